@@ -1,0 +1,1 @@
+// An empty folder still gives its library one object.

@@ -1,0 +1,36 @@
+#include "platform/db/rowarray.h"
+
+RowArray::RowArray(int columns, int rows) { resize(columns, rows); }
+
+RowArray RowArray::emptyResult() { return RowArray(1, 1); }
+
+QString RowArray::text(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= columnCount() || row >= rowCount())
+        return {};
+    const QVariant &v = m_data[column][row];
+    if (!v.isValid() || v.isNull())
+        return QString("");
+    return v.toString().trimmed();
+}
+
+int RowArray::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void RowArray::resize(int columns, int rows)
+{
+    m_data.assign(static_cast<size_t>(columns), std::vector<QVariant>(static_cast<size_t>(rows)));
+}
+
+void RowArray::appendRow(const std::vector<QVariant> &values)
+{
+    if (m_data.empty())
+        m_data.resize(values.size());
+    for (size_t c = 0; c < m_data.size(); ++c)
+        m_data[c].push_back(c < values.size() ? values[c] : QVariant());
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/db/db.h"
+#include "tests/support/support.h"
+
+namespace {
+
+struct DbTest : ::testing::Test {
+    TempDataFolder folder;
+    void SetUp() override
+    {
+        db::Connection c;
+        c.execScript("create table t (k text collate nocase primary key, name text collate nocase, "
+                     "n integer, u text collate nocase unique, pic blob)");
+    }
+};
+
+TEST_F(DbTest, BoundTextIsStoredAsGivenAndNullTextAsEmpty)
+{
+    db::execute("insert into t (k, name, u) values (?, ?, ?)", {"a'b", QString(), "u1"});
+    RowArray r = db::select("select k, name from t");
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r(0, 0).toString(), "a'b");
+    EXPECT_FALSE(r(1, 0).isNull());
+    EXPECT_EQ(r(1, 0).toString(), "");
+}
+
+TEST_F(DbTest, DuplicatePrimaryOrUniqueKeyIsRecognised)
+{
+    db::execute("insert into t (k, u) values (?, ?)", {"C001", "x"});
+    for (auto [k, u] : {std::pair{"c001", "y"}, std::pair{"C002", "X"}}) {
+        try {
+            db::execute("insert into t (k, u) values (?, ?)", {k, u});
+            FAIL() << "no error for " << k;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isDuplicateKey()) << e.text().toStdString();
+        }
+    }
+    try {
+        db::execute("insert into nosuch values (1)");
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.isDuplicateKey());
+        EXPECT_TRUE(e.text().contains("nosuch"));
+    }
+}
+
+TEST_F(DbTest, TextKeysCompareWithoutCase)
+{
+    db::execute("insert into t (k, name) values (?, ?)", {"Abc", "Apple"});
+    EXPECT_EQ(db::scalar("select count(*) from t where k = ?", {"ABC"}).toInt(), 1);
+    EXPECT_EQ(db::scalar("select count(*) from t where name like ?", {"%PP%"}).toInt(), 1);
+}
+
+TEST_F(DbTest, TransactionRollsBackUnlessCommitted)
+{
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        c.execute("insert into t (k) values ('a')");
+    }
+    EXPECT_EQ(countRows("t"), 0);
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        c.execute("insert into t (k) values ('a')");
+        EXPECT_THROW(c.execute("insert into t (k) values ('A')"), DbError);
+    }
+    EXPECT_EQ(countRows("t"), 0);
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        c.execute("insert into t (k) values ('a')");
+        t.commit();
+    }
+    EXPECT_EQ(countRows("t"), 1);
+}
+
+TEST_F(DbTest, RowArrayIsColumnMajorAndEmptyResultIsOneByOne)
+{
+    db::execute("insert into t (k, n) values ('a', 1), ('b', 2), ('c', 3)");
+    RowArray r = db::select("select k, n from t order by k");
+    EXPECT_EQ(r.columnCount(), 2);
+    EXPECT_EQ(r.rowCount(), 3);
+    EXPECT_EQ(r(0, 2).toString(), "c");
+    EXPECT_EQ(r(1, 1).toInt(), 2);
+    EXPECT_EQ(r.columnIndex("N"), 1);
+    EXPECT_EQ(r.text(5, 5), "");
+    RowArray none = RowArray::emptyResult();
+    EXPECT_TRUE(none.holdsNoRows());
+    EXPECT_EQ(none.lastColumn(), 0);
+}
+
+TEST_F(DbTest, BlobIsWrittenInPiecesAndReadBackWhole)
+{
+    db::execute("insert into t (k) values ('p')");
+    QByteArray bytes;
+    for (int i = 0; i < 25037; ++i)
+        bytes.append(char(i * 7));
+    db::Connection c;
+    db::writeBlob(c, "t", "pic", "k = ?", {"p"}, bytes);
+    EXPECT_EQ(db::readBlob(c, "t", "pic", "k = ?", {"p"}), bytes);
+    db::writeBlob(c, "t", "pic", "k = ?", {"p"}, QByteArray("xy"));
+    EXPECT_EQ(db::readBlob(c, "t", "pic", "k = ?", {"p"}), QByteArray("xy"));
+    EXPECT_TRUE(db::readBlob(c, "t", "pic", "k = ?", {"none"}).isEmpty());
+}
+
+TEST(DbSchema, NewFileGetsEveryScriptAndExistingFileIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Marovel.db");
+    EXPECT_TRUE(db::ensureDatabase(file));
+    EXPECT_FALSE(QFile::exists(file + ".new"));
+    {
+        db::Connection c(file);
+        c.execute("create table extra (x)");
+    }
+    EXPECT_FALSE(db::ensureDatabase(file));
+    db::Connection c(file);
+    EXPECT_TRUE(c.hasTable("extra"));
+}
+
+TEST(DbSchema, OpeningAFileThatIsNotADatabaseFails)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("bad.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    db::Connection c(f.fileName());
+    EXPECT_THROW(c.scalar("select count(*) from sqlite_master"), DbError);
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "tests/support/support.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "platform/db/db.h"
+
+TempDataFolder::TempDataFolder()
+{
+    m_previous = db::databaseFile();
+    db::ensureDatabase(databaseFile());
+    db::setDatabaseFile(databaseFile());
+}
+
+TempDataFolder::~TempDataFolder() { db::setDatabaseFile(m_previous); }
+
+void insertRow(const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    QStringList marks;
+    QStringList quoted;
+    for (const QString &c : columns) {
+        marks << QStringLiteral("?");
+        quoted << QStringLiteral("[%1]").arg(c);
+    }
+    db::execute(QStringLiteral("insert into [%1] (%2) values (%3)")
+                    .arg(table, quoted.join(','), marks.join(',')),
+                values);
+}
+
+int countRows(const QString &table, const QString &where, const QVariantList &params)
+{
+    return db::scalar(QStringLiteral("select count(*) from [%1] where %2").arg(table, where), params)
+        .toInt();
+}
+
+MessageRecorder::MessageRecorder()
+{
+    m_previous = setMsgBoxHandler([this](const QString &text, int style, const QString &title) {
+        m_shown.push_back({text, style, title});
+        if (!m_answers.empty()) {
+            int a = m_answers.front();
+            m_answers.pop_front();
+            return a;
+        }
+        if (m_fallback >= 0)
+            return m_fallback;
+        switch (style & 0x0F) {
+        case vbYesNo:
+        case vbYesNoCancel: return int(vbYes);
+        case vbRetryCancel: return int(vbRetry);
+        case vbAbortRetryIgnore: return int(vbIgnore);
+        default: return int(vbOK);
+        }
+    });
+}
+
+MessageRecorder::~MessageRecorder() { setMsgBoxHandler(m_previous); }
+
+bool MessageRecorder::saw(const QString &text) const
+{
+    for (const auto &m : m_shown)
+        if (m.text == text)
+            return true;
+    return false;
+}
+
+bool MessageRecorder::saw(const QString &text, const QString &title) const
+{
+    for (const auto &m : m_shown)
+        if (m.text == text && m.title == title)
+            return true;
+    return false;
+}
+
+ModalAnswerer::ModalAnswerer(ModalHandler handler)
+{
+    auto count = m_count;
+    m_previous = setModalHandler([count, handler](QDialog *d) {
+        ++*count;
+        handler(d);
+    });
+}
+
+ModalAnswerer::~ModalAnswerer() { setModalHandler(m_previous); }
+
+void typeText(QWidget *w, const QString &text)
+{
+    if (!w)
+        w = QApplication::focusWidget();
+    if (!w)
+        return;
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() > 0x7e || c.unicode() < 0x20)
+            ascii = false;
+    if (ascii) {
+        QTest::keyClicks(w, text);
+        return;
+    }
+    QInputMethodEvent ev;
+    ev.setCommitString(text);
+    QApplication::sendEvent(w, &ev);
+}
+
+void installStrictMessageHandler()
+{
+    setMsgBoxHandler([](const QString &text, int, const QString &title) {
+        ADD_FAILURE() << "unexpected message: " << text.toStdString() << " [" << title.toStdString() << "]";
+        return int(vbCancel);
+    });
+    setModalHandler([](QDialog *d) {
+        ADD_FAILURE() << "unexpected modal window: " << d->metaObject()->className();
+    });
+}
