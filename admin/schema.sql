@@ -1,1 +1,72 @@
--- Tables of this folder's subsystems.
+-- Column conventions used by every schema.sql of the program:
+--  * text columns are TEXT COLLATE NOCASE (lookups and keys compare without
+--    regard to case, as the older database did) and default to '' - the
+--    forms write empty text, never NULL, and readers treat NULL as empty;
+--  * key columns are NOT NULL (SQLite would otherwise allow NULL keys);
+--  * whole numbers INTEGER, amounts, quantities and rates REAL, both
+--    defaulting to 0; pictures BLOB; dates are ROC date text (yyymmdd).
+
+-- One row per user. The user list reads "select *" by position, so the
+-- column order below is fixed.
+CREATE TABLE 使用者資料 (
+  管理者         TEXT COLLATE NOCASE DEFAULT '',
+  使用者         TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  密碼           TEXT COLLATE NOCASE DEFAULT '',
+  訂單作業權限   TEXT COLLATE NOCASE DEFAULT '',
+  應收帳款權限   TEXT COLLATE NOCASE DEFAULT '',
+  產品管理權限   TEXT COLLATE NOCASE DEFAULT '',
+  基本資料權限   TEXT COLLATE NOCASE DEFAULT '',
+  採購作業權限   TEXT COLLATE NOCASE DEFAULT '',
+  應付帳款權限   TEXT COLLATE NOCASE DEFAULT '',
+  報價作業權限   TEXT COLLATE NOCASE DEFAULT '',
+  電子發票權限   TEXT COLLATE NOCASE DEFAULT '',
+  其他作業權限   TEXT COLLATE NOCASE DEFAULT '',
+  維護權限       TEXT COLLATE NOCASE DEFAULT ''
+);
+
+-- Per-user group flags and per-function right strings; same key.
+CREATE TABLE 使用者資料明細 (
+  使用者         TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  訂單作業       TEXT COLLATE NOCASE DEFAULT '',
+  應收帳款       TEXT COLLATE NOCASE DEFAULT '',
+  產品管理       TEXT COLLATE NOCASE DEFAULT '',
+  基本資料       TEXT COLLATE NOCASE DEFAULT '',
+  採購作業       TEXT COLLATE NOCASE DEFAULT '',
+  應付帳款       TEXT COLLATE NOCASE DEFAULT '',
+  報價作業       TEXT COLLATE NOCASE DEFAULT '',
+  電子發票       TEXT COLLATE NOCASE DEFAULT '',
+  其他作業       TEXT COLLATE NOCASE DEFAULT '',
+  維護           TEXT COLLATE NOCASE DEFAULT '',
+  訂單作業細部   TEXT COLLATE NOCASE DEFAULT '',
+  應收帳款細部   TEXT COLLATE NOCASE DEFAULT '',
+  產品管理細部   TEXT COLLATE NOCASE DEFAULT '',
+  基本資料細部   TEXT COLLATE NOCASE DEFAULT '',
+  採購作業細部   TEXT COLLATE NOCASE DEFAULT '',
+  應付帳款細部   TEXT COLLATE NOCASE DEFAULT '',
+  報價作業細部   TEXT COLLATE NOCASE DEFAULT '',
+  電子發票細部   TEXT COLLATE NOCASE DEFAULT '',
+  其他作業細部   TEXT COLLATE NOCASE DEFAULT '',
+  維護細部       TEXT COLLATE NOCASE DEFAULT ''
+);
+
+-- The company record: a single row without a key; readers take the first
+-- row, and the maintenance window adds it when missing.
+CREATE TABLE 公司基本資料 (
+  公司名稱   TEXT COLLATE NOCASE DEFAULT '',
+  請款名稱   TEXT COLLATE NOCASE DEFAULT '',
+  公司地址   TEXT COLLATE NOCASE DEFAULT '',
+  電話       TEXT COLLATE NOCASE DEFAULT '',
+  傳真       TEXT COLLATE NOCASE DEFAULT '',
+  統一編號   TEXT COLLATE NOCASE DEFAULT '',
+  稅藉編號   TEXT COLLATE NOCASE DEFAULT '',
+  啟用日期   TEXT COLLATE NOCASE DEFAULT '',
+  系統設定   TEXT COLLATE NOCASE DEFAULT '',
+  備份時間   TEXT COLLATE NOCASE DEFAULT '',
+  重整時間   TEXT COLLATE NOCASE DEFAULT '',
+  刪除時間   TEXT COLLATE NOCASE DEFAULT ''
+);
+
+-- The company stamp picture: at most one row, replaced on every save.
+CREATE TABLE 公司章 (
+  IMAGE BLOB
+);

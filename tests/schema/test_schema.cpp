@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "platform/db/db.h"
+#include "tests/support/support.h"
+
+namespace {
+
+// Every table of the program, by the folder whose script creates it.
+const QMap<QString, QStringList> &expectedTables()
+{
+    static const QMap<QString, QStringList> tables = {
+        {QStringLiteral("admin"), {QStringLiteral("使用者資料"), QStringLiteral("使用者資料明細"),
+                                   QStringLiteral("公司基本資料"), QStringLiteral("公司章")}},
+    };
+    return tables;
+}
+
+QStringList columnsOf(const QString &table)
+{
+    const RowArray r = db::select(QStringLiteral("select name from pragma_table_info(?)"), {table});
+    QStringList names;
+    for (int i = 0; i < r.rowCount(); ++i)
+        names << r.text(0, i);
+    return names;
+}
+
+DbError insertError(const QString &sql, const QVariantList &params)
+{
+    try {
+        db::execute(sql, params);
+    } catch (const DbError &e) {
+        return e;
+    }
+    return DbError(QStringLiteral("accepted"));
+}
+
+} // namespace
+
+TEST(Schema, EveryScriptCreatesExactlyItsTablesInANewDatabase)
+{
+    TempDataFolder data;
+    db::Connection c;
+    QSet<QString> all;
+    for (const QString &path : db::schemaScripts()) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString folder = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+        QStringList created;
+        static const QRegularExpression re(QStringLiteral(R"(CREATE\s+TABLE\s+\[?([^\s(\]]+))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        for (auto it = re.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();)
+            created << it.next().captured(1);
+        QStringList expected = expectedTables().value(folder);
+        created.sort();
+        expected.sort();
+        EXPECT_EQ(created, expected) << folder.toStdString();
+        for (const QString &t : expected) {
+            EXPECT_TRUE(c.hasTable(t)) << t.toStdString();
+            all.insert(t);
+        }
+    }
+    int total = 0;
+    for (const QStringList &l : expectedTables())
+        total += l.size();
+    EXPECT_EQ(all.size(), total) << "a table is listed under two folders";
+}
+
+TEST(Schema, ColumnOrderOfPositionallyReadTables)
+{
+    TempDataFolder data;
+    const QMap<QString, QString> order = {
+        {QStringLiteral("使用者資料"),
+         QStringLiteral("管理者 使用者 密碼 訂單作業權限 應收帳款權限 產品管理權限 基本資料權限 "
+                        "採購作業權限 應付帳款權限 報價作業權限 電子發票權限 其他作業權限 維護權限")},
+        {QStringLiteral("公司基本資料"),
+         QStringLiteral("公司名稱 請款名稱 公司地址 電話 傳真 統一編號 稅藉編號 啟用日期 系統設定 "
+                        "備份時間 重整時間 刪除時間")},
+    };
+    for (auto it = order.begin(); it != order.end(); ++it)
+        EXPECT_EQ(columnsOf(it.key()).join(QLatin1Char(' ')), it.value()) << it.key().toStdString();
+}
+
+TEST(Schema, KeysRefuseDuplicatesAndCompareWithoutCase)
+{
+    TempDataFolder data;
+    struct Case {
+        const char *sql;
+        QVariantList first, second;  // the second repeats the key of the first
+    };
+    const Case cases[] = {
+        {"insert into 使用者資料 (使用者) values (?)", {QStringLiteral("Admin")},
+         {QStringLiteral("aDMIN")}},
+    };
+    for (const Case &k : cases) {
+        const QString sql = QString::fromUtf8(k.sql);
+        db::execute(sql, k.first);
+        const DbError e = insertError(sql, k.second);
+        EXPECT_TRUE(e.isDuplicateKey()) << k.sql << " " << e.text().toStdString();
+    }
+    EXPECT_EQ(db::scalar(QStringLiteral("select count(*) from 使用者資料 where 使用者 = 'ADMIN'")).toInt(), 1);
+}
