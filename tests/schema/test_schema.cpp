@@ -15,6 +15,9 @@ const QMap<QString, QStringList> &expectedTables()
     static const QMap<QString, QStringList> tables = {
         {QStringLiteral("admin"), {QStringLiteral("使用者資料"), QStringLiteral("使用者資料明細"),
                                    QStringLiteral("公司基本資料"), QStringLiteral("公司章")}},
+        {QStringLiteral("masters"),
+         QStringLiteral("客戶資料 廠商資料 員工資料 片語資料 備忘錄 產品資料 刀模資料 銀行資料 科目資料 物料資料")
+             .split(QLatin1Char(' '))},
     };
     return tables;
 }
@@ -76,6 +79,18 @@ TEST(Schema, ColumnOrderOfPositionallyReadTables)
         {QStringLiteral("使用者資料"),
          QStringLiteral("管理者 使用者 密碼 訂單作業權限 應收帳款權限 產品管理權限 基本資料權限 "
                         "採購作業權限 應付帳款權限 報價作業權限 電子發票權限 其他作業權限 維護權限")},
+        {QStringLiteral("片語資料"), QStringLiteral("代號 類別 內容 備註")},
+        {QStringLiteral("客戶資料"),
+         QStringLiteral("客戶代號 客戶簡稱 客戶全銜 建檔日期 收款方式 負責人 聯絡人 發票稅率 電話1 電話2 "
+                        "結帳日 行動電話 傳真號碼 統一編號 通訊地址 送貨地址1 送貨地址2 送貨地址3 EMAIL "
+                        "備註 業務員代號 業務員名稱")},
+        {QStringLiteral("廠商資料"),
+         QStringLiteral("廠商代號 廠商簡稱 廠商全銜 建檔日期 付款方式 負責人 聯絡人 發票稅率 電話1 電話2 "
+                        "結帳日 行動電話 傳真號碼 統一編號 通訊地址 送貨地址1 送貨地址2 送貨地址3 EMAIL "
+                        "備註")},
+        {QStringLiteral("員工資料"),
+         QStringLiteral("員工代號 員工姓名 到職日期 身份證號 聯絡電話 離職日期 轉帳帳號 行動電話 出生日期 "
+                        "通訊地址 戶籍地址 百分比")},
         {QStringLiteral("公司基本資料"),
          QStringLiteral("公司名稱 請款名稱 公司地址 電話 傳真 統一編號 稅藉編號 啟用日期 系統設定 "
                         "備份時間 重整時間 刪除時間")},
@@ -94,6 +109,11 @@ TEST(Schema, KeysRefuseDuplicatesAndCompareWithoutCase)
     const Case cases[] = {
         {"insert into 使用者資料 (使用者) values (?)", {QStringLiteral("Admin")},
          {QStringLiteral("aDMIN")}},
+        {"insert into 客戶資料 (客戶代號) values (?)", {QStringLiteral("c001")}, {QStringLiteral("C001")}},
+        // A material is one code and specification; the number is only its key.
+        {"insert into 物料資料 (物料號碼, 物料代號, 規格) values (?, ?, ?)",
+         {QStringLiteral("1130101001"), QStringLiteral("PAPER"), QStringLiteral("a4")},
+         {QStringLiteral("1130101002"), QStringLiteral("paper"), QStringLiteral("A4")}},
     };
     for (const Case &k : cases) {
         const QString sql = QString::fromUtf8(k.sql);
