@@ -70,3 +70,24 @@ CREATE TABLE 公司基本資料 (
 CREATE TABLE 公司章 (
   IMAGE BLOB
 );
+
+-- Older quotation tables that no screen writes any more: the conversion
+-- copies them from an older file, and the history deletion and order-data
+-- clean-up prune 報價作業.
+CREATE TABLE 報價作業 (
+  報價單號   TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  報價日期   TEXT COLLATE NOCASE DEFAULT ''
+);
+
+CREATE TABLE 備註預設值 (
+  備註1  TEXT COLLATE NOCASE DEFAULT '',
+  備註2  TEXT COLLATE NOCASE DEFAULT '',
+  備註3  TEXT COLLATE NOCASE DEFAULT '',
+  備註4  TEXT COLLATE NOCASE DEFAULT '',
+  備註5  TEXT COLLATE NOCASE DEFAULT '',
+  備註6  TEXT COLLATE NOCASE DEFAULT '',
+  備註7  TEXT COLLATE NOCASE DEFAULT '',
+  備註8  TEXT COLLATE NOCASE DEFAULT '',
+  備註9  TEXT COLLATE NOCASE DEFAULT '',
+  備註10 TEXT COLLATE NOCASE DEFAULT ''
+);

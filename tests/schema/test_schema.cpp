@@ -14,9 +14,15 @@ const QMap<QString, QStringList> &expectedTables()
 {
     static const QMap<QString, QStringList> tables = {
         {QStringLiteral("admin"), {QStringLiteral("使用者資料"), QStringLiteral("使用者資料明細"),
-                                   QStringLiteral("公司基本資料"), QStringLiteral("公司章")}},
+                                   QStringLiteral("公司基本資料"), QStringLiteral("公司章"),
+                                   QStringLiteral("報價作業"), QStringLiteral("備註預設值")}},
         {QStringLiteral("masters"),
          QStringLiteral("客戶資料 廠商資料 員工資料 片語資料 備忘錄 產品資料 刀模資料 銀行資料 科目資料 物料資料")
+             .split(QLatin1Char(' '))},
+        {QStringLiteral("sales"),
+         QStringLiteral("報價資料 報價明細 報價明細報表 備註預設值1 訂單資料 訂單資料1 訂單另計 訂單外發 訂單加工 "
+                        "訂單採購 訂單加工報表 訂單採購報表 訂單採購報表2 訂單合版 送貨資料 送貨明細資料 "
+                        "送貨資料報表 送貨備註預設 邊界設定 大宗郵件 大宗郵件1")
              .split(QLatin1Char(' '))},
     };
     return tables;
