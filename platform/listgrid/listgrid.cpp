@@ -1,0 +1,271 @@
+#include "platform/listgrid/listgrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/db/db.h"
+#include "platform/ui/look.h"
+
+QColor GridColours::colour(int n) const
+{
+    if (n < 1 || n > 7)
+        return {};
+    bool ok = false;
+    const qlonglong v = numbers[static_cast<size_t>(n - 1)].trimmed().toLongLong(&ok);
+    return vbColor(ok ? static_cast<std::uint32_t>(v & 0xFFFFFF) : 0u);
+}
+
+// ---- model ----------------------------------------------------------------
+
+ListGridModel::ListGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ListGridModel::setRows(RowArray rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int ListGridModel::rowCount(const QModelIndex &parent) const
+{
+    // A bare 1 x 1 array without column names is the "no rows" result.
+    if (parent.isValid() || (m_rows.columns.isEmpty() && m_rows.holdsNoRows()))
+        return 0;
+    return m_rows.rowCount();
+}
+
+int ListGridModel::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_rows.columns.isEmpty() ? (m_rows.holdsNoRows() ? 0 : m_rows.columnCount())
+                                    : int(m_rows.columns.size());
+}
+
+QString ListGridModel::cellText(int row, int column) const
+{
+    if (row < 0 || column < 0 || row >= rowCount() || column >= m_rows.columnCount())
+        return QString("");
+    const QVariant &v = m_rows(column, row);
+    if (!v.isValid() || v.isNull())
+        return QString("");
+    // Fractions as the engine's text shows them (15 significant digits), so
+    // 0.1 + 0.2 reads 0.3 and a whole amount carries no ".0".
+    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+QVariant ListGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(index.row(), index.column());
+    case Qt::TextAlignmentRole: {
+        if (index.column() >= m_rows.columnCount())
+            return {};
+        const QVariant &v = m_rows(index.column(), index.row());
+        switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < m_rows.columns.size())
+        return m_rows.columns.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ListGridModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+// ---- view -----------------------------------------------------------------
+
+ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setSortingEnabled(false);
+    verticalHeader()->hide();
+    // Fixed row heights: the view never measures rows it does not paint.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &) {
+                emit currentRowChanged(current.isValid() ? current.row() : -1);
+            });
+}
+
+void ListGrid::fill(const QString &sql, const QVariantList &params)
+{
+    setRows(db::select(sql, params));
+}
+
+void ListGrid::setRows(const RowArray &rows)
+{
+    const int before = currentRow();
+    m_model->setRows(rows);
+    applyWidths();
+    const int n = rowCount();
+    if (n > 0)
+        setCurrentRow(before < 0 ? 0 : std::min(before, n - 1));
+}
+
+QString ListGrid::heading(int column) const
+{
+    return m_model->headerData(column, Qt::Horizontal).toString();
+}
+
+int ListGrid::columnIndex(const QString &name) const { return rows().columnIndex(name); }
+
+void ListGrid::setColumnWidthsTwips(const QList<int> &twips)
+{
+    m_widthsTwips = twips;
+    applyWidths();
+}
+
+void ListGrid::setColumnWidthTwips(int column, int twips)
+{
+    if (column < 0)
+        return;
+    while (m_widthsTwips.size() <= column)
+        m_widthsTwips << -1;  // -1: the view's default width
+    m_widthsTwips[column] = twips;
+    applyWidths();
+}
+
+int ListGrid::columnWidthTwips(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return 0;
+    if (column < m_widthsTwips.size() && m_widthsTwips.at(column) >= 0)
+        return m_widthsTwips.at(column);
+    return isColumnHidden(column) ? 0 : pixelsToTwips(columnWidth(column));
+}
+
+void ListGrid::applyWidths()
+{
+    // A model reset forgets widths and hidden columns: set them again.
+    for (int c = 0; c < columnCount() && c < m_widthsTwips.size(); ++c) {
+        const int w = m_widthsTwips.at(c);
+        if (w < 0)
+            continue;
+        setColumnHidden(c, w == 0);
+        if (w > 0)
+            setColumnWidth(c, twipsToPixels(w));
+    }
+}
+
+int ListGrid::currentRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void ListGrid::setCurrentRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    int column = 0;
+    while (column < columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    const QModelIndex i = m_model->index(row, column);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(i);
+}
+
+QString ListGrid::text(int row, int column) const { return m_model->cellText(row, column); }
+
+QString ListGrid::text(int row, const QString &columnName) const
+{
+    return text(row, columnIndex(columnName));
+}
+
+QVariant ListGrid::value(int row, int column) const
+{
+    if (row < 0 || column < 0 || row >= rowCount() || column >= rows().columnCount())
+        return {};
+    return rows()(column, row);
+}
+
+QStringList ListGrid::rowTexts(int row) const
+{
+    QStringList cells;
+    for (int c = 0; c < columnCount(); ++c)
+        cells << text(row, c);
+    return cells;
+}
+
+void ListGrid::applyColours(const GridColours &colours)
+{
+    m_colours = colours;
+    auto c = [&colours](int n) { return colours.colour(n).name(); };
+    // The area beyond the cells is the viewport's background; the cells paint
+    // their own. The selection keeps its colours when the list has no focus.
+    setStyleSheet(QStringLiteral(
+                      "QTableView { background-color: %1; gridline-color: %7; }"
+                      "QTableView::item { background-color: %2; color: black; }"
+                      "QTableView::item:selected { background-color: %5; color: %6; }"
+                      "QHeaderView::section { background-color: %3; color: %4;"
+                      " border: 0px; border-right: 1px solid %7; border-bottom: 1px solid %7;"
+                      " padding: 1px 3px; }"
+                      "QTableCornerButton::section { background-color: %3; border: 0px; }")
+                      .arg(c(1), c(2), c(3), c(4), c(5), c(6), c(7)));
+}
+
+void ListGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit enterPressed(currentRow());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void ListGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        emit rightButtonPressed(currentRow());
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void ListGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    // The first click of the pair already made the clicked row current.
+    QTableView::mouseDoubleClickEvent(event);
+    emit rowDoubleClicked(currentRow());
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The list grid of the query lists and pickers: one heading row with the
+// query's column names, one row per record, whole-row single selection,
+// column widths in twips (0 hides a column, as the key columns are kept),
+// and the seven list colours.
+//
+// Rows are numbered from 0 (the heading is not a row); -1 means no row.
+// A fill reads every row at once and closes its connection, so no record
+// set stays open while the list is on screen; the model hands the view only
+// the cells it paints, so long lists stay quick.
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+#include <QVariantList>
+
+#include <array>
+
+#include "platform/db/rowarray.h"
+
+// The list colour scheme: seven colour numbers (red + 256 * green +
+// 65536 * blue) kept as decimal text. By number: 1 the area beyond the
+// cells, 2 the cells' background, 3 and 4 the heading's background and text,
+// 5 and 6 the selection's background and text, 7 the grid lines.
+struct GridColours {
+    std::array<QString, 7> numbers;
+
+    // Colour `n` (1 to 7); text that is not a number reads as 0 (black).
+    QColor colour(int n) const;
+};
+
+class ListGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ListGridModel(QObject *parent = nullptr);
+
+    void setRows(RowArray rows);
+    const RowArray &rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The cell as the list shows it: the query's value as text, "" for Null.
+    QString cellText(int row, int column) const;
+
+private:
+    RowArray m_rows;
+};
+
+class ListGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit ListGrid(QWidget *parent = nullptr);
+
+    // Runs the statement with bound values and shows its rows; the headings
+    // are the column names (an alias comes back as the name). On a DbError
+    // the list keeps what it showed and the error goes to the caller.
+    void fill(const QString &sql, const QVariantList &params = {});
+    // Shows rows already read (headings from rows.columns). The row that was
+    // current stays current, the last row when the new list is shorter, the
+    // first when none was.
+    void setRows(const RowArray &rows);
+    const RowArray &rows() const { return m_model->rows(); }
+    ListGridModel *gridModel() const { return m_model; }
+
+    int rowCount() const { return m_model->rowCount(); }
+    int columnCount() const { return m_model->columnCount(); }
+    QString heading(int column) const;
+    int columnIndex(const QString &name) const;  // -1 when absent, case-insensitive
+
+    // Widths in twips from column 0 on; 0 hides the column.
+    void setColumnWidthsTwips(const QList<int> &twips);
+    void setColumnWidthTwips(int column, int twips);
+    int columnWidthTwips(int column) const;
+
+    int currentRow() const;
+    void setCurrentRow(int row);
+
+    // Cell text of a row, "" for a row or column outside the list.
+    QString text(int row, int column) const;
+    QString text(int row, const QString &columnName) const;
+    QVariant value(int row, int column) const;
+    // Every cell of a row, column by column (what a picker hands back).
+    QStringList rowTexts(int row) const;
+
+    void applyColours(const GridColours &colours);
+    const GridColours &colours() const { return m_colours; }
+
+signals:
+    // Each carries the current row (-1 when the list is empty); the receiver
+    // decides whether that is a row to open.
+    void rowDoubleClicked(int row);
+    void enterPressed(int row);
+    // The right button acts on the current row, wherever the pointer is.
+    void rightButtonPressed(int row);
+    void currentRowChanged(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void applyWidths();
+
+    ListGridModel *m_model;
+    QList<int> m_widthsTwips;
+    GridColours m_colours;
+};

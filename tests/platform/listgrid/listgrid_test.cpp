@@ -1,0 +1,231 @@
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QImage>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "platform/db/db.h"
+#include "platform/listgrid/listgrid.h"
+#include "platform/ui/look.h"
+#include "tests/support/support.h"
+
+namespace {
+
+// The scheme the program sets at start-up.
+GridColours shopColours()
+{
+    return GridColours{{"12632064", "15728381", "14221312", "16777215", "16747326", "16777215",
+                        "4868863"}};
+}
+
+class ListGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db::Connection c;
+        c.execScript(QStringLiteral(
+            "create table 客戶 (客戶代號 text primary key collate nocase, 客戶簡稱 text,"
+            " 電話1 text, 發票稅率 real, 結帳日 integer);"
+            "insert into 客戶 values ('C001', '大同', '02-1111', 5, 25);"
+            "insert into 客戶 values ('C002', '聯華', '02-2222', 0.1, null);"
+            "insert into 客戶 values ('C003', '宏達', '', 12.5, 5);"));
+    }
+
+    // A customer list as the query panels build it: a code, names, and the
+    // code again in a last column kept hidden.
+    void fillCustomers(ListGrid &g, const QString &seed = QString())
+    {
+        g.fill(QStringLiteral("select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 發票稅率, 結帳日,"
+                              " 客戶代號 as H客戶代號 from 客戶"
+                              " where 客戶代號 like ? or 客戶簡稱 like ? order by 客戶代號"),
+               {"%" + seed + "%", "%" + seed + "%"});
+    }
+
+    TempDataFolder folder;
+};
+
+} // namespace
+
+TEST_F(ListGridTest, FillsFromBoundStatementWithAliasHeadingsAndQueryText)
+{
+    ListGrid g;
+    g.setColumnWidthsTwips({1300, 2000, 1800, 900, 600, 0});
+    fillCustomers(g);
+
+    ASSERT_EQ(g.rowCount(), 3);
+    ASSERT_EQ(g.columnCount(), 6);
+    EXPECT_EQ(g.heading(2), QStringLiteral("聯絡電話"));
+    EXPECT_EQ(g.heading(5), QStringLiteral("H客戶代號"));
+    EXPECT_EQ(g.text(0, 1), QStringLiteral("大同"));
+    // Numbers read as the query gives them; Null reads as empty text.
+    EXPECT_EQ(g.text(0, "發票稅率"), QStringLiteral("5"));
+    EXPECT_EQ(g.text(1, "發票稅率"), QStringLiteral("0.1"));
+    EXPECT_EQ(g.text(2, "發票稅率"), QStringLiteral("12.5"));
+    EXPECT_EQ(g.text(1, "結帳日"), QString(""));
+    EXPECT_EQ(g.text(0, "結帳日"), QStringLiteral("25"));
+    EXPECT_EQ(g.text(2, "h客戶代號"), QStringLiteral("C003"));
+    EXPECT_EQ(g.text(7, 0), QString(""));
+    EXPECT_EQ(g.text(0, "nosuch"), QString(""));
+    EXPECT_EQ(g.rowTexts(1), (QStringList{"C002", "聯華", "02-2222", "0.1", "", "C002"}));
+
+    // A seed with a quote is only a value.
+    fillCustomers(g, "x' or '1'='1");
+    EXPECT_EQ(g.rowCount(), 0);
+    EXPECT_EQ(g.columnCount(), 6) << "an empty result keeps its headings";
+    EXPECT_EQ(g.currentRow(), -1);
+    EXPECT_EQ(g.rowTexts(g.currentRow()), (QStringList{"", "", "", "", "", ""}));
+}
+
+TEST_F(ListGridTest, WidthsInTwipsAndHiddenKeyColumnSurviveARefill)
+{
+    ListGrid g;
+    g.setColumnWidthsTwips({1300, 2000, 1800, 900, 600, 0});
+    fillCustomers(g);
+    fillCustomers(g, "C");  // a model reset must not lose widths
+
+    EXPECT_EQ(g.columnWidth(0), twipsToPixels(1300));
+    EXPECT_EQ(g.columnWidth(1), twipsToPixels(2000));
+    EXPECT_TRUE(g.isColumnHidden(5));
+    EXPECT_FALSE(g.isColumnHidden(0));
+    EXPECT_EQ(g.columnWidthTwips(5), 0);
+    EXPECT_EQ(g.columnWidthTwips(1), 2000);
+    EXPECT_EQ(g.text(0, 5), QStringLiteral("C001")) << "hidden column still readable";
+
+    g.setColumnWidthTwips(5, 1000);
+    EXPECT_FALSE(g.isColumnHidden(5));
+    EXPECT_EQ(g.columnWidth(5), twipsToPixels(1000));
+}
+
+TEST_F(ListGridTest, WholeRowSingleSelectionKeepsTheCurrentRowAcrossRefills)
+{
+    ListGrid g;
+    g.setColumnWidthsTwips({0, 2000});  // current cell lands on a visible column
+    fillCustomers(g);
+    EXPECT_EQ(g.currentRow(), 0) << "a fresh list starts on its first row";
+    EXPECT_EQ(g.currentIndex().column(), 1);
+
+    g.setCurrentRow(2);
+    fillCustomers(g);
+    EXPECT_EQ(g.currentRow(), 2);
+    const QModelIndexList sel = g.selectionModel()->selectedIndexes();
+    EXPECT_EQ(sel.size(), g.columnCount()) << "the whole row is selected";
+    for (const QModelIndex &i : sel)
+        EXPECT_EQ(i.row(), 2);
+
+    fillCustomers(g, "C00");  // fewer rows than before: the last row
+    g.fill(QStringLiteral("select 客戶代號 from 客戶 where 客戶代號 <> ? order by 1"), {"C003"});
+    EXPECT_EQ(g.currentRow(), 1);
+    EXPECT_EQ(g.selectionModel()->selectedRows().size(), 1);
+
+    g.setCurrentRow(9);  // outside: nothing changes
+    EXPECT_EQ(g.currentRow(), 1);
+}
+
+TEST_F(ListGridTest, EnterDoubleClickAndRightButtonReportTheCurrentRow)
+{
+    ListGrid g;
+    fillCustomers(g);
+    g.resize(600, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy enter(&g, &ListGrid::enterPressed);
+    QSignalSpy dbl(&g, &ListGrid::rowDoubleClicked);
+    QSignalSpy right(&g, &ListGrid::rightButtonPressed);
+
+    g.setCurrentRow(1);
+    QTest::keyClick(g.viewport(), Qt::Key_Return);
+    QTest::keyClick(&g, Qt::Key_Enter);
+    ASSERT_EQ(enter.count(), 2);
+    EXPECT_EQ(enter.at(0).at(0).toInt(), 1);
+
+    // The right button takes the current row, not the one under the pointer.
+    const QPoint row2 = g.visualRect(g.model()->index(2, 0)).center();
+    QTest::mouseClick(g.viewport(), Qt::RightButton, {}, row2);
+    ASSERT_EQ(right.count(), 1);
+    EXPECT_EQ(right.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(g.currentRow(), 1);
+
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, row2);
+    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, row2);
+    ASSERT_EQ(dbl.count(), 1);
+    EXPECT_EQ(dbl.at(0).at(0).toInt(), 2);
+
+    // An empty list still reports Enter, with no row.
+    g.setRows(db::select(QStringLiteral("select 客戶代號 from 客戶 where 0")));
+    QTest::keyClick(&g, Qt::Key_Return);
+    EXPECT_EQ(enter.last().at(0).toInt(), -1);
+}
+
+TEST_F(ListGridTest, SevenColoursArePainted)
+{
+    const GridColours colours = shopColours();
+    EXPECT_EQ(colours.colour(1), QColor(0, 192, 192));
+    EXPECT_EQ(colours.colour(7), QColor(255, 74, 74));
+    EXPECT_EQ(GridColours{{"x"}}.colour(1), QColor(0, 0, 0));
+
+    ListGrid g;
+    g.setColumnWidthsTwips({1300, 1300, 0, 0, 0, 0});
+    g.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 12));
+    fillCustomers(g);
+    g.applyColours(colours);
+    g.resize(500, 300);
+    g.setCurrentRow(1);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    const QImage shot = g.grab().toImage();
+    auto at = [&](const QPoint &viewportPoint) {
+        return QColor(shot.pixel(g.viewport()->mapTo(&g, viewportPoint)));
+    };
+
+    const QRect cell0 = g.visualRect(g.model()->index(0, 0));
+    const QRect cell1 = g.visualRect(g.model()->index(1, 1));
+    EXPECT_EQ(at(QPoint(cell0.right() - 3, cell0.top() + 2)), colours.colour(2)) << "cell background";
+    EXPECT_EQ(at(QPoint(cell1.right() - 3, cell1.top() + 2)), colours.colour(5)) << "selection";
+    EXPECT_EQ(at(QPoint(g.viewport()->width() - 5, g.viewport()->height() - 5)), colours.colour(1))
+        << "beyond the cells";
+    // The grid line runs just right of the cell's painted rectangle.
+    EXPECT_EQ(at(QPoint(cell0.right() + 1, cell0.center().y())), colours.colour(7)) << "grid line";
+
+    // Heading: its background, and its text drawn somewhere in it.
+    const QHeaderView *h = g.horizontalHeader();
+    const QPoint headerOrigin = h->mapTo(&g, QPoint(0, 0));
+    EXPECT_EQ(QColor(shot.pixel(headerOrigin + QPoint(3, 3))), colours.colour(3));
+    bool headingText = false, selectedText = false;
+    for (int x = 0; x < h->sectionSize(0); ++x)
+        for (int y = 0; y < h->height(); ++y)
+            headingText |= QColor(shot.pixel(headerOrigin + QPoint(x, y))) == colours.colour(4);
+    for (int x = cell1.left(); x < cell1.right(); ++x)
+        for (int y = cell1.top(); y < cell1.bottom(); ++y)
+            selectedText |= at(QPoint(x, y)) == colours.colour(6);
+    EXPECT_TRUE(headingText);
+    EXPECT_TRUE(selectedText);
+}
+
+TEST_F(ListGridTest, ThousandsOfRowsFillQuicklyThroughTheModel)
+{
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < 5000; ++i)
+            c.exec(QStringLiteral("insert into 客戶 values (?, ?, ?, ?, ?)"),
+                   {QStringLiteral("K%1").arg(i, 5, 10, QChar('0')), QStringLiteral("客戶%1").arg(i),
+                    "02-0000", i % 7, i % 28});
+        t.commit();
+    }
+    ListGrid g;
+    g.resize(600, 400);
+    g.show();
+    QElapsedTimer clock;
+    clock.start();
+    fillCustomers(g);
+    g.setCurrentRow(4999);
+    QCoreApplication::processEvents();
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(g.rowCount(), 5003);
+    EXPECT_EQ(g.text(5002, 0), QStringLiteral("K04999"));
+    EXPECT_EQ(g.model(), g.gridModel()) << "one model over the rows, no item per cell";
+    EXPECT_EQ(qobject_cast<QStandardItemModel *>(g.model()), nullptr);
+}
