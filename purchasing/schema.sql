@@ -1,1 +1,67 @@
--- Tables of this folder's subsystems.
+-- Purchase orders for materials. Column conventions: see admin/schema.sql.
+
+-- Purchase-order header. 發票號碼 holds the vendor's contact person: the
+-- name is the older database's and the printouts rely on it.
+CREATE TABLE 採購資料 (
+  採購單號   TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  採購日期   TEXT COLLATE NOCASE DEFAULT '',
+  交貨日期   TEXT COLLATE NOCASE DEFAULT '',
+  廠商代號   TEXT COLLATE NOCASE DEFAULT '',
+  廠商簡稱   TEXT COLLATE NOCASE DEFAULT '',
+  聯絡電話   TEXT COLLATE NOCASE DEFAULT '',
+  傳真號碼   TEXT COLLATE NOCASE DEFAULT '',
+  發票號碼   TEXT COLLATE NOCASE DEFAULT '',
+  業務員代號 TEXT COLLATE NOCASE DEFAULT '',
+  業務員名稱 TEXT COLLATE NOCASE DEFAULT '',
+  合計       REAL DEFAULT 0
+);
+CREATE INDEX 採購資料_廠商代號 ON 採購資料 (廠商代號);
+CREATE INDEX 採購資料_業務員代號 ON 採購資料 (業務員代號);
+
+-- Purchase-order lines. The line sheet is filled from the columns in table
+-- order, so the ten line columns come first and the key after them.
+CREATE TABLE 採購明細資料 (
+  物料代號   TEXT COLLATE NOCASE DEFAULT '',
+  物料名稱   TEXT COLLATE NOCASE DEFAULT '',
+  規格       TEXT COLLATE NOCASE DEFAULT '',
+  數量       REAL DEFAULT 0,
+  單位       TEXT COLLATE NOCASE DEFAULT '',
+  單價       REAL DEFAULT 0,
+  小計       REAL DEFAULT 0,
+  備註       TEXT COLLATE NOCASE DEFAULT '',
+  已入數量   REAL DEFAULT 0,
+  入清       TEXT COLLATE NOCASE DEFAULT '',
+  序         INTEGER NOT NULL,
+  採購單號   TEXT COLLATE NOCASE NOT NULL,
+  PRIMARY KEY (採購單號, 序)
+);
+CREATE INDEX 採購明細資料_物料 ON 採購明細資料 (物料代號, 規格);
+
+-- The eight default remark lines of purchase orders: one row, no key.
+CREATE TABLE 採購備註預設 (
+  備註1  TEXT COLLATE NOCASE DEFAULT '',
+  備註2  TEXT COLLATE NOCASE DEFAULT '',
+  備註3  TEXT COLLATE NOCASE DEFAULT '',
+  備註4  TEXT COLLATE NOCASE DEFAULT '',
+  備註5  TEXT COLLATE NOCASE DEFAULT '',
+  備註6  TEXT COLLATE NOCASE DEFAULT '',
+  備註7  TEXT COLLATE NOCASE DEFAULT '',
+  備註8  TEXT COLLATE NOCASE DEFAULT ''
+);
+
+-- Print work table of the purchase-order printouts, each order padded
+-- with filler lines to whole pages. Filler lines must print as empty text
+-- and 0, never NULL, so these columns keep the usual defaults.
+CREATE TABLE 採購資料報表 (
+  採購單號   TEXT COLLATE NOCASE NOT NULL,
+  序         INTEGER NOT NULL,
+  物料代號   TEXT COLLATE NOCASE DEFAULT '',
+  物料名稱   TEXT COLLATE NOCASE DEFAULT '',
+  規格       TEXT COLLATE NOCASE DEFAULT '',
+  單位       TEXT COLLATE NOCASE DEFAULT '',
+  備註       TEXT COLLATE NOCASE DEFAULT '',
+  數量       REAL DEFAULT 0,
+  單價       REAL DEFAULT 0,
+  小計       REAL DEFAULT 0,
+  PRIMARY KEY (採購單號, 序)
+);

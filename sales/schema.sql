@@ -283,16 +283,16 @@ CREATE INDEX 訂單採購_廠商代號 ON 訂單採購 (廠商代號);
 
 -- Print work table of the print ticket: sixteen rows per order.
 CREATE TABLE 訂單加工報表 (
-  工單單號 TEXT COLLATE NOCASE,
-  序 INTEGER,
+  工單單號 TEXT COLLATE NOCASE NOT NULL,
+  序 INTEGER NOT NULL,
   種類 TEXT COLLATE NOCASE,
   廠商代號 TEXT COLLATE NOCASE,
   廠商簡稱 TEXT COLLATE NOCASE,
   內容 TEXT COLLATE NOCASE,
   費用 REAL,
-  付款年月 TEXT COLLATE NOCASE
+  付款年月 TEXT COLLATE NOCASE,
+  PRIMARY KEY (工單單號, 序)
 );
-CREATE INDEX 訂單加工報表_工單單號 ON 訂單加工報表 (工單單號, 序);
 
 -- Print work tables of the finished-product purchase sheets (full page
 -- and half sheet): one block per vendor and order, numbered within the
@@ -400,8 +400,8 @@ CREATE INDEX 送貨明細資料_印件代號 ON 送貨明細資料 (印件代號
 -- Print work table of the delivery note: line values as text, each note
 -- padded with blank rows.
 CREATE TABLE 送貨資料報表 (
-  送貨單號 TEXT COLLATE NOCASE,
-  序 INTEGER,
+  送貨單號 TEXT COLLATE NOCASE NOT NULL,
+  序 INTEGER NOT NULL,
   工單單號 TEXT COLLATE NOCASE,
   印件代號 TEXT COLLATE NOCASE,
   印件名稱 TEXT COLLATE NOCASE,
@@ -411,9 +411,9 @@ CREATE TABLE 送貨資料報表 (
   單價 TEXT COLLATE NOCASE,
   小計 TEXT COLLATE NOCASE,
   送清 TEXT COLLATE NOCASE,
-  備註 TEXT COLLATE NOCASE
+  備註 TEXT COLLATE NOCASE,
+  PRIMARY KEY (送貨單號, 序)
 );
-CREATE INDEX 送貨資料報表_送貨單號 ON 送貨資料報表 (送貨單號, 序);
 CREATE INDEX 送貨資料報表_印件代號 ON 送貨資料報表 (印件代號);
 
 -- The four default remark lines of delivery notes: one row, no key.

@@ -1,1 +1,126 @@
--- Tables of this folder's subsystems.
+-- Finished-goods and material receipts and issues. Column conventions: see
+-- admin/schema.sql. Stock itself lives in the product and material masters
+-- and is moved by difference, so the "原" columns hold what the stock
+-- currently reflects for a row and must never be NULL.
+
+-- Finished-goods receipts: one product per document.
+CREATE TABLE 產品入庫資料 (
+  入庫單號   TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  入庫日期   TEXT COLLATE NOCASE DEFAULT '',
+  工單單號   TEXT COLLATE NOCASE DEFAULT '',
+  產品代號   TEXT COLLATE NOCASE DEFAULT '',
+  產品名稱   TEXT COLLATE NOCASE DEFAULT '',
+  入庫數量   REAL DEFAULT 0,
+  原入庫數量 REAL DEFAULT 0,
+  備註       TEXT COLLATE NOCASE DEFAULT '',
+  客戶代號   TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX 產品入庫資料_產品代號 ON 產品入庫資料 (產品代號);
+CREATE INDEX 產品入庫資料_客戶代號 ON 產品入庫資料 (客戶代號);
+CREATE INDEX 產品入庫資料_工單單號 ON 產品入庫資料 (工單單號);
+
+-- Finished-goods issues, from the issue form or made by delivery notes.
+CREATE TABLE 產品出庫資料 (
+  出庫單號   TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  出庫日期   TEXT COLLATE NOCASE DEFAULT '',
+  工單單號   TEXT COLLATE NOCASE DEFAULT '',
+  產品代號   TEXT COLLATE NOCASE DEFAULT '',
+  產品名稱   TEXT COLLATE NOCASE DEFAULT '',
+  出庫數量   REAL DEFAULT 0,
+  原出庫數量 REAL DEFAULT 0,
+  備註       TEXT COLLATE NOCASE DEFAULT '',
+  客戶代號   TEXT COLLATE NOCASE DEFAULT '',
+  送貨單號   TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX 產品出庫資料_產品代號 ON 產品出庫資料 (產品代號);
+CREATE INDEX 產品出庫資料_客戶代號 ON 產品出庫資料 (客戶代號);
+CREATE INDEX 產品出庫資料_工單單號 ON 產品出庫資料 (工單單號);
+CREATE INDEX 產品出庫資料_送貨單號 ON 產品出庫資料 (送貨單號);
+
+-- Material receipt header. 已付金額 is kept by the payment write-off.
+CREATE TABLE 物料入庫資料 (
+  入庫單號   TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  單別       TEXT COLLATE NOCASE DEFAULT '',
+  入庫日期   TEXT COLLATE NOCASE DEFAULT '',
+  經辦代號   TEXT COLLATE NOCASE DEFAULT '',
+  經辦名稱   TEXT COLLATE NOCASE DEFAULT '',
+  採購單號   TEXT COLLATE NOCASE DEFAULT '',
+  備註       TEXT COLLATE NOCASE DEFAULT '',
+  付款年月   TEXT COLLATE NOCASE DEFAULT '',
+  合計       REAL DEFAULT 0,
+  已付金額   REAL DEFAULT 0
+);
+CREATE INDEX 物料入庫資料_採購單號 ON 物料入庫資料 (採購單號);
+CREATE INDEX 物料入庫資料_經辦代號 ON 物料入庫資料 (經辦代號);
+
+-- Material receipt lines. The line sheet is filled from the columns in
+-- table order, so the ten line columns come first and the key after them.
+CREATE TABLE 物料入庫明細 (
+  物料代號   TEXT COLLATE NOCASE DEFAULT '',
+  物料名稱   TEXT COLLATE NOCASE DEFAULT '',
+  規格       TEXT COLLATE NOCASE DEFAULT '',
+  數量       REAL DEFAULT 0,
+  單位       TEXT COLLATE NOCASE DEFAULT '',
+  單價       REAL DEFAULT 0,
+  小計       REAL DEFAULT 0,
+  備註       TEXT COLLATE NOCASE DEFAULT '',
+  採購序     INTEGER DEFAULT 0,
+  入清       TEXT COLLATE NOCASE DEFAULT '',
+  序         INTEGER NOT NULL,
+  入庫單號   TEXT COLLATE NOCASE NOT NULL,
+  PRIMARY KEY (入庫單號, 序)
+);
+CREATE INDEX 物料入庫明細_物料 ON 物料入庫明細 (物料代號, 規格);
+
+-- Material issue header; every column text.
+CREATE TABLE 物料出庫資料 (
+  出庫單號   TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  單別       TEXT COLLATE NOCASE DEFAULT '',
+  出庫日期   TEXT COLLATE NOCASE DEFAULT '',
+  經辦代號   TEXT COLLATE NOCASE DEFAULT '',
+  經辦名稱   TEXT COLLATE NOCASE DEFAULT '',
+  領料人代號 TEXT COLLATE NOCASE DEFAULT '',
+  領料人名稱 TEXT COLLATE NOCASE DEFAULT '',
+  備註       TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE INDEX 物料出庫資料_經辦代號 ON 物料出庫資料 (經辦代號);
+CREATE INDEX 物料出庫資料_領料人代號 ON 物料出庫資料 (領料人代號);
+
+-- Material issue lines, in line-sheet order.
+CREATE TABLE 物料出庫明細 (
+  物料代號   TEXT COLLATE NOCASE DEFAULT '',
+  物料名稱   TEXT COLLATE NOCASE DEFAULT '',
+  規格       TEXT COLLATE NOCASE DEFAULT '',
+  數量       REAL DEFAULT 0,
+  單位       TEXT COLLATE NOCASE DEFAULT '',
+  原資料     TEXT COLLATE NOCASE DEFAULT '',
+  原出庫數量 REAL DEFAULT 0,
+  序         INTEGER NOT NULL,
+  出庫單號   TEXT COLLATE NOCASE NOT NULL,
+  PRIMARY KEY (出庫單號, 序)
+);
+CREATE INDEX 物料出庫明細_物料 ON 物料出庫明細 (物料代號, 規格);
+
+-- Print work tables of the material slips: seven rows to a page, blank
+-- rows after the lines.
+CREATE TABLE 物料入庫明細報表 (
+  入庫單號   TEXT COLLATE NOCASE NOT NULL,
+  序         INTEGER NOT NULL,
+  物料代號   TEXT COLLATE NOCASE,
+  物料名稱   TEXT COLLATE NOCASE,
+  規格       TEXT COLLATE NOCASE,
+  數量       TEXT COLLATE NOCASE,
+  單位       TEXT COLLATE NOCASE,
+  PRIMARY KEY (入庫單號, 序)
+);
+
+CREATE TABLE 物料出庫明細報表 (
+  出庫單號   TEXT COLLATE NOCASE NOT NULL,
+  序         INTEGER NOT NULL,
+  物料代號   TEXT COLLATE NOCASE,
+  物料名稱   TEXT COLLATE NOCASE,
+  規格       TEXT COLLATE NOCASE,
+  數量       TEXT COLLATE NOCASE,
+  單位       TEXT COLLATE NOCASE,
+  PRIMARY KEY (出庫單號, 序)
+);

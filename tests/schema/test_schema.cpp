@@ -24,6 +24,20 @@ const QMap<QString, QStringList> &expectedTables()
                         "訂單採購 訂單加工報表 訂單採購報表 訂單採購報表2 訂單合版 送貨資料 送貨明細資料 "
                         "送貨資料報表 送貨備註預設 邊界設定 大宗郵件 大宗郵件1")
              .split(QLatin1Char(' '))},
+        {QStringLiteral("stock"),
+         QStringLiteral("產品入庫資料 產品出庫資料 物料入庫資料 物料入庫明細 物料出庫資料 物料出庫明細 "
+                        "物料入庫明細報表 物料出庫明細報表")
+             .split(QLatin1Char(' '))},
+        {QStringLiteral("purchasing"),
+         QStringLiteral("採購資料 採購明細資料 採購備註預設 採購資料報表").split(QLatin1Char(' '))},
+        {QStringLiteral("invoices"),
+         QStringLiteral("發票列印作業 發票明細 發票月份資料 發票設定 發票明細報表 發票列印作業報表 發票明細表 "
+                        "客戶發票登錄 廠商發票登錄")
+             .split(QLatin1Char(' '))},
+        {QStringLiteral("accounts"),
+         QStringLiteral("收款銷帳資料 收款銷帳明細 付款銷帳資料 付款銷帳明細 間接費用資料 間接費用明細 "
+                        "間接收入資料 間接收入明細")
+             .split(QLatin1Char(' '))},
     };
     return tables;
 }
@@ -103,6 +117,24 @@ TEST(Schema, ColumnOrderOfPositionallyReadTables)
     };
     for (auto it = order.begin(); it != order.end(); ++it)
         EXPECT_EQ(columnsOf(it.key()).join(QLatin1Char(' ')), it.value()) << it.key().toStdString();
+
+    // Line tables whose rows are copied into their grids by position: only
+    // the leading columns are fixed.
+    const QMap<QString, QString> leading = {
+        {QStringLiteral("報價明細"), QStringLiteral("項目 材質 顏色 規格 數量 單位 單價 小計 備註")},
+        {QStringLiteral("訂單加工"), QStringLiteral("種類 廠商代號 廠商簡稱 內容 費用 工單單號 序 付款年月 已付金額")},
+        {QStringLiteral("訂單合版"), QStringLiteral("產品代號 品名 數量 單位 單價 小計 已出數量 送清 工單單號 序")},
+        {QStringLiteral("送貨明細資料"),
+         QStringLiteral("工單單號 印件代號 印件名稱 數量 單位 備品 單價 小計 送清 備註 原資料 原數量 原備品 出庫單號")},
+        {QStringLiteral("物料出庫明細"), QStringLiteral("物料代號 物料名稱 規格 數量 單位 原資料 原出庫數量 序 出庫單號")},
+        {QStringLiteral("發票明細"), QStringLiteral("品名代號 發票品名 數量 單價 金額")},
+        {QStringLiteral("付款銷帳明細"),
+         QStringLiteral("付款年月 入庫單號 應付金額 已付金額 未付金額 本次沖帳 折讓金額 原資料 原本次沖帳 原折讓金額")},
+    };
+    for (auto it = leading.begin(); it != leading.end(); ++it) {
+        const QStringList want = it.value().split(QLatin1Char(' '));
+        EXPECT_EQ(columnsOf(it.key()).mid(0, want.size()), want) << it.key().toStdString();
+    }
 }
 
 TEST(Schema, KeysRefuseDuplicatesAndCompareWithoutCase)
@@ -120,6 +152,11 @@ TEST(Schema, KeysRefuseDuplicatesAndCompareWithoutCase)
         {"insert into 物料資料 (物料號碼, 物料代號, 規格) values (?, ?, ?)",
          {QStringLiteral("1130101001"), QStringLiteral("PAPER"), QStringLiteral("a4")},
          {QStringLiteral("1130101002"), QStringLiteral("paper"), QStringLiteral("A4")}},
+        {"insert into 送貨明細資料 (送貨單號, 序) values (?, ?)", {QStringLiteral("1130500001"), 1},
+         {QStringLiteral("1130500001"), 1}},
+        {"insert into 發票月份資料 (發票月份, 發票號碼) values (?, ?)",
+         {QStringLiteral("1130506"), QStringLiteral("ab10000001")},
+         {QStringLiteral("1130506"), QStringLiteral("AB10000001")}},
     };
     for (const Case &k : cases) {
         const QString sql = QString::fromUtf8(k.sql);
