@@ -3,8 +3,13 @@
 --    regard to case, as the older database did) and default to '' - the
 --    forms write empty text, never NULL, and readers treat NULL as empty;
 --  * key columns are NOT NULL (SQLite would otherwise allow NULL keys);
---  * whole numbers INTEGER, amounts, quantities and rates REAL, both
---    defaulting to 0; pictures BLOB; dates are ROC date text (yyymmdd).
+--  * whole numbers INTEGER, amounts, quantities and rates REAL (NUMERIC
+--    where the value is a decimal cost), both defaulting to 0, so that
+--    stock and balances kept by difference never meet a NULL; numbers that
+--    the forms keep as typed text stay TEXT; pictures BLOB; dates are ROC
+--    date text (yyymmdd);
+--  * print work tables are the exception: their padding rows carry NULL
+--    where a line has no value, so most of their columns have no default.
 
 -- One row per user. The user list reads "select *" by position, so the
 -- column order below is fixed.
