@@ -1,21 +1,12 @@
-// Marovel: starts on the data folder's embedded database.
+// Marovel: start-up, login and the main window on the data folder's
+// embedded database.
 #include <QApplication>
-#include <QDir>
 #include <QLibraryInfo>
-#include <QMainWindow>
-#include <QStandardPaths>
 #include <QTranslator>
 
-#include "platform/db/db.h"
-#include "platform/ui/msgbox.h"
-
-static QString dataFolder()
-{
-    const QString home = qEnvironmentVariable("MAROVEL_HOME");
-    if (!home.isEmpty())
-        return QDir(home).absolutePath();
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
+#include "core/main_form.h"
+#include "core/shared_values.h"
+#include "core/startup.h"
 
 int main(int argc, char **argv)
 {
@@ -27,20 +18,14 @@ int main(int argc, char **argv)
     if (qtbase.load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtbase);
 
-    const QString folder = dataFolder();
-    QDir().mkpath(folder);
-    const QString file = QDir(folder).filePath(QStringLiteral("Marovel.db"));
-    try {
-        db::ensureDatabase(file);
-    } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, QStringLiteral("資料庫錯誤"));
-        return 1;
-    }
-    db::setDatabaseFile(file);
+    // Each subsystem registers its work forms here (registerWorkForm) as
+    // they are built; a tile whose form is not registered stays disabled.
 
-    QMainWindow main;
-    main.setWindowTitle(QStringLiteral("Marovel"));
-    main.resize(1024, 720);
-    main.show();
-    return app.exec();
+    Main();
+    if (!shared().LoginOk)
+        return 0;
+    const int rc = app.exec();
+    destroyWorkForms();
+    ReleaseMainWindow();
+    return rc;
 }

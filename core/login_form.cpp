@@ -1,0 +1,556 @@
+#include "core/login_form.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "core/form_helpers.h"
+#include "core/passwords.h"
+#include "core/permissions.h"
+#include "core/shared_values.h"
+#include "core/startup.h"
+#include "core/vb.h"
+#include "platform/db/db.h"
+#include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
+
+namespace {
+
+const char *const kLevelColumns[kPermissionGroupCount] = {
+    "訂單作業權限", "應收帳款權限", "產品管理權限", "基本資料權限", "採購作業權限",
+    "應付帳款權限", "報價作業權限", "電子發票權限", "其他作業權限", "維護權限"};
+const char *const kFlagColumns[kPermissionGroupCount] = {
+    "訂單作業", "應收帳款", "產品管理", "基本資料", "採購作業",
+    "應付帳款", "報價作業", "電子發票", "其他作業", "維護"};
+const char *const kDetailColumns[kPermissionGroupCount] = {
+    "訂單作業細部", "應收帳款細部", "產品管理細部", "基本資料細部", "採購作業細部",
+    "應付帳款細部", "報價作業細部", "電子發票細部", "其他作業細部", "維護細部"};
+
+QString column(const RowArray &rows, const char *name)
+{
+    return vb::Trim(rows.text(rows.columnIndex(QString::fromUtf8(name)), 0));
+}
+
+void removeDatabaseFiles(const QString &file)
+{
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-journal"));
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+}
+
+QString integrityOf(const QString &file)
+{
+    db::Connection c(file);
+    const RowArray r = c.select(QStringLiteral("PRAGMA integrity_check"));
+    if (r.rowCount() == 1 && r.text(0, 0) == QLatin1String("ok"))
+        return QString();
+    QStringList problems;
+    for (int i = 0; i < r.rowCount() && i < 5; ++i)
+        problems << r.text(0, i);
+    return problems.isEmpty() ? QStringLiteral("database disk image is malformed") : problems.join('\n');
+}
+
+// Everything that can still be read, table by table and, where a table's
+// pages are damaged, row by row as far as they can be read.
+void salvageInto(const QString &source, const QString &target)
+{
+    removeDatabaseFiles(target);
+    db::Connection dst(target);
+    dst.exec(QStringLiteral("ATTACH DATABASE ? AS src"), {source});
+    const RowArray schema = dst.select(QStringLiteral(
+        "select type, name, sql from src.sqlite_master where sql is not null "
+        "and name not like 'sqlite\\_%' escape '\\' "
+        "order by case type when 'table' then 0 when 'index' then 1 when 'view' then 2 else 3 end"));
+    {
+        db::Transaction t(dst);
+        for (int i = 0; i < schema.rowCount(); ++i)
+            if (schema.text(0, i) == QLatin1String("table"))
+                dst.exec(schema(2, i).toString());
+        for (int i = 0; i < schema.rowCount(); ++i) {
+            if (schema.text(0, i) != QLatin1String("table"))
+                continue;
+            const QString name = schema(1, i).toString();
+            try {
+                dst.exec(QStringLiteral("insert into main.[%1] select * from src.[%1]").arg(name));
+                continue;
+            } catch (const DbError &) {
+            }
+            QVariantList ids;
+            try {
+                QSqlQuery q = dst.exec(QStringLiteral("select rowid from src.[%1] order by rowid").arg(name));
+                while (q.next())
+                    ids << q.value(0);
+            } catch (const DbError &) {
+            }
+            for (const QVariant &id : ids) {
+                try {
+                    dst.exec(QStringLiteral("insert into main.[%1] select * from src.[%1] where rowid = ?").arg(name),
+                             {id});
+                } catch (const DbError &) {
+                }
+            }
+        }
+        try {
+            dst.exec(QStringLiteral("insert or replace into main.sqlite_sequence select * from src.sqlite_sequence"));
+        } catch (const DbError &) {
+        }
+        for (int i = 0; i < schema.rowCount(); ++i)
+            if (schema.text(0, i) != QLatin1String("table"))
+                dst.exec(schema(2, i).toString());
+        t.commit();
+    }
+    dst.exec(QStringLiteral("DETACH DATABASE src"));
+}
+
+// The rebuilt copy in `target`; throws DbError when nothing sound came of it.
+void rebuildInto(const QString &source, const QString &target)
+{
+    removeDatabaseFiles(target);
+    try {
+        {
+            db::Connection src(source);
+            src.exec(QStringLiteral("VACUUM INTO ?"), {target});
+        }
+        if (integrityOf(target).isEmpty())
+            return;
+    } catch (const DbError &) {
+    }
+    salvageInto(source, target);
+    const QString problems = integrityOf(target);
+    if (!problems.isEmpty())
+        throw DbError(problems);
+}
+
+} // namespace
+
+bool IsDamagedFileError(int nativeCode, const QString &text)
+{
+    const int primary = nativeCode & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB
+           || text.contains(QLatin1String("malformed")) || text.contains(QLatin1String("not a database"));
+}
+
+int CheckLogin(const QString &user, const QString &password)
+{
+    WaitCursor wait;
+    SharedValues &s = shared();
+    try {
+        db::Connection c;
+        // The name goes as typed; the column compares without regard to case.
+        const RowArray row = c.select(QStringLiteral("select * from [使用者資料] where 使用者 = ?"), {user});
+        if (row.rowCount() == 0)
+            return kLoginRefused;
+        if (!VerifyPassword(password, column(row, "密碼")))
+            return kLoginRefused;
+
+        const RowArray detail = c.select(QStringLiteral("select * from [使用者資料明細] where 使用者 = ?"), {user});
+        s.CurrentUser = vb::Trim(user);
+        s.AdminName = column(row, "管理者") == QLatin1String("Y") ? s.CurrentUser : QStringLiteral("******");
+        for (int g = 0; g < kPermissionGroupCount; ++g)
+            s.GroupLevels[static_cast<size_t>(g)] = column(row, kLevelColumns[g]);
+        if (detail.rowCount() > 0)
+            for (int g = 0; g < kPermissionGroupCount; ++g)
+                s.DetailRights[static_cast<size_t>(g)] = column(detail, kDetailColumns[g]);
+        if (s.AdminName == s.CurrentUser)
+            for (QString &d : s.DetailRights)
+                d = AdministratorRights();
+        return kLoginOk;
+    } catch (const DbError &e) {
+        if (IsDamagedFileError(e.nativeCode(), e.text()))
+            return kLoginDamagedFile;
+        MsgBox(e.text(), vbCritical, QStringLiteral("檢查使用者密碼錯誤"));
+        return kLoginRefused;
+    }
+}
+
+bool NoUserExists()
+{
+    try {
+        return db::scalar(QStringLiteral("select count(*) from [使用者資料]")).toInt() == 0;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+bool CreateFirstAdministrator(const QString &name, const QString &password)
+{
+    const QString hash = HashPassword(password);
+    db::Connection c;
+    db::Transaction t(c);
+    // Another workstation may have made one while this window was open.
+    if (c.scalar(QStringLiteral("select count(*) from [使用者資料]")).toInt() > 0)
+        return false;
+    QStringList cols{QStringLiteral("管理者"), QStringLiteral("使用者"), QStringLiteral("密碼")};
+    QVariantList values{QStringLiteral("Y"), name, hash};
+    for (const char *col : kLevelColumns) {
+        cols << QString::fromUtf8(col);
+        values << QStringLiteral("1");
+    }
+    QStringList marks(cols.size(), QStringLiteral("?"));
+    c.exec(QStringLiteral("insert into [使用者資料] ([%1]) values (%2)").arg(cols.join("],["), marks.join(',')),
+           values);
+
+    cols = QStringList{QStringLiteral("使用者")};
+    values = QVariantList{name};
+    for (const char *col : kFlagColumns) {
+        cols << QString::fromUtf8(col);
+        values << QStringLiteral("1");
+    }
+    for (const char *col : kDetailColumns) {
+        cols << QString::fromUtf8(col);
+        values << AdministratorRights();
+    }
+    marks = QStringList(cols.size(), QStringLiteral("?"));
+    c.exec(QStringLiteral("insert into [使用者資料明細] ([%1]) values (%2)").arg(cols.join("],["), marks.join(',')),
+           values);
+    t.commit();
+    return true;
+}
+
+bool RepairDatabaseFile(const QString &file, QString *error)
+{
+    const QFileInfo info(file);
+    const QString folder = info.absolutePath() + QLatin1Char('/');
+    const QString scratch = folder + QStringLiteral("tmp") + info.fileName();
+    const QString kept = info.absoluteFilePath() + QStringLiteral(".damaged");
+    auto fail = [&](const QString &why) {
+        removeDatabaseFiles(scratch);
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!info.exists())
+        return fail(QStringLiteral("找不到資料庫檔案 ") + file);
+    // A scratch file left by an earlier attempt is never the only copy: the
+    // original is replaced only by the rename at the end.
+    try {
+        rebuildInto(info.absoluteFilePath(), scratch);
+    } catch (const DbError &e) {
+        return fail(e.text());
+    }
+    // A journal beside the original means another workstation is writing.
+    for (const char *suffix : {"-journal", "-wal"})
+        if (QFileInfo::exists(info.absoluteFilePath() + QLatin1String(suffix)))
+            return fail(QStringLiteral("資料庫檔案正在使用中, 無法修復"));
+
+    // The damaged original stays beside it: rows it still holds that could
+    // not be read are not thrown away.
+    std::error_code ec;
+    const std::filesystem::path original(info.absoluteFilePath().toStdString());
+    const std::filesystem::path keptPath(kept.toStdString());
+    std::filesystem::remove(keptPath, ec);
+    ec.clear();
+    std::filesystem::create_hard_link(original, keptPath, ec);
+    if (ec && !QFile::copy(info.absoluteFilePath(), kept))
+        return fail(QStringLiteral("無法保留原資料庫檔案 ") + kept);
+
+    // One rename: the file name points at the old file or at the checked new
+    // one, never at nothing.
+    const QByteArray from = QFile::encodeName(scratch);
+    const QByteArray to = QFile::encodeName(info.absoluteFilePath());
+    if (std::rename(from.constData(), to.constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QLabel *makeSpot(QWidget *parent, const QString &name, const QRect &r)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setGeometry(r);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->setMouseTracking(true);
+    return l;
+}
+
+QLabel *makePicture(QWidget *parent, const QString &name, const QString &caption, const QRect &r, bool lit)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    l->setGeometry(r);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(lit ? QFrame::Raised : QFrame::Sunken);
+    l->setStyleSheet(lit ? QStringLiteral("background:#ffe7a0; color:#202020; font-weight:bold;")
+                         : QStringLiteral("background:#d0dae8; color:#404040;"));
+    l->setMouseTracking(true);
+    return l;
+}
+
+} // namespace
+
+frm登入畫面::frm登入畫面(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm登入畫面"));
+    setWindowTitle(QStringLiteral("登入畫面"));
+    setFixedSize(420, 290);
+
+    Picture3 = new QWidget(this);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3->setGeometry(0, 0, 420, 290);
+    Picture3->setAutoFillBackground(true);
+    QPalette pal = Picture3->palette();
+    pal.setColor(QPalette::Window, QColor(0xe8, 0xee, 0xf6));
+    Picture3->setPalette(pal);
+    Picture3->setMouseTracking(true);
+
+    lbl說明 = new QLabel(QStringLiteral("尚無任何使用者, 請設定第一位管理者的名稱及密碼。"), Picture3);
+    lbl說明->setObjectName(QStringLiteral("lbl說明"));
+    lbl說明->setGeometry(30, 14, 360, 36);
+    lbl說明->setWordWrap(true);
+
+    Label4 = new QLabel(QStringLiteral("請輸入名稱："), Picture3);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setGeometry(30, 60, 110, 26);
+    cbo名稱 = new QComboBox(Picture3);
+    cbo名稱->setObjectName(QStringLiteral("cbo名稱"));
+    cbo名稱->setEditable(true);
+    cbo名稱->setInsertPolicy(QComboBox::NoInsert);
+    cbo名稱->setGeometry(150, 60, 230, 26);
+
+    Label3 = new QLabel(QStringLiteral("請輸入密碼："), Picture3);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(30, 96, 110, 26);
+    txt密碼 = new QLineEdit(Picture3);
+    txt密碼->setObjectName(QStringLiteral("txt密碼"));
+    txt密碼->setEchoMode(QLineEdit::Password);
+    txt密碼->setMaxLength(20);
+    txt密碼->setGeometry(150, 96, 230, 26);
+
+    Label5 = new QLabel(QStringLiteral("請再輸入密碼："), Picture3);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setGeometry(30, 132, 120, 26);
+    txt確認密碼 = new QLineEdit(Picture3);
+    txt確認密碼->setObjectName(QStringLiteral("txt確認密碼"));
+    txt確認密碼->setEchoMode(QLineEdit::Password);
+    txt確認密碼->setMaxLength(20);
+    txt確認密碼->setGeometry(150, 132, 230, 26);
+
+    // The background shows the two pictures at rest; the lit ones appear
+    // while the mouse is over their places.
+    const QRect loginPlace(90, 190, 100, 38);
+    const QRect exitPlace(230, 190, 100, 38);
+    makePicture(Picture3, QStringLiteral("imgLogin"), QStringLiteral("登 入"), loginPlace, false);
+    makePicture(Picture3, QStringLiteral("imgExit"), QStringLiteral("離 開"), exitPlace, false);
+    Label1 = makeSpot(Picture3, QStringLiteral("Label1"), loginPlace);
+    Label2 = makeSpot(Picture3, QStringLiteral("Label2"), exitPlace);
+    Picture1 = makePicture(Picture3, QStringLiteral("Picture1"), QStringLiteral("登 入"), loginPlace, true);
+    Picture2 = makePicture(Picture3, QStringLiteral("Picture2"), QStringLiteral("離 開"), exitPlace, true);
+    Picture1->setCursor(Qt::PointingHandCursor);
+    Picture2->setCursor(Qt::PointingHandCursor);
+
+    lblVER = new QLabel(Picture3);
+    lblVER->setObjectName(QStringLiteral("lblVER"));
+    lblVER->setGeometry(20, 258, 380, 22);
+    lblVER->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    setTabOrder(cbo名稱, txt密碼);
+    setTabOrder(txt密碼, txt確認密碼);
+
+    for (QWidget *w : {static_cast<QWidget *>(Picture3), static_cast<QWidget *>(Label1),
+                       static_cast<QWidget *>(Label2), static_cast<QWidget *>(Picture1),
+                       static_cast<QWidget *>(Picture2)})
+        w->installEventFilter(this);
+    SelectAllOnFocus(txt密碼);
+    SelectAllOnFocus(txt確認密碼);
+    InstallEnterAsTab(this, {txt密碼, txt確認密碼});
+    connect(txt密碼, &QLineEdit::returnPressed, this, [this] {
+        if (m_firstAdmin) {
+            txt確認密碼->setFocus();
+            return;
+        }
+        TryLogin();
+    });
+    connect(txt確認密碼, &QLineEdit::returnPressed, this, [this] { TryLogin(); });
+
+    Form_Load();
+}
+
+void frm登入畫面::Form_Load()
+{
+    LoginTries = 0;
+    CenterForm(this);
+    ClearFormControls(this);
+    cbo名稱->clear();
+    Picture1->hide();
+    Picture2->hide();
+    ShowFirstAdministratorBoxes(false);
+    lblVER->setText(VersionCaption());
+}
+
+void frm登入畫面::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_activated)
+        return;
+    m_activated = true;
+    FillUserList();
+    txt密碼->setFocus();
+}
+
+void frm登入畫面::FillUserList()
+{
+    WaitCursor wait;
+    QApplication::processEvents();
+    try {
+        const RowArray rows = db::select(QStringLiteral("select 使用者 from [使用者資料] order by 管理者 desc, 使用者"));
+        for (int i = 0; i < rows.rowCount(); ++i)
+            cbo名稱->addItem(vb::Trim(rows.text(0, i)));
+        if (rows.rowCount() > 0)
+            cbo名稱->setCurrentIndex(0);
+        ShowFirstAdministratorBoxes(rows.rowCount() == 0);
+    } catch (const DbError &) {
+        // The list stays empty; a typed name is still checked.
+    }
+}
+
+void frm登入畫面::ShowFirstAdministratorBoxes(bool on)
+{
+    m_firstAdmin = on;
+    lbl說明->setVisible(on);
+    Label5->setVisible(on);
+    txt確認密碼->setVisible(on);
+    Label4->setText(on ? QStringLiteral("管理者名稱：") : QStringLiteral("請輸入名稱："));
+    Label3->setText(on ? QStringLiteral("管理者密碼：") : QStringLiteral("請輸入密碼："));
+}
+
+bool frm登入畫面::AddFirstAdministrator()
+{
+    const QString name = vb::Trim(cbo名稱->currentText());
+    if (name.isEmpty()) {
+        MsgBox(QStringLiteral("請輸入管理者名稱!"), vbInformation, QStringLiteral("登入畫面"));
+        cbo名稱->setFocus();
+        return false;
+    }
+    if (txt密碼->text().isEmpty()) {
+        MsgBox(QStringLiteral("請輸入密碼!"), vbInformation, QStringLiteral("登入畫面"));
+        txt密碼->setFocus();
+        return false;
+    }
+    if (txt密碼->text() != txt確認密碼->text()) {
+        MsgBox(QStringLiteral("兩次輸入的密碼不同, 請再輸入一次!"), vbInformation, QStringLiteral("登入畫面"));
+        txt確認密碼->clear();
+        txt密碼->setFocus();
+        txt密碼->selectAll();
+        return false;
+    }
+    try {
+        if (!CreateFirstAdministrator(name, txt密碼->text())) {
+            // Someone else set one up meanwhile: log in as usual.
+            ShowFirstAdministratorBoxes(false);
+            cbo名稱->clear();
+            FillUserList();
+            return false;
+        }
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, QStringLiteral("儲存錯誤"));
+        return false;
+    } catch (const std::exception &e) {
+        MsgBox(QString::fromLocal8Bit(e.what()), vbCritical, QStringLiteral("儲存錯誤"));
+        return false;
+    }
+    ShowFirstAdministratorBoxes(false);
+    return true;
+}
+
+void frm登入畫面::TryLogin()
+{
+    if (m_firstAdmin && !AddFirstAdministrator())
+        return;
+    ++LoginTries;
+    int r = CheckLogin(cbo名稱->currentText(), txt密碼->text());
+    if (r == kLoginDamagedFile) {
+        if (利用DAO修復資料庫() != 0)
+            return;
+        r = CheckLogin(cbo名稱->currentText(), txt密碼->text());
+        if (r == kLoginDamagedFile)
+            return;
+    }
+    ActOnCheck(r);
+}
+
+void frm登入畫面::ActOnCheck(int r)
+{
+    if (r == kLoginOk) {
+        shared().CurrentUser = vb::Trim(cbo名稱->currentText());
+        shared().LoginOk = true;
+        accept();
+        return;
+    }
+    if (LoginTries >= 3) {
+        MsgBox(QStringLiteral("密碼己錯誤三次, 跳離!"), vbInformation, QStringLiteral("登入錯誤"));
+        EndProgram();
+        return;
+    }
+    MsgBox(QStringLiteral("密碼錯誤, 請再試一次!"), vbInformation, QStringLiteral("登入錯誤"));
+    txt密碼->setFocus();
+    txt密碼->selectAll();
+}
+
+int frm登入畫面::利用DAO修復資料庫()
+{
+    WaitCursor wait;
+    QString error;
+    if (!RepairDatabaseFile(db::databaseFile(), &error)) {
+        MsgBox(error, vbCritical, QStringLiteral("利用DAO修復資料庫錯誤"));
+        return 9;
+    }
+    return 0;
+}
+
+void frm登入畫面::EndProgram()
+{
+    // Start-up ends the program when the window closes without a login.
+    reject();
+}
+
+bool frm登入畫面::eventFilter(QObject *watched, QEvent *e)
+{
+    const QEvent::Type t = e->type();
+    if (t == QEvent::Enter || t == QEvent::MouseMove) {
+        if (watched == Label1) {
+            Picture1->show();
+            Picture1->raise();
+            Picture2->hide();
+        } else if (watched == Label2) {
+            Picture2->show();
+            Picture2->raise();
+            Picture1->hide();
+        } else if (watched == Picture3) {
+            Picture1->hide();
+            Picture2->hide();
+        }
+    } else if (t == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->rect().contains(static_cast<QMouseEvent *>(e)->position().toPoint()))
+            return false;
+        if (watched == Picture1) {
+            TryLogin();
+            return true;
+        }
+        if (watched == Picture2) {
+            EndProgram();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}

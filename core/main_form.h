@@ -1,0 +1,144 @@
+#pragma once
+// The main window: eight category buttons, a panel of picture tiles per
+// category, the menu, the status bar, and the permission gate in front of
+// every work form it opens.
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "core/shared_values.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QStatusBar;
+class QTimer;
+
+// ---- Work forms ------------------------------------------------------------
+// Each work form registers a factory under its form name ("frm客戶管理系統");
+// the main window opens the form's one default instance, creating it when
+// none exists. A default instance is deleted when it closes, so the next
+// opening loads it afresh.
+using WorkFormFactory = std::function<QWidget *()>;
+void registerWorkForm(const QString &formName, WorkFormFactory factory);
+bool isWorkFormRegistered(const QString &formName);
+// The default instance, created when none exists; null when the form is not
+// registered or could not be created.
+QWidget *workFormInstance(const QString &formName);
+// The default instance only when one exists.
+QWidget *existingWorkForm(const QString &formName);
+// Deletes every default instance (at the end of the program).
+void destroyWorkForms();
+// Deletes every instance and forgets every registration (tests).
+void resetWorkFormRegistry();
+
+// ---- Tiles -------------------------------------------------------------------
+// A picture tile: shows its label, takes a single-line border while it is
+// the last tile hovered.
+class ImageTile : public QLabel {
+public:
+    explicit ImageTile(const QString &name, const QString &label, QWidget *parent = nullptr);
+    std::function<void()> onClick;
+    std::function<void()> onHover;
+
+protected:
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    bool m_pressed = false;
+};
+
+// One work or back tile of a category panel.
+struct TileInfo {
+    const char *panel;
+    int slot;             // 1..8; also the function's position in the group's string
+    const char *tile;
+    const char *label;
+    const char *form;     // null for the back tile
+    PermissionGroup group;
+};
+const std::vector<TileInfo> &mainWindowTiles();
+
+// ---- The window ----------------------------------------------------------------
+class frm主畫面 : public QMainWindow {
+public:
+    explicit frm主畫面(QWidget *parent = nullptr);
+
+    void ShowWorkForm(QWidget *form, bool modal);
+    void ShowPanel(QWidget *panel);
+    void ShowHomePanel();
+    void HighlightTile(QWidget *tile);
+    void ResetHoverPictures(QWidget *picture);
+    void ApplyGroupLevels();
+
+    // Looked up by their written names.
+    ImageTile *tile(const QString &name) const;
+    QWidget *panel(const QString &name) const;
+    QPushButton *categoryButton(const QString &name) const;
+    QWidget *visiblePanel() const;
+    // Status-bar panel 1..7.
+    QLabel *statusPanel(int number) const;
+
+    QPushButton *cmd訂單作業 = nullptr;
+    QPushButton *cmd應收管理 = nullptr;
+    QPushButton *cmd產品管理 = nullptr;
+    QPushButton *cmd基本資料 = nullptr;
+    QPushButton *cmd採購作業 = nullptr;
+    QPushButton *cmd應付管理 = nullptr;
+    QPushButton *cmd電子發票 = nullptr;
+    QPushButton *cmd其他作業 = nullptr;
+
+    QWidget *Pic主畫面 = nullptr;
+    QWidget *Pic訂單作業 = nullptr;
+    QWidget *Pic應收管理 = nullptr;
+    QWidget *Pic產品管理 = nullptr;
+    QWidget *pic基本資料 = nullptr;
+    QWidget *Pic採購作業 = nullptr;
+    QWidget *Pic應付管理 = nullptr;
+    QWidget *Pic電子發票 = nullptr;
+    QWidget *Pic其他作業 = nullptr;
+    ImageTile *Image2 = nullptr;
+
+    QStatusBar *StatusBar1 = nullptr;
+
+    QAction *m離開 = nullptr;
+    QMenu *m維護 = nullptr;
+    QAction *m公司資料設定 = nullptr;
+    QAction *m系統維護設定 = nullptr;
+    QAction *m系統權限管理 = nullptr;
+    QMenu *m說明 = nullptr;
+    QAction *m關於系統 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void Form_Load();
+    void Form_Activate();
+    void OpenTile(const TileInfo &t);
+    void OpenMenuForm(int position, const QString &formName);
+    void Leave();
+    void RefreshAvailability();
+    QWidget *makePanel(const QString &name);
+
+    std::vector<std::pair<QPushButton *, PermissionGroup>> m_buttons;
+    std::vector<QWidget *> m_panels;  // home first, then the eight categories
+    QStackedWidget *m_panelArea = nullptr;
+    std::array<QLabel *, 7> m_status{};
+    QTimer *m_clock = nullptr;
+    bool mblnFirstActivate = false;
+    bool m_activating = false;
+    bool m_leaving = false;
+};

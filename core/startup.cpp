@@ -1,0 +1,145 @@
+#include "core/startup.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "core/form_helpers.h"
+#include "core/login_form.h"
+#include "core/main_form.h"
+#include "core/shared_values.h"
+#include "platform/db/db.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+
+namespace {
+
+constexpr int kVersionMajor = 1;
+constexpr int kVersionMinor = 0;
+constexpr int kVersionRevision = 0;
+
+std::unique_ptr<frm主畫面> g_main;
+EndProgramHandler g_endProgram;
+
+} // namespace
+
+QString VersionNumber(int major, int minor, int revision)
+{
+    return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
+}
+
+QString VersionNumber() { return VersionNumber(kVersionMajor, kVersionMinor, kVersionRevision); }
+
+QString VersionCaption() { return QStringLiteral("Marovel  v") + VersionNumber(); }
+
+void SetUpSharedValues()
+{
+    SharedValues &s = shared();
+    s.LoginOk = false;
+    s.DatabasePassword = databasePasswordSetting();
+    s.ProgramFolder = dataFolder();
+    // The engine here takes no password: the connection is the file alone.
+    s.ConnectionString = databaseFileIn(s.ProgramFolder);
+    s.GridColours = defaultGridColours();
+}
+
+frm主畫面 *MainWindowInstance() { return g_main.get(); }
+
+void ReleaseMainWindow() { g_main.reset(); }
+
+void EndProgram()
+{
+    if (g_endProgram) {
+        EndProgramHandler h = g_endProgram;
+        h();
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+
+EndProgramHandler setEndProgramHandler(EndProgramHandler handler)
+{
+    EndProgramHandler old = std::move(g_endProgram);
+    g_endProgram = std::move(handler);
+    return old;
+}
+
+void Main()
+{
+    SetUpSharedValues();
+    SharedValues &s = shared();
+    try {
+        // A new data folder gets a new database with every table.
+        db::ensureDatabase(s.ConnectionString);
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, QStringLiteral("資料庫錯誤"));
+        return;
+    }
+    db::setDatabaseFile(s.ConnectionString);
+
+    auto splash = std::make_unique<frm開始畫面>();
+    splash->show();
+    QApplication::processEvents();
+
+    g_main = std::make_unique<frm主畫面>();
+
+    {
+        frm登入畫面 login;
+        showModal(&login);
+    }
+
+    splash->close();
+    splash.reset();
+
+    if (s.LoginOk) {
+        g_main->show();
+        g_main->raise();
+        g_main->activateWindow();
+    } else {
+        // Closed without a login, by whatever way: nothing stays running.
+        g_main.reset();
+    }
+}
+
+frm開始畫面::frm開始畫面(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frm開始畫面"));
+    setWindowTitle(QStringLiteral("開始畫面"));
+    setFixedSize(420, 200);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x1f, 0x3a, 0x68));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *picture1 = new QLabel(this);
+    picture1->setObjectName(QStringLiteral("Picture1"));
+    auto *picture2 = new QLabel(this);
+    picture2->setObjectName(QStringLiteral("Picture2"));
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("SSPanel1"));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    auto *inner = new QVBoxLayout(panel);
+    auto *image1 = new QLabel(QStringLiteral("Marovel"), panel);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setAlignment(Qt::AlignCenter);
+    QFont big = image1->font();
+    big.setPointSize(22);
+    big.setBold(true);
+    image1->setFont(big);
+    auto *label1 = new QLabel(QStringLiteral("系統載入中, 請稍待片刻...."), panel);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setAlignment(Qt::AlignCenter);
+    inner->addWidget(image1);
+    inner->addWidget(label1);
+    layout->addWidget(picture1);
+    layout->addWidget(panel, 1);
+    layout->addWidget(picture2);
+    CenterForm(this);
+}
