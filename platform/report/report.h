@@ -1,0 +1,222 @@
+#pragma once
+// A report layout: sections holding controls placed in twips, a row source
+// (a statement or a row array), and hooks the layout code fills in. layout()
+// runs the report and gives the laid-out pages; preview(), printWithDialog(),
+// print() and exportPdf() run it and send the pages on.
+//
+// A layout is usually a subclass that declares its sections in the
+// constructor and sets the hooks as lambdas:
+//
+//   auto &g = addGroup();                       // one group, whole report
+//   g.header.height = 2085; g.header.repeatOnEveryPage = true;
+//   addLabel(g.header, "lbl標題", "客戶名冊資料表", 3870, 540, 3150, 540, kai(18));
+//   addField(detail(), "fld代號", "客戶代號", 90, 60, 990, 270);
+//   detail().onFormat = [this](Section &) { ++m_rows; };
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/db/rowarray.h"
+#include "platform/report/document.h"
+#include "platform/report/font.h"
+
+class QWidget;
+
+namespace report {
+
+// A report that cannot be laid out or printed; text() is for the message box.
+class ReportError : public std::runtime_error {
+public:
+    explicit ReportError(const QString &text);
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+class Report;
+
+enum class ControlKind { Label, Field, Line, Box, Image, Summary, PageNumber, PageCount, SubReport };
+enum class SummaryFunc { Count, Sum };
+// Group: the rows of the group whose header or footer holds the field (the
+// innermost group in the detail); Report: every row.
+enum class SummaryScope { Group, Report };
+
+struct Control {
+    ControlKind kind = ControlKind::Label;
+    QString name;
+    int left = 0, top = 0, width = 0, height = 0;  // twips in the section
+    QString text;     // labels; fields set by code; a bound field's text each row
+    QString column;   // bound column of a field or the summed column
+    Font font;
+    Align align = Align::Left;
+    bool visible = true;
+    bool canGrow = false;   // the text's height may make the control and band taller
+    bool wordWrap = true;
+    int lineWidth = 15;     // lines and boxes
+    QImage image;           // pictures
+    SummaryFunc summary = SummaryFunc::Count;
+    SummaryScope scope = SummaryScope::Group;
+    QVariant value;         // a summary's number after it is computed
+    std::shared_ptr<Report> subReport;  // laid out inside this control's band
+
+    // Pictures: from a file or from bytes (e.g. a binary column). An empty
+    // or unreadable source leaves the control empty; returns whether a
+    // picture was loaded.
+    bool setImageFile(const QString &path);
+    bool setImageBytes(const QByteArray &bytes);
+};
+
+enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
+enum class NewPage { None, Before, After, BeforeAndAfter };
+
+struct Section {
+    SectionKind kind = SectionKind::Detail;
+    QString name;
+    int height = 0;  // twips; a format hook may change it (controls below are clipped)
+    bool visible = true;
+    NewPage newPage = NewPage::None;
+    bool repeatOnEveryPage = false;  // group headers: again at the top of each page
+
+    // Called before each pass of the section is laid out, after bound fields
+    // and summaries are filled: may set texts, hide or show controls or the
+    // section, change the height, ask for another pass or a new page.
+    std::function<void(Section &)> onFormat;
+    // Called after the pass is measured, before it goes onto the page.
+    std::function<void(Section &)> onBeforePrint;
+
+    // From a hook: lay this section out once more after this pass (filler
+    // rows, or one pass per array row kept by the layout itself).
+    void layoutAgain() { m_again = true; }
+    // From a hook: start a new page after this pass (the newPage setting
+    // itself, when a hook changes it, applies from the next pass).
+    void breakAfter() { m_breakAfter = true; }
+
+    std::deque<Control> controls;
+
+private:
+    friend class Engine;
+    bool m_again = false;
+    bool m_breakAfter = false;
+};
+
+struct Group {
+    QString column;  // empty: one group over the whole report
+    bool restartPageNumbers = false;  // each group starts again at page 1
+    Section header;
+    Section footer;
+};
+
+class Report {
+public:
+    Report();
+    virtual ~Report();
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+    // ---- layout ----
+    Section &reportHeader() { return m_reportHeader; }
+    Section &pageHeader() { return m_pageHeader; }
+    Section &detail() { return m_detail; }
+    Section &pageFooter() { return m_pageFooter; }
+    Section &reportFooter() { return m_reportFooter; }
+    // Groups nest in the order they are added (the first is outermost).
+    Group &addGroup(const QString &column = QString(), int headerHeight = 0, int footerHeight = 0);
+    Group &group(int index);  // 0 = outermost
+    int groupCount() const { return static_cast<int>(m_groups.size()); }
+
+    Control &addLabel(Section &s, const QString &name, const QString &text, int left, int top,
+                      int width, int height, const Font &font = Font());
+    // A field bound to a column (empty column: set by code).
+    Control &addField(Section &s, const QString &name, const QString &column, int left, int top,
+                      int width, int height, const Font &font = Font());
+    Control &addLine(Section &s, const QString &name, int x1, int y1, int x2, int y2,
+                     int lineWidth = 15);
+    Control &addBox(Section &s, const QString &name, int left, int top, int width, int height,
+                    int lineWidth = 15);
+    Control &addImage(Section &s, const QString &name, int left, int top, int width, int height);
+    Control &addSummary(Section &s, const QString &name, SummaryFunc func, const QString &column,
+                        int left, int top, int width, int height, const Font &font = Font(),
+                        SummaryScope scope = SummaryScope::Group);
+    Control &addPageNumber(Section &s, const QString &name, int left, int top, int width,
+                           int height, const Font &font = Font());
+    Control &addPageCount(Section &s, const QString &name, int left, int top, int width,
+                          int height, const Font &font = Font());
+    Control &addSubReport(Section &s, const QString &name, int left, int top, int width,
+                          int height);
+
+    // The control of that name in any section; throws ReportError when none.
+    Control &control(const QString &name);
+
+    // ---- page set-up (usually set in onReportStart) ----
+    PageSetup &pageSetup() { return m_setup; }
+    void setPage(int orientation, int paperSize, int left, int top, int right, int bottom);
+
+    // ---- row source (usually set in onInitialize) ----
+    // A statement run with bound values through db::Connection when the
+    // report starts.
+    void setSource(const QString &sql, const QVariantList &params = {});
+    // A row array handed in: first index column, second record.
+    void setRows(const RowArray &rows);
+
+    // ---- for the hooks ----
+    const RowArray &rows() const { return m_rows; }
+    int row() const { return m_row; }            // current record, -1 before the first
+    int rowCount() const { return m_rows.rowCount(); }
+    QVariant value(const QString &column) const { return valueAt(m_row, column); }
+    QString text(const QString &column) const { return textAt(m_row, column); }
+    // Look-ahead/behind: any record of the source; empty outside it.
+    QVariant valueAt(int row, const QString &column) const;
+    QString textAt(int row, const QString &column) const;
+    int pageNumber() const { return m_pageNumber; }
+
+    // Events, in the order a run raises them.
+    std::function<void()> onInitialize;         // set the row source
+    std::function<void()> onReportStart;        // page set-up
+    std::function<void(int page)> onPageStart;
+    std::function<void(int page)> onPrintProgress;  // after each page
+    std::function<void()> onReportEnd;          // may still change the printer's paper
+
+    // ---- running ----
+    // Runs the report and returns its pages. Database errors come as DbError.
+    Document layout();
+    // Modal preview window (pages, zoom, moves, print, save as PDF).
+    void preview(QWidget *parent = nullptr);
+    // Printer dialog, then print; false when the dialog was cancelled.
+    bool printWithDialog(QWidget *parent = nullptr);
+    // Straight to the default printer; ReportError when there is none.
+    void print();
+    // A PDF file of the pages.
+    void exportPdf(const QString &file);
+
+private:
+    friend class Engine;
+    Control &add(Section &s, ControlKind kind, const QString &name, int left, int top, int width,
+                 int height, const Font &font);
+
+    Section m_reportHeader, m_pageHeader, m_detail, m_pageFooter, m_reportFooter;
+    std::deque<Group> m_groups;
+    PageSetup m_setup;
+
+    QString m_sql;
+    QVariantList m_params;
+    bool m_hasSql = false;
+    bool m_hasRows = false;
+    RowArray m_rows;
+    int m_row = -1;
+    int m_pageNumber = 0;
+};
+
+// The paper of a printer paper code, upright, in twips; 256 takes the given
+// width and height. An unknown code gives A4.
+QSize paperSizeTwips(int paperCode, int width = 0, int height = 0);
+
+} // namespace report

@@ -1,0 +1,394 @@
+// The layout engine, checked on the laid-out pages: which text lands at
+// which place on which page.
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "platform/db/db.h"
+#include "platform/report/report.h"
+#include "tests/platform/report/sample_reports.h"
+#include "tests/support/support.h"
+
+using namespace report;
+
+namespace {
+
+std::vector<QString> texts(const Page &p, const QString &name)
+{
+    std::vector<QString> out;
+    for (const Item *i : p.all(name))
+        out.push_back(i->text);
+    return out;
+}
+
+int countOf(const Document &d, const QString &name)
+{
+    int n = 0;
+    for (const Page &p : d.pages)
+        n += static_cast<int>(p.all(name).size());
+    return n;
+}
+
+} // namespace
+
+TEST(ReportLayout, RosterRepeatsItsHeaderOnEveryPageAndCountsOnce)
+{
+    sample::Roster r(sample::customers(70));
+    const Document d = r.layout();
+
+    // Letter, margins 400/500/400/1000, a 300-twip page footer:
+    // (15840 - 500 - 1000 - 300 - 2085) / 375 = 31 rows a page.
+    ASSERT_EQ(d.pages.size(), 3u);
+    EXPECT_EQ(d.layout.paperTwips(), QSize(12240, 15840));
+    for (int p = 0; p < 3; ++p) {
+        const Page &page = d.pages[static_cast<size_t>(p)];
+        SCOPED_TRACE(p);
+        const Item *title = page.find("lbl標題");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->rect, QRect(400 + 3870, 500 + 540, 3150, 540));
+        EXPECT_EQ(title->font, kai(18));
+        EXPECT_EQ(page.find("fld頁次")->text, QString::number(p + 1));
+        EXPECT_EQ(page.find("fldPage")->text, QString::number(p + 1));
+        EXPECT_EQ(page.find("fldPages")->text, "3");
+        EXPECT_EQ(page.number, p + 1);
+        EXPECT_EQ(page.count, 3);
+        // The first row of each page sits right under the header block.
+        EXPECT_EQ(page.find("fld客戶代號")->rect.top(), 500 + 2085 + 60);
+        // Page footer at the bottom margin.
+        EXPECT_EQ(page.find("fldPage")->rect.top(), 15840 - 1000 - 300);
+    }
+    EXPECT_EQ(texts(d.pages[0], "fld客戶代號").size(), 31u);
+    EXPECT_EQ(d.pages[1].find("fld客戶代號")->text, "C032");
+    EXPECT_EQ(texts(d.pages[2], "fld客戶代號").size(), 8u);
+    EXPECT_EQ(texts(d.pages[2], "fld客戶代號").back(), "C070");
+
+    // The footer once, on the last page, after the last row.
+    EXPECT_EQ(countOf(d, "lbl合計"), 1);
+    const Item *sum = d.pages[2].find("fld筆數");
+    ASSERT_NE(sum, nullptr);
+    EXPECT_EQ(sum->text, "70");
+    EXPECT_EQ(sum->rect.top(), 500 + 2085 + 8 * 375 + 60);
+    EXPECT_EQ(d.pages[0].find("fld公司名稱")->text, "大發貼紙印刷有限公司");
+}
+
+TEST(ReportLayout, NestedGroupsByColumnWithCountsAndSums)
+{
+    class Sales : public Report {
+    public:
+        Sales()
+        {
+            onInitialize = [this] {
+                setRows(sample::rows({"區域", "客戶", "金額"},
+                                     {{"北", "A", "100"}, {"北", "A", "50.5"}, {"北", "B", "7"},
+                                      {"南", "B", "1"}, {"南", "C", "2"}, {"南", "C", "3"}}));
+            };
+            Group &region = addGroup("區域", 300, 300);
+            addField(region.header, "fld區域", "區域", 0, 0, 1000, 270);
+            addSummary(region.header, "cnt區域頭", SummaryFunc::Count, "", 2000, 0, 1000, 270);
+            addSummary(region.footer, "sum區域", SummaryFunc::Sum, "金額", 0, 0, 1000, 270);
+            Group &cust = addGroup("客戶", 300, 300);
+            addField(cust.header, "fld客戶", "客戶", 0, 0, 1000, 270);
+            addSummary(cust.footer, "cnt客戶", SummaryFunc::Count, "", 0, 0, 1000, 270);
+            addSummary(cust.footer, "sum客戶", SummaryFunc::Sum, "金額", 1000, 0, 1000, 270);
+            addField(detail(), "fld金額", "金額", 0, 0, 1000, 270);
+            detail().height = 300;
+            reportFooter().height = 300;
+            addSummary(reportFooter(), "sum全部", SummaryFunc::Sum, "金額", 0, 0, 1000, 270);
+            addSummary(detail(), "run全部", SummaryFunc::Count, "", 3000, 0, 1000, 270)
+                .scope = SummaryScope::Report;
+        }
+    } r;
+    const Document d = r.layout();
+    ASSERT_EQ(d.pages.size(), 1u);
+    const Page &p = d.pages[0];
+    EXPECT_EQ(texts(p, "fld區域"), (std::vector<QString>{"北", "南"}));
+    EXPECT_EQ(texts(p, "cnt區域頭"), (std::vector<QString>{"3", "3"}));
+    EXPECT_EQ(texts(p, "sum區域"), (std::vector<QString>{"157.5", "6"}));
+    // 南/B starts a new inner group although 客戶 B continues: the outer break wins.
+    EXPECT_EQ(texts(p, "fld客戶"), (std::vector<QString>{"A", "B", "B", "C"}));
+    EXPECT_EQ(texts(p, "cnt客戶"), (std::vector<QString>{"2", "1", "1", "2"}));
+    EXPECT_EQ(texts(p, "sum客戶"), (std::vector<QString>{"150.5", "7", "1", "5"}));
+    EXPECT_EQ(texts(p, "sum全部"), (std::vector<QString>{"163.5"}));
+    EXPECT_EQ(texts(p, "run全部").front(), "6");
+
+    // Order down the page: header 北, header A, two rows, footer A, header B ...
+    std::vector<QString> order;
+    for (const Item &i : p.items)
+        order.push_back(i.name);
+    const std::vector<QString> start{"fld區域", "cnt區域頭", "fld客戶", "fld金額", "run全部",
+                                     "fld金額", "run全部", "cnt客戶", "sum客戶", "fld客戶"};
+    EXPECT_EQ(std::vector<QString>(order.begin(), order.begin() + 10), start);
+}
+
+TEST(ReportLayout, RowArrayLookAheadHidingAndGrowing)
+{
+    // Arrays handed in are read by position; the hook looks at the next row.
+    RowArray a(2, 0);
+    a.appendRow({QString("Q1"), QString("一")});
+    a.appendRow({QString("Q1"), QString("二")});
+    a.appendRow({QString("Q2"), QString("這是一段很長的說明文字，一行放不下，所以這一列的高度要跟著文字長高。")});
+    a.appendRow({QString("Q2"), QString("四")});
+
+    Report r;
+    r.setRows(a);
+    r.addField(r.detail(), "fld說明", "", 0, 0, 2000, 270).canGrow = true;
+    r.addLabel(r.detail(), "lbl小計", "小計", 3000, 0, 800, 270);
+    r.addLabel(r.detail(), "lbl下方", "下方", 0, 400, 800, 270);
+    r.detail().height = 300;
+    std::vector<int> seenRows;
+    r.detail().onFormat = [&](Section &s) {
+        const int i = r.row();
+        seenRows.push_back(i);
+        r.control("fld說明").text = r.rows().text(1, i);
+        // The last row of each quotation shows the subtotal label.
+        r.control("lbl小計").visible = r.rows().text(0, i + 1) != r.rows().text(0, i);
+        // Row 2 is made taller so the label at 400 shows; others clip it.
+        s.height = i == 1 ? 700 : 300;
+    };
+    const Document d = r.layout();
+    ASSERT_EQ(d.pages.size(), 1u);
+    const Page &p = d.pages[0];
+    EXPECT_EQ(seenRows, (std::vector<int>{0, 1, 2, 3}));
+
+    const auto desc = p.all("fld說明");
+    ASSERT_EQ(desc.size(), 4u);
+    const int top = 1440;
+    EXPECT_EQ(desc[0]->rect.top(), top);
+    EXPECT_EQ(desc[1]->rect.top(), top + 300);
+    EXPECT_EQ(desc[2]->rect.top(), top + 300 + 700);
+    // The long text grew its field and the band: row 4 is pushed down.
+    EXPECT_GT(desc[2]->rect.height(), 270 * 2);
+    EXPECT_EQ(desc[3]->rect.top(), desc[2]->rect.bottom() + 1);
+
+    const auto sub = p.all("lbl小計");
+    ASSERT_EQ(sub.size(), 2u);
+    EXPECT_EQ(sub[0]->rect.top(), desc[1]->rect.top());
+    EXPECT_EQ(sub[1]->rect.top(), desc[3]->rect.top());
+    // Only the 700-twip row is tall enough for the label at 400; the
+    // grown row keeps it too, since its band grew past 400.
+    const auto below = p.all("lbl下方");
+    ASSERT_EQ(below.size(), 2u);
+    EXPECT_EQ(below[0]->rect.top(), desc[1]->rect.top() + 400);
+}
+
+TEST(ReportLayout, FillerRowsAndForcedPageBreaks)
+{
+    // Three real rows padded to ten ruled rows, four rows a page.
+    Report r;
+    r.setRows(sample::rows({"品名"}, {{"甲"}, {"乙"}, {"丙"}}));
+    r.setPage(1, 9, 400, 400, 400, 400);
+    r.addField(r.detail(), "fld品名", "", 0, 0, 2000, 270);
+    r.addLine(r.detail(), "line", 0, 300, 5000, 300);
+    r.detail().height = 320;
+    int pass = 0;
+    r.detail().onFormat = [&](Section &s) {
+        const bool filler = r.row() == r.rowCount() - 1 && pass >= r.rowCount();
+        r.control("fld品名").text = filler ? QString() : r.text("品名");
+        ++pass;
+        if (r.row() == r.rowCount() - 1 && pass < 10)
+            s.layoutAgain();
+        if (pass % 4 == 0)
+            s.breakAfter();
+    };
+    const Document d = r.layout();
+    EXPECT_EQ(pass, 10);
+    ASSERT_EQ(d.pages.size(), 3u);  // 4 + 4 + 2, no empty page at the end
+    EXPECT_EQ(d.pages[0].all("line").size(), 4u);
+    EXPECT_EQ(d.pages[1].all("line").size(), 4u);
+    EXPECT_EQ(d.pages[2].all("line").size(), 2u);
+    EXPECT_EQ(texts(d.pages[0], "fld品名"), (std::vector<QString>{"甲", "乙", "丙", ""}));
+    EXPECT_EQ(d.pages[1].find("fld品名")->rect.top(), 400);
+}
+
+TEST(ReportLayout, GroupsOnNewPagesWithRestartingPageNumbers)
+{
+    Report r;
+    r.setRows(sample::rows({"單號", "序"}, {{"A1", "1"}, {"A1", "2"}, {"A1", "3"}, {"A2", "1"}}));
+    // A half sheet: 12240 x 7920, room for three rows of 2000 below a header.
+    r.setPage(1, 256, 300, 400, 200, 500);
+    r.pageSetup().paperWidth = 12240;
+    r.pageSetup().paperHeight = 7920;
+    Group &g = r.addGroup("單號", 1000, 500);
+    g.restartPageNumbers = true;
+    g.header.repeatOnEveryPage = true;
+    g.footer.newPage = NewPage::After;
+    r.addField(g.header, "fld單號", "單號", 0, 0, 2000, 270);
+    r.addPageNumber(g.header, "fld頁", 5000, 0, 500, 270);
+    r.addPageCount(g.header, "fld頁數", 6000, 0, 500, 270);
+    r.addField(r.detail(), "fld序", "序", 0, 0, 500, 270);
+    r.detail().height = 2000;
+    std::vector<int> progress;
+    r.onPrintProgress = [&](int page) { progress.push_back(page); };
+
+    const Document d = r.layout();
+    EXPECT_EQ(d.layout.paperTwips(), QSize(12240, 7920));
+    // (7920 - 400 - 500 - 1000) / 2000 = 3 rows; the footer then needs a page.
+    ASSERT_EQ(d.pages.size(), 3u);
+    EXPECT_EQ(texts(d.pages[0], "fld序"), (std::vector<QString>{"1", "2", "3"}));
+    EXPECT_TRUE(d.pages[1].all("fld序").empty());
+    EXPECT_EQ(d.pages[1].find("fld單號")->text, "A1");  // repeated above the footer
+    EXPECT_EQ(d.pages[2].find("fld單號")->text, "A2");
+    EXPECT_EQ(texts(d.pages[2], "fld序"), (std::vector<QString>{"1"}));
+    EXPECT_EQ(d.pages[0].find("fld頁")->text, "1");
+    EXPECT_EQ(d.pages[1].find("fld頁")->text, "2");
+    EXPECT_EQ(d.pages[2].find("fld頁")->text, "1");
+    EXPECT_EQ(d.pages[0].find("fld頁數")->text, "2");
+    EXPECT_EQ(d.pages[2].find("fld頁數")->text, "1");
+    EXPECT_EQ(progress, (std::vector<int>{1, 2, 1}));
+}
+
+TEST(ReportLayout, PaperCodesAndEventOrder)
+{
+    struct Case {
+        int orientation, code, width, height;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0, {12240, 15840}},       // Letter
+        {2, 1, 0, 0, {15840, 12240}},       // Letter sideways
+        {1, 9, 0, 0, {11906, 16838}},       // A4
+        {1, 8, 0, 0, {16838, 23811}},       // A3, through the printer codes
+        {1, 256, 12240, 7920, {12240, 7920}},
+        {2, 256, 12240, 7920, {7920, 12240}},
+        {1, 4242, 0, 0, {11906, 16838}},    // unknown: A4
+    };
+    for (const Case &c : cases) {
+        PageSetup s;
+        s.orientation = c.orientation;
+        s.paperSize = c.code;
+        s.paperWidth = c.width;
+        s.paperHeight = c.height;
+        EXPECT_EQ(s.paperTwips(), c.expected) << c.code << "/" << c.orientation;
+    }
+
+    QStringList events;
+    Report r;
+    r.onInitialize = [&] {
+        events << "init";
+        r.setRows(sample::rows({"x"}, {{"1"}}));
+    };
+    r.onReportStart = [&] {
+        events << "start";
+        r.setPage(1, 256, 300, 400, 200, 0);
+        r.pageSetup().paperWidth = 12240;
+        r.pageSetup().paperHeight = 7920;
+    };
+    r.onPageStart = [&](int p) { events << QStringLiteral("page%1").arg(p); };
+    r.pageHeader().onFormat = [&](Section &) { events << "pageHeader"; };
+    r.detail().onFormat = [&](Section &) { events << "detail"; };
+    r.detail().onBeforePrint = [&](Section &) { events << "beforePrint"; };
+    r.pageFooter().onFormat = [&](Section &) { events << "pageFooter"; };
+    r.onPrintProgress = [&](int p) { events << QStringLiteral("progress%1").arg(p); };
+    r.onReportEnd = [&] {
+        events << "end";
+        r.pageSetup().paperSize = 9;  // the half sheet goes to the chosen paper
+    };
+    const Document d = r.layout();
+    EXPECT_EQ(events, (QStringList{"init", "start", "page1", "pageHeader", "detail", "beforePrint",
+                                   "pageFooter", "progress1", "end"}));
+    EXPECT_EQ(d.layout.paperSize, 256);
+    EXPECT_EQ(d.layout.paperTwips(), QSize(12240, 7920));
+    EXPECT_EQ(d.printer.paperSize, 9);
+    EXPECT_EQ(d.pages[0].find("x"), nullptr);
+}
+
+TEST(ReportLayout, StatementSourceWithBoundValuesAndSubReports)
+{
+    TempDataFolder folder;
+    db::Connection c;
+    c.execScript("create table 測試訂單 (單號 text primary key, 客戶 text);"
+                 "create table 測試合版 (單號 text, 序 integer, 品名 text)");
+    for (const auto &[no, cust] : {std::pair{"W1", "甲"}, {"W2", "乙'"}, {"W3", "丙"}})
+        c.execute("insert into 測試訂單 values (?, ?)", {QString(no), QString(cust)});
+    for (int i = 1; i <= 3; ++i)
+        c.execute("insert into 測試合版 values ('W1', ?, ?)", {i, QStringLiteral("品%1").arg(i)});
+
+    // The sub-report: rows of the parent's order, fed by a bound statement.
+    class Ganged : public Report {
+    public:
+        explicit Ganged(const QString &key)
+        {
+            onInitialize = [this, key] {
+                setSource("select * from 測試合版 where 單號 = ? order by 序", {key});
+            };
+            reportHeader().height = 300;
+            addLabel(reportHeader(), "lbl品名", "品　　名", 0, 0, 2000, 270);
+            detail().height = 400;
+            addField(detail(), "fld品名", "品名", 100, 0, 2000, 270);
+        }
+    };
+    Report r;
+    r.setSource("select * from 測試訂單 where 單號 >= ? order by 單號", {QString("W1")});
+    r.detail().height = 1000;
+    r.addField(r.detail(), "fld客戶", "客戶", 0, 0, 2000, 270);
+    r.addSubReport(r.detail(), "srpt合版", 500, 300, 5000, 400);
+    r.addLabel(r.detail(), "lbl下", "下", 0, 900, 500, 270);
+    r.detail().onFormat = [&](Section &) {
+        r.control("srpt合版").subReport = std::make_shared<Ganged>(r.text("單號"));
+    };
+    const Document d = r.layout();
+    ASSERT_EQ(d.pages.size(), 1u);
+    const Page &p = d.pages[0];
+    EXPECT_EQ(texts(p, "fld客戶"), (std::vector<QString>{"甲", "乙'", "丙"}));
+    // W1: heading + 3 rows = 1500 twips from 300: the band grows to 1800.
+    EXPECT_EQ(texts(p, "fld品名"), (std::vector<QString>{"品1", "品2", "品3"}));
+    EXPECT_EQ(p.all("fld品名")[0]->rect.topLeft(), QPoint(1440 + 600, 1440 + 300 + 300));
+    EXPECT_EQ(p.all("lbl品名").size(), 1u);  // orders without rows print nothing
+    const auto cust = p.all("fld客戶");
+    EXPECT_EQ(cust[1]->rect.top(), 1440 + 1800);
+    EXPECT_EQ(cust[2]->rect.top(), 1440 + 1800 + 1000);
+    // Controls below the sub-report stay where they were designed.
+    EXPECT_EQ(p.all("lbl下")[0]->rect.top(), 1440 + 900);
+
+    // No rows: no pages; a bad statement: the database error.
+    Report empty;
+    empty.setSource("select * from 測試訂單 where 單號 = ?", {QString("none")});
+    EXPECT_TRUE(empty.layout().pages.empty());
+    Report bad;
+    bad.setSource("select * from 沒有這個表");
+    EXPECT_THROW(bad.layout(), DbError);
+    Report typo;
+    typo.setSource("select * from 測試訂單");
+    typo.addField(typo.detail(), "fld", "沒有這欄", 0, 0, 100, 100);
+    EXPECT_THROW(typo.layout(), ReportError);
+}
+
+TEST(ReportLayout, PicturesFromBytesAndFiles)
+{
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+
+    Report r;
+    Control &stamp = r.addImage(r.detail(), "img公司章", 765, 100, 2790, 1800);
+    EXPECT_TRUE(stamp.setImageBytes(png));
+    Control &broken = r.addImage(r.detail(), "img壞", 0, 0, 100, 100);
+    EXPECT_FALSE(broken.setImageBytes("not a picture"));
+    Control &missing = r.addImage(r.detail(), "img檔", 0, 0, 100, 100);
+    EXPECT_FALSE(missing.setImageFile("/no/such/file.png"));
+    r.detail().height = 2000;
+    const Document d = r.layout();
+    ASSERT_EQ(d.pages.size(), 1u);
+    const Item *i = d.pages[0].find("img公司章");
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->kind, ItemKind::Image);
+    EXPECT_EQ(i->image.size(), QSize(40, 20));
+    EXPECT_EQ(i->rect, QRect(1440 + 765, 1440 + 100, 2790, 1800));
+    EXPECT_EQ(d.pages[0].find("img壞"), nullptr);
+    EXPECT_EQ(d.pages[0].find("img檔"), nullptr);
+}
+
+TEST(ReportFonts, FaceTableMapsToInstalledFamilies)
+{
+    EXPECT_EQ(fontFamily("新細明體"), "AR PL UMing TW");
+    EXPECT_EQ(fontFamily("標楷體"), "AR PL UKai TW");
+    EXPECT_EQ(fontFamily("No Such Face"), "WenQuanYi Micro Hei");
+    EXPECT_EQ(twipFont(kai(20)).pixelSize(), 400);
+    EXPECT_EQ(twipFont(ming(10, true)).family(), "AR PL UMing TW");
+    EXPECT_TRUE(twipFont(ming(10, true)).bold());
+}
