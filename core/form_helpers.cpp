@@ -1,0 +1,565 @@
+#include "core/form_helpers.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVariant>
+
+#include <algorithm>
+
+#include "core/text_helpers.h"
+#include "core/vb.h"
+#include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
+
+namespace {
+
+const char *const kTag = "tag";
+const char *const kLocked = "locked";
+const char *const kKeyMode = "filterKeyMode";
+const char *const kUpperKey = "upperKey";
+const char *const kByteLimit = "big5Limit";
+const char *const kByteLimitMessage = "big5LimitMessage";
+const char *const kByteLimitHooked = "big5LimitHooked";
+
+// Editors inside grids, sheets, combo boxes and spin boxes belong to those
+// controls, not to the form.
+bool ownedByCompositeControl(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
+            || qobject_cast<const QAbstractItemView *>(p) || p->inherits("Sheet"))
+            return true;
+        if (p->isWindow())
+            break;
+    }
+    return false;
+}
+
+// A locked combo box keeps its items and text: the mouse, the wheel and the
+// keys that would open the list or change the choice are swallowed.
+class ComboLock : public QObject {
+public:
+    static ComboLock *instance()
+    {
+        static QPointer<ComboLock> lock;
+        if (!lock)
+            lock = new ComboLock(qApp);
+        return lock;
+    }
+
+protected:
+    using QObject::QObject;
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        auto *combo = qobject_cast<QComboBox *>(obj);
+        if (!combo || !combo->property(kLocked).toBool())
+            return false;
+        switch (ev->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+            return true;
+        case QEvent::KeyPress:
+            return !passes(static_cast<QKeyEvent *>(ev), combo);
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool passes(QKeyEvent *k, QComboBox *combo)
+    {
+        switch (k->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            return true;
+        case Qt::Key_F4:
+            return false;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return combo->isEditable();
+        default:
+            break;
+        }
+        if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35)
+            return true;
+        return combo->isEditable() && (k->matches(QKeySequence::Copy) || k->matches(QKeySequence::SelectAll));
+    }
+};
+
+std::int16_t applyKeyRule(const QObject *box, std::int16_t code)
+{
+    if (box->property(kUpperKey).toBool())
+        return UpperKey(code);
+    return FilterKey(code, std::int16_t(box->property(kKeyMode).toInt()));
+}
+
+// FilterKey / UpperKey between the keyboard and a box. Only typed
+// characters go through the rule: keys without text (arrows, Delete,
+// function keys), control characters and shortcuts reach the box as they
+// are.
+class KeyRule : public QObject {
+public:
+    static KeyRule *instance()
+    {
+        static QPointer<KeyRule> rule;
+        if (!rule)
+            rule = new KeyRule(qApp);
+        return rule;
+    }
+
+protected:
+    using QObject::QObject;
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        if (m_resending)
+            return false;
+        if (ev->type() == QEvent::KeyPress)
+            return keyPress(obj, static_cast<QKeyEvent *>(ev));
+        if (ev->type() == QEvent::InputMethod) {
+            auto *im = static_cast<QInputMethodEvent *>(ev);
+            const QString commit = im->commitString();
+            if (commit.isEmpty())
+                return false;
+            const QString kept = filtered(obj, commit);
+            if (kept != commit)
+                im->setCommitString(kept, im->replacementStart(), im->replacementLength());
+        }
+        return false;
+    }
+
+private:
+    bool keyPress(QObject *obj, QKeyEvent *k)
+    {
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const QString text = k->text();
+        if (text.isEmpty() || text[0].unicode() < 0x20 || text[0].unicode() == 0x7f)
+            return false;
+        const QString kept = filtered(obj, text);
+        if (kept == text)
+            return false;
+        if (!kept.isEmpty()) {
+            QKeyEvent replacement(QEvent::KeyPress, kept.size() == 1 ? kept[0].toUpper().unicode() : 0,
+                                  k->modifiers(), kept, k->isAutoRepeat());
+            m_resending = true;
+            QCoreApplication::sendEvent(obj, &replacement);
+            m_resending = false;
+        }
+        return true;
+    }
+
+    static QString filtered(const QObject *box, const QString &text)
+    {
+        QString out;
+        const QList<uint> chars = text.toUcs4();
+        for (uint c : chars) {
+            const std::int16_t code = KeyCodeOf(char32_t(c));
+            const std::int16_t r = applyKeyRule(box, code);
+            if (r == 0)
+                continue;
+            if (r == code) {
+                const char32_t ch = char32_t(c);
+                out += QString::fromUcs4(&ch, 1);
+            }
+            else {
+                out += QChar(char16_t(r));
+            }
+        }
+        return out;
+    }
+
+    bool m_resending = false;
+};
+
+// Enter moves the focus on; the control keeps its own Enter.
+class EnterAsTab : public QObject {
+public:
+    EnterAsTab(QWidget *form, const QList<QWidget *> &except) : QObject(form), m_form(form)
+    {
+        for (QWidget *w : except)
+            m_except.append(w);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        if (ev->type() != QEvent::KeyPress)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(ev);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+            return false;
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        // Only the first delivery, to the focused control; not the same event
+        // travelling up to the parents.
+        QWidget *w = QApplication::focusWidget();
+        if (obj != w || !m_form || !m_form->isAncestorOf(w))
+            return false;
+        for (const QPointer<QWidget> &x : m_except)
+            if (x == w)
+                return false;
+        QPointer<QWidget> form = m_form;
+        QTimer::singleShot(0, this, [form] {
+            if (form)
+                moveFocusOn(form);
+        });
+        return false;
+    }
+
+private:
+    static void moveFocusOn(QWidget *form)
+    {
+        QWidget *from = QApplication::focusWidget();
+        if (!from || !form->isAncestorOf(from))
+            return;
+        for (QWidget *c = from->nextInFocusChain(); c && c != from; c = c->nextInFocusChain()) {
+            if (!form->isAncestorOf(c) || c->focusProxy())
+                continue;
+            if ((c->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && c->isVisible() && c->isEnabled()) {
+                c->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+
+    QPointer<QWidget> m_form;
+    QList<QPointer<QWidget>> m_except;
+};
+
+// Whole text selected on focus; after a click, once the click is done.
+class SelectOnFocus : public QObject {
+public:
+    static SelectOnFocus *instance()
+    {
+        static QPointer<SelectOnFocus> s;
+        if (!s)
+            s = new SelectOnFocus(qApp);
+        return s;
+    }
+
+protected:
+    using QObject::QObject;
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        if (ev->type() == QEvent::FocusIn) {
+            auto *w = qobject_cast<QWidget *>(obj);
+            SelectAllText(w);
+            if (static_cast<QFocusEvent *>(ev)->reason() == Qt::MouseFocusReason) {
+                QPointer<QWidget> p = w;
+                QTimer::singleShot(0, w, [p] {
+                    if (p)
+                        SelectAllText(p);
+                });
+            }
+        }
+        return false;
+    }
+};
+
+void enforceByteLimit(QWidget *box)
+{
+    const int n = box->property(kByteLimit).toInt();
+    const QString message = box->property(kByteLimitMessage).toString();
+    if (auto *e = qobject_cast<QLineEdit *>(box)) {
+        QString text = e->text();
+        if (vb::Big5Len(text) <= n)
+            return;
+        const int pos = e->cursorPosition();
+        text = TruncateToBytes(text, n);
+        e->setText(text);
+        e->setCursorPosition(std::min(pos, int(text.size())));
+    } else {
+        QString text;
+        if (auto *t = qobject_cast<QTextEdit *>(box))
+            text = t->toPlainText();
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(box))
+            text = p->toPlainText();
+        if (vb::Big5Len(text) <= n)
+            return;
+        text = TruncateToBytes(text, n);
+        if (auto *t = qobject_cast<QTextEdit *>(box)) {
+            t->setPlainText(text);
+            t->moveCursor(QTextCursor::End);
+        } else if (auto *p = qobject_cast<QPlainTextEdit *>(box)) {
+            p->setPlainText(text);
+            p->moveCursor(QTextCursor::End);
+        }
+    }
+    if (!message.isEmpty())
+        MsgBox(message, vbExclamation, QStringLiteral("訊息"));
+}
+
+enum class Walk { Clear, ClearKeepLists, Lock, Unlock };
+
+void walkForm(QWidget *form, Walk what)
+{
+    QList<QPointer<QWidget>> controls;
+    for (QWidget *w : form->findChildren<QWidget *>())
+        controls.append(w);
+    for (const QPointer<QWidget> &w : controls) {
+        if (!w)
+            continue;
+        const bool skip = (what != Walk::Lock) && Tag(w) == QLatin1String("-1");
+        if (!skip) {
+            if (IsTextBox(w)) {
+                if (what == Walk::Clear || what == Walk::ClearKeepLists) {
+                    if (auto *e = qobject_cast<QLineEdit *>(w))
+                        e->clear();
+                    else if (auto *t = qobject_cast<QTextEdit *>(w))
+                        t->clear();
+                    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+                        p->clear();
+                } else {
+                    SetLocked(w, what == Walk::Lock);
+                }
+            }
+            if (IsComboBox(w)) {
+                auto *c = qobject_cast<QComboBox *>(w);
+                if (what == Walk::Clear) {
+                    c->clear();
+                    c->clearEditText();
+                } else if (what == Walk::ClearKeepLists) {
+                    if (c->isEditable())
+                        c->clearEditText();
+                    else
+                        c->setCurrentIndex(-1);
+                } else {
+                    SetLocked(w, what == Walk::Lock);
+                }
+            }
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+QString Tag(const QWidget *control) { return control->property(kTag).toString(); }
+
+void SetTag(QWidget *control, const QString &tag) { control->setProperty(kTag, tag); }
+
+bool IsTextBox(const QWidget *w)
+{
+    return w
+        && (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w)
+            || qobject_cast<const QPlainTextEdit *>(w))
+        && !ownedByCompositeControl(w);
+}
+
+bool IsComboBox(const QWidget *w)
+{
+    return w && qobject_cast<const QComboBox *>(w) && !ownedByCompositeControl(w);
+}
+
+void SetLocked(QWidget *control, bool locked)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(control)) {
+        e->setReadOnly(locked);
+    } else if (auto *t = qobject_cast<QTextEdit *>(control)) {
+        t->setReadOnly(locked);
+        if (locked)
+            t->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(control)) {
+        p->setReadOnly(locked);
+        if (locked)
+            p->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    } else if (auto *c = qobject_cast<QComboBox *>(control)) {
+        c->setProperty(kLocked, locked);
+        c->installEventFilter(ComboLock::instance());
+        if (c->lineEdit())
+            c->lineEdit()->setReadOnly(locked);
+    }
+}
+
+bool IsLocked(const QWidget *control)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(control))
+        return e->isReadOnly();
+    if (auto *t = qobject_cast<const QTextEdit *>(control))
+        return t->isReadOnly();
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(control))
+        return p->isReadOnly();
+    return control->property(kLocked).toBool();
+}
+
+void SetTabStop(QWidget *control, bool stop)
+{
+    if (control->focusPolicy() == Qt::NoFocus)
+        return;
+    control->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool IsTabStop(const QWidget *control) { return (control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus; }
+
+void SetBackColor(QWidget *control, std::uint32_t colour)
+{
+    QPalette p = control->palette();
+    p.setColor(QPalette::Base, vbColor(colour));
+    control->setPalette(p);
+}
+
+void ClearFormControls(QWidget *form) { walkForm(form, Walk::Clear); }
+void ClearFormControlsKeepLists(QWidget *form) { walkForm(form, Walk::ClearKeepLists); }
+void LockFormControls(QWidget *form) { walkForm(form, Walk::Lock); }
+void UnlockFormControls(QWidget *form) { walkForm(form, Walk::Unlock); }
+
+void LockControl(QWidget *control)
+{
+    SetLocked(control, true);
+    SetTabStop(control, false);
+}
+
+void EnableControl(QWidget *control)
+{
+    control->setEnabled(true);
+    SetLocked(control, false);
+    SetTabStop(control, true);
+}
+
+void SetReadOnlyLook(QWidget *control)
+{
+    SetLocked(control, true);
+    SetTabStop(control, false);
+    SetBackColor(control, vbReadOnlyLook);
+}
+
+void SetEditableLook(QWidget *control)
+{
+    SetLocked(control, false);
+    SetTabStop(control, true);
+    SetBackColor(control, vbWindowBackground);
+}
+
+void SetHighlightLook(QWidget *control) { SetBackColor(control, vbHighlightLook); }
+
+QPointF CenteredPosition(double screenWidth, double screenHeight, double formWidth, double formHeight)
+{
+    // Single precision, as the positions were always computed.
+    const float left = (float(screenWidth) - float(formWidth)) / 2.0f;
+    const float top = (float(screenHeight) - float(formHeight) - 420.0f) / 2.0f;
+    return QPointF(left, top);
+}
+
+void CenterForm(QWidget *form)
+{
+    QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect s = screen->geometry();
+    const QSize size = form->isVisible() ? form->frameGeometry().size() : form->size();
+    const QPointF at = CenteredPosition(pixelsToTwips(s.width()), pixelsToTwips(s.height()),
+                                        pixelsToTwips(size.width()), pixelsToTwips(size.height()));
+    form->move(s.x() + twipsToPixels(int(at.x())), s.y() + twipsToPixels(int(at.y())));
+}
+
+void SelectAllText(QWidget *box)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(box)) {
+        e->setSelection(0, int(e->text().size()));
+    } else if (auto *c = qobject_cast<QComboBox *>(box)) {
+        if (c->lineEdit())
+            c->lineEdit()->setSelection(0, int(c->lineEdit()->text().size()));
+    } else if (auto *t = qobject_cast<QTextEdit *>(box)) {
+        t->selectAll();
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(box)) {
+        p->selectAll();
+    }
+}
+
+void SelectAllOnFocus(QWidget *box) { box->installEventFilter(SelectOnFocus::instance()); }
+
+std::int16_t UpperKey(std::int16_t key)
+{
+    return (key >= 'a' && key <= 'z') ? std::int16_t(key - ('a' - 'A')) : key;
+}
+
+std::int16_t FilterKey(std::int16_t key, std::int16_t mode)
+{
+    if (mode < 1 || mode > 7)
+        return key;
+    if (key == 8 || key == 13)
+        return key;
+    const bool digit = key >= '0' && key <= '9';
+    bool passes = false;
+    switch (mode) {
+    case 1: passes = digit; break;
+    case 2:
+        key = UpperKey(key);
+        passes = key >= 'A' && key <= 'Z';
+        break;
+    case 3: passes = digit || key == '.'; break;
+    case 4: passes = digit || key == '.' || key == '*'; break;
+    case 5: passes = digit || key == '.' || key == '+'; break;
+    case 6: passes = key == 'Y' || key == 'N' || key == '.' || key == '*'; break;
+    case 7: passes = key == 'V' || key == '.' || key == '*'; break;
+    }
+    return passes ? key : std::int16_t(0);
+}
+
+std::int16_t KeyCodeOf(char32_t c)
+{
+    const int code = vb::Big5Code(c);
+    if (code < 0)
+        return '?';
+    return std::int16_t(std::uint16_t(code));
+}
+
+void AttachFilterKey(QWidget *box, std::int16_t mode)
+{
+    box->setProperty(kKeyMode, int(mode));
+    box->setProperty(kUpperKey, false);
+    box->installEventFilter(KeyRule::instance());
+}
+
+void AttachUpperKey(QWidget *box)
+{
+    box->setProperty(kUpperKey, true);
+    box->installEventFilter(KeyRule::instance());
+}
+
+void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except) { new EnterAsTab(form, except); }
+
+void LimitBig5Bytes(QWidget *box, int n) { LimitBig5Bytes(box, n, ByteLimitMessage(n)); }
+
+void LimitBig5Bytes(QWidget *box, int n, const QString &message)
+{
+    box->setProperty(kByteLimit, n);
+    box->setProperty(kByteLimitMessage, message);
+    if (box->property(kByteLimitHooked).toBool())
+        return;
+    box->setProperty(kByteLimitHooked, true);
+    if (auto *e = qobject_cast<QLineEdit *>(box)) {
+        QObject::connect(e, &QLineEdit::textEdited, e, [e] { enforceByteLimit(e); });
+    } else if (auto *t = qobject_cast<QTextEdit *>(box)) {
+        // Only what the user types: a form filling the box is not cut.
+        QObject::connect(t, &QTextEdit::textChanged, t, [t] {
+            if (t->hasFocus())
+                enforceByteLimit(t);
+        });
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(box)) {
+        QObject::connect(p, &QPlainTextEdit::textChanged, p, [p] {
+            if (p->hasFocus())
+                enforceByteLimit(p);
+        });
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Behaviour every form gives its input boxes: clearing, locking and
+// unlocking all boxes at once, the read-only / editable / highlighted looks,
+// centring, whole-text selection on focus, key filters, Enter as Tab and
+// Big5 byte limits.
+//
+// "Text boxes" are QLineEdit, QTextEdit and QPlainTextEdit; "combo boxes"
+// QComboBox. Every other widget (labels, buttons, check boxes, grids,
+// sheets, and the editors living inside grids, combo boxes and spin boxes)
+// is left alone by the form-wide procedures. A box whose "tag" property is
+// exactly "-1" is skipped by the clearing and unlocking procedures.
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+// The free text tag of a control (dynamic property "tag").
+QString Tag(const QWidget *control);
+void SetTag(QWidget *control, const QString &tag);
+
+bool IsTextBox(const QWidget *w);
+bool IsComboBox(const QWidget *w);
+
+// Locked: the user cannot change the content, but the box still takes the
+// focus and its text can be selected. Widgets without such a state ignore it.
+void SetLocked(QWidget *control, bool locked);
+bool IsLocked(const QWidget *control);
+// Whether Tab stops at the control (a control off the tab order can still be
+// clicked into).
+void SetTabStop(QWidget *control, bool stop);
+bool IsTabStop(const QWidget *control);
+// Background as &HBBGGRR or a system colour (&H80000005).
+void SetBackColor(QWidget *control, std::uint32_t colour);
+
+// Form-wide; pending window events run after each control.
+void ClearFormControls(QWidget *form);
+void ClearFormControlsKeepLists(QWidget *form);
+void LockFormControls(QWidget *form);
+void UnlockFormControls(QWidget *form);
+
+void LockControl(QWidget *control);
+void EnableControl(QWidget *control);
+void SetReadOnlyLook(QWidget *control);
+void SetEditableLook(QWidget *control);
+void SetHighlightLook(QWidget *control);
+
+// Left and top of a form centred on the screen, all in twips: the top leaves
+// 420 twips below the form (the task bar). Nothing is clamped.
+QPointF CenteredPosition(double screenWidth, double screenHeight, double formWidth, double formHeight);
+void CenterForm(QWidget *form);
+
+void SelectAllText(QWidget *box);
+// The box selects its whole text whenever it receives the focus.
+void SelectAllOnFocus(QWidget *box);
+
+// Key codes as a key-press handler sees them: ASCII characters by their
+// code, a double-byte character by its Big5 code as a signed 16-bit number.
+// Modes: 1 digits; 2 letters, upper-cased; 3 digits and "."; 4 digits, "."
+// and "*"; 5 digits, "." and "+"; 6 "Y", "N", ".", "*"; 7 "V", ".", "*".
+// Backspace (8) and Enter (13) pass in modes 1 to 7; any other mode lets
+// every key pass. A rejected key gives 0.
+std::int16_t FilterKey(std::int16_t key, std::int16_t mode);
+std::int16_t UpperKey(std::int16_t key);
+// The key code of a typed character ('?' for one Big5 cannot hold).
+std::int16_t KeyCodeOf(char32_t c);
+
+// Puts FilterKey (or UpperKey) between the keyboard and a box: rejected
+// characters are dropped, upper-cased ones typed as capitals. Typed and
+// input-method text is filtered; navigation keys and shortcuts are not.
+void AttachFilterKey(QWidget *box, std::int16_t mode);
+void AttachUpperKey(QWidget *box);
+
+// Enter moves the focus on as Tab does, for every control of the form; the
+// form sees the key first and the focused control still gets its Enter.
+// Controls in `except` keep Enter to themselves.
+void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except = {});
+
+// The box holds at most n Big5 bytes: a longer text the user enters is cut
+// (never inside a character) and `message` shown, title "訊息". The default
+// message is "最多只可輸入<n>個字元!"; an empty one cuts silently.
+// For QLineEdit, QTextEdit and QPlainTextEdit.
+void LimitBig5Bytes(QWidget *box, int n);
+void LimitBig5Bytes(QWidget *box, int n, const QString &message);

@@ -1,0 +1,55 @@
+#pragma once
+// Text, number and row-lookup helpers shared by every form and printout:
+// Big5 byte limits, the amount format of the printouts, the look-up of a
+// typed code or name in a cached row array, and the computer's name.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <array>
+#include <cstddef>
+
+#include "platform/db/rowarray.h"
+
+// The longest leading part of the text within n Big5 bytes, cut only
+// between characters; n of 0 or less gives the empty text.
+QString TruncateToBytes(const QString &text, int n);
+
+// The warning of a byte limit: "最多只可輸入20個字元!".
+QString ByteLimitMessage(int n);
+
+// The field check every box and sheet column does: when the text takes more
+// than n Big5 bytes it is cut to n and `message` is shown (title "訊息",
+// exclamation icon). Returns true when the text was cut.
+bool ApplyByteLimit(QString &text, int n, const QString &message);
+inline bool ApplyByteLimit(QString &text, int n) { return ApplyByteLimit(text, n, ByteLimitMessage(n)); }
+
+// A number held as text in the printouts' display form: thousands
+// separators and as many decimals (up to four) as the value carries;
+// 1234.5 -> "1,234.5", 12.50 -> "12.5". More than four decimals are rounded
+// to four first. The empty text stays empty; a text that is no number comes
+// back as it stands.
+QString FormatAmount(const QString &text);
+
+// Looks a typed key up in a cached row array: the first record whose trimmed
+// column 0 or column 1 equals the key (exactly; the key is not trimmed) is
+// copied, each value as trimmed text, into `picked`, which is erased first.
+// An array of a single column holds no rows. The caller passes the shared
+// picked-row array (shared().PickedRow).
+void FindRowInArray(const RowArray &rows, const QString &key, QVariant *picked, int size);
+template <std::size_t N>
+void FindRowInArray(const RowArray &rows, const QString &key, QVariant (&picked)[N])
+{
+    FindRowInArray(rows, key, picked, int(N));
+}
+template <std::size_t N>
+void FindRowInArray(const RowArray &rows, const QString &key, std::array<QVariant, N> &picked)
+{
+    FindRowInArray(rows, key, picked.data(), int(N));
+}
+// A list is first made 26 long.
+void FindRowInArray(const RowArray &rows, const QString &key, QVariantList &picked);
+
+// The machine's network name, empty when it cannot be read.
+QString ComputerName();

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "core/form_helpers.h"
+#include "platform/ui/look.h"
+#include "tests/support/support.h"
+
+namespace {
+// A small record form: boxes at the top level and inside a frame, combo
+// boxes of both kinds, and controls the form-wide procedures must not touch.
+struct Form {
+    QWidget form;
+    QLineEdit *code = new QLineEdit("C001");
+    QLineEdit *fixed = new QLineEdit("kept");   // tag "-1"
+    QLineEdit *spaced = new QLineEdit("gone");  // tag "-1 "
+    QLineEdit *inFrame = new QLineEdit("framed");
+    QTextEdit *memo = new QTextEdit("memo");
+    QComboBox *unit = new QComboBox;  // editable
+    QComboBox *kind = new QComboBox;  // list only
+    QLabel *label = new QLabel("客戶代號");
+    QCheckBox *check = new QCheckBox("Y");
+    QSpinBox *spin = new QSpinBox;
+    QTableWidget *grid = new QTableWidget(1, 1);
+
+    Form()
+    {
+        auto *layout = new QVBoxLayout(&form);
+        auto *frame = new QGroupBox("frame");
+        auto *frameLayout = new QVBoxLayout(frame);
+        frameLayout->addWidget(inFrame);
+        frameLayout->addWidget(memo);
+        for (QWidget *w : std::initializer_list<QWidget *>{code, fixed, spaced, frame, unit, kind, label, check,
+                                                          spin, grid})
+            layout->addWidget(w);
+        SetTag(fixed, "-1");
+        SetTag(spaced, "-1 ");
+        unit->setEditable(true);
+        unit->addItems({"張", "個"});
+        unit->setEditText("捲");
+        kind->addItems({"A", "B"});
+        kind->setCurrentIndex(1);
+        check->setChecked(true);
+        spin->setValue(7);
+        grid->setItem(0, 0, new QTableWidgetItem("cell"));
+    }
+};
+} // namespace
+
+TEST(FormControls, ClearSkipsExactMinusOneTagAndOtherControls)
+{
+    Form f;
+    ClearFormControls(&f.form);
+    EXPECT_EQ(f.code->text(), "");
+    EXPECT_EQ(f.fixed->text(), "kept");
+    EXPECT_EQ(f.spaced->text(), "");  // only the exact text "-1" counts
+    EXPECT_EQ(f.inFrame->text(), "");
+    EXPECT_EQ(f.memo->toPlainText(), "");
+    EXPECT_EQ(f.unit->count(), 0);
+    EXPECT_EQ(f.unit->currentText(), "");
+    EXPECT_EQ(f.kind->count(), 0);
+    EXPECT_EQ(f.label->text(), QStringLiteral("客戶代號"));
+    EXPECT_TRUE(f.check->isChecked());
+    EXPECT_EQ(f.spin->value(), 7);
+    EXPECT_EQ(f.grid->item(0, 0)->text(), "cell");
+}
+
+TEST(FormControls, ClearKeepingListsEmptiesOnlyTheEditText)
+{
+    Form f;
+    ClearFormControlsKeepLists(&f.form);
+    EXPECT_EQ(f.code->text(), "");
+    EXPECT_EQ(f.fixed->text(), "kept");
+    EXPECT_EQ(f.unit->count(), 2);
+    EXPECT_EQ(f.unit->currentText(), "");
+    EXPECT_EQ(f.kind->count(), 2);
+    EXPECT_EQ(f.kind->currentText(), "");
+}
+
+TEST(FormControls, LockTakesEveryBoxUnlockSkipsMinusOne)
+{
+    Form f;
+    SetLocked(f.fixed, true);
+    UnlockFormControls(&f.form);
+    EXPECT_TRUE(IsLocked(f.fixed));
+    EXPECT_FALSE(IsLocked(f.code));
+
+    LockFormControls(&f.form);
+    for (QWidget *w : std::initializer_list<QWidget *>{f.code, f.fixed, f.spaced, f.inFrame, f.memo, f.unit, f.kind})
+        EXPECT_TRUE(IsLocked(w)) << w->metaObject()->className();
+    EXPECT_TRUE(f.check->isEnabled());
+    EXPECT_FALSE(f.spin->findChild<QLineEdit *>()->isReadOnly());
+
+    // A locked combo box keeps its choice and text.
+    QTest::keyClick(f.kind, Qt::Key_Up);
+    EXPECT_EQ(f.kind->currentIndex(), 1);
+    QTest::keyClicks(f.unit, "x");
+    EXPECT_EQ(f.unit->currentText(), QStringLiteral("捲"));
+    QTest::keyClicks(f.code, "x");
+    EXPECT_EQ(f.code->text(), "C001");
+
+    UnlockFormControls(&f.form);
+    EXPECT_TRUE(IsLocked(f.fixed));
+    EXPECT_FALSE(IsLocked(f.kind));
+    QTest::keyClick(f.kind, Qt::Key_Up);
+    EXPECT_EQ(f.kind->currentIndex(), 0);
+}
+
+TEST(ControlLooks, LockEnableAndTheThreeLooks)
+{
+    QLineEdit box("x");
+    LockControl(&box);
+    EXPECT_TRUE(IsLocked(&box));
+    EXPECT_FALSE(IsTabStop(&box));
+    box.setEnabled(false);
+    EnableControl(&box);
+    EXPECT_TRUE(box.isEnabled());
+    EXPECT_FALSE(IsLocked(&box));
+    EXPECT_TRUE(IsTabStop(&box));
+
+    SetReadOnlyLook(&box);
+    EXPECT_TRUE(IsLocked(&box));
+    EXPECT_FALSE(IsTabStop(&box));
+    EXPECT_EQ(box.palette().color(QPalette::Base), QColor(255, 255, 192));
+
+    SetHighlightLook(&box);  // only the colour changes
+    EXPECT_EQ(box.palette().color(QPalette::Base), QColor(255, 224, 192));
+    EXPECT_TRUE(IsLocked(&box));
+    EXPECT_FALSE(IsTabStop(&box));
+
+    SetEditableLook(&box);
+    EXPECT_FALSE(IsLocked(&box));
+    EXPECT_TRUE(IsTabStop(&box));
+    EXPECT_EQ(box.palette().color(QPalette::Base), vbColor(vbWindowBackground));
+
+    // A button has no locked state: it is still enabled and made a tab stop.
+    QPushButton button("OK");
+    button.setEnabled(false);
+    button.setFocusPolicy(Qt::ClickFocus);
+    EnableControl(&button);
+    EXPECT_TRUE(button.isEnabled());
+    EXPECT_TRUE(IsTabStop(&button));
+}
+
+TEST(CenterForm, PositionInTwips)
+{
+    const QPointF at = CenteredPosition(15360, 11520, 1000, 800);
+    EXPECT_DOUBLE_EQ(at.x(), 7180);
+    EXPECT_DOUBLE_EQ(at.y(), 5150);
+    // Taller than the screen less the task bar: a negative top, not clamped.
+    EXPECT_DOUBLE_EQ(CenteredPosition(15360, 11520, 1000, 11520).y(), -210);
+
+    QWidget form;
+    form.resize(200, 100);
+    CenterForm(&form);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_NEAR(form.x(), screen.x() + (screen.width() - 200) / 2, 2);
+}
+
+TEST(SelectAllText, WholeTextOrNothing)
+{
+    QLineEdit box;
+    SelectAllText(&box);
+    EXPECT_EQ(box.selectionStart(), -1);  // nothing to select
+    EXPECT_EQ(box.selectedText(), "");
+    EXPECT_EQ(box.cursorPosition(), 0);
+    box.setText(QStringLiteral("大同ABC"));
+    box.setCursorPosition(2);
+    SelectAllText(&box);
+    EXPECT_EQ(box.selectionStart(), 0);
+    EXPECT_EQ(box.selectedText(), QStringLiteral("大同ABC"));
+}
+
+TEST(FilterKey, ModesTable)
+{
+    const short bs = 8, enter = 13;
+    const short zhong = KeyCodeOf(U'中');
+    EXPECT_LT(zhong, 0);  // a double-byte character, as the key code arrives
+    const struct {
+        short mode;
+        short key;
+        short result;
+    } cases[] = {
+        {1, '7', '7'}, {1, bs, bs},   {1, enter, enter}, {1, 'a', 0},   {1, '.', 0},   {1, '-', 0},
+        {1, zhong, 0}, {2, 'a', 'A'}, {2, 'Z', 'Z'},     {2, '1', 0},   {2, bs, bs},   {2, zhong, 0},
+        {3, '.', '.'}, {3, '5', '5'}, {3, '*', 0},       {4, '*', '*'}, {4, '+', 0},   {5, '+', '+'},
+        {5, '*', 0},   {6, 'Y', 'Y'}, {6, 'N', 'N'},     {6, 'y', 0},   {6, '*', '*'}, {6, '1', 0},
+        {7, 'V', 'V'}, {7, 'v', 0},   {7, '.', '.'},     {7, 'Y', 0},   {0, 'a', 'a'}, {8, '-', '-'},
+        {0, zhong, zhong}, {-1, 'x', 'x'},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FilterKey(c.key, c.mode), c.result) << "mode " << c.mode << " key " << c.key;
+
+    EXPECT_EQ(UpperKey('b'), 'B');
+    EXPECT_EQ(UpperKey('5'), '5');
+    EXPECT_EQ(UpperKey(bs), bs);
+    EXPECT_EQ(UpperKey(zhong), zhong);
+}
+
+TEST(FilterKey, TypedIntoABox)
+{
+    QLineEdit digits, letters, yesNo, upper;
+    AttachFilterKey(&digits, 1);
+    AttachFilterKey(&letters, 2);
+    AttachFilterKey(&yesNo, 6);
+    AttachUpperKey(&upper);
+
+    QTest::keyClicks(&digits, "1a.2-3");
+    EXPECT_EQ(digits.text(), "123");
+    QTest::keyClick(&digits, Qt::Key_Backspace);
+    EXPECT_EQ(digits.text(), "12");
+    typeText(&digits, QStringLiteral("中4"));
+    EXPECT_EQ(digits.text(), "124");
+
+    QTest::keyClicks(&letters, "ab1Z");
+    EXPECT_EQ(letters.text(), "ABZ");
+    QTest::keyClicks(&yesNo, "yYN*.n");
+    EXPECT_EQ(yesNo.text(), "YN*.");
+
+    QTest::keyClicks(&upper, "ab-1");
+    typeText(&upper, QStringLiteral("大同c"));
+    EXPECT_EQ(upper.text(), QStringLiteral("AB-1大同C"));
+
+    // Navigation keys are not typed characters and still work.
+    QTest::keyClick(&digits, Qt::Key_Home);
+    EXPECT_EQ(digits.cursorPosition(), 0);
+}
+
+TEST(EnterAsTab, MovesOnAndTheBoxStillSeesItsEnter)
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *first = new QLineEdit, *skipped = new QLineEdit, *second = new QLineEdit, *password = new QLineEdit;
+    for (QWidget *w : {first, skipped, second, password})
+        layout->addWidget(w);
+    SetReadOnlyLook(skipped);  // not a tab stop
+    InstallEnterAsTab(&form, {password});
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    QSignalSpy entered(first, &QLineEdit::returnPressed);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(entered.count(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+
+    password->setFocus();
+    QTest::keyClick(password, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), password);
+}
+
+TEST(Big5Limit, TypedTextIsCutWithTheMessage)
+{
+    MessageRecorder messages;
+    QLineEdit box;
+    LimitBig5Bytes(&box, 20);
+
+    typeText(&box, QStringLiteral("一二三四五六七八九"));  // 18 bytes
+    EXPECT_TRUE(messages.shown().empty());
+    QTest::keyClicks(&box, "AB");  // 20 bytes: still fits
+    EXPECT_TRUE(messages.shown().empty());
+    typeText(&box, QStringLiteral("十"));
+    EXPECT_EQ(box.text(), QStringLiteral("一二三四五六七八九AB"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.saw(QStringLiteral("最多只可輸入20個字元!"), QStringLiteral("訊息")));
+
+    // A character outside Big5 counts one byte.
+    box.clear();
+    typeText(&box, QStringLiteral("堃一二三四五六七八九十"));
+    EXPECT_EQ(box.text(), QStringLiteral("堃一二三四五六七八九"));
+
+    // What the form writes itself is not cut.
+    messages.clear();
+    box.setText(QStringLiteral("一二三四五六七八九十一"));
+    EXPECT_TRUE(messages.shown().empty());
+
+    // Another wording, and a multi-line box.
+    QTextEdit memo;
+    LimitBig5Bytes(&memo, 4, QStringLiteral("最多只可輸入4個字!"));
+    memo.show();
+    memo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
+    memo.setFocus();
+    typeText(&memo, QStringLiteral("張個捲"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("張個"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("最多只可輸入4個字!"), QStringLiteral("訊息")));
+}
