@@ -51,22 +51,24 @@ CNetSMS *self(IUnknown *p) {
 
 // ---- non-delegating IUnknown ----
 
+ULONG innerAddRef(IUnknown *This) { return ++self(This)->refs; }
+
 HRESULT innerQueryInterface(IUnknown *This, const IID *riid, void **ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     CNetSMS *o = self(This);
     if (isGuid(riid, IID_IUnknown)) {
+        innerAddRef(&o->inner);
         *ppv = &o->inner;
     } else if (isGuid(riid, IID_IDispatch) || isGuid(riid, IID_INetSMS)) {
+        // Through the interface, so an aggregate's reference goes to its outer object.
+        o->iface.lpVtbl->AddRef(&o->iface);
         *ppv = &o->iface;
     } else {
         return E_NOINTERFACE;
     }
-    static_cast<IUnknown *>(*ppv)->lpVtbl->AddRef(static_cast<IUnknown *>(*ppv));
     return S_OK;
 }
-
-ULONG innerAddRef(IUnknown *This) { return ++self(This)->refs; }
 
 ULONG innerRelease(IUnknown *This) {
     CNetSMS *o = self(This);

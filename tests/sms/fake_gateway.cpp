@@ -1,5 +1,6 @@
 #include "fake_gateway.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
@@ -15,8 +16,8 @@ using namespace std::chrono_literals;
 ReplyBytes replyRecord(uint8_t status, std::string_view text, std::string_view sender) {
     ReplyBytes r{};
     r[0] = status;
-    std::memcpy(r.data() + 4, sender.data(), std::min<size_t>(sender.size(), 240));
-    std::memcpy(r.data() + 84, text.data(), std::min<size_t>(text.size(), 160));
+    std::copy_n(sender.begin(), std::min<size_t>(sender.size(), 240), r.begin() + 4);
+    std::copy_n(text.begin(), std::min<size_t>(text.size(), 160), r.begin() + 84);
     return r;
 }
 
@@ -27,7 +28,7 @@ RequestBytes requestRecord(uint8_t type, uint8_t coding, uint8_t fieldLength, ui
     r[1] = coding;
     r[4] = fieldLength;
     r[5] = messageLength;
-    for (auto [offset, t] : texts) std::memcpy(r.data() + offset, t.data(), t.size());
+    for (auto [offset, t] : texts) std::copy(t.begin(), t.end(), r.begin() + offset);
     return r;
 }
 
