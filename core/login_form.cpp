@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/form_helpers.h"
@@ -65,6 +67,65 @@ QString integrityOf(const QString &file)
     return problems.isEmpty() ? QStringLiteral("database disk image is malformed") : problems.join('\n');
 }
 
+// The row ids of a table whose pages are partly damaged: a scan goes on past
+// a damaged page from the first id that can be reached beyond it.
+QVariantList readableRowIds(db::Connection &dst, const QString &table)
+{
+    QVariantList ids;
+    qint64 last = 0;
+    qint64 max = 0;
+    try {
+        max = dst.scalar(QStringLiteral("select max(rowid) from src.[%1]").arg(table)).toLongLong();
+        last = dst.scalar(QStringLiteral("select min(rowid) from src.[%1]").arg(table)).toLongLong() - 1;
+    } catch (const DbError &) {
+        return ids;
+    }
+    const QString scan = QStringLiteral("select rowid from src.[%1] where rowid > ? order by rowid").arg(table);
+    const QString probe = QStringLiteral("select rowid from src.[%1] where rowid >= ? order by rowid limit 1").arg(table);
+    auto reachable = [&](qint64 from) {
+        try {
+            dst.scalar(probe, {from});
+            return true;
+        } catch (const DbError &) {
+            return false;
+        }
+    };
+    while (last < max) {
+        bool damaged = false;
+        try {
+            QSqlQuery q = dst.exec(scan, {last});
+            while (q.next()) {
+                last = q.value(0).toLongLong();
+                ids << last;
+            }
+            damaged = q.lastError().isValid();
+        } catch (const DbError &) {
+            damaged = true;
+        }
+        if (!damaged)
+            break;
+        // Double the jump until a page can be read, then narrow it down.
+        qint64 bad = last + 1;
+        qint64 step = 1;
+        while (bad + step <= max && !reachable(bad + step))
+            step *= 2;
+        qint64 good = bad + step;
+        if (good > max && !reachable(max))
+            break;
+        good = std::min(good, max);
+        qint64 lo = bad;
+        while (good - lo > 1) {
+            const qint64 mid = lo + (good - lo) / 2;
+            if (reachable(mid))
+                good = mid;
+            else
+                lo = mid;
+        }
+        last = good - 1;
+    }
+    return ids;
+}
+
 // Everything that can still be read, table by table and, where a table's
 // pages are damaged, row by row as far as they can be read.
 void salvageInto(const QString &source, const QString &target)
@@ -76,44 +137,41 @@ void salvageInto(const QString &source, const QString &target)
         "select type, name, sql from src.sqlite_master where sql is not null "
         "and name not like 'sqlite\\_%' escape '\\' "
         "order by case type when 'table' then 0 when 'index' then 1 when 'view' then 2 else 3 end"));
-    {
-        db::Transaction t(dst);
-        for (int i = 0; i < schema.rowCount(); ++i)
-            if (schema.text(0, i) == QLatin1String("table"))
-                dst.exec(schema(2, i).toString());
-        for (int i = 0; i < schema.rowCount(); ++i) {
-            if (schema.text(0, i) != QLatin1String("table"))
-                continue;
-            const QString name = schema(1, i).toString();
-            try {
-                dst.exec(QStringLiteral("insert into main.[%1] select * from src.[%1]").arg(name));
-                continue;
-            } catch (const DbError &) {
-            }
-            QVariantList ids;
-            try {
-                QSqlQuery q = dst.exec(QStringLiteral("select rowid from src.[%1] order by rowid").arg(name));
-                while (q.next())
-                    ids << q.value(0);
-            } catch (const DbError &) {
-            }
-            for (const QVariant &id : ids) {
-                try {
-                    dst.exec(QStringLiteral("insert into main.[%1] select * from src.[%1] where rowid = ?").arg(name),
-                             {id});
-                } catch (const DbError &) {
-                }
-            }
-        }
+    // No transaction around the copy: a damaged page read inside one makes
+    // the engine roll all of it back. The scratch file needs no journal.
+    dst.exec(QStringLiteral("PRAGMA main.journal_mode = OFF"));
+    dst.exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
+    for (int i = 0; i < schema.rowCount(); ++i)
+        if (schema.text(0, i) == QLatin1String("table"))
+            dst.exec(schema(2, i).toString());
+    for (int i = 0; i < schema.rowCount(); ++i) {
+        if (schema.text(0, i) != QLatin1String("table"))
+            continue;
+        const QString name = schema(1, i).toString();
+        // "where 1" keeps the engine from copying the source's index pages
+        // as they are: the new file builds its own.
         try {
-            dst.exec(QStringLiteral("insert or replace into main.sqlite_sequence select * from src.sqlite_sequence"));
+            dst.exec(QStringLiteral("insert into main.[%1] select * from src.[%1] where 1").arg(name));
+            continue;
         } catch (const DbError &) {
         }
-        for (int i = 0; i < schema.rowCount(); ++i)
-            if (schema.text(0, i) != QLatin1String("table"))
-                dst.exec(schema(2, i).toString());
-        t.commit();
+        dst.exec(QStringLiteral("delete from main.[%1]").arg(name));
+        const QVariantList ids = readableRowIds(dst, name);
+        for (const QVariant &id : ids) {
+            try {
+                dst.exec(QStringLiteral("insert into main.[%1] select * from src.[%1] where rowid = ?").arg(name),
+                         {id});
+            } catch (const DbError &) {
+            }
+        }
     }
+    try {
+        dst.exec(QStringLiteral("insert or replace into main.sqlite_sequence select * from src.sqlite_sequence"));
+    } catch (const DbError &) {
+    }
+    for (int i = 0; i < schema.rowCount(); ++i)
+        if (schema.text(0, i) != QLatin1String("table"))
+            dst.exec(schema(2, i).toString());
     dst.exec(QStringLiteral("DETACH DATABASE src"));
 }
 
