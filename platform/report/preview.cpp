@@ -104,7 +104,8 @@ void PreviewDialog::savePdf()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int rc = showModal(&dialog);
+    if (rc != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     try {
         writePdf(m_doc, dialog.selectedFiles().constFirst());

@@ -1,6 +1,8 @@
 #include "platform/report/render.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
+#include <QtMath>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -34,16 +36,37 @@ void renderPage(QPainter &p, const Page &page)
 {
     for (const Item &i : page.items) {
         switch (i.kind) {
-        case ItemKind::Text:
+        case ItemKind::Text: {
             if (i.text.isEmpty())
                 break;
             p.save();
-            p.setClipRect(i.rect);
-            p.setFont(twipFont(i.font));
+            const QFont font = twipFont(i.font);
+            p.setFont(font);
             p.setPen(Qt::black);
-            p.drawText(i.rect, flagsOf(i), i.text);
+            // The layouts were measured with other fonts: a one-line text up
+            // to an em wider than its frame is drawn whole on its line
+            // rather than wrapped or cut.
+            const double natural = QFontMetricsF(font).horizontalAdvance(i.text);
+            const int over = qCeil(natural) - i.rect.width();
+            if (over > 0 && over <= font.pixelSize() && !i.text.contains(QLatin1Char('\n'))) {
+                QRect r = i.rect;
+                if (i.align == Align::Left)
+                    r.setWidth(r.width() + over);
+                else if (i.align == Align::Right)
+                    r.setLeft(r.left() - over);
+                else
+                    r.adjust(-(over + 1) / 2, 0, (over + 1) / 2, 0);
+                p.setClipRect(r);
+                Item one = i;
+                one.wordWrap = false;
+                p.drawText(r, flagsOf(one), i.text);
+            } else {
+                p.setClipRect(i.rect);
+                p.drawText(i.rect, flagsOf(i), i.text);
+            }
             p.restore();
             break;
+        }
         case ItemKind::Line:
             p.setPen(QPen(Qt::black, qMax(1, i.lineWidth), Qt::SolidLine, Qt::FlatCap));
             p.drawLine(i.line);
