@@ -1,6 +1,7 @@
 #include "platform/sheet/sheet.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -276,7 +277,37 @@ protected:
         QTableView::keyPressEvent(e);
     }
 
+    // Text committed by an input method (Chinese) starts an edit as a typed
+    // key does, but Qt opens the editor without handing it the text.
+    void inputMethodEvent(QInputMethodEvent *e) override
+    {
+        if (state() == EditingState || e->commitString().isEmpty()) {
+            QTableView::inputMethodEvent(e);
+            return;
+        }
+        QTableView::inputMethodEvent(e);
+        if (state() != EditingState)
+            return;
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (!editor || editor->parentWidget() != viewport())
+            editor = openEditor();
+        if (editor && editor->text() != e->commitString()) {
+            QInputMethodEvent commit;
+            commit.setCommitString(e->commitString());
+            QCoreApplication::sendEvent(editor, &commit);
+        }
+        e->accept();
+    }
+
 private:
+    QLineEdit *openEditor() const
+    {
+        for (QLineEdit *e : viewport()->findChildren<QLineEdit *>())
+            if (e->isVisibleTo(viewport()))
+                return e;
+        return nullptr;
+    }
+
     Sheet *m_sheet;
 };
 

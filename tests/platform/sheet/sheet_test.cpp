@@ -10,6 +10,7 @@
 #include "platform/sheet/big5.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -280,10 +281,17 @@ TEST_F(SheetTest, EditEventsMayCancelRejectOrRewrite)
     EXPECT_TRUE(typeIntoCell(1, 1, "abc"));
     EXPECT_EQ(sheet->textRC(1, 1), "ABC");
     EXPECT_EQ(textWhenEnterReported, "ABC");  // the edit is taken before Enter is reported
+    // Chinese arrives through the input method and starts an edit too.
+    sheet->setActiveCell(5, 3);
+    typeText(sheet->view(), "個");
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(sheet->textRC(5, 3), "個");
+
     sheet->setTextRC(1, 2, "keep");
     EXPECT_TRUE(typeIntoCell(1, 2, "new"));
     EXPECT_EQ(sheet->textRC(1, 2), "keep");
-    ASSERT_EQ(started.size(), 3u);
+    ASSERT_EQ(started.size(), 4u);
     EXPECT_EQ(started[0], std::make_pair(9, 1));
 }
 
