@@ -301,13 +301,14 @@ void Engine::place(Section &s, bool body)
         s.m_breakAfter = false;
         // A new-page setting changed by a hook takes effect from the next pass.
         const NewPage np = s.newPage;
+        const bool before = np == NewPage::Before || np == NewPage::BeforeAndAfter;
         // Breaks known beforehand come before the hook, so it sees its page.
-        if (!m_band && body) {
-            const bool before = np == NewPage::Before || np == NewPage::BeforeAndAfter;
-            if ((before || m_breakPending) && m_pageHasBody && s.visible)
+        bool broken = false;
+        if (!m_band && body && s.visible) {
+            if ((before || m_breakPending) && m_pageHasBody)
                 newPage();
-            if (s.visible)
-                m_breakPending = false;
+            m_breakPending = false;
+            broken = true;
         }
         bind(s);
         if (s.onFormat)
@@ -318,7 +319,7 @@ void Engine::place(Section &s, bool body)
         if (s.onBeforePrint)
             s.onBeforePrint(s);
         if (!m_band && body) {
-            if (m_breakPending && m_pageHasBody)
+            if (!broken && (before || m_breakPending) && m_pageHasBody)
                 newPage();
             m_breakPending = false;
             if (m_y + p.height > m_limit && m_pageHasBody)

@@ -146,6 +146,8 @@ public:
     Control &addSummary(Section &s, const QString &name, SummaryFunc func, const QString &column,
                         int left, int top, int width, int height, const Font &font = Font(),
                         SummaryScope scope = SummaryScope::Group);
+    // The running page number and the pages of its run, filled in when the
+    // pass lands on its page (hooks read pageNumber() instead).
     Control &addPageNumber(Section &s, const QString &name, int left, int top, int width,
                            int height, const Font &font = Font());
     Control &addPageCount(Section &s, const QString &name, int left, int top, int width,

@@ -92,6 +92,8 @@ TEST(ReportLayout, NestedGroupsByColumnWithCountsAndSums)
             addField(cust.header, "fld客戶", "客戶", 0, 0, 1000, 270);
             addSummary(cust.footer, "cnt客戶", SummaryFunc::Count, "", 0, 0, 1000, 270);
             addSummary(cust.footer, "sum客戶", SummaryFunc::Sum, "金額", 1000, 0, 1000, 270);
+            // A footer sees the last row of its group; B's footers are hidden.
+            cust.footer.onFormat = [this](Section &s) { s.visible = text("客戶") != "B"; };
             addField(detail(), "fld金額", "金額", 0, 0, 1000, 270);
             detail().height = 300;
             reportFooter().height = 300;
@@ -108,8 +110,8 @@ TEST(ReportLayout, NestedGroupsByColumnWithCountsAndSums)
     EXPECT_EQ(texts(p, "sum區域"), (std::vector<QString>{"157.5", "6"}));
     // 南/B starts a new inner group although 客戶 B continues: the outer break wins.
     EXPECT_EQ(texts(p, "fld客戶"), (std::vector<QString>{"A", "B", "B", "C"}));
-    EXPECT_EQ(texts(p, "cnt客戶"), (std::vector<QString>{"2", "1", "1", "2"}));
-    EXPECT_EQ(texts(p, "sum客戶"), (std::vector<QString>{"150.5", "7", "1", "5"}));
+    EXPECT_EQ(texts(p, "cnt客戶"), (std::vector<QString>{"2", "2"}));
+    EXPECT_EQ(texts(p, "sum客戶"), (std::vector<QString>{"150.5", "5"}));
     EXPECT_EQ(texts(p, "sum全部"), (std::vector<QString>{"163.5"}));
     EXPECT_EQ(texts(p, "run全部").front(), "6");
 
@@ -119,6 +121,8 @@ TEST(ReportLayout, NestedGroupsByColumnWithCountsAndSums)
         order.push_back(i.name);
     const std::vector<QString> start{"fld區域", "cnt區域頭", "fld客戶", "fld金額", "run全部",
                                      "fld金額", "run全部", "cnt客戶", "sum客戶", "fld客戶"};
+    // Hidden sections take no room: 北's footer follows B's only row.
+    EXPECT_EQ(p.all("sum區域")[0]->rect.top(), p.all("fld金額")[2]->rect.top() + 300);
     EXPECT_EQ(std::vector<QString>(order.begin(), order.begin() + 10), start);
 }
 
