@@ -278,8 +278,9 @@ TEST_F(GridHelpers, FillCellDropDownByKind)
         const int before = id;
         id = FillCellDropDown("", c.kind, *sheet, id, c.phrases);
         ASSERT_NE(id, 0);
-        if (before)
+        if (before) {
             EXPECT_EQ(id, before);
+        }
         EXPECT_EQ(items(id), c.expected);  // no leftovers from the fill before
         EXPECT_FALSE(sheet->dropDownVisible(id));
     }
