@@ -342,7 +342,7 @@ frm主畫面::frm主畫面(QWidget *parent) : QMainWindow(parent)
     connect(m離開, &QAction::triggered, this, [this] { Leave(); });
     m維護 = menuBar()->addMenu(QStringLiteral("維護"));
     m維護->setObjectName(QStringLiteral("m維護"));
-    m維護->menuAction()->setEnabled(false);  // until the user's levels are applied
+    m維護->setEnabled(false);  // until the user's levels are applied
     m公司資料設定 = m維護->addAction(QStringLiteral("系統參數設定"));
     m公司資料設定->setObjectName(QStringLiteral("m公司資料設定"));
     m系統維護設定 = m維護->addAction(QStringLiteral("系統維護設定"));
@@ -385,6 +385,8 @@ frm主畫面::frm主畫面(QWidget *parent) : QMainWindow(parent)
     connect(m_clock, &QTimer::timeout, this, writeDate);
     writeDate();
     m_clock->start(60 * 1000);
+
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
 
     setFixedSize(sizeHint());
     Form_Load();
@@ -448,7 +450,7 @@ void frm主畫面::ApplyGroupLevels()
     const SharedValues &s = shared();
     for (const auto &[button, group] : m_buttons)
         button->setEnabled(GroupLevelEnables(s.GroupLevels[static_cast<size_t>(group)]));
-    m維護->menuAction()->setEnabled(GroupLevelEnables(s.GroupLevels[grp維護]));
+    m維護->setEnabled(GroupLevelEnables(s.GroupLevels[grp維護]));
 }
 
 void frm主畫面::ShowPanel(QWidget *panel)
@@ -546,9 +548,10 @@ void frm主畫面::Leave()
 
 void frm主畫面::closeEvent(QCloseEvent *e)
 {
-    // Only the user's close through the frame asks; the program's own close
-    // and the session's end go ahead.
-    if (!m_leaving && e->spontaneous()
+    // The user's close asks; the program's own close on leaving and the end
+    // of the desktop session go ahead.
+    const bool sessionEnding = m_sessionEnding || qApp->isSavingSession() || QCoreApplication::closingDown();
+    if (!m_leaving && !sessionEnding
         && MsgBox(QStringLiteral("確定離開系統嗎？"), vbYesNo | vbQuestion) != vbYes) {
         e->ignore();
         return;

@@ -141,4 +141,5 @@ private:
     bool mblnFirstActivate = false;
     bool m_activating = false;
     bool m_leaving = false;
+    bool m_sessionEnding = false;
 };
