@@ -1,0 +1,62 @@
+#include "admin/company_store.h"
+
+#include "core/vb.h"
+#include "platform/db/db.h"
+
+namespace {
+
+// The columns the form writes, in the order of its boxes.
+const char *const kColumns[] = {"公司名稱", "請款名稱", "公司地址", "電話", "傳真",
+                                "統一編號", "稅藉編號", "啟用日期", "系統設定"};
+
+QString *field(CompanyData &d, int i)
+{
+    QString *fields[] = {&d.公司名稱, &d.請款名稱, &d.公司地址, &d.電話, &d.傳真,
+                         &d.統一編號, &d.稅藉編號, &d.啟用日期, &d.系統設定};
+    return fields[i];
+}
+
+constexpr int kColumnCount = int(sizeof kColumns / sizeof kColumns[0]);
+
+} // namespace
+
+QString CompanySystemText() { return QStringLiteral("Marovel 標籤印刷管理系統"); }
+
+std::optional<CompanyData> LoadCompanyData()
+{
+    const RowArray rows = db::select(QStringLiteral("select * from [公司基本資料] order by rowid limit 1"));
+    if (rows.rowCount() == 0)
+        return std::nullopt;
+    CompanyData d;
+    for (int i = 0; i < kColumnCount; ++i)
+        *field(d, i) = vb::Trim(rows.text(rows.columnIndex(QString::fromUtf8(kColumns[i])), 0));
+    return d;
+}
+
+void SaveCompanyData(const CompanyData &data)
+{
+    CompanyData d = data;
+    QStringList cols;
+    QVariantList values;
+    for (int i = 0; i < kColumnCount; ++i) {
+        cols << QString::fromUtf8(kColumns[i]);
+        values << vb::Trim(*field(d, i));
+    }
+
+    db::Connection c;
+    db::Transaction t(c);
+    const QVariant first = c.scalar(QStringLiteral("select min(rowid) from [公司基本資料]"));
+    if (first.isNull()) {
+        const QStringList marks(cols.size(), QStringLiteral("?"));
+        c.exec(QStringLiteral("insert into [公司基本資料] ([%1], 備份時間, 重整時間, 刪除時間) values (%2, NULL, NULL, NULL)")
+                   .arg(cols.join(QStringLiteral("],[")), marks.join(QLatin1Char(','))),
+               values);
+    } else {
+        QStringList sets;
+        for (const QString &col : cols)
+            sets << QStringLiteral("[%1] = ?").arg(col);
+        values << first;
+        c.exec(QStringLiteral("update [公司基本資料] set %1 where rowid = ?").arg(sets.join(QLatin1Char(','))), values);
+    }
+    t.commit();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The company record: the single row of 公司基本資料 that heads the
+// printouts. Readers take the first row; the save rewrites that row or adds
+// it when the table has none.
+
+#include <QString>
+
+#include <optional>
+
+// The fixed one-line text the company form puts into 系統設定.
+QString CompanySystemText();
+
+struct CompanyData {
+    QString 公司名稱;
+    QString 請款名稱;
+    QString 公司地址;
+    QString 電話;
+    QString 傳真;
+    QString 統一編號;
+    QString 稅藉編號;
+    QString 啟用日期;
+    QString 系統設定;
+};
+
+// The first row, each value trimmed and a missing one empty; nothing when
+// the table has no row. Throws DbError.
+std::optional<CompanyData> LoadCompanyData();
+
+// Rewrites the first row with the trimmed values, or adds the row (its
+// three maintenance stamps without a value) when there is none; the stamps
+// of an existing row are left alone. One transaction. Throws DbError.
+void SaveCompanyData(const CompanyData &data);

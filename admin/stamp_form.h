@@ -1,0 +1,74 @@
+#pragma once
+// The company stamp form: choose a picture file, clear it, look at it in
+// the picture viewer, and store it as the stamp printed on quotations.
+// Opened modally from the quotation form.
+
+#include <QByteArray>
+#include <QDialog>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// The file chooser of the form; tests replace it. Returns the chosen path,
+// or an empty text when the user cancelled.
+using ChooseOpenFileFn =
+    std::function<QString(QWidget *parent, const QString &folder, const QString &filter)>;
+extern ChooseOpenFileFn chooseOpenFile;
+
+// Where a picture of `picture` size is shown inside a box of `box` size (both
+// in twips): at its own size, centred, when smaller both ways; otherwise
+// shrunk to fit with its proportions kept, centred.
+QRect StampViewRect(QSize box, QSize picture);
+
+// The working file's name in the program folder; no other picture form
+// uses it.
+QString StampWorkingFileName();
+
+class frm公司章 : public QDialog {
+public:
+    explicit frm公司章(QWidget *parent = nullptr);
+
+    void LoadStamp();
+    void SaveStamp();
+    void ShowStamp();
+    void cmdLoadPhoto_Click();
+    void cmdClear_Click();
+    void cmdDetail_Click();
+
+    QString mstrStampFile;
+    QString mstrSourceFile;
+    bool mblnHasPicture = false;
+
+    QFrame *Frame1 = nullptr;
+    QWidget *picDst1 = nullptr;
+    QLabel *picSrc1 = nullptr;
+    QLabel *imgView1 = nullptr;
+    QPushButton *cmdLoadPhoto = nullptr;
+    QPushButton *cmdClear = nullptr;
+    QPushButton *cmdDetail = nullptr;
+    QPushButton *scmd確定 = nullptr;
+    QPushButton *scmd取消 = nullptr;
+
+    // The picture the form holds (what a save stores).
+    const QByteArray &pictureBytes() const { return m_bytes; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void Form_Activate();
+    void WriteWorkingFile();
+
+    QByteArray m_bytes;
+    bool m_firstActivate = true;
+};
+
+// Shows the stamp form modally; its result (QDialog::Accepted after a save).
+int ShowCompanyStampForm(QWidget *parent = nullptr);
