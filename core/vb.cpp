@@ -1,15 +1,15 @@
 #include "core/vb.h"
 
+#include "platform/text/big5.h"
+
 #include <QRegularExpression>
 
-#include <iconv.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
 namespace vb {
 
@@ -83,41 +83,6 @@ double roundTo(double x, int digits, bool halfEven)
 }
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
-
-// Iconv from UTF-8 to Big5, one per thread; Big5 has no shift state.
-struct Big5Converter {
-    iconv_t cd = iconv_open("BIG5", "UTF-8");
-    std::unordered_map<char32_t, int> cache;
-    ~Big5Converter()
-    {
-        if (cd != iconv_t(-1))
-            iconv_close(cd);
-    }
-};
-
-int encodeUtf8(char32_t c, char *out)
-{
-    if (c < 0x80) {
-        out[0] = char(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = char(0xC0 | (c >> 6));
-        out[1] = char(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = char(0xE0 | (c >> 12));
-        out[1] = char(0x80 | ((c >> 6) & 0x3F));
-        out[2] = char(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | (c >> 18));
-    out[1] = char(0x80 | ((c >> 12) & 0x3F));
-    out[2] = char(0x80 | ((c >> 6) & 0x3F));
-    out[3] = char(0x80 | (c & 0x3F));
-    return 4;
-}
 
 // Walks the text by code points (a surrogate pair is one character),
 // calling f(position, length in QChars, code point).
@@ -298,49 +263,11 @@ QString RTrim(const QString &text)
 
 QString Trim(const QString &text) { return LTrim(RTrim(text)); }
 
-int Big5Code(char32_t c)
-{
-    if (c < 0x80)
-        return int(c);
-    static thread_local Big5Converter conv;
-    if (conv.cd == iconv_t(-1))
-        return -1;
-    if (auto it = conv.cache.find(c); it != conv.cache.end())
-        return it->second;
-    char in[4];
-    char out[8];
-    char *inp = in;
-    char *outp = out;
-    size_t inLeft = size_t(encodeUtf8(c, in));
-    size_t outLeft = sizeof out;
-    iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-    const size_t r = iconv(conv.cd, &inp, &inLeft, &outp, &outLeft);
-    int code = -1;
-    if (r != size_t(-1)) {
-        code = 0;
-        for (char *b = out; b < outp; ++b)
-            code = (code << 8) | (unsigned char)*b;
-    }
-    conv.cache.emplace(c, code);
-    return code;
-}
+int Big5Code(char32_t c) { return big5Code(c); }
 
-int Big5CharLen(char32_t c)
-{
-    const int code = Big5Code(c);
-    // A character Big5 cannot hold would be written as "?": one byte.
-    return code < 0 ? 1 : (code > 0xFF ? 2 : 1);
-}
+int Big5CharLen(char32_t c) { return big5CharBytes(c); }
 
-int Big5Len(const QString &text)
-{
-    int total = 0;
-    forEachChar(text, [&](int, int, char32_t c) {
-        total += Big5CharLen(c);
-        return true;
-    });
-    return total;
-}
+int Big5Len(const QString &text) { return big5ByteCount(text); }
 
 QString Big5Left(const QString &text, int n)
 {

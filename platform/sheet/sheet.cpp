@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/sheet/big5.h"
+#include "platform/text/big5.h"
 #include "platform/ui/look.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sheet/big5.h"
+#include "platform/text/big5.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
 #include "tests/support/support.h"
