@@ -1,0 +1,147 @@
+#include <QComboBox>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/login_form.h"
+#include "core/main_form.h"
+#include "core/passwords.h"
+#include "core/shared_values.h"
+#include "core/startup.h"
+#include "platform/db/db.h"
+#include "tests/support/support.h"
+
+namespace {
+
+// A data folder of its own through $MAROVEL_HOME, restored afterwards.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_home = qgetenv("MAROVEL_HOME");
+        m_password = qgetenv("MAROVEL_DB_PASSWORD");
+        m_hadPassword = qEnvironmentVariableIsSet("MAROVEL_DB_PASSWORD");
+        qputenv("MAROVEL_HOME", m_dir.path().toLocal8Bit());
+        qunsetenv("MAROVEL_DB_PASSWORD");
+        m_previousFile = db::databaseFile();
+        resetSharedValues();
+    }
+    void TearDown() override
+    {
+        ReleaseMainWindow();
+        resetWorkFormRegistry();
+        resetSharedValues();
+        db::setDatabaseFile(m_previousFile);
+        if (m_home.isEmpty())
+            qunsetenv("MAROVEL_HOME");
+        else
+            qputenv("MAROVEL_HOME", m_home);
+        if (m_hadPassword)
+            qputenv("MAROVEL_DB_PASSWORD", m_password);
+    }
+
+    QString folder() const { return QDir(m_dir.path()).absolutePath() + "/"; }
+
+    void addUser(const QString &name, const QString &password)
+    {
+        const QString file = folder() + "Marovel.db";
+        db::ensureDatabase(file);
+        db::Connection c(file);
+        c.exec("insert into 使用者資料 (管理者, 使用者, 密碼, 訂單作業權限) values ('N', ?, ?, '1')",
+               {name, HashPassword(password)});
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_home;
+    QByteArray m_password;
+    bool m_hadPassword = false;
+    QString m_previousFile;
+};
+
+} // namespace
+
+TEST_F(StartupTest, SettingsComeFromTheDataFolderAndTheEnvironment)
+{
+    SetUpSharedValues();
+    const SharedValues &s = shared();
+    EXPECT_FALSE(s.LoginOk);
+    EXPECT_EQ(s.ProgramFolder, folder());
+    EXPECT_TRUE(s.ProgramFolder.endsWith('/'));
+    EXPECT_EQ(s.ConnectionString, folder() + "Marovel.db");
+    EXPECT_EQ(s.DatabasePassword, "qurt7195");
+    const QStringList colours{"12632064", "15728381", "14221312", "16777215", "16747326", "16777215", "4868863"};
+    for (int i = 0; i < kGridColourCount; ++i)
+        EXPECT_EQ(s.GridColours[size_t(i)], colours[i]);
+
+    qputenv("MAROVEL_DB_PASSWORD", "other");
+    SetUpSharedValues();
+    EXPECT_EQ(shared().DatabasePassword, "other");
+    // The password is not part of anything shown or logged.
+    EXPECT_FALSE(shared().ConnectionString.contains("other"));
+}
+
+TEST_F(StartupTest, SharedValuesStartEmpty)
+{
+    shared().PickedRow[0] = "C001";
+    shared().TaxRate = 0.05;
+    shared().QueryCondition = 3;
+    shared().DetailRights[grp維護] = "111";
+    shared().DialogConfirmed = true;
+    resetSharedValues();
+    const SharedValues &s = shared();
+    EXPECT_FALSE(s.PickedRow[0].isValid());
+    EXPECT_EQ(s.PickedRow.size(), 26u);
+    EXPECT_EQ(s.TaxRate, 0.0);
+    EXPECT_EQ(s.QueryCondition, 0);
+    EXPECT_TRUE(s.DetailRights[grp維護].isEmpty());
+    EXPECT_FALSE(s.DialogConfirmed);
+    EXPECT_TRUE(s.AdminName.isEmpty());
+    EXPECT_EQ(s.PurchaseLinesPerPage, 0);
+}
+
+TEST_F(StartupTest, ClosingTheLoginWithoutALoginLeavesNothingRunning)
+{
+    bool mainLoadedHidden = false;
+    ModalAnswerer answer([&](QDialog *d) {
+        ASSERT_NE(dynamic_cast<frm登入畫面 *>(d), nullptr);
+        mainLoadedHidden = MainWindowInstance() && !MainWindowInstance()->isVisible();
+        d->close();
+    });
+    Main();
+    EXPECT_EQ(answer.count(), 1);
+    EXPECT_TRUE(mainLoadedHidden);
+    EXPECT_FALSE(shared().LoginOk);
+    EXPECT_EQ(MainWindowInstance(), nullptr);
+    // A new data folder got its database.
+    EXPECT_TRUE(QFileInfo::exists(folder() + "Marovel.db"));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+}
+
+TEST_F(StartupTest, ALoginShowsTheMainWindowAfterTheSplashIsGone)
+{
+    addUser("amy", "pw");
+    ModalAnswerer answer([&](QDialog *d) {
+        auto *login = dynamic_cast<frm登入畫面 *>(d);
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->cbo名稱->currentText(), "amy");
+        QTest::keyClicks(login->txt密碼, "pw");
+        QTest::keyClick(login->txt密碼, Qt::Key_Return);
+    });
+    Main();
+    EXPECT_TRUE(shared().LoginOk);
+    ASSERT_NE(MainWindowInstance(), nullptr);
+    EXPECT_TRUE(MainWindowInstance()->isVisible());
+    EXPECT_TRUE(MainWindowInstance()->cmd訂單作業->isEnabled());
+    EXPECT_FALSE(MainWindowInstance()->cmd應收管理->isEnabled());
+    EXPECT_EQ(MainWindowInstance()->statusPanel(2)->text(), "amy");
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frm開始畫面")
+            EXPECT_FALSE(w->isVisible());
+}
