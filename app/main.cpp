@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "admin/register_admin_forms.h"
 #include "core/main_form.h"
 #include "core/shared_values.h"
 #include "core/startup.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
 
     // Each subsystem registers its work forms here (registerWorkForm) as
     // they are built; a tile whose form is not registered stays disabled.
+    RegisterAdminForms();
 
     Main();
     if (!shared().LoginOk)
