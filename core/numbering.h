@@ -1,0 +1,33 @@
+#pragma once
+// Proposals for the next code or document number. The greatest serial is
+// taken by numeric value among the keys that share the prefix, so C99 is
+// followed by C100 and then C101 (text order would propose C100 again), and
+// a serial is widened only when it no longer fits its width.
+
+#include <QString>
+
+#include "platform/db/db.h"
+
+// Next master code (customers, vendors, employees, banks, subjects): the
+// greatest code in text order gives the prefix (its characters before the
+// first digit) and the width (the characters from that digit on); the
+// serial is one more than the greatest leading number among the codes with
+// that prefix. A greatest code without a digit is proposed unchanged; an
+// empty table gives an empty proposal. `where` narrows the rows ("1=1" for
+// all), with its values in `params`.
+QString NextMasterCode(db::Connection &c, const QString &table, const QString &column,
+                       const QString &where = QStringLiteral("1=1"), const QVariantList &params = {});
+
+// Next number made of a fixed prefix and a serial of `width` digits
+// (monthly document numbers yyymm + 4 digits, daily numbers, phrase codes):
+// one more than the greatest serial among the keys that are the prefix
+// followed by digits only; the first is 1. Wider than `width` only on
+// overflow.
+QString NextSerialNumber(db::Connection &c, const QString &table, const QString &column,
+                         const QString &prefix, int width,
+                         const QString &where = QStringLiteral("1=1"), const QVariantList &params = {});
+
+// The code that follows `code` with the same prefix and width rules
+// (C0099 -> C0100, K12B -> K013, ABC -> ABC, "" -> ""): the written rule on
+// one code, used by the retry after a clash on a proposed number.
+QString IncrementCode(const QString &code);

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "core/numbering.h"
+#include "tests/support/support.h"
+
+namespace {
+
+struct NumberingTest : ::testing::Test {
+    TempDataFolder folder;
+    void SetUp() override
+    {
+        db::Connection c;
+        c.execScript("create table k (code text collate nocase primary key, grp text)");
+    }
+    void codes(std::initializer_list<const char *> list, const char *grp = "")
+    {
+        for (const char *code : list)
+            db::execute("insert into k (code, grp) values (?, ?)", {QString::fromUtf8(code), grp});
+    }
+};
+
+TEST(IncrementCode, KeepsPrefixAndWidth)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"C0099", "C0100"}, {"A999", "A1000"}, {"123", "124"}, {"K12B", "K013"},
+        {"ABC", "ABC"},     {"", ""},          {"客09", "客10"},
+    };
+    for (auto [in, out] : cases)
+        EXPECT_EQ(IncrementCode(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+TEST_F(NumberingTest, MasterCodeTakesTheGreatestNumberNotTheGreatestText)
+{
+    db::Connection c;
+    EXPECT_EQ(NextMasterCode(c, "k", "code"), "");
+    codes({"C98", "C99"});
+    EXPECT_EQ(NextMasterCode(c, "k", "code"), "C100");
+    codes({"C100"});
+    EXPECT_EQ(NextMasterCode(c, "k", "code"), "C101");
+    codes({"C0099"});  // a wider code with the same prefix does not lower the serial
+    EXPECT_EQ(NextMasterCode(c, "k", "code"), "C101");
+}
+
+TEST_F(NumberingTest, MasterCodeWithoutDigitIsProposedUnchanged)
+{
+    db::Connection c;
+    codes({"A001", "ABC"});
+    EXPECT_EQ(NextMasterCode(c, "k", "code"), "ABC");
+}
+
+TEST_F(NumberingTest, SerialNumbersRestartPerPrefixAndWidenOnlyOnOverflow)
+{
+    db::Connection c;
+    EXPECT_EQ(NextSerialNumber(c, "k", "code", "11312", 4), "113120001");
+    codes({"113120009", "113129999", "11312000X", "113110500"});
+    EXPECT_EQ(NextSerialNumber(c, "k", "code", "11312", 4), "1131210000");
+    EXPECT_EQ(NextSerialNumber(c, "k", "code", "11311", 4), "113110501");
+    codes({"01-999"}, "x");
+    EXPECT_EQ(NextSerialNumber(c, "k", "code", "01-", 3, "grp = ?", {"x"}), "01-1000");
+    EXPECT_EQ(NextSerialNumber(c, "k", "code", "01-", 3, "grp = ?", {"y"}), "01-001");
+}
+
+TEST_F(NumberingTest, LikeWildcardsInThePrefixAreLiteral)
+{
+    db::Connection c;
+    codes({"A_1", "AB9"});
+    EXPECT_EQ(NextSerialNumber(c, "k", "code", "A_", 1), "A_2");
+}
+
+} // namespace
