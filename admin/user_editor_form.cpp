@@ -138,7 +138,7 @@ void frm使用者設定::Form_Activate()
     setEnabled(false);
     m_firstActivate = false;
     LoadEmployeeNames();
-    if (shared().UserEditMode == QLatin1String("修改")) {
+    if (shared().UserEditMode == QStringLiteral("修改")) {
         if (isOwnAdministratorRow()) {
             fra權限設定->hide();
             CheckAllBoxes();
@@ -241,7 +241,7 @@ int frm使用者設定::SaveUser()
 
     SharedValues &s = shared();
     UserSave save;
-    save.isNew = s.UserEditMode != QLatin1String("修改");
+    save.isNew = s.UserEditMode != QStringLiteral("修改");
     save.originalName = OriginalUserName;
     save.name = name;
     save.password = txt密碼->text();
