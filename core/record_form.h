@@ -1,0 +1,316 @@
+#pragma once
+// The record form: one window per master or document table with three
+// panels in one place (record, query list, print options), a mode word, the
+// twelve-key toolbar with its function-key twins, Enter as Tab, back buttons
+// that return to the mode of the last toolbar click, a query panel whose
+// condition frame is called up in front of the list, and a print panel with
+// one / all / range and a choice of layouts.
+//
+// A concrete form declares its fields, query options, list widths and print
+// styles in a RecordFormSpec, builds the base with it, and supplies its store
+// calls through the store hooks below. Everything else (modes, keys, enable
+// rules, messages, panel switching) lives here, once.
+//
+// Store hooks throw DbError; the form shows the error's text under the
+// operation's title. A store that refuses (a delete guard, a duplicate code)
+// throws DbError carrying the written text.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class ListGrid;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class Toolbar;
+
+// The mode words.
+inline const QString kModeNew = QStringLiteral("新增");
+inline const QString kModeEdit = QStringLiteral("修改");
+inline const QString kModeQuery = QStringLiteral("查詢");
+inline const QString kModePrint = QStringLiteral("列印");
+
+// The direction words of a move.
+inline const QString kMoveFirst = QStringLiteral("第一筆");
+inline const QString kMovePrevious = QStringLiteral("上一筆");
+inline const QString kMoveNext = QStringLiteral("下一筆");
+inline const QString kMoveLast = QStringLiteral("最末筆");
+
+// The seven record keys of the toolbar, whose enabled state follows the
+// situation; add, edit, search, print and exit are always enabled.
+const QStringList &recordKeys();
+
+// One input box of the record panel, in tab order.
+struct RecordField {
+    enum Filter { NoFilter, Upper, Digits /* FilterKey 1 */, Decimal /* FilterKey 3 */ };
+
+    QString box;        // object and member name, "txt客戶代號"
+    QString label;      // caption of its label, "客戶代號:"; empty: no label
+    QString column;     // column of the table it shows and saves; empty: none
+    int limit = 0;      // Big5 bytes; 0: none
+    Filter filter = NoFilter;
+    bool rocDate = false;      // padded to 7 digits on leaving and at save
+    QString dateMessage;       // message when CheckRocDate rejects it at save; empty: not checked
+    bool rightAligned = false;
+    bool wide = false;         // takes a whole row of the record panel
+    bool numeric = false;      // stored as a number (empty box: 0), shown as its text
+    QString after;             // a label after the box ("%"), empty: none
+};
+
+// One condition of the query panel.
+struct QueryOption {
+    QString caption;  // option caption, "客戶簡稱"
+    QString label;    // caption of lbl查詢名稱, "客戶簡稱:"
+    QString column;   // column searched; used by the default query
+    int limit = 0;    // input limit of txt查詢內容 (Big5 bytes)
+};
+
+// What a concrete form declares. Texts are the form's own wording.
+struct RecordFormSpec {
+    QString formName;   // "frm客戶管理系統"
+    QString caption;    // "客戶管理系統"
+    QString keyBox;     // "txt客戶代號"
+    QString firstBox;   // the box focused after a record is shown ("txt客戶簡稱")
+    std::vector<RecordField> fields;
+    int fieldsPerRow = 2;
+
+    // Save checks: boxes that must not be blank, and the message when one is.
+    QStringList requiredBoxes;
+    QString requiredMessage;
+
+    // Messages and titles of the record operations.
+    QString showErrorMessage;             // "依客戶代號顯示資料發生錯誤!"
+    QString showErrorTitle = QStringLiteral("錯誤");
+    QString renameQuestion;               // "確定修改客戶代號?"; empty: the key never renames
+    QString moveErrorTitle = QStringLiteral("移動資料錯誤");
+    QString newestErrorTitle;             // "取得所有客戶代號錯誤"
+    QString proposeErrorTitle;            // "取得客戶代號流水號錯誤"
+    QString readErrorTitle;               // a read failure reported by showing (empty: silent, 9 only)
+    QString queryErrorTitle = QStringLiteral("開始查詢錯誤");
+    QString printErrorTitle = QStringLiteral("印表錯誤");
+    QString saveNewErrorTitle = QStringLiteral("儲存錯誤");
+    QString saveEditErrorTitle = QStringLiteral("更新錯誤");
+    QString deleteErrorTitle = QStringLiteral("刪除錯誤");
+    QString savedNewMessage = QStringLiteral("資料儲存完畢!");
+    QString savedNewTitle = QStringLiteral("資料儲存");
+    QString savedEditMessage = QStringLiteral("資料更新完畢!");
+    QString savedEditTitle = QStringLiteral("資料更新");
+    QString deletedMessage = QStringLiteral("資料刪除完畢!");
+    QString deletedTitle = QStringLiteral("資料刪除");
+    bool confirmEditSave = true;          // "確定更新此筆資料?" before an edit save
+
+    // Differences between the record forms.
+    bool limitMessageAfterMoveFailure = true;  // previous/next: a failed move also says "at the limit"
+    bool queryDefaultsPendingAtLoad = true;    // QueryDefaultsPending set by Load (else by the first showing)
+    bool rangeBoxesEditableOnPrintEntry = true;  // entering 列印 unlocks (true) or locks (false) the range boxes
+    bool afterRenameShowFirst = true;           // an edit save with a confirmed rename shows the first record
+
+    // Query panel: options, default option, list widths in twips (last: the
+    // hidden key column, width 0), and the default statement's parts.
+    std::vector<QueryOption> queryOptions;
+    int defaultQueryOption = 1;
+    QList<int> listWidthsTwips;
+    QString queryHead;   // "select ... from 客戶資料 "
+    QString queryOrder;  // "order by 客戶代號"
+    bool queryUpper = true;  // txt查詢內容 upper-cases letters
+
+    // Print panel: layouts (empty: no style choice) and the range boxes' limit.
+    QStringList printStyles;
+    int rangeLimit = 10;
+    int statusPanels = 4;            // status-bar panels (4, or 7 with the date)
+    QStringList initialStatusTexts;  // texts of the panels until the first mode change
+};
+
+// The selection of the print panel, as handed to the report.
+struct PrintSelection {
+    QString from;  // "-8" one record, "-9" all, else the range start
+    QString to;    // the code, "", or the range end
+};
+
+// What a save hands to its store.
+struct SaveRequest {
+    bool isNew = false;
+    QString oldCode;           // CurrentCode (the code as shown) in 修改
+    bool renameConfirmed = false;
+    bool keyWasProposed = false;  // the key is the untouched proposal: a clash takes the next free code
+};
+
+class RecordForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordForm(RecordFormSpec spec, QWidget *parent = nullptr);
+    ~RecordForm() override;
+
+    const RecordFormSpec &spec() const { return m_spec; }
+
+    // ---- Form state (written names) ----
+    QString ModeWord;
+    QString CurrentCode;
+    QString PreviousModeWord;
+    QPointer<QWidget> FocusAtToolbarClick;
+    bool FirstActivationPending = true;
+    bool QueryDefaultsPending = true;
+    bool KeyRenameConfirmed = false;
+    QString QueryStatement;
+    QVariantList QueryParams;
+
+    // ---- Controls (written names) ----
+    Toolbar *Toolbar1 = nullptr;
+    QWidget *StatusBar1 = nullptr;
+    QStackedWidget *panels = nullptr;
+    QWidget *pic基本資料 = nullptr;
+    QWidget *pic查詢明細表 = nullptr;
+    QWidget *pic列印 = nullptr;
+    // Query panel.
+    ListGrid *MSHFlexGrid1 = nullptr;
+    QPushButton *scmd查詢條件 = nullptr;
+    QPushButton *scmd看此資料 = nullptr;
+    QPushButton *scmd回前畫面_查詢 = nullptr;
+    QFrame *frame查詢條件 = nullptr;
+    std::vector<QRadioButton *> sopt查詢條件;
+    QLabel *lbl查詢名稱 = nullptr;
+    QLineEdit *txt查詢內容 = nullptr;
+    QPushButton *scmd確定 = nullptr;
+    QPushButton *scmd取消 = nullptr;
+    // Print panel.
+    std::vector<QRadioButton *> sopt選擇報表;
+    std::vector<QRadioButton *> sopt條件設定;
+    QLabel *lbl列印單筆 = nullptr;
+    QLineEdit *txt列印範圍[2] = {nullptr, nullptr};
+    QPushButton *ssc預覽列印 = nullptr;
+    QPushButton *ssc列印 = nullptr;
+    QPushButton *ssc回前畫面_列印 = nullptr;
+
+    // A field box by its name (null when the form has none), its label.
+    QLineEdit *box(const QString &name) const;
+    QLabel *fieldLabel(const QString &name) const;
+    QLineEdit *keyBox() const;
+    // Where a form adds its own widgets to the record panel (below the
+    // fields) and to the condition frame (below the query box).
+    QGridLayout *recordLayout() const { return m_recordLayout; }
+    QGridLayout *conditionLayout() const { return m_conditionLayout; }
+    QLabel *statusPanel(int number) const;  // 1-based
+
+    // ---- Operations ----
+    void StartNew();
+    void ShowNewest();
+    void ShowForEdit(const QString &code);
+    // 0 shown, 9 not found or failed (the boxes stay cleared).
+    int ShowRecord(const QString &code);
+    // 0 found (CurrentCode set), 1 table empty, 9 failed.
+    int FetchNewestCode();
+    // 0 moved, 1 already at the first / last record, 9 failed.
+    int MoveCode(const QString &directionWord);
+    void GoToFirst();
+    void GoToPrevious();
+    void GoToNext();
+    void GoToLast();
+    void DeleteRecord(const QString &code);
+    void SaveRecord();
+    void Reload();
+    void EnterQueryMode();
+    void EnterPrintMode();
+    void RunQuery();
+    void SetPanels(const QString &modeWord);
+    // The click on a query option: colours, then SetQueryOption.
+    void ChooseQueryOption(int index);
+    // Label caption, emptied and sized query box, focus; other indexes: nothing.
+    void SetQueryOption(int index);
+    int queryOption() const;  // the chosen one, -1 none
+    void ChoosePrintOption(int index);
+    int printOption() const;
+    void ChoosePrintStyle(int index);
+    int printStyle() const;
+    // The selection by the print option (trimmed texts).
+    PrintSelection printSelection() const;
+    // The back buttons of the query and print panels.
+    void GoBack();
+    // Opens the list's current row in 修改.
+    void OpenListRow();
+    void CallUpConditions();   // 查詢條件
+    void ConfirmConditions();  // 確 定
+    void CancelConditions();   // 取 消
+    bool conditionFrameInFront() const;
+    // What a toolbar click does (disabling the toolbar around it).
+    void ToolbarClick(const QString &key);
+    void setRecordKeysEnabled(bool enabled);
+
+    // Runs the first activation now if it is pending (it also runs, queued,
+    // when the form is first shown).
+    void FirstActivation();
+
+protected:
+    // ---- Store hooks (throw DbError) ----
+    // The greatest code, none when the table is empty.
+    virtual std::optional<QString> storeNewestCode() = 0;
+    // The code reached from `current` by the direction word; none when there
+    // is no record there (at the limit, or an empty table for first/last).
+    virtual std::optional<QString> storeMove(const QString &directionWord, const QString &current) = 0;
+    // The row of `code` by column name; none when not found.
+    virtual std::optional<QVariantMap> storeRead(const QString &code) = 0;
+    // The proposed code of a new record ("" none: the code is typed, or issued at save).
+    virtual QString storeProposeCode() { return QString(); }
+    // Writes the record (values by column); returns the code used.
+    virtual QString storeSave(const QVariantMap &values, const SaveRequest &request) = 0;
+    virtual void storeDelete(const QString &code) = 0;
+
+    // ---- Form hooks ----
+    // Defaults of a new record after the boxes are cleared (dates, rates).
+    virtual void newRecordDefaults() {}
+    // After the boxes were filled from a row (labels, combo boxes).
+    virtual void afterShow(const QVariantMap &row) { Q_UNUSED(row); }
+    // Before the save's checks (drop values without their look-up).
+    virtual void beforeSave() {}
+    // Checks of the form's own after the required boxes and dates; false stops.
+    virtual bool validateSave() { return true; }
+    // The values to save, by column; the default takes every field's box
+    // (trimmed; numeric fields as numbers).
+    virtual QVariantMap recordValues() const;
+    // After each mode change (OnEmployeeModeChanged); nothing by default.
+    virtual void onModeChanged(const QString &modeWord) { Q_UNUSED(modeWord); }
+    // The statement and values of the query list; the default is queryHead +
+    // "where <column> like ?" + queryOrder with "%text%".
+    virtual void buildQuery(QString &sql, QVariantList &params) const;
+    // Remembering and restoring the query boxes' texts (txt查詢內容 by default).
+    virtual void rememberQueryTexts();
+    virtual void restoreQueryTexts();
+    // Prints or previews the selection; the form shows its own messages.
+    virtual void printRecords(bool preview) { Q_UNUSED(preview); }
+
+    // Fills the boxes from a row / empties them.
+    void fillBoxes(const QVariantMap &row);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildScreen();
+    void buildRecordPanel();
+    void buildQueryPanel();
+    void buildPrintPanel();
+    bool handleFormKey(QKeyEvent *k);
+    void keyBoxPressed();
+    void showRecordFailed();
+
+    RecordFormSpec m_spec;
+    std::vector<QLineEdit *> m_boxes;
+    std::vector<QLabel *> m_labels;
+    std::vector<QLabel *> m_status;
+    QGridLayout *m_recordLayout = nullptr;
+    QGridLayout *m_conditionLayout = nullptr;
+    QString m_proposedCode;
+    bool m_activationQueued = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The records side of a master form, declared once per table: moves in key
+// order, the newest key, reading one row, the code proposal, saving with the
+// copies of the key (and of other columns) kept in other tables, and the
+// delete refused while another table still holds the key. Every statement
+// is bound; a save or delete with its copies and checks is one transaction.
+//
+// Refusals come back as DbError carrying the written text ("代號重複!", the
+// delete refusal), so the form shows them as it shows any database error.
+
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+#include <vector>
+
+#include "core/record_form.h"
+#include "platform/db/db.h"
+
+// A table that keeps a copy of the key (and maybe of other master columns).
+struct KeyCopyTable {
+    QString table;
+    QString codeColumn;                       // its column holding the key
+    QList<QPair<QString, QString>> copied;    // (its column, master column) rewritten too
+    bool everyEdit = false;                   // every edit save, not only a confirmed rename
+};
+
+// A table that, while it holds the key, keeps the record from being deleted.
+struct GuardTable {
+    QString table;
+    QString column;
+};
+
+struct MasterStoreSpec {
+    QString table;      // "客戶資料"
+    QString keyColumn;  // "客戶代號"
+    QStringList columns;  // every column the form writes, in write order (key first)
+    QStringList numericColumns;  // stored as numbers (an empty value is 0)
+    std::vector<KeyCopyTable> copies;  // rewritten in this order before the row
+    std::vector<GuardTable> guards;    // tested in this order
+    QString refusalText;               // the delete refusal
+    QString duplicateText = QStringLiteral("代號重複!");
+    QString emptyKeyText;              // a save or delete without a key
+    bool editAsDeleteInsert = false;   // an edit deletes the old row and inserts the new one
+};
+
+namespace masterstore {
+
+std::optional<QString> newestCode(const MasterStoreSpec &s);
+// First/last: none only for an empty table. Previous/next: none at the limit.
+std::optional<QString> move(const MasterStoreSpec &s, const QString &directionWord, const QString &current);
+std::optional<QVariantMap> read(const MasterStoreSpec &s, const QString &code);
+QString proposeCode(const MasterStoreSpec &s);
+bool exists(db::Connection &c, const MasterStoreSpec &s, const QString &code);
+// Saves `values` (by column). New: inserts; a clash on a proposed key takes
+// the next free code. Edit: the copies, then the row under request.oldCode.
+// Returns the code used.
+QString save(const MasterStoreSpec &s, const QVariantMap &values, const SaveRequest &request);
+// Refused (DbError with refusalText) while a guard table holds the code.
+void remove(const MasterStoreSpec &s, const QString &code);
+// The codes between two keys (both ends included), in key order; "-8" /
+// "-9" as the print panel hands them.
+QStringList codesFor(const MasterStoreSpec &s, const PrintSelection &sel);
+// The where clause and values for a print selection ("" for all).
+QString selectionWhere(const MasterStoreSpec &s, const PrintSelection &sel, QVariantList &params);
+
+}  // namespace masterstore
