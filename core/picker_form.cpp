@@ -1,0 +1,218 @@
+#include "core/picker_form.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "core/form_helpers.h"
+#include "core/shared_values.h"
+#include "platform/db/db.h"
+#include "platform/listgrid/listgrid.h"
+#include "platform/ui/look.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+
+namespace {
+
+// Keeps the program's windows in the order they were first shown. Installed
+// when the application object is made, so every window is seen.
+class WindowOrder : public QObject {
+public:
+    QList<QPointer<QWidget>> windows;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type t = event->type();
+        if ((t == QEvent::Show || t == QEvent::Hide) && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            const Qt::WindowType kind = w->windowType();
+            if (w->isWindow() && (kind == Qt::Window || kind == Qt::Dialog)) {
+                if (t == QEvent::Show && !contains(w))
+                    windows.append(w);
+                else if (t == QEvent::Hide && !event->spontaneous())
+                    windows.removeAll(QPointer<QWidget>(w));
+            }
+        }
+        return false;
+    }
+
+    bool contains(QWidget *w) const
+    {
+        for (const QPointer<QWidget> &p : windows)
+            if (p == w)
+                return true;
+        return false;
+    }
+};
+
+WindowOrder *g_order = nullptr;
+
+void installWindowOrder()
+{
+    if (g_order)
+        return;
+    g_order = new WindowOrder;
+    g_order->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(g_order);
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { g_order = nullptr; });
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installWindowOrder)
+
+QList<QWidget *> loadedForms()
+{
+    QList<QWidget *> out;
+    if (!g_order)
+        return out;
+    for (const QPointer<QWidget> &p : g_order->windows)
+        if (p)
+            out << p.data();
+    return out;
+}
+
+QWidget *PickerReferenceForm(const QList<QWidget *> &loadedBefore, int distance, const QString &passOver)
+{
+    // With the picker itself, more than two forms must be loaded.
+    const int n = int(loadedBefore.size());
+    if (n < 2 || distance < 1 || distance > n)
+        return nullptr;
+    int at = n - distance;
+    if (!passOver.isEmpty() && loadedBefore.at(at)->objectName() == passOver && at > 0)
+        --at;
+    return loadedBefore.at(at);
+}
+
+// ---- the picker ---------------------------------------------------------------
+
+PickerForm::PickerForm(PickerDefinition definition, QWidget *parent)
+    : QDialog(parent), m_definition(std::move(definition))
+{
+    setObjectName(m_definition.formName);
+    setWindowTitle(m_definition.caption);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    SSPanel1 = new QFrame(this);
+    SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
+    SSPanel1->setFrameShape(QFrame::Panel);
+    SSPanel1->setFrameShadow(QFrame::Raised);
+    auto *panelLayout = new QVBoxLayout(SSPanel1);
+    panelLayout->setContentsMargins(4, 4, 4, 4);
+    MSHFlexGrid1 = new ListGrid(SSPanel1);
+    MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
+    panelLayout->addWidget(MSHFlexGrid1);
+    layout->addWidget(SSPanel1, 1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->addWidget(new QLabel(QStringLiteral("選取時請按[ENTER]或滑鼠右鍵一下!!"), StatusBar1), 1);
+    layout->addWidget(StatusBar1);
+
+    resize(twipsToPixels(m_definition.widthTwips), twipsToPixels(m_definition.heightTwips));
+
+    connect(MSHFlexGrid1, &ListGrid::enterPressed, this, [this](int) { PickCurrentRow(); });
+    connect(MSHFlexGrid1, &ListGrid::rowDoubleClicked, this, [this](int) { PickCurrentRow(); });
+    connect(MSHFlexGrid1, &ListGrid::rightButtonPressed, this, [this](int) { PickCurrentRow(); });
+
+    Form_Load();
+}
+
+void PickerForm::Form_Load()
+{
+    m_firstActivation = true;
+    ClearFormControls(this);
+    CenterForm(this);
+    PlaceBesideCaller();
+    shared().PickedRow.fill(QVariant());
+    if (m_definition.captionShowsSeed)
+        setWindowTitle(windowTitle() + QStringLiteral(" ( ") + shared().PickerSeed + QStringLiteral(" )"));
+
+    GridColours colours;
+    for (size_t i = 0; i < colours.numbers.size(); ++i)
+        colours.numbers[i] = shared().GridColours[i];
+    MSHFlexGrid1->applyColours(colours);
+}
+
+void PickerForm::PlaceBesideCaller()
+{
+    QList<QWidget *> before = loadedForms();
+    before.removeAll(this);
+    QWidget *reference = PickerReferenceForm(before, m_definition.referenceDistance, m_definition.passOverForm);
+    if (!reference)
+        return;
+    // The picker's right edge 11850 twips right of the reference's left edge,
+    // its top 1150 twips below the reference's top.
+    const QPoint at = reference->pos();
+    move(at.x() + twipsToPixels(11850) - frameGeometry().width(), at.y() + twipsToPixels(1150));
+}
+
+void PickerForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Form_Activate();
+}
+
+void PickerForm::Form_Activate()
+{
+    // Disabled while the list loads: Esc and the right-button pick wait.
+    setEnabled(false);
+    if (m_firstActivation) {
+        m_firstActivation = false;
+        LoadPickerList(shared().PickerSeed);
+    }
+    setEnabled(true);
+    MSHFlexGrid1->setFocus();
+}
+
+void PickerForm::LoadPickerList(const QString &seed)
+{
+    WaitCursor wait;
+    QCoreApplication::processEvents();
+    try {
+        // The seed is bound, never spliced in: a quote in it is only a value.
+        QVariantList params;
+        for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
+            params << seed;
+        RowArray rows = db::select(m_definition.listSql, params);
+        if (rows.rowCount() == 0 && !m_definition.fallbackSql.isEmpty())
+            rows = db::select(m_definition.fallbackSql);
+        MSHFlexGrid1->setColumnWidthsTwips(m_definition.columnWidthsTwips);
+        // A fresh grid makes the first row current and highlighted.
+        MSHFlexGrid1->setRows(rows);
+        MSHFlexGrid1->viewport()->update();
+        QCoreApplication::processEvents();
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, m_definition.errorTitle);
+    }
+}
+
+void PickerForm::PickCurrentRow()
+{
+    if (!isEnabled())
+        return;
+    const QStringList cells = MSHFlexGrid1->rowTexts(MSHFlexGrid1->currentRow());
+    auto &picked = shared().PickedRow;
+    for (int i = 0; i < cells.size() && i < int(picked.size()); ++i)
+        picked[size_t(i)] = cells.at(i);
+    accept();
+}
+
+bool RunPicker(PickerForm *picker)
+{
+    std::unique_ptr<PickerForm> owned(picker);
+    showModal(owned.get());
+    return !shared().PickedRow[0].toString().trimmed().isEmpty();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The picker family: the modal lists through which a form chooses one
+// customer, vendor, employee or phrase.
+//
+// The caller writes its search text (or category) into PickerSeed and shows
+// a fresh picker through showModal. Loading empties PickedRow; the first
+// activation reads the list for the seed; a pick (Enter, double click, right
+// button) copies the current row's cell texts into PickedRow elements 0 and
+// up and closes. Esc or the close box leave every element empty, so element
+// 0, trimmed and empty, means nothing was chosen.
+//
+// Each picker supplies only a PickerDefinition: its statements, widths,
+// caption, size, error title and the placement rule.
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class ListGrid;
+class QFrame;
+class QShowEvent;
+class QStatusBar;
+
+struct PickerDefinition {
+    QString formName;  // object name, e.g. "frm客戶輔助視窗"
+    QString caption;
+    // Client area in twips.
+    int widthTwips = 0;
+    int heightTwips = 0;
+    // The list statement; every "?" in it is bound to the seed, unchanged.
+    QString listSql;
+    // Read when the list statement finds nothing; empty: the list stays empty.
+    QString fallbackSql;
+    QList<int> columnWidthsTwips;  // 0 hides a column
+    QString errorTitle;            // title of the message for a failed read
+    // Placement: the reference form is the one loaded this many places before
+    // the picker (1: the form loaded just before it).
+    int referenceDistance = 1;
+    // A reference form of this name is passed over for the one loaded before it.
+    QString passOverForm;
+    // The caption is extended with " ( " + seed + " )" at load.
+    bool captionShowsSeed = false;
+};
+
+class PickerForm : public QDialog {
+public:
+    explicit PickerForm(PickerDefinition definition, QWidget *parent = nullptr);
+
+    const PickerDefinition &definition() const { return m_definition; }
+
+    // Reads the list for `seed` and sets up the grid; a failed read is shown
+    // with the picker's error title and the picker stays open.
+    void LoadPickerList(const QString &seed);
+    // Copies the current row's cells into PickedRow and closes the picker. On
+    // an empty list the cells are empty texts: nothing chosen.
+    void PickCurrentRow();
+
+    QStatusBar *StatusBar1 = nullptr;
+    QFrame *SSPanel1 = nullptr;
+    ListGrid *MSHFlexGrid1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Form_Load();
+    void Form_Activate();
+    void PlaceBesideCaller();
+
+    PickerDefinition m_definition;
+    bool m_firstActivation = true;
+};
+
+// The program's windows in the order they were opened, oldest first; a window
+// leaves the list when it is hidden or destroyed.
+QList<QWidget *> loadedForms();
+
+// The form a picker is placed against, from the forms loaded before it (in
+// load order): the one `distance` places back, or the one before that when
+// it bears the name `passOver`. Null (the picker stays centred) when fewer
+// than two forms were loaded before it.
+QWidget *PickerReferenceForm(const QList<QWidget *> &loadedBefore, int distance,
+                             const QString &passOver = QString());
+
+// Shows the picker modally and deletes it; true when something was chosen
+// (element 0 of PickedRow, trimmed, is not empty).
+bool RunPicker(PickerForm *picker);

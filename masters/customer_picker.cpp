@@ -1,0 +1,37 @@
+#include "masters/customer_picker.h"
+
+#include <QApplication>
+
+#include "core/shared_values.h"
+
+PickerDefinition CustomerPickerDefinition()
+{
+    const QString select = QStringLiteral(
+        "Select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 傳真號碼, 聯絡人, 發票稅率, "
+        "統一編號, 結帳日, 通訊地址, 送貨地址1, 送貨地址2, 送貨地址3, "
+        "業務員代號, 業務員名稱 "
+        "From 客戶資料 ");
+    PickerDefinition d;
+    d.formName = QStringLiteral("frm客戶輔助視窗");
+    d.caption = QStringLiteral("客戶輔助視窗");
+    d.widthTwips = 5685;
+    d.heightTwips = 6660;
+    d.listSql = select
+                + QStringLiteral("Where 客戶代號 Like '%' || ? || '%' or "
+                                 "客戶簡稱 Like '%' || ? || '%' "
+                                 "Order By 客戶代號");
+    d.fallbackSql = select + QStringLiteral("Order By 客戶代號");
+    d.columnWidthsTwips = {1300, 2000, 1800, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    d.errorTitle = QStringLiteral("取得所有客戶資料錯誤");
+    d.referenceDistance = 1;
+    d.passOverForm = QStringLiteral("frm大宗郵件明細");
+    return d;
+}
+
+frm客戶輔助視窗::frm客戶輔助視窗(QWidget *parent) : PickerForm(CustomerPickerDefinition(), parent) {}
+
+bool PickCustomer(const QString &seed, QWidget *parent)
+{
+    shared().PickerSeed = seed;
+    return RunPicker(new frm客戶輔助視窗(parent ? parent : QApplication::activeWindow()));
+}

@@ -1,0 +1,36 @@
+#include "masters/vendor_picker.h"
+
+#include <QApplication>
+
+#include "core/shared_values.h"
+
+PickerDefinition VendorPickerDefinition()
+{
+    const QString select = QStringLiteral(
+        "Select 廠商代號, 廠商簡稱, 電話1 as 聯絡電話, 傳真號碼, 聯絡人, 發票稅率, "
+        "統一編號, 結帳日, 通訊地址, 送貨地址1, 送貨地址2, 送貨地址3 "
+        "From 廠商資料 ");
+    PickerDefinition d;
+    d.formName = QStringLiteral("frm廠商輔助視窗");
+    d.caption = QStringLiteral("廠商輔助視窗");
+    d.widthTwips = 4125;
+    d.heightTwips = 6660;
+    d.listSql = select
+                + QStringLiteral("Where 廠商代號 Like '%' || ? || '%' or "
+                                 "廠商簡稱 Like '%' || ? || '%' "
+                                 "Order By 廠商代號");
+    d.fallbackSql = select + QStringLiteral("Order By 廠商代號");
+    d.columnWidthsTwips = {1400, 2100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    d.errorTitle = QStringLiteral("取得所有廠商資料錯誤");
+    d.referenceDistance = 1;
+    d.passOverForm = QStringLiteral("frm大宗郵件");
+    return d;
+}
+
+frm廠商輔助視窗::frm廠商輔助視窗(QWidget *parent) : PickerForm(VendorPickerDefinition(), parent) {}
+
+bool PickVendor(const QString &seed, QWidget *parent)
+{
+    shared().PickerSeed = seed;
+    return RunPicker(new frm廠商輔助視窗(parent ? parent : QApplication::activeWindow()));
+}
