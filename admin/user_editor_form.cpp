@@ -152,8 +152,9 @@ void frm使用者設定::Form_Activate()
 
 bool frm使用者設定::isOwnAdministratorRow() const
 {
+    // Names compare as the user key does, without regard to case.
     const SharedValues &s = shared();
-    return !s.AdminName.isEmpty() && s.UserEditName == s.AdminName;
+    return !s.AdminName.isEmpty() && s.UserEditName.compare(s.AdminName, Qt::CaseInsensitive) == 0;
 }
 
 void frm使用者設定::LoadEmployeeNames()
