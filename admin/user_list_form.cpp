@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kColumns = 12;
 // Column widths are written in characters of the sheet's font.
-constexpr int kTwipsPerCharacter = 135;
+constexpr int kTwipsPerCharacter = 110;
 
 QString levelMark(const QString &level)
 {
@@ -70,7 +70,7 @@ frm系統權限管理::frm系統權限管理(QWidget *parent) : QWidget(parent)
         fml資料->setColLocked(c, true);
     fml資料->editStarting = [](int, int) { return false; };
     fml資料->activeCellChanged = [this](int, int) { HighlightUserRow(); };
-    fml資料->setMinimumSize(twipsToPixels(10500), twipsToPixels(4500));
+    fml資料->setMinimumSize(twipsToPixels(11000), twipsToPixels(4500));
     outer->addWidget(fml資料, 1);
 
     lbl查詢名稱 = new QLabel(QStringLiteral("Y=有全部權限，＊=有部份權限，N=無任何權限"), this);
