@@ -165,6 +165,7 @@ public:
     bool KeyRenameConfirmed = false;
     QString QueryStatement;
     QVariantList QueryParams;
+    QString LastQueryText;  // the query box's text at the last run
 
     // ---- Controls (written names) ----
     Toolbar *Toolbar1 = nullptr;

@@ -43,7 +43,7 @@ struct MasterStoreSpec {
     std::vector<GuardTable> guards;    // tested in this order
     QString refusalText;               // the delete refusal
     QString duplicateText = QStringLiteral("代號重複!");
-    QString emptyKeyText;              // a save or delete without a key
+    QString emptyKeyText = QStringLiteral("代號不可為空白!");  // a save or delete without a key
     bool editAsDeleteInsert = false;   // an edit deletes the old row and inserts the new one
 };
 

@@ -1,0 +1,210 @@
+#include "core/record_form_store.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "core/numbering.h"
+
+namespace masterstore {
+
+namespace {
+
+QString quoted(const QString &name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+
+std::optional<QString> firstCode(const QString &sql, const QVariantList &params)
+{
+    db::Connection c;
+    QSqlQuery q = c.exec(sql, params);
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString().trimmed();
+}
+
+QVariant valueFor(const MasterStoreSpec &s, const QVariantMap &values, const QString &column)
+{
+    const QVariant v = values.value(column);
+    if (s.numericColumns.contains(column))
+        return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant(0.0) : QVariant(v.toDouble());
+    return v.isNull() ? QVariant(QString()) : QVariant(v.toString().trimmed());
+}
+
+void insertRow(db::Connection &c, const MasterStoreSpec &s, const QVariantMap &values, const QString &code)
+{
+    QStringList marks;
+    QVariantList params;
+    QStringList cols;
+    for (const QString &col : s.columns) {
+        cols << quoted(col);
+        marks << QStringLiteral("?");
+        params << (col == s.keyColumn ? QVariant(code) : valueFor(s, values, col));
+    }
+    try {
+        c.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(quoted(s.table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                  params);
+    } catch (const DbError &e) {
+        if (e.isDuplicateKey())
+            throw DbError(s.duplicateText, e.nativeCode(), true);
+        throw;
+    }
+}
+
+}  // namespace
+
+bool exists(db::Connection &c, const MasterStoreSpec &s, const QString &code)
+{
+    return c.scalar(QStringLiteral("select 1 from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {code})
+        .isValid();
+}
+
+std::optional<QString> newestCode(const MasterStoreSpec &s)
+{
+    return firstCode(QStringLiteral("select %2 from %1 order by %2 desc limit 1").arg(quoted(s.table), quoted(s.keyColumn)),
+                     {});
+}
+
+std::optional<QString> move(const MasterStoreSpec &s, const QString &directionWord, const QString &current)
+{
+    const QString t = quoted(s.table), k = quoted(s.keyColumn);
+    if (directionWord == kMoveFirst)
+        return firstCode(QStringLiteral("select %2 from %1 order by %2 limit 1").arg(t, k), {});
+    if (directionWord == kMoveLast)
+        return firstCode(QStringLiteral("select %2 from %1 order by %2 desc limit 1").arg(t, k), {});
+    if (directionWord == kMovePrevious)
+        return firstCode(QStringLiteral("select %2 from %1 where %2 < ? order by %2 desc limit 1").arg(t, k), {current});
+    if (directionWord == kMoveNext)
+        return firstCode(QStringLiteral("select %2 from %1 where %2 > ? order by %2 limit 1").arg(t, k), {current});
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> read(const MasterStoreSpec &s, const QString &code)
+{
+    db::Connection c;
+    QSqlQuery q = c.exec(QStringLiteral("select * from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)),
+                         {code.trimmed()});
+    if (!q.next())
+        return std::nullopt;
+    QVariantMap row;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        row.insert(r.fieldName(i), q.value(i));
+    return row;
+}
+
+QString proposeCode(const MasterStoreSpec &s)
+{
+    db::Connection c;
+    return NextMasterCode(c, s.table, s.keyColumn);
+}
+
+QString save(const MasterStoreSpec &s, const QVariantMap &values, const SaveRequest &request)
+{
+    QString code = values.value(s.keyColumn).toString().trimmed();
+    if (code.isEmpty() || (!request.isNew && request.oldCode.trimmed().isEmpty()))
+        throw DbError(s.emptyKeyText);
+
+    db::Connection c;
+    db::Transaction t(c);
+    if (request.isNew) {
+        // Only a code the program proposed moves on when another workstation
+        // took it; a typed code that exists is refused.
+        if (request.keyWasProposed) {
+            for (int tries = 0; tries < 100 && exists(c, s, code); ++tries) {
+                const QString next = NextMasterCode(c, s.table, s.keyColumn);
+                if (next.isEmpty() || next == code)
+                    break;
+                code = next;
+            }
+        }
+        insertRow(c, s, values, code);
+        t.commit();
+        return code;
+    }
+
+    const QString old = request.oldCode;
+    for (const KeyCopyTable &copy : s.copies) {
+        if (!copy.everyEdit && !request.renameConfirmed)
+            continue;
+        QStringList sets{quoted(copy.codeColumn) + QStringLiteral(" = ?")};
+        QVariantList params{code};
+        for (const auto &[target, source] : copy.copied) {
+            sets << quoted(target) + QStringLiteral(" = ?");
+            params << valueFor(s, values, source);
+        }
+        params << old;
+        c.execute(QStringLiteral("update %1 set %2 where %3 = ?")
+                      .arg(quoted(copy.table), sets.join(QLatin1Char(',')), quoted(copy.codeColumn)),
+                  params);
+    }
+
+    if (s.editAsDeleteInsert) {
+        c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {old});
+        insertRow(c, s, values, code);
+    } else {
+        QStringList sets;
+        QVariantList params;
+        for (const QString &col : s.columns) {
+            sets << quoted(col) + QStringLiteral(" = ?");
+            params << (col == s.keyColumn ? QVariant(code) : valueFor(s, values, col));
+        }
+        params << old;
+        int changed = 0;
+        try {
+            changed = c.execute(QStringLiteral("update %1 set %2 where %3 = ?")
+                                    .arg(quoted(s.table), sets.join(QLatin1Char(',')), quoted(s.keyColumn)),
+                                params);
+        } catch (const DbError &e) {
+            if (e.isDuplicateKey())
+                throw DbError(s.duplicateText, e.nativeCode(), true);
+            throw;
+        }
+        // Deleted by another workstation since it was shown: nothing to update.
+        if (changed == 0)
+            throw DbError(QStringLiteral("找不到此筆資料: %1").arg(old));
+    }
+    t.commit();
+    return code;
+}
+
+void remove(const MasterStoreSpec &s, const QString &code)
+{
+    if (code.trimmed().isEmpty())
+        throw DbError(s.emptyKeyText);
+    db::Connection c;
+    db::Transaction t(c);
+    for (const GuardTable &g : s.guards) {
+        if (c.scalar(QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(quoted(g.table), quoted(g.column)), {code})
+                .isValid())
+            throw DbError(s.refusalText);
+    }
+    c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {code});
+    t.commit();
+}
+
+QString selectionWhere(const MasterStoreSpec &s, const PrintSelection &sel, QVariantList &params)
+{
+    params.clear();
+    if (sel.from == QLatin1String("-9"))
+        return QString();
+    if (sel.from == QLatin1String("-8")) {
+        params << sel.to;
+        return QStringLiteral("where %1 = ? ").arg(quoted(s.keyColumn));
+    }
+    params << sel.from << sel.to;
+    return QStringLiteral("where %1 between ? and ? ").arg(quoted(s.keyColumn));
+}
+
+QStringList codesFor(const MasterStoreSpec &s, const PrintSelection &sel)
+{
+    QVariantList params;
+    const QString where = selectionWhere(s, sel, params);
+    db::Connection c;
+    QSqlQuery q = c.exec(QStringLiteral("select %2 from %1 %3order by %2").arg(quoted(s.table), quoted(s.keyColumn), where),
+                         params);
+    QStringList codes;
+    while (q.next())
+        codes << q.value(0).toString().trimmed();
+    return codes;
+}
+
+}  // namespace masterstore
