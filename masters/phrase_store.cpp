@@ -1,0 +1,218 @@
+#include "masters/phrase_store.h"
+
+#include "core/numbering.h"
+#include "core/vb.h"
+
+namespace {
+
+const QString kTable = QStringLiteral("片語資料");
+
+RowArray orEmpty(const RowArray &rows)
+{
+    return rows.rowCount() == 0 ? RowArray::emptyResult() : rows;
+}
+
+// The serial after the category prefix, as a number (0 when none).
+qint64 serialOf(const QString &code, int prefixLength)
+{
+    return code.mid(prefixLength).toLongLong();
+}
+
+QString withSerial(const QString &prefix, qint64 serial)
+{
+    return prefix + QString::number(serial).rightJustified(3, u'0');
+}
+
+} // namespace
+
+const QStringList &PhraseCategories()
+{
+    static const QStringList list = {
+        QStringLiteral("01-單位"),   QStringLiteral("02-上光"),   QStringLiteral("03-燙金"),
+        QStringLiteral("04-刀模型狀"), QStringLiteral("05-機台"),   QStringLiteral("06-用紙"),
+        QStringLiteral("07-其他費用"), QStringLiteral("08-紙質"),   QStringLiteral("09-加工種類"),
+        QStringLiteral("10-加工內容"), QStringLiteral("11-單別"),   QStringLiteral("12-儲位"),
+        QStringLiteral("13-項目"),   QStringLiteral("14-材質"),   QStringLiteral("15-顏色"),
+        QStringLiteral("16-規格"),
+    };
+    return list;
+}
+
+bool IsPhraseCategory(const QString &category)
+{
+    return PhraseCategories().contains(category);
+}
+
+QString PhraseCodePrefix(const QString &category)
+{
+    return category.left(3);
+}
+
+RowArray AllPhraseRows()
+{
+    return orEmpty(db::select(QStringLiteral("select * from [片語資料] order by 代號")));
+}
+
+RowArray PhraseRows(const QString &category)
+{
+    return orEmpty(db::select(QStringLiteral("select * from [片語資料] where 類別 = ? order by 代號"), {category}));
+}
+
+RowArray UnitPhraseRows()
+{
+    return orEmpty(db::select(QStringLiteral("select 代號, 內容 from [片語資料] where 類別 = ? order by 代號"),
+                              {PhraseUnitCategory()}));
+}
+
+QStringList PhraseTexts(const QString &category)
+{
+    const RowArray rows = db::select(QStringLiteral("select 內容 from [片語資料] where 類別 = ? order by 代號"),
+                                     {category});
+    QStringList texts;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        texts << vb::Trim(rows.text(0, r));
+    return texts;
+}
+
+std::optional<PhraseRecord> LoadPhrase(const QString &code)
+{
+    const RowArray rows = db::select(QStringLiteral("select 代號, 類別, 內容, 備註 from [片語資料] where 代號 = ?"),
+                                     {vb::Trim(code)});
+    if (rows.rowCount() == 0)
+        return std::nullopt;
+    return PhraseRecord{vb::Trim(rows.text(0, 0)), vb::Trim(rows.text(1, 0)), vb::Trim(rows.text(2, 0)),
+                        vb::Trim(rows.text(3, 0))};
+}
+
+std::optional<QString> NewestPhraseCode()
+{
+    const QVariant v = db::scalar(QStringLiteral("select 代號 from [片語資料] order by 代號 desc limit 1"));
+    if (!v.isValid())
+        return std::nullopt;
+    return vb::Trim(v.toString());
+}
+
+int MovePhraseCode(QString &current, const QString &word)
+{
+    QString sql;
+    QVariantList params;
+    if (word == QStringLiteral("第一筆")) {
+        sql = QStringLiteral("select 代號 from [片語資料] order by 代號 limit 1");
+    } else if (word == QStringLiteral("最末筆")) {
+        sql = QStringLiteral("select 代號 from [片語資料] order by 代號 desc limit 1");
+    } else if (word == QStringLiteral("上一筆")) {
+        sql = QStringLiteral("select 代號 from [片語資料] where 代號 < ? order by 代號 desc limit 1");
+        params << current;
+    } else if (word == QStringLiteral("下一筆")) {
+        sql = QStringLiteral("select 代號 from [片語資料] where 代號 > ? order by 代號 limit 1");
+        params << current;
+    } else {
+        return 0;
+    }
+    db::Connection c;
+    const QVariant v = c.scalar(sql, params);
+    if (v.isValid()) {
+        current = vb::Trim(v.toString());
+        return 0;
+    }
+    // Nothing before or after: an end of a non-empty table.
+    if (!params.isEmpty() && c.scalar(QStringLiteral("select count(*) from [片語資料]")).toInt() > 0)
+        return 1;
+    return 0;
+}
+
+QString NextPhraseCode(const QString &category)
+{
+    const QString cat = vb::Trim(category);
+    db::Connection c;
+    return NextSerialNumber(c, kTable, QStringLiteral("代號"), PhraseCodePrefix(cat), 3,
+                            QStringLiteral("類別 = ?"), {cat});
+}
+
+QString PhraseBlankText()
+{
+    return QStringLiteral("「代號」、「類別」欄位不可為空白!");
+}
+
+QString PhraseSaveErrorText(const DbError &e)
+{
+    return e.isDuplicateKey() ? QStringLiteral("代號重複!") : e.text();
+}
+
+QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCode, bool proposed)
+{
+    QString code = vb::Trim(record.代號);
+    QString category = vb::Trim(record.類別);
+    const QString old = vb::Trim(oldCode);
+    if (code.isEmpty() || category.isEmpty() || (!isNew && old.isEmpty()))
+        throw DbError(PhraseBlankText());
+
+    db::Connection c;
+    db::Transaction t(c);
+    if (!isNew) {
+        // The category belongs to the code: an edit keeps the stored one.
+        const QVariant stored = c.scalar(QStringLiteral("select 類別 from [片語資料] where 代號 = ?"), {old});
+        if (stored.isValid() && !vb::Trim(stored.toString()).isEmpty())
+            category = vb::Trim(stored.toString());
+        c.exec(QStringLiteral("delete from [片語資料] where 代號 = ?"), {old});
+    }
+
+    const QString prefix = PhraseCodePrefix(category);
+    const bool retry = isNew && proposed;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            c.exec(QStringLiteral("insert into [片語資料] (代號, 類別, 內容, 備註) values (?, ?, ?, ?)"),
+                   {code, category, vb::Trim(record.內容), vb::Trim(record.備註)});
+            break;
+        } catch (const DbError &e) {
+            if (!retry || !e.isDuplicateKey() || attempt >= 1000)
+                throw;
+            // Another workstation took the proposed code: the next free one.
+            const QString next = NextSerialNumber(c, kTable, QStringLiteral("代號"), prefix, 3,
+                                                  QStringLiteral("類別 = ?"), {category});
+            const qint64 bumped = serialOf(code, int(prefix.size())) + 1;
+            code = serialOf(next, int(prefix.size())) > bumped ? next : withSerial(prefix, bumped);
+        }
+    }
+    t.commit();
+    return code;
+}
+
+bool DeletePhrase(const QString &code)
+{
+    const QString key = vb::Trim(code);
+    if (key.isEmpty())
+        return false;
+    db::Connection c;
+    db::Transaction t(c);
+    const int n = c.execute(QStringLiteral("delete from [片語資料] where 代號 = ?"), {key});
+    t.commit();
+    return n > 0;
+}
+
+PhraseStatement PhraseQuerySql(int condition, const QString &searchText)
+{
+    PhraseStatement s;
+    s.sql = QStringLiteral("Select 類別, 代號, 內容, 備註, 代號 as H代號 From 片語資料 ");
+    static const char *const columns[] = {"類別", "代號", "內容"};
+    if (condition >= 0 && condition <= 2) {
+        s.sql += QStringLiteral("Where %1 Like '%' || ? || '%' Order By 代號").arg(QString::fromUtf8(columns[condition]));
+        s.params << vb::Trim(searchText);
+    }
+    return s;
+}
+
+std::vector<int> PhraseQueryColumnWidths()
+{
+    return {1500, 1300, 3800, 3300, 0};
+}
+
+PhraseStatement PhraseListSql(const QString &printFrom, const QString &printTo)
+{
+    const QString base = QStringLiteral("select * from 片語資料 ");
+    if (printFrom == QStringLiteral("-8"))
+        return {base + QStringLiteral("where 代號 = ? "), {printTo}};
+    if (printFrom == QStringLiteral("-9"))
+        return {base + QStringLiteral("order by 代號"), {}};
+    return {base + QStringLiteral("where 代號 between ? And ? order by 代號"), {printFrom, printTo}};
+}
