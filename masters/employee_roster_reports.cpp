@@ -1,0 +1,111 @@
+#include "masters/employee_roster_reports.h"
+
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "core/vb.h"
+#include "masters/employee_store.h"
+#include "platform/db/db.h"
+#include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
+
+using namespace report;
+
+rpt員工名冊資料表::rpt員工名冊資料表()
+{
+    onInitialize = [this] {
+        const EmployeeQuery q = EmployeeRosterSql(shared().PrintFrom, shared().PrintTo);
+        setSource(q.sql, q.params);
+    };
+    onReportStart = [this] {
+        setPage(1, 1, 400, 500, 400, 1000);
+        m_pageCounter = 0;
+    };
+
+    Group &g = addGroup();
+    g.header.height = 2085;
+    g.header.repeatOnEveryPage = true;
+    g.footer.height = 510;
+
+    addField(g.header, "txt公司名稱", "", 90, 0, 10710, 540, kai(20));
+    addLabel(g.header, "Label1", "員工名冊資料表", 3870, 540, 3150, 540, kai(18));
+    addLabel(g.header, "Label9", "印表日期：", 90, 1410, 1080, 270);
+    addField(g.header, "txt印表日期", "", 1170, 1410, 990, 270);
+    addLabel(g.header, "Label12", "頁　　次：", 9000, 1410, 1080, 270);
+    addField(g.header, "txt頁次", "", 10080, 1410, 720, 270);
+    addLine(g.header, "Line1", 90, 1710, 10800, 1710);
+
+    // Column titles, each underlined by a line as long as itself.
+    struct Column {
+        const char *label, *title, *field, *column;
+        int left, width;
+    };
+    static const Column columns[] = {
+        {"Label2", "員工代號", "txt員工代號", "員工代號", 90, 900},
+        {"Label3", "員工姓名", "txt員工姓名", "員工姓名", 1035, 990},
+        {"Label5", "身 份 證 號", "txt身份證號", "身份證號", 2070, 1170},
+        {"Label4", "聯  絡  電  話", "txt聯絡電話", "聯絡電話", 3285, 1440},
+        {"Label7", "行 動 電 話", "txt行動電話", "行動電話", 4770, 1170},
+        {"Label8", "通　　　　訊　　　　地　　　　址", "txt通訊地址", "通訊地址", 5985, 4815},
+    };
+    int n = 0;
+    for (const Column &c : columns) {
+        addLabel(g.header, c.label, QString::fromUtf8(c.title), c.left, 1785, c.width, 270);
+        addLine(g.header, QStringLiteral("LineTitle%1").arg(++n), c.left, 2070, c.left + c.width, 2070);
+        addField(detail(), c.field, QString::fromUtf8(c.column), c.left, 45, c.width, 270);
+    }
+    g.header.onFormat = [this](Section &) {
+        ++m_pageCounter;
+        control("txt公司名稱").text = shared().ReportCompanyName;
+        control("txt印表日期").text = TodayRocSlashed();
+        control("txt頁次").text = QString::number(m_pageCounter);
+    };
+
+    detail().height = 375;
+    addLine(detail(), "LineDetail", 90, 360, 10800, 360);
+    detail().onFormat = [this](Section &) { m_rowCounter += 1; };
+
+    addLabel(g.footer, "Label10", "合　　計：", 90, 90, 1080, 270);
+    addField(g.footer, "txt筆數", "", 1170, 90, 540, 270);
+    addLabel(g.footer, "Label11", "件", 1710, 90, 360, 270);
+    addLine(g.footer, "LineFooter", 90, 450, 10800, 450);
+    g.footer.onFormat = [this](Section &) { control("txt筆數").text = QString::number(m_rowCounter); };
+}
+
+namespace {
+
+// Whether the selection holds an employee; sets the heading's company name.
+bool prepareRoster(const QString &printFrom, const QString &printTo)
+{
+    WaitCursor wait;
+    shared().PrintFrom = printFrom;
+    shared().PrintTo = printTo;
+    db::Connection c;
+    const EmployeeQuery q = EmployeeRosterSql(printFrom, printTo);
+    if (!c.scalar(QStringLiteral("select count(*) from (%1)").arg(q.sql), q.params).toInt())
+        return false;
+    // Without a company row yet the heading is left empty.
+    shared().ReportCompanyName =
+        vb::Trim(c.scalar(QStringLiteral("select 公司名稱 from 公司基本資料 order by rowid limit 1")).toString());
+    return true;
+}
+
+} // namespace
+
+void PrintEmployeeRoster(const QString &printFrom, const QString &printTo, bool preview, QWidget *parent)
+{
+    try {
+        if (!prepareRoster(printFrom, printTo)) {
+            MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
+            return;
+        }
+        rpt員工名冊資料表 report;
+        if (preview)
+            report.preview(parent);
+        else
+            report.printWithDialog(parent);
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
+    } catch (const ReportError &e) {
+        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
+    }
+}
