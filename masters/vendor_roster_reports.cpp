@@ -1,0 +1,169 @@
+#include "masters/vendor_roster_reports.h"
+
+#include <memory>
+
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "core/vb.h"
+#include "masters/vendor_store.h"
+
+using namespace report;
+
+namespace {
+
+void selectRows(Report &r)
+{
+    const VendorQuery q = VendorPrintSelection(shared().PrintFrom, shared().PrintTo);
+    r.setSource(q.sql, q.params);
+}
+
+} // namespace
+
+QString VendorRosterDate(const QString &rocDate)
+{
+    const auto part = [&](int start, int length) {
+        return QString::number(static_cast<long long>(vb::Val(rocDate.mid(start, length))));
+    };
+    return part(0, 3) + QStringLiteral(" 年 ") + part(3, 2) + QStringLiteral(" 月 ") + part(5, 2) +
+           QStringLiteral(" 日");
+}
+
+rpt廠商名冊資料表::rpt廠商名冊資料表()
+{
+    onInitialize = [this] { selectRows(*this); };
+    onReportStart = [this] { setPage(1, 1, 400, 300, 400, 300); };
+
+    Section &h = pageHeader();
+    h.height = 1635;
+    addField(h, "txt公司名稱", "", 180, 0, 10530, 540, kai(20));
+    addLabel(h, "Label1", "廠商名冊資料表", 3870, 540, 3150, 540, kai(18));
+    addLabel(h, "Label21", "印表日期：", 180, 1305, 1170, 270, ming(11));
+    addField(h, "txt列表日期", "", 1350, 1305, 1350, 270, ming(11));
+    addLabel(h, "Label28", "頁　　次：", 7740, 1305, 1170, 270, ming(11));
+    addPageNumber(h, "txt頁次", 8910, 1305, 720, 270, ming(11));
+    addLine(h, "Line3", 180, 1620, 10710, 1620);
+    h.onFormat = [this](Section &) {
+        control("txt公司名稱").text = shared().ReportCompanyName;
+        control("txt列表日期").text = TodayRocSlashed();
+    };
+
+    Section &d = detail();
+    d.height = 3180;
+    const struct {
+        const char *name;
+        const char *text;
+        int left, top, width;
+    } labels[] = {
+        {"Label2", "廠商代號：", 180, 90, 1170},    {"Label3", "廠商簡稱：", 3780, 90, 1170},
+        {"Label4", "建檔日期：", 7740, 90, 1170},   {"Label5", "廠商全銜：", 180, 360, 1170},
+        {"Label6", "負  責  人：", 180, 630, 1170},  {"Label7", "聯  絡  人：", 3780, 630, 1170},
+        {"Label8", "發票稅率：", 7740, 630, 1170},  {"Label9", "%", 9270, 630, 270},
+        {"Label10", "電話 (一)：", 180, 900, 1170}, {"Label11", "電話 (二)：", 3780, 900, 1170},
+        {"Label12", "結  帳  日：", 7740, 900, 1170}, {"Label13", "行動電話：", 180, 1170, 1170},
+        {"Label14", "傳真號碼：", 3780, 1170, 1170}, {"Label15", "統一編號：", 7740, 1170, 1170},
+        {"Label17", "通訊地址：", 180, 1440, 1170}, {"Label18", "送貨地址：", 180, 1710, 1170},
+    };
+    for (const auto &l : labels)
+        addLabel(d, l.name, QString::fromUtf8(l.text), l.left, l.top, l.width, 270, ming(11));
+    addLine(d, "Line2", 180, 3150, 10710, 3150);
+    addLabel(d, "Label19", " E - MAIL：", 180, 2520, 1170, 270, ming(11));
+    addLabel(d, "Label20", "備　　註：", 180, 2790, 1170, 270, ming(11));
+    const struct {
+        const char *column;
+        int left, top, width;
+    } fields[] = {
+        {"廠商代號", 1350, 90, 2430},   {"廠商簡稱", 4950, 90, 2790},   {"廠商全銜", 1350, 360, 6390},
+        {"建檔日期", 8910, 90, 1800},   {"負責人", 1350, 630, 2430},    {"聯絡人", 4950, 630, 2790},
+        {"發票稅率", 8910, 630, 360},   {"電話1", 1350, 900, 2430},     {"電話2", 4950, 900, 2790},
+        {"結帳日", 8910, 900, 1800},    {"行動電話", 1350, 1170, 2430}, {"傳真號碼", 4950, 1170, 2790},
+        {"統一編號", 8910, 1170, 1800}, {"通訊地址", 1350, 1440, 9360}, {"送貨地址1", 1350, 1710, 9360},
+        {"送貨地址2", 1350, 1980, 9360}, {"送貨地址3", 1350, 2250, 9360}, {"EMAIL", 1350, 2520, 9360},
+        {"備註", 1350, 2790, 9360},
+    };
+    for (const auto &f : fields) {
+        const QString column = QString::fromUtf8(f.column);
+        addField(d, QStringLiteral("txt") + column, column, f.left, f.top, f.width, 270, ming(11));
+    }
+    addLabel(d, "Label16", "付款方式：", 7740, 360, 1170, 270, ming(11));
+    addField(d, "txt付款方式", "付款方式", 8910, 360, 1800, 270, ming(11));
+    d.onFormat = [this](Section &) {
+        control("txt建檔日期").text = VendorRosterDate(text(QStringLiteral("建檔日期")));
+    };
+}
+
+rpt廠商名冊資料表_簡表::rpt廠商名冊資料表_簡表()
+{
+    onInitialize = [this] {
+        rowCounter = 0;
+        selectRows(*this);
+    };
+    onReportStart = [this] {
+        setPage(2, 1, 400, 500, 400, 500);
+        pageCounter = 0;
+    };
+
+    Group &g = addGroup();
+    Section &h = g.header;
+    h.height = 2085;
+    h.repeatOnEveryPage = true;
+    addLabel(h, "Label1", "廠商名冊資料表", 5850, 540, 3150, 540, kai(18));
+    addField(h, "txt公司名稱", "", 90, 0, 14670, 540, kai(20));
+    addLabel(h, "Label2", "廠商代號", 90, 1785, 945, 270);
+    addLabel(h, "Label3", "廠　　商　　名　　稱", 1080, 1785, 3780, 270);
+    addLabel(h, "Label4", "聯  絡  電  話", 4905, 1785, 1440, 270);
+    addLabel(h, "Label5", "傳  真  號  碼", 6390, 1785, 1440, 270);
+    addLabel(h, "Label6", "統一編號", 7875, 1785, 900, 270);
+    addLabel(h, "Label7", "聯 絡 人", 8820, 1785, 1035, 270);
+    addLabel(h, "Label8", "通　　　　訊　　　　地　　　　址", 9900, 1785, 4860, 270);
+    addLabel(h, "Label9", "印表日期：", 90, 1440, 1080, 270);
+    addField(h, "txt列表日期", "", 1080, 1440, 990, 270);
+    addLine(h, "Line3", 90, 1710, 14760, 1710);
+    const int underlines[][2] = {{90, 1035},   {1080, 4860}, {4905, 6345}, {6390, 7830},
+                                 {7875, 8775}, {8820, 9855}, {9900, 14760}};
+    int n = 4;
+    for (const auto &u : underlines)
+        addLine(h, QStringLiteral("Line%1").arg(n++), u[0], 2070, u[1], 2070);
+    addLabel(h, "Label12", "頁　　次：", 12960, 1440, 1080, 270);
+    addField(h, "txt頁次", "", 14040, 1440, 720, 270);
+    h.onFormat = [this](Section &) {
+        ++pageCounter;
+        control("txt公司名稱").text = shared().ReportCompanyName;
+        control("txt列表日期").text = TodayRocSlashed();
+        control("txt頁次").text = QString::number(pageCounter);
+    };
+
+    Section &d = detail();
+    d.height = 375;
+    addField(d, "txt廠商全銜", "廠商全銜", 1080, 60, 3780, 270);
+    addField(d, "txt廠商代號", "廠商代號", 90, 60, 990, 270);
+    addField(d, "txt電話1", "電話1", 4905, 60, 1440, 270);
+    addField(d, "txt傳真號碼", "傳真號碼", 6390, 60, 1440, 270);
+    addField(d, "txt統一編號", "統一編號", 7875, 60, 900, 270);
+    addLine(d, "Line2", 90, 360, 14760, 360);
+    addField(d, "txt聯絡人", "聯絡人", 8820, 60, 1035, 270);
+    addField(d, "txt通訊地址", "通訊地址", 9900, 60, 4860, 270);
+    d.onFormat = [this](Section &) { ++rowCounter; };
+
+    Section &f = g.footer;
+    f.height = 435;
+    addLine(f, "Line11", 90, 360, 14760, 360);
+    addLabel(f, "Label10", "合　　計：", 90, 60, 1080, 270);
+    addField(f, "txt筆數", "", 1170, 60, 540, 270);
+    addLabel(f, "Label11", "件", 1710, 60, 360, 270);
+    f.onFormat = [this](Section &) {
+        control("txt筆數").text = QString::number(static_cast<long long>(rowCounter));
+    };
+}
+
+void RunVendorRoster(bool brief, bool preview, QWidget *parent)
+{
+    std::unique_ptr<Report> r;
+    if (brief)
+        r = std::make_unique<rpt廠商名冊資料表_簡表>();
+    else
+        r = std::make_unique<rpt廠商名冊資料表>();
+    if (preview)
+        r->preview(parent);
+    else
+        r->printWithDialog(parent);
+}
