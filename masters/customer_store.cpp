@@ -1,0 +1,123 @@
+#include "masters/customer_store.h"
+
+#include <QSqlQuery>
+
+#include "platform/db/db.h"
+
+namespace customers {
+
+namespace {
+const QString kTable = QStringLiteral("客戶資料");
+const QString kKey = QStringLiteral("客戶代號");
+}  // namespace
+
+const QStringList &columns()
+{
+    static const QStringList c{
+        QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("客戶全銜"), QStringLiteral("建檔日期"),
+        QStringLiteral("收款方式"), QStringLiteral("負責人"),   QStringLiteral("聯絡人"),   QStringLiteral("發票稅率"),
+        QStringLiteral("電話1"),    QStringLiteral("電話2"),    QStringLiteral("結帳日"),   QStringLiteral("行動電話"),
+        QStringLiteral("傳真號碼"), QStringLiteral("統一編號"), QStringLiteral("通訊地址"), QStringLiteral("送貨地址1"),
+        QStringLiteral("送貨地址2"), QStringLiteral("送貨地址3"), QStringLiteral("EMAIL"),  QStringLiteral("備註"),
+        QStringLiteral("業務員代號"), QStringLiteral("業務員名稱")};
+    return c;
+}
+
+const MasterStoreSpec &storeSpec()
+{
+    static const MasterStoreSpec s = [] {
+        MasterStoreSpec m;
+        m.table = kTable;
+        m.keyColumn = kKey;
+        m.columns = columns();
+        m.numericColumns = {QStringLiteral("發票稅率")};
+        const QPair<QString, QString> shortName{QStringLiteral("客戶簡稱"), QStringLiteral("客戶簡稱")};
+        for (const char *t : {"訂單資料", "報價資料", "送貨資料", "收款銷帳資料", "產品入庫資料", "產品出庫資料", "發票列印作業"})
+            m.copies.push_back({QString::fromUtf8(t), kKey, {}, false});
+        m.copies.push_back({QStringLiteral("客戶發票登錄"), kKey, {shortName}, true});
+        m.copies.push_back({QStringLiteral("產品資料"), kKey, {shortName}, true});
+        for (const char *t : {"訂單資料", "送貨資料", "報價資料", "收款銷帳資料", "客戶發票登錄", "產品入庫資料", "產品出庫資料",
+                              "產品資料", "發票列印作業"})
+            m.guards.push_back({QString::fromUtf8(t), kKey});
+        m.refusalText = kDeleteRefusal;
+        m.duplicateText = QStringLiteral("代號重複!");
+        m.emptyKeyText = QStringLiteral("「客戶代號」、「客戶簡稱」、「客戶全銜」欄位不可為空白!");
+        return m;
+    }();
+    return s;
+}
+
+std::optional<QString> newestCode() { return masterstore::newestCode(storeSpec()); }
+std::optional<QString> move(const QString &w, const QString &current) { return masterstore::move(storeSpec(), w, current); }
+std::optional<QVariantMap> read(const QString &code) { return masterstore::read(storeSpec(), code); }
+QString proposeCode() { return masterstore::proposeCode(storeSpec()); }
+QString save(const QVariantMap &values, const SaveRequest &request) { return masterstore::save(storeSpec(), values, request); }
+void remove(const QString &code) { masterstore::remove(storeSpec(), code); }
+
+const QStringList &queryColumns()
+{
+    static const QStringList c{QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("電話1"),
+                               QStringLiteral("統一編號"), QStringLiteral("通訊地址"), QStringLiteral("結帳日")};
+    return c;
+}
+
+Statement queryStatement(int option, const QString &text)
+{
+    Statement s;
+    s.sql = QStringLiteral("select 客戶代號, 客戶簡稱, 聯絡人, 電話1 as 聯絡電話, 傳真號碼, "
+                           "行動電話, 統一編號, 客戶代號 as H客戶代號 from 客戶資料 ");
+    if (option < 0 || option >= queryColumns().size())
+        return s;
+    s.sql += QStringLiteral("where %1 like ? order by 客戶代號").arg(queryColumns()[option]);
+    s.params << QStringLiteral("%") + text.trimmed() + QStringLiteral("%");
+    return s;
+}
+
+QString quickFind(const QString &shortName, const QString &phone)
+{
+    QStringList where;
+    QVariantList params;
+    if (!shortName.isEmpty()) {
+        where << QStringLiteral("客戶簡稱 = ?");
+        params << shortName;
+    }
+    if (!phone.isEmpty()) {
+        where << QStringLiteral("電話1 = ?");
+        params << phone;
+    }
+    if (where.isEmpty())
+        return QString();
+    db::Connection c;
+    QSqlQuery q = c.exec(QStringLiteral("select 客戶代號 from [客戶資料] where ") + where.join(QStringLiteral(" and ")),
+                         params);
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+std::optional<std::pair<QString, QString>> lookUpSalesman(const QString &text)
+{
+    db::Connection c;
+    QSqlQuery q = c.exec(QStringLiteral("Select 員工代號, 員工姓名 From 員工資料 where 員工代號 = ? or 員工姓名 = ? "),
+                         {text, text});
+    if (!q.next())
+        return std::nullopt;
+    return std::make_pair(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+}
+
+Statement printStatement(const PrintSelection &selection)
+{
+    Statement s;
+    const QString where = masterstore::selectionWhere(storeSpec(), selection, s.params);
+    s.sql = QStringLiteral("select * from 客戶資料 ") + where + QStringLiteral("order by 客戶代號");
+    return s;
+}
+
+QString companyName()
+{
+    db::Connection c;
+    QSqlQuery q = c.exec(QStringLiteral("select 公司名稱 from 公司基本資料"));
+    if (!q.next())
+        throw DbError(QStringLiteral("公司基本資料沒有任何資料!"));
+    return q.value(0).toString().trimmed();
+}
+
+}  // namespace customers

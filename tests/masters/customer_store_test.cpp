@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include "core/numbering.h"
+#include "masters/customer_store.h"
+#include "platform/db/db.h"
+#include "tests/support/support.h"
+
+namespace {
+
+// The nine tables that hold a customer code, with their own keys.
+struct Holder {
+    const char *table;
+    const char *key;
+    bool everyEdit;  // copies code and short name on every edit save
+};
+const Holder kHolders[] = {
+    {"訂單資料", "工單單號", false},     {"報價資料", "報價單號", false},     {"送貨資料", "送貨單號", false},
+    {"收款銷帳資料", "銷帳單號", false}, {"客戶發票登錄", "發票號碼", true}, {"產品入庫資料", "入庫單號", false},
+    {"產品出庫資料", "出庫單號", false}, {"產品資料", "產品代號", true},     {"發票列印作業", "發票號碼", false},
+};
+
+QVariantMap customer(const QString &code, const QString &shortName = QStringLiteral("大同"))
+{
+    QVariantMap v;
+    for (const QString &c : customers::columns())
+        v.insert(c, QString());
+    v[QStringLiteral("客戶代號")] = code;
+    v[QStringLiteral("客戶簡稱")] = shortName;
+    v[QStringLiteral("客戶全銜")] = shortName + QStringLiteral("有限公司");
+    v[QStringLiteral("發票稅率")] = 5;
+    return v;
+}
+
+SaveRequest asNew(bool proposed = false)
+{
+    SaveRequest r;
+    r.isNew = true;
+    r.keyWasProposed = proposed;
+    return r;
+}
+
+SaveRequest asEdit(const QString &old, bool rename)
+{
+    SaveRequest r;
+    r.oldCode = old;
+    r.renameConfirmed = rename;
+    return r;
+}
+
+void addHolderRow(const Holder &h, const QString &code)
+{
+    insertRow(QString::fromUtf8(h.table), {QString::fromUtf8(h.key), QStringLiteral("客戶代號")},
+              {QStringLiteral("K1"), code});
+}
+
+QString textAt(const QString &sql, const QVariantList &params = {}) { return db::scalar(sql, params).toString(); }
+
+}  // namespace
+
+TEST(CustomerStore, NewCustomerKeepsEveryTypedTextWithQuotesAndTheRateAsNumber)
+{
+    TempDataFolder data;
+    QVariantMap v;
+    for (const QString &c : customers::columns())
+        v.insert(c, c == QStringLiteral("發票稅率") ? QString() : QStringLiteral(" O'%1 ").arg(c));
+    v[QStringLiteral("客戶代號")] = QStringLiteral("C'01");
+    EXPECT_EQ(customers::save(v, asNew()), QStringLiteral("C'01"));
+
+    const auto row = customers::read(QStringLiteral("C'01"));
+    ASSERT_TRUE(row);
+    for (const QString &c : customers::columns()) {
+        if (c == QStringLiteral("客戶代號") || c == QStringLiteral("發票稅率"))
+            continue;
+        EXPECT_EQ(row->value(c).toString(), QStringLiteral("O'%1").arg(c)) << c.toStdString();
+    }
+    EXPECT_EQ(row->value(QStringLiteral("發票稅率")).toDouble(), 0.0);  // empty box stores 0
+
+    v = customer(QStringLiteral("C02"));
+    v[QStringLiteral("發票稅率")] = QStringLiteral("5");
+    customers::save(v, asNew());
+    EXPECT_EQ(customers::read(QStringLiteral("C02"))->value(QStringLiteral("發票稅率")).toDouble(), 5.0);
+}
+
+TEST(CustomerStore, TypedDuplicateIsRefusedAProposedOneMovesOn)
+{
+    TempDataFolder data;
+    customers::save(customer(QStringLiteral("C001")), asNew());
+    try {
+        customers::save(customer(QStringLiteral("c001"), QStringLiteral("別家")), asNew());
+        FAIL() << "duplicate saved";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("代號重複!"));
+        EXPECT_TRUE(e.isDuplicateKey());
+    }
+    EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 1);
+
+    // Another workstation saved the proposal first: the next free code is used.
+    EXPECT_EQ(customers::save(customer(QStringLiteral("C001")), asNew(true)), QStringLiteral("C002"));
+    EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 2);
+}
+
+TEST(CustomerStore, ProposalsFollowTheNumericGreatestCode)
+{
+    TempDataFolder data;
+    EXPECT_EQ(customers::proposeCode(), QString());
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號")}, {QStringLiteral("C99")});
+    EXPECT_EQ(customers::proposeCode(), QStringLiteral("C100"));
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號")}, {QStringLiteral("C100")});
+    EXPECT_EQ(customers::proposeCode(), QStringLiteral("C101"));
+
+    TempDataFolder other;
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號")}, {QStringLiteral("ABC")});
+    EXPECT_EQ(customers::proposeCode(), QStringLiteral("ABC"));
+    try {
+        customers::save(customer(QStringLiteral("ABC")), asNew(true));
+        FAIL() << "saved over ABC";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("代號重複!"));
+    }
+}
+
+TEST(CustomerStore, EditWithoutRenameRewritesOnlyTheTwoShortNameTables)
+{
+    TempDataFolder data;
+    customers::save(customer(QStringLiteral("C001")), asNew());
+    for (const Holder &h : kHolders)
+        addHolderRow(h, QStringLiteral("C001"));
+    db::execute(QStringLiteral("update 客戶發票登錄 set 客戶簡稱 = 'old'"));
+    db::execute(QStringLiteral("update 產品資料 set 客戶簡稱 = 'old'"));
+
+    customers::save(customer(QStringLiteral("C001"), QStringLiteral("新'名")), asEdit(QStringLiteral("C001"), false));
+    EXPECT_EQ(textAt(QStringLiteral("select 客戶簡稱 from 客戶發票登錄")), QStringLiteral("新'名"));
+    EXPECT_EQ(textAt(QStringLiteral("select 客戶簡稱 from 產品資料")), QStringLiteral("新'名"));
+    EXPECT_EQ(textAt(QStringLiteral("select 客戶簡稱 from 客戶資料")), QStringLiteral("新'名"));
+
+    // A changed key without a confirmed rename moves only the every-edit copies
+    // and the row; the other tables keep the old code.
+    customers::save(customer(QStringLiteral("C009")), asEdit(QStringLiteral("C001"), false));
+    for (const Holder &h : kHolders)
+        EXPECT_EQ(countRows(QString::fromUtf8(h.table), QStringLiteral("客戶代號 = 'C009'")), h.everyEdit ? 1 : 0)
+            << h.table;
+}
+
+TEST(CustomerStore, ConfirmedRenameMovesEveryHolderAndAClashChangesNothing)
+{
+    TempDataFolder data;
+    customers::save(customer(QStringLiteral("C001")), asNew());
+    customers::save(customer(QStringLiteral("C002")), asNew());
+    for (const Holder &h : kHolders)
+        addHolderRow(h, QStringLiteral("C001"));
+
+    try {
+        customers::save(customer(QStringLiteral("C002")), asEdit(QStringLiteral("C001"), true));
+        FAIL() << "renamed onto an existing code";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("代號重複!"));
+    }
+    for (const Holder &h : kHolders)
+        EXPECT_EQ(countRows(QString::fromUtf8(h.table), QStringLiteral("客戶代號 = 'C001'")), 1) << h.table;
+
+    EXPECT_EQ(customers::save(customer(QStringLiteral("X9")), asEdit(QStringLiteral("C001"), true)), QStringLiteral("X9"));
+    EXPECT_FALSE(customers::read(QStringLiteral("C001")));
+    EXPECT_TRUE(customers::read(QStringLiteral("X9")));
+    for (const Holder &h : kHolders)
+        EXPECT_EQ(countRows(QString::fromUtf8(h.table), QStringLiteral("客戶代號 = 'X9'")), 1) << h.table;
+}
+
+TEST(CustomerStore, DeleteIsRefusedWhileAnyHolderHasTheCode)
+{
+    for (const Holder &h : kHolders) {
+        TempDataFolder data;
+        customers::save(customer(QStringLiteral("C001")), asNew());
+        addHolderRow(h, QStringLiteral("C001"));
+        try {
+            customers::remove(QStringLiteral("C001"));
+            ADD_FAILURE() << "deleted although " << h.table << " holds it";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.text(), customers::kDeleteRefusal);
+        }
+        EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 1) << h.table;
+    }
+    TempDataFolder data;
+    customers::save(customer(QStringLiteral("C'1")), asNew());
+    customers::remove(QStringLiteral("C'1"));
+    EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 0);
+    EXPECT_THROW(customers::remove(QString()), DbError);
+    EXPECT_THROW(customers::save(customer(QString()), asNew()), DbError);
+}
+
+TEST(CustomerStore, MovesInCodeOrder)
+{
+    TempDataFolder data;
+    EXPECT_FALSE(customers::move(kMoveFirst, QString()));
+    EXPECT_FALSE(customers::newestCode());
+    for (const char *c : {"B2", "A1", "C3"})
+        customers::save(customer(QString::fromUtf8(c)), asNew());
+    EXPECT_EQ(*customers::newestCode(), QStringLiteral("C3"));
+    EXPECT_EQ(*customers::move(kMoveFirst, QString()), QStringLiteral("A1"));
+    EXPECT_EQ(*customers::move(kMoveLast, QString()), QStringLiteral("C3"));
+    EXPECT_EQ(*customers::move(kMoveNext, QStringLiteral("A1")), QStringLiteral("B2"));
+    EXPECT_EQ(*customers::move(kMovePrevious, QStringLiteral("B2")), QStringLiteral("A1"));
+    EXPECT_FALSE(customers::move(kMovePrevious, QStringLiteral("A1")));
+    EXPECT_FALSE(customers::move(kMoveNext, QStringLiteral("C3")));
+}
+
+TEST(CustomerStore, QueryPerOptionMatchesAnywhereInItsColumn)
+{
+    TempDataFolder data;
+    const QStringList cols{QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("電話1"),
+                           QStringLiteral("統一編號"), QStringLiteral("通訊地址"), QStringLiteral("結帳日")};
+    insertRow(QStringLiteral("客戶資料"), cols,
+              {QStringLiteral("A01"), QStringLiteral("大同'紙業"), QStringLiteral("02-2345"), QStringLiteral("12345678"),
+               QStringLiteral("台北市中山路"), QStringLiteral("25")});
+    insertRow(QStringLiteral("客戶資料"), cols,
+              {QStringLiteral("B02"), QStringLiteral("新光"), QStringLiteral("07-999"), QStringLiteral("87654321"),
+               QStringLiteral("高雄市"), QStringLiteral("5")});
+    struct Case {
+        int option;
+        const char *text;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {0, "01", {"A01"}},     {1, "'紙", {"A01"}},       {2, "99", {"B02"}},       {3, "4321", {"B02"}},
+        {4, "中山", {"A01"}},   {5, "5", {"A01", "B02"}},  {1, "", {"A01", "B02"}},  {1, "x'); drop table 客戶資料;--", {}},
+    };
+    for (const Case &c : cases) {
+        const auto s = customers::queryStatement(c.option, QString::fromUtf8(c.text));
+        const RowArray rows = db::select(s.sql, s.params);
+        QStringList got;
+        for (int r = 0; r < rows.rowCount() && rows.columnCount() > 1; ++r)
+            got << rows.text(7, r);  // the hidden key column
+        EXPECT_EQ(got, c.codes) << c.option << " " << c.text;
+    }
+    EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 2);
+}
+
+TEST(CustomerStore, QuickFindSalesmanAndPrintRange)
+{
+    TempDataFolder data;
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("電話1")},
+              {QStringLiteral("A1"), QStringLiteral("大同"), QStringLiteral("123")});
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("電話1")},
+              {QStringLiteral("B2"), QStringLiteral("大同"), QStringLiteral("456")});
+    EXPECT_EQ(customers::quickFind(QStringLiteral("大同"), QStringLiteral("456")), QStringLiteral("B2"));
+    EXPECT_EQ(customers::quickFind(QString(), QStringLiteral("123")), QStringLiteral("A1"));
+    EXPECT_EQ(customers::quickFind(QStringLiteral("大"), QString()), QString());  // exact only
+    EXPECT_EQ(customers::quickFind(QStringLiteral("'"), QString()), QString());
+
+    insertRow(QStringLiteral("員工資料"), {QStringLiteral("員工代號"), QStringLiteral("員工姓名")},
+              {QStringLiteral("E01"), QStringLiteral("王小明")});
+    EXPECT_EQ(customers::lookUpSalesman(QStringLiteral("王小明"))->first, QStringLiteral("E01"));
+    EXPECT_EQ(customers::lookUpSalesman(QStringLiteral("E01"))->second, QStringLiteral("王小明"));
+    EXPECT_FALSE(customers::lookUpSalesman(QStringLiteral("王")));
+
+    auto codes = [](const PrintSelection &s) {
+        const auto st = customers::printStatement(s);
+        const RowArray rows = db::select(st.sql, st.params);
+        QStringList got;
+        for (int r = 0; r < rows.rowCount() && rows.columnCount() > 1; ++r)
+            got << rows.text(0, r);
+        return got;
+    };
+    EXPECT_EQ(codes({QStringLiteral("-9"), QString()}), (QStringList{"A1", "B2"}));
+    EXPECT_EQ(codes({QStringLiteral("-8"), QStringLiteral("B2")}), QStringList{"B2"});
+    EXPECT_EQ(codes({QStringLiteral("B2"), QStringLiteral("zzzzzzzzzz")}), QStringList{"B2"});
+    EXPECT_EQ(codes({QStringLiteral("'"), QStringLiteral("'")}), QStringList{});
+}
