@@ -1,0 +1,102 @@
+#include "masters/phrase_reports.h"
+
+#include <optional>
+
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "core/vb.h"
+#include "masters/phrase_store.h"
+#include "platform/db/db.h"
+#include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
+
+using namespace report;
+
+rpt片語名冊資料表::rpt片語名冊資料表()
+{
+    onInitialize = [this] {
+        const PhraseStatement s = PhraseListSql(shared().PrintFrom, shared().PrintTo);
+        setSource(s.sql, s.params);
+    };
+    onReportStart = [this] {
+        setPage(1, 1, 400, 300, 400, 1000);
+        m_pages = 0;
+    };
+
+    const Font body = ming(12);
+    Group &g = addGroup();
+    g.header.name = QStringLiteral("GroupHeader1");
+    g.header.height = 2280;
+    g.header.repeatOnEveryPage = true;
+    addField(g.header, "txt公司名稱", "", 90, 0, 10620, 540, kai(20)).align = Align::Center;
+    addLabel(g.header, "Label1", "片語名冊資料表", 3870, 540, 3060, 540, kai(18)).align = Align::Center;
+    addLabel(g.header, "Label6", "印表日期：", 90, 1425, 1260, 360, body).align = Align::Center;
+    addField(g.header, "txt印表日期", "", 1350, 1425, 1170, 360, body);
+    addLabel(g.header, "Label10", "頁　　次：", 8640, 1425, 1260, 360, body).align = Align::Center;
+    addField(g.header, "txt頁次", "", 9900, 1425, 810, 360, body);
+    addLine(g.header, "Line4", 90, 1815, 10710, 1815);
+    addLabel(g.header, "Label9", "類　　別", 90, 1905, 1755, 360, body).align = Align::Center;
+    addLabel(g.header, "Label2", "代　號", 1890, 1905, 1440, 360, body).align = Align::Center;
+    addLabel(g.header, "Label3", QStringLiteral("內") + QString(8, QChar(0x3000)) + QStringLiteral("容"), 3375, 1905,
+             4680, 360, body)
+        .align = Align::Center;
+    addLabel(g.header, "Label5", "備　　　　註", 8100, 1905, 2610, 360, body).align = Align::Center;
+    addLine(g.header, "Line10", 90, 2265, 1845, 2265);
+    addLine(g.header, "Line3", 1890, 2265, 3330, 2265);
+    addLine(g.header, "Line8", 3375, 2265, 8055, 2265);
+    addLine(g.header, "Line9", 8100, 2265, 10710, 2265);
+    g.header.onFormat = [this](Section &) {
+        ++m_pages;
+        control("txt公司名稱").text = shared().ReportCompanyName;
+        control("txt印表日期").text = TodayRocSlashed();
+        control("txt頁次").text = QString::number(m_pages);
+    };
+
+    detail().height = 465;
+    addField(detail(), "txt類別", "類別", 90, 75, 1755, 360, body);
+    addField(detail(), "txt代號", "代號", 1890, 75, 1440, 360, body);
+    addField(detail(), "txt內容", "內容", 3375, 75, 4680, 360, body);
+    addField(detail(), "txt備註", "備註", 8100, 75, 2610, 360, body);
+    addLine(detail(), "Line2", 90, 450, 10710, 450);
+    detail().onFormat = [this](Section &) { ++m_rows; };
+
+    g.footer.name = QStringLiteral("GroupFooter1");
+    g.footer.height = 600;
+    addLabel(g.footer, "Label7", "合　　計：", 90, 90, 1260, 360, body);
+    addField(g.footer, "txt筆數", "", 1350, 90, 630, 360, body).align = Align::Center;
+    addLabel(g.footer, "Label8", "件", 1980, 90, 360, 360, body);
+    addLine(g.footer, "Line5", 90, 540, 10710, 540);
+    g.footer.onFormat = [this](Section &) { control("txt筆數").text = QString::number(m_rows); };
+}
+
+void PrintPhraseList(bool preview, const QString &printFrom, const QString &printTo, QWidget *parent)
+{
+    std::optional<WaitCursor> wait(std::in_place);
+    try {
+        shared().PrintFrom = printFrom;
+        shared().PrintTo = printTo;
+        {
+            db::Connection c;
+            const PhraseStatement s = PhraseListSql(printFrom, printTo);
+            if (c.select(s.sql, s.params).rowCount() == 0) {
+                wait.reset();
+                MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
+                return;
+            }
+            shared().ReportCompanyName =
+                vb::Trim(c.scalar(QStringLiteral("select 公司名稱 from 公司基本資料 order by rowid limit 1")).toString());
+        }
+        wait.reset();
+        rpt片語名冊資料表 report;
+        if (preview)
+            report.preview(parent);
+        else
+            report.printWithDialog(parent);
+    } catch (const DbError &e) {
+        wait.reset();
+        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
+    } catch (const ReportError &e) {
+        wait.reset();
+        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
+    }
+}
