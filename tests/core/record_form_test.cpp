@@ -1,0 +1,440 @@
+// The record form's shared mechanics, driven through a small form over a
+// table of its own: activation, toolbar and function keys with their enable
+// rules, back buttons, rename confirmation, save / delete / reload messages,
+// the query panel and the print panel.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "core/form_helpers.h"
+#include "core/record_form.h"
+#include "core/record_form_store.h"
+#include "core/shared_values.h"
+#include "platform/db/db.h"
+#include "platform/listgrid/listgrid.h"
+#include "platform/ui/toolbar.h"
+#include "tests/support/support.h"
+
+namespace {
+
+RecordFormSpec fakeSpec()
+{
+    RecordFormSpec s;
+    s.formName = QStringLiteral("frm測試");
+    s.caption = QStringLiteral("測試");
+    s.keyBox = QStringLiteral("txt代號");
+    s.firstBox = QStringLiteral("txt名稱");
+    RecordField key{QStringLiteral("txt代號"), QStringLiteral("代號:"), QStringLiteral("代號"), 6};
+    key.filter = RecordField::Upper;
+    RecordField name{QStringLiteral("txt名稱"), QStringLiteral("名稱:"), QStringLiteral("名稱"), 20};
+    RecordField date{QStringLiteral("txt日期"), QStringLiteral("日期:"), QStringLiteral("日期"), 7};
+    date.filter = RecordField::Digits;
+    date.rocDate = true;
+    date.dateMessage = QStringLiteral("「日期」日期輸入錯誤!");
+    s.fields = {key, name, date};
+    s.requiredBoxes = {QStringLiteral("txt代號"), QStringLiteral("txt名稱")};
+    s.requiredMessage = QStringLiteral("「代號」、「名稱」欄位不可為空白!");
+    s.showErrorMessage = QStringLiteral("依代號顯示資料發生錯誤!");
+    s.renameQuestion = QStringLiteral("確定修改代號?");
+    s.newestErrorTitle = QStringLiteral("取得所有代號錯誤");
+    s.queryOptions = {{QStringLiteral("代號"), QStringLiteral("代號:"), QStringLiteral("代號"), 6},
+                      {QStringLiteral("名稱"), QStringLiteral("名稱:"), QStringLiteral("名稱"), 20}};
+    s.defaultQueryOption = 1;
+    s.listWidthsTwips = {1000, 2000, 0};
+    s.queryHead = QStringLiteral("select 代號, 名稱, 代號 as H代號 from 測試 ");
+    s.queryOrder = QStringLiteral("order by 代號");
+    s.printStyles = {QStringLiteral("簡表"), QStringLiteral("詳表")};
+    return s;
+}
+
+MasterStoreSpec fakeStore()
+{
+    MasterStoreSpec m;
+    m.table = QStringLiteral("測試");
+    m.keyColumn = QStringLiteral("代號");
+    m.columns = {QStringLiteral("代號"), QStringLiteral("名稱"), QStringLiteral("日期")};
+    m.copies = {{QStringLiteral("測試參照"), QStringLiteral("代號"), {}, false}};
+    m.guards = {{QStringLiteral("測試參照"), QStringLiteral("代號")}};
+    m.refusalText = QStringLiteral("有參照, 無法刪除!");
+    return m;
+}
+
+class FakeForm : public RecordForm {
+public:
+    FakeForm() : RecordForm(fakeSpec()) {}
+    SaveRequest lastSave;
+    int printed = 0;
+    bool lastPreview = false;
+
+protected:
+    std::optional<QString> storeNewestCode() override { return masterstore::newestCode(fakeStore()); }
+    std::optional<QString> storeMove(const QString &w, const QString &c) override { return masterstore::move(fakeStore(), w, c); }
+    std::optional<QVariantMap> storeRead(const QString &code) override { return masterstore::read(fakeStore(), code); }
+    QString storeProposeCode() override { return masterstore::proposeCode(fakeStore()); }
+    QString storeSave(const QVariantMap &v, const SaveRequest &r) override
+    {
+        lastSave = r;
+        return masterstore::save(fakeStore(), v, r);
+    }
+    void storeDelete(const QString &code) override { masterstore::remove(fakeStore(), code); }
+    void printRecords(bool preview) override
+    {
+        ++printed;
+        lastPreview = preview;
+    }
+};
+
+class RecordFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedValues();
+        db::execute(QStringLiteral("create table 測試 (代號 text collate nocase primary key, 名稱 text, 日期 text)"));
+        db::execute(QStringLiteral("create table 測試參照 (id integer primary key, 代號 text)"));
+    }
+    void add(const QString &code, const QString &name)
+    {
+        insertRow(QStringLiteral("測試"), {QStringLiteral("代號"), QStringLiteral("名稱")}, {code, name});
+    }
+    void open(FakeForm &f)
+    {
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QApplication::processEvents();
+        f.FirstActivation();
+    }
+    // Keys go to the focused control, as the keyboard sends them.
+    void press(FakeForm &f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *w = QApplication::focusWidget();
+        QTest::keyClick(w && f.isAncestorOf(w) ? w : &f, key, mods);
+        QApplication::processEvents();
+    }
+    bool enabled(FakeForm &f, const char *key) { return f.Toolbar1->isButtonEnabled(QString::fromLatin1(key)); }
+    QString text(FakeForm &f, const char *box) { return f.box(QString::fromUtf8(box))->text(); }
+
+    TempDataFolder data;
+};
+
+}  // namespace
+
+TEST_F(RecordFormTest, FirstActivationShowsTheNewestOrTheHandedKeyOrTheEmptyTableMessage)
+{
+    {
+        MessageRecorder msgs;
+        FakeForm f;
+        open(f);
+        EXPECT_TRUE(msgs.saw(QStringLiteral("資料庫無任何資料, 請先新增資料!"), QStringLiteral("訊息")));
+        EXPECT_EQ(f.ModeWord, kModeEdit);
+        for (const QString &k : recordKeys())
+            EXPECT_FALSE(f.Toolbar1->isButtonEnabled(k)) << k.toStdString();
+        EXPECT_TRUE(IsLocked(f.box(QStringLiteral("txt名稱"))));
+        EXPECT_TRUE(f.isEnabled());
+    }
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    add(QStringLiteral("B2"), QStringLiteral("乙"));
+    {
+        FakeForm f;
+        open(f);
+        EXPECT_EQ(f.CurrentCode, QStringLiteral("B2"));
+        EXPECT_EQ(text(f, "txt名稱"), QStringLiteral("乙"));
+        EXPECT_TRUE(f.Toolbar1->isButtonPressed(QStringLiteral("edit")));
+        for (const QString &k : recordKeys())
+            EXPECT_TRUE(f.Toolbar1->isButtonEnabled(k)) << k.toStdString();
+        EXPECT_TRUE(IsLocked(f.keyBox()));  // read-only until a rename is confirmed
+    }
+    shared().OpenWithKey = QStringLiteral("A1");
+    FakeForm f;
+    open(f);
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("A1"));
+    EXPECT_EQ(text(f, "txt名稱"), QStringLiteral("甲"));
+    EXPECT_TRUE(shared().OpenWithKey.isEmpty());
+    // A later activation does nothing more.
+    shared().OpenWithKey = QStringLiteral("B2");
+    f.FirstActivation();
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("A1"));
+    EXPECT_EQ(shared().OpenWithKey, QStringLiteral("B2"));
+}
+
+TEST_F(RecordFormTest, FunctionKeysActOnlyWhileTheirButtonsAreEnabled)
+{
+    for (const char *c : {"A1", "B2", "C3"})
+        add(QString::fromLatin1(c), QStringLiteral("名"));
+    MessageRecorder msgs;
+    FakeForm f;
+    open(f);
+    ASSERT_EQ(f.CurrentCode, QStringLiteral("C3"));
+
+    press(f, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("C3"));
+    press(f, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("A1"));
+    press(f, Qt::Key_PageDown);
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("B2"));
+    press(f, Qt::Key_PageUp);
+    press(f, Qt::Key_PageUp);
+    EXPECT_TRUE(msgs.saw(QStringLiteral("目前的資料錄位置在第一筆!"), QStringLiteral("訊息")));
+    EXPECT_EQ(text(f, "txt名稱"), QStringLiteral("名"));
+    press(f, Qt::Key_End, Qt::ControlModifier);
+    press(f, Qt::Key_PageDown);
+    EXPECT_TRUE(msgs.saw(QStringLiteral("目前的資料錄位置在最後一筆!"), QStringLiteral("訊息")));
+
+    // In 查詢 F3, F8 and the moves do nothing; F2 records no previous mode.
+    press(f, Qt::Key_F2);
+    EXPECT_EQ(f.ModeWord, kModeQuery);
+    EXPECT_TRUE(f.PreviousModeWord.isEmpty());
+    msgs.clear();
+    press(f, Qt::Key_F3);
+    press(f, Qt::Key_F8);
+    press(f, Qt::Key_PageUp);
+    EXPECT_TRUE(msgs.shown().empty());
+    EXPECT_EQ(countRows(QStringLiteral("測試")), 3);
+
+    // F1: the edit button released, 新增 with the proposal; only save enabled.
+    press(f, Qt::Key_F1);
+    EXPECT_EQ(f.ModeWord, kModeNew);
+    EXPECT_TRUE(f.Toolbar1->isButtonPressed(QStringLiteral("add")));
+    EXPECT_FALSE(f.Toolbar1->isButtonPressed(QStringLiteral("edit")));
+    EXPECT_EQ(text(f, "txt代號"), QStringLiteral("C4"));
+    EXPECT_TRUE(enabled(f, "save"));
+    EXPECT_FALSE(enabled(f, "del"));
+    press(f, Qt::Key_F3);
+    EXPECT_TRUE(msgs.shown().empty());
+
+    // F4 prints: range from the current code to "z" times the key limit.
+    press(f, Qt::Key_F4);
+    EXPECT_EQ(f.panels->currentWidget(), f.pic列印);
+    EXPECT_EQ(f.txt列印範圍[1]->text(), QStringLiteral("zzzzzz"));
+
+    press(f, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(RecordFormTest, BackButtonsReturnToTheModeOfTheLastToolbarClick)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    MessageRecorder msgs;
+    FakeForm f;
+    open(f);
+
+    // Only F2 since opening: back changes nothing.
+    press(f, Qt::Key_F2);
+    f.scmd回前畫面_查詢->click();
+    EXPECT_EQ(f.panels->currentWidget(), f.pic查詢明細表);
+    EXPECT_TRUE(f.ModeWord.isEmpty());
+
+    f.ToolbarClick(QStringLiteral("edit"));
+    f.box(QStringLiteral("txt日期"))->setFocus();
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(f.PreviousModeWord, kModeEdit);
+    f.ToolbarClick(QStringLiteral("print"));
+    EXPECT_EQ(f.PreviousModeWord, kModeQuery);
+    f.ssc回前畫面_列印->click();
+    EXPECT_EQ(f.panels->currentWidget(), f.pic查詢明細表);
+    EXPECT_TRUE(f.Toolbar1->isButtonPressed(QStringLiteral("search")));
+    f.scmd回前畫面_查詢->click();
+    EXPECT_EQ(f.panels->currentWidget(), f.pic列印);
+
+    // 修改 -> print -> back: the record panel, keys on, focus where it was.
+    f.ToolbarClick(QStringLiteral("edit"));
+    f.box(QStringLiteral("txt日期"))->setFocus();
+    f.ToolbarClick(QStringLiteral("print"));
+    EXPECT_FALSE(enabled(f, "save"));
+    f.ssc回前畫面_列印->click();
+    EXPECT_EQ(f.panels->currentWidget(), f.pic基本資料);
+    EXPECT_EQ(f.ModeWord, kModeEdit);
+    for (const QString &k : recordKeys())
+        EXPECT_TRUE(f.Toolbar1->isButtonEnabled(k));
+    EXPECT_EQ(QApplication::focusWidget(), f.box(QStringLiteral("txt日期")));
+    EXPECT_TRUE(f.Toolbar1->isEnabled());
+}
+
+TEST_F(RecordFormTest, SaveChecksAsksAndRenamesOnlyAfterConfirmation)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    add(QStringLiteral("B2"), QStringLiteral("乙"));
+    insertRow(QStringLiteral("測試參照"), {QStringLiteral("代號")}, {QStringLiteral("B2")});
+    MessageRecorder msgs;
+    FakeForm f;
+    open(f);
+
+    // A new record: required boxes, date check with a padded 6-digit date.
+    f.ToolbarClick(QStringLiteral("add"));
+    f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("丙"));
+    f.box(QStringLiteral("txt日期"))->setText(QStringLiteral("991340"));
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("「日期」日期輸入錯誤!"), QStringLiteral("錯誤")));
+    EXPECT_EQ(text(f, "txt日期"), QStringLiteral("0991340"));
+    f.box(QStringLiteral("txt日期"))->setText(QStringLiteral("990131"));
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存")));
+    EXPECT_TRUE(f.lastSave.isNew && f.lastSave.keyWasProposed);
+    EXPECT_EQ(db::scalar(QStringLiteral("select 日期 from 測試 where 代號 = 'B3'")).toString(), QStringLiteral("0990131"));
+    EXPECT_EQ(text(f, "txt代號"), QStringLiteral("B4"));  // ready for the next one
+    f.box(QStringLiteral("txt代號"))->setText(QStringLiteral("A1"));
+    f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("重"));
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("代號重複!"), QStringLiteral("儲存錯誤")));
+    EXPECT_EQ(f.ModeWord, kModeNew);
+    EXPECT_EQ(text(f, "txt名稱"), QStringLiteral("重"));  // kept for correction
+
+    // Edit B2: No to "確定更新此筆資料?" saves nothing.
+    f.ShowForEdit(QStringLiteral("B2"));
+    f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("乙二"));
+    msgs.answer(vbNo);
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("確定更新此筆資料?"), QStringLiteral("詢問")));
+    EXPECT_EQ(db::scalar(QStringLiteral("select 名稱 from 測試 where 代號 = 'B2'")).toString(), QStringLiteral("乙"));
+
+    // The rename question comes on a mouse press on the key box, once.
+    msgs.clear();
+    msgs.answer(vbYes);
+    QTest::mouseClick(f.keyBox(), Qt::LeftButton);
+    EXPECT_TRUE(msgs.saw(QStringLiteral("確定修改代號?"), QStringLiteral("詢問")));
+    EXPECT_TRUE(f.KeyRenameConfirmed);
+    EXPECT_FALSE(IsLocked(f.keyBox()));
+    msgs.clear();
+    QTest::mouseClick(f.keyBox(), Qt::LeftButton);
+    EXPECT_TRUE(msgs.shown().empty());
+    f.keyBox()->setText(QStringLiteral("Z9"));
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新")));
+    EXPECT_EQ(countRows(QStringLiteral("測試參照"), QStringLiteral("代號 = 'Z9'")), 1);
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("A1"));  // the first record after a rename
+}
+
+TEST_F(RecordFormTest, DeleteReloadAndAFailedShowing)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    add(QStringLiteral("B2"), QStringLiteral("乙"));
+    insertRow(QStringLiteral("測試參照"), {QStringLiteral("代號")}, {QStringLiteral("A1")});
+    MessageRecorder msgs;
+    FakeForm f;
+    open(f);
+
+    f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("亂打"));
+    msgs.answer(vbYes);
+    f.ToolbarClick(QStringLiteral("reload"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("確定要還原此筆資料?"), QStringLiteral("還原詢問")));
+    EXPECT_EQ(text(f, "txt名稱"), QStringLiteral("乙"));
+
+    msgs.answer(vbYes);
+    f.ToolbarClick(QStringLiteral("del"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("確定要刪除此筆資料?"), QStringLiteral("刪除詢問")));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("資料刪除完畢!"), QStringLiteral("資料刪除")));
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("A1"));
+    msgs.answer(vbYes);
+    press(f, Qt::Key_F3);
+    EXPECT_TRUE(msgs.saw(QStringLiteral("有參照, 無法刪除!"), QStringLiteral("刪除錯誤")));
+    EXPECT_EQ(text(f, "txt名稱"), QStringLiteral("甲"));
+
+    // A record that is gone: cleared, locked, the message, nothing to save or delete.
+    msgs.clear();
+    f.ShowForEdit(QStringLiteral("NONE"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("依代號顯示資料發生錯誤!"), QStringLiteral("錯誤")));
+    EXPECT_TRUE(text(f, "txt名稱").isEmpty());
+    EXPECT_TRUE(IsLocked(f.box(QStringLiteral("txt名稱"))));
+    EXPECT_FALSE(enabled(f, "save"));
+    EXPECT_FALSE(enabled(f, "del"));
+}
+
+TEST_F(RecordFormTest, QueryPanelRunsTheDefaultOptionFreshAndRestoresTheLastText)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲商"));
+    add(QStringLiteral("B2"), QStringLiteral("乙行"));
+    add(QStringLiteral("C3"), QStringLiteral("丙商"));
+    MessageRecorder msgs;
+    FakeForm f;
+    open(f);
+
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(f.queryOption(), 1);
+    EXPECT_EQ(f.lbl查詢名稱->text(), QStringLiteral("名稱:"));
+    EXPECT_EQ(f.MSHFlexGrid1->rowCount(), 3);
+    EXPECT_EQ(f.statusPanel(1)->text(), QStringLiteral("查詢筆數"));
+    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("3"));
+    EXPECT_FALSE(f.conditionFrameInFront());
+
+    f.scmd查詢條件->click();
+    EXPECT_TRUE(f.conditionFrameInFront());
+    EXPECT_FALSE(f.scmd看此資料->isEnabled());
+    typeText(f.txt查詢內容, QStringLiteral("商"));
+    f.scmd確定->click();
+    EXPECT_FALSE(f.conditionFrameInFront());
+    EXPECT_EQ(f.MSHFlexGrid1->rowCount(), 2);
+    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("2"));
+
+    // Choosing an option: red, label, emptied box with its limit.
+    f.scmd查詢條件->click();
+    f.sopt查詢條件[0]->click();
+    EXPECT_EQ(f.sopt查詢條件[0]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(f.sopt查詢條件[1]->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    EXPECT_TRUE(f.txt查詢內容->text().isEmpty());
+    EXPECT_EQ(f.lbl查詢名稱->text(), QStringLiteral("代號:"));
+    typeText(f.txt查詢內容, QStringLiteral("ZZ"));
+    f.scmd確定->click();
+    EXPECT_EQ(f.MSHFlexGrid1->rowCount(), 0);
+    EXPECT_FALSE(f.scmd看此資料->isEnabled());
+    f.scmd查詢條件->click();
+    f.scmd取消->click();
+    EXPECT_TRUE(f.scmd看此資料->isEnabled());
+
+    // The last query text comes back after opening a row...
+    f.scmd查詢條件->click();
+    f.txt查詢內容->setText(QStringLiteral("B"));
+    f.scmd確定->click();
+    ASSERT_EQ(f.MSHFlexGrid1->rowCount(), 1);
+    QTest::keyClick(f.MSHFlexGrid1, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f.ModeWord, kModeEdit);
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("B2"));
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(f.txt查詢內容->text(), QStringLiteral("B"));
+    EXPECT_EQ(f.MSHFlexGrid1->rowCount(), 1);
+    // ...but a fresh entry after 新增 lists everything under the default.
+    f.ToolbarClick(QStringLiteral("add"));
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(f.queryOption(), 1);
+    EXPECT_EQ(f.MSHFlexGrid1->rowCount(), 3);
+    // The right button opens the current row too.
+    f.MSHFlexGrid1->setCurrentRow(2);
+    emit f.MSHFlexGrid1->rightButtonPressed(2);
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("C3"));
+}
+
+TEST_F(RecordFormTest, PrintPanelOptionsAndSelection)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    MessageRecorder msgs;
+    FakeForm f;
+    open(f);
+    f.ToolbarClick(QStringLiteral("print"));
+    EXPECT_EQ(f.printOption(), 1);
+    EXPECT_EQ(f.printStyle(), 0);
+    EXPECT_EQ(f.lbl列印單筆->text(), QStringLiteral("A1"));
+    EXPECT_EQ(f.txt列印範圍[0]->text(), QStringLiteral("A1"));
+    EXPECT_FALSE(IsLocked(f.txt列印範圍[0]));
+    EXPECT_EQ(f.printSelection().from, QStringLiteral("-9"));
+
+    f.sopt條件設定[0]->click();
+    EXPECT_TRUE(IsLocked(f.txt列印範圍[0]));
+    EXPECT_EQ(f.printSelection().from, QStringLiteral("-8"));
+    EXPECT_EQ(f.printSelection().to, QStringLiteral("A1"));
+    f.sopt條件設定[2]->click();
+    EXPECT_FALSE(IsLocked(f.txt列印範圍[1]));
+    EXPECT_EQ(f.printSelection().to, QStringLiteral("zzzzzz"));
+    f.sopt選擇報表[1]->click();
+    EXPECT_EQ(f.printStyle(), 1);
+    f.ssc預覽列印->click();
+    EXPECT_EQ(f.printed, 1);
+    EXPECT_TRUE(f.lastPreview);
+    f.ssc列印->click();
+    EXPECT_FALSE(f.lastPreview);
+}
