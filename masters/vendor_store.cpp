@@ -193,7 +193,23 @@ QString VendorCheckMessage(VendorCheck check)
     return QString();
 }
 
+namespace {
+QString saveVendor(VendorRecord r, const VendorSaveOptions &how);
+}
+
 QString SaveVendor(VendorRecord r, const VendorSaveOptions &how)
+{
+    try {
+        return saveVendor(std::move(r), how);
+    } catch (const DbError &e) {
+        if (e.isDuplicateKey())
+            throw DbError(QStringLiteral("代號重複!"), e.nativeCode(), true);
+        throw;
+    }
+}
+
+namespace {
+QString saveVendor(VendorRecord r, const VendorSaveOptions &how)
 {
     const VendorCheck check = CheckVendorForSave(r);
     if (check != VendorCheck::Ok)
@@ -254,6 +270,7 @@ QString SaveVendor(VendorRecord r, const VendorSaveOptions &how)
     t.commit();
     return r.廠商代號;
 }
+} // namespace
 
 QString VendorInUseMessage()
 {

@@ -82,7 +82,8 @@ struct VendorSaveOptions {
 // 廠商發票登錄, and, when the rename was confirmed, the code in 付款銷帳資料
 // and 刀模資料. Without a confirmed rename the code stays the old one. A
 // proposed code that another workstation took meanwhile is replaced by the
-// next free one; a typed duplicate throws DbError with isDuplicateKey().
+// next free one; a typed duplicate throws DbError "代號重複!" with
+// isDuplicateKey().
 // A failed check throws DbError with the check's message.
 QString SaveVendor(VendorRecord r, const VendorSaveOptions &how);
 

@@ -206,7 +206,8 @@ TEST(VendorStore, RenameOntoAnotherVendorIsRefusedAndChangesNothing)
         SaveVendor(r, edit(QStringLiteral("V001"), true));
         ADD_FAILURE() << "renamed onto V002";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.isDuplicateKey()) << qPrintable(e.text());
+        EXPECT_TRUE(e.isDuplicateKey());
+        EXPECT_EQ(e.text(), QStringLiteral("代號重複!"));
     }
     for (const QString &t : kFive)
         EXPECT_EQ(holding(t, QStringLiteral("V001")), 1) << qPrintable(t);
@@ -263,6 +264,7 @@ TEST(VendorStore, TypedDuplicateIsRefusedProposedOneMovesOn)
         ADD_FAILURE() << "duplicate saved";
     } catch (const DbError &e) {
         EXPECT_TRUE(e.isDuplicateKey());
+        EXPECT_EQ(e.text(), QStringLiteral("代號重複!"));
     }
     // Two workstations took the proposal V002; the second save gets V003.
     const QString proposal = NextVendorCode();
