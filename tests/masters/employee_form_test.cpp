@@ -1,0 +1,216 @@
+// The employee form on the record-form framework: what it adds to or sets
+// differently from the other master forms.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/form_helpers.h"
+#include "core/main_form.h"
+#include "masters/employee_form.h"
+#include "masters/employee_store.h"
+#include "platform/listgrid/listgrid.h"
+#include "platform/report/preview.h"
+#include "platform/ui/toolbar.h"
+#include "tests/support/support.h"
+
+namespace {
+
+struct EmployeeForm : ::testing::Test {
+    TempDataFolder folder;
+    MessageRecorder messages;
+    std::unique_ptr<frm員工管理系統> form;
+
+    void open()
+    {
+        form = std::make_unique<frm員工管理系統>();
+        form->show();
+        form->FirstActivation();
+    }
+
+    static void addEmployee(const QString &code, const QString &name)
+    {
+        insertRow(QStringLiteral("員工資料"), {QStringLiteral("員工代號"), QStringLiteral("員工姓名")}, {code, name});
+    }
+};
+
+} // namespace
+
+TEST_F(EmployeeForm, OpensOnTheNewestEmployeeWithTheBoxesOfItsTable)
+{
+    addEmployee(QStringLiteral("E01"), QStringLiteral("甲"));
+    insertRow(QStringLiteral("員工資料"),
+              {QStringLiteral("員工代號"), QStringLiteral("員工姓名"), QStringLiteral("到職日期"), QStringLiteral("百分比")},
+              {QStringLiteral("E02"), QStringLiteral("乙"), QStringLiteral("1130105"), 12.5});
+    open();
+    EXPECT_EQ(form->objectName(), QStringLiteral("frm員工管理系統"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("員工管理系統"));
+    EXPECT_EQ(form->ModeWord, QStringLiteral("修改"));
+    EXPECT_EQ(form->CurrentCode, QStringLiteral("E02"));
+    EXPECT_EQ(form->txt員工代號->text(), QStringLiteral("E02"));
+    EXPECT_EQ(form->txt到職日期->text(), QStringLiteral("1130105"));
+    EXPECT_EQ(form->txt百分比->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(QApplication::focusWidget(), form->txt員工姓名);
+    EXPECT_EQ(form->txt百分比->objectName(), QStringLiteral("txt百分比"));
+    EXPECT_EQ(form->statusPanel(6)->text(), QStringLiteral("系統日期"));
+    EXPECT_FALSE(form->statusPanel(7)->text().isEmpty());
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(EmployeeForm, EnterInTheMailingAddressFillsOnlyABlankDomicile)
+{
+    addEmployee(QStringLiteral("E01"), QStringLiteral("甲"));
+    open();
+    const std::pair<QString, QString> cases[] = {{QString(), QStringLiteral("台北市中山路1號")},
+                                                 {QStringLiteral("   "), QStringLiteral("台北市中山路1號")},
+                                                 {QStringLiteral("桃園市"), QStringLiteral("桃園市")}};
+    for (const auto &[domicile, expected] : cases) {
+        form->txt戶籍地址->setText(domicile);
+        form->txt通訊地址->setText(QStringLiteral("台北市中山路1號"));
+        form->txt通訊地址->setFocus();
+        QTest::keyClick(form->txt通訊地址, Qt::Key_Return);
+        EXPECT_EQ(form->txt戶籍地址->text(), expected) << domicile.toStdString();
+    }
+}
+
+TEST_F(EmployeeForm, PrintPanelLocksTheRangeBoxesAndPrintsTheRoster)
+{
+    addEmployee(QStringLiteral("E01"), QStringLiteral("甲"));
+    addEmployee(QStringLiteral("E02"), QStringLiteral("乙"));
+    open();
+    form->ChoosePrintOption(2);
+    form->ToolbarClick(QStringLiteral("print"));
+    EXPECT_EQ(form->lbl列印單筆->text(), QStringLiteral("E02"));
+    EXPECT_EQ(form->txt列印範圍[0]->text(), QStringLiteral("E02"));
+    EXPECT_EQ(form->txt列印範圍[1]->text(), QStringLiteral("zzzzzzzzzz"));
+    EXPECT_TRUE(IsLocked(form->txt列印範圍[0]));
+    EXPECT_TRUE(IsLocked(form->txt列印範圍[1]));
+
+    form->ChoosePrintOption(0);
+    int pages = 0;
+    {
+        ModalAnswerer modal([&](QDialog *d) {
+            if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
+                pages = p->pageCount();
+            d->reject();
+        });
+        form->ssc預覽列印->click();
+        EXPECT_EQ(modal.count(), 1);
+    }
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(shared().PrintFrom, QStringLiteral("-8"));
+    EXPECT_EQ(shared().PrintTo, QStringLiteral("E02"));
+}
+
+TEST_F(EmployeeForm, QueryListsUnderTheNameConditionAndOpensTheRow)
+{
+    for (const char *c : {"E03", "E01", "E02"})
+        addEmployee(QString::fromUtf8(c), QStringLiteral("員工") + QString::fromUtf8(c));
+    open();
+    form->ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(form->queryOption(), 1);
+    EXPECT_EQ(form->lbl查詢名稱->text(), QStringLiteral("員工姓名:"));
+    ASSERT_EQ(form->MSHFlexGrid1->rowCount(), 3);
+    EXPECT_EQ(form->MSHFlexGrid1->text(0, 7), QStringLiteral("E01"));
+    EXPECT_EQ(form->statusPanel(2)->text(), QStringLiteral("3"));
+    form->MSHFlexGrid1->setCurrentRow(1);
+    form->scmd看此資料->click();
+    EXPECT_EQ(form->ModeWord, QStringLiteral("修改"));
+    EXPECT_EQ(form->txt員工姓名->text(), QStringLiteral("員工E02"));
+
+    form->ToolbarClick(QStringLiteral("search"));
+
+    form->ChooseQueryOption(2);
+    typeText(form->txt查詢內容, QStringLiteral("'"));
+    form->ConfirmConditions();
+    EXPECT_EQ(form->MSHFlexGrid1->rowCount(), 0);
+    EXPECT_FALSE(form->scmd看此資料->isEnabled());
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+// The rename question unlocks the code; the save carries the new code and
+// name into the copies and then shows the first employee.
+TEST_F(EmployeeForm, RenamedCodeReachesTheCopiesAndTheFirstEmployeeIsShown)
+{
+    addEmployee(QStringLiteral("E05"), QStringLiteral("甲"));
+    addEmployee(QStringLiteral("E07"), QStringLiteral("乙"));
+    insertRow(QStringLiteral("送貨資料"),
+              {QStringLiteral("送貨單號"), QStringLiteral("業務員代號"), QStringLiteral("業務員名稱"), QStringLiteral("司機")},
+              {QStringLiteral("D1"), QStringLiteral("E07"), QStringLiteral("乙"), QStringLiteral("乙")});
+    open();
+    ASSERT_EQ(form->CurrentCode, QStringLiteral("E07"));
+    messages.answer(vbYes);  // 確定修改員工代號?
+    QTest::mouseClick(form->txt員工代號, Qt::LeftButton);
+    ASSERT_TRUE(messages.saw(QStringLiteral("確定修改員工代號?"), QStringLiteral("詢問")));
+    ASSERT_FALSE(IsLocked(form->txt員工代號));
+    form->txt員工代號->setText(QStringLiteral("E01"));
+    form->txt員工姓名->setText(QStringLiteral("乙'二"));
+
+    messages.answer(vbYes);  // 確定更新此筆資料?
+    form->ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新")));
+    EXPECT_EQ(db::scalar(QStringLiteral("select 業務員代號 || '/' || 業務員名稱 || '/' || 司機 from 送貨資料")).toString(),
+              QStringLiteral("E01/乙'二/乙'二"));
+    EXPECT_EQ(form->CurrentCode, QStringLiteral("E01"));
+    EXPECT_EQ(form->txt員工姓名->text(), QStringLiteral("乙'二"));
+    EXPECT_EQ(countRows(QStringLiteral("員工資料")), 2);
+
+    // A delete of the renamed employee is refused while the note names him.
+    messages.clear();
+    messages.answer(vbYes);
+    form->ToolbarClick(QStringLiteral("del"));
+    EXPECT_TRUE(messages.saw(EmployeeInUseText(), QStringLiteral("刪除錯誤")));
+    EXPECT_EQ(countRows(QStringLiteral("員工資料")), 2);
+}
+
+TEST_F(EmployeeForm, NewSaveShowsTheCodeUsedWhenTheProposalWasTaken)
+{
+    addEmployee(QStringLiteral("E0099"), QStringLiteral("甲"));
+    open();
+    form->ToolbarClick(QStringLiteral("add"));
+    ASSERT_EQ(form->txt員工代號->text(), QStringLiteral("E0100"));
+    addEmployee(QStringLiteral("E0100"), QStringLiteral("另一台"));
+    typeText(form->txt員工姓名, QStringLiteral("新人"));
+    form->txt出生日期->setText(QStringLiteral("800101"));
+
+    QString codeDuringMessage;
+    setMsgBoxHandler([&](const QString &text, int, const QString &) {
+        if (text == QStringLiteral("資料儲存完畢!"))
+            codeDuringMessage = form->txt員工代號->text();
+        return int(vbOK);
+    });
+    form->ToolbarClick(QStringLiteral("save"));
+    setMsgBoxHandler({});
+    EXPECT_EQ(codeDuringMessage, QStringLiteral("E0101"));
+    EXPECT_EQ(LoadEmployee(QStringLiteral("E0101"))->出生日期, QStringLiteral("0800101"));
+    // The next new employee is under way with the next code.
+    EXPECT_EQ(form->ModeWord, QStringLiteral("新增"));
+    EXPECT_EQ(form->txt員工代號->text(), QStringLiteral("E0102"));
+    EXPECT_EQ(form->CurrentCode, QStringLiteral("E0101"));
+}
+
+TEST_F(EmployeeForm, AFailedMoveReportsOnlyItsError)
+{
+    addEmployee(QStringLiteral("E01"), QStringLiteral("甲"));
+    open();
+    db::execute(QStringLiteral("alter table 員工資料 rename to 員工資料舊"));
+    form->ToolbarClick(QStringLiteral("next"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().front().title, QStringLiteral("移動資料錯誤"));
+    EXPECT_EQ(form->txt員工代號->text(), QStringLiteral("E01"));
+}
+
+TEST(EmployeeFormRegistration, OpensFromTheMainWindowTile)
+{
+    TempDataFolder folder;
+    resetWorkFormRegistry();
+    RegisterEmployeeForm();
+    EXPECT_TRUE(isWorkFormRegistered(QStringLiteral("frm員工管理系統")));
+    MessageRecorder messages;  // the empty table's message
+    QWidget *w = workFormInstance(QStringLiteral("frm員工管理系統"));
+    EXPECT_NE(dynamic_cast<frm員工管理系統 *>(w), nullptr);
+    resetWorkFormRegistry();
+}
