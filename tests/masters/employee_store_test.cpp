@@ -119,10 +119,12 @@ TEST(EmployeeStore, ChecksBlankKeyAndDatesInTheWrittenOrder)
         const EmployeeCheck check = CheckEmployee(r);
         EXPECT_EQ(check.message, QString::fromUtf8(c.message)) << c.code << c.hired << c.left << c.born;
         EXPECT_EQ(check.column, c.column);
-        if (!check.ok())
+        if (!check.ok()) {
             EXPECT_EQ(check.title, QStringLiteral("錯誤"));
-        if (QString::fromUtf8(c.born).size() == 6)
+        }
+        if (QString::fromUtf8(c.born).size() == 6) {
             EXPECT_EQ(r.出生日期, QStringLiteral("0") + QString::fromUtf8(c.born));
+        }
     }
 
     TempDataFolder folder;
