@@ -1,0 +1,173 @@
+#include "masters/customer_roster_reports.h"
+
+#include <memory>
+
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "core/vb.h"
+#include "masters/customer_store.h"
+
+using namespace report;
+
+namespace {
+
+void selectRows(Report &r)
+{
+    const customers::Statement s = customers::printStatement({shared().PrintFrom, shared().PrintTo});
+    r.setSource(s.sql, s.params);
+}
+
+}  // namespace
+
+QString CustomerRosterDate(const QString &rocDate)
+{
+    const auto part = [&](int start, int length) {
+        return QString::number(static_cast<long long>(vb::Val(rocDate.mid(start, length))));
+    };
+    return part(0, 3) + QStringLiteral(" 年 ") + part(3, 2) + QStringLiteral(" 月 ") + part(5, 2) + QStringLiteral(" 日");
+}
+
+rpt客戶名冊資料表_簡表::rpt客戶名冊資料表_簡表(bool sideways)
+{
+    onInitialize = [this] {
+        rowCounter = 0;
+        selectRows(*this);
+    };
+    onReportStart = [this, sideways] {
+        if (sideways)
+            setPage(2, 1, 400, 500, 400, 500);
+        else
+            setPage(1, 1, 400, 500, 400, 1000);
+        pageCounter = 0;
+    };
+    const int right = sideways ? 14760 : 10800;
+
+    Group &g = addGroup();
+    Section &h = g.header;
+    h.height = 2085;
+    h.repeatOnEveryPage = true;
+    addField(h, "txt公司名稱", "", 90, 0, sideways ? 14670 : 10710, 540, kai(20));
+    addLabel(h, "Label1", "客戶名冊資料表", sideways ? 5850 : 3870, 540, 3150, 540, kai(18));
+    addLabel(h, "Label9", "印表日期：", 90, 1440, 990, 270);
+    addField(h, "txt列表日期", "", 1080, 1440, 990, 270);
+    addLabel(h, "Label12", "頁　　次：", sideways ? 12960 : 9000, 1440, 1080, 270);
+    addField(h, "txt頁次", "", sideways ? 14040 : 10080, 1440, 720, 270);
+    addLine(h, "Line3", 90, 1710, right, 1710);
+
+    struct Column {
+        const char *heading;
+        const char *column;
+        int left, width;
+    };
+    const std::vector<Column> upright{
+        {"客戶代號", "客戶代號", 90, 990},           {"客　　戶　　名　　稱", "客戶全銜", 1080, 3240},
+        {"聯 絡 人", "聯絡人", 4365, 1080},          {"聯  絡  電  話", "電話1", 5490, 1440},
+        {"傳  真  號  碼", "傳真號碼", 6975, 1440},  {"行  動  電  話", "行動電話", 8460, 1440},
+        {"統   編", "統一編號", 9945, 855},
+    };
+    const std::vector<Column> wide{
+        {"客戶代號", "客戶代號", 90, 990},           {"客　　戶　　名　　稱", "客戶全銜", 1080, 3780},
+        {"聯  絡  電  話", "電話1", 4905, 1440},     {"傳  真  號  碼", "傳真號碼", 6390, 1440},
+        {"統一編號", "統一編號", 7875, 900},         {"聯 絡 人", "聯絡人", 8820, 1035},
+        {"通　　　　訊　　　　地　　　　址", "通訊地址", 9900, 4860},
+    };
+    Section &d = detail();
+    d.height = 375;
+    int n = 0;
+    for (const Column &c : sideways ? wide : upright) {
+        ++n;
+        const QString column = QString::fromUtf8(c.column);
+        addLabel(h, QStringLiteral("lbl欄%1").arg(n), QString::fromUtf8(c.heading), c.left, 1785, c.width, 270);
+        addLine(h, QStringLiteral("Line欄%1").arg(n), c.left, 2070, c.left + c.width, 2070);
+        addField(d, QStringLiteral("txt") + column, column, c.left, 60, c.width, 270);
+    }
+    addLine(d, "Line2", 90, 360, right, 360);
+    h.onFormat = [this](Section &) {
+        ++pageCounter;
+        control("txt公司名稱").text = shared().ReportCompanyName;
+        control("txt列表日期").text = TodayRocSlashed();
+        control("txt頁次").text = QString::number(pageCounter);
+    };
+    d.onFormat = [this](Section &) { ++rowCounter; };
+
+    Section &f = g.footer;
+    f.height = 435;
+    addLine(f, "Line11", 90, 360, right, 360);
+    addLabel(f, "Label10", "合　　計：", 90, 60, 1080, 270);
+    addField(f, "txt筆數", "", 1170, 60, 540, 270);
+    addLabel(f, "Label11", "件", 1710, 60, 360, 270);
+    f.onFormat = [this](Section &) { control("txt筆數").text = QString::number(static_cast<long long>(rowCounter)); };
+}
+
+rpt客戶名冊資料表::rpt客戶名冊資料表()
+{
+    onInitialize = [this] { selectRows(*this); };
+    onReportStart = [this] { setPage(1, 1, 400, 300, 400, 300); };
+
+    Section &h = pageHeader();
+    h.height = 1650;
+    addField(h, "txt公司名稱", "", 180, 0, 10530, 540, kai(20));
+    addLabel(h, "Label1", "客戶名冊資料表", 3870, 540, 3150, 540, kai(18));
+    addLabel(h, "Label21", "印表日期：", 180, 1305, 1170, 270, ming(11));
+    addField(h, "txt列表日期", "", 1350, 1305, 1350, 270, ming(11));
+    addLabel(h, "Label28", "頁　　次：", 7740, 1305, 1170, 270, ming(11));
+    addPageNumber(h, "txt頁次", 8910, 1305, 720, 270, ming(11));
+    addLine(h, "Line3", 180, 1620, 10710, 1620);
+    h.onFormat = [this](Section &) {
+        control("txt公司名稱").text = shared().ReportCompanyName;
+        control("txt列表日期").text = TodayRocSlashed();
+    };
+
+    Section &d = detail();
+    d.height = 3165;
+    const struct {
+        const char *name;
+        const char *text;
+        int left, top;
+    } labels[] = {
+        {"Label2", "客戶代號：", 180, 90},     {"Label3", "客戶簡稱：", 3780, 90},    {"Label4", "建檔日期：", 7740, 90},
+        {"Label5", "客戶全銜：", 180, 360},    {"Label16", "收款方式：", 7740, 360},  {"Label6", "負  責  人：", 180, 630},
+        {"Label7", "聯  絡  人：", 3780, 630}, {"Label8", "發票稅率：", 7740, 630},   {"Label10", "電話 (一)：", 180, 900},
+        {"Label11", "電話 (二)：", 3780, 900}, {"Label12", "結  帳  日：", 7740, 900}, {"Label13", "行動電話：", 180, 1170},
+        {"Label14", "傳真號碼：", 3780, 1170}, {"Label15", "統一編號：", 7740, 1170}, {"Label17", "通訊地址：", 180, 1440},
+        {"Label18", "送貨地址：", 180, 1710},  {"Label19", " E - MAIL：", 180, 2520}, {"Label20", "備　　註：", 180, 2790},
+    };
+    for (const auto &l : labels)
+        addLabel(d, l.name, QString::fromUtf8(l.text), l.left, l.top, 1170, 270, ming(11));
+    addLabel(d, "Label9", "%", 9270, 630, 270, 270, ming(11));
+    const struct {
+        const char *column;
+        int left, top, width;
+    } fields[] = {
+        {"客戶代號", 1350, 90, 2430},    {"客戶簡稱", 4950, 90, 2790},    {"建檔日期", 8910, 90, 1800},
+        {"客戶全銜", 1350, 360, 6390},   {"收款方式", 8910, 360, 1800},   {"負責人", 1350, 630, 2430},
+        {"聯絡人", 4950, 630, 2790},     {"發票稅率", 8910, 630, 360},    {"電話1", 1350, 900, 2430},
+        {"電話2", 4950, 900, 2790},      {"結帳日", 8910, 900, 1800},     {"行動電話", 1350, 1170, 2430},
+        {"傳真號碼", 4950, 1170, 2790},  {"統一編號", 8910, 1170, 1800},  {"通訊地址", 1350, 1440, 9360},
+        {"送貨地址1", 1350, 1710, 9360}, {"送貨地址2", 1350, 1980, 9360}, {"送貨地址3", 1350, 2250, 9360},
+        {"EMAIL", 1350, 2520, 9360},     {"備註", 1350, 2790, 9360},
+    };
+    for (const auto &f : fields) {
+        const QString column = QString::fromUtf8(f.column);
+        addField(d, QStringLiteral("txt") + column, column, f.left, f.top, f.width, 270, ming(11));
+    }
+    addLine(d, "Line2", 180, 3150, 10710, 3150);
+    d.onFormat = [this](Section &) {
+        control("txt建檔日期").text = CustomerRosterDate(text(QStringLiteral("建檔日期")));
+    };
+}
+
+void RunCustomerRoster(int style, bool preview, QWidget *parent)
+{
+    std::unique_ptr<Report> r;
+    if (style == 0)
+        r = std::make_unique<rpt客戶名冊資料表_簡表1>();
+    else if (style == 1)
+        r = std::make_unique<rpt客戶名冊資料表_簡表2>();
+    else
+        r = std::make_unique<rpt客戶名冊資料表>();
+    if (preview)
+        r->preview(parent);
+    else
+        r->printWithDialog(parent);
+}

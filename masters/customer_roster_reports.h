@@ -1,0 +1,46 @@
+#pragma once
+// The three customer rosters 客戶名冊資料表. Each builds its statement from
+// PrintFrom and PrintTo ("-8" one customer, "-9" all, otherwise a range of
+// codes) and heads its pages with ReportCompanyName, as the customer form's
+// print panel set them.
+
+#include <QString>
+
+#include "platform/report/report.h"
+
+class QWidget;
+
+// One line per customer, the heading block repeated on every page with its
+// own page counter, and the count once after the last row. Upright Letter
+// (style 1) or sideways Letter with the address (style 2).
+class rpt客戶名冊資料表_簡表 : public report::Report {
+public:
+    explicit rpt客戶名冊資料表_簡表(bool sideways);
+    int pageCounter = 0;
+    double rowCounter = 0;
+};
+
+class rpt客戶名冊資料表_簡表1 : public rpt客戶名冊資料表_簡表 {
+public:
+    rpt客戶名冊資料表_簡表1() : rpt客戶名冊資料表_簡表(false) {}
+};
+
+class rpt客戶名冊資料表_簡表2 : public rpt客戶名冊資料表_簡表 {
+public:
+    rpt客戶名冊資料表_簡表2() : rpt客戶名冊資料表_簡表(true) {}
+};
+
+// Every field of a customer in a block of its own, upright Letter.
+class rpt客戶名冊資料表 : public report::Report {
+public:
+    rpt客戶名冊資料表();
+};
+
+// The creation date as the detailed roster prints it: "1090503" ->
+// "109 年 5 月 3 日"; an empty date gives "0 年 0 月 0 日".
+QString CustomerRosterDate(const QString &rocDate);
+
+// Style 0 簡易報表1, 1 簡易報表2, 2 詳細報表: shown modally (preview) or
+// printed through the printer dialog. Errors come as DbError or
+// report::ReportError.
+void RunCustomerRoster(int style, bool preview, QWidget *parent = nullptr);
