@@ -108,12 +108,9 @@ std::optional<QString> frm員工管理系統::storeNewestCode() { return NewestE
 
 std::optional<QString> frm員工管理系統::storeMove(const QString &directionWord, const QString &current)
 {
+    // An empty table leaves the code as it was, whatever the direction.
     QString code = current;
-    const int r = MoveEmployeeCode(code, directionWord);
-    if (r != 0)
-        return std::nullopt;
-    // An empty table: first and last have nowhere to go.
-    if ((directionWord == kMoveFirst || directionWord == kMoveLast) && !NewestEmployeeCode())
+    if (MoveEmployeeCode(code, directionWord) != 0)
         return std::nullopt;
     return code;
 }
@@ -139,6 +136,8 @@ QString frm員工管理系統::storeSave(const QVariantMap &values, const SaveRe
     r.百分比 = vb::NumberText(values.value(QStringLiteral("百分比")).toDouble());
     try {
         const QString used = SaveEmployee(r, request.isNew, request.oldCode, request.keyWasProposed);
+        // After a new employee the form stands on the greatest code (what
+        // the print panel offers as the single record).
         if (request.isNew)
             CurrentCode = NewestEmployeeCode().value_or(CurrentCode);
         return used;
