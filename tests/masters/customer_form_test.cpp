@@ -1,0 +1,261 @@
+// What the customer form adds to the record form: its query options, the
+// quick search, the Enter defaults, the salesman look-up with the employee
+// picker, printing, and its registration.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "core/main_form.h"
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "masters/customer_form.h"
+#include "platform/db/db.h"
+#include "platform/listgrid/listgrid.h"
+#include "platform/ui/toolbar.h"
+#include "tests/support/support.h"
+
+namespace {
+
+class CustomerForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedValues();
+        setTodayForTests(QDate(2024, 5, 3));
+        const QStringList cols{QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("客戶全銜"),
+                               QStringLiteral("電話1"),    QStringLiteral("統一編號"), QStringLiteral("通訊地址"),
+                               QStringLiteral("結帳日")};
+        insertRow(QStringLiteral("客戶資料"), cols,
+                  {"A01", "大同", "大同有限公司", "02-1234", "11112222", "台北市中山路", "5"});
+        insertRow(QStringLiteral("客戶資料"), cols,
+                  {"B02", "新光", "新光有限公司", "07-5555", "33334444", "高雄市", "15"});
+        insertRow(QStringLiteral("客戶資料"), cols,
+                  {"C03", "大同", "大同二廠", "04-9999", "55556666", "台中市中山路", "31"});
+        insertRow(QStringLiteral("員工資料"), {QStringLiteral("員工代號"), QStringLiteral("員工姓名")},
+                  {QStringLiteral("E01"), QStringLiteral("王小明")});
+    }
+    void TearDown() override
+    {
+        setTodayForTests(QDate());
+        resetSharedValues();
+    }
+    void open(frm客戶管理系統 &f)
+    {
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QApplication::processEvents();
+        f.FirstActivation();
+    }
+    static QStringList listed(frm客戶管理系統 &f)
+    {
+        QStringList codes;
+        for (int r = 0; r < f.MSHFlexGrid1->rowCount(); ++r)
+            codes << f.MSHFlexGrid1->text(r, 7);
+        return codes;
+    }
+    static void enter(QLineEdit *box)
+    {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    TempDataFolder data;
+};
+
+}  // namespace
+
+TEST_F(CustomerForm, OpensOnTheNewestAndQueriesByEachOfTheSixOptions)
+{
+    MessageRecorder msgs;
+    frm客戶管理系統 f;
+    open(f);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("客戶管理系統"));
+    EXPECT_EQ(f.txt客戶代號->text(), QStringLiteral("C03"));
+
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(listed(f), (QStringList{"A01", "B02", "C03"}));
+    EXPECT_EQ(f.MSHFlexGrid1->heading(3), QStringLiteral("聯絡電話"));
+    EXPECT_EQ(f.MSHFlexGrid1->columnWidthTwips(7), 0);
+
+    struct Case {
+        int option;
+        const char *label;
+        const char *text;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {0, "客戶代號:", "0", {"A01", "B02", "C03"}}, {1, "客戶簡稱:", "大同", {"A01", "C03"}},
+        {2, "聯絡電話:", "555", {"B02"}},             {3, "統一編號:", "3333", {"B02"}},
+        {4, "通訊地址:", "中山", {"A01", "C03"}},      {5, "結 帳 日:", "5", {"A01", "B02"}},
+    };
+    for (const Case &c : cases) {
+        f.scmd查詢條件->click();
+        f.sopt查詢條件[size_t(c.option)]->click();
+        EXPECT_EQ(f.lbl查詢名稱->text(), QString::fromUtf8(c.label));
+        EXPECT_TRUE(f.txt查詢內容->text().isEmpty());
+        f.txt查詢內容->setText(QString::fromUtf8(c.text));
+        f.scmd確定->click();
+        EXPECT_EQ(listed(f), c.codes) << c.option;
+        EXPECT_EQ(f.statusPanel(2)->text(), QString::number(c.codes.size()));
+    }
+    EXPECT_TRUE(msgs.shown().empty());
+}
+
+TEST_F(CustomerForm, QuickSearchOpensAnExactMatchOrFallsBackToTheList)
+{
+    MessageRecorder msgs;
+    frm客戶管理系統 f;
+    open(f);
+
+    enter(f.txt簡稱);
+    EXPECT_TRUE(msgs.saw(QStringLiteral("請輸入欲查詢資料!"), QStringLiteral("訊息")));
+
+    typeText(f.txt簡稱, QStringLiteral("大同"));
+    f.txt電話->setText(QStringLiteral("04-9999"));
+    enter(f.txt電話);
+    EXPECT_EQ(f.ModeWord, kModeEdit);
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("C03"));
+    EXPECT_TRUE(f.txt簡稱->text().isEmpty());  // showing a record empties the boxes
+
+    // No exact phone: the list by 聯絡電話 containing it.
+    f.txt電話->setText(QStringLiteral("1234"));
+    f.scmd電話查詢->click();
+    EXPECT_EQ(f.ModeWord, kModeQuery);
+    EXPECT_EQ(f.panels->currentWidget(), f.pic查詢明細表);
+    EXPECT_EQ(f.queryOption(), 2);
+    EXPECT_EQ(listed(f), QStringList{"A01"});
+    EXPECT_FALSE(f.Toolbar1->isButtonEnabled(QStringLiteral("save")));
+
+    // Both given, no exact match: the short name wins.
+    f.ToolbarClick(QStringLiteral("edit"));
+    f.txt簡稱->setText(QStringLiteral("新"));
+    f.txt電話->setText(QStringLiteral("02"));
+    f.scmd簡稱查詢->click();
+    EXPECT_EQ(f.queryOption(), 1);
+    EXPECT_EQ(f.txt查詢內容->text(), QStringLiteral("新"));
+    EXPECT_EQ(listed(f), QStringList{"B02"});
+    EXPECT_EQ(f.PreviousModeWord, kModeQuery);  // as at the edit click: the quick search is no toolbar click
+}
+
+TEST_F(CustomerForm, EnterFillsTheFullNameAndTheFirstDeliveryAddress)
+{
+    MessageRecorder msgs;
+    frm客戶管理系統 f;
+    open(f);
+    f.ToolbarClick(QStringLiteral("add"));
+    EXPECT_EQ(f.txt客戶代號->text(), QStringLiteral("C04"));
+    EXPECT_EQ(f.txt建檔日期->text(), QStringLiteral("1130503"));
+    EXPECT_EQ(f.txt發票稅率->text(), QStringLiteral("5"));
+    EXPECT_EQ(f.txt結帳日->text(), QStringLiteral("31"));
+
+    f.txt客戶簡稱->setText(QStringLiteral("永豐"));
+    f.txt客戶全銜->setText(QStringLiteral("   "));
+    enter(f.txt客戶簡稱);
+    EXPECT_EQ(f.txt客戶全銜->text(), QStringLiteral("永豐有限公司"));
+    EXPECT_EQ(QApplication::focusWidget(), f.txt建檔日期);  // Enter moves on as Tab
+    f.txt客戶簡稱->setText(QStringLiteral("別名"));
+    enter(f.txt客戶簡稱);
+    EXPECT_EQ(f.txt客戶全銜->text(), QStringLiteral("永豐有限公司"));
+
+    f.txt通訊地址->setText(QStringLiteral("新竹市"));
+    enter(f.txt通訊地址);
+    EXPECT_EQ(f.txt送貨地址1->text(), QStringLiteral("新竹市"));
+    f.txt通訊地址->setText(QStringLiteral("桃園市"));
+    enter(f.txt通訊地址);
+    EXPECT_EQ(f.txt送貨地址1->text(), QStringLiteral("新竹市"));
+}
+
+TEST_F(CustomerForm, SalesmanLookUpByCodeOrNameElseThePicker)
+{
+    MessageRecorder msgs;
+    frm客戶管理系統 f;
+    open(f);
+    f.ToolbarClick(QStringLiteral("add"));
+
+    typeText(f.txt業務員代號, QStringLiteral("王小明"));
+    enter(f.txt業務員代號);
+    EXPECT_EQ(f.txt業務員代號->text(), QStringLiteral("E01"));
+    EXPECT_EQ(f.lbl業務員名稱->text(), QStringLiteral("王小明"));
+    f.txt業務員代號->setText(QStringLiteral("E0"));
+    EXPECT_TRUE(f.lbl業務員名稱->text().isEmpty());  // any change empties the name
+
+    // No match: the employee picker, seeded; closed without a choice empties both.
+    int pickers = 0;
+    QString seed;
+    ModalAnswerer answer([&](QDialog *d) {
+        ++pickers;
+        seed = shared().PickerSeed;
+        d->reject();
+    });
+    f.txt業務員代號->setText(QStringLiteral("X'9"));
+    enter(f.txt業務員代號);
+    EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(seed, QStringLiteral("X'9"));
+    EXPECT_TRUE(f.txt業務員代號->text().isEmpty());
+    EXPECT_TRUE(f.lbl業務員名稱->text().isEmpty());
+
+    // A code typed without a look-up is saved empty, with an empty name.
+    f.txt客戶簡稱->setText(QStringLiteral("永豐"));
+    f.txt客戶全銜->setText(QStringLiteral("永豐行"));
+    f.txt業務員代號->setText(QStringLiteral("E01"));
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存")));
+    EXPECT_EQ(db::scalar(QStringLiteral("select 業務員代號 || '|' || 業務員名稱 from 客戶資料 where 客戶代號 = 'C04'"))
+                  .toString(),
+              QStringLiteral("|"));
+}
+
+TEST_F(CustomerForm, PrintChecksTheSelectionAndTheCompanyRecord)
+{
+    MessageRecorder msgs;
+    frm客戶管理系統 f;
+    open(f);
+    f.ToolbarClick(QStringLiteral("print"));
+    EXPECT_EQ(f.txt列印範圍[0]->text(), QStringLiteral("C03"));
+    EXPECT_EQ(f.txt列印範圍[1]->text(), QStringLiteral("zzzzzzzzzz"));
+
+    f.sopt條件設定[2]->click();
+    f.txt列印範圍[0]->setText(QStringLiteral("   "));
+    f.txt列印範圍[1]->setText(QStringLiteral("   "));
+    f.ssc列印->click();
+    EXPECT_TRUE(msgs.saw(QStringLiteral("查無任何資料!"), QStringLiteral("訊息")));
+
+    // No company record: "印表錯誤" before any report is shown.
+    int shown = 0;
+    ModalAnswerer answer([&](QDialog *d) {
+        ++shown;
+        d->reject();
+    });
+    f.sopt條件設定[1]->click();
+    f.ssc預覽列印->click();
+    EXPECT_TRUE(msgs.saw(QStringLiteral("公司基本資料沒有任何資料!"), QStringLiteral("印表錯誤")));
+    EXPECT_EQ(shown, 0);
+
+    insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral(" 好印標籤社 ")});
+    f.sopt條件設定[0]->click();
+    f.ssc預覽列印->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shared().ReportCompanyName, QStringLiteral("好印標籤社"));
+    EXPECT_EQ(shared().PrintFrom, QStringLiteral("-8"));
+    EXPECT_EQ(shared().PrintTo, QStringLiteral("C03"));
+}
+
+TEST(CustomerFormRegistration, TheBasicDataTileOpensIt)
+{
+    resetWorkFormRegistry();
+    RegisterCustomerForm();
+    bool tiled = false;
+    for (const TileInfo &t : mainWindowTiles())
+        tiled = tiled || (t.form && QString::fromUtf8(t.form) == QStringLiteral("frm客戶管理系統"));
+    EXPECT_TRUE(tiled);
+    EXPECT_TRUE(isWorkFormRegistered(QStringLiteral("frm客戶管理系統")));
+    resetWorkFormRegistry();
+}
