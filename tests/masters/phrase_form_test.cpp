@@ -1,0 +1,197 @@
+// The phrase form on the record-form framework: the category list that
+// drives the code, the category condition of the query, and what it sets
+// differently from the other master forms.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/form_helpers.h"
+#include "core/main_form.h"
+#include "core/shared_values.h"
+#include "masters/phrase_form.h"
+#include "masters/phrase_store.h"
+#include "platform/listgrid/listgrid.h"
+#include "platform/report/preview.h"
+#include "platform/ui/toolbar.h"
+#include "tests/support/support.h"
+
+namespace {
+
+struct PhraseForm : ::testing::Test {
+    TempDataFolder folder;
+    MessageRecorder messages;
+    std::unique_ptr<frm片語基本資料> form;
+
+    void open()
+    {
+        form = std::make_unique<frm片語基本資料>();
+        form->show();
+        form->FirstActivation();
+    }
+
+    static void addPhrase(const QString &code, const QString &category, const QString &text)
+    {
+        insertRow(QStringLiteral("片語資料"), {QStringLiteral("代號"), QStringLiteral("類別"), QStringLiteral("內容")},
+                  {code, category, text});
+    }
+};
+
+} // namespace
+
+TEST_F(PhraseForm, OpensOnTheNewestPhraseWithItsCategoryReadOnly)
+{
+    addPhrase(QStringLiteral("01-001"), QStringLiteral("01-單位"), QStringLiteral("張"));
+    addPhrase(QStringLiteral("05-001"), QStringLiteral("05-機台"), QStringLiteral("海德堡"));
+    open();
+    EXPECT_EQ(form->objectName(), QStringLiteral("frm片語基本資料"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("片語基本資料"));
+    EXPECT_EQ(form->ModeWord, QStringLiteral("修改"));
+    EXPECT_EQ(form->txt代號->text(), QStringLiteral("05-001"));
+    EXPECT_EQ(form->cbo類別->count(), 16);
+    EXPECT_EQ(form->cbo類別->currentText(), QStringLiteral("05-機台"));
+    EXPECT_TRUE(IsLocked(form->cbo類別));
+    EXPECT_EQ(QApplication::focusWidget(), form->txt內容);
+    EXPECT_TRUE(messages.shown().empty());
+
+    // After previous stops at the first phrase the list stays read-only.
+    form->ToolbarClick(QStringLiteral("first"));
+    form->ToolbarClick(QStringLiteral("previous"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("目前的資料錄位置在第一筆!"), QStringLiteral("訊息")));
+    EXPECT_TRUE(IsLocked(form->cbo類別));
+}
+
+TEST_F(PhraseForm, TheCategoryProposesTheCodeAndTheNextNewPhraseStaysInIt)
+{
+    addPhrase(QStringLiteral("05-007"), QStringLiteral("05-機台"), QStringLiteral("海德堡"));
+    open();
+    form->ToolbarClick(QStringLiteral("add"));
+    EXPECT_EQ(form->ModeWord, QStringLiteral("新增"));
+    EXPECT_EQ(form->cbo類別->currentText(), QStringLiteral("01-單位"));
+    EXPECT_EQ(form->txt代號->text(), QStringLiteral("01-001"));
+    EXPECT_FALSE(IsLocked(form->cbo類別));
+
+    // A hand-typed code is replaced when another category is chosen.
+    form->txt代號->setText(QStringLiteral("X1"));
+    form->cbo類別->setCurrentIndex(4);
+    EXPECT_EQ(form->txt代號->text(), QStringLiteral("05-008"));
+    typeText(form->txt內容, QStringLiteral("小森"));
+    form->ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存")));
+    EXPECT_EQ(LoadPhrase(QStringLiteral("05-008"))->類別, QStringLiteral("05-機台"));
+    EXPECT_EQ(form->LastSavedCategory, QStringLiteral("05-機台"));
+
+    // The next phrase starts in the same category with its next code.
+    EXPECT_EQ(form->ModeWord, QStringLiteral("新增"));
+    EXPECT_EQ(form->cbo類別->currentText(), QStringLiteral("05-機台"));
+    EXPECT_EQ(form->txt代號->text(), QStringLiteral("05-009"));
+
+    // A fresh form starts in the first category again.
+    open();
+    form->ToolbarClick(QStringLiteral("add"));
+    EXPECT_EQ(form->cbo類別->currentText(), QStringLiteral("01-單位"));
+}
+
+TEST_F(PhraseForm, AProposalTakenMeanwhileIsSavedUnderTheNextFreeCode)
+{
+    addPhrase(QStringLiteral("01-099"), QStringLiteral("01-單位"), QStringLiteral("張"));
+    open();
+    form->ToolbarClick(QStringLiteral("add"));
+    ASSERT_EQ(form->txt代號->text(), QStringLiteral("01-100"));
+    addPhrase(QStringLiteral("01-100"), QStringLiteral("01-單位"), QStringLiteral("另一台"));
+    typeText(form->txt內容, QStringLiteral("捲"));
+
+    QString codeDuringMessage;
+    const MsgBoxHandler recorder = setMsgBoxHandler([&](const QString &text, int, const QString &) {
+        if (text == QStringLiteral("資料儲存完畢!"))
+            codeDuringMessage = form->txt代號->text();
+        return int(vbOK);
+    });
+    form->ToolbarClick(QStringLiteral("save"));
+    setMsgBoxHandler(recorder);
+    EXPECT_EQ(codeDuringMessage, QStringLiteral("01-101"));
+    EXPECT_EQ(LoadPhrase(QStringLiteral("01-101"))->內容, QStringLiteral("捲"));
+    EXPECT_EQ(form->txt代號->text(), QStringLiteral("01-102"));
+
+    // A typed code that exists is refused.
+    form->txt代號->setText(QStringLiteral("01-100"));
+    typeText(form->txt內容, QStringLiteral("箱"));
+    form->ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("代號重複!"), QStringLiteral("儲存錯誤")));
+    EXPECT_EQ(LoadPhrase(QStringLiteral("01-100"))->內容, QStringLiteral("另一台"));
+}
+
+TEST_F(PhraseForm, AStoredCategoryOutsideTheListCannotBeShown)
+{
+    addPhrase(QStringLiteral("99-001"), QStringLiteral("99-其他"), QStringLiteral("?"));
+    open();
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("取得所有片語代號錯誤"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("依片語代號顯示資料發生錯誤!"), QStringLiteral("錯誤")));
+    EXPECT_TRUE(IsLocked(form->txt內容));
+    EXPECT_FALSE(form->Toolbar1->isButtonEnabled(QStringLiteral("save")));
+}
+
+TEST_F(PhraseForm, QueryByCategoryListAndPrintRangeToSixLettersZ)
+{
+    addPhrase(QStringLiteral("01-001"), QStringLiteral("01-單位"), QStringLiteral("張"));
+    addPhrase(QStringLiteral("13-001"), QStringLiteral("13-項目"), QStringLiteral("貼紙"));
+    addPhrase(QStringLiteral("13-002"), QStringLiteral("13-項目"), QStringLiteral("吊牌"));
+    open();
+    form->ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(form->queryOption(), 0);
+    EXPECT_EQ(form->lbl查詢名稱->text(), QStringLiteral("類　　別:"));
+    EXPECT_FALSE(form->cbo查詢類別->isHidden());
+    EXPECT_TRUE(form->txt查詢內容->isHidden());
+    // The refilled list chooses nothing: every phrase.
+    EXPECT_EQ(form->MSHFlexGrid1->rowCount(), 3);
+    EXPECT_EQ(form->cbo查詢類別->count(), 16);
+    EXPECT_EQ(form->cbo查詢類別->currentIndex(), -1);
+
+    form->CallUpConditions();
+    form->cbo查詢類別->setCurrentIndex(12);
+    form->ConfirmConditions();
+    ASSERT_EQ(form->MSHFlexGrid1->rowCount(), 2);
+    EXPECT_EQ(form->MSHFlexGrid1->text(0, 0), QStringLiteral("13-項目"));
+    EXPECT_EQ(form->MSHFlexGrid1->text(1, 4), QStringLiteral("13-002"));
+
+    // The code condition types its text.
+    form->CallUpConditions();
+    form->ChooseQueryOption(1);
+    EXPECT_TRUE(form->cbo查詢類別->isHidden());
+    EXPECT_FALSE(form->txt查詢內容->isHidden());
+    form->txt查詢內容->setText(QStringLiteral(" 01- "));
+    form->ConfirmConditions();
+    EXPECT_EQ(form->MSHFlexGrid1->rowCount(), 1);
+
+    form->ChoosePrintOption(2);
+    form->ToolbarClick(QStringLiteral("print"));
+    EXPECT_EQ(form->txt列印範圍[0]->text(), QStringLiteral("13-002"));
+    EXPECT_EQ(form->txt列印範圍[1]->text(), QStringLiteral("zzzzzz"));
+    EXPECT_FALSE(IsLocked(form->txt列印範圍[0]));
+    int pages = 0;
+    {
+        ModalAnswerer modal([&](QDialog *d) {
+            if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
+                pages = p->pageCount();
+            d->reject();
+        });
+        form->ssc預覽列印->click();
+    }
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(shared().PrintFrom, QStringLiteral("13-002"));
+}
+
+TEST(PhraseFormRegistration, TheMainWindowTileOpensIt)
+{
+    TempDataFolder folder;
+    MessageRecorder messages;  // the empty table's message
+    resetWorkFormRegistry();
+    RegisterPhraseForm();
+    QWidget *w = workFormInstance(QStringLiteral("frm片語基本資料"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(dynamic_cast<frm片語基本資料 *>(w), nullptr);
+    resetWorkFormRegistry();
+}
