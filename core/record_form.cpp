@@ -384,7 +384,8 @@ void RecordForm::FirstActivation()
         return;
     FirstActivationPending = false;
     setEnabled(false);
-    const QString key = shared().OpenWithKey;
+    // A form that takes no handed-over key leaves it for the form it was meant for.
+    const QString key = m_spec.readsOpenWithKey ? shared().OpenWithKey : QString();
     if (key.isEmpty()) {
         ShowNewest();
     } else {

@@ -116,6 +116,7 @@ struct RecordFormSpec {
     bool queryDefaultsPendingAtLoad = true;    // QueryDefaultsPending set by Load (else by the first showing)
     bool rangeBoxesEditableOnPrintEntry = true;  // entering 列印 unlocks (true) or locks (false) the range boxes
     bool afterRenameShowFirst = true;           // an edit save with a confirmed rename shows the first record
+    bool readsOpenWithKey = true;               // the first activation opens on OpenWithKey (else always the newest)
 
     // Query panel: options, default option, list widths in twips (last: the
     // hidden key column, width 0), and the default statement's parts.

@@ -40,6 +40,7 @@ RecordFormSpec vendorSpec()
     s.formName = QStringLiteral("frm廠商管理系統");
     s.caption = QStringLiteral("廠商管理系統");
     s.keyBox = QStringLiteral("txt廠商代號");
+    s.readsOpenWithKey = false;
     s.firstBox = QStringLiteral("txt廠商簡稱");
     s.fieldsPerRow = 3;
 

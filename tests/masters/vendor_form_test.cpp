@@ -17,6 +17,7 @@
 #include "masters/vendor_store.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/report/preview.h"
+#include "core/shared_values.h"
 #include "platform/ui/toolbar.h"
 #include "tests/support/support.h"
 
@@ -91,6 +92,18 @@ TEST_F(VendorForm, OpensOnTheNewestVendorAndStartsNewOnesWithTheVendorDefaults)
         QTest::keyClicks(b, "1a2");
         EXPECT_EQ(b->text(), QStringLiteral("12")) << b->objectName().toStdString();
     }
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(VendorForm, AKeyHandedToAnotherFormIsNeitherShownNorTaken)
+{
+    addVendor(QStringLiteral("V001"), QStringLiteral("甲"));
+    addVendor(QStringLiteral("V012"), QStringLiteral("乙"));
+    shared().OpenWithKey = QStringLiteral("V001");
+    open();
+    EXPECT_EQ(form->txt廠商代號->text(), QStringLiteral("V012"));
+    EXPECT_EQ(shared().OpenWithKey, QStringLiteral("V001"));
+    shared().OpenWithKey.clear();
     EXPECT_TRUE(messages.shown().empty());
 }
 
