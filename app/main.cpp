@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "admin/register_admin_forms.h"
+#include "masters/register_masters.h"
 #include "core/main_form.h"
 #include "core/shared_values.h"
 #include "core/startup.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     // Each subsystem registers its work forms here (registerWorkForm) as
     // they are built; a tile whose form is not registered stays disabled.
     RegisterAdminForms();
+    RegisterMastersForms();
 
     Main();
     if (!shared().LoginOk)

@@ -1,0 +1,16 @@
+#include "masters/register_masters.h"
+
+#include "masters/customer_form.h"
+#include "masters/employee_form.h"
+#include "masters/memo_form.h"
+#include "masters/phrase_form.h"
+#include "masters/vendor_form.h"
+
+void RegisterMastersForms()
+{
+    RegisterCustomerForm();
+    RegisterVendorForm();
+    RegisterEmployeeForm();
+    RegisterPhraseForm();
+    RegisterMemoForm();
+}
