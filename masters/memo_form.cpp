@@ -56,6 +56,7 @@ RecordFormSpec memoSpec()
     s.proposeErrorTitle = QStringLiteral("取得代號流水號錯誤");
     s.limitMessageAfterMoveFailure = false;
     s.rangeBoxesEditableOnPrintEntry = true;
+    s.readsOpenWithKey = false;
 
     s.queryOptions = {
         {QStringLiteral("代　　號"), QStringLiteral("代　　號:"), QStringLiteral("代號"), 9},

@@ -48,6 +48,7 @@ RecordFormSpec phraseSpec()
     s.limitMessageAfterMoveFailure = false;
     s.queryDefaultsPendingAtLoad = false;
     s.rangeBoxesEditableOnPrintEntry = true;
+    s.readsOpenWithKey = false;
 
     s.queryOptions = {
         {QStringLiteral("類　　別"), QStringLiteral("類　　別:"), QStringLiteral("類別"), 0},
