@@ -67,6 +67,17 @@ void setPanel(QLabel *l, const QString &text, Bevel bevel)
 
 }  // namespace
 
+RecordField RecordField::make(const QString &box, const QString &label, int limit, Filter filter)
+{
+    RecordField f;
+    f.box = box;
+    f.label = label;
+    f.column = box.mid(3);
+    f.limit = limit;
+    f.filter = filter;
+    return f;
+}
+
 const QStringList &recordKeys()
 {
     static const QStringList keys{QStringLiteral("reload"), QStringLiteral("del"),  QStringLiteral("save"),
@@ -360,6 +371,8 @@ QLabel *RecordForm::fieldLabel(const QString &name) const
 
 QLineEdit *RecordForm::keyBox() const { return box(m_spec.keyBox); }
 
+QWidget *RecordForm::newRecordFocus() { return keyBox(); }
+
 QLabel *RecordForm::statusPanel(int number) const
 {
     return number >= 1 && number <= int(m_status.size()) ? m_status[number - 1] : nullptr;
@@ -558,15 +571,18 @@ void RecordForm::StartNew()
         WaitCursor wait;
         code = storeProposeCode();
     } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, m_spec.proposeErrorTitle);
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.proposeErrorTitle));
         code.clear();
     }
     keyBox()->setText(code);
     m_proposedCode = code;
     newRecordDefaults();
     Toolbar1->setButtonEnabled(QStringLiteral("save"), true);
-    keyBox()->setFocus();
-    SelectAllText(keyBox());
+    QWidget *start = newRecordFocus();
+    if (!start)
+        start = keyBox();
+    start->setFocus();
+    SelectAllText(start);
 }
 
 void RecordForm::ShowNewest()
@@ -630,8 +646,8 @@ int RecordForm::ShowRecord(const QString &code)
         try {
             row = storeRead(code.trimmed());
         } catch (const DbError &e) {
-            if (!m_spec.readErrorTitle.isEmpty())
-                MsgBox(e.text(), vbCritical, m_spec.readErrorTitle);
+            if (const QString title = ErrorTitle(e, m_spec.readErrorTitle); !title.isEmpty())
+                MsgBox(e.text(), vbCritical, title);
             return 9;
         }
         if (!row)
@@ -688,7 +704,7 @@ int RecordForm::FetchNewestCode()
         CurrentCode = code->trimmed();
         return 0;
     } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, m_spec.newestErrorTitle);
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.newestErrorTitle));
         return 9;
     }
 }
@@ -708,7 +724,7 @@ int RecordForm::MoveCode(const QString &directionWord)
         CurrentCode = code->trimmed();
         return 0;
     } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, m_spec.moveErrorTitle);
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.moveErrorTitle));
         return 9;
     }
 }
@@ -789,7 +805,7 @@ void RecordForm::DeleteRecord(const QString &code)
         WaitCursor wait;
         storeDelete(code);
     } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, m_spec.deleteErrorTitle);
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.deleteErrorTitle));
         return;
     }
     MsgBox(m_spec.deletedMessage, vbInformation, m_spec.deletedTitle);
@@ -836,7 +852,7 @@ void RecordForm::SaveRecord()
         QCoreApplication::processEvents();
         used = storeSave(recordValues(), request);
     } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, isNew ? m_spec.saveNewErrorTitle : m_spec.saveEditErrorTitle);
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, isNew ? m_spec.saveNewErrorTitle : m_spec.saveEditErrorTitle));
         return;
     }
     if (isNew) {
@@ -870,6 +886,7 @@ void RecordForm::EnterQueryMode()
     } else {
         restoreQueryTexts();
     }
+    beforeQueryOnEntry();
     RunQuery();
     onModeChanged(kModeQuery);
 }
@@ -898,7 +915,8 @@ void RecordForm::SetQueryOption(int index)
     lbl查詢名稱->setText(o.label);
     txt查詢內容->clear();
     LimitBig5Bytes(txt查詢內容, o.limit, QString());
-    txt查詢內容->setFocus();
+    if (onQueryOptionChosen(index))
+        txt查詢內容->setFocus();
 }
 
 int RecordForm::queryOption() const
@@ -929,7 +947,7 @@ void RecordForm::RunQuery()
     try {
         MSHFlexGrid1->fill(QueryStatement, QueryParams);
     } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, m_spec.queryErrorTitle);
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.queryErrorTitle));
         return;
     }
     const int rows = MSHFlexGrid1->rowCount();

@@ -12,8 +12,9 @@
 // rules, messages, panel switching) lives here, once.
 //
 // Store hooks throw DbError; the form shows the error's text under the
-// operation's title. A store that refuses (a delete guard, a duplicate code)
-// throws DbError carrying the written text.
+// operation's title, or under the error's own title when it is a
+// TitledDbError (core/store_error.h). A store that refuses (a delete guard, a
+// duplicate code) throws DbError carrying the written text.
 
 #include <QList>
 #include <QPointer>
@@ -25,6 +26,8 @@
 
 #include <optional>
 #include <vector>
+
+#include "core/store_error.h"
 
 class ListGrid;
 class QFrame;
@@ -67,6 +70,10 @@ struct RecordField {
     bool wide = false;         // takes a whole row of the record panel
     bool numeric = false;      // stored as a number (empty box: 0), shown as its text
     QString after;             // a label after the box ("%"), empty: none
+
+    // The usual field: its column is the box name without "txt" ("txt客戶代號"
+    // shows 客戶代號); set the other members on the result.
+    static RecordField make(const QString &box, const QString &label, int limit, Filter filter = NoFilter);
 };
 
 // One condition of the query panel.
@@ -228,7 +235,8 @@ public:
     void SetPanels(const QString &modeWord);
     // The click on a query option: colours, then SetQueryOption.
     void ChooseQueryOption(int index);
-    // Label caption, emptied and sized query box, focus; other indexes: nothing.
+    // Label caption, emptied and sized query box, the form's onQueryOptionChosen,
+    // focus (unless the form keeps it); other indexes: nothing.
     void SetQueryOption(int index);
     int queryOption() const;  // the chosen one, -1 none
     void ChoosePrintOption(int index);
@@ -271,6 +279,9 @@ protected:
     // ---- Form hooks ----
     // Defaults of a new record after the boxes are cleared (dates, rates).
     virtual void newRecordDefaults() {}
+    // The control a new record starts in, once its defaults are set (its
+    // text selected); the key box by default.
+    virtual QWidget *newRecordFocus();
     // After the boxes were filled from a row (labels, combo boxes).
     virtual void afterShow(const QVariantMap &row) { Q_UNUSED(row); }
     // Before the save's checks (drop values without their look-up).
@@ -285,6 +296,17 @@ protected:
     // The statement and values of the query list; the default is queryHead +
     // "where <column> like ?" + queryOrder with "%text%".
     virtual void buildQuery(QString &sql, QVariantList &params) const;
+    // After a query option was chosen (its label, the emptied search box and
+    // its limit are set): the form's own set-up for that condition. True lets
+    // the focus move into txt查詢內容; false leaves it where it is.
+    virtual bool onQueryOptionChosen(int index)
+    {
+        Q_UNUSED(index);
+        return true;
+    }
+    // Entering 查詢, once the condition is chosen or the last texts are back,
+    // just before the list is filled (lists the condition frame offers).
+    virtual void beforeQueryOnEntry() {}
     // Remembering and restoring the query boxes' texts (txt查詢內容 by default).
     virtual void rememberQueryTexts();
     virtual void restoreQueryTexts();

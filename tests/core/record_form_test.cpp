@@ -13,6 +13,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <functional>
+
 #include "core/form_helpers.h"
 #include "core/record_form.h"
 #include "core/record_form_store.h"
@@ -88,6 +90,30 @@ protected:
     {
         ++printed;
         lastPreview = preview;
+    }
+};
+
+// A form that takes the hooks' answers from the test.
+class HookedForm : public FakeForm {
+public:
+    std::function<QWidget *()> startFocus;
+    std::function<bool(int)> optionChosen;
+    std::function<void()> beforeEntryQuery;
+    std::function<void()> saveFailure;  // throws
+
+protected:
+    QWidget *newRecordFocus() override { return startFocus ? startFocus() : FakeForm::newRecordFocus(); }
+    bool onQueryOptionChosen(int index) override { return optionChosen ? optionChosen(index) : true; }
+    void beforeQueryOnEntry() override
+    {
+        if (beforeEntryQuery)
+            beforeEntryQuery();
+    }
+    QString storeSave(const QVariantMap &v, const SaveRequest &r) override
+    {
+        if (saveFailure)
+            saveFailure();
+        return FakeForm::storeSave(v, r);
     }
 };
 
@@ -437,4 +463,105 @@ TEST_F(RecordFormTest, PrintPanelOptionsAndSelection)
     EXPECT_TRUE(f.lastPreview);
     f.ssc列印->click();
     EXPECT_FALSE(f.lastPreview);
+}
+
+TEST_F(RecordFormTest, ANewRecordStartsWhereTheFormSaysWithItsTextSelected)
+{
+    MessageRecorder msgs;
+    HookedForm f;
+    open(f);
+    f.ToolbarClick(QStringLiteral("add"));
+    EXPECT_EQ(QApplication::focusWidget(), f.box(QStringLiteral("txt代號")));
+
+    f.startFocus = [&f] {
+        f.box(QStringLiteral("txt日期"))->setText(QStringLiteral("1130517"));
+        return f.box(QStringLiteral("txt日期"));
+    };
+    f.ToolbarClick(QStringLiteral("add"));
+    QLineEdit *date = f.box(QStringLiteral("txt日期"));
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    EXPECT_EQ(date->selectedText(), QStringLiteral("1130517"));
+}
+
+TEST_F(RecordFormTest, AChosenQueryOptionRunsTheFormsSetUpWhichMayKeepTheFocus)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    MessageRecorder msgs;
+    HookedForm f;
+    open(f);
+    QList<int> chosen;
+    QString labelSeen;
+    f.optionChosen = [&](int index) {
+        chosen << index;
+        labelSeen = f.lbl查詢名稱->text();
+        return index != 0;
+    };
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(chosen, QList<int>{1});  // the default option of a fresh entry
+    f.scmd查詢條件->click();
+    f.sopt查詢條件[0]->setFocus();
+    f.sopt查詢條件[0]->click();
+    EXPECT_EQ(chosen, (QList<int>{1, 0}));
+    EXPECT_EQ(labelSeen, QStringLiteral("代號:"));
+    EXPECT_NE(QApplication::focusWidget(), f.txt查詢內容);
+    f.sopt查詢條件[1]->click();
+    EXPECT_EQ(QApplication::focusWidget(), f.txt查詢內容);
+    // Out of range: nothing, not even the hook.
+    f.SetQueryOption(5);
+    EXPECT_EQ(chosen.size(), 3);
+}
+
+TEST_F(RecordFormTest, EnteringQueryModeLetsTheFormPrepareBeforeTheListIsFilled)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    add(QStringLiteral("B2"), QStringLiteral("乙"));
+    MessageRecorder msgs;
+    HookedForm f;
+    open(f);
+    int calls = 0;
+    int rowsSeen = -1;
+    QString textSeen;
+    f.beforeEntryQuery = [&] {
+        ++calls;
+        rowsSeen = f.MSHFlexGrid1->rowCount();
+        textSeen = f.txt查詢內容->text();
+        f.txt查詢內容->setText(QStringLiteral("乙"));
+    };
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(rowsSeen, 0);
+    EXPECT_EQ(f.MSHFlexGrid1->rowCount(), 1);  // the query ran with what the hook set
+
+    // On a later entry the hook comes after the last text is restored.
+    f.MSHFlexGrid1->setCurrentRow(0);
+    f.scmd看此資料->click();
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(textSeen, QStringLiteral("乙"));
+    // Neither choosing an option nor confirming the conditions calls it.
+    f.scmd查詢條件->click();
+    f.sopt查詢條件[0]->click();
+    f.scmd確定->click();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(RecordFormTest, AStoreErrorWithItsOwnTitleIsShownUnderIt)
+{
+    MessageRecorder msgs;
+    HookedForm f;
+    open(f);
+    f.ToolbarClick(QStringLiteral("add"));
+    f.box(QStringLiteral("txt代號"))->setText(QStringLiteral("A1"));
+    f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("甲"));
+    f.box(QStringLiteral("txt日期"))->setText(QStringLiteral("1130517"));
+    f.saveFailure = [] {
+        throw TitledDbError(QStringLiteral("取得代號流水號錯誤"), DbError(QStringLiteral("database is locked")));
+    };
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("database is locked"), QStringLiteral("取得代號流水號錯誤")));
+    f.saveFailure = [] { throw DbError(QStringLiteral("disk I/O error")); };
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("disk I/O error"), QStringLiteral("儲存錯誤")));
+    EXPECT_EQ(f.ModeWord, kModeNew);
+    EXPECT_EQ(countRows(QStringLiteral("測試")), 0);
 }

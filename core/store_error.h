@@ -1,0 +1,30 @@
+#pragma once
+// A store failure that names the title its message is shown under, where the
+// title of the operation that met it would mislead (a code that could not be
+// issued is not a failed save). The forms show any other DbError under the
+// operation's own title.
+
+#include "platform/db/db.h"
+
+class TitledDbError : public DbError {
+public:
+    TitledDbError(const QString &title, const DbError &cause)
+        : DbError(cause.text(), cause.nativeCode(), cause.isDuplicateKey()), m_title(title)
+    {
+    }
+    TitledDbError(const QString &title, const QString &text, int nativeCode = 0)
+        : DbError(text, nativeCode), m_title(title)
+    {
+    }
+    QString title() const { return m_title; }
+
+private:
+    QString m_title;
+};
+
+// The title to show a store error under: its own when it names one, else `fallback`.
+inline QString ErrorTitle(const DbError &e, const QString &fallback)
+{
+    const auto *titled = dynamic_cast<const TitledDbError *>(&e);
+    return titled && !titled->title().isEmpty() ? titled->title() : fallback;
+}
