@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QRadioButton>
 
 #include "core/form_helpers.h"
 #include "core/main_form.h"
@@ -15,16 +14,6 @@ namespace {
 
 QString lineColumn(int i) { return QStringLiteral("摘要%1").arg(i + 1); }
 
-RecordField field(const QString &box, const QString &label, const QString &column, int limit)
-{
-    RecordField f;
-    f.box = box;
-    f.label = label;
-    f.column = column;
-    f.limit = limit;
-    return f;
-}
-
 RecordFormSpec memoSpec()
 {
     RecordFormSpec s;
@@ -34,18 +23,16 @@ RecordFormSpec memoSpec()
     s.firstBox = QStringLiteral("txt日期");
     s.fieldsPerRow = 1;
 
-    RecordField code = field(QStringLiteral("txt代號"), QStringLiteral("代　　號:"), QStringLiteral("代號"), 9);
-    code.filter = RecordField::Upper;
-    RecordField date = field(QStringLiteral("txt日期"), QStringLiteral("日　　期:"), QStringLiteral("日期"), 7);
-    date.filter = RecordField::Digits;
+    RecordField date = RecordField::make(QStringLiteral("txt日期"), QStringLiteral("日　　期:"), 7, RecordField::Digits);
     date.rocDate = true;
     date.dateMessage = QStringLiteral("「日期」輸入錯誤!");
-    RecordField to = field(QStringLiteral("txt對象"), QStringLiteral("對　　象:"), QStringLiteral("對象"), 100);
+    RecordField to = RecordField::make(QStringLiteral("txt對象"), QStringLiteral("對　　象:"), 100);
     to.wide = true;
-    s.fields = {code, date, to};
+    s.fields = {RecordField::make(QStringLiteral("txt代號"), QStringLiteral("代　　號:"), 9, RecordField::Upper), date, to};
     for (int i = 0; i < kMemoLines; ++i) {
-        RecordField line = field(QStringLiteral("txt摘要_%1").arg(i), i == 0 ? QStringLiteral("摘　　要:") : QString(),
-                                 lineColumn(i), 255);
+        RecordField line = RecordField::make(QStringLiteral("txt摘要_%1").arg(i),
+                                             i == 0 ? QStringLiteral("摘　　要:") : QString(), 255);
+        line.column = lineColumn(i);
         line.wide = true;
         s.fields.push_back(line);
     }
@@ -108,9 +95,6 @@ frm備忘錄及公告::frm備忘錄及公告(QWidget *parent) : RecordForm(memoS
     g->addWidget(txt查詢內容_2, 2, 1);
     setTabOrder(txt查詢內容, txt查詢內容_1);
     setTabOrder(txt查詢內容_1, txt查詢內容_2);
-    // Every change of condition puts the date range back to its default.
-    for (QRadioButton *option : sopt查詢條件)
-        connect(option, &QRadioButton::clicked, this, [this] { defaultDateRange(); });
     defaultDateRange();
 }
 
@@ -170,6 +154,8 @@ void frm備忘錄及公告::newRecordDefaults()
     txt日期->setText(TodayRoc());
 }
 
+QWidget *frm備忘錄及公告::newRecordFocus() { return txt日期; }
+
 void frm備忘錄及公告::afterShow(const QVariantMap &row)
 {
     // The lines show their blanks as stored.
@@ -194,20 +180,16 @@ QVariantMap frm備忘錄及公告::recordValues() const
     return v;
 }
 
-void frm備忘錄及公告::onModeChanged(const QString &modeWord)
+bool frm備忘錄及公告::onQueryOptionChosen(int index)
 {
-    Q_UNUSED(modeWord);
-    // A new memo or the newest one shown: the next query starts afresh.
-    if (QueryDefaultsPending)
-        m_freshQuery = true;
+    // Every change of condition puts the date range back to its default; the
+    // code condition leaves the focus where it is.
+    defaultDateRange();
+    return index != 0;
 }
 
 void frm備忘錄及公告::rememberQueryTexts()
 {
-    if (m_freshQuery) {
-        m_freshQuery = false;
-        defaultDateRange();
-    }
     RecordForm::rememberQueryTexts();
     m_lastFrom = vb::Trim(txt查詢內容_1->text());
     m_lastTo = vb::Trim(txt查詢內容_2->text());

@@ -31,10 +31,11 @@ protected:
     void storeDelete(const QString &code) override;
 
     void newRecordDefaults() override;
+    QWidget *newRecordFocus() override;
     void afterShow(const QVariantMap &row) override;
     bool validateSave() override;
     QVariantMap recordValues() const override;
-    void onModeChanged(const QString &modeWord) override;
+    bool onQueryOptionChosen(int index) override;
     void buildQuery(QString &sql, QVariantList &params) const override;
     void rememberQueryTexts() override;
     void restoreQueryTexts() override;
@@ -42,7 +43,6 @@ protected:
 
 private:
     void defaultDateRange();
-    bool m_freshQuery = true;  // the next query starts from the default date range
     QString m_lastFrom, m_lastTo;
 };
 

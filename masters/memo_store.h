@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/store_error.h"
 #include "platform/db/db.h"
 
 constexpr int kMemoLines = 11;
@@ -51,10 +52,10 @@ struct MemoCheck {
 MemoCheck CheckMemo(MemoRecord &r, bool isNew);
 
 // The code could not be issued: the save stopped and wrote nothing. The
-// form shows text() under "取得代號流水號錯誤".
-class MemoCodeError : public DbError {
+// form shows text() under its title, "取得代號流水號錯誤".
+class MemoCodeError : public TitledDbError {
 public:
-    explicit MemoCodeError(const DbError &cause) : DbError(cause.text(), cause.nativeCode()) {}
+    explicit MemoCodeError(const DbError &cause) : TitledDbError(QStringLiteral("取得代號流水號錯誤"), cause) {}
 };
 
 // Saves the memo: 代號, 日期 and 對象 trimmed, the date padded, the lines as

@@ -56,6 +56,9 @@ TEST_F(MemoForm, ANewMemoGetsItsCodeAtSaveWithTheDatePadded)
     EXPECT_TRUE(form->txt代號->text().isEmpty());
     EXPECT_TRUE(form->txt代號->isReadOnly());
     EXPECT_EQ(form->txt日期->text(), QStringLiteral("1130517"));
+    // The new memo starts in the date box, not in the read-only code box.
+    EXPECT_EQ(QApplication::focusWidget(), form->txt日期);
+    EXPECT_EQ(form->txt日期->selectedText(), QStringLiteral("1130517"));
     ASSERT_EQ(form->txt摘要[10]->objectName(), QStringLiteral("txt摘要_10"));
 
     // Saved by F8 while the date box still holds six digits.
@@ -91,6 +94,19 @@ TEST_F(MemoForm, ANewMemoGetsItsCodeAtSaveWithTheDatePadded)
     form->ToolbarClick(QStringLiteral("save"));
     EXPECT_EQ(countRows(QStringLiteral("備忘錄")), 3);
     EXPECT_EQ(NewestMemoCode().value(), QStringLiteral("113051703"));
+}
+
+TEST_F(MemoForm, ACodeThatCannotBeIssuedIsReportedAsSuch)
+{
+    open();
+    form->ToolbarClick(QStringLiteral("add"));
+    form->txt對象->setText(QStringLiteral("全體同仁"));
+    db::execute(QStringLiteral("drop table 備忘錄"));
+    form->ToolbarClick(QStringLiteral("save"));
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().back().title, QStringLiteral("取得代號流水號錯誤"));
+    EXPECT_EQ(form->ModeWord, QStringLiteral("新增"));
+    EXPECT_EQ(form->txt對象->text(), QStringLiteral("全體同仁"));
 }
 
 TEST_F(MemoForm, LinesShowAndSaveTheirBlanks)
@@ -129,6 +145,14 @@ TEST_F(MemoForm, QueryStartsFromTheDefaultDateRangeAndAChangeOfConditionRestores
     form->sopt查詢條件[1]->click();
     EXPECT_EQ(form->lbl查詢名稱->text(), QStringLiteral("對　　象:"));
     EXPECT_EQ(form->txt查詢內容_1->text(), QStringLiteral("1130301"));
+    EXPECT_EQ(QApplication::focusWidget(), form->txt查詢內容);
+    // The code condition resets the range too but leaves the focus alone.
+    form->txt查詢內容_2->setFocus();
+    form->txt查詢內容_2->setText(QStringLiteral("1130401"));
+    form->sopt查詢條件[0]->click();
+    EXPECT_EQ(form->txt查詢內容_2->text(), QStringLiteral("1130531"));
+    EXPECT_EQ(QApplication::focusWidget(), form->txt查詢內容_2);
+    form->sopt查詢條件[1]->click();
     form->txt查詢內容_1->setText(QStringLiteral("1130101"));
     form->txt查詢內容->setText(QStringLiteral("王"));
     form->ConfirmConditions();
