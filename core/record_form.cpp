@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -96,6 +97,7 @@ RecordForm::RecordForm(RecordFormSpec spec, QWidget *parent) : QWidget(parent, Q
     // Load.
     CenterForm(this);
     ClearFormControls(this);
+    refillChoices();
     FirstActivationPending = true;
     QueryDefaultsPending = m_spec.queryDefaultsPendingAtLoad;
     frame查詢條件->hide();
@@ -160,6 +162,24 @@ void RecordForm::buildRecordPanel()
             col = 0;
         }
         auto *label = new QLabel(f.label, pic基本資料);
+        const int c = col * 3;
+        m_recordLayout->addWidget(label, row, c);
+        m_labels.push_back(label);
+        if (!f.choices.isEmpty()) {
+            auto *list = new QComboBox(pic基本資料);
+            list->setObjectName(f.box);
+            list->setEditable(false);
+            list->addItems(f.choices);
+            list->setCurrentIndex(-1);
+            label->setBuddy(list);
+            m_recordLayout->addWidget(list, row, c + 1, 1, f.wide ? per * 3 - 1 : 1);
+            m_inputs.push_back(list);
+            if (f.wide || ++col >= per) {
+                ++row;
+                col = 0;
+            }
+            continue;
+        }
         auto *box = new QLineEdit(pic基本資料);
         box->setObjectName(f.box);
         label->setBuddy(box);
@@ -176,8 +196,6 @@ void RecordForm::buildRecordPanel()
         if (f.rocDate)
             connect(box, &QLineEdit::editingFinished, box, [box] { PadRocDate(box); });
         SelectAllOnFocus(box);
-        const int c = col * 3;
-        m_recordLayout->addWidget(label, row, c);
         if (f.wide) {
             m_recordLayout->addWidget(box, row, c + 1, 1, per * 3 - 1);
         } else {
@@ -185,8 +203,7 @@ void RecordForm::buildRecordPanel()
             if (!f.after.isEmpty())
                 m_recordLayout->addWidget(new QLabel(f.after, pic基本資料), row, c + 2);
         }
-        m_boxes.push_back(box);
-        m_labels.push_back(label);
+        m_inputs.push_back(box);
         if (f.wide || ++col >= per) {
             ++row;
             col = 0;
@@ -353,20 +370,44 @@ void RecordForm::buildPrintPanel()
     panels->addWidget(pic列印);
 }
 
-QLineEdit *RecordForm::box(const QString &name) const
+QWidget *RecordForm::input(const QString &name) const
 {
-    for (QLineEdit *b : m_boxes)
-        if (b->objectName() == name)
-            return b;
+    for (QWidget *w : m_inputs)
+        if (w->objectName() == name)
+            return w;
     return nullptr;
 }
 
+QString RecordForm::inputText(const QWidget *input)
+{
+    if (const auto *list = qobject_cast<const QComboBox *>(input))
+        return list->currentText();
+    return static_cast<const QLineEdit *>(input)->text();
+}
+
+QLineEdit *RecordForm::box(const QString &name) const { return qobject_cast<QLineEdit *>(input(name)); }
+
+QComboBox *RecordForm::comboBox(const QString &name) const { return qobject_cast<QComboBox *>(input(name)); }
+
 QLabel *RecordForm::fieldLabel(const QString &name) const
 {
-    for (size_t i = 0; i < m_boxes.size(); ++i)
-        if (m_boxes[i]->objectName() == name)
+    for (size_t i = 0; i < m_inputs.size(); ++i)
+        if (m_inputs[i]->objectName() == name)
             return m_labels[i];
     return nullptr;
+}
+
+void RecordForm::refillChoices()
+{
+    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
+        auto *list = qobject_cast<QComboBox *>(m_inputs[i]);
+        if (!list)
+            continue;
+        const QSignalBlocker quiet(list);
+        list->clear();
+        list->addItems(m_spec.fields[i].choices);
+        list->setCurrentIndex(-1);
+    }
 }
 
 QLineEdit *RecordForm::keyBox() const { return box(m_spec.keyBox); }
@@ -561,6 +602,7 @@ void RecordForm::StartNew()
     SetPanels(kModeNew);
     setRecordKeysEnabled(false);
     ClearFormControls(this);
+    refillChoices();
     UnlockFormControls(this);
     SetEditableLook(keyBox());
     onModeChanged(kModeNew);
@@ -665,11 +707,17 @@ int RecordForm::ShowRecord(const QString &code)
 
 void RecordForm::fillBoxes(const QVariantMap &row)
 {
+    refillChoices();
     for (size_t i = 0; i < m_spec.fields.size(); ++i) {
         const RecordField &f = m_spec.fields[i];
         if (f.column.isEmpty())
             continue;
         const QVariant v = row.value(f.column);
+        if (auto *list = qobject_cast<QComboBox *>(m_inputs[i])) {
+            const QSignalBlocker quiet(list);
+            list->setCurrentIndex(f.choices.indexOf(v.toString().trimmed()));
+            continue;
+        }
         QString text;
         if (v.isNull())
             text.clear();
@@ -677,7 +725,7 @@ void RecordForm::fillBoxes(const QVariantMap &row)
             text = QString::number(v.toDouble(), 'g', 15);
         else
             text = v.toString().trimmed();
-        m_boxes[i]->setText(text);
+        static_cast<QLineEdit *>(m_inputs[i])->setText(text);
     }
 }
 
@@ -688,7 +736,7 @@ QVariantMap RecordForm::recordValues() const
         const RecordField &f = m_spec.fields[i];
         if (f.column.isEmpty())
             continue;
-        const QString t = m_boxes[i]->text().trimmed();
+        const QString t = inputText(m_inputs[i]).trimmed();
         values.insert(f.column, f.numeric ? QVariant(vb::Val(t)) : QVariant(t));
     }
     return values;
@@ -817,19 +865,19 @@ void RecordForm::SaveRecord()
     beforeSave();
     for (size_t i = 0; i < m_spec.fields.size(); ++i)
         if (m_spec.fields[i].rocDate)
-            PadRocDate(m_boxes[i]);
+            PadRocDate(static_cast<QLineEdit *>(m_inputs[i]));
     for (const QString &name : m_spec.requiredBoxes) {
-        if (QLineEdit *b = box(name); b && b->text().trimmed().isEmpty()) {
+        if (QWidget *w = input(name); w && inputText(w).trimmed().isEmpty()) {
             MsgBox(m_spec.requiredMessage, vbCritical, QStringLiteral("錯誤"));
             return;
         }
     }
     for (size_t i = 0; i < m_spec.fields.size(); ++i) {
         const RecordField &f = m_spec.fields[i];
-        if (f.rocDate && !f.dateMessage.isEmpty() && CheckRocDate(m_boxes[i]->text()) != 0) {
+        if (f.rocDate && !f.dateMessage.isEmpty() && CheckRocDate(inputText(m_inputs[i])) != 0) {
             MsgBox(f.dateMessage, vbExclamation, QStringLiteral("錯誤"));
-            m_boxes[i]->setFocus();
-            SelectAllText(m_boxes[i]);
+            m_inputs[i]->setFocus();
+            SelectAllText(m_inputs[i]);
             return;
         }
     }

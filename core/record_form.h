@@ -30,6 +30,7 @@
 #include "core/store_error.h"
 
 class ListGrid;
+class QComboBox;
 class QFrame;
 class QGridLayout;
 class QLabel;
@@ -55,7 +56,7 @@ inline const QString kMoveLast = QStringLiteral("最末筆");
 // situation; add, edit, search, print and exit are always enabled.
 const QStringList &recordKeys();
 
-// One input box of the record panel, in tab order.
+// One input box (or drop-down list) of the record panel, in tab order.
 struct RecordField {
     enum Filter { NoFilter, Upper, Digits /* FilterKey 1 */, Decimal /* FilterKey 3 */ };
 
@@ -70,6 +71,11 @@ struct RecordField {
     bool wide = false;         // takes a whole row of the record panel
     bool numeric = false;      // stored as a number (empty box: 0), shown as its text
     QString after;             // a label after the box ("%"), empty: none
+    // Not empty: a drop-down list (choose only, no typing) holding these
+    // entries instead of a text box, refilled (nothing chosen) when a new
+    // record starts or a record is shown; it shows and saves the chosen
+    // entry's text, and counts as blank with nothing chosen.
+    QStringList choices;
 
     // The usual field: its column is the box name without "txt" ("txt客戶代號"
     // shows 客戶代號); set the other members on the result.
@@ -204,6 +210,7 @@ public:
 
     // A field box by its name (null when the form has none), its label.
     QLineEdit *box(const QString &name) const;
+    QComboBox *comboBox(const QString &name) const;
     QLabel *fieldLabel(const QString &name) const;
     QLineEdit *keyBox() const;
     // Where a form adds its own widgets to the record panel (below the
@@ -330,7 +337,11 @@ private:
     void showRecordFailed();
 
     RecordFormSpec m_spec;
-    std::vector<QLineEdit *> m_boxes;
+    void refillChoices();
+    QWidget *input(const QString &name) const;
+    static QString inputText(const QWidget *input);
+
+    std::vector<QWidget *> m_inputs;  // by field: a QLineEdit, or a QComboBox for a list of choices
     std::vector<QLabel *> m_labels;
     std::vector<QLabel *> m_status;
     QGridLayout *m_recordLayout = nullptr;

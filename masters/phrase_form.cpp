@@ -1,8 +1,6 @@
 #include "masters/phrase_form.h"
 
 #include <QGridLayout>
-#include <QLabel>
-#include <QRadioButton>
 
 #include "core/form_helpers.h"
 #include "core/main_form.h"
@@ -10,20 +8,8 @@
 #include "masters/phrase_reports.h"
 #include "masters/phrase_store.h"
 #include "platform/ui/look.h"
-#include "platform/ui/msgbox.h"
 
 namespace {
-
-RecordField field(const char *box, const char *label, int limit, RecordField::Filter filter = RecordField::NoFilter)
-{
-    RecordField f;
-    f.box = QString::fromUtf8(box);
-    f.label = QString::fromUtf8(label);
-    f.column = f.box.mid(3);
-    f.limit = limit;
-    f.filter = filter;
-    return f;
-}
 
 RecordFormSpec phraseSpec()
 {
@@ -33,12 +19,15 @@ RecordFormSpec phraseSpec()
     s.keyBox = QStringLiteral("txt代號");
     s.firstBox = QStringLiteral("txt內容");
     s.fieldsPerRow = 1;
+    RecordField category = RecordField::make(QStringLiteral("cbo類別"), QStringLiteral("類　　別:"), 0);
+    category.choices = PhraseCategories();
     s.fields = {
-        field("txt代號", "代　　號:", 6, RecordField::Upper),
-        field("txt內容", "內　　容:", 50),
-        field("txt備註", "備　　註:", 50),
+        category,
+        RecordField::make(QStringLiteral("txt代號"), QStringLiteral("代　　號:"), 6, RecordField::Upper),
+        RecordField::make(QStringLiteral("txt內容"), QStringLiteral("內　　容:"), 50),
+        RecordField::make(QStringLiteral("txt備註"), QStringLiteral("備　　註:"), 50),
     };
-    s.requiredBoxes = {QStringLiteral("txt代號")};
+    s.requiredBoxes = {QStringLiteral("txt代號"), QStringLiteral("cbo類別")};
     s.requiredMessage = PhraseBlankText();
 
     s.showErrorMessage = QStringLiteral("依片語代號顯示資料發生錯誤!");
@@ -77,34 +66,10 @@ void fillCategories(QComboBox *box)
 
 frm片語基本資料::frm片語基本資料(QWidget *parent) : RecordForm(phraseSpec(), parent)
 {
+    cbo類別 = comboBox(QStringLiteral("cbo類別"));
     txt代號 = box(QStringLiteral("txt代號"));
     txt內容 = box(QStringLiteral("txt內容"));
     txt備註 = box(QStringLiteral("txt備註"));
-
-    // The category list heads the record panel: the fields move one row down.
-    QGridLayout *g = recordLayout();
-    struct Placed {
-        QLayoutItem *item;
-        int row, col, rows, cols;
-    };
-    std::vector<Placed> placed;
-    while (g->count() > 0) {
-        Placed p{nullptr, 0, 0, 0, 0};
-        g->getItemPosition(0, &p.row, &p.col, &p.rows, &p.cols);
-        p.item = g->takeAt(0);
-        placed.push_back(p);
-    }
-    for (const Placed &p : placed)
-        g->addItem(p.item, p.row + 1, p.col, p.rows, p.cols);
-    cbo類別 = new QComboBox(pic基本資料);
-    cbo類別->setObjectName(QStringLiteral("cbo類別"));
-    cbo類別->setEditable(false);
-    auto *label = new QLabel(QStringLiteral("類　　別:"), pic基本資料);
-    label->setBuddy(cbo類別);
-    g->addWidget(label, 0, 0);
-    g->addWidget(cbo類別, 0, 1);
-    setTabOrder(cbo類別, txt代號);
-    fillCategories(cbo類別);
     connect(cbo類別, &QComboBox::currentIndexChanged, this, [this] { categoryChosen(); });
 
     // The first query condition chooses from the categories instead of
@@ -113,12 +78,13 @@ frm片語基本資料::frm片語基本資料(QWidget *parent) : RecordForm(phras
     cbo查詢類別->setObjectName(QStringLiteral("cbo查詢類別"));
     conditionLayout()->addWidget(cbo查詢類別, 0, 1);
     fillCategories(cbo查詢類別);
-    auto showCategoryList = [this](bool category) {
-        cbo查詢類別->setVisible(category);
-        txt查詢內容->setVisible(!category);
-    };
     showCategoryList(queryOption() == 0);
-    connect(sopt查詢條件[0], &QRadioButton::toggled, this, showCategoryList);
+}
+
+void frm片語基本資料::showCategoryList(bool category)
+{
+    cbo查詢類別->setVisible(category);
+    txt查詢內容->setVisible(!category);
 }
 
 void frm片語基本資料::categoryChosen()
@@ -170,8 +136,8 @@ std::optional<QVariantMap> frm片語基本資料::storeRead(const QString &code)
 
 QString frm片語基本資料::storeProposeCode()
 {
-    // The category list was just refilled (onModeChanged): the proposal is
-    // that of the category it shows.
+    // The category was just chosen (onModeChanged): the proposal is that of
+    // the category the list shows.
     const QString category = vb::Trim(cbo類別->currentText());
     try {
         m_proposal = category.isEmpty() ? QString() : NextPhraseCode(category);
@@ -199,28 +165,15 @@ void frm片語基本資料::storeDelete(const QString &code) { DeletePhrase(code
 
 void frm片語基本資料::afterShow(const QVariantMap &row)
 {
-    fillCategories(cbo類別);
-    {
-        const QSignalBlocker quiet(cbo類別);
-        cbo類別->setCurrentIndex(PhraseCategories().indexOf(row.value(QStringLiteral("類別")).toString()));
-    }
+    Q_UNUSED(row);
     SetReadOnlyLook(cbo類別);
 }
 
-bool frm片語基本資料::validateSave()
+QWidget *frm片語基本資料::newRecordFocus()
 {
-    if (vb::Trim(cbo類別->currentText()).isEmpty()) {
-        MsgBox(PhraseBlankText(), vbCritical, QStringLiteral("錯誤"));
-        return false;
-    }
-    return true;
-}
-
-QVariantMap frm片語基本資料::recordValues() const
-{
-    QVariantMap v = RecordForm::recordValues();
-    v.insert(QStringLiteral("類別"), vb::Trim(cbo類別->currentText()));
-    return v;
+    // In the remembered category the content comes next; otherwise the
+    // category is to be chosen first.
+    return PhraseCategories().contains(LastSavedCategory) ? static_cast<QWidget *>(txt內容) : cbo類別;
 }
 
 void frm片語基本資料::onModeChanged(const QString &modeWord)
@@ -228,7 +181,6 @@ void frm片語基本資料::onModeChanged(const QString &modeWord)
     if (modeWord == kModeNew) {
         // A new phrase starts in the category of the last one saved, or in
         // the first; the proposal follows from it.
-        fillCategories(cbo類別);
         const int last = PhraseCategories().indexOf(LastSavedCategory);
         {
             const QSignalBlocker quiet(cbo類別);
@@ -239,10 +191,16 @@ void frm片語基本資料::onModeChanged(const QString &modeWord)
         // The category belongs to the code: it stays read-only whatever
         // unlocked the boxes (a move that stopped at an end).
         SetReadOnlyLook(cbo類別);
-    } else if (modeWord == kModeQuery) {
-        fillCategories(cbo查詢類別);
     }
 }
+
+bool frm片語基本資料::onQueryOptionChosen(int index)
+{
+    showCategoryList(index == 0);
+    return false;
+}
+
+void frm片語基本資料::beforeQueryOnEntry() { fillCategories(cbo查詢類別); }
 
 void frm片語基本資料::buildQuery(QString &sql, QVariantList &params) const
 {

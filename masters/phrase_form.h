@@ -35,14 +35,16 @@ protected:
     void storeDelete(const QString &code) override;
 
     void afterShow(const QVariantMap &row) override;
-    bool validateSave() override;
-    QVariantMap recordValues() const override;
+    QWidget *newRecordFocus() override;
     void onModeChanged(const QString &modeWord) override;
+    bool onQueryOptionChosen(int index) override;
+    void beforeQueryOnEntry() override;
     void buildQuery(QString &sql, QVariantList &params) const override;
     void printRecords(bool preview) override;
 
 private:
     void categoryChosen();
+    void showCategoryList(bool category);
     QString m_proposal;  // the code last proposed for the chosen category
 };
 

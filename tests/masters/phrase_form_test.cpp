@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "core/form_helpers.h"
 #include "core/main_form.h"
@@ -72,6 +73,8 @@ TEST_F(PhraseForm, TheCategoryProposesTheCodeAndTheNextNewPhraseStaysInIt)
     EXPECT_EQ(form->cbo類別->currentText(), QStringLiteral("01-單位"));
     EXPECT_EQ(form->txt代號->text(), QStringLiteral("01-001"));
     EXPECT_FALSE(IsLocked(form->cbo類別));
+    // No category remembered yet: the list is to be chosen first.
+    EXPECT_EQ(QApplication::focusWidget(), form->cbo類別);
 
     // A hand-typed code is replaced when another category is chosen.
     form->txt代號->setText(QStringLiteral("X1"));
@@ -87,6 +90,7 @@ TEST_F(PhraseForm, TheCategoryProposesTheCodeAndTheNextNewPhraseStaysInIt)
     EXPECT_EQ(form->ModeWord, QStringLiteral("新增"));
     EXPECT_EQ(form->cbo類別->currentText(), QStringLiteral("05-機台"));
     EXPECT_EQ(form->txt代號->text(), QStringLiteral("05-009"));
+    EXPECT_EQ(QApplication::focusWidget(), form->txt內容);
 
     // A fresh form starts in the first category again.
     open();
@@ -157,11 +161,22 @@ TEST_F(PhraseForm, QueryByCategoryListAndPrintRangeToSixLettersZ)
     EXPECT_EQ(form->MSHFlexGrid1->text(0, 0), QStringLiteral("13-項目"));
     EXPECT_EQ(form->MSHFlexGrid1->text(1, 4), QStringLiteral("13-002"));
 
-    // The code condition types its text.
+    // Back from a row, the list is refilled before the query runs: it
+    // chooses nothing and the list shows every phrase.
+    form->MSHFlexGrid1->setCurrentRow(1);
+    form->OpenListRow();
+    EXPECT_EQ(form->CurrentCode, QStringLiteral("13-002"));
+    form->ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(form->cbo查詢類別->currentIndex(), -1);
+    EXPECT_EQ(form->MSHFlexGrid1->rowCount(), 3);
+
+    // The code condition types its text; choosing it leaves the focus alone.
     form->CallUpConditions();
-    form->ChooseQueryOption(1);
+    form->sopt查詢條件[1]->setFocus();
+    form->sopt查詢條件[1]->click();
     EXPECT_TRUE(form->cbo查詢類別->isHidden());
     EXPECT_FALSE(form->txt查詢內容->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), form->sopt查詢條件[1]);
     form->txt查詢內容->setText(QStringLiteral(" 01- "));
     form->ConfirmConditions();
     EXPECT_EQ(form->MSHFlexGrid1->rowCount(), 1);
