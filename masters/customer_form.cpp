@@ -26,34 +26,18 @@ namespace {
 RecordFormSpec customerSpec()
 {
     using F = RecordField;
-    auto field = [](const char *box, const char *label, const char *column, int limit) {
-        F f;
-        f.box = QString::fromUtf8(box);
-        f.label = QString::fromUtf8(label);
-        f.column = QString::fromUtf8(column);
-        f.limit = limit;
-        return f;
-    };
-    auto wide = [&](const char *box, const char *label, const char *column, int limit) {
-        F f = field(box, label, column, limit);
+    const auto wide = [](const char *box, const char *label, int limit) {
+        F f = F::make(box, label, limit);
         f.wide = true;
         return f;
     };
-    F key = field("txt客戶代號", "客戶代號:", "客戶代號", 10);
-    key.filter = F::Upper;
-    F date = field("txt建檔日期", "建檔日期:", "建檔日期", 7);
-    date.filter = F::Digits;
+    F date = F::make("txt建檔日期", "建檔日期:", 7, F::Digits);
     date.rocDate = true;
     date.dateMessage = QStringLiteral("「建檔日期」日期輸入錯誤!");
-    F rate = field("txt發票稅率", "發票稅率:", "發票稅率", 4);
-    rate.filter = F::Digits;
+    F rate = F::make("txt發票稅率", "發票稅率:", 4, F::Digits);
     rate.rightAligned = true;
     rate.numeric = true;
     rate.after = QStringLiteral("%");
-    F closing = field("txt結帳日", "結  帳  日:", "結帳日", 2);
-    closing.filter = F::Digits;
-    F salesman = field("txt業務員代號", "業務人員:", "業務員代號", 10);
-    salesman.filter = F::Upper;
 
     RecordFormSpec s;
     s.formName = QStringLiteral("frm客戶管理系統");
@@ -62,27 +46,27 @@ RecordFormSpec customerSpec()
     s.firstBox = QStringLiteral("txt客戶簡稱");
     s.fieldsPerRow = 3;
     s.fields = {
-        key,
-        field("txt客戶簡稱", "客戶簡稱:", "客戶簡稱", 15),
+        F::make("txt客戶代號", "客戶代號:", 10, F::Upper),
+        F::make("txt客戶簡稱", "客戶簡稱:", 15),
         date,
-        wide("txt客戶全銜", "客戶全銜:", "客戶全銜", 50),
-        field("txt收款方式", "收款方式:", "收款方式", 15),
-        field("txt負責人", "負  責  人:", "負責人", 20),
-        field("txt聯絡人", "聯  絡  人:", "聯絡人", 20),
+        wide("txt客戶全銜", "客戶全銜:", 50),
+        F::make("txt收款方式", "收款方式:", 15),
+        F::make("txt負責人", "負  責  人:", 20),
+        F::make("txt聯絡人", "聯  絡  人:", 20),
         rate,
-        field("txt電話1", "電話 (一):", "電話1", 20),
-        field("txt電話2", "電話 (二):", "電話2", 20),
-        closing,
-        field("txt行動電話", "行動電話:", "行動電話", 20),
-        field("txt傳真號碼", "傳真號碼:", "傳真號碼", 20),
-        field("txt統一編號", "統一編號:", "統一編號", 14),
-        wide("txt通訊地址", "通訊地址:", "通訊地址", 80),
-        wide("txt送貨地址1", "送貨地址:", "送貨地址1", 80),
-        wide("txt送貨地址2", "", "送貨地址2", 80),
-        wide("txt送貨地址3", "", "送貨地址3", 80),
-        wide("txtEMAIL", "E-MAIL  :", "EMAIL", 80),
-        wide("txt備註", "備　　註:", "備註", 80),
-        salesman,
+        F::make("txt電話1", "電話 (一):", 20),
+        F::make("txt電話2", "電話 (二):", 20),
+        F::make("txt結帳日", "結  帳  日:", 2, F::Digits),
+        F::make("txt行動電話", "行動電話:", 20),
+        F::make("txt傳真號碼", "傳真號碼:", 20),
+        F::make("txt統一編號", "統一編號:", 14),
+        wide("txt通訊地址", "通訊地址:", 80),
+        wide("txt送貨地址1", "送貨地址:", 80),
+        wide("txt送貨地址2", "", 80),
+        wide("txt送貨地址3", "", 80),
+        wide("txtEMAIL", "E-MAIL  :", 80),
+        wide("txt備註", "備　　註:", 80),
+        F::make("txt業務員代號", "業務人員:", 10, F::Upper),
     };
     s.requiredBoxes = {QStringLiteral("txt客戶代號"), QStringLiteral("txt客戶簡稱"), QStringLiteral("txt客戶全銜")};
     s.requiredMessage = QStringLiteral("「客戶代號」、「客戶簡稱」、「客戶全銜」欄位不可為空白!");

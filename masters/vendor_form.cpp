@@ -23,19 +23,9 @@
 
 namespace {
 
-RecordField field(const char *box, const char *label, int limit, RecordField::Filter filter = RecordField::NoFilter)
-{
-    RecordField f;
-    f.box = QString::fromUtf8(box);
-    f.label = QString::fromUtf8(label);
-    f.column = f.box.mid(3);
-    f.limit = limit;
-    f.filter = filter;
-    return f;
-}
-
 RecordFormSpec vendorSpec()
 {
+    using F = RecordField;
     RecordFormSpec s;
     s.formName = QStringLiteral("frm廠商管理系統");
     s.caption = QStringLiteral("廠商管理系統");
@@ -44,37 +34,37 @@ RecordFormSpec vendorSpec()
     s.firstBox = QStringLiteral("txt廠商簡稱");
     s.fieldsPerRow = 3;
 
-    RecordField date = field("txt建檔日期", "建檔日期:", 7, RecordField::Digits);
+    F date = F::make("txt建檔日期", "建檔日期:", 7, F::Digits);
     date.rocDate = true;
     date.dateMessage = QStringLiteral("「建檔日期」日期輸入錯誤!");
-    RecordField rate = field("txt發票稅率", "發票稅率:", 4, RecordField::Digits);
+    F rate = F::make("txt發票稅率", "發票稅率:", 4, F::Digits);
     rate.rightAligned = true;
     rate.after = QStringLiteral("%");
-    const auto wide = [](RecordField f) {
+    const auto wide = [](F f) {
         f.wide = true;
         return f;
     };
     s.fields = {
-        field("txt廠商代號", "廠商代號:", 10, RecordField::Upper),
-        field("txt廠商簡稱", "廠商簡稱:", 15),
+        F::make("txt廠商代號", "廠商代號:", 10, F::Upper),
+        F::make("txt廠商簡稱", "廠商簡稱:", 15),
         date,
-        field("txt廠商全銜", "廠商全銜:", 50),
-        field("txt付款方式", "付款方式:", 15),
-        field("txt負責人", "負  責  人:", 20),
-        field("txt聯絡人", "聯  絡  人:", 20),
+        F::make("txt廠商全銜", "廠商全銜:", 50),
+        F::make("txt付款方式", "付款方式:", 15),
+        F::make("txt負責人", "負  責  人:", 20),
+        F::make("txt聯絡人", "聯  絡  人:", 20),
         rate,
-        field("txt電話1", "電話 (一):", 20),
-        field("txt電話2", "電話 (二):", 20),
-        field("txt結帳日", "結  帳  日:", 2, RecordField::Digits),
-        field("txt行動電話", "行動電話:", 20),
-        field("txt傳真號碼", "傳真號碼:", 20),
-        field("txt統一編號", "統一編號:", 14),
-        wide(field("txt通訊地址", "通訊地址:", 80)),
-        wide(field("txt送貨地址1", "送貨地址:", 80)),
-        wide(field("txt送貨地址2", "", 80)),
-        wide(field("txt送貨地址3", "", 80)),
-        wide(field("txtEMAIL", "E-MAIL  :", 80)),
-        wide(field("txt備註", "備　　註:", 80)),
+        F::make("txt電話1", "電話 (一):", 20),
+        F::make("txt電話2", "電話 (二):", 20),
+        F::make("txt結帳日", "結  帳  日:", 2, F::Digits),
+        F::make("txt行動電話", "行動電話:", 20),
+        F::make("txt傳真號碼", "傳真號碼:", 20),
+        F::make("txt統一編號", "統一編號:", 14),
+        wide(F::make("txt通訊地址", "通訊地址:", 80)),
+        wide(F::make("txt送貨地址1", "送貨地址:", 80)),
+        wide(F::make("txt送貨地址2", "", 80)),
+        wide(F::make("txt送貨地址3", "", 80)),
+        wide(F::make("txtEMAIL", "E-MAIL  :", 80)),
+        wide(F::make("txt備註", "備　　註:", 80)),
     };
     s.requiredBoxes = {QStringLiteral("txt廠商代號"), QStringLiteral("txt廠商簡稱"), QStringLiteral("txt廠商全銜")};
     s.requiredMessage = VendorCheckMessage(VendorCheck::BlankRequired);
