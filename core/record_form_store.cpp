@@ -77,6 +77,16 @@ std::optional<QString> move(const MasterStoreSpec &s, const QString &directionWo
     return std::nullopt;
 }
 
+int moveCode(const MasterStoreSpec &s, QString &current, const QString &directionWord)
+{
+    if (const std::optional<QString> code = move(s, directionWord, current)) {
+        current = *code;
+        return 0;
+    }
+    const bool steps = directionWord == kMovePrevious || directionWord == kMoveNext;
+    return steps && newestCode(s) ? 1 : 0;
+}
+
 std::optional<QVariantMap> read(const MasterStoreSpec &s, const QString &code)
 {
     db::Connection c;

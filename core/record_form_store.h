@@ -52,6 +52,10 @@ namespace masterstore {
 std::optional<QString> newestCode(const MasterStoreSpec &s);
 // First/last: none only for an empty table. Previous/next: none at the limit.
 std::optional<QString> move(const MasterStoreSpec &s, const QString &directionWord, const QString &current);
+// The same move in the shape of the forms' own move routines: 0 moved
+// (`current` set) or nothing to do (an empty table, another word); 1 no
+// previous or next record in a table that has some (`current` unchanged).
+int moveCode(const MasterStoreSpec &s, QString &current, const QString &directionWord);
 std::optional<QVariantMap> read(const MasterStoreSpec &s, const QString &code);
 QString proposeCode(const MasterStoreSpec &s);
 bool exists(db::Connection &c, const MasterStoreSpec &s, const QString &code);

@@ -1,6 +1,7 @@
 #include "masters/memo_store.h"
 
 #include "core/numbering.h"
+#include "core/record_form_store.h"
 #include "core/roc_dates.h"
 #include "core/vb.h"
 #include "platform/ui/msgbox.h"
@@ -8,6 +9,17 @@
 namespace {
 
 const QString kTable = QStringLiteral("備忘錄");
+
+const MasterStoreSpec &memoTable()
+{
+    static const MasterStoreSpec spec = [] {
+        MasterStoreSpec m;
+        m.table = kTable;
+        m.keyColumn = QStringLiteral("代號");
+        return m;
+    }();
+    return spec;
+}
 
 QString lineColumn(int i)
 {
@@ -45,38 +57,12 @@ std::optional<MemoRecord> LoadMemo(const QString &code)
 
 std::optional<QString> NewestMemoCode()
 {
-    const QVariant v = db::scalar(QStringLiteral("select 代號 from [備忘錄] order by 代號 desc limit 1"));
-    if (!v.isValid())
-        return std::nullopt;
-    return vb::Trim(v.toString());
+    return masterstore::newestCode(memoTable());
 }
 
 int MoveMemoCode(QString &current, const QString &word)
 {
-    QString sql;
-    QVariantList params;
-    if (word == QStringLiteral("第一筆")) {
-        sql = QStringLiteral("select 代號 from [備忘錄] order by 代號 limit 1");
-    } else if (word == QStringLiteral("最末筆")) {
-        sql = QStringLiteral("select 代號 from [備忘錄] order by 代號 desc limit 1");
-    } else if (word == QStringLiteral("上一筆")) {
-        sql = QStringLiteral("select 代號 from [備忘錄] where 代號 < ? order by 代號 desc limit 1");
-        params << current;
-    } else if (word == QStringLiteral("下一筆")) {
-        sql = QStringLiteral("select 代號 from [備忘錄] where 代號 > ? order by 代號 limit 1");
-        params << current;
-    } else {
-        return 0;
-    }
-    db::Connection c;
-    const QVariant v = c.scalar(sql, params);
-    if (v.isValid()) {
-        current = vb::Trim(v.toString());
-        return 0;
-    }
-    if (!params.isEmpty() && c.scalar(QStringLiteral("select count(*) from [備忘錄]")).toInt() > 0)
-        return 1;
-    return 0;
+    return masterstore::moveCode(memoTable(), current, word);
 }
 
 QString MemoCodePrefix()

@@ -1,11 +1,23 @@
 #include "masters/phrase_store.h"
 
 #include "core/numbering.h"
+#include "core/record_form_store.h"
 #include "core/vb.h"
 
 namespace {
 
 const QString kTable = QStringLiteral("片語資料");
+
+const MasterStoreSpec &phraseTable()
+{
+    static const MasterStoreSpec spec = [] {
+        MasterStoreSpec m;
+        m.table = kTable;
+        m.keyColumn = QStringLiteral("代號");
+        return m;
+    }();
+    return spec;
+}
 
 RowArray orEmpty(const RowArray &rows)
 {
@@ -86,39 +98,12 @@ std::optional<PhraseRecord> LoadPhrase(const QString &code)
 
 std::optional<QString> NewestPhraseCode()
 {
-    const QVariant v = db::scalar(QStringLiteral("select 代號 from [片語資料] order by 代號 desc limit 1"));
-    if (!v.isValid())
-        return std::nullopt;
-    return vb::Trim(v.toString());
+    return masterstore::newestCode(phraseTable());
 }
 
 int MovePhraseCode(QString &current, const QString &word)
 {
-    QString sql;
-    QVariantList params;
-    if (word == QStringLiteral("第一筆")) {
-        sql = QStringLiteral("select 代號 from [片語資料] order by 代號 limit 1");
-    } else if (word == QStringLiteral("最末筆")) {
-        sql = QStringLiteral("select 代號 from [片語資料] order by 代號 desc limit 1");
-    } else if (word == QStringLiteral("上一筆")) {
-        sql = QStringLiteral("select 代號 from [片語資料] where 代號 < ? order by 代號 desc limit 1");
-        params << current;
-    } else if (word == QStringLiteral("下一筆")) {
-        sql = QStringLiteral("select 代號 from [片語資料] where 代號 > ? order by 代號 limit 1");
-        params << current;
-    } else {
-        return 0;
-    }
-    db::Connection c;
-    const QVariant v = c.scalar(sql, params);
-    if (v.isValid()) {
-        current = vb::Trim(v.toString());
-        return 0;
-    }
-    // Nothing before or after: an end of a non-empty table.
-    if (!params.isEmpty() && c.scalar(QStringLiteral("select count(*) from [片語資料]")).toInt() > 0)
-        return 1;
-    return 0;
+    return masterstore::moveCode(phraseTable(), current, word);
 }
 
 QString NextPhraseCode(const QString &category)
