@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/roc_dates.h"
+#include "core/roster_heading.h"
 #include "core/shared_values.h"
 #include "core/vb.h"
 #include "masters/customer_store.h"
@@ -38,7 +38,6 @@ rpt客戶名冊資料表_簡表::rpt客戶名冊資料表_簡表(bool sideways)
             setPage(2, 1, 400, 500, 400, 500);
         else
             setPage(1, 1, 400, 500, 400, 1000);
-        pageCounter = 0;
     };
     const int right = sideways ? 14760 : 10800;
 
@@ -46,12 +45,17 @@ rpt客戶名冊資料表_簡表::rpt客戶名冊資料表_簡表(bool sideways)
     Section &h = g.header;
     h.height = 2085;
     h.repeatOnEveryPage = true;
-    addField(h, "txt公司名稱", "", 90, 0, sideways ? 14670 : 10710, 540, kai(20));
-    addLabel(h, "Label1", "客戶名冊資料表", sideways ? 5850 : 3870, 540, 3150, 540, kai(18));
-    addLabel(h, "Label9", "印表日期：", 90, 1440, 990, 270);
-    addField(h, "txt列表日期", "", 1080, 1440, 990, 270);
-    addLabel(h, "Label12", "頁　　次：", sideways ? 12960 : 9000, 1440, 1080, 270);
-    addField(h, "txt頁次", "", sideways ? 14040 : 10080, 1440, 720, 270);
+    RosterHeading heading;
+    heading.title = QStringLiteral("客戶名冊資料表");
+    heading.companyLeft = 90;
+    heading.companyWidth = sideways ? 14670 : 10710;
+    heading.titleLeft = sideways ? 5850 : 3870;
+    heading.titleWidth = 3150;
+    heading.dateCaption = {QStringLiteral("Label9"), 90, 1440, 990, 270};
+    heading.date = {QStringLiteral("txt列表日期"), 1080, 1440, 990, 270};
+    heading.pageCaption = {QStringLiteral("Label12"), sideways ? 12960 : 9000, 1440, 1080, 270};
+    heading.page = {QStringLiteral("txt頁次"), sideways ? 14040 : 10080, 1440, 720, 270};
+    AddRosterHeading(*this, h, heading);
     addLine(h, "Line3", 90, 1710, right, 1710);
 
     struct Column {
@@ -82,12 +86,6 @@ rpt客戶名冊資料表_簡表::rpt客戶名冊資料表_簡表(bool sideways)
         addField(d, QStringLiteral("txt") + column, column, c.left, 60, c.width, 270);
     }
     addLine(d, "Line2", 90, 360, right, 360);
-    h.onFormat = [this](Section &) {
-        ++pageCounter;
-        control("txt公司名稱").text = shared().ReportCompanyName;
-        control("txt列表日期").text = TodayRocSlashed();
-        control("txt頁次").text = QString::number(pageCounter);
-    };
     d.onFormat = [this](Section &) { ++rowCounter; };
 
     Section &f = g.footer;
@@ -106,17 +104,19 @@ rpt客戶名冊資料表::rpt客戶名冊資料表()
 
     Section &h = pageHeader();
     h.height = 1650;
-    addField(h, "txt公司名稱", "", 180, 0, 10530, 540, kai(20));
-    addLabel(h, "Label1", "客戶名冊資料表", 3870, 540, 3150, 540, kai(18));
-    addLabel(h, "Label21", "印表日期：", 180, 1305, 1170, 270, ming(11));
-    addField(h, "txt列表日期", "", 1350, 1305, 1350, 270, ming(11));
-    addLabel(h, "Label28", "頁　　次：", 7740, 1305, 1170, 270, ming(11));
-    addPageNumber(h, "txt頁次", 8910, 1305, 720, 270, ming(11));
+    RosterHeading heading;
+    heading.title = QStringLiteral("客戶名冊資料表");
+    heading.companyLeft = 180;
+    heading.companyWidth = 10530;
+    heading.titleLeft = 3870;
+    heading.titleWidth = 3150;
+    heading.dateCaption = {QStringLiteral("Label21"), 180, 1305, 1170, 270};
+    heading.date = {QStringLiteral("txt列表日期"), 1350, 1305, 1350, 270};
+    heading.pageCaption = {QStringLiteral("Label28"), 7740, 1305, 1170, 270};
+    heading.page = {QStringLiteral("txt頁次"), 8910, 1305, 720, 270};
+    heading.font = ming(11);
+    AddRosterHeading(*this, h, heading);
     addLine(h, "Line3", 180, 1620, 10710, 1620);
-    h.onFormat = [this](Section &) {
-        control("txt公司名稱").text = shared().ReportCompanyName;
-        control("txt列表日期").text = TodayRocSlashed();
-    };
 
     Section &d = detail();
     d.height = 3165;

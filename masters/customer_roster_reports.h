@@ -10,13 +10,12 @@
 
 class QWidget;
 
-// One line per customer, the heading block repeated on every page with its
-// own page counter, and the count once after the last row. Upright Letter
+// One line per customer, the heading block repeated on every page with the
+// page number, and the count once after the last row. Upright Letter
 // (style 1) or sideways Letter with the address (style 2).
 class rpt客戶名冊資料表_簡表 : public report::Report {
 public:
     explicit rpt客戶名冊資料表_簡表(bool sideways);
-    int pageCounter = 0;
     double rowCounter = 0;
 };
 

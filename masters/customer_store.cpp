@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/roster_heading.h"
 #include "platform/db/db.h"
 
 namespace customers {
@@ -113,11 +114,10 @@ Statement printStatement(const PrintSelection &selection)
 
 QString companyName()
 {
-    db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select 公司名稱 from 公司基本資料"));
-    if (!q.next())
+    const std::optional<QString> name = ReadReportCompanyName();
+    if (!name)
         throw DbError(QStringLiteral("公司基本資料沒有任何資料!"));
-    return q.value(0).toString().trimmed();
+    return *name;
 }
 
 }  // namespace customers

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/roc_dates.h"
+#include "core/roster_heading.h"
 #include "core/shared_values.h"
 #include "core/vb.h"
 #include "masters/memo_store.h"
@@ -48,16 +49,19 @@ rpt備忘錄資料表::rpt備忘錄資料表()
     Section &h = pageHeader();
     h.name = QStringLiteral("PageHeader");
     h.height = 1800;
-    addField(h, "txt公司名稱", "", 450, 0, 10080, 540, kai(20)).align = Align::Center;
-    addLabel(h, "Label1", "備忘錄資料表", 4050, 540, 2880, 540, kai(18)).align = Align::Center;
-    addLabel(h, "Label21", "印表日期：", 630, 1440, 1260, 360, f);
-    addField(h, "txt列表日期", "", 1890, 1440, 1350, 360, f);
-    addLabel(h, "Label28", "頁　　次：", 8280, 1440, 1260, 360, f);
-    addPageNumber(h, "txt頁次", 9540, 1440, 720, 360, f);
-    h.onFormat = [this](Section &) {
-        control("txt公司名稱").text = shared().ReportCompanyName;
-        control("txt列表日期").text = TodayRocSlashed();
-    };
+    RosterHeading heading;
+    heading.title = QStringLiteral("備忘錄資料表");
+    heading.companyLeft = 450;
+    heading.companyWidth = 10080;
+    heading.titleLeft = 4050;
+    heading.titleWidth = 2880;
+    heading.dateCaption = {QStringLiteral("Label21"), 630, 1440, 1260, 360};
+    heading.date = {QStringLiteral("txt列表日期"), 1890, 1440, 1350, 360};
+    heading.pageCaption = {QStringLiteral("Label28"), 8280, 1440, 1260, 360};
+    heading.page = {QStringLiteral("txt頁次"), 9540, 1440, 720, 360};
+    heading.font = f;
+    heading.centred = true;
+    AddRosterHeading(*this, h, heading);
 
     Section &d = detail();
     d.height = 12330;
@@ -119,8 +123,7 @@ void PrintMemos(bool preview, int style, const QString &printFrom, const QString
                 MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
                 return;
             }
-            shared().ReportCompanyName =
-                vb::Trim(c.scalar(QStringLiteral("select 公司名稱 from 公司基本資料 order by rowid limit 1")).toString());
+            shared().ReportCompanyName = ReadReportCompanyName(c).value_or(QString());
         }
         wait.reset();
         std::unique_ptr<Report> report;

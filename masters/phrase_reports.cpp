@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/roc_dates.h"
+#include "core/roster_heading.h"
 #include "core/shared_values.h"
 #include "core/vb.h"
 #include "masters/phrase_store.h"
@@ -18,22 +18,27 @@ rpt片語名冊資料表::rpt片語名冊資料表()
         const PhraseStatement s = PhraseListSql(shared().PrintFrom, shared().PrintTo);
         setSource(s.sql, s.params);
     };
-    onReportStart = [this] {
-        setPage(1, 1, 400, 300, 400, 1000);
-        m_pages = 0;
-    };
+    onReportStart = [this] { setPage(1, 1, 400, 300, 400, 1000); };
 
     const Font body = ming(12);
     Group &g = addGroup();
     g.header.name = QStringLiteral("GroupHeader1");
     g.header.height = 2280;
     g.header.repeatOnEveryPage = true;
-    addField(g.header, "txt公司名稱", "", 90, 0, 10620, 540, kai(20)).align = Align::Center;
-    addLabel(g.header, "Label1", "片語名冊資料表", 3870, 540, 3060, 540, kai(18)).align = Align::Center;
-    addLabel(g.header, "Label6", "印表日期：", 90, 1425, 1260, 360, body).align = Align::Center;
-    addField(g.header, "txt印表日期", "", 1350, 1425, 1170, 360, body);
-    addLabel(g.header, "Label10", "頁　　次：", 8640, 1425, 1260, 360, body).align = Align::Center;
-    addField(g.header, "txt頁次", "", 9900, 1425, 810, 360, body);
+    RosterHeading heading;
+    heading.title = QStringLiteral("片語名冊資料表");
+    heading.companyLeft = 90;
+    heading.companyWidth = 10620;
+    heading.titleLeft = 3870;
+    heading.titleWidth = 3060;
+    heading.dateCaption = {QStringLiteral("Label6"), 90, 1425, 1260, 360};
+    heading.date = {QStringLiteral("txt印表日期"), 1350, 1425, 1170, 360};
+    heading.pageCaption = {QStringLiteral("Label10"), 8640, 1425, 1260, 360};
+    heading.page = {QStringLiteral("txt頁次"), 9900, 1425, 810, 360};
+    heading.font = body;
+    heading.centred = true;
+    heading.centredCaptions = true;
+    AddRosterHeading(*this, g.header, heading);
     addLine(g.header, "Line4", 90, 1815, 10710, 1815);
     addLabel(g.header, "Label9", "類　　別", 90, 1905, 1755, 360, body).align = Align::Center;
     addLabel(g.header, "Label2", "代　號", 1890, 1905, 1440, 360, body).align = Align::Center;
@@ -45,12 +50,6 @@ rpt片語名冊資料表::rpt片語名冊資料表()
     addLine(g.header, "Line3", 1890, 2265, 3330, 2265);
     addLine(g.header, "Line8", 3375, 2265, 8055, 2265);
     addLine(g.header, "Line9", 8100, 2265, 10710, 2265);
-    g.header.onFormat = [this](Section &) {
-        ++m_pages;
-        control("txt公司名稱").text = shared().ReportCompanyName;
-        control("txt印表日期").text = TodayRocSlashed();
-        control("txt頁次").text = QString::number(m_pages);
-    };
 
     detail().height = 465;
     addField(detail(), "txt類別", "類別", 90, 75, 1755, 360, body);
@@ -83,8 +82,7 @@ void PrintPhraseList(bool preview, const QString &printFrom, const QString &prin
                 MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
                 return;
             }
-            shared().ReportCompanyName =
-                vb::Trim(c.scalar(QStringLiteral("select 公司名稱 from 公司基本資料 order by rowid limit 1")).toString());
+            shared().ReportCompanyName = ReadReportCompanyName(c).value_or(QString());
         }
         wait.reset();
         rpt片語名冊資料表 report;

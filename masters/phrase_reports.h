@@ -15,7 +15,6 @@ public:
     rpt片語名冊資料表();
 
 private:
-    int m_pages = 0;
     double m_rows = 0;
 };
 

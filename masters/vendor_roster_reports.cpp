@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/roc_dates.h"
+#include "core/roster_heading.h"
 #include "core/shared_values.h"
 #include "core/vb.h"
 #include "masters/vendor_store.h"
@@ -35,17 +35,19 @@ rpt廠商名冊資料表::rpt廠商名冊資料表()
 
     Section &h = pageHeader();
     h.height = 1635;
-    addField(h, "txt公司名稱", "", 180, 0, 10530, 540, kai(20));
-    addLabel(h, "Label1", "廠商名冊資料表", 3870, 540, 3150, 540, kai(18));
-    addLabel(h, "Label21", "印表日期：", 180, 1305, 1170, 270, ming(11));
-    addField(h, "txt列表日期", "", 1350, 1305, 1350, 270, ming(11));
-    addLabel(h, "Label28", "頁　　次：", 7740, 1305, 1170, 270, ming(11));
-    addPageNumber(h, "txt頁次", 8910, 1305, 720, 270, ming(11));
+    RosterHeading heading;
+    heading.title = QStringLiteral("廠商名冊資料表");
+    heading.companyLeft = 180;
+    heading.companyWidth = 10530;
+    heading.titleLeft = 3870;
+    heading.titleWidth = 3150;
+    heading.dateCaption = {QStringLiteral("Label21"), 180, 1305, 1170, 270};
+    heading.date = {QStringLiteral("txt列表日期"), 1350, 1305, 1350, 270};
+    heading.pageCaption = {QStringLiteral("Label28"), 7740, 1305, 1170, 270};
+    heading.page = {QStringLiteral("txt頁次"), 8910, 1305, 720, 270};
+    heading.font = ming(11);
+    AddRosterHeading(*this, h, heading);
     addLine(h, "Line3", 180, 1620, 10710, 1620);
-    h.onFormat = [this](Section &) {
-        control("txt公司名稱").text = shared().ReportCompanyName;
-        control("txt列表日期").text = TodayRocSlashed();
-    };
 
     Section &d = detail();
     d.height = 3180;
@@ -97,17 +99,23 @@ rpt廠商名冊資料表_簡表::rpt廠商名冊資料表_簡表()
         rowCounter = 0;
         selectRows(*this);
     };
-    onReportStart = [this] {
-        setPage(2, 1, 400, 500, 400, 500);
-        pageCounter = 0;
-    };
+    onReportStart = [this] { setPage(2, 1, 400, 500, 400, 500); };
 
     Group &g = addGroup();
     Section &h = g.header;
     h.height = 2085;
     h.repeatOnEveryPage = true;
-    addLabel(h, "Label1", "廠商名冊資料表", 5850, 540, 3150, 540, kai(18));
-    addField(h, "txt公司名稱", "", 90, 0, 14670, 540, kai(20));
+    RosterHeading heading;
+    heading.title = QStringLiteral("廠商名冊資料表");
+    heading.companyLeft = 90;
+    heading.companyWidth = 14670;
+    heading.titleLeft = 5850;
+    heading.titleWidth = 3150;
+    heading.dateCaption = {QStringLiteral("Label9"), 90, 1440, 1080, 270};
+    heading.date = {QStringLiteral("txt列表日期"), 1080, 1440, 990, 270};
+    heading.pageCaption = {QStringLiteral("Label12"), 12960, 1440, 1080, 270};
+    heading.page = {QStringLiteral("txt頁次"), 14040, 1440, 720, 270};
+    AddRosterHeading(*this, h, heading);
     addLabel(h, "Label2", "廠商代號", 90, 1785, 945, 270);
     addLabel(h, "Label3", "廠　　商　　名　　稱", 1080, 1785, 3780, 270);
     addLabel(h, "Label4", "聯  絡  電  話", 4905, 1785, 1440, 270);
@@ -115,22 +123,12 @@ rpt廠商名冊資料表_簡表::rpt廠商名冊資料表_簡表()
     addLabel(h, "Label6", "統一編號", 7875, 1785, 900, 270);
     addLabel(h, "Label7", "聯 絡 人", 8820, 1785, 1035, 270);
     addLabel(h, "Label8", "通　　　　訊　　　　地　　　　址", 9900, 1785, 4860, 270);
-    addLabel(h, "Label9", "印表日期：", 90, 1440, 1080, 270);
-    addField(h, "txt列表日期", "", 1080, 1440, 990, 270);
     addLine(h, "Line3", 90, 1710, 14760, 1710);
     const int underlines[][2] = {{90, 1035},   {1080, 4860}, {4905, 6345}, {6390, 7830},
                                  {7875, 8775}, {8820, 9855}, {9900, 14760}};
     int n = 4;
     for (const auto &u : underlines)
         addLine(h, QStringLiteral("Line%1").arg(n++), u[0], 2070, u[1], 2070);
-    addLabel(h, "Label12", "頁　　次：", 12960, 1440, 1080, 270);
-    addField(h, "txt頁次", "", 14040, 1440, 720, 270);
-    h.onFormat = [this](Section &) {
-        ++pageCounter;
-        control("txt公司名稱").text = shared().ReportCompanyName;
-        control("txt列表日期").text = TodayRocSlashed();
-        control("txt頁次").text = QString::number(pageCounter);
-    };
 
     Section &d = detail();
     d.height = 375;

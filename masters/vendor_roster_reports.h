@@ -17,12 +17,11 @@ public:
 };
 
 // The short roster: one line per vendor, landscape Letter, the heading
-// block repeated on every page with its own page counter, and the count
+// block repeated on every page with the page number, and the count
 // once after the last row.
 class rpt廠商名冊資料表_簡表 : public report::Report {
 public:
     rpt廠商名冊資料表_簡表();
-    int pageCounter = 0;
     double rowCounter = 0;
 };
 

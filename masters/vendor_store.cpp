@@ -5,6 +5,7 @@
 
 #include "core/numbering.h"
 #include "core/roc_dates.h"
+#include "core/roster_heading.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 
@@ -383,5 +384,5 @@ std::optional<QString> QuickFindVendor(const QString &shortName, const QString &
 
 QString VendorReportCompanyName()
 {
-    return vb::Trim(db::scalar(QStringLiteral("select 公司名稱 from 公司基本資料 limit 1")).toString());
+    return ReadReportCompanyName().value_or(QString());
 }

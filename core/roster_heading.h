@@ -1,0 +1,44 @@
+#pragma once
+// The heading the rosters and lists share: the company name in 標楷體 20 pt
+// over the report's title in 18 pt, and below them "印表日期：" with today's
+// ROC date and "頁　　次：" with the page number. Each report keeps its own
+// places, fonts and control names; the band fills the texts each time it is
+// laid out.
+
+#include <QString>
+
+#include <optional>
+
+#include "platform/report/report.h"
+
+namespace db {
+class Connection;
+}
+
+struct HeadingPlace {
+    QString name;
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+struct RosterHeading {
+    QString title;                          // "客戶名冊資料表", in Label1
+    int companyLeft = 0, companyWidth = 0;  // txt公司名稱: top 0, 540 high
+    int titleLeft = 0, titleWidth = 0;      // the title: top 540, 540 high
+    HeadingPlace dateCaption;               // "印表日期："
+    HeadingPlace date;                      // today, ROC yyy/m/d
+    HeadingPlace pageCaption;               // "頁　　次："
+    HeadingPlace page;                      // the running page number
+    report::Font font;                      // of the two captions, the date and the page number
+    bool centred = false;                   // company name and title centred
+    bool centredCaptions = false;           // the two captions centred
+};
+
+// Adds the heading's controls to `band` and fills the company name (from
+// ReportCompanyName) and the date whenever the band is laid out, after the
+// band's own format hook, if it has one.
+void AddRosterHeading(report::Report &r, report::Section &band, const RosterHeading &h);
+
+// The company name printouts head with: 公司名稱 of the first row of
+// 公司基本資料, trimmed; none when the table has no row.
+std::optional<QString> ReadReportCompanyName(db::Connection &c);
+std::optional<QString> ReadReportCompanyName();
