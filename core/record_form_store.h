@@ -45,6 +45,15 @@ struct MasterStoreSpec {
     QString duplicateText = QStringLiteral("代號重複!");
     QString emptyKeyText = QStringLiteral("代號不可為空白!");  // a save or delete without a key
     bool editAsDeleteInsert = false;   // an edit deletes the old row and inserts the new one
+
+    // A table known only by its key: enough for the moves and the newest code.
+    static MasterStoreSpec keyed(const QString &table, const QString &keyColumn)
+    {
+        MasterStoreSpec s;
+        s.table = table;
+        s.keyColumn = keyColumn;
+        return s;
+    }
 };
 
 namespace masterstore {

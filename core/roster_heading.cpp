@@ -4,6 +4,8 @@
 #include "core/shared_values.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
+#include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
 
 using namespace report;
 
@@ -43,4 +45,36 @@ std::optional<QString> ReadReportCompanyName()
 {
     db::Connection c;
     return ReadReportCompanyName(c);
+}
+
+void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const QString &checkSql,
+                  const QVariantList &checkParams, const std::function<std::unique_ptr<Report>()> &make,
+                  QWidget *parent)
+{
+    std::optional<WaitCursor> wait(std::in_place);
+    try {
+        shared().PrintFrom = printFrom;
+        shared().PrintTo = printTo;
+        {
+            db::Connection c;
+            if (c.select(checkSql, checkParams).rowCount() == 0) {
+                wait.reset();
+                MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
+                return;
+            }
+            shared().ReportCompanyName = ReadReportCompanyName(c).value_or(QString());
+        }
+        wait.reset();
+        const std::unique_ptr<Report> report = make();
+        if (preview)
+            report->preview(parent);
+        else
+            report->printWithDialog(parent);
+    } catch (const DbError &e) {
+        wait.reset();
+        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
+    } catch (const ReportError &e) {
+        wait.reset();
+        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
+    }
 }

@@ -6,10 +6,15 @@
 // laid out.
 
 #include <QString>
+#include <QVariantList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/report/report.h"
+
+class QWidget;
 
 namespace db {
 class Connection;
@@ -42,3 +47,11 @@ void AddRosterHeading(report::Report &r, report::Section &band, const RosterHead
 // 公司基本資料, trimmed; none when the table has no row.
 std::optional<QString> ReadReportCompanyName(db::Connection &c);
 std::optional<QString> ReadReportCompanyName();
+
+// The print run of a list: PrintFrom / PrintTo set, "查無任何資料!" (訊息)
+// when `checkSql` finds no row, else ReportCompanyName read and the report
+// `make` gives previewed, or printed after the printer dialog. A failure is
+// shown under "印表錯誤".
+void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const QString &checkSql,
+                  const QVariantList &checkParams, const std::function<std::unique_ptr<report::Report>()> &make,
+                  QWidget *parent);

@@ -1,16 +1,12 @@
 #include "masters/memo_reports.h"
 
 #include <memory>
-#include <optional>
 
 #include "core/roc_dates.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
 #include "core/vb.h"
 #include "masters/memo_store.h"
-#include "platform/db/db.h"
-#include "platform/ui/look.h"
-#include "platform/ui/msgbox.h"
 
 using namespace report;
 
@@ -111,35 +107,10 @@ rpt公告::rpt公告()
 
 void PrintMemos(bool preview, int style, const QString &printFrom, const QString &printTo, QWidget *parent)
 {
-    std::optional<WaitCursor> wait(std::in_place);
-    try {
-        shared().PrintFrom = printFrom;
-        shared().PrintTo = printTo;
-        {
-            db::Connection c;
-            const MemoStatement s = MemoListSql(printFrom, printTo);
-            if (c.select(s.sql, s.params).rowCount() == 0) {
-                wait.reset();
-                MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
-                return;
-            }
-            shared().ReportCompanyName = ReadReportCompanyName(c).value_or(QString());
-        }
-        wait.reset();
-        std::unique_ptr<Report> report;
+    const MemoStatement s = MemoListSql(printFrom, printTo);
+    RunListPrint(preview, printFrom, printTo, s.sql, s.params, [style]() -> std::unique_ptr<Report> {
         if (style == 0)
-            report = std::make_unique<rpt備忘錄資料表>();
-        else
-            report = std::make_unique<rpt公告>();
-        if (preview)
-            report->preview(parent);
-        else
-            report->printWithDialog(parent);
-    } catch (const DbError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
-    } catch (const ReportError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
-    }
+            return std::make_unique<rpt備忘錄資料表>();
+        return std::make_unique<rpt公告>();
+    }, parent);
 }

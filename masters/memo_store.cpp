@@ -12,12 +12,7 @@ const QString kTable = QStringLiteral("備忘錄");
 
 const MasterStoreSpec &memoTable()
 {
-    static const MasterStoreSpec spec = [] {
-        MasterStoreSpec m;
-        m.table = kTable;
-        m.keyColumn = QStringLiteral("代號");
-        return m;
-    }();
+    static const MasterStoreSpec spec = MasterStoreSpec::keyed(kTable, QStringLiteral("代號"));
     return spec;
 }
 

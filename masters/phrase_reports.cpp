@@ -1,14 +1,10 @@
 #include "masters/phrase_reports.h"
 
-#include <optional>
+#include <memory>
 
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
-#include "core/vb.h"
 #include "masters/phrase_store.h"
-#include "platform/db/db.h"
-#include "platform/ui/look.h"
-#include "platform/ui/msgbox.h"
 
 using namespace report;
 
@@ -70,31 +66,7 @@ rpt片語名冊資料表::rpt片語名冊資料表()
 
 void PrintPhraseList(bool preview, const QString &printFrom, const QString &printTo, QWidget *parent)
 {
-    std::optional<WaitCursor> wait(std::in_place);
-    try {
-        shared().PrintFrom = printFrom;
-        shared().PrintTo = printTo;
-        {
-            db::Connection c;
-            const PhraseStatement s = PhraseListSql(printFrom, printTo);
-            if (c.select(s.sql, s.params).rowCount() == 0) {
-                wait.reset();
-                MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
-                return;
-            }
-            shared().ReportCompanyName = ReadReportCompanyName(c).value_or(QString());
-        }
-        wait.reset();
-        rpt片語名冊資料表 report;
-        if (preview)
-            report.preview(parent);
-        else
-            report.printWithDialog(parent);
-    } catch (const DbError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
-    } catch (const ReportError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
-    }
+    const PhraseStatement s = PhraseListSql(printFrom, printTo);
+    RunListPrint(preview, printFrom, printTo, s.sql, s.params, [] { return std::make_unique<rpt片語名冊資料表>(); },
+                 parent);
 }

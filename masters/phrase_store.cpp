@@ -10,12 +10,7 @@ const QString kTable = QStringLiteral("片語資料");
 
 const MasterStoreSpec &phraseTable()
 {
-    static const MasterStoreSpec spec = [] {
-        MasterStoreSpec m;
-        m.table = kTable;
-        m.keyColumn = QStringLiteral("代號");
-        return m;
-    }();
+    static const MasterStoreSpec spec = MasterStoreSpec::keyed(kTable, QStringLiteral("代號"));
     return spec;
 }
 

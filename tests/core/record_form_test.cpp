@@ -33,11 +33,9 @@ RecordFormSpec fakeSpec()
     s.caption = QStringLiteral("測試");
     s.keyBox = QStringLiteral("txt代號");
     s.firstBox = QStringLiteral("txt名稱");
-    RecordField key{QStringLiteral("txt代號"), QStringLiteral("代號:"), QStringLiteral("代號"), 6};
-    key.filter = RecordField::Upper;
-    RecordField name{QStringLiteral("txt名稱"), QStringLiteral("名稱:"), QStringLiteral("名稱"), 20};
-    RecordField date{QStringLiteral("txt日期"), QStringLiteral("日期:"), QStringLiteral("日期"), 7};
-    date.filter = RecordField::Digits;
+    RecordField key = RecordField::make(QStringLiteral("txt代號"), QStringLiteral("代號:"), 6, RecordField::Upper);
+    RecordField name = RecordField::make(QStringLiteral("txt名稱"), QStringLiteral("名稱:"), 20);
+    RecordField date = RecordField::make(QStringLiteral("txt日期"), QStringLiteral("日期:"), 7, RecordField::Digits);
     date.rocDate = true;
     date.dateMessage = QStringLiteral("「日期」日期輸入錯誤!");
     s.fields = {key, name, date};
