@@ -474,43 +474,52 @@ bool RecordForm::handleFormKey(QKeyEvent *k)
 {
     const auto mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool ctrlOnly = mods == Qt::ControlModifier;
+    const auto enabled = [this](const char *key) { return Toolbar1->isButtonEnabled(QString::fromLatin1(key)); };
+    // A key the form acts on is used up here: left to travel on, an
+    // unaccepted key can come back from the window system once the message
+    // box its action opened has closed, and the action would run twice.
     switch (k->key()) {
     case Qt::Key_F8:
-        if (Toolbar1->isButtonEnabled(QStringLiteral("save")))
-            SaveRecord();
-        break;
+        if (!enabled("save"))
+            return false;
+        SaveRecord();
+        return true;
     case Qt::Key_F1:
         Toolbar1->setButtonPressed(QStringLiteral("edit"), false);
         StartNew();
-        break;
-    case Qt::Key_F2: EnterQueryMode(); break;
+        return true;
+    case Qt::Key_F2: EnterQueryMode(); return true;
     case Qt::Key_F3:
-        if (Toolbar1->isButtonEnabled(QStringLiteral("del")))
-            DeleteRecord(CurrentCode);
-        break;
-    case Qt::Key_F4: EnterPrintMode(); break;
+        if (!enabled("del"))
+            return false;
+        DeleteRecord(CurrentCode);
+        return true;
+    case Qt::Key_F4: EnterPrintMode(); return true;
     case Qt::Key_Home:
-        if (ctrlOnly && Toolbar1->isButtonEnabled(QStringLiteral("first")))
-            GoToFirst();
-        break;
+        if (!ctrlOnly || !enabled("first"))
+            return false;
+        GoToFirst();
+        return true;
     case Qt::Key_End:
-        if (ctrlOnly && Toolbar1->isButtonEnabled(QStringLiteral("last")))
-            GoToLast();
-        break;
+        if (!ctrlOnly || !enabled("last"))
+            return false;
+        GoToLast();
+        return true;
     case Qt::Key_PageUp:
-        if (Toolbar1->isButtonEnabled(QStringLiteral("previous")))
-            GoToPrevious();
-        break;
+        if (!enabled("previous"))
+            return false;
+        GoToPrevious();
+        return true;
     case Qt::Key_PageDown:
-        if (Toolbar1->isButtonEnabled(QStringLiteral("next")))
-            GoToNext();
-        break;
+        if (!enabled("next"))
+            return false;
+        GoToNext();
+        return true;
     case Qt::Key_Escape:
         close();
         return true;
-    default: break;
+    default: return false;
     }
-    return false;
 }
 
 void RecordForm::keyBoxPressed()

@@ -241,6 +241,33 @@ TEST_F(RecordFormTest, FunctionKeysActOnlyWhileTheirButtonsAreEnabled)
     EXPECT_FALSE(f.isVisible());
 }
 
+TEST_F(RecordFormTest, AKeyTheFormActsOnIsUsedUpAndActsOnce)
+{
+    add(QStringLiteral("A1"), QStringLiteral("名"));
+    MessageRecorder msgs;
+    FakeForm f;
+    open(f);
+    msgs.clear();
+    press(f, Qt::Key_F1);
+    ASSERT_EQ(f.ModeWord, kModeNew);
+    f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("甲"));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && f.isAncestorOf(focus));
+    // An unaccepted key goes back to the window system, which may hand it
+    // over again once the save's message box has closed.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QApplication::sendEvent(focus, &press);
+    EXPECT_TRUE(press.isAccepted());
+    EXPECT_EQ(countRows(QStringLiteral("測試")), 2);
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.last(), QStringLiteral("資料儲存完畢!"));
+    // A key the form leaves alone still reaches the box.
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    f.Toolbar1->setButtonEnabled(QStringLiteral("save"), false);
+    QApplication::sendEvent(QApplication::focusWidget(), &other);
+    EXPECT_FALSE(other.isAccepted());
+}
+
 TEST_F(RecordFormTest, BackButtonsReturnToTheModeOfTheLastToolbarClick)
 {
     add(QStringLiteral("A1"), QStringLiteral("甲"));
