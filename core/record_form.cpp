@@ -917,11 +917,16 @@ void RecordForm::SaveRecord()
         // next free code: the box shows the code used while the message is up.
         keyBox()->setText(used);
         MsgBox(m_spec.savedNewMessage, vbInformation, m_spec.savedNewTitle);
+        // The form then stands on the greatest code (the print panel's single
+        // record) while the next new record starts.
+        FetchNewestCode();
         StartNew();
     } else {
         MsgBox(m_spec.savedEditMessage, vbInformation, m_spec.savedEditTitle);
-        if (request.renameConfirmed && m_spec.afterRenameShowFirst)
+        if (request.renameConfirmed && m_spec.afterRenameShowFirst) {
+            FetchNewestCode();
             GoToFirst();
+        }
     }
 }
 

@@ -135,12 +135,7 @@ QString frm員工管理系統::storeSave(const QVariantMap &values, const SaveRe
         EmployeeField(r, i) = values.value(EmployeeColumns().at(i)).toString();
     r.百分比 = vb::NumberText(values.value(QStringLiteral("百分比")).toDouble());
     try {
-        const QString used = SaveEmployee(r, request.isNew, request.oldCode, request.keyWasProposed);
-        // After a new employee the form stands on the greatest code (what
-        // the print panel offers as the single record).
-        if (request.isNew)
-            CurrentCode = NewestEmployeeCode().value_or(CurrentCode);
-        return used;
+        return SaveEmployee(r, request.isNew, request.oldCode, request.keyWasProposed);
     } catch (const DbError &e) {
         throw DbError(EmployeeSaveErrorText(e), e.nativeCode(), e.isDuplicateKey());
     }

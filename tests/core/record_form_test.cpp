@@ -329,6 +329,7 @@ TEST_F(RecordFormTest, SaveChecksAsksAndRenamesOnlyAfterConfirmation)
     EXPECT_TRUE(f.lastSave.isNew && f.lastSave.keyWasProposed);
     EXPECT_EQ(db::scalar(QStringLiteral("select 日期 from 測試 where 代號 = 'B3'")).toString(), QStringLiteral("0990131"));
     EXPECT_EQ(text(f, "txt代號"), QStringLiteral("B4"));  // ready for the next one
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("B3"));         // standing on the greatest code
     f.box(QStringLiteral("txt代號"))->setText(QStringLiteral("A1"));
     f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("重"));
     f.ToolbarClick(QStringLiteral("save"));
