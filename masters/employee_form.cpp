@@ -11,20 +11,9 @@
 
 namespace {
 
-RecordField field(const char *box, const char *label, int limit, RecordField::Filter filter = RecordField::NoFilter)
+RecordField dateField(const QString &box, const QString &label)
 {
-    RecordField f;
-    f.box = QString::fromUtf8(box);
-    f.label = QString::fromUtf8(label);
-    f.column = f.box.mid(3);
-    f.limit = limit;
-    f.filter = filter;
-    return f;
-}
-
-RecordField dateField(const char *box, const char *label)
-{
-    RecordField f = field(box, label, 7, RecordField::Decimal);
+    RecordField f = RecordField::make(box, label, 7, RecordField::Decimal);
     f.rocDate = true;
     f.dateMessage = QStringLiteral("「%1」輸入錯誤!").arg(f.column);
     return f;
@@ -32,29 +21,30 @@ RecordField dateField(const char *box, const char *label)
 
 RecordFormSpec employeeSpec()
 {
+    using F = RecordField;
     RecordFormSpec s;
     s.formName = QStringLiteral("frm員工管理系統");
     s.caption = QStringLiteral("員工管理系統");
     s.keyBox = QStringLiteral("txt員工代號");
     s.firstBox = QStringLiteral("txt員工姓名");
     s.fieldsPerRow = 3;
-    RecordField address = field("txt通訊地址", "通訊地址:", 100);
+    F address = F::make("txt通訊地址", "通訊地址:", 100);
     address.wide = true;
-    RecordField domicile = field("txt戶籍地址", "戶籍地址:", 100);
+    F domicile = F::make("txt戶籍地址", "戶籍地址:", 100);
     domicile.wide = true;
-    RecordField bonus = field("txt百分比", "獎金％數:", 5, RecordField::Decimal);
+    F bonus = F::make("txt百分比", "獎金％數:", 5, F::Decimal);
     bonus.rightAligned = true;
     bonus.numeric = true;
     bonus.after = QStringLiteral("％");
     s.fields = {
-        field("txt員工代號", "員工代號:", 10, RecordField::Upper),
-        field("txt員工姓名", "員工姓名:", 10),
+        F::make("txt員工代號", "員工代號:", 10, F::Upper),
+        F::make("txt員工姓名", "員工姓名:", 10),
         dateField("txt到職日期", "到職日期:"),
-        field("txt身份證號", "身份證號:", 15, RecordField::Upper),
-        field("txt聯絡電話", "聯絡電話:", 20),
+        F::make("txt身份證號", "身份證號:", 15, F::Upper),
+        F::make("txt聯絡電話", "聯絡電話:", 20),
         dateField("txt離職日期", "離職日期:"),
-        field("txt轉帳帳號", "轉帳帳號:", 20, RecordField::Upper),
-        field("txt行動電話", "行動電話:", 20),
+        F::make("txt轉帳帳號", "轉帳帳號:", 20, F::Upper),
+        F::make("txt行動電話", "行動電話:", 20),
         dateField("txt出生日期", "出生日期:"),
         address,
         domicile,
