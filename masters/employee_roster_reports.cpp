@@ -1,12 +1,10 @@
 #include "masters/employee_roster_reports.h"
 
-#include "core/roc_dates.h"
+#include <memory>
+
+#include "core/roster_heading.h"
 #include "core/shared_values.h"
-#include "core/vb.h"
 #include "masters/employee_store.h"
-#include "platform/db/db.h"
-#include "platform/ui/look.h"
-#include "platform/ui/msgbox.h"
 
 using namespace report;
 
@@ -16,22 +14,24 @@ rpt員工名冊資料表::rpt員工名冊資料表()
         const EmployeeQuery q = EmployeeRosterSql(shared().PrintFrom, shared().PrintTo);
         setSource(q.sql, q.params);
     };
-    onReportStart = [this] {
-        setPage(1, 1, 400, 500, 400, 1000);
-        m_pageCounter = 0;
-    };
+    onReportStart = [this] { setPage(1, 1, 400, 500, 400, 1000); };
 
     Group &g = addGroup();
     g.header.height = 2085;
     g.header.repeatOnEveryPage = true;
     g.footer.height = 510;
 
-    addField(g.header, "txt公司名稱", "", 90, 0, 10710, 540, kai(20));
-    addLabel(g.header, "Label1", "員工名冊資料表", 3870, 540, 3150, 540, kai(18));
-    addLabel(g.header, "Label9", "印表日期：", 90, 1410, 1080, 270);
-    addField(g.header, "txt印表日期", "", 1170, 1410, 990, 270);
-    addLabel(g.header, "Label12", "頁　　次：", 9000, 1410, 1080, 270);
-    addField(g.header, "txt頁次", "", 10080, 1410, 720, 270);
+    RosterHeading heading;
+    heading.title = QStringLiteral("員工名冊資料表");
+    heading.companyLeft = 90;
+    heading.companyWidth = 10710;
+    heading.titleLeft = 3870;
+    heading.titleWidth = 3150;
+    heading.dateCaption = {QStringLiteral("Label9"), 90, 1410, 1080, 270};
+    heading.date = {QStringLiteral("txt印表日期"), 1170, 1410, 990, 270};
+    heading.pageCaption = {QStringLiteral("Label12"), 9000, 1410, 1080, 270};
+    heading.page = {QStringLiteral("txt頁次"), 10080, 1410, 720, 270};
+    AddRosterHeading(*this, g.header, heading);
     addLine(g.header, "Line1", 90, 1710, 10800, 1710);
 
     // Column titles, each underlined by a line as long as itself.
@@ -53,13 +53,6 @@ rpt員工名冊資料表::rpt員工名冊資料表()
         addLine(g.header, QStringLiteral("LineTitle%1").arg(++n), c.left, 2070, c.left + c.width, 2070);
         addField(detail(), c.field, QString::fromUtf8(c.column), c.left, 45, c.width, 270);
     }
-    g.header.onFormat = [this](Section &) {
-        ++m_pageCounter;
-        control("txt公司名稱").text = shared().ReportCompanyName;
-        control("txt印表日期").text = TodayRocSlashed();
-        control("txt頁次").text = QString::number(m_pageCounter);
-    };
-
     detail().height = 375;
     addLine(detail(), "LineDetail", 90, 360, 10800, 360);
     detail().onFormat = [this](Section &) { m_rowCounter += 1; };
@@ -71,41 +64,9 @@ rpt員工名冊資料表::rpt員工名冊資料表()
     g.footer.onFormat = [this](Section &) { control("txt筆數").text = QString::number(m_rowCounter); };
 }
 
-namespace {
-
-// Whether the selection holds an employee; sets the heading's company name.
-bool prepareRoster(const QString &printFrom, const QString &printTo)
-{
-    WaitCursor wait;
-    shared().PrintFrom = printFrom;
-    shared().PrintTo = printTo;
-    db::Connection c;
-    const EmployeeQuery q = EmployeeRosterSql(printFrom, printTo);
-    if (!c.scalar(QStringLiteral("select count(*) from (%1)").arg(q.sql), q.params).toInt())
-        return false;
-    // Without a company row yet the heading is left empty.
-    shared().ReportCompanyName =
-        vb::Trim(c.scalar(QStringLiteral("select 公司名稱 from 公司基本資料 order by rowid limit 1")).toString());
-    return true;
-}
-
-} // namespace
-
 void PrintEmployeeRoster(const QString &printFrom, const QString &printTo, bool preview, QWidget *parent)
 {
-    try {
-        if (!prepareRoster(printFrom, printTo)) {
-            MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
-            return;
-        }
-        rpt員工名冊資料表 report;
-        if (preview)
-            report.preview(parent);
-        else
-            report.printWithDialog(parent);
-    } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
-    } catch (const ReportError &e) {
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
-    }
+    const EmployeeQuery q = EmployeeRosterSql(printFrom, printTo);
+    RunListPrint(preview, printFrom, printTo, q.sql, q.params, [] { return std::make_unique<rpt員工名冊資料表>(); },
+                 parent);
 }

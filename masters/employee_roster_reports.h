@@ -16,7 +16,6 @@ public:
     rpt員工名冊資料表();
 
 private:
-    int m_pageCounter = 0;
     double m_rowCounter = 0;
 };
 
