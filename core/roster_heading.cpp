@@ -33,6 +33,43 @@ void AddRosterHeading(Report &r, Section &band, const RosterHeading &h)
     };
 }
 
+RosterHeading BlockRosterHeading(const QString &title)
+{
+    RosterHeading h;
+    h.title = title;
+    h.companyLeft = 180;
+    h.companyWidth = 10530;
+    h.titleLeft = 3870;
+    h.titleWidth = 3150;
+    h.dateCaption = {QStringLiteral("Label21"), 180, 1305, 1170, 270};
+    h.date = {QStringLiteral("txt列表日期"), 1350, 1305, 1350, 270};
+    h.pageCaption = {QStringLiteral("Label28"), 7740, 1305, 1170, 270};
+    h.page = {QStringLiteral("txt頁次"), 8910, 1305, 720, 270};
+    h.font = ming(11);
+    return h;
+}
+
+void AddRosterCount(Report &r, Section &detail, Section &footer, int right, double &counter)
+{
+    detail.onFormat = [&counter](Section &) { ++counter; };
+    footer.height = 435;
+    r.addLine(footer, QStringLiteral("Line11"), 90, 360, right, 360);
+    r.addLabel(footer, QStringLiteral("Label10"), QStringLiteral("合　　計："), 90, 60, 1080, 270);
+    r.addField(footer, QStringLiteral("txt筆數"), QString(), 1170, 60, 540, 270);
+    r.addLabel(footer, QStringLiteral("Label11"), QStringLiteral("件"), 1710, 60, 360, 270);
+    footer.onFormat = [&r, &counter](Section &) {
+        r.control(QStringLiteral("txt筆數")).text = QString::number(static_cast<long long>(counter));
+    };
+}
+
+QString RosterDate(const QString &rocDate)
+{
+    const auto part = [&](int start, int length) {
+        return QString::number(static_cast<long long>(vb::Val(rocDate.mid(start, length))));
+    };
+    return part(0, 3) + QStringLiteral(" 年 ") + part(3, 2) + QStringLiteral(" 月 ") + part(5, 2) + QStringLiteral(" 日");
+}
+
 std::optional<QString> ReadReportCompanyName(db::Connection &c)
 {
     const QVariant name = c.scalar(QStringLiteral("select 公司名稱 from 公司基本資料 order by rowid limit 1"));

@@ -38,10 +38,23 @@ struct RosterHeading {
     bool centredCaptions = false;           // the two captions centred
 };
 
+// The heading of the rosters that print each record as a block of its own
+// under a page header (customers, vendors): Letter upright, 明體 11 pt.
+RosterHeading BlockRosterHeading(const QString &title);
+
 // Adds the heading's controls to `band` and fills the company name (from
 // ReportCompanyName) and the date whenever the band is laid out, after the
 // band's own format hook, if it has one.
 void AddRosterHeading(report::Report &r, report::Section &band, const RosterHeading &h);
+
+// The count under a one-line-a-row roster: "合　　計：" n "件" over a line
+// ending at `right`, in a footer 435 high; `counter` goes up with each
+// detail row (the report sets it back to 0 before a run).
+void AddRosterCount(report::Report &r, report::Section &detail, report::Section &footer, int right, double &counter);
+
+// A ROC date as the block rosters print it: "1090503" -> "109 年 5 月 3 日";
+// an empty date gives "0 年 0 月 0 日".
+QString RosterDate(const QString &rocDate);
 
 // The company name printouts head with: 公司名稱 of the first row of
 // 公司基本資料, trimmed; none when the table has no row.

@@ -4,7 +4,6 @@
 
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
-#include "core/vb.h"
 #include "masters/customer_store.h"
 
 using namespace report;
@@ -19,13 +18,7 @@ void selectRows(Report &r)
 
 }  // namespace
 
-QString CustomerRosterDate(const QString &rocDate)
-{
-    const auto part = [&](int start, int length) {
-        return QString::number(static_cast<long long>(vb::Val(rocDate.mid(start, length))));
-    };
-    return part(0, 3) + QStringLiteral(" 年 ") + part(3, 2) + QStringLiteral(" 月 ") + part(5, 2) + QStringLiteral(" 日");
-}
+QString CustomerRosterDate(const QString &rocDate) { return RosterDate(rocDate); }
 
 rpt客戶名冊資料表_簡表::rpt客戶名冊資料表_簡表(bool sideways)
 {
@@ -86,15 +79,7 @@ rpt客戶名冊資料表_簡表::rpt客戶名冊資料表_簡表(bool sideways)
         addField(d, QStringLiteral("txt") + column, column, c.left, 60, c.width, 270);
     }
     addLine(d, "Line2", 90, 360, right, 360);
-    d.onFormat = [this](Section &) { ++rowCounter; };
-
-    Section &f = g.footer;
-    f.height = 435;
-    addLine(f, "Line11", 90, 360, right, 360);
-    addLabel(f, "Label10", "合　　計：", 90, 60, 1080, 270);
-    addField(f, "txt筆數", "", 1170, 60, 540, 270);
-    addLabel(f, "Label11", "件", 1710, 60, 360, 270);
-    f.onFormat = [this](Section &) { control("txt筆數").text = QString::number(static_cast<long long>(rowCounter)); };
+    AddRosterCount(*this, d, g.footer, right, rowCounter);
 }
 
 rpt客戶名冊資料表::rpt客戶名冊資料表()
@@ -104,18 +89,7 @@ rpt客戶名冊資料表::rpt客戶名冊資料表()
 
     Section &h = pageHeader();
     h.height = 1650;
-    RosterHeading heading;
-    heading.title = QStringLiteral("客戶名冊資料表");
-    heading.companyLeft = 180;
-    heading.companyWidth = 10530;
-    heading.titleLeft = 3870;
-    heading.titleWidth = 3150;
-    heading.dateCaption = {QStringLiteral("Label21"), 180, 1305, 1170, 270};
-    heading.date = {QStringLiteral("txt列表日期"), 1350, 1305, 1350, 270};
-    heading.pageCaption = {QStringLiteral("Label28"), 7740, 1305, 1170, 270};
-    heading.page = {QStringLiteral("txt頁次"), 8910, 1305, 720, 270};
-    heading.font = ming(11);
-    AddRosterHeading(*this, h, heading);
+    AddRosterHeading(*this, h, BlockRosterHeading(QStringLiteral("客戶名冊資料表")));
     addLine(h, "Line3", 180, 1620, 10710, 1620);
 
     Section &d = detail();
@@ -153,7 +127,7 @@ rpt客戶名冊資料表::rpt客戶名冊資料表()
     }
     addLine(d, "Line2", 180, 3150, 10710, 3150);
     d.onFormat = [this](Section &) {
-        control("txt建檔日期").text = CustomerRosterDate(text(QStringLiteral("建檔日期")));
+        control("txt建檔日期").text = RosterDate(text(QStringLiteral("建檔日期")));
     };
 }
 

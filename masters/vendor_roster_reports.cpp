@@ -4,7 +4,6 @@
 
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
-#include "core/vb.h"
 #include "masters/vendor_store.h"
 
 using namespace report;
@@ -19,14 +18,7 @@ void selectRows(Report &r)
 
 } // namespace
 
-QString VendorRosterDate(const QString &rocDate)
-{
-    const auto part = [&](int start, int length) {
-        return QString::number(static_cast<long long>(vb::Val(rocDate.mid(start, length))));
-    };
-    return part(0, 3) + QStringLiteral(" 年 ") + part(3, 2) + QStringLiteral(" 月 ") + part(5, 2) +
-           QStringLiteral(" 日");
-}
+QString VendorRosterDate(const QString &rocDate) { return RosterDate(rocDate); }
 
 rpt廠商名冊資料表::rpt廠商名冊資料表()
 {
@@ -35,18 +27,7 @@ rpt廠商名冊資料表::rpt廠商名冊資料表()
 
     Section &h = pageHeader();
     h.height = 1635;
-    RosterHeading heading;
-    heading.title = QStringLiteral("廠商名冊資料表");
-    heading.companyLeft = 180;
-    heading.companyWidth = 10530;
-    heading.titleLeft = 3870;
-    heading.titleWidth = 3150;
-    heading.dateCaption = {QStringLiteral("Label21"), 180, 1305, 1170, 270};
-    heading.date = {QStringLiteral("txt列表日期"), 1350, 1305, 1350, 270};
-    heading.pageCaption = {QStringLiteral("Label28"), 7740, 1305, 1170, 270};
-    heading.page = {QStringLiteral("txt頁次"), 8910, 1305, 720, 270};
-    heading.font = ming(11);
-    AddRosterHeading(*this, h, heading);
+    AddRosterHeading(*this, h, BlockRosterHeading(QStringLiteral("廠商名冊資料表")));
     addLine(h, "Line3", 180, 1620, 10710, 1620);
 
     Section &d = detail();
@@ -89,7 +70,7 @@ rpt廠商名冊資料表::rpt廠商名冊資料表()
     addLabel(d, "Label16", "付款方式：", 7740, 360, 1170, 270, ming(11));
     addField(d, "txt付款方式", "付款方式", 8910, 360, 1800, 270, ming(11));
     d.onFormat = [this](Section &) {
-        control("txt建檔日期").text = VendorRosterDate(text(QStringLiteral("建檔日期")));
+        control("txt建檔日期").text = RosterDate(text(QStringLiteral("建檔日期")));
     };
 }
 
@@ -140,17 +121,7 @@ rpt廠商名冊資料表_簡表::rpt廠商名冊資料表_簡表()
     addLine(d, "Line2", 90, 360, 14760, 360);
     addField(d, "txt聯絡人", "聯絡人", 8820, 60, 1035, 270);
     addField(d, "txt通訊地址", "通訊地址", 9900, 60, 4860, 270);
-    d.onFormat = [this](Section &) { ++rowCounter; };
-
-    Section &f = g.footer;
-    f.height = 435;
-    addLine(f, "Line11", 90, 360, 14760, 360);
-    addLabel(f, "Label10", "合　　計：", 90, 60, 1080, 270);
-    addField(f, "txt筆數", "", 1170, 60, 540, 270);
-    addLabel(f, "Label11", "件", 1710, 60, 360, 270);
-    f.onFormat = [this](Section &) {
-        control("txt筆數").text = QString::number(static_cast<long long>(rowCounter));
-    };
+    AddRosterCount(*this, d, g.footer, 14760, rowCounter);
 }
 
 void RunVendorRoster(bool brief, bool preview, QWidget *parent)
