@@ -786,62 +786,30 @@ int RecordForm::MoveCode(const QString &directionWord)
     }
 }
 
-void RecordForm::GoToFirst()
-{
-    UnlockFormControls(this);
-    if (MoveCode(kMoveFirst) != 0)
-        return;
-    if (ShowRecord(CurrentCode) == 9) {
-        showRecordFailed();
-        return;
-    }
-    onModeChanged(ModeWord);
-}
+void RecordForm::GoToFirst() { GoTo(kMoveFirst); }
+void RecordForm::GoToLast() { GoTo(kMoveLast); }
+void RecordForm::GoToPrevious() { GoTo(kMovePrevious); }
+void RecordForm::GoToNext() { GoTo(kMoveNext); }
 
-void RecordForm::GoToLast()
+void RecordForm::GoTo(const QString &directionWord)
 {
     UnlockFormControls(this);
-    if (MoveCode(kMoveLast) != 0)
-        return;
-    if (ShowRecord(CurrentCode) == 9) {
-        showRecordFailed();
-        return;
-    }
-    onModeChanged(ModeWord);
-}
-
-void RecordForm::GoToPrevious()
-{
-    UnlockFormControls(this);
-    const int r = MoveCode(kMovePrevious);
+    const int r = MoveCode(directionWord);
     if (r == 0) {
         if (ShowRecord(CurrentCode) == 9) {
             showRecordFailed();
             return;
         }
+    } else if (directionWord == kMoveFirst || directionWord == kMoveLast) {
+        // A first or last that failed has said so already.
+        return;
     } else {
         SetReadOnlyLook(keyBox());
         KeyRenameConfirmed = false;
         if (r == 1 || m_spec.limitMessageAfterMoveFailure)
-            MsgBox(QStringLiteral("目前的資料錄位置在第一筆!"), vbInformation, QStringLiteral("訊息"));
-    }
-    onModeChanged(ModeWord);
-}
-
-void RecordForm::GoToNext()
-{
-    UnlockFormControls(this);
-    const int r = MoveCode(kMoveNext);
-    if (r == 0) {
-        if (ShowRecord(CurrentCode) == 9) {
-            showRecordFailed();
-            return;
-        }
-    } else {
-        SetReadOnlyLook(keyBox());
-        KeyRenameConfirmed = false;
-        if (r == 1 || m_spec.limitMessageAfterMoveFailure)
-            MsgBox(QStringLiteral("目前的資料錄位置在最後一筆!"), vbInformation, QStringLiteral("訊息"));
+            MsgBox(directionWord == kMovePrevious ? QStringLiteral("目前的資料錄位置在第一筆!")
+                                                  : QStringLiteral("目前的資料錄位置在最後一筆!"),
+                   vbInformation, QStringLiteral("訊息"));
     }
     onModeChanged(ModeWord);
 }

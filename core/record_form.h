@@ -334,6 +334,8 @@ private:
     void buildPrintPanel();
     bool handleFormKey(QKeyEvent *k);
     void keyBoxPressed();
+    // A move by the direction word and the showing of where it lands.
+    void GoTo(const QString &directionWord);
     void showRecordFailed();
 
     RecordFormSpec m_spec;
