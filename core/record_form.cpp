@@ -1015,6 +1015,17 @@ void RecordForm::CancelConditions()
 
 bool RecordForm::conditionFrameInFront() const { return !frame查詢條件->isHidden(); }
 
+void RecordForm::ListOnQueryPanel(int option, const QString &text)
+{
+    ModeWord = kModeQuery;
+    CancelConditions();
+    SetPanels(kModeQuery);
+    setRecordKeysEnabled(false);
+    ChooseQueryOption(option);
+    txt查詢內容->setText(text);
+    RunQuery();
+}
+
 void RecordForm::OpenListRow()
 {
     const int row = MSHFlexGrid1->currentRow();

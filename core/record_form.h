@@ -260,6 +260,10 @@ public:
     void ConfirmConditions();  // 確 定
     void CancelConditions();   // 取 消
     bool conditionFrameInFront() const;
+    // The query panel (condition frame away, record keys off) listing what
+    // the query finds for `text` under query option `option`: where a quick
+    // search without an exact match goes.
+    void ListOnQueryPanel(int option, const QString &text);
     // What a toolbar click does (disabling the toolbar around it).
     void ToolbarClick(const QString &key);
     void setRecordKeysEnabled(bool enabled);

@@ -290,25 +290,11 @@ void frm客戶管理系統::QuickFindCustomer(const QString &shortName, const QS
         ShowForEdit(code);
         return;
     }
-    // No exact match: a contains-search on the query panel.
-    scmd查詢條件->setEnabled(true);
-    scmd看此資料->setEnabled(true);
-    scmd回前畫面_查詢->setEnabled(true);
-    ModeWord = kModeQuery;
-    CancelConditions();
-    SetPanels(kModeQuery);
-    setRecordKeysEnabled(false);
-    const QString phoneText = txt電話->text();
-    const QString nameText = txt簡稱->text();
-    if (!phone.isEmpty()) {
-        ChooseQueryOption(2);
-        txt查詢內容->setText(phoneText);
-    }
-    if (!shortName.isEmpty()) {
-        ChooseQueryOption(1);
-        txt查詢內容->setText(nameText);
-    }
-    RunQuery();
+    // No exact match: a contains-search on the query panel, by the name when one was typed.
+    if (!shortName.isEmpty())
+        ListOnQueryPanel(1, txt簡稱->text());
+    else
+        ListOnQueryPanel(2, txt電話->text());
 }
 
 // ---- Printing ------------------------------------------------------------------------------

@@ -172,22 +172,11 @@ void frm廠商管理系統::QuickFindVendor(const QString &shortName, const QStr
         ShowForEdit(*code);
         return;
     }
-    scmd查詢條件->setEnabled(true);
-    scmd看此資料->setEnabled(true);
-    scmd回前畫面_查詢->setEnabled(true);
-    ModeWord = kModeQuery;
-    frame查詢條件->hide();
-    SetPanels(kModeQuery);
-    setRecordKeysEnabled(false);
-    if (!phone.isEmpty()) {
-        ChooseQueryOption(2);
-        txt查詢內容->setText(txt電話->text());
-    }
-    if (!shortName.isEmpty()) {
-        ChooseQueryOption(1);
-        txt查詢內容->setText(txt簡稱->text());
-    }
-    RunQuery();
+    // No exact match: a contains-search on the query panel, by the name when one was typed.
+    if (!shortName.isEmpty())
+        ListOnQueryPanel(1, txt簡稱->text());
+    else
+        ListOnQueryPanel(2, txt電話->text());
 }
 
 std::optional<QString> frm廠商管理系統::storeNewestCode() { return NewestVendorCode(); }
