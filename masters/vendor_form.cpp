@@ -11,12 +11,10 @@
 
 #include "core/form_helpers.h"
 #include "core/main_form.h"
-#include "core/shared_values.h"
 #include "core/vb.h"
 #include "masters/vendor_roster_reports.h"
 #include "masters/vendor_store.h"
 #include "platform/db/db.h"
-#include "platform/report/report.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
@@ -239,26 +237,7 @@ void frm廠商管理系統::buildQuery(QString &sql, QVariantList &params) const
 void frm廠商管理系統::printRecords(bool preview)
 {
     const PrintSelection sel = printSelection();
-    try {
-        bool any = false;
-        {
-            WaitCursor wait;
-            shared().PrintFrom = sel.from;
-            shared().PrintTo = sel.to;
-            any = VendorPrintSelectionHasRows(sel.from, sel.to);
-            if (any)
-                shared().ReportCompanyName = VendorReportCompanyName();
-        }
-        if (!any) {
-            MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
-            return;
-        }
-        RunVendorRoster(printStyle() == 0, preview, this);
-    } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
-    } catch (const report::ReportError &e) {
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
-    }
+    PrintVendorRoster(printStyle() == 0, preview, sel.from, sel.to, this);
 }
 
 void RegisterVendorForm()

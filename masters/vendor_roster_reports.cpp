@@ -124,15 +124,12 @@ rpt廠商名冊資料表_簡表::rpt廠商名冊資料表_簡表()
     AddRosterCount(*this, d, g.footer, 14760, rowCounter);
 }
 
-void RunVendorRoster(bool brief, bool preview, QWidget *parent)
+void PrintVendorRoster(bool brief, bool preview, const QString &printFrom, const QString &printTo, QWidget *parent)
 {
-    std::unique_ptr<Report> r;
-    if (brief)
-        r = std::make_unique<rpt廠商名冊資料表_簡表>();
-    else
-        r = std::make_unique<rpt廠商名冊資料表>();
-    if (preview)
-        r->preview(parent);
-    else
-        r->printWithDialog(parent);
+    const VendorQuery q = VendorPrintSelection(printFrom, printTo);
+    RunListPrint(preview, printFrom, printTo, q.sql, q.params, [brief]() -> std::unique_ptr<Report> {
+        if (brief)
+            return std::make_unique<rpt廠商名冊資料表_簡表>();
+        return std::make_unique<rpt廠商名冊資料表>();
+    }, parent);
 }

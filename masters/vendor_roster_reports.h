@@ -29,6 +29,9 @@ public:
 // "113 年 5 月 17 日"; an empty date gives "0 年 0 月 0 日".
 QString VendorRosterDate(const QString &rocDate);
 
-// Shows the chosen roster modally (preview) or prints it through the
-// printer dialog. Errors come as DbError or report::ReportError.
-void RunVendorRoster(bool brief, bool preview, QWidget *parent = nullptr);
+// Previews (modal) or prints after the printer dialog the chosen roster of
+// the selection ("-8" with the code, "-9" with "", or the first and last
+// code). An empty selection says "查無任何資料!"; a failure shows its text
+// under "印表錯誤".
+void PrintVendorRoster(bool brief, bool preview, const QString &printFrom, const QString &printTo,
+                       QWidget *parent = nullptr);

@@ -5,7 +5,6 @@
 
 #include "core/numbering.h"
 #include "core/roc_dates.h"
-#include "core/roster_heading.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 
@@ -382,7 +381,3 @@ std::optional<QString> QuickFindVendor(const QString &shortName, const QString &
     return vb::Trim(v.toString());
 }
 
-QString VendorReportCompanyName()
-{
-    return ReadReportCompanyName().value_or(QString());
-}

@@ -116,6 +116,3 @@ bool VendorPrintSelectionHasRows(const QString &printFrom, const QString &printT
 // The quick search: the first vendor whose short name and/or first
 // telephone equal the given non-empty texts; nothing when none matches.
 std::optional<QString> QuickFindVendor(const QString &shortName, const QString &phone);
-
-// The trimmed company name of the first company-data row ("" when none).
-QString VendorReportCompanyName();
