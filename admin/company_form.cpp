@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "admin/company_store.h"
-#include "admin/form_keys.h"
 #include "core/form_helpers.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"

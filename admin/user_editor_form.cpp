@@ -14,7 +14,6 @@
 
 #include <stdexcept>
 
-#include "admin/form_keys.h"
 #include "admin/user_store.h"
 #include "core/form_helpers.h"
 #include "core/vb.h"

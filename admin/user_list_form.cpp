@@ -7,7 +7,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "admin/form_keys.h"
 #include "admin/user_editor_form.h"
 #include "admin/user_store.h"
 #include "core/form_helpers.h"

@@ -246,6 +246,35 @@ private:
     QList<QPointer<QWidget>> m_except;
 };
 
+// The form's own keys, ahead of its controls.
+class FormKeys : public QObject {
+public:
+    FormKeys(QWidget *form, std::function<bool(int)> handler)
+        : QObject(form), m_form(form), m_handler(std::move(handler))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        if (ev->type() != QEvent::KeyPress || !m_form || !m_form->isVisible() || !m_form->isEnabled())
+            return false;
+        // Only the first delivery: to the focused control, or to the form
+        // when nothing in it has the focus.
+        QWidget *focus = QApplication::focusWidget();
+        const bool inside = focus ? (obj == focus && (focus == m_form || m_form->isAncestorOf(focus)))
+                                  : obj == m_form;
+        if (!inside)
+            return false;
+        return m_handler(static_cast<QKeyEvent *>(ev)->key());
+    }
+
+private:
+    QPointer<QWidget> m_form;
+    std::function<bool(int)> m_handler;
+};
+
 // Whole text selected on focus; after a click, once the click is done.
 class SelectOnFocus : public QObject {
 public:
@@ -538,6 +567,8 @@ void AttachUpperKey(QWidget *box)
 }
 
 void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except) { new EnterAsTab(form, except); }
+
+void InstallFormKeys(QWidget *form, std::function<bool(int key)> handler) { new FormKeys(form, std::move(handler)); }
 
 void LimitBig5Bytes(QWidget *box, int n) { LimitBig5Bytes(box, n, ByteLimitMessage(n)); }
 

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -78,6 +79,14 @@ void AttachUpperKey(QWidget *box);
 // form sees the key first and the focused control still gets its Enter.
 // Controls in `except` keep Enter to themselves.
 void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except = {});
+
+// The form sees each key pressed while the focus is inside it (or on the
+// form itself, when nothing in it has the focus) before the focused control
+// does, while it is shown and enabled: F8 saves, Esc closes from any box.
+// `handler` returns true when it acted on the key: the key is then used up,
+// since an unaccepted key can come back from the window system after a
+// message box the action opened, and the action would run twice.
+void InstallFormKeys(QWidget *form, std::function<bool(int key)> handler);
 
 // The box holds at most n Big5 bytes: a longer text the user enters is cut
 // (never inside a character) and `message` shown, title "訊息". The default
