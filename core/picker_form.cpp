@@ -216,3 +216,9 @@ bool RunPicker(PickerForm *picker)
     showModal(owned.get());
     return !shared().PickedRow[0].toString().trimmed().isEmpty();
 }
+
+bool RunPicker(const QString &seed, QWidget *parent, const std::function<PickerForm *(QWidget *parent)> &make)
+{
+    shared().PickerSeed = seed;
+    return RunPicker(make(parent ? parent : QApplication::activeWindow()));
+}

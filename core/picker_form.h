@@ -16,6 +16,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class ListGrid;
 class QFrame;
 class QShowEvent;
@@ -85,3 +87,7 @@ QWidget *PickerReferenceForm(const QList<QWidget *> &loadedBefore, int distance,
 // Shows the picker modally and deletes it; true when something was chosen
 // (element 0 of PickedRow, trimmed, is not empty).
 bool RunPicker(PickerForm *picker);
+
+// What each Pick… function does: `seed` into PickerSeed, then RunPicker on
+// the picker `make` builds over `parent` (the active window when none).
+bool RunPicker(const QString &seed, QWidget *parent, const std::function<PickerForm *(QWidget *parent)> &make);

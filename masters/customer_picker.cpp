@@ -1,9 +1,5 @@
 #include "masters/customer_picker.h"
 
-#include <QApplication>
-
-#include "core/shared_values.h"
-
 PickerDefinition CustomerPickerDefinition()
 {
     const QString select = QStringLiteral(
@@ -32,6 +28,5 @@ frm客戶輔助視窗::frm客戶輔助視窗(QWidget *parent) : PickerForm(Custo
 
 bool PickCustomer(const QString &seed, QWidget *parent)
 {
-    shared().PickerSeed = seed;
-    return RunPicker(new frm客戶輔助視窗(parent ? parent : QApplication::activeWindow()));
+    return RunPicker(seed, parent, [](QWidget *p) { return new frm客戶輔助視窗(p); });
 }

@@ -1,9 +1,5 @@
 #include "masters/employee_picker.h"
 
-#include <QApplication>
-
-#include "core/shared_values.h"
-
 PickerDefinition EmployeePickerDefinition()
 {
     PickerDefinition d;
@@ -32,6 +28,5 @@ frm員工輔助視窗::frm員工輔助視窗(QWidget *parent) : PickerForm(Emplo
 
 bool PickEmployee(const QString &seed, QWidget *parent)
 {
-    shared().PickerSeed = seed;
-    return RunPicker(new frm員工輔助視窗(parent ? parent : QApplication::activeWindow()));
+    return RunPicker(seed, parent, [](QWidget *p) { return new frm員工輔助視窗(p); });
 }

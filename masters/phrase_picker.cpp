@@ -1,9 +1,5 @@
 #include "masters/phrase_picker.h"
 
-#include <QApplication>
-
-#include "core/shared_values.h"
-
 PickerDefinition PhrasePickerDefinition()
 {
     PickerDefinition d;
@@ -27,6 +23,5 @@ frm片語輔助視窗::frm片語輔助視窗(QWidget *parent) : PickerForm(Phras
 
 bool PickPhrase(const QString &category, QWidget *parent)
 {
-    shared().PickerSeed = category;
-    return RunPicker(new frm片語輔助視窗(parent ? parent : QApplication::activeWindow()));
+    return RunPicker(category, parent, [](QWidget *p) { return new frm片語輔助視窗(p); });
 }

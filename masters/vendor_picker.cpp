@@ -1,9 +1,5 @@
 #include "masters/vendor_picker.h"
 
-#include <QApplication>
-
-#include "core/shared_values.h"
-
 PickerDefinition VendorPickerDefinition()
 {
     const QString select = QStringLiteral(
@@ -31,6 +27,5 @@ frm廠商輔助視窗::frm廠商輔助視窗(QWidget *parent) : PickerForm(Vendo
 
 bool PickVendor(const QString &seed, QWidget *parent)
 {
-    shared().PickerSeed = seed;
-    return RunPicker(new frm廠商輔助視窗(parent ? parent : QApplication::activeWindow()));
+    return RunPicker(seed, parent, [](QWidget *p) { return new frm廠商輔助視窗(p); });
 }
