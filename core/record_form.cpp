@@ -87,7 +87,7 @@ const QStringList &recordKeys()
     return keys;
 }
 
-RecordForm::RecordForm(RecordFormSpec spec, QWidget *parent) : QWidget(parent, Qt::Window), m_spec(std::move(spec))
+RecordForm::RecordForm(RecordFormSpec definition, QWidget *parent) : QWidget(parent, Qt::Window), m_spec(std::move(definition))
 {
     setObjectName(m_spec.formName);
     setWindowTitle(m_spec.caption);

@@ -164,10 +164,10 @@ struct SaveRequest {
 class RecordForm : public QWidget {
     Q_OBJECT
 public:
-    explicit RecordForm(RecordFormSpec spec, QWidget *parent = nullptr);
+    explicit RecordForm(RecordFormSpec definition, QWidget *parent = nullptr);
     ~RecordForm() override;
 
-    const RecordFormSpec &spec() const { return m_spec; }
+    const RecordFormSpec &definition() const { return m_spec; }
 
     // ---- Form state (written names) ----
     QString ModeWord;

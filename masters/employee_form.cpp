@@ -84,8 +84,8 @@ frm員工管理系統::frm員工管理系統(QWidget *parent) : RecordForm(emplo
 {
     QLineEdit **boxes[] = {&txt員工代號, &txt員工姓名, &txt到職日期, &txt身份證號, &txt聯絡電話, &txt離職日期,
                            &txt轉帳帳號, &txt行動電話, &txt出生日期, &txt通訊地址, &txt戶籍地址, &txt百分比};
-    for (const RecordField &f : spec().fields)
-        *boxes[&f - spec().fields.data()] = box(f.box);
+    for (const RecordField &f : definition().fields)
+        *boxes[&f - definition().fields.data()] = box(f.box);
 
     // Enter in the mailing address fills a blank domicile with it.
     connect(txt通訊地址, &QLineEdit::returnPressed, this, [this] {

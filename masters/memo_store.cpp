@@ -12,8 +12,8 @@ const QString kTable = QStringLiteral("備忘錄");
 
 const MasterStoreSpec &memoTable()
 {
-    static const MasterStoreSpec spec = MasterStoreSpec::keyed(kTable, QStringLiteral("代號"));
-    return spec;
+    static const MasterStoreSpec store = MasterStoreSpec::keyed(kTable, QStringLiteral("代號"));
+    return store;
 }
 
 QString lineColumn(int i)

@@ -10,8 +10,8 @@ const QString kTable = QStringLiteral("片語資料");
 
 const MasterStoreSpec &phraseTable()
 {
-    static const MasterStoreSpec spec = MasterStoreSpec::keyed(kTable, QStringLiteral("代號"));
-    return spec;
+    static const MasterStoreSpec store = MasterStoreSpec::keyed(kTable, QStringLiteral("代號"));
+    return store;
 }
 
 RowArray orEmpty(const RowArray &rows)

@@ -165,7 +165,7 @@ CREATE TABLE 科目資料 (
 );
 
 -- Materials: numbered by date, identified in the line tables by code and
--- specification together. Stock is kept as the number's decimal text.
+-- 規格 together. Stock is kept as the number's decimal text.
 CREATE TABLE 物料資料 (
   物料號碼   TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
   物料代號   TEXT COLLATE NOCASE NOT NULL DEFAULT '',

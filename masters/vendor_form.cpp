@@ -102,8 +102,8 @@ frm廠商管理系統::frm廠商管理系統(QWidget *parent) : RecordForm(vendo
         &txt發票稅率, &txt電話1,    &txt電話2,    &txt結帳日,   &txt行動電話, &txt傳真號碼, &txt統一編號,
         &txt通訊地址, &txt送貨地址1, &txt送貨地址2, &txt送貨地址3, &txtEMAIL,  &txt備註,
     };
-    for (size_t i = 0; i < spec().fields.size(); ++i)
-        *members[i] = box(spec().fields[i].box);
+    for (size_t i = 0; i < definition().fields.size(); ++i)
+        *members[i] = box(definition().fields[i].box);
 
     // Enter in the short name: a missing full name becomes the company form
     // of the short name.

@@ -148,7 +148,7 @@ TEST(Schema, KeysRefuseDuplicatesAndCompareWithoutCase)
         {"insert into 使用者資料 (使用者) values (?)", {QStringLiteral("Admin")},
          {QStringLiteral("aDMIN")}},
         {"insert into 客戶資料 (客戶代號) values (?)", {QStringLiteral("c001")}, {QStringLiteral("C001")}},
-        // A material is one code and specification; the number is only its key.
+        // A material is one code and 規格; the number is only its key.
         {"insert into 物料資料 (物料號碼, 物料代號, 規格) values (?, ?, ?)",
          {QStringLiteral("1130101001"), QStringLiteral("PAPER"), QStringLiteral("a4")},
          {QStringLiteral("1130101002"), QStringLiteral("paper"), QStringLiteral("A4")}},
