@@ -1,0 +1,397 @@
+// The program as the staff use it: the pieces the start-up wires together
+// (login, user rights, the main window and the forms it opens, the company
+// record, the customer master, its rosters and pickers) driven one after the
+// other on one database.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "admin/company_store.h"
+#include "admin/register_admin_forms.h"
+#include "admin/user_store.h"
+#include "core/login_form.h"
+#include "core/main_form.h"
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "masters/customer_form.h"
+#include "masters/customer_picker.h"
+#include "masters/customer_roster_reports.h"
+#include "masters/customer_store.h"
+#include "masters/employee_picker.h"
+#include "masters/register_masters.h"
+#include "platform/db/db.h"
+#include "platform/listgrid/listgrid.h"
+#include "platform/report/preview.h"
+#include "platform/ui/toolbar.h"
+#include "tests/support/support.h"
+
+namespace {
+
+class Workflow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedValues();
+        resetWorkFormRegistry();
+        setTodayForTests(QDate(2024, 5, 3));
+    }
+    void TearDown() override
+    {
+        resetWorkFormRegistry();
+        setTodayForTests(QDate());
+        resetSharedValues();
+    }
+
+    static void click(QWidget *w)
+    {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        QApplication::processEvents();
+    }
+    static void enter(QLineEdit *box)
+    {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static void open(frm客戶管理系統 &f)
+    {
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QApplication::processEvents();
+        f.FirstActivation();
+    }
+    static QStringList listed(frm客戶管理系統 &f)
+    {
+        QStringList codes;
+        for (int r = 0; r < f.MSHFlexGrid1->rowCount(); ++r)
+            codes << f.MSHFlexGrid1->text(r, 7);
+        return codes;
+    }
+    static QString cell(const QString &sql, const QVariantList &params = {})
+    {
+        return db::scalar(sql, params).toString().trimmed();
+    }
+    static QStringList companyNamesOnEveryPage(report::Report &r, int *pageCount)
+    {
+        const report::Document d = r.layout();
+        *pageCount = int(d.pages.size());
+        QStringList names;
+        for (const report::Page &p : d.pages)
+            names << (p.find(QStringLiteral("txt公司名稱")) ? p.find(QStringLiteral("txt公司名稱"))->text
+                                                          : QStringLiteral("<none>"));
+        names.removeDuplicates();
+        return names;
+    }
+
+    TempDataFolder data;
+};
+
+}  // namespace
+
+TEST_F(Workflow, FirstAdministratorGivesAClerkCustomersButNotVendors)
+{
+    // A new database: the login window asks for the first administrator.
+    ASSERT_TRUE(NoUserExists());
+    {
+        frm登入畫面 login;
+        login.show();
+        ASSERT_TRUE(login.askingFirstAdministrator());
+        typeText(login.cbo名稱->lineEdit(), QStringLiteral("陳經理"));
+        QTest::keyClicks(login.txt密碼, "boss-pw");
+        QTest::keyClicks(login.txt確認密碼, "boss-pw");
+        QTest::keyClick(login.txt確認密碼, Qt::Key_Return);
+        ASSERT_EQ(login.result(), QDialog::Accepted);
+    }
+    ASSERT_TRUE(shared().LoginOk);
+    EXPECT_EQ(shared().AdminName, QStringLiteral("陳經理"));
+    EXPECT_FALSE(NoUserExists());
+
+    // The start-up's registrations: the administrator reaches the company
+    // record and the user list from the maintenance menu.
+    RegisterAdminForms();
+    RegisterMastersForms();
+    {
+        frm主畫面 w;
+        w.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(w.m維護->menuAction()->isEnabled());
+        EXPECT_TRUE(w.m公司資料設定->isEnabled());
+        EXPECT_TRUE(w.m系統權限管理->isEnabled());
+        EXPECT_TRUE(w.cmd產品管理->isEnabled());
+    }
+
+    // The administrator adds a clerk: every function of each group except
+    // the vendors of 基本資料 and the whole of 產品管理 and 維護.
+    UserSave clerk;
+    clerk.name = QStringLiteral("林小姐");
+    clerk.password = QStringLiteral("clerk-pw");
+    const auto &groups = permissionGroups();
+    for (int g = 0; g < kPermissionGroupCount; ++g) {
+        const int n = int(groups[size_t(g)].functions.size());
+        const bool none = g == grp產品管理 || g == grp維護;
+        QString rights(n, none ? QLatin1Char('0') : QLatin1Char('1'));
+        if (g == grp基本資料) {
+            ASSERT_EQ(groups[size_t(g)].functions.value(0), QStringLiteral("客戶管理系統"));
+            ASSERT_EQ(groups[size_t(g)].functions.value(1), QStringLiteral("廠商管理系統"));
+            rights[1] = QLatin1Char('0');
+        }
+        clerk.groupFlags[size_t(g)] = !none;
+        clerk.detailRights[size_t(g)] = rights;
+    }
+    SaveUser(clerk);
+
+    // Next start: the clerk is listed after the administrator and logs in.
+    resetSharedValues();
+    {
+        frm登入畫面 login;
+        login.show();
+        ASSERT_FALSE(login.askingFirstAdministrator());
+        ASSERT_EQ(login.cbo名稱->count(), 2);
+        EXPECT_EQ(login.cbo名稱->itemText(0), QStringLiteral("陳經理"));
+        login.cbo名稱->setCurrentIndex(1);
+        QTest::keyClicks(login.txt密碼, "clerk-pw");
+        QTest::keyClick(login.txt密碼, Qt::Key_Return);
+        ASSERT_EQ(login.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(shared().CurrentUser, QStringLiteral("林小姐"));
+    EXPECT_EQ(shared().AdminName, QStringLiteral("******"));
+    EXPECT_EQ(shared().GroupLevels[grp基本資料], QStringLiteral("2"));
+    EXPECT_EQ(shared().DetailRights[grp基本資料], QStringLiteral("10111"));
+    // The same password once more, straight through the check.
+    EXPECT_EQ(CheckLogin(QStringLiteral("林小姐"), QStringLiteral("clerk-pw")), kLoginOk);
+    EXPECT_EQ(CheckLogin(QStringLiteral("林小姐"), QStringLiteral("boss-pw")), kLoginRefused);
+
+    frm主畫面 w;
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.cmd基本資料->isEnabled());
+    EXPECT_TRUE(w.cmd訂單作業->isEnabled());
+    EXPECT_FALSE(w.cmd產品管理->isEnabled());
+    EXPECT_FALSE(w.m維護->menuAction()->isEnabled());
+
+    click(w.cmd基本資料);
+    EXPECT_EQ(w.visiblePanel(), w.pic基本資料);
+    {
+        MessageRecorder messages;
+        click(w.tile(QStringLiteral("img客戶管理系統1")));
+        QApplication::processEvents();
+        auto *customers = dynamic_cast<frm客戶管理系統 *>(existingWorkForm(QStringLiteral("frm客戶管理系統")));
+        ASSERT_NE(customers, nullptr);
+        EXPECT_TRUE(customers->isVisible());
+        customers->FirstActivation();
+        // It opened on the empty customer table.
+        EXPECT_TRUE(messages.saw(QStringLiteral("資料庫無任何資料, 請先新增資料!"), QStringLiteral("訊息")));
+        EXPECT_FALSE(messages.saw(QStringLiteral("你的權限無法使用該項功能!")));
+    }
+    {
+        MessageRecorder messages;
+        click(w.tile(QStringLiteral("img廠商管理系統1")));
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(messages.saw(QStringLiteral("你的權限無法使用該項功能!"), QStringLiteral("訊息")));
+        EXPECT_EQ(existingWorkForm(QStringLiteral("frm廠商管理系統")), nullptr);
+    }
+    EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(Workflow, EachTileIsGuardedByTheEditorBoxOfItsFunction)
+{
+    // The user editor's box at position k of a group must be the function
+    // the main window opens at slot k, or a tick grants the wrong window.
+    // Two functions carry another name in the editor than on their tile.
+    const QMap<QString, QString> editorName{{QStringLiteral("間接收入管理"), QStringLiteral("其它收入管理")},
+                                            {QStringLiteral("科目管理系統"), QStringLiteral("科目基本資料")}};
+    const auto &groups = permissionGroups();
+    QStringList withoutBox;
+    for (const TileInfo &t : mainWindowTiles()) {
+        if (!t.form)
+            continue;
+        const QStringList &functions = groups[size_t(t.group)].functions;
+        if (t.slot > functions.size()) {
+            withoutBox << QString::fromUtf8(t.tile);
+            continue;
+        }
+        const QString label = QString::fromUtf8(t.label);
+        EXPECT_EQ(functions[t.slot - 1], editorName.value(label, label)) << t.tile;
+    }
+    // Only the vendor bulk mail is tested at a position the editor never writes.
+    EXPECT_EQ(withoutBox, QStringList{QStringLiteral("img大宗郵件1")});
+}
+
+TEST_F(Workflow, CompanyNameSavedByTheCompanyStoreHeadsEveryRosterPage)
+{
+    CompanyData company;
+    company.公司名稱 = QStringLiteral("  好印標籤社 ");
+    company.電話 = QStringLiteral("02-1234");
+    SaveCompanyData(company);
+    for (int i = 1; i <= 9; ++i)
+        insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("客戶全銜")},
+                  {QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("客%1").arg(i),
+                   QStringLiteral("客戶%1有限公司").arg(i)});
+
+    MessageRecorder messages;
+    frm客戶管理系統 f;
+    open(f);
+    int previewPages = -1;
+    ModalAnswerer answer([&](QDialog *d) {
+        auto *preview = dynamic_cast<report::PreviewDialog *>(d);
+        ASSERT_NE(preview, nullptr);
+        previewPages = preview->pageCount();
+        d->reject();
+    });
+
+    // The detailed roster of every customer, as the print panel previews it.
+    f.ToolbarClick(QStringLiteral("print"));
+    f.sopt選擇報表[2]->click();
+    f.sopt條件設定[1]->click();
+    f.ssc預覽列印->click();
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().toStdString();
+    EXPECT_EQ(shared().ReportCompanyName, QStringLiteral("好印標籤社"));
+    {
+        rpt客戶名冊資料表 roster;
+        int pages = 0;
+        EXPECT_EQ(companyNamesOnEveryPage(roster, &pages), QStringList{QStringLiteral("好印標籤社")});
+        EXPECT_GE(pages, 2);
+        EXPECT_EQ(pages, previewPages);
+    }
+
+    // A new name in the company record heads the next printout.
+    company.公司名稱 = QStringLiteral("好印彩色標籤有限公司");
+    SaveCompanyData(company);
+    f.sopt選擇報表[0]->click();
+    f.ssc預覽列印->click();
+    EXPECT_EQ(answer.count(), 2);
+    {
+        rpt客戶名冊資料表_簡表1 roster;
+        int pages = 0;
+        EXPECT_EQ(companyNamesOnEveryPage(roster, &pages), QStringList{QStringLiteral("好印彩色標籤有限公司")});
+        EXPECT_EQ(pages, previewPages);
+    }
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().toStdString();
+}
+
+TEST_F(Workflow, CustomerAddedFoundRenamedGuardedAndPicked)
+{
+    insertRow(QStringLiteral("員工資料"), {QStringLiteral("員工代號"), QStringLiteral("員工姓名")},
+              {QStringLiteral("E01"), QStringLiteral("王小明")});
+    insertRow(QStringLiteral("員工資料"), {QStringLiteral("員工代號"), QStringLiteral("員工姓名")},
+              {QStringLiteral("E02"), QStringLiteral("李大華")});
+
+    MessageRecorder messages;  // questions answered Yes
+    frm客戶管理系統 f;
+    open(f);
+    EXPECT_TRUE(messages.saw(QStringLiteral("資料庫無任何資料, 請先新增資料!")));
+    messages.clear();
+
+    // Add: the first code is typed (nothing to follow on), the short name
+    // gives the full name, the salesman comes from the picker.
+    f.ToolbarClick(QStringLiteral("add"));
+    EXPECT_TRUE(f.txt客戶代號->text().isEmpty());
+    QTest::keyClicks(f.txt客戶代號, "a001");
+    const QString code = f.txt客戶代號->text();
+    ASSERT_EQ(code, QStringLiteral("A001"));
+    typeText(f.txt客戶簡稱, QStringLiteral("永豐"));
+    enter(f.txt客戶簡稱);
+    EXPECT_EQ(f.txt客戶全銜->text(), QStringLiteral("永豐有限公司"));
+    f.txt電話1->setText(QStringLiteral("03-5551234"));
+    {
+        QStringList offered;
+        ModalAnswerer picker([&](QDialog *d) {
+            auto *p = dynamic_cast<frm員工輔助視窗 *>(d);
+            ASSERT_NE(p, nullptr);
+            for (int r = 0; r < p->MSHFlexGrid1->rowCount(); ++r)
+                offered << p->MSHFlexGrid1->text(r, 0);
+            QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
+        });
+        typeText(f.txt業務員代號, QStringLiteral("李"));
+        enter(f.txt業務員代號);
+        EXPECT_EQ(picker.count(), 1);
+        EXPECT_EQ(offered, QStringList{QStringLiteral("E02")});
+    }
+    EXPECT_EQ(f.txt業務員代號->text(), QStringLiteral("E02"));
+    EXPECT_EQ(f.lbl業務員名稱->text(), QStringLiteral("李大華"));
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存")));
+    EXPECT_EQ(cell(QStringLiteral("select 客戶全銜 || '|' || 業務員代號 || '|' || 業務員名稱 from 客戶資料 where 客戶代號 = ?"),
+                   {code}),
+              QStringLiteral("永豐有限公司|E02|李大華"));
+
+    // Find it on the query panel by part of its short name and open it.
+    f.ToolbarClick(QStringLiteral("search"));
+    f.scmd查詢條件->click();
+    f.sopt查詢條件[1]->click();
+    typeText(f.txt查詢內容, QStringLiteral("豐"));
+    f.scmd確定->click();
+    ASSERT_EQ(listed(f), QStringList{code});
+    f.MSHFlexGrid1->setCurrentRow(0);
+    f.scmd看此資料->click();
+    QApplication::processEvents();
+    ASSERT_EQ(f.ModeWord, kModeEdit);
+    ASSERT_EQ(f.CurrentCode, code);
+    EXPECT_EQ(f.txt電話1->text(), QStringLiteral("03-5551234"));
+    EXPECT_EQ(f.lbl業務員名稱->text(), QStringLiteral("李大華"));
+
+    // Meanwhile an order and a product were written for the customer.
+    insertRow(QStringLiteral("訂單資料"), {QStringLiteral("工單單號"), QStringLiteral("客戶代號")},
+              {QStringLiteral("W1130503001"), code});
+    insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱")},
+              {QStringLiteral("P001"), code, QStringLiteral("永豐")});
+
+    // Rename: the key box asks first, then takes the new code.
+    messages.clear();
+    click(f.txt客戶代號);
+    ASSERT_TRUE(messages.saw(QStringLiteral("確定修改客戶代號?"), QStringLiteral("詢問")));
+    f.txt客戶代號->selectAll();
+    QTest::keyClicks(f.txt客戶代號, "k001");
+    EXPECT_EQ(f.txt客戶代號->text(), QStringLiteral("K001"));
+    f.txt客戶簡稱->clear();
+    typeText(f.txt客戶簡稱, QStringLiteral("永豐餘"));
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("確定更新此筆資料?")));
+    EXPECT_TRUE(messages.saw(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新")));
+
+    EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("客戶資料"), QStringLiteral("客戶代號 = ?"), {code}), 0);
+    EXPECT_EQ(cell(QStringLiteral("select 客戶簡稱 || '|' || 業務員代號 from 客戶資料 where 客戶代號 = 'K001'")),
+              QStringLiteral("永豐餘|E02"));
+    EXPECT_EQ(cell(QStringLiteral("select 客戶代號 from 訂單資料 where 工單單號 = 'W1130503001'")), QStringLiteral("K001"));
+    EXPECT_EQ(cell(QStringLiteral("select 客戶代號 || '|' || 客戶簡稱 from 產品資料 where 產品代號 = 'P001'")),
+              QStringLiteral("K001|永豐餘"));
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("K001"));
+
+    // Those rows keep the customer from being deleted.
+    messages.clear();
+    ASSERT_TRUE(f.Toolbar1->isButtonEnabled(QStringLiteral("del")));
+    f.ToolbarClick(QStringLiteral("del"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("確定要刪除此筆資料?"), QStringLiteral("刪除詢問")));
+    EXPECT_TRUE(messages.saw(customers::kDeleteRefusal, QStringLiteral("刪除錯誤")));
+    EXPECT_FALSE(messages.saw(QStringLiteral("資料刪除完畢!")));
+    EXPECT_EQ(countRows(QStringLiteral("客戶資料"), QStringLiteral("客戶代號 = 'K001'")), 1);
+
+    // Another form's customer picker finds it under its new name.
+    QStringList offered;
+    ModalAnswerer picker([&](QDialog *d) {
+        auto *p = dynamic_cast<frm客戶輔助視窗 *>(d);
+        ASSERT_NE(p, nullptr);
+        for (int r = 0; r < p->MSHFlexGrid1->rowCount(); ++r)
+            offered << p->MSHFlexGrid1->text(r, 0);
+        QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
+    });
+    ASSERT_TRUE(PickCustomer(QStringLiteral("永豐餘"), &f));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("K001")});
+    EXPECT_EQ(shared().PickedRow[0].toString(), QStringLiteral("K001"));
+    EXPECT_EQ(shared().PickedRow[1].toString(), QStringLiteral("永豐餘"));
+    EXPECT_EQ(shared().PickedRow[2].toString(), QStringLiteral("03-5551234"));
+    EXPECT_EQ(shared().PickedRow[12].toString(), QStringLiteral("E02"));
+    EXPECT_EQ(shared().PickedRow[13].toString(), QStringLiteral("李大華"));
+}
