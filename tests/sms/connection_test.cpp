@@ -129,7 +129,8 @@ TEST(SmsConnection, RefusedLoginKeepsTheConnection) {
 
 TEST(SmsConnection, ServerNameNotResolved) {
     SmsConnection c;
-    EXPECT_EQ(c.StartCon(u"no-such-gateway.invalid", u"7000", u"u", u"p"), -2);
+    // A label over 63 bytes is refused by the resolver itself: no query leaves the machine.
+    EXPECT_EQ(c.StartCon(std::u16string(64, u'x') + u".invalid", u"7000", u"u", u"p"), -2);
     EXPECT_EQ(c.Get_Message(), u"WinSock Get Domain IP Error!");
     EXPECT_EQ(c.Get_Send_MSISDN(), u"");
     EXPECT_FALSE(c.connected());

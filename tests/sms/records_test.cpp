@@ -96,6 +96,24 @@ TEST(SmsBig5, ConvertsBothWaysAndMarksWhatBig5Lacks) {
     EXPECT_EQ(fromBig5("ab\xB4"), u"ab?");               // lead byte without its trail
 }
 
+TEST(SmsBig5, PairsOutsideTheTableStayPairs) {
+    // An undefined pair is one '?', and what follows it still reads right.
+    EXPECT_EQ(fromBig5("\xA3\xC0\xA4\x40"), u"?\u4E00");
+    EXPECT_EQ(fromBig5("\xA4\x20" "a"), u"? a");  // not a trail byte: the lead alone is lost
+
+    // The user-defined areas read and write as the private-use characters the
+    // system's code page gives them.
+    const std::pair<const char *, char16_t> eudc[] = {
+        {"\xFA\x40", 0xE000}, {"\xFE\xFE", 0xE310}, {"\x8E\x40", 0xE311},
+        {"\xA0\xFE", 0xEEB7}, {"\x81\x40", 0xEEB8}, {"\x8D\xFE", 0xF6B0},
+        {"\x81\x7E", 0xEEB8 + 62}, {"\x81\xA1", 0xEEB8 + 63}, {"\xC6\xA1", 0xF6B1},
+    };
+    for (auto [bytes, unit] : eudc) {
+        EXPECT_EQ(fromBig5(bytes), std::u16string(1, unit)) << bytes;
+        EXPECT_EQ(toBig5(std::u16string(1, unit)), bytes) << int(unit);
+    }
+}
+
 TEST(SmsPort, ReadsTheLeadingDecimalNumber) {
     const std::pair<const char *, uint16_t> cases[] = {
         {"8080", 8080}, {"  8080", 8080}, {"8080abc", 8080}, {"+21", 21},
