@@ -66,7 +66,13 @@ frm關於系統::frm關於系統(QWidget *parent) : QDialog(parent)
         "將導致嚴厲的民事及刑事處分。"));
     adjustSize();
     CenterForm(this);
-    // The main window shows the wait pointer while it opens a form.
+}
+
+void frm關於系統::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The main window turns on the wait pointer before it opens the box;
+    // the box itself shows the normal one.
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }

@@ -17,4 +17,7 @@ public:
     QLabel *lbl版本號碼 = nullptr;
     QLabel *lbl警告 = nullptr;
     QPushButton *cmdOK = nullptr;
+
+protected:
+    void showEvent(QShowEvent *e) override;
 };

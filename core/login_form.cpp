@@ -428,6 +428,9 @@ frm登入畫面::frm登入畫面(QWidget *parent) : QDialog(parent)
                        static_cast<QWidget *>(Label2), static_cast<QWidget *>(Picture1),
                        static_cast<QWidget *>(Picture2)})
         w->installEventFilter(this);
+    // A star for every character, whatever the style's own mask is.
+    for (QLineEdit *box : {txt密碼, txt確認密碼})
+        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     SelectAllOnFocus(txt密碼);
     SelectAllOnFocus(txt確認密碼);
     InstallEnterAsTab(this, {txt密碼, txt確認密碼});

@@ -299,3 +299,19 @@ TEST_F(LoginTest, AFileThatCannotBeRepairedIsLeftInPlace)
     EXPECT_FALSE(QFileInfo::exists(folder.file("tmpMarovel.db")));
     EXPECT_FALSE(shared().LoginOk);
 }
+
+TEST_F(LoginTest, EnterInTheNameMovesToThePasswordWhichShowsStars)
+{
+    addUser("amy", "a1", false, "1000000000", {});
+    frm登入畫面 w;
+    w.show();
+    w.activateWindow();
+    w.cbo名稱->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(w.cbo名稱->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.txt密碼);
+    EXPECT_EQ(w.loginTries(), 0);
+    QTest::keyClicks(w.txt密碼, "abc");
+    EXPECT_EQ(w.txt密碼->displayText(), "***");
+}

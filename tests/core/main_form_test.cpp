@@ -208,6 +208,8 @@ TEST_F(MainFormTest, AboutBoxOpensModallyWithoutAnyRight)
         EXPECT_EQ(box->windowTitle(), "關於本系統");
         version = box->lbl版本號碼->text();
         EXPECT_FALSE(w->isEnabled());
+        // The box shows the normal pointer, not the wait pointer of the opening.
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         box->cmdOK->click();
     });
     w->m關於系統->trigger();
