@@ -97,6 +97,15 @@ TEST(CompanyForm, LoadsEditsAndSavesTheRow)
     EXPECT_EQ(back->電話, QStringLiteral("02-555"));
     EXPECT_EQ(back->系統設定, QStringLiteral("stored text"));
 
+    // Neither Tab nor Enter from the last box reaches the system text.
+    for (int key : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
+        form.txt稅藉編號->setFocus();
+        QTest::keyClick(form.txt稅藉編號, Qt::Key(key));
+        QApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), form.txt系統設定) << key;
+    }
+    EXPECT_EQ(form.txt系統設定->text(), QStringLiteral("stored text"));
+
     // A click into the system text puts the fixed text in.
     QTest::mouseClick(form.txt系統設定, Qt::LeftButton);
     EXPECT_EQ(form.txt系統設定->text(), CompanySystemText());
@@ -152,6 +161,10 @@ TEST_F(StampForm, EmptyTableShowsNothingAndDetailDoesNothing)
     form.show();
     EXPECT_FALSE(form.mblnHasPicture);
     EXPECT_FALSE(form.imgView1->isVisibleTo(&form));
+    // Esc does not close this form.
+    form.cmdClear->setFocus();
+    QTest::keyClick(form.cmdClear, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
     ModalAnswerer viewer([](QDialog *) {});
     form.cmdDetail->click();
     EXPECT_EQ(viewer.count(), 0);
