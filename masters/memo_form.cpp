@@ -96,6 +96,8 @@ frm備忘錄及公告::frm備忘錄及公告(QWidget *parent) : RecordForm(memoS
     setTabOrder(txt查詢內容, txt查詢內容_1);
     setTabOrder(txt查詢內容_1, txt查詢內容_2);
     defaultDateRange();
+    // This form prints the memo on screen unless told otherwise.
+    ChoosePrintOption(0);
 }
 
 void frm備忘錄及公告::defaultDateRange()

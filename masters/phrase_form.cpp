@@ -7,6 +7,7 @@
 #include "core/vb.h"
 #include "masters/phrase_reports.h"
 #include "masters/phrase_store.h"
+#include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
 
 namespace {
@@ -180,13 +181,16 @@ void frm片語基本資料::onModeChanged(const QString &modeWord)
 {
     if (modeWord == kModeNew) {
         // A new phrase starts in the category of the last one saved, or in
-        // the first; the proposal follows from it.
-        const int last = PhraseCategories().indexOf(LastSavedCategory);
-        {
+        // the first; the proposal follows from it. Back from the query or
+        // print panel the chosen category stays with the code it proposed.
+        if (cbo類別->currentIndex() < 0) {
+            const int last = PhraseCategories().indexOf(LastSavedCategory);
             const QSignalBlocker quiet(cbo類別);
             cbo類別->setCurrentIndex(last >= 0 ? last : 0);
         }
         SetEditableLook(cbo類別);
+    } else if (modeWord == kModeQuery) {
+        MSHFlexGrid1->setFocus();
     } else if (modeWord == kModeEdit) {
         // The category belongs to the code: it stays read-only whatever
         // unlocked the boxes (a move that stopped at an end).

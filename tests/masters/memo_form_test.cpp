@@ -174,6 +174,8 @@ TEST_F(MemoForm, PrintPanelOffersTheNoticeAndRangesToNineLettersZ)
     addMemo(QStringLiteral("113051702"), QStringLiteral("1130517"), QStringLiteral("陳小姐"));
     open();
     form->ToolbarClick(QStringLiteral("print"));
+    // The memo on screen is the one chosen when the form opens.
+    EXPECT_EQ(form->printOption(), 0);
     EXPECT_EQ(form->lbl列印單筆->text(), QStringLiteral("113051702"));
     EXPECT_EQ(form->txt列印範圍[1]->text(), QStringLiteral("zzzzzzzzz"));
     EXPECT_FALSE(IsLocked(form->txt列印範圍[0]));

@@ -98,6 +98,24 @@ TEST_F(PhraseForm, TheCategoryProposesTheCodeAndTheNextNewPhraseStaysInIt)
     EXPECT_EQ(form->cbo類別->currentText(), QStringLiteral("01-單位"));
 }
 
+TEST_F(PhraseForm, BackToANewPhraseKeepsItsCategoryAndCode)
+{
+    addPhrase(QStringLiteral("05-007"), QStringLiteral("05-機台"), QStringLiteral("海德堡"));
+    open();
+    form->ToolbarClick(QStringLiteral("add"));
+    form->cbo類別->setCurrentIndex(4);
+    ASSERT_EQ(form->txt代號->text(), QStringLiteral("05-008"));
+    form->ToolbarClick(QStringLiteral("print"));
+    form->GoBack();
+    EXPECT_EQ(form->ModeWord, QStringLiteral("新增"));
+    EXPECT_EQ(form->cbo類別->currentText(), QStringLiteral("05-機台"));
+    EXPECT_EQ(form->txt代號->text(), QStringLiteral("05-008"));
+
+    typeText(form->txt內容, QStringLiteral("小森"));
+    form->ToolbarClick(QStringLiteral("save"));
+    EXPECT_EQ(LoadPhrase(QStringLiteral("05-008"))->類別, QStringLiteral("05-機台"));
+}
+
 TEST_F(PhraseForm, AProposalTakenMeanwhileIsSavedUnderTheNextFreeCode)
 {
     addPhrase(QStringLiteral("01-099"), QStringLiteral("01-單位"), QStringLiteral("張"));
@@ -149,8 +167,9 @@ TEST_F(PhraseForm, QueryByCategoryListAndPrintRangeToSixLettersZ)
     EXPECT_EQ(form->lbl查詢名稱->text(), QStringLiteral("類　　別:"));
     EXPECT_FALSE(form->cbo查詢類別->isHidden());
     EXPECT_TRUE(form->txt查詢內容->isHidden());
-    // The refilled list chooses nothing: every phrase.
+    // The refilled list chooses nothing: every phrase; the list has the focus.
     EXPECT_EQ(form->MSHFlexGrid1->rowCount(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), form->MSHFlexGrid1);
     EXPECT_EQ(form->cbo查詢類別->count(), 16);
     EXPECT_EQ(form->cbo查詢類別->currentIndex(), -1);
 
