@@ -285,7 +285,11 @@ bool RepairDatabaseFile(const QString &file, QString *error)
     const QFileInfo info(file);
     const QString folder = info.absolutePath() + QLatin1Char('/');
     const QString scratch = folder + QStringLiteral("tmp") + info.fileName();
-    const QString kept = info.absoluteFilePath() + QStringLiteral(".damaged");
+    // An earlier repair's original is never overwritten: it may hold rows
+    // that neither copy could read.
+    QString kept = info.absoluteFilePath() + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = info.absoluteFilePath() + QStringLiteral(".damaged") + QString::number(n);
     auto fail = [&](const QString &why) {
         removeDatabaseFiles(scratch);
         if (error)
@@ -311,8 +315,6 @@ bool RepairDatabaseFile(const QString &file, QString *error)
     std::error_code ec;
     const std::filesystem::path original(info.absoluteFilePath().toStdString());
     const std::filesystem::path keptPath(kept.toStdString());
-    std::filesystem::remove(keptPath, ec);
-    ec.clear();
     std::filesystem::create_hard_link(original, keptPath, ec);
     if (ec && !QFile::copy(info.absoluteFilePath(), kept))
         return fail(QStringLiteral("無法保留原資料庫檔案 ") + kept);

@@ -34,8 +34,9 @@ bool CreateFirstAdministrator(const QString &name, const QString &password);
 // Rebuilds a damaged database file: the readable content goes into a new
 // file beside it ("tmp" + its name), which must pass the engine's integrity
 // check before it replaces the original in one rename. The damaged original
-// is kept beside it as <name>.damaged. On failure nothing is replaced, the
-// original stays where it was, and *error holds the reason.
+// is kept beside it as <name>.damaged (.damaged2, ... after later repairs).
+// On failure nothing is replaced, the original stays where it was, and
+// *error holds the reason.
 bool RepairDatabaseFile(const QString &file, QString *error);
 
 // True when a database error means the file itself is damaged or unreadable.

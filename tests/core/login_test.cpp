@@ -236,6 +236,12 @@ TEST_F(LoginTest, DamagedIndexIsRepairedAndTheSameLoginGoesThrough)
     db::Connection c(file);
     EXPECT_EQ(c.scalar("PRAGMA integrity_check").toString(), "ok");
     EXPECT_EQ(c.scalar("select count(*) from 使用者資料明細").toInt(), 1);
+
+    // A later repair keeps the first damaged original as well.
+    QString why;
+    ASSERT_TRUE(RepairDatabaseFile(file, &why)) << why.toStdString();
+    EXPECT_EQ(bytesOf(file + ".damaged"), damaged);
+    EXPECT_TRUE(QFileInfo::exists(file + ".damaged2"));
 }
 
 TEST_F(LoginTest, RepairKeepsEveryReadableRowOfADamagedTable)
