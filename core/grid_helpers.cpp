@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "core/text_helpers.h"
+#include "core/vb.h"
 #include "platform/ui/look.h"
 
 namespace {
@@ -73,7 +75,7 @@ void ArrayToGrid(Sheet &sheet, const RowArray &rows)
     SheetArray lines(records, fields);
     for (int r = 0; r < records; ++r)
         for (int f = 0; f < fields; ++f)
-            lines(r, f) = rows.text(f, r);
+            lines(r, f) = TrimmedValueText(rows(f, r));
     sheet.copyArrayToRange(1, 1, records, fields, lines);
 }
 
@@ -100,7 +102,7 @@ bool PrevRowHasData(Sheet &sheet)
     if (row == 1)
         return true;
     for (int c = 1; c <= sheet.maxCol(); ++c)
-        if (!sheet.textRC(row - 1, c).trimmed().isEmpty())
+        if (!vb::Trim(sheet.textRC(row - 1, c)).isEmpty())
             return true;
     return false;
 }
@@ -120,13 +122,13 @@ int FillCellDropDown(const QString & /*unused*/, const QString &kind, Sheet &she
     }
 
     QString cell;
-    tryStep([&] { cell = sheet.text().trimmed(); });
+    tryStep([&] { cell = vb::Trim(sheet.text()); });
     tryStep([&] { sheet.dropDownAddItem(id, cell); });
 
     if (!phraseRows.holdsNoRows()) {
         if (kind == QStringLiteral("單位")) {
             for (int i = 0; i < phraseRows.rowCount(); ++i)
-                tryStep([&] { sheet.dropDownAddItem(id, phraseRows.text(1, i)); });
+                tryStep([&] { sheet.dropDownAddItem(id, TrimmedValueText(phraseRows(1, i))); });
         } else if (kind == QStringLiteral("YN")) {
             if (cell == QStringLiteral("Y")) {
                 tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("N")); });
@@ -138,11 +140,13 @@ int FillCellDropDown(const QString & /*unused*/, const QString &kind, Sheet &she
             }
         } else {
             for (int i = 0; i < phraseRows.rowCount(); ++i) {
-                if (phraseRows.text(1, i) == kind) {
-                    const QString phrase = phraseRows.text(2, i);
+                tryStep([&] {
+                    if (TrimmedValueText(phraseRows(1, i)) != kind)
+                        return;
+                    const QString phrase = TrimmedValueText(phraseRows(2, i));
                     if (phrase != cell)
-                        tryStep([&] { sheet.dropDownAddItem(id, phrase); });
-                }
+                        sheet.dropDownAddItem(id, phrase);
+                });
                 letEventsRun();
             }
         }

@@ -40,17 +40,31 @@ QString FormatAmount(const QString &text)
     return vb::Format(value, mask);
 }
 
+QString TrimmedValueText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString("");
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return vb::NumberText(value.toDouble());
+    return vb::Trim(value.toString());
+}
+
 void FindRowInArray(const RowArray &rows, const QString &key, QVariant *picked, int size)
 {
     for (int i = 0; i < size; ++i)
         picked[i] = QVariant();
+    if (rows.columnCount() == 0) {
+        // A form whose query never ran holds no array at all.
+        MsgBox(QStringLiteral("陣列索引超出範圍"), vbCritical, QStringLiteral("依條件搜尋陣列錯誤"));
+        return;
+    }
     if (rows.holdsNoRows())
         return;
     auto matches = [&](int column, int row) {
         const QVariant &v = rows(column, row);
         if (!v.isValid() || v.isNull())
             return false;
-        return vb::Trim(v.toString()) == key;
+        return TrimmedValueText(v) == key;
     };
     for (int r = 0; r < rows.rowCount(); ++r) {
         if (!matches(1, r) && !matches(0, r))
@@ -60,11 +74,7 @@ void FindRowInArray(const RowArray &rows, const QString &key, QVariant *picked, 
                 MsgBox(QStringLiteral("陣列索引超出範圍"), vbCritical, QStringLiteral("依條件搜尋陣列錯誤"));
                 return;
             }
-            const QVariant &v = rows(c, r);
-            QString text("");
-            if (v.isValid() && !v.isNull())
-                text = v.typeId() == QMetaType::Double ? vb::NumberText(v.toDouble()) : v.toString();
-            picked[c] = vb::Trim(text);
+            picked[c] = TrimmedValueText(rows(c, r));
         }
         return;
     }

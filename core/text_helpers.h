@@ -32,10 +32,15 @@ inline bool ApplyByteLimit(QString &text, int n) { return ApplyByteLimit(text, n
 // back as it stands.
 QString FormatAmount(const QString &text);
 
+// A value of a row array as the forms hand it on: trimmed of spaces (only
+// spaces), a number in its plain text, a missing value as the empty text.
+QString TrimmedValueText(const QVariant &value);
+
 // Looks a typed key up in a cached row array: the first record whose trimmed
 // column 0 or column 1 equals the key (exactly; the key is not trimmed) is
 // copied, each value as trimmed text, into `picked`, which is erased first.
-// An array of a single column holds no rows. The caller passes the shared
+// An array of a single column holds no rows; one never filled (no column)
+// is reported under "依條件搜尋陣列錯誤". The caller passes the shared
 // picked-row array (shared().PickedRow).
 void FindRowInArray(const RowArray &rows, const QString &key, QVariant *picked, int size);
 template <std::size_t N>

@@ -103,6 +103,16 @@ TEST_F(GridHelpers, ArrayToGridTransposesTrimmedText)
     EXPECT_EQ(sheet->textRC(1, 6), "kept too");
 }
 
+TEST_F(GridHelpers, ArrayToGridTrimsSpacesOnlyAndWritesNumbersPlain)
+{
+    RowArray rows(2, 1);
+    rows(0, 0) = QStringLiteral("\u3000個 ");  // a full-width space is text
+    rows(1, 0) = 0.1 + 0.2;                      // a sum as stored
+    ArrayToGrid(*sheet, rows);
+    EXPECT_EQ(sheet->textRC(1, 1), QStringLiteral("\u3000個"));
+    EXPECT_EQ(sheet->textRC(1, 2), "0.3");
+}
+
 TEST_F(GridHelpers, DeleteGridRowTakesTheActiveRowOrTheGivenOne)
 {
     struct Case {
@@ -208,6 +218,7 @@ TEST_F(GridHelpers, PrevRowHasData)
     const Case cases[] = {
         {1, 0, "", true},      // row 1, even on an empty sheet
         {3, 4, "   ", false},  // spaces only
+        {3, 5, QStringLiteral("\u3000"), true},  // a full-width space is no space
         {3, 12, "x", true},    // any column
         {3, 0, "", false},
         {2, 0, "", false},     // row 1 empty
@@ -264,6 +275,7 @@ TEST_F(GridHelpers, FillCellDropDownByKind)
         {"YN", "N", allPhrases(), {"N", "Y"}},
         {"YN", "", allPhrases(), {"", "N", "Y"}},
         {"YN", " Y ", allPhrases(), {"Y", "N"}},
+        {"YN", QStringLiteral("\u3000Y"), allPhrases(), {QStringLiteral("\u3000Y"), "N", "Y"}},
         {"01-單位", "個", allPhrases(), {"個", "張", "捲"}},
         {"09-加工種類", "", allPhrases(), {"", "燙金"}},
         {"單位", "個", unitPhrases(), {"個", "張", "個", "捲"}},

@@ -122,9 +122,28 @@ TEST(FindRowInArray, NoMatchLeavesThePickedRowErased)
     blank.appendRow({QVariant(), QVariant()});
     FindRowInArray(blank, "", picked);
     EXPECT_FALSE(picked[0].isValid());
+}
 
-    FindRowInArray(RowArray(), "x", picked);  // never filled
+TEST(FindRowInArray, NeverFilledArrayIsReported)
+{
+    MessageRecorder messages;
+    std::array<QVariant, 26> picked;
+    picked[0] = "old";
+    FindRowInArray(RowArray(), "x", picked);
     EXPECT_FALSE(picked[0].isValid());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("依條件搜尋陣列錯誤"));
+    EXPECT_EQ(messages.shown()[0].style, int(vbCritical));
+}
+
+TEST(FindRowInArray, NumbersMatchAndArriveAsPlainText)
+{
+    RowArray rows;
+    rows.appendRow({0.1 + 0.2, QStringLiteral("三角")});
+    std::array<QVariant, 26> picked;
+    FindRowInArray(rows, "0.3", picked);
+    EXPECT_EQ(picked[0].toString(), "0.3");
+    EXPECT_EQ(picked[1].toString(), QStringLiteral("三角"));
 }
 
 TEST(FindRowInArray, FillsTheSharedPickedRow)
