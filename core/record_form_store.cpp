@@ -132,6 +132,12 @@ QString save(const MasterStoreSpec &s, const QVariantMap &values, const SaveRequ
     }
 
     const QString old = request.oldCode;
+    // Without a confirmed rename the record keeps its code, whatever the key
+    // box holds (it can differ when the record panel is reached back from a
+    // new record): a changed key would leave the holders that only a rename
+    // rewrites pointing at a code that no longer exists.
+    if (!request.renameConfirmed)
+        code = old.trimmed();
     for (const KeyCopyTable &copy : s.copies) {
         if (!copy.everyEdit && !request.renameConfirmed)
             continue;

@@ -18,6 +18,7 @@
 #include "masters/customer_form.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 #include "tests/support/support.h"
 
@@ -171,6 +172,31 @@ TEST_F(CustomerForm, EnterFillsTheFullNameAndTheFirstDeliveryAddress)
     f.txt通訊地址->setText(QStringLiteral("桃園市"));
     enter(f.txt通訊地址);
     EXPECT_EQ(f.txt送貨地址1->text(), QStringLiteral("新竹市"));
+}
+
+TEST_F(CustomerForm, BackToEditFromANewRecordNeverMovesTheShownCustomersCode)
+{
+    MessageRecorder msgs;
+    msgs.setFallback(vbYes);
+    frm客戶管理系統 f;
+    open(f);
+    insertRow(QStringLiteral("訂單資料"), {QStringLiteral("工單單號"), QStringLiteral("客戶代號")},
+              {QStringLiteral("W1"), QStringLiteral("C03")});
+    // 修改 on C03, add (proposal C04), F2, back: 修改 again with the new
+    // record's boxes and an editable key box.
+    f.ToolbarClick(QStringLiteral("add"));
+    QTest::keyClick(f.txt客戶簡稱, Qt::Key_F2);
+    f.scmd回前畫面_查詢->click();
+    ASSERT_EQ(f.ModeWord, kModeEdit);
+    EXPECT_EQ(f.txt客戶代號->text(), QStringLiteral("C04"));
+    f.txt客戶簡稱->setText(QStringLiteral("永豐"));
+    f.txt客戶全銜->setText(QStringLiteral("永豐行"));
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新")));
+    EXPECT_EQ(countRows(QStringLiteral("客戶資料"), QStringLiteral("客戶代號 = 'C04'")), 0);
+    EXPECT_EQ(db::scalar(QStringLiteral("select 客戶簡稱 from 客戶資料 where 客戶代號 = 'C03'")).toString(),
+              QStringLiteral("永豐"));
+    EXPECT_EQ(countRows(QStringLiteral("訂單資料"), QStringLiteral("客戶代號 = 'C03'")), 1);
 }
 
 TEST_F(CustomerForm, SalesmanLookUpByCodeOrNameElseThePicker)

@@ -133,12 +133,14 @@ TEST(CustomerStore, EditWithoutRenameRewritesOnlyTheTwoShortNameTables)
     EXPECT_EQ(textAt(QStringLiteral("select 客戶簡稱 from 產品資料")), QStringLiteral("新'名"));
     EXPECT_EQ(textAt(QStringLiteral("select 客戶簡稱 from 客戶資料")), QStringLiteral("新'名"));
 
-    // A changed key without a confirmed rename moves only the every-edit copies
-    // and the row; the other tables keep the old code.
-    customers::save(customer(QStringLiteral("C009")), asEdit(QStringLiteral("C001"), false));
+    // A key box that differs without a confirmed rename moves nothing: the
+    // customer and every holder keep the old code.
+    EXPECT_EQ(customers::save(customer(QStringLiteral("C009"), QStringLiteral("三名")), asEdit(QStringLiteral("C001"), false)),
+              QStringLiteral("C001"));
+    EXPECT_EQ(textAt(QStringLiteral("select 客戶簡稱 from 客戶資料 where 客戶代號 = 'C001'")), QStringLiteral("三名"));
+    EXPECT_FALSE(customers::read(QStringLiteral("C009")));
     for (const Holder &h : kHolders)
-        EXPECT_EQ(countRows(QString::fromUtf8(h.table), QStringLiteral("客戶代號 = 'C009'")), h.everyEdit ? 1 : 0)
-            << h.table;
+        EXPECT_EQ(countRows(QString::fromUtf8(h.table), QStringLiteral("客戶代號 = 'C001'")), 1) << h.table;
 }
 
 TEST(CustomerStore, ConfirmedRenameMovesEveryHolderAndAClashChangesNothing)
