@@ -86,7 +86,7 @@ std::optional<QString> ReadReportCompanyName()
 
 void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const QString &checkSql,
                   const QVariantList &checkParams, const std::function<std::unique_ptr<Report>()> &make,
-                  QWidget *parent)
+                  QWidget *parent, bool companyRequired)
 {
     std::optional<WaitCursor> wait(std::in_place);
     try {
@@ -99,7 +99,10 @@ void RunListPrint(bool preview, const QString &printFrom, const QString &printTo
                 MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
                 return;
             }
-            shared().ReportCompanyName = ReadReportCompanyName(c).value_or(QString());
+            const std::optional<QString> company = ReadReportCompanyName(c);
+            if (!company && companyRequired)
+                throw DbError(kNoCompanyRecord);
+            shared().ReportCompanyName = company.value_or(QString());
         }
         wait.reset();
         const std::unique_ptr<Report> report = make();

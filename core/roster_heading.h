@@ -64,7 +64,11 @@ std::optional<QString> ReadReportCompanyName();
 // The print run of a list: PrintFrom / PrintTo set, "查無任何資料!" (訊息)
 // when `checkSql` finds no row, else ReportCompanyName read and the report
 // `make` gives previewed, or printed after the printer dialog. A failure is
-// shown under "印表錯誤".
+// shown under "印表錯誤"; with `companyRequired`, so is a missing company
+// record.
 void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const QString &checkSql,
                   const QVariantList &checkParams, const std::function<std::unique_ptr<report::Report>()> &make,
-                  QWidget *parent);
+                  QWidget *parent, bool companyRequired = false);
+
+// The text a print run shows when the company record it needs is missing.
+inline const QString kNoCompanyRecord = QStringLiteral("公司基本資料沒有任何資料!");

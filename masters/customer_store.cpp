@@ -116,7 +116,7 @@ QString companyName()
 {
     const std::optional<QString> name = ReadReportCompanyName();
     if (!name)
-        throw DbError(QStringLiteral("公司基本資料沒有任何資料!"));
+        throw DbError(kNoCompanyRecord);
     return *name;
 }
 

@@ -131,5 +131,5 @@ void PrintVendorRoster(bool brief, bool preview, const QString &printFrom, const
         if (brief)
             return std::make_unique<rpt廠商名冊資料表_簡表>();
         return std::make_unique<rpt廠商名冊資料表>();
-    }, parent);
+    }, parent, true);
 }

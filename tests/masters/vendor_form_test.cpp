@@ -248,7 +248,14 @@ TEST_F(VendorForm, PrintPanelPreviewsTheChosenRosterOrSaysNothingFound)
         pages.push_back(static_cast<report::PreviewDialog *>(d)->pageCount());
         d->reject();
     });
+    // No company record: "印表錯誤" before any roster is shown.
+    form->ssc預覽列印->click();
+    EXPECT_TRUE(messages.saw(QStringLiteral("公司基本資料沒有任何資料!"), QStringLiteral("印表錯誤")));
+    EXPECT_EQ(answer.count(), 0);
+
+    insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral(" 好印標籤社 ")});
     form->ssc預覽列印->click();         // short roster: one landscape page
+    EXPECT_EQ(shared().ReportCompanyName, QStringLiteral("好印標籤社"));
     form->ChoosePrintStyle(1);
     form->ssc預覽列印->click();         // detailed: four blocks a page
     EXPECT_EQ(pages, std::vector<int>({1, 2}));
