@@ -818,8 +818,12 @@ void RecordForm::Reload()
 {
     if (MsgBox(QStringLiteral("確定要還原此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("還原詢問")) != vbYes)
         return;
-    if (ShowRecord(CurrentCode) == 9)
+    if (ShowRecord(CurrentCode) != 9)
+        return;
+    if (m_spec.reloadReportsFailure)
         showRecordFailed();
+    else
+        Toolbar1->setButtonsEnabled({QStringLiteral("reload"), QStringLiteral("del"), QStringLiteral("save")}, false);
 }
 
 void RecordForm::DeleteRecord(const QString &code)

@@ -130,6 +130,8 @@ struct RecordFormSpec {
     bool rangeBoxesEditableOnPrintEntry = true;  // entering 列印 unlocks (true) or locks (false) the range boxes
     bool afterRenameShowFirst = true;           // an edit save with a confirmed rename shows the first record
     bool readsOpenWithKey = true;               // the first activation opens on OpenWithKey (else always the newest)
+    bool reloadReportsFailure = true;           // a reload that finds no record locks the boxes and says so (else it
+                                                // only leaves them cleared, with nothing to save or delete)
 
     // Query panel: options, default option, list widths in twips (last: the
     // hidden key column, width 0), and the default statement's parts.

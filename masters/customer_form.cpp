@@ -88,6 +88,7 @@ RecordFormSpec customerSpec()
     s.rangeLimit = 10;
     s.rangeBoxesEditableOnPrintEntry = true;
     s.limitMessageAfterMoveFailure = true;
+    s.reloadReportsFailure = false;
     return s;
 }
 

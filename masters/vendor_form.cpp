@@ -29,6 +29,7 @@ RecordFormSpec vendorSpec()
     s.caption = QStringLiteral("廠商管理系統");
     s.keyBox = QStringLiteral("txt廠商代號");
     s.readsOpenWithKey = false;
+    s.reloadReportsFailure = false;
     s.firstBox = QStringLiteral("txt廠商簡稱");
     s.fieldsPerRow = 3;
 

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "core/form_helpers.h"
 #include "core/main_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -197,6 +198,21 @@ TEST_F(CustomerForm, BackToEditFromANewRecordNeverMovesTheShownCustomersCode)
     EXPECT_EQ(db::scalar(QStringLiteral("select 客戶簡稱 from 客戶資料 where 客戶代號 = 'C03'")).toString(),
               QStringLiteral("永豐"));
     EXPECT_EQ(countRows(QStringLiteral("訂單資料"), QStringLiteral("客戶代號 = 'C03'")), 1);
+}
+
+TEST_F(CustomerForm, ReloadOfACustomerDeletedElsewhereOnlyClearsTheBoxes)
+{
+    MessageRecorder msgs;
+    frm客戶管理系統 f;
+    open(f);
+    db::execute(QStringLiteral("delete from 客戶資料 where 客戶代號 = 'C03'"));
+    msgs.answer(vbYes);
+    f.ToolbarClick(QStringLiteral("reload"));
+    ASSERT_EQ(msgs.shown().size(), 1u);  // the question only
+    EXPECT_TRUE(f.txt客戶代號->text().isEmpty());
+    EXPECT_FALSE(IsLocked(f.txt客戶簡稱));
+    EXPECT_FALSE(f.Toolbar1->isButtonEnabled(QStringLiteral("save")));
+    EXPECT_FALSE(f.Toolbar1->isButtonEnabled(QStringLiteral("del")));
 }
 
 TEST_F(CustomerForm, SalesmanLookUpByCodeOrNameElseThePicker)
