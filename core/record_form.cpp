@@ -323,13 +323,14 @@ void RecordForm::buildPrintPanel()
     auto *rg = new QGridLayout(range);
     auto *group = new QButtonGroup(this);
     const QStringList options{QStringLiteral("列印單筆"), QStringLiteral("列印全部"), QStringLiteral("列印範圍")};
+    const int chosen = qBound(0, m_spec.defaultPrintOption, int(options.size()) - 1);
     for (int i = 0; i < 3; ++i) {
         auto *r = new QRadioButton(options[i], range);
         r->setObjectName(QStringLiteral("sopt條件設定_%1").arg(i));
         group->addButton(r, i);
         rg->addWidget(r, i, 0);
-        setForeColour(r, i == 1 ? kBlue : kGrey);
-        r->setChecked(i == 1);
+        setForeColour(r, i == chosen ? kBlue : kGrey);
+        r->setChecked(i == chosen);
         connect(r, &QRadioButton::clicked, this, [this, i] { ChoosePrintOption(i); });
         sopt條件設定.push_back(r);
     }
@@ -350,6 +351,13 @@ void RecordForm::buildPrintPanel()
     rg->addWidget(new QLabel(QStringLiteral("～"), range), 2, 2);
     rg->addWidget(txt列印範圍[1], 2, 3);
     v->addWidget(range);
+    if (chosen == 0) {
+        // Opening on the one record looks as its click leaves the panel.
+        setForeColour(lbl列印單筆, kRed);
+        setBackColour(lbl列印單筆, vbButtonFace);
+        LockControl(txt列印範圍[0]);
+        LockControl(txt列印範圍[1]);
+    }
 
     auto *b = new QHBoxLayout;
     ssc預覽列印 = new QPushButton(QStringLiteral("預覽列印"), pic列印);

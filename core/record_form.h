@@ -144,6 +144,7 @@ struct RecordFormSpec {
 
     // Print panel: layouts (empty: no style choice) and the range boxes' limit.
     QStringList printStyles;
+    int defaultPrintOption = 1;  // the option chosen when the form opens: 0 one, 1 all, 2 range
     int rangeLimit = 10;
     int statusPanels = 4;            // status-bar panels (4, or 7 with the date)
     QStringList initialStatusTexts;  // texts of the panels until the first mode change

@@ -56,6 +56,7 @@ RecordFormSpec memoSpec()
         s.listWidthsTwips << w;
 
     s.printStyles = {QStringLiteral("備忘錄資料表"), QStringLiteral("公告")};
+    s.defaultPrintOption = 0;  // the memo on screen unless told otherwise
     s.rangeLimit = 10;
     return s;
 }
@@ -96,8 +97,6 @@ frm備忘錄及公告::frm備忘錄及公告(QWidget *parent) : RecordForm(memoS
     setTabOrder(txt查詢內容, txt查詢內容_1);
     setTabOrder(txt查詢內容_1, txt查詢內容_2);
     defaultDateRange();
-    // This form prints the memo on screen unless told otherwise.
-    ChoosePrintOption(0);
 }
 
 void frm備忘錄及公告::defaultDateRange()

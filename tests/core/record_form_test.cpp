@@ -68,7 +68,7 @@ MasterStoreSpec fakeStore()
 
 class FakeForm : public RecordForm {
 public:
-    FakeForm() : RecordForm(fakeSpec()) {}
+    explicit FakeForm(RecordFormSpec spec = fakeSpec()) : RecordForm(std::move(spec)) {}
     SaveRequest lastSave;
     int printed = 0;
     bool lastPreview = false;
@@ -489,6 +489,23 @@ TEST_F(RecordFormTest, PrintPanelOptionsAndSelection)
     EXPECT_TRUE(f.lastPreview);
     f.ssc列印->click();
     EXPECT_FALSE(f.lastPreview);
+}
+
+TEST_F(RecordFormTest, APrintPanelCanOpenOnTheOneRecord)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    MessageRecorder msgs;
+    RecordFormSpec spec = fakeSpec();
+    spec.defaultPrintOption = 0;
+    FakeForm f(spec);
+    open(f);
+    f.ToolbarClick(QStringLiteral("print"));
+    EXPECT_EQ(f.printOption(), 0);
+    EXPECT_EQ(f.sopt條件設定[0]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(f.sopt條件設定[1]->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    EXPECT_EQ(f.lbl列印單筆->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(f.printSelection().from, QStringLiteral("-8"));
+    EXPECT_EQ(f.printSelection().to, QStringLiteral("A1"));
 }
 
 TEST_F(RecordFormTest, ANewRecordStartsWhereTheFormSaysWithItsTextSelected)
