@@ -624,6 +624,7 @@ void RecordForm::StartNew()
     SetEditableLook(keyBox());
     onModeChanged(kModeNew);
     QCoreApplication::processEvents();
+    beforeNewRecord();
 
     QString code;
     try {

@@ -291,6 +291,10 @@ protected:
     virtual void storeDelete(const QString &code) = 0;
 
     // ---- Form hooks ----
+    // A new record starts: the boxes are cleared and unlocked, and its code
+    // is not yet proposed (choices the proposal follows). Unlike
+    // onModeChanged(kModeNew) it does not run when a back button returns to 新增.
+    virtual void beforeNewRecord() {}
     // Defaults of a new record after the boxes are cleared (dates, rates).
     virtual void newRecordDefaults() {}
     // The control a new record starts in, once its defaults are set (its

@@ -137,7 +137,7 @@ std::optional<QVariantMap> frm片語基本資料::storeRead(const QString &code)
 
 QString frm片語基本資料::storeProposeCode()
 {
-    // The category was just chosen (onModeChanged): the proposal is that of
+    // The category was just chosen (beforeNewRecord): the proposal is that of
     // the category the list shows.
     const QString category = vb::Trim(cbo類別->currentText());
     try {
@@ -177,17 +177,20 @@ QWidget *frm片語基本資料::newRecordFocus()
     return PhraseCategories().contains(LastSavedCategory) ? static_cast<QWidget *>(txt內容) : cbo類別;
 }
 
+void frm片語基本資料::beforeNewRecord()
+{
+    // A new phrase starts in the category of the last one saved, or in the
+    // first; the proposal follows from it.
+    const int last = PhraseCategories().indexOf(LastSavedCategory);
+    const QSignalBlocker quiet(cbo類別);
+    cbo類別->setCurrentIndex(last >= 0 ? last : 0);
+}
+
 void frm片語基本資料::onModeChanged(const QString &modeWord)
 {
     if (modeWord == kModeNew) {
-        // A new phrase starts in the category of the last one saved, or in
-        // the first; the proposal follows from it. Back from the query or
-        // print panel the chosen category stays with the code it proposed.
-        if (cbo類別->currentIndex() < 0) {
-            const int last = PhraseCategories().indexOf(LastSavedCategory);
-            const QSignalBlocker quiet(cbo類別);
-            cbo類別->setCurrentIndex(last >= 0 ? last : 0);
-        }
+        // Back from the query or print panel the chosen category stays with
+        // the code it proposed.
         SetEditableLook(cbo類別);
     } else if (modeWord == kModeQuery) {
         MSHFlexGrid1->setFocus();

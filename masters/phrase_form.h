@@ -35,6 +35,7 @@ protected:
     void storeDelete(const QString &code) override;
 
     void afterShow(const QVariantMap &row) override;
+    void beforeNewRecord() override;
     QWidget *newRecordFocus() override;
     void onModeChanged(const QString &modeWord) override;
     bool onQueryOptionChosen(int index) override;

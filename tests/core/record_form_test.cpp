@@ -98,8 +98,16 @@ public:
     std::function<bool(int)> optionChosen;
     std::function<void()> beforeEntryQuery;
     std::function<void()> saveFailure;  // throws
+    std::function<void()> newRecord;
+    QStringList modesChanged;
 
 protected:
+    void beforeNewRecord() override
+    {
+        if (newRecord)
+            newRecord();
+    }
+    void onModeChanged(const QString &modeWord) override { modesChanged << modeWord; }
     QWidget *newRecordFocus() override { return startFocus ? startFocus() : FakeForm::newRecordFocus(); }
     bool onQueryOptionChosen(int index) override { return optionChosen ? optionChosen(index) : true; }
     void beforeQueryOnEntry() override
@@ -506,6 +514,27 @@ TEST_F(RecordFormTest, APrintPanelCanOpenOnTheOneRecord)
     EXPECT_EQ(f.lbl列印單筆->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(f.printSelection().from, QStringLiteral("-8"));
     EXPECT_EQ(f.printSelection().to, QStringLiteral("A1"));
+}
+
+TEST_F(RecordFormTest, TheNewRecordHookRunsBeforeTheProposalAndNotOnTheWayBack)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    MessageRecorder msgs;
+    HookedForm f;
+    open(f);
+    QStringList keySeen;
+    f.newRecord = [&] { keySeen << f.keyBox()->text(); };
+    f.ToolbarClick(QStringLiteral("add"));
+    EXPECT_EQ(keySeen, QStringList{QString()});  // cleared, nothing proposed yet
+    EXPECT_FALSE(text(f, "txt代號").isEmpty());  // the proposal came after it
+
+    // 新增 -> query -> back to 新增: the mode hook runs again, the new-record one does not.
+    f.modesChanged.clear();
+    f.ToolbarClick(QStringLiteral("search"));
+    f.scmd回前畫面_查詢->click();
+    EXPECT_EQ(f.ModeWord, kModeNew);
+    EXPECT_EQ(f.modesChanged, (QStringList{kModeQuery, kModeNew}));
+    EXPECT_EQ(keySeen.size(), 1);
 }
 
 TEST_F(RecordFormTest, ANewRecordStartsWhereTheFormSaysWithItsTextSelected)
