@@ -68,7 +68,7 @@ MasterStoreSpec fakeStore()
 
 class FakeForm : public RecordForm {
 public:
-    explicit FakeForm(RecordFormSpec spec = fakeSpec()) : RecordForm(std::move(spec)) {}
+    explicit FakeForm(RecordFormSpec definition = fakeSpec()) : RecordForm(std::move(definition)) {}
     SaveRequest lastSave;
     int printed = 0;
     bool lastPreview = false;
@@ -503,9 +503,9 @@ TEST_F(RecordFormTest, APrintPanelCanOpenOnTheOneRecord)
 {
     add(QStringLiteral("A1"), QStringLiteral("甲"));
     MessageRecorder msgs;
-    RecordFormSpec spec = fakeSpec();
-    spec.defaultPrintOption = 0;
-    FakeForm f(spec);
+    RecordFormSpec definition = fakeSpec();
+    definition.defaultPrintOption = 0;
+    FakeForm f(definition);
     open(f);
     f.ToolbarClick(QStringLiteral("print"));
     EXPECT_EQ(f.printOption(), 0);
