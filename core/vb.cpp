@@ -4,7 +4,6 @@
 
 #include <QRegularExpression>
 
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -18,16 +17,25 @@ namespace {
 // |x| x 10^decimals rounded to a whole number, as decimal digits without
 // leading zeros ("0" for zero). Works on the 15 significant digits the
 // value is written with, so binary noise below them never decides a half.
-QByteArray scaledDigits(double x, int decimals, bool halfEven)
+// The 15 significant digits of |x| (x finite and not zero), with the
+// exponent of the first: |x| = d.ddd... x 10^exponent.
+QByteArray significantDigits(double x, int &exponent)
 {
-    if (!std::isfinite(x) || x == 0.0)
-        return QByteArrayLiteral("0");
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
     QByteArray d;
     d.append(buf[0]);
     d.append(buf + 2, 14);
-    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    return d;
+}
+
+QByteArray scaledDigits(double x, int decimals, bool halfEven)
+{
+    if (!std::isfinite(x) || x == 0.0)
+        return QByteArrayLiteral("0");
+    int exponent = 0;
+    const QByteArray d = significantDigits(x, exponent);
     const int shift = exponent - 14 + decimals;  // value = d x 10^shift
     QByteArray kept;
     if (shift >= 0) {
@@ -178,12 +186,8 @@ QString NumberText(double x)
 {
     if (!std::isfinite(x) || x == 0.0)
         return QStringLiteral("0");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
-    QByteArray d;
-    d.append(buf[0]);
-    d.append(buf + 2, 14);
-    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    int exponent = 0;
+    QByteArray d = significantDigits(x, exponent);
     while (d.size() > 1 && d.back() == '0')
         d.chop(1);
     QByteArray out;
