@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "platform/db/db.h"
 #include "platform/report/report.h"
@@ -75,6 +76,9 @@ private:
     void placePageFooter();
     void bind(Section &s);
     Pass measure(Section &s);
+    // Binds the row, runs the format hook and measures the section; nothing
+    // when the hook hid it.
+    std::optional<Pass> format(Section &s);
     void put(Pass &p, int x, int y);
     void startPage();
     void finishPage();
@@ -282,6 +286,19 @@ Pass Engine::measure(Section &s)
     return p;
 }
 
+std::optional<Pass> Engine::format(Section &s)
+{
+    bind(s);
+    if (s.onFormat)
+        s.onFormat(s);
+    if (!s.visible)
+        return std::nullopt;
+    Pass p = measure(s);
+    if (s.onBeforePrint)
+        s.onBeforePrint(s);
+    return p;
+}
+
 void Engine::put(Pass &p, int x, int y)
 {
     Page &page = m_doc.pages.back();
@@ -310,14 +327,10 @@ void Engine::place(Section &s, bool body)
             m_breakPending = false;
             broken = true;
         }
-        bind(s);
-        if (s.onFormat)
-            s.onFormat(s);
-        if (!s.visible)
+        std::optional<Pass> formatted = format(s);
+        if (!formatted)
             continue;
-        Pass p = measure(s);
-        if (s.onBeforePrint)
-            s.onBeforePrint(s);
+        Pass &p = *formatted;
         if (!m_band && body) {
             if (!broken && (before || m_breakPending) && m_pageHasBody)
                 newPage();
@@ -368,14 +381,10 @@ void Engine::placePageFooter()
     Section &s = R.m_pageFooter;
     do {
         s.m_again = false;
-        bind(s);
-        if (s.onFormat)
-            s.onFormat(s);
-        if (!s.visible)
+        std::optional<Pass> formatted = format(s);
+        if (!formatted)
             continue;
-        Pass p = measure(s);
-        if (s.onBeforePrint)
-            s.onBeforePrint(s);
+        Pass &p = *formatted;
         const int y = m_paper.height() - m_doc.layout.bottomMargin - p.height;
         put(p, m_doc.layout.leftMargin, y);
     } while (false);
