@@ -15,22 +15,12 @@
 #include "platform/listgrid/listgrid.h"
 #include "platform/report/preview.h"
 #include "platform/ui/toolbar.h"
+#include "tests/masters/form_test_fixture.h"
 #include "tests/support/support.h"
 
 namespace {
 
-struct EmployeeForm : ::testing::Test {
-    TempDataFolder folder;
-    MessageRecorder messages;
-    std::unique_ptr<frm員工管理系統> form;
-
-    void open()
-    {
-        form = std::make_unique<frm員工管理系統>();
-        form->show();
-        form->FirstActivation();
-    }
-
+struct EmployeeForm : FormTest<frm員工管理系統> {
     static void addEmployee(const QString &code, const QString &name)
     {
         insertRow(QStringLiteral("員工資料"), {QStringLiteral("員工代號"), QStringLiteral("員工姓名")}, {code, name});

@@ -19,24 +19,14 @@
 #include "platform/listgrid/listgrid.h"
 #include "platform/report/preview.h"
 #include "platform/ui/toolbar.h"
+#include "tests/masters/form_test_fixture.h"
 #include "tests/support/support.h"
 
 namespace {
 
-struct MemoForm : ::testing::Test {
-    TempDataFolder folder;
-    MessageRecorder messages;
-    std::unique_ptr<frm備忘錄及公告> form;
-
+struct MemoForm : FormTest<frm備忘錄及公告> {
     MemoForm() { setTodayForTests(QDate(2024, 5, 17)); }
     ~MemoForm() override { setTodayForTests(QDate()); }
-
-    void open()
-    {
-        form = std::make_unique<frm備忘錄及公告>();
-        form->show();
-        form->FirstActivation();
-    }
 
     static void addMemo(const QString &code, const QString &date, const QString &to)
     {

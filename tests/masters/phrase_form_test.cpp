@@ -17,22 +17,12 @@
 #include "platform/listgrid/listgrid.h"
 #include "platform/report/preview.h"
 #include "platform/ui/toolbar.h"
+#include "tests/masters/form_test_fixture.h"
 #include "tests/support/support.h"
 
 namespace {
 
-struct PhraseForm : ::testing::Test {
-    TempDataFolder folder;
-    MessageRecorder messages;
-    std::unique_ptr<frm片語基本資料> form;
-
-    void open()
-    {
-        form = std::make_unique<frm片語基本資料>();
-        form->show();
-        form->FirstActivation();
-    }
-
+struct PhraseForm : FormTest<frm片語基本資料> {
     static void addPhrase(const QString &code, const QString &category, const QString &text)
     {
         insertRow(QStringLiteral("片語資料"), {QStringLiteral("代號"), QStringLiteral("類別"), QStringLiteral("內容")},
