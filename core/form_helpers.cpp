@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+#include <QValidator>
 #include <QVariant>
 
 #include <algorithm>
@@ -112,6 +113,33 @@ std::int16_t applyKeyRule(const QObject *box, std::int16_t code)
     return FilterKey(code, std::int16_t(box->property(kKeyMode).toInt()));
 }
 
+// The characters of `text` that the box's rule lets through, as the rule
+// gives them (upper-cased where it upper-cases). A control character only
+// passes a box that filters nothing: Backspace and Enter pass as keys,
+// never as text.
+QString filteredText(const QObject *box, const QString &text)
+{
+    const bool filtering = !box->property(kUpperKey).toBool() && box->property(kKeyMode).toInt() >= 1
+                           && box->property(kKeyMode).toInt() <= 7;
+    QString out;
+    const QList<uint> chars = text.toUcs4();
+    for (uint c : chars) {
+        if (filtering && (c < 0x20 || c == 0x7f))
+            continue;
+        const std::int16_t code = KeyCodeOf(char32_t(c));
+        const std::int16_t r = applyKeyRule(box, code);
+        if (r == 0)
+            continue;
+        if (r == code) {
+            const char32_t ch = char32_t(c);
+            out += QString::fromUcs4(&ch, 1);
+        } else {
+            out += QChar(char16_t(r));
+        }
+    }
+    return out;
+}
+
 // FilterKey / UpperKey between the keyboard and a box. Only typed
 // characters go through the rule: keys without text (arrows, Delete,
 // function keys), control characters and shortcuts reach the box as they
@@ -167,28 +195,77 @@ private:
         return true;
     }
 
-    static QString filtered(const QObject *box, const QString &text)
-    {
-        QString out;
-        const QList<uint> chars = text.toUcs4();
-        for (uint c : chars) {
-            const std::int16_t code = KeyCodeOf(char32_t(c));
-            const std::int16_t r = applyKeyRule(box, code);
-            if (r == 0)
-                continue;
-            if (r == code) {
-                const char32_t ch = char32_t(c);
-                out += QString::fromUcs4(&ch, 1);
-            }
-            else {
-                out += QChar(char16_t(r));
-            }
-        }
-        return out;
-    }
+    static QString filtered(const QObject *box, const QString &text) { return filteredText(box, text); }
 
     bool m_resending = false;
 };
+
+// The same rule for text that arrives without keys: pasted (keys, menu,
+// middle button) or dropped. Qt asks a line edit's validator before it
+// takes any change, so what the user inserted is filtered there, before
+// the box or the form sees it. The form's own setText is left as it is:
+// it clears the undo history, so no user edit is on record.
+class InsertedTextRule : public QValidator {
+public:
+    InsertedTextRule(QLineEdit *editor, QObject *ruleHolder)
+        : QValidator(editor), m_editor(editor), m_ruleHolder(ruleHolder), m_before(editor->text())
+    {
+        connect(editor, &QLineEdit::textChanged, this, [this] { m_before = m_editor->text(); });
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (!m_editor->isUndoAvailable() || !m_ruleHolder)
+            return Acceptable;
+        // The inserted text lies between what is left of the text before the
+        // edit; it ends at the cursor.
+        const int n = int(input.size());
+        const int m = int(m_before.size());
+        const int cursor = std::clamp(pos, 0, n);
+        int tail = 0;
+        while (tail < n - cursor && tail < m && input[n - 1 - tail] == m_before[m - 1 - tail])
+            ++tail;
+        int head = 0;
+        while (head < n - tail && head < m - tail && input[head] == m_before[head])
+            ++head;
+        if (head > 0 && input[head - 1].isHighSurrogate())
+            --head;
+        if (tail > 0 && input[n - tail].isLowSurrogate())
+            --tail;
+        const QString inserted = input.mid(head, n - head - tail);
+        if (inserted.isEmpty())
+            return Acceptable;
+        const QString kept = filteredText(m_ruleHolder, inserted);
+        if (kept != inserted) {
+            input = input.left(head) + kept + input.right(tail);
+            pos = head + int(kept.size());
+        }
+        return Acceptable;
+    }
+
+private:
+    QLineEdit *m_editor;
+    QPointer<QObject> m_ruleHolder;
+    QString m_before;
+};
+
+// The line edit that takes a box's text: the box itself, or an editable
+// combo box's edit field.
+QLineEdit *editorOf(QWidget *box)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(box))
+        return e;
+    if (auto *c = qobject_cast<QComboBox *>(box))
+        return c->lineEdit();
+    return nullptr;
+}
+
+void filterInsertedText(QWidget *box)
+{
+    QLineEdit *e = editorOf(box);
+    if (e && !dynamic_cast<const InsertedTextRule *>(e->validator()))
+        e->setValidator(new InsertedTextRule(e, box));
+}
 
 // Enter moves the focus on; the control keeps its own Enter.
 class EnterAsTab : public QObject {
@@ -558,12 +635,14 @@ void AttachFilterKey(QWidget *box, std::int16_t mode)
     box->setProperty(kKeyMode, int(mode));
     box->setProperty(kUpperKey, false);
     box->installEventFilter(KeyRule::instance());
+    filterInsertedText(box);
 }
 
 void AttachUpperKey(QWidget *box)
 {
     box->setProperty(kUpperKey, true);
     box->installEventFilter(KeyRule::instance());
+    filterInsertedText(box);
 }
 
 void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except) { new EnterAsTab(form, except); }

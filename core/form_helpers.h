@@ -72,6 +72,9 @@ std::int16_t KeyCodeOf(char32_t c);
 // Puts FilterKey (or UpperKey) between the keyboard and a box: rejected
 // characters are dropped, upper-cased ones typed as capitals. Typed and
 // input-method text is filtered; navigation keys and shortcuts are not.
+// Text pasted or dropped into a line edit (or an editable combo box) goes
+// through the same rule, character by character; the box's validator is
+// used for that. Text the form sets itself is left as it is.
 void AttachFilterKey(QWidget *box, std::int16_t mode);
 void AttachUpperKey(QWidget *box);
 

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -237,6 +240,70 @@ TEST(FilterKey, TypedIntoABox)
     // Navigation keys are not typed characters and still work.
     QTest::keyClick(&digits, Qt::Key_Home);
     EXPECT_EQ(digits.cursorPosition(), 0);
+}
+
+TEST(FilterKey, PastedAndDroppedTextGoesThroughTheFilter)
+{
+    const struct {
+        short mode;          // 0: upper-casing
+        const char *before;  // put there by the form
+        const char *pasted;
+        const char *after;
+    } cases[] = {
+        {1, "", "甲乙", ""},
+        {1, "", "12a3.4", "1234"},
+        {1, "5.5", "甲7", "5.57"},  // the form's own text stays as it is
+        {1, "", "1\t2\r\n3", "123"},
+        {2, "", "ab1-c", "ABC"},
+        {3, "", "1.5%", "1.5"},
+        {6, "", "yY N*", "YN*"},
+        {0, "", "ab-1大同", "AB-1大同"},
+    };
+    for (const auto &c : cases) {
+        const QString pasted = QString::fromUtf8(c.pasted);
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " pasting " + pasted.toStdString());
+        QLineEdit box;
+        if (c.mode == 0)
+            AttachUpperKey(&box);
+        else
+            AttachFilterKey(&box, c.mode);
+        box.setText(QString::fromUtf8(c.before));
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box.text(), QString::fromUtf8(c.after));
+
+        // Dropped at the end of the same text.
+        QLineEdit target;
+        if (c.mode == 0)
+            AttachUpperKey(&target);
+        else
+            AttachFilterKey(&target, c.mode);
+        target.setText(QString::fromUtf8(c.before));
+        target.resize(400, 30);
+        QMimeData mime;
+        mime.setText(pasted);
+        QDropEvent drop(QPointF(390, 15), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the box: outside a real drag the application drops
+        // it on the way.
+        static_cast<QObject *>(&target)->event(&drop);
+        EXPECT_EQ(target.text(), QString::fromUtf8(c.after));
+    }
+
+    // Filtered first, then cut to the byte limit.
+    QLineEdit rate;
+    LimitBig5Bytes(&rate, 4, QString());
+    AttachFilterKey(&rate, 1);
+    QApplication::clipboard()->setText("1a2b3c4d5");
+    rate.paste();
+    EXPECT_EQ(rate.text(), "1234");
+
+    // An editable combo box's edit field as well.
+    QComboBox code;
+    code.setEditable(true);
+    AttachUpperKey(&code);
+    QApplication::clipboard()->setText("c01");
+    code.lineEdit()->paste();
+    EXPECT_EQ(code.currentText(), "C01");
 }
 
 TEST(EnterAsTab, MovesOnAndTheBoxStillSeesItsEnter)
