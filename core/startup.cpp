@@ -1,9 +1,11 @@
 #include "core/startup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -21,8 +23,25 @@ constexpr int kVersionMajor = 1;
 constexpr int kVersionMinor = 0;
 constexpr int kVersionRevision = 0;
 
+constexpr int kSplashMinimumMs = 1000;
+
 std::unique_ptr<frm主畫面> g_main;
 EndProgramHandler g_endProgram;
+
+// A new window reaches the screen a little after show(): wait (a moment at
+// most) until it is mapped and painted, in front of the other windows.
+void showInFront(QWidget *w)
+{
+    w->show();
+    w->raise();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2000 && !(w->windowHandle() && w->windowHandle()->isExposed()))
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    w->raise();
+    w->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 } // namespace
 
@@ -81,10 +100,16 @@ void Main()
     db::setDatabaseFile(s.ConnectionString);
 
     auto splash = std::make_unique<frm開始畫面>();
-    splash->show();
-    QApplication::processEvents();
+    QElapsedTimer shown;
+    shown.start();
+    showInFront(splash.get());
 
     g_main = std::make_unique<frm主畫面>();
+
+    // Loading takes a moment here, not the seconds it once did: the splash
+    // stays in front long enough to be seen before the login opens.
+    while (shown.elapsed() < kSplashMinimumMs)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 
     {
         frm登入畫面 login;
