@@ -23,8 +23,6 @@ constexpr int kVersionMajor = 1;
 constexpr int kVersionMinor = 0;
 constexpr int kVersionRevision = 0;
 
-constexpr int kSplashMinimumMs = 1000;
-
 std::unique_ptr<frm主畫面> g_main;
 EndProgramHandler g_endProgram;
 
@@ -100,16 +98,9 @@ void Main()
     db::setDatabaseFile(s.ConnectionString);
 
     auto splash = std::make_unique<frm開始畫面>();
-    QElapsedTimer shown;
-    shown.start();
     showInFront(splash.get());
 
     g_main = std::make_unique<frm主畫面>();
-
-    // Loading takes a moment here, not the seconds it once did: the splash
-    // stays in front long enough to be seen before the login opens.
-    while (shown.elapsed() < kSplashMinimumMs)
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 
     {
         frm登入畫面 login;
