@@ -405,6 +405,7 @@ frm主畫面::frm主畫面(QWidget *parent) : QMainWindow(parent)
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
 
     setFixedSize(sizeHint());
+    CenterForm(this);
     Form_Load();
 }
 
