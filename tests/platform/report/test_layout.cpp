@@ -2,6 +2,7 @@
 // which place on which page.
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -415,7 +416,15 @@ TEST(ReportLayout, TooLongTextsShrinkWhereTheFieldAllowsElseAreCutAtTheBox)
     EXPECT_EQ(page.find("fits")->font, ming(10));
     // 4000 twips at 10 pt into 3000: the largest quarter point that fits.
     EXPECT_EQ(page.find("shrinks")->font.points, 7.5);
-    EXPECT_EQ(page.find("shrinks")->rect.size(), QSize(3000, 270));
+    // It keeps to its box and to the line of a text at the designed size.
+    const Item *shrunk = page.find("shrinks");
+    EXPECT_EQ(shrunk->rect.left(), 1440);
+    EXPECT_EQ(shrunk->rect.width(), 3000);
+    EXPECT_EQ(shrunk->rect.bottom(), 1440 + 300 + 270 - 1);
+    const auto baseline = [](const Item *i) {
+        return i->rect.top() + QFontMetricsF(twipFont(i->font)).ascent();
+    };
+    EXPECT_NEAR(baseline(shrunk) - 300, baseline(page.find("fits")), 1);
     EXPECT_EQ(page.find("tooLong")->font.points, 6);
     EXPECT_EQ(page.find("small")->font.points, 6);
     EXPECT_EQ(page.find("cut")->font, ming(10));
