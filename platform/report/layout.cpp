@@ -298,10 +298,12 @@ Pass Engine::measure(Section &s)
                 it.font = fitted(c.font, it.rect.size(), c.text, c.wordWrap);
                 // A smaller one-line text stands on the line its neighbours
                 // stand on, not at the top of its box.
-                const QFontMetricsF was(twipFont(c.font));
-                if (it.font != c.font && c.height < 2 * was.height()) {
-                    const int drop = qRound(was.ascent() - QFontMetricsF(twipFont(it.font)).ascent());
-                    it.rect.setTop(it.rect.top() + qBound(0, drop, it.rect.height()));
+                if (it.font != c.font) {
+                    const QFontMetricsF was(twipFont(c.font));
+                    if (c.height < 2 * was.height()) {
+                        const int drop = qRound(was.ascent() - QFontMetricsF(twipFont(it.font)).ascent());
+                        it.rect.setTop(it.rect.top() + qBound(0, drop, it.rect.height()));
+                    }
                 }
             }
             break;

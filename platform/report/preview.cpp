@@ -98,6 +98,8 @@ PreviewDialog::PreviewDialog(Document doc, QWidget *parent) : QDialog(parent), m
     } else {
         resize(900, 700);
     }
+    // The fit measures the scroll area: give it its place before the first show.
+    v->activate();
     const QSize paper = m_doc.layout.paperTwips();
     setFit(paper.width() > paper.height() ? Fit::PageWidth : Fit::WholePage);
 }
