@@ -2,7 +2,6 @@
 
 #include <QSqlQuery>
 
-#include "core/roster_heading.h"
 #include "platform/db/db.h"
 
 namespace customers {
@@ -110,14 +109,6 @@ Statement printStatement(const PrintSelection &selection)
     const QString where = masterstore::selectionWhere(storeSpec(), selection, s.params);
     s.sql = QStringLiteral("select * from 客戶資料 ") + where + QStringLiteral("order by 客戶代號");
     return s;
-}
-
-QString companyName()
-{
-    const std::optional<QString> name = ReadReportCompanyName();
-    if (!name)
-        throw DbError(kNoCompanyRecord);
-    return *name;
 }
 
 }  // namespace customers

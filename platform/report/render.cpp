@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QtMath>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -43,27 +42,15 @@ void renderPage(QPainter &p, const Page &page)
             const QFont font = twipFont(i.font);
             p.setFont(font);
             p.setPen(Qt::black);
-            // The layouts were measured with other fonts: a one-line text up
-            // to an em wider than its frame is drawn whole on its line
-            // rather than wrapped or cut.
-            const double natural = QFontMetricsF(font).horizontalAdvance(i.text);
-            const int over = qCeil(natural) - i.rect.width();
-            if (over > 0 && over <= font.pixelSize() && !i.text.contains(QLatin1Char('\n'))) {
-                QRect r = i.rect;
-                if (i.align == Align::Left)
-                    r.setWidth(r.width() + over);
-                else if (i.align == Align::Right)
-                    r.setLeft(r.left() - over);
-                else
-                    r.adjust(-(over + 1) / 2, 0, (over + 1) / 2, 0);
-                p.setClipRect(r);
-                Item one = i;
+            // Cut at the box: a text never runs into its neighbours. A text
+            // that fits on one line is drawn unwrapped, so a rounding
+            // difference from the measuring scale cannot break it.
+            p.setClipRect(i.rect);
+            Item one = i;
+            if (!i.text.contains(QLatin1Char('\n')) &&
+                QFontMetricsF(font).horizontalAdvance(i.text) <= i.rect.width())
                 one.wordWrap = false;
-                p.drawText(r, flagsOf(one), i.text);
-            } else {
-                p.setClipRect(i.rect);
-                p.drawText(i.rect, flagsOf(i), i.text);
-            }
+            p.drawText(i.rect, flagsOf(one), i.text);
             p.restore();
             break;
         }

@@ -107,6 +107,16 @@ TEST_F(EmployeeForm, PrintPanelLocksTheRangeBoxesAndPrintsTheRoster)
     form->ChoosePrintOption(0);
     int pages = 0;
     {
+        // No company record to head the roster: a print error, no window.
+        ModalAnswerer none([](QDialog *d) {
+            ADD_FAILURE() << "a window opened without a company record";
+            d->reject();
+        });
+        form->ssc預覽列印->click();
+        EXPECT_TRUE(messages.saw(QStringLiteral("公司基本資料沒有任何資料!"), QStringLiteral("印表錯誤")));
+    }
+    insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral("好印標籤社")});
+    {
         ModalAnswerer modal([&](QDialog *d) {
             if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
                 pages = p->pageCount();
