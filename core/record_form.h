@@ -312,7 +312,7 @@ protected:
     // After each mode change (OnEmployeeModeChanged); nothing by default.
     virtual void onModeChanged(const QString &modeWord) { Q_UNUSED(modeWord); }
     // The statement and values of the query list; the default is queryHead +
-    // "where <column> like ?" + queryOrder with "%text%".
+    // "where <column> like ? escape" + queryOrder with the typed text anywhere.
     virtual void buildQuery(QString &sql, QVariantList &params) const;
     // After a query option was chosen (its label, the emptied search box and
     // its limit are set): the form's own set-up for that condition. True lets
