@@ -69,7 +69,7 @@ struct RecordField {
     QString dateMessage;       // message when CheckRocDate rejects it at save; empty: not checked
     bool rightAligned = false;
     bool wide = false;         // takes a whole row of the record panel
-    bool numeric = false;      // stored as a number (empty box: 0), shown as its text
+    bool numeric = false;      // stored as a number (empty box: 0; no number: refused at save), shown as its text
     QString after;             // a label after the box ("%"), empty: none
     // Not empty: a drop-down list (choose only, no typing) holding these
     // entries instead of a text box, refilled (nothing chosen) when a new

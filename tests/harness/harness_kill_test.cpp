@@ -129,6 +129,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     QElapsedTimer clock;
     clock.start();
     Tally tally;
+    int midTransaction = 0;  // kills that left a journal behind: a save was under way
     for (int k = 0; k < kills; ++k) {
         QProcess child;
         child.start(harness::childProgram(), {QStringLiteral("kill"), data.databaseFile(), logPath,
@@ -140,12 +141,15 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
         ASSERT_TRUE(child.waitForFinished(10000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
             << "the child stopped by itself: " << child.readAllStandardError().toStdString();
+        if (QFile::exists(data.databaseFile() + QStringLiteral("-journal")))
+            ++midTransaction;
         checkAfterKill(logPath, tally);
         if (HasFatalFailure() || HasNonfatalFailure())
             FAIL() << "after kill " << (k + 1);
     }
-    const QString figures = QStringLiteral("%1 kills, %2 saves and %3 renames reported, %4 s")
+    const QString figures = QStringLiteral("%1 kills (%2 in a transaction), %3 saves and %4 renames reported, %5 s")
                                 .arg(kills)
+                                .arg(midTransaction)
                                 .arg(tally.saves)
                                 .arg(tally.renames)
                                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
