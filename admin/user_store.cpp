@@ -202,9 +202,14 @@ void SaveUser(const UserSave &save)
         if (c.execute(QStringLiteral("update [使用者資料] set %1 where 使用者 = ?").arg(sets.join(QLatin1Char(','))),
                       params)
             == 0)
-            throw DbError(QStringLiteral("找不到使用者「%1」的資料, 可能已被刪除").arg(original));
+            throw DbError(UserNotFoundMessage(original));
     }
     t.commit();
+}
+
+QString UserNotFoundMessage(const QString &name)
+{
+    return QStringLiteral("找不到使用者「%1」的資料, 可能已被刪除").arg(name);
 }
 
 UserDeleteResult DeleteUser(const QString &name)
