@@ -328,7 +328,8 @@ VendorQuery BuildVendorQuery(int option, const QString &text)
                            "行動電話, 統一編號, 廠商代號 as H廠商代號 from 廠商資料 ");
     if (option < 0 || option >= int(kQueryOptions.size()))
         return q;
-    q.sql += QStringLiteral("where %1 like ?%2 order by 廠商代號").arg(QString::fromUtf8(kQueryOptions[option].column), kLikeEscape);
+    q.sql += QStringLiteral("where %1 like ?%2 order by 廠商代號")
+                 .arg(QString::fromUtf8(kQueryOptions[option].column), kLikeEscape);
     q.params << LikeContaining(vb::Trim(text));
     return q;
 }

@@ -55,7 +55,8 @@ void runWriters(int processes)
     EXPECT_EQ(c.scalar(QStringLiteral("select count(distinct 客戶全銜) from 客戶資料")).toInt(), 1 + processes * each);
     EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
 
-    const QString figures = QStringLiteral("%1 writers x %2 new customers: %3 s").arg(processes).arg(each).arg(seconds, 0, 'f', 1);
+    const QString figures =
+        QStringLiteral("%1 writers x %2 new customers: %3 s").arg(processes).arg(each).arg(seconds, 0, 'f', 1);
     ::testing::Test::RecordProperty("figures", figures.toStdString());
     std::printf("[ harness  ] %s\n", qPrintable(figures));
 }
