@@ -307,7 +307,7 @@ protected:
     // Checks of the form's own after the required boxes and dates; false stops.
     virtual bool validateSave() { return true; }
     // The values to save, by column; the default takes every field's box
-    // (trimmed; numeric fields as numbers).
+    // (trimmed; numeric fields as typed, for the store to read and check).
     virtual QVariantMap recordValues() const;
     // After each mode change (OnEmployeeModeChanged); nothing by default.
     virtual void onModeChanged(const QString &modeWord) { Q_UNUSED(modeWord); }
