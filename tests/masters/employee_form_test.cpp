@@ -217,6 +217,23 @@ TEST_F(EmployeeForm, NewSaveShowsTheCodeUsedWhenTheProposalWasTaken)
     EXPECT_EQ(form->CurrentCode, QStringLiteral("E0101"));
 }
 
+TEST_F(EmployeeForm, ABonusThatIsNoNumberAndAnEmployeeDeletedElsewhereAreSaidSo)
+{
+    addEmployee(QStringLiteral("E01"), QStringLiteral("甲"));
+    open();
+    form->txt百分比->setText(QStringLiteral("5%"));  // pasted past the key filter
+    form->ToolbarClick(QStringLiteral("save"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.saw(QStringLiteral("「百分比」輸入錯誤!"), QStringLiteral("錯誤")));
+    EXPECT_EQ(QApplication::focusWidget(), form->txt百分比);
+
+    messages.clear();
+    db::execute(QStringLiteral("delete from 員工資料"));
+    form->ToolbarClick(QStringLiteral("del"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("找不到此筆資料: E01"), QStringLiteral("刪除錯誤")));
+    EXPECT_FALSE(messages.saw(QStringLiteral("資料刪除完畢!")));
+}
+
 TEST_F(EmployeeForm, AFailedMoveReportsOnlyItsError)
 {
     addEmployee(QStringLiteral("E01"), QStringLiteral("甲"));
