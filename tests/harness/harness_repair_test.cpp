@@ -378,8 +378,8 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
     TempDataFolder folder;
     const QString file = folder.databaseFile();
     addCustomers(file, customerCount());
-    const Layout l = layoutOf(file, kCustomers);
     const QString logPath = folder.file("saves.log");
+    const int rounds = fullScale() ? 10 : 2;
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -396,36 +396,49 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
                                            : QStringList();
     };
-    QElapsedTimer timer;
-    timer.start();
-    while (logLines().size() < concurrentSaves() / 3 && timer.elapsed() < 60000)
-        QThread::msleep(5);
-    ASSERT_GE(logLines().size(), concurrentSaves() / 3);
+    // Rounds spread over the middle of the saves: each time the disk loses
+    // the customer table's root page while the other workstation saves,
+    // and this one repairs at once.
+    qint64 slowestRepair = 0;
+    int lastDoneAtEnd = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE(round);
+        const int waitFor = concurrentSaves() * round / (rounds + 2);
+        QElapsedTimer timer;
+        timer.start();
+        while (logLines().size() < waitFor && timer.elapsed() < 120000)
+            QThread::msleep(2);
+        ASSERT_GE(logLines().size(), waitFor);
 
-    // The disk loses the customer table's root page while the other
-    // workstation saves, and this one repairs at once.
-    damagePage(file, l.root, pageSizeOf(file));
-    const int doneBefore = int(logLines().size());
-    QElapsedTimer repairTime;
-    repairTime.start();
-    const db::RepairReport report = db::repairDatabase(file);
-    const qint64 repairMs = repairTime.elapsed();
-    const int doneAtEnd = int(logLines().size());
-    ASSERT_TRUE(report.repaired) << report.error.toStdString();
+        damagePage(file, layoutOf(file, kCustomers).root, pageSizeOf(file));
+        const int doneBefore = int(logLines().size());
+        timer.restart();
+        const db::RepairReport report = db::repairDatabase(file);
+        slowestRepair = std::max(slowestRepair, timer.elapsed());
+        lastDoneAtEnd = int(logLines().size());
+        ASSERT_TRUE(report.repaired) << report.error.toStdString();
+        const db::TableRepair *t = entry(report, kCustomers);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->kept, customerCount());
+        EXPECT_EQ(t->lost, 0);
+        const db::TableRepair *e = entry(report, kEmployees);
+        ASSERT_TRUE(e);
+        EXPECT_GE(e->kept, doneBefore);
+        EXPECT_TRUE(QFileInfo::exists(report.keptCopy));
+    }
 
-    ASSERT_TRUE(child.waitForFinished(180000));
+    ASSERT_TRUE(child.waitForFinished(300000));
     EXPECT_EQ(child.exitCode(), 0);
-    const QStringList lines = logLines();
     QStringList done;
     int failed = 0;
-    for (const QString &line : lines) {
+    for (const QString &line : logLines()) {
         if (line.startsWith("done "))
             done << line.mid(5);
         else
             ++failed;
     }
     EXPECT_EQ(done.size() + failed, concurrentSaves());
-    EXPECT_LT(doneAtEnd, concurrentSaves()) << "the saves ended before the repair did; nothing overlapped";
+    EXPECT_LT(lastDoneAtEnd, concurrentSaves()) << "the saves ended before the repairs did; nothing overlapped";
 
     EXPECT_EQ(db::checkIntegrity(file), QString());
     std::set<QString> stored;
@@ -440,16 +453,9 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
     for (const QString &code : done)
         missing += stored.count(code) ? 0 : 1;
     EXPECT_EQ(missing, 0);
-    const db::TableRepair *t = entry(report, kCustomers);
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->kept, customerCount());
-    EXPECT_EQ(t->lost, 0);
-    const db::TableRepair *e = entry(report, kEmployees);
-    ASSERT_TRUE(e);
-    EXPECT_GE(e->kept, doneBefore);
+    EXPECT_EQ(stored.size(), size_t(done.size()));
 
-    std::cout << "[harness] customers " << customerCount() << ", kept " << t->kept << ", lost " << t->lost
-              << "; saves " << concurrentSaves() << ": done " << done.size() << " (" << doneBefore
-              << " before the repair, " << done.size() - doneAtEnd << " after it), failed " << failed
-              << ", missing after the repair " << missing << "; repair " << repairMs << " ms\n";
+    std::cout << "[harness] customers " << customerCount() << " kept in each of " << rounds
+              << " repairs; saves " << concurrentSaves() << ": done " << done.size() << ", failed " << failed
+              << ", missing after the repairs " << missing << "; slowest repair " << slowestRepair << " ms\n";
 }
