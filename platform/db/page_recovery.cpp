@@ -516,7 +516,7 @@ bool PageFile::looksLikeIndexRoot(qint64 page)
 }
 
 std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &tables,
-                                               const std::vector<IndexShape> &indexes)
+                                               const std::vector<IndexShape> &indexes, bool keepIntactRows)
 {
     std::map<QString, TableRows> out;
     std::map<QString, std::vector<Hole>> holes;
@@ -530,10 +530,12 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
         }
         Walk w;
         d->walkTable(t.rootPage, kMinRowid, kMaxRowid, 0, w);
+        r.damaged = w.damaged;
+        if (!w.damaged && !keepIntactRows)
+            continue;  // the engine copies it; one table's rows in memory at a time
         for (Row &row : w.rows)
             if (seen[t.name].insert(row.rowid).second)
                 r.rows.push_back(std::move(row));
-        r.damaged = w.damaged;
         holes[t.name] = w.holes;
     }
     if (!isOpen())

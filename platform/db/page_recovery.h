@@ -75,9 +75,11 @@ public:
     bool looksLikeTableRoot(qint64 page, int columns);
     bool looksLikeIndexRoot(qint64 page);
 
-    // Every table's rows. Call once, after schema().
+    // Every damaged table's rows, and those of the intact ones too when
+    // `keepIntactRows` (when no engine can read the file). Call once, after
+    // schema().
     std::map<QString, TableRows> recover(const std::vector<TableShape> &tables,
-                                         const std::vector<IndexShape> &indexes);
+                                         const std::vector<IndexShape> &indexes, bool keepIntactRows);
 
 private:
     struct Impl;

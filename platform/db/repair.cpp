@@ -458,11 +458,6 @@ Rebuild rebuild(const QString &source, const QString &target)
             seqShape.rootPage = std::max<qint64>(0, e.rootPage);
     if (hasSequence)
         pageShapes.push_back(seqShape);
-    std::map<QString, pages::TableRows> recovered = file.recover(pageShapes, indexes);
-
-    // A table whose pages all hold together is copied by the engine; the
-    // rows of a damaged one come from its pages, as the engine would return
-    // whatever a damaged page happens to hold.
     const bool attached = [&] {
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(scratch.handle(), "ATTACH DATABASE ? AS src", -1, &st, nullptr) != SQLITE_OK)
@@ -473,12 +468,18 @@ Rebuild rebuild(const QString &source, const QString &target)
         sqlite3_finalize(st);
         return ok;
     }();
+    const bool engineReads = attached && !scratch.rows(QStringLiteral("select count(*) from src.sqlite_master")).empty();
+    std::map<QString, pages::TableRows> recovered = file.recover(pageShapes, indexes, !engineReads);
+
+    // A table whose pages all hold together is copied by the engine; the
+    // rows of a damaged one come from its pages, as the engine would return
+    // whatever a damaged page happens to hold.
     for (const Shape &s : shapes) {
         TableRepair t;
         t.table = s.pages.name;
         const pages::TableRows &rows = recovered[s.pages.name];
         bool copied = false;
-        if (attached && !rows.damaged) {
+        if (engineReads && !rows.damaged) {
             QStringList cols;
             for (const QString &c : s.columns)
                 cols << quoted(c);
@@ -494,7 +495,9 @@ Rebuild rebuild(const QString &source, const QString &target)
                 scratch.exec(QStringLiteral("delete from main.%1").arg(quoted(s.pages.name)));
             }
         }
-        if (!copied && s.withoutRowid) {
+        if (!copied && (s.withoutRowid || (engineReads && !rows.damaged))) {
+            // Pages that hold together but that the engine would not read:
+            // nothing to say how many rows they held.
             t.damaged = true;
             t.lost = -1;
         } else if (!copied) {
