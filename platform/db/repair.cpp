@@ -419,7 +419,6 @@ Rebuild rebuild(const QString &source, const QString &target)
 
     std::vector<Shape> shapes;
     std::vector<pages::IndexShape> indexes;
-    std::map<QString, qint64> sequence;
     for (const auto &e : schema) {
         if (e.type != QLatin1String("table") || e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             continue;
