@@ -234,17 +234,34 @@ struct PageFile::Impl {
         if (n1 == 0)
             return false;
         const int n2 = getVarint(c + n1, end, &key);
-        if (n2 == 0 || size > 1000000000ULL)
+        if (n2 == 0)
             return false;
         rowid = qint64(key);
-        const qint64 x = usable - 35;
+        return readPayload(c + n1 + n2, end, size, usable - 35, payload, overflow);
+    }
+
+    // The payload of an index cell (its key values, then the row id).
+    bool indexCell(const Head &h, int i, QByteArray &payload, std::vector<qint64> &overflow) const
+    {
+        const uchar *c = h.page + h.cellAt(i) + (h.type == kIndexInner ? 4 : 0);
+        const uchar *end = h.page + usable;
+        quint64 size = 0;
+        const int n = c < end ? getVarint(c, end, &size) : 0;
+        return n > 0 && readPayload(c + n, end, size, ((usable - 12) * 64 / 255) - 23, payload, overflow);
+    }
+
+    // A cell's payload: the part on the page and its overflow pages.
+    bool readPayload(const uchar *body, const uchar *end, quint64 size, qint64 maxLocal, QByteArray &payload,
+                     std::vector<qint64> &overflow) const
+    {
+        if (size > 1000000000ULL)
+            return false;
         qint64 local = qint64(size);
-        if (qint64(size) > x) {
+        if (qint64(size) > maxLocal) {
             const qint64 m = ((usable - 12) * 32 / 255) - 23;
             const qint64 k = m + ((qint64(size) - m) % (usable - 4));
-            local = k <= x ? k : m;
+            local = k <= maxLocal ? k : m;
         }
-        const uchar *body = c + n1 + n2;
         const bool spills = local < qint64(size);
         if (body + local + (spills ? 4 : 0) > end)
             return false;
@@ -327,7 +344,8 @@ struct PageFile::Impl {
     }
 
     // Entries of an index b-tree; false when any of its pages is unreadable.
-    bool walkIndex(qint64 pg, int depth, qint64 &count)
+    // With `entries`, each readable entry's key values by its row id.
+    bool walkIndex(qint64 pg, int depth, qint64 &count, std::map<qint64, QVariantList> *entries)
     {
         Head h;
         if (depth > kMaxDepth || pg < 1 || pg > pageCount || used[size_t(pg)] || !head(pg, h)
@@ -335,12 +353,24 @@ struct PageFile::Impl {
             return false;
         used[size_t(pg)] = 1;
         count += h.cells;
+        if (entries) {
+            QByteArray payload;
+            std::vector<qint64> overflow;
+            QVariantList values;
+            for (int i = 0; i < h.cells; ++i) {
+                if (!indexCell(h, i, payload, overflow) || !decode(payload, values) || values.isEmpty()
+                    || values.last().metaType().id() != QMetaType::LongLong)
+                    continue;
+                const qint64 rowid = values.takeLast().toLongLong();
+                (*entries)[rowid] = values;
+            }
+        }
         if (h.type == kIndexLeaf)
             return true;
         bool ok = true;
         for (int i = 0; i < h.cells; ++i)
-            ok = walkIndex(get32(h.page + h.cellAt(i)), depth + 1, count) && ok;
-        return walkIndex(h.right, depth + 1, count) && ok;
+            ok = walkIndex(get32(h.page + h.cellAt(i)), depth + 1, count, entries) && ok;
+        return walkIndex(h.right, depth + 1, count, entries) && ok;
     }
 
     std::set<qint64> freePages() const
@@ -540,13 +570,26 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
     }
     if (!isOpen())
         return out;
+    // The indexes of a damaged table tell which rows were its own: an entry
+    // holds the row id and the row's values in the indexed columns.
+    struct Member {
+        std::vector<int> columns;
+        std::map<qint64, QVariantList> entries;
+    };
+    std::map<QString, std::vector<Member>> members;
     for (const IndexShape &ix : indexes) {
         auto it = out.find(ix.table);
-        if (it == out.end() || ix.partial || ix.rootPage < 1)
+        if (it == out.end() || ix.rootPage < 1)
             continue;
+        Member m{ix.columns, {}};
+        const bool collect = it->second.damaged && !ix.columns.empty()
+                             && std::none_of(ix.columns.begin(), ix.columns.end(), [](int c) { return c < 0; });
         qint64 count = 0;
-        if (d->walkIndex(ix.rootPage, 0, count))
+        const bool whole = d->walkIndex(ix.rootPage, 0, count, collect ? &m.entries : nullptr);
+        if (whole && !ix.partial)
             it->second.countedTotal = std::max(it->second.countedTotal, count);
+        if (collect && !m.entries.empty())
+            members[ix.table].push_back(std::move(m));
     }
 
     // Pages no tree reaches any more, grouped under the highest of them.
@@ -583,6 +626,7 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
         // columns, row ids inside one of its gaps, values of its kinds.
         const TableShape *best = nullptr;
         double bestScore = -1;
+        bool tie = false;
         for (const TableShape &t : tables) {
             if (!out[t.name].damaged)
                 continue;
@@ -590,6 +634,9 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
             qint64 fits = 0;
             qint64 values = 0;
             qint64 inGap = 0;
+            qint64 indexed = 0;
+            qint64 checked = 0;
+            const auto &known = members[t.name];
             for (const Row &r : w.rows) {
                 if (r.values.size() != t.columns)
                     continue;
@@ -601,15 +648,39 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
                         ++inGap;
                         break;
                     }
+                for (const Member &m : known) {
+                    ++checked;
+                    auto e = m.entries.find(r.rowid);
+                    if (e == m.entries.end() || e->second.size() != qsizetype(m.columns.size()))
+                        continue;
+                    bool same = true;
+                    for (size_t k = 0; k < m.columns.size() && same; ++k) {
+                        const QVariant &v = r.values[m.columns[k]];
+                        same = (t.rowidColumn == m.columns[k] ? QVariant(r.rowid) : v) == e->second[qsizetype(k)];
+                    }
+                    indexed += same ? 1 : 0;
+                }
             }
             if (sameWidth * 10 < qint64(w.rows.size()) * 9)
                 continue;
-            const double score = (inGap == sameWidth ? 2.0 : 0.0) + (values ? double(fits) / values : 1.0);
-            if (score > bestScore) {
+            // An index of the table that knows none of these rows rules it
+            // out; one that knows them all settles it.
+            if (checked > 0 && indexed == 0)
+                continue;
+            const double score = (checked > 0 ? 4.0 * double(indexed) / double(checked) : 0.0)
+                                 + (inGap == sameWidth ? 2.0 : 0.0) + (values ? double(fits) / values : 1.0);
+            if (score > bestScore + 1e-9) {
                 bestScore = score;
                 best = &t;
+                tie = false;
+            } else if (score > bestScore - 1e-9) {
+                tie = true;
             }
         }
+        // Two tables these rows fit equally well: better reported lost than
+        // put into the wrong table.
+        if (tie)
+            continue;
         if (!best)
             continue;  // nobody lost these: old pages, not rows to bring back
         TableRows &r = out[best->name];

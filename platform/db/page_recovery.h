@@ -39,7 +39,8 @@ struct TableShape {
 struct IndexShape {
     QString table;
     qint64 rootPage = 0;
-    bool partial = false;    // a partial index does not count every row
+    bool partial = false;      // a partial index does not count every row
+    std::vector<int> columns;  // the table's columns it holds, in its order; -1 for an expression
 };
 
 struct Row {

@@ -430,19 +430,22 @@ Rebuild rebuild(const QString &source, const QString &target)
         if (s.pages.rootPage < 0)
             s.pages.rootPage = file.looksLikeTableRoot(-s.pages.rootPage, s.pages.columns) ? -s.pages.rootPage : 0;
     }
+    // Indexes before the rows: a row that clashes with a unique key (an old
+    // copy of a row) is refused rather than breaking the index.
+    for (const auto &e : schema)
+        if (e.type == QLatin1String("index") && !e.sql.isEmpty())
+            scratch.exec(e.sql);
     for (const auto &e : schema) {
         if (e.type != QLatin1String("index"))
             continue;
         qint64 root = e.rootPage;
         if (root < 0)
             root = file.looksLikeIndexRoot(-root) ? -root : 0;
-        indexes.push_back({e.tableName, root, e.sql.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive)});
+        pages::IndexShape ix{e.tableName, root, e.sql.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive), {}};
+        for (const QVariantList &c : scratch.rows(QStringLiteral("PRAGMA main.index_info(%1)").arg(quoted(e.name))))
+            ix.columns.push_back(c.value(1).toInt() >= 0 ? c.value(1).toInt() : -1);
+        indexes.push_back(ix);
     }
-    // Indexes before the rows: a row that clashes with a unique key (an old
-    // copy of a row) is refused rather than breaking the index.
-    for (const auto &e : schema)
-        if (e.type == QLatin1String("index") && !e.sql.isEmpty())
-            scratch.exec(e.sql);
 
     std::vector<pages::TableShape> pageShapes;
     for (const Shape &s : shapes)

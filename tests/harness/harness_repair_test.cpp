@@ -296,6 +296,50 @@ TEST(HarnessRepair, RandomPagesLoseOnlyTheRowsTheyHeld)
     }
 }
 
+TEST(HarnessRepair, TwoTablesOfTheSameShapeGetBackTheirOwnRows)
+{
+    // The customers' and the vendors' invoice registers have the same
+    // columns and row ids; with both roots gone only their indexes tell
+    // whose rows a page holds.
+    TempDataFolder folder;
+    const QString file = folder.databaseFile();
+    const int n = fullScale() ? 3000 : 300;
+    {
+        db::Connection c(file);
+        db::Transaction t(c);
+        for (int i = 1; i <= n; ++i) {
+            c.exec("insert into 客戶發票登錄 values (?, ?, ?, ?, ?, ?, ?, ?)",
+                   {QString("AB%1").arg(i, 8, 10, QChar('0')), "1150105", QString("C%1").arg(i % 50), "客戶",
+                    100.0 * i, 5.0 * i, 105.0 * i, "銷項"});
+            c.exec("insert into 廠商發票登錄 values (?, ?, ?, ?, ?, ?, ?, ?)",
+                   {QString("XY%1").arg(i, 8, 10, QChar('0')), "1150106", QString("V%1").arg(i % 30), "廠商",
+                    90.0 * i, 4.5 * i, 94.5 * i, "進項"});
+        }
+        t.commit();
+    }
+    std::map<QString, Rows> before;
+    std::vector<qint64> roots;
+    for (const QString &table : {QString("客戶發票登錄"), QString("廠商發票登錄")}) {
+        before[table] = rowsOf(file, table);
+        const Layout l = layoutOf(file, table);
+        ASSERT_FALSE(l.interior.empty());
+        roots.push_back(l.root);
+    }
+    for (qint64 root : roots)
+        damagePage(file, root, pageSizeOf(file));
+
+    const db::RepairReport report = db::repairDatabase(file);
+    ASSERT_TRUE(report.repaired) << report.error.toStdString();
+    for (const auto &[table, rows] : before) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(rowsOf(file, table), rows);
+        const db::TableRepair *t = entry(report, table);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->kept, n);
+        EXPECT_EQ(t->lost, 0);
+    }
+}
+
 TEST(HarnessRepair, DamagedHeaderOrSchemaPageIsReadFromThePages)
 {
     for (const char *which : {"header", "page 1"}) {
