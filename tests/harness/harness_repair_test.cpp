@@ -233,6 +233,9 @@ struct Shop {
                 EXPECT_TRUE(t->lost == -1 || t->lost == lostRows) << t->lost;
             if (lostRows > 0)
                 EXPECT_TRUE(t->damaged);
+            if (fullScale())
+                std::cout << "[harness] " << table.toStdString() << ": " << before[table].size() << " rows, "
+                          << lost.size() << " pages damaged, kept " << t->kept << ", lost " << t->lost << "\n";
         }
         return report;
     }
@@ -423,7 +426,7 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
     const QString file = folder.databaseFile();
     addCustomers(file, customerCount());
     const QString logPath = folder.file("saves.log");
-    const int rounds = fullScale() ? 10 : 2;
+    const int rounds = fullScale() ? 12 : 3;
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -441,10 +444,12 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
                                            : QStringList();
     };
     // Rounds spread over the middle of the saves: each time the disk loses
-    // the customer table's root page while the other workstation saves,
-    // and this one repairs at once.
+    // a page of the customer table (its root, its index, or a leaf and the
+    // customers on it) while the other workstation saves, and this one
+    // repairs at once.
     qint64 slowestRepair = 0;
     int lastDoneAtEnd = 0;
+    qint64 customersNow = customerCount();
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE(round);
         const int waitFor = concurrentSaves() * round / (rounds + 2);
@@ -454,7 +459,13 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
             QThread::msleep(2);
         ASSERT_GE(logLines().size(), waitFor);
 
-        damagePage(file, layoutOf(file, kCustomers).root, pageSizeOf(file));
+        const Layout l = layoutOf(file, kCustomers);
+        const int kind = round % 3;
+        const qint64 page = kind == 0 ? *l.indexPages.begin()
+                            : kind == 1 ? l.root
+                                        : std::next(l.leafRows.begin(), qsizetype(l.leafRows.size() / 2))->first;
+        const qint64 onPage = kind == 2 ? qint64(l.leafRows.at(page).size()) : 0;
+        damagePage(file, page, pageSizeOf(file));
         const int doneBefore = int(logLines().size());
         timer.restart();
         const db::RepairReport report = db::repairDatabase(file);
@@ -463,8 +474,9 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
         ASSERT_TRUE(report.repaired) << report.error.toStdString();
         const db::TableRepair *t = entry(report, kCustomers);
         ASSERT_TRUE(t);
-        EXPECT_EQ(t->kept, customerCount());
-        EXPECT_EQ(t->lost, 0);
+        EXPECT_EQ(t->lost, onPage);
+        EXPECT_EQ(t->kept, customersNow - onPage);
+        customersNow = t->kept;
         const db::TableRepair *e = entry(report, kEmployees);
         ASSERT_TRUE(e);
         EXPECT_GE(e->kept, doneBefore);
@@ -491,7 +503,7 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
         const RowArray r = c.select("select 員工代號 from 員工資料");
         for (int i = 0; i < r.rowCount(); ++i)
             stored.insert(r.text(0, i));
-        EXPECT_EQ(c.scalar("select count(*) from 客戶資料").toInt(), customerCount());
+        EXPECT_EQ(c.scalar("select count(*) from 客戶資料").toLongLong(), customersNow);
     }
     int missing = 0;
     for (const QString &code : done)
@@ -499,7 +511,8 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(stored.size(), size_t(done.size()));
 
-    std::cout << "[harness] customers " << customerCount() << " kept in each of " << rounds
-              << " repairs; saves " << concurrentSaves() << ": done " << done.size() << ", failed " << failed
-              << ", missing after the repairs " << missing << "; slowest repair " << slowestRepair << " ms\n";
+    std::cout << "[harness] " << rounds << " repairs during " << concurrentSaves() << " saves: done " << done.size()
+              << ", failed " << failed << ", missing after the repairs " << missing << "; customers "
+              << customerCount() << ", " << customersNow << " left after the lost leaves; slowest repair "
+              << slowestRepair << " ms\n";
 }
