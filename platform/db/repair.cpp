@@ -412,7 +412,9 @@ Rebuild rebuild(const QString &source, const QString &target)
     }
     // Only the source of the backup below: the database file's own journal
     // protects the step that matters.
-    if (file.headerValid())
+    // The file's own page size, so that a header written back before the
+    // copy describes the pages as they are.
+    if (file.isOpen())
         scratch.exec(QStringLiteral("PRAGMA page_size = %1").arg(file.pageSize()));
     scratch.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
     scratch.exec(QStringLiteral("PRAGMA synchronous = OFF"));

@@ -164,10 +164,15 @@ struct Shop {
     std::map<QString, Layout> layout;
     qint64 pageSize = 0;
 
-    Shop()
+    explicit Shop(int pageSize_ = 0)
     {
         addCustomers(file, customerCount());
         addEmployees(file, employeeCount());
+        if (pageSize_) {
+            db::Connection c(file);
+            c.exec(QStringLiteral("PRAGMA page_size = %1").arg(pageSize_));
+            c.exec("VACUUM");
+        }
         for (const QString &t : {kCustomers, kEmployees}) {
             before[t] = rowsOf(file, t);
             layout[t] = layoutOf(file, t);
@@ -345,20 +350,29 @@ TEST(HarnessRepair, TwoTablesOfTheSameShapeGetBackTheirOwnRows)
 
 TEST(HarnessRepair, DamagedHeaderOrSchemaPageIsReadFromThePages)
 {
-    for (const char *which : {"header", "page 1"}) {
-        SCOPED_TRACE(which);
-        Shop shop;
+    struct Case {
+        const char *what;
+        int pageSize;  // 0: the engine's default
+        bool wholePage;
+    };
+    for (const Case &k : {Case{"header", 0, false}, Case{"page 1", 0, true}, Case{"header of 1024-byte pages", 1024, false},
+                          Case{"page 1 of 8192-byte pages", 8192, true}}) {
+        SCOPED_TRACE(k.what);
+        Shop shop(k.pageSize);
+        if (k.pageSize)
+            ASSERT_EQ(shop.pageSize, k.pageSize);
         {
             QFile f(shop.file);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            f.write(QByteArray(QByteArray(which) == "header" ? 100 : int(shop.pageSize), char(0x5A)));
+            f.write(QByteArray(k.wholePage ? int(shop.pageSize) : 100, char(0x5A)));
         }
         ASSERT_NE(db::checkIntegrity(shop.file), QString());
-        const db::RepairReport report = shop.repairAndCheck({});
+        shop.repairAndCheck({});
         // The other tables of the schema are all there again.
         db::Connection c(shop.file);
         EXPECT_TRUE(c.hasTable("使用者資料"));
         EXPECT_TRUE(c.hasTable("發票列印作業"));
+        EXPECT_EQ(c.scalar("PRAGMA page_size").toLongLong(), shop.pageSize);
     }
 }
 
