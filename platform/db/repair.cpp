@@ -63,7 +63,8 @@ public:
     }
     QString lastError() const { return m_error; }
 
-    // The rows of a query as text-keyed values (small results only).
+    // The rows of a query, integers as numbers and the rest as text (small
+    // results only).
     std::vector<QVariantList> rows(const QString &sql)
     {
         std::vector<QVariantList> out;
@@ -466,7 +467,7 @@ Rebuild rebuild(const QString &source, const QString &target)
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(scratch.handle(), "ATTACH DATABASE ? AS src", -1, &st, nullptr) != SQLITE_OK)
             return false;
-        const QByteArray path = source.toUtf8();
+        const QByteArray path = QFile::encodeName(source);
         sqlite3_bind_text(st, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
         const bool ok = sqlite3_step(st) == SQLITE_DONE;
         sqlite3_finalize(st);
@@ -605,8 +606,8 @@ QString RepairReport::summary() const
                                     : QStringLiteral(", 遺失筆數無法得知");
             lines << line;
         }
-    } else {
-        lines << QStringLiteral("資料庫檔案未被取代: ") + databaseFile;
+    } else if (keptCopy.isEmpty()) {
+        lines << QStringLiteral("原資料庫檔案未被更動: ") + databaseFile;
     }
     if (!keptCopy.isEmpty())
         lines << QStringLiteral("損壞的原檔案保留於: ") + keptCopy;
@@ -623,8 +624,15 @@ RepairReport repairDatabase(const QString &file)
         return report;
     }
     const QString scratch = info.absolutePath() + QStringLiteral("/tmp") + info.fileName();
+    // While the database file is as it was, a failed repair leaves no copy
+    // of it behind: each try would add one more.
+    bool untouched = true;
     auto fail = [&](const QString &why) {
         removeDatabaseFiles(scratch);
+        if (untouched && !report.keptCopy.isEmpty()) {
+            QFile::remove(report.keptCopy);
+            report.keptCopy.clear();
+        }
         report.error = why;
         logError(QStringLiteral("repair ") + report.databaseFile, why);
         return report;
@@ -660,8 +668,11 @@ RepairReport repairDatabase(const QString &file)
         // A change counter unlike the "valid for" counter makes the engine
         // take the page count from the file's length.
         header[95] = char(header[27] ^ 0x5A);
-        if (!lock.writeHeader(header))
+        untouched = false;
+        if (!lock.writeHeader(header)) {
+            untouched = lock.writeHeader(oldHeader);
             return fail(QStringLiteral("無法寫入資料庫檔案"));
+        }
     }
 
     // The backup writes into the locked file through its journal: a crash
@@ -675,9 +686,10 @@ RepairReport repairDatabase(const QString &file)
         if (rc != SQLITE_DONE) {
             const QString text = lock.raw().error();
             if (!oldHeader.isEmpty())
-                lock.writeHeader(oldHeader);
+                untouched = lock.writeHeader(oldHeader);
             return fail(QStringLiteral("無法寫入資料庫檔案: ") + text);
         }
+        untouched = false;
     }
     const auto check = lock.raw().rows(QStringLiteral("PRAGMA integrity_check"));
     if (check.size() != 1 || check[0].value(0).toString() != QLatin1String("ok"))

@@ -39,9 +39,9 @@ struct RepairReport {
     QString summary() const;
 };
 
-// Repairs `file` in place. On failure the database file is as it was (or,
-// when its header was unreadable, unchanged but for a rewritten header) and
-// report.error says why; the byte copy stays beside it either way.
+// Repairs `file` in place. On failure report.error says why and the
+// database file is as it was; only if it could not be put back as it was
+// does the byte copy stay beside it.
 RepairReport repairDatabase(const QString &file);
 
 } // namespace db

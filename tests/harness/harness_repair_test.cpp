@@ -402,7 +402,9 @@ TEST(HarnessRepair, AFileWithNothingReadableIsLeftAsItWas)
     EXPECT_FALSE(report.repaired);
     EXPECT_FALSE(report.error.isEmpty());
     EXPECT_EQ(bytesOf(file), before);
-    EXPECT_EQ(bytesOf(report.keptCopy), before);
+    // The file itself is the untouched original; no copy of it piles up.
+    EXPECT_TRUE(report.keptCopy.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file + ".damaged"));
     EXPECT_TRUE(report.summary().contains(QFileInfo(file).absoluteFilePath())) << report.summary().toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.file("tmpMarovel.db")));
 }
