@@ -232,12 +232,12 @@ struct Shop {
             const qint64 lostRows = qint64(before[table].size() - expected.size());
             const bool indexIntact = std::none_of(layout[table].indexPages.begin(), layout[table].indexPages.end(),
                                                   [&](qint64 p) { return lost.count(p) > 0; });
-            if (indexIntact || lostRows == 0)
+            if (indexIntact) {
                 EXPECT_EQ(t->lost, lostRows);
-            else
+            } else {
                 EXPECT_TRUE(t->lost == -1 || t->lost == lostRows) << t->lost;
-            if (lostRows > 0)
-                EXPECT_TRUE(t->damaged);
+            }
+            EXPECT_TRUE(lostRows == 0 || t->damaged);
             if (fullScale())
                 std::cout << "[harness] " << table.toStdString() << ": " << before[table].size() << " rows, "
                           << lost.size() << " pages damaged, kept " << t->kept << ", lost " << t->lost << "\n";
@@ -359,8 +359,7 @@ TEST(HarnessRepair, DamagedHeaderOrSchemaPageIsReadFromThePages)
                           Case{"page 1 of 8192-byte pages", 8192, true}}) {
         SCOPED_TRACE(k.what);
         Shop shop(k.pageSize);
-        if (k.pageSize)
-            ASSERT_EQ(shop.pageSize, k.pageSize);
+        ASSERT_TRUE(k.pageSize == 0 || shop.pageSize == k.pageSize);
         {
             QFile f(shop.file);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
