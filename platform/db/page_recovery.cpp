@@ -74,14 +74,29 @@ bool fitsAffinity(const QVariant &v, QChar affinity)
     case 'r':
     case 'n':
         if (isText) {
+            const QString text = v.toString();
             bool ok = false;
-            v.toString().toDouble(&ok);
-            return !ok;  // a number would have been stored as one
+            text.toDouble(&ok);
+            // A number would have been stored as one.
+            return !ok || !std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
         }
         return true;
     case 't': return !isInt && !isReal;
     default: return true;
     }
+}
+
+// A row the engine could have written into this table: as many values as
+// it has columns, each of a kind its column keeps. Bytes of a torn page
+// that happen to parse as a record seldom pass.
+bool fitsTable(const Row &r, const TableShape &t)
+{
+    if (r.values.size() != t.columns)
+        return false;
+    for (int c = 0; c < t.columns; ++c)
+        if (!fitsAffinity(r.values[c], c < t.affinities.size() ? t.affinities[c] : QChar('b')))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -563,9 +578,12 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
         r.damaged = w.damaged;
         if (!w.damaged && !keepIntactRows)
             continue;  // the engine copies it; one table's rows in memory at a time
-        for (Row &row : w.rows)
-            if (seen[t.name].insert(row.rowid).second)
+        for (Row &row : w.rows) {
+            if (!fitsTable(row, t))
+                r.damaged = true;
+            else if (seen[t.name].insert(row.rowid).second)
                 r.rows.push_back(std::move(row));
+        }
         holes[t.name] = w.holes;
     }
     if (!isOpen())
@@ -685,7 +703,7 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
             continue;  // nobody lost these: old pages, not rows to bring back
         TableRows &r = out[best->name];
         for (Row &row : w.rows)
-            if (row.values.size() == best->columns && seen[best->name].insert(row.rowid).second)
+            if (fitsTable(row, *best) && seen[best->name].insert(row.rowid).second)
                 r.rows.push_back(std::move(row));
     }
     for (auto &[name, r] : out)
