@@ -129,15 +129,17 @@ qint64 pageSizeOf(const QString &file)
 
 qint64 pageCountOf(const QString &file) { return QFileInfo(file).size() / pageSizeOf(file); }
 
-void damagePage(const QString &file, qint64 page, qint64 pageSize, QRandomGenerator *noise = nullptr)
+// Overwrites a page (from byte `from` on: a torn write), with 0x5A or noise.
+void damagePage(const QString &file, qint64 page, qint64 pageSize, QRandomGenerator *noise = nullptr,
+                qint64 from = 0)
 {
-    QByteArray bytes(int(pageSize), char(0x5A));
+    QByteArray bytes(int(pageSize - from), char(0x5A));
     if (noise)
         for (char &b : bytes)
             b = char(noise->bounded(256));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.seek((page - 1) * pageSize));
+    ASSERT_TRUE(f.seek((page - 1) * pageSize + from));
     f.write(bytes);
 }
 
@@ -199,7 +201,8 @@ struct Shop {
 
     // Repairs and checks: every row on an intact page is back unchanged, no
     // row comes from nowhere, and the report counts what the file holds.
-    db::RepairReport repairAndCheck(const std::set<qint64> &lost)
+    // Rows of a page that is only partly damaged may come back or not.
+    db::RepairReport repairAndCheck(const std::set<qint64> &lost, bool partly = false)
     {
         const QByteArray damaged = bytesOf(file);
         const db::RepairReport report = db::repairDatabase(file);
@@ -222,14 +225,17 @@ struct Shop {
                 else
                     EXPECT_EQ(values, it->second) << "row " << id;
             }
-            EXPECT_EQ(got, expected);
+            if (partly)
+                EXPECT_TRUE(std::includes(got.begin(), got.end(), expected.begin(), expected.end()));
+            else
+                EXPECT_EQ(got, expected);
             const db::TableRepair *t = entry(report, table);
             if (!t) {
                 ADD_FAILURE() << "not in the report";
                 continue;
             }
             EXPECT_EQ(t->kept, qint64(now.size()));
-            const qint64 lostRows = qint64(before[table].size() - expected.size());
+            const qint64 lostRows = qint64(before[table].size() - (partly ? got.size() : expected.size()));
             const bool indexIntact = std::none_of(layout[table].indexPages.begin(), layout[table].indexPages.end(),
                                                   [&](qint64 p) { return lost.count(p) > 0; });
             if (indexIntact) {
@@ -301,6 +307,24 @@ TEST(HarnessRepair, RandomPagesLoseOnlyTheRowsTheyHeld)
         for (qint64 p : lost)
             damagePage(shop.file, p, shop.pageSize, &random);
         shop.repairAndCheck(lost);
+    }
+}
+
+TEST(HarnessRepair, TornPagesGiveBackNoInventedRows)
+{
+    // A write cut short leaves the start of a page and noise after it:
+    // the cells before the noise may be read, nothing may be made up.
+    for (quint32 seed : {3u, 8u, 40u}) {
+        SCOPED_TRACE(seed);
+        Shop shop;
+        QRandomGenerator random(seed);
+        const qint64 pages = pageCountOf(shop.file);
+        std::set<qint64> torn;
+        while (torn.size() < (fullScale() ? 20u : 6u))
+            torn.insert(2 + random.bounded(int(pages - 1)));
+        for (qint64 p : torn)
+            damagePage(shop.file, p, shop.pageSize, &random, 200 + random.bounded(int(shop.pageSize) - 400));
+        shop.repairAndCheck(torn, true);
     }
 }
 
