@@ -609,7 +609,6 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
         if (collect && !m.entries.empty())
             members[ix.table].push_back(std::move(m));
     }
-
     // Pages no tree reaches any more, grouped under the highest of them.
     const std::set<qint64> free = d->freePages();
     std::map<qint64, qint64> parent;
@@ -635,7 +634,13 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
         if (std::find(roots.begin(), roots.end(), top) == roots.end())
             roots.push_back(top);
     }
+    // Each group from its highest page; then any page left over (under an
+    // inner page that is itself unreadable) on its own.
+    for (qint64 n : orphans)
+        roots.push_back(n);
     for (qint64 root : roots) {
+        if (d->used[size_t(root)])
+            continue;
         Walk w;
         d->walkTable(root, kMinRowid, kMaxRowid, 0, w);
         if (w.rows.empty())
