@@ -593,17 +593,19 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
     struct Member {
         std::vector<int> columns;
         std::map<qint64, QVariantList> entries;
+        bool whole = false;  // every page of the index was read
     };
     std::map<QString, std::vector<Member>> members;
     for (const IndexShape &ix : indexes) {
         auto it = out.find(ix.table);
         if (it == out.end() || ix.rootPage < 1)
             continue;
-        Member m{ix.columns, {}};
+        Member m{ix.columns, {}, false};
         const bool collect = it->second.damaged && !ix.columns.empty()
                              && std::none_of(ix.columns.begin(), ix.columns.end(), [](int c) { return c < 0; });
         qint64 count = 0;
         const bool whole = d->walkIndex(ix.rootPage, 0, count, collect ? &m.entries : nullptr);
+        m.whole = whole;
         if (whole && !ix.partial)
             it->second.countedTotal = std::max(it->second.countedTotal, count);
         if (collect && !m.entries.empty())
@@ -659,6 +661,8 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
             qint64 inGap = 0;
             qint64 indexed = 0;
             qint64 checked = 0;
+            qint64 wholeIndexed = 0;
+            qint64 wholeChecked = 0;
             const auto &known = members[t.name];
             for (const Row &r : w.rows) {
                 if (r.values.size() != t.columns)
@@ -673,6 +677,7 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
                     }
                 for (const Member &m : known) {
                     ++checked;
+                    wholeChecked += m.whole ? 1 : 0;
                     auto e = m.entries.find(r.rowid);
                     if (e == m.entries.end() || e->second.size() != qsizetype(m.columns.size()))
                         continue;
@@ -682,13 +687,14 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
                         same = (t.rowidColumn == m.columns[k] ? QVariant(r.rowid) : v) == e->second[qsizetype(k)];
                     }
                     indexed += same ? 1 : 0;
+                    wholeIndexed += m.whole && same ? 1 : 0;
                 }
             }
             if (sameWidth * 10 < qint64(w.rows.size()) * 9)
                 continue;
-            // An index of the table that knows none of these rows rules it
-            // out; one that knows them all settles it.
-            if (checked > 0 && indexed == 0)
+            // A whole index of the table that knows none of these rows rules
+            // it out; an index that knows them all settles it.
+            if (wholeChecked > 0 && wholeIndexed == 0)
                 continue;
             const double score = (checked > 0 ? 4.0 * double(indexed) / double(checked) : 0.0)
                                  + (inGap == sameWidth ? 2.0 : 0.0) + (values ? double(fits) / values : 1.0);

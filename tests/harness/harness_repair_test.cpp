@@ -296,16 +296,18 @@ TEST(HarnessRepair, LeafPagesLostAreCountedFromTheIndex)
 
 TEST(HarnessRepair, RandomPagesLoseOnlyTheRowsTheyHeld)
 {
-    for (quint32 seed : {7u, 21u, 1234u, 99u}) {
+    // Any page may go, the first one too, to noise or to a pattern; the
+    // table's own index pages may go with its rows.
+    for (quint32 seed : {7u, 21u, 55u, 1234u}) {
         SCOPED_TRACE(seed);
         Shop shop;
         QRandomGenerator random(seed);
         const qint64 pages = pageCountOf(shop.file);
         std::set<qint64> lost;
-        while (lost.size() < (fullScale() ? 20u : 5u))
-            lost.insert(2 + random.bounded(int(pages - 1)));
+        while (lost.size() < (fullScale() ? 20u : 0u) + 1u + seed % 30)
+            lost.insert(1 + random.bounded(int(pages)));
         for (qint64 p : lost)
-            damagePage(shop.file, p, shop.pageSize, &random);
+            damagePage(shop.file, p, shop.pageSize, seed % 2 ? &random : nullptr);
         shop.repairAndCheck(lost);
     }
 }
