@@ -145,9 +145,11 @@ struct PageFile::Impl {
         h.offset = off;
         h.cells = cells;
         h.page = p;
+        // An inner cell holds at least a child page number and a key.
+        const int last = inner ? usable - 5 : usable - 1;
         for (int i = 0; i < cells; ++i) {
             const int at = h.cellAt(i);
-            if (at < content || at >= usable)
+            if (at < content || at > last)
                 return false;
         }
         h.right = inner ? get32(p + off + 8) : 0;
