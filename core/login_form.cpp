@@ -3,22 +3,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QSqlError>
-#include <QSqlQuery>
-
-#include <sqlite3.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <algorithm>
-#include <filesystem>
 
 #include "core/form_helpers.h"
 #include "core/passwords.h"
@@ -27,6 +15,7 @@
 #include "core/startup.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
+#include "platform/db/repair.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 
@@ -47,161 +36,7 @@ QString column(const RowArray &rows, const char *name)
     return vb::Trim(rows.text(rows.columnIndex(QString::fromUtf8(name)), 0));
 }
 
-void removeDatabaseFiles(const QString &file)
-{
-    QFile::remove(file);
-    QFile::remove(file + QStringLiteral("-journal"));
-    QFile::remove(file + QStringLiteral("-wal"));
-    QFile::remove(file + QStringLiteral("-shm"));
-}
-
-QString integrityOf(const QString &file)
-{
-    db::Connection c(file);
-    const RowArray r = c.select(QStringLiteral("PRAGMA integrity_check"));
-    if (r.rowCount() == 1 && r.text(0, 0) == QLatin1String("ok"))
-        return QString();
-    QStringList problems;
-    for (int i = 0; i < r.rowCount() && i < 5; ++i)
-        problems << r.text(0, i);
-    return problems.isEmpty() ? QStringLiteral("database disk image is malformed") : problems.join('\n');
-}
-
-// The row ids of a table whose pages are partly damaged: a scan goes on past
-// a damaged page from the first id that can be reached beyond it.
-QVariantList readableRowIds(db::Connection &dst, const QString &table)
-{
-    QVariantList ids;
-    qint64 last = 0;
-    qint64 max = 0;
-    try {
-        max = dst.scalar(QStringLiteral("select max(rowid) from src.[%1]").arg(table)).toLongLong();
-        last = dst.scalar(QStringLiteral("select min(rowid) from src.[%1]").arg(table)).toLongLong() - 1;
-    } catch (const DbError &) {
-        return ids;
-    }
-    const QString scan = QStringLiteral("select rowid from src.[%1] where rowid > ? order by rowid").arg(table);
-    const QString probe = QStringLiteral("select rowid from src.[%1] where rowid >= ? order by rowid limit 1").arg(table);
-    auto reachable = [&](qint64 from) {
-        try {
-            dst.scalar(probe, {from});
-            return true;
-        } catch (const DbError &) {
-            return false;
-        }
-    };
-    while (last < max) {
-        bool damaged = false;
-        try {
-            QSqlQuery q = dst.exec(scan, {last});
-            while (q.next()) {
-                last = q.value(0).toLongLong();
-                ids << last;
-            }
-            damaged = q.lastError().isValid();
-        } catch (const DbError &) {
-            damaged = true;
-        }
-        if (!damaged)
-            break;
-        // Double the jump until a page can be read, then narrow it down.
-        qint64 bad = last + 1;
-        qint64 step = 1;
-        while (bad + step <= max && !reachable(bad + step))
-            step *= 2;
-        qint64 good = bad + step;
-        if (good > max && !reachable(max))
-            break;
-        good = std::min(good, max);
-        qint64 lo = bad;
-        while (good - lo > 1) {
-            const qint64 mid = lo + (good - lo) / 2;
-            if (reachable(mid))
-                good = mid;
-            else
-                lo = mid;
-        }
-        last = good - 1;
-    }
-    return ids;
-}
-
-// Everything that can still be read, table by table and, where a table's
-// pages are damaged, row by row as far as they can be read.
-void salvageInto(const QString &source, const QString &target)
-{
-    removeDatabaseFiles(target);
-    db::Connection dst(target);
-    dst.exec(QStringLiteral("ATTACH DATABASE ? AS src"), {source});
-    const RowArray schema = dst.select(QStringLiteral(
-        "select type, name, sql from src.sqlite_master where sql is not null "
-        "and name not like 'sqlite\\_%' escape '\\' "
-        "order by case type when 'table' then 0 when 'index' then 1 when 'view' then 2 else 3 end"));
-    // No transaction around the copy: a damaged page read inside one makes
-    // the engine roll all of it back. The scratch file needs no journal.
-    dst.exec(QStringLiteral("PRAGMA main.journal_mode = OFF"));
-    dst.exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
-    for (int i = 0; i < schema.rowCount(); ++i)
-        if (schema.text(0, i) == QLatin1String("table"))
-            dst.exec(schema(2, i).toString());
-    for (int i = 0; i < schema.rowCount(); ++i) {
-        if (schema.text(0, i) != QLatin1String("table"))
-            continue;
-        const QString name = schema(1, i).toString();
-        // "where 1" keeps the engine from copying the source's index pages
-        // as they are: the new file builds its own.
-        try {
-            dst.exec(QStringLiteral("insert into main.[%1] select * from src.[%1] where 1").arg(name));
-            continue;
-        } catch (const DbError &) {
-        }
-        dst.exec(QStringLiteral("delete from main.[%1]").arg(name));
-        const QVariantList ids = readableRowIds(dst, name);
-        for (const QVariant &id : ids) {
-            try {
-                dst.exec(QStringLiteral("insert into main.[%1] select * from src.[%1] where rowid = ?").arg(name),
-                         {id});
-            } catch (const DbError &) {
-            }
-        }
-    }
-    try {
-        dst.exec(QStringLiteral("insert or replace into main.sqlite_sequence select * from src.sqlite_sequence"));
-    } catch (const DbError &) {
-    }
-    for (int i = 0; i < schema.rowCount(); ++i)
-        if (schema.text(0, i) != QLatin1String("table"))
-            dst.exec(schema(2, i).toString());
-    dst.exec(QStringLiteral("DETACH DATABASE src"));
-}
-
-// The rebuilt copy in `target`; throws DbError when nothing sound came of it.
-void rebuildInto(const QString &source, const QString &target)
-{
-    removeDatabaseFiles(target);
-    try {
-        {
-            db::Connection src(source);
-            src.exec(QStringLiteral("VACUUM INTO ?"), {target});
-        }
-        if (integrityOf(target).isEmpty())
-            return;
-    } catch (const DbError &) {
-    }
-    salvageInto(source, target);
-    const QString problems = integrityOf(target);
-    if (!problems.isEmpty())
-        throw DbError(problems);
-}
-
 } // namespace
-
-bool IsDamagedFileError(int nativeCode, const QString &text)
-{
-    const int primary = nativeCode & 0xFF;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB
-           || text.contains(QLatin1String("malformed")) || text.contains(QLatin1String("not a database"));
-}
 
 int CheckLogin(const QString &user, const QString &password)
 {
@@ -229,7 +64,7 @@ int CheckLogin(const QString &user, const QString &password)
                 d = AdministratorRights();
         return kLoginOk;
     } catch (const DbError &e) {
-        if (IsDamagedFileError(e.nativeCode(), e.text()))
+        if (db::isDamagedFileError(e.nativeCode(), e.text()))
             return kLoginDamagedFile;
         MsgBox(e.text(), vbCritical, QStringLiteral("檢查使用者密碼錯誤"));
         return kLoginRefused;
@@ -277,54 +112,6 @@ bool CreateFirstAdministrator(const QString &name, const QString &password)
     c.exec(QStringLiteral("insert into [使用者資料明細] ([%1]) values (%2)").arg(cols.join("],["), marks.join(',')),
            values);
     t.commit();
-    return true;
-}
-
-bool RepairDatabaseFile(const QString &file, QString *error)
-{
-    const QFileInfo info(file);
-    const QString folder = info.absolutePath() + QLatin1Char('/');
-    const QString scratch = folder + QStringLiteral("tmp") + info.fileName();
-    // An earlier repair's original is never overwritten: it may hold rows
-    // that neither copy could read.
-    QString kept = info.absoluteFilePath() + QStringLiteral(".damaged");
-    for (int n = 2; QFileInfo::exists(kept); ++n)
-        kept = info.absoluteFilePath() + QStringLiteral(".damaged") + QString::number(n);
-    auto fail = [&](const QString &why) {
-        removeDatabaseFiles(scratch);
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (!info.exists())
-        return fail(QStringLiteral("找不到資料庫檔案 ") + file);
-    // A scratch file left by an earlier attempt is never the only copy: the
-    // original is replaced only by the rename at the end.
-    try {
-        rebuildInto(info.absoluteFilePath(), scratch);
-    } catch (const DbError &e) {
-        return fail(e.text());
-    }
-    // A journal beside the original means another workstation is writing.
-    for (const char *suffix : {"-journal", "-wal"})
-        if (QFileInfo::exists(info.absoluteFilePath() + QLatin1String(suffix)))
-            return fail(QStringLiteral("資料庫檔案正在使用中, 無法修復"));
-
-    // The damaged original stays beside it: rows it still holds that could
-    // not be read are not thrown away.
-    std::error_code ec;
-    const std::filesystem::path original(info.absoluteFilePath().toStdString());
-    const std::filesystem::path keptPath(kept.toStdString());
-    std::filesystem::create_hard_link(original, keptPath, ec);
-    if (ec && !QFile::copy(info.absoluteFilePath(), kept))
-        return fail(QStringLiteral("無法保留原資料庫檔案 ") + kept);
-
-    // One rename: the file name points at the old file or at the checked new
-    // one, never at nothing.
-    const QByteArray from = QFile::encodeName(scratch);
-    const QByteArray to = QFile::encodeName(info.absoluteFilePath());
-    if (std::rename(from.constData(), to.constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     return true;
 }
 
@@ -595,7 +382,12 @@ void frm登入畫面::ActOnCheck(int r)
         EndProgram();
         return;
     }
-    MsgBox(QStringLiteral("密碼錯誤, 請再試一次!"), vbInformation, QStringLiteral("登入錯誤"));
+    if (m_usersDamaged)
+        // The name or password may be among the rows the repair lost.
+        MsgBox(QStringLiteral("使用者資料已損毀, 修復後找不到這位使用者或其密碼不符, 請洽系統管理者!"),
+               vbExclamation, QStringLiteral("登入錯誤"));
+    else
+        MsgBox(QStringLiteral("密碼錯誤, 請再試一次!"), vbInformation, QStringLiteral("登入錯誤"));
     txt密碼->setFocus();
     txt密碼->selectAll();
 }
@@ -603,11 +395,14 @@ void frm登入畫面::ActOnCheck(int r)
 int frm登入畫面::利用DAO修復資料庫()
 {
     WaitCursor wait;
-    QString error;
-    if (!RepairDatabaseFile(db::databaseFile(), &error)) {
-        MsgBox(error, vbCritical, QStringLiteral("利用DAO修復資料庫錯誤"));
+    const db::RepairReport report = db::repairDatabase(db::databaseFile());
+    if (!report.repaired) {
+        MsgBox(report.summary(), vbCritical, QStringLiteral("利用DAO修復資料庫錯誤"));
         return 9;
     }
+    m_usersDamaged = m_usersDamaged || report.tableDamaged(QStringLiteral("使用者資料"))
+                     || report.tableDamaged(QStringLiteral("使用者資料明細"));
+    MsgBox(report.summary(), vbInformation, QStringLiteral("利用DAO修復資料庫"));
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The login window: the user list, the password check against the stored
 // hash, three tries, the first administrator of a new database, and the
-// rebuild of a damaged database file.
+// repair of a damaged database file (platform/db/repair) with its report.
 
 #include <QDialog>
 #include <QString>
@@ -30,17 +30,6 @@ bool NoUserExists();
 // string twenty "1"s) with a hashed password. Returns false, writing
 // nothing, when a user exists by now. Throws DbError.
 bool CreateFirstAdministrator(const QString &name, const QString &password);
-
-// Rebuilds a damaged database file: the readable content goes into a new
-// file beside it ("tmp" + its name), which must pass the engine's integrity
-// check before it replaces the original in one rename. The damaged original
-// is kept beside it as <name>.damaged (.damaged2, ... after later repairs).
-// On failure nothing is replaced, the original stays where it was, and
-// *error holds the reason.
-bool RepairDatabaseFile(const QString &file, QString *error);
-
-// True when a database error means the file itself is damaged or unreadable.
-bool IsDamagedFileError(int nativeCode, const QString &text);
 
 class frm登入畫面 : public QDialog {
 public:
@@ -87,4 +76,5 @@ private:
     int LoginTries = 0;
     bool m_activated = false;
     bool m_firstAdmin = false;
+    bool m_usersDamaged = false;  // a repair lost rows of the users table
 };

@@ -1,5 +1,6 @@
 #include "platform/db/db.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,9 +13,9 @@
 
 #include <atomic>
 
-DbError::DbError(const QString &text, int nativeCode, bool duplicateKey)
+DbError::DbError(const QString &text, int nativeCode, bool duplicateKey, const QString &statement)
     : std::runtime_error(text.toStdString()), m_text(text), m_code(nativeCode),
-      m_duplicate(duplicateKey)
+      m_duplicate(duplicateKey), m_statement(statement)
 {
 }
 
@@ -33,7 +34,7 @@ sqlite3 *rawHandle(QSqlDatabase &d)
     return nullptr;
 }
 
-DbError errorFrom(const QSqlError &e)
+DbError errorFrom(const QSqlError &e, const QString &statement)
 {
     const int code = e.nativeErrorCode().toInt();
     const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
@@ -42,7 +43,8 @@ DbError errorFrom(const QSqlError &e)
     const bool dup = code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE
                      || text.contains("UNIQUE constraint failed")
                      || text.contains("PRIMARY KEY must be unique");
-    return DbError(text, code, dup);
+    logError(statement, text, code);
+    return DbError(text, code, dup, statement);
 }
 
 QVariant bindable(const QVariant &v)
@@ -58,6 +60,32 @@ QVariant bindable(const QVariant &v)
 void setDatabaseFile(const QString &path) { g_file = path; }
 QString databaseFile() { return g_file; }
 
+QString logFile()
+{
+    if (g_file.isEmpty())
+        return QString();
+    return QFileInfo(g_file).absolutePath() + QStringLiteral("/Marovel.log");
+}
+
+void logError(const QString &statement, const QString &engineText, int nativeCode)
+{
+    const QString path = logFile();
+    if (path.isEmpty())
+        return;
+    auto oneLine = [](const QString &s) {
+        const QString line = s.simplified();
+        return line.size() > 2000 ? line.left(2000) + QStringLiteral("…") : line;
+    };
+    const QString line = QStringLiteral("%1 WARNING database error %2: %3 | %4\n")
+                             .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
+                             .arg(nativeCode)
+                             .arg(oneLine(engineText), oneLine(statement));
+    // One append per line, so several workstations' lines never interleave.
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(line.toUtf8());
+}
+
 Connection::Connection() { open(g_file); }
 Connection::Connection(const QString &file) { open(file); }
 
@@ -70,7 +98,7 @@ void Connection::open(const QString &file)
     m_db.setDatabaseName(file);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!m_db.open()) {
-        DbError err = errorFrom(m_db.lastError());
+        DbError err = errorFrom(m_db.lastError(), QStringLiteral("open ") + file);
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         throw err;
@@ -93,11 +121,11 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw errorFrom(q.lastError());
+        throw errorFrom(q.lastError(), sql);
     for (const QVariant &p : params)
         q.addBindValue(bindable(p));
     if (!q.exec())
-        throw errorFrom(q.lastError());
+        throw errorFrom(q.lastError(), sql);
     return q;
 }
 
@@ -121,7 +149,7 @@ RowArray Connection::select(const QString &sql, const QVariantList &params)
         rows.appendRow(values);
     }
     if (q.lastError().isValid())
-        throw errorFrom(q.lastError());
+        throw errorFrom(q.lastError(), sql);
     return rows;
 }
 
@@ -143,7 +171,8 @@ void Connection::execScript(const QString &script)
     if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
         sqlite3_free(msg);
-        throw DbError(text, rc, false);
+        logError(script, text, rc);
+        throw DbError(text, rc, false, script);
     }
 }
 

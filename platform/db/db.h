@@ -16,12 +16,15 @@
 
 #include "platform/db/rowarray.h"
 
-// A database failure, carrying the engine's own text for the message box.
+// A database failure, carrying the engine's own text for the message box
+// and the statement that failed for the log.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &text, int nativeCode = 0, bool duplicateKey = false);
+    explicit DbError(const QString &text, int nativeCode = 0, bool duplicateKey = false,
+                     const QString &statement = QString());
     QString text() const { return m_text; }
     int nativeCode() const { return m_code; }
+    QString statement() const { return m_statement; }
     // A primary-key or unique constraint refused the row: the forms report it
     // as "<key name>重複!".
     bool isDuplicateKey() const { return m_duplicate; }
@@ -30,6 +33,7 @@ private:
     QString m_text;
     int m_code;
     bool m_duplicate;
+    QString m_statement;
 };
 
 namespace db {
@@ -37,6 +41,12 @@ namespace db {
 // Where Marovel.db lives; set once at start-up (and per test).
 void setDatabaseFile(const QString &path);
 QString databaseFile();
+
+// The log beside the database file (Marovel.log in the data folder).
+QString logFile();
+// Writes one warning line: the time, the statement and the engine's text.
+// Bound values are never written, so a password cannot reach the log.
+void logError(const QString &statement, const QString &engineText, int nativeCode = 0);
 
 // How long a statement waits for another workstation's lock.
 constexpr int kBusyTimeoutMs = 15000;

@@ -12,6 +12,7 @@
 #include "core/permissions.h"
 #include "core/shared_values.h"
 #include "platform/db/db.h"
+#include "platform/db/repair.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -234,6 +235,7 @@ TEST_F(LoginTest, DamagedIndexIsRepairedAndTheSameLoginGoesThrough)
     ASSERT_EQ(CheckLogin("amy", "a1"), kLoginDamagedFile);
     const QByteArray damaged = bytesOf(file);
 
+    MessageRecorder messages;
     frm登入畫面 w;
     w.show();
     w.cbo名稱->setEditText("amy");
@@ -242,6 +244,10 @@ TEST_F(LoginTest, DamagedIndexIsRepairedAndTheSameLoginGoesThrough)
 
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_TRUE(shared().LoginOk);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].title, "利用DAO修復資料庫");
+    EXPECT_TRUE(messages.shown()[0].text.contains("使用者資料: 保留 1 筆")) << messages.last().toStdString();
+    EXPECT_TRUE(messages.shown()[0].text.contains(file + ".damaged"));
     EXPECT_FALSE(QFileInfo::exists(folder.file("tmpMarovel.db")));
     EXPECT_EQ(bytesOf(file + ".damaged"), damaged);
     db::Connection c(file);
@@ -249,45 +255,34 @@ TEST_F(LoginTest, DamagedIndexIsRepairedAndTheSameLoginGoesThrough)
     EXPECT_EQ(c.scalar("select count(*) from 使用者資料明細").toInt(), 1);
 
     // A later repair keeps the first damaged original as well.
-    QString why;
-    ASSERT_TRUE(RepairDatabaseFile(file, &why)) << why.toStdString();
+    const db::RepairReport again = db::repairDatabase(file);
+    ASSERT_TRUE(again.repaired) << again.error.toStdString();
     EXPECT_EQ(bytesOf(file + ".damaged"), damaged);
-    EXPECT_TRUE(QFileInfo::exists(file + ".damaged2"));
+    EXPECT_EQ(again.keptCopy, file + ".damaged2");
 }
 
-TEST_F(LoginTest, RepairKeepsEveryReadableRowOfADamagedTable)
+TEST_F(LoginTest, ADamagedUsersTableIsSaidInsteadOfAWrongPassword)
 {
-    const QString file = folder.databaseFile();
     addUser("amy", "a1", false, "1000000000", {});
-    {
-        db::Connection c(file);
-        c.exec("create table filler (n integer primary key, t text)");
-        db::Transaction t(c);
-        for (int i = 0; i < 3000; ++i)
-            c.exec("insert into filler (t) values (?)", {QString(200, QChar('a' + i % 26))});
-        t.commit();
-    }
-    // A leaf page in the middle of the filler table.
-    const qint64 root = rootPageOf(file, "table", "filler");
-    qint64 leaf = 0;
-    {
-        db::Connection c(file);
-        leaf = c.scalar("select max(rootpage) from sqlite_master").toLongLong() + 50;
-        ASSERT_GT(c.scalar("PRAGMA page_count").toLongLong(), leaf);
-    }
-    ASSERT_GT(leaf, root);
-    damagePage(file, leaf);
+    addUser("bob", "b1", false, "1000000000", {});
+    const QString file = folder.databaseFile();
+    damagePage(file, rootPageOf(file, "table", "使用者資料"));
 
-    QString error;
-    ASSERT_TRUE(RepairDatabaseFile(file, &error)) << error.toStdString();
-    db::Connection c(file);
-    EXPECT_EQ(c.scalar("PRAGMA integrity_check").toString(), "ok");
-    EXPECT_EQ(c.scalar("select count(*) from 使用者資料").toInt(), 1);
-    const int kept = c.scalar("select count(*) from filler").toInt();
-    EXPECT_GT(kept, 2500);
-    EXPECT_LT(kept, 3000);
-    EXPECT_TRUE(QFileInfo::exists(file + ".damaged"));
-    EXPECT_FALSE(QFileInfo::exists(folder.file("tmpMarovel.db")));
+    MessageRecorder messages;
+    frm登入畫面 w;
+    w.show();
+    w.cbo名稱->setEditText("amy");
+    QTest::keyClicks(w.txt密碼, "a1");
+    QTest::keyClick(w.txt密碼, Qt::Key_Return);
+
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(shared().LoginOk);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_TRUE(messages.shown()[0].text.contains("使用者資料: 保留 0 筆, 遺失 2 筆")) << messages.shown()[0].text.toStdString();
+    EXPECT_EQ(messages.shown()[1].title, "登入錯誤");
+    EXPECT_TRUE(messages.shown()[1].text.contains("使用者資料已損毀"));
+    EXPECT_FALSE(messages.saw("密碼錯誤, 請再試一次!"));
+    EXPECT_EQ(w.loginTries(), 1);
 }
 
 TEST_F(LoginTest, AFileThatCannotBeRepairedIsLeftInPlace)

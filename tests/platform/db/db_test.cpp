@@ -134,4 +134,35 @@ TEST(DbSchema, OpeningAFileThatIsNotADatabaseFails)
     EXPECT_THROW(c.scalar("select count(*) from sqlite_master"), DbError);
 }
 
+TEST_F(DbTest, AnErrorCarriesItsStatementAndLeavesOneLogLineWithoutTheValues)
+{
+    db::execute("insert into t (k, u) values (?, ?)", {"C001", "x"});
+    const QString sql = "insert into t (k, u) values (?, ?)";
+    try {
+        db::execute(sql, {"C001", "s3cret-password"});
+        FAIL() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.statement(), sql);
+        EXPECT_TRUE(e.isDuplicateKey());
+    }
+    try {
+        db::scalar("select x from nowhere");
+        FAIL() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.statement(), "select x from nowhere");
+    }
+    EXPECT_EQ(db::logFile(), folder.file("Marovel.log"));
+    QFile log(db::logFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains("WARNING"));
+    EXPECT_TRUE(lines[0].contains(sql));
+    EXPECT_TRUE(lines[0].contains("UNIQUE constraint failed"));
+    EXPECT_FALSE(lines[0].contains("s3cret"));
+    EXPECT_TRUE(lines[1].contains("no such table: nowhere")) << lines[1].toStdString();
+    // Code that throws its own error still compiles as before.
+    EXPECT_EQ(DbError("x").statement(), QString());
+}
+
 } // namespace
