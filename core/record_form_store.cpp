@@ -120,13 +120,15 @@ QString save(const MasterStoreSpec &s, const QVariantMap &values, const SaveRequ
         // took it; a typed code that exists is refused.
         if (request.keyWasProposed) {
             for (int tries = 0; tries < 100 && exists(c, s, code); ++tries) {
-                const QString next = NextMasterCode(c, s.table, s.keyColumn);
+                const QString next = s.nextCode ? s.nextCode(c, values) : NextMasterCode(c, s.table, s.keyColumn);
                 if (next.isEmpty() || next == code)
                     break;
                 code = next;
             }
         }
         insertRow(c, s, values, code);
+        if (s.afterRow)
+            s.afterRow(c, code, values);
         t.commit();
         return code;
     }
@@ -160,6 +162,8 @@ QString save(const MasterStoreSpec &s, const QVariantMap &values, const SaveRequ
         QStringList sets;
         QVariantList params;
         for (const QString &col : s.columns) {
+            if (s.editWritesOnlyGiven.contains(col) && !values.contains(col))
+                continue;
             sets << quoted(col) + QStringLiteral(" = ?");
             params << (col == s.keyColumn ? QVariant(code) : valueFor(s, values, col));
         }
@@ -178,6 +182,8 @@ QString save(const MasterStoreSpec &s, const QVariantMap &values, const SaveRequ
         if (changed == 0)
             throw DbError(QStringLiteral("找不到此筆資料: %1").arg(old));
     }
+    if (s.afterRow)
+        s.afterRow(c, code, values);
     t.commit();
     return code;
 }
@@ -195,6 +201,16 @@ void remove(const MasterStoreSpec &s, const QString &code)
     }
     c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {code});
     t.commit();
+}
+
+std::pair<int, int> position(const MasterStoreSpec &s, const QString &code)
+{
+    db::Connection c;
+    const QString t = quoted(s.table), k = quoted(s.keyColumn);
+    const int count = c.scalar(QStringLiteral("select count(*) from %1").arg(t)).toInt();
+    if (!exists(c, s, code))
+        return {0, count};
+    return {c.scalar(QStringLiteral("select count(*) from %1 where %2 <= ?").arg(t, k), {code}).toInt(), count};
 }
 
 QString selectionWhere(const MasterStoreSpec &s, const PrintSelection &sel, QVariantList &params)
