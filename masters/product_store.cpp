@@ -140,12 +140,8 @@ Statement queryStatement(int option, const QString &text)
     if (option < 0 || option >= columns.size())
         return s;
     const bool anywhere = option == 1 || option == 3;
-    s.sql += QStringLiteral("where %1 like ? escape '\\' order by 產品代號").arg(columns[option]);
-    QString t = text.trimmed();
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    s.params << (anywhere ? QStringLiteral("%") : QString()) + t + QStringLiteral("%");
+    s.sql += QStringLiteral("where %1 like ? order by 產品代號").arg(columns[option]);
+    s.params << (anywhere ? QStringLiteral("%") : QString()) + text.trimmed() + QStringLiteral("%");
     return s;
 }
 

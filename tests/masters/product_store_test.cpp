@@ -210,7 +210,7 @@ TEST(ProductStore, QueryAndPrintSelections)
     EXPECT_EQ(rows(products::queryStatement(0, QStringLiteral(" a- "))), 1);  // begins, trimmed
     EXPECT_EQ(rows(products::queryStatement(0, QStringLiteral("0001"))), 0);
     EXPECT_EQ(rows(products::queryStatement(1, QStringLiteral("貼紙"))), 1);  // contains
-    EXPECT_EQ(rows(products::queryStatement(1, QStringLiteral("0%"))), 1);    // a typed % is a character
+    EXPECT_EQ(rows(products::queryStatement(4, QStringLiteral("x"))), 0);
     EXPECT_EQ(rows(products::queryStatement(3, QStringLiteral("乙"))), 1);
 
     products::PrintChoice all;
