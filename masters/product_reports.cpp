@@ -74,10 +74,10 @@ ProductStockList::ProductStockList(const products::PrintChoice &choice, bool sid
         bool number;
     };
     const Column columns[] = {
-        {"客　戶", "txt客戶簡稱", "客戶簡稱", 90, 1170, 90, 990, false},
+        {"客　戶", "txt客戶簡稱", "客戶簡稱", 90, 1170, 90, 930, false},
         {"產 品 代 號", "txt產品代號", "產品代號", 1350, 1620, 1080, 1260, false},
-        {"產           品           名           稱", "txt產品名稱", "產品名稱", 3060, 4590, 2430, 3330, false},
-        {"成   品   尺   寸", "txt成品規格", "成品規格", 7740, 1980, 5850, 1530, false},
+        {"產　　品　　名　　稱", "txt產品名稱", "產品名稱", 3060, 4590, 2430, 3330, false},
+        {"成 品 尺 寸", "txt成品規格", "成品規格", 7740, 1980, 5850, 1530, false},
         {sideways ? "售    價" : "售  價", "txt售價", "售價", 9810, 1170, 7470, 720, true},
         {sideways ? "庫   存" : "庫  存", "txt庫存", "", 11070, 1170, 8280, 810, true},
         {"單位", "txt單位", "單位", 12330, 540, 9180, 450, false},
@@ -135,10 +135,11 @@ ProductStockList::ProductStockList(const products::PrintChoice &choice, bool sid
     const int valueLeft = L(12960, 9720), valueWidth = L(1890, 1440);
     const Font sub = ming(L(12, 11));
     addLine(cf, "Line2", 0, 0, right, 0);
-    addLabel(cf, "Label8", QStringLiteral("客戶別總庫存價值："), valueLeft - L(2600, 2300), 90, L(2600, 2300) - 60, rowH,
+    addLabel(cf, "Label8", QStringLiteral("客戶別總庫存價值："), valueLeft - L(2600, 2300), 90, L(2600, 2300) - 120, rowH,
              sub)
         .align = Align::Right;
     addField(cf, "txt客戶別總庫存價值", QString(), valueLeft, 90, valueWidth, rowH, sub).align = Align::Right;
+    ShrinkFieldsToFit(cf);
     addLine(cf, "Line3", 0, 450, right, 450);
     cf.onFormat = [this](Section &) { control(QStringLiteral("txt客戶別總庫存價值")).text = amount(subtotal); };
 
@@ -146,8 +147,8 @@ ProductStockList::ProductStockList(const products::PrintChoice &choice, bool sid
     Section &rf = outer.footer;
     rf.height = 540;
     const Font big = ming(L(14, 12));
-    addLabel(rf, "Label9", QStringLiteral("全公司總庫存價值："), 90, 120, 2250, L(330, 300), big);
-    addField(rf, "txt全公司總庫存價值", QString(), 2340, 120, 5940, L(330, 300), big);
+    addLabel(rf, "Label9", QStringLiteral("全公司總庫存價值："), 90, 120, L(2600, 2250), L(330, 300), big);
+    addField(rf, "txt全公司總庫存價值", QString(), L(2760, 2400), 120, 5940, L(330, 300), big);
     rf.onFormat = [this](Section &) { control(QStringLiteral("txt全公司總庫存價值")).text = amount(total); };
 }
 
@@ -240,8 +241,9 @@ rpt庫存價值總表::rpt庫存價值總表(const products::PrintChoice &choice
     Section &rf = outer.footer;
     rf.height = 675;
     addLine(rf, "Line3", 360, 0, right, 0);
-    addLabel(rf, "Label6", QStringLiteral("全公司總庫存價值："), 6300, 150, 2250, 330, ming(14));
+    addLabel(rf, "Label6", QStringLiteral("全公司總庫存價值："), 5800, 150, 2650, 330, ming(14));
     addField(rf, "txt全公司總庫存價值", QString(), 8550, 150, 2430, 330, ming(14)).align = Align::Right;
+    ShrinkFieldsToFit(rf);
     addLine(rf, "Line4", 8550, 540, right, 540);
     rf.onFormat = [this](Section &) { control(QStringLiteral("txt全公司總庫存價值")).text = amount(total); };
 }
