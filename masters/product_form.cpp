@@ -365,6 +365,9 @@ void frm產品管理系統::onModeChanged(const QString &modeWord)
         } catch (const DbError &) {
             // The boxes keep what they held.
         }
+        // Nothing shown yet (an empty product table): the list was never read.
+        if (ProductCustomerList.rowCount() == 0)
+            LoadProductCustomerList();
         const RowArray &c = ProductCustomerList;
         if (c.rowCount() > 0 && c.columnCount() >= 2) {
             const int last = c.rowCount() - 1;

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/numbering.h"
+#include "core/store_error.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 
@@ -90,7 +91,17 @@ std::optional<QString> newestCode() { return masterstore::newestCode(storeSpec()
 std::optional<QString> move(const QString &w, const QString &current) { return masterstore::move(storeSpec(), w, current); }
 std::optional<QVariantMap> read(const QString &code) { return masterstore::read(storeSpec(), code); }
 std::pair<int, int> position(const QString &code) { return masterstore::position(storeSpec(), code); }
-void remove(const QString &code) { masterstore::remove(storeSpec(), code); }
+void remove(const QString &code)
+{
+    try {
+        masterstore::remove(storeSpec(), code);
+    } catch (const DbError &e) {
+        // A refusal is a warning, not a failed delete.
+        if (e.text() == kDeleteRefusal)
+            throw TitledDbError(QStringLiteral("警告"), e);
+        throw;
+    }
+}
 
 QString proposeCode(const QString &customer)
 {
