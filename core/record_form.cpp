@@ -733,6 +733,7 @@ int RecordForm::ShowRecord(const QString &code)
     {
         WaitCursor wait;
         ClearFormControls(this);
+        beforeShow();
         SetReadOnlyLook(keyBox());
         KeyRenameConfirmed = false;
         try {
