@@ -124,7 +124,8 @@ PickerForm::PickerForm(PickerDefinition definition, QWidget *parent)
     resize(twipsToPixels(m_definition.widthTwips), twipsToPixels(m_definition.heightTwips));
 
     connect(MSHFlexGrid1, &ListGrid::enterPressed, this, [this](int) { PickCurrentRow(); });
-    connect(MSHFlexGrid1, &ListGrid::rowDoubleClicked, this, [this](int) { PickCurrentRow(); });
+    if (m_definition.doubleClickPicks)
+        connect(MSHFlexGrid1, &ListGrid::rowDoubleClicked, this, [this](int) { PickCurrentRow(); });
     connect(MSHFlexGrid1, &ListGrid::rightButtonPressed, this, [this](int) { PickCurrentRow(); });
 
     Form_Load();
@@ -184,13 +185,23 @@ void PickerForm::LoadPickerList(const QString &seed)
     QCoreApplication::processEvents();
     try {
         // The seed is bound, never spliced in: a quote in it is only a value.
-        QVariantList params;
-        const QString bound = m_definition.seedInLike ? LikeEscaped(seed) : seed;
-        for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
-            params << bound;
-        RowArray rows = db::select(m_definition.listSql, params);
-        if (rows.rowCount() == 0 && !m_definition.fallbackSql.isEmpty())
-            rows = db::select(m_definition.fallbackSql);
+        RowArray rows;
+        if (m_definition.searchSteps) {
+            db::Connection c;
+            for (const PickerQuery &q : m_definition.searchSteps(seed)) {
+                rows = c.select(q.sql, q.params);
+                if (rows.rowCount() > 0)
+                    break;
+            }
+        } else {
+            QVariantList params;
+            const QString bound = m_definition.seedInLike ? LikeEscaped(seed) : seed;
+            for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
+                params << bound;
+            rows = db::select(m_definition.listSql, params);
+            if (rows.rowCount() == 0 && !m_definition.fallbackSql.isEmpty())
+                rows = db::select(m_definition.fallbackSql);
+        }
         MSHFlexGrid1->setColumnWidthsTwips(m_definition.columnWidthsTwips);
         // A fresh grid makes the first row current and highlighted.
         MSHFlexGrid1->setRows(rows);

@@ -16,12 +16,21 @@
 #include <QList>
 #include <QString>
 
+#include <QVariantList>
+
 #include <functional>
+#include <vector>
 
 class ListGrid;
 class QFrame;
 class QShowEvent;
 class QStatusBar;
+
+// One search of a picker that tries several in turn.
+struct PickerQuery {
+    QString sql;
+    QVariantList params;
+};
 
 struct PickerDefinition {
     QString formName;  // object name, e.g. "frm客戶輔助視窗"
@@ -46,6 +55,10 @@ struct PickerDefinition {
     QString passOverForm;
     // The caption is extended with " ( " + seed + " )" at load.
     bool captionShowsSeed = false;
+    // Set: the searches for the seed, tried in order until one finds rows
+    // (in place of listSql and fallbackSql).
+    std::function<std::vector<PickerQuery>(const QString &seed)> searchSteps;
+    bool doubleClickPicks = true;  // else only Enter and the right button choose
 };
 
 class PickerForm : public QDialog {

@@ -175,16 +175,20 @@ void RecordForm::buildRecordPanel()
             setForeColour(label, *m_spec.labelForeColour);
         if (m_spec.labelBackColour)
             setBackColour(label, *m_spec.labelBackColour);
-        if (!f.choices.isEmpty()) {
+        if (f.hidden)
+            label->hide();
+        if (!f.choices.isEmpty() || f.choicesFrom) {
             auto *list = new QComboBox(pic基本資料);
             list->setObjectName(f.box);
-            list->setEditable(false);
+            list->setEditable(f.typeable);
             list->addItems(f.choices);
             list->setCurrentIndex(-1);
             label->setBuddy(list);
             m_recordLayout->addWidget(list, row, c + 1, 1, boxColumns);
             m_inputs.push_back(list);
-            if ((col += places) >= per) {
+            if (f.hidden)
+                list->hide();
+            if ((col += places) >= per || f.rowEnd) {
                 ++row;
                 col = 0;
             }
@@ -210,7 +214,9 @@ void RecordForm::buildRecordPanel()
         if (!f.wide && !f.after.isEmpty())
             m_recordLayout->addWidget(new QLabel(f.after, pic基本資料), row, c + places * 3 - 1);
         m_inputs.push_back(box);
-        if ((col += places) >= per) {
+        if (f.hidden)
+            box->hide();
+        if ((col += places) >= per || f.rowEnd) {
             ++row;
             col = 0;
         }
@@ -417,10 +423,21 @@ void RecordForm::refillChoices()
         auto *list = qobject_cast<QComboBox *>(m_inputs[i]);
         if (!list)
             continue;
+        const RecordField &f = m_spec.fields[i];
         const QSignalBlocker quiet(list);
         list->clear();
-        list->addItems(m_spec.fields[i].choices);
+        list->addItems(f.choices);
+        if (f.choicesFrom) {
+            try {
+                WaitCursor wait;
+                list->addItems(f.choicesFrom());
+            } catch (const DbError &e) {
+                MsgBox(e.text(), vbCritical, f.choicesErrorTitle);
+            }
+        }
         list->setCurrentIndex(-1);
+        if (list->isEditable())
+            list->clearEditText();
     }
 }
 
@@ -463,7 +480,16 @@ void RecordForm::FirstActivation()
     setEnabled(true);
 }
 
-void RecordForm::closeEvent(QCloseEvent *event) { QWidget::closeEvent(event); }
+void RecordForm::closeEvent(QCloseEvent *event)
+{
+    const bool ask = !m_closeWithoutAsking && !m_spec.closeQuestion.isEmpty();
+    m_closeWithoutAsking = false;
+    if (ask && MsgBox(m_spec.closeQuestion, vbYesNo | vbQuestion) != vbYes) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
 
 bool RecordForm::eventFilter(QObject *watched, QEvent *event)
 {
@@ -577,6 +603,7 @@ void RecordForm::ToolbarClick(const QString &key)
     } else if (key == QLatin1String("print")) {
         EnterPrintMode();
     } else if (key == QLatin1String("exit")) {
+        m_closeWithoutAsking = true;
         close();
         return;
     }
@@ -707,6 +734,7 @@ int RecordForm::ShowRecord(const QString &code)
     {
         WaitCursor wait;
         ClearFormControls(this);
+        beforeShow();
         SetReadOnlyLook(keyBox());
         KeyRenameConfirmed = false;
         try {
@@ -739,7 +767,10 @@ void RecordForm::fillBoxes(const QVariantMap &row)
         const QVariant v = row.value(f.column);
         if (auto *list = qobject_cast<QComboBox *>(m_inputs[i])) {
             const QSignalBlocker quiet(list);
-            list->setCurrentIndex(f.choices.indexOf(v.toString().trimmed()));
+            const QString text = v.toString().trimmed();
+            list->setCurrentIndex(text.isEmpty() ? -1 : list->findText(text));
+            if (list->isEditable())
+                list->setEditText(text);
             continue;
         }
         QString text;

@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -78,6 +79,13 @@ struct RecordField {
     // record starts or a record is shown; it shows and saves the chosen
     // entry's text, and counts as blank with nothing chosen.
     QStringList choices;
+    // Entries read afresh whenever the list is refilled (phrase lists); a
+    // failed read is shown under choicesErrorTitle and keeps what was added.
+    std::function<QStringList()> choicesFrom;
+    QString choicesErrorTitle;
+    bool typeable = false;  // the drop-down list also takes a typed entry
+    bool hidden = false;    // never shown, yet shown and saved with the record
+    bool rowEnd = false;    // the next field starts a new row
 
     // The usual field: its column is the box name without "txt" ("txt客戶代號"
     // shows 客戶代號); set the other members on the result.
@@ -129,6 +137,7 @@ struct RecordFormSpec {
     QString deletedMessage = QStringLiteral("資料刪除完畢!");
     QString deletedTitle = QStringLiteral("資料刪除");
     bool confirmEditSave = true;          // "確定更新此筆資料?" before an edit save
+    QString closeQuestion;                // asked (no title) before Esc or the close box closes; empty: none
 
     // Differences between the record forms.
     bool limitMessageAfterMoveFailure = true;  // previous/next: a failed move also says "at the limit"
@@ -306,6 +315,9 @@ protected:
     // The control a new record starts in, once its defaults are set (its
     // text selected); the key box by default.
     virtual QWidget *newRecordFocus();
+    // A record is about to be shown, its boxes just cleared: what the form
+    // holds beside them (a picture) goes too, so a failed show keeps nothing.
+    virtual void beforeShow() {}
     // After the boxes were filled from a row (labels, combo boxes).
     virtual void afterShow(const QVariantMap &row) { Q_UNUSED(row); }
     // Before the save's checks (drop values without their look-up).
@@ -339,6 +351,9 @@ protected:
 
     // Fills the boxes from a row / empties them.
     void fillBoxes(const QVariantMap &row);
+    // A code the form proposed after the new record started (a choice made
+    // the proposal): a clash at save moves it on as it does the first one.
+    void markProposedCode(const QString &code) { m_proposedCode = code; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -356,6 +371,7 @@ private:
     void showRecordFailed();
 
     RecordFormSpec m_spec;
+    bool m_closeWithoutAsking = false;
     void refillChoices();
     QWidget *input(const QString &name) const;
     static QString inputText(const QWidget *input);

@@ -2,6 +2,7 @@
 
 #include "masters/customer_form.h"
 #include "masters/employee_form.h"
+#include "masters/product_form.h"
 #include "masters/memo_form.h"
 #include "masters/phrase_form.h"
 #include "masters/vendor_form.h"
@@ -13,4 +14,5 @@ void RegisterMastersForms()
     RegisterEmployeeForm();
     RegisterPhraseForm();
     RegisterMemoForm();
+    RegisterProductForm();
 }
