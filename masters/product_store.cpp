@@ -78,6 +78,7 @@ const MasterStoreSpec &storeSpec()
         m.refusalText = kDeleteRefusal;
         m.duplicateText = QStringLiteral("產品代號重複!");
         m.emptyKeyText = kBlankMessage;
+        m.requiredColumns = {kKey, QStringLiteral("產品名稱")};
         m.editWritesOnlyGiven = {QStringLiteral("庫存"), QStringLiteral("售價")};
         m.nextCode = [](db::Connection &c, const QVariantMap &values) {
             return nextForCustomer(c, values.value(kCustomer).toString().trimmed());

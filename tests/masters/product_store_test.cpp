@@ -115,6 +115,17 @@ TEST(ProductStore, NewProductStoresStockAsPlainDecimalTextAndRefusesATypedDuplic
     EXPECT_EQ(countRows(QStringLiteral("產品資料")), 1);
 }
 
+TEST(ProductStore, ABlankNameOrANumberThatIsNoNumberIsRefusedWhateverTheCaller)
+{
+    TempDataFolder data;
+    QVariantMap blank = product(QStringLiteral("P1"), QStringLiteral("  "));
+    QVariantMap badPrice = product(QStringLiteral("P2"));
+    badPrice[QStringLiteral("成本")] = QStringLiteral("1,000");
+    for (const QVariantMap &v : {blank, badPrice})
+        EXPECT_THROW(products::save(v, asNew()), DbError);
+    EXPECT_EQ(countRows(QStringLiteral("產品資料")), 0);
+}
+
 TEST(ProductStore, EachDocumentTableButThePrintTableKeepsTheProduct)
 {
     for (const Holder &h : kHolders) {
