@@ -1,4 +1,4 @@
-// Several workstations saving new customers at the same moment, each taking
+// Several workstations saving new customers or products at the same moment, each taking
 // the code the program proposes: every save lands under its own code,
 // nothing is lost, and none of them sees "database is locked".
 
@@ -15,14 +15,31 @@
 
 namespace {
 
-void runWriters(int processes)
+// What a writer saves: its child mode, the table and the columns of the
+// code and of the name the log holds.
+struct Kind {
+    const char *mode;
+    const char *table;
+    const char *key;
+    const char *name;
+};
+const Kind kCustomers{"write", "客戶資料", "客戶代號", "客戶全銜"};
+// Products of one customer: every writer draws from that customer's numbers.
+const Kind kProducts{"products", "產品資料", "產品代號", "產品名稱"};
+
+void runWriters(int processes, const Kind &kind = kCustomers)
 {
     const int each = harness::fullScale() ? 1000 : 100;
     TempDataFolder data;
+    const QString table = QString::fromUtf8(kind.table), key = QString::fromUtf8(kind.key),
+                  nameColumn = QString::fromUtf8(kind.name);
     // The proposals go on from the greatest code.
     insertRow(QStringLiteral("客戶資料"),
               {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("客戶全銜")},
               {QStringLiteral("C0000"), QStringLiteral("起"), QStringLiteral("first")});
+    if (table == QStringLiteral("產品資料"))
+        insertRow(table, {key, nameColumn, QStringLiteral("客戶代號")},
+                  {QStringLiteral("C00000001"), QStringLiteral("first"), QStringLiteral("C0000")});
 
     QElapsedTimer clock;
     clock.start();
@@ -30,8 +47,9 @@ void runWriters(int processes)
     for (int p = 0; p < processes; ++p) {
         children.push_back(std::make_unique<QProcess>());
         children.back()->start(harness::childProgram(),
-                               {QStringLiteral("write"), data.databaseFile(), data.file(QStringLiteral("w%1.log").arg(p)),
-                                QString::number(each), QStringLiteral("w%1").arg(p)});
+                               {QString::fromUtf8(kind.mode), data.databaseFile(),
+                                data.file(QStringLiteral("w%1.log").arg(p)), QString::number(each),
+                                QStringLiteral("w%1").arg(p), QStringLiteral("C0000")});
     }
     for (auto &child : children) {
         ASSERT_TRUE(child->waitForFinished(900000));
@@ -48,15 +66,18 @@ void runWriters(int processes)
         for (const QStringList &l : lines) {
             ASSERT_EQ(l.size(), 3);
             EXPECT_TRUE(codes.insert(l[1].toUpper()).second) << "code reported twice: " << l[1].toStdString();
-            EXPECT_EQ(c.scalar(QStringLiteral("select 客戶全銜 from 客戶資料 where 客戶代號 = ?"), {l[1]}).toString(), l[2]);
+            EXPECT_EQ(c.scalar(QStringLiteral("select [%1] from [%2] where [%3] = ?").arg(nameColumn, table, key), {l[1]})
+                          .toString(),
+                      l[2]);
         }
     }
-    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 客戶資料")).toInt(), 1 + processes * each);
-    EXPECT_EQ(c.scalar(QStringLiteral("select count(distinct 客戶全銜) from 客戶資料")).toInt(), 1 + processes * each);
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [%1]").arg(table)).toInt(), 1 + processes * each);
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(distinct [%1]) from [%2]").arg(nameColumn, table)).toInt(),
+              1 + processes * each);
     EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
 
     const QString figures =
-        QStringLiteral("%1 writers x %2 new customers: %3 s").arg(processes).arg(each).arg(seconds, 0, 'f', 1);
+        QStringLiteral("%1 writers x %2 new rows of %3: %4 s").arg(processes).arg(each).arg(table).arg(seconds, 0, 'f', 1);
     ::testing::Test::RecordProperty("figures", figures.toStdString());
     std::printf("[ harness  ] %s\n", qPrintable(figures));
 }
@@ -66,3 +87,5 @@ void runWriters(int processes)
 TEST(HarnessWriters, TwoProcessesSavingProposedCodesAtOnce) { runWriters(2); }
 
 TEST(HarnessWriters, FourProcessesSavingProposedCodesAtOnce) { runWriters(4); }
+
+TEST(HarnessWriters, FourProcessesSavingProductsOfOneCustomerAtOnce) { runWriters(4, kProducts); }

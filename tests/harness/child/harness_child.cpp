@@ -5,6 +5,8 @@
 //
 //   harness_child kill  <database> <log> <seed>    saves and renames until killed
 //   harness_child write <database> <log> <count> <tag>   <count> new customers, then exits
+//   harness_child products <database> <log> <count> <tag> <customer>
+//                                  <count> new products of one customer, then exits
 //
 // Log lines: "S <code> <full name>" a new customer saved; "r <seed> <code>"
 // a rename about to start; "R <seed> <code>" that rename done. Tab separated.
@@ -17,6 +19,7 @@
 #include <cstdio>
 
 #include "masters/customer_store.h"
+#include "masters/product_store.h"
 #include "platform/db/db.h"
 
 namespace {
@@ -111,6 +114,31 @@ int writeRun(Log &log, int count, const QString &tag)
     return 0;
 }
 
+// New products of one customer, each under the code proposed for that
+// customer, as the product form saves them.
+int productRun(Log &log, int count, const QString &tag, const QString &customer)
+{
+    for (int n = 0; n < count; ++n) {
+        const QString name = QStringLiteral("%1-%2").arg(tag).arg(n);
+        QVariantMap values;
+        for (const QString &c : products::columns())
+            values.insert(c, QString());
+        values[QStringLiteral("產品代號")] = products::proposeCode(customer);
+        values[QStringLiteral("產品名稱")] = name;
+        values[QStringLiteral("客戶代號")] = customer;
+        SaveRequest request;
+        request.isNew = true;
+        request.keyWasProposed = true;
+        try {
+            log.line({QStringLiteral("S"), products::save(values, request), name});
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,5 +153,7 @@ int main(int argc, char **argv)
         return killRun(log, args.at(4).toUInt());
     if (args.at(1) == QLatin1String("write") && args.size() >= 6)
         return writeRun(log, args.at(4).toInt(), args.at(5));
+    if (args.at(1) == QLatin1String("products") && args.size() >= 7)
+        return productRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     return 1;
 }
