@@ -1,7 +1,7 @@
 // A workstation killed at any moment (power cut, task manager) while it saves
-// new customers and renames others: the database stays whole, every save it
-// reported is there, and no rename is found half done in the tables that
-// copy the code.
+// new customers, renames others and renames products: the database stays
+// whole, every save it reported is there, and no rename is found half done
+// in the tables that copy the code or the product's name.
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -37,6 +37,25 @@ const std::vector<std::pair<QString, QString>> &copyTables()
     return t;
 }
 
+QString keyOf(const QString &table)
+{
+    for (const auto &[t, key] : copyTables())
+        if (t == table)
+            return key;
+    return {};
+}
+
+// Documents that copy a product's name, with the name's column.
+const std::vector<std::pair<QString, QString>> &productNameTables()
+{
+    static const std::vector<std::pair<QString, QString>> t = {
+        {QStringLiteral("訂單資料"), QStringLiteral("品名")},
+        {QStringLiteral("產品入庫資料"), QStringLiteral("產品名稱")},
+        {QStringLiteral("產品出庫資料"), QStringLiteral("產品名稱")},
+    };
+    return t;
+}
+
 void seedCustomers()
 {
     const QStringList cols{QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("客戶全銜")};
@@ -51,14 +70,24 @@ void seedCustomers()
                 c << QStringLiteral("客戶簡稱");
                 v << QStringLiteral("簡") + code;
             }
+            if (table == QStringLiteral("產品資料")) {
+                c << QStringLiteral("產品名稱");
+                v << QStringLiteral("品") + code;
+            }
             insertRow(table, c, v);
         }
+        // The seed's product K<n> is named by these documents of the seed.
+        for (const auto &[table, nameColumn] : productNameTables())
+            db::execute(QStringLiteral("update [%1] set 產品代號 = ?, [%2] = ? where [%3] = ?")
+                            .arg(table, nameColumn, keyOf(table)),
+                        {QStringLiteral("K%1").arg(i), QStringLiteral("品") + code, QStringLiteral("K%1").arg(i)});
     }
 }
 
 struct Tally {
     int saves = 0;
     int renames = 0;
+    int productNames = 0;
 };
 
 // Everything the log reports is in the database, and the database agrees
@@ -71,6 +100,8 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     tally = {};
     std::map<QString, QString> renamed;                  // seed -> code of its last rename done
     std::map<QString, std::set<QString>> inFlight;       // seed -> renames begun after it
+    std::map<QString, QString> named;                     // seed -> its product's last name done
+    std::map<QString, std::set<QString>> naming;          // seed -> product names begun after it
     for (const QStringList &l : harness::readLog(logPath)) {
         ASSERT_EQ(l.size(), 3) << l.join(u' ').toStdString();
         if (l[0] == QLatin1String("S")) {
@@ -86,6 +117,12 @@ void checkAfterKill(const QString &logPath, Tally &tally)
             ++tally.renames;
             renamed[l[1]] = l[2];
             inFlight[l[1]].clear();
+        } else if (l[0] == QLatin1String("n")) {
+            naming[l[1]].insert(l[2]);
+        } else if (l[0] == QLatin1String("N")) {
+            ++tally.productNames;
+            named[l[1]] = l[2];
+            naming[l[1]].clear();
         }
     }
     EXPECT_FALSE(c.scalar(QStringLiteral("select 客戶全銜 from 客戶資料 group by 客戶全銜 having count(*) > 1")).isValid())
@@ -111,6 +148,18 @@ void checkAfterKill(const QString &logPath, Tally &tally)
                 EXPECT_EQ(copy.text(shortName, 0), row.text(1, 0)) << table.toStdString();
             }
         }
+        const QString product = QStringLiteral("K%1").arg(i);
+        const QString name =
+            c.scalar(QStringLiteral("select 產品名稱 from 產品資料 where 產品代號 = ?"), {product}).toString();
+        if (named.count(seed)) {
+            EXPECT_TRUE(name == named[seed] || naming[seed].count(name))
+                << seed.toStdString() << "'s product is " << name.toStdString();
+        }
+        for (const auto &[table, nameColumn] : productNameTables())
+            EXPECT_EQ(c.scalar(QStringLiteral("select [%1] from [%2] where 產品代號 = ?").arg(nameColumn, table), {product})
+                          .toString(),
+                      name)
+                << "half a product rename: " << table.toStdString() << " of " << seed.toStdString();
     }
 }
 
@@ -147,11 +196,13 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
         if (HasFatalFailure() || HasNonfatalFailure())
             FAIL() << "after kill " << (k + 1);
     }
-    const QString figures = QStringLiteral("%1 kills (%2 in a transaction), %3 saves and %4 renames reported, %5 s")
+    const QString figures =
+        QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames and %5 product names reported, %6 s")
                                 .arg(kills)
                                 .arg(midTransaction)
                                 .arg(tally.saves)
                                 .arg(tally.renames)
+                                .arg(tally.productNames)
                                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
     ::testing::Test::RecordProperty("figures", figures.toStdString());
     std::printf("[ harness  ] %s\n", qPrintable(figures));

@@ -9,7 +9,9 @@
 //                                  <count> new products of one customer, then exits
 //
 // Log lines: "S <code> <full name>" a new customer saved; "r <seed> <code>"
-// a rename about to start; "R <seed> <code>" that rename done. Tab separated.
+// a rename about to start; "R <seed> <code>" that rename done; "n <seed>
+// <name>" / "N <seed> <name>" the same for a new name of the seed's product
+// (its code is K<n> of seed<n>). Tab separated.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -70,12 +72,29 @@ int killRun(Log &log, quint32 seed)
     std::fflush(stdout);
     for (int n = 0;; ++n) {
         try {
-            if (random.bounded(3) != 0) {
+            const quint32 step = random.bounded(6);
+            if (step < 4) {
                 const QString tag = QStringLiteral("k%1-%2").arg(seed).arg(n);
                 log.line({QStringLiteral("S"), saveNew(tag), tag});
                 continue;
             }
-            const QString seedName = QStringLiteral("seed%1").arg(random.bounded(kSeeds));
+            const int seedNumber = random.bounded(kSeeds);
+            const QString seedName = QStringLiteral("seed%1").arg(seedNumber);
+            if (step == 5) {
+                // A new product name, carried into the documents that name it.
+                const QString productCode = QStringLiteral("K%1").arg(seedNumber);
+                std::optional<QVariantMap> product = products::read(productCode);
+                if (!product)
+                    return 4;
+                const QString name = QStringLiteral("品%1-%2").arg(seed).arg(n);
+                product->insert(QStringLiteral("產品名稱"), name);
+                SaveRequest request;
+                request.oldCode = productCode;
+                log.line({QStringLiteral("n"), seedName, name});
+                products::save(*product, request);
+                log.line({QStringLiteral("N"), seedName, name});
+                continue;
+            }
             const QString old = db::scalar(QStringLiteral("select 客戶代號 from 客戶資料 where 客戶全銜 = ?"), {seedName})
                                     .toString();
             std::optional<QVariantMap> row = customers::read(old);
