@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -88,6 +90,20 @@ void Main()
 
     {
         frm登入畫面 login;
+        // The benchmark's start-up time ends here: once the login window is
+        // painted and waits for input, the program leaves as if it had been
+        // closed. Before the window's own loop runs (its list is read while
+        // it shows) a close would be lost, so it waits for that loop.
+        std::function<void()> leave = [&login, &leave] {
+            if (QThread::currentThread()->loopLevel() == 0) {
+                QTimer::singleShot(0, &login, leave);
+                return;
+            }
+            (void)login.grab();
+            login.reject();
+        };
+        if (qEnvironmentVariableIntValue("MAROVEL_EXIT_AT_LOGIN") == 1)
+            QTimer::singleShot(0, &login, leave);
         showModal(&login);
     }
 
