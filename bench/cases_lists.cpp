@@ -76,18 +76,15 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
         shown = visibleRows(grid);
         back();
     }
-    // The whole list: every row read.
-    Sample whole;
-    qint64 total = 0;
-    for (int i = 0; i < c.runs; ++i) {
-        const double t0 = now();
-        search();
-        total = grid->rowCount();
-        whole.ms.push_back(now() - t0);
-        back();
-    }
+    // The whole list: the list's own read of every row of the statement the
+    // query ran (its first screen, then the rest).
     const QString sql = f->QueryStatement;
     const QVariantList params = f->QueryParams;
+    qint64 total = 0;
+    Sample whole = timeRuns(c.runs, [&] {
+        grid->fill(sql, params);
+        total = grid->rowCount();
+    });
 
     Row r1{caption + QStringLiteral(" query list, first screen"), shown, first,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute, kFirstScreenMs, {}};
@@ -95,7 +92,7 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
         r1.note = caption + QStringLiteral(": the first screen also switches panels and paints the form; "
                                            "raw reads only the rows");
     out.push_back(r1);
-    out.push_back({caption + QStringLiteral(" query list, whole list"), total, whole,
+    out.push_back({caption + QStringLiteral(" query list, whole list read"), total, whole,
                    timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}});
 
     // The move to the last record, painted.
@@ -139,6 +136,9 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
 void picker(const Context &c, std::vector<Row> &out, const QString &name,
             const std::function<bool()> &pick, const PickerDefinition &d, const QString &seed)
 {
+    QVariantList params;
+    for (int i = 0; i < d.listSql.count(QLatin1Char('?')); ++i)
+        params << seed;
     Sample first, whole;
     qint64 shown = 0, total = 0;
     for (int i = 0; i < c.runs; ++i) {
@@ -148,24 +148,24 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
             paint(p->MSHFlexGrid1->viewport());
             first.ms.push_back(now() - t0);
             shown = visibleRows(p->MSHFlexGrid1);
+            // The whole list: the picker list's own read of every row.
+            const double t1 = now();
+            p->MSHFlexGrid1->fill(d.listSql, params);
             total = p->MSHFlexGrid1->rowCount();
-            whole.ms.push_back(now() - t0);
+            whole.ms.push_back(now() - t1);
             dialog->reject();
         });
         t0 = now();
         pick();
         setModalHandler(previous);
     }
-    QVariantList params;
-    for (int i = 0; i < d.listSql.count(QLatin1Char('?')); ++i)
-        params << seed;
     Row r1{name + QStringLiteral(" picker, first screen"), shown, first,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, d.listSql, params, shown); }), Budget::Absolute,
            kFirstScreenMs, {}};
     if (r1.ratio() > 5)
         r1.note = name + QStringLiteral(" picker: the first screen builds and shows the window and paints it");
     out.push_back(r1);
-    out.push_back({name + QStringLiteral(" picker, whole list"), total, whole,
+    out.push_back({name + QStringLiteral(" picker, whole list read"), total, whole,
                    timeRuns(c.runs, [&] { rawSelect(c.dbFile, d.listSql, params); }), Budget::Ratio,
                    kWholeListRatio, {}});
 }

@@ -186,12 +186,12 @@ void PickerForm::LoadPickerList(const QString &seed)
         QVariantList params;
         for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
             params << seed;
-        RowArray rows = db::select(m_definition.listSql, params);
-        if (rows.rowCount() == 0 && !m_definition.fallbackSql.isEmpty())
-            rows = db::select(m_definition.fallbackSql);
+        // The grid shows its first screen at once and reads the rest after.
         MSHFlexGrid1->setColumnWidthsTwips(m_definition.columnWidthsTwips);
         // A fresh grid makes the first row current and highlighted.
-        MSHFlexGrid1->setRows(rows);
+        MSHFlexGrid1->fill(m_definition.listSql, params);
+        if (MSHFlexGrid1->gridModel()->rowCount() == 0 && !m_definition.fallbackSql.isEmpty())
+            MSHFlexGrid1->fill(m_definition.fallbackSql);
         MSHFlexGrid1->viewport()->update();
         QCoreApplication::processEvents();
     } catch (const DbError &e) {

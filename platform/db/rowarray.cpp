@@ -34,3 +34,15 @@ void RowArray::appendRow(const std::vector<QVariant> &values)
     for (size_t c = 0; c < m_data.size(); ++c)
         m_data[c].push_back(c < values.size() ? values[c] : QVariant());
 }
+
+void RowArray::appendRows(const RowArray &more)
+{
+    if (m_data.empty())
+        m_data.resize(more.m_data.size());
+    for (size_t c = 0; c < m_data.size(); ++c) {
+        if (c < more.m_data.size())
+            m_data[c].insert(m_data[c].end(), more.m_data[c].begin(), more.m_data[c].end());
+        else
+            m_data[c].resize(m_data[c].size() + size_t(more.rowCount()));
+    }
+}

@@ -35,6 +35,8 @@ public:
 
     void resize(int columns, int rows);
     void appendRow(const std::vector<QVariant> &values);
+    // Adds the rows of `more` (same columns) after the last row.
+    void appendRows(const RowArray &more);
 
 private:
     std::vector<std::vector<QVariant>> m_data;
