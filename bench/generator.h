@@ -9,7 +9,10 @@
 namespace bench {
 
 // Creates the database file (full schema) when absent and fills it.
-// Returns the row count written per table.
+// Returns the row count written per table. Users: the administrator
+// "admin" (password "admin") and three clerks (password "1234"); their
+// password hashes are salted, so only they differ between two runs of the
+// same seed and scale. Throws on any database error.
 QMap<QString, qint64> generateShop(const QString &dbFile, double scale, quint32 seed);
 
 } // namespace bench
