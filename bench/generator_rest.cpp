@@ -45,6 +45,9 @@ QByteArray stampPicture()
 {
     // A round red company stamp; drawn without text so no font is needed.
     QImage image(160, 160, QImage::Format_ARGB32);
+    // Fixed resolution: without it the PNG takes the screen's, when there is one.
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
