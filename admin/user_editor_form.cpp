@@ -140,6 +140,8 @@ void frm使用者設定::Form_Activate()
     if (shared().UserEditMode == QStringLiteral("修改")) {
         if (isOwnAdministratorRow()) {
             fra權限設定->hide();
+            // The window shrinks to what is left and stays centred.
+            CenterForm(this);
             CheckAllBoxes();
         }
         ShowUser();

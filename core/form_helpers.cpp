@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -11,8 +12,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
+#include <QValidator>
 #include <QVariant>
 
 #include <algorithm>
@@ -112,6 +116,33 @@ std::int16_t applyKeyRule(const QObject *box, std::int16_t code)
     return FilterKey(code, std::int16_t(box->property(kKeyMode).toInt()));
 }
 
+// The characters of `text` that the box's rule lets through, as the rule
+// gives them (upper-cased where it upper-cases). A control character only
+// passes a box that filters nothing: Backspace and Enter pass as keys,
+// never as text.
+QString filteredText(const QObject *box, const QString &text)
+{
+    const bool filtering = !box->property(kUpperKey).toBool() && box->property(kKeyMode).toInt() >= 1
+                           && box->property(kKeyMode).toInt() <= 7;
+    QString out;
+    const QList<uint> chars = text.toUcs4();
+    for (uint c : chars) {
+        if (filtering && (c < 0x20 || c == 0x7f))
+            continue;
+        const std::int16_t code = KeyCodeOf(char32_t(c));
+        const std::int16_t r = applyKeyRule(box, code);
+        if (r == 0)
+            continue;
+        if (r == code) {
+            const char32_t ch = char32_t(c);
+            out += QString::fromUcs4(&ch, 1);
+        } else {
+            out += QChar(char16_t(r));
+        }
+    }
+    return out;
+}
+
 // FilterKey / UpperKey between the keyboard and a box. Only typed
 // characters go through the rule: keys without text (arrows, Delete,
 // function keys), control characters and shortcuts reach the box as they
@@ -167,28 +198,77 @@ private:
         return true;
     }
 
-    static QString filtered(const QObject *box, const QString &text)
-    {
-        QString out;
-        const QList<uint> chars = text.toUcs4();
-        for (uint c : chars) {
-            const std::int16_t code = KeyCodeOf(char32_t(c));
-            const std::int16_t r = applyKeyRule(box, code);
-            if (r == 0)
-                continue;
-            if (r == code) {
-                const char32_t ch = char32_t(c);
-                out += QString::fromUcs4(&ch, 1);
-            }
-            else {
-                out += QChar(char16_t(r));
-            }
-        }
-        return out;
-    }
+    static QString filtered(const QObject *box, const QString &text) { return filteredText(box, text); }
 
     bool m_resending = false;
 };
+
+// The same rule for text that arrives without keys: pasted (keys, menu,
+// middle button) or dropped. Qt asks a line edit's validator before it
+// takes any change, so what the user inserted is filtered there, before
+// the box or the form sees it. The form's own setText is left as it is:
+// it clears the undo history, so no user edit is on record.
+class InsertedTextRule : public QValidator {
+public:
+    InsertedTextRule(QLineEdit *editor, QObject *ruleHolder)
+        : QValidator(editor), m_editor(editor), m_ruleHolder(ruleHolder), m_before(editor->text())
+    {
+        connect(editor, &QLineEdit::textChanged, this, [this] { m_before = m_editor->text(); });
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (!m_editor->isUndoAvailable() || !m_ruleHolder)
+            return Acceptable;
+        // The inserted text lies between what is left of the text before the
+        // edit; it ends at the cursor.
+        const int n = int(input.size());
+        const int m = int(m_before.size());
+        const int cursor = std::clamp(pos, 0, n);
+        int tail = 0;
+        while (tail < n - cursor && tail < m && input[n - 1 - tail] == m_before[m - 1 - tail])
+            ++tail;
+        int head = 0;
+        while (head < n - tail && head < m - tail && input[head] == m_before[head])
+            ++head;
+        if (head > 0 && input[head - 1].isHighSurrogate())
+            --head;
+        if (tail > 0 && input[n - tail].isLowSurrogate())
+            --tail;
+        const QString inserted = input.mid(head, n - head - tail);
+        if (inserted.isEmpty())
+            return Acceptable;
+        const QString kept = filteredText(m_ruleHolder, inserted);
+        if (kept != inserted) {
+            input = input.left(head) + kept + input.right(tail);
+            pos = head + int(kept.size());
+        }
+        return Acceptable;
+    }
+
+private:
+    QLineEdit *m_editor;
+    QPointer<QObject> m_ruleHolder;
+    QString m_before;
+};
+
+// The line edit that takes a box's text: the box itself, or an editable
+// combo box's edit field.
+QLineEdit *editorOf(QWidget *box)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(box))
+        return e;
+    if (auto *c = qobject_cast<QComboBox *>(box))
+        return c->lineEdit();
+    return nullptr;
+}
+
+void filterInsertedText(QWidget *box)
+{
+    QLineEdit *e = editorOf(box);
+    if (e && !dynamic_cast<const InsertedTextRule *>(e->validator()))
+        e->setValidator(new InsertedTextRule(e, box));
+}
 
 // Enter moves the focus on; the control keeps its own Enter.
 class EnterAsTab : public QObject {
@@ -489,16 +569,186 @@ QPointF CenteredPosition(double screenWidth, double screenHeight, double formWid
     return QPointF(left, top);
 }
 
-void CenterForm(QWidget *form)
+namespace {
+
+const char *const kFittedSize = "fittedSize";
+const char *const kCentredAt = "centredAt";
+const char *const kFormScrollArea = "formScrollArea";
+const char *const kPlaceAtFirstShow = "placeAtFirstShow";
+
+QScreen *screenOf(const QWidget *form)
 {
-    QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    return form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+}
+
+// The window frame around the client area; known only once it is shown.
+QMargins frameMargins(const QWidget *form)
+{
+    if (!form->isVisible())
+        return {};
+    const QRect f = form->frameGeometry();
+    const QRect g = form->geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+// Asks for the whole of what it holds, so the form's size hint stays that of
+// its contents, yet lets the form shrink below it.
+class FormScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int f = 2 * frameWidth();
+        return (widget() ? widget()->sizeHint() : QSize()) + QSize(f, f);
+    }
+    QSize minimumSizeHint() const override { return {fontMetrics().height() * 4, fontMetrics().height() * 4}; }
+};
+
+bool staysOutsideScrollArea(QLayoutItem *item)
+{
+    const QWidget *w = item->widget();
+    return w && (w->objectName() == QLatin1String("Toolbar1") || w->objectName() == QLatin1String("StatusBar1"));
+}
+
+// Moves the items of the form's vertical layout, except a leading tool bar
+// and a trailing status bar, into a scroll area in their place.
+FormScrollArea *wrapInScrollArea(QWidget *form)
+{
+    auto *outer = qobject_cast<QBoxLayout *>(form->layout());
+    if (!outer || outer->direction() != QBoxLayout::TopToBottom)
+        return nullptr;
+    int first = 0;
+    int last = outer->count();
+    while (first < last && staysOutsideScrollArea(outer->itemAt(first)))
+        ++first;
+    while (last > first && staysOutsideScrollArea(outer->itemAt(last - 1)))
+        --last;
+    if (first == last)
+        return nullptr;
+
+    auto *area = new FormScrollArea(form);
+    area->setObjectName(QString::fromLatin1(kFormScrollArea));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto *inner = new QWidget(area);
+    auto *v = new QVBoxLayout(inner);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(outer->spacing());
+    for (int i = first; i < last; ++i) {
+        const int stretch = outer->stretch(first);
+        QLayoutItem *item = outer->takeAt(first);
+        if (QWidget *w = item->widget()) {
+            v->addWidget(w, stretch, item->alignment());
+            delete item;
+        } else if (QLayout *l = item->layout()) {
+            v->addLayout(l, stretch);
+        } else if (stretch > 0) {
+            v->addStretch(stretch);
+            delete item;
+        } else {
+            v->addItem(item);
+        }
+    }
+    area->setWidget(inner);
+    outer->insertWidget(first, area, 1);
+    return area;
+}
+
+// A form sized by its layout, not by a size it gave itself.
+bool sizedByLayout(const QWidget *form)
+{
+    return !form->testAttribute(Qt::WA_Resized) || form->property(kFittedSize).toSize() == form->size();
+}
+
+// What the form shows, at the size its layout asks for, or the size the form
+// gave itself.
+QSize wantedSize(QWidget *form)
+{
+    form->ensurePolished();
+    if (QLayout *l = form->layout()) {
+        l->invalidate();
+        l->activate();
+    }
+    if (!sizedByLayout(form))
+        return form->size();
+    return form->sizeHint().expandedTo(form->minimumSize()).boundedTo(form->maximumSize());
+}
+
+void placeCentred(QWidget *form)
+{
+    QScreen *screen = screenOf(form);
     if (!screen)
         return;
     const QRect s = screen->geometry();
-    const QSize size = form->isVisible() ? form->frameGeometry().size() : form->size();
+    const QRect room = screen->availableGeometry();
+    const QSize outer = form->size().grownBy(frameMargins(form));
     const QPointF at = CenteredPosition(pixelsToTwips(s.width()), pixelsToTwips(s.height()),
-                                        pixelsToTwips(size.width()), pixelsToTwips(size.height()));
-    form->move(s.x() + twipsToPixels(int(at.x())), s.y() + twipsToPixels(int(at.y())));
+                                        pixelsToTwips(outer.width()), pixelsToTwips(outer.height()));
+    int x = s.x() + twipsToPixels(int(at.x()));
+    int y = s.y() + twipsToPixels(int(at.y()));
+    // The written position may leave a tall form's title bar above the screen.
+    x = std::max(room.left(), std::min(x, room.left() + room.width() - outer.width()));
+    y = std::max(room.top(), std::min(y, room.top() + room.height() - outer.height()));
+    form->move(x, y);
+    form->setProperty(kCentredAt, form->pos());
+}
+
+// A form centred at load may gain controls before it is shown: at its first
+// showing it is fitted and centred once more, unless it was moved meanwhile.
+class PlaceAtFirstShow : public QObject {
+public:
+    explicit PlaceAtFirstShow(QWidget *form) : QObject(form)
+    {
+        setObjectName(QString::fromLatin1(kPlaceAtFirstShow));
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || watched != parent())
+            return false;
+        auto *form = static_cast<QWidget *>(watched);
+        form->removeEventFilter(this);
+        const bool stillCentred = form->pos() == form->property(kCentredAt).toPoint();
+        FitFormToScreen(form);
+        if (stillCentred)
+            placeCentred(form);
+        deleteLater();
+        return false;
+    }
+};
+
+} // namespace
+
+void FitFormToScreen(QWidget *form)
+{
+    QScreen *screen = screenOf(form);
+    if (!screen)
+        return;
+    const QMargins frame = frameMargins(form);
+    const QSize room = screen->availableGeometry().size().shrunkBy(frame);
+    const bool byLayout = sizedByLayout(form);
+    QSize size = wantedSize(form);
+    QScrollArea *area = form->findChild<QScrollArea *>(QString::fromLatin1(kFormScrollArea), Qt::FindDirectChildrenOnly);
+    if (!area && (size.width() > room.width() || size.height() > room.height())) {
+        area = wrapInScrollArea(form);
+        if (area)
+            size = wantedSize(form);
+    }
+    if (area && size.height() > room.height())
+        size.rwidth() += area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    form->resize(size.boundedTo(room));
+    form->setProperty(kFittedSize, byLayout ? QVariant(form->size()) : QVariant());
+}
+
+void CenterForm(QWidget *form)
+{
+    FitFormToScreen(form);
+    placeCentred(form);
+    const QString watcher = QString::fromLatin1(kPlaceAtFirstShow);
+    if (!form->isVisible() && !form->findChild<QObject *>(watcher, Qt::FindDirectChildrenOnly))
+        new PlaceAtFirstShow(form);
 }
 
 void SelectAllText(QWidget *box)
@@ -558,12 +808,14 @@ void AttachFilterKey(QWidget *box, std::int16_t mode)
     box->setProperty(kKeyMode, int(mode));
     box->setProperty(kUpperKey, false);
     box->installEventFilter(KeyRule::instance());
+    filterInsertedText(box);
 }
 
 void AttachUpperKey(QWidget *box)
 {
     box->setProperty(kUpperKey, true);
     box->installEventFilter(KeyRule::instance());
+    filterInsertedText(box);
 }
 
 void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except) { new EnterAsTab(form, except); }

@@ -52,6 +52,15 @@ void SetHighlightLook(QWidget *control);
 // Left and top of a form centred on the screen, all in twips: the top leaves
 // 420 twips below the form (the task bar). Nothing is clamped.
 QPointF CenteredPosition(double screenWidth, double screenHeight, double formWidth, double formHeight);
+// Sizes the form to what it shows (a size the form set itself is kept) and
+// keeps it inside the screen's available area: a form that would not fit
+// gets the part between its Toolbar1 and StatusBar1 in a scroll area. Run it
+// again after hiding or showing a part of an open form.
+void FitFormToScreen(QWidget *form);
+// Fits the form, then places it at CenteredPosition, moved back inside the
+// available area where that would leave it. Called at load, it places the
+// form again when it is first shown, should its contents have grown in the
+// meantime (unless something else has moved it since).
 void CenterForm(QWidget *form);
 
 void SelectAllText(QWidget *box);
@@ -72,6 +81,9 @@ std::int16_t KeyCodeOf(char32_t c);
 // Puts FilterKey (or UpperKey) between the keyboard and a box: rejected
 // characters are dropped, upper-cased ones typed as capitals. Typed and
 // input-method text is filtered; navigation keys and shortcuts are not.
+// Text pasted or dropped into a line edit (or an editable combo box) goes
+// through the same rule, character by character; the box's validator is
+// used for that. Text the form sets itself is left as it is.
 void AttachFilterKey(QWidget *box, std::int16_t mode);
 void AttachUpperKey(QWidget *box);
 

@@ -43,7 +43,8 @@ void HighlightGridRow(int lastHighlighted, Sheet &sheet)
 
     sheet.setSelection(active, 1, active, sheet.maxCol());
     sheet.setPattern(1, vbReadOnlyLook, 1);
-    sheet.setFont(kGridFont, 12, false, false, false, false, vbWindowBackground, false, false);
+    // Window text, not the window background (white on pale yellow cannot be read).
+    sheet.setFont(kGridFont, 12, false, false, false, false, vbWindowText, false, false);
     sheet.setBorder(-1, -1, -1, 7, 7, 0, -1, kMagenta, kMagenta, kMagenta, kMagenta);
 
     const int col = sheet.col();

@@ -362,11 +362,9 @@ frm登入畫面::frm登入畫面(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frm登入畫面"));
     setWindowTitle(QStringLiteral("登入畫面"));
-    setFixedSize(420, 290);
 
     Picture3 = new QWidget(this);
     Picture3->setObjectName(QStringLiteral("Picture3"));
-    Picture3->setGeometry(0, 0, 420, 290);
     Picture3->setAutoFillBackground(true);
     QPalette pal = Picture3->palette();
     pal.setColor(QPalette::Window, QColor(0xe8, 0xee, 0xf6));
@@ -375,53 +373,44 @@ frm登入畫面::frm登入畫面(QWidget *parent) : QDialog(parent)
 
     lbl說明 = new QLabel(QStringLiteral("尚無任何使用者, 請設定第一位管理者的名稱及密碼。"), Picture3);
     lbl說明->setObjectName(QStringLiteral("lbl說明"));
-    lbl說明->setGeometry(30, 14, 360, 36);
     lbl說明->setWordWrap(true);
 
     Label4 = new QLabel(QStringLiteral("請輸入名稱："), Picture3);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(30, 60, 110, 26);
     cbo名稱 = new QComboBox(Picture3);
     cbo名稱->setObjectName(QStringLiteral("cbo名稱"));
     cbo名稱->setEditable(true);
     cbo名稱->setInsertPolicy(QComboBox::NoInsert);
-    cbo名稱->setGeometry(150, 60, 230, 26);
 
     Label3 = new QLabel(QStringLiteral("請輸入密碼："), Picture3);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(30, 96, 110, 26);
     txt密碼 = new QLineEdit(Picture3);
     txt密碼->setObjectName(QStringLiteral("txt密碼"));
     txt密碼->setEchoMode(QLineEdit::Password);
     txt密碼->setMaxLength(20);
-    txt密碼->setGeometry(150, 96, 230, 26);
 
     Label5 = new QLabel(QStringLiteral("請再輸入密碼："), Picture3);
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setGeometry(30, 132, 120, 26);
     txt確認密碼 = new QLineEdit(Picture3);
     txt確認密碼->setObjectName(QStringLiteral("txt確認密碼"));
     txt確認密碼->setEchoMode(QLineEdit::Password);
     txt確認密碼->setMaxLength(20);
-    txt確認密碼->setGeometry(150, 132, 230, 26);
 
     // The background shows the two pictures at rest; the lit ones appear
     // while the mouse is over their places.
-    const QRect loginPlace(90, 190, 100, 38);
-    const QRect exitPlace(230, 190, 100, 38);
-    makePicture(Picture3, QStringLiteral("imgLogin"), QStringLiteral("登 入"), loginPlace, false);
-    makePicture(Picture3, QStringLiteral("imgExit"), QStringLiteral("離 開"), exitPlace, false);
-    Label1 = makeSpot(Picture3, QStringLiteral("Label1"), loginPlace);
-    Label2 = makeSpot(Picture3, QStringLiteral("Label2"), exitPlace);
-    Picture1 = makePicture(Picture3, QStringLiteral("Picture1"), QStringLiteral("登 入"), loginPlace, true);
-    Picture2 = makePicture(Picture3, QStringLiteral("Picture2"), QStringLiteral("離 開"), exitPlace, true);
+    m_loginAtRest = makePicture(Picture3, QStringLiteral("imgLogin"), QStringLiteral("登 入"), {}, false);
+    m_exitAtRest = makePicture(Picture3, QStringLiteral("imgExit"), QStringLiteral("離 開"), {}, false);
+    Label1 = makeSpot(Picture3, QStringLiteral("Label1"), {});
+    Label2 = makeSpot(Picture3, QStringLiteral("Label2"), {});
+    Picture1 = makePicture(Picture3, QStringLiteral("Picture1"), QStringLiteral("登 入"), {}, true);
+    Picture2 = makePicture(Picture3, QStringLiteral("Picture2"), QStringLiteral("離 開"), {}, true);
     Picture1->setCursor(Qt::PointingHandCursor);
     Picture2->setCursor(Qt::PointingHandCursor);
 
     lblVER = new QLabel(Picture3);
     lblVER->setObjectName(QStringLiteral("lblVER"));
-    lblVER->setGeometry(20, 258, 380, 22);
     lblVER->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    PlaceControls();
 
     setTabOrder(cbo名稱, txt密碼);
     setTabOrder(txt密碼, txt確認密碼);
@@ -494,6 +483,48 @@ void frm登入畫面::ShowFirstAdministratorBoxes(bool on)
     txt確認密碼->setVisible(on);
     Label4->setText(on ? QStringLiteral("管理者名稱：") : QStringLiteral("請輸入名稱："));
     Label3->setText(on ? QStringLiteral("管理者密碼：") : QStringLiteral("請輸入密碼："));
+    PlaceControls();
+}
+
+void frm登入畫面::PlaceControls()
+{
+    // The window is as tall as what it shows: the hint and the repeated
+    // password take their rows only while a first administrator is asked for.
+    constexpr int kWidth = 420;
+    constexpr int kRow = 36;
+    int y = 24;
+    if (m_firstAdmin) {
+        lbl說明->setGeometry(30, 14, 360, 36);
+        y = 60;
+    }
+    Label4->setGeometry(30, y, 110, 26);
+    cbo名稱->setGeometry(150, y, 230, 26);
+    y += kRow;
+    Label3->setGeometry(30, y, 110, 26);
+    txt密碼->setGeometry(150, y, 230, 26);
+    if (m_firstAdmin) {
+        y += kRow;
+        Label5->setGeometry(30, y, 120, 26);
+        txt確認密碼->setGeometry(150, y, 230, 26);
+    }
+    y += 26 + 32;
+    const QRect loginPlace(90, y, 100, 38);
+    const QRect exitPlace(230, y, 100, 38);
+    for (QWidget *w : {static_cast<QWidget *>(m_loginAtRest), static_cast<QWidget *>(Label1),
+                       static_cast<QWidget *>(Picture1)})
+        w->setGeometry(loginPlace);
+    for (QWidget *w : {static_cast<QWidget *>(m_exitAtRest), static_cast<QWidget *>(Label2),
+                       static_cast<QWidget *>(Picture2)})
+        w->setGeometry(exitPlace);
+    y += 38 + 30;
+    lblVER->setGeometry(20, y, 380, 22);
+    const QSize size(kWidth, y + 22 + 10);
+    if (size == this->size() && size == minimumSize())
+        return;
+    Picture3->setGeometry(QRect(QPoint(0, 0), size));
+    setFixedSize(size);
+    if (isVisible())
+        CenterForm(this);
 }
 
 bool frm登入畫面::AddFirstAdministrator()

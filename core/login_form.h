@@ -77,10 +77,13 @@ protected:
 private:
     void Form_Load();
     void ShowFirstAdministratorBoxes(bool on);
+    void PlaceControls();
     bool AddFirstAdministrator();
     void ActOnCheck(int r);
     void EndProgram();
 
+    QLabel *m_loginAtRest = nullptr;  // the login and exit pictures on the background
+    QLabel *m_exitAtRest = nullptr;
     int LoginTries = 0;
     bool m_activated = false;
     bool m_firstAdmin = false;

@@ -215,6 +215,17 @@ const Category kCategories[8] = {
     {"cmd其他作業", "其他作業", grp其他作業, "Pic其他作業", QStyle::SP_FileDialogContentsView},
 };
 
+// The face of a category button the user may not open, and its heading.
+const QColor kShutCategory(0x4a, 0x5d, 0x7e);
+const QColor kShutHeading(0x8c, 0x9b, 0xb5);
+
+void showHeadingState(QLabel *heading, bool open)
+{
+    QPalette p = heading->palette();
+    p.setColor(QPalette::WindowText, open ? QColor(Qt::white) : kShutHeading);
+    heading->setPalette(p);
+}
+
 const char *const kMaintenanceForms[3] = {"frm公司基本資料", "frm系統維護作業", "frm系統權限管理"};
 
 QFont headingFont()
@@ -319,6 +330,10 @@ frm主畫面::frm主畫面(QWidget *parent) : QMainWindow(parent)
         b->setToolTip(QString::fromUtf8(c.heading));
         b->setCursor(Qt::PointingHandCursor);
         b->setEnabled(false);  // until the user's levels are applied
+        // A category the user may not open looks shut, not just its icon.
+        QPalette bp = b->palette();
+        bp.setColor(QPalette::Disabled, QPalette::Button, kShutCategory);
+        b->setPalette(bp);
         *buttonMembers[i] = b;
         m_buttons.emplace_back(b, c.group);
         QWidget *target = *panelMembers[i];
@@ -327,7 +342,8 @@ frm主畫面::frm主畫面(QWidget *parent) : QMainWindow(parent)
         auto *h = new QLabel(QString::fromUtf8(c.heading), central);
         h->setObjectName(QStringLiteral("lbl") + QString::fromUtf8(c.heading));
         h->setFont(heading);
-        h->setStyleSheet(QStringLiteral("color: white;"));
+        showHeadingState(h, false);
+        m_headings.push_back(h);
         h->setAlignment(Qt::AlignCenter);
         const int column = i < 4 ? 0 : 2;
         const int row = (i % 4) * 2;
@@ -389,6 +405,7 @@ frm主畫面::frm主畫面(QWidget *parent) : QMainWindow(parent)
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
 
     setFixedSize(sizeHint());
+    CenterForm(this);
     Form_Load();
 }
 
@@ -448,8 +465,12 @@ void frm主畫面::changeEvent(QEvent *e)
 void frm主畫面::ApplyGroupLevels()
 {
     const SharedValues &s = shared();
-    for (const auto &[button, group] : m_buttons)
-        button->setEnabled(GroupLevelEnables(s.GroupLevels[static_cast<size_t>(group)]));
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        const auto &[button, group] = m_buttons[i];
+        const bool open = GroupLevelEnables(s.GroupLevels[static_cast<size_t>(group)]);
+        button->setEnabled(open);
+        showHeadingState(m_headings[i], open);
+    }
     m維護->setEnabled(GroupLevelEnables(s.GroupLevels[grp維護]));
 }
 

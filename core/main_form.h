@@ -40,8 +40,10 @@ void resetWorkFormRegistry();
 
 // ---- Tiles -------------------------------------------------------------------
 // A picture tile: shows its label, takes a single-line border while it is
-// the last tile hovered.
+// the last tile hovered. Q_OBJECT keeps the window's walks over its tiles
+// from taking every other label (the status-bar panels) for a tile.
 class ImageTile : public QLabel {
+    Q_OBJECT
 public:
     explicit ImageTile(const QString &name, const QString &label, QWidget *parent = nullptr);
     std::function<void()> onClick;
@@ -134,6 +136,7 @@ private:
     QWidget *makePanel(const QString &name);
 
     std::vector<std::pair<QPushButton *, PermissionGroup>> m_buttons;
+    std::vector<QLabel *> m_headings;  // under m_buttons, in the same order
     std::vector<QWidget *> m_panels;  // home first, then the eight categories
     QStackedWidget *m_panelArea = nullptr;
     std::array<QLabel *, 7> m_status{};

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/form_helpers.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -157,14 +159,21 @@ void RecordForm::buildRecordPanel()
     const int per = std::max(1, m_spec.fieldsPerRow);
     int row = 0, col = 0;
     for (const RecordField &f : m_spec.fields) {
-        if (f.wide && col != 0) {
+        // Each place of a row is a label, a box and the box's after-label.
+        const int places = f.wide ? per : std::clamp(f.span, 1, per);
+        if (col != 0 && col + places > per) {
             ++row;
             col = 0;
         }
+        const int boxColumns = f.wide ? per * 3 - 1 : places * 3 - 2;
         auto *label = new QLabel(f.label, pic基本資料);
         const int c = col * 3;
         m_recordLayout->addWidget(label, row, c);
         m_labels.push_back(label);
+        if (m_spec.labelForeColour)
+            setForeColour(label, *m_spec.labelForeColour);
+        if (m_spec.labelBackColour)
+            setBackColour(label, *m_spec.labelBackColour);
         if (!f.choices.isEmpty()) {
             auto *list = new QComboBox(pic基本資料);
             list->setObjectName(f.box);
@@ -172,9 +181,9 @@ void RecordForm::buildRecordPanel()
             list->addItems(f.choices);
             list->setCurrentIndex(-1);
             label->setBuddy(list);
-            m_recordLayout->addWidget(list, row, c + 1, 1, f.wide ? per * 3 - 1 : 1);
+            m_recordLayout->addWidget(list, row, c + 1, 1, boxColumns);
             m_inputs.push_back(list);
-            if (f.wide || ++col >= per) {
+            if ((col += places) >= per) {
                 ++row;
                 col = 0;
             }
@@ -196,15 +205,11 @@ void RecordForm::buildRecordPanel()
         if (f.rocDate)
             connect(box, &QLineEdit::editingFinished, box, [box] { PadRocDate(box); });
         SelectAllOnFocus(box);
-        if (f.wide) {
-            m_recordLayout->addWidget(box, row, c + 1, 1, per * 3 - 1);
-        } else {
-            m_recordLayout->addWidget(box, row, c + 1);
-            if (!f.after.isEmpty())
-                m_recordLayout->addWidget(new QLabel(f.after, pic基本資料), row, c + 2);
-        }
+        m_recordLayout->addWidget(box, row, c + 1, 1, boxColumns);
+        if (!f.wide && !f.after.isEmpty())
+            m_recordLayout->addWidget(new QLabel(f.after, pic基本資料), row, c + places * 3 - 1);
         m_inputs.push_back(box);
-        if (f.wide || ++col >= per) {
+        if ((col += places) >= per) {
             ++row;
             col = 0;
         }

@@ -24,6 +24,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -69,6 +70,7 @@ struct RecordField {
     QString dateMessage;       // message when CheckRocDate rejects it at save; empty: not checked
     bool rightAligned = false;
     bool wide = false;         // takes a whole row of the record panel
+    int span = 1;              // places of its row the box takes (a row has fieldsPerRow places)
     bool numeric = false;      // stored as a number (empty box: 0), shown as its text
     QString after;             // a label after the box ("%"), empty: none
     // Not empty: a drop-down list (choose only, no typing) holding these
@@ -94,10 +96,14 @@ struct QueryOption {
 struct RecordFormSpec {
     QString formName;   // "frm客戶管理系統"
     QString caption;    // "客戶管理系統"
+    QString table;      // "客戶資料": the table whose columns the fields and query options name
     QString keyBox;     // "txt客戶代號"
     QString firstBox;   // the box focused after a record is shown ("txt客戶簡稱")
     std::vector<RecordField> fields;
     int fieldsPerRow = 2;
+    // Colours of the fields' caption labels, &HBBGGRR; none: the form's own.
+    std::optional<std::uint32_t> labelForeColour;
+    std::optional<std::uint32_t> labelBackColour;
 
     // Save checks: boxes that must not be blank, and the message when one is.
     QStringList requiredBoxes;

@@ -1,11 +1,13 @@
 #include "core/startup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -25,6 +27,21 @@ constexpr int kVersionRevision = 0;
 
 std::unique_ptr<frm主畫面> g_main;
 EndProgramHandler g_endProgram;
+
+// A new window reaches the screen a little after show(): wait (a moment at
+// most) until it is mapped and painted, in front of the other windows.
+void showInFront(QWidget *w)
+{
+    w->show();
+    w->raise();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2000 && !(w->windowHandle() && w->windowHandle()->isExposed()))
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    w->raise();
+    w->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 } // namespace
 
@@ -83,8 +100,7 @@ void Main()
     db::setDatabaseFile(s.ConnectionString);
 
     auto splash = std::make_unique<frm開始畫面>();
-    splash->show();
-    QApplication::processEvents();
+    showInFront(splash.get());
 
     g_main = std::make_unique<frm主畫面>();
 

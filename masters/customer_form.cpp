@@ -42,6 +42,7 @@ RecordFormSpec customerSpec()
     RecordFormSpec s;
     s.formName = QStringLiteral("frm客戶管理系統");
     s.caption = QStringLiteral("客戶管理系統");
+    s.table = QStringLiteral("客戶資料");
     s.keyBox = QStringLiteral("txt客戶代號");
     s.firstBox = QStringLiteral("txt客戶簡稱");
     s.fieldsPerRow = 3;

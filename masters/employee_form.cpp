@@ -25,9 +25,13 @@ RecordFormSpec employeeSpec()
     RecordFormSpec s;
     s.formName = QStringLiteral("frm員工管理系統");
     s.caption = QStringLiteral("員工管理系統");
+    s.table = QStringLiteral("員工資料");
     s.keyBox = QStringLiteral("txt員工代號");
+    s.readsOpenWithKey = false;
     s.firstBox = QStringLiteral("txt員工姓名");
     s.fieldsPerRow = 3;
+    s.labelForeColour = 0xFF0000;  // blue
+    s.labelBackColour = 0xC0C0C0;  // light grey
     F address = F::make("txt通訊地址", "通訊地址:", 100);
     address.wide = true;
     F domicile = F::make("txt戶籍地址", "戶籍地址:", 100);

@@ -19,6 +19,7 @@ RecordFormSpec memoSpec()
     RecordFormSpec s;
     s.formName = QStringLiteral("frm備忘錄及公告");
     s.caption = QStringLiteral("備忘錄及公告");
+    s.table = QStringLiteral("備忘錄");
     s.keyBox = QStringLiteral("txt代號");
     s.firstBox = QStringLiteral("txt日期");
     s.fieldsPerRow = 1;

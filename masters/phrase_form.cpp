@@ -17,6 +17,7 @@ RecordFormSpec phraseSpec()
     RecordFormSpec s;
     s.formName = QStringLiteral("frm片語基本資料");
     s.caption = QStringLiteral("片語基本資料");
+    s.table = QStringLiteral("片語資料");
     s.keyBox = QStringLiteral("txt代號");
     s.firstBox = QStringLiteral("txt內容");
     s.fieldsPerRow = 1;

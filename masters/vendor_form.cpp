@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 #include "core/form_helpers.h"
 #include "core/main_form.h"
@@ -27,6 +28,7 @@ RecordFormSpec vendorSpec()
     RecordFormSpec s;
     s.formName = QStringLiteral("frm廠商管理系統");
     s.caption = QStringLiteral("廠商管理系統");
+    s.table = QStringLiteral("廠商資料");
     s.keyBox = QStringLiteral("txt廠商代號");
     s.readsOpenWithKey = false;
     s.reloadReportsFailure = false;
@@ -43,11 +45,14 @@ RecordFormSpec vendorSpec()
         f.wide = true;
         return f;
     };
+    // 50 bytes: room for 25 Chinese characters, over the left and middle places.
+    F fullName = F::make("txt廠商全銜", "廠商全銜:", 50);
+    fullName.span = 2;
     s.fields = {
         F::make("txt廠商代號", "廠商代號:", 10, F::Upper),
         F::make("txt廠商簡稱", "廠商簡稱:", 15),
         date,
-        F::make("txt廠商全銜", "廠商全銜:", 50),
+        fullName,
         F::make("txt付款方式", "付款方式:", 15),
         F::make("txt負責人", "負  責  人:", 20),
         F::make("txt聯絡人", "聯  絡  人:", 20),
@@ -105,6 +110,11 @@ frm廠商管理系統::frm廠商管理系統(QWidget *parent) : RecordForm(vendo
     };
     for (size_t i = 0; i < definition().fields.size(); ++i)
         *members[i] = box(definition().fields[i].box);
+
+    // The full name shows all 25 Chinese characters its 50 bytes hold.
+    const int frame = 2 * txt廠商全銜->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, txt廠商全銜);
+    const int text = txt廠商全銜->fontMetrics().horizontalAdvance(QString(25, QChar(0x570B)));
+    txt廠商全銜->setMinimumWidth(text + frame + 8);
 
     // Enter in the short name: a missing full name becomes the company form
     // of the short name.

@@ -1,14 +1,35 @@
 #include "platform/listgrid/listgrid.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
+
+namespace {
+
+// The written column widths were measured for 9-point 新細明體 at 96 dpi,
+// where a Chinese character is 12 pixels (180 twips) wide and a digit half
+// that, with 2 pixels (30 twips) of padding either side of the text. A
+// column keeps room for the same number of characters in the font the list
+// shows, with this view's own padding and grid line.
+constexpr double kDesignedCharTwips = 180.0;
+constexpr int kDesignedPaddingTwips = 60;
+
+double charPixels(const QFont &font)
+{
+    const QFontMetricsF m(font);
+    return std::max(m.horizontalAdvance(QChar(0x570B)), m.horizontalAdvance(QStringLiteral("0123456789")) / 5.0);
+}
+
+} // namespace
 
 QColor GridColours::colour(int n) const
 {
@@ -257,7 +278,22 @@ int ListGrid::columnWidthTwips(int column) const
         return 0;
     if (column < m_widthsTwips.size() && m_widthsTwips.at(column) >= 0)
         return m_widthsTwips.at(column);
-    return isColumnHidden(column) ? 0 : pixelsToTwips(columnWidth(column));
+    if (isColumnHidden(column))
+        return 0;
+    const double text = std::max(0, columnWidth(column) - cellPadding());
+    return qRound(text * kDesignedCharTwips / charPixels(font())) + kDesignedPaddingTwips;
+}
+
+int ListGrid::cellPadding() const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return 2 * margin + (showGrid() ? 1 : 0);
+}
+
+int ListGrid::columnPixels(int twips) const
+{
+    const int text = std::max(0, twips - kDesignedPaddingTwips);
+    return int(std::ceil(text * charPixels(font()) / kDesignedCharTwips)) + cellPadding();
 }
 
 void ListGrid::applyWidths()
@@ -269,8 +305,15 @@ void ListGrid::applyWidths()
             continue;
         setColumnHidden(c, w == 0);
         if (w > 0)
-            setColumnWidth(c, twipsToPixels(w));
+            setColumnWidth(c, columnPixels(w));
     }
+}
+
+void ListGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        applyWidths();
 }
 
 int ListGrid::currentRow() const

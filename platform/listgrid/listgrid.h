@@ -96,7 +96,9 @@ public:
     QString heading(int column) const;
     int columnIndex(const QString &name) const;  // -1 when absent, case-insensitive
 
-    // Widths in twips from column 0 on; 0 hides the column.
+    // Widths in twips from column 0 on; 0 hides the column. A width holds as
+    // many characters in the list's font as it held in the font it was
+    // written for, so a larger font widens the columns.
     void setColumnWidthsTwips(const QList<int> &twips);
     void setColumnWidthTwips(int column, int twips);
     int columnWidthTwips(int column) const;
@@ -130,6 +132,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -139,6 +142,8 @@ private:
     void showRows(const RowArray &rows, const QString &remainderSql, const QVariantList &params);
     void readAll() const;
     void readNextPage();
+    int columnPixels(int twips) const;
+    int cellPadding() const;
 
     ListGridModel *m_model;
     QList<int> m_widthsTwips;

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+
+#include <cstdlib>
 
 #include "admin/register_admin_forms.h"
 #include "admin/user_editor_form.h"
@@ -168,6 +173,34 @@ TEST_F(UserForms, OnlySavingOnesOwnRowChangesWhoIsLoggedIn)
     EXPECT_EQ(stored(QStringLiteral("使用者資料明細"), QStringLiteral("應收帳款細部"), QStringLiteral("bigboss")),
               QString(20, QLatin1Char('1')));
     EXPECT_EQ(CheckLogin(QStringLiteral("bigboss"), QStringLiteral("pw")), kLoginOk);
+}
+
+TEST_F(UserForms, EditorOpensCentredInsideTheScreenAndFitsWhatItShows)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto centred = [&room](const QWidget &w) {
+        return std::abs(w.x() - (room.x() + (room.width() - w.width()) / 2)) <= 2;
+    };
+    MessageRecorder messages;
+    shared().UserEditMode = QStringLiteral("新增");
+    frm使用者設定 full;
+    full.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(room.contains(full.frameGeometry())) << "the rights frame scrolls where the screen is short";
+    EXPECT_TRUE(centred(full));
+    EXPECT_TRUE(full.Toolbar1->isVisible()) << "the toolbar stays in view";
+
+    // The administrator's own row shows no rights frame: the window is as
+    // small as what is left, and still centred.
+    shared().UserEditMode = QStringLiteral("修改");
+    shared().UserEditName = QStringLiteral("boss");
+    frm使用者設定 own;
+    own.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(room.contains(own.frameGeometry()));
+    EXPECT_LT(own.height(), full.height() / 2);
+    EXPECT_LE(own.height(), own.sizeHint().height() + 2);
+    EXPECT_TRUE(centred(own));
 }
 
 TEST_F(UserForms, ListShowsLevelsAndNoPasswordsAndDeletesWithConfirmation)

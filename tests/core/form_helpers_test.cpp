@@ -2,12 +2,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -168,6 +173,86 @@ TEST(CenterForm, PositionInTwips)
     CenterForm(&form);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_NEAR(form.x(), screen.x() + (screen.width() - 200) / 2, 2);
+    EXPECT_EQ(form.size(), QSize(200, 100)) << "a size the form gave itself is kept";
+}
+
+namespace {
+// A form as the work forms are built: a tool bar, a body, a status bar.
+struct LaidOutForm {
+    QWidget form;
+    QWidget *toolbar = new QWidget;
+    QWidget *body = new QWidget;
+    QWidget *part = new QWidget;
+    QWidget *status = new QWidget;
+
+    explicit LaidOutForm(QSize bodySize)
+    {
+        auto *v = new QVBoxLayout(&form);
+        toolbar->setObjectName(QStringLiteral("Toolbar1"));
+        toolbar->setFixedHeight(30);
+        status->setObjectName(QStringLiteral("StatusBar1"));
+        status->setFixedHeight(20);
+        body->setMinimumSize(bodySize);
+        part->setMinimumSize(bodySize.width(), 100);
+        v->addWidget(toolbar);
+        v->addWidget(body);
+        v->addWidget(part);
+        v->addWidget(status);
+    }
+};
+} // namespace
+
+TEST(CenterForm, ALaidOutFormIsCentredBySizeOfWhatItShowsInsideTheScreen)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct {
+        QSize body;
+        bool scrolls;
+    } cases[] = {{{300, 200}, false}, {{300, room.height() + 200}, true}, {{room.width() + 50, 100}, true}};
+    for (const auto &c : cases) {
+        LaidOutForm f(c.body);
+        SCOPED_TRACE(testing::Message() << c.body.width() << " x " << c.body.height());
+        CenterForm(&f.form);  // at load, before it is shown
+        f.form.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(room.contains(f.form.frameGeometry()));
+        EXPECT_NEAR(f.form.x(), screen.x() + (screen.width() - f.form.width()) / 2, 2);
+        auto *area = f.form.findChild<QScrollArea *>();
+        EXPECT_EQ(area != nullptr, c.scrolls);
+        if (!c.scrolls) {
+            EXPECT_EQ(f.form.size(), f.form.sizeHint()) << "not the size of an empty window";
+            continue;
+        }
+        EXPECT_TRUE(area->isAncestorOf(f.body));
+        EXPECT_EQ(f.toolbar->parentWidget(), &f.form) << "the tool bar stays in view";
+        EXPECT_EQ(f.status->parentWidget(), &f.form) << "the status bar stays in view";
+        EXPECT_TRUE(f.body->isVisible());
+    }
+}
+
+TEST(CenterForm, AFormThatHidesAPartShrinksToWhatIsLeft)
+{
+    LaidOutForm f({300, 200});
+    CenterForm(&f.form);
+    f.form.show();
+    QApplication::processEvents();
+    const int full = f.form.height();
+    f.part->hide();
+    CenterForm(&f.form);
+    EXPECT_LE(f.form.height(), full - 100);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_NEAR(f.form.x(), screen.x() + (screen.width() - f.form.width()) / 2, 2);
+
+    // Contents added after the centring at load are taken in at the first showing.
+    LaidOutForm late({300, 200});
+    CenterForm(&late.form);
+    late.form.layout()->addWidget(new QLabel(QStringLiteral("後加")));
+    const QSize before = late.form.size();
+    late.form.show();
+    QApplication::processEvents();
+    EXPECT_GT(late.form.height(), before.height());
+    EXPECT_NEAR(late.form.y(), screen.y() + (screen.height() - late.form.height() - twipsToPixels(420)) / 2, 2);
 }
 
 TEST(SelectAllText, WholeTextOrNothing)
@@ -237,6 +322,70 @@ TEST(FilterKey, TypedIntoABox)
     // Navigation keys are not typed characters and still work.
     QTest::keyClick(&digits, Qt::Key_Home);
     EXPECT_EQ(digits.cursorPosition(), 0);
+}
+
+TEST(FilterKey, PastedAndDroppedTextGoesThroughTheFilter)
+{
+    const struct {
+        short mode;          // 0: upper-casing
+        const char *before;  // put there by the form
+        const char *pasted;
+        const char *after;
+    } cases[] = {
+        {1, "", "甲乙", ""},
+        {1, "", "12a3.4", "1234"},
+        {1, "5.5", "甲7", "5.57"},  // the form's own text stays as it is
+        {1, "", "1\t2\r\n3", "123"},
+        {2, "", "ab1-c", "ABC"},
+        {3, "", "1.5%", "1.5"},
+        {6, "", "yY N*", "YN*"},
+        {0, "", "ab-1大同", "AB-1大同"},
+    };
+    for (const auto &c : cases) {
+        const QString pasted = QString::fromUtf8(c.pasted);
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " pasting " + pasted.toStdString());
+        QLineEdit box;
+        if (c.mode == 0)
+            AttachUpperKey(&box);
+        else
+            AttachFilterKey(&box, c.mode);
+        box.setText(QString::fromUtf8(c.before));
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box.text(), QString::fromUtf8(c.after));
+
+        // Dropped at the end of the same text.
+        QLineEdit target;
+        if (c.mode == 0)
+            AttachUpperKey(&target);
+        else
+            AttachFilterKey(&target, c.mode);
+        target.setText(QString::fromUtf8(c.before));
+        target.resize(400, 30);
+        QMimeData mime;
+        mime.setText(pasted);
+        QDropEvent drop(QPointF(390, 15), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the box: outside a real drag the application drops
+        // it on the way.
+        static_cast<QObject *>(&target)->event(&drop);
+        EXPECT_EQ(target.text(), QString::fromUtf8(c.after));
+    }
+
+    // Filtered first, then cut to the byte limit.
+    QLineEdit rate;
+    LimitBig5Bytes(&rate, 4, QString());
+    AttachFilterKey(&rate, 1);
+    QApplication::clipboard()->setText("1a2b3c4d5");
+    rate.paste();
+    EXPECT_EQ(rate.text(), "1234");
+
+    // An editable combo box's edit field as well.
+    QComboBox code;
+    code.setEditable(true);
+    AttachUpperKey(&code);
+    QApplication::clipboard()->setText("c01");
+    code.lineEdit()->paste();
+    EXPECT_EQ(code.currentText(), "C01");
 }
 
 TEST(EnterAsTab, MovesOnAndTheBoxStillSeesItsEnter)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/grid_helpers.h"
 #include "platform/ui/look.h"
 
@@ -162,13 +164,16 @@ TEST_F(GridHelpers, HighlightGridRowMovesTheHighlight)
         EXPECT_EQ(on.patternFg, vbReadOnlyLook);
         EXPECT_EQ(on.fontName, "新細明體");
         EXPECT_EQ(on.fontSize, 12);
-        EXPECT_EQ(on.fontColour, vbWindowBackground);
+        EXPECT_EQ(on.fontColour, vbWindowText);
         const SheetCellFormat off = sheet->cellFormat(1, c);
         EXPECT_EQ(off.pattern, 0);
         EXPECT_EQ(off.fontColour, 0u);
         EXPECT_TRUE(off.hasFont);
     }
     EXPECT_TRUE(sheet->cellFormat(2, 1).isPlain());
+    // Its text can be read on its fill.
+    const SheetCellFormat lit = sheet->cellFormat(3, 1);
+    EXPECT_GT(std::abs(vbColor(lit.fontColour).lightness() - vbColor(lit.patternFg).lightness()), 100);
 
     // The user list passes the row it highlighted last time.
     sheet->setActiveCell(5, 1);
@@ -180,7 +185,7 @@ TEST_F(GridHelpers, HighlightGridRowMovesTheHighlight)
     // The same row twice stays highlighted.
     HighlightGridRow(5, *sheet);
     EXPECT_EQ(sheet->cellFormat(5, 4).pattern, 1);
-    EXPECT_EQ(sheet->cellFormat(5, 4).fontColour, vbWindowBackground);
+    EXPECT_EQ(sheet->cellFormat(5, 4).fontColour, vbWindowText);
 }
 
 TEST_F(GridHelpers, ClearGridEmptiesUnformatsAndGoesHome)

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -181,6 +182,9 @@ TEST_F(LoginTest, FirstAdministratorIsCreatedWithAHashedPassword)
     w.show();
     ASSERT_TRUE(w.askingFirstAdministrator());
     EXPECT_TRUE(w.txt確認密碼->isVisible());
+    EXPECT_TRUE(w.lbl說明->isVisible());
+    const int firstHeight = w.height();
+    const int firstGap = w.Picture1->y() - (w.txt確認密碼->y() + w.txt確認密碼->height());
 
     typeText(w.cbo名稱->lineEdit(), "陳經理");
     QTest::keyClicks(w.txt密碼, "s3cret");
@@ -213,6 +217,13 @@ TEST_F(LoginTest, FirstAdministratorIsCreatedWithAHashedPassword)
     again.show();
     EXPECT_FALSE(again.askingFirstAdministrator());
     EXPECT_EQ(again.cbo名稱->currentText(), "陳經理");
+    // No empty band where the hint and the repeated password were: the
+    // pictures follow the password box as closely as they followed the
+    // repeated one, and the window is shorter by both rows.
+    EXPECT_FALSE(again.lbl說明->isVisible());
+    EXPECT_EQ(again.Picture1->y() - (again.txt密碼->y() + again.txt密碼->height()), firstGap);
+    EXPECT_LE(again.height(), firstHeight - 2 * again.txt密碼->height());
+    EXPECT_EQ(again.Picture3->size(), again.size());
 }
 
 TEST_F(LoginTest, DamagedIndexIsRepairedAndTheSameLoginGoesThrough)

@@ -184,6 +184,49 @@ TEST_F(MainFormTest, OnlyTheLastHoveredTileKeepsTheBorder)
     EXPECT_TRUE(w->Image2->isVisibleTo(w->Pic主畫面));
 }
 
+TEST_F(MainFormTest, HoveringTilesLeavesTheStatusBarAsItWas)
+{
+    auto w = open("1111111111", {});
+    struct Look {
+        QString text;
+        QFrame::Shape shape;
+        QFrame::Shadow shadow;
+        bool visible;
+        QString styleSheet;
+        QColor textColour;
+        bool operator==(const Look &) const = default;
+    };
+    auto looks = [&] {
+        std::vector<Look> all;
+        for (int i = 1; i <= 7; ++i) {
+            QLabel *p = w->statusPanel(i);
+            all.push_back({p->text(), p->frameShape(), p->frameShadow(), p->isVisible(), p->styleSheet(),
+                           p->palette().color(QPalette::WindowText)});
+        }
+        return all;
+    };
+    const std::vector<Look> before = looks();
+    ASSERT_EQ(before[1].text, "amy");
+    ASSERT_EQ(before[1].shape, QFrame::Panel);
+
+    click(w->cmd訂單作業);
+    for (const char *name : {"img訂單作業系統1", "img送貨作業系統1", "img訂單作業離開1"}) {
+        ImageTile *t = w->tile(name);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(t, &enter);
+        QTest::mouseMove(t, t->rect().center());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(t, &leave);
+        QTest::mouseMove(w->Pic訂單作業, QPoint(5, 5));
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(w->tile("img訂單作業離開1")->frameShape(), QFrame::Box);
+    const std::vector<Look> after = looks();
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(after[i] == before[i]) << "status panel " << i + 1 << " now reads \""
+                                           << after[i].text.toStdString() << "\"";
+}
+
 TEST_F(MainFormTest, StatusBarShowsUserComputerAndVersion)
 {
     auto w = open("1111111111", {});

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -108,14 +109,19 @@ TEST_F(StartupTest, SharedValuesStartEmpty)
 TEST_F(StartupTest, ClosingTheLoginWithoutALoginLeavesNothingRunning)
 {
     bool mainLoadedHidden = false;
+    bool splashOnScreen = false;
     ModalAnswerer answer([&](QDialog *d) {
         ASSERT_NE(dynamic_cast<frm登入畫面 *>(d), nullptr);
         mainLoadedHidden = MainWindowInstance() && !MainWindowInstance()->isVisible();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frm開始畫面")
+                splashOnScreen = w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
         d->close();
     });
     Main();
     EXPECT_EQ(answer.count(), 1);
     EXPECT_TRUE(mainLoadedHidden);
+    EXPECT_TRUE(splashOnScreen);
     EXPECT_FALSE(shared().LoginOk);
     EXPECT_EQ(MainWindowInstance(), nullptr);
     // A new data folder got its database.

@@ -10,6 +10,7 @@
 
 #include "core/form_helpers.h"
 #include "core/main_form.h"
+#include "core/shared_values.h"
 #include "masters/employee_form.h"
 #include "masters/employee_store.h"
 #include "platform/listgrid/listgrid.h"
@@ -48,6 +49,30 @@ TEST_F(EmployeeForm, OpensOnTheNewestEmployeeWithTheBoxesOfItsTable)
     EXPECT_EQ(form->statusPanel(6)->text(), QStringLiteral("系統日期"));
     EXPECT_FALSE(form->statusPanel(7)->text().isEmpty());
     EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(EmployeeForm, AKeyHandedToAnotherFormIsNeitherShownNorTaken)
+{
+    addEmployee(QStringLiteral("E01"), QStringLiteral("甲"));
+    addEmployee(QStringLiteral("E02"), QStringLiteral("乙"));
+    shared().OpenWithKey = QStringLiteral("E01");
+    open();
+    EXPECT_EQ(form->txt員工代號->text(), QStringLiteral("E02"));
+    EXPECT_EQ(shared().OpenWithKey, QStringLiteral("E01"));
+    shared().OpenWithKey.clear();
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(EmployeeForm, CaptionLabelsAreBlueOnLightGrey)
+{
+    open();
+    for (const RecordField &f : form->definition().fields) {
+        const QLabel *label = form->fieldLabel(f.box);
+        ASSERT_NE(label, nullptr) << f.box.toStdString();
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), QColor(0, 0, 255)) << f.box.toStdString();
+        EXPECT_TRUE(label->autoFillBackground());
+        EXPECT_EQ(label->palette().color(label->backgroundRole()), QColor(192, 192, 192)) << f.box.toStdString();
+    }
 }
 
 TEST_F(EmployeeForm, EnterInTheMailingAddressFillsOnlyABlankDomicile)

@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "core/main_form.h"
@@ -93,6 +95,34 @@ TEST_F(VendorForm, OpensOnTheNewestVendorAndStartsNewOnesWithTheVendorDefaults)
         EXPECT_EQ(b->text(), QStringLiteral("12")) << b->objectName().toStdString();
     }
     EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(VendorForm, OpensCentredInsideTheScreenWithRoomForTheFullNameAndThePercentSign)
+{
+    addVendor(QStringLiteral("V001"), QStringLiteral("甲"));
+    open();
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(room.contains(form->frameGeometry()));
+    EXPECT_NEAR(form->x(), room.x() + (room.width() - form->width()) / 2, 2);
+
+    // 25 Chinese characters (50 bytes) in view, over the left and middle places.
+    QLineEdit *fullName = form->txt廠商全銜;
+    fullName->setText(QString(25, QChar(0x570B)));
+    fullName->setCursorPosition(0);
+    EXPECT_GE(fullName->contentsRect().width(), fullName->fontMetrics().horizontalAdvance(fullName->text()) + 4);
+    EXPECT_GT(form->txt付款方式->x(), form->txt廠商簡稱->x()) << "付款方式 keeps the right place";
+    EXPECT_EQ(form->txt付款方式->y(), fullName->y());
+
+    // The "%" follows the tax rate at the end of its row, clear of the next label.
+    const QLabel *percent = nullptr;
+    for (const QLabel *l : form->pic基本資料->findChildren<QLabel *>())
+        if (l->text() == QLatin1String("%"))
+            percent = l;
+    ASSERT_NE(percent, nullptr);
+    const QLabel *phone = form->fieldLabel(QStringLiteral("txt電話1"));
+    EXPECT_EQ(percent->y(), form->fieldLabel(QStringLiteral("txt發票稅率"))->y());
+    EXPECT_GT(percent->x(), form->txt發票稅率->geometry().right());
+    EXPECT_FALSE(percent->geometry().adjusted(-4, -2, 4, 2).intersects(phone->geometry()));
 }
 
 TEST_F(VendorForm, AKeyHandedToAnotherFormIsNeitherShownNorTaken)

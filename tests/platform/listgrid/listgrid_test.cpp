@@ -4,13 +4,13 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
-#include "platform/ui/look.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -85,19 +85,59 @@ TEST_F(ListGridTest, WidthsInTwipsAndHiddenKeyColumnSurviveARefill)
     ListGrid g;
     g.setColumnWidthsTwips({1300, 2000, 1800, 900, 600, 0});
     fillCustomers(g);
+    const int code = g.columnWidth(0), name = g.columnWidth(1);
+    EXPECT_GT(name, code);
     fillCustomers(g, "C");  // a model reset must not lose widths
 
-    EXPECT_EQ(g.columnWidth(0), twipsToPixels(1300));
-    EXPECT_EQ(g.columnWidth(1), twipsToPixels(2000));
+    EXPECT_EQ(g.columnWidth(0), code);
+    EXPECT_EQ(g.columnWidth(1), name);
     EXPECT_TRUE(g.isColumnHidden(5));
     EXPECT_FALSE(g.isColumnHidden(0));
     EXPECT_EQ(g.columnWidthTwips(5), 0);
     EXPECT_EQ(g.columnWidthTwips(1), 2000);
     EXPECT_EQ(g.text(0, 5), QStringLiteral("C001")) << "hidden column still readable";
 
-    g.setColumnWidthTwips(5, 1000);
+    g.setColumnWidthTwips(5, 1300);
     EXPECT_FALSE(g.isColumnHidden(5));
-    EXPECT_EQ(g.columnWidth(5), twipsToPixels(1000));
+    EXPECT_EQ(g.columnWidth(5), code);
+}
+
+TEST_F(ListGridTest, AWrittenWidthHoldsTheCharactersItWasWrittenForInTheListsFont)
+{
+    // Written for 9-point 新細明體: a Chinese character 180 twips, a digit
+    // 90, and 60 twips of padding. 1500 twips hold a name of 8 characters,
+    // 1200 a phone number of 12 digits and dashes.
+    const QString name = QStringLiteral("大同印刷股份公司");
+    const QString phone = QStringLiteral("0912-345-678");
+    insertRow(QStringLiteral("客戶"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("電話1")},
+              {QStringLiteral("C009"), name, phone});
+    const struct {
+        const char *family;
+        int points;
+    } fonts[] = {{"AR PL UMing TW", 9},
+                 {"AR PL UMing TW", 12},
+                 {"WenQuanYi Micro Hei", 12},
+                 {"WenQuanYi Micro Hei", 16}};
+    ListGrid g;
+    g.setColumnWidthsTwips({600, 1500, 1200, 0, 0, 0});
+    fillCustomers(g, "C009");
+    ASSERT_EQ(g.rowCount(), 1);
+    int previousName = 0;
+    for (const auto &f : fonts) {
+        QFont font(QString::fromUtf8(f.family), f.points);
+        g.setFont(font);  // the widths follow a font set after them
+        SCOPED_TRACE(font.toString().toStdString());
+        const QFontMetrics m(g.font());
+        const int margin = 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1) + 1;
+        EXPECT_GE(g.columnWidth(1), m.horizontalAdvance(name) + margin);
+        EXPECT_GE(g.columnWidth(2), m.horizontalAdvance(phone) + margin);
+        EXPECT_LE(g.columnWidth(1), m.horizontalAdvance(name + QStringLiteral("大")) + margin)
+            << "not much more than the width was written for";
+        EXPECT_EQ(g.columnWidthTwips(1), 1500);
+        if (f.points > 9 && QString::fromUtf8(f.family) == QLatin1String("AR PL UMing TW"))
+            EXPECT_GT(g.columnWidth(1), previousName) << "a larger font widens the column";
+        previousName = g.columnWidth(1);
+    }
 }
 
 TEST_F(ListGridTest, WholeRowSingleSelectionKeepsTheCurrentRowAcrossRefills)

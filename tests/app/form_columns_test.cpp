@@ -1,0 +1,123 @@
+// Every column a form names exists in the database as the schema builds it,
+// so a misspelt column fails here instead of showing an empty box or list.
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "admin/register_admin_forms.h"
+#include "core/main_form.h"
+#include "core/picker_form.h"
+#include "core/record_form.h"
+#include "core/shared_values.h"
+#include "masters/customer_picker.h"
+#include "masters/employee_picker.h"
+#include "masters/phrase_picker.h"
+#include "masters/register_masters.h"
+#include "masters/vendor_picker.h"
+#include "platform/db/db.h"
+#include "tests/support/support.h"
+
+namespace {
+
+class FormColumns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedValues();
+        resetWorkFormRegistry();
+        RegisterMastersForms();
+        RegisterAdminForms();
+    }
+    void TearDown() override
+    {
+        resetWorkFormRegistry();
+        resetSharedValues();
+    }
+
+    // Column names (lower case, as SQLite matches them) of every table and view.
+    static QMap<QString, QSet<QString>> schemaColumns()
+    {
+        QMap<QString, QSet<QString>> columns;
+        const RowArray names = db::select(QStringLiteral(
+            "select name from sqlite_master where type in ('table', 'view') and name not like 'sqlite%'"));
+        for (int r = 0; r < names.rowCount(); ++r) {
+            const QString table = names(0, r).toString();
+            const RowArray info = db::select(QStringLiteral("select name from pragma_table_info(?)"), {table});
+            for (int i = 0; i < info.rowCount(); ++i)
+                columns[table.toLower()] << info(0, i).toString().toLower();
+        }
+        return columns;
+    }
+
+    // Every record form the main window opens.
+    static std::vector<RecordForm *> recordForms()
+    {
+        std::vector<RecordForm *> forms;
+        for (const TileInfo &t : mainWindowTiles())
+            if (t.form && isWorkFormRegistered(QString::fromUtf8(t.form)))
+                if (auto *f = qobject_cast<RecordForm *>(workFormInstance(QString::fromUtf8(t.form))))
+                    forms.push_back(f);
+        return forms;
+    }
+
+    TempDataFolder data;
+    MessageRecorder messages;
+};
+
+} // namespace
+
+TEST_F(FormColumns, RecordFieldsAndQueryOptionsNameColumnsOfTheFormsTable)
+{
+    const QMap<QString, QSet<QString>> schema = schemaColumns();
+    const std::vector<RecordForm *> forms = recordForms();
+    EXPECT_GE(forms.size(), 5u) << "customers, vendors, employees, phrases and memos at least";
+    for (RecordForm *form : forms) {
+        const RecordFormSpec &spec = form->definition();
+        SCOPED_TRACE(spec.formName.toStdString());
+        ASSERT_TRUE(schema.contains(spec.table.toLower())) << "table " << spec.table.toStdString();
+        const QSet<QString> &columns = schema[spec.table.toLower()];
+        for (const RecordField &f : spec.fields)
+            if (!f.column.isEmpty())
+                EXPECT_TRUE(columns.contains(f.column.toLower()))
+                    << f.box.toStdString() << " shows " << f.column.toStdString();
+        for (const QueryOption &o : spec.queryOptions)
+            if (!o.column.isEmpty())
+                EXPECT_TRUE(columns.contains(o.column.toLower()))
+                    << o.caption.toStdString() << " searches " << o.column.toStdString();
+    }
+}
+
+TEST_F(FormColumns, EveryQueryListRunsUnderEveryCondition)
+{
+    for (RecordForm *form : recordForms()) {
+        SCOPED_TRACE(form->definition().formName.toStdString());
+        for (int o = 0; o < int(form->definition().queryOptions.size()); ++o) {
+            form->SetQueryOption(o);
+            form->RunQuery();
+            EXPECT_TRUE(messages.shown().empty())
+                << "condition " << o << ": " << messages.last().toStdString() << "\n"
+                << form->QueryStatement.toStdString();
+            messages.clear();
+        }
+    }
+}
+
+TEST_F(FormColumns, EveryPickerStatementCompiles)
+{
+    const PickerDefinition pickers[] = {CustomerPickerDefinition(), VendorPickerDefinition(),
+                                        EmployeePickerDefinition(), PhrasePickerDefinition()};
+    db::Connection c;
+    for (const PickerDefinition &p : pickers) {
+        SCOPED_TRACE(p.formName.toStdString());
+        for (const QString &sql : {p.listSql, p.fallbackSql}) {
+            if (sql.isEmpty())
+                continue;
+            QSqlQuery q(c.handle());
+            EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString() << "\n" << sql.toStdString();
+        }
+    }
+}
