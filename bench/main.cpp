@@ -76,6 +76,9 @@ int main(int argc, char **argv)
                     QStringLiteral("5")});
     args.addOption({QStringLiteral("data"), QStringLiteral("Folder of the shop's Marovel.db (made when absent)."),
                     QStringLiteral("DIR")});
+    args.addOption({QStringLiteral("only"),
+                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, admin, rosters, startup."),
+                    QStringLiteral("GROUPS")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});
     args.process(app);
@@ -126,13 +129,21 @@ int main(int argc, char **argv)
 
         out << "Marovel benchmark: scale " << scale << ", seed " << seed << ", " << c.runs
             << " runs; times in ms (minimum / median); " << c.dbFile << Qt::endl << Qt::endl;
+        const QStringList only = args.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        auto wanted = [&only](const char *group) { return only.isEmpty() || only.contains(QLatin1String(group)); };
         std::vector<bench::Row> rows;
-        bench::benchFirstCall(c, rows);
-        bench::benchRecordForms(c, rows);
-        bench::benchPickers(c, rows);
-        bench::benchAdmin(c, rows);
-        bench::benchRosters(c, rows);
-        bench::benchStartup(c, rows);
+        if (wanted("first"))
+            bench::benchFirstCall(c, rows);
+        if (wanted("forms"))
+            bench::benchRecordForms(c, rows);
+        if (wanted("pickers"))
+            bench::benchPickers(c, rows);
+        if (wanted("admin"))
+            bench::benchAdmin(c, rows);
+        if (wanted("rosters"))
+            bench::benchRosters(c, rows);
+        if (wanted("startup"))
+            bench::benchStartup(c, rows);
         bench::printTable(rows, c.fullScale);
 
         int over = 0;

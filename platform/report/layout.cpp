@@ -42,7 +42,7 @@ double numberOf(const QVariant &v)
 
 int textHeight(const Font &font, int width, const QString &text, bool wrap)
 {
-    const QFontMetricsF fm(twipFont(font));
+    const QFontMetricsF &fm = twipFontAndMetrics(font).metrics;
     if (!wrap || text.isEmpty())
         return static_cast<int>(std::ceil(fm.height()));
     const QRectF r = fm.boundingRect(QRectF(0, 0, qMax(1, width), 1e7), Qt::TextWordWrap, text);

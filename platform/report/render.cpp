@@ -39,16 +39,26 @@ void renderPage(QPainter &p, const Page &page)
         case ItemKind::Text: {
             if (i.text.isEmpty())
                 break;
-            p.save();
-            const QFont font = twipFont(i.font);
-            p.setFont(font);
-            p.setPen(Qt::black);
+            const TwipFont &tf = twipFontAndMetrics(i.font);
+            const QFont &font = tf.font;
             // The layouts were measured with other fonts: a one-line text up
             // to an em wider than its frame is drawn whole on its line
             // rather than wrapped or cut.
-            const double natural = QFontMetricsF(font).horizontalAdvance(i.text);
+            const double natural = tf.metrics.horizontalAdvance(i.text);
             const int over = qCeil(natural) - i.rect.width();
-            if (over > 0 && over <= font.pixelSize() && !i.text.contains(QLatin1Char('\n'))) {
+            const bool oneLine = !i.text.contains(QLatin1Char('\n'));
+            // A line that fits its frame has nothing to clip: drawn without a
+            // clip and a saved state, which cost the PDF most of its time.
+            if (over <= 0 && oneLine && tf.metrics.height() <= i.rect.height()) {
+                p.setFont(font);
+                p.setPen(Qt::black);
+                p.drawText(i.rect, flagsOf(i), i.text);
+                break;
+            }
+            p.save();
+            p.setFont(font);
+            p.setPen(Qt::black);
+            if (over > 0 && over <= font.pixelSize() && oneLine) {
                 QRect r = i.rect;
                 if (i.align == Align::Left)
                     r.setWidth(r.width() + over);
