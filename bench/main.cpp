@@ -60,6 +60,8 @@ void dropPlatformNoise(QtMsgType type, const QMessageLogContext &context, const 
 int main(int argc, char **argv)
 {
     quietOffscreen();
+    // As the program does.
+    SetUpProcess();
     g_standard = qInstallMessageHandler(dropPlatformNoise);
     QApplication app(argc, argv);
     QTextStream out(stdout);

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include <malloc.h>
+
 #include "core/form_helpers.h"
 #include "core/login_form.h"
 #include "core/main_form.h"
@@ -53,6 +55,15 @@ QString VersionNumber(int major, int minor, int revision)
 QString VersionNumber() { return VersionNumber(kVersionMajor, kVersionMinor, kVersionRevision); }
 
 QString VersionCaption() { return QStringLiteral("Marovel  v") + VersionNumber(); }
+
+void SetUpProcess()
+{
+    // glibc: no trimming or separate mappings below these sizes, and room to
+    // grow the heap in large steps.
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+}
 
 void SetUpSharedValues()
 {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDateTime>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -164,8 +165,9 @@ QVariant columnValue(sqlite3_stmt *st, int c)
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
     default: {
-        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(st, c));
-        return QVariant(QString(text, sqlite3_column_bytes16(st, c) / qsizetype(sizeof(QChar))));
+        // The file keeps UTF-8: converted here, not by the engine.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(st, c)));
     }
     }
 }
@@ -181,8 +183,10 @@ DbError engineError(sqlite3 *h, int rc)
 } // namespace
 
 RowArray Connection::selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
-                                 bool *more)
+                                 bool *more, int moreForMs)
 {
+    QElapsedTimer clock;
+    clock.start();
     sqlite3 *h = rawHandle(m_db);
     if (!h)
         throw DbError(QStringLiteral("no engine handle"));
@@ -204,13 +208,13 @@ RowArray Connection::selectRange(const QString &sql, const QVariantList &params,
             throw engineError(h, rc);
 
     const int columns = sqlite3_column_count(st);
-    RowArray rows;
-    rows.resize(columns, 0);
+    QStringList names;
     for (int c = 0; c < columns; ++c)
-        rows.columns << QString(static_cast<const QChar *>(sqlite3_column_name16(st, c))).remove(QLatin1Char('"'));
+        names << QString(static_cast<const QChar *>(sqlite3_column_name16(st, c))).remove(QLatin1Char('"'));
     if (more)
         *more = false;
-    std::vector<QVariant> values(static_cast<size_t>(columns));
+    // Filled column by column and handed over whole: no value is copied.
+    std::vector<std::vector<QVariant>> values(static_cast<size_t>(columns));
     qint64 read = 0;
     for (qint64 row = 0;; ++row) {
         rc = sqlite3_step(st);
@@ -220,17 +224,20 @@ RowArray Connection::selectRange(const QString &sql, const QVariantList &params,
             throw engineError(h, rc);
         if (row < skip)
             continue;  // stepped over, never converted
-        if (count >= 0 && read == count) {
-            if (more)
-                *more = true;
-            break;
+        if (count >= 0 && read >= count) {
+            // The clock is read every 64 rows: it costs more than a row.
+            const bool timeLeft = moreForMs > 0 && (read % 64 != 0 || clock.elapsed() < moreForMs);
+            if (!timeLeft) {
+                if (more)
+                    *more = true;
+                break;
+            }
         }
         for (int c = 0; c < columns; ++c)
-            values[static_cast<size_t>(c)] = columnValue(st, c);
-        rows.appendRow(values);
+            values[static_cast<size_t>(c)].push_back(columnValue(st, c));
         ++read;
     }
-    return rows;
+    return RowArray::fromColumns(std::move(values), names);
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)

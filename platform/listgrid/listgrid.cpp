@@ -73,7 +73,7 @@ void ListGridModel::readMore(qint64 count)
     }
     if (page.rowCount() > 0 && page.columnCount() == m_rows.columnCount()) {
         beginInsertRows(QModelIndex(), have, have + page.rowCount() - 1);
-        m_rows.appendRows(page);
+        m_rows.appendRows(std::move(page));
         endInsertRows();
     }
     if (!more) {
@@ -193,7 +193,7 @@ void ListGrid::fill(const QString &sql, const QVariantList &params)
     RowArray first;
     {
         db::Connection c;
-        first = c.selectRange(sql, params, 0, kFirstScreenRows, &more);
+        first = c.selectRange(sql, params, 0, kFirstScreenRows, &more, m_firstReadMs);
     }
     showRows(first, more ? sql : QString(), params);
 }

@@ -5,8 +5,9 @@
 // and the seven list colours.
 //
 // Rows are numbered from 0 (the heading is not a row); -1 means no row.
-// A fill reads the first screen of rows and shows them; once they are
-// painted the rest follows in pages, each read on a short connection of its
+// A fill reads the first screen of rows (and as many more as a few
+// milliseconds allow) and shows them; once they are painted the rest
+// follows in pages, each read on a short connection of its
 // own by running the statement again past the rows already read, so no
 // connection or record set stays open while the list is on screen. Whoever
 // asks for the rows (rows(), rowCount(), a row's text) gets every row: the
@@ -116,8 +117,12 @@ public:
     void applyColours(const GridColours &colours);
     const GridColours &colours() const { return m_colours; }
 
-    // The rows a fill reads before the list is shown.
+    // The rows a fill reads before the list is shown, and how long it goes
+    // on reading past them while it is quick (a short list comes whole).
     static constexpr int kFirstScreenRows = 200;
+    static constexpr int kFirstReadMs = 10;
+    // 0: a fill reads the first screen only.
+    void setFirstReadMs(int ms) { m_firstReadMs = ms; }
 
 signals:
     // Every row of the last fill or setRows is read; `rows` is their number.
@@ -149,4 +154,5 @@ private:
     QList<int> m_widthsTwips;
     GridColours m_colours;
     bool m_pageQueued = false;
+    int m_firstReadMs = kFirstReadMs;
 };

@@ -287,6 +287,7 @@ TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestInPagesOnShortCo
     // Read by a caller: every row, in the statement's order.
     {
         ListGrid g;
+        g.setFirstReadMs(0);
         QSignalSpy done(&g, &ListGrid::allRowsRead);
         fillCustomers(g);
         EXPECT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows) << "only the first screen before showing";
@@ -308,6 +309,7 @@ TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestInPagesOnShortCo
     // with a row written by another workstation in between.
     {
         ListGrid g;
+        g.setFirstReadMs(0);
         g.resize(600, 300);
         g.show();
         QSignalSpy done(&g, &ListGrid::allRowsRead);
@@ -323,7 +325,16 @@ TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestInPagesOnShortCo
         EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
     }
 
-    // Fewer rows than a screen: whole at once, the count told at once.
+    // Fewer rows than a screen: whole at once, the count told at once; a
+    // list read quickly comes whole too.
+    {
+        ListGrid g;
+        QSignalSpy whole(&g, &ListGrid::allRowsRead);
+        g.setFirstReadMs(60000);
+        fillCustomers(g);
+        ASSERT_EQ(whole.count(), 1);
+        EXPECT_EQ(g.gridModel()->rowCount(), all);
+    }
     {
         ListGrid g;
         QSignalSpy done(&g, &ListGrid::allRowsRead);
