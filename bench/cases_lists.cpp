@@ -49,6 +49,14 @@ qint64 visibleRows(ListGrid *g)
 // Paints the list as the screen would.
 void paint(QWidget *w) { (void)w->grab(); }
 
+QString wholeListNote(const QString &name, qint64 rows, int columns)
+{
+    return name + QStringLiteral(": %1 cells, each made a Qt string (an allocation apiece) where raw SQLite reads "
+                                 "the engine's bytes in place; a list longer than its first read runs its "
+                                 "statement again for the rest, as no connection is held between the reads")
+                      .arg(rows * columns);
+}
+
 template <class Form>
 void recordForm(const Context &c, std::vector<Row> &out, const QString &table, const QString &key)
 {
@@ -92,8 +100,11 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
         r1.note = caption + QStringLiteral(": the first screen also switches panels and paints the form; "
                                            "raw reads only the rows");
     out.push_back(r1);
-    out.push_back({caption + QStringLiteral(" query list, whole list read"), total, whole,
-                   timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}});
+    Row r2{caption + QStringLiteral(" query list, whole list read"), total, whole,
+           timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}};
+    if (!r2.met())
+        r2.note = wholeListNote(caption, total, grid->columnCount());
+    out.push_back(r2);
 
     // The move to the last record, painted.
     Sample last = timeRuns(c.runs, [&] {
@@ -125,9 +136,11 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     const QString update = QStringLiteral("update [%1] set %2 where [%3] = ?").arg(table, sets.join(QLatin1Char(',')), key);
     Row r4{caption + QStringLiteral(" save (edit)"), 1, save,
            timeRuns(c.runs, [&] { rawWrite(c.dbFile, {{update, values}}); }), Budget::Absolute, kSaveMs, {}};
-    if (r4.ratio() > 5)
-        r4.note = caption + QStringLiteral(": the save also checks the boxes, keeps the copies of the record in "
-                                           "other tables, and shows the record again");
+    if (r4.ratio() > 5 || !r4.met())
+        r4.note = caption + QStringLiteral(": the save also checks the boxes and the copies of the record's code "
+                                           "and name kept in other tables (the employee's in eleven, thousands "
+                                           "of work-order and delivery rows at full scale; only rows that "
+                                           "differ are rewritten), then shows the record again");
     out.push_back(r4);
     f->close();
 }
@@ -165,9 +178,11 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
     if (r1.ratio() > 5)
         r1.note = name + QStringLiteral(" picker: the first screen builds and shows the window and paints it");
     out.push_back(r1);
-    out.push_back({name + QStringLiteral(" picker, whole list read"), total, whole,
-                   timeRuns(c.runs, [&] { rawSelect(c.dbFile, d.listSql, params); }), Budget::Ratio,
-                   kWholeListRatio, {}});
+    Row r2{name + QStringLiteral(" picker, whole list read"), total, whole,
+           timeRuns(c.runs, [&] { rawSelect(c.dbFile, d.listSql, params); }), Budget::Ratio, kWholeListRatio, {}};
+    if (!r2.met())
+        r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()));
+    out.push_back(r2);
 }
 
 } // namespace
