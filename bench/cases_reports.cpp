@@ -66,8 +66,8 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
         for (const report::Page &p : doc.pages)
             for (const report::Item &i : p.items)
                 texts += i.kind == report::ItemKind::Text && !i.text.isEmpty() ? 1 : 0;
-        r2.note = name + QStringLiteral(": dense pages, %1 texts a page; the PDF costs about %2 µs a text, "
-                                        "as on the longer rosters that keep the budget")
+        r2.note = name + QStringLiteral(": dense pages, %1 texts a page at about %2 µs a text; the budget is "
+                                        "per page")
                              .arg(texts / pages)
                              .arg(1000.0 * write.median() / double(std::max<size_t>(texts, 1)), 0, 'f', 1);
     }
