@@ -165,9 +165,18 @@ QVariant columnValue(sqlite3_stmt *st, int c)
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
     default: {
-        // The file keeps UTF-8: converted here, not by the engine.
+        // The file keeps UTF-8: converted here, not by the engine. Empty
+        // text (common in the masters' optional columns) is one shared
+        // empty, not null, string.
+        static const QString empty = QStringLiteral("");
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(st, c)));
+        const int bytes = sqlite3_column_bytes(st, c);
+        if (bytes == 0)
+            return QVariant(empty);
+        // Made in place: a QVariant from a QString copies it.
+        QVariant v(QMetaType::fromType<QString>());
+        *static_cast<QString *>(v.data()) = QString::fromUtf8(text, bytes);
+        return v;
     }
     }
 }
