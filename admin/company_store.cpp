@@ -1,5 +1,6 @@
 #include "admin/company_store.h"
 
+#include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 
@@ -40,7 +41,7 @@ void SaveCompanyData(const CompanyData &data)
     QVariantList values;
     for (int i = 0; i < kColumnCount; ++i) {
         cols << QString::fromUtf8(kColumns[i]);
-        values << vb::Trim(*field(d, i));
+        values << vb::Trim(StorableText(*field(d, i)));
     }
 
     db::Connection c;

@@ -235,6 +235,8 @@ void frm系統權限管理::DeleteUser()
         MsgBox(QStringLiteral("資料刪除完畢!"), vbInformation, QStringLiteral("資料刪除"));
     else if (result == UserDeleteResult::Administrator)
         MsgBox(administratorMessage, vbInformation, QStringLiteral("刪除訊息"));
+    else
+        MsgBox(UserNotFoundMessage(name), vbCritical, QStringLiteral("刪除錯誤"));
 }
 
 void frm系統權限管理::ToolbarClick(const QString &key)

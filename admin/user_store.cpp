@@ -2,6 +2,7 @@
 
 #include "core/passwords.h"
 #include "core/permissions.h"
+#include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 
@@ -118,10 +119,10 @@ QStringList LoadEmployeeNames()
 
 void SaveUser(const UserSave &save)
 {
-    const QString name = vb::Trim(save.name);
+    const QString name = vb::Trim(StorableText(save.name));
     const QString original = vb::Trim(save.originalName);
     if (name.isEmpty())
-        throw DbError(QStringLiteral("使用者名稱不可為空白"));
+        throw DbError(QStringLiteral("「使用者名稱」欄位不可為空白!"));
     if (!save.isNew && original.isEmpty())
         throw DbError(QStringLiteral("找不到要修改的使用者"));
 
@@ -201,9 +202,14 @@ void SaveUser(const UserSave &save)
         if (c.execute(QStringLiteral("update [使用者資料] set %1 where 使用者 = ?").arg(sets.join(QLatin1Char(','))),
                       params)
             == 0)
-            throw DbError(QStringLiteral("找不到使用者「%1」的資料, 可能已被刪除").arg(original));
+            throw DbError(UserNotFoundMessage(original));
     }
     t.commit();
+}
+
+QString UserNotFoundMessage(const QString &name)
+{
+    return QStringLiteral("找不到使用者「%1」的資料, 可能已被刪除").arg(name);
 }
 
 UserDeleteResult DeleteUser(const QString &name)

@@ -77,6 +77,9 @@ struct UserSave {
 // longer exists, or an empty name, fails without writing.
 void SaveUser(const UserSave &save);
 
+// The report of a save or delete whose user is no longer stored.
+QString UserNotFoundMessage(const QString &name);
+
 enum class UserDeleteResult { Deleted, NotFound, Administrator };
 // Deletes both rows of the user in one transaction. An administrator is
 // never deleted; an empty name deletes nothing. Throws DbError.

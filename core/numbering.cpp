@@ -1,5 +1,9 @@
 #include "core/numbering.h"
 
+#include <functional>
+
+#include "core/text_helpers.h"
+
 namespace {
 
 struct Split {
@@ -30,11 +34,25 @@ QString padded(qint64 serial, int width)
     return QString::number(serial).rightJustified(width, u'0');
 }
 
-QString likePrefix(const QString &prefix)
+bool taken(db::Connection &c, const QString &table, const QString &column, const QString &code)
 {
-    QString p = prefix;
-    p.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    return p + u'%';
+    return c.scalar(QStringLiteral("select 1 from [%2] where [%1] = ?").arg(column, table), {code}).isValid();
+}
+
+// The proposal itself when free, else the first free one after it: the key
+// is unique over the whole table, whatever rows `where` chose to number by.
+QString firstFree(db::Connection &c, const QString &table, const QString &column, QString code,
+                  const std::function<QString(const QString &)> &next)
+{
+    for (int tries = 0; tries < 1000 && !code.isEmpty(); ++tries) {
+        if (!taken(c, table, column, code))
+            return code;
+        const QString following = next(code);
+        if (following == code)
+            break;
+        code = following;
+    }
+    return QString();
 }
 
 } // namespace
@@ -55,15 +73,26 @@ QString NextMasterCode(db::Connection &c, const QString &table, const QString &c
                                       params)
                                  .toString()
                                  .trimmed();
-    const Split top = split(greatest);
+    Split top = split(greatest);
+    if (top.rest.isEmpty() && !greatest.isEmpty()) {
+        // A code without a digit (ZZZ) that sorts last has no serial to go
+        // on from, and proposing it again would clash on every save: the
+        // numbering goes on from the greatest code that has a digit.
+        top = split(c.scalar(QStringLiteral("select [%1] from [%2] where (%3) and [%1] glob '*[0-9]*' "
+                                            "order by [%1] desc limit 1")
+                                 .arg(column, table, where),
+                             params)
+                        .toString()
+                        .trimmed());
+    }
     if (top.rest.isEmpty())
-        return greatest;
+        return QString();
     // Among the codes that share the prefix, the greatest leading number wins
     // (C100 over C99), whatever their text order.
     QVariantList p = params;
-    p << likePrefix(top.prefix);
-    const RowArray codes = c.select(QStringLiteral("select [%1] from [%2] where (%3) and [%1] like ? escape '\\'")
-                                        .arg(column, table, where),
+    p << LikeStartingWith(top.prefix);
+    const RowArray codes = c.select(QStringLiteral("select [%1] from [%2] where (%3) and [%1] like ?%4")
+                                        .arg(column, table, where, kLikeEscape),
                                     p);
     qint64 best = top.serial;
     for (int r = 0; r < codes.rowCount(); ++r) {
@@ -74,16 +103,16 @@ QString NextMasterCode(db::Connection &c, const QString &table, const QString &c
         if (s.prefix.compare(top.prefix, Qt::CaseInsensitive) == 0)
             best = std::max(best, s.serial);
     }
-    return top.prefix + padded(best + 1, int(top.rest.size()));
+    return firstFree(c, table, column, top.prefix + padded(best + 1, int(top.rest.size())), IncrementCode);
 }
 
 QString NextSerialNumber(db::Connection &c, const QString &table, const QString &column,
                          const QString &prefix, int width, const QString &where, const QVariantList &params)
 {
     QVariantList p = params;
-    p << likePrefix(prefix);
-    const RowArray keys = c.select(QStringLiteral("select [%1] from [%2] where (%3) and [%1] like ? escape '\\'")
-                                       .arg(column, table, where),
+    p << LikeStartingWith(prefix);
+    const RowArray keys = c.select(QStringLiteral("select [%1] from [%2] where (%3) and [%1] like ?%4")
+                                       .arg(column, table, where, kLikeEscape),
                                    p);
     qint64 best = 0;
     for (int r = 0; r < keys.rowCount(); ++r) {
@@ -96,5 +125,8 @@ QString NextSerialNumber(db::Connection &c, const QString &table, const QString 
         if (digitsOnly)
             best = std::max(best, tail.toLongLong());
     }
-    return prefix + padded(best + 1, width);
+    const auto following = [&](const QString &code) {
+        return prefix + padded(code.mid(prefix.size()).toLongLong() + 1, width);
+    };
+    return firstFree(c, table, column, prefix + padded(best + 1, width), following);
 }

@@ -12,9 +12,13 @@
 // greatest code in text order gives the prefix (its characters before the
 // first digit) and the width (the characters from that digit on); the
 // serial is one more than the greatest leading number among the codes with
-// that prefix. A greatest code without a digit is proposed unchanged; an
-// empty table gives an empty proposal. `where` narrows the rows ("1=1" for
-// all), with its values in `params`.
+// that prefix. A greatest code without a digit (ZZZ) is passed over for the
+// greatest code that has one; when no code has a digit, or the table is
+// empty, the proposal is empty (the code is typed). `where` narrows the rows
+// ("1=1" for all), with its values in `params`.
+//
+// Neither helper ever proposes a code that exists: a proposal that is taken
+// (in the whole table, whatever `where` chose) moves on to the next free one.
 QString NextMasterCode(db::Connection &c, const QString &table, const QString &column,
                        const QString &where = QStringLiteral("1=1"), const QVariantList &params = {});
 

@@ -13,6 +13,7 @@
 
 #include "core/form_helpers.h"
 #include "core/shared_values.h"
+#include "core/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
@@ -184,8 +185,9 @@ void PickerForm::LoadPickerList(const QString &seed)
     try {
         // The seed is bound, never spliced in: a quote in it is only a value.
         QVariantList params;
+        const QString bound = m_definition.seedInLike ? LikeEscaped(seed) : seed;
         for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
-            params << seed;
+            params << bound;
         // The grid shows its first screen at once and reads the rest after.
         MSHFlexGrid1->setColumnWidthsTwips(m_definition.columnWidthsTwips);
         // A fresh grid makes the first row current and highlighted.

@@ -29,8 +29,12 @@ struct PickerDefinition {
     // Client area in twips.
     int widthTwips = 0;
     int heightTwips = 0;
-    // The list statement; every "?" in it is bound to the seed, unchanged.
+    // The list statement; every "?" in it is bound to the seed. A seed that
+    // goes into LIKE patterns is bound with its wildcards escaped, so a typed
+    // % or _ matches itself: such a statement writes "like '%' || ? || '%'
+    // escape '\'".
     QString listSql;
+    bool seedInLike = true;
     // Read when the list statement finds nothing; empty: the list stays empty.
     QString fallbackSql;
     QList<int> columnWidthsTwips;  // 0 hides a column

@@ -21,6 +21,7 @@
 #include "core/form_helpers.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
@@ -765,7 +766,8 @@ QVariantMap RecordForm::recordValues() const
         if (f.column.isEmpty())
             continue;
         const QString t = inputText(m_inputs[i]).trimmed();
-        values.insert(f.column, f.numeric ? QVariant(vb::Val(t)) : QVariant(t));
+        // A number goes as typed: the store reads it and refuses what is none.
+        values.insert(f.column, t);
     }
     return values;
 }
@@ -881,6 +883,15 @@ void RecordForm::SaveRecord()
             return;
         }
     }
+    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
+        const RecordField &f = m_spec.fields[i];
+        if (f.numeric && !StorableNumber(inputText(m_inputs[i]))) {
+            MsgBox(NumberInputMessage(f.column), vbExclamation, QStringLiteral("錯誤"));
+            m_inputs[i]->setFocus();
+            SelectAllText(m_inputs[i]);
+            return;
+        }
+    }
     if (!validateSave())
         return;
     const bool isNew = ModeWord != kModeEdit;
@@ -987,8 +998,8 @@ void RecordForm::buildQuery(QString &sql, QVariantList &params) const
     const int o = queryOption();
     if (o < 0 || o >= int(m_spec.queryOptions.size()))
         return;
-    sql += QStringLiteral("where %1 like ? ").arg(m_spec.queryOptions[o].column) + m_spec.queryOrder;
-    params << QStringLiteral("%") + txt查詢內容->text().trimmed() + QStringLiteral("%");
+    sql += QStringLiteral("where %1 like ?%2 ").arg(m_spec.queryOptions[o].column, kLikeEscape) + m_spec.queryOrder;
+    params << LikeContaining(txt查詢內容->text().trimmed());
 }
 
 void RecordForm::RunQuery()

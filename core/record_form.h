@@ -71,7 +71,7 @@ struct RecordField {
     bool rightAligned = false;
     bool wide = false;         // takes a whole row of the record panel
     int span = 1;              // places of its row the box takes (a row has fieldsPerRow places)
-    bool numeric = false;      // stored as a number (empty box: 0), shown as its text
+    bool numeric = false;      // stored as a number (empty box: 0; no number: refused at save), shown as its text
     QString after;             // a label after the box ("%"), empty: none
     // Not empty: a drop-down list (choose only, no typing) holding these
     // entries instead of a text box, refilled (nothing chosen) when a new
@@ -313,12 +313,12 @@ protected:
     // Checks of the form's own after the required boxes and dates; false stops.
     virtual bool validateSave() { return true; }
     // The values to save, by column; the default takes every field's box
-    // (trimmed; numeric fields as numbers).
+    // (trimmed; numeric fields as typed, for the store to read and check).
     virtual QVariantMap recordValues() const;
     // After each mode change (OnEmployeeModeChanged); nothing by default.
     virtual void onModeChanged(const QString &modeWord) { Q_UNUSED(modeWord); }
     // The statement and values of the query list; the default is queryHead +
-    // "where <column> like ?" + queryOrder with "%text%".
+    // "where <column> like ? escape" + queryOrder with the typed text anywhere.
     virtual void buildQuery(QString &sql, QVariantList &params) const;
     // After a query option was chosen (its label, the emptied search box and
     // its limit are set): the form's own set-up for that condition. True lets

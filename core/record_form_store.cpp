@@ -3,7 +3,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
+
 #include "core/numbering.h"
+#include "core/roc_dates.h"
+#include "core/text_helpers.h"
 
 namespace masterstore {
 
@@ -20,12 +24,31 @@ std::optional<QString> firstCode(const QString &sql, const QVariantList &params)
     return q.value(0).toString().trimmed();
 }
 
+// A number handed as text is read as the box reads it; one handed as a
+// number must be finite.
+std::optional<double> numberOf(const QVariant &v)
+{
+    if (v.isNull())
+        return 0.0;
+    if (v.metaType().id() == QMetaType::QString)
+        return StorableNumber(v.toString());
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
 QVariant valueFor(const MasterStoreSpec &s, const QVariantMap &values, const QString &column)
 {
     const QVariant v = values.value(column);
-    if (s.numericColumns.contains(column))
-        return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant(0.0) : QVariant(v.toDouble());
-    return v.isNull() ? QVariant(QString()) : QVariant(v.toString().trimmed());
+    if (s.numericColumns.contains(column)) {
+        const std::optional<double> n = numberOf(v);
+        if (!n)
+            throw DbError(NumberInputMessage(column));
+        return *n;
+    }
+    return v.isNull() ? QVariant(QString()) : QVariant(StorableText(v.toString()).trimmed());
 }
 
 void insertRow(db::Connection &c, const MasterStoreSpec &s, const QVariantMap &values, const QString &code)
@@ -115,9 +138,35 @@ QString onlyWhereDifferent(const QStringList &columns)
     return QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
-QString save(const MasterStoreSpec &s, const QVariantMap &values, const SaveRequest &request)
+void checkValues(const MasterStoreSpec &s, QVariantMap &values)
 {
-    QString code = values.value(s.keyColumn).toString().trimmed();
+    for (const QString &col : s.requiredColumns)
+        if (StorableText(values.value(col).toString()).trimmed().isEmpty())
+            throw DbError(s.emptyKeyText);
+    for (const auto &[col, refusal] : s.dateColumns) {
+        const QString date = PadRocDateText(values.value(col).toString().trimmed(), 7);
+        if (CheckRocDate(date) != 0)
+            throw DbError(refusal);
+        values.insert(col, date);
+    }
+    for (const QString &col : s.numericColumns)
+        if (!numberOf(values.value(col)))
+            throw DbError(NumberInputMessage(col));
+}
+
+QString notFoundText(const QString &code) { return QStringLiteral("找不到此筆資料: %1").arg(code); }
+
+void deleteRow(db::Connection &c, const MasterStoreSpec &s, const QString &code, const QString &notFound)
+{
+    if (c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {code}) == 0)
+        throw DbError(notFound.isEmpty() ? notFoundText(code) : notFound);
+}
+
+QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveRequest &request)
+{
+    QVariantMap values = given;
+    checkValues(s, values);
+    QString code = StorableText(values.value(s.keyColumn).toString()).trimmed();
     if (code.isEmpty() || (!request.isNew && request.oldCode.trimmed().isEmpty()))
         throw DbError(s.emptyKeyText);
 
@@ -166,7 +215,7 @@ QString save(const MasterStoreSpec &s, const QVariantMap &values, const SaveRequ
     }
 
     if (s.editAsDeleteInsert) {
-        c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {old});
+        deleteRow(c, s, old);
         insertRow(c, s, values, code);
     } else {
         QStringList sets;
@@ -188,15 +237,16 @@ QString save(const MasterStoreSpec &s, const QVariantMap &values, const SaveRequ
         }
         // Deleted by another workstation since it was shown: nothing to update.
         if (changed == 0)
-            throw DbError(QStringLiteral("找不到此筆資料: %1").arg(old));
+            throw DbError(notFoundText(old));
     }
     t.commit();
     return code;
 }
 
-void remove(const MasterStoreSpec &s, const QString &code)
+void remove(const MasterStoreSpec &s, const QString &given)
 {
-    if (code.trimmed().isEmpty())
+    const QString code = given.trimmed();
+    if (code.isEmpty())
         throw DbError(s.emptyKeyText);
     db::Connection c;
     db::Transaction t(c);
@@ -205,7 +255,7 @@ void remove(const MasterStoreSpec &s, const QString &code)
                 .isValid())
             throw DbError(s.refusalText);
     }
-    c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {code});
+    deleteRow(c, s, code);
     t.commit();
 }
 

@@ -38,12 +38,14 @@ struct MasterStoreSpec {
     QString table;      // "客戶資料"
     QString keyColumn;  // "客戶代號"
     QStringList columns;  // every column the form writes, in write order (key first)
-    QStringList numericColumns;  // stored as numbers (an empty value is 0)
+    QStringList numericColumns;  // stored as numbers (an empty value is 0; no number is refused)
+    QStringList requiredColumns; // a save with one of them blank is refused with emptyKeyText
+    QList<QPair<QString, QString>> dateColumns;  // (column, refusal): ROC dates, padded and checked
     std::vector<KeyCopyTable> copies;  // rewritten in this order before the row
     std::vector<GuardTable> guards;    // tested in this order
     QString refusalText;               // the delete refusal
     QString duplicateText = QStringLiteral("代號重複!");
-    QString emptyKeyText = QStringLiteral("代號不可為空白!");  // a save or delete without a key
+    QString emptyKeyText = QStringLiteral("代號不可為空白!");  // a save or delete without a key (or a required value)
     bool editAsDeleteInsert = false;   // an edit deletes the old row and inserts the new one
 
     // A table known only by its key: enough for the moves and the newest code.
@@ -74,11 +76,21 @@ int moveCode(const MasterStoreSpec &s, QString &current, const QString &directio
 std::optional<QVariantMap> read(const MasterStoreSpec &s, const QString &code);
 QString proposeCode(const MasterStoreSpec &s);
 bool exists(db::Connection &c, const MasterStoreSpec &s, const QString &code);
-// Saves `values` (by column). New: inserts; a clash on a proposed key takes
+// The checks of the form, made again whoever calls: required values not
+// blank, dates padded (written back into `values`) and existing, numbers
+// numbers. Throws DbError with the form's message.
+void checkValues(const MasterStoreSpec &s, QVariantMap &values);
+// The message of a save or delete whose record is no longer stored.
+QString notFoundText(const QString &code);
+// Deletes the row under `code` inside the caller's transaction; a code that
+// is not stored throws DbError with `notFound` (notFoundText by default).
+void deleteRow(db::Connection &c, const MasterStoreSpec &s, const QString &code, const QString &notFound = QString());
+// Saves `values` (by column), checked by checkValues first. New: inserts; a clash on a proposed key takes
 // the next free code. Edit: the copies, then the row under request.oldCode.
 // Returns the code used.
 QString save(const MasterStoreSpec &s, const QVariantMap &values, const SaveRequest &request);
-// Refused (DbError with refusalText) while a guard table holds the code.
+// Refused (DbError with refusalText) while a guard table holds the code;
+// a code that is not stored is reported (notFoundText).
 void remove(const MasterStoreSpec &s, const QString &code);
 // The codes between two keys (both ends included), in key order; "-8" /
 // "-9" as the print panel hands them.

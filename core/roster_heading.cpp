@@ -11,16 +11,20 @@ using namespace report;
 
 void AddRosterHeading(Report &r, Section &band, const RosterHeading &h)
 {
+    if (r.title().isEmpty())
+        r.setTitle(h.title);
     const Align main = h.centred ? Align::Center : Align::Left;
     const Align captions = h.centredCaptions ? Align::Center : Align::Left;
-    r.addField(band, QStringLiteral("txt公司名稱"), QString(), h.companyLeft, 0, h.companyWidth, 540, kai(20)).align = main;
+    Control &company = r.addField(band, QStringLiteral("txt公司名稱"), QString(), h.companyLeft, 0, h.companyWidth, 540, kai(20));
+    company.align = main;
+    company.shrinkToFit = true;
     r.addLabel(band, QStringLiteral("Label1"), h.title, h.titleLeft, 540, h.titleWidth, 540, kai(18)).align = main;
     const auto place = [&](const HeadingPlace &p, bool label, const QString &text) -> Control & {
         return label ? r.addLabel(band, p.name, text, p.left, p.top, p.width, p.height, h.font)
                      : r.addField(band, p.name, QString(), p.left, p.top, p.width, p.height, h.font);
     };
     place(h.dateCaption, true, QStringLiteral("印表日期：")).align = captions;
-    place(h.date, false, QString());
+    place(h.date, false, QString()).shrinkToFit = true;
     place(h.pageCaption, true, QStringLiteral("頁　　次：")).align = captions;
     r.addPageNumber(band, h.page.name, h.page.left, h.page.top, h.page.width, h.page.height, h.font);
 
@@ -31,6 +35,13 @@ void AddRosterHeading(Report &r, Section &band, const RosterHeading &h)
         r.control(QStringLiteral("txt公司名稱")).text = shared().ReportCompanyName;
         r.control(dateName).text = TodayRocSlashed();
     };
+}
+
+void ShrinkFieldsToFit(Section &band)
+{
+    for (Control &c : band.controls)
+        if (c.kind == ControlKind::Field)
+            c.shrinkToFit = true;
 }
 
 RosterHeading BlockRosterHeading(const QString &title)

@@ -44,8 +44,13 @@ RosterHeading BlockRosterHeading(const QString &title);
 
 // Adds the heading's controls to `band` and fills the company name (from
 // ReportCompanyName) and the date whenever the band is laid out, after the
-// band's own format hook, if it has one.
+// band's own format hook, if it has one. The title names the report too,
+// unless it has a name already.
 void AddRosterHeading(report::Report &r, report::Section &band, const RosterHeading &h);
+
+// Every field of the band sets a text too long for its box smaller rather
+// than cut it.
+void ShrinkFieldsToFit(report::Section &band);
 
 // The count under a one-line-a-row roster: "合　　計：" n "件" over a line
 // ending at `right`, in a footer 435 high; `counter` goes up with each

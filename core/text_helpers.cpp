@@ -2,6 +2,8 @@
 
 #include <QSysInfo>
 
+#include <cmath>
+
 #include "core/vb.h"
 #include "platform/ui/msgbox.h"
 
@@ -88,3 +90,64 @@ void FindRowInArray(const RowArray &rows, const QString &key, QVariantList &pick
 }
 
 QString ComputerName() { return QSysInfo::machineHostName(); }
+
+QString StorableText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() == 0)
+            continue;
+        if (c.isHighSurrogate()) {
+            if (i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                out += c;
+                out += text.at(++i);
+            }
+            continue;
+        }
+        if (c.isLowSurrogate())
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+std::optional<double> StorableNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    qsizetype i = t.at(0) == u'+' || t.at(0) == u'-' ? 1 : 0;
+    int digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString NumberInputMessage(const QString &column) { return QStringLiteral("「%1」輸入錯誤!").arg(column); }
+
+QString LikeEscaped(const QString &text)
+{
+    QString p = text;
+    p.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return p;
+}
+
+QString LikeContaining(const QString &text) { return u'%' + LikeEscaped(text) + u'%'; }
+
+QString LikeStartingWith(const QString &text) { return LikeEscaped(text) + u'%'; }

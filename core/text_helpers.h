@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "platform/db/rowarray.h"
 
@@ -55,6 +56,29 @@ void FindRowInArray(const RowArray &rows, const QString &key, std::array<QVarian
 }
 // A list is first made 26 long.
 void FindRowInArray(const RowArray &rows, const QString &key, QVariantList &picked);
+
+// ---- what the stores write ----
+// A text as a store writes it: NUL characters and unpaired UTF-16 surrogates
+// removed. Neither survives the database faithfully (a NUL ends the text for
+// other readers, so "C012\0X" would read as "C012"; a lone surrogate has no
+// UTF-8 form), so every text a store writes passes through here.
+QString StorableText(const QString &text);
+
+// A number box's text as a store writes it: the empty text is 0 (as the box
+// has always saved it); plain decimals with an optional sign and point are
+// their value; anything else ("abc", "5%", "1,000", "1e309") is no number.
+std::optional<double> StorableNumber(const QString &text);
+// The refusal of a number box that holds no number: "「發票稅率」輸入錯誤!".
+QString NumberInputMessage(const QString &column);
+
+// Typed text inside a LIKE pattern matches itself: %, _ and the escape
+// character \ are escaped, and every statement that takes such a pattern
+// writes "like ? escape '\'" (kLikeEscape after the placeholder).
+inline const QString kLikeEscape = QStringLiteral(" escape '\\'");
+QString LikeEscaped(const QString &text);
+// The text anywhere in the column ("%text%") / at its start ("text%").
+QString LikeContaining(const QString &text);
+QString LikeStartingWith(const QString &text);
 
 // The machine's network name, empty when it cannot be read.
 QString ComputerName();

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 
 #include "core/form_helpers.h"
 #include "core/main_form.h"
@@ -16,7 +15,6 @@
 #include "masters/customer_roster_reports.h"
 #include "masters/customer_store.h"
 #include "masters/employee_picker.h"
-#include "platform/db/db.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
@@ -304,37 +302,7 @@ void frm客戶管理系統::QuickFindCustomer(const QString &shortName, const QS
 void frm客戶管理系統::PrintCustomerRoster(bool preview)
 {
     const PrintSelection sel = printSelection();
-    shared().PrintFrom = sel.from;
-    shared().PrintTo = sel.to;
-    bool found = false;
-    QString error;
-    {
-        WaitCursor wait;
-        try {
-            const customers::Statement s = customers::printStatement(sel);
-            db::Connection c;
-            found = c.exec(s.sql, s.params).next();
-            if (found)
-                shared().ReportCompanyName = customers::companyName();
-        } catch (const DbError &e) {
-            error = e.text();
-        }
-    }
-    if (!error.isEmpty()) {
-        MsgBox(error, vbCritical, QStringLiteral("印表錯誤"));
-        return;
-    }
-    if (!found) {
-        MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
-        return;
-    }
-    try {
-        RunCustomerRoster(printStyle(), preview, this);
-    } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
-    } catch (const report::ReportError &e) {
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
-    }
+    ::PrintCustomerRoster(printStyle(), preview, sel.from, sel.to, this);
 }
 
 void RegisterCustomerForm()

@@ -13,8 +13,8 @@ PickerDefinition CustomerPickerDefinition()
     d.widthTwips = 5685;
     d.heightTwips = 6660;
     d.listSql = select
-                + QStringLiteral("Where 客戶代號 Like '%' || ? || '%' or "
-                                 "客戶簡稱 Like '%' || ? || '%' "
+                + QStringLiteral("Where 客戶代號 Like '%' || ? || '%' escape '\\' or "
+                                 "客戶簡稱 Like '%' || ? || '%' escape '\\' "
                                  "Order By 客戶代號");
     d.fallbackSql = select + QStringLiteral("Order By 客戶代號");
     d.columnWidthsTwips = {1300, 2000, 1800, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -44,8 +44,8 @@ rpt客戶名冊資料表_簡表::rpt客戶名冊資料表_簡表(bool sideways)
     heading.companyWidth = sideways ? 14670 : 10710;
     heading.titleLeft = sideways ? 5850 : 3870;
     heading.titleWidth = 3150;
-    heading.dateCaption = {QStringLiteral("Label9"), 90, 1440, 990, 270};
-    heading.date = {QStringLiteral("txt列表日期"), 1080, 1440, 990, 270};
+    heading.dateCaption = {QStringLiteral("Label9"), 90, 1440, 1080, 270};
+    heading.date = {QStringLiteral("txt列表日期"), 1170, 1440, 990, 270};
     heading.pageCaption = {QStringLiteral("Label12"), sideways ? 12960 : 9000, 1440, 1080, 270};
     heading.page = {QStringLiteral("txt頁次"), sideways ? 14040 : 10080, 1440, 720, 270};
     AddRosterHeading(*this, h, heading);
@@ -56,17 +56,18 @@ rpt客戶名冊資料表_簡表::rpt客戶名冊資料表_簡表(bool sideways)
         const char *column;
         int left, width;
     };
+    // A gap of 90 between the columns keeps full ones apart.
     const std::vector<Column> upright{
-        {"客戶代號", "客戶代號", 90, 990},           {"客　　戶　　名　　稱", "客戶全銜", 1080, 3240},
-        {"聯 絡 人", "聯絡人", 4365, 1080},          {"聯  絡  電  話", "電話1", 5490, 1440},
-        {"傳  真  號  碼", "傳真號碼", 6975, 1440},  {"行  動  電  話", "行動電話", 8460, 1440},
-        {"統   編", "統一編號", 9945, 855},
+        {"客戶代號", "客戶代號", 90, 945},           {"客　　戶　　名　　稱", "客戶全銜", 1125, 3060},
+        {"聯 絡 人", "聯絡人", 4275, 1035},          {"聯  絡  電  話", "電話1", 5400, 1440},
+        {"傳  真  號  碼", "傳真號碼", 6930, 1440},  {"行  動  電  話", "行動電話", 8460, 1440},
+        {"統   編", "統一編號", 9990, 810},
     };
     const std::vector<Column> wide{
-        {"客戶代號", "客戶代號", 90, 990},           {"客　　戶　　名　　稱", "客戶全銜", 1080, 3780},
-        {"聯  絡  電  話", "電話1", 4905, 1440},     {"傳  真  號  碼", "傳真號碼", 6390, 1440},
-        {"統一編號", "統一編號", 7875, 900},         {"聯 絡 人", "聯絡人", 8820, 1035},
-        {"通　　　　訊　　　　地　　　　址", "通訊地址", 9900, 4860},
+        {"客戶代號", "客戶代號", 90, 945},           {"客　　戶　　名　　稱", "客戶全銜", 1125, 3735},
+        {"聯  絡  電  話", "電話1", 4950, 1440},     {"傳  真  號  碼", "傳真號碼", 6480, 1440},
+        {"統一編號", "統一編號", 8010, 855},         {"聯 絡 人", "聯絡人", 8955, 1035},
+        {"通　　　　訊　　　　地　　　　址", "通訊地址", 10080, 4680},
     };
     Section &d = detail();
     d.height = 375;
@@ -78,6 +79,7 @@ rpt客戶名冊資料表_簡表::rpt客戶名冊資料表_簡表(bool sideways)
         addLine(h, QStringLiteral("Line欄%1").arg(n), c.left, 2070, c.left + c.width, 2070);
         addField(d, QStringLiteral("txt") + column, column, c.left, 60, c.width, 270);
     }
+    ShrinkFieldsToFit(d);
     addLine(d, "Line2", 90, 360, right, 360);
     AddRosterCount(*this, d, g.footer, right, rowCounter);
 }
@@ -94,54 +96,56 @@ rpt客戶名冊資料表::rpt客戶名冊資料表()
 
     Section &d = detail();
     d.height = 3165;
+    // Three label-and-field columns; each label box holds the widest label
+    // ("負  責  人：") and leaves a gap before its field.
     const struct {
         const char *name;
         const char *text;
         int left, top;
     } labels[] = {
-        {"Label2", "客戶代號：", 180, 90},     {"Label3", "客戶簡稱：", 3780, 90},    {"Label4", "建檔日期：", 7740, 90},
-        {"Label5", "客戶全銜：", 180, 360},    {"Label16", "收款方式：", 7740, 360},  {"Label6", "負  責  人：", 180, 630},
-        {"Label7", "聯  絡  人：", 3780, 630}, {"Label8", "發票稅率：", 7740, 630},   {"Label10", "電話 (一)：", 180, 900},
-        {"Label11", "電話 (二)：", 3780, 900}, {"Label12", "結  帳  日：", 7740, 900}, {"Label13", "行動電話：", 180, 1170},
-        {"Label14", "傳真號碼：", 3780, 1170}, {"Label15", "統一編號：", 7740, 1170}, {"Label17", "通訊地址：", 180, 1440},
+        {"Label2", "客戶代號：", 180, 90},     {"Label3", "客戶簡稱：", 3750, 90},    {"Label4", "建檔日期：", 7320, 90},
+        {"Label5", "客戶全銜：", 180, 360},    {"Label16", "收款方式：", 7320, 360},  {"Label6", "負  責  人：", 180, 630},
+        {"Label7", "聯  絡  人：", 3750, 630}, {"Label8", "發票稅率：", 7320, 630},   {"Label10", "電話 (一)：", 180, 900},
+        {"Label11", "電話 (二)：", 3750, 900}, {"Label12", "結  帳  日：", 7320, 900}, {"Label13", "行動電話：", 180, 1170},
+        {"Label14", "傳真號碼：", 3750, 1170}, {"Label15", "統一編號：", 7320, 1170}, {"Label17", "通訊地址：", 180, 1440},
         {"Label18", "送貨地址：", 180, 1710},  {"Label19", " E - MAIL：", 180, 2520}, {"Label20", "備　　註：", 180, 2790},
     };
     for (const auto &l : labels)
-        addLabel(d, l.name, QString::fromUtf8(l.text), l.left, l.top, 1170, 270, ming(11));
-    addLabel(d, "Label9", "%", 9270, 630, 270, 270, ming(11));
+        addLabel(d, l.name, QString::fromUtf8(l.text), l.left, l.top, 1350, 270, ming(11));
+    addLabel(d, "Label9", "%", 9240, 630, 270, 270, ming(11));
     const struct {
         const char *column;
         int left, top, width;
     } fields[] = {
-        {"客戶代號", 1350, 90, 2430},    {"客戶簡稱", 4950, 90, 2790},    {"建檔日期", 8910, 90, 1800},
-        {"客戶全銜", 1350, 360, 6390},   {"收款方式", 8910, 360, 1800},   {"負責人", 1350, 630, 2430},
-        {"聯絡人", 4950, 630, 2790},     {"發票稅率", 8910, 630, 360},    {"電話1", 1350, 900, 2430},
-        {"電話2", 4950, 900, 2790},      {"結帳日", 8910, 900, 1800},     {"行動電話", 1350, 1170, 2430},
-        {"傳真號碼", 4950, 1170, 2790},  {"統一編號", 8910, 1170, 1800},  {"通訊地址", 1350, 1440, 9360},
-        {"送貨地址1", 1350, 1710, 9360}, {"送貨地址2", 1350, 1980, 9360}, {"送貨地址3", 1350, 2250, 9360},
-        {"EMAIL", 1350, 2520, 9360},     {"備註", 1350, 2790, 9360},
+        {"客戶代號", 1560, 90, 2130},    {"客戶簡稱", 5130, 90, 2130},    {"建檔日期", 8700, 90, 2010},
+        {"客戶全銜", 1560, 360, 5700},   {"收款方式", 8700, 360, 2010},   {"負責人", 1560, 630, 2130},
+        {"聯絡人", 5130, 630, 2130},     {"發票稅率", 8700, 630, 480},    {"電話1", 1560, 900, 2130},
+        {"電話2", 5130, 900, 2130},      {"結帳日", 8700, 900, 2010},     {"行動電話", 1560, 1170, 2130},
+        {"傳真號碼", 5130, 1170, 2130},  {"統一編號", 8700, 1170, 2010},  {"通訊地址", 1560, 1440, 9150},
+        {"送貨地址1", 1560, 1710, 9150}, {"送貨地址2", 1560, 1980, 9150}, {"送貨地址3", 1560, 2250, 9150},
+        {"EMAIL", 1560, 2520, 9150},     {"備註", 1560, 2790, 9150},
     };
     for (const auto &f : fields) {
         const QString column = QString::fromUtf8(f.column);
         addField(d, QStringLiteral("txt") + column, column, f.left, f.top, f.width, 270, ming(11));
     }
+    // The rate stands against its "%".
+    control("txt發票稅率").align = Align::Right;
+    ShrinkFieldsToFit(d);
     addLine(d, "Line2", 180, 3150, 10710, 3150);
     d.onFormat = [this](Section &) {
         control("txt建檔日期").text = RosterDate(text(QStringLiteral("建檔日期")));
     };
 }
 
-void RunCustomerRoster(int style, bool preview, QWidget *parent)
+void PrintCustomerRoster(int style, bool preview, const QString &printFrom, const QString &printTo, QWidget *parent)
 {
-    std::unique_ptr<Report> r;
-    if (style == 0)
-        r = std::make_unique<rpt客戶名冊資料表_簡表1>();
-    else if (style == 1)
-        r = std::make_unique<rpt客戶名冊資料表_簡表2>();
-    else
-        r = std::make_unique<rpt客戶名冊資料表>();
-    if (preview)
-        r->preview(parent);
-    else
-        r->printWithDialog(parent);
+    const customers::Statement s = customers::printStatement({printFrom, printTo});
+    RunListPrint(preview, printFrom, printTo, s.sql, s.params, [style]() -> std::unique_ptr<Report> {
+        if (style == 0)
+            return std::make_unique<rpt客戶名冊資料表_簡表1>();
+        if (style == 1)
+            return std::make_unique<rpt客戶名冊資料表_簡表2>();
+        return std::make_unique<rpt客戶名冊資料表>();
+    }, parent, true);
 }

@@ -39,7 +39,10 @@ public:
 // "109 年 5 月 3 日"; an empty date gives "0 年 0 月 0 日".
 QString CustomerRosterDate(const QString &rocDate);
 
-// Style 0 簡易報表1, 1 簡易報表2, 2 詳細報表: shown modally (preview) or
-// printed through the printer dialog. Errors come as DbError or
-// report::ReportError.
-void RunCustomerRoster(int style, bool preview, QWidget *parent = nullptr);
+// The print panel's run, style 0 簡易報表1, 1 簡易報表2, 2 詳細報表, over
+// the selection ("-8" with the code, "-9" with "", or the first and last
+// code): previewed (modal) or printed after the printer dialog. An empty
+// selection says "查無任何資料!"; a failure, a missing company record
+// included, shows its text under "印表錯誤".
+void PrintCustomerRoster(int style, bool preview, const QString &printFrom, const QString &printTo,
+                         QWidget *parent = nullptr);

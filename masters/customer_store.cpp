@@ -2,7 +2,7 @@
 
 #include <QSqlQuery>
 
-#include "core/roster_heading.h"
+#include "core/text_helpers.h"
 #include "platform/db/db.h"
 
 namespace customers {
@@ -32,6 +32,8 @@ const MasterStoreSpec &storeSpec()
         m.keyColumn = kKey;
         m.columns = columns();
         m.numericColumns = {QStringLiteral("發票稅率")};
+        m.requiredColumns = {kKey, QStringLiteral("客戶簡稱"), QStringLiteral("客戶全銜")};
+        m.dateColumns = {{QStringLiteral("建檔日期"), QStringLiteral("「建檔日期」日期輸入錯誤!")}};
         const QPair<QString, QString> shortName{QStringLiteral("客戶簡稱"), QStringLiteral("客戶簡稱")};
         for (const char *t : {"訂單資料", "報價資料", "送貨資料", "收款銷帳資料", "產品入庫資料", "產品出庫資料", "發票列印作業"})
             m.copies.push_back({QString::fromUtf8(t), kKey, {}, false});
@@ -69,8 +71,8 @@ Statement queryStatement(int option, const QString &text)
                            "行動電話, 統一編號, 客戶代號 as H客戶代號 from 客戶資料 ");
     if (option < 0 || option >= queryColumns().size())
         return s;
-    s.sql += QStringLiteral("where %1 like ? order by 客戶代號").arg(queryColumns()[option]);
-    s.params << QStringLiteral("%") + text.trimmed() + QStringLiteral("%");
+    s.sql += QStringLiteral("where %1 like ?%2 order by 客戶代號").arg(queryColumns()[option], kLikeEscape);
+    s.params << LikeContaining(text.trimmed());
     return s;
 }
 
@@ -110,14 +112,6 @@ Statement printStatement(const PrintSelection &selection)
     const QString where = masterstore::selectionWhere(storeSpec(), selection, s.params);
     s.sql = QStringLiteral("select * from 客戶資料 ") + where + QStringLiteral("order by 客戶代號");
     return s;
-}
-
-QString companyName()
-{
-    const std::optional<QString> name = ReadReportCompanyName();
-    if (!name)
-        throw DbError(kNoCompanyRecord);
-    return *name;
 }
 
 }  // namespace customers

@@ -54,7 +54,5 @@ std::optional<std::pair<QString, QString>> lookUpSalesman(const QString &text);
 // The print selection's statement ("-8" one code, "-9" all, else a range),
 // in code order.
 Statement printStatement(const PrintSelection &selection);
-// 公司名稱 of the first row of 公司基本資料 (throws DbError when there is none).
-QString companyName();
 
 }  // namespace customers

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "core/main_form.h"
+#include "core/record_form_store.h"
 #include "core/roc_dates.h"
 #include "core/vb.h"
 #include "masters/employee_roster_reports.h"
@@ -127,7 +128,6 @@ QString frm員工管理系統::storeSave(const QVariantMap &values, const SaveRe
     EmployeeRecord r;
     for (int i = 0; i < int(EmployeeColumns().size()); ++i)
         EmployeeField(r, i) = values.value(EmployeeColumns().at(i)).toString();
-    r.百分比 = vb::NumberText(values.value(QStringLiteral("百分比")).toDouble());
     try {
         return SaveEmployee(r, request.isNew, request.oldCode, request.keyWasProposed);
     } catch (const DbError &e) {
@@ -135,7 +135,11 @@ QString frm員工管理系統::storeSave(const QVariantMap &values, const SaveRe
     }
 }
 
-void frm員工管理系統::storeDelete(const QString &code) { DeleteEmployee(code); }
+void frm員工管理系統::storeDelete(const QString &code)
+{
+    if (!DeleteEmployee(code))
+        throw DbError(masterstore::notFoundText(code));
+}
 
 void frm員工管理系統::buildQuery(QString &sql, QVariantList &params) const
 {

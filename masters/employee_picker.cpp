@@ -10,8 +10,8 @@ PickerDefinition EmployeePickerDefinition()
     d.listSql = QStringLiteral(
         "select 員工代號, 員工姓名 "
         "from 員工資料 "
-        "where 員工代號 Like '%' || ? || '%' OR "
-        "員工姓名 Like '%' || ? || '%' "
+        "where 員工代號 Like '%' || ? || '%' escape '\\' OR "
+        "員工姓名 Like '%' || ? || '%' escape '\\' "
         "order By 員工代號");
     d.fallbackSql = QStringLiteral(
         "select 員工代號, 員工姓名 "

@@ -34,18 +34,19 @@ rpt員工名冊資料表::rpt員工名冊資料表()
     AddRosterHeading(*this, g.header, heading);
     addLine(g.header, "Line1", 90, 1710, 10800, 1710);
 
-    // Column titles, each underlined by a line as long as itself.
+    // Column titles, each underlined by a line as long as itself; a gap
+    // between the columns keeps full ones apart.
     struct Column {
         const char *label, *title, *field, *column;
         int left, width;
     };
     static const Column columns[] = {
         {"Label2", "員工代號", "txt員工代號", "員工代號", 90, 900},
-        {"Label3", "員工姓名", "txt員工姓名", "員工姓名", 1035, 990},
-        {"Label5", "身 份 證 號", "txt身份證號", "身份證號", 2070, 1170},
-        {"Label4", "聯  絡  電  話", "txt聯絡電話", "聯絡電話", 3285, 1440},
-        {"Label7", "行 動 電 話", "txt行動電話", "行動電話", 4770, 1170},
-        {"Label8", "通　　　　訊　　　　地　　　　址", "txt通訊地址", "通訊地址", 5985, 4815},
+        {"Label3", "員工姓名", "txt員工姓名", "員工姓名", 1080, 990},
+        {"Label5", "身 份 證 號", "txt身份證號", "身份證號", 2160, 1125},
+        {"Label4", "聯  絡  電  話", "txt聯絡電話", "聯絡電話", 3375, 1440},
+        {"Label7", "行 動 電 話", "txt行動電話", "行動電話", 4905, 1170},
+        {"Label8", "通　　　　訊　　　　地　　　　址", "txt通訊地址", "通訊地址", 6165, 4635},
     };
     int n = 0;
     for (const Column &c : columns) {
@@ -53,6 +54,7 @@ rpt員工名冊資料表::rpt員工名冊資料表()
         addLine(g.header, QStringLiteral("LineTitle%1").arg(++n), c.left, 2070, c.left + c.width, 2070);
         addField(detail(), c.field, QString::fromUtf8(c.column), c.left, 45, c.width, 270);
     }
+    ShrinkFieldsToFit(detail());
     detail().height = 375;
     addLine(detail(), "LineDetail", 90, 360, 10800, 360);
     detail().onFormat = [this](Section &) { m_rowCounter += 1; };
@@ -68,5 +70,5 @@ void PrintEmployeeRoster(const QString &printFrom, const QString &printTo, bool 
 {
     const EmployeeQuery q = EmployeeRosterSql(printFrom, printTo);
     RunListPrint(preview, printFrom, printTo, q.sql, q.params, [] { return std::make_unique<rpt員工名冊資料表>(); },
-                 parent);
+                 parent, true);
 }

@@ -21,6 +21,6 @@ private:
 
 // Previews (modal) or prints after the printer dialog the roster of the
 // selection: "-8" with the code, "-9" with "", or the first and last code.
-// An empty selection says "查無任何資料!"; a failure shows its text under
-// "印表錯誤".
+// An empty selection says "查無任何資料!"; a failure, a missing company
+// record included, shows its text under "印表錯誤".
 void PrintEmployeeRoster(const QString &printFrom, const QString &printTo, bool preview, QWidget *parent = nullptr);

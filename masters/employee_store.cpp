@@ -3,6 +3,7 @@
 #include "core/numbering.h"
 #include "core/record_form_store.h"
 #include "core/roc_dates.h"
+#include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/ui/msgbox.h"
 
@@ -24,7 +25,7 @@ EmployeeRecord trimmed(const EmployeeRecord &r)
 {
     EmployeeRecord t = r;
     for (int i = 0; i < int(EmployeeColumns().size()); ++i)
-        EmployeeField(t, i) = vb::Trim(EmployeeField(t, i));
+        EmployeeField(t, i) = vb::Trim(StorableText(EmployeeField(t, i)));
     return t;
 }
 
@@ -144,13 +145,15 @@ EmployeeCheck CheckEmployee(EmployeeRecord &r)
     for (int i : dates)
         EmployeeField(r, i) = PadRocDateText(vb::Trim(EmployeeField(r, i)), 7);
 
-    if (vb::Trim(r.員工代號).isEmpty() || vb::Trim(r.員工姓名).isEmpty())
+    if (vb::Trim(StorableText(r.員工代號)).isEmpty() || vb::Trim(StorableText(r.員工姓名)).isEmpty())
         return {blankKeyMessage(), vbCritical, QStringLiteral("錯誤"), -1};
     for (int i : dates) {
         if (CheckRocDate(EmployeeField(r, i)) != 0)
             return {QStringLiteral("「%1」輸入錯誤!").arg(EmployeeColumns().at(i)), vbExclamation,
                     QStringLiteral("錯誤"), i};
     }
+    if (!StorableNumber(r.百分比))
+        return {NumberInputMessage(QStringLiteral("百分比")), vbExclamation, QStringLiteral("錯誤"), 11};
     return {};
 }
 
@@ -186,7 +189,8 @@ QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &ol
                           + masterstore::onlyWhereDifferent(written),
                       params);
         }
-        c.execute(QStringLiteral("delete from [員工資料] where 員工代號 = ?"), {old});
+        if (c.execute(QStringLiteral("delete from [員工資料] where 員工代號 = ?"), {old}) == 0)
+            throw DbError(masterstore::notFoundText(old));
     }
 
     const QStringList marks(EmployeeColumns().size(), QStringLiteral("?"));
@@ -196,7 +200,7 @@ QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &ol
         QVariantList values;
         for (int i = 0; i < int(EmployeeColumns().size()) - 1; ++i)
             values << EmployeeField(r, i);
-        values << vb::Val(r.百分比);
+        values << *StorableNumber(r.百分比);
         try {
             c.execute(insert, values);
             break;
@@ -227,9 +231,9 @@ bool DeleteEmployee(const QString &code)
                 .isValid())
             throw DbError(EmployeeInUseText(), -999);
     }
-    c.execute(QStringLiteral("delete from [員工資料] where 員工代號 = ?"), {key});
+    const int n = c.execute(QStringLiteral("delete from [員工資料] where 員工代號 = ?"), {key});
     t.commit();
-    return true;
+    return n > 0;
 }
 
 QString EmployeeSaveErrorText(const DbError &e)
@@ -244,8 +248,8 @@ EmployeeQuery EmployeeQuerySql(int condition, const QString &searchText)
     q.sql = QStringLiteral("select 員工代號, 員工姓名, 身份證號, 聯絡電話, 行動電話, 轉帳帳號, 出生日期,"
                            "員工代號 as H員工代號 from 員工資料 ");
     if (condition >= 0 && condition < 6) {
-        q.sql += QStringLiteral("where %1 like ? ").arg(QString::fromUtf8(columns[condition]));
-        q.params << QStringLiteral("%") + vb::Trim(searchText) + QStringLiteral("%");
+        q.sql += QStringLiteral("where %1 like ?%2 ").arg(QString::fromUtf8(columns[condition]), kLikeEscape);
+        q.params << LikeContaining(vb::Trim(searchText));
     }
     q.sql += QStringLiteral("order by 員工代號");
     return q;

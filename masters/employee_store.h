@@ -29,7 +29,7 @@ struct EmployeeRecord {
     QString 出生日期;
     QString 通訊地址;
     QString 戶籍地址;
-    QString 百分比;  // the bonus percentage; its leading number is stored
+    QString 百分比;  // the bonus percentage, stored as a number (empty: 0; no number: refused)
 };
 
 // The column names of 員工資料 in stored order.
@@ -99,7 +99,8 @@ QString EmployeeInUseText();
 
 // Deletes the employee, unless one of the copies still holds the code: then
 // a DbError with EmployeeInUseText() (native code -999) and nothing is
-// deleted. An empty code deletes nothing and gives false.
+// deleted. An empty code, or one no employee has, deletes nothing and gives
+// false.
 bool DeleteEmployee(const QString &code);
 
 // The message a failed save shows: "員工代號重複!" for a duplicate key, the

@@ -5,6 +5,7 @@
 
 #include "core/form_helpers.h"
 #include "core/main_form.h"
+#include "core/record_form_store.h"
 #include "core/roc_dates.h"
 #include "core/vb.h"
 #include "masters/memo_reports.h"
@@ -146,7 +147,11 @@ QString frm備忘錄及公告::storeSave(const QVariantMap &values, const SaveRe
     }
 }
 
-void frm備忘錄及公告::storeDelete(const QString &code) { DeleteMemo(code); }
+void frm備忘錄及公告::storeDelete(const QString &code)
+{
+    if (!DeleteMemo(code))
+        throw DbError(masterstore::notFoundText(code));
+}
 
 void frm備忘錄及公告::newRecordDefaults()
 {

@@ -74,11 +74,13 @@ rpt備忘錄資料表::rpt備忘錄資料表()
     for (int n = 2; n <= kMemoLines; ++n)
         addField(d, QStringLiteral("txt摘要%1").arg(n), QStringLiteral("摘要%1").arg(n), 1890, 2880 + 450 * (n - 2),
                  8280, 360, f);
+    ShrinkFieldsToFit(d);
     d.onFormat = [this](Section &) { control("txt日期").text = MemoListDate(text("日期")); };
 }
 
 rpt公告::rpt公告()
 {
+    setTitle(QStringLiteral("公告"));
     onInitialize = [this] { bindSelection(*this); };
     onReportStart = [this] { setPage(1, 1, 300, 500, 200, 300); };
 
@@ -103,6 +105,7 @@ rpt公告::rpt公告()
     for (int n = 2; n <= kMemoLines; ++n)
         addField(d, QStringLiteral("txt摘要%1").arg(n), QStringLiteral("摘要%1").arg(n), 1890, 810 + 450 * (n - 2),
                  8640, 360, ming(16));
+    ShrinkFieldsToFit(d);
 }
 
 void PrintMemos(bool preview, int style, const QString &printFrom, const QString &printTo, QWidget *parent)
@@ -112,5 +115,5 @@ void PrintMemos(bool preview, int style, const QString &printFrom, const QString
         if (style == 0)
             return std::make_unique<rpt備忘錄資料表>();
         return std::make_unique<rpt公告>();
-    }, parent);
+    }, parent, true);
 }

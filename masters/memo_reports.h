@@ -28,6 +28,6 @@ QString MemoListDate(const QString &stored);
 // The print panel's run: style 0 the memo list, 1 the notices. Checks that
 // the selection finds memos ("查無任何資料!" otherwise), takes the company
 // name, then previews or prints after the printer dialog. Shows its own
-// messages.
+// messages; a missing company record ends it under "印表錯誤".
 void PrintMemos(bool preview, int style, const QString &printFrom, const QString &printTo,
                 QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "core/numbering.h"
 #include "core/record_form_store.h"
 #include "core/roc_dates.h"
+#include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/ui/msgbox.h"
 
@@ -93,9 +94,9 @@ QString SaveMemo(const MemoRecord &record, bool isNew, const QString &oldCode)
 
     db::Connection c;
     db::Transaction t(c);
-    QString code = isNew ? issueCode(c) : vb::Trim(r.代號);
-    if (!isNew)
-        c.exec(QStringLiteral("delete from [備忘錄] where 代號 = ?"), {old});
+    QString code = isNew ? issueCode(c) : vb::Trim(StorableText(r.代號));
+    if (!isNew && c.execute(QStringLiteral("delete from [備忘錄] where 代號 = ?"), {old}) == 0)
+        throw DbError(masterstore::notFoundText(old));
 
     QStringList columns = {QStringLiteral("代號"), QStringLiteral("日期"), QStringLiteral("對象")};
     for (int i = 0; i < kMemoLines; ++i)
@@ -104,9 +105,9 @@ QString SaveMemo(const MemoRecord &record, bool isNew, const QString &oldCode)
                             .arg(columns.join(QStringLiteral(", ")),
                                  QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     for (int attempt = 0;; ++attempt) {
-        QVariantList values = {code, r.日期, vb::Trim(r.對象)};
+        QVariantList values = {code, r.日期, vb::Trim(StorableText(r.對象))};
         for (const QString &line : r.摘要)
-            values << line;
+            values << StorableText(line);
         try {
             c.exec(sql, values);
             break;
@@ -150,9 +151,9 @@ MemoStatement MemoQuerySql(int condition, const QString &searchText, const QStri
     s.sql = QStringLiteral("Select 代號, 日期, 對象, 摘要1, 代號 as H代號 From 備忘錄 ");
     static const char *const columns[] = {"代號", "對象", "摘要1"};
     if (condition >= 0 && condition <= 2) {
-        s.sql += QStringLiteral("Where %1 Like '%' || ? || '%' And 日期 between ? And ? Order By 代號 desc")
-                     .arg(QString::fromUtf8(columns[condition]));
-        s.params << vb::Trim(searchText) << vb::Trim(dateFrom) << vb::Trim(dateTo);
+        s.sql += QStringLiteral("Where %1 Like ?%2 And 日期 between ? And ? Order By 代號 desc")
+                     .arg(QString::fromUtf8(columns[condition]), kLikeEscape);
+        s.params << LikeContaining(vb::Trim(searchText)) << vb::Trim(dateFrom) << vb::Trim(dateTo);
     }
     return s;
 }

@@ -4,6 +4,7 @@
 
 #include "core/form_helpers.h"
 #include "core/main_form.h"
+#include "core/record_form_store.h"
 #include "core/vb.h"
 #include "masters/phrase_reports.h"
 #include "masters/phrase_store.h"
@@ -163,7 +164,11 @@ QString frm片語基本資料::storeSave(const QVariantMap &values, const SaveRe
     }
 }
 
-void frm片語基本資料::storeDelete(const QString &code) { DeletePhrase(code); }
+void frm片語基本資料::storeDelete(const QString &code)
+{
+    if (!DeletePhrase(code))
+        throw DbError(masterstore::notFoundText(code));
+}
 
 void frm片語基本資料::afterShow(const QVariantMap &row)
 {

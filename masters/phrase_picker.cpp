@@ -10,7 +10,7 @@ PickerDefinition PhrasePickerDefinition()
     d.listSql = QStringLiteral(
         "Select 代號, 內容, 備註 "
         "From 片語資料 "
-        "Where 類別 like ? || '%' "
+        "Where 類別 like ? || '%' escape '\\' "
         "Order By 代號");
     d.columnWidthsTwips = {1100, 3000, 1150};
     d.errorTitle = QStringLiteral("取得所有片語資料錯誤");

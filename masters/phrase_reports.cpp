@@ -28,30 +28,32 @@ rpt片語名冊資料表::rpt片語名冊資料表()
     heading.titleLeft = 3870;
     heading.titleWidth = 3060;
     heading.dateCaption = {QStringLiteral("Label6"), 90, 1425, 1260, 360};
-    heading.date = {QStringLiteral("txt印表日期"), 1350, 1425, 1170, 360};
+    heading.date = {QStringLiteral("txt印表日期"), 1440, 1425, 1170, 360};
     heading.pageCaption = {QStringLiteral("Label10"), 8640, 1425, 1260, 360};
-    heading.page = {QStringLiteral("txt頁次"), 9900, 1425, 810, 360};
+    heading.page = {QStringLiteral("txt頁次"), 9990, 1425, 720, 360};
     heading.font = body;
     heading.centred = true;
     heading.centredCaptions = true;
     AddRosterHeading(*this, g.header, heading);
     addLine(g.header, "Line4", 90, 1815, 10710, 1815);
-    addLabel(g.header, "Label9", "類　　別", 90, 1905, 1755, 360, body).align = Align::Center;
-    addLabel(g.header, "Label2", "代　號", 1890, 1905, 1440, 360, body).align = Align::Center;
+    // A gap of 90 between the columns keeps full ones apart.
+    addLabel(g.header, "Label9", "類　　別", 90, 1905, 1710, 360, body).align = Align::Center;
+    addLabel(g.header, "Label2", "代　號", 1890, 1905, 1395, 360, body).align = Align::Center;
     addLabel(g.header, "Label3", QStringLiteral("內") + QString(8, QChar(0x3000)) + QStringLiteral("容"), 3375, 1905,
-             4680, 360, body)
+             4635, 360, body)
         .align = Align::Center;
     addLabel(g.header, "Label5", "備　　　　註", 8100, 1905, 2610, 360, body).align = Align::Center;
-    addLine(g.header, "Line10", 90, 2265, 1845, 2265);
-    addLine(g.header, "Line3", 1890, 2265, 3330, 2265);
-    addLine(g.header, "Line8", 3375, 2265, 8055, 2265);
+    addLine(g.header, "Line10", 90, 2265, 1800, 2265);
+    addLine(g.header, "Line3", 1890, 2265, 3285, 2265);
+    addLine(g.header, "Line8", 3375, 2265, 8010, 2265);
     addLine(g.header, "Line9", 8100, 2265, 10710, 2265);
 
     detail().height = 465;
-    addField(detail(), "txt類別", "類別", 90, 75, 1755, 360, body);
-    addField(detail(), "txt代號", "代號", 1890, 75, 1440, 360, body);
-    addField(detail(), "txt內容", "內容", 3375, 75, 4680, 360, body);
+    addField(detail(), "txt類別", "類別", 90, 75, 1710, 360, body);
+    addField(detail(), "txt代號", "代號", 1890, 75, 1395, 360, body);
+    addField(detail(), "txt內容", "內容", 3375, 75, 4635, 360, body);
     addField(detail(), "txt備註", "備註", 8100, 75, 2610, 360, body);
+    ShrinkFieldsToFit(detail());
     addLine(detail(), "Line2", 90, 450, 10710, 450);
     detail().onFormat = [this](Section &) { ++m_rows; };
 
@@ -68,5 +70,5 @@ void PrintPhraseList(bool preview, const QString &printFrom, const QString &prin
 {
     const PhraseStatement s = PhraseListSql(printFrom, printTo);
     RunListPrint(preview, printFrom, printTo, s.sql, s.params, [] { return std::make_unique<rpt片語名冊資料表>(); },
-                 parent);
+                 parent, true);
 }

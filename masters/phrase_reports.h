@@ -21,6 +21,7 @@ private:
 // The print panel's run: with PrintFrom / PrintTo set from the selection it
 // checks that the selection finds phrases ("查無任何資料!" otherwise), takes
 // the company name for the heading, then previews the list or prints it
-// after the printer dialog. Shows its own messages.
+// after the printer dialog. Shows its own messages; a missing company
+// record ends it under "印表錯誤".
 void PrintPhraseList(bool preview, const QString &printFrom, const QString &printTo,
                      QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/numbering.h"
 #include "core/record_form_store.h"
+#include "core/text_helpers.h"
 #include "core/vb.h"
 
 namespace {
@@ -121,8 +122,8 @@ QString PhraseSaveErrorText(const DbError &e)
 
 QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCode, bool proposed)
 {
-    QString code = vb::Trim(record.代號);
-    QString category = vb::Trim(record.類別);
+    QString code = vb::Trim(StorableText(record.代號));
+    QString category = vb::Trim(StorableText(record.類別));
     const QString old = vb::Trim(oldCode);
     if (code.isEmpty() || category.isEmpty() || (!isNew && old.isEmpty()))
         throw DbError(PhraseBlankText());
@@ -134,7 +135,8 @@ QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCod
         const QVariant stored = c.scalar(QStringLiteral("select 類別 from [片語資料] where 代號 = ?"), {old});
         if (stored.isValid() && !vb::Trim(stored.toString()).isEmpty())
             category = vb::Trim(stored.toString());
-        c.exec(QStringLiteral("delete from [片語資料] where 代號 = ?"), {old});
+        if (c.execute(QStringLiteral("delete from [片語資料] where 代號 = ?"), {old}) == 0)
+            throw DbError(masterstore::notFoundText(old));
     }
 
     const QString prefix = PhraseCodePrefix(category);
@@ -142,7 +144,7 @@ QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCod
     for (int attempt = 0;; ++attempt) {
         try {
             c.exec(QStringLiteral("insert into [片語資料] (代號, 類別, 內容, 備註) values (?, ?, ?, ?)"),
-                   {code, category, vb::Trim(record.內容), vb::Trim(record.備註)});
+                   {code, category, vb::Trim(StorableText(record.內容)), vb::Trim(StorableText(record.備註))});
             break;
         } catch (const DbError &e) {
             if (!retry || !e.isDuplicateKey() || attempt >= 1000)
@@ -176,8 +178,9 @@ PhraseStatement PhraseQuerySql(int condition, const QString &searchText)
     s.sql = QStringLiteral("Select 類別, 代號, 內容, 備註, 代號 as H代號 From 片語資料 ");
     static const char *const columns[] = {"類別", "代號", "內容"};
     if (condition >= 0 && condition <= 2) {
-        s.sql += QStringLiteral("Where %1 Like '%' || ? || '%' Order By 代號").arg(QString::fromUtf8(columns[condition]));
-        s.params << vb::Trim(searchText);
+        s.sql += QStringLiteral("Where %1 Like ?%2 Order By 代號")
+                     .arg(QString::fromUtf8(columns[condition]), kLikeEscape);
+        s.params << LikeContaining(vb::Trim(searchText));
     }
     return s;
 }

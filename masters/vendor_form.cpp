@@ -40,6 +40,7 @@ RecordFormSpec vendorSpec()
     date.dateMessage = QStringLiteral("「建檔日期」日期輸入錯誤!");
     F rate = F::make("txt發票稅率", "發票稅率:", 4, F::Digits);
     rate.rightAligned = true;
+    rate.numeric = true;
     rate.after = QStringLiteral("%");
     const auto wide = [](F f) {
         f.wide = true;

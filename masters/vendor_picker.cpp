@@ -12,8 +12,8 @@ PickerDefinition VendorPickerDefinition()
     d.widthTwips = 4125;
     d.heightTwips = 6660;
     d.listSql = select
-                + QStringLiteral("Where 廠商代號 Like '%' || ? || '%' or "
-                                 "廠商簡稱 Like '%' || ? || '%' "
+                + QStringLiteral("Where 廠商代號 Like '%' || ? || '%' escape '\\' or "
+                                 "廠商簡稱 Like '%' || ? || '%' escape '\\' "
                                  "Order By 廠商代號");
     d.fallbackSql = select + QStringLiteral("Order By 廠商代號");
     d.columnWidthsTwips = {1400, 2100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -6,6 +6,7 @@
 #include "core/numbering.h"
 #include "core/record_form_store.h"
 #include "core/roc_dates.h"
+#include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 
@@ -36,9 +37,9 @@ QVariantList boundValues(const VendorRecord &r)
 {
     QVariantList values;
     for (const QString &col : VendorColumns()) {
-        const QString text = vb::Trim(VendorField(r, col));
+        const QString text = vb::Trim(StorableText(VendorField(r, col)));
         if (col == QStringLiteral("發票稅率"))
-            values << vb::Val(text);
+            values << StorableNumber(text).value_or(0.0);
         else
             values << text;
     }
@@ -174,10 +175,13 @@ QString NextVendorCode()
 VendorCheck CheckVendorForSave(VendorRecord &r)
 {
     r.建檔日期 = PadRocDateText(r.建檔日期, 7);
-    if (vb::Trim(r.廠商代號).isEmpty() || vb::Trim(r.廠商簡稱).isEmpty() || vb::Trim(r.廠商全銜).isEmpty())
+    const auto blank = [](const QString &t) { return vb::Trim(StorableText(t)).isEmpty(); };
+    if (blank(r.廠商代號) || blank(r.廠商簡稱) || blank(r.廠商全銜))
         return VendorCheck::BlankRequired;
     if (CheckRocDate(vb::Trim(r.建檔日期)) == 9)
         return VendorCheck::BadDate;
+    if (!StorableNumber(r.發票稅率))
+        return VendorCheck::BadRate;
     return VendorCheck::Ok;
 }
 
@@ -188,6 +192,8 @@ QString VendorCheckMessage(VendorCheck check)
         return QStringLiteral("「廠商代號」、「廠商簡稱」、「廠商全銜」欄位不可為空白!");
     case VendorCheck::BadDate:
         return QStringLiteral("「建檔日期」日期輸入錯誤!");
+    case VendorCheck::BadRate:
+        return NumberInputMessage(QStringLiteral("發票稅率"));
     case VendorCheck::Ok:
         break;
     }
@@ -222,7 +228,7 @@ QString saveVendor(VendorRecord r, const VendorSaveOptions &how)
     // without one keeps the vendor under its old code.
     if (!how.isNew && !how.renameConfirmed)
         r.廠商代號 = oldCode;
-    r.廠商代號 = vb::Trim(r.廠商代號);
+    r.廠商代號 = vb::Trim(StorableText(r.廠商代號));
 
     db::Connection c;
     db::Transaction t(c);
@@ -247,7 +253,7 @@ QString saveVendor(VendorRecord r, const VendorSaveOptions &how)
         }
     } else {
         const QString newCode = r.廠商代號;
-        const QString shortName = vb::Trim(r.廠商簡稱);
+        const QString shortName = vb::Trim(StorableText(r.廠商簡稱));
         for (const Referrer &ref : kReferrers) {
             if (ref.copiesShortName)
                 c.execute(QStringLiteral("update [%1] set 廠商代號 = ?, 廠商簡稱 = ? where 廠商代號 = ?")
@@ -268,12 +274,14 @@ QString saveVendor(VendorRecord r, const VendorSaveOptions &how)
         const int n = c.execute(QStringLiteral("update 廠商資料 set %1 where 廠商代號 = ?").arg(sets.join(u',')),
                                 params);
         if (n == 0)
-            throw DbError(QStringLiteral("找不到廠商代號 %1 的資料!").arg(oldCode));
+            throw DbError(VendorNotFoundMessage(oldCode));
     }
     t.commit();
     return r.廠商代號;
 }
 } // namespace
+
+QString VendorNotFoundMessage(const QString &code) { return QStringLiteral("找不到廠商代號 %1 的資料!").arg(code); }
 
 QString VendorInUseMessage()
 {
@@ -295,7 +303,8 @@ void DeleteVendor(const QString &code)
         if (n > 0)
             throw DbError(VendorInUseMessage());
     }
-    c.execute(QStringLiteral("delete from 廠商資料 where 廠商代號 = ?"), {key});
+    if (c.execute(QStringLiteral("delete from 廠商資料 where 廠商代號 = ?"), {key}) == 0)
+        throw DbError(VendorNotFoundMessage(key));
     t.commit();
 }
 
@@ -322,8 +331,9 @@ VendorQuery BuildVendorQuery(int option, const QString &text)
                            "行動電話, 統一編號, 廠商代號 as H廠商代號 from 廠商資料 ");
     if (option < 0 || option >= int(kQueryOptions.size()))
         return q;
-    q.sql += QStringLiteral("where %1 like ? order by 廠商代號").arg(QString::fromUtf8(kQueryOptions[option].column));
-    q.params << QStringLiteral("%") + vb::Trim(text) + QStringLiteral("%");
+    q.sql += QStringLiteral("where %1 like ?%2 order by 廠商代號")
+                 .arg(QString::fromUtf8(kQueryOptions[option].column), kLikeEscape);
+    q.params << LikeContaining(vb::Trim(text));
     return q;
 }
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 // One vendor row, each value as the text of its box. 發票稅率 is stored as a
-// number (the leading number of the text, 0 when none) and read back as its
-// plain text.
+// number (0 when empty; a text that is no number is refused) and read back
+// as its plain text.
 struct VendorRecord {
     QString 廠商代號;
     QString 廠商簡稱;
@@ -67,7 +67,7 @@ QString NextVendorCode();
 
 // What a save must check before anything is written; the creation date is
 // padded as leaving its box would pad it.
-enum class VendorCheck { Ok, BlankRequired, BadDate };
+enum class VendorCheck { Ok, BlankRequired, BadDate, BadRate };
 VendorCheck CheckVendorForSave(VendorRecord &r);
 QString VendorCheckMessage(VendorCheck check);
 
@@ -89,9 +89,12 @@ QString SaveVendor(VendorRecord r, const VendorSaveOptions &how);
 
 // The refusal text of a delete while another table holds the code.
 QString VendorInUseMessage();
+// The report of a save or delete whose vendor is no longer stored.
+QString VendorNotFoundMessage(const QString &code);
 // Deletes the vendor unless 付款銷帳資料, 採購資料, 物料資料, 廠商發票登錄
 // or 刀模資料 (checked in that order) holds its code: then DbError with
-// VendorInUseMessage(). An empty code is refused.
+// VendorInUseMessage(). An empty code is refused; a code no vendor has
+// throws VendorNotFoundMessage().
 void DeleteVendor(const QString &code);
 
 // The query list: option 0..5 (code, short name, telephone, business

@@ -40,7 +40,7 @@ struct Item {
     QRect rect;         // text, box and image position on the paper
     QLine line;         // for lines
     QString text;
-    Font font;
+    Font font;          // as drawn: a text shrunk to fit its box has the smaller size
     Align align = Align::Left;
     bool wordWrap = true;
     int lineWidth = 15;  // pen width of lines and boxes
@@ -61,6 +61,7 @@ struct Page {
 };
 
 struct Document {
+    QString title;      // the report's title, for a file name
     PageSetup layout;   // the page the items were placed on
     PageSetup printer;  // the paper sent to the printer (may change at report end)
     std::vector<Page> pages;

@@ -49,6 +49,42 @@ int textHeight(const Font &font, int width, const QString &text, bool wrap)
     return static_cast<int>(std::ceil(r.height()));
 }
 
+// Whether the text, set as the renderer sets it, stays inside the box.
+bool fits(const Font &font, const QSize &box, const QString &text, bool wrap)
+{
+    const QFontMetricsF &fm = twipFontAndMetrics(font).metrics;
+    if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= box.width())
+        return fm.height() <= box.height();
+    const QRectF r =
+        fm.boundingRect(QRectF(0, 0, qMax(1, box.width()), 1e7), wrap ? Qt::TextWordWrap : 0, text);
+    return r.width() <= box.width() && r.height() <= box.height();
+}
+
+// The largest size, in quarter points, at which the text fits its box; at
+// most the designed size, at least half of it (and 6 pt).
+Font fitted(const Font &font, const QSize &box, const QString &text, bool wrap)
+{
+    if (text.isEmpty() || fits(font, box, text, wrap))
+        return font;
+    const double least = qMin(font.points, qMax(6.0, font.points / 2));
+    double points = font.points;
+    // A one-line box: the width scales with the size, so start near the answer.
+    const QFontMetricsF &fm = twipFontAndMetrics(font).metrics;
+    if (box.height() < 2 * fm.height()) {
+        const double natural = fm.horizontalAdvance(text);
+        if (natural > box.width())
+            points = std::floor(font.points * box.width() / natural * 4) / 4 + 0.25;
+    }
+    Font f = font;
+    for (points = qMin(points, font.points - 0.25); points > least; points -= 0.25) {
+        f.points = points;
+        if (fits(f, box, text, wrap))
+            return f;
+    }
+    f.points = least;
+    return f;
+}
+
 // One laid-out pass of a section, with items relative to its top-left.
 struct Pass {
     std::vector<Item> items;
@@ -258,6 +294,17 @@ Pass Engine::measure(Section &s)
                 if (need > c.height)
                     it.rect.setHeight(need);
                 height = qMax(height, c.top + it.rect.height());
+            } else if (c.shrinkToFit) {
+                it.font = fitted(c.font, it.rect.size(), c.text, c.wordWrap);
+                // A smaller one-line text stands on the line its neighbours
+                // stand on, not at the top of its box.
+                if (it.font != c.font) {
+                    const QFontMetricsF &was = twipFontAndMetrics(c.font).metrics;
+                    if (c.height < 2 * was.height()) {
+                        const int drop = qRound(was.ascent() - twipFontAndMetrics(it.font).metrics.ascent());
+                        it.rect.setTop(it.rect.top() + qBound(0, drop, it.rect.height()));
+                    }
+                }
             }
             break;
         }
@@ -450,6 +497,7 @@ void Engine::walkRows()
 Document Engine::run()
 {
     const bool any = loadRows();
+    m_doc.title = R.m_title;
     m_doc.layout = R.m_setup;
     m_paper = m_doc.layout.paperTwips();
     if (any) {

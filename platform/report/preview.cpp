@@ -1,12 +1,20 @@
 #include "platform/report/preview.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/report/render.h"
@@ -17,8 +25,15 @@
 namespace report {
 
 namespace {
+
 const int kZooms[] = {50, 75, 100, 125, 150, 200};
-}
+// The fits' entries in the zoom box, apart from the percentages.
+const int kWholePage = -1;
+const int kPageWidth = -2;
+// Dark background left around a fitted page, in pixels.
+const int kFitMargin = 8;
+
+} // namespace
 
 PreviewDialog::PreviewDialog(Document doc, QWidget *parent) : QDialog(parent), m_doc(std::move(doc))
 {
@@ -41,11 +56,19 @@ PreviewDialog::PreviewDialog(Document doc, QWidget *parent) : QDialog(parent), m
     button("cmdLast", QStringLiteral("最後頁"), [this] { setPage(pageCount() - 1); });
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("cboZoom"));
+    m_zoomBox->addItem(QStringLiteral("整頁"), kWholePage);
+    m_zoomBox->addItem(QStringLiteral("頁寬"), kPageWidth);
     for (int z : kZooms)
         m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z);
-    m_zoomBox->setCurrentIndex(m_zoomBox->findData(m_zoom));
-    connect(m_zoomBox, &QComboBox::activated, this,
-            [this](int i) { setZoom(m_zoomBox->itemData(i).toInt()); });
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int i) {
+        const int z = m_zoomBox->itemData(i).toInt();
+        if (z == kWholePage)
+            setFit(Fit::WholePage);
+        else if (z == kPageWidth)
+            setFit(Fit::PageWidth);
+        else
+            setZoom(z);
+    });
     bar->addWidget(m_zoomBox);
     button("cmdPrint", QStringLiteral("列印"), [this] { printPages(); });
     button("cmdPdf", QStringLiteral("存成PDF"), [this] { savePdf(); });
@@ -63,8 +86,22 @@ PreviewDialog::PreviewDialog(Document doc, QWidget *parent) : QDialog(parent), m
     auto *v = new QVBoxLayout(this);
     v->addLayout(bar);
     v->addWidget(m_scroll, 1);
-    resize(900, 700);
-    refresh();
+
+    // As much of the screen as it offers, the window's frame included.
+    const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect free = screen->availableGeometry();
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const int border = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        resize(free.width() - border, free.height() - title - border);
+        move(free.topLeft());
+    } else {
+        resize(900, 700);
+    }
+    // The fit measures the scroll area: give it its place before the first show.
+    v->activate();
+    const QSize paper = m_doc.layout.paperTwips();
+    setFit(paper.width() > paper.height() ? Fit::PageWidth : Fit::WholePage);
 }
 
 void PreviewDialog::setPage(int index)
@@ -75,11 +112,51 @@ void PreviewDialog::setPage(int index)
 
 void PreviewDialog::setZoom(int percent)
 {
+    m_fit = Fit::None;
     m_zoom = qBound(10, percent, 400);
     const int i = m_zoomBox->findData(m_zoom);
     if (i >= 0)
         m_zoomBox->setCurrentIndex(i);
     refresh();
+}
+
+void PreviewDialog::setFit(Fit fit)
+{
+    if (fit == Fit::None) {
+        setZoom(m_zoom);
+        return;
+    }
+    m_fit = fit;
+    m_zoomBox->setCurrentIndex(m_zoomBox->findData(fit == Fit::WholePage ? kWholePage : kPageWidth));
+    applyFit();
+}
+
+void PreviewDialog::applyFit()
+{
+    // The page at 100 %, and the room the scroll area gives it.
+    const QSize paper = m_doc.layout.paperTwips();
+    const double w = paper.width() / 1440.0 * logicalDpiX();
+    const double h = paper.height() / 1440.0 * logicalDpiX();
+    const int frame = 2 * m_scroll->frameWidth() + 2 * kFitMargin;
+    double roomW = m_scroll->width() - frame;
+    const double roomH = m_scroll->height() - frame;
+    double scale = roomW / w;
+    if (m_fit == Fit::WholePage) {
+        scale = qMin(scale, roomH / h);
+    } else if (h * scale > roomH) {
+        // The page runs below the window: the scroll bar takes its width.
+        roomW -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll->verticalScrollBar());
+        scale = roomW / w;
+    }
+    m_zoom = qBound(10, static_cast<int>(scale * 100), 400);
+    refresh();
+}
+
+void PreviewDialog::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    if (m_fit != Fit::None)
+        applyFit();
 }
 
 void PreviewDialog::refresh()
@@ -98,12 +175,31 @@ void PreviewDialog::printPages()
     }
 }
 
+QString PreviewDialog::proposedPdfFile() const
+{
+    const QDate today = QDate::currentDate();
+    const QString date = QStringLiteral("%1%2%3")
+                             .arg(today.year() - 1911, 3, 10, QLatin1Char('0'))
+                             .arg(today.month(), 2, 10, QLatin1Char('0'))
+                             .arg(today.day(), 2, 10, QLatin1Char('0'));
+    QString title = m_doc.title.trimmed();
+    if (title.isEmpty())
+        title = QStringLiteral("報表");
+    title.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder).filePath(title + QLatin1Char('_') + date + QStringLiteral(".pdf"));
+}
+
 void PreviewDialog::savePdf()
 {
+    const QFileInfo proposed(proposedPdfFile());
+    QDir().mkpath(proposed.absolutePath());
     QFileDialog dialog(this, QStringLiteral("存成PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(proposed.absolutePath());
+    dialog.selectFile(proposed.fileName());
     const int rc = showModal(&dialog);
     if (rc != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

@@ -1,6 +1,8 @@
 #pragma once
 // The preview window of a laid-out report: one page at a time, zoom, page
-// moves, printing through the printer dialog and saving as PDF.
+// moves, printing through the printer dialog and saving as PDF. It opens on
+// the available screen with the page fitted: a sideways page to the window's
+// width, an upright one whole.
 
 #include <QDialog>
 
@@ -15,27 +17,38 @@ namespace report {
 
 class PreviewDialog : public QDialog {
 public:
+    // Zooms that follow the window's size: the whole page, or its width.
+    enum class Fit { None, WholePage, PageWidth };
+
     explicit PreviewDialog(Document doc, QWidget *parent = nullptr);
 
     int pageIndex() const { return m_page; }  // 0-based
     int pageCount() const { return static_cast<int>(m_doc.pages.size()); }
     void setPage(int index);
-    int zoom() const { return m_zoom; }       // percent
-    void setZoom(int percent);
+    int zoom() const { return m_zoom; }       // percent, also the one a fit gives
+    void setZoom(int percent);                // a fixed zoom
+    Fit fit() const { return m_fit; }
+    void setFit(Fit fit);
 
     // The buttons' actions, also for the keys.
     void printPages();
     void savePdf();
+    // The file 存成PDF proposes: the report's title and today's ROC date
+    // (yyyMMdd) in the user's documents folder.
+    QString proposedPdfFile() const;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    void applyFit();
     void refresh();
 
     Document m_doc;
     int m_page = 0;
     int m_zoom = 100;
+    Fit m_fit = Fit::WholePage;
     QLabel *m_image = nullptr;
     QLabel *m_position = nullptr;
     QComboBox *m_zoomBox = nullptr;

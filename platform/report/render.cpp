@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QtMath>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -40,40 +39,25 @@ void renderPage(QPainter &p, const Page &page)
             if (i.text.isEmpty())
                 break;
             const TwipFont &tf = twipFontAndMetrics(i.font);
-            const QFont &font = tf.font;
-            // The layouts were measured with other fonts: a one-line text up
-            // to an em wider than its frame is drawn whole on its line
-            // rather than wrapped or cut.
-            const double natural = tf.metrics.horizontalAdvance(i.text);
-            const int over = qCeil(natural) - i.rect.width();
-            const bool oneLine = !i.text.contains(QLatin1Char('\n'));
-            // A line that fits its frame has nothing to clip: drawn without a
+            // A text that fits on one line is drawn unwrapped, so a rounding
+            // difference from the measuring scale cannot break it.
+            const bool fitsLine = !i.text.contains(QLatin1Char('\n'))
+                                  && tf.metrics.horizontalAdvance(i.text) <= i.rect.width();
+            int flags = flagsOf(i);
+            if (fitsLine)
+                flags &= ~Qt::TextWordWrap;
+            p.setFont(tf.font);
+            p.setPen(Qt::black);
+            // A line that fits its box has nothing to cut: drawn without a
             // clip and a saved state, which cost the PDF most of its time.
-            if (over <= 0 && oneLine && tf.metrics.height() <= i.rect.height()) {
-                p.setFont(font);
-                p.setPen(Qt::black);
-                p.drawText(i.rect, flagsOf(i), i.text);
+            if (fitsLine && tf.metrics.height() <= i.rect.height()) {
+                p.drawText(i.rect, flags, i.text);
                 break;
             }
             p.save();
-            p.setFont(font);
-            p.setPen(Qt::black);
-            if (over > 0 && over <= font.pixelSize() && oneLine) {
-                QRect r = i.rect;
-                if (i.align == Align::Left)
-                    r.setWidth(r.width() + over);
-                else if (i.align == Align::Right)
-                    r.setLeft(r.left() - over);
-                else
-                    r.adjust(-(over + 1) / 2, 0, (over + 1) / 2, 0);
-                p.setClipRect(r);
-                Item one = i;
-                one.wordWrap = false;
-                p.drawText(r, flagsOf(one), i.text);
-            } else {
-                p.setClipRect(i.rect);
-                p.drawText(i.rect, flagsOf(i), i.text);
-            }
+            // Cut at the box: a text never runs into its neighbours.
+            p.setClipRect(i.rect);
+            p.drawText(i.rect, flags, i.text);
             p.restore();
             break;
         }

@@ -61,6 +61,10 @@ struct Control {
     bool visible = true;
     bool canGrow = false;   // the text's height may make the control and band taller
     bool wordWrap = true;
+    // A text too big for the box is set smaller, down to half its size (not
+    // under 6 pt), so it fits; whatever still does not fit, or any text of a
+    // control without this, is cut at the box's edges.
+    bool shrinkToFit = false;
     int lineWidth = 15;     // lines and boxes
     QImage image;           // pictures
     SummaryFunc summary = SummaryFunc::Count;
@@ -158,6 +162,11 @@ public:
     // The control of that name in any section; throws ReportError when none.
     Control &control(const QString &name);
 
+    // What the report is called where it is offered as a file (the preview's
+    // 存成PDF proposes it as the file name).
+    void setTitle(const QString &title) { m_title = title; }
+    QString title() const { return m_title; }
+
     // ---- page set-up (usually set in onReportStart) ----
     PageSetup &pageSetup() { return m_setup; }
     void setPage(int orientation, int paperSize, int left, int top, int right, int bottom);
@@ -207,6 +216,7 @@ private:
     Section m_reportHeader, m_pageHeader, m_detail, m_pageFooter, m_reportFooter;
     std::deque<Group> m_groups;
     PageSetup m_setup;
+    QString m_title;
 
     QString m_sql;
     QVariantList m_params;

@@ -248,7 +248,7 @@ TEST_F(UserForms, ListShowsLevelsAndNoPasswordsAndDeletesWithConfirmation)
     EXPECT_EQ(sheet.maxRow(), 1);
 }
 
-TEST_F(UserForms, ListDeletingAUserAnotherWorkstationRemovedClaimsNothing)
+TEST_F(UserForms, ListDeletingAUserAnotherWorkstationRemovedSaysItIsGone)
 {
     addUser(QStringLiteral("amy"), QStringLiteral("a"));
     MessageRecorder messages;
@@ -259,6 +259,7 @@ TEST_F(UserForms, ListDeletingAUserAnotherWorkstationRemovedClaimsNothing)
     ASSERT_EQ(DeleteUser(QStringLiteral("amy")), UserDeleteResult::Deleted);
     list.ToolbarClick(QStringLiteral("del"));
     EXPECT_FALSE(messages.saw(QStringLiteral("資料刪除完畢!")));
+    EXPECT_TRUE(messages.saw(UserNotFoundMessage(QStringLiteral("amy")), QStringLiteral("刪除錯誤")));
     // The list is read again and holds the administrator alone.
     EXPECT_EQ(list.fml資料->maxRow(), 1);
 }

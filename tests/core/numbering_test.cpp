@@ -41,11 +41,28 @@ TEST_F(NumberingTest, MasterCodeTakesTheGreatestNumberNotTheGreatestText)
     EXPECT_EQ(NextMasterCode(c, "k", "code"), "C101");
 }
 
-TEST_F(NumberingTest, MasterCodeWithoutDigitIsProposedUnchanged)
+// Once a code without digits sorts last, proposing it again would make every
+// save of a proposal clash on a code the user never typed.
+TEST_F(NumberingTest, ProposalIsNeverACodeThatExists)
 {
     db::Connection c;
-    codes({"A001", "ABC"});
-    EXPECT_EQ(NextMasterCode(c, "k", "code"), "ABC");
+    codes({"C0001", "C0002", "ZZZ"});
+    EXPECT_EQ(NextMasterCode(c, "k", "code"), "C0003");
+    codes({"ZZ9"});  // the greatest code with a digit leads
+    EXPECT_EQ(NextMasterCode(c, "k", "code"), "ZZ10");
+
+    TempDataFolder lettersOnly;
+    db::Connection d;
+    d.execScript("create table k (code text collate nocase primary key, grp text)");
+    codes({"ABC", "XYZ"});
+    EXPECT_EQ(NextMasterCode(d, "k", "code"), "");  // nothing to count on: the code is typed
+
+    // The rows counted are narrowed, the key is not: a code another group
+    // holds is passed over.
+    codes({"01-001", "01-002", "E001", "E005"}, "other");
+    codes({"E004"}, "mine");
+    EXPECT_EQ(NextSerialNumber(d, "k", "code", "01-", 3, "grp = ?", {"none"}), "01-003");
+    EXPECT_EQ(NextMasterCode(d, "k", "code", "grp = ?", {"mine"}), "E006");
 }
 
 TEST_F(NumberingTest, SerialNumbersRestartPerPrefixAndWidenOnlyOnOverflow)

@@ -403,6 +403,16 @@ TEST_F(RecordFormTest, DeleteReloadAndAFailedShowing)
     EXPECT_TRUE(IsLocked(f.box(QStringLiteral("txt名稱"))));
     EXPECT_FALSE(enabled(f, "save"));
     EXPECT_FALSE(enabled(f, "del"));
+
+    // Deleted by another workstation while shown: said so, never "done".
+    add(QStringLiteral("C3"), QStringLiteral("丙"));
+    f.ShowForEdit(QStringLiteral("C3"));
+    db::execute(QStringLiteral("delete from 測試 where 代號 = 'C3'"));
+    msgs.clear();
+    msgs.answer(vbYes);
+    f.ToolbarClick(QStringLiteral("del"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("找不到此筆資料: C3"), QStringLiteral("刪除錯誤")));
+    EXPECT_FALSE(msgs.saw(QStringLiteral("資料刪除完畢!")));
 }
 
 TEST_F(RecordFormTest, QueryPanelRunsTheDefaultOptionFreshAndRestoresTheLastText)

@@ -177,3 +177,26 @@ TEST(ComputerName, IsTheHostNameWithoutPadding)
     EXPECT_EQ(name, name.trimmed());
     EXPECT_FALSE(name.contains(QChar(0)));
 }
+
+TEST(StoreValues, ANumberBoxHoldsAPlainDecimalOrNothing)
+{
+    const std::pair<const char *, std::optional<double>> cases[] = {
+        {"", 0.0},           {"  ", 0.0},          {"5", 5.0},           {" 12.5 ", 12.5},     {"-3", -3.0},
+        {".5", 0.5},         {"abc", std::nullopt}, {"5%", std::nullopt}, {"1,000", std::nullopt},
+        {"1e3", std::nullopt}, {"1e309", std::nullopt}, {".", std::nullopt}, {"1.2.3", std::nullopt},
+        {"--1", std::nullopt}, {"inf", std::nullopt},  {"nan", std::nullopt},
+    };
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(StorableNumber(QString::fromUtf8(text)), value) << text;
+    EXPECT_FALSE(StorableNumber(QStringLiteral("1") + QString(400, u'0')));
+}
+
+TEST(StoreValues, NulAndLoneSurrogatesAreStrippedPairsKept)
+{
+    const QString pair = QStringLiteral("\U00020000");
+    EXPECT_EQ(StorableText(QStringLiteral("C012") + QChar(0) + QStringLiteral("X")), QStringLiteral("C012X"));
+    EXPECT_EQ(StorableText(QChar(0xD800) + QStringLiteral("a") + QChar(0xDC00) + pair + QChar(0xD800)),
+              QStringLiteral("a") + pair);
+    EXPECT_EQ(StorableText(QStringLiteral(" 大同 ")), QStringLiteral(" 大同 "));
+    EXPECT_EQ(LikeContaining(QStringLiteral("5%_a\\")), QStringLiteral("%5\\%\\_a\\\\%"));
+}

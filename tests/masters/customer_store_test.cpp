@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/numbering.h"
 #include "masters/customer_store.h"
 #include "platform/db/db.h"
@@ -64,12 +66,13 @@ TEST(CustomerStore, NewCustomerKeepsEveryTypedTextWithQuotesAndTheRateAsNumber)
     for (const QString &c : customers::columns())
         v.insert(c, c == QStringLiteral("發票稅率") ? QString() : QStringLiteral(" O'%1 ").arg(c));
     v[QStringLiteral("客戶代號")] = QStringLiteral("C'01");
+    v[QStringLiteral("建檔日期")] = QStringLiteral(" 1130105 ");
     EXPECT_EQ(customers::save(v, asNew()), QStringLiteral("C'01"));
 
     const auto row = customers::read(QStringLiteral("C'01"));
     ASSERT_TRUE(row);
     for (const QString &c : customers::columns()) {
-        if (c == QStringLiteral("客戶代號") || c == QStringLiteral("發票稅率"))
+        if (c == QStringLiteral("客戶代號") || c == QStringLiteral("發票稅率") || c == QStringLiteral("建檔日期"))
             continue;
         EXPECT_EQ(row->value(c).toString(), QStringLiteral("O'%1").arg(c)) << c.toStdString();
     }
@@ -108,15 +111,15 @@ TEST(CustomerStore, ProposalsFollowTheNumericGreatestCode)
     insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號")}, {QStringLiteral("C100")});
     EXPECT_EQ(customers::proposeCode(), QStringLiteral("C101"));
 
+    // A code without digits sorting last once stopped every proposal: it was
+    // proposed again and every save of it failed with "代號重複!".
     TempDataFolder other;
     insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號")}, {QStringLiteral("ABC")});
-    EXPECT_EQ(customers::proposeCode(), QStringLiteral("ABC"));
-    try {
-        customers::save(customer(QStringLiteral("ABC")), asNew(true));
-        FAIL() << "saved over ABC";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("代號重複!"));
-    }
+    EXPECT_EQ(customers::proposeCode(), QString());
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號")}, {QStringLiteral("A0041")});
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號")}, {QStringLiteral("ZZZ")});
+    EXPECT_EQ(customers::save(customer(customers::proposeCode()), asNew(true)), QStringLiteral("A0042"));
+    EXPECT_EQ(customers::proposeCode(), QStringLiteral("A0043"));
 }
 
 TEST(CustomerStore, EditWithoutRenameRewritesOnlyTheTwoShortNameTables)
@@ -211,6 +214,83 @@ TEST(CustomerStore, DeleteIsRefusedWhileAnyHolderHasTheCode)
     EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 0);
     EXPECT_THROW(customers::remove(QString()), DbError);
     EXPECT_THROW(customers::save(customer(QString()), asNew()), DbError);
+    // Deleted meanwhile by another workstation: said, not reported done.
+    try {
+        customers::remove(QStringLiteral("C'1"));
+        ADD_FAILURE() << "a delete of nothing succeeded";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("找不到此筆資料: C'1"));
+    }
+}
+
+// Whoever calls the store (a form, a converter, a copy dialog) gets the
+// form's checks: nothing impossible is stored, no text becomes a 0.
+TEST(CustomerStore, SaveRefusesWhatTheFormRefusesWithItsMessages)
+{
+    TempDataFolder data;
+    const QString required = QStringLiteral("「客戶代號」、「客戶簡稱」、「客戶全銜」欄位不可為空白!");
+    const QString badDate = QStringLiteral("「建檔日期」日期輸入錯誤!");
+    const QString badRate = QStringLiteral("「發票稅率」輸入錯誤!");
+    const struct {
+        const char *column;
+        QVariant value;
+        QString message;
+    } cases[] = {
+        {"建檔日期", QStringLiteral("1131345"), badDate},  {"建檔日期", QStringLiteral("abc"), badDate},
+        {"建檔日期", QStringLiteral("113/02/30"), badDate}, {"建檔日期", QStringLiteral("1130230"), badDate},
+        {"客戶簡稱", QStringLiteral("  "), required},       {"客戶全銜", QString(), required},
+        {"客戶代號", QString(QChar(0)), required},
+        {"發票稅率", QStringLiteral("abc"), badRate},       {"發票稅率", QStringLiteral("5%"), badRate},
+        {"發票稅率", QStringLiteral("1,000"), badRate},     {"發票稅率", QStringLiteral("1e309"), badRate},
+        {"發票稅率", std::numeric_limits<double>::infinity(), badRate},
+    };
+    for (const auto &c : cases) {
+        QVariantMap v = customer(QStringLiteral("C001"));
+        v[QString::fromUtf8(c.column)] = c.value;
+        try {
+            customers::save(v, asNew());
+            ADD_FAILURE() << c.column << " " << c.value.toString().toStdString() << " was saved";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.text(), c.message) << c.column << " " << c.value.toString().toStdString();
+        }
+        EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 0);
+    }
+
+    // What the boxes have always taken: a six-digit date gets its zero, an
+    // empty date and an empty rate pass, the rate is stored as its number.
+    QVariantMap v = customer(QStringLiteral("C001"));
+    v[QStringLiteral("建檔日期")] = QStringLiteral("950101");
+    v[QStringLiteral("發票稅率")] = QStringLiteral(" 12.5 ");
+    customers::save(v, asNew());
+    v = customer(QStringLiteral("C002"));
+    v[QStringLiteral("發票稅率")] = QString();
+    customers::save(v, asNew());
+    EXPECT_EQ(customers::read(QStringLiteral("C001"))->value(QStringLiteral("建檔日期")).toString(), QStringLiteral("0950101"));
+    EXPECT_EQ(customers::read(QStringLiteral("C001"))->value(QStringLiteral("發票稅率")).toDouble(), 12.5);
+    EXPECT_EQ(customers::read(QStringLiteral("C002"))->value(QStringLiteral("發票稅率")).toDouble(), 0.0);
+
+    // An edit is checked as well.
+    v = customer(QStringLiteral("C001"));
+    v[QStringLiteral("建檔日期")] = QStringLiteral("1131345");
+    EXPECT_THROW(customers::save(v, asEdit(QStringLiteral("C001"), false)), DbError);
+    EXPECT_EQ(customers::read(QStringLiteral("C001"))->value(QStringLiteral("建檔日期")).toString(), QStringLiteral("0950101"));
+}
+
+// A NUL inside a code would be stored beside the code it ends in, and other
+// readers would see both as that code; a lone surrogate has no stored form.
+TEST(CustomerStore, TextsThatCannotBeStoredFaithfullyAreStripped)
+{
+    TempDataFolder data;
+    customers::save(customer(QStringLiteral("C012")), asNew());
+    QVariantMap v = customer(QStringLiteral("C012") + QChar(0) + QStringLiteral("X"));
+    v[QStringLiteral("客戶簡稱")] = QStringLiteral("大") + QChar(0xD800) + QStringLiteral("同") + QChar(0xDC00);
+    v[QStringLiteral("客戶全銜")] = QStringLiteral("\U00020000有限公司");  // a pair: kept
+    EXPECT_EQ(customers::save(v, asNew()), QStringLiteral("C012X"));
+    const auto row = customers::read(QStringLiteral("C012X"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value(QStringLiteral("客戶簡稱")).toString(), QStringLiteral("大同"));
+    EXPECT_EQ(row->value(QStringLiteral("客戶全銜")).toString(), QStringLiteral("\U00020000有限公司"));
+    EXPECT_EQ(db::scalar(QStringLiteral("select count(*) from 客戶資料 where instr(客戶代號, char(0)) > 0")).toInt(), 0);
 }
 
 TEST(CustomerStore, MovesInCodeOrder)
@@ -240,6 +320,9 @@ TEST(CustomerStore, QueryPerOptionMatchesAnywhereInItsColumn)
     insertRow(QStringLiteral("客戶資料"), cols,
               {QStringLiteral("B02"), QStringLiteral("新光"), QStringLiteral("07-999"), QStringLiteral("87654321"),
                QStringLiteral("高雄市"), QStringLiteral("5")});
+    // Typed % and _ match themselves: "_" once listed every customer.
+    insertRow(QStringLiteral("客戶資料"), cols,
+              {QStringLiteral("C_3"), QStringLiteral("全100%"), QString(), QString(), QStringLiteral("a\\b"), QString()});
     struct Case {
         int option;
         const char *text;
@@ -247,7 +330,10 @@ TEST(CustomerStore, QueryPerOptionMatchesAnywhereInItsColumn)
     };
     const Case cases[] = {
         {0, "01", {"A01"}},     {1, "'紙", {"A01"}},       {2, "99", {"B02"}},       {3, "4321", {"B02"}},
-        {4, "中山", {"A01"}},   {5, "5", {"A01", "B02"}},  {1, "", {"A01", "B02"}},  {1, "x'); drop table 客戶資料;--", {}},
+        {4, "中山", {"A01"}},   {5, "5", {"A01", "B02"}},  {1, "", {"A01", "B02", "C_3"}},
+        {1, "x'); drop table 客戶資料;--", {}},
+        {0, "_", {"C_3"}},      {1, "0%", {"C_3"}},        {1, "%", {"C_3"}},        {4, "\\", {"C_3"}},
+        {0, "A_1", {}},
     };
     for (const Case &c : cases) {
         const auto s = customers::queryStatement(c.option, QString::fromUtf8(c.text));
@@ -257,7 +343,7 @@ TEST(CustomerStore, QueryPerOptionMatchesAnywhereInItsColumn)
             got << rows.text(7, r);  // the hidden key column
         EXPECT_EQ(got, c.codes) << c.option << " " << c.text;
     }
-    EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 2);
+    EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 3);
 }
 
 TEST(CustomerStore, QuickFindSalesmanAndPrintRange)

@@ -107,6 +107,16 @@ TEST_F(EmployeeForm, PrintPanelLocksTheRangeBoxesAndPrintsTheRoster)
     form->ChoosePrintOption(0);
     int pages = 0;
     {
+        // No company record to head the roster: a print error, no window.
+        ModalAnswerer none([](QDialog *d) {
+            ADD_FAILURE() << "a window opened without a company record";
+            d->reject();
+        });
+        form->ssc預覽列印->click();
+        EXPECT_TRUE(messages.saw(QStringLiteral("公司基本資料沒有任何資料!"), QStringLiteral("印表錯誤")));
+    }
+    insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral("好印標籤社")});
+    {
         ModalAnswerer modal([&](QDialog *d) {
             if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
                 pages = p->pageCount();
@@ -205,6 +215,23 @@ TEST_F(EmployeeForm, NewSaveShowsTheCodeUsedWhenTheProposalWasTaken)
     EXPECT_EQ(form->ModeWord, QStringLiteral("新增"));
     EXPECT_EQ(form->txt員工代號->text(), QStringLiteral("E0102"));
     EXPECT_EQ(form->CurrentCode, QStringLiteral("E0101"));
+}
+
+TEST_F(EmployeeForm, ABonusThatIsNoNumberAndAnEmployeeDeletedElsewhereAreSaidSo)
+{
+    addEmployee(QStringLiteral("E01"), QStringLiteral("甲"));
+    open();
+    form->txt百分比->setText(QStringLiteral("5%"));  // pasted past the key filter
+    form->ToolbarClick(QStringLiteral("save"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.saw(QStringLiteral("「百分比」輸入錯誤!"), QStringLiteral("錯誤")));
+    EXPECT_EQ(QApplication::focusWidget(), form->txt百分比);
+
+    messages.clear();
+    db::execute(QStringLiteral("delete from 員工資料"));
+    form->ToolbarClick(QStringLiteral("del"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("找不到此筆資料: E01"), QStringLiteral("刪除錯誤")));
+    EXPECT_FALSE(messages.saw(QStringLiteral("資料刪除完畢!")));
 }
 
 TEST_F(EmployeeForm, AFailedMoveReportsOnlyItsError)

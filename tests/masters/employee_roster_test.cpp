@@ -6,6 +6,7 @@
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "masters/employee_roster_reports.h"
+#include "platform/db/db.h"
 #include "platform/report/preview.h"
 #include "tests/support/support.h"
 
@@ -84,7 +85,7 @@ TEST_F(EmployeeRoster, AllEmployeesInCodeOrderHeaderOnEveryPageCountAfterTheLast
         EXPECT_TRUE(page.hasText(QStringLiteral("通　　　　訊　　　　地　　　　址")));
         EXPECT_TRUE(page.hasText(QStringLiteral("聯  絡  電  話")));
         const Item *underline = page.find("LineTitle2");
-        EXPECT_EQ(underline->line, QLine(400 + 1035, 500 + 2070, 400 + 1035 + 990, 500 + 2070));
+        EXPECT_EQ(underline->line, QLine(400 + 1080, 500 + 2070, 400 + 1080 + 990, 500 + 2070));
         // The first employee of the page right under the header block.
         EXPECT_EQ(page.find("txt員工代號")->rect, QRect(400 + 90, 500 + 2085 + 45, 900, 270));
     }
@@ -134,6 +135,25 @@ TEST_F(EmployeeRoster, EmptySelectionSaysSoAndPrintsNothing)
         EXPECT_EQ(m.title, QStringLiteral("訊息"));
         EXPECT_EQ(m.style, vbExclamation);
     }
+}
+
+TEST_F(EmployeeRoster, NoCompanyRecordEndsInAPrintError)
+{
+    addEmployees(3);
+    {
+        db::Connection c;
+        c.exec(QStringLiteral("delete from 公司基本資料"));
+    }
+    MessageRecorder messages;
+    ModalAnswerer modal([](QDialog *d) {
+        ADD_FAILURE() << "a window opened without a company record";
+        d->reject();
+    });
+    PrintEmployeeRoster(QStringLiteral("-9"), QString(), true);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("公司基本資料沒有任何資料!"));
+    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("印表錯誤"));
+    EXPECT_EQ(messages.shown()[0].style, vbCritical);
 }
 
 TEST_F(EmployeeRoster, PreviewShowsThePagesAndPrintAsksForThePrinter)

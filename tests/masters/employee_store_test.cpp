@@ -80,14 +80,22 @@ TEST(EmployeeStore, EveryColumnRoundTripsAQuoteAndTheDatesArePadded)
     EXPECT_EQ(db::select(q.sql, q.params).rowCount(), 1);
 }
 
-TEST(EmployeeStore, BonusPercentageStoresItsLeadingNumber)
+TEST(EmployeeStore, BonusPercentageIsANumberOrRefused)
 {
     TempDataFolder folder;
-    const std::pair<const char *, const char *> cases[] = {{"12.5", "12.5"}, {"", "0"}, {"7%", "7"}, {"abc", "0"}};
+    // nullptr: refused, nothing stored.
+    const std::pair<const char *, const char *> cases[] = {{"12.5", "12.5"}, {"", "0"},        {" 7 ", "7"},
+                                                           {"7%", nullptr},  {"abc", nullptr}, {"1e309", nullptr}};
     int n = 0;
     for (auto [typed, shown] : cases) {
         EmployeeRecord r = employee(QStringLiteral("E%1").arg(++n), QStringLiteral("甲"));
         r.百分比 = QString::fromUtf8(typed);
+        if (!shown) {
+            EXPECT_EQ(CheckEmployee(r).message, QStringLiteral("「百分比」輸入錯誤!")) << typed;
+            EXPECT_THROW(SaveEmployee(r, true, QString()), DbError) << typed;
+            EXPECT_FALSE(LoadEmployee(r.員工代號)) << typed;
+            continue;
+        }
         SaveEmployee(r, true, QString());
         EXPECT_EQ(LoadEmployee(r.員工代號)->百分比, QString::fromUtf8(shown)) << typed;
     }
@@ -222,6 +230,7 @@ TEST(EmployeeStore, DeleteIsRefusedWhileAnyCopyHoldsTheCode)
     addEmployee(QStringLiteral("E2"));
     addCopyRow(guards.front(), QStringLiteral("C1"), QStringLiteral("E2"), QStringLiteral("王小明"));
     EXPECT_TRUE(DeleteEmployee(QStringLiteral(" E'1 ")));
+    EXPECT_FALSE(DeleteEmployee(QStringLiteral("E'1")));  // gone meanwhile: nothing deleted
     EXPECT_EQ(countRows(QStringLiteral("員工資料")), 1);
     EXPECT_FALSE(DeleteEmployee(QStringLiteral("  ")));
     EXPECT_EQ(countRows(QStringLiteral("員工資料")), 1);
@@ -239,7 +248,7 @@ TEST(EmployeeStore, ProposalsCountByNumberAndWidenOnlyOnOverflow)
         {{"A9", "A10"}, "A11"},
         {{"0012"}, "0013"},
         {{"A1B2"}, "A002"},
-        {{"ABC"}, "ABC"},
+        {{"ABC"}, ""},
     };
     for (const auto &[codes, expected] : cases) {
         TempDataFolder folder;
@@ -271,18 +280,15 @@ TEST(EmployeeStore, ProposedCodeTakenMeanwhileGoesToTheNextFreeTypedOneIsRefused
     EXPECT_EQ(countRows(QStringLiteral("員工資料")), 3);
 }
 
-TEST(EmployeeStore, ProposalWithoutDigitsThatClashesIsReported)
+TEST(EmployeeStore, ACodeWithoutDigitsSortingLastDoesNotStopTheProposals)
 {
     TempDataFolder folder;
-    addEmployee(QStringLiteral("ABC"));
-    ASSERT_EQ(NextEmployeeCode(), QStringLiteral("ABC"));
-    try {
-        SaveEmployee(employee(QStringLiteral("ABC"), QStringLiteral("丙")), true, QString(), true);
-        FAIL() << "saved twice under ABC";
-    } catch (const DbError &e) {
-        EXPECT_EQ(EmployeeSaveErrorText(e), QStringLiteral("員工代號重複!"));
-    }
-    EXPECT_EQ(countRows(QStringLiteral("員工資料")), 1);
+    addEmployee(QStringLiteral("E0007"));
+    addEmployee(QStringLiteral("ZZZ"));
+    const QString proposed = NextEmployeeCode();
+    ASSERT_EQ(proposed, QStringLiteral("E0008"));
+    EXPECT_EQ(SaveEmployee(employee(proposed, QStringLiteral("丙")), true, QString(), true), proposed);
+    EXPECT_EQ(NextEmployeeCode(), QStringLiteral("E0009"));
 }
 
 TEST(EmployeeStore, MovesStepInCodeOrder)

@@ -174,6 +174,7 @@ TEST_F(MemoForm, PrintPanelOffersTheNoticeAndRangesToNineLettersZ)
 
     form->ChoosePrintStyle(1);
     form->ChoosePrintOption(1);
+    insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral("好印標籤社")});
     int pages = 0;
     {
         ModalAnswerer modal([&](QDialog *d) {

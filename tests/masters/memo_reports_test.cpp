@@ -112,10 +112,20 @@ TEST_F(MemoPrint, PrintRunChoosesTheLayoutAndRefusesAnEmptySelection)
     EXPECT_TRUE(messages.saw(QStringLiteral("查無任何資料!"), QStringLiteral("訊息")));
     PrintMemos(true, 1, QStringLiteral("113051703"), QStringLiteral("113051701"));
     EXPECT_EQ(messages.shown().size(), 2u);
+    // Memos found but no company record: a print error for either layout.
+    PrintMemos(true, 0, QStringLiteral("-9"), QString());
+    PrintMemos(true, 1, QStringLiteral("-9"), QString());
+    ASSERT_EQ(messages.shown().size(), 4u);
+    for (size_t i = 2; i < 4; ++i) {
+        EXPECT_EQ(messages.shown()[i].text, QStringLiteral("公司基本資料沒有任何資料!"));
+        EXPECT_EQ(messages.shown()[i].title, QStringLiteral("印表錯誤"));
+        EXPECT_EQ(messages.shown()[i].style, vbCritical);
+    }
     EXPECT_TRUE(pageCounts.empty());
 
+    insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral("好印標籤社")});
     PrintMemos(true, 1, QStringLiteral("-8"), QStringLiteral("113051702"));
     PrintMemos(true, 0, QStringLiteral("-9"), QString());
     EXPECT_EQ(pageCounts, (std::vector<QString>{QStringLiteral("1"), QStringLiteral("3")}));
-    EXPECT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown().size(), 4u);
 }

@@ -175,6 +175,7 @@ TEST_F(MemoStore, QueryCombinesTheTextWithTheDateRangeNewestFirst)
     EXPECT_EQ(r.text(0, 0), QStringLiteral("113051701"));
     EXPECT_EQ(r.columns.last(), QStringLiteral("H代號"));
     EXPECT_EQ(run(1, "王's", QString(), QStringLiteral("1139999")).rowCount(), 1);
+    EXPECT_EQ(run(1, "_", QString(), QStringLiteral("1139999")).rowCount(), 0);  // typed _ is itself
     EXPECT_EQ(run(0, "", QString(), QStringLiteral("1139999")).rowCount(), 3);
     // An empty end date finds only dateless memos.
     EXPECT_EQ(run(0, "", QString(), QString()).rowCount(), 0);

@@ -195,6 +195,7 @@ TEST_F(PhraseForm, QueryByCategoryListAndPrintRangeToSixLettersZ)
     EXPECT_EQ(form->txt列印範圍[0]->text(), QStringLiteral("13-002"));
     EXPECT_EQ(form->txt列印範圍[1]->text(), QStringLiteral("zzzzzz"));
     EXPECT_FALSE(IsLocked(form->txt列印範圍[0]));
+    insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral("好印標籤社")});
     int pages = 0;
     {
         ModalAnswerer modal([&](QDialog *d) {

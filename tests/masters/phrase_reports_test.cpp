@@ -110,11 +110,14 @@ TEST_F(PhraseList, PrintRunRefusesAnEmptySelectionAndPreviewsOtherwise)
     EXPECT_TRUE(messages.saw(QStringLiteral("查無任何資料!"), QStringLiteral("訊息")));
     PrintPhraseList(true, QStringLiteral("03-001"), QStringLiteral("01-001"));
     EXPECT_EQ(messages.shown().size(), 2u);
+    // Phrases found but no company record to head the list.
+    PrintPhraseList(true, QStringLiteral("01-010"), QStringLiteral("01-012"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("公司基本資料沒有任何資料!"), QStringLiteral("印表錯誤")));
     EXPECT_EQ(shown, 0);
 
     insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral(" 大發印刷 ")});
     PrintPhraseList(true, QStringLiteral("01-010"), QStringLiteral("01-012"));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(shared().ReportCompanyName, QStringLiteral("大發印刷"));
-    EXPECT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown().size(), 3u);
 }

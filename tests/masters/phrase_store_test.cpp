@@ -238,6 +238,8 @@ TEST(PhraseStore, QueryFindsTheTextAnywhereAndAQuoteIsJustText)
     EXPECT_EQ(run(0, QStringLiteral("13-項目")).rowCount(), 2);
     EXPECT_EQ(run(2, QStringLiteral("O'Neil")).rowCount(), 1);
     EXPECT_EQ(run(2, QStringLiteral("' or '1'='1")).rowCount(), 0);
+    EXPECT_EQ(run(1, QStringLiteral("_")).rowCount(), 0);  // typed wildcards are themselves
+    EXPECT_EQ(run(2, QStringLiteral("%")).rowCount(), 0);
     EXPECT_EQ(PhraseQueryColumnWidths(), (std::vector<int>{1500, 1300, 3800, 3300, 0}));
 }
 

@@ -70,6 +70,12 @@ TEST_F(CustomerPickerTest, CodeSeedNoMatchAndEsc)
     EXPECT_EQ(listed, QStringList{"C003"});
     EXPECT_FALSE(PickCustomer("O'Neil"));
     EXPECT_EQ(listed, (QStringList{"A001", "B002", "C003"}));
+    // A typed _ or % is a character, not a wildcard.
+    insertRow("客戶資料", {"客戶代號", "客戶簡稱"}, {"D_04", "百分百%"});
+    EXPECT_FALSE(PickCustomer("_"));
+    EXPECT_EQ(listed, QStringList{"D_04"});
+    EXPECT_FALSE(PickCustomer("%"));
+    EXPECT_EQ(listed, QStringList{"D_04"});
     EXPECT_TRUE(shared().PickedRow[0].toString().isEmpty());
 }
 

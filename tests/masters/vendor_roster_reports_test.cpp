@@ -109,7 +109,7 @@ TEST_F(VendorRosters, DetailedRosterPrintsOneBlockPerVendorWithItsDate)
     EXPECT_EQ(p.find("txt付款方式")->text, "月結30天");
     EXPECT_EQ(p.find("txt發票稅率")->text, "5");
     EXPECT_EQ(p.find("txt結帳日")->text, "31");
-    EXPECT_EQ(p.find("txt廠商代號")->rect, QRect(400 + 1350, 300 + 1635 + 90, 2430, 270));
+    EXPECT_EQ(p.find("txt廠商代號")->rect, QRect(400 + 1560, 300 + 1635 + 90, 2130, 270));
     EXPECT_EQ(p.find("txt廠商代號")->font, ming(11));
     EXPECT_EQ(p.all("Line2")[1]->line.y1(), 300 + 1635 + 3180 + 3150);
 

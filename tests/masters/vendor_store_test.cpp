@@ -117,6 +117,11 @@ TEST(VendorStore, SaveChecksRequiredBoxesAndDateBeforeWriting)
         {"blank full name", [](VendorRecord &r) { r.廠商全銜 = QStringLiteral(" "); }, VendorCheck::BlankRequired},
         {"no such date", [](VendorRecord &r) { r.建檔日期 = QStringLiteral("1130231"); }, VendorCheck::BadDate},
         {"short date", [](VendorRecord &r) { r.建檔日期 = QStringLiteral("11302"); }, VendorCheck::BadDate},
+        {"NUL code", [](VendorRecord &r) { r.廠商代號 = QString(QChar(0)); }, VendorCheck::BlankRequired},
+        {"rate abc", [](VendorRecord &r) { r.發票稅率 = QStringLiteral("abc"); }, VendorCheck::BadRate},
+        {"rate 5%", [](VendorRecord &r) { r.發票稅率 = QStringLiteral("5%"); }, VendorCheck::BadRate},
+        {"rate 1,000", [](VendorRecord &r) { r.發票稅率 = QStringLiteral("1,000"); }, VendorCheck::BadRate},
+        {"rate 1e309", [](VendorRecord &r) { r.發票稅率 = QStringLiteral("1e309"); }, VendorCheck::BadRate},
     };
     for (const Case &c : cases) {
         VendorRecord r = vendor(QStringLiteral("V1"));
@@ -253,6 +258,13 @@ TEST(VendorStore, DeleteRemovesAnUnusedVendorAndRefusesAnEmptyCode)
     EXPECT_EQ(*NewestVendorCode(), QStringLiteral("V002"));
     EXPECT_THROW(DeleteVendor(QStringLiteral("  ")), DbError);
     EXPECT_EQ(countRows(QStringLiteral("廠商資料")), 1);
+    // Deleted meanwhile elsewhere: said, not reported done.
+    try {
+        DeleteVendor(QStringLiteral("V001"));
+        ADD_FAILURE() << "a delete of nothing succeeded";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), VendorNotFoundMessage(QStringLiteral("V001")));
+    }
 }
 
 TEST(VendorStore, TypedDuplicateIsRefusedProposedOneMovesOn)
@@ -289,24 +301,14 @@ TEST(VendorStore, ProposalsFollowTheNumberNotTheText)
         {{"V99", "V100"}, "V101"},
         {{"V999", "V1000"}, "V1001"},
         {{"A12B"}, "A013"},
-        {{"ZZZ"}, "ZZZ"},
+        {{"ZZZ"}, ""},
+        {{"V0041", "ZZZ"}, "V0042"},
     };
     for (const Case &c : cases) {
         TempDataFolder folder;
         for (const QString &code : c.stored)
             addVendor(code);
         EXPECT_EQ(NextVendorCode(), QString::fromUtf8(c.expected)) << qPrintable(c.stored.join(u','));
-    }
-    // A code without digits cannot move on: its save is refused as a duplicate.
-    TempDataFolder folder;
-    addVendor(QStringLiteral("ZZZ"));
-    VendorSaveOptions proposed;
-    proposed.codeProposed = true;
-    try {
-        SaveVendor(vendor(NextVendorCode()), proposed);
-        ADD_FAILURE() << "saved twice";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.isDuplicateKey());
     }
 }
 

@@ -54,8 +54,8 @@ public:
         g.footer.height = 435;
         addField(g.header, "fld公司名稱", "", 90, 0, 10710, 540, kai(20));
         addLabel(g.header, "lbl標題", "客戶名冊資料表", 3870, 540, 3150, 540, kai(18));
-        addLabel(g.header, "lbl印表日期", "印表日期：", 90, 1440, 990, 270);
-        addField(g.header, "fld日期", "", 1080, 1440, 990, 270);
+        addLabel(g.header, "lbl印表日期", "印表日期：", 90, 1440, 1080, 270);
+        addField(g.header, "fld日期", "", 1170, 1440, 990, 270);
         addLabel(g.header, "lbl頁次", "頁　　次：", 9000, 1440, 1080, 270);
         addField(g.header, "fld頁次", "", 10080, 1440, 720, 270);
         addLine(g.header, "line1", 90, 1710, 10800, 1710);

@@ -2,11 +2,13 @@
 // which place on which page.
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include "platform/db/db.h"
+#include "platform/report/render.h"
 #include "platform/report/report.h"
 #include "tests/platform/report/sample_reports.h"
 #include "tests/support/support.h"
@@ -385,6 +387,60 @@ TEST(ReportLayout, PicturesFromBytesAndFiles)
     EXPECT_EQ(i->rect, QRect(1440 + 765, 1440 + 100, 2790, 1800));
     EXPECT_EQ(d.pages[0].find("img壞"), nullptr);
     EXPECT_EQ(d.pages[0].find("img檔"), nullptr);
+}
+
+TEST(ReportLayout, TooLongTextsShrinkWhereTheFieldAllowsElseAreCutAtTheBox)
+{
+    const QString twenty = QString(20, QChar(0x5B57));  // 20 em wide
+    Report r;
+    r.detail().height = 2000;
+    r.addField(r.detail(), "fits", "", 0, 0, 3000, 270).text = QStringLiteral("十個字的一行文字呀");
+    Control &shrinks = r.addField(r.detail(), "shrinks", "", 0, 300, 3000, 270);
+    shrinks.text = twenty;
+    shrinks.shrinkToFit = true;
+    // Three times too long: half the size is as small as it goes.
+    Control &tooLong = r.addField(r.detail(), "tooLong", "", 0, 600, 3000, 270);
+    tooLong.text = twenty + twenty + twenty;
+    tooLong.shrinkToFit = true;
+    Control &small = r.addField(r.detail(), "small", "", 0, 900, 1000, 270, ming(8));
+    small.text = twenty;
+    small.shrinkToFit = true;
+    // Without the option the text keeps its size, even when it is only a
+    // little too long (10 em into 9.75).
+    Control &cut = r.addField(r.detail(), "cut", "", 0, 1200, 1950, 270);
+    cut.text = QString(10, QChar(0x5B57));
+    cut.wordWrap = false;
+    const Document d = r.layout();
+    const Page &page = d.pages.at(0);
+
+    EXPECT_EQ(page.find("fits")->font, ming(10));
+    // 4000 twips at 10 pt into 3000: the largest quarter point that fits.
+    EXPECT_EQ(page.find("shrinks")->font.points, 7.5);
+    // It keeps to its box and to the line of a text at the designed size.
+    const Item *shrunk = page.find("shrinks");
+    EXPECT_EQ(shrunk->rect.left(), 1440);
+    EXPECT_EQ(shrunk->rect.width(), 3000);
+    EXPECT_EQ(shrunk->rect.bottom(), 1440 + 300 + 270 - 1);
+    const auto baseline = [](const Item *i) {
+        return i->rect.top() + QFontMetricsF(twipFont(i->font)).ascent();
+    };
+    EXPECT_NEAR(baseline(shrunk) - 300, baseline(page.find("fits")), 1);
+    EXPECT_EQ(page.find("tooLong")->font.points, 6);
+    EXPECT_EQ(page.find("small")->font.points, 6);
+    EXPECT_EQ(page.find("cut")->font, ming(10));
+
+    // Painted: nothing of the cut text lands right of its box.
+    const QImage img = pageImage(d, 0, 144);  // 10 twips a pixel
+    const auto inkIn = [&](int x0, int y0, int x1, int y1) {
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                ink += qGray(img.pixel(x, y)) < 128;
+        return ink;
+    };
+    const int top = (1440 + 1200) / 10, left = 1440 / 10;
+    EXPECT_GT(inkIn(left, top, left + 195, top + 27), 0);
+    EXPECT_EQ(inkIn(left + 196, top, img.width(), top + 27), 0);
 }
 
 TEST(ReportFonts, FaceTableMapsToInstalledFamilies)

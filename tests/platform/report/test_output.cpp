@@ -2,6 +2,7 @@
 // window, the printer dialog and the paper dialog, answered as a user would.
 
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -10,6 +11,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,14 +75,71 @@ TEST(ReportOutput, PdfCarriesTheChineseTextAndTheRepeatedHeader)
     EXPECT_THROW(r.exportPdf("/no/such/folder/x.pdf"), ReportError);
 }
 
+TEST(ReportOutput, PreviewOpensOnTheScreenWithThePageFitted)
+{
+    sample::Roster upright(sample::customers(70));
+    sample::Roster sideways(sample::customers(10));
+    sideways.onReportStart = [&] { sideways.setPage(2, 1, 400, 500, 400, 500); };
+    std::vector<PreviewDialog::Fit> fits;
+    ModalAnswerer answer([&](QDialog *d) {
+        auto *p = dynamic_cast<PreviewDialog *>(d);
+        ASSERT_NE(p, nullptr);
+        fits.push_back(p->fit());
+        const QRect free = p->screen()->availableGeometry();
+        EXPECT_GE(p->width(), free.width() * 9 / 10);
+        EXPECT_GE(p->height(), free.height() * 8 / 10);
+        auto *zoom = p->findChild<QComboBox *>("cboZoom");
+        EXPECT_EQ(zoom->itemText(0), "整頁");
+        EXPECT_EQ(zoom->itemText(1), "頁寬");
+        auto *scroll = p->findChild<QScrollArea *>();
+        const auto shown = [&] { return static_cast<QLabel *>(scroll->widget())->pixmap().size(); };
+
+        // The whole page in view, or the page's width without sideways scrolling.
+        p->setFit(PreviewDialog::Fit::WholePage);
+        EXPECT_EQ(zoom->currentText(), "整頁");
+        EXPECT_LE(shown().width(), scroll->viewport()->width());
+        EXPECT_LE(shown().height(), scroll->viewport()->height());
+        EXPECT_GE(shown().height(), scroll->viewport()->height() * 8 / 10);
+        p->setFit(PreviewDialog::Fit::PageWidth);
+        EXPECT_EQ(zoom->currentText(), "頁寬");
+        EXPECT_LE(shown().width(), scroll->viewport()->width());
+        EXPECT_GE(shown().width(), scroll->viewport()->width() * 8 / 10);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        // A percentage leaves the fit; the box offers the fits again.
+        zoom->setCurrentIndex(zoom->findText("100%"));
+        emit zoom->activated(zoom->currentIndex());
+        EXPECT_EQ(p->fit(), PreviewDialog::Fit::None);
+        EXPECT_EQ(p->zoom(), 100);
+        zoom->setCurrentIndex(0);
+        emit zoom->activated(0);
+        EXPECT_EQ(p->fit(), PreviewDialog::Fit::WholePage);
+        d->reject();
+    });
+    upright.preview();
+    sideways.preview();
+    EXPECT_EQ(fits, (std::vector<PreviewDialog::Fit>{PreviewDialog::Fit::WholePage, PreviewDialog::Fit::PageWidth}));
+}
+
 TEST(ReportOutput, PreviewMovesZoomsAndSavesPdf)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("from-preview.pdf");
+    // The documents folder of a home of the test's own.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", dir.filePath("home").toLocal8Bit());
+    const QDate today = QDate::currentDate();
+    const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                             QStringLiteral("/客戶名冊資料表_%1%2%3.pdf")
+                                 .arg(today.year() - 1911, 3, 10, QLatin1Char('0'))
+                                 .arg(today.month(), 2, 10, QLatin1Char('0'))
+                                 .arg(today.day(), 2, 10, QLatin1Char('0'));
     sample::Roster r(sample::customers(70));
+    r.setTitle(QStringLiteral("客戶名冊資料表"));
     int checked = 0;
     ModalAnswerer answer([&](QDialog *d) {
         if (auto *fd = qobject_cast<QFileDialog *>(d)) {
+            EXPECT_TRUE(proposed.startsWith(dir.filePath("home")));
+            EXPECT_EQ(fd->selectedFiles().value(0), proposed);
             // As typed into the name box (selectFile leaves a focused box alone).
             fd->findChild<QLineEdit *>("fileNameEdit")->setText(file);
             static_cast<QDialog *>(fd)->accept();
@@ -103,6 +165,7 @@ TEST(ReportOutput, PreviewMovesZoomsAndSavesPdf)
         p->findChild<QPushButton *>("cmdClose")->click();
     });
     r.preview();
+    qputenv("HOME", home);
     EXPECT_EQ(checked, 1);
     EXPECT_EQ(pdfPages(file).size(), 3);
 }

@@ -1,0 +1,129 @@
+// The harness's worker: saves and renames customers through the customer
+// store, as a workstation would, and logs each one only after the store has
+// returned (flushed before it goes on), so a line in the log is a save the
+// program reported done.
+//
+//   harness_child kill  <database> <log> <seed>    saves and renames until killed
+//   harness_child write <database> <log> <count> <tag>   <count> new customers, then exits
+//
+// Log lines: "S <code> <full name>" a new customer saved; "r <seed> <code>"
+// a rename about to start; "R <seed> <code>" that rename done. Tab separated.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "masters/customer_store.h"
+#include "platform/db/db.h"
+
+namespace {
+
+// The customers a kill run renames: full names "seed0" .. and a row in each
+// table that copies the code.
+constexpr int kSeeds = 10;
+
+class Log {
+public:
+    explicit Log(const QString &path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::Append | QIODevice::Text))
+            std::exit(3);
+    }
+    void line(const QStringList &fields)
+    {
+        m_file.write((fields.join(u'\t') + u'\n').toUtf8());
+        m_file.flush();
+    }
+
+private:
+    QFile m_file;
+};
+
+QVariantMap newCustomer(const QString &code, const QString &tag)
+{
+    return {{QStringLiteral("客戶代號"), code},
+            {QStringLiteral("客戶簡稱"), tag.left(15)},
+            {QStringLiteral("客戶全銜"), tag},
+            {QStringLiteral("建檔日期"), QStringLiteral("1130105")},
+            {QStringLiteral("發票稅率"), QStringLiteral("5")},
+            {QStringLiteral("結帳日"), QStringLiteral("31")}};
+}
+
+QString saveNew(const QString &tag)
+{
+    SaveRequest request;
+    request.isNew = true;
+    request.keyWasProposed = true;
+    return customers::save(newCustomer(customers::proposeCode(), tag), request);
+}
+
+int killRun(Log &log, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    std::puts("ready");
+    std::fflush(stdout);
+    for (int n = 0;; ++n) {
+        try {
+            if (random.bounded(3) != 0) {
+                const QString tag = QStringLiteral("k%1-%2").arg(seed).arg(n);
+                log.line({QStringLiteral("S"), saveNew(tag), tag});
+                continue;
+            }
+            const QString seedName = QStringLiteral("seed%1").arg(random.bounded(kSeeds));
+            const QString old = db::scalar(QStringLiteral("select 客戶代號 from 客戶資料 where 客戶全銜 = ?"), {seedName})
+                                    .toString();
+            std::optional<QVariantMap> row = customers::read(old);
+            if (!row)
+                return 4;
+            const QString code = QStringLiteral("A%1").arg(random.bounded(1000000), 6, 10, QLatin1Char('0'));
+            row->insert(QStringLiteral("客戶代號"), code);
+            row->insert(QStringLiteral("客戶簡稱"), QStringLiteral("簡") + code);
+            SaveRequest request;
+            request.oldCode = old;
+            request.renameConfirmed = true;
+            log.line({QStringLiteral("r"), seedName, code});
+            customers::save(*row, request);
+            log.line({QStringLiteral("R"), seedName, code});
+        } catch (const DbError &e) {
+            // A rename onto a code in use is refused, as it would be on screen.
+            if (!e.isDuplicateKey()) {
+                std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+                return 2;
+            }
+        }
+    }
+}
+
+int writeRun(Log &log, int count, const QString &tag)
+{
+    for (int n = 0; n < count; ++n) {
+        const QString name = QStringLiteral("%1-%2").arg(tag).arg(n);
+        try {
+            log.line({QStringLiteral("S"), saveNew(name), name});
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 2;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 5)
+        return 1;
+    db::setDatabaseFile(args.at(2));
+    Log log(args.at(3));
+    if (args.at(1) == QLatin1String("kill"))
+        return killRun(log, args.at(4).toUInt());
+    if (args.at(1) == QLatin1String("write") && args.size() >= 6)
+        return writeRun(log, args.at(4).toInt(), args.at(5));
+    return 1;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the harness tests share: the child program, its log, the scale.
+
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace harness {
+
+// MAROVEL_HARNESS_FULL=1 runs the full scale (100 kills, 1,000 saves per
+// writer); otherwise the short run CI can afford.
+inline bool fullScale() { return qEnvironmentVariable("MAROVEL_HARNESS_FULL") == QLatin1String("1"); }
+
+inline QString childProgram() { return QStringLiteral(MAROVEL_HARNESS_CHILD); }
+
+// The complete lines of a child's log, split at tabs. A line cut short by a
+// kill (no line end yet) was never reported, so it is left out.
+inline std::vector<QStringList> readLog(const QString &path)
+{
+    std::vector<QStringList> lines;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return lines;
+    const QByteArray all = f.readAll();
+    qsizetype start = 0;
+    for (qsizetype end = all.indexOf('\n'); end >= 0; start = end + 1, end = all.indexOf('\n', start))
+        lines.push_back(QString::fromUtf8(all.mid(start, end - start)).split(u'\t'));
+    return lines;
+}
+
+} // namespace harness

@@ -1,0 +1,230 @@
+// Every printout of the masters, laid out with long but real-looking data
+// under a long company name, and measured with the metrics of the fonts the
+// pages are printed in: each text stays inside its box and the page's
+// printable area, and no two texts overlap or touch.
+//
+// MAROVEL_PRINTOUT_DIR=<folder> also writes each printout there as a PDF,
+// to look at.
+
+#include <QDir>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "masters/customer_roster_reports.h"
+#include "masters/employee_roster_reports.h"
+#include "masters/memo_reports.h"
+#include "masters/memo_store.h"
+#include "masters/phrase_reports.h"
+#include "masters/vendor_roster_reports.h"
+#include "platform/report/render.h"
+#include "tests/support/support.h"
+
+using namespace report;
+
+namespace {
+
+// Texts on one line closer than this (about 1 mm) read as one.
+const double kLeastGap = 60;
+
+// Where a text is drawn in its box, before any cutting: its lines as the
+// renderer breaks them, placed by the box's alignment.
+QRectF drawnExtent(const Item &i)
+{
+    const QFontMetricsF fm(twipFont(i.font));
+    int flags = Qt::AlignTop;
+    flags |= i.align == Align::Right ? Qt::AlignRight : i.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+    const bool oneLine = !i.text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(i.text) <= i.rect.width();
+    if (i.wordWrap && !oneLine)
+        flags |= Qt::TextWordWrap;
+    return fm.boundingRect(QRectF(i.rect), flags, i.text);
+}
+
+bool inside(const QRectF &outer, const QRectF &r)
+{
+    const double slack = 0.5;
+    return r.left() >= outer.left() - slack && r.top() >= outer.top() - slack &&
+           r.right() <= outer.right() + slack && r.bottom() <= outer.bottom() + slack;
+}
+
+QString describe(const Item &i, const QRectF &e)
+{
+    return QStringLiteral("%1 \"%2\" (%3 pt) at %4 box %5x%6 needs %7x%8")
+        .arg(i.name, i.text)
+        .arg(i.font.points)
+        .arg(i.rect.left())
+        .arg(i.rect.width())
+        .arg(i.rect.height())
+        .arg(e.width(), 0, 'f', 0)
+        .arg(e.height(), 0, 'f', 0);
+}
+
+// Every text that does not keep to its place, told once for each control
+// (or pair of controls) however many rows and pages show it.
+QStringList textProblems(const Document &d)
+{
+    QStringList out;
+    QSet<QString> told;
+    const auto tell = [&](const QString &key, const QString &text) {
+        if (!told.contains(key)) {
+            told.insert(key);
+            out << text;
+        }
+    };
+    const QSize paper = d.layout.paperTwips();
+    const QRectF printable(d.layout.leftMargin, d.layout.topMargin,
+                           paper.width() - d.layout.leftMargin - d.layout.rightMargin,
+                           paper.height() - d.layout.topMargin - d.layout.bottomMargin);
+    for (size_t p = 0; p < d.pages.size(); ++p) {
+        std::vector<std::pair<const Item *, QRectF>> texts;
+        for (const Item &i : d.pages[p].items) {
+            if (i.kind != ItemKind::Text || i.text.trimmed().isEmpty())
+                continue;
+            const QRectF e = drawnExtent(i);
+            if (!inside(QRectF(i.rect), e))
+                tell(QStringLiteral("cut ") + i.name, QStringLiteral("cut at its box: ") + describe(i, e));
+            if (!inside(printable, e))
+                tell(QStringLiteral("past ") + i.name, QStringLiteral("past the printable area: ") + describe(i, e));
+            texts.emplace_back(&i, e);
+        }
+        for (size_t a = 0; a < texts.size(); ++a)
+            for (size_t b = a + 1; b < texts.size(); ++b) {
+                const QRectF &x = texts[a].second;
+                const QRectF &y = texts[b].second;
+                const bool sameLine = qMin(x.bottom(), y.bottom()) > qMax(x.top(), y.top());
+                const double gap = qMax(y.left() - x.right(), x.left() - y.right());
+                if (sameLine && gap < kLeastGap)
+                    tell(texts[a].first->name + QLatin1Char('/') + texts[b].first->name,
+                         QStringLiteral("too close: ") + describe(*texts[a].first, x) + QStringLiteral(" / ") +
+                             describe(*texts[b].first, y));
+            }
+    }
+    return out;
+}
+
+const QString kCompany = QStringLiteral("台灣好印標籤貼紙印刷股份有限公司");
+
+// A customer or vendor row with every box filled as a busy shop fills it.
+QVariantList partnerValues(const QString &code, const QString &payTerms)
+{
+    return {code,
+            QStringLiteral("好印標籤社"),
+            QStringLiteral("台灣好印標籤貼紙印刷事業股份有限公司"),
+            payTerms,
+            QStringLiteral("歐陽振華"),
+            QStringLiteral("林淑芬小姐"),
+            5,
+            QStringLiteral("(02)2345-6789#123"),
+            QStringLiteral("(02)2345-6790#456"),
+            QStringLiteral("25"),
+            QStringLiteral("0912-345-678"),
+            QStringLiteral("(02)2345-6791"),
+            QStringLiteral("12345678"),
+            QStringLiteral("新北市三重區重新路五段六百零九巷十二號三樓之二"),
+            QStringLiteral("桃園市龜山區文化一路二百五十九號B1倉庫收貨處"),
+            QStringLiteral("新竹縣竹北市光明六路東一段一百二十號十五樓"),
+            QStringLiteral("臺中市西屯區工業區三十八路一百八十九號"),
+            QStringLiteral("service.department@haoyin-label.com.tw"),
+            QStringLiteral("每月二十五日前對帳，請款單需附送貨簽收單影本"),
+            QStringLiteral("1151213")};
+}
+
+QStringList partnerColumns(const QString &who, const QString &payTerms)
+{
+    return {who + QStringLiteral("代號"), who + QStringLiteral("簡稱"), who + QStringLiteral("全銜"), payTerms,
+            QStringLiteral("負責人"), QStringLiteral("聯絡人"), QStringLiteral("發票稅率"), QStringLiteral("電話1"),
+            QStringLiteral("電話2"), QStringLiteral("結帳日"), QStringLiteral("行動電話"), QStringLiteral("傳真號碼"),
+            QStringLiteral("統一編號"), QStringLiteral("通訊地址"), QStringLiteral("送貨地址1"),
+            QStringLiteral("送貨地址2"), QStringLiteral("送貨地址3"), QStringLiteral("EMAIL"), QStringLiteral("備註"),
+            QStringLiteral("建檔日期")};
+}
+
+class PrintoutLayouts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedValues();
+        setTodayForTests(QDate(2026, 12, 13));  // 115/12/13: a date as wide as they come
+        shared().PrintFrom = QStringLiteral("-9");
+        shared().PrintTo.clear();
+        shared().ReportCompanyName = kCompany;
+        for (int i = 1; i <= 40; ++i) {
+            const QString n = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+            insertRow(QStringLiteral("客戶資料"), partnerColumns(QStringLiteral("客戶"), QStringLiteral("收款方式")),
+                      partnerValues(QStringLiteral("CU00000") + n, QStringLiteral("月結60天期票")));
+            insertRow(QStringLiteral("廠商資料"), partnerColumns(QStringLiteral("廠商"), QStringLiteral("付款方式")),
+                      partnerValues(QStringLiteral("VE00000") + n, QStringLiteral("貨到30天匯款")));
+            insertRow(QStringLiteral("員工資料"),
+                      {QStringLiteral("員工代號"), QStringLiteral("員工姓名"), QStringLiteral("身份證號"),
+                       QStringLiteral("聯絡電話"), QStringLiteral("行動電話"), QStringLiteral("通訊地址")},
+                      {QStringLiteral("EMP0000") + n, QStringLiteral("歐陽振華"), QStringLiteral("A123456789"),
+                       QStringLiteral("(02)2345-6789#12"), QStringLiteral("0912-345-678"),
+                       QStringLiteral("新北市三重區重新路五段六百零九巷十二號三樓")});
+            insertRow(QStringLiteral("片語資料"),
+                      {QStringLiteral("代號"), QStringLiteral("類別"), QStringLiteral("內容"), QStringLiteral("備註")},
+                      {QStringLiteral("10-") + n, QStringLiteral("10-加工內容"),
+                       QStringLiteral("上霧面PP膜後模切成圓角並排廢料，每卷一千張"),
+                       QStringLiteral("客戶指定使用進口膜料，不可代用")});
+        }
+        for (int i = 1; i <= 2; ++i) {
+            QStringList cols = {QStringLiteral("代號"), QStringLiteral("日期"), QStringLiteral("對象")};
+            QVariantList values = {QStringLiteral("11512130%1").arg(i), QStringLiteral("1151213"),
+                                   QStringLiteral("全體業務人員、生產部門主管及倉管人員")};
+            for (int n = 1; n <= kMemoLines; ++n) {
+                cols << QStringLiteral("摘要%1").arg(n);
+                values << QStringLiteral("十二月份起所有出貨單一律附上品檢紀錄，並由倉管人員簽名後才能出貨");
+            }
+            insertRow(QStringLiteral("備忘錄"), cols, values);
+        }
+    }
+    void TearDown() override { setTodayForTests(QDate()); }
+
+    void check(const char *name, Report &r, size_t leastPages)
+    {
+        SCOPED_TRACE(name);
+        const Document d = r.layout();
+        EXPECT_GE(d.pages.size(), leastPages);
+        const QStringList problems = textProblems(d);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        const QString dir = qEnvironmentVariable("MAROVEL_PRINTOUT_DIR");
+        if (!dir.isEmpty())
+            writePdf(d, QDir(dir).filePath(QString::fromUtf8(name) + QStringLiteral(".pdf")));
+    }
+
+    TempDataFolder folder;
+};
+
+} // namespace
+
+TEST_F(PrintoutLayouts, EveryTextKeepsToItsBoxAndClearOfTheOthers)
+{
+    // The measures are only worth something in the fonts the pages print in.
+    ASSERT_EQ(QFontInfo(twipFont(ming(10))).family(), QStringLiteral("AR PL UMing TW"));
+    ASSERT_EQ(QFontInfo(twipFont(kai(18))).family(), QStringLiteral("AR PL UKai TW"));
+
+    rpt客戶名冊資料表_簡表1 customersUpright;
+    check("客戶名冊資料表_簡表1", customersUpright, 2);
+    rpt客戶名冊資料表_簡表2 customersSideways;
+    check("客戶名冊資料表_簡表2", customersSideways, 2);
+    rpt客戶名冊資料表 customersDetailed;
+    check("客戶名冊資料表", customersDetailed, 2);
+    rpt廠商名冊資料表_簡表 vendorsBrief;
+    check("廠商名冊資料表_簡表", vendorsBrief, 2);
+    rpt廠商名冊資料表 vendorsDetailed;
+    check("廠商名冊資料表", vendorsDetailed, 2);
+    rpt員工名冊資料表 employees;
+    check("員工名冊資料表", employees, 2);
+    rpt片語名冊資料表 phrases;
+    check("片語名冊資料表", phrases, 2);
+    rpt備忘錄資料表 memos;
+    check("備忘錄資料表", memos, 2);
+    rpt公告 notices;
+    check("公告", notices, 2);
+}
