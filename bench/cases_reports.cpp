@@ -55,22 +55,26 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
     const qint64 rows = rawSelect(c.dbFile, sql, params);
     Sample raw = timeRuns(runs, [&] { rawSelect(c.dbFile, sql, params); });
 
+    size_t texts = 0;
+    for (const report::Page &p : doc.pages)
+        for (const report::Item &i : p.items)
+            texts += i.kind == report::ItemKind::Text && !i.text.isEmpty() ? 1 : 0;
+    // Over a per-page budget, the density of the pages says why.
+    auto dense = [&](const Sample &s) {
+        return name + QStringLiteral(": dense pages, %1 texts a page at about %2 µs a text; the budget is per page")
+                          .arg(texts / std::max<size_t>(pages, 1))
+                          .arg(1000.0 * s.median() / double(std::max<size_t>(texts, 1)), 0, 'f', 1);
+    };
+
     Row r1{QStringLiteral("%1 layout, %2 pages").arg(name).arg(pages), rows, layout, raw, Budget::Absolute,
            perPage(1.0, pages), {}};
-    r1.note = name + QStringLiteral(": raw reads the rows only; the layout measures and places every text");
+    r1.note = r1.met() ? name + QStringLiteral(": raw reads the rows only; the layout measures and places every text")
+                       : dense(layout);
     out.push_back(r1);
     Row r2{QStringLiteral("%1 PDF, %2 pages").arg(name).arg(pages), rows, write, {}, Budget::Absolute,
            perPage(2.0, pages), {}};
-    if (!r2.met() && pages > 0) {
-        size_t texts = 0;
-        for (const report::Page &p : doc.pages)
-            for (const report::Item &i : p.items)
-                texts += i.kind == report::ItemKind::Text && !i.text.isEmpty() ? 1 : 0;
-        r2.note = name + QStringLiteral(": dense pages, %1 texts a page at about %2 µs a text; the budget is "
-                                        "per page")
-                             .arg(texts / pages)
-                             .arg(1000.0 * write.median() / double(std::max<size_t>(texts, 1)), 0, 'f', 1);
-    }
+    if (!r2.met())
+        r2.note = dense(write);
     out.push_back(r2);
 }
 

@@ -523,7 +523,8 @@ Document Engine::run()
         for (Item &it : page.items)
             if (it.kind == ItemKind::Text && it.text == kPageCountSlot)
                 it.text = QString::number(page.count);
-    return m_doc;
+    // Handed over, not copied: the engine is done with it.
+    return std::move(m_doc);
 }
 
 Pass Engine::runBand()
