@@ -172,6 +172,12 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
         pick();
         setModalHandler(previous);
     }
+    // Its first call in the process (the program's windows already shown).
+    Sample once;
+    once.ms.push_back(first.ms.front());
+    out.push_back({name + QStringLiteral(" picker, first call in the process"), shown, once,
+                   timeRuns(1, [&] { rawSelect(c.dbFile, d.listSql, params, shown); }), Budget::Absolute,
+                   kFirstScreenMs, {}});
     Row r1{name + QStringLiteral(" picker, first screen"), shown, first,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, d.listSql, params, shown); }), Budget::Absolute,
            kFirstScreenMs, {}};
@@ -189,26 +195,34 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
 
 void benchFirstCall(const Context &c, std::vector<Row> &out)
 {
-    double t0 = 0, t1 = 0;
-    qint64 shown = 0;
-    ModalHandler previous = setModalHandler([&](QDialog *dialog) {
-        auto *p = static_cast<PickerForm *>(dialog);
-        paint(p->MSHFlexGrid1->viewport());
-        t1 = now();
-        shown = visibleRows(p->MSHFlexGrid1);
-        dialog->reject();
-    });
-    t0 = now();
-    PickCustomer(QString());
-    setModalHandler(previous);
     const PickerDefinition d = CustomerPickerDefinition();
-    Sample ours;
-    ours.ms.push_back(t1 - t0);
-    Row r{QStringLiteral("客戶輔助視窗 picker, first call in the process"), shown, ours,
-          timeRuns(1, [&] { rawSelect(c.dbFile, d.listSql, {QString(), QString()}, shown); }), Budget::Absolute,
-          kFirstScreenMs, {}};
-    r.note = QStringLiteral("first call: the first window of the process loads fonts, styles and the SQL driver");
-    out.push_back(r);
+    auto firstPick = [&](qint64 &shown) {
+        double t0 = 0, t1 = 0;
+        ModalHandler previous = setModalHandler([&](QDialog *dialog) {
+            auto *p = static_cast<PickerForm *>(dialog);
+            paint(p->MSHFlexGrid1->viewport());
+            t1 = now();
+            shown = visibleRows(p->MSHFlexGrid1);
+            dialog->reject();
+        });
+        t0 = now();
+        PickCustomer(QString());
+        setModalHandler(previous);
+        Sample s;
+        s.ms.push_back(t1 - t0);
+        return s;
+    };
+    qint64 shown = 0;
+
+    // Nothing shown before it: the first window of a bare process pays for
+    // loading fonts, styles and the SQL driver (in the program, start-up
+    // pays for them before the login window). Reported, not judged.
+    Sample cold = firstPick(shown);
+    Row r0{QStringLiteral("客戶輔助視窗 picker, first window of a bare process"), shown, cold,
+           timeRuns(1, [&] { rawSelect(c.dbFile, d.listSql, {QString(), QString()}, shown); }), Budget::None, 0, {}};
+    r0.note = QStringLiteral("bare process: the first window loads fonts, styles and the SQL driver, which the "
+                             "program loads at start-up (the last row)");
+    out.push_back(r0);
 }
 
 void benchRecordForms(const Context &c, std::vector<Row> &out)
