@@ -12,6 +12,7 @@
 
 int main(int argc, char **argv)
 {
+    SetUpProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marovel"));
     QApplication::setOrganizationName(QStringLiteral("Marovel"));

@@ -185,12 +185,14 @@ void PickerForm::LoadPickerList(const QString &seed)
     QCoreApplication::processEvents();
     try {
         // The seed is bound, never spliced in: a quote in it is only a value.
-        RowArray rows;
+        MSHFlexGrid1->setColumnWidthsTwips(m_definition.columnWidthsTwips);
+        // The grid shows its first screen at once and reads the rest after;
+        // a fresh grid makes the first row current and highlighted.
         if (m_definition.searchSteps) {
-            db::Connection c;
+            // The first search that finds rows is the list.
             for (const PickerQuery &q : m_definition.searchSteps(seed)) {
-                rows = c.select(q.sql, q.params);
-                if (rows.rowCount() > 0)
+                MSHFlexGrid1->fill(q.sql, q.params);
+                if (MSHFlexGrid1->gridModel()->rowCount() > 0)
                     break;
             }
         } else {
@@ -198,13 +200,10 @@ void PickerForm::LoadPickerList(const QString &seed)
             const QString bound = m_definition.seedInLike ? LikeEscaped(seed) : seed;
             for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
                 params << bound;
-            rows = db::select(m_definition.listSql, params);
-            if (rows.rowCount() == 0 && !m_definition.fallbackSql.isEmpty())
-                rows = db::select(m_definition.fallbackSql);
+            MSHFlexGrid1->fill(m_definition.listSql, params);
+            if (MSHFlexGrid1->gridModel()->rowCount() == 0 && !m_definition.fallbackSql.isEmpty())
+                MSHFlexGrid1->fill(m_definition.fallbackSql);
         }
-        MSHFlexGrid1->setColumnWidthsTwips(m_definition.columnWidthsTwips);
-        // A fresh grid makes the first row current and highlighted.
-        MSHFlexGrid1->setRows(rows);
         MSHFlexGrid1->viewport()->update();
         QCoreApplication::processEvents();
     } catch (const DbError &e) {

@@ -234,6 +234,11 @@ void RecordForm::buildQueryPanel()
     MSHFlexGrid1 = new ListGrid(pic查詢明細表);
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
     g->addWidget(MSHFlexGrid1, 0, 0);
+    connect(MSHFlexGrid1, &ListGrid::allRowsRead, this,
+            [this](int rows) {
+                if (ModeWord == kModeQuery)
+                    statusPanel(2)->setText(QString::number(rows));
+            });
     connect(MSHFlexGrid1, &ListGrid::enterPressed, this, [this] { OpenListRow(); });
     connect(MSHFlexGrid1, &ListGrid::rightButtonPressed, this, [this] { OpenListRow(); });
 
@@ -1040,7 +1045,9 @@ void RecordForm::RunQuery()
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.queryErrorTitle));
         return;
     }
-    const int rows = MSHFlexGrid1->rowCount();
+    // The list shows its first screen; the count follows when every row is
+    // read (allRowsRead).
+    const int rows = MSHFlexGrid1->gridModel()->rowCount();
     statusPanel(2)->setText(QString::number(rows));
     scmd看此資料->setEnabled(rows > 0);
     MSHFlexGrid1->setColumnWidthsTwips(m_spec.listWidthsTwips);

@@ -130,6 +130,14 @@ QString proposeCode(const MasterStoreSpec &s)
     return NextMasterCode(c, s.table, s.keyColumn);
 }
 
+QString onlyWhereDifferent(const QStringList &columns)
+{
+    QStringList tests;
+    for (const QString &col : columns)
+        tests << quoted(col) + QStringLiteral(" is not ? collate binary");
+    return QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
 void checkValues(const MasterStoreSpec &s, QVariantMap &values)
 {
     for (const QString &col : s.requiredColumns)
@@ -193,14 +201,18 @@ QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveReque
         if (!copy.everyEdit && !request.renameConfirmed)
             continue;
         QStringList sets{quoted(copy.codeColumn) + QStringLiteral(" = ?")};
+        QStringList written{copy.codeColumn};
         QVariantList params{code};
         for (const auto &[target, source] : copy.copied) {
             sets << quoted(target) + QStringLiteral(" = ?");
+            written << target;
             params << valueFor(s, values, source);
         }
-        params << old;
+        const QVariantList writtenValues = params;
+        params << old << writtenValues;
         c.execute(QStringLiteral("update %1 set %2 where %3 = ?")
-                      .arg(quoted(copy.table), sets.join(QLatin1Char(',')), quoted(copy.codeColumn)),
+                          .arg(quoted(copy.table), sets.join(QLatin1Char(',')), quoted(copy.codeColumn))
+                      + onlyWhereDifferent(written),
                   params);
     }
 

@@ -70,6 +70,12 @@ struct MasterStoreSpec {
 
 namespace masterstore {
 
+// The condition an update of copies adds after its key test, so the rows
+// that already hold every value it writes (compared exactly, case and all)
+// are left as they are: an edit that changes nothing rewrites no rows of the
+// long tables. Bind the written values again, in the order of `columns`.
+QString onlyWhereDifferent(const QStringList &columns);
+
 std::optional<QString> newestCode(const MasterStoreSpec &s);
 // First/last: none only for an empty table. Previous/next: none at the limit.
 std::optional<QString> move(const MasterStoreSpec &s, const QString &directionWord, const QString &current);

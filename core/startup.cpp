@@ -4,10 +4,14 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <memory>
+
+#include <malloc.h>
 
 #include "core/form_helpers.h"
 #include "core/login_form.h"
@@ -51,6 +55,15 @@ QString VersionNumber(int major, int minor, int revision)
 QString VersionNumber() { return VersionNumber(kVersionMajor, kVersionMinor, kVersionRevision); }
 
 QString VersionCaption() { return QStringLiteral("Marovel  v") + VersionNumber(); }
+
+void SetUpProcess()
+{
+    // glibc: no trimming or separate mappings below these sizes, and room to
+    // grow the heap in large steps.
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+}
 
 void SetUpSharedValues()
 {
@@ -104,6 +117,20 @@ void Main()
 
     {
         frm登入畫面 login;
+        // The benchmark's start-up time ends here: once the login window is
+        // painted and waits for input, the program leaves as if it had been
+        // closed. Before the window's own loop runs (its list is read while
+        // it shows) a close would be lost, so it waits for that loop.
+        std::function<void()> leave = [&login, &leave] {
+            if (QThread::currentThread()->loopLevel() == 0) {
+                QTimer::singleShot(0, &login, leave);
+                return;
+            }
+            (void)login.grab();
+            login.reject();
+        };
+        if (qEnvironmentVariableIntValue("MAROVEL_EXIT_AT_LOGIN") == 1)
+            QTimer::singleShot(0, &login, leave);
         showModal(&login);
     }
 

@@ -17,6 +17,12 @@ QString VersionNumber();
 // "Marovel  v1.0.0".
 QString VersionCaption();
 
+// What the process asks of the system before any window: the memory
+// allocator keeps freed memory for reuse instead of handing it back and
+// faulting it in again page by page (lists and printouts allocate and free
+// megabytes per fill).
+void SetUpProcess();
+
 // Steps one to five of start-up: LoginOk, the database password, the data
 // folder, the connection (the database file the connections open) and the
 // grid colours.

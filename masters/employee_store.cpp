@@ -175,14 +175,18 @@ QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &ol
     if (!isNew) {
         for (const EmployeeCopy &cp : EmployeeCopiesRewriteOrder()) {
             QStringList sets{QStringLiteral("[%1] = ?").arg(cp.codeColumn)};
+            QStringList written{cp.codeColumn};
             QVariantList params{r.員工代號};
             for (const QString &name : cp.nameColumns) {
                 sets << QStringLiteral("[%1] = ?").arg(name);
+                written << name;
                 params << r.員工姓名;
             }
-            params << old;
+            const QVariantList writtenValues = params;
+            params << old << writtenValues;
             c.execute(QStringLiteral("update [%1] set %2 where [%3] = ?")
-                          .arg(cp.table, sets.join(QStringLiteral(", ")), cp.codeColumn),
+                              .arg(cp.table, sets.join(QStringLiteral(", ")), cp.codeColumn)
+                          + masterstore::onlyWhereDifferent(written),
                       params);
         }
         if (c.execute(QStringLiteral("delete from [員工資料] where 員工代號 = ?"), {old}) == 0)

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/numbering.h"
+#include "core/record_form_store.h"
 #include "core/roc_dates.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
@@ -256,12 +257,14 @@ QString saveVendor(VendorRecord r, const VendorSaveOptions &how)
         for (const Referrer &ref : kReferrers) {
             if (ref.copiesShortName)
                 c.execute(QStringLiteral("update [%1] set 廠商代號 = ?, 廠商簡稱 = ? where 廠商代號 = ?")
-                              .arg(QString::fromUtf8(ref.table)),
-                          {newCode, shortName, oldCode});
+                                  .arg(QString::fromUtf8(ref.table))
+                              + masterstore::onlyWhereDifferent({QStringLiteral("廠商代號"), QStringLiteral("廠商簡稱")}),
+                          {newCode, shortName, oldCode, newCode, shortName});
             else if (how.renameConfirmed)
                 c.execute(QStringLiteral("update [%1] set 廠商代號 = ? where 廠商代號 = ?")
-                              .arg(QString::fromUtf8(ref.table)),
-                          {newCode, oldCode});
+                                  .arg(QString::fromUtf8(ref.table))
+                              + masterstore::onlyWhereDifferent({QStringLiteral("廠商代號")}),
+                          {newCode, oldCode, newCode});
         }
         QStringList sets;
         for (const QString &col : VendorColumns())

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <memory>
 
 DbError::DbError(const QString &text, int nativeCode, bool duplicateKey, const QString &statement)
     : std::runtime_error(text.toStdString()), m_text(text), m_code(nativeCode),
@@ -136,21 +138,149 @@ int Connection::execute(const QString &sql, const QVariantList &params)
 
 RowArray Connection::select(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = exec(sql, params);
-    RowArray rows;
-    const QSqlRecord rec = q.record();
-    rows.resize(rec.count(), 0);
-    for (int i = 0; i < rec.count(); ++i)
-        rows.columns << rec.fieldName(i);
-    std::vector<QVariant> values(static_cast<size_t>(rec.count()));
-    while (q.next()) {
-        for (int i = 0; i < rec.count(); ++i)
-            values[static_cast<size_t>(i)] = q.value(i);
-        rows.appendRow(values);
+    return selectRange(sql, params, 0, -1);
+}
+
+namespace {
+
+// Binds as Qt's driver binds: null as NULL, numbers as numbers, bytes as a
+// blob, everything else as text.
+int bindValue(sqlite3_stmt *st, int at, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(st, at);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+        return sqlite3_bind_int(st, at, v.toInt());
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, at, v.toLongLong());
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(st, at, qint64(v.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, at, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(st, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
-    if (q.lastError().isValid())
-        throw errorFrom(q.lastError(), sql);
-    return rows;
+    case QMetaType::QDateTime:
+        return bindValue(st, at, v.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return bindValue(st, at, v.toTime().toString(u"hh:mm:ss.zzz"));
+    default: {
+        const QString t = v.toString();
+        return sqlite3_bind_text16(st, at, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *st, int c)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, c));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+    default: {
+        // The file keeps UTF-8: converted here, not by the engine. Empty
+        // text (common in the masters' optional columns) is one shared
+        // empty, not null, string.
+        static const QString empty = QStringLiteral("");
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        const int bytes = sqlite3_column_bytes(st, c);
+        if (bytes == 0)
+            return QVariant(empty);
+        // Made in place: a QVariant from a QString copies it.
+        QVariant v(QMetaType::fromType<QString>());
+        *static_cast<QString *>(v.data()) = QString::fromUtf8(text, bytes);
+        return v;
+    }
+    }
+}
+
+DbError engineError(sqlite3 *h, int rc, const QString &statement)
+{
+    const int code = h ? sqlite3_extended_errcode(h) : rc;
+    const QString text = QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+    const bool dup = code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE;
+    logError(statement, text, code);
+    return DbError(text, code, dup, statement);
+}
+
+DbError readError(const QString &text, const QString &statement)
+{
+    logError(statement, text, 0);
+    return DbError(text, 0, false, statement);
+}
+
+} // namespace
+
+RowArray Connection::selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
+                                 bool *more, int moreForMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3 *h = rawHandle(m_db);
+    if (!h)
+        throw DbError(QStringLiteral("no engine handle"));
+    sqlite3_stmt *st = nullptr;
+    const void *tail = nullptr;
+    int rc = sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, &tail);
+    if (rc != SQLITE_OK)
+        throw engineError(h, rc, sql);
+    // Finalized however the read ends; the statement never outlives the call.
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(st, sqlite3_finalize);
+    if (!st)
+        throw readError(QStringLiteral("Unable to fetch row"), sql);
+    if (tail && !QStringView(static_cast<const QChar *>(tail)).trimmed().isEmpty())
+        throw readError(QStringLiteral("Unable to execute multiple statements at a time"), sql);
+    if (sqlite3_bind_parameter_count(st) != params.size())
+        throw readError(QStringLiteral("Parameter count mismatch"), sql);
+    for (int i = 0; i < params.size(); ++i)
+        if ((rc = bindValue(st, i + 1, bindable(params.at(i)))) != SQLITE_OK)
+            throw engineError(h, rc, sql);
+
+    const int columns = sqlite3_column_count(st);
+    QStringList names;
+    for (int c = 0; c < columns; ++c)
+        names << QString(static_cast<const QChar *>(sqlite3_column_name16(st, c))).remove(QLatin1Char('"'));
+    if (more)
+        *more = false;
+    // Filled column by column and handed over whole: no value is copied.
+    std::vector<std::vector<QVariant>> values(static_cast<size_t>(columns));
+    qint64 read = 0;
+    for (qint64 row = 0;; ++row) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw engineError(h, rc, sql);
+        if (row < skip)
+            continue;  // stepped over, never converted
+        if (count >= 0 && read >= count) {
+            // The clock is read every 64 rows: it costs more than a row.
+            const bool timeLeft = moreForMs > 0 && (read % 64 != 0 || clock.elapsed() < moreForMs);
+            if (!timeLeft) {
+                if (more)
+                    *more = true;
+                break;
+            }
+        }
+        for (int c = 0; c < columns; ++c)
+            values[static_cast<size_t>(c)].push_back(columnValue(st, c));
+        ++read;
+    }
+    return RowArray::fromColumns(std::move(values), names);
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)

@@ -70,6 +70,13 @@ public:
     int execute(const QString &sql, const QVariantList &params = {});
     // Every row at once, in the row-array layout.
     RowArray select(const QString &sql, const QVariantList &params = {});
+    // The rows from row `skip` on, at most `count` of them (-1: all), read
+    // straight from the engine with the values Qt's driver would give;
+    // `more` says whether rows remain after them. With `moreForMs`, rows
+    // past `count` are read as well until that many milliseconds have gone
+    // by since the start. Lists read their pages so.
+    RowArray selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
+                         bool *more = nullptr, int moreForMs = 0);
     // First column of the first row, or an invalid QVariant when none.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // Runs a script of several statements separated by ";" (no bound values).

@@ -1,5 +1,7 @@
 #include "platform/db/rowarray.h"
 
+#include <iterator>
+
 RowArray::RowArray(int columns, int rows) { resize(columns, rows); }
 
 RowArray RowArray::emptyResult() { return RowArray(1, 1); }
@@ -33,4 +35,25 @@ void RowArray::appendRow(const std::vector<QVariant> &values)
         m_data.resize(values.size());
     for (size_t c = 0; c < m_data.size(); ++c)
         m_data[c].push_back(c < values.size() ? values[c] : QVariant());
+}
+
+void RowArray::appendRows(RowArray &&more)
+{
+    if (m_data.empty())
+        m_data.resize(more.m_data.size());
+    for (size_t c = 0; c < m_data.size(); ++c) {
+        if (c < more.m_data.size())
+            m_data[c].insert(m_data[c].end(), std::make_move_iterator(more.m_data[c].begin()),
+                             std::make_move_iterator(more.m_data[c].end()));
+        else
+            m_data[c].resize(m_data[c].size() + size_t(more.rowCount()));
+    }
+}
+
+RowArray RowArray::fromColumns(std::vector<std::vector<QVariant>> &&columns, const QStringList &names)
+{
+    RowArray a;
+    a.m_data = std::move(columns);
+    a.columns = names;
+    return a;
 }

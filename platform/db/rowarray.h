@@ -35,6 +35,10 @@ public:
 
     void resize(int columns, int rows);
     void appendRow(const std::vector<QVariant> &values);
+    // Adds the rows of `more` (same columns) after the last row.
+    void appendRows(RowArray &&more);
+    // An array made of whole columns (each the same length), taken over.
+    static RowArray fromColumns(std::vector<std::vector<QVariant>> &&columns, const QStringList &names);
 
 private:
     std::vector<std::vector<QVariant>> m_data;

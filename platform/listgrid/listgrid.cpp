@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -43,11 +44,51 @@ QColor GridColours::colour(int n) const
 
 ListGridModel::ListGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void ListGridModel::setRows(RowArray rows)
+void ListGridModel::setRows(RowArray rows, const QString &remainderSql, const QVariantList &params)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_sql = remainderSql;
+    m_params = params;
     endResetModel();
+    if (complete())
+        emit allRowsRead(rowCount());
+}
+
+void ListGridModel::readMore(qint64 count)
+{
+    if (complete())
+        return;
+    const int have = m_rows.rowCount();
+    bool more = false;
+    RowArray page;
+    try {
+        db::Connection c;
+        page = c.selectRange(m_sql, m_params, have, count, &more);
+    } catch (const DbError &e) {
+        // Another workstation's change or a lost file: the list keeps the
+        // rows it has.
+        qWarning("list: the remaining rows could not be read: %s", qPrintable(e.text()));
+        more = false;
+    }
+    if (page.rowCount() > 0 && page.columnCount() == m_rows.columnCount()) {
+        beginInsertRows(QModelIndex(), have, have + page.rowCount() - 1);
+        m_rows.appendRows(std::move(page));
+        endInsertRows();
+    }
+    if (!more) {
+        m_sql.clear();
+        m_params.clear();
+        emit allRowsRead(rowCount());
+    }
+}
+
+bool ListGridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && !complete(); }
+
+void ListGridModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid())
+        readMore(ListGrid::kFirstScreenRows);
 }
 
 int ListGridModel::rowCount(const QModelIndex &parent) const
@@ -139,6 +180,7 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridMo
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
+    connect(m_model, &ListGridModel::allRowsRead, this, &ListGrid::allRowsRead);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) {
                 emit currentRowChanged(current.isValid() ? current.row() : -1);
@@ -147,17 +189,64 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridMo
 
 void ListGrid::fill(const QString &sql, const QVariantList &params)
 {
-    setRows(db::select(sql, params));
+    bool more = false;
+    RowArray first;
+    {
+        db::Connection c;
+        first = c.selectRange(sql, params, 0, kFirstScreenRows, &more, m_firstReadMs);
+    }
+    showRows(first, more ? sql : QString(), params);
 }
 
-void ListGrid::setRows(const RowArray &rows)
+void ListGrid::setRows(const RowArray &rows) { showRows(rows, QString(), {}); }
+
+void ListGrid::showRows(const RowArray &rows, const QString &remainderSql, const QVariantList &params)
 {
     const int before = currentRow();
-    m_model->setRows(rows);
+    m_model->setRows(rows, remainderSql, params);
     applyWidths();
-    const int n = rowCount();
+    if (before >= m_model->rowCount())
+        readAll();
+    const int n = m_model->rowCount();
     if (n > 0)
         setCurrentRow(before < 0 ? 0 : std::min(before, n - 1));
+}
+
+const RowArray &ListGrid::rows() const
+{
+    readAll();
+    return m_model->rows();
+}
+
+int ListGrid::rowCount() const
+{
+    readAll();
+    return m_model->rowCount();
+}
+
+void ListGrid::readAll() const { m_model->readMore(-1); }
+
+void ListGrid::readNextPage()
+{
+    m_pageQueued = false;
+    if (m_model->complete())
+        return;
+    // Pages grow with the list, so a long list is read in a few passes.
+    m_model->readMore(std::clamp<qint64>(qint64(m_model->rowCount()) * 3, 1000, 50000));
+    if (!m_model->complete()) {
+        m_pageQueued = true;
+        QTimer::singleShot(0, this, &ListGrid::readNextPage);
+    }
+}
+
+void ListGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    // The first screen is on show: the rest of the rows follow.
+    if (!m_pageQueued && !m_model->complete()) {
+        m_pageQueued = true;
+        QTimer::singleShot(0, this, &ListGrid::readNextPage);
+    }
 }
 
 QString ListGrid::heading(int column) const
@@ -165,7 +254,7 @@ QString ListGrid::heading(int column) const
     return m_model->headerData(column, Qt::Horizontal).toString();
 }
 
-int ListGrid::columnIndex(const QString &name) const { return rows().columnIndex(name); }
+int ListGrid::columnIndex(const QString &name) const { return m_model->rows().columnIndex(name); }
 
 void ListGrid::setColumnWidthsTwips(const QList<int> &twips)
 {
@@ -235,7 +324,9 @@ int ListGrid::currentRow() const
 
 void ListGrid::setCurrentRow(int row)
 {
-    if (row < 0 || row >= rowCount())
+    if (row >= m_model->rowCount())
+        readAll();
+    if (row < 0 || row >= m_model->rowCount())
         return;
     int column = 0;
     while (column < columnCount() - 1 && isColumnHidden(column))
@@ -245,7 +336,12 @@ void ListGrid::setCurrentRow(int row)
     scrollTo(i);
 }
 
-QString ListGrid::text(int row, int column) const { return m_model->cellText(row, column); }
+QString ListGrid::text(int row, int column) const
+{
+    if (row >= m_model->rowCount())
+        readAll();
+    return m_model->cellText(row, column);
+}
 
 QString ListGrid::text(int row, const QString &columnName) const
 {

@@ -5,9 +5,14 @@
 // and the seven list colours.
 //
 // Rows are numbered from 0 (the heading is not a row); -1 means no row.
-// A fill reads every row at once and closes its connection, so no record
-// set stays open while the list is on screen; the model hands the view only
-// the cells it paints, so long lists stay quick.
+// A fill reads the first screen of rows (and as many more as a few
+// milliseconds allow) and shows them; once they are painted the rest
+// follows in pages, each read on a short connection of its
+// own by running the statement again past the rows already read, so no
+// connection or record set stays open while the list is on screen. Whoever
+// asks for the rows (rows(), rowCount(), a row's text) gets every row: the
+// rest is read at once then. The model hands the view only the cells it
+// paints, so long lists stay quick.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -37,8 +42,18 @@ class ListGridModel : public QAbstractTableModel {
 public:
     explicit ListGridModel(QObject *parent = nullptr);
 
-    void setRows(RowArray rows);
+    // Shows `rows`; with a statement, its rows after these remain to be read
+    // (run again with `params`), else the list is whole.
+    void setRows(RowArray rows, const QString &remainderSql = QString(), const QVariantList &params = {});
+    // The rows read so far (the view's rows).
     const RowArray &rows() const { return m_rows; }
+
+    bool complete() const { return m_sql.isEmpty(); }
+    // Reads up to `count` further rows (-1: all that remain). A failed read
+    // ends the list where it is.
+    void readMore(qint64 count);
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -49,8 +64,14 @@ public:
     // The cell as the list shows it: the query's value as text, "" for Null.
     QString cellText(int row, int column) const;
 
+signals:
+    // Every row of the last fill is read; `rows` is their number.
+    void allRowsRead(int rows);
+
 private:
     RowArray m_rows;
+    QString m_sql;  // empty: nothing remains
+    QVariantList m_params;
 };
 
 class ListGrid : public QTableView {
@@ -66,10 +87,12 @@ public:
     // current stays current, the last row when the new list is shorter, the
     // first when none was.
     void setRows(const RowArray &rows);
-    const RowArray &rows() const { return m_model->rows(); }
+    // Every row (what remains of a fill is read first).
+    const RowArray &rows() const;
     ListGridModel *gridModel() const { return m_model; }
 
-    int rowCount() const { return m_model->rowCount(); }
+    // Every row, as rows(); the model's rowCount() gives the rows read so far.
+    int rowCount() const;
     int columnCount() const { return m_model->columnCount(); }
     QString heading(int column) const;
     int columnIndex(const QString &name) const;  // -1 when absent, case-insensitive
@@ -94,7 +117,16 @@ public:
     void applyColours(const GridColours &colours);
     const GridColours &colours() const { return m_colours; }
 
+    // The rows a fill reads before the list is shown, and how long it goes
+    // on reading past them while it is quick (a short list comes whole).
+    static constexpr int kFirstScreenRows = 200;
+    static constexpr int kFirstReadMs = 10;
+    // 0: a fill reads the first screen only.
+    void setFirstReadMs(int ms) { m_firstReadMs = ms; }
+
 signals:
+    // Every row of the last fill or setRows is read; `rows` is their number.
+    void allRowsRead(int rows);
     // Each carries the current row (-1 when the list is empty); the receiver
     // decides whether that is a row to open.
     void rowDoubleClicked(int row);
@@ -104,6 +136,7 @@ signals:
     void currentRowChanged(int row);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -111,10 +144,15 @@ protected:
 
 private:
     void applyWidths();
+    void showRows(const RowArray &rows, const QString &remainderSql, const QVariantList &params);
+    void readAll() const;
+    void readNextPage();
     int columnPixels(int twips) const;
     int cellPadding() const;
 
     ListGridModel *m_model;
     QList<int> m_widthsTwips;
     GridColours m_colours;
+    bool m_pageQueued = false;
+    int m_firstReadMs = kFirstReadMs;
 };

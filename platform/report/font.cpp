@@ -1,5 +1,9 @@
 #include "platform/report/font.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -49,6 +53,17 @@ QFont twipFont(const Font &f)
     // Measured and drawn at different scales: keep the advances unhinted.
     q.setHintingPreference(QFont::PreferNoHinting);
     return q;
+}
+
+const TwipFont &twipFontAndMetrics(const Font &f)
+{
+    thread_local std::vector<std::pair<Font, std::unique_ptr<TwipFont>>> made;
+    for (const auto &[key, font] : made)
+        if (key == f)
+            return *font;
+    const QFont q = twipFont(f);
+    made.emplace_back(f, std::make_unique<TwipFont>(TwipFont{q, QFontMetricsF(q)}));
+    return *made.back().second;
 }
 
 } // namespace report

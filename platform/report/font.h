@@ -5,6 +5,7 @@
 // glyph forms that print or extract as the wrong characters.
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 
 namespace report {
@@ -33,5 +34,13 @@ QString fontFamily(const QString &face);
 
 // The font for drawing and measuring where one unit is one twip.
 QFont twipFont(const Font &f);
+
+// twipFont(f) with its metrics, made once per font and kept: a report
+// measures and draws thousands of texts in a handful of fonts.
+struct TwipFont {
+    QFont font;
+    QFontMetricsF metrics;
+};
+const TwipFont &twipFontAndMetrics(const Font &f);
 
 } // namespace report

@@ -42,7 +42,7 @@ double numberOf(const QVariant &v)
 
 int textHeight(const Font &font, int width, const QString &text, bool wrap)
 {
-    const QFontMetricsF fm(twipFont(font));
+    const QFontMetricsF &fm = twipFontAndMetrics(font).metrics;
     if (!wrap || text.isEmpty())
         return static_cast<int>(std::ceil(fm.height()));
     const QRectF r = fm.boundingRect(QRectF(0, 0, qMax(1, width), 1e7), Qt::TextWordWrap, text);
@@ -52,7 +52,7 @@ int textHeight(const Font &font, int width, const QString &text, bool wrap)
 // Whether the text, set as the renderer sets it, stays inside the box.
 bool fits(const Font &font, const QSize &box, const QString &text, bool wrap)
 {
-    const QFontMetricsF fm(twipFont(font));
+    const QFontMetricsF &fm = twipFontAndMetrics(font).metrics;
     if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= box.width())
         return fm.height() <= box.height();
     const QRectF r =
@@ -69,7 +69,7 @@ Font fitted(const Font &font, const QSize &box, const QString &text, bool wrap)
     const double least = qMin(font.points, qMax(6.0, font.points / 2));
     double points = font.points;
     // A one-line box: the width scales with the size, so start near the answer.
-    const QFontMetricsF fm(twipFont(font));
+    const QFontMetricsF &fm = twipFontAndMetrics(font).metrics;
     if (box.height() < 2 * fm.height()) {
         const double natural = fm.horizontalAdvance(text);
         if (natural > box.width())
@@ -299,9 +299,9 @@ Pass Engine::measure(Section &s)
                 // A smaller one-line text stands on the line its neighbours
                 // stand on, not at the top of its box.
                 if (it.font != c.font) {
-                    const QFontMetricsF was(twipFont(c.font));
+                    const QFontMetricsF &was = twipFontAndMetrics(c.font).metrics;
                     if (c.height < 2 * was.height()) {
-                        const int drop = qRound(was.ascent() - QFontMetricsF(twipFont(it.font)).ascent());
+                        const int drop = qRound(was.ascent() - twipFontAndMetrics(it.font).metrics.ascent());
                         it.rect.setTop(it.rect.top() + qBound(0, drop, it.rect.height()));
                     }
                 }
@@ -523,7 +523,8 @@ Document Engine::run()
         for (Item &it : page.items)
             if (it.kind == ItemKind::Text && it.text == kPageCountSlot)
                 it.text = QString::number(page.count);
-    return m_doc;
+    // Handed over, not copied: the engine is done with it.
+    return std::move(m_doc);
 }
 
 Pass Engine::runBand()

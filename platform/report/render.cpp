@@ -38,19 +38,26 @@ void renderPage(QPainter &p, const Page &page)
         case ItemKind::Text: {
             if (i.text.isEmpty())
                 break;
-            p.save();
-            const QFont font = twipFont(i.font);
-            p.setFont(font);
-            p.setPen(Qt::black);
-            // Cut at the box: a text never runs into its neighbours. A text
-            // that fits on one line is drawn unwrapped, so a rounding
+            const TwipFont &tf = twipFontAndMetrics(i.font);
+            // A text that fits on one line is drawn unwrapped, so a rounding
             // difference from the measuring scale cannot break it.
+            const bool fitsLine = !i.text.contains(QLatin1Char('\n'))
+                                  && tf.metrics.horizontalAdvance(i.text) <= i.rect.width();
+            int flags = flagsOf(i);
+            if (fitsLine)
+                flags &= ~Qt::TextWordWrap;
+            p.setFont(tf.font);
+            p.setPen(Qt::black);
+            // A line that fits its box has nothing to cut: drawn without a
+            // clip and a saved state, which cost the PDF most of its time.
+            if (fitsLine && tf.metrics.height() <= i.rect.height()) {
+                p.drawText(i.rect, flags, i.text);
+                break;
+            }
+            p.save();
+            // Cut at the box: a text never runs into its neighbours.
             p.setClipRect(i.rect);
-            Item one = i;
-            if (!i.text.contains(QLatin1Char('\n')) &&
-                QFontMetricsF(font).horizontalAdvance(i.text) <= i.rect.width())
-                one.wordWrap = false;
-            p.drawText(i.rect, flagsOf(one), i.text);
+            p.drawText(i.rect, flags, i.text);
             p.restore();
             break;
         }

@@ -479,6 +479,36 @@ TEST_F(RecordFormTest, QueryPanelRunsTheDefaultOptionFreshAndRestoresTheLastText
     EXPECT_EQ(f.CurrentCode, QStringLiteral("C3"));
 }
 
+TEST_F(RecordFormTest, ALongQueryListShowsItsFirstScreenAndCountsEveryRowOnceRead)
+{
+    const int n = ListGrid::kFirstScreenRows * 3;
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < n; ++i)
+            c.exec(QStringLiteral("insert into 測試 (代號, 名稱) values (?, ?)"),
+                   {QStringLiteral("K%1").arg(i, 4, 10, QChar('0')), QStringLiteral("名%1").arg(i)});
+        t.commit();
+    }
+    MessageRecorder msgs;
+    FakeForm f;
+    open(f);
+    f.MSHFlexGrid1->setFirstReadMs(0);
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(f.statusPanel(2)->text(), QString::number(ListGrid::kFirstScreenRows));
+    EXPECT_TRUE(f.scmd看此資料->isEnabled());
+    (void)f.MSHFlexGrid1->viewport()->grab();
+    for (int i = 0; i < 100 && f.MSHFlexGrid1->gridModel()->rowCount() < n; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(f.statusPanel(2)->text(), QString::number(n));
+
+    // Opening the last row reads it like any other.
+    f.ToolbarClick(QStringLiteral("search"));
+    f.MSHFlexGrid1->setCurrentRow(n - 1);
+    emit f.MSHFlexGrid1->rightButtonPressed(n - 1);
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("K%1").arg(n - 1, 4, 10, QChar('0')));
+}
+
 TEST_F(RecordFormTest, PrintPanelOptionsAndSelection)
 {
     add(QStringLiteral("A1"), QStringLiteral("甲"));

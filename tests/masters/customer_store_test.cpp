@@ -170,6 +170,30 @@ TEST(CustomerStore, ConfirmedRenameMovesEveryHolderAndAClashChangesNothing)
         EXPECT_EQ(countRows(QString::fromUtf8(h.table), QStringLiteral("客戶代號 = 'X9'")), 1) << h.table;
 }
 
+TEST(CustomerStore, CopiesRewriteOnlyRowsThatDifferCaseIncluded)
+{
+    TempDataFolder data;
+    customers::save(customer(QStringLiteral("c001"), QStringLiteral("名")), asNew());
+    for (const Holder &h : kHolders)
+        addHolderRow(h, QStringLiteral("c001"));
+    db::execute(QStringLiteral("update 產品資料 set 客戶簡稱 = '名'"));
+    // A second product already holding the values, a third holding stale ones.
+    db::execute(QStringLiteral("insert into 產品資料 (產品代號, 客戶代號, 客戶簡稱) values ('P2', 'c001', '名'), "
+                               "('P3', 'c001', NULL)"));
+
+    customers::save(customer(QStringLiteral("c001"), QStringLiteral("名")), asEdit(QStringLiteral("c001"), false));
+    EXPECT_EQ(textAt(QStringLiteral("select 客戶簡稱 from 產品資料 where 產品代號 = 'P3'")), QStringLiteral("名"))
+        << "a stale copy is still brought up to date";
+
+    // A rename that only changes the letters' case reaches every holder.
+    customers::save(customer(QStringLiteral("C001"), QStringLiteral("名")), asEdit(QStringLiteral("c001"), true));
+    for (const Holder &h : kHolders)
+        EXPECT_EQ(textAt(QStringLiteral("select 客戶代號 from [%1] where 客戶代號 = 'c001' collate nocase")
+                             .arg(QString::fromUtf8(h.table))),
+                  QStringLiteral("C001"))
+            << h.table;
+}
+
 TEST(CustomerStore, DeleteIsRefusedWhileAnyHolderHasTheCode)
 {
     for (const Holder &h : kHolders) {

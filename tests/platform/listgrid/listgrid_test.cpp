@@ -2,6 +2,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTest>
@@ -268,4 +269,77 @@ TEST_F(ListGridTest, ThousandsOfRowsFillQuicklyThroughTheModel)
     EXPECT_EQ(g.text(5002, 0), QStringLiteral("K04999"));
     EXPECT_EQ(g.model(), g.gridModel()) << "one model over the rows, no item per cell";
     EXPECT_EQ(qobject_cast<QStandardItemModel *>(g.model()), nullptr);
+}
+
+TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestInPagesOnShortConnections)
+{
+    const int total = ListGrid::kFirstScreenRows * 8 + 7;
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < total; ++i)
+            c.exec(QStringLiteral("insert into 客戶 values (?, ?, ?, ?, ?)"),
+                   {QStringLiteral("K%1").arg(i, 5, 10, QChar('0')), QStringLiteral("客戶%1").arg(i), "", 1.5, i});
+        t.commit();
+    }
+    const int all = total + 3;
+
+    // Read by a caller: every row, in the statement's order.
+    {
+        ListGrid g;
+        g.setFirstReadMs(0);
+        QSignalSpy done(&g, &ListGrid::allRowsRead);
+        fillCustomers(g);
+        EXPECT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows) << "only the first screen before showing";
+        EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty()) << "no connection kept while the rest waits";
+        EXPECT_EQ(done.count(), 0);
+        EXPECT_EQ(g.columnIndex(QStringLiteral("客戶簡稱")), 1);
+        EXPECT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows) << "a column look-up reads no rows";
+        EXPECT_EQ(g.text(all - 1, 0), QStringLiteral("K%1").arg(total - 1, 5, 10, QChar('0')));
+        EXPECT_EQ(g.rowCount(), all);
+        EXPECT_EQ(g.rows().rowCount(), all);
+        ASSERT_EQ(done.count(), 1);
+        EXPECT_EQ(done.at(0).at(0).toInt(), all);
+        for (int r = 1; r < all; ++r)
+            ASSERT_LT(g.text(r - 1, 0), g.text(r, 0)) << "row " << r;
+        EXPECT_EQ(g.value(all - 1, 3).toDouble(), 1.5);
+    }
+
+    // On screen: painted first, then page after page from the event loop,
+    // with a row written by another workstation in between.
+    {
+        ListGrid g;
+        g.setFirstReadMs(0);
+        g.resize(600, 300);
+        g.show();
+        QSignalSpy done(&g, &ListGrid::allRowsRead);
+        fillCustomers(g);
+        (void)g.grab();
+        EXPECT_LT(g.gridModel()->rowCount(), all);
+        db::execute(QStringLiteral("update 客戶 set 客戶簡稱 = '改過' where 客戶代號 = 'K00000'"));
+        for (int i = 0; i < 100 && done.isEmpty(); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(done.count(), 1);
+        EXPECT_EQ(g.gridModel()->rowCount(), all);
+        EXPECT_EQ(g.currentRow(), 0);
+        EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
+    }
+
+    // Fewer rows than a screen: whole at once, the count told at once; a
+    // list read quickly comes whole too.
+    {
+        ListGrid g;
+        QSignalSpy whole(&g, &ListGrid::allRowsRead);
+        g.setFirstReadMs(60000);
+        fillCustomers(g);
+        ASSERT_EQ(whole.count(), 1);
+        EXPECT_EQ(g.gridModel()->rowCount(), all);
+    }
+    {
+        ListGrid g;
+        QSignalSpy done(&g, &ListGrid::allRowsRead);
+        fillCustomers(g, "C00");
+        ASSERT_EQ(done.count(), 1);
+        EXPECT_EQ(done.at(0).at(0).toInt(), 3);
+    }
 }

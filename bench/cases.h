@@ -1,0 +1,34 @@
+#pragma once
+// The benchmark's operations, each timed through the program's own code.
+
+#include <QString>
+
+#include <vector>
+
+#include "bench/measure.h"
+
+namespace bench {
+
+struct Context {
+    QString dataFolder;  // holds Marovel.db
+    QString dbFile;
+    QString marovel;     // the built program, for the start-up time
+    int runs = 5;
+    bool fullScale = false;  // budgets enforced
+};
+
+// The first list a process shows, once (fonts, styles and the engine load).
+void benchFirstCall(const Context &c, std::vector<Row> &out);
+// Per record form: its query list (first screen, whole list), the move to
+// the last record and an edit save.
+void benchRecordForms(const Context &c, std::vector<Row> &out);
+// Per picker: the first screen and the whole list.
+void benchPickers(const Context &c, std::vector<Row> &out);
+// The user list and the company record.
+void benchAdmin(const Context &c, std::vector<Row> &out);
+// Per roster: the layout of the whole table and the PDF.
+void benchRosters(const Context &c, std::vector<Row> &out);
+// Program start to the login window.
+void benchStartup(const Context &c, std::vector<Row> &out);
+
+}  // namespace bench

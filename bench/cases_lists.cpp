@@ -1,0 +1,280 @@
+// The lists a user waits for: the record forms' query lists, the pickers and
+// the user list, and with the record forms their move to the last record and
+// an edit save. Each is driven the way a click drives it, and the time runs
+// until the rows are painted.
+
+#include "bench/cases.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QSqlRecord>
+
+#include <memory>
+
+#include "admin/company_store.h"
+#include "admin/user_list_form.h"
+#include "core/picker_form.h"
+#include "core/record_form.h"
+#include "core/shared_values.h"
+#include "masters/customer_form.h"
+#include "masters/customer_picker.h"
+#include "masters/employee_form.h"
+#include "masters/employee_picker.h"
+#include "masters/memo_form.h"
+#include "masters/phrase_form.h"
+#include "masters/phrase_picker.h"
+#include "masters/vendor_form.h"
+#include "masters/vendor_picker.h"
+#include "platform/db/db.h"
+#include "platform/listgrid/listgrid.h"
+#include "platform/sheet/sheet.h"
+#include "platform/ui/modal.h"
+
+namespace bench {
+
+namespace {
+
+constexpr double kFirstScreenMs = 50;
+constexpr double kWholeListRatio = 1.5;
+constexpr double kSaveMs = 10;
+
+// The rows a list shows without scrolling (the rows already read when fewer).
+qint64 visibleRows(ListGrid *g)
+{
+    const int loaded = g->gridModel()->rowCount();
+    const int last = g->rowAt(g->viewport()->height() - 1);
+    return last < 0 ? loaded : last + 1;
+}
+
+// Paints the list as the screen would.
+void paint(QWidget *w) { (void)w->grab(); }
+
+QString wholeListNote(const QString &name, qint64 rows, int columns)
+{
+    return name + QStringLiteral(": %1 cells, each made a Qt string (an allocation apiece) where raw SQLite reads "
+                                 "the engine's bytes in place; a list longer than its first read runs its "
+                                 "statement again for the rest, as no connection is held between the reads")
+                      .arg(rows * columns);
+}
+
+template <class Form>
+void recordForm(const Context &c, std::vector<Row> &out, const QString &table, const QString &key)
+{
+    auto f = std::make_unique<Form>();
+    f->show();
+    f->FirstActivation();
+    QApplication::processEvents();
+    const QString caption = f->windowTitle();
+    ListGrid *grid = f->MSHFlexGrid1;
+
+    auto search = [&] { f->ToolbarClick(QStringLiteral("search")); };
+    auto back = [&] {
+        f->GoBack();
+        QApplication::processEvents();
+    };
+
+    // The first screen: from the click on 查詢 to the rows painted.
+    Sample first;
+    qint64 shown = 0;
+    for (int i = 0; i < c.runs; ++i) {
+        const double t0 = now();
+        search();
+        paint(grid->viewport());
+        first.ms.push_back(now() - t0);
+        shown = visibleRows(grid);
+        back();
+    }
+    // The whole list: the list's own read of every row of the statement the
+    // query ran (its first screen, then the rest).
+    const QString sql = f->QueryStatement;
+    const QVariantList params = f->QueryParams;
+    qint64 total = 0;
+    Sample whole = timeRuns(c.runs, [&] {
+        grid->fill(sql, params);
+        total = grid->rowCount();
+    });
+
+    Row r1{caption + QStringLiteral(" query list, first screen"), shown, first,
+           timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute, kFirstScreenMs, {}};
+    if (r1.ratio() > 5)
+        r1.note = caption + QStringLiteral(": the first screen also switches panels and paints the form; "
+                                           "raw reads only the rows");
+    out.push_back(r1);
+    Row r2{caption + QStringLiteral(" query list, whole list read"), total, whole,
+           timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}};
+    if (!r2.met())
+        r2.note = wholeListNote(caption, total, grid->columnCount());
+    out.push_back(r2);
+
+    // The move to the last record, painted.
+    Sample last = timeRuns(c.runs, [&] {
+        f->ToolbarClick(QStringLiteral("last"));
+        paint(f.get());
+    });
+    const QString lastSql = QStringLiteral("select [%2] from [%1] order by [%2] desc limit 1").arg(table, key);
+    const QString readSql = QStringLiteral("select * from [%1] where [%2] = ?").arg(table, key);
+    const QString code = f->CurrentCode;
+    Sample lastRaw = timeRuns(c.runs, [&] {
+        rawSelect(c.dbFile, lastSql);
+        rawSelect(c.dbFile, readSql, {code});
+    });
+    Row r3{caption + QStringLiteral(" move to last record"), 1, last, lastRaw, Budget::Absolute, kFirstScreenMs, {}};
+    if (r3.ratio() > 5)
+        r3.note = caption + QStringLiteral(": the move also clears, fills and paints every box of the form");
+    out.push_back(r3);
+
+    // An edit save of the record on screen (its question answered yes).
+    Sample save = timeRuns(c.runs, [&] { f->ToolbarClick(QStringLiteral("save")); });
+    RowArray row = db::select(readSql, {code});
+    QStringList sets;
+    QVariantList values;
+    for (int col = 0; col < row.columnCount(); ++col) {
+        sets << QStringLiteral("[%1] = ?").arg(row.columns.at(col));
+        values << row(col, 0);
+    }
+    values << code;
+    const QString update = QStringLiteral("update [%1] set %2 where [%3] = ?").arg(table, sets.join(QLatin1Char(',')), key);
+    Row r4{caption + QStringLiteral(" save (edit)"), 1, save,
+           timeRuns(c.runs, [&] { rawWrite(c.dbFile, {{update, values}}); }), Budget::Absolute, kSaveMs, {}};
+    if (r4.ratio() > 5 || !r4.met())
+        r4.note = caption + QStringLiteral(": the save also checks the boxes and the copies of the record's code "
+                                           "and name kept in other tables (the employee's in eleven, thousands "
+                                           "of work-order and delivery rows at full scale; only rows that "
+                                           "differ are rewritten), then shows the record again");
+    out.push_back(r4);
+    f->close();
+}
+
+// A picker opened the way a form opens it, answered once the list shows.
+void picker(const Context &c, std::vector<Row> &out, const QString &name,
+            const std::function<bool()> &pick, const PickerDefinition &d, const QString &seed)
+{
+    QVariantList params;
+    for (int i = 0; i < d.listSql.count(QLatin1Char('?')); ++i)
+        params << seed;
+    Sample first, whole;
+    qint64 shown = 0, total = 0;
+    for (int i = 0; i < c.runs; ++i) {
+        double t0 = 0;
+        ModalHandler previous = setModalHandler([&](QDialog *dialog) {
+            auto *p = static_cast<PickerForm *>(dialog);
+            paint(p->MSHFlexGrid1->viewport());
+            first.ms.push_back(now() - t0);
+            shown = visibleRows(p->MSHFlexGrid1);
+            // The whole list: the picker list's own read of every row.
+            const double t1 = now();
+            p->MSHFlexGrid1->fill(d.listSql, params);
+            total = p->MSHFlexGrid1->rowCount();
+            whole.ms.push_back(now() - t1);
+            dialog->reject();
+        });
+        t0 = now();
+        pick();
+        setModalHandler(previous);
+    }
+    // Its first call in the process (the program's windows already shown).
+    Sample once;
+    once.ms.push_back(first.ms.front());
+    out.push_back({name + QStringLiteral(" picker, first call in the process"), shown, once,
+                   timeRuns(1, [&] { rawSelect(c.dbFile, d.listSql, params, shown); }), Budget::Absolute,
+                   kFirstScreenMs, {}});
+    Row r1{name + QStringLiteral(" picker, first screen"), shown, first,
+           timeRuns(c.runs, [&] { rawSelect(c.dbFile, d.listSql, params, shown); }), Budget::Absolute,
+           kFirstScreenMs, {}};
+    if (r1.ratio() > 5)
+        r1.note = name + QStringLiteral(" picker: the first screen builds and shows the window and paints it");
+    out.push_back(r1);
+    Row r2{name + QStringLiteral(" picker, whole list read"), total, whole,
+           timeRuns(c.runs, [&] { rawSelect(c.dbFile, d.listSql, params); }), Budget::Ratio, kWholeListRatio, {}};
+    if (!r2.met())
+        r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()));
+    out.push_back(r2);
+}
+
+} // namespace
+
+void benchFirstCall(const Context &c, std::vector<Row> &out)
+{
+    const PickerDefinition d = CustomerPickerDefinition();
+    auto firstPick = [&](qint64 &shown) {
+        double t0 = 0, t1 = 0;
+        ModalHandler previous = setModalHandler([&](QDialog *dialog) {
+            auto *p = static_cast<PickerForm *>(dialog);
+            paint(p->MSHFlexGrid1->viewport());
+            t1 = now();
+            shown = visibleRows(p->MSHFlexGrid1);
+            dialog->reject();
+        });
+        t0 = now();
+        PickCustomer(QString());
+        setModalHandler(previous);
+        Sample s;
+        s.ms.push_back(t1 - t0);
+        return s;
+    };
+    qint64 shown = 0;
+
+    // Nothing shown before it: the first window of a bare process pays for
+    // loading fonts, styles and the SQL driver (in the program, start-up
+    // pays for them before the login window). Reported, not judged.
+    Sample cold = firstPick(shown);
+    Row r0{QStringLiteral("客戶輔助視窗 picker, first window of a bare process"), shown, cold,
+           timeRuns(1, [&] { rawSelect(c.dbFile, d.listSql, {QString(), QString()}, shown); }), Budget::None, 0, {}};
+    r0.note = QStringLiteral("bare process: the first window loads fonts, styles and the SQL driver, which the "
+                             "program loads at start-up (the last row)");
+    out.push_back(r0);
+}
+
+void benchRecordForms(const Context &c, std::vector<Row> &out)
+{
+    recordForm<frm客戶管理系統>(c, out, QStringLiteral("客戶資料"), QStringLiteral("客戶代號"));
+    recordForm<frm廠商管理系統>(c, out, QStringLiteral("廠商資料"), QStringLiteral("廠商代號"));
+    recordForm<frm員工管理系統>(c, out, QStringLiteral("員工資料"), QStringLiteral("員工代號"));
+    recordForm<frm片語基本資料>(c, out, QStringLiteral("片語資料"), QStringLiteral("代號"));
+    recordForm<frm備忘錄及公告>(c, out, QStringLiteral("備忘錄"), QStringLiteral("代號"));
+}
+
+void benchPickers(const Context &c, std::vector<Row> &out)
+{
+    picker(c, out, QStringLiteral("客戶輔助視窗"), [] { return PickCustomer(QString()); }, CustomerPickerDefinition(),
+           QString());
+    picker(c, out, QStringLiteral("廠商輔助視窗"), [] { return PickVendor(QString()); }, VendorPickerDefinition(),
+           QString());
+    picker(c, out, QStringLiteral("員工輔助視窗"), [] { return PickEmployee(QString()); }, EmployeePickerDefinition(),
+           QString());
+    picker(c, out, QStringLiteral("片語輔助視窗"), [] { return PickPhrase(QString()); }, PhrasePickerDefinition(),
+           QString());
+}
+
+void benchAdmin(const Context &c, std::vector<Row> &out)
+{
+    qint64 users = 0;
+    Sample list = timeRuns(c.runs, [&] {
+        frm系統權限管理 f;
+        f.show();
+        paint(&f);
+        users = shared().UserRows.rowCount();
+    });
+    out.push_back({QStringLiteral("系統權限管理 user list, first screen"), users, list,
+                   timeRuns(c.runs, [&] { rawSelect(c.dbFile, QStringLiteral("select * from 使用者資料")); }),
+                   Budget::Absolute, kFirstScreenMs, {}});
+
+    const std::optional<CompanyData> company = LoadCompanyData();
+    if (company) {
+        Sample save = timeRuns(c.runs, [&] { SaveCompanyData(*company); });
+        const RowArray row = db::select(QStringLiteral("select * from 公司基本資料 limit 1"));
+        QStringList sets;
+        QVariantList values;
+        for (int col = 0; col < row.columnCount(); ++col) {
+            sets << QStringLiteral("[%1] = ?").arg(row.columns.at(col));
+            values << row(col, 0);
+        }
+        const QString update = QStringLiteral("update 公司基本資料 set %1 where rowid = (select min(rowid) from 公司基本資料)")
+                                   .arg(sets.join(QLatin1Char(',')));
+        out.push_back({QStringLiteral("公司基本資料 save"), 1, save,
+                       timeRuns(c.runs, [&] { rawWrite(c.dbFile, {{update, values}}); }), Budget::Absolute, kSaveMs,
+                       {}});
+    }
+}
+
+}  // namespace bench

@@ -1,0 +1,108 @@
+// The rosters of every master: the whole table laid out through the report
+// engine, then written to PDF, as the print panel's "all" choice runs them.
+
+#include "bench/cases.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/roster_heading.h"
+#include "core/shared_values.h"
+#include "masters/customer_roster_reports.h"
+#include "masters/customer_store.h"
+#include "masters/employee_roster_reports.h"
+#include "masters/employee_store.h"
+#include "masters/memo_reports.h"
+#include "masters/memo_store.h"
+#include "masters/phrase_reports.h"
+#include "masters/phrase_store.h"
+#include "masters/vendor_roster_reports.h"
+#include "masters/vendor_store.h"
+#include "platform/report/render.h"
+#include "platform/report/report.h"
+
+namespace bench {
+
+namespace {
+
+// A thousand pages laid out within 1 s and written within 2 s; shorter
+// reports get the same time per page, with a floor for the fixed costs.
+double perPage(double msPerPage, size_t pages) { return msPerPage * double(std::max<size_t>(pages, 100)); }
+
+void roster(const Context &c, std::vector<Row> &out, const QString &name,
+            const std::function<std::unique_ptr<report::Report>()> &make, const QString &sql,
+            const QVariantList &params)
+{
+    SharedValues &s = shared();
+    s.PrintFrom = QStringLiteral("-9");
+    s.PrintTo = QString();
+    s.ReportCompanyName = ReadReportCompanyName().value_or(QStringLiteral("測試公司"));
+
+    // Rosters are long: three runs are enough to see their spread.
+    const int runs = std::min(c.runs, 3);
+    report::Document doc;
+    Sample layout = timeRuns(runs, [&] {
+        std::unique_ptr<report::Report> r = make();
+        doc = r->layout();
+    });
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("roster.pdf"));
+    Sample write = timeRuns(runs, [&] { report::writePdf(doc, pdf); });
+    const size_t pages = doc.pages.size();
+    const qint64 rows = rawSelect(c.dbFile, sql, params);
+    Sample raw = timeRuns(runs, [&] { rawSelect(c.dbFile, sql, params); });
+
+    size_t texts = 0;
+    for (const report::Page &p : doc.pages)
+        for (const report::Item &i : p.items)
+            texts += i.kind == report::ItemKind::Text && !i.text.isEmpty() ? 1 : 0;
+    // Over a per-page budget, the density of the pages says why.
+    auto dense = [&](const Sample &s) {
+        return name + QStringLiteral(": dense pages, %1 texts a page at about %2 µs a text; the budget is per page")
+                          .arg(texts / std::max<size_t>(pages, 1))
+                          .arg(1000.0 * s.median() / double(std::max<size_t>(texts, 1)), 0, 'f', 1);
+    };
+
+    Row r1{QStringLiteral("%1 layout, %2 pages").arg(name).arg(pages), rows, layout, raw, Budget::Absolute,
+           perPage(1.0, pages), {}};
+    r1.note = r1.met() ? name + QStringLiteral(": raw reads the rows only; the layout measures and places every text")
+                       : dense(layout);
+    out.push_back(r1);
+    Row r2{QStringLiteral("%1 PDF, %2 pages").arg(name).arg(pages), rows, write, {}, Budget::Absolute,
+           perPage(2.0, pages), {}};
+    if (!r2.met())
+        r2.note = dense(write);
+    out.push_back(r2);
+}
+
+} // namespace
+
+void benchRosters(const Context &c, std::vector<Row> &out)
+{
+    using report::Report;
+    const auto cs = customers::printStatement({QStringLiteral("-9"), QString()});
+    roster(c, out, QStringLiteral("客戶名冊 簡易報表1"), [] { return std::make_unique<rpt客戶名冊資料表_簡表1>(); },
+           cs.sql, cs.params);
+    roster(c, out, QStringLiteral("客戶名冊 簡易報表2"), [] { return std::make_unique<rpt客戶名冊資料表_簡表2>(); },
+           cs.sql, cs.params);
+    roster(c, out, QStringLiteral("客戶名冊 詳細報表"), [] { return std::make_unique<rpt客戶名冊資料表>(); }, cs.sql,
+           cs.params);
+    const VendorQuery vs = VendorPrintSelection(QStringLiteral("-9"), QString());
+    roster(c, out, QStringLiteral("廠商名冊 簡表"), [] { return std::make_unique<rpt廠商名冊資料表_簡表>(); }, vs.sql,
+           vs.params);
+    roster(c, out, QStringLiteral("廠商名冊 詳細"), [] { return std::make_unique<rpt廠商名冊資料表>(); }, vs.sql,
+           vs.params);
+    const EmployeeQuery es = EmployeeRosterSql(QStringLiteral("-9"), QString());
+    roster(c, out, QStringLiteral("員工名冊"), [] { return std::make_unique<rpt員工名冊資料表>(); }, es.sql, es.params);
+    const PhraseStatement ps = PhraseListSql(QStringLiteral("-9"), QString());
+    roster(c, out, QStringLiteral("片語名冊"), [] { return std::make_unique<rpt片語名冊資料表>(); }, ps.sql, ps.params);
+    const MemoStatement ms = MemoListSql(QStringLiteral("-9"), QString());
+    roster(c, out, QStringLiteral("備忘錄資料表"), [] { return std::make_unique<rpt備忘錄資料表>(); }, ms.sql,
+           ms.params);
+    roster(c, out, QStringLiteral("公告"), [] { return std::make_unique<rpt公告>(); }, ms.sql, ms.params);
+}
+
+}  // namespace bench

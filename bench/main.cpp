@@ -1,0 +1,166 @@
+// marovel_bench: times what a user waits for in Marovel on a synthetic shop,
+// beside SQLite's own C library on the same file.
+//
+//   marovel_bench [--scale S] [--seed N] [--runs R] [--data DIR] [--marovel PATH]
+//
+// The shop is generated into DIR/Marovel.db when that file is absent and
+// reused when present. Budgets are judged at full scale (1.0) and only
+// reported below it.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <cstdio>
+#include <exception>
+
+#include "bench/cases.h"
+#include "bench/generator.h"
+#include "core/shared_values.h"
+#include "core/startup.h"
+#include "platform/db/db.h"
+#include "platform/ui/msgbox.h"
+
+namespace {
+
+void quietOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString dir = QDir::tempPath() + QStringLiteral("/marovel-bench-runtime");
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
+    }
+}
+
+// The offscreen platform warns about every window's size hints; the table
+// is easier to read without it.
+QtMessageHandler g_standard = nullptr;
+
+void dropPlatformNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    if (g_standard)
+        g_standard(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    quietOffscreen();
+    // As the program does.
+    SetUpProcess();
+    g_standard = qInstallMessageHandler(dropPlatformNoise);
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral("Marovel's timings beside raw SQLite"));
+    args.addHelpOption();
+    args.addOption({QStringLiteral("scale"), QStringLiteral("Size of the shop (1.0 the full shop)."),
+                    QStringLiteral("S"), QStringLiteral("1.0")});
+    args.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the generated data."), QStringLiteral("N"),
+                    QStringLiteral("1")});
+    args.addOption({QStringLiteral("runs"), QStringLiteral("Runs per operation."), QStringLiteral("R"),
+                    QStringLiteral("5")});
+    args.addOption({QStringLiteral("data"), QStringLiteral("Folder of the shop's Marovel.db (made when absent)."),
+                    QStringLiteral("DIR")});
+    args.addOption({QStringLiteral("only"),
+                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, admin, rosters, startup."),
+                    QStringLiteral("GROUPS")});
+    args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
+                    QStringLiteral("PATH")});
+    args.process(app);
+
+    const double scale = args.value(QStringLiteral("scale")).toDouble();
+    const quint32 seed = args.value(QStringLiteral("seed")).toUInt();
+    bench::Context c;
+    c.runs = std::max(1, args.value(QStringLiteral("runs")).toInt());
+    c.fullScale = scale >= 1.0;
+    c.dataFolder = args.value(QStringLiteral("data"));
+    if (c.dataFolder.isEmpty())
+        c.dataFolder = QDir::current().filePath(QStringLiteral("bench-data/scale-%1-seed-%2").arg(scale).arg(seed));
+    c.dataFolder = QFileInfo(c.dataFolder).absoluteFilePath();
+    c.marovel = args.value(QStringLiteral("marovel"));
+    if (c.marovel.isEmpty())
+        c.marovel = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/Marovel"));
+
+    try {
+        QDir().mkpath(c.dataFolder);
+        qputenv("MAROVEL_HOME", c.dataFolder.toLocal8Bit());
+        SetUpSharedValues();
+        c.dbFile = shared().ConnectionString;
+        if (!QFileInfo::exists(c.dbFile)) {
+            // Made beside and renamed, so an interrupted run leaves no half shop.
+            const QString scratch = c.dbFile + QStringLiteral(".generating");
+            QFile::remove(scratch);
+            QFile::remove(scratch + QStringLiteral(".new"));
+            out << "generating the shop at scale " << scale << ", seed " << seed << " into " << c.dataFolder
+                << " ..." << Qt::endl;
+            const QMap<QString, qint64> counts = bench::generateShop(scratch, scale, seed);
+            if (!QFile::rename(scratch, c.dbFile))
+                throw std::runtime_error("cannot move the generated shop into place");
+            qint64 total = 0;
+            for (qint64 n : counts)
+                total += n;
+            out << "  " << total << " rows in " << counts.size() << " tables" << Qt::endl;
+        }
+        db::setDatabaseFile(c.dbFile);
+
+        // Questions answered yes; errors kept and reported after the table.
+        QStringList errors;
+        setMsgBoxHandler([&errors](const QString &text, int style, const QString &title) {
+            if ((style & 0x70) == 16)
+                errors << title + QStringLiteral(": ") + text;
+            const int buttons = style & 7;
+            return buttons == 4 || buttons == 3 ? 6 : 1;
+        });
+
+        out << "Marovel benchmark: scale " << scale << ", seed " << seed << ", " << c.runs
+            << " runs; times in ms (minimum / median); " << c.dbFile << Qt::endl << Qt::endl;
+        const QStringList only = args.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        auto wanted = [&only](const char *group) { return only.isEmpty() || only.contains(QLatin1String(group)); };
+        std::vector<bench::Row> rows;
+        if (wanted("first"))
+            bench::benchFirstCall(c, rows);
+        if (wanted("forms"))
+            bench::benchRecordForms(c, rows);
+        if (wanted("pickers"))
+            bench::benchPickers(c, rows);
+        if (wanted("admin"))
+            bench::benchAdmin(c, rows);
+        if (wanted("rosters"))
+            bench::benchRosters(c, rows);
+        if (wanted("startup"))
+            bench::benchStartup(c, rows);
+        bench::printTable(rows, c.fullScale);
+
+        int over = 0;
+        for (const bench::Row &r : rows)
+            over += r.met() ? 0 : 1;
+        out << Qt::endl
+            << (c.fullScale ? "budgets: " : "budgets (not judged below full scale): ") << (rows.size() - over)
+            << " met, " << over << " over" << Qt::endl;
+        for (const QString &e : errors)
+            err << "message shown: " << e << Qt::endl;
+        return errors.isEmpty() ? 0 : 2;
+    } catch (const DbError &e) {
+        err << "database error: " << e.text() << Qt::endl;
+    } catch (const std::exception &e) {
+        err << "error: " << e.what() << Qt::endl;
+    }
+    return 1;
+}

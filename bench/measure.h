@@ -1,0 +1,59 @@
+#pragma once
+// What the benchmark measures and how it prints: each row times one thing a
+// user waits for through the program's own code, beside the same statements
+// run through SQLite's C library on the same file.
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+// Milliseconds of several runs.
+struct Sample {
+    std::vector<double> ms;
+    double min() const;
+    double median() const;
+    bool empty() const { return ms.empty(); }
+};
+
+// Runs `what` `runs` times and keeps each duration.
+Sample timeRuns(int runs, const std::function<void()> &what);
+// Milliseconds since a point in time taken by now().
+double now();
+
+enum class Budget {
+    None,
+    Absolute,  // ours (median) within `limit` ms
+    Ratio,     // ours (median) within `limit` times raw (median)
+};
+
+struct Row {
+    QString operation;
+    qint64 rows = 0;
+    Sample ours;
+    Sample raw;  // empty: no raw counterpart
+    Budget budget = Budget::None;
+    double limit = 0;
+    QString note;  // why ours is far above raw, when it is
+
+    double ratio() const;
+    bool met() const;
+    QString budgetText() const;
+};
+
+// The table: operation, rows, ours, raw SQLite, ratio, budget, verdict.
+void printTable(const std::vector<Row> &rows, bool enforced);
+
+// ---- the floor: SQLite's own C library on the same file ----
+
+// Opens the file, prepares the statement, binds the values (text, integer,
+// real), steps through at most `maxRows` rows (-1: all) reading every
+// column, and closes. Returns the rows read.
+qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &params = {}, qint64 maxRows = -1);
+// Opens the file and runs the statements in one immediate transaction.
+void rawWrite(const QString &file, const std::vector<std::pair<QString, QVariantList>> &statements);
+
+}  // namespace bench
