@@ -169,13 +169,15 @@ QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveReque
         // took it; a typed code that exists is refused.
         if (request.keyWasProposed) {
             for (int tries = 0; tries < 100 && exists(c, s, code); ++tries) {
-                const QString next = NextMasterCode(c, s.table, s.keyColumn);
+                const QString next = s.nextCode ? s.nextCode(c, values) : NextMasterCode(c, s.table, s.keyColumn);
                 if (next.isEmpty() || next == code)
                     break;
                 code = next;
             }
         }
         insertRow(c, s, values, code);
+        if (s.afterRow)
+            s.afterRow(c, code, values);
         t.commit();
         return code;
     }
@@ -227,6 +229,8 @@ QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveReque
         if (changed == 0)
             throw DbError(notFoundText(old));
     }
+    if (s.afterRow)
+        s.afterRow(c, code, values);
     t.commit();
     return code;
 }

@@ -14,6 +14,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,12 @@ struct MasterStoreSpec {
     QString duplicateText = QStringLiteral("代號重複!");
     QString emptyKeyText = QStringLiteral("代號不可為空白!");  // a save or delete without a key (or a required value)
     bool editAsDeleteInsert = false;   // an edit deletes the old row and inserts the new one
+    // The next code after a clash on a proposed one (default: the greatest
+    // code of the table, plus one).
+    std::function<QString(db::Connection &c, const QVariantMap &values)> nextCode;
+    // Runs in the save's transaction once the row is written under `code`
+    // (columns the plain row cannot carry, checks against other tables).
+    std::function<void(db::Connection &c, const QString &code, const QVariantMap &values)> afterRow;
 
     // A table known only by its key: enough for the moves and the newest code.
     static MasterStoreSpec keyed(const QString &table, const QString &keyColumn)
