@@ -175,10 +175,12 @@ void RecordForm::buildRecordPanel()
             setForeColour(label, *m_spec.labelForeColour);
         if (m_spec.labelBackColour)
             setBackColour(label, *m_spec.labelBackColour);
-        if (!f.choices.isEmpty()) {
+        if (!f.choices.isEmpty() || f.typedList) {
             auto *list = new QComboBox(pic基本資料);
             list->setObjectName(f.box);
-            list->setEditable(false);
+            list->setEditable(f.typedList);
+            if (f.typedList)
+                list->setInsertPolicy(QComboBox::NoInsert);
             list->addItems(f.choices);
             list->setCurrentIndex(-1);
             label->setBuddy(list);
@@ -307,6 +309,7 @@ void RecordForm::buildPrintPanel()
     pic列印 = new QWidget(panels);
     pic列印->setObjectName(QStringLiteral("pic列印"));
     auto *v = new QVBoxLayout(pic列印);
+    m_printLayout = v;
 
     if (!m_spec.printStyles.isEmpty()) {
         auto *styles = new QGroupBox(QStringLiteral("選擇報表"), pic列印);
@@ -326,6 +329,8 @@ void RecordForm::buildPrintPanel()
     }
 
     auto *range = new QGroupBox(QStringLiteral("條件設定"), pic列印);
+    fra條件設定 = range;
+    range->setObjectName(QStringLiteral("fra條件設定"));
     auto *rg = new QGridLayout(range);
     auto *group = new QButtonGroup(this);
     const QStringList options{QStringLiteral("列印單筆"), QStringLiteral("列印全部"), QStringLiteral("列印範圍")};
@@ -418,9 +423,36 @@ void RecordForm::refillChoices()
         if (!list)
             continue;
         const QSignalBlocker quiet(list);
-        list->clear();
-        list->addItems(m_spec.fields[i].choices);
+        fillList(m_spec.fields[i], list);
         list->setCurrentIndex(-1);
+        if (list->isEditable())
+            list->clearEditText();
+    }
+}
+
+void RecordForm::fillList(const RecordField &field, QComboBox *list)
+{
+    list->clear();
+    list->addItems(field.choices);
+}
+
+void RecordForm::proposeKey(const QString &code)
+{
+    keyBox()->setText(code);
+    m_proposedCode = code;
+}
+
+void RecordForm::setKeyLook(bool editable)
+{
+    QList<QWidget *> boxes{keyBox()};
+    for (const QString &name : m_spec.keyCompanions)
+        if (QWidget *w = input(name))
+            boxes << w;
+    for (QWidget *w : boxes) {
+        if (editable)
+            SetEditableLook(w);
+        else
+            SetReadOnlyLook(w);
     }
 }
 
@@ -508,7 +540,11 @@ bool RecordForm::handleFormKey(QKeyEvent *k)
             return false;
         DeleteRecord(CurrentCode);
         return true;
-    case Qt::Key_F4: EnterPrintMode(); return true;
+    case Qt::Key_F4:
+        if (!m_spec.f4Prints)
+            return false;
+        EnterPrintMode();
+        return true;
     case Qt::Key_Home:
         if (!ctrlOnly || !enabled("first"))
             return false;
@@ -543,7 +579,7 @@ void RecordForm::keyBoxPressed()
     if (MsgBox(m_spec.renameQuestion, vbYesNo | vbQuestion, QStringLiteral("詢問")) != vbYes)
         return;
     KeyRenameConfirmed = true;
-    SetEditableLook(keyBox());
+    setKeyLook(true);
     keyBox()->setFocus();
 }
 
@@ -627,7 +663,7 @@ void RecordForm::StartNew()
     ClearFormControls(this);
     refillChoices();
     UnlockFormControls(this);
-    SetEditableLook(keyBox());
+    setKeyLook(true);
     onModeChanged(kModeNew);
     QCoreApplication::processEvents();
     beforeNewRecord();
@@ -640,8 +676,7 @@ void RecordForm::StartNew()
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.proposeErrorTitle));
         code.clear();
     }
-    keyBox()->setText(code);
-    m_proposedCode = code;
+    proposeKey(code);
     newRecordDefaults();
     Toolbar1->setButtonEnabled(QStringLiteral("save"), true);
     QWidget *start = newRecordFocus();
@@ -707,7 +742,7 @@ int RecordForm::ShowRecord(const QString &code)
     {
         WaitCursor wait;
         ClearFormControls(this);
-        SetReadOnlyLook(keyBox());
+        setKeyLook(false);
         KeyRenameConfirmed = false;
         try {
             row = storeRead(code.trimmed());
@@ -739,7 +774,10 @@ void RecordForm::fillBoxes(const QVariantMap &row)
         const QVariant v = row.value(f.column);
         if (auto *list = qobject_cast<QComboBox *>(m_inputs[i])) {
             const QSignalBlocker quiet(list);
-            list->setCurrentIndex(f.choices.indexOf(v.toString().trimmed()));
+            if (list->isEditable())
+                list->setEditText(v.toString().trimmed());
+            else
+                list->setCurrentIndex(f.choices.indexOf(v.toString().trimmed()));
             continue;
         }
         QString text;
@@ -820,7 +858,7 @@ void RecordForm::GoTo(const QString &directionWord)
         // A first or last that failed has said so already.
         return;
     } else {
-        SetReadOnlyLook(keyBox());
+        setKeyLook(false);
         KeyRenameConfirmed = false;
         if (r == 1 || m_spec.limitMessageAfterMoveFailure)
             MsgBox(directionWord == kMovePrevious ? QStringLiteral("目前的資料錄位置在第一筆!")
@@ -1130,6 +1168,7 @@ void RecordForm::ChoosePrintStyle(int index)
         if (i == index)
             sopt選擇報表[i]->setChecked(true);
     }
+    onPrintStyleChosen(index);
 }
 
 int RecordForm::printStyle() const

@@ -34,11 +34,13 @@ class ListGrid;
 class QComboBox;
 class QFrame;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QVBoxLayout;
 class Toolbar;
 
 // The mode words.
@@ -78,6 +80,9 @@ struct RecordField {
     // record starts or a record is shown; it shows and saves the chosen
     // entry's text, and counts as blank with nothing chosen.
     QStringList choices;
+    // A drop-down list that takes typed text too: it shows and saves its
+    // text, and its entries come from the form's fillList hook.
+    bool typedList = false;
 
     // The usual field: its column is the box name without "txt" ("txt客戶代號"
     // shows 客戶代號); set the other members on the result.
@@ -98,6 +103,9 @@ struct RecordFormSpec {
     QString caption;    // "客戶管理系統"
     QString table;      // "客戶資料": the table whose columns the fields and query options name
     QString keyBox;     // "txt客戶代號"
+    // Inputs that share the key box's look: read-only on a shown record until
+    // a rename is confirmed, editable on a new one.
+    QStringList keyCompanions;
     QString firstBox;   // the box focused after a record is shown ("txt客戶簡稱")
     std::vector<RecordField> fields;
     int fieldsPerRow = 2;
@@ -136,6 +144,7 @@ struct RecordFormSpec {
     bool rangeBoxesEditableOnPrintEntry = true;  // entering 列印 unlocks (true) or locks (false) the range boxes
     bool afterRenameShowFirst = true;           // an edit save with a confirmed rename shows the first record
     bool readsOpenWithKey = true;               // the first activation opens on OpenWithKey (else always the newest)
+    bool f4Prints = true;                       // F4 enters 列印 (else the key does nothing)
     bool reloadReportsFailure = true;           // a reload that finds no record locks the boxes and says so (else it
                                                 // only leaves them cleared, with nothing to save or delete)
 
@@ -211,6 +220,7 @@ public:
     // Print panel.
     std::vector<QRadioButton *> sopt選擇報表;
     std::vector<QRadioButton *> sopt條件設定;
+    QGroupBox *fra條件設定 = nullptr;  // the one / all / range options with their boxes
     QLabel *lbl列印單筆 = nullptr;
     QLineEdit *txt列印範圍[2] = {nullptr, nullptr};
     QPushButton *ssc預覽列印 = nullptr;
@@ -226,6 +236,8 @@ public:
     // fields) and to the condition frame (below the query box).
     QGridLayout *recordLayout() const { return m_recordLayout; }
     QGridLayout *conditionLayout() const { return m_conditionLayout; }
+    // The print panel's column of groups, where a form adds its own options.
+    QVBoxLayout *printLayout() const { return m_printLayout; }
     QLabel *statusPanel(int number) const;  // 1-based
 
     // ---- Operations ----
@@ -336,6 +348,15 @@ protected:
     virtual void restoreQueryTexts();
     // Prints or previews the selection; the form shows its own messages.
     virtual void printRecords(bool preview) { Q_UNUSED(preview); }
+    // After a layout was chosen on the print panel (its caption coloured).
+    virtual void onPrintStyleChosen(int index) { Q_UNUSED(index); }
+    // Fills a drop-down list of the record panel with its entries (the
+    // field's choices by default); runs when a new record starts or a record
+    // is shown.
+    virtual void fillList(const RecordField &field, QComboBox *list);
+    // The key box shows `code` as the program's proposal: a save that finds
+    // it taken meanwhile moves on to the next free one.
+    void proposeKey(const QString &code);
 
     // Fills the boxes from a row / empties them.
     void fillBoxes(const QVariantMap &row);
@@ -354,6 +375,7 @@ private:
     // A move by the direction word and the showing of where it lands.
     void GoTo(const QString &directionWord);
     void showRecordFailed();
+    void setKeyLook(bool editable);
 
     RecordFormSpec m_spec;
     void refillChoices();
@@ -365,6 +387,7 @@ private:
     std::vector<QLabel *> m_status;
     QGridLayout *m_recordLayout = nullptr;
     QGridLayout *m_conditionLayout = nullptr;
+    QVBoxLayout *m_printLayout = nullptr;
     QString m_proposedCode;
     bool m_activationQueued = false;
 };
