@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/form_helpers.h"
@@ -172,6 +173,7 @@ void PickerForm::Form_Activate()
     setEnabled(false);
     if (m_firstActivation) {
         m_firstActivation = false;
+        beforeFirstList();
         LoadPickerList(shared().PickerSeed);
     }
     setEnabled(true);
@@ -180,20 +182,28 @@ void PickerForm::Form_Activate()
 
 void PickerForm::LoadPickerList(const QString &seed)
 {
+    // The seed is bound, never spliced in: a quote in it is only a value.
+    QVariantList params;
+    const QString bound = m_definition.seedInLike ? LikeEscaped(seed) : seed;
+    for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
+        params << bound;
+    LoadPickerRows(m_definition.listSql, params);
+}
+
+void PickerForm::LoadPickerRows(const QString &sql, const QVariantList &params)
+{
     WaitCursor wait;
     QCoreApplication::processEvents();
     try {
-        // The seed is bound, never spliced in: a quote in it is only a value.
-        QVariantList params;
-        const QString bound = m_definition.seedInLike ? LikeEscaped(seed) : seed;
-        for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
-            params << bound;
-        RowArray rows = db::select(m_definition.listSql, params);
+        RowArray rows = db::select(sql, params);
         if (rows.rowCount() == 0 && !m_definition.fallbackSql.isEmpty())
             rows = db::select(m_definition.fallbackSql);
+        const int place = std::max(0, MSHFlexGrid1->currentRow());
         MSHFlexGrid1->setColumnWidthsTwips(m_definition.columnWidthsTwips);
         // A fresh grid makes the first row current and highlighted.
         MSHFlexGrid1->setRows(rows);
+        if (m_definition.keepsCurrentRow && MSHFlexGrid1->rowCount() > 0)
+            MSHFlexGrid1->setCurrentRow(std::min(place, MSHFlexGrid1->rowCount() - 1));
         MSHFlexGrid1->viewport()->update();
         QCoreApplication::processEvents();
     } catch (const DbError &e) {

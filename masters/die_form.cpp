@@ -241,7 +241,7 @@ void frm刀模管理系統::storeDelete(const QString &code) { dies::remove(code
 
 void frm刀模管理系統::fillList(const RecordField &field, QComboBox *list)
 {
-    if (list == cbo刀模型狀 || field.box == QLatin1String("cbo刀模型狀"))
+    if (field.box == QStringLiteral("cbo刀模型狀"))
         FillPhraseCombo(dies::kShapeCategory, list);
     else
         RecordForm::fillList(field, list);

@@ -190,9 +190,9 @@ Statement queryStatement(int option, const QString &first, const Conditions &con
 Statement pickerStatement(const QString &seed)
 {
     Statement s;
-    s.sql = kListHead + QStringLiteral(" from 刀模資料 where 刀模編號 like ?") + kLikeEscape
+    s.sql = kListHead + QStringLiteral(" from 刀模資料 where 刀模編號 like '%' || ? || '%'") + kLikeEscape
             + QStringLiteral(" order by 刀模編號");
-    s.params << LikeContaining(seed);
+    s.params << LikeEscaped(seed);
     return s;
 }
 
