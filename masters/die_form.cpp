@@ -155,6 +155,7 @@ void frm刀模管理系統::buildVendor()
     scmd廠商代號 = new QPushButton(QStringLiteral("..."), beside);
     scmd廠商代號->setObjectName(QStringLiteral("scmd廠商代號"));
     scmd廠商代號->setFocusPolicy(Qt::NoFocus);
+    scmd廠商代號->setFixedWidth(twipsToPixels(400));
     lbl廠商簡稱 = new QLabel(beside);
     lbl廠商簡稱->setObjectName(QStringLiteral("lbl廠商簡稱"));
     lbl廠商簡稱->setMinimumWidth(twipsToPixels(1500));
