@@ -32,41 +32,13 @@ namespace {
 constexpr int kBoxWidthTwips = 2880;
 constexpr int kBoxHeightTwips = 2220;
 
-QString defaultChooseOpenFile(QWidget *parent, const QString &folder, const QString &filter)
-{
-    return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
-}
-
-QString programFolder()
-{
-    QString folder = shared().ProgramFolder;
-    if (folder.isEmpty())
-        folder = QFileInfo(db::databaseFile()).absolutePath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
+QString programFolder() { return PictureFolder(); }
 
 } // namespace
 
-ChooseOpenFileFn chooseOpenFile = defaultChooseOpenFile;
-
 QString StampWorkingFileName() { return QStringLiteral("CompanyStamp.pic"); }
 
-QRect StampViewRect(QSize box, QSize picture)
-{
-    const double wd = box.width(), hd = box.height();
-    const double ws = picture.width(), hs = picture.height();
-    if (ws <= 0 || hs <= 0)
-        return QRect(0, 0, 0, 0);
-    if (ws < wd && hs < hd)
-        return QRect(int(std::floor((wd - ws) / 2)), int(std::floor((hd - hs) / 2)), int(ws), int(hs));
-    const double r = std::min(wd / ws, hd / hs);
-    // Whole twips, halves to even.
-    const double w = std::nearbyint(ws * r);
-    const double h = std::nearbyint(r * hs);
-    return QRect(int(std::floor((wd - w) / 2)), int(std::floor((hd - h) / 2)), int(w), int(h));
-}
+QRect StampViewRect(QSize box, QSize picture) { return PictureViewRect(box, picture); }
 
 frm公司章::frm公司章(QWidget *parent) : QDialog(parent)
 {
@@ -219,9 +191,7 @@ void frm公司章::ShowStamp()
 
 void frm公司章::cmdLoadPhoto_Click()
 {
-    const QString filter = QStringLiteral(
-        "所有圖檔 (*.bmp *.ico *.wmf *.jpg *.gif);;點陣圖 (*.bmp);;圖示檔(*.ico);;中繼檔 (*.wmf);;"
-        "Jpeg檔 (*.jpg);;Gif檔 (*.gif);;所有檔案 (*.*)");
+    const QString filter = PictureFileFilter();
     const QString path = chooseOpenFile ? chooseOpenFile(this, programFolder(), filter) : QString();
     if (path.isEmpty())
         return;

@@ -15,11 +15,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-// The file chooser of the form; tests replace it. Returns the chosen path,
-// or an empty text when the user cancelled.
-using ChooseOpenFileFn =
-    std::function<QString(QWidget *parent, const QString &folder, const QString &filter)>;
-extern ChooseOpenFileFn chooseOpenFile;
+#include "core/record_picture.h"
 
 // Where a picture of `picture` size is shown inside a box of `box` size (both
 // in twips): at its own size, centred, when smaller both ways; otherwise

@@ -125,7 +125,8 @@ PickerForm::PickerForm(PickerDefinition definition, QWidget *parent)
     resize(twipsToPixels(m_definition.widthTwips), twipsToPixels(m_definition.heightTwips));
 
     connect(MSHFlexGrid1, &ListGrid::enterPressed, this, [this](int) { PickCurrentRow(); });
-    connect(MSHFlexGrid1, &ListGrid::rowDoubleClicked, this, [this](int) { PickCurrentRow(); });
+    if (m_definition.doubleClickPicks)
+        connect(MSHFlexGrid1, &ListGrid::rowDoubleClicked, this, [this](int) { PickCurrentRow(); });
     connect(MSHFlexGrid1, &ListGrid::rightButtonPressed, this, [this](int) { PickCurrentRow(); });
 
     Form_Load();
@@ -182,22 +183,38 @@ void PickerForm::Form_Activate()
 
 void PickerForm::LoadPickerList(const QString &seed)
 {
+    if (m_definition.searchSteps) {
+        loadSteps(m_definition.searchSteps(seed));
+        return;
+    }
     // The seed is bound, never spliced in: a quote in it is only a value.
     QVariantList params;
     const QString bound = m_definition.seedInLike ? LikeEscaped(seed) : seed;
     for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
         params << bound;
-    LoadPickerRows(m_definition.listSql, params);
+    std::vector<PickerQuery> steps{{m_definition.listSql, params}};
+    if (!m_definition.fallbackSql.isEmpty())
+        steps.push_back({m_definition.fallbackSql, {}});
+    loadSteps(steps);
 }
 
-void PickerForm::LoadPickerRows(const QString &sql, const QVariantList &params)
+void PickerForm::LoadPickerRows(const QString &sql, const QVariantList &params) { loadSteps({{sql, params}}); }
+
+void PickerForm::loadSteps(const std::vector<PickerQuery> &steps)
 {
     WaitCursor wait;
     QCoreApplication::processEvents();
     try {
-        RowArray rows = db::select(sql, params);
-        if (rows.rowCount() == 0 && !m_definition.fallbackSql.isEmpty())
-            rows = db::select(m_definition.fallbackSql);
+        // The searches in turn, until one finds rows.
+        RowArray rows;
+        {
+            db::Connection c;
+            for (const PickerQuery &q : steps) {
+                rows = c.select(q.sql, q.params);
+                if (rows.rowCount() > 0)
+                    break;
+            }
+        }
         const int place = std::max(0, MSHFlexGrid1->currentRow());
         MSHFlexGrid1->setColumnWidthsTwips(m_definition.columnWidthsTwips);
         // A fresh grid makes the first row current and highlighted.

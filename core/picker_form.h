@@ -16,12 +16,21 @@
 #include <QList>
 #include <QString>
 
+#include <QVariantList>
+
 #include <functional>
+#include <vector>
 
 class ListGrid;
 class QFrame;
 class QShowEvent;
 class QStatusBar;
+
+// One search of a picker that tries several in turn.
+struct PickerQuery {
+    QString sql;
+    QVariantList params;
+};
 
 struct PickerDefinition {
     QString formName;  // object name, e.g. "frm客戶輔助視窗"
@@ -49,6 +58,10 @@ struct PickerDefinition {
     bool keepsCurrentRow = false;
     // The caption is extended with " ( " + seed + " )" at load.
     bool captionShowsSeed = false;
+    // Set: the searches for the seed, tried in order until one finds rows
+    // (in place of listSql and fallbackSql).
+    std::function<std::vector<PickerQuery>(const QString &seed)> searchSteps;
+    bool doubleClickPicks = true;  // else only Enter and the right button choose
 };
 
 class PickerForm : public QDialog {
@@ -80,6 +93,7 @@ private:
     void Form_Load();
     void Form_Activate();
     void PlaceBesideCaller();
+    void loadSteps(const std::vector<PickerQuery> &steps);
 
     PickerDefinition m_definition;
     bool m_firstActivation = true;

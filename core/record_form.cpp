@@ -175,18 +175,22 @@ void RecordForm::buildRecordPanel()
             setForeColour(label, *m_spec.labelForeColour);
         if (m_spec.labelBackColour)
             setBackColour(label, *m_spec.labelBackColour);
-        if (!f.choices.isEmpty() || f.typedList) {
+        if (f.hidden)
+            label->hide();
+        if (!f.choices.isEmpty() || f.choicesFrom) {
             auto *list = new QComboBox(pic基本資料);
             list->setObjectName(f.box);
-            list->setEditable(f.typedList);
-            if (f.typedList)
+            list->setEditable(f.typeable);
+            if (f.typeable)
                 list->setInsertPolicy(QComboBox::NoInsert);
             list->addItems(f.choices);
             list->setCurrentIndex(-1);
             label->setBuddy(list);
             m_recordLayout->addWidget(list, row, c + 1, 1, boxColumns);
             m_inputs.push_back(list);
-            if ((col += places) >= per) {
+            if (f.hidden)
+                list->hide();
+            if ((col += places) >= per || f.rowEnd) {
                 ++row;
                 col = 0;
             }
@@ -212,7 +216,9 @@ void RecordForm::buildRecordPanel()
         if (!f.wide && !f.after.isEmpty())
             m_recordLayout->addWidget(new QLabel(f.after, pic基本資料), row, c + places * 3 - 1);
         m_inputs.push_back(box);
-        if ((col += places) >= per) {
+        if (f.hidden)
+            box->hide();
+        if ((col += places) >= per || f.rowEnd) {
             ++row;
             col = 0;
         }
@@ -422,24 +428,22 @@ void RecordForm::refillChoices()
         auto *list = qobject_cast<QComboBox *>(m_inputs[i]);
         if (!list)
             continue;
+        const RecordField &f = m_spec.fields[i];
         const QSignalBlocker quiet(list);
-        fillList(m_spec.fields[i], list);
+        list->clear();
+        list->addItems(f.choices);
+        if (f.choicesFrom) {
+            try {
+                WaitCursor wait;
+                list->addItems(f.choicesFrom());
+            } catch (const DbError &e) {
+                MsgBox(e.text(), vbCritical, f.choicesErrorTitle);
+            }
+        }
         list->setCurrentIndex(-1);
         if (list->isEditable())
             list->clearEditText();
     }
-}
-
-void RecordForm::fillList(const RecordField &field, QComboBox *list)
-{
-    list->clear();
-    list->addItems(field.choices);
-}
-
-void RecordForm::proposeKey(const QString &code)
-{
-    keyBox()->setText(code);
-    m_proposedCode = code;
 }
 
 void RecordForm::setKeyLook(bool editable)
@@ -495,7 +499,16 @@ void RecordForm::FirstActivation()
     setEnabled(true);
 }
 
-void RecordForm::closeEvent(QCloseEvent *event) { QWidget::closeEvent(event); }
+void RecordForm::closeEvent(QCloseEvent *event)
+{
+    const bool ask = !m_closeWithoutAsking && !m_spec.closeQuestion.isEmpty();
+    m_closeWithoutAsking = false;
+    if (ask && MsgBox(m_spec.closeQuestion, vbYesNo | vbQuestion) != vbYes) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
 
 bool RecordForm::eventFilter(QObject *watched, QEvent *event)
 {
@@ -613,6 +626,7 @@ void RecordForm::ToolbarClick(const QString &key)
     } else if (key == QLatin1String("print")) {
         EnterPrintMode();
     } else if (key == QLatin1String("exit")) {
+        m_closeWithoutAsking = true;
         close();
         return;
     }
@@ -676,7 +690,8 @@ void RecordForm::StartNew()
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.proposeErrorTitle));
         code.clear();
     }
-    proposeKey(code);
+    keyBox()->setText(code);
+    m_proposedCode = code;
     newRecordDefaults();
     Toolbar1->setButtonEnabled(QStringLiteral("save"), true);
     QWidget *start = newRecordFocus();
@@ -774,10 +789,10 @@ void RecordForm::fillBoxes(const QVariantMap &row)
         const QVariant v = row.value(f.column);
         if (auto *list = qobject_cast<QComboBox *>(m_inputs[i])) {
             const QSignalBlocker quiet(list);
+            const QString text = v.toString().trimmed();
+            list->setCurrentIndex(text.isEmpty() ? -1 : list->findText(text));
             if (list->isEditable())
-                list->setEditText(v.toString().trimmed());
-            else
-                list->setCurrentIndex(f.choices.indexOf(v.toString().trimmed()));
+                list->setEditText(text);
             continue;
         }
         QString text;

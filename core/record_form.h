@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -80,9 +81,13 @@ struct RecordField {
     // record starts or a record is shown; it shows and saves the chosen
     // entry's text, and counts as blank with nothing chosen.
     QStringList choices;
-    // A drop-down list that takes typed text too: it shows and saves its
-    // text, and its entries come from the form's fillList hook.
-    bool typedList = false;
+    // Entries read afresh whenever the list is refilled (phrase lists); a
+    // failed read is shown under choicesErrorTitle and keeps what was added.
+    std::function<QStringList()> choicesFrom;
+    QString choicesErrorTitle;
+    bool typeable = false;  // the drop-down list also takes a typed entry
+    bool hidden = false;    // never shown, yet shown and saved with the record
+    bool rowEnd = false;    // the next field starts a new row
 
     // The usual field: its column is the box name without "txt" ("txt客戶代號"
     // shows 客戶代號); set the other members on the result.
@@ -137,6 +142,7 @@ struct RecordFormSpec {
     QString deletedMessage = QStringLiteral("資料刪除完畢!");
     QString deletedTitle = QStringLiteral("資料刪除");
     bool confirmEditSave = true;          // "確定更新此筆資料?" before an edit save
+    QString closeQuestion;                // asked (no title) before Esc or the close box closes; empty: none
 
     // Differences between the record forms.
     bool limitMessageAfterMoveFailure = true;  // previous/next: a failed move also says "at the limit"
@@ -350,16 +356,12 @@ protected:
     virtual void printRecords(bool preview) { Q_UNUSED(preview); }
     // After a layout was chosen on the print panel (its caption coloured).
     virtual void onPrintStyleChosen(int index) { Q_UNUSED(index); }
-    // Fills a drop-down list of the record panel with its entries (the
-    // field's choices by default); runs when a new record starts or a record
-    // is shown.
-    virtual void fillList(const RecordField &field, QComboBox *list);
-    // The key box shows `code` as the program's proposal: a save that finds
-    // it taken meanwhile moves on to the next free one.
-    void proposeKey(const QString &code);
 
     // Fills the boxes from a row / empties them.
     void fillBoxes(const QVariantMap &row);
+    // A code the form proposed after the new record started (a choice made
+    // the proposal): a clash at save moves it on as it does the first one.
+    void markProposedCode(const QString &code) { m_proposedCode = code; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -378,6 +380,7 @@ private:
     void setKeyLook(bool editable);
 
     RecordFormSpec m_spec;
+    bool m_closeWithoutAsking = false;
     void refillChoices();
     QWidget *input(const QString &name) const;
     static QString inputText(const QWidget *input);

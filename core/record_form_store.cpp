@@ -211,6 +211,8 @@ QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveReque
         QStringList sets;
         QVariantList params;
         for (const QString &col : s.columns) {
+            if (s.editWritesOnlyGiven.contains(col) && !values.contains(col))
+                continue;
             sets << quoted(col) + QStringLiteral(" = ?");
             params << (col == s.keyColumn ? QVariant(code) : valueFor(s, values, col));
         }
@@ -249,6 +251,16 @@ void remove(const MasterStoreSpec &s, const QString &given)
     }
     deleteRow(c, s, code);
     t.commit();
+}
+
+std::pair<int, int> position(const MasterStoreSpec &s, const QString &code)
+{
+    db::Connection c;
+    const QString t = quoted(s.table), k = quoted(s.keyColumn);
+    const int count = c.scalar(QStringLiteral("select count(*) from %1").arg(t)).toInt();
+    if (!exists(c, s, code))
+        return {0, count};
+    return {c.scalar(QStringLiteral("select count(*) from %1 where %2 <= ?").arg(t, k), {code}).toInt(), count};
 }
 
 QString selectionWhere(const MasterStoreSpec &s, const PrintSelection &sel, QVariantList &params)

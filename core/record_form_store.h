@@ -48,6 +48,9 @@ struct MasterStoreSpec {
     QString duplicateText = QStringLiteral("代號重複!");
     QString emptyKeyText = QStringLiteral("代號不可為空白!");  // a save or delete without a key (or a required value)
     bool editAsDeleteInsert = false;   // an edit deletes the old row and inserts the new one
+    // Columns an edit writes only when the values hold them (a box the form
+    // left read-only keeps what documents wrote since it was shown).
+    QStringList editWritesOnlyGiven;
     // The next code after a clash on a proposed one (default: the greatest
     // code of the table, plus one).
     std::function<QString(db::Connection &c, const QVariantMap &values)> nextCode;
@@ -93,6 +96,9 @@ QString save(const MasterStoreSpec &s, const QVariantMap &values, const SaveRequ
 // Refused (DbError with refusalText) while a guard table holds the code;
 // a code that is not stored is reported (notFoundText).
 void remove(const MasterStoreSpec &s, const QString &code);
+// The position (1-based, 0 when the code is not stored) of `code` among the
+// codes in key order, and how many codes there are.
+std::pair<int, int> position(const MasterStoreSpec &s, const QString &code);
 // The codes between two keys (both ends included), in key order; "-8" /
 // "-9" as the print panel hands them.
 QStringList codesFor(const MasterStoreSpec &s, const PrintSelection &sel);

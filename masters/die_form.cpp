@@ -37,7 +37,9 @@ RecordFormSpec dieSpec()
         return f;
     };
     F shape = F::make("cbo刀模型狀", "刀模型狀:", 0);
-    shape.typedList = true;
+    shape.typeable = true;
+    shape.choicesFrom = [] { return PhraseComboEntries(dies::kShapeCategory); };
+    shape.choicesErrorTitle = kPhraseComboErrorTitle;
     F date = F::make("txt最近異動日", "最近異動日:", 7, F::Digits);
     date.rocDate = true;  // padded, not checked: a die may carry no date
     F cost = F::make("txt費用", "費　　用:", 20, F::Decimal);
@@ -240,14 +242,6 @@ QString frm刀模管理系統::storeProposeCode() { return dies::nextNumber(cbo�
 QString frm刀模管理系統::storeSave(const QVariantMap &v, const SaveRequest &r) { return dies::save(v, r); }
 void frm刀模管理系統::storeDelete(const QString &code) { dies::remove(code); }
 
-void frm刀模管理系統::fillList(const RecordField &field, QComboBox *list)
-{
-    if (field.box == QStringLiteral("cbo刀模型狀"))
-        FillPhraseCombo(dies::kShapeCategory, list);
-    else
-        RecordForm::fillList(field, list);
-}
-
 void frm刀模管理系統::beforeNewRecord()
 {
     // The proposal follows the shape.
@@ -301,7 +295,8 @@ void frm刀模管理系統::shapeChosen()
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("取得刀模編號流水號錯誤"));
     }
-    proposeKey(number);
+    txt刀模編號->setText(number);
+    markProposedCode(number);
 }
 
 void frm刀模管理系統::countsChanged()

@@ -49,7 +49,6 @@ protected:
     QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
     void storeDelete(const QString &code) override;
 
-    void fillList(const RecordField &field, QComboBox *list) override;
     void beforeNewRecord() override;
     void afterShow(const QVariantMap &row) override;
     void onModeChanged(const QString &modeWord) override;

@@ -3,6 +3,7 @@
 #include "masters/customer_form.h"
 #include "masters/die_form.h"
 #include "masters/employee_form.h"
+#include "masters/product_form.h"
 #include "masters/memo_form.h"
 #include "masters/phrase_form.h"
 #include "masters/vendor_form.h"
@@ -15,4 +16,5 @@ void RegisterMastersForms()
     RegisterPhraseForm();
     RegisterMemoForm();
     RegisterDieForm();
+    RegisterProductForm();
 }

@@ -16,6 +16,7 @@
 #include "masters/customer_picker.h"
 #include "masters/employee_picker.h"
 #include "masters/phrase_picker.h"
+#include "masters/product_picker.h"
 #include "masters/register_masters.h"
 #include "masters/vendor_picker.h"
 #include "platform/db/db.h"
@@ -109,11 +110,17 @@ TEST_F(FormColumns, EveryQueryListRunsUnderEveryCondition)
 TEST_F(FormColumns, EveryPickerStatementCompiles)
 {
     const PickerDefinition pickers[] = {CustomerPickerDefinition(), VendorPickerDefinition(),
-                                        EmployeePickerDefinition(), PhrasePickerDefinition()};
+                                        EmployeePickerDefinition(), PhrasePickerDefinition(),
+                                        ProductPickerDefinition()};
     db::Connection c;
     for (const PickerDefinition &p : pickers) {
         SCOPED_TRACE(p.formName.toStdString());
-        for (const QString &sql : {p.listSql, p.fallbackSql}) {
+        QStringList statements{p.listSql, p.fallbackSql};
+        shared().CallerMode = QStringLiteral("客戶");  // every step of a cascade
+        if (p.searchSteps)
+            for (const PickerQuery &q : p.searchSteps(QStringLiteral("x")))
+                statements << q.sql;
+        for (const QString &sql : statements) {
             if (sql.isEmpty())
                 continue;
             QSqlQuery q(c.handle());

@@ -24,6 +24,7 @@
 #include "masters/memo_reports.h"
 #include "masters/memo_store.h"
 #include "masters/phrase_reports.h"
+#include "masters/product_reports.h"
 #include "masters/vendor_roster_reports.h"
 #include "platform/report/render.h"
 #include "tests/support/support.h"
@@ -174,6 +175,16 @@ protected:
                        QStringLiteral("上霧面PP膜後模切成圓角並排廢料，每卷一千張"),
                        QStringLiteral("客戶指定使用進口膜料，不可代用")});
         }
+        for (int i = 1; i <= 60; ++i)
+            insertRow(QStringLiteral("產品資料"),
+                      {QStringLiteral("產品代號"), QStringLiteral("產品名稱"), QStringLiteral("成品規格"),
+                       QStringLiteral("售價"), QStringLiteral("庫存"), QStringLiteral("單位"),
+                       QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱")},
+                      {QStringLiteral("CU00000%1-%2").arg(i % 3 + 1, 3, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0')),
+                       QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張）"),
+                       QStringLiteral("120x80mm圓角R3"), 123456.125, QStringLiteral("12345678"),
+                       QStringLiteral("卷"), QStringLiteral("CU00000%1").arg(i % 3 + 1, 3, 10, QLatin1Char('0')),
+                       QStringLiteral("好印標籤社")});
         for (int i = 1; i <= 2; ++i) {
             QStringList cols = {QStringLiteral("代號"), QStringLiteral("日期"), QStringLiteral("對象")};
             QVariantList values = {QStringLiteral("11512130%1").arg(i), QStringLiteral("1151213"),
@@ -244,4 +255,16 @@ TEST_F(PrintoutLayouts, EveryTextKeepsToItsBoxAndClearOfTheOthers)
     check("刀模明細表", dieList, 2);
     rpt刀模請購單 dieRequisition(QStringLiteral("-9"), QString());
     check("刀模請購單", dieRequisition, 40);
+
+    products::PrintChoice products;
+    products.productFrom = QStringLiteral("CU00000001-0001");
+    products.productTo = QStringLiteral("CU00000003-9999");
+    products.customerFrom = QStringLiteral("CU00000001");
+    products.customerTo = QStringLiteral("CU00000003");
+    rpt產品名冊資料表 productsSideways(products);
+    check("產品名冊資料表", productsSideways, 2);
+    rpt產品名冊資料表_直印 productsUpright(products);
+    check("產品名冊資料表_直印", productsUpright, 2);
+    rpt庫存價值總表 stockValue(products);
+    check("庫存價值總表", stockValue, 1);
 }

@@ -1,0 +1,30 @@
+#pragma once
+// The product picker: the products matching the seed, searched first among
+// one customer's products when CallerMode is "客戶" (the customer in
+// ProductPickerCustomer), newest code first. A pick (Enter or the right
+// button) fills PickedRow elements 0 to 15: code, name, price (單價), stock,
+// finished size (成品尺寸), unit, die shape, die number, the two die sizes,
+// dies per sheet, the two pitches (跳距, 模距), colours, dies around and dies
+// across.
+
+#include <QString>
+
+#include "core/picker_form.h"
+
+class frm產品輔助視窗 : public PickerForm {
+public:
+    explicit frm產品輔助視窗(QWidget *parent = nullptr);
+    void LoadProductPickerList(const QString &seed) { LoadPickerList(seed); }
+};
+
+PickerDefinition ProductPickerDefinition();
+
+// The searches tried in turn for a seed (unchanged, not trimmed): in the
+// customer mode the customer's products equal to the seed, then beginning
+// with it (code) or holding it (name), then all of the customer's; in every
+// mode then all products matching so, and last every product.
+std::vector<PickerQuery> ProductPickerSearches(const QString &seed, const QString &callerMode, const QString &customer);
+
+// Sets PickerSeed, CallerMode and ProductPickerCustomer and shows a fresh
+// picker modally; true when a product was chosen.
+bool PickProduct(const QString &seed, const QString &callerMode, const QString &customer, QWidget *parent = nullptr);

@@ -1,0 +1,180 @@
+#include "masters/product_store.h"
+
+#include <QSqlQuery>
+
+#include "core/numbering.h"
+#include "core/store_error.h"
+#include "core/vb.h"
+#include "platform/db/db.h"
+
+namespace products {
+
+namespace {
+const QString kTable = QStringLiteral("產品資料");
+const QString kKey = QStringLiteral("產品代號");
+const QString kCustomer = QStringLiteral("客戶代號");
+
+QString nextForCustomer(db::Connection &c, const QString &customer)
+{
+    return NextSerialNumber(c, kTable, kKey, customer + QLatin1Char('-'), 4, QStringLiteral("客戶代號 = ?"), {customer});
+}
+
+// The customer and the picture, written in the save's transaction.
+void writeCustomerAndPicture(db::Connection &c, const QString &code, const QVariantMap &values)
+{
+    const QString customer = values.value(kCustomer).toString().trimmed();
+    QString shortName;
+    if (!customer.isEmpty()) {
+        const QVariant found = c.scalar(QStringLiteral("select 客戶簡稱 from 客戶資料 where 客戶代號 = ?"), {customer});
+        if (!found.isValid())
+            throw DbError(unknownCustomerMessage(customer));
+        shortName = found.toString().trimmed();
+    }
+    c.execute(QStringLiteral("update 產品資料 set 客戶代號 = ?, 客戶簡稱 = ? where 產品代號 = ?"), {customer, shortName, code});
+    db::writeBlob(c, kTable, kPictureKey, QStringLiteral("產品代號 = ?"), {code}, values.value(kPictureKey).toByteArray());
+}
+}  // namespace
+
+QString unknownCustomerMessage(const QString &code) { return QStringLiteral("客戶代號「%1」不存在!").arg(code); }
+
+const QStringList &columns()
+{
+    static const QStringList c{
+        QStringLiteral("產品代號"), QStringLiteral("產品名稱"), QStringLiteral("成本"),      QStringLiteral("售價"),
+        QStringLiteral("單位"),     QStringLiteral("庫存"),     QStringLiteral("成品規格"),  QStringLiteral("產品說明1"),
+        QStringLiteral("產品說明2"), QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("刀模型狀"),
+        QStringLiteral("刀模編號"), QStringLiteral("尺寸1"),    QStringLiteral("尺寸2"),     QStringLiteral("模數"),
+        QStringLiteral("模距"),     QStringLiteral("跳距"),     QStringLiteral("刀模數"),    QStringLiteral("跳模數"),
+        QStringLiteral("色數")};
+    return c;
+}
+
+const MasterStoreSpec &storeSpec()
+{
+    static const MasterStoreSpec s = [] {
+        MasterStoreSpec m;
+        m.table = kTable;
+        m.keyColumn = kKey;
+        m.columns = columns();
+        m.numericColumns = {QStringLiteral("成本"), QStringLiteral("售價"), QStringLiteral("尺寸1"),
+                            QStringLiteral("尺寸2"), QStringLiteral("模數"), QStringLiteral("模距"),
+                            QStringLiteral("跳距"), QStringLiteral("刀模數"), QStringLiteral("跳模數"),
+                            QStringLiteral("色數")};
+        const QString name = QStringLiteral("產品名稱");
+        m.copies = {
+            {QStringLiteral("訂單資料"), kKey, {{QStringLiteral("品名"), name}}, true},
+            {QStringLiteral("送貨明細資料"), QStringLiteral("印件代號"), {{QStringLiteral("印件名稱"), name}}, true},
+            {QStringLiteral("送貨資料報表"), QStringLiteral("印件代號"), {{QStringLiteral("印件名稱"), name}}, true},
+            {QStringLiteral("產品入庫資料"), kKey, {{name, name}}, true},
+            {QStringLiteral("產品出庫資料"), kKey, {{name, name}}, true},
+        };
+        // The delivery print table is refilled by every print run: its rows
+        // are no documents and keep nothing from being deleted.
+        m.guards = {{QStringLiteral("產品入庫資料"), kKey},
+                    {QStringLiteral("產品出庫資料"), kKey},
+                    {QStringLiteral("訂單資料"), kKey},
+                    {QStringLiteral("送貨明細資料"), QStringLiteral("印件代號")}};
+        m.refusalText = kDeleteRefusal;
+        m.duplicateText = QStringLiteral("產品代號重複!");
+        m.emptyKeyText = kBlankMessage;
+        m.editWritesOnlyGiven = {QStringLiteral("庫存"), QStringLiteral("售價")};
+        m.nextCode = [](db::Connection &c, const QVariantMap &values) {
+            return nextForCustomer(c, values.value(kCustomer).toString().trimmed());
+        };
+        m.afterRow = writeCustomerAndPicture;
+        return m;
+    }();
+    return s;
+}
+
+std::optional<QString> newestCode() { return masterstore::newestCode(storeSpec()); }
+std::optional<QString> move(const QString &w, const QString &current) { return masterstore::move(storeSpec(), w, current); }
+std::optional<QVariantMap> read(const QString &code) { return masterstore::read(storeSpec(), code); }
+std::pair<int, int> position(const QString &code) { return masterstore::position(storeSpec(), code); }
+void remove(const QString &code)
+{
+    try {
+        masterstore::remove(storeSpec(), code);
+    } catch (const DbError &e) {
+        // A refusal is a warning, not a failed delete.
+        if (e.text() == kDeleteRefusal)
+            throw TitledDbError(QStringLiteral("警告"), e);
+        throw;
+    }
+}
+
+QString proposeCode(const QString &customer)
+{
+    db::Connection c;
+    return nextForCustomer(c, customer.trimmed());
+}
+
+QString save(const QVariantMap &values, const SaveRequest &request)
+{
+    QVariantMap v = values;
+    if (v.value(QStringLiteral("產品名稱")).toString().trimmed().isEmpty())
+        throw DbError(kBlankMessage);
+    // Stock moves only through the documents; a new product starts from what was typed.
+    if (!request.isNew)
+        v.remove(QStringLiteral("庫存"));
+    else
+        v.insert(QStringLiteral("庫存"), vb::NumberText(vb::Val(v.value(QStringLiteral("庫存")).toString())));
+    return masterstore::save(storeSpec(), v, request);
+}
+
+RowArray customerList() { return db::select(QStringLiteral("select 客戶代號, 客戶簡稱 from 客戶資料 order by 客戶代號")); }
+
+std::optional<QString> customerShortName(const QString &code)
+{
+    const QVariant v = db::scalar(QStringLiteral("select 客戶簡稱 from 客戶資料 where 客戶代號 = ?"), {code.trimmed()});
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString().trimmed();
+}
+
+std::optional<std::pair<QString, QString>> findDie(const QString &number)
+{
+    const RowArray r = db::select(QStringLiteral("select 刀模編號, 說明 from 刀模資料 where 刀模編號 = ?"), {number});
+    if (r.rowCount() == 0)
+        return std::nullopt;
+    return std::make_pair(r.text(0, 0).trimmed(), r.text(1, 0).trimmed());
+}
+
+Statement queryStatement(int option, const QString &text)
+{
+    Statement s;
+    s.sql = QStringLiteral("select 產品代號, 產品名稱, 成品規格 as 成品尺寸, 售價, 單位, 庫存, 客戶代號, "
+                           "客戶簡稱, 刀模編號, '' as 菲林編號, '' as 幣別, "
+                           "產品代號 as H產品代號 from 產品資料 ");
+    static const QStringList columns{QStringLiteral("產品代號"), QStringLiteral("產品名稱"), QStringLiteral("客戶代號"),
+                                     QStringLiteral("客戶簡稱"), QStringLiteral("成品規格")};
+    if (option < 0 || option >= columns.size())
+        return s;
+    const bool anywhere = option == 1 || option == 3;
+    s.sql += QStringLiteral("where %1 like ? order by 產品代號").arg(columns[option]);
+    s.params << (anywhere ? QStringLiteral("%") : QString()) + text.trimmed() + QStringLiteral("%");
+    return s;
+}
+
+Statement printStatement(const PrintChoice &choice, bool summary)
+{
+    Statement s;
+    QStringList where;
+    if (!summary && choice.productBound) {
+        where << QStringLiteral("產品資料.產品代號 between ? and ?");
+        s.params << choice.productFrom << choice.productTo;
+    }
+    if (choice.customerBound) {
+        where << QStringLiteral("產品資料.客戶代號 between ? and ?");
+        s.params << choice.customerFrom << choice.customerTo;
+    }
+    if (choice.stockOnly)
+        where << QStringLiteral("cast(產品資料.庫存 as real) > 0");
+    s.sql = QStringLiteral("select * from 產品資料 ");
+    if (!where.isEmpty())
+        s.sql += QStringLiteral("where ") + where.join(QStringLiteral(" and ")) + QLatin1Char(' ');
+    s.sql += QStringLiteral("order by 產品資料.客戶代號, 產品資料.產品代號");
+    return s;
+}
+
+}  // namespace products

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "masters/product_reports.h"
+#include "platform/report/preview.h"
+#include "tests/support/support.h"
+
+using namespace report;
+
+namespace {
+
+class ProductReports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setTodayForTests(QDate(2024, 3, 5));
+        shared().ReportCompanyName = QStringLiteral("好印標籤社");
+        const QStringList cols{"產品代號", "產品名稱", "客戶代號", "客戶簡稱", "售價", "庫存", "單位"};
+        insertRow("產品資料", cols, {"A-0001", "圓形貼紙", "A", "大同", 2.5, "3", "張"});
+        insertRow("產品資料", cols, {"A-0002", "方形貼紙", "A", "大同", 2, "1.25", "張"});
+        insertRow("產品資料", cols, {"A-0003", "試印", "A", "大同", "", "abc", "張"});
+        insertRow("產品資料", cols, {"B-0001", "吊牌", "B", "新光", 10, "-2", "個"});
+        insertRow("產品資料", cols, {"C-0001", "外包裝", "C", "佳和", 1, "1000", "個"});
+        // Enough of one customer's rows to need a second page.
+        for (int i = 2; i <= 40; ++i)
+            insertRow("產品資料", cols,
+                      {QStringLiteral("C-%1").arg(i, 4, 10, QLatin1Char('0')), "標籤", "C", "佳和", 1, "1", "張"});
+    }
+    void TearDown() override { setTodayForTests(QDate()); }
+
+    static products::PrintChoice customers(const char *from, const char *to)
+    {
+        products::PrintChoice c;
+        c.productBound = false;
+        c.customerFrom = QString::fromUtf8(from);
+        c.customerTo = QString::fromUtf8(to);
+        return c;
+    }
+    TempDataFolder folder;
+};
+
+QStringList texts(const Document &d, const QString &name)
+{
+    QStringList out;
+    for (const Page &p : d.pages)
+        for (const Item *i : p.all(name))
+            out << i->text;
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ProductReports, StockValueIsStockTimesPriceRoundedHalfAway)
+{
+    EXPECT_EQ(ProductStockValue("3", "2.5"), 8);
+    EXPECT_EQ(ProductStockValue("1.25", "2"), 3);
+    EXPECT_EQ(ProductStockValue("abc", "2"), 0);
+    EXPECT_EQ(ProductStockValue("-2", "10"), -20);
+    EXPECT_EQ(ProductStockValue("-0.25", "2"), -1);
+}
+
+TEST_F(ProductReports, ListsValueEachRowSumByCustomerAndNumberThePages)
+{
+    for (const bool sideways : {false, true}) {
+        SCOPED_TRACE(sideways);
+        std::unique_ptr<ProductStockList> r;
+        if (sideways)
+            r = std::make_unique<rpt產品名冊資料表>(customers("A", "B"));
+        else
+            r = std::make_unique<rpt產品名冊資料表_直印>(customers("A", "B"));
+        const Document d = r->layout();
+        EXPECT_EQ(d.layout.orientation, sideways ? 2 : 1);
+        EXPECT_EQ(texts(d, "txt產品代號"), (QStringList{"A-0001", "A-0002", "A-0003", "B-0001"}));
+        // 8 + 3 for 大同 (the unpriced row blank), -20 for 新光.
+        EXPECT_EQ(texts(d, "txt庫存價值"), (QStringList{"8", "3", "", "-20"}));
+        EXPECT_EQ(texts(d, "txt客戶別總庫存價值"), (QStringList{"11", "-20"}));
+        EXPECT_EQ(texts(d, "txt全公司總庫存價值"), QStringList{"-9"});
+        EXPECT_EQ(texts(d, "txt客戶簡稱"), (QStringList{"大同", "新光"}));  // first row of each customer
+        EXPECT_EQ(texts(d, "txt客戶起"), QStringList{"A"});
+        EXPECT_EQ(texts(d, "txt印表日期"), QStringList{"1130305"});
+    }
+
+    rpt產品名冊資料表_直印 all(customers("C", "C"));
+    const Document d = all.layout();
+    ASSERT_GE(d.pages.size(), 2u);
+    EXPECT_EQ(texts(d, "txt頁次"), (QStringList{"1", "2"}));
+    EXPECT_EQ(texts(d, "txt客戶起").size(), 2);  // the heading on every page
+    EXPECT_EQ(texts(d, "txt全公司總庫存價值"), QStringList{"1,039"});
+}
+
+TEST_F(ProductReports, StockOnlyLeavesOutStockNotAboveZero)
+{
+    products::PrintChoice c = customers("A", "B");
+    c.stockOnly = true;
+    rpt產品名冊資料表 r(c);
+    const Document d = r.layout();
+    EXPECT_EQ(texts(d, "txt產品代號"), (QStringList{"A-0001", "A-0002"}));
+    EXPECT_EQ(texts(d, "txt全公司總庫存價值"), QStringList{"11"});
+}
+
+TEST_F(ProductReports, SummaryHasOneLinePerCustomerAndIgnoresTheProductRange)
+{
+    products::PrintChoice c = customers("A", "C");
+    c.productBound = true;
+    c.productFrom = c.productTo = QStringLiteral("A-0001");
+    rpt庫存價值總表 r(c);
+    const Document d = r.layout();
+    EXPECT_EQ(d.layout.orientation, 1);
+    EXPECT_EQ(texts(d, "txt客戶代號"), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(texts(d, "txt客戶簡稱"), (QStringList{"大同", "新光", "佳和"}));
+    EXPECT_EQ(texts(d, "txt庫存總數"), (QStringList{"4", "-2", "1,039"}));
+    EXPECT_EQ(texts(d, "txt庫存價值"), (QStringList{"11", "-20", "1,039"}));
+    EXPECT_EQ(texts(d, "txt全公司總庫存價值"), QStringList{"1,030"});
+    EXPECT_TRUE(texts(d, "txt產品代號").isEmpty());
+}
