@@ -13,6 +13,7 @@
 
 #include "core/form_helpers.h"
 #include "core/main_form.h"
+#include "core/record_picture.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/vb.h"
@@ -130,6 +131,11 @@ frm刀模管理系統::frm刀模管理系統(QWidget *parent) : RecordForm(dieSp
     txt說明 = b("txt說明");
 
     buildVendor();
+    auto *frame = new QGroupBox(QStringLiteral("刀模圖案"), pic基本資料);
+    auto *fl = new QVBoxLayout(frame);
+    picture = new RecordPicture(QStringLiteral("2"), frame);
+    fl->addWidget(picture);
+    recordLayout()->addWidget(frame, 0, recordLayout()->columnCount(), 7, 1, Qt::AlignTop);
     buildQuickFind();
     buildQueryBoxes();
     buildListFilters();
@@ -244,6 +250,7 @@ void frm刀模管理系統::storeDelete(const QString &code) { dies::remove(code
 
 void frm刀模管理系統::beforeNewRecord()
 {
+    picture->clear();
     // The proposal follows the shape.
     txt最近異動日->setText(TodayRoc());
     cbo刀模型狀->setEditText(QStringLiteral("A"));
@@ -255,6 +262,14 @@ void frm刀模管理系統::afterShow(const QVariantMap &row)
     // either count holds text; the stored total only when both are empty.
     countsChanged();
     lbl廠商簡稱->setText(row.value(dies::kVendorName).toString().trimmed());
+    picture->restore(row.value(dies::kPictureKey).toByteArray());
+}
+
+QVariantMap frm刀模管理系統::recordValues() const
+{
+    QVariantMap v = RecordForm::recordValues();
+    v.insert(dies::kPictureKey, picture->bytesForSave());
+    return v;
 }
 
 

@@ -13,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RecordPicture;
 
 class frm刀模管理系統 : public RecordForm {
 public:
@@ -22,6 +23,7 @@ public:
     QLineEdit *txt最近異動日, *txt刀模編號, *txt刀模尺寸[2], *txtR角, *txt刀模數, *txt跳模數, *txt模數, *txt模距,
         *txt跳距, *txt儲位, *txt廠商代號, *txt費用, *txt說明;
     QLabel *lbl廠商簡稱 = nullptr;
+    RecordPicture *picture = nullptr;  // the frame 刀模圖案
     QPushButton *scmd廠商代號 = nullptr;
     QGroupBox *frame速查 = nullptr;
     QLineEdit *txt刀模編號1 = nullptr;
@@ -51,6 +53,7 @@ protected:
 
     void beforeNewRecord() override;
     void afterShow(const QVariantMap &row) override;
+    QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
     void buildQuery(QString &sql, QVariantList &params) const override;
     void beforeQueryOnEntry() override;

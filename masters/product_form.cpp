@@ -19,6 +19,7 @@
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "masters/customer_picker.h"
+#include "masters/die_picker.h"
 #include "masters/phrase_store.h"
 #include "masters/product_reports.h"
 #include "masters/product_store.h"
@@ -501,13 +502,17 @@ void frm產品管理系統::dieEnter()
 {
     const QString text = txt刀模編號->text().trimmed();
     FindDieByNumber(text);
-    // Without the die register's picker a number not found stays as typed.
-    if (!picked(0).isEmpty())
-        txt刀模編號->setText(picked(0));
+    if (picked(0).isEmpty())
+        PickDie(text, this);
+    // Found, picked or not: a cancelled picker empties the box.
+    txt刀模編號->setText(picked(0));
 }
 
 void frm產品管理系統::dieButton()
 {
+    if (!PickDie(QString(), this))
+        return;
+    txt刀模編號->setText(picked(0));
     txt刀模尺寸[0]->setFocus();
     SelectAllText(txt刀模尺寸[0]);
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,10 +18,13 @@
 #include <QTest>
 
 #include "core/main_form.h"
+#include "core/record_picture.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "masters/die_form.h"
+#include "masters/die_picker.h"
 #include "masters/die_store.h"
+#include "masters/product_form.h"
 #include "masters/register_masters.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
@@ -42,6 +48,7 @@ protected:
     }
     void TearDown() override
     {
+        chooseOpenFile = m_chooser;
         setTodayForTests(QDate());
         resetSharedValues();
     }
@@ -65,6 +72,7 @@ protected:
     }
 
     TempDataFolder data;
+    ChooseOpenFileFn m_chooser = chooseOpenFile;
 };
 
 }  // namespace
@@ -284,4 +292,74 @@ TEST_F(DieForm, EscClosesAtOnceAndTheFormIsRegistered)
     RegisterMastersForms();
     EXPECT_TRUE(isWorkFormRegistered(QStringLiteral("frm刀模管理系統")));
     resetWorkFormRegistry();
+}
+
+TEST_F(DieForm, DiesKeepPicturesAProductPicksOneAndFollowsItsRenumbering)
+{
+    MessageRecorder msgs;
+    frm刀模管理系統 dies;
+    open(dies);
+    msgs.clear();
+    dies.ToolbarClick(QStringLiteral("add"));
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QFile file(data.file(QStringLiteral("die.png")));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+    chooseOpenFile = [&](QWidget *, const QString &, const QString &) { return file.fileName(); };
+    dies.picture->cmdLoadPhoto->click();
+    dies.ToolbarClick(QStringLiteral("save"));
+    dies.ToolbarClick(QStringLiteral("save"));  // a second die, without a picture
+    EXPECT_EQ(db::scalar(QStringLiteral("select IMAGE from 刀模資料 where 刀模編號 = 'A0001'")).toByteArray(), bytes);
+    EXPECT_EQ(countRows(QStringLiteral("刀模資料"), QStringLiteral("刀模編號 = 'A0002' and IMAGE is null")), 1);
+    EXPECT_FALSE(dies.picture->hasPicture());
+    dies.ShowForEdit(QStringLiteral("A0001"));
+    EXPECT_TRUE(dies.picture->hasPicture());
+    EXPECT_EQ(dies.picture->bytesForSave(), bytes);
+
+    // The product form finds a typed number, or opens the die picker on it.
+    frm產品管理系統 product;
+    product.show();
+    product.FirstActivation();
+    product.ToolbarClick(QStringLiteral("add"));
+    int pickers = 0;
+    ModalAnswerer pick([&](QDialog *d) {
+        ++pickers;
+        auto *p = static_cast<frm刀模輔助視窗 *>(d);
+        EXPECT_EQ(p->MSHFlexGrid1->rowCount(), 2);
+        p->MSHFlexGrid1->setCurrentRow(1);
+        QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
+    });
+    product.txt刀模編號->setText(QStringLiteral("a0001"));
+    product.txt刀模編號->setFocus();
+    QTest::keyClick(product.txt刀模編號, Qt::Key_Return);
+    EXPECT_EQ(product.txt刀模編號->text(), QStringLiteral("A0001"));
+    EXPECT_EQ(pickers, 0);
+    product.txt刀模編號->setText(QStringLiteral("A000"));
+    product.txt刀模編號->setFocus();
+    QTest::keyClick(product.txt刀模編號, Qt::Key_Return);
+    EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(product.txt刀模編號->text(), QStringLiteral("A0002"));
+    product.scmd刀模編號->click();
+    EXPECT_EQ(pickers, 2);
+    EXPECT_EQ(product.txt刀模編號->text(), QStringLiteral("A0002"));
+    QApplication::setActiveWindow(&product);
+    EXPECT_EQ(product.focusWidget(), product.txt刀模尺寸[0]);
+    product.txt產品名稱->setText(QStringLiteral("圓形貼紙"));
+    product.txt產品代號->setText(QStringLiteral("P0001"));
+    product.SaveRecord();
+    ASSERT_EQ(countRows(QStringLiteral("產品資料"), QStringLiteral("刀模編號 = 'A0002'")), 1);
+
+    // Renumbering the die reaches the product.
+    dies.ShowForEdit(QStringLiteral("A0002"));
+    msgs.answer(vbYes);
+    QTest::mouseClick(dies.txt刀模編號, Qt::LeftButton);
+    dies.txt刀模編號->setText(QStringLiteral("R0002"));
+    dies.ToolbarClick(QStringLiteral("save"));
+    EXPECT_EQ(countRows(QStringLiteral("產品資料"), QStringLiteral("刀模編號 = 'R0002'")), 1);
 }
