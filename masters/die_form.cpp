@@ -130,6 +130,11 @@ frm刀模管理系統::frm刀模管理系統(QWidget *parent) : RecordForm(dieSp
     txt費用 = b("txt費用");
     txt說明 = b("txt說明");
 
+    // Boxes keep room for what they hold beside the picture frame.
+    for (QLineEdit *e : {txt最近異動日, txt刀模尺寸[0], txt刀模尺寸[1], txtR角, txt刀模數, txt跳模數, txt模數, txt模距, txt跳距})
+        e->setMinimumWidth(twipsToPixels(1000));
+    for (QLineEdit *e : {txt刀模編號, txt儲位, txt廠商代號, txt費用})
+        e->setMinimumWidth(twipsToPixels(1500));
     buildVendor();
     auto *frame = new QGroupBox(QStringLiteral("刀模圖案"), pic基本資料);
     auto *fl = new QVBoxLayout(frame);
