@@ -446,6 +446,30 @@ void RecordForm::refillChoices()
     }
 }
 
+void RecordForm::modeChanged(const QString &modeWord)
+{
+    if (modeWord == kModeNew || modeWord == kModeEdit)
+        ShowPosition();
+    onModeChanged(modeWord);
+}
+
+void RecordForm::ShowPosition()
+{
+    std::optional<std::pair<int, int>> place;
+    try {
+        place = storePosition(CurrentCode);
+    } catch (const DbError &) {
+        // The position is only shown.
+        return;
+    }
+    if (!place)
+        return;
+    setPanel(statusPanel(1), QStringLiteral("目前筆數"), Raised);
+    setPanel(statusPanel(2), ModeWord == kModeNew ? QStringLiteral("新增中...") : QString::number(place->first), Inset);
+    setPanel(statusPanel(3), QStringLiteral("總筆數"), Raised);
+    setPanel(statusPanel(4), QString::number(place->second), Inset);
+}
+
 void RecordForm::setKeyLook(bool editable)
 {
     QList<QWidget *> boxes{keyBox()};
@@ -678,7 +702,7 @@ void RecordForm::StartNew()
     refillChoices();
     UnlockFormControls(this);
     setKeyLook(true);
-    onModeChanged(kModeNew);
+    modeChanged(kModeNew);
     QCoreApplication::processEvents();
     beforeNewRecord();
 
@@ -716,7 +740,7 @@ void RecordForm::ShowNewest()
         if (ShowRecord(CurrentCode) == 9)
             showRecordFailed();
         else
-            onModeChanged(kModeEdit);
+            modeChanged(kModeEdit);
         break;
     case 1:
         LockFormControls(this);
@@ -739,7 +763,7 @@ void RecordForm::ShowForEdit(const QString &code)
     if (ShowRecord(code) == 9)
         showRecordFailed();
     else
-        onModeChanged(kModeEdit);
+        modeChanged(kModeEdit);
 }
 
 void RecordForm::showRecordFailed()
@@ -880,7 +904,7 @@ void RecordForm::GoTo(const QString &directionWord)
                                                   : QStringLiteral("目前的資料錄位置在最後一筆!"),
                    vbInformation, QStringLiteral("訊息"));
     }
-    onModeChanged(ModeWord);
+    modeChanged(ModeWord);
 }
 
 void RecordForm::Reload()
@@ -1000,7 +1024,7 @@ void RecordForm::EnterQueryMode()
     }
     beforeQueryOnEntry();
     RunQuery();
-    onModeChanged(kModeQuery);
+    modeChanged(kModeQuery);
 }
 
 void RecordForm::rememberQueryTexts() { LastQueryText = txt查詢內容->text().trimmed(); }
@@ -1135,7 +1159,7 @@ void RecordForm::EnterPrintMode()
     lbl列印單筆->setText(CurrentCode);
     txt列印範圍[0]->setText(CurrentCode);
     txt列印範圍[1]->setText(QString(keyLimit, QLatin1Char('z')));
-    onModeChanged(kModePrint);
+    modeChanged(kModePrint);
 }
 
 void RecordForm::ChoosePrintOption(int index)
@@ -1217,13 +1241,13 @@ void RecordForm::GoBack()
         if (FocusAtToolbarClick)
             FocusAtToolbarClick->setFocus();
         Toolbar1->setButtonEnabled(QStringLiteral("save"), true);
-        onModeChanged(kModeNew);
+        modeChanged(kModeNew);
     } else if (ModeWord == kModeEdit) {
         SetPanels(kModeEdit);
         if (FocusAtToolbarClick)
             FocusAtToolbarClick->setFocus();
         setRecordKeysEnabled(true);
-        onModeChanged(kModeEdit);
+        modeChanged(kModeEdit);
     } else if (ModeWord == kModeQuery) {
         PreviousModeWord = kModePrint;
         FocusAtToolbarClick = currentFocus();

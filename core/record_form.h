@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/store_error.h"
@@ -294,6 +295,9 @@ public:
     // What a toolbar click does (disabling the toolbar around it).
     void ToolbarClick(const QString &key);
     void setRecordKeysEnabled(bool enabled);
+    // The status bar's 目前筆數 and 總筆數 with the shown record's place
+    // ("新增中..." in 新增), for a form whose store tells positions.
+    void ShowPosition();
 
     // Runs the first activation now if it is pending (it also runs, queued,
     // when the form is first shown).
@@ -313,6 +317,15 @@ protected:
     // Writes the record (values by column); returns the code used.
     virtual QString storeSave(const QVariantMap &values, const SaveRequest &request) = 0;
     virtual void storeDelete(const QString &code) = 0;
+
+    // The position of `code` among the records in key order (1-based, 0 when
+    // it is not stored) and how many there are; none: the status bar shows
+    // no position.
+    virtual std::optional<std::pair<int, int>> storePosition(const QString &code)
+    {
+        Q_UNUSED(code);
+        return std::nullopt;
+    }
 
     // ---- Form hooks ----
     // A new record starts: the boxes are cleared and unlocked, and its code
@@ -378,6 +391,7 @@ private:
     void GoTo(const QString &directionWord);
     void showRecordFailed();
     void setKeyLook(bool editable);
+    void modeChanged(const QString &modeWord);
 
     RecordFormSpec m_spec;
     bool m_closeWithoutAsking = false;

@@ -252,6 +252,10 @@ std::optional<QVariantMap> frm刀模管理系統::storeRead(const QString &code)
 QString frm刀模管理系統::storeProposeCode() { return dies::nextNumber(cbo刀模型狀->currentText()); }
 QString frm刀模管理系統::storeSave(const QVariantMap &v, const SaveRequest &r) { return dies::save(v, r); }
 void frm刀模管理系統::storeDelete(const QString &code) { dies::remove(code); }
+std::optional<std::pair<int, int>> frm刀模管理系統::storePosition(const QString &code)
+{
+    return masterstore::position(dies::storeSpec(), code);
+}
 
 void frm刀模管理系統::beforeNewRecord()
 {

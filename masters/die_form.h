@@ -50,6 +50,7 @@ protected:
     QString storeProposeCode() override;
     QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
     void storeDelete(const QString &code) override;
+    std::optional<std::pair<int, int>> storePosition(const QString &code) override;
 
     void beforeNewRecord() override;
     void afterShow(const QVariantMap &row) override;

@@ -353,7 +353,6 @@ void frm產品管理系統::onModeChanged(const QString &modeWord)
 {
     if (modeWord == kModeNew || modeWord == kModeEdit) {
         setRecordLooks();
-        showPosition();
     } else if (modeWord == kModePrint) {
         // The ranges open on the first and last product and customer.
         try {
@@ -394,21 +393,9 @@ void frm產品管理系統::setRecordLooks()
     scmd修改單價->setEnabled(!isNew);
 }
 
-void frm產品管理系統::showPosition()
+std::optional<std::pair<int, int>> frm產品管理系統::storePosition(const QString &code)
 {
-    statusPanel(1)->setText(QStringLiteral("目前筆數"));
-    statusPanel(3)->setText(QStringLiteral("總筆數"));
-    for (int i : {1, 3})
-        statusPanel(i)->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    for (int i : {2, 4})
-        statusPanel(i)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    try {
-        const auto [at, count] = products::position(CurrentCode);
-        statusPanel(2)->setText(ModeWord == kModeNew ? QStringLiteral("新增中...") : QString::number(at));
-        statusPanel(4)->setText(QString::number(count));
-    } catch (const DbError &) {
-        // The position is only shown.
-    }
+    return products::position(code);
 }
 
 void frm產品管理系統::buildQuery(QString &sql, QVariantList &params) const

@@ -89,6 +89,7 @@ TEST_F(DieForm, ANewUserAddsDiesNumberedByTheChosenShape)
     EXPECT_EQ(f.cbo刀模型狀->currentText(), QStringLiteral("A"));
     EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0001"));
     EXPECT_EQ(f.txt最近異動日->text(), TodayRoc());
+    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("新增中..."));
     // The shape list: the category's phrases only, then an empty entry.
     ASSERT_EQ(f.cbo刀模型狀->count(), 3);
     EXPECT_EQ(f.cbo刀模型狀->itemText(1), QStringLiteral("B"));
@@ -141,6 +142,8 @@ TEST_F(DieForm, AConfirmedRenumberingReachesTheProductAndShowsTheFirstDie)
     open(f);
     // The newest die shows the product of its counts, not the stored total.
     EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0005"));
+    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("2"));
+    EXPECT_EQ(f.statusPanel(4)->text(), QStringLiteral("2"));
     EXPECT_EQ(f.txt模數->text(), QStringLiteral("24"));
     EXPECT_TRUE(f.txt刀模編號->isReadOnly());
 
