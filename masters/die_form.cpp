@@ -135,6 +135,9 @@ frm刀模管理系統::frm刀模管理系統(QWidget *parent) : RecordForm(dieSp
         e->setMinimumWidth(twipsToPixels(1000));
     for (QLineEdit *e : {txt刀模編號, txt儲位, txt廠商代號, txt費用})
         e->setMinimumWidth(twipsToPixels(1500));
+    // The units keep clear of the next caption.
+    for (int unitColumn : {2, 5})
+        recordLayout()->setColumnMinimumWidth(unitColumn, twipsToPixels(500));
     buildVendor();
     auto *frame = new QGroupBox(QStringLiteral("刀模圖案"), pic基本資料);
     auto *fl = new QVBoxLayout(frame);
