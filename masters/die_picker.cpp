@@ -17,7 +17,7 @@ PickerDefinition DiePickerDefinition()
     PickerDefinition d;
     d.formName = QStringLiteral("frm刀模輔助視窗");
     d.caption = QStringLiteral("刀模輔助視窗");
-    d.widthTwips = 10200;
+    d.widthTwips = 10800;
     d.heightTwips = 6660;
     d.listSql = dies::pickerStatement(QString()).sql;
     d.columnWidthsTwips = {1500, 1500, 800, 1500, 1100, 1100, 2000};
