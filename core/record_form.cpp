@@ -781,6 +781,7 @@ int RecordForm::ShowRecord(const QString &code)
     {
         WaitCursor wait;
         ClearFormControls(this);
+        beforeShow();
         setKeyLook(false);
         KeyRenameConfirmed = false;
         try {

@@ -337,6 +337,9 @@ protected:
     // The control a new record starts in, once its defaults are set (its
     // text selected); the key box by default.
     virtual QWidget *newRecordFocus();
+    // A record is about to be shown, its boxes just cleared: what the form
+    // holds beside them (a picture) goes too, so a failed show keeps nothing.
+    virtual void beforeShow() {}
     // After the boxes were filled from a row (labels, combo boxes).
     virtual void afterShow(const QVariantMap &row) { Q_UNUSED(row); }
     // Before the save's checks (drop values without their look-up).

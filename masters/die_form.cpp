@@ -268,6 +268,9 @@ void frm刀模管理系統::beforeNewRecord()
     cbo刀模型狀->setEditText(QStringLiteral("A"));
 }
 
+// A die that cannot be shown keeps no picture of the one before.
+void frm刀模管理系統::beforeShow() { picture->clear(); }
+
 void frm刀模管理系統::afterShow(const QVariantMap &row)
 {
     // The total shown (and saved next) is the product of the counts whenever

@@ -53,6 +53,7 @@ protected:
     std::optional<std::pair<int, int>> storePosition(const QString &code) override;
 
     void beforeNewRecord() override;
+    void beforeShow() override;
     void afterShow(const QVariantMap &row) override;
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;

@@ -294,6 +294,12 @@ void frm產品管理系統::beforeNewRecord()
 
 QWidget *frm產品管理系統::newRecordFocus() { return txt客戶代號; }
 
+void frm產品管理系統::beforeShow()
+{
+    picture->clear();
+    lbl客戶簡稱->clear();
+}
+
 void frm產品管理系統::afterShow(const QVariantMap &row)
 {
     // The customer box first: its change empties the short name.

@@ -52,6 +52,7 @@ protected:
 
     void beforeNewRecord() override;
     QWidget *newRecordFocus() override;
+    void beforeShow() override;
     void afterShow(const QVariantMap &row) override;
     void beforeSave() override;
     bool validateSave() override;

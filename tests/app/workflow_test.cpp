@@ -1,13 +1,16 @@
 // The program as the staff use it: the pieces the start-up wires together
 // (login, user rights, the main window and the forms it opens, the company
-// record, the customer master, its rosters and pickers) driven one after the
+// record, the customer and product masters, their printouts and pickers) driven one after the
 // other on one database.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -21,6 +24,7 @@
 #include "admin/user_store.h"
 #include "core/login_form.h"
 #include "core/main_form.h"
+#include "core/record_picture.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "masters/customer_form.h"
@@ -28,6 +32,8 @@
 #include "masters/customer_roster_reports.h"
 #include "masters/customer_store.h"
 #include "masters/employee_picker.h"
+#include "masters/product_form.h"
+#include "masters/product_picker.h"
 #include "masters/register_masters.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
@@ -394,4 +400,107 @@ TEST_F(Workflow, CustomerAddedFoundRenamedGuardedAndPicked)
     EXPECT_EQ(shared().PickedRow[2].toString(), QStringLiteral("03-5551234"));
     EXPECT_EQ(shared().PickedRow[12].toString(), QStringLiteral("E02"));
     EXPECT_EQ(shared().PickedRow[13].toString(), QStringLiteral("李大華"));
+}
+
+TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAndPrinted)
+{
+    {
+        frm登入畫面 login;
+        login.show();
+        typeText(login.cbo名稱->lineEdit(), QStringLiteral("陳經理"));
+        QTest::keyClicks(login.txt密碼, "boss-pw");
+        QTest::keyClicks(login.txt確認密碼, "boss-pw");
+        QTest::keyClick(login.txt確認密碼, Qt::Key_Return);
+        ASSERT_EQ(login.result(), QDialog::Accepted);
+    }
+    RegisterMastersForms();
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱")},
+              {QStringLiteral("K001"), QStringLiteral("永豐")});
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱")},
+              {QStringLiteral("K002"), QStringLiteral("大同")});
+    insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral("好印標籤社")});
+    QByteArray picture;
+    {
+        QImage image(80, 40, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QBuffer b(&picture);
+        b.open(QIODevice::WriteOnly);
+        image.save(&b, "PNG");
+        QFile f(data.file(QStringLiteral("label.png")));
+        f.open(QIODevice::WriteOnly);
+        f.write(picture);
+    }
+    const ChooseOpenFileFn chooser = chooseOpenFile;
+    chooseOpenFile = [&](QWidget *, const QString &, const QString &) { return data.file(QStringLiteral("label.png")); };
+
+    frm主畫面 w;
+    w.show();
+    QApplication::processEvents();
+    click(w.cmd產品管理);
+    MessageRecorder messages;
+    click(w.tile(QStringLiteral("img產品管理系統1")));
+    auto *f = dynamic_cast<frm產品管理系統 *>(existingWorkForm(QStringLiteral("frm產品管理系統")));
+    ASSERT_NE(f, nullptr);
+    f->FirstActivation();
+    EXPECT_TRUE(messages.saw(QStringLiteral("資料庫無任何資料, 請先新增資料!")));
+
+    // Two products for 永豐 and one for 大同, the first with a picture.
+    const struct {
+        const char *customer, *name;
+    } added[] = {{"K001", "圓形貼紙"}, {"K001", "方形標籤"}, {"K002", "吊牌"}};
+    for (const auto &a : added) {
+        f->ToolbarClick(QStringLiteral("add"));
+        f->txt客戶代號->setText(QString::fromUtf8(a.customer));
+        enter(f->txt客戶代號);
+        typeText(f->txt產品名稱, QString::fromUtf8(a.name));
+        f->txt售價->setText(QStringLiteral("2.5"));
+        f->txt庫存->setText(QStringLiteral("10"));
+        if (f->txt產品代號->text() == QStringLiteral("K001-0001"))
+            f->picture->cmdLoadPhoto->click();
+        f->ToolbarClick(QStringLiteral("save"));
+    }
+    chooseOpenFile = chooser;
+    EXPECT_EQ(countRows(QStringLiteral("產品資料")), 3);
+    EXPECT_EQ(db::scalar(QStringLiteral("select IMAGE from 產品資料 where 產品代號 = 'K001-0001'")).toByteArray(), picture);
+    EXPECT_EQ(cell(QStringLiteral("select group_concat(產品代號) from (select 產品代號 from 產品資料 order by 1)")),
+              QStringLiteral("K001-0001,K001-0002,K002-0001"));
+
+    // Shown again from the newest, back to the first: its picture is on show.
+    f->ToolbarClick(QStringLiteral("edit"));
+    f->ToolbarClick(QStringLiteral("first"));
+    EXPECT_EQ(f->txt產品代號->text(), QStringLiteral("K001-0001"));
+    EXPECT_TRUE(f->picture->hasPicture());
+
+    // A quotation picks by its customer: 大同's product first.
+    QStringList offered;
+    {
+        ModalAnswerer picker([&](QDialog *d) {
+            auto *p = dynamic_cast<frm產品輔助視窗 *>(d);
+            ASSERT_NE(p, nullptr);
+            for (int r = 0; r < p->MSHFlexGrid1->rowCount(); ++r)
+                offered << p->MSHFlexGrid1->text(r, 0);
+            QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
+        });
+        ASSERT_TRUE(PickProduct(QStringLiteral("貼紙"), QStringLiteral("客戶"), QStringLiteral("K002"), f));
+    }
+    EXPECT_EQ(offered, QStringList{QStringLiteral("K002-0001")});
+    EXPECT_EQ(shared().PickedRow[1].toString(), QStringLiteral("吊牌"));
+
+    // The lists and the stock value print (previewed).
+    int previews = 0;
+    ModalAnswerer preview([&](QDialog *d) {
+        auto *p = dynamic_cast<report::PreviewDialog *>(d);
+        ASSERT_NE(p, nullptr);
+        EXPECT_GE(p->pageCount(), 1);
+        ++previews;
+    });
+    f->ToolbarClick(QStringLiteral("print"));
+    f->ChoosePrintOption(1);
+    for (int style : {0, 1, 2}) {
+        f->ChoosePrintStyle(style);
+        f->ssc預覽列印->click();
+    }
+    EXPECT_EQ(previews, 3);
+    EXPECT_FALSE(messages.saw(QStringLiteral("查無任何資料!")));
+    f->ToolbarClick(QStringLiteral("exit"));
 }

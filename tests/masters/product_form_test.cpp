@@ -204,6 +204,27 @@ TEST_F(ProductForm, PictureIsChosenShownStoredAndCleared)
     EXPECT_FALSE(f.picture->hasPicture());
 }
 
+TEST_F(ProductForm, ADocumentLineKeepsTheProductAndAProductGoneElsewhereShowsNoOldPicture)
+{
+    MessageRecorder msgs;
+    frm產品管理系統 f;
+    open(f);
+    insertRow("送貨明細資料", {"送貨單號", "序", "印件代號"}, {"1130500001", 1, "A01-0007"});
+    f.ToolbarClick("del");
+    EXPECT_TRUE(msgs.saw("此筆產品資料包含相關其它資料紀錄, 故無法刪除資料!", "警告"));
+    EXPECT_EQ(countRows("產品資料"), 1);
+
+    // Deleted on another workstation while shown with a picture: the reload
+    // finds nothing and leaves no picture behind for a save.
+    QByteArray bytes;
+    pictureFile("p.png", &bytes);
+    f.picture->restore(bytes);
+    db::execute("delete from 產品資料");
+    f.ToolbarClick("reload");
+    EXPECT_FALSE(f.picture->hasPicture());
+    EXPECT_FALSE(f.Toolbar1->isButtonEnabled("save"));
+}
+
 TEST_F(ProductForm, ThumbnailIsCentredAtItsSizeOrShrunkToTheFrame)
 {
     EXPECT_EQ(PictureViewRect({2880, 2220}, {1500, 900}), QRect(690, 660, 1500, 900));
