@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/form_helpers.h"
@@ -173,6 +174,7 @@ void PickerForm::Form_Activate()
     setEnabled(false);
     if (m_firstActivation) {
         m_firstActivation = false;
+        beforeFirstList();
         LoadPickerList(shared().PickerSeed);
     }
     setEnabled(true);
@@ -181,29 +183,40 @@ void PickerForm::Form_Activate()
 
 void PickerForm::LoadPickerList(const QString &seed)
 {
+    if (m_definition.searchSteps) {
+        loadSteps(m_definition.searchSteps(seed));
+        return;
+    }
+    // The seed is bound, never spliced in: a quote in it is only a value.
+    QVariantList params;
+    const QString bound = m_definition.seedInLike ? LikeEscaped(seed) : seed;
+    for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
+        params << bound;
+    std::vector<PickerQuery> steps{{m_definition.listSql, params}};
+    if (!m_definition.fallbackSql.isEmpty())
+        steps.push_back({m_definition.fallbackSql, {}});
+    loadSteps(steps);
+}
+
+void PickerForm::LoadPickerRows(const QString &sql, const QVariantList &params) { loadSteps({{sql, params}}); }
+
+void PickerForm::loadSteps(const std::vector<PickerQuery> &steps)
+{
     WaitCursor wait;
     QCoreApplication::processEvents();
     try {
-        // The seed is bound, never spliced in: a quote in it is only a value.
+        const int place = std::max(0, MSHFlexGrid1->currentRow());
         MSHFlexGrid1->setColumnWidthsTwips(m_definition.columnWidthsTwips);
-        // The grid shows its first screen at once and reads the rest after;
-        // a fresh grid makes the first row current and highlighted.
-        if (m_definition.searchSteps) {
-            // The first search that finds rows is the list.
-            for (const PickerQuery &q : m_definition.searchSteps(seed)) {
-                MSHFlexGrid1->fill(q.sql, q.params);
-                if (MSHFlexGrid1->gridModel()->rowCount() > 0)
-                    break;
-            }
-        } else {
-            QVariantList params;
-            const QString bound = m_definition.seedInLike ? LikeEscaped(seed) : seed;
-            for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
-                params << bound;
-            MSHFlexGrid1->fill(m_definition.listSql, params);
-            if (MSHFlexGrid1->gridModel()->rowCount() == 0 && !m_definition.fallbackSql.isEmpty())
-                MSHFlexGrid1->fill(m_definition.fallbackSql);
+        // The searches in turn, until one finds rows. The grid shows its
+        // first screen at once and reads the rest after; a fresh grid makes
+        // the first row current and highlighted.
+        for (const PickerQuery &q : steps) {
+            MSHFlexGrid1->fill(q.sql, q.params);
+            if (MSHFlexGrid1->gridModel()->rowCount() > 0)
+                break;
         }
+        if (m_definition.keepsCurrentRow && MSHFlexGrid1->rowCount() > 0)
+            MSHFlexGrid1->setCurrentRow(std::min(place, MSHFlexGrid1->rowCount() - 1));
         MSHFlexGrid1->viewport()->update();
         QCoreApplication::processEvents();
     } catch (const DbError &e) {

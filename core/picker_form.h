@@ -53,6 +53,9 @@ struct PickerDefinition {
     int referenceDistance = 1;
     // A reference form of this name is passed over for the one loaded before it.
     QString passOverForm;
+    // A new list keeps the current row's place (the last row when it has
+    // fewer); otherwise the first row becomes current.
+    bool keepsCurrentRow = false;
     // The caption is extended with " ( " + seed + " )" at load.
     bool captionShowsSeed = false;
     // Set: the searches for the seed, tried in order until one finds rows
@@ -80,11 +83,17 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The first activation, before the list is read (lists of filter boxes).
+    virtual void beforeFirstList() {}
+    // Reads a list of the picker's own (a filter of its boxes) into the grid;
+    // a failed read is shown as LoadPickerList shows it.
+    void LoadPickerRows(const QString &sql, const QVariantList &params);
 
 private:
     void Form_Load();
     void Form_Activate();
     void PlaceBesideCaller();
+    void loadSteps(const std::vector<PickerQuery> &steps);
 
     PickerDefinition m_definition;
     bool m_firstActivation = true;

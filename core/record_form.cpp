@@ -181,6 +181,8 @@ void RecordForm::buildRecordPanel()
             auto *list = new QComboBox(pic基本資料);
             list->setObjectName(f.box);
             list->setEditable(f.typeable);
+            if (f.typeable)
+                list->setInsertPolicy(QComboBox::NoInsert);
             list->addItems(f.choices);
             list->setCurrentIndex(-1);
             label->setBuddy(list);
@@ -318,6 +320,7 @@ void RecordForm::buildPrintPanel()
     pic列印 = new QWidget(panels);
     pic列印->setObjectName(QStringLiteral("pic列印"));
     auto *v = new QVBoxLayout(pic列印);
+    m_printLayout = v;
 
     if (!m_spec.printStyles.isEmpty()) {
         auto *styles = new QGroupBox(QStringLiteral("選擇報表"), pic列印);
@@ -337,6 +340,8 @@ void RecordForm::buildPrintPanel()
     }
 
     auto *range = new QGroupBox(QStringLiteral("條件設定"), pic列印);
+    fra條件設定 = range;
+    range->setObjectName(QStringLiteral("fra條件設定"));
     auto *rg = new QGridLayout(range);
     auto *group = new QButtonGroup(this);
     const QStringList options{QStringLiteral("列印單筆"), QStringLiteral("列印全部"), QStringLiteral("列印範圍")};
@@ -446,6 +451,44 @@ void RecordForm::refillChoices()
     }
 }
 
+void RecordForm::modeChanged(const QString &modeWord)
+{
+    if (modeWord == kModeNew || modeWord == kModeEdit)
+        ShowPosition();
+    onModeChanged(modeWord);
+}
+
+void RecordForm::ShowPosition()
+{
+    std::optional<std::pair<int, int>> place;
+    try {
+        place = storePosition(CurrentCode);
+    } catch (const DbError &) {
+        // The position is only shown.
+        return;
+    }
+    if (!place)
+        return;
+    setPanel(statusPanel(1), QStringLiteral("目前筆數"), Raised);
+    setPanel(statusPanel(2), ModeWord == kModeNew ? QStringLiteral("新增中...") : QString::number(place->first), Inset);
+    setPanel(statusPanel(3), QStringLiteral("總筆數"), Raised);
+    setPanel(statusPanel(4), QString::number(place->second), Inset);
+}
+
+void RecordForm::setKeyLook(bool editable)
+{
+    QList<QWidget *> boxes{keyBox()};
+    for (const QString &name : m_spec.keyCompanions)
+        if (QWidget *w = input(name))
+            boxes << w;
+    for (QWidget *w : boxes) {
+        if (editable)
+            SetEditableLook(w);
+        else
+            SetReadOnlyLook(w);
+    }
+}
+
 QLineEdit *RecordForm::keyBox() const { return box(m_spec.keyBox); }
 
 QWidget *RecordForm::newRecordFocus() { return keyBox(); }
@@ -539,7 +582,11 @@ bool RecordForm::handleFormKey(QKeyEvent *k)
             return false;
         DeleteRecord(CurrentCode);
         return true;
-    case Qt::Key_F4: EnterPrintMode(); return true;
+    case Qt::Key_F4:
+        if (!m_spec.f4Prints)
+            return false;
+        EnterPrintMode();
+        return true;
     case Qt::Key_Home:
         if (!ctrlOnly || !enabled("first"))
             return false;
@@ -574,7 +621,7 @@ void RecordForm::keyBoxPressed()
     if (MsgBox(m_spec.renameQuestion, vbYesNo | vbQuestion, QStringLiteral("詢問")) != vbYes)
         return;
     KeyRenameConfirmed = true;
-    SetEditableLook(keyBox());
+    setKeyLook(true);
     keyBox()->setFocus();
 }
 
@@ -659,8 +706,8 @@ void RecordForm::StartNew()
     ClearFormControls(this);
     refillChoices();
     UnlockFormControls(this);
-    SetEditableLook(keyBox());
-    onModeChanged(kModeNew);
+    setKeyLook(true);
+    modeChanged(kModeNew);
     QCoreApplication::processEvents();
     beforeNewRecord();
 
@@ -698,7 +745,7 @@ void RecordForm::ShowNewest()
         if (ShowRecord(CurrentCode) == 9)
             showRecordFailed();
         else
-            onModeChanged(kModeEdit);
+            modeChanged(kModeEdit);
         break;
     case 1:
         LockFormControls(this);
@@ -721,7 +768,7 @@ void RecordForm::ShowForEdit(const QString &code)
     if (ShowRecord(code) == 9)
         showRecordFailed();
     else
-        onModeChanged(kModeEdit);
+        modeChanged(kModeEdit);
 }
 
 void RecordForm::showRecordFailed()
@@ -740,7 +787,7 @@ int RecordForm::ShowRecord(const QString &code)
         WaitCursor wait;
         ClearFormControls(this);
         beforeShow();
-        SetReadOnlyLook(keyBox());
+        setKeyLook(false);
         KeyRenameConfirmed = false;
         try {
             row = storeRead(code.trimmed());
@@ -856,14 +903,14 @@ void RecordForm::GoTo(const QString &directionWord)
         // A first or last that failed has said so already.
         return;
     } else {
-        SetReadOnlyLook(keyBox());
+        setKeyLook(false);
         KeyRenameConfirmed = false;
         if (r == 1 || m_spec.limitMessageAfterMoveFailure)
             MsgBox(directionWord == kMovePrevious ? QStringLiteral("目前的資料錄位置在第一筆!")
                                                   : QStringLiteral("目前的資料錄位置在最後一筆!"),
                    vbInformation, QStringLiteral("訊息"));
     }
-    onModeChanged(ModeWord);
+    modeChanged(ModeWord);
 }
 
 void RecordForm::Reload()
@@ -983,7 +1030,7 @@ void RecordForm::EnterQueryMode()
     }
     beforeQueryOnEntry();
     RunQuery();
-    onModeChanged(kModeQuery);
+    modeChanged(kModeQuery);
 }
 
 void RecordForm::rememberQueryTexts() { LastQueryText = txt查詢內容->text().trimmed(); }
@@ -1120,7 +1167,7 @@ void RecordForm::EnterPrintMode()
     lbl列印單筆->setText(CurrentCode);
     txt列印範圍[0]->setText(CurrentCode);
     txt列印範圍[1]->setText(QString(keyLimit, QLatin1Char('z')));
-    onModeChanged(kModePrint);
+    modeChanged(kModePrint);
 }
 
 void RecordForm::ChoosePrintOption(int index)
@@ -1168,6 +1215,7 @@ void RecordForm::ChoosePrintStyle(int index)
         if (i == index)
             sopt選擇報表[i]->setChecked(true);
     }
+    onPrintStyleChosen(index);
 }
 
 int RecordForm::printStyle() const
@@ -1201,13 +1249,13 @@ void RecordForm::GoBack()
         if (FocusAtToolbarClick)
             FocusAtToolbarClick->setFocus();
         Toolbar1->setButtonEnabled(QStringLiteral("save"), true);
-        onModeChanged(kModeNew);
+        modeChanged(kModeNew);
     } else if (ModeWord == kModeEdit) {
         SetPanels(kModeEdit);
         if (FocusAtToolbarClick)
             FocusAtToolbarClick->setFocus();
         setRecordKeysEnabled(true);
-        onModeChanged(kModeEdit);
+        modeChanged(kModeEdit);
     } else if (ModeWord == kModeQuery) {
         PreviousModeWord = kModePrint;
         FocusAtToolbarClick = currentFocus();

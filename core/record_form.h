@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/store_error.h"
@@ -35,11 +36,13 @@ class ListGrid;
 class QComboBox;
 class QFrame;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QVBoxLayout;
 class Toolbar;
 
 // The mode words.
@@ -106,6 +109,9 @@ struct RecordFormSpec {
     QString caption;    // "客戶管理系統"
     QString table;      // "客戶資料": the table whose columns the fields and query options name
     QString keyBox;     // "txt客戶代號"
+    // Inputs that share the key box's look: read-only on a shown record until
+    // a rename is confirmed, editable on a new one.
+    QStringList keyCompanions;
     QString firstBox;   // the box focused after a record is shown ("txt客戶簡稱")
     std::vector<RecordField> fields;
     int fieldsPerRow = 2;
@@ -145,6 +151,7 @@ struct RecordFormSpec {
     bool rangeBoxesEditableOnPrintEntry = true;  // entering 列印 unlocks (true) or locks (false) the range boxes
     bool afterRenameShowFirst = true;           // an edit save with a confirmed rename shows the first record
     bool readsOpenWithKey = true;               // the first activation opens on OpenWithKey (else always the newest)
+    bool f4Prints = true;                       // F4 enters 列印 (else the key does nothing)
     bool reloadReportsFailure = true;           // a reload that finds no record locks the boxes and says so (else it
                                                 // only leaves them cleared, with nothing to save or delete)
 
@@ -220,6 +227,7 @@ public:
     // Print panel.
     std::vector<QRadioButton *> sopt選擇報表;
     std::vector<QRadioButton *> sopt條件設定;
+    QGroupBox *fra條件設定 = nullptr;  // the one / all / range options with their boxes
     QLabel *lbl列印單筆 = nullptr;
     QLineEdit *txt列印範圍[2] = {nullptr, nullptr};
     QPushButton *ssc預覽列印 = nullptr;
@@ -235,6 +243,8 @@ public:
     // fields) and to the condition frame (below the query box).
     QGridLayout *recordLayout() const { return m_recordLayout; }
     QGridLayout *conditionLayout() const { return m_conditionLayout; }
+    // The print panel's column of groups, where a form adds its own options.
+    QVBoxLayout *printLayout() const { return m_printLayout; }
     QLabel *statusPanel(int number) const;  // 1-based
 
     // ---- Operations ----
@@ -285,6 +295,9 @@ public:
     // What a toolbar click does (disabling the toolbar around it).
     void ToolbarClick(const QString &key);
     void setRecordKeysEnabled(bool enabled);
+    // The status bar's 目前筆數 and 總筆數 with the shown record's place
+    // ("新增中..." in 新增), for a form whose store tells positions.
+    void ShowPosition();
 
     // Runs the first activation now if it is pending (it also runs, queued,
     // when the form is first shown).
@@ -304,6 +317,15 @@ protected:
     // Writes the record (values by column); returns the code used.
     virtual QString storeSave(const QVariantMap &values, const SaveRequest &request) = 0;
     virtual void storeDelete(const QString &code) = 0;
+
+    // The position of `code` among the records in key order (1-based, 0 when
+    // it is not stored) and how many there are; none: the status bar shows
+    // no position.
+    virtual std::optional<std::pair<int, int>> storePosition(const QString &code)
+    {
+        Q_UNUSED(code);
+        return std::nullopt;
+    }
 
     // ---- Form hooks ----
     // A new record starts: the boxes are cleared and unlocked, and its code
@@ -348,6 +370,8 @@ protected:
     virtual void restoreQueryTexts();
     // Prints or previews the selection; the form shows its own messages.
     virtual void printRecords(bool preview) { Q_UNUSED(preview); }
+    // After a layout was chosen on the print panel (its caption coloured).
+    virtual void onPrintStyleChosen(int index) { Q_UNUSED(index); }
 
     // Fills the boxes from a row / empties them.
     void fillBoxes(const QVariantMap &row);
@@ -369,6 +393,8 @@ private:
     // A move by the direction word and the showing of where it lands.
     void GoTo(const QString &directionWord);
     void showRecordFailed();
+    void setKeyLook(bool editable);
+    void modeChanged(const QString &modeWord);
 
     RecordFormSpec m_spec;
     bool m_closeWithoutAsking = false;
@@ -381,6 +407,7 @@ private:
     std::vector<QLabel *> m_status;
     QGridLayout *m_recordLayout = nullptr;
     QGridLayout *m_conditionLayout = nullptr;
+    QVBoxLayout *m_printLayout = nullptr;
     QString m_proposedCode;
     bool m_activationQueued = false;
 };

@@ -19,6 +19,7 @@
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "masters/customer_picker.h"
+#include "masters/die_picker.h"
 #include "masters/phrase_store.h"
 #include "masters/product_reports.h"
 #include "masters/product_store.h"
@@ -358,7 +359,6 @@ void frm產品管理系統::onModeChanged(const QString &modeWord)
 {
     if (modeWord == kModeNew || modeWord == kModeEdit) {
         setRecordLooks();
-        showPosition();
     } else if (modeWord == kModePrint) {
         // The ranges open on the first and last product and customer.
         try {
@@ -399,21 +399,9 @@ void frm產品管理系統::setRecordLooks()
     scmd修改單價->setEnabled(!isNew);
 }
 
-void frm產品管理系統::showPosition()
+std::optional<std::pair<int, int>> frm產品管理系統::storePosition(const QString &code)
 {
-    statusPanel(1)->setText(QStringLiteral("目前筆數"));
-    statusPanel(3)->setText(QStringLiteral("總筆數"));
-    for (int i : {1, 3})
-        statusPanel(i)->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    for (int i : {2, 4})
-        statusPanel(i)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    try {
-        const auto [at, count] = products::position(CurrentCode);
-        statusPanel(2)->setText(ModeWord == kModeNew ? QStringLiteral("新增中...") : QString::number(at));
-        statusPanel(4)->setText(QString::number(count));
-    } catch (const DbError &) {
-        // The position is only shown.
-    }
+    return products::position(code);
 }
 
 void frm產品管理系統::buildQuery(QString &sql, QVariantList &params) const
@@ -507,13 +495,17 @@ void frm產品管理系統::dieEnter()
 {
     const QString text = txt刀模編號->text().trimmed();
     FindDieByNumber(text);
-    // Without the die register's picker a number not found stays as typed.
-    if (!picked(0).isEmpty())
-        txt刀模編號->setText(picked(0));
+    if (picked(0).isEmpty())
+        PickDie(text, this);
+    // Found, picked or not: a cancelled picker empties the box.
+    txt刀模編號->setText(picked(0));
 }
 
 void frm產品管理系統::dieButton()
 {
+    if (!PickDie(QString(), this))
+        return;
+    txt刀模編號->setText(picked(0));
     txt刀模尺寸[0]->setFocus();
     SelectAllText(txt刀模尺寸[0]);
 }

@@ -48,6 +48,7 @@ protected:
     std::optional<QVariantMap> storeRead(const QString &code) override;
     QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
     void storeDelete(const QString &code) override;
+    std::optional<std::pair<int, int>> storePosition(const QString &code) override;
 
     void beforeNewRecord() override;
     QWidget *newRecordFocus() override;
@@ -69,7 +70,6 @@ private:
     void dieButton();
     void printCustomerEnter(int index);
     void recomputeDies();
-    void showPosition();
     void setRecordLooks();
     void proposeFor(const QString &customer);
 

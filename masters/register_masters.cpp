@@ -1,6 +1,7 @@
 #include "masters/register_masters.h"
 
 #include "masters/customer_form.h"
+#include "masters/die_form.h"
 #include "masters/employee_form.h"
 #include "masters/product_form.h"
 #include "masters/memo_form.h"
@@ -14,5 +15,6 @@ void RegisterMastersForms()
     RegisterEmployeeForm();
     RegisterPhraseForm();
     RegisterMemoForm();
+    RegisterDieForm();
     RegisterProductForm();
 }

@@ -14,6 +14,7 @@
 #include "core/record_form.h"
 #include "core/shared_values.h"
 #include "masters/customer_picker.h"
+#include "masters/die_picker.h"
 #include "masters/employee_picker.h"
 #include "masters/phrase_picker.h"
 #include "masters/product_picker.h"
@@ -111,7 +112,7 @@ TEST_F(FormColumns, EveryPickerStatementCompiles)
 {
     const PickerDefinition pickers[] = {CustomerPickerDefinition(), VendorPickerDefinition(),
                                         EmployeePickerDefinition(), PhrasePickerDefinition(),
-                                        ProductPickerDefinition()};
+                                        ProductPickerDefinition(), DiePickerDefinition()};
     db::Connection c;
     for (const PickerDefinition &p : pickers) {
         SCOPED_TRACE(p.formName.toStdString());

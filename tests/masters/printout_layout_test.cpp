@@ -19,6 +19,7 @@
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "masters/customer_roster_reports.h"
+#include "masters/die_reports.h"
 #include "masters/employee_roster_reports.h"
 #include "masters/memo_reports.h"
 #include "masters/memo_store.h"
@@ -194,6 +195,18 @@ protected:
             }
             insertRow(QStringLiteral("備忘錄"), cols, values);
         }
+        for (int i = 1; i <= 40; ++i)
+            insertRow(QStringLiteral("刀模資料"),
+                      {QStringLiteral("刀模編號"), QStringLiteral("說明"), QStringLiteral("儲位"), QStringLiteral("最近異動日"),
+                       QStringLiteral("刀模型狀"), QStringLiteral("尺寸1"), QStringLiteral("尺寸2"), QStringLiteral("模數"),
+                       QStringLiteral("跳距"), QStringLiteral("模距"), QStringLiteral("刀模數"), QStringLiteral("跳模數"),
+                       QStringLiteral("R角"), QStringLiteral("費用"), QStringLiteral("廠商代號")},
+                      {QStringLiteral("ABCDEFGHIJK%1").arg(i, 5, 10, QLatin1Char('0')),
+                       QStringLiteral("圓角貼紙專用，第二代改良刀模，請勿與舊版混用，使用後歸位"),
+                       QStringLiteral("第三倉庫B區二十四號架上層左側"), QStringLiteral("1151213"), QStringLiteral("ABCDEFGHIJK"),
+                       QStringLiteral("1234.5"), QStringLiteral("9876.5"), QStringLiteral("999999"), QStringLiteral("12.345"),
+                       QStringLiteral("98.765"), QStringLiteral("999.99"), QStringLiteral("999.99"), QStringLiteral("12.345"),
+                       QStringLiteral("123456789012.5"), QStringLiteral("VE00000%1").arg(i, 3, 10, QLatin1Char('0'))});
     }
     void TearDown() override { setTodayForTests(QDate()); }
 
@@ -238,6 +251,10 @@ TEST_F(PrintoutLayouts, EveryTextKeepsToItsBoxAndClearOfTheOthers)
     check("備忘錄資料表", memos, 2);
     rpt公告 notices;
     check("公告", notices, 2);
+    rpt刀模明細表 dieList(QString(), QStringLiteral("1151201"), QStringLiteral("1151231"));
+    check("刀模明細表", dieList, 2);
+    rpt刀模請購單 dieRequisition(QStringLiteral("-9"), QString());
+    check("刀模請購單", dieRequisition, 40);
 
     products::PrintChoice products;
     products.productFrom = QStringLiteral("CU00000001-0001");

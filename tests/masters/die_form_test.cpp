@@ -1,0 +1,368 @@
+// What the die form adds to the record form: the shape list that renumbers,
+// the total of dies, the confirmed renumbering, the vendor look-up, the quick
+// find, the combined query and its registration.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "core/main_form.h"
+#include "core/record_picture.h"
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "masters/die_form.h"
+#include "masters/die_picker.h"
+#include "masters/die_store.h"
+#include "masters/product_form.h"
+#include "masters/register_masters.h"
+#include "platform/db/db.h"
+#include "platform/listgrid/listgrid.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/toolbar.h"
+#include "tests/support/support.h"
+
+namespace {
+
+class DieForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedValues();
+        setTodayForTests(QDate(2024, 5, 3));
+        const QStringList phrase{QStringLiteral("代號"), QStringLiteral("類別"), QStringLiteral("內容")};
+        insertRow(QStringLiteral("片語資料"), phrase, {"P01", "04-刀模型狀", "A"});
+        insertRow(QStringLiteral("片語資料"), phrase, {"P02", "04-刀模型狀", "B"});
+        insertRow(QStringLiteral("片語資料"), phrase, {"P03", "04-刀模型狀2", "Z"});
+        insertRow(QStringLiteral("廠商資料"), {QStringLiteral("廠商代號"), QStringLiteral("廠商簡稱")}, {"V01", "精密刀模"});
+    }
+    void TearDown() override
+    {
+        chooseOpenFile = m_chooser;
+        setTodayForTests(QDate());
+        resetSharedValues();
+    }
+    void open(frm刀模管理系統 &f)
+    {
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QApplication::processEvents();
+        f.FirstActivation();
+    }
+    static void addDie(const QStringList &cols, const QVariantList &values)
+    {
+        insertRow(QStringLiteral("刀模資料"), cols, values);
+    }
+    static QStringList listed(frm刀模管理系統 &f)
+    {
+        QStringList codes;
+        for (int r = 0; r < f.MSHFlexGrid1->rowCount(); ++r)
+            codes << f.MSHFlexGrid1->text(r, 7);
+        return codes;
+    }
+
+    TempDataFolder data;
+    ChooseOpenFileFn m_chooser = chooseOpenFile;
+};
+
+}  // namespace
+
+TEST_F(DieForm, ANewUserAddsDiesNumberedByTheChosenShape)
+{
+    MessageRecorder msgs;
+    frm刀模管理系統 f;
+    open(f);
+    EXPECT_TRUE(msgs.saw(QStringLiteral("資料庫無任何資料, 請先新增資料!"), QStringLiteral("訊息")));
+    EXPECT_FALSE(f.Toolbar1->isButtonEnabled(QStringLiteral("save")));
+
+    f.ToolbarClick(QStringLiteral("add"));
+    EXPECT_EQ(f.cbo刀模型狀->currentText(), QStringLiteral("A"));
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0001"));
+    EXPECT_EQ(f.txt最近異動日->text(), TodayRoc());
+    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("新增中..."));
+    // The shape list: the category's phrases only, then an empty entry.
+    ASSERT_EQ(f.cbo刀模型狀->count(), 3);
+    EXPECT_EQ(f.cbo刀模型狀->itemText(1), QStringLiteral("B"));
+    EXPECT_EQ(f.cbo刀模型狀->itemText(2), QString());
+
+    // Choosing a shape renumbers; typing one does not.
+    f.cbo刀模型狀->setCurrentIndex(1);
+    emit f.cbo刀模型狀->activated(1);
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("B0001"));
+    f.cbo刀模型狀->setEditText(QStringLiteral("C"));
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("B0001"));
+
+    // The total is the product of the two counts.
+    f.txt刀模數->setText(QStringLiteral("4"));
+    f.txt跳模數->setText(QStringLiteral("6"));
+    EXPECT_EQ(f.txt模數->text(), QStringLiteral("24"));
+    f.txt刀模數->setText(QStringLiteral("2.5"));
+    f.txt跳模數->setText(QStringLiteral("3"));
+    EXPECT_EQ(f.txt模數->text(), QStringLiteral("7.5"));
+    f.txt跳模數->clear();
+    EXPECT_EQ(f.txt模數->text(), QStringLiteral("0"));
+    f.txt跳模數->setText(QStringLiteral("2"));
+
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存")));
+    EXPECT_EQ(countRows(QStringLiteral("刀模資料"), QStringLiteral("刀模編號 = 'B0001' and 刀模型狀 = 'C' and 模數 = '5'")), 1);
+    // Ready for the next die, shape A again.
+    EXPECT_EQ(f.ModeWord, kModeNew);
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0001"));
+
+    // A typed duplicate is refused and the form keeps what was typed.
+    f.txt刀模編號->setText(QStringLiteral("B0001"));
+    msgs.clear();
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("刀模編號重複!"), QStringLiteral("儲存錯誤")));
+    EXPECT_EQ(f.ModeWord, kModeNew);
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("B0001"));
+}
+
+TEST_F(DieForm, AConfirmedRenumberingReachesTheProductAndShowsTheFirstDie)
+{
+    const QStringList cols{QStringLiteral("刀模編號"), QStringLiteral("刀模型狀"), QStringLiteral("刀模數"),
+                           QStringLiteral("跳模數"), QStringLiteral("模數")};
+    addDie(cols, {"A0001", "A", "", "", "30"});
+    addDie(cols, {"A0005", "A", "4", "6", "99"});
+    insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("刀模編號")}, {"P1", "A0005"});
+    insertRow(QStringLiteral("訂單資料"), {QStringLiteral("工單單號"), QStringLiteral("刀模編號")}, {"W1", "A0005"});
+    MessageRecorder msgs;
+    frm刀模管理系統 f;
+    open(f);
+    // The newest die shows the product of its counts, not the stored total.
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0005"));
+    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("2"));
+    EXPECT_EQ(f.statusPanel(4)->text(), QStringLiteral("2"));
+    EXPECT_EQ(f.txt模數->text(), QStringLiteral("24"));
+    EXPECT_TRUE(f.txt刀模編號->isReadOnly());
+
+    msgs.answer(vbNo);
+    QTest::mouseClick(f.txt刀模編號, Qt::LeftButton);
+    EXPECT_TRUE(msgs.saw(QStringLiteral("確定修改刀模編號?"), QStringLiteral("詢問")));
+    EXPECT_TRUE(f.txt刀模編號->isReadOnly());
+    msgs.clear();
+    msgs.answer(vbYes);
+    QTest::mouseClick(f.txt刀模編號, Qt::LeftButton);
+    EXPECT_FALSE(f.txt刀模編號->isReadOnly());
+    msgs.clear();
+    QTest::mouseClick(f.txt刀模編號, Qt::LeftButton);
+    EXPECT_TRUE(msgs.shown().empty());
+
+    // The shape list, now usable, proposes a number of the chosen shape.
+    f.cbo刀模型狀->setCurrentIndex(1);
+    emit f.cbo刀模型狀->activated(1);
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("B0001"));
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新")));
+    EXPECT_EQ(countRows(QStringLiteral("產品資料"), QStringLiteral("刀模編號 = 'B0001'")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("訂單資料"), QStringLiteral("刀模編號 = 'B0001'")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("刀模資料"), QStringLiteral("刀模編號 = 'B0001' and 模數 = '24'")), 1);
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0001"));
+    // A die without counts shows its stored total.
+    EXPECT_EQ(f.txt模數->text(), QStringLiteral("30"));
+    EXPECT_TRUE(f.txt刀模編號->isReadOnly());
+}
+
+TEST_F(DieForm, ADieWhoseVendorHasGoneShowsAndSaves)
+{
+    const QStringList cols{QStringLiteral("刀模編號"), QStringLiteral("廠商代號"), QStringLiteral("儲位")};
+    addDie(cols, {"A0001", "V01", "架1"});
+    addDie(cols, {"A0002", "V99", "架2"});
+    MessageRecorder msgs;
+    frm刀模管理系統 f;
+    open(f);
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0002"));
+    EXPECT_EQ(f.txt廠商代號->text(), QStringLiteral("V99"));
+    EXPECT_EQ(f.lbl廠商簡稱->text(), QString());
+    EXPECT_FALSE(f.txt儲位->isReadOnly());
+    EXPECT_TRUE(msgs.shown().empty());
+    f.txt儲位->setText(QStringLiteral("架9"));
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!")));
+    EXPECT_EQ(countRows(QStringLiteral("刀模資料"), QStringLiteral("儲位 = '架9' and 廠商代號 = 'V99'")), 1);
+
+    // A known vendor shows its name; Enter on its short name fills the code.
+    f.GoToFirst();
+    EXPECT_EQ(f.lbl廠商簡稱->text(), QStringLiteral("精密刀模"));
+    f.txt廠商代號->setText(QStringLiteral("精密刀模"));
+    EXPECT_EQ(f.lbl廠商簡稱->text(), QString());
+    f.txt廠商代號->setFocus();
+    QTest::keyClick(f.txt廠商代號, Qt::Key_Return);
+    EXPECT_EQ(f.txt廠商代號->text(), QStringLiteral("V01"));
+    EXPECT_EQ(f.lbl廠商簡稱->text(), QStringLiteral("精密刀模"));
+
+    // A code that names no vendor is refused at save.
+    f.txt廠商代號->setText(QStringLiteral("V77"));
+    msgs.clear();
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(dies::unknownVendorMessage(QStringLiteral("V77")), QStringLiteral("更新錯誤")));
+}
+
+TEST_F(DieForm, QuickFindAndTheCombinedQuery)
+{
+    const QStringList cols{QStringLiteral("刀模編號"), QStringLiteral("刀模型狀"), QStringLiteral("尺寸1"), QStringLiteral("尺寸2"),
+                           QStringLiteral("R角"), QStringLiteral("模數")};
+    addDie(cols, {"A0001", "A", "50", "30", "3", "24"});
+    addDie(cols, {"A0012", "A", "30", "50", "3", "6"});
+    addDie(cols, {"B0012", "B", "100", "60", "2", "1"});
+    MessageRecorder msgs;
+    frm刀模管理系統 f;
+    open(f);
+
+    QTest::keyClick(f.txt刀模編號1, Qt::Key_Return);
+    EXPECT_TRUE(msgs.saw(QStringLiteral("請輸入欲查詢的刀模編號!!"), QStringLiteral("訊息")));
+    f.txt刀模編號1->setText(QStringLiteral("a0001"));
+    f.scmd刀模編號查詢->click();
+    EXPECT_EQ(f.ModeWord, kModeEdit);
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0001"));
+    f.txt刀模編號1->setText(QStringLiteral("A00"));
+    f.scmd刀模編號查詢->click();
+    EXPECT_EQ(f.ModeWord, kModeQuery);
+    EXPECT_EQ(listed(f), (QStringList{"A0001", "A0012"}));
+
+    // The combined condition: sizes in either order, the stored total.
+    f.ToolbarClick(QStringLiteral("add"));
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_TRUE(f.sopt查詢條件[4]->isChecked());
+    EXPECT_EQ(listed(f), (QStringList{"A0001", "A0012", "B0012"}));
+    EXPECT_EQ(f.cbo查詢內容->count(), 3);
+    f.scmd查詢條件->click();
+    f.txt查詢內容N[1]->setText(QStringLiteral("50"));
+    f.txt查詢內容N[2]->setText(QStringLiteral("30"));
+    f.txt查詢內容N[4]->setText(QStringLiteral("2"));
+    f.scmd確定->click();
+    EXPECT_EQ(listed(f), (QStringList{"A0001"}));
+    EXPECT_EQ(f.MSHFlexGrid1->text(0, 1), QStringLiteral("50*30"));
+    // The texts come back on the next entry, until a newest die is shown.
+    f.txt查詢內容N[4]->clear();
+    f.EnterQueryMode();
+    EXPECT_EQ(f.txt查詢內容N[4]->text(), QStringLiteral("2"));
+    f.ToolbarClick(QStringLiteral("edit"));
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(f.txt查詢內容N[4]->text(), QString());
+    EXPECT_TRUE(msgs.shown().size() == 1);
+}
+
+TEST_F(DieForm, PrintEntryFillsTheRangeAndTheMonthAndF4DoesNothing)
+{
+    addDie({QStringLiteral("刀模編號")}, {"B0003"});
+    addDie({QStringLiteral("刀模編號")}, {"D0007"});
+    MessageRecorder msgs;
+    frm刀模管理系統 f;
+    open(f);
+    f.txt刀模尺寸[0]->setFocus();
+    QTest::keyClick(f.txt刀模尺寸[0], Qt::Key_F4);
+    EXPECT_EQ(f.ModeWord, kModeEdit);
+    f.GoToFirst();
+    f.ToolbarClick(QStringLiteral("print"));
+    EXPECT_EQ(f.lbl列印單筆->text(), QStringLiteral("B0003"));
+    EXPECT_EQ(f.txt列印範圍[0]->text(), QStringLiteral("B0003"));
+    EXPECT_EQ(f.txt列印範圍[1]->text(), QStringLiteral("D0007"));
+    EXPECT_EQ(f.txt列印範圍3->text(), QStringLiteral("1130501"));
+    EXPECT_EQ(f.txt列印範圍4->text(), QStringLiteral("1130531"));
+    EXPECT_TRUE(f.sopt選擇報表[0]->isChecked());
+    EXPECT_FALSE(f.fra條件設定->isHidden());
+    EXPECT_TRUE(f.SSPanel1->isHidden());
+    f.sopt選擇報表[1]->click();
+    EXPECT_TRUE(f.fra條件設定->isHidden());
+    EXPECT_FALSE(f.SSPanel1->isHidden());
+    // No die changed this month: nothing to list.
+    f.ssc預覽列印->click();
+    EXPECT_TRUE(msgs.saw(QStringLiteral("查無任何資料!"), QStringLiteral("訊息")));
+}
+
+TEST_F(DieForm, EscClosesAtOnceAndTheFormIsRegistered)
+{
+    MessageRecorder msgs;
+    frm刀模管理系統 f;
+    open(f);
+    f.txt說明->setText(QStringLiteral("未存"));
+    f.txt說明->setFocus();
+    QTest::keyClick(f.txt說明, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    resetWorkFormRegistry();
+    RegisterMastersForms();
+    EXPECT_TRUE(isWorkFormRegistered(QStringLiteral("frm刀模管理系統")));
+    resetWorkFormRegistry();
+}
+
+TEST_F(DieForm, DiesKeepPicturesAProductPicksOneAndFollowsItsRenumbering)
+{
+    MessageRecorder msgs;
+    frm刀模管理系統 dies;
+    open(dies);
+    msgs.clear();
+    dies.ToolbarClick(QStringLiteral("add"));
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QFile file(data.file(QStringLiteral("die.png")));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+    chooseOpenFile = [&](QWidget *, const QString &, const QString &) { return file.fileName(); };
+    dies.picture->cmdLoadPhoto->click();
+    dies.ToolbarClick(QStringLiteral("save"));
+    dies.ToolbarClick(QStringLiteral("save"));  // a second die, without a picture
+    EXPECT_EQ(db::scalar(QStringLiteral("select IMAGE from 刀模資料 where 刀模編號 = 'A0001'")).toByteArray(), bytes);
+    EXPECT_EQ(countRows(QStringLiteral("刀模資料"), QStringLiteral("刀模編號 = 'A0002' and IMAGE is null")), 1);
+    EXPECT_FALSE(dies.picture->hasPicture());
+    dies.ShowForEdit(QStringLiteral("A0001"));
+    EXPECT_TRUE(dies.picture->hasPicture());
+    EXPECT_EQ(dies.picture->bytesForSave(), bytes);
+
+    // The product form finds a typed number, or opens the die picker on it.
+    frm產品管理系統 product;
+    product.show();
+    product.FirstActivation();
+    product.ToolbarClick(QStringLiteral("add"));
+    int pickers = 0;
+    ModalAnswerer pick([&](QDialog *d) {
+        ++pickers;
+        auto *p = static_cast<frm刀模輔助視窗 *>(d);
+        EXPECT_EQ(p->MSHFlexGrid1->rowCount(), 2);
+        p->MSHFlexGrid1->setCurrentRow(1);
+        QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
+    });
+    product.txt刀模編號->setText(QStringLiteral("a0001"));
+    product.txt刀模編號->setFocus();
+    QTest::keyClick(product.txt刀模編號, Qt::Key_Return);
+    EXPECT_EQ(product.txt刀模編號->text(), QStringLiteral("A0001"));
+    EXPECT_EQ(pickers, 0);
+    product.txt刀模編號->setText(QStringLiteral("A000"));
+    product.txt刀模編號->setFocus();
+    QTest::keyClick(product.txt刀模編號, Qt::Key_Return);
+    EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(product.txt刀模編號->text(), QStringLiteral("A0002"));
+    product.scmd刀模編號->click();
+    EXPECT_EQ(pickers, 2);
+    EXPECT_EQ(product.txt刀模編號->text(), QStringLiteral("A0002"));
+    QApplication::setActiveWindow(&product);
+    EXPECT_EQ(product.focusWidget(), product.txt刀模尺寸[0]);
+    product.txt產品名稱->setText(QStringLiteral("圓形貼紙"));
+    product.txt產品代號->setText(QStringLiteral("P0001"));
+    product.SaveRecord();
+    ASSERT_EQ(countRows(QStringLiteral("產品資料"), QStringLiteral("刀模編號 = 'A0002'")), 1);
+
+    // Renumbering the die reaches the product.
+    dies.ShowForEdit(QStringLiteral("A0002"));
+    msgs.answer(vbYes);
+    QTest::mouseClick(dies.txt刀模編號, Qt::LeftButton);
+    dies.txt刀模編號->setText(QStringLiteral("R0002"));
+    dies.ToolbarClick(QStringLiteral("save"));
+    EXPECT_EQ(countRows(QStringLiteral("產品資料"), QStringLiteral("刀模編號 = 'R0002'")), 1);
+}
