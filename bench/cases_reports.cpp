@@ -13,12 +13,16 @@
 #include "core/shared_values.h"
 #include "masters/customer_roster_reports.h"
 #include "masters/customer_store.h"
+#include "masters/die_reports.h"
+#include "masters/die_store.h"
 #include "masters/employee_roster_reports.h"
 #include "masters/employee_store.h"
 #include "masters/memo_reports.h"
 #include "masters/memo_store.h"
 #include "masters/phrase_reports.h"
 #include "masters/phrase_store.h"
+#include "masters/product_reports.h"
+#include "masters/product_store.h"
 #include "masters/vendor_roster_reports.h"
 #include "masters/vendor_store.h"
 #include "platform/report/render.h"
@@ -103,6 +107,28 @@ void benchRosters(const Context &c, std::vector<Row> &out)
     roster(c, out, QStringLiteral("備忘錄資料表"), [] { return std::make_unique<rpt備忘錄資料表>(); }, ms.sql,
            ms.params);
     roster(c, out, QStringLiteral("公告"), [] { return std::make_unique<rpt公告>(); }, ms.sql, ms.params);
+
+    // The print panel's "all": every product of the first to the last customer.
+    products::PrintChoice pc;
+    pc.productBound = false;
+    const RowArray customerCodes = products::customerList();
+    if (customerCodes.rowCount() > 0) {
+        pc.customerFrom = customerCodes.text(0, 0).trimmed();
+        pc.customerTo = customerCodes.text(0, customerCodes.rowCount() - 1).trimmed();
+    }
+    const products::Statement pl = products::printStatement(pc, false);
+    roster(c, out, QStringLiteral("產品庫存表 橫印"), [pc] { return std::make_unique<rpt產品名冊資料表>(pc); }, pl.sql,
+           pl.params);
+    roster(c, out, QStringLiteral("產品庫存表 直印"), [pc] { return std::make_unique<rpt產品名冊資料表_直印>(pc); },
+           pl.sql, pl.params);
+    const products::Statement pv = products::printStatement(pc, true);
+    roster(c, out, QStringLiteral("庫存價值總表"), [pc] { return std::make_unique<rpt庫存價值總表>(pc); }, pv.sql,
+           pv.params);
+    // Every die of every shape, whatever its date.
+    const QString dateFrom = QStringLiteral("0000000"), dateTo = QStringLiteral("9999999");
+    const dies::Statement dl = dies::listStatement(QString(), dateFrom, dateTo);
+    roster(c, out, QStringLiteral("刀模明細表"),
+           [&] { return std::make_unique<rpt刀模明細表>(QString(), dateFrom, dateTo); }, dl.sql, dl.params);
 }
 
 }  // namespace bench
