@@ -38,7 +38,7 @@ double perPage(double msPerPage, size_t pages) { return msPerPage * double(std::
 
 void roster(const Context &c, std::vector<Row> &out, const QString &name,
             const std::function<std::unique_ptr<report::Report>()> &make, const QString &sql,
-            const QVariantList &params)
+            const QVariantList &params, const QString &overNote = {})
 {
     SharedValues &s = shared();
     s.PrintFrom = QStringLiteral("-9");
@@ -65,6 +65,8 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
             texts += i.kind == report::ItemKind::Text && !i.text.isEmpty() ? 1 : 0;
     // Over a per-page budget, the density of the pages says why.
     auto dense = [&](const Sample &s) {
+        if (!overNote.isEmpty())
+            return name + QStringLiteral(": ") + overNote;
         return name + QStringLiteral(": dense pages, %1 texts a page at about %2 µs a text; the budget is per page")
                           .arg(texts / std::max<size_t>(pages, 1))
                           .arg(1000.0 * s.median() / double(std::max<size_t>(texts, 1)), 0, 'f', 1);
@@ -123,7 +125,9 @@ void benchRosters(const Context &c, std::vector<Row> &out)
            pl.sql, pl.params);
     const products::Statement pv = products::printStatement(pc, true);
     roster(c, out, QStringLiteral("庫存價值總表"), [pc] { return std::make_unique<rpt庫存價值總表>(pc); }, pv.sql,
-           pv.params);
+           pv.params,
+           QStringLiteral("every product row is read and summed for one line per customer, so the work goes with "
+                          "the products, not the pages; the budget is per page"));
     // Every die of every shape, whatever its date.
     const QString dateFrom = QStringLiteral("0000000"), dateTo = QStringLiteral("9999999");
     const dies::Statement dl = dies::listStatement(QString(), dateFrom, dateTo);
