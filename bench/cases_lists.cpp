@@ -18,11 +18,15 @@
 #include "core/shared_values.h"
 #include "masters/customer_form.h"
 #include "masters/customer_picker.h"
+#include "masters/die_form.h"
+#include "masters/die_picker.h"
 #include "masters/employee_form.h"
 #include "masters/employee_picker.h"
 #include "masters/memo_form.h"
 #include "masters/phrase_form.h"
 #include "masters/phrase_picker.h"
+#include "masters/product_form.h"
+#include "masters/product_picker.h"
 #include "masters/vendor_form.h"
 #include "masters/vendor_picker.h"
 #include "platform/db/db.h"
@@ -145,13 +149,28 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     f->close();
 }
 
+// The statement a picker lists for a seed: its list statement with every
+// "?" bound to the seed, or the first of its searches that finds a row.
+PickerQuery pickerList(const Context &c, const PickerDefinition &d, const QString &seed,
+                       const std::vector<PickerQuery> &searches = {})
+{
+    for (const PickerQuery &q : searches)
+        if (rawSelect(c.dbFile, q.sql, q.params, 1) > 0)
+            return q;
+    if (!searches.empty())
+        return searches.back();
+    PickerQuery q{d.listSql, {}};
+    for (int i = 0; i < d.listSql.count(QLatin1Char('?')); ++i)
+        q.params << seed;
+    return q;
+}
+
 // A picker opened the way a form opens it, answered once the list shows.
 void picker(const Context &c, std::vector<Row> &out, const QString &name,
-            const std::function<bool()> &pick, const PickerDefinition &d, const QString &seed)
+            const std::function<bool()> &pick, const PickerDefinition &d, const PickerQuery &list)
 {
-    QVariantList params;
-    for (int i = 0; i < d.listSql.count(QLatin1Char('?')); ++i)
-        params << seed;
+    const QString &sql = list.sql;
+    const QVariantList &params = list.params;
     Sample first, whole;
     qint64 shown = 0, total = 0;
     for (int i = 0; i < c.runs; ++i) {
@@ -163,7 +182,7 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
             shown = visibleRows(p->MSHFlexGrid1);
             // The whole list: the picker list's own read of every row.
             const double t1 = now();
-            p->MSHFlexGrid1->fill(d.listSql, params);
+            p->MSHFlexGrid1->fill(sql, params);
             total = p->MSHFlexGrid1->rowCount();
             whole.ms.push_back(now() - t1);
             dialog->reject();
@@ -176,16 +195,16 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
     Sample once;
     once.ms.push_back(first.ms.front());
     out.push_back({name + QStringLiteral(" picker, first call in the process"), shown, once,
-                   timeRuns(1, [&] { rawSelect(c.dbFile, d.listSql, params, shown); }), Budget::Absolute,
+                   timeRuns(1, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute,
                    kFirstScreenMs, {}});
     Row r1{name + QStringLiteral(" picker, first screen"), shown, first,
-           timeRuns(c.runs, [&] { rawSelect(c.dbFile, d.listSql, params, shown); }), Budget::Absolute,
+           timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute,
            kFirstScreenMs, {}};
     if (r1.ratio() > 5)
         r1.note = name + QStringLiteral(" picker: the first screen builds and shows the window and paints it");
     out.push_back(r1);
     Row r2{name + QStringLiteral(" picker, whole list read"), total, whole,
-           timeRuns(c.runs, [&] { rawSelect(c.dbFile, d.listSql, params); }), Budget::Ratio, kWholeListRatio, {}};
+           timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}};
     if (!r2.met())
         r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()));
     out.push_back(r2);
@@ -232,18 +251,34 @@ void benchRecordForms(const Context &c, std::vector<Row> &out)
     recordForm<frm員工管理系統>(c, out, QStringLiteral("員工資料"), QStringLiteral("員工代號"));
     recordForm<frm片語基本資料>(c, out, QStringLiteral("片語資料"), QStringLiteral("代號"));
     recordForm<frm備忘錄及公告>(c, out, QStringLiteral("備忘錄"), QStringLiteral("代號"));
+    recordForm<frm產品管理系統>(c, out, QStringLiteral("產品資料"), QStringLiteral("產品代號"));
+    recordForm<frm刀模管理系統>(c, out, QStringLiteral("刀模資料"), QStringLiteral("刀模編號"));
 }
 
 void benchPickers(const Context &c, std::vector<Row> &out)
 {
+    auto plain = [&](const PickerDefinition &d) { return pickerList(c, d, QString()); };
     picker(c, out, QStringLiteral("客戶輔助視窗"), [] { return PickCustomer(QString()); }, CustomerPickerDefinition(),
-           QString());
+           plain(CustomerPickerDefinition()));
     picker(c, out, QStringLiteral("廠商輔助視窗"), [] { return PickVendor(QString()); }, VendorPickerDefinition(),
-           QString());
+           plain(VendorPickerDefinition()));
     picker(c, out, QStringLiteral("員工輔助視窗"), [] { return PickEmployee(QString()); }, EmployeePickerDefinition(),
-           QString());
+           plain(EmployeePickerDefinition()));
     picker(c, out, QStringLiteral("片語輔助視窗"), [] { return PickPhrase(QString()); }, PhrasePickerDefinition(),
-           QString());
+           plain(PhrasePickerDefinition()));
+    const PickerDefinition pd = ProductPickerDefinition();
+    picker(c, out, QStringLiteral("產品輔助視窗"), [] { return PickProduct(QString(), QString(), QString()); }, pd,
+           pickerList(c, pd, QString(), ProductPickerSearches(QString(), QString(), QString())));
+    // From a document of the customer with the most products.
+    const QString customer =
+        db::scalar(QStringLiteral("select 客戶代號 from 產品資料 group by 客戶代號 order by count(*) desc limit 1"))
+            .toString();
+    const QString mode = QStringLiteral("客戶");
+    picker(c, out, QStringLiteral("產品輔助視窗 (客戶 %1)").arg(customer),
+           [&] { return PickProduct(QString(), mode, customer); }, pd,
+           pickerList(c, pd, QString(), ProductPickerSearches(QString(), mode, customer)));
+    picker(c, out, QStringLiteral("刀模輔助視窗"), [] { return PickDie(QString()); }, DiePickerDefinition(),
+           plain(DiePickerDefinition()));
 }
 
 void benchAdmin(const Context &c, std::vector<Row> &out)

@@ -13,12 +13,16 @@
 #include "core/shared_values.h"
 #include "masters/customer_roster_reports.h"
 #include "masters/customer_store.h"
+#include "masters/die_reports.h"
+#include "masters/die_store.h"
 #include "masters/employee_roster_reports.h"
 #include "masters/employee_store.h"
 #include "masters/memo_reports.h"
 #include "masters/memo_store.h"
 #include "masters/phrase_reports.h"
 #include "masters/phrase_store.h"
+#include "masters/product_reports.h"
+#include "masters/product_store.h"
 #include "masters/vendor_roster_reports.h"
 #include "masters/vendor_store.h"
 #include "platform/report/render.h"
@@ -34,7 +38,7 @@ double perPage(double msPerPage, size_t pages) { return msPerPage * double(std::
 
 void roster(const Context &c, std::vector<Row> &out, const QString &name,
             const std::function<std::unique_ptr<report::Report>()> &make, const QString &sql,
-            const QVariantList &params)
+            const QVariantList &params, const QString &overNote = {})
 {
     SharedValues &s = shared();
     s.PrintFrom = QStringLiteral("-9");
@@ -61,6 +65,8 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
             texts += i.kind == report::ItemKind::Text && !i.text.isEmpty() ? 1 : 0;
     // Over a per-page budget, the density of the pages says why.
     auto dense = [&](const Sample &s) {
+        if (!overNote.isEmpty())
+            return name + QStringLiteral(": ") + overNote;
         return name + QStringLiteral(": dense pages, %1 texts a page at about %2 µs a text; the budget is per page")
                           .arg(texts / std::max<size_t>(pages, 1))
                           .arg(1000.0 * s.median() / double(std::max<size_t>(texts, 1)), 0, 'f', 1);
@@ -103,6 +109,30 @@ void benchRosters(const Context &c, std::vector<Row> &out)
     roster(c, out, QStringLiteral("備忘錄資料表"), [] { return std::make_unique<rpt備忘錄資料表>(); }, ms.sql,
            ms.params);
     roster(c, out, QStringLiteral("公告"), [] { return std::make_unique<rpt公告>(); }, ms.sql, ms.params);
+
+    // The print panel's "all": every product of the first to the last customer.
+    products::PrintChoice pc;
+    pc.productBound = false;
+    const RowArray customerCodes = products::customerList();
+    if (customerCodes.rowCount() > 0) {
+        pc.customerFrom = customerCodes.text(0, 0).trimmed();
+        pc.customerTo = customerCodes.text(0, customerCodes.rowCount() - 1).trimmed();
+    }
+    const products::Statement pl = products::printStatement(pc, false);
+    roster(c, out, QStringLiteral("產品庫存表 橫印"), [pc] { return std::make_unique<rpt產品名冊資料表>(pc); }, pl.sql,
+           pl.params);
+    roster(c, out, QStringLiteral("產品庫存表 直印"), [pc] { return std::make_unique<rpt產品名冊資料表_直印>(pc); },
+           pl.sql, pl.params);
+    const products::Statement pv = products::printStatement(pc, true);
+    roster(c, out, QStringLiteral("庫存價值總表"), [pc] { return std::make_unique<rpt庫存價值總表>(pc); }, pv.sql,
+           pv.params,
+           QStringLiteral("every product row is read and summed for one line per customer, so the work goes with "
+                          "the products, not the pages; the budget is per page"));
+    // Every die of every shape, whatever its date.
+    const QString dateFrom = QStringLiteral("0000000"), dateTo = QStringLiteral("9999999");
+    const dies::Statement dl = dies::listStatement(QString(), dateFrom, dateTo);
+    roster(c, out, QStringLiteral("刀模明細表"),
+           [&] { return std::make_unique<rpt刀模明細表>(QString(), dateFrom, dateTo); }, dl.sql, dl.params);
 }
 
 }  // namespace bench

@@ -1,4 +1,4 @@
-// Several workstations saving new customers or products at the same moment, each taking
+// Several workstations saving new customers, products or dies at the same moment, each taking
 // the code the program proposes: every save lands under its own code,
 // nothing is lost, and none of them sees "database is locked".
 
@@ -15,17 +15,21 @@
 
 namespace {
 
-// What a writer saves: its child mode, the table and the columns of the
-// code and of the name the log holds.
+// What a writer saves: its child mode, the table, the columns of the code
+// and of the name the log holds, and the last argument of the child (the
+// customer or shape every writer draws its numbers from).
 struct Kind {
     const char *mode;
     const char *table;
     const char *key;
     const char *name;
+    const char *group = "C0000";
 };
 const Kind kCustomers{"write", "客戶資料", "客戶代號", "客戶全銜"};
 // Products of one customer: every writer draws from that customer's numbers.
 const Kind kProducts{"products", "產品資料", "產品代號", "產品名稱"};
+// Dies of one shape: every writer draws from that shape's numbers.
+const Kind kDies{"dies", "刀模資料", "刀模編號", "說明", "A"};
 
 void runWriters(int processes, const Kind &kind = kCustomers)
 {
@@ -40,6 +44,9 @@ void runWriters(int processes, const Kind &kind = kCustomers)
     if (table == QStringLiteral("產品資料"))
         insertRow(table, {key, nameColumn, QStringLiteral("客戶代號")},
                   {QStringLiteral("C00000001"), QStringLiteral("first"), QStringLiteral("C0000")});
+    if (table == QStringLiteral("刀模資料"))
+        insertRow(table, {key, nameColumn, QStringLiteral("刀模型狀")},
+                  {QStringLiteral("A0001"), QStringLiteral("first"), QStringLiteral("A")});
 
     QElapsedTimer clock;
     clock.start();
@@ -49,7 +56,7 @@ void runWriters(int processes, const Kind &kind = kCustomers)
         children.back()->start(harness::childProgram(),
                                {QString::fromUtf8(kind.mode), data.databaseFile(),
                                 data.file(QStringLiteral("w%1.log").arg(p)), QString::number(each),
-                                QStringLiteral("w%1").arg(p), QStringLiteral("C0000")});
+                                QStringLiteral("w%1").arg(p), QString::fromUtf8(kind.group)});
     }
     for (auto &child : children) {
         ASSERT_TRUE(child->waitForFinished(900000));
@@ -89,3 +96,5 @@ TEST(HarnessWriters, TwoProcessesSavingProposedCodesAtOnce) { runWriters(2); }
 TEST(HarnessWriters, FourProcessesSavingProposedCodesAtOnce) { runWriters(4); }
 
 TEST(HarnessWriters, FourProcessesSavingProductsOfOneCustomerAtOnce) { runWriters(4, kProducts); }
+
+TEST(HarnessWriters, FourProcessesSavingDiesOfOneShapeAtOnce) { runWriters(4, kDies); }

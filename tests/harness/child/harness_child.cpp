@@ -7,6 +7,8 @@
 //   harness_child write <database> <log> <count> <tag>   <count> new customers, then exits
 //   harness_child products <database> <log> <count> <tag> <customer>
 //                                  <count> new products of one customer, then exits
+//   harness_child dies <database> <log> <count> <tag> <shape>
+//                                  <count> new dies of one shape, then exits
 //
 // Log lines: "S <code> <full name>" a new customer saved; "r <seed> <code>"
 // a rename about to start; "R <seed> <code>" that rename done; "n <seed>
@@ -21,6 +23,7 @@
 #include <cstdio>
 
 #include "masters/customer_store.h"
+#include "masters/die_store.h"
 #include "masters/product_store.h"
 #include "platform/db/db.h"
 
@@ -158,6 +161,31 @@ int productRun(Log &log, int count, const QString &tag, const QString &customer)
     return 0;
 }
 
+// New dies of one shape, each under the number proposed for that shape, as
+// the die form saves them.
+int dieRun(Log &log, int count, const QString &tag, const QString &shape)
+{
+    for (int n = 0; n < count; ++n) {
+        const QString note = QStringLiteral("%1-%2").arg(tag).arg(n);
+        QVariantMap values;
+        for (const QString &c : dies::columns())
+            values.insert(c, QString());
+        values[QStringLiteral("刀模編號")] = dies::nextNumber(shape);
+        values[QStringLiteral("刀模型狀")] = shape;
+        values[QStringLiteral("說明")] = note;
+        SaveRequest request;
+        request.isNew = true;
+        request.keyWasProposed = true;
+        try {
+            log.line({QStringLiteral("S"), dies::save(values, request), note});
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -174,5 +202,7 @@ int main(int argc, char **argv)
         return writeRun(log, args.at(4).toInt(), args.at(5));
     if (args.at(1) == QLatin1String("products") && args.size() >= 7)
         return productRun(log, args.at(4).toInt(), args.at(5), args.at(6));
+    if (args.at(1) == QLatin1String("dies") && args.size() >= 7)
+        return dieRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     return 1;
 }
