@@ -307,7 +307,7 @@ void planMaterials(Shop &s)
     const int n = s.volume(5000, 10);
     struct Kind {
         const char *prefix, *vendorKind;
-        std::vector<std::string> names, specs;
+        std::vector<std::string> names, grades;
         const char *unit;
     };
     static const std::vector<Kind> kinds = {
@@ -319,8 +319,8 @@ void planMaterials(Shop &s)
         {"C", "化工", {"洗車水", "潤版液", "上光油", "UV光油"}, {"4L", "18L", "20kg"}, "桶"},
         {"B", "包裝材料", {"紙管", "紙箱", "收縮膜", "棧板"}, {"3吋", "1吋", "40×30×25cm", "500mm"}, "個"},
     };
-    // Two specifications to a code on average, so a code is unique with
-    // each of its specifications.
+    // Two 規格 to a code on average, so a code is unique with
+    // each of its 規格.
     std::vector<int> serial(kinds.size(), 0);
     int k = 0;
     while (k < n) {
@@ -334,13 +334,13 @@ void planMaterials(Shop &s)
                 vendorsOfKind.push_back(v);
         if (vendorsOfKind.empty())
             vendorsOfKind = s.materialVendors;
-        const int specs = std::min<int>(r.range(1, 3), static_cast<int>(kd.specs.size()));
-        const int first = static_cast<int>(r.below(static_cast<uint32_t>(kd.specs.size())));
-        for (int j = 0; j < specs && k < n; ++j, ++k) {
+        const int gradeCount = std::min<int>(r.range(1, 3), static_cast<int>(kd.grades.size()));
+        const int first = static_cast<int>(r.below(static_cast<uint32_t>(kd.grades.size())));
+        for (int j = 0; j < gradeCount && k < n; ++j, ++k) {
             Material m;
             m.code = code;
             m.name = name;
-            m.spec = kd.specs[static_cast<size_t>((first + j) % static_cast<int>(kd.specs.size()))];
+            m.grade = kd.grades[static_cast<size_t>((first + j) % static_cast<int>(kd.grades.size()))];
             m.unit = kd.unit;
             m.vendor = r.pick(vendorsOfKind);
             m.cost = roundTo(20 + r.unit() * 3000, 2);

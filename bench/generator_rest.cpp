@@ -240,7 +240,7 @@ void writeSmallTables(Shop &s)
             for (int j = 1; j <= 7; ++j) {
                 in.t(number).i(j);
                 if (j == 1)
-                    in.t(m.code).t(m.name).t(m.spec).t("10").t(m.unit);
+                    in.t(m.code).t(m.name).t(m.grade).t("10").t(m.unit);
                 else
                     in.null().null().null().null().null();
                 in.row();
@@ -249,7 +249,7 @@ void writeSmallTables(Shop &s)
             for (int j = 1; j <= 7; ++j) {
                 out.t(number).i(j);
                 if (j == 1)
-                    out.t(m.code).t(m.name).t(m.spec).t("2").t(m.unit);
+                    out.t(m.code).t(m.name).t(m.grade).t("2").t(m.unit);
                 else
                     out.null().null().null().null().null();
                 out.row();
@@ -260,7 +260,7 @@ void writeSmallTables(Shop &s)
                 // Filler lines print as empty text and 0.
                 po.t(number).i(j);
                 if (j == 1)
-                    po.t(m.code).t(m.name).t(m.spec).t(m.unit).t("").d(10).d(m.cost).d(std::round(10 * m.cost));
+                    po.t(m.code).t(m.name).t(m.grade).t(m.unit).t("").d(10).d(m.cost).d(std::round(10 * m.cost));
                 else
                     po.t("").t("").t("").t("").t("").d(0).d(0).d(0);
                 po.row();

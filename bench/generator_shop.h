@@ -47,7 +47,7 @@ struct Die {
 };
 
 struct Material {
-    std::string number, code, name, spec, unit;
+    std::string number, code, name, grade, unit;
     int vendor = 0;
     double cost = 0;
     double received = 0, issued = 0;

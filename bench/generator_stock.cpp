@@ -198,7 +198,7 @@ void writePurchasingAndMaterials(Shop &s)
                 const PoLine &l = poLines[po.firstLine + k];
                 const Material &m = s.materials[static_cast<size_t>(l.material)];
                 total += l.amount;
-                line.t(m.code).t(m.name).t(m.spec).d(l.qty).t(m.unit).d(l.price).d(l.amount).t(r.pick(poRemarks));
+                line.t(m.code).t(m.name).t(m.grade).d(l.qty).t(m.unit).d(l.price).d(l.amount).t(r.pick(poRemarks));
                 line.d(l.received).t(l.received >= l.qty ? "Y" : "N").i(static_cast<int64_t>(k) + 1).t(po.number).row();
             }
             // 發票號碼 carries the vendor's contact, as the printouts expect.
@@ -224,7 +224,7 @@ void writePurchasingAndMaterials(Shop &s)
             int seq = 0;
             for (const ReceiptLine &l : rec.lines) {
                 const Material &m = s.materials[static_cast<size_t>(l.material)];
-                line.t(m.code).t(m.name).t(m.spec).d(l.qty).t(m.unit).d(l.price).d(std::round(l.qty * l.price)).t("");
+                line.t(m.code).t(m.name).t(m.grade).d(l.qty).t(m.unit).d(l.price).d(std::round(l.qty * l.price)).t("");
                 line.i(l.poSeq).t(rec.po >= 0 ? (l.complete ? "Y" : "N") : "").i(++seq).t(rec.number).row();
             }
             head.t(rec.number).t(rec.po >= 0 ? "入庫" : "盤盈").t(s.cal.roc[rec.day]).t(clerk.code).t(clerk.name);
@@ -265,7 +265,7 @@ void writePurchasingAndMaterials(Shop &s)
                 m.issued += qty;
                 if (number.empty())
                     number = numbers.issue(day);
-                line.t(m.code).t(m.name).t(m.spec).d(qty).t(m.unit).t("Y").d(qty).i(++seq).t(number).row();
+                line.t(m.code).t(m.name).t(m.grade).d(qty).t(m.unit).t("Y").d(qty).i(++seq).t(number).row();
             }
             if (number.empty())
                 continue;
@@ -284,8 +284,8 @@ void writePurchasingAndMaterials(Shop &s)
     Tx tx(s.db);
     for (const Material &m : s.materials) {
         const Vendor &v = s.vendors[static_cast<size_t>(m.vendor)];
-        ins.t(m.number).t(m.code).t(m.name).t(m.spec).d(m.cost).t(numberText(m.received - m.issued)).t(m.unit);
-        ins.t(v.code).t(v.brief).t(m.name + " " + m.spec).t("").row();
+        ins.t(m.number).t(m.code).t(m.name).t(m.grade).d(m.cost).t(numberText(m.received - m.issued)).t(m.unit);
+        ins.t(v.code).t(v.brief).t(m.name + " " + m.grade).t("").row();
     }
     tx.commit();
 }
