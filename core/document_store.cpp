@@ -1,0 +1,411 @@
+#include "core/document_store.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/numbering.h"
+#include "core/roc_dates.h"
+#include "core/store_error.h"
+#include "core/text_helpers.h"
+
+namespace docstore {
+
+namespace {
+
+QString quoted(const QString &name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+
+MasterStoreSpec keyed(const DocumentStoreSpec &s) { return MasterStoreSpec::keyed(s.table, s.keyColumn); }
+
+std::optional<double> numberOf(const QVariant &v)
+{
+    if (v.isNull())
+        return 0.0;
+    if (v.metaType().id() == QMetaType::QString)
+        return StorableNumber(v.toString());
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+QVariant storable(const QStringList &numeric, const QVariantMap &values, const QString &column)
+{
+    const QVariant v = values.value(column);
+    if (numeric.contains(column)) {
+        const std::optional<double> n = numberOf(v);
+        if (!n)
+            throw DbError(NumberInputMessage(column));
+        return *n;
+    }
+    return v.isNull() ? QVariant(QString()) : QVariant(StorableText(v.toString()).trimmed());
+}
+
+QString trimmedText(const QVariant &v) { return StorableText(v.toString()).trimmed(); }
+
+// The form's checks made again, whoever calls: required values, dates
+// padded (written back) and valid, numbers numbers.
+void checkDocument(const DocumentStoreSpec &s, Document &doc)
+{
+    for (const auto &[col, refusal] : s.requiredColumns)
+        if (trimmedText(doc.header.value(col)).isEmpty())
+            throw DbError(refusal);
+    for (const auto &[col, refusal] : s.dateColumns) {
+        const QString date = PadRocDateText(trimmedText(doc.header.value(col)), 7);
+        if (CheckRocDate(date) != 0)
+            throw DbError(refusal);
+        doc.header.insert(col, date);
+    }
+    for (const QString &col : s.numericColumns)
+        storable(s.numericColumns, doc.header, col);
+    for (const QVariantMap &line : doc.lines)
+        for (const QString &col : s.lineNumericColumns)
+            storable(s.lineNumericColumns, line, col);
+}
+
+DbError asDuplicate(const DocumentStoreSpec &s, const DbError &e)
+{
+    return e.isDuplicateKey() ? DbError(s.duplicateText, e.nativeCode(), true) : e;
+}
+
+void insertHeader(db::Connection &c, const DocumentStoreSpec &s, const QVariantMap &header, const QString &number)
+{
+    QStringList cols, marks;
+    QVariantList params;
+    for (const QString &col : s.columns) {
+        cols << quoted(col);
+        marks << QStringLiteral("?");
+        params << (col == s.keyColumn ? QVariant(number) : storable(s.numericColumns, header, col));
+    }
+    try {
+        c.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(quoted(s.table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                  params);
+    } catch (const DbError &e) {
+        throw asDuplicate(s, e);
+    }
+}
+
+void insertLine(db::Connection &c, const DocumentStoreSpec &s, const QVariantMap &line, const QString &number, int seq)
+{
+    QStringList cols{quoted(s.lineKeyColumn), quoted(s.sequenceColumn)};
+    QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
+    QVariantList params{number, seq};
+    for (const QString &col : s.lineColumns) {
+        cols << quoted(col);
+        marks << QStringLiteral("?");
+        params << storable(s.lineNumericColumns, line, col);
+    }
+    c.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(quoted(s.lineTable), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+              params);
+}
+
+// The lines of a new document, or of an edited one whose stored lines were
+// already moved to `number` (stable) or deleted (renumbered).
+void writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList<QVariantMap> &lines, const QString &number,
+                bool stored)
+{
+    if (s.lineTable.isEmpty())
+        return;
+    if (!s.stableSequence) {
+        int seq = 0;
+        for (const QVariantMap &line : lines)
+            insertLine(c, s, line, number, ++seq);
+        return;
+    }
+    const QString lt = quoted(s.lineTable), lk = quoted(s.lineKeyColumn), sq = quoted(s.sequenceColumn);
+    QList<int> storedSeqs;
+    if (stored) {
+        QSqlQuery q = c.exec(QStringLiteral("select %3 from %1 where %2 = ?").arg(lt, lk, sq), {number});
+        while (q.next())
+            storedSeqs << q.value(0).toInt();
+    }
+    QList<int> kept;
+    for (const QVariantMap &line : lines) {
+        const int seq = line.value(s.sequenceColumn).toInt();
+        if (seq > 0 && storedSeqs.contains(seq) && !kept.contains(seq))
+            kept << seq;
+    }
+    for (int seq : storedSeqs)
+        if (!kept.contains(seq))
+            c.execute(QStringLiteral("delete from %1 where %2 = ? and %3 = ?").arg(lt, lk, sq), {number, seq});
+    int next = storedSeqs.isEmpty() ? 0 : *std::max_element(storedSeqs.begin(), storedSeqs.end());
+    QList<int> written;
+    for (const QVariantMap &line : lines) {
+        const int seq = line.value(s.sequenceColumn).toInt();
+        if (kept.contains(seq) && !written.contains(seq)) {
+            written << seq;
+            QStringList sets;
+            QVariantList params;
+            for (const QString &col : s.lineColumns) {
+                sets << quoted(col) + QStringLiteral(" = ?");
+                params << storable(s.lineNumericColumns, line, col);
+            }
+            if (sets.isEmpty())
+                continue;
+            params << number << seq;
+            c.execute(QStringLiteral("update %1 set %4 where %2 = ? and %3 = ?")
+                          .arg(lt, lk, sq, sets.join(QLatin1Char(','))),
+                      params);
+        } else {
+            insertLine(c, s, line, number, ++next);
+        }
+    }
+}
+
+QString issue(db::Connection &c, const DocumentStoreSpec &s, const QVariantMap &header)
+{
+    try {
+        if (s.nextNumber)
+            return s.nextNumber(c, header);
+        if (!s.numberPrefix)
+            return QString();
+        return NextSerialNumber(c, s.table, s.keyColumn, s.numberPrefix(header), s.serialWidth);
+    } catch (const DbError &e) {
+        throw TitledDbError(s.numberingErrorTitle, e);
+    }
+}
+
+QString refusalIn(db::Connection &c, const DocumentStoreSpec &s, const QString &number, const QString &date)
+{
+    if (number.isEmpty())
+        return s.emptyKeyText;
+    if (number.size() > s.numberWidth)
+        return QStringLiteral("最多只可輸入%1個字元!").arg(s.numberWidth);
+    QString dateRefusal;
+    for (const auto &[col, refusal] : s.dateColumns)
+        if (col == s.dateColumn)
+            dateRefusal = refusal;
+    const QString padded = PadRocDateText(date, 7);
+    if (padded.isEmpty() || CheckRocDate(padded) != 0)
+        return dateRefusal;
+    if (exists(c, s, number))
+        return s.duplicateText;
+    return QString();
+}
+
+QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &given, const SaveRequest &request)
+{
+    Document doc = given;
+    checkDocument(s, doc);
+    QString number = trimmedText(doc.header.value(s.keyColumn));
+
+    if (request.isNew) {
+        bool chosenHere = request.keyWasProposed;
+        if (number.isEmpty()) {
+            number = issue(c, s, doc.header);
+            chosenHere = true;
+        }
+        // No number, no save.
+        if (number.isEmpty())
+            throw DbError(s.emptyKeyText);
+        // Only a number the program chose moves on when another workstation
+        // took it; a typed number that exists is refused.
+        for (int tries = 0; chosenHere && tries < 100 && exists(c, s, number); ++tries) {
+            QString next = issue(c, s, doc.header);
+            if (next.isEmpty() || next == number)
+                next = IncrementCode(number);
+            if (next == number)
+                break;
+            number = next;
+        }
+        if (s.checkBeforeSave)
+            s.checkBeforeSave(c, doc);
+        insertHeader(c, s, doc.header, number);
+        writeLines(c, s, doc.lines, number, false);
+        if (s.applyEffects)
+            s.applyEffects(c, number);
+        return number;
+    }
+
+    const QString old = request.oldCode.trimmed();
+    if (old.isEmpty())
+        throw DbError(s.emptyKeyText);
+    // Without a confirmed rename the document keeps its number, whatever the
+    // number box holds.
+    if (!request.renameConfirmed)
+        number = old;
+    if (number.isEmpty())
+        throw DbError(s.emptyKeyText);
+    // Deleted by another workstation since it was shown.
+    if (!exists(c, s, old))
+        throw DbError(masterstore::notFoundText(old));
+    const bool renamed = number != old;
+    if (renamed && s.renameGuard)
+        s.renameGuard(c, old);
+    if (s.undoEffects)
+        s.undoEffects(c, old);
+    if (s.checkBeforeSave)
+        s.checkBeforeSave(c, doc);
+
+    QStringList sets;
+    QVariantList params;
+    for (const QString &col : s.columns) {
+        sets << quoted(col) + QStringLiteral(" = ?");
+        params << (col == s.keyColumn ? QVariant(number) : storable(s.numericColumns, doc.header, col));
+    }
+    params << old;
+    try {
+        c.execute(QStringLiteral("update %1 set %2 where %3 = ?")
+                      .arg(quoted(s.table), sets.join(QLatin1Char(',')), quoted(s.keyColumn)),
+                  params);
+    } catch (const DbError &e) {
+        throw asDuplicate(s, e);
+    }
+
+    if (renamed) {
+        for (const KeyCopyTable &copy : s.renameCascade) {
+            QStringList copySets{quoted(copy.codeColumn) + QStringLiteral(" = ?")};
+            QVariantList copyParams{number};
+            for (const auto &[target, source] : copy.copied) {
+                copySets << quoted(target) + QStringLiteral(" = ?");
+                copyParams << storable(s.numericColumns, doc.header, source);
+            }
+            copyParams << old;
+            c.execute(QStringLiteral("update %1 set %2 where %3 = ?")
+                          .arg(quoted(copy.table), copySets.join(QLatin1Char(',')), quoted(copy.codeColumn)),
+                      copyParams);
+        }
+    }
+
+    if (!s.lineTable.isEmpty()) {
+        const QString lt = quoted(s.lineTable), lk = quoted(s.lineKeyColumn);
+        if (s.stableSequence) {
+            if (renamed)
+                c.execute(QStringLiteral("update %1 set %2 = ? where %2 = ?").arg(lt, lk), {number, old});
+            writeLines(c, s, doc.lines, number, true);
+        } else {
+            c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(lt, lk), {old});
+            writeLines(c, s, doc.lines, number, false);
+        }
+    }
+    if (s.applyEffects)
+        s.applyEffects(c, number);
+    return number;
+}
+
+}  // namespace
+
+bool exists(db::Connection &c, const DocumentStoreSpec &s, const QString &number)
+{
+    return c.scalar(QStringLiteral("select 1 from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {number})
+        .isValid();
+}
+
+std::optional<QString> newestNumber(const DocumentStoreSpec &s) { return masterstore::newestCode(keyed(s)); }
+
+std::optional<QString> move(const DocumentStoreSpec &s, const QString &directionWord, const QString &current)
+{
+    return masterstore::move(keyed(s), directionWord, current);
+}
+
+std::optional<Document> read(const DocumentStoreSpec &s, const QString &given)
+{
+    const QString number = given.trimmed();
+    db::Connection c;
+    QSqlQuery q = c.exec(QStringLiteral("select * from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)),
+                         {number});
+    if (!q.next())
+        return std::nullopt;
+    Document doc;
+    QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        doc.header.insert(r.fieldName(i), q.value(i));
+    if (s.lineTable.isEmpty())
+        return doc;
+    QSqlQuery lines = c.exec(QStringLiteral("select * from %1 where %2 = ? order by %3")
+                                 .arg(quoted(s.lineTable), quoted(s.lineKeyColumn), quoted(s.sequenceColumn)),
+                             {number});
+    while (lines.next()) {
+        QVariantMap line;
+        r = lines.record();
+        for (int i = 0; i < r.count(); ++i)
+            line.insert(r.fieldName(i), lines.value(i));
+        doc.lines << line;
+    }
+    return doc;
+}
+
+QString nextNumber(db::Connection &c, const DocumentStoreSpec &s, const QVariantMap &header)
+{
+    return issue(c, s, header);
+}
+
+QString nextNumber(const DocumentStoreSpec &s, const QVariantMap &header)
+{
+    db::Connection c;
+    return issue(c, s, header);
+}
+
+QString save(const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request)
+{
+    db::Connection c;
+    db::Transaction t(c);
+    const QString number = saveIn(c, s, doc, request);
+    t.commit();
+    return number;
+}
+
+QString copyRefusal(const DocumentStoreSpec &s, const QString &number, const QString &date)
+{
+    db::Connection c;
+    return refusalIn(c, s, StorableText(number).trimmed(), StorableText(date).trimmed());
+}
+
+QString copy(const DocumentStoreSpec &s, const Document &source, const QString &givenNumber, const QString &givenDate)
+{
+    const QString number = StorableText(givenNumber).trimmed();
+    const QString date = PadRocDateText(StorableText(givenDate).trimmed(), 7);
+    Document doc = source;
+    for (auto it = s.copyResets.cbegin(); it != s.copyResets.cend(); ++it)
+        doc.header.insert(it.key(), it.value());
+    doc.header.insert(s.keyColumn, number);
+    doc.header.insert(s.dateColumn, date);
+    for (QVariantMap &line : doc.lines)
+        line.remove(s.sequenceColumn);  // a copy's lines are new lines
+
+    db::Connection c;
+    db::Transaction t(c);
+    const QString refusal = refusalIn(c, s, number, date);
+    if (!refusal.isEmpty())
+        throw DbError(refusal, 0, refusal == s.duplicateText);
+    SaveRequest request;
+    request.isNew = true;
+    const QString used = saveIn(c, s, doc, request);
+    t.commit();
+    return used;
+}
+
+void remove(const DocumentStoreSpec &s, const QString &given)
+{
+    const QString number = StorableText(given).trimmed();
+    if (number.isEmpty())
+        throw DbError(s.emptyKeyText);
+    db::Connection c;
+    db::Transaction t(c);
+    if (!exists(c, s, number))
+        throw DbError(masterstore::notFoundText(number));
+    for (const GuardTable &g : s.deleteGuards) {
+        if (c.scalar(QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(quoted(g.table), quoted(g.column)),
+                     {number})
+                .isValid())
+            throw DbError(s.deleteRefusalText);
+    }
+    if (s.deleteGuard)
+        s.deleteGuard(c, number);
+    if (s.undoEffects)
+        s.undoEffects(c, number);
+    if (!s.lineTable.isEmpty())
+        c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(s.lineTable), quoted(s.lineKeyColumn)),
+                  {number});
+    for (const DeleteAlsoTable &also : s.deleteAlso)
+        c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(also.table), quoted(also.column)), {number});
+    c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {number});
+    t.commit();
+}
+
+}  // namespace docstore

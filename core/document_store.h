@@ -1,0 +1,130 @@
+#pragma once
+// The records side of a numbered document: a header row and its line rows,
+// declared once per document. Moves in number order, reading a document
+// whole, issuing the next number, saving (new, edited, renamed) and copying
+// in one transaction, and the guarded delete. The shared rules live here:
+// lines rewritten in sheet order, a number issued at save when none was
+// given, a clash on a number the program chose moving on to the next free
+// one, a typed number that exists refused, effects taken from the stored
+// rows inside the transaction. Failures come back as DbError with the text
+// the form shows.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/record_form.h"
+#include "core/record_form_store.h"
+#include "platform/db/db.h"
+
+// A document as the form hands it over and gets it back: the header by
+// column and the lines in sheet order, each by column.
+struct Document {
+    QVariantMap header;
+    QList<QVariantMap> lines;
+};
+
+// A table whose rows go with the document when it is deleted (print work
+// rows, rows that exist only for it).
+struct DeleteAlsoTable {
+    QString table;
+    QString column;
+};
+
+struct DocumentStoreSpec {
+    QString table;       // "報價資料"
+    QString keyColumn;   // "報價單號"
+    QStringList columns;  // header columns the save writes (key first)
+    QStringList numericColumns;
+    QList<QPair<QString, QString>> requiredColumns;  // (column, refusal): not blank
+    QList<QPair<QString, QString>> dateColumns;      // (column, refusal): padded and checked
+    QString dateColumn;  // the document date a copy sets
+
+    QString lineTable;        // empty: a document without lines
+    QString lineKeyColumn;    // the lines' document number
+    QString sequenceColumn = QStringLiteral("序");
+    QStringList lineColumns;  // written from each line (key and sequence apart)
+    QStringList lineNumericColumns;
+    // Lines renumbered 1..n in sheet order on every save (the default), or
+    // kept under their stored sequence (other rows name them): a line given
+    // with its sequence is updated in place, a new one takes the next free
+    // sequence, a stored one no longer given is deleted, and the columns
+    // outside lineColumns stay as stored.
+    bool stableSequence = false;
+
+    // Numbering: the prefix of the next number (a month or a day of the
+    // document), the serial's width; or a hook of its own (numbers within
+    // ranges of their own). `numberWidth` is the written width a copy's
+    // number must keep to.
+    std::function<QString(const QVariantMap &header)> numberPrefix;
+    int serialWidth = 4;
+    int numberWidth = 9;
+    std::function<QString(db::Connection &c, const QVariantMap &header)> nextNumber;
+
+    // A confirmed rename rewrites these copies of the number, in order.
+    std::vector<KeyCopyTable> renameCascade;
+    // Throws to refuse a rename of the stored document `oldNumber`.
+    std::function<void(db::Connection &c, const QString &oldNumber)> renameGuard;
+
+    // Effects on other tables, always from the stored rows inside the save's
+    // or delete's transaction: undo runs on the stored document before it is
+    // rewritten or deleted, apply on the document as just stored.
+    std::function<void(db::Connection &c, const QString &number)> undoEffects;
+    std::function<void(db::Connection &c, const QString &number)> applyEffects;
+    // Throws to refuse a save after the stored effects were undone (a stock
+    // check sees what the document itself held).
+    std::function<void(db::Connection &c, const Document &doc)> checkBeforeSave;
+
+    // Delete: refused while a guard table names the number, or when the hook throws.
+    std::vector<GuardTable> deleteGuards;
+    QString deleteRefusalText;
+    std::function<void(db::Connection &c, const QString &number)> deleteGuard;
+    std::vector<DeleteAlsoTable> deleteAlso;
+
+    // A copy starts from the given document with these header values.
+    QVariantMap copyResets;
+
+    QString duplicateText;    // "報價單號重複!"
+    QString emptyKeyText;     // "「報價單號」欄位不可為空白!"
+    QString numberingErrorTitle;  // a database error while issuing a number is shown under it
+};
+
+namespace docstore {
+
+std::optional<QString> newestNumber(const DocumentStoreSpec &s);
+// First/last: none only when there is no document. Previous/next: none at the limit.
+std::optional<QString> move(const DocumentStoreSpec &s, const QString &directionWord, const QString &current);
+// The header by column and the lines in sequence order.
+std::optional<Document> read(const DocumentStoreSpec &s, const QString &number);
+bool exists(db::Connection &c, const DocumentStoreSpec &s, const QString &number);
+
+// The next free number for a document with this header (its prefix hook
+// reads the header); empty when none can be made.
+QString nextNumber(db::Connection &c, const DocumentStoreSpec &s, const QVariantMap &header);
+QString nextNumber(const DocumentStoreSpec &s, const QVariantMap &header);
+
+// Saves the document and returns the number used. New: the header's number,
+// issued here when empty; a number the program chose (request.keyWasProposed
+// or issued here) moves on to the next free one when another workstation
+// took it, a typed one that exists is refused. Edit: the document stored
+// under request.oldCode, renamed to the header's number only when
+// request.renameConfirmed; a document deleted meanwhile is reported.
+QString save(const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request);
+
+// The refusal of a copy under this number and date, or empty text when both
+// will do: not empty, within the written width, not in use, a valid date.
+QString copyRefusal(const DocumentStoreSpec &s, const QString &number, const QString &date);
+// Stores `doc` as a new document under the number and date, with the copy
+// resets; the checks of copyRefusal run again inside the save.
+QString copy(const DocumentStoreSpec &s, const Document &doc, const QString &number, const QString &date);
+
+// Deletes the document, its lines and the rows of deleteAlso in one
+// transaction, after the guards; a number that is not stored is reported.
+void remove(const DocumentStoreSpec &s, const QString &number);
+
+}  // namespace docstore

@@ -1,0 +1,132 @@
+#include "sales/quotation_store.h"
+
+#include <QSqlQuery>
+
+#include "core/roc_dates.h"
+#include "platform/db/db.h"
+
+namespace quotes {
+
+const QStringList &headerColumns()
+{
+    static const QStringList cols = QString::fromUtf8("報價單號 報價日期 成交 客戶代號 聯絡電話 傳真電話 聯絡人 品名 合計 稅額 總計 備註")
+                                        .split(QLatin1Char(' '));
+    return cols;
+}
+
+const QStringList &lineColumns()
+{
+    static const QStringList cols =
+        QString::fromUtf8("項目 材質 顏色 規格 數量 單位 單價 小計 備註").split(QLatin1Char(' '));
+    return cols;
+}
+
+namespace {
+
+// yyyMM of the quotation date, or of today when the date is empty.
+QString monthPrefix(const QString &date)
+{
+    const QString d = date.trimmed();
+    return (d.isEmpty() ? TodayRoc() : d).left(5);
+}
+
+DocumentStoreSpec makeSpec()
+{
+    DocumentStoreSpec s;
+    s.table = kTable;
+    s.keyColumn = kNumber;
+    s.columns = headerColumns();
+    s.numericColumns = {QStringLiteral("合計"), QStringLiteral("稅額"), QStringLiteral("總計")};
+    s.requiredColumns = {{QStringLiteral("客戶代號"), kBlankMessage}, {kDate, kBlankMessage}};
+    s.dateColumns = {{kDate, kDateMessage}};
+    s.dateColumn = kDate;
+    s.lineTable = kLineTable;
+    s.lineKeyColumn = kNumber;
+    s.lineColumns = lineColumns();
+    s.lineNumericColumns = {QStringLiteral("數量"), QStringLiteral("單價"), QStringLiteral("小計")};
+    s.numberPrefix = [](const QVariantMap &header) { return monthPrefix(header.value(kDate).toString()); };
+    s.serialWidth = 4;
+    s.numberWidth = 9;
+    s.renameGuard = [](db::Connection &c, const QString &old) {
+        const QString won = c.scalar(QStringLiteral("select [成交] from [報價資料] where [報價單號] = ?"), {old})
+                                .toString()
+                                .trimmed();
+        if (won == QLatin1String("Y"))
+            throw DbError(kWonRenameRefusal);
+    };
+    s.deleteAlso = {{QStringLiteral("報價明細報表"), kNumber}};
+    s.copyResets = {{kWon, QStringLiteral("N")}};
+    s.duplicateText = kDuplicateMessage;
+    s.emptyKeyText = kBlankNumberMessage;
+    s.numberingErrorTitle = kNumberingTitle;
+    return s;
+}
+
+}  // namespace
+
+const DocumentStoreSpec &storeSpec()
+{
+    static const DocumentStoreSpec spec = makeSpec();
+    return spec;
+}
+
+std::optional<QString> newestNumber() { return docstore::newestNumber(storeSpec()); }
+
+std::optional<QString> move(const QString &directionWord, const QString &current)
+{
+    return docstore::move(storeSpec(), directionWord, current);
+}
+
+std::optional<Document> read(const QString &number) { return docstore::read(storeSpec(), number); }
+
+std::optional<Customer> customerOf(const QString &number)
+{
+    db::Connection c;
+    QSqlQuery q = c.exec(QStringLiteral("select q.[客戶代號], c.[客戶簡稱], c.[發票稅率] from [客戶資料] c "
+                                        "inner join [報價資料] q on c.[客戶代號] = q.[客戶代號] "
+                                        "where q.[報價單號] = ?"),
+                         {number.trimmed()});
+    if (!q.next())
+        return std::nullopt;
+    Customer cust;
+    cust.code = q.value(0).toString().trimmed();
+    cust.shortName = q.value(1).toString().trimmed();
+    const double rate = q.value(2).toDouble();
+    cust.taxRate = rate > 0 ? rate / 100.0 : 0.0;
+    return cust;
+}
+
+QString nextNumber(const QString &date)
+{
+    return docstore::nextNumber(storeSpec(), {{kDate, date}});
+}
+
+QString nextCopyNumber() { return nextNumber(QString()); }
+
+QString save(const Document &doc, const SaveRequest &request) { return docstore::save(storeSpec(), doc, request); }
+
+QString copyRefusal(const QString &number, const QString &date)
+{
+    return docstore::copyRefusal(storeSpec(), number, date);
+}
+
+QString copy(const Document &doc, const QString &number, const QString &date)
+{
+    return docstore::copy(storeSpec(), doc, number, date);
+}
+
+void remove(const QString &number) { docstore::remove(storeSpec(), number); }
+
+bool setWon(const QString &number, bool won)
+{
+    return db::execute(QStringLiteral("update [報價資料] set [成交] = ? where [報價單號] = ?"),
+                       {won ? QStringLiteral("Y") : QStringLiteral("N"), number.trimmed()})
+        > 0;
+}
+
+QString defaultRemark()
+{
+    return db::scalar(QStringLiteral("select [備註] from [備註預設值1] limit 1")).toString().trimmed();
+}
+
+}  // namespace quotes

@@ -1,0 +1,72 @@
+#pragma once
+// The quotations 報價資料 and their lines 報價明細 without widgets: moves in
+// number order, one quotation with its lines and its customer, the monthly
+// number, saves (new, edited, renumbered) and copies in one transaction, the
+// won flag, the delete with the quotation's print rows, the default remark.
+// Every operation opens its own connection and closes it before returning;
+// failures come back as DbError with the text the form shows.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "core/document_store.h"
+#include "core/record_form.h"
+
+namespace quotes {
+
+inline const QString kTable = QStringLiteral("報價資料");
+inline const QString kLineTable = QStringLiteral("報價明細");
+inline const QString kNumber = QStringLiteral("報價單號");
+inline const QString kDate = QStringLiteral("報價日期");
+inline const QString kWon = QStringLiteral("成交");
+
+inline const QString kBlankNumberMessage = QStringLiteral("「報價單號」欄位不可為空白!");
+inline const QString kBlankMessage = QStringLiteral("「客戶」、「報價日期」欄位不可為空白!");
+inline const QString kDateMessage = QStringLiteral("「報價日期」日期輸入錯誤!");
+inline const QString kDuplicateMessage = QStringLiteral("報價單號重複!");
+inline const QString kWonRenameRefusal = QStringLiteral("此筆報價單已成交, 不可修改報價單號!");
+inline const QString kNumberingTitle = QStringLiteral("取得報價單號流水號錯誤");
+
+// The header columns a save writes (key first) and the nine line columns in
+// the sheet's order.
+const QStringList &headerColumns();
+const QStringList &lineColumns();
+const DocumentStoreSpec &storeSpec();
+
+std::optional<QString> newestNumber();
+std::optional<QString> move(const QString &directionWord, const QString &current);
+// The quotation with its lines in 序 order.
+std::optional<Document> read(const QString &number);
+
+// The quotation's customer as shown beside it; none when the quotation or
+// its customer is missing (the quotation then cannot be shown).
+struct Customer {
+    QString code;
+    QString shortName;
+    double taxRate = 0;  // a fraction: 發票稅率 / 100, 0 when not above 0
+};
+std::optional<Customer> customerOf(const QString &number);
+
+// The next number of the month of a quotation date (yyyMMdd); an empty date
+// numbers in the current month. A copy's proposal is always the current month's.
+QString nextNumber(const QString &date);
+QString nextCopyNumber();
+
+// Saves the quotation; an empty number in a new one is issued from the
+// month of its date. Totals are stored as given. Returns the number used.
+QString save(const Document &doc, const SaveRequest &request);
+// The copy dialog's refusal of a number and date, or empty text.
+QString copyRefusal(const QString &number, const QString &date);
+// Stores the given quotation as a new one under the number and date, not won.
+QString copy(const Document &doc, const QString &number, const QString &date);
+// Deletes the quotation, its lines and its print rows.
+void remove(const QString &number);
+// Writes the won flag alone; false when the quotation is not stored.
+bool setWon(const QString &number, bool won);
+
+// The remark a new quotation starts with (empty when none is kept).
+QString defaultRemark();
+
+}  // namespace quotes

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include "core/record_form_store.h"
+#include "core/roc_dates.h"
+#include "core/text_helpers.h"
+#include "platform/db/db.h"
+#include "sales/quotation_store.h"
+#include "tests/support/support.h"
+
+namespace {
+
+// A fresh database with one customer, on 2024-05-03 (113/05/03).
+class QuoteStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setTodayForTests(QDate(2024, 5, 3));
+        insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("發票稅率")},
+                  {QStringLiteral("C001"), QStringLiteral("大華"), 5});
+    }
+    void TearDown() override { setTodayForTests(QDate()); }
+    TempDataFolder data;
+};
+
+QVariantMap line(const QString &item, double qty = 1, double price = 10)
+{
+    return {{QStringLiteral("項目"), item},
+            {QStringLiteral("數量"), QString::number(qty)},
+            {QStringLiteral("單位"), QStringLiteral("張")},
+            {QStringLiteral("單價"), QString::number(price)},
+            {QStringLiteral("小計"), QString::number(qty * price)}};
+}
+
+Document quote(const QString &number, const QString &date, const QList<QVariantMap> &lines = {})
+{
+    Document d;
+    d.header = {{quotes::kNumber, number},
+                {quotes::kDate, date},
+                {quotes::kWon, QStringLiteral("N")},
+                {QStringLiteral("客戶代號"), QStringLiteral("C001")},
+                {QStringLiteral("品名"), QStringLiteral("貼紙")},
+                {QStringLiteral("合計"), QStringLiteral("100")},
+                {QStringLiteral("稅額"), QStringLiteral("5")},
+                {QStringLiteral("總計"), QStringLiteral("105")}};
+    d.lines = lines;
+    return d;
+}
+
+SaveRequest asNew(bool proposed = false)
+{
+    SaveRequest r;
+    r.isNew = true;
+    r.keyWasProposed = proposed;
+    return r;
+}
+
+SaveRequest asEdit(const QString &old, bool rename = false)
+{
+    SaveRequest r;
+    r.oldCode = old;
+    r.renameConfirmed = rename;
+    return r;
+}
+
+QStringList items(const QString &number)
+{
+    QStringList out;
+    const std::optional<Document> d = quotes::read(number);
+    if (!d)
+        return {QStringLiteral("<none>")};
+    int expected = 0;
+    for (const QVariantMap &l : d->lines) {
+        EXPECT_EQ(l.value(QStringLiteral("序")).toInt(), ++expected);
+        out << l.value(QStringLiteral("項目")).toString();
+    }
+    return out;
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const DbError &e) {
+        return e.text();
+    }
+    return QString();
+}
+
+}  // namespace
+
+TEST_F(QuoteStore, NewQuoteIsNumberedInTheMonthOfItsDateWithItsLines)
+{
+    // An empty number is issued from the quotation's own month, not today's.
+    const QString first = quotes::save(quote(QString(), QStringLiteral("1130210"),
+                                             {line(QStringLiteral("A")), line(QString(), 0, 0), line(QStringLiteral("C"))}),
+                                       asNew());
+    EXPECT_EQ(first, QStringLiteral("113020001"));
+    // A counted row emptied by the user is a blank line, not a gap.
+    EXPECT_EQ(items(first), (QStringList{QStringLiteral("A"), QString(), QStringLiteral("C")}));
+
+    insertRow(quotes::kTable, {quotes::kNumber}, {QStringLiteral("113050012")});
+    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130520")), asNew()), QStringLiteral("113050013"));
+    // A date one digit short is padded before it names the month.
+    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("990101")), asNew()), QStringLiteral("099010001"));
+    EXPECT_EQ(quotes::nextCopyNumber(), QStringLiteral("113050014"));
+    EXPECT_EQ(quotes::nextNumber(QStringLiteral("1130211")), QStringLiteral("113020002"));
+
+    // Totals are stored as given, not recomputed from the lines.
+    const std::optional<Document> d = quotes::read(first);
+    ASSERT_TRUE(d);
+    EXPECT_DOUBLE_EQ(d->header.value(QStringLiteral("合計")).toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(d->lines.at(0).value(QStringLiteral("小計")).toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(d->lines.at(1).value(QStringLiteral("數量")).toDouble(), 0.0);
+    EXPECT_EQ(d->header.value(QStringLiteral("聯絡人")).toString(), QString());  // empty text, not missing
+
+    const std::optional<quotes::Customer> cust = quotes::customerOf(first);
+    ASSERT_TRUE(cust);
+    EXPECT_EQ(cust->shortName, QStringLiteral("大華"));
+    EXPECT_DOUBLE_EQ(cust->taxRate, 0.05);
+}
+
+TEST_F(QuoteStore, SerialWidensOnlyPastTheLastFourDigitOne)
+{
+    insertRow(quotes::kTable, {quotes::kNumber}, {QStringLiteral("113059998")});
+    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130501")), asNew()), QStringLiteral("113059999"));
+    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130501")), asNew()), QStringLiteral("1130510000"));
+    // 1130510000 sorts before 113059999, yet numbering goes on from it.
+    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130501")), asNew()), QStringLiteral("1130510001"));
+    EXPECT_EQ(quotes::nextNumber(QStringLiteral("1130601")), QStringLiteral("113060001"));
+}
+
+TEST_F(QuoteStore, ChecksRefuseBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char *what;
+        Document doc;
+        QString message;
+    };
+    Document noCustomer = quote(QString(), QStringLiteral("1130501"));
+    noCustomer.header[QStringLiteral("客戶代號")] = QStringLiteral("  ");
+    Document badTotal = quote(QString(), QStringLiteral("1130501"));
+    badTotal.header[QStringLiteral("合計")] = QStringLiteral("1,000");
+    Document badLine = quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A"))});
+    badLine.lines[0][QStringLiteral("單價")] = QStringLiteral("abc");
+    const std::vector<Case> cases = {
+        {"no customer", noCustomer, quotes::kBlankMessage},
+        {"no date", quote(QString(), QString()), quotes::kBlankMessage},
+        {"impossible date", quote(QString(), QStringLiteral("1130230")), quotes::kDateMessage},
+        {"total not a number", badTotal, NumberInputMessage(QStringLiteral("合計"))},
+        {"line price not a number", badLine, NumberInputMessage(QStringLiteral("單價"))},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(errorOf([&] { quotes::save(c.doc, asNew()); }), c.message) << c.what;
+    EXPECT_EQ(countRows(quotes::kTable), 0);
+    EXPECT_EQ(countRows(quotes::kLineTable), 0);
+}
+
+TEST_F(QuoteStore, EditRewritesTheLinesInSheetOrder)
+{
+    const QString n = quotes::save(
+        quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("B")), line(QStringLiteral("C"))}),
+        asNew());
+    Document edited = quote(n, QStringLiteral("1130502"), {line(QStringLiteral("A")), line(QStringLiteral("C")),
+                                                           line(QStringLiteral("D")), line(QStringLiteral("E"))});
+    edited.header[QStringLiteral("品名")] = QStringLiteral("標籤");
+    EXPECT_EQ(quotes::save(edited, asEdit(n)), n);
+    EXPECT_EQ(items(n), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")}));
+    EXPECT_EQ(quotes::read(n)->header.value(QStringLiteral("品名")).toString(), QStringLiteral("標籤"));
+
+    // All lines removed: the header stays, without lines.
+    EXPECT_EQ(quotes::save(quote(n, QStringLiteral("1130502")), asEdit(n)), n);
+    EXPECT_EQ(items(n), QStringList());
+    EXPECT_EQ(countRows(quotes::kTable), 1);
+
+    // A number box that differs without a confirmed rename changes nothing of the key.
+    EXPECT_EQ(quotes::save(quote(QStringLiteral("113059999"), QStringLiteral("1130502")), asEdit(n)), n);
+
+    // Deleted by another workstation meanwhile: reported, not re-created.
+    db::execute(QStringLiteral("delete from [報價資料]"));
+    EXPECT_EQ(errorOf([&] { quotes::save(edited, asEdit(n)); }), masterstore::notFoundText(n));
+    EXPECT_EQ(countRows(quotes::kTable), 0);
+    EXPECT_EQ(countRows(quotes::kLineTable), 0);
+}
+
+TEST_F(QuoteStore, RenameMovesTheLinesOrIsRefusedWhole)
+{
+    const QString n = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("B"))}),
+                                   asNew());
+    const QString other = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("X"))}), asNew());
+
+    // To a number in use: refused as a duplicate, both quotations as they were.
+    const Document clash = quote(other, QStringLiteral("1130501"), {line(QStringLiteral("Z"))});
+    EXPECT_EQ(errorOf([&] { quotes::save(clash, asEdit(n, true)); }), quotes::kDuplicateMessage);
+    EXPECT_EQ(items(n), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(items(other), (QStringList{QStringLiteral("X")}));
+
+    const QString renamed = QStringLiteral("113040077");
+    EXPECT_EQ(quotes::save(quote(renamed, QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("B2"))}),
+                           asEdit(n, true)),
+              renamed);
+    EXPECT_FALSE(quotes::read(n));
+    EXPECT_EQ(countRows(quotes::kLineTable, QStringLiteral("[報價單號] = ?"), {n}), 0);
+    EXPECT_EQ(items(renamed), (QStringList{QStringLiteral("A"), QStringLiteral("B2")}));
+
+    // A won quotation keeps its number.
+    ASSERT_TRUE(quotes::setWon(renamed, true));
+    EXPECT_EQ(errorOf([&] { quotes::save(quote(QStringLiteral("113040078"), QStringLiteral("1130501")), asEdit(renamed, true)); }),
+              quotes::kWonRenameRefusal);
+    EXPECT_TRUE(quotes::read(renamed));
+    EXPECT_FALSE(quotes::setWon(QStringLiteral("999999999"), true));
+}
+
+TEST_F(QuoteStore, TypedDuplicateIsRefusedButATakenProposalMovesOn)
+{
+    const QString n = quotes::save(quote(QString(), QStringLiteral("1130501")), asNew());
+    const QString typed = errorOf([&] { quotes::save(quote(n, QStringLiteral("1130501"), {line(QStringLiteral("A"))}), asNew()); });
+    EXPECT_EQ(typed, quotes::kDuplicateMessage);
+    EXPECT_EQ(countRows(quotes::kLineTable), 0);
+
+    // The number proposed to this workstation is taken by another one before the save.
+    const QString proposed = quotes::nextNumber(QStringLiteral("1130501"));
+    {
+        db::Connection other;
+        other.execute(QStringLiteral("insert into [報價資料] ([報價單號]) values (?)"), {proposed});
+    }
+    const QString used = quotes::save(quote(proposed, QStringLiteral("1130501"), {line(QStringLiteral("A"))}), asNew(true));
+    EXPECT_EQ(used, QStringLiteral("113050003"));
+    EXPECT_EQ(items(used), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(countRows(quotes::kLineTable, QStringLiteral("[報價單號] = ?"), {proposed}), 0);
+}
+
+TEST_F(QuoteStore, AFailureAfterTheHeaderLeavesNeitherHeaderNorLines)
+{
+    // A line the database refuses half-way through the lines.
+    db::execute(QStringLiteral("create trigger refuse_line before insert on [報價明細] when new.[項目] = 'boom' "
+                               "begin select raise(abort, 'line refused'); end"));
+    const Document bad = quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("boom"))});
+    EXPECT_EQ(errorOf([&] { quotes::save(bad, asNew()); }), QStringLiteral("line refused"));
+    EXPECT_EQ(countRows(quotes::kTable), 0);
+    EXPECT_EQ(countRows(quotes::kLineTable), 0);
+
+    // An edit and a rename that fail keep the stored quotation whole.
+    const QString n = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A"))}), asNew());
+    Document renamed = bad;
+    renamed.header[quotes::kNumber] = QStringLiteral("113050099");
+    EXPECT_FALSE(errorOf([&] { quotes::save(bad, asEdit(n)); }).isEmpty());
+    EXPECT_FALSE(errorOf([&] { quotes::save(renamed, asEdit(n, true)); }).isEmpty());
+    EXPECT_EQ(items(n), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(countRows(quotes::kTable), 1);
+
+    // A hook that throws after header and lines were written.
+    DocumentStoreSpec spec = quotes::storeSpec();
+    spec.applyEffects = [](db::Connection &, const QString &) { throw DbError(QStringLiteral("effect failed")); };
+    EXPECT_EQ(errorOf([&] { docstore::save(spec, quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("B"))}), asNew()); }),
+              QStringLiteral("effect failed"));
+    EXPECT_EQ(countRows(quotes::kTable), 1);
+    EXPECT_EQ(countRows(quotes::kLineTable), 1);
+}
+
+TEST_F(QuoteStore, CopyChecksNumberAndDateAndStartsNotWon)
+{
+    const QString n = quotes::save(quote(QString(), QStringLiteral("1130201"), {line(QStringLiteral("A"))}), asNew());
+    ASSERT_TRUE(quotes::setWon(n, true));
+
+    struct Case {
+        const char *what;
+        QString number, date, refusal;
+    };
+    const std::vector<Case> cases = {
+        {"empty number", QStringLiteral("  "), QStringLiteral("1130503"), quotes::kBlankNumberMessage},
+        {"too wide", QStringLiteral("1130500011"), QStringLiteral("1130503"), QStringLiteral("最多只可輸入9個字元!")},
+        {"in use", n, QStringLiteral("1130503"), quotes::kDuplicateMessage},
+        {"empty date", QStringLiteral("113050001"), QString(), quotes::kDateMessage},
+        {"impossible date", QStringLiteral("113050001"), QStringLiteral("1130231"), quotes::kDateMessage},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(quotes::copyRefusal(c.number, c.date), c.refusal) << c.what;
+        EXPECT_EQ(errorOf([&] { quotes::copy(*quotes::read(n), c.number, c.date); }), c.refusal) << c.what;
+    }
+    EXPECT_EQ(countRows(quotes::kTable), 1);
+
+    // The copy takes what the screen shows (an unsaved line included).
+    Document shown = *quotes::read(n);
+    shown.lines << line(QStringLiteral("unsaved"));
+    EXPECT_EQ(quotes::copyRefusal(quotes::nextCopyNumber(), TodayRoc()), QString());
+    const QString copied = quotes::copy(shown, quotes::nextCopyNumber(), QStringLiteral("1130503"));
+    EXPECT_EQ(copied, QStringLiteral("113050001"));
+    const Document d = *quotes::read(copied);
+    EXPECT_EQ(d.header.value(quotes::kWon).toString(), QStringLiteral("N"));
+    EXPECT_EQ(d.header.value(quotes::kDate).toString(), QStringLiteral("1130503"));
+    EXPECT_EQ(items(copied), (QStringList{QStringLiteral("A"), QStringLiteral("unsaved")}));
+    EXPECT_EQ(items(n), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(quotes::read(n)->header.value(quotes::kWon).toString(), QStringLiteral("Y"));
+}
+
+TEST_F(QuoteStore, DeleteTakesLinesAndPrintRowsOfThatQuotationOnly)
+{
+    const QString a = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A"))}), asNew());
+    const QString b = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("B"))}), asNew());
+    for (const QString &n : {a, b})
+        insertRow(QStringLiteral("報價明細報表"), {quotes::kNumber, QStringLiteral("序")}, {n, 1});
+    quotes::remove(a);
+    EXPECT_FALSE(quotes::read(a));
+    EXPECT_EQ(countRows(quotes::kLineTable), 1);
+    EXPECT_EQ(countRows(QStringLiteral("報價明細報表")), 1);
+    EXPECT_EQ(quotes::newestNumber(), b);
+    EXPECT_EQ(errorOf([&] { quotes::remove(a); }), masterstore::notFoundText(a));
+    EXPECT_EQ(errorOf([&] { quotes::remove(QStringLiteral(" ")); }), quotes::kBlankNumberMessage);
+}
+
+TEST_F(QuoteStore, CustomerMissingAndDefaultRemark)
+{
+    insertRow(quotes::kTable, {quotes::kNumber, QStringLiteral("客戶代號")}, {QStringLiteral("113050001"), QStringLiteral("GONE")});
+    EXPECT_FALSE(quotes::customerOf(QStringLiteral("113050001")));
+    EXPECT_EQ(quotes::defaultRemark(), QString());
+    insertRow(QStringLiteral("備註預設值1"), {QStringLiteral("備註")}, {QStringLiteral("  報價有效期限30天 ")});
+    EXPECT_EQ(quotes::defaultRemark(), QStringLiteral("報價有效期限30天"));
+}
