@@ -26,7 +26,7 @@ namespace {
 // yyyMM of the quotation date, or of today when the date is empty.
 QString monthPrefix(const QString &date)
 {
-    const QString d = date.trimmed();
+    const QString d = PadRocDateText(date.trimmed(), 7);
     return (d.isEmpty() ? TodayRoc() : d).left(5);
 }
 

@@ -104,6 +104,7 @@ TEST_F(QuoteStore, NewQuoteIsNumberedInTheMonthOfItsDateWithItsLines)
     EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("990101")), asNew()), QStringLiteral("099010001"));
     EXPECT_EQ(quotes::nextCopyNumber(), QStringLiteral("113050014"));
     EXPECT_EQ(quotes::nextNumber(QStringLiteral("1130211")), QStringLiteral("113020002"));
+    EXPECT_EQ(quotes::nextNumber(QStringLiteral("990105")), QStringLiteral("099010002"));
 
     // Totals are stored as given, not recomputed from the lines.
     const std::optional<Document> d = quotes::read(first);
@@ -193,6 +194,10 @@ TEST_F(QuoteStore, RenameMovesTheLinesOrIsRefusedWhole)
     EXPECT_EQ(errorOf([&] { quotes::save(clash, asEdit(n, true)); }), quotes::kDuplicateMessage);
     EXPECT_EQ(items(n), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(items(other), (QStringList{QStringLiteral("X")}));
+
+    // An emptied number box in a rename is refused, never issued afresh.
+    EXPECT_EQ(errorOf([&] { quotes::save(quote(QStringLiteral(" "), QStringLiteral("1130501")), asEdit(n, true)); }),
+              quotes::kBlankNumberMessage);
 
     const QString renamed = QStringLiteral("113040077");
     EXPECT_EQ(quotes::save(quote(renamed, QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("B2"))}),

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "core/document_store.h"
+#include "core/store_error.h"
+#include "platform/db/db.h"
+#include "tests/support/support.h"
+
+// The store's options and hooks on a small document of its own: goods
+// issued from a stock, lines that receipts name by their sequence.
+namespace {
+
+class DocStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db::Connection c;
+        c.execScript(QStringLiteral(
+            "create table 單據 (編號 text collate nocase not null primary key, 日期 text default '', 備註 text default '');"
+            "create table 單據明細 (編號 text collate nocase not null, 序 integer not null, 品號 text default '',"
+            " 數量 real default 0, 已入 real default 0, primary key (編號, 序));"
+            "create table 庫存 (品號 text primary key, 數量 real default 0);"
+            "create table 收貨 (單據編號 text, 序 integer);"
+            "create table 列印 (編號 text);"
+            "insert into 庫存 values ('P', 10)"));
+        spec.table = QStringLiteral("單據");
+        spec.keyColumn = QStringLiteral("編號");
+        spec.columns = {QStringLiteral("編號"), QStringLiteral("日期"), QStringLiteral("備註")};
+        spec.dateColumns = {{QStringLiteral("日期"), QStringLiteral("日期錯誤!")}};
+        spec.dateColumn = QStringLiteral("日期");
+        spec.lineTable = QStringLiteral("單據明細");
+        spec.lineKeyColumn = QStringLiteral("編號");
+        spec.lineColumns = {QStringLiteral("品號"), QStringLiteral("數量")};
+        spec.lineNumericColumns = {QStringLiteral("數量")};
+        spec.numberPrefix = [](const QVariantMap &h) { return h.value(QStringLiteral("日期")).toString().left(7); };
+        spec.serialWidth = 3;
+        spec.numberWidth = 10;
+        spec.duplicateText = QStringLiteral("編號重複!");
+        spec.emptyKeyText = QStringLiteral("編號空白!");
+        spec.deleteRefusalText = QStringLiteral("已有收貨, 不可刪除!");
+    }
+    TempDataFolder data;
+    DocumentStoreSpec spec;
+};
+
+// Stock moves by the stored lines, never by what the caller remembers.
+void useStock(DocumentStoreSpec &s)
+{
+    const auto moveStock = [](db::Connection &c, const QString &number, int sign) {
+        c.execute(QStringLiteral("update 庫存 set 數量 = 數量 + ? * (select coalesce(sum(l.數量), 0) from 單據明細 l "
+                                 "where l.編號 = ? and l.品號 = 庫存.品號)"),
+                  {sign, number});
+    };
+    s.undoEffects = [=](db::Connection &c, const QString &n) { moveStock(c, n, +1); };
+    s.applyEffects = [=](db::Connection &c, const QString &n) { moveStock(c, n, -1); };
+    s.checkBeforeSave = [](db::Connection &c, const Document &doc) {
+        double wanted = 0;
+        for (const QVariantMap &l : doc.lines)
+            wanted += l.value(QStringLiteral("數量")).toDouble();
+        if (wanted > c.scalar(QStringLiteral("select 數量 from 庫存 where 品號 = 'P'")).toDouble())
+            throw DbError(QStringLiteral("庫存不足!"));
+    };
+}
+
+Document doc(const QString &number, const QList<QVariantMap> &lines)
+{
+    return {{{QStringLiteral("編號"), number}, {QStringLiteral("日期"), QStringLiteral("1130501")}}, lines};
+}
+
+QVariantMap item(double qty, int seq = 0)
+{
+    QVariantMap l{{QStringLiteral("品號"), QStringLiteral("P")}, {QStringLiteral("數量"), qty}};
+    if (seq)
+        l.insert(QStringLiteral("序"), seq);
+    return l;
+}
+
+SaveRequest asNew()
+{
+    SaveRequest r;
+    r.isNew = true;
+    return r;
+}
+
+SaveRequest asEdit(const QString &old, bool rename = false)
+{
+    SaveRequest r;
+    r.oldCode = old;
+    r.renameConfirmed = rename;
+    return r;
+}
+
+double stock() { return db::scalar(QStringLiteral("select 數量 from 庫存 where 品號 = 'P'")).toDouble(); }
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const DbError &e) {
+        return e.text();
+    }
+    return QString();
+}
+
+// (序, 數量, 已入) of the stored lines in sequence order.
+QList<QList<double>> storedLines(const QString &number)
+{
+    QList<QList<double>> out;
+    const RowArray rows = db::select(QStringLiteral("select 序, 數量, 已入 from 單據明細 where 編號 = ? order by 序"), {number});
+    for (int r = 0; r < rows.rowCount() && rows.columnCount() == 3; ++r)
+        out << QList<double>{rows(0, r).toDouble(), rows(1, r).toDouble(), rows(2, r).toDouble()};
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DocStore, EffectsComeFromTheStoredRowsInsideTheTransaction)
+{
+    useStock(spec);
+    const QString n = docstore::save(spec, doc(QString(), {item(3)}), asNew());
+    EXPECT_EQ(n, QStringLiteral("1130501001"));
+    EXPECT_DOUBLE_EQ(stock(), 7);
+
+    // Another workstation counts the stock meanwhile: the edit takes back
+    // what the stored lines took, not what this screen once showed.
+    db::execute(QStringLiteral("update 庫存 set 數量 = 20"));
+    docstore::save(spec, doc(n, {item(5)}), asEdit(n));
+    EXPECT_DOUBLE_EQ(stock(), 18);
+
+    // The check sees the document's own stock given back; a refusal changes nothing.
+    EXPECT_EQ(errorOf([&] { docstore::save(spec, doc(n, {item(24)}), asEdit(n)); }), QStringLiteral("庫存不足!"));
+    EXPECT_DOUBLE_EQ(stock(), 18);
+    docstore::save(spec, doc(n, {item(23)}), asEdit(n));
+    EXPECT_DOUBLE_EQ(stock(), 0);
+
+    // A delete gives back what was stored; a second delete finds nothing to give.
+    docstore::remove(spec, n);
+    EXPECT_DOUBLE_EQ(stock(), 23);
+    EXPECT_FALSE(errorOf([&] { docstore::remove(spec, n); }).isEmpty());
+    EXPECT_DOUBLE_EQ(stock(), 23);
+}
+
+TEST_F(DocStore, StableSequenceKeepsLinesOthersNameAndRenameCarriesThem)
+{
+    spec.stableSequence = true;
+    spec.renameCascade = {KeyCopyTable{QStringLiteral("收貨"), QStringLiteral("單據編號"), {}, false}};
+    const QString n = docstore::save(spec, doc(QString(), {item(1), item(2), item(3)}), asNew());
+    db::execute(QStringLiteral("update 單據明細 set 已入 = 2 where 序 = 2"));
+    insertRow(QStringLiteral("收貨"), {QStringLiteral("單據編號"), QStringLiteral("序")}, {n, 2});
+
+    // Line 1 and 3 removed, line 2 changed, a new line after the greatest sequence.
+    docstore::save(spec, doc(n, {item(5, 2), item(7)}), asEdit(n));
+    EXPECT_EQ(storedLines(n), (QList<QList<double>>{{2, 5, 2}, {4, 7, 0}}));
+
+    const QString renamed = QStringLiteral("1130501099");
+    EXPECT_EQ(docstore::save(spec, doc(renamed, {item(5, 2), item(7, 4)}), asEdit(n, true)), renamed);
+    EXPECT_EQ(storedLines(renamed), (QList<QList<double>>{{2, 5, 2}, {4, 7, 0}}));
+    EXPECT_EQ(countRows(QStringLiteral("單據明細"), QStringLiteral("編號 = ?"), {n}), 0);
+    EXPECT_EQ(countRows(QStringLiteral("收貨"), QStringLiteral("單據編號 = ?"), {renamed}), 1);
+
+    // A copy's lines are new lines, numbered from 1.
+    const QString copied = docstore::copy(spec, *docstore::read(spec, renamed), QStringLiteral("1130601001"), QStringLiteral("1130601"));
+    EXPECT_EQ(storedLines(copied), (QList<QList<double>>{{1, 5, 0}, {2, 7, 0}}));
+}
+
+TEST_F(DocStore, DeleteGuardsAndRowsThatGoWithTheDocument)
+{
+    const QString a = docstore::save(spec, doc(QString(), {item(1)}), asNew());
+    const QString b = docstore::save(spec, doc(QString(), {item(1)}), asNew());
+    spec.deleteGuards = {GuardTable{QStringLiteral("收貨"), QStringLiteral("單據編號")}};
+    spec.deleteGuard = [](db::Connection &, const QString &number) {
+        if (number.endsWith(QLatin1Char('2')))
+            throw DbError(QStringLiteral("hook refused"));
+    };
+    spec.deleteAlso = {DeleteAlsoTable{QStringLiteral("列印"), QStringLiteral("編號")}};
+    insertRow(QStringLiteral("收貨"), {QStringLiteral("單據編號")}, {a});
+    insertRow(QStringLiteral("列印"), {QStringLiteral("編號")}, {a});
+
+    EXPECT_EQ(errorOf([&] { docstore::remove(spec, a); }), spec.deleteRefusalText);
+    EXPECT_EQ(errorOf([&] { docstore::remove(spec, b); }), QStringLiteral("hook refused"));
+    EXPECT_EQ(countRows(QStringLiteral("單據明細")), 2);
+
+    db::execute(QStringLiteral("delete from 收貨"));
+    docstore::remove(spec, a);
+    EXPECT_EQ(countRows(QStringLiteral("列印")), 0);
+    EXPECT_EQ(countRows(QStringLiteral("單據明細"), QStringLiteral("編號 = ?"), {a}), 0);
+    EXPECT_EQ(countRows(QStringLiteral("單據")), 1);
+}
+
+TEST_F(DocStore, NoNumberNoSave)
+{
+    // Without a way to issue a number the number must be typed.
+    spec.numberPrefix = nullptr;
+    EXPECT_EQ(errorOf([&] { docstore::save(spec, doc(QString(), {item(1)}), asNew()); }), spec.emptyKeyText);
+    // A numbering that fails stops the save, under its own title.
+    spec.nextNumber = [](db::Connection &c, const QVariantMap &) {
+        return c.scalar(QStringLiteral("select x from no_such_table")).toString();
+    };
+    spec.numberingErrorTitle = QStringLiteral("取號錯誤");
+    try {
+        docstore::save(spec, doc(QString(), {item(1)}), asNew());
+        ADD_FAILURE() << "saved without a number";
+    } catch (const DbError &e) {
+        EXPECT_EQ(ErrorTitle(e, QStringLiteral("儲存錯誤")), QStringLiteral("取號錯誤"));
+    }
+    EXPECT_EQ(countRows(QStringLiteral("單據")), 0);
+    EXPECT_EQ(countRows(QStringLiteral("單據明細")), 0);
+}
