@@ -217,6 +217,8 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
             s.checkBeforeSave(c, doc);
         insertHeader(c, s, doc.header, number);
         writeLines(c, s, doc.lines, number, false);
+        if (s.writeSideRows)
+            s.writeSideRows(c, number, doc);
         if (s.applyEffects)
             s.applyEffects(c, number);
         return number;
@@ -283,6 +285,8 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
             writeLines(c, s, doc.lines, number, false);
         }
     }
+    if (s.writeSideRows)
+        s.writeSideRows(c, number, doc);
     if (s.applyEffects)
         s.applyEffects(c, number);
     return number;
@@ -301,6 +305,11 @@ std::optional<QString> newestNumber(const DocumentStoreSpec &s) { return masters
 std::optional<QString> move(const DocumentStoreSpec &s, const QString &directionWord, const QString &current)
 {
     return masterstore::move(keyed(s), directionWord, current);
+}
+
+int moveNumber(const DocumentStoreSpec &s, QString &current, const QString &directionWord)
+{
+    return masterstore::moveCode(keyed(s), current, directionWord);
 }
 
 std::optional<Document> read(const DocumentStoreSpec &s, const QString &given)
@@ -360,6 +369,7 @@ QString copy(const DocumentStoreSpec &s, const Document &source, const QString &
 {
     const QString number = StorableText(givenNumber).trimmed();
     const QString date = PadRocDateText(StorableText(givenDate).trimmed(), 7);
+    const QString sourceNumber = trimmedText(source.header.value(s.keyColumn));
     Document doc = source;
     for (auto it = s.copyResets.cbegin(); it != s.copyResets.cend(); ++it)
         doc.header.insert(it.key(), it.value());
@@ -376,6 +386,8 @@ QString copy(const DocumentStoreSpec &s, const Document &source, const QString &
     SaveRequest request;
     request.isNew = true;
     const QString used = saveIn(c, s, doc, request);
+    if (s.afterCopy)
+        s.afterCopy(c, sourceNumber, used);
     t.commit();
     return used;
 }

@@ -86,8 +86,15 @@ struct DocumentStoreSpec {
     std::function<void(db::Connection &c, const QString &number)> deleteGuard;
     std::vector<DeleteAlsoTable> deleteAlso;
 
-    // A copy starts from the given document with these header values.
+    // Rows kept beside the header (one-row side tables), written after the
+    // lines of every save from the document as given.
+    std::function<void(db::Connection &c, const QString &number, const Document &doc)> writeSideRows;
+
+    // A copy starts from the given document with these header values; the
+    // hook then runs on the stored copy (rows copied from the stored source,
+    // values derived from the copy's date).
     QVariantMap copyResets;
+    std::function<void(db::Connection &c, const QString &sourceNumber, const QString &copyNumber)> afterCopy;
 
     QString duplicateText;    // "報價單號重複!"
     QString emptyKeyText;     // "「報價單號」欄位不可為空白!"
@@ -99,6 +106,9 @@ namespace docstore {
 std::optional<QString> newestNumber(const DocumentStoreSpec &s);
 // First/last: none only when there is no document. Previous/next: none at the limit.
 std::optional<QString> move(const DocumentStoreSpec &s, const QString &directionWord, const QString &current);
+// The move in the shape of the forms' move routines (masterstore::moveCode):
+// 0 moved or nothing to do, 1 at the end of the list (`current` unchanged).
+int moveNumber(const DocumentStoreSpec &s, QString &current, const QString &directionWord);
 // The header by column and the lines in sequence order.
 std::optional<Document> read(const DocumentStoreSpec &s, const QString &number);
 bool exists(db::Connection &c, const DocumentStoreSpec &s, const QString &number);

@@ -77,6 +77,11 @@ std::optional<QString> move(const QString &directionWord, const QString &current
     return docstore::move(storeSpec(), directionWord, current);
 }
 
+int moveNumber(QString &current, const QString &directionWord)
+{
+    return docstore::moveNumber(storeSpec(), current, directionWord);
+}
+
 std::optional<Document> read(const QString &number) { return docstore::read(storeSpec(), number); }
 
 std::optional<Customer> customerOf(const QString &number)

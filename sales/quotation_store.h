@@ -37,6 +37,8 @@ const DocumentStoreSpec &storeSpec();
 
 std::optional<QString> newestNumber();
 std::optional<QString> move(const QString &directionWord, const QString &current);
+// 0 moved or nothing to do, 1 at the end of the list (`current` unchanged).
+int moveNumber(QString &current, const QString &directionWord);
 // The quotation with its lines in 序 order.
 std::optional<Document> read(const QString &number);
 

@@ -157,9 +157,15 @@ TEST_F(DocStore, StableSequenceKeepsLinesOthersNameAndRenameCarriesThem)
     EXPECT_EQ(countRows(QStringLiteral("單據明細"), QStringLiteral("編號 = ?"), {n}), 0);
     EXPECT_EQ(countRows(QStringLiteral("收貨"), QStringLiteral("單據編號 = ?"), {renamed}), 1);
 
-    // A copy's lines are new lines, numbered from 1.
+    // A copy's lines are new lines, numbered from 1; its hook sees both numbers.
+    spec.copyResets = {{QStringLiteral("備註"), QStringLiteral("copy")}};
+    spec.afterCopy = [](db::Connection &c, const QString &from, const QString &to) {
+        c.execute(QStringLiteral("insert into 收貨 (單據編號, 序) select ?, 序 from 收貨 where 單據編號 = ?"), {to, from});
+    };
     const QString copied = docstore::copy(spec, *docstore::read(spec, renamed), QStringLiteral("1130601001"), QStringLiteral("1130601"));
     EXPECT_EQ(storedLines(copied), (QList<QList<double>>{{1, 5, 0}, {2, 7, 0}}));
+    EXPECT_EQ(countRows(QStringLiteral("收貨"), QStringLiteral("單據編號 = ? and 序 = 2"), {copied}), 1);
+    EXPECT_EQ(countRows(QStringLiteral("單據"), QStringLiteral("備註 = 'copy'")), 1);
 }
 
 TEST_F(DocStore, DeleteGuardsAndRowsThatGoWithTheDocument)
@@ -204,4 +210,28 @@ TEST_F(DocStore, NoNumberNoSave)
     }
     EXPECT_EQ(countRows(QStringLiteral("單據")), 0);
     EXPECT_EQ(countRows(QStringLiteral("單據明細")), 0);
+}
+
+TEST_F(DocStore, SideRowsAreRewrittenWithEverySaveAndFollowARename)
+{
+    spec.writeSideRows = [](db::Connection &c, const QString &number, const Document &d) {
+        c.execute(QStringLiteral("delete from 列印 where 編號 = ?"), {number});
+        if (!d.header.value(QStringLiteral("備註")).toString().isEmpty())
+            c.execute(QStringLiteral("insert into 列印 (編號) values (?)"), {number});
+    };
+    spec.renameCascade = {KeyCopyTable{QStringLiteral("列印"), QStringLiteral("編號"), {}, false}};
+    Document d = doc(QString(), {item(1)});
+    d.header[QStringLiteral("備註")] = QStringLiteral("x");
+    const QString n = docstore::save(spec, d, asNew());
+    EXPECT_EQ(countRows(QStringLiteral("列印"), QStringLiteral("編號 = ?"), {n}), 1);
+
+    const QString renamed = QStringLiteral("1130501050");
+    d.header[QStringLiteral("編號")] = renamed;
+    docstore::save(spec, d, asEdit(n, true));
+    EXPECT_EQ(countRows(QStringLiteral("列印")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("列印"), QStringLiteral("編號 = ?"), {renamed}), 1);
+
+    d.header[QStringLiteral("備註")] = QString();
+    docstore::save(spec, d, asEdit(renamed));
+    EXPECT_EQ(countRows(QStringLiteral("列印")), 0);
 }

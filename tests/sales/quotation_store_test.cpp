@@ -309,6 +309,11 @@ TEST_F(QuoteStore, DeleteTakesLinesAndPrintRowsOfThatQuotationOnly)
     EXPECT_EQ(countRows(quotes::kLineTable), 1);
     EXPECT_EQ(countRows(QStringLiteral("報價明細報表")), 1);
     EXPECT_EQ(quotes::newestNumber(), b);
+    QString current = b;
+    EXPECT_EQ(quotes::moveNumber(current, kMoveNext), 1);
+    EXPECT_EQ(current, b);
+    EXPECT_EQ(quotes::move(kMovePrevious, b), std::nullopt);
+    EXPECT_EQ(quotes::move(kMoveFirst, QString()), b);
     EXPECT_EQ(errorOf([&] { quotes::remove(a); }), masterstore::notFoundText(a));
     EXPECT_EQ(errorOf([&] { quotes::remove(QStringLiteral(" ")); }), quotes::kBlankNumberMessage);
 }
