@@ -1,4 +1,4 @@
-// Several workstations saving new customers, products or dies at the same moment, each taking
+// Several workstations saving new customers, products, dies or quotations at the same moment, each taking
 // the code the program proposes: every save lands under its own code,
 // nothing is lost, and none of them sees "database is locked".
 
@@ -30,6 +30,8 @@ const Kind kCustomers{"write", "客戶資料", "客戶代號", "客戶全銜"};
 const Kind kProducts{"products", "產品資料", "產品代號", "產品名稱"};
 // Dies of one shape: every writer draws from that shape's numbers.
 const Kind kDies{"dies", "刀模資料", "刀模編號", "說明", "A"};
+// Quotations of one date: every writer draws from that month's numbers.
+const Kind kQuotes{"quotes", "報價資料", "報價單號", "品名", "1130501"};
 
 void runWriters(int processes, const Kind &kind = kCustomers)
 {
@@ -47,6 +49,8 @@ void runWriters(int processes, const Kind &kind = kCustomers)
     if (table == QStringLiteral("刀模資料"))
         insertRow(table, {key, nameColumn, QStringLiteral("刀模型狀")},
                   {QStringLiteral("A0001"), QStringLiteral("first"), QStringLiteral("A")});
+    if (table == QStringLiteral("報價資料"))
+        insertRow(table, {key, nameColumn}, {QStringLiteral("113050001"), QStringLiteral("first")});
 
     QElapsedTimer clock;
     clock.start();
@@ -81,6 +85,14 @@ void runWriters(int processes, const Kind &kind = kCustomers)
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [%1]").arg(table)).toInt(), 1 + processes * each);
     EXPECT_EQ(c.scalar(QStringLiteral("select count(distinct [%1]) from [%2]").arg(nameColumn, table)).toInt(),
               1 + processes * each);
+    if (table == QStringLiteral("報價資料")) {
+        // Each quotation's two lines under its own number, none astray.
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [報價明細] l join [報價資料] q "
+                                          "on q.[報價單號] = l.[報價單號] and q.[品名] = l.[項目]"))
+                      .toInt(),
+                  2 * processes * each);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [報價明細]")).toInt(), 2 * processes * each);
+    }
     EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
 
     const QString figures =
@@ -98,3 +110,5 @@ TEST(HarnessWriters, FourProcessesSavingProposedCodesAtOnce) { runWriters(4); }
 TEST(HarnessWriters, FourProcessesSavingProductsOfOneCustomerAtOnce) { runWriters(4, kProducts); }
 
 TEST(HarnessWriters, FourProcessesSavingDiesOfOneShapeAtOnce) { runWriters(4, kDies); }
+
+TEST(HarnessWriters, FourProcessesSavingQuotationsOfOneMonthAtOnce) { runWriters(4, kQuotes); }

@@ -9,6 +9,8 @@
 //                                  <count> new products of one customer, then exits
 //   harness_child dies <database> <log> <count> <tag> <shape>
 //                                  <count> new dies of one shape, then exits
+//   harness_child quotes <database> <log> <count> <tag> <date>
+//                                  <count> new quotations of one date, then exits
 //
 // Log lines: "S <code> <full name>" a new customer saved; "r <seed> <code>"
 // a rename about to start; "R <seed> <code>" that rename done; "n <seed>
@@ -26,6 +28,7 @@
 #include "masters/die_store.h"
 #include "masters/product_store.h"
 #include "platform/db/db.h"
+#include "sales/quotation_store.h"
 
 namespace {
 
@@ -186,6 +189,33 @@ int dieRun(Log &log, int count, const QString &tag, const QString &shape)
     return 0;
 }
 
+// New quotations of one date with two lines each: every other one with an
+// empty number box (issued at save), the others under the number proposed
+// just before the save.
+int quoteRun(Log &log, int count, const QString &tag, const QString &date)
+{
+    for (int n = 0; n < count; ++n) {
+        const QString note = QStringLiteral("%1-%2").arg(tag).arg(n);
+        Document doc;
+        doc.header = {{quotes::kDate, date}, {QStringLiteral("客戶代號"), QStringLiteral("C0000")},
+                      {quotes::kWon, QStringLiteral("N")}, {QStringLiteral("品名"), note}};
+        doc.lines = {{{QStringLiteral("項目"), note}}, {{QStringLiteral("項目"), note}}};
+        SaveRequest request;
+        request.isNew = true;
+        if (n % 2) {
+            doc.header[quotes::kNumber] = quotes::nextNumber(date);
+            request.keyWasProposed = true;
+        }
+        try {
+            log.line({QStringLiteral("S"), quotes::save(doc, request), note});
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -204,5 +234,7 @@ int main(int argc, char **argv)
         return productRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("dies") && args.size() >= 7)
         return dieRun(log, args.at(4).toInt(), args.at(5), args.at(6));
+    if (args.at(1) == QLatin1String("quotes") && args.size() >= 7)
+        return quoteRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     return 1;
 }
