@@ -66,8 +66,8 @@ DocumentStoreSpec makeSpec()
 
 const DocumentStoreSpec &storeSpec()
 {
-    static const DocumentStoreSpec spec = makeSpec();
-    return spec;
+    static const DocumentStoreSpec def = makeSpec();
+    return def;
 }
 
 std::optional<QString> newestNumber() { return docstore::newestNumber(storeSpec()); }

@@ -78,15 +78,15 @@ TEST_F(FormColumns, RecordFieldsAndQueryOptionsNameColumnsOfTheFormsTable)
     const std::vector<RecordForm *> forms = recordForms();
     EXPECT_GE(forms.size(), 5u) << "customers, vendors, employees, phrases and memos at least";
     for (RecordForm *form : forms) {
-        const RecordFormSpec &spec = form->definition();
-        SCOPED_TRACE(spec.formName.toStdString());
-        ASSERT_TRUE(schema.contains(spec.table.toLower())) << "table " << spec.table.toStdString();
-        const QSet<QString> &columns = schema[spec.table.toLower()];
-        for (const RecordField &f : spec.fields)
+        const RecordFormSpec &def = form->definition();
+        SCOPED_TRACE(def.formName.toStdString());
+        ASSERT_TRUE(schema.contains(def.table.toLower())) << "table " << def.table.toStdString();
+        const QSet<QString> &columns = schema[def.table.toLower()];
+        for (const RecordField &f : def.fields)
             if (!f.column.isEmpty())
                 EXPECT_TRUE(columns.contains(f.column.toLower()))
                     << f.box.toStdString() << " shows " << f.column.toStdString();
-        for (const QueryOption &o : spec.queryOptions)
+        for (const QueryOption &o : def.queryOptions)
             if (!o.column.isEmpty())
                 EXPECT_TRUE(columns.contains(o.column.toLower()))
                     << o.caption.toStdString() << " searches " << o.column.toStdString();

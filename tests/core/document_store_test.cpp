@@ -22,24 +22,24 @@ protected:
             "create table 收貨 (單據編號 text, 序 integer);"
             "create table 列印 (編號 text);"
             "insert into 庫存 values ('P', 10)"));
-        spec.table = QStringLiteral("單據");
-        spec.keyColumn = QStringLiteral("編號");
-        spec.columns = {QStringLiteral("編號"), QStringLiteral("日期"), QStringLiteral("備註")};
-        spec.dateColumns = {{QStringLiteral("日期"), QStringLiteral("日期錯誤!")}};
-        spec.dateColumn = QStringLiteral("日期");
-        spec.lineTable = QStringLiteral("單據明細");
-        spec.lineKeyColumn = QStringLiteral("編號");
-        spec.lineColumns = {QStringLiteral("品號"), QStringLiteral("數量")};
-        spec.lineNumericColumns = {QStringLiteral("數量")};
-        spec.numberPrefix = [](const QVariantMap &h) { return h.value(QStringLiteral("日期")).toString().left(7); };
-        spec.serialWidth = 3;
-        spec.numberWidth = 10;
-        spec.duplicateText = QStringLiteral("編號重複!");
-        spec.emptyKeyText = QStringLiteral("編號空白!");
-        spec.deleteRefusalText = QStringLiteral("已有收貨, 不可刪除!");
+        def.table = QStringLiteral("單據");
+        def.keyColumn = QStringLiteral("編號");
+        def.columns = {QStringLiteral("編號"), QStringLiteral("日期"), QStringLiteral("備註")};
+        def.dateColumns = {{QStringLiteral("日期"), QStringLiteral("日期錯誤!")}};
+        def.dateColumn = QStringLiteral("日期");
+        def.lineTable = QStringLiteral("單據明細");
+        def.lineKeyColumn = QStringLiteral("編號");
+        def.lineColumns = {QStringLiteral("品號"), QStringLiteral("數量")};
+        def.lineNumericColumns = {QStringLiteral("數量")};
+        def.numberPrefix = [](const QVariantMap &h) { return h.value(QStringLiteral("日期")).toString().left(7); };
+        def.serialWidth = 3;
+        def.numberWidth = 10;
+        def.duplicateText = QStringLiteral("編號重複!");
+        def.emptyKeyText = QStringLiteral("編號空白!");
+        def.deleteRefusalText = QStringLiteral("已有收貨, 不可刪除!");
     }
     TempDataFolder data;
-    DocumentStoreSpec spec;
+    DocumentStoreSpec def;
 };
 
 // Stock moves by the stored lines, never by what the caller remembers.
@@ -115,54 +115,54 @@ QList<QList<double>> storedLines(const QString &number)
 
 TEST_F(DocStore, EffectsComeFromTheStoredRowsInsideTheTransaction)
 {
-    useStock(spec);
-    const QString n = docstore::save(spec, doc(QString(), {item(3)}), asNew());
+    useStock(def);
+    const QString n = docstore::save(def, doc(QString(), {item(3)}), asNew());
     EXPECT_EQ(n, QStringLiteral("1130501001"));
     EXPECT_DOUBLE_EQ(stock(), 7);
 
     // Another workstation counts the stock meanwhile: the edit takes back
     // what the stored lines took, not what this screen once showed.
     db::execute(QStringLiteral("update 庫存 set 數量 = 20"));
-    docstore::save(spec, doc(n, {item(5)}), asEdit(n));
+    docstore::save(def, doc(n, {item(5)}), asEdit(n));
     EXPECT_DOUBLE_EQ(stock(), 18);
 
     // The check sees the document's own stock given back; a refusal changes nothing.
-    EXPECT_EQ(errorOf([&] { docstore::save(spec, doc(n, {item(24)}), asEdit(n)); }), QStringLiteral("庫存不足!"));
+    EXPECT_EQ(errorOf([&] { docstore::save(def, doc(n, {item(24)}), asEdit(n)); }), QStringLiteral("庫存不足!"));
     EXPECT_DOUBLE_EQ(stock(), 18);
-    docstore::save(spec, doc(n, {item(23)}), asEdit(n));
+    docstore::save(def, doc(n, {item(23)}), asEdit(n));
     EXPECT_DOUBLE_EQ(stock(), 0);
 
     // A delete gives back what was stored; a second delete finds nothing to give.
-    docstore::remove(spec, n);
+    docstore::remove(def, n);
     EXPECT_DOUBLE_EQ(stock(), 23);
-    EXPECT_FALSE(errorOf([&] { docstore::remove(spec, n); }).isEmpty());
+    EXPECT_FALSE(errorOf([&] { docstore::remove(def, n); }).isEmpty());
     EXPECT_DOUBLE_EQ(stock(), 23);
 }
 
 TEST_F(DocStore, StableSequenceKeepsLinesOthersNameAndRenameCarriesThem)
 {
-    spec.stableSequence = true;
-    spec.renameCascade = {KeyCopyTable{QStringLiteral("收貨"), QStringLiteral("單據編號"), {}, false}};
-    const QString n = docstore::save(spec, doc(QString(), {item(1), item(2), item(3)}), asNew());
+    def.stableSequence = true;
+    def.renameCascade = {KeyCopyTable{QStringLiteral("收貨"), QStringLiteral("單據編號"), {}, false}};
+    const QString n = docstore::save(def, doc(QString(), {item(1), item(2), item(3)}), asNew());
     db::execute(QStringLiteral("update 單據明細 set 已入 = 2 where 序 = 2"));
     insertRow(QStringLiteral("收貨"), {QStringLiteral("單據編號"), QStringLiteral("序")}, {n, 2});
 
     // Line 1 and 3 removed, line 2 changed, a new line after the greatest sequence.
-    docstore::save(spec, doc(n, {item(5, 2), item(7)}), asEdit(n));
+    docstore::save(def, doc(n, {item(5, 2), item(7)}), asEdit(n));
     EXPECT_EQ(storedLines(n), (QList<QList<double>>{{2, 5, 2}, {4, 7, 0}}));
 
     const QString renamed = QStringLiteral("1130501099");
-    EXPECT_EQ(docstore::save(spec, doc(renamed, {item(5, 2), item(7, 4)}), asEdit(n, true)), renamed);
+    EXPECT_EQ(docstore::save(def, doc(renamed, {item(5, 2), item(7, 4)}), asEdit(n, true)), renamed);
     EXPECT_EQ(storedLines(renamed), (QList<QList<double>>{{2, 5, 2}, {4, 7, 0}}));
     EXPECT_EQ(countRows(QStringLiteral("單據明細"), QStringLiteral("編號 = ?"), {n}), 0);
     EXPECT_EQ(countRows(QStringLiteral("收貨"), QStringLiteral("單據編號 = ?"), {renamed}), 1);
 
     // A copy's lines are new lines, numbered from 1; its hook sees both numbers.
-    spec.copyResets = {{QStringLiteral("備註"), QStringLiteral("copy")}};
-    spec.afterCopy = [](db::Connection &c, const QString &from, const QString &to) {
+    def.copyResets = {{QStringLiteral("備註"), QStringLiteral("copy")}};
+    def.afterCopy = [](db::Connection &c, const QString &from, const QString &to) {
         c.execute(QStringLiteral("insert into 收貨 (單據編號, 序) select ?, 序 from 收貨 where 單據編號 = ?"), {to, from});
     };
-    const QString copied = docstore::copy(spec, *docstore::read(spec, renamed), QStringLiteral("1130601001"), QStringLiteral("1130601"));
+    const QString copied = docstore::copy(def, *docstore::read(def, renamed), QStringLiteral("1130601001"), QStringLiteral("1130601"));
     EXPECT_EQ(storedLines(copied), (QList<QList<double>>{{1, 5, 0}, {2, 7, 0}}));
     EXPECT_EQ(countRows(QStringLiteral("收貨"), QStringLiteral("單據編號 = ? and 序 = 2"), {copied}), 1);
     EXPECT_EQ(countRows(QStringLiteral("單據"), QStringLiteral("備註 = 'copy'")), 1);
@@ -170,23 +170,23 @@ TEST_F(DocStore, StableSequenceKeepsLinesOthersNameAndRenameCarriesThem)
 
 TEST_F(DocStore, DeleteGuardsAndRowsThatGoWithTheDocument)
 {
-    const QString a = docstore::save(spec, doc(QString(), {item(1)}), asNew());
-    const QString b = docstore::save(spec, doc(QString(), {item(1)}), asNew());
-    spec.deleteGuards = {GuardTable{QStringLiteral("收貨"), QStringLiteral("單據編號")}};
-    spec.deleteGuard = [](db::Connection &, const QString &number) {
+    const QString a = docstore::save(def, doc(QString(), {item(1)}), asNew());
+    const QString b = docstore::save(def, doc(QString(), {item(1)}), asNew());
+    def.deleteGuards = {GuardTable{QStringLiteral("收貨"), QStringLiteral("單據編號")}};
+    def.deleteGuard = [](db::Connection &, const QString &number) {
         if (number.endsWith(QLatin1Char('2')))
             throw DbError(QStringLiteral("hook refused"));
     };
-    spec.deleteAlso = {DeleteAlsoTable{QStringLiteral("列印"), QStringLiteral("編號")}};
+    def.deleteAlso = {DeleteAlsoTable{QStringLiteral("列印"), QStringLiteral("編號")}};
     insertRow(QStringLiteral("收貨"), {QStringLiteral("單據編號")}, {a});
     insertRow(QStringLiteral("列印"), {QStringLiteral("編號")}, {a});
 
-    EXPECT_EQ(errorOf([&] { docstore::remove(spec, a); }), spec.deleteRefusalText);
-    EXPECT_EQ(errorOf([&] { docstore::remove(spec, b); }), QStringLiteral("hook refused"));
+    EXPECT_EQ(errorOf([&] { docstore::remove(def, a); }), def.deleteRefusalText);
+    EXPECT_EQ(errorOf([&] { docstore::remove(def, b); }), QStringLiteral("hook refused"));
     EXPECT_EQ(countRows(QStringLiteral("單據明細")), 2);
 
     db::execute(QStringLiteral("delete from 收貨"));
-    docstore::remove(spec, a);
+    docstore::remove(def, a);
     EXPECT_EQ(countRows(QStringLiteral("列印")), 0);
     EXPECT_EQ(countRows(QStringLiteral("單據明細"), QStringLiteral("編號 = ?"), {a}), 0);
     EXPECT_EQ(countRows(QStringLiteral("單據")), 1);
@@ -195,15 +195,15 @@ TEST_F(DocStore, DeleteGuardsAndRowsThatGoWithTheDocument)
 TEST_F(DocStore, NoNumberNoSave)
 {
     // Without a way to issue a number the number must be typed.
-    spec.numberPrefix = nullptr;
-    EXPECT_EQ(errorOf([&] { docstore::save(spec, doc(QString(), {item(1)}), asNew()); }), spec.emptyKeyText);
+    def.numberPrefix = nullptr;
+    EXPECT_EQ(errorOf([&] { docstore::save(def, doc(QString(), {item(1)}), asNew()); }), def.emptyKeyText);
     // A numbering that fails stops the save, under its own title.
-    spec.nextNumber = [](db::Connection &c, const QVariantMap &) {
+    def.nextNumber = [](db::Connection &c, const QVariantMap &) {
         return c.scalar(QStringLiteral("select x from no_such_table")).toString();
     };
-    spec.numberingErrorTitle = QStringLiteral("取號錯誤");
+    def.numberingErrorTitle = QStringLiteral("取號錯誤");
     try {
-        docstore::save(spec, doc(QString(), {item(1)}), asNew());
+        docstore::save(def, doc(QString(), {item(1)}), asNew());
         ADD_FAILURE() << "saved without a number";
     } catch (const DbError &e) {
         EXPECT_EQ(ErrorTitle(e, QStringLiteral("儲存錯誤")), QStringLiteral("取號錯誤"));
@@ -214,24 +214,24 @@ TEST_F(DocStore, NoNumberNoSave)
 
 TEST_F(DocStore, SideRowsAreRewrittenWithEverySaveAndFollowARename)
 {
-    spec.writeSideRows = [](db::Connection &c, const QString &number, const Document &d) {
+    def.writeSideRows = [](db::Connection &c, const QString &number, const Document &d) {
         c.execute(QStringLiteral("delete from 列印 where 編號 = ?"), {number});
         if (!d.header.value(QStringLiteral("備註")).toString().isEmpty())
             c.execute(QStringLiteral("insert into 列印 (編號) values (?)"), {number});
     };
-    spec.renameCascade = {KeyCopyTable{QStringLiteral("列印"), QStringLiteral("編號"), {}, false}};
+    def.renameCascade = {KeyCopyTable{QStringLiteral("列印"), QStringLiteral("編號"), {}, false}};
     Document d = doc(QString(), {item(1)});
     d.header[QStringLiteral("備註")] = QStringLiteral("x");
-    const QString n = docstore::save(spec, d, asNew());
+    const QString n = docstore::save(def, d, asNew());
     EXPECT_EQ(countRows(QStringLiteral("列印"), QStringLiteral("編號 = ?"), {n}), 1);
 
     const QString renamed = QStringLiteral("1130501050");
     d.header[QStringLiteral("編號")] = renamed;
-    docstore::save(spec, d, asEdit(n, true));
+    docstore::save(def, d, asEdit(n, true));
     EXPECT_EQ(countRows(QStringLiteral("列印")), 1);
     EXPECT_EQ(countRows(QStringLiteral("列印"), QStringLiteral("編號 = ?"), {renamed}), 1);
 
     d.header[QStringLiteral("備註")] = QString();
-    docstore::save(spec, d, asEdit(renamed));
+    docstore::save(def, d, asEdit(renamed));
     EXPECT_EQ(countRows(QStringLiteral("列印")), 0);
 }

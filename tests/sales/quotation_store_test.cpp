@@ -254,9 +254,9 @@ TEST_F(QuoteStore, AFailureAfterTheHeaderLeavesNeitherHeaderNorLines)
     EXPECT_EQ(countRows(quotes::kTable), 1);
 
     // A hook that throws after header and lines were written.
-    DocumentStoreSpec spec = quotes::storeSpec();
-    spec.applyEffects = [](db::Connection &, const QString &) { throw DbError(QStringLiteral("effect failed")); };
-    EXPECT_EQ(errorOf([&] { docstore::save(spec, quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("B"))}), asNew()); }),
+    DocumentStoreSpec def = quotes::storeSpec();
+    def.applyEffects = [](db::Connection &, const QString &) { throw DbError(QStringLiteral("effect failed")); };
+    EXPECT_EQ(errorOf([&] { docstore::save(def, quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("B"))}), asNew()); }),
               QStringLiteral("effect failed"));
     EXPECT_EQ(countRows(quotes::kTable), 1);
     EXPECT_EQ(countRows(quotes::kLineTable), 1);
