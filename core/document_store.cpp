@@ -19,29 +19,9 @@ QString quoted(const QString &name) { return QLatin1Char('[') + name + QLatin1Ch
 
 MasterStoreSpec keyed(const DocumentStoreSpec &s) { return MasterStoreSpec::keyed(s.table, s.keyColumn); }
 
-std::optional<double> numberOf(const QVariant &v)
-{
-    if (v.isNull())
-        return 0.0;
-    if (v.metaType().id() == QMetaType::QString)
-        return StorableNumber(v.toString());
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
 QVariant storable(const QStringList &numeric, const QVariantMap &values, const QString &column)
 {
-    const QVariant v = values.value(column);
-    if (numeric.contains(column)) {
-        const std::optional<double> n = numberOf(v);
-        if (!n)
-            throw DbError(NumberInputMessage(column));
-        return *n;
-    }
-    return v.isNull() ? QVariant(QString()) : QVariant(StorableText(v.toString()).trimmed());
+    return masterstore::storableValue(numeric, values, column);
 }
 
 QString trimmedText(const QVariant &v) { return StorableText(v.toString()).trimmed(); }

@@ -24,31 +24,9 @@ std::optional<QString> firstCode(const QString &sql, const QVariantList &params)
     return q.value(0).toString().trimmed();
 }
 
-// A number handed as text is read as the box reads it; one handed as a
-// number must be finite.
-std::optional<double> numberOf(const QVariant &v)
-{
-    if (v.isNull())
-        return 0.0;
-    if (v.metaType().id() == QMetaType::QString)
-        return StorableNumber(v.toString());
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
 QVariant valueFor(const MasterStoreSpec &s, const QVariantMap &values, const QString &column)
 {
-    const QVariant v = values.value(column);
-    if (s.numericColumns.contains(column)) {
-        const std::optional<double> n = numberOf(v);
-        if (!n)
-            throw DbError(NumberInputMessage(column));
-        return *n;
-    }
-    return v.isNull() ? QVariant(QString()) : QVariant(StorableText(v.toString()).trimmed());
+    return storableValue(s.numericColumns, values, column);
 }
 
 void insertRow(db::Connection &c, const MasterStoreSpec &s, const QVariantMap &values, const QString &code)
@@ -73,6 +51,38 @@ void insertRow(db::Connection &c, const MasterStoreSpec &s, const QVariantMap &v
 }
 
 }  // namespace
+
+namespace {
+
+// A number handed as text is read as the box reads it; one handed as a
+// number must be finite.
+std::optional<double> numberOf(const QVariant &v)
+{
+    if (v.isNull())
+        return 0.0;
+    if (v.metaType().id() == QMetaType::QString)
+        return StorableNumber(v.toString());
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+QVariant storableValue(const QStringList &numericColumns, const QVariantMap &values, const QString &column)
+{
+    const QVariant v = values.value(column);
+    if (numericColumns.contains(column)) {
+        const std::optional<double> n = numberOf(v);
+        if (!n)
+            throw DbError(NumberInputMessage(column));
+        return *n;
+    }
+    return v.isNull() ? QVariant(QString()) : QVariant(StorableText(v.toString()).trimmed());
+}
+
 
 bool exists(db::Connection &c, const MasterStoreSpec &s, const QString &code)
 {

@@ -90,6 +90,9 @@ bool exists(db::Connection &c, const MasterStoreSpec &s, const QString &code);
 // blank, dates padded (written back into `values`) and existing, numbers
 // numbers. Throws DbError with the form's message.
 void checkValues(const MasterStoreSpec &s, QVariantMap &values);
+// A value as a save writes it: a number for the numeric columns (refused
+// when it is no number), else the text trimmed and made storable.
+QVariant storableValue(const QStringList &numericColumns, const QVariantMap &values, const QString &column);
 // The message of a save or delete whose record is no longer stored.
 QString notFoundText(const QString &code);
 // Deletes the row under `code` inside the caller's transaction; a code that
