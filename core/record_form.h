@@ -184,6 +184,21 @@ struct SaveRequest {
     QString oldCode;           // CurrentCode (the code as shown) in 修改
     bool renameConfirmed = false;
     bool keyWasProposed = false;  // the key is the untouched proposal: a clash takes the next free code
+
+    static SaveRequest forNew(bool proposed = false)
+    {
+        SaveRequest r;
+        r.isNew = true;
+        r.keyWasProposed = proposed;
+        return r;
+    }
+    static SaveRequest forEdit(const QString &old, bool rename = false)
+    {
+        SaveRequest r;
+        r.oldCode = old;
+        r.renameConfirmed = rename;
+        return r;
+    }
 };
 
 class RecordForm : public QWidget {

@@ -74,21 +74,6 @@ QVariantMap item(double qty, int seq = 0)
     return l;
 }
 
-SaveRequest asNew()
-{
-    SaveRequest r;
-    r.isNew = true;
-    return r;
-}
-
-SaveRequest asEdit(const QString &old, bool rename = false)
-{
-    SaveRequest r;
-    r.oldCode = old;
-    r.renameConfirmed = rename;
-    return r;
-}
-
 double stock() { return db::scalar(QStringLiteral("select 數量 from 庫存 where 品號 = 'P'")).toDouble(); }
 
 QString errorOf(const std::function<void()> &f)
@@ -116,20 +101,20 @@ QList<QList<double>> storedLines(const QString &number)
 TEST_F(DocStore, EffectsComeFromTheStoredRowsInsideTheTransaction)
 {
     useStock(def);
-    const QString n = docstore::save(def, doc(QString(), {item(3)}), asNew());
+    const QString n = docstore::save(def, doc(QString(), {item(3)}), SaveRequest::forNew());
     EXPECT_EQ(n, QStringLiteral("1130501001"));
     EXPECT_DOUBLE_EQ(stock(), 7);
 
     // Another workstation counts the stock meanwhile: the edit takes back
     // what the stored lines took, not what this screen once showed.
     db::execute(QStringLiteral("update 庫存 set 數量 = 20"));
-    docstore::save(def, doc(n, {item(5)}), asEdit(n));
+    docstore::save(def, doc(n, {item(5)}), SaveRequest::forEdit(n));
     EXPECT_DOUBLE_EQ(stock(), 18);
 
     // The check sees the document's own stock given back; a refusal changes nothing.
-    EXPECT_EQ(errorOf([&] { docstore::save(def, doc(n, {item(24)}), asEdit(n)); }), QStringLiteral("庫存不足!"));
+    EXPECT_EQ(errorOf([&] { docstore::save(def, doc(n, {item(24)}), SaveRequest::forEdit(n)); }), QStringLiteral("庫存不足!"));
     EXPECT_DOUBLE_EQ(stock(), 18);
-    docstore::save(def, doc(n, {item(23)}), asEdit(n));
+    docstore::save(def, doc(n, {item(23)}), SaveRequest::forEdit(n));
     EXPECT_DOUBLE_EQ(stock(), 0);
 
     // A delete gives back what was stored; a second delete finds nothing to give.
@@ -143,16 +128,16 @@ TEST_F(DocStore, StableSequenceKeepsLinesOthersNameAndRenameCarriesThem)
 {
     def.stableSequence = true;
     def.renameCascade = {KeyCopyTable{QStringLiteral("收貨"), QStringLiteral("單據編號"), {}, false}};
-    const QString n = docstore::save(def, doc(QString(), {item(1), item(2), item(3)}), asNew());
+    const QString n = docstore::save(def, doc(QString(), {item(1), item(2), item(3)}), SaveRequest::forNew());
     db::execute(QStringLiteral("update 單據明細 set 已入 = 2 where 序 = 2"));
     insertRow(QStringLiteral("收貨"), {QStringLiteral("單據編號"), QStringLiteral("序")}, {n, 2});
 
     // Line 1 and 3 removed, line 2 changed, a new line after the greatest sequence.
-    docstore::save(def, doc(n, {item(5, 2), item(7)}), asEdit(n));
+    docstore::save(def, doc(n, {item(5, 2), item(7)}), SaveRequest::forEdit(n));
     EXPECT_EQ(storedLines(n), (QList<QList<double>>{{2, 5, 2}, {4, 7, 0}}));
 
     const QString renamed = QStringLiteral("1130501099");
-    EXPECT_EQ(docstore::save(def, doc(renamed, {item(5, 2), item(7, 4)}), asEdit(n, true)), renamed);
+    EXPECT_EQ(docstore::save(def, doc(renamed, {item(5, 2), item(7, 4)}), SaveRequest::forEdit(n, true)), renamed);
     EXPECT_EQ(storedLines(renamed), (QList<QList<double>>{{2, 5, 2}, {4, 7, 0}}));
     EXPECT_EQ(countRows(QStringLiteral("單據明細"), QStringLiteral("編號 = ?"), {n}), 0);
     EXPECT_EQ(countRows(QStringLiteral("收貨"), QStringLiteral("單據編號 = ?"), {renamed}), 1);
@@ -170,8 +155,8 @@ TEST_F(DocStore, StableSequenceKeepsLinesOthersNameAndRenameCarriesThem)
 
 TEST_F(DocStore, DeleteGuardsAndRowsThatGoWithTheDocument)
 {
-    const QString a = docstore::save(def, doc(QString(), {item(1)}), asNew());
-    const QString b = docstore::save(def, doc(QString(), {item(1)}), asNew());
+    const QString a = docstore::save(def, doc(QString(), {item(1)}), SaveRequest::forNew());
+    const QString b = docstore::save(def, doc(QString(), {item(1)}), SaveRequest::forNew());
     def.deleteGuards = {GuardTable{QStringLiteral("收貨"), QStringLiteral("單據編號")}};
     def.deleteGuard = [](db::Connection &, const QString &number) {
         if (number.endsWith(QLatin1Char('2')))
@@ -196,14 +181,14 @@ TEST_F(DocStore, NoNumberNoSave)
 {
     // Without a way to issue a number the number must be typed.
     def.numberPrefix = nullptr;
-    EXPECT_EQ(errorOf([&] { docstore::save(def, doc(QString(), {item(1)}), asNew()); }), def.emptyKeyText);
+    EXPECT_EQ(errorOf([&] { docstore::save(def, doc(QString(), {item(1)}), SaveRequest::forNew()); }), def.emptyKeyText);
     // A numbering that fails stops the save, under its own title.
     def.nextNumber = [](db::Connection &c, const QVariantMap &) {
         return c.scalar(QStringLiteral("select x from no_such_table")).toString();
     };
     def.numberingErrorTitle = QStringLiteral("取號錯誤");
     try {
-        docstore::save(def, doc(QString(), {item(1)}), asNew());
+        docstore::save(def, doc(QString(), {item(1)}), SaveRequest::forNew());
         ADD_FAILURE() << "saved without a number";
     } catch (const DbError &e) {
         EXPECT_EQ(ErrorTitle(e, QStringLiteral("儲存錯誤")), QStringLiteral("取號錯誤"));
@@ -222,16 +207,16 @@ TEST_F(DocStore, SideRowsAreRewrittenWithEverySaveAndFollowARename)
     def.renameCascade = {KeyCopyTable{QStringLiteral("列印"), QStringLiteral("編號"), {}, false}};
     Document d = doc(QString(), {item(1)});
     d.header[QStringLiteral("備註")] = QStringLiteral("x");
-    const QString n = docstore::save(def, d, asNew());
+    const QString n = docstore::save(def, d, SaveRequest::forNew());
     EXPECT_EQ(countRows(QStringLiteral("列印"), QStringLiteral("編號 = ?"), {n}), 1);
 
     const QString renamed = QStringLiteral("1130501050");
     d.header[QStringLiteral("編號")] = renamed;
-    docstore::save(def, d, asEdit(n, true));
+    docstore::save(def, d, SaveRequest::forEdit(n, true));
     EXPECT_EQ(countRows(QStringLiteral("列印")), 1);
     EXPECT_EQ(countRows(QStringLiteral("列印"), QStringLiteral("編號 = ?"), {renamed}), 1);
 
     d.header[QStringLiteral("備註")] = QString();
-    docstore::save(def, d, asEdit(renamed));
+    docstore::save(def, d, SaveRequest::forEdit(renamed));
     EXPECT_EQ(countRows(QStringLiteral("列印")), 0);
 }

@@ -33,22 +33,6 @@ QVariantMap customer(const QString &code, const QString &shortName = QStringLite
     return v;
 }
 
-SaveRequest asNew(bool proposed = false)
-{
-    SaveRequest r;
-    r.isNew = true;
-    r.keyWasProposed = proposed;
-    return r;
-}
-
-SaveRequest asEdit(const QString &old, bool rename)
-{
-    SaveRequest r;
-    r.oldCode = old;
-    r.renameConfirmed = rename;
-    return r;
-}
-
 void addHolderRow(const Holder &h, const QString &code)
 {
     insertRow(QString::fromUtf8(h.table), {QString::fromUtf8(h.key), QStringLiteral("客戶代號")},
@@ -67,7 +51,7 @@ TEST(CustomerStore, NewCustomerKeepsEveryTypedTextWithQuotesAndTheRateAsNumber)
         v.insert(c, c == QStringLiteral("發票稅率") ? QString() : QStringLiteral(" O'%1 ").arg(c));
     v[QStringLiteral("客戶代號")] = QStringLiteral("C'01");
     v[QStringLiteral("建檔日期")] = QStringLiteral(" 1130105 ");
-    EXPECT_EQ(customers::save(v, asNew()), QStringLiteral("C'01"));
+    EXPECT_EQ(customers::save(v, SaveRequest::forNew()), QStringLiteral("C'01"));
 
     const auto row = customers::read(QStringLiteral("C'01"));
     ASSERT_TRUE(row);
@@ -80,16 +64,16 @@ TEST(CustomerStore, NewCustomerKeepsEveryTypedTextWithQuotesAndTheRateAsNumber)
 
     v = customer(QStringLiteral("C02"));
     v[QStringLiteral("發票稅率")] = QStringLiteral("5");
-    customers::save(v, asNew());
+    customers::save(v, SaveRequest::forNew());
     EXPECT_EQ(customers::read(QStringLiteral("C02"))->value(QStringLiteral("發票稅率")).toDouble(), 5.0);
 }
 
 TEST(CustomerStore, TypedDuplicateIsRefusedAProposedOneMovesOn)
 {
     TempDataFolder data;
-    customers::save(customer(QStringLiteral("C001")), asNew());
+    customers::save(customer(QStringLiteral("C001")), SaveRequest::forNew());
     try {
-        customers::save(customer(QStringLiteral("c001"), QStringLiteral("別家")), asNew());
+        customers::save(customer(QStringLiteral("c001"), QStringLiteral("別家")), SaveRequest::forNew());
         FAIL() << "duplicate saved";
     } catch (const DbError &e) {
         EXPECT_EQ(e.text(), QStringLiteral("代號重複!"));
@@ -98,7 +82,7 @@ TEST(CustomerStore, TypedDuplicateIsRefusedAProposedOneMovesOn)
     EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 1);
 
     // Another workstation saved the proposal first: the next free code is used.
-    EXPECT_EQ(customers::save(customer(QStringLiteral("C001")), asNew(true)), QStringLiteral("C002"));
+    EXPECT_EQ(customers::save(customer(QStringLiteral("C001")), SaveRequest::forNew(true)), QStringLiteral("C002"));
     EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 2);
 }
 
@@ -118,27 +102,27 @@ TEST(CustomerStore, ProposalsFollowTheNumericGreatestCode)
     EXPECT_EQ(customers::proposeCode(), QString());
     insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號")}, {QStringLiteral("A0041")});
     insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號")}, {QStringLiteral("ZZZ")});
-    EXPECT_EQ(customers::save(customer(customers::proposeCode()), asNew(true)), QStringLiteral("A0042"));
+    EXPECT_EQ(customers::save(customer(customers::proposeCode()), SaveRequest::forNew(true)), QStringLiteral("A0042"));
     EXPECT_EQ(customers::proposeCode(), QStringLiteral("A0043"));
 }
 
 TEST(CustomerStore, EditWithoutRenameRewritesOnlyTheTwoShortNameTables)
 {
     TempDataFolder data;
-    customers::save(customer(QStringLiteral("C001")), asNew());
+    customers::save(customer(QStringLiteral("C001")), SaveRequest::forNew());
     for (const Holder &h : kHolders)
         addHolderRow(h, QStringLiteral("C001"));
     db::execute(QStringLiteral("update 客戶發票登錄 set 客戶簡稱 = 'old'"));
     db::execute(QStringLiteral("update 產品資料 set 客戶簡稱 = 'old'"));
 
-    customers::save(customer(QStringLiteral("C001"), QStringLiteral("新'名")), asEdit(QStringLiteral("C001"), false));
+    customers::save(customer(QStringLiteral("C001"), QStringLiteral("新'名")), SaveRequest::forEdit(QStringLiteral("C001"), false));
     EXPECT_EQ(textAt(QStringLiteral("select 客戶簡稱 from 客戶發票登錄")), QStringLiteral("新'名"));
     EXPECT_EQ(textAt(QStringLiteral("select 客戶簡稱 from 產品資料")), QStringLiteral("新'名"));
     EXPECT_EQ(textAt(QStringLiteral("select 客戶簡稱 from 客戶資料")), QStringLiteral("新'名"));
 
     // A key box that differs without a confirmed rename moves nothing: the
     // customer and every holder keep the old code.
-    EXPECT_EQ(customers::save(customer(QStringLiteral("C009"), QStringLiteral("三名")), asEdit(QStringLiteral("C001"), false)),
+    EXPECT_EQ(customers::save(customer(QStringLiteral("C009"), QStringLiteral("三名")), SaveRequest::forEdit(QStringLiteral("C001"), false)),
               QStringLiteral("C001"));
     EXPECT_EQ(textAt(QStringLiteral("select 客戶簡稱 from 客戶資料 where 客戶代號 = 'C001'")), QStringLiteral("三名"));
     EXPECT_FALSE(customers::read(QStringLiteral("C009")));
@@ -149,13 +133,13 @@ TEST(CustomerStore, EditWithoutRenameRewritesOnlyTheTwoShortNameTables)
 TEST(CustomerStore, ConfirmedRenameMovesEveryHolderAndAClashChangesNothing)
 {
     TempDataFolder data;
-    customers::save(customer(QStringLiteral("C001")), asNew());
-    customers::save(customer(QStringLiteral("C002")), asNew());
+    customers::save(customer(QStringLiteral("C001")), SaveRequest::forNew());
+    customers::save(customer(QStringLiteral("C002")), SaveRequest::forNew());
     for (const Holder &h : kHolders)
         addHolderRow(h, QStringLiteral("C001"));
 
     try {
-        customers::save(customer(QStringLiteral("C002")), asEdit(QStringLiteral("C001"), true));
+        customers::save(customer(QStringLiteral("C002")), SaveRequest::forEdit(QStringLiteral("C001"), true));
         FAIL() << "renamed onto an existing code";
     } catch (const DbError &e) {
         EXPECT_EQ(e.text(), QStringLiteral("代號重複!"));
@@ -163,7 +147,7 @@ TEST(CustomerStore, ConfirmedRenameMovesEveryHolderAndAClashChangesNothing)
     for (const Holder &h : kHolders)
         EXPECT_EQ(countRows(QString::fromUtf8(h.table), QStringLiteral("客戶代號 = 'C001'")), 1) << h.table;
 
-    EXPECT_EQ(customers::save(customer(QStringLiteral("X9")), asEdit(QStringLiteral("C001"), true)), QStringLiteral("X9"));
+    EXPECT_EQ(customers::save(customer(QStringLiteral("X9")), SaveRequest::forEdit(QStringLiteral("C001"), true)), QStringLiteral("X9"));
     EXPECT_FALSE(customers::read(QStringLiteral("C001")));
     EXPECT_TRUE(customers::read(QStringLiteral("X9")));
     for (const Holder &h : kHolders)
@@ -173,7 +157,7 @@ TEST(CustomerStore, ConfirmedRenameMovesEveryHolderAndAClashChangesNothing)
 TEST(CustomerStore, CopiesRewriteOnlyRowsThatDifferCaseIncluded)
 {
     TempDataFolder data;
-    customers::save(customer(QStringLiteral("c001"), QStringLiteral("名")), asNew());
+    customers::save(customer(QStringLiteral("c001"), QStringLiteral("名")), SaveRequest::forNew());
     for (const Holder &h : kHolders)
         addHolderRow(h, QStringLiteral("c001"));
     db::execute(QStringLiteral("update 產品資料 set 客戶簡稱 = '名'"));
@@ -181,12 +165,12 @@ TEST(CustomerStore, CopiesRewriteOnlyRowsThatDifferCaseIncluded)
     db::execute(QStringLiteral("insert into 產品資料 (產品代號, 客戶代號, 客戶簡稱) values ('P2', 'c001', '名'), "
                                "('P3', 'c001', NULL)"));
 
-    customers::save(customer(QStringLiteral("c001"), QStringLiteral("名")), asEdit(QStringLiteral("c001"), false));
+    customers::save(customer(QStringLiteral("c001"), QStringLiteral("名")), SaveRequest::forEdit(QStringLiteral("c001"), false));
     EXPECT_EQ(textAt(QStringLiteral("select 客戶簡稱 from 產品資料 where 產品代號 = 'P3'")), QStringLiteral("名"))
         << "a stale copy is still brought up to date";
 
     // A rename that only changes the letters' case reaches every holder.
-    customers::save(customer(QStringLiteral("C001"), QStringLiteral("名")), asEdit(QStringLiteral("c001"), true));
+    customers::save(customer(QStringLiteral("C001"), QStringLiteral("名")), SaveRequest::forEdit(QStringLiteral("c001"), true));
     for (const Holder &h : kHolders)
         EXPECT_EQ(textAt(QStringLiteral("select 客戶代號 from [%1] where 客戶代號 = 'c001' collate nocase")
                              .arg(QString::fromUtf8(h.table))),
@@ -198,7 +182,7 @@ TEST(CustomerStore, DeleteIsRefusedWhileAnyHolderHasTheCode)
 {
     for (const Holder &h : kHolders) {
         TempDataFolder data;
-        customers::save(customer(QStringLiteral("C001")), asNew());
+        customers::save(customer(QStringLiteral("C001")), SaveRequest::forNew());
         addHolderRow(h, QStringLiteral("C001"));
         try {
             customers::remove(QStringLiteral("C001"));
@@ -209,11 +193,11 @@ TEST(CustomerStore, DeleteIsRefusedWhileAnyHolderHasTheCode)
         EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 1) << h.table;
     }
     TempDataFolder data;
-    customers::save(customer(QStringLiteral("C'1")), asNew());
+    customers::save(customer(QStringLiteral("C'1")), SaveRequest::forNew());
     customers::remove(QStringLiteral("C'1"));
     EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 0);
     EXPECT_THROW(customers::remove(QString()), DbError);
-    EXPECT_THROW(customers::save(customer(QString()), asNew()), DbError);
+    EXPECT_THROW(customers::save(customer(QString()), SaveRequest::forNew()), DbError);
     // Deleted meanwhile by another workstation: said, not reported done.
     try {
         customers::remove(QStringLiteral("C'1"));
@@ -248,7 +232,7 @@ TEST(CustomerStore, SaveRefusesWhatTheFormRefusesWithItsMessages)
         QVariantMap v = customer(QStringLiteral("C001"));
         v[QString::fromUtf8(c.column)] = c.value;
         try {
-            customers::save(v, asNew());
+            customers::save(v, SaveRequest::forNew());
             ADD_FAILURE() << c.column << " " << c.value.toString().toStdString() << " was saved";
         } catch (const DbError &e) {
             EXPECT_EQ(e.text(), c.message) << c.column << " " << c.value.toString().toStdString();
@@ -261,10 +245,10 @@ TEST(CustomerStore, SaveRefusesWhatTheFormRefusesWithItsMessages)
     QVariantMap v = customer(QStringLiteral("C001"));
     v[QStringLiteral("建檔日期")] = QStringLiteral("950101");
     v[QStringLiteral("發票稅率")] = QStringLiteral(" 12.5 ");
-    customers::save(v, asNew());
+    customers::save(v, SaveRequest::forNew());
     v = customer(QStringLiteral("C002"));
     v[QStringLiteral("發票稅率")] = QString();
-    customers::save(v, asNew());
+    customers::save(v, SaveRequest::forNew());
     EXPECT_EQ(customers::read(QStringLiteral("C001"))->value(QStringLiteral("建檔日期")).toString(), QStringLiteral("0950101"));
     EXPECT_EQ(customers::read(QStringLiteral("C001"))->value(QStringLiteral("發票稅率")).toDouble(), 12.5);
     EXPECT_EQ(customers::read(QStringLiteral("C002"))->value(QStringLiteral("發票稅率")).toDouble(), 0.0);
@@ -272,7 +256,7 @@ TEST(CustomerStore, SaveRefusesWhatTheFormRefusesWithItsMessages)
     // An edit is checked as well.
     v = customer(QStringLiteral("C001"));
     v[QStringLiteral("建檔日期")] = QStringLiteral("1131345");
-    EXPECT_THROW(customers::save(v, asEdit(QStringLiteral("C001"), false)), DbError);
+    EXPECT_THROW(customers::save(v, SaveRequest::forEdit(QStringLiteral("C001"), false)), DbError);
     EXPECT_EQ(customers::read(QStringLiteral("C001"))->value(QStringLiteral("建檔日期")).toString(), QStringLiteral("0950101"));
 }
 
@@ -281,11 +265,11 @@ TEST(CustomerStore, SaveRefusesWhatTheFormRefusesWithItsMessages)
 TEST(CustomerStore, TextsThatCannotBeStoredFaithfullyAreStripped)
 {
     TempDataFolder data;
-    customers::save(customer(QStringLiteral("C012")), asNew());
+    customers::save(customer(QStringLiteral("C012")), SaveRequest::forNew());
     QVariantMap v = customer(QStringLiteral("C012") + QChar(0) + QStringLiteral("X"));
     v[QStringLiteral("客戶簡稱")] = QStringLiteral("大") + QChar(0xD800) + QStringLiteral("同") + QChar(0xDC00);
     v[QStringLiteral("客戶全銜")] = QStringLiteral("\U00020000有限公司");  // a pair: kept
-    EXPECT_EQ(customers::save(v, asNew()), QStringLiteral("C012X"));
+    EXPECT_EQ(customers::save(v, SaveRequest::forNew()), QStringLiteral("C012X"));
     const auto row = customers::read(QStringLiteral("C012X"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->value(QStringLiteral("客戶簡稱")).toString(), QStringLiteral("大同"));
@@ -299,7 +283,7 @@ TEST(CustomerStore, MovesInCodeOrder)
     EXPECT_FALSE(customers::move(kMoveFirst, QString()));
     EXPECT_FALSE(customers::newestCode());
     for (const char *c : {"B2", "A1", "C3"})
-        customers::save(customer(QString::fromUtf8(c)), asNew());
+        customers::save(customer(QString::fromUtf8(c)), SaveRequest::forNew());
     EXPECT_EQ(*customers::newestCode(), QStringLiteral("C3"));
     EXPECT_EQ(*customers::move(kMoveFirst, QString()), QStringLiteral("A1"));
     EXPECT_EQ(*customers::move(kMoveLast, QString()), QStringLiteral("C3"));

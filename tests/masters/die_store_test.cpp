@@ -16,22 +16,6 @@ QVariantMap die(const QString &number, const QString &shape = QStringLiteral("A"
     return v;
 }
 
-SaveRequest asNew(bool proposed = false)
-{
-    SaveRequest r;
-    r.isNew = true;
-    r.keyWasProposed = proposed;
-    return r;
-}
-
-SaveRequest asEdit(const QString &old, bool rename)
-{
-    SaveRequest r;
-    r.oldCode = old;
-    r.renameConfirmed = rename;
-    return r;
-}
-
 void addDie(const QString &number) { insertRow(QStringLiteral("刀模資料"), {QStringLiteral("刀模編號")}, {number}); }
 
 QString textAt(const QString &sql, const QVariantList &params = {}) { return db::scalar(sql, params).toString(); }
@@ -56,7 +40,7 @@ TEST(DieStore, NumbersCountPerShapeByNumericValue)
     // bring A10000 back.
     addDie(QStringLiteral("A9999"));
     EXPECT_EQ(dies::nextNumber(QStringLiteral("A")), QStringLiteral("A10000"));
-    dies::save(die(QStringLiteral("A10000")), asNew(true));
+    dies::save(die(QStringLiteral("A10000")), SaveRequest::forNew(true));
     EXPECT_EQ(dies::nextNumber(QStringLiteral("A")), QStringLiteral("A10001"));
 }
 
@@ -66,15 +50,15 @@ TEST(DieStore, ATypedDuplicateIsRefusedAProposedOneTakesTheNextOfItsShape)
     addDie(QStringLiteral("A0001"));
     addDie(QStringLiteral("AB0009"));
     try {
-        dies::save(die(QStringLiteral("a0001")), asNew());
+        dies::save(die(QStringLiteral("a0001")), SaveRequest::forNew());
         FAIL() << "duplicate saved";
     } catch (const DbError &e) {
         EXPECT_EQ(e.text(), QStringLiteral("刀模編號重複!"));
     }
     // Another workstation saved the proposal A0001 first.
-    EXPECT_EQ(dies::save(die(QStringLiteral("A0001")), asNew(true)), QStringLiteral("A0002"));
+    EXPECT_EQ(dies::save(die(QStringLiteral("A0001")), SaveRequest::forNew(true)), QStringLiteral("A0002"));
     try {
-        dies::save(die(QStringLiteral("  ")), asNew());
+        dies::save(die(QStringLiteral("  ")), SaveRequest::forNew());
         FAIL() << "empty number saved";
     } catch (const DbError &e) {
         EXPECT_EQ(e.text(), dies::kBlankMessage);
@@ -84,15 +68,15 @@ TEST(DieStore, ATypedDuplicateIsRefusedAProposedOneTakesTheNextOfItsShape)
 TEST(DieStore, AConfirmedRenumberingReachesWorkOrdersAndProductsAndIsRefusedOntoAnExistingNumber)
 {
     TempDataFolder data;
-    dies::save(die(QStringLiteral("A0005")), asNew());
-    dies::save(die(QStringLiteral("B0001"), QStringLiteral("B")), asNew());
+    dies::save(die(QStringLiteral("A0005")), SaveRequest::forNew());
+    dies::save(die(QStringLiteral("B0001"), QStringLiteral("B")), SaveRequest::forNew());
     insertRow(QStringLiteral("訂單資料"), {QStringLiteral("工單單號"), QStringLiteral("刀模編號")}, {QStringLiteral("W1"), QStringLiteral("A0005")});
     insertRow(QStringLiteral("訂單資料"), {QStringLiteral("工單單號"), QStringLiteral("刀模編號")}, {QStringLiteral("W2"), QStringLiteral("A0005")});
     insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("刀模編號")}, {QStringLiteral("P1"), QStringLiteral("A0005")});
 
     // Onto an existing number: refused, and nothing moved.
     try {
-        dies::save(die(QStringLiteral("B0001"), QStringLiteral("B")), asEdit(QStringLiteral("A0005"), true));
+        dies::save(die(QStringLiteral("B0001"), QStringLiteral("B")), SaveRequest::forEdit(QStringLiteral("A0005"), true));
         FAIL() << "renumbered onto an existing die";
     } catch (const DbError &e) {
         EXPECT_EQ(e.text(), QStringLiteral("刀模編號重複!"));
@@ -103,10 +87,10 @@ TEST(DieStore, AConfirmedRenumberingReachesWorkOrdersAndProductsAndIsRefusedOnto
     // An edit without the confirmation keeps the number.
     QVariantMap v = die(QStringLiteral("B0002"), QStringLiteral("B"));
     v[QStringLiteral("說明")] = QStringLiteral("圓角");
-    EXPECT_EQ(dies::save(v, asEdit(QStringLiteral("A0005"), false)), QStringLiteral("A0005"));
+    EXPECT_EQ(dies::save(v, SaveRequest::forEdit(QStringLiteral("A0005"), false)), QStringLiteral("A0005"));
     EXPECT_EQ(countRows(QStringLiteral("訂單資料"), QStringLiteral("刀模編號 = 'A0005'")), 2);
 
-    EXPECT_EQ(dies::save(v, asEdit(QStringLiteral("A0005"), true)), QStringLiteral("B0002"));
+    EXPECT_EQ(dies::save(v, SaveRequest::forEdit(QStringLiteral("A0005"), true)), QStringLiteral("B0002"));
     EXPECT_EQ(countRows(QStringLiteral("訂單資料"), QStringLiteral("刀模編號 = 'B0002'")), 2);
     EXPECT_EQ(countRows(QStringLiteral("產品資料"), QStringLiteral("刀模編號 = 'B0002'")), 1);
     EXPECT_EQ(countRows(QStringLiteral("刀模資料"), QStringLiteral("刀模編號 = 'A0005'")), 0);
@@ -118,7 +102,7 @@ TEST(DieStore, DeleteIsRefusedWhileAWorkOrderOrAProductNamesTheDie)
     TempDataFolder data;
     for (const char *table : {"訂單資料", "產品資料"}) {
         SCOPED_TRACE(table);
-        dies::save(die(QStringLiteral("A0001")), asNew());
+        dies::save(die(QStringLiteral("A0001")), SaveRequest::forNew());
         const QString key = QString::fromUtf8(table) == QStringLiteral("訂單資料") ? QStringLiteral("工單單號")
                                                                                   : QStringLiteral("產品代號");
         insertRow(QString::fromUtf8(table), {key, QStringLiteral("刀模編號")}, {QStringLiteral("K1"), QStringLiteral("a0001")});
@@ -141,13 +125,13 @@ TEST(DieStore, AVendorCodeMustNameAVendorUnlessTheDieKeepsOneThatHasGone)
     QVariantMap v = die(QStringLiteral("A0001"));
     v[QStringLiteral("廠商代號")] = QStringLiteral("V9");
     try {
-        dies::save(v, asNew());
+        dies::save(v, SaveRequest::forNew());
         FAIL() << "unknown vendor saved";
     } catch (const DbError &e) {
         EXPECT_EQ(e.text(), dies::unknownVendorMessage(QStringLiteral("V9")));
     }
     v[QStringLiteral("廠商代號")] = QStringLiteral("V1");
-    dies::save(v, asNew());
+    dies::save(v, SaveRequest::forNew());
     EXPECT_EQ(dies::read(QStringLiteral("A0001"))->value(dies::kVendorName).toString(), QStringLiteral("刀模廠"));
 
     // The vendor row goes: the die still reads, with an empty name, and saves.
@@ -157,11 +141,11 @@ TEST(DieStore, AVendorCodeMustNameAVendorUnlessTheDieKeepsOneThatHasGone)
     EXPECT_EQ(row->value(dies::kVendorName).toString(), QString());
     EXPECT_EQ(row->value(QStringLiteral("廠商代號")).toString(), QStringLiteral("V1"));
     v[QStringLiteral("儲位")] = QStringLiteral("架3");
-    dies::save(v, asEdit(QStringLiteral("A0001"), false));
+    dies::save(v, SaveRequest::forEdit(QStringLiteral("A0001"), false));
     EXPECT_EQ(textAt(QStringLiteral("select 儲位 || 廠商代號 from 刀模資料")), QStringLiteral("架3V1"));
     // Another vanished code typed on it is refused.
     v[QStringLiteral("廠商代號")] = QStringLiteral("V2");
-    EXPECT_THROW(dies::save(v, asEdit(QStringLiteral("A0001"), false)), DbError);
+    EXPECT_THROW(dies::save(v, SaveRequest::forEdit(QStringLiteral("A0001"), false)), DbError);
 }
 
 TEST(DieStore, TextsAreKeptAsTypedTheDatePaddedAndThePictureStoredWhole)
@@ -175,14 +159,14 @@ TEST(DieStore, TextsAreKeptAsTypedTheDatePaddedAndThePictureStoredWhole)
     picture[0] = '\0';
     picture[14999] = 'y';
     v[dies::kPictureKey] = picture;
-    dies::save(v, asNew());
+    dies::save(v, SaveRequest::forNew());
     const auto row = dies::read(QStringLiteral("A0001"));
     EXPECT_EQ(row->value(QStringLiteral("說明")).toString(), QStringLiteral("O'Neil 50%_"));
     EXPECT_EQ(row->value(QStringLiteral("最近異動日")).toString(), QStringLiteral("0990105"));
     EXPECT_EQ(row->value(QStringLiteral("費用")).toString(), QStringLiteral("1200.5"));
     EXPECT_EQ(row->value(dies::kPictureKey).toByteArray(), picture);
     v[dies::kPictureKey] = QByteArray();
-    dies::save(v, asEdit(QStringLiteral("A0001"), false));
+    dies::save(v, SaveRequest::forEdit(QStringLiteral("A0001"), false));
     EXPECT_TRUE(dies::read(QStringLiteral("A0001"))->value(dies::kPictureKey).isNull());
 }
 

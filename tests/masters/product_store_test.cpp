@@ -46,21 +46,6 @@ QVariantMap product(const QString &code, const QString &name = QStringLiteral("�
     return v;
 }
 
-SaveRequest asNew(bool proposed = false)
-{
-    SaveRequest r;
-    r.isNew = true;
-    r.keyWasProposed = proposed;
-    return r;
-}
-
-SaveRequest asEdit(const QString &old)
-{
-    SaveRequest r;
-    r.oldCode = old;
-    return r;
-}
-
 QString cell(const QString &sql, const QVariantList &params = {}) { return db::scalar(sql, params).toString(); }
 
 void addCustomer(const QString &code, const QString &shortName)
@@ -73,7 +58,7 @@ void addCustomer(const QString &code, const QString &shortName)
 TEST(ProductStore, EditCarriesTheNameIntoEveryDocumentAndLeavesStockAndALockedPrice)
 {
     TempDataFolder data;
-    products::save(product(QStringLiteral("K1-0001")), asNew());
+    products::save(product(QStringLiteral("K1-0001")), SaveRequest::forNew());
     for (const Holder &h : kHolders)
         addHolderRow(h, QStringLiteral("K1-0001"));
     // A receipt raised the stock after the product was shown.
@@ -82,7 +67,7 @@ TEST(ProductStore, EditCarriesTheNameIntoEveryDocumentAndLeavesStockAndALockedPr
     QVariantMap edited = product(QStringLiteral("K1-0001"), QStringLiteral("新名"));
     edited[QStringLiteral("庫存")] = QStringLiteral("10");  // the stale stock on screen
     edited.remove(QStringLiteral("售價"));                 // the price box stayed locked
-    products::save(edited, asEdit(QStringLiteral("K1-0001")));
+    products::save(edited, SaveRequest::forEdit(QStringLiteral("K1-0001")));
 
     for (const Holder &h : kHolders)
         EXPECT_EQ(cell(QStringLiteral("select %1 from %2 where %3 = 'K1-0001'")
@@ -95,7 +80,7 @@ TEST(ProductStore, EditCarriesTheNameIntoEveryDocumentAndLeavesStockAndALockedPr
     // An unlocked price is written; the code never changes from an edit.
     edited[QStringLiteral("售價")] = 3.125;
     edited[QStringLiteral("產品代號")] = QStringLiteral("K1-0002");
-    EXPECT_EQ(products::save(edited, asEdit(QStringLiteral("K1-0001"))), QStringLiteral("K1-0001"));
+    EXPECT_EQ(products::save(edited, SaveRequest::forEdit(QStringLiteral("K1-0001"))), QStringLiteral("K1-0001"));
     EXPECT_EQ(cell(QStringLiteral("select 售價 from 產品資料 where 產品代號 = 'K1-0001'")), QStringLiteral("3.125"));
 }
 
@@ -104,10 +89,10 @@ TEST(ProductStore, NewProductStoresStockAsPlainDecimalTextAndRefusesATypedDuplic
     TempDataFolder data;
     QVariantMap v = product(QStringLiteral("P1"));
     v[QStringLiteral("庫存")] = QStringLiteral("0012.50");
-    products::save(v, asNew());
+    products::save(v, SaveRequest::forNew());
     EXPECT_EQ(cell(QStringLiteral("select 庫存 from 產品資料")), QStringLiteral("12.5"));
     try {
-        products::save(product(QStringLiteral("p1")), asNew());
+        products::save(product(QStringLiteral("p1")), SaveRequest::forNew());
         FAIL() << "a typed duplicate was saved";
     } catch (const DbError &e) {
         EXPECT_EQ(e.text(), QStringLiteral("產品代號重複!"));
@@ -122,7 +107,7 @@ TEST(ProductStore, ABlankNameOrANumberThatIsNoNumberIsRefusedWhateverTheCaller)
     QVariantMap badPrice = product(QStringLiteral("P2"));
     badPrice[QStringLiteral("成本")] = QStringLiteral("1,000");
     for (const QVariantMap &v : {blank, badPrice})
-        EXPECT_THROW(products::save(v, asNew()), DbError);
+        EXPECT_THROW(products::save(v, SaveRequest::forNew()), DbError);
     EXPECT_EQ(countRows(QStringLiteral("產品資料")), 0);
 }
 
@@ -130,7 +115,7 @@ TEST(ProductStore, EachDocumentTableButThePrintTableKeepsTheProduct)
 {
     for (const Holder &h : kHolders) {
         TempDataFolder data;
-        products::save(product(QStringLiteral("P1")), asNew());
+        products::save(product(QStringLiteral("P1")), SaveRequest::forNew());
         addHolderRow(h, QStringLiteral("P1"));
         if (h.guards) {
             try {
@@ -153,16 +138,16 @@ TEST(ProductStore, ProposalsCountPerCustomerByNumericValue)
     addCustomer(QStringLiteral("A"), QStringLiteral("甲"));
     addCustomer(QStringLiteral("B"), QStringLiteral("乙"));
     EXPECT_EQ(products::proposeCode(QStringLiteral("B")), QStringLiteral("B-0001"));
-    products::save(product(QStringLiteral("A-9999"), QStringLiteral("x"), QStringLiteral("A")), asNew());
-    products::save(product(QStringLiteral("A-00X1"), QStringLiteral("x"), QStringLiteral("A")), asNew());
+    products::save(product(QStringLiteral("A-9999"), QStringLiteral("x"), QStringLiteral("A")), SaveRequest::forNew());
+    products::save(product(QStringLiteral("A-00X1"), QStringLiteral("x"), QStringLiteral("A")), SaveRequest::forNew());
     EXPECT_EQ(products::proposeCode(QStringLiteral("A")), QStringLiteral("A-10000"));
-    products::save(product(QStringLiteral("A-10000"), QStringLiteral("x"), QStringLiteral("A")), asNew());
+    products::save(product(QStringLiteral("A-10000"), QStringLiteral("x"), QStringLiteral("A")), SaveRequest::forNew());
     // In text order A-10000 sorts below A-9999; by value it is the greatest.
     EXPECT_EQ(products::proposeCode(QStringLiteral("A")), QStringLiteral("A-10001"));
     EXPECT_EQ(products::proposeCode(QStringLiteral("B")), QStringLiteral("B-0001"));
 
     // A proposal another workstation took meanwhile moves on within the customer.
-    EXPECT_EQ(products::save(product(QStringLiteral("A-10000"), QStringLiteral("y"), QStringLiteral("A")), asNew(true)),
+    EXPECT_EQ(products::save(product(QStringLiteral("A-10000"), QStringLiteral("y"), QStringLiteral("A")), SaveRequest::forNew(true)),
               QStringLiteral("A-10001"));
 }
 
@@ -172,14 +157,14 @@ TEST(ProductStore, ACustomerCodeMustNameACustomerWhoseShortNameIsStored)
     addCustomer(QStringLiteral("K1"), QStringLiteral("大同"));
     QVariantMap v = product(QStringLiteral("K1-0001"), QStringLiteral("貼紙"), QStringLiteral("K1"));
     v[QStringLiteral("客戶簡稱")] = QString();  // typed without a look-up
-    products::save(v, asNew());
+    products::save(v, SaveRequest::forNew());
     EXPECT_EQ(cell(QStringLiteral("select 客戶代號 || '|' || 客戶簡稱 from 產品資料")), QStringLiteral("K1|大同"));
 
     for (const bool isNew : {true, false}) {
         QVariantMap bad = product(isNew ? QStringLiteral("K9-0001") : QStringLiteral("K1-0001"), QStringLiteral("改"),
                                   QStringLiteral("K9"));
         try {
-            products::save(bad, isNew ? asNew() : asEdit(QStringLiteral("K1-0001")));
+            products::save(bad, isNew ? SaveRequest::forNew() : SaveRequest::forEdit(QStringLiteral("K1-0001")));
             ADD_FAILURE() << "saved under a customer that does not exist";
         } catch (const DbError &e) {
             EXPECT_EQ(e.text(), products::unknownCustomerMessage(QStringLiteral("K9")));
@@ -199,12 +184,12 @@ TEST(ProductStore, PictureRoundTripsByteForByteAndAnEmptyOneStoresNull)
         QVariantMap v = product(QStringLiteral("P1"));
         v[products::kPictureKey] = bytes;
         if (countRows(QStringLiteral("產品資料")) == 0)
-            products::save(v, asNew());
+            products::save(v, SaveRequest::forNew());
         else
-            products::save(v, asEdit(QStringLiteral("P1")));
+            products::save(v, SaveRequest::forEdit(QStringLiteral("P1")));
         EXPECT_EQ(products::read(QStringLiteral("P1"))->value(products::kPictureKey).toByteArray(), bytes) << size;
     }
-    products::save(product(QStringLiteral("P1")), asEdit(QStringLiteral("P1")));
+    products::save(product(QStringLiteral("P1")), SaveRequest::forEdit(QStringLiteral("P1")));
     EXPECT_EQ(countRows(QStringLiteral("產品資料"), QStringLiteral("IMAGE is null")), 1);
 }
 
@@ -213,8 +198,8 @@ TEST(ProductStore, QueryAndPrintSelections)
     TempDataFolder data;
     addCustomer(QStringLiteral("A"), QStringLiteral("甲"));
     addCustomer(QStringLiteral("B"), QStringLiteral("乙"));
-    products::save(product(QStringLiteral("A-0001"), QStringLiteral("圓形貼紙"), QStringLiteral("A")), asNew());
-    products::save(product(QStringLiteral("B-0001"), QStringLiteral("100%紙"), QStringLiteral("B")), asNew());
+    products::save(product(QStringLiteral("A-0001"), QStringLiteral("圓形貼紙"), QStringLiteral("A")), SaveRequest::forNew());
+    products::save(product(QStringLiteral("B-0001"), QStringLiteral("100%紙"), QStringLiteral("B")), SaveRequest::forNew());
     db::execute(QStringLiteral("update 產品資料 set 庫存 = '0' where 產品代號 = 'B-0001'"));
 
     auto rows = [](const products::Statement &s) { return db::select(s.sql, s.params).rowCount(); };

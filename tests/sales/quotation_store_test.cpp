@@ -46,22 +46,6 @@ Document quote(const QString &number, const QString &date, const QList<QVariantM
     return d;
 }
 
-SaveRequest asNew(bool proposed = false)
-{
-    SaveRequest r;
-    r.isNew = true;
-    r.keyWasProposed = proposed;
-    return r;
-}
-
-SaveRequest asEdit(const QString &old, bool rename = false)
-{
-    SaveRequest r;
-    r.oldCode = old;
-    r.renameConfirmed = rename;
-    return r;
-}
-
 QStringList items(const QString &number)
 {
     QStringList out;
@@ -93,15 +77,15 @@ TEST_F(QuoteStore, NewQuoteIsNumberedInTheMonthOfItsDateWithItsLines)
     // An empty number is issued from the quotation's own month, not today's.
     const QString first = quotes::save(quote(QString(), QStringLiteral("1130210"),
                                              {line(QStringLiteral("A")), line(QString(), 0, 0), line(QStringLiteral("C"))}),
-                                       asNew());
+                                       SaveRequest::forNew());
     EXPECT_EQ(first, QStringLiteral("113020001"));
     // A counted row emptied by the user is a blank line, not a gap.
     EXPECT_EQ(items(first), (QStringList{QStringLiteral("A"), QString(), QStringLiteral("C")}));
 
     insertRow(quotes::kTable, {quotes::kNumber}, {QStringLiteral("113050012")});
-    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130520")), asNew()), QStringLiteral("113050013"));
+    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130520")), SaveRequest::forNew()), QStringLiteral("113050013"));
     // A date one digit short is padded before it names the month.
-    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("990101")), asNew()), QStringLiteral("099010001"));
+    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("990101")), SaveRequest::forNew()), QStringLiteral("099010001"));
     EXPECT_EQ(quotes::nextCopyNumber(), QStringLiteral("113050014"));
     EXPECT_EQ(quotes::nextNumber(QStringLiteral("1130211")), QStringLiteral("113020002"));
     EXPECT_EQ(quotes::nextNumber(QStringLiteral("990105")), QStringLiteral("099010002"));
@@ -123,10 +107,10 @@ TEST_F(QuoteStore, NewQuoteIsNumberedInTheMonthOfItsDateWithItsLines)
 TEST_F(QuoteStore, SerialWidensOnlyPastTheLastFourDigitOne)
 {
     insertRow(quotes::kTable, {quotes::kNumber}, {QStringLiteral("113059998")});
-    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130501")), asNew()), QStringLiteral("113059999"));
-    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130501")), asNew()), QStringLiteral("1130510000"));
+    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130501")), SaveRequest::forNew()), QStringLiteral("113059999"));
+    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130501")), SaveRequest::forNew()), QStringLiteral("1130510000"));
     // 1130510000 sorts before 113059999, yet numbering goes on from it.
-    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130501")), asNew()), QStringLiteral("1130510001"));
+    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130501")), SaveRequest::forNew()), QStringLiteral("1130510001"));
     EXPECT_EQ(quotes::nextNumber(QStringLiteral("1130601")), QStringLiteral("113060001"));
 }
 
@@ -151,7 +135,7 @@ TEST_F(QuoteStore, ChecksRefuseBeforeAnythingIsWritten)
         {"line price not a number", badLine, NumberInputMessage(QStringLiteral("單價"))},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(errorOf([&] { quotes::save(c.doc, asNew()); }), c.message) << c.what;
+        EXPECT_EQ(errorOf([&] { quotes::save(c.doc, SaveRequest::forNew()); }), c.message) << c.what;
     EXPECT_EQ(countRows(quotes::kTable), 0);
     EXPECT_EQ(countRows(quotes::kLineTable), 0);
 }
@@ -160,25 +144,25 @@ TEST_F(QuoteStore, EditRewritesTheLinesInSheetOrder)
 {
     const QString n = quotes::save(
         quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("B")), line(QStringLiteral("C"))}),
-        asNew());
+        SaveRequest::forNew());
     Document edited = quote(n, QStringLiteral("1130502"), {line(QStringLiteral("A")), line(QStringLiteral("C")),
                                                            line(QStringLiteral("D")), line(QStringLiteral("E"))});
     edited.header[QStringLiteral("品名")] = QStringLiteral("標籤");
-    EXPECT_EQ(quotes::save(edited, asEdit(n)), n);
+    EXPECT_EQ(quotes::save(edited, SaveRequest::forEdit(n)), n);
     EXPECT_EQ(items(n), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")}));
     EXPECT_EQ(quotes::read(n)->header.value(QStringLiteral("品名")).toString(), QStringLiteral("標籤"));
 
     // All lines removed: the header stays, without lines.
-    EXPECT_EQ(quotes::save(quote(n, QStringLiteral("1130502")), asEdit(n)), n);
+    EXPECT_EQ(quotes::save(quote(n, QStringLiteral("1130502")), SaveRequest::forEdit(n)), n);
     EXPECT_EQ(items(n), QStringList());
     EXPECT_EQ(countRows(quotes::kTable), 1);
 
     // A number box that differs without a confirmed rename changes nothing of the key.
-    EXPECT_EQ(quotes::save(quote(QStringLiteral("113059999"), QStringLiteral("1130502")), asEdit(n)), n);
+    EXPECT_EQ(quotes::save(quote(QStringLiteral("113059999"), QStringLiteral("1130502")), SaveRequest::forEdit(n)), n);
 
     // Deleted by another workstation meanwhile: reported, not re-created.
     db::execute(QStringLiteral("delete from [報價資料]"));
-    EXPECT_EQ(errorOf([&] { quotes::save(edited, asEdit(n)); }), masterstore::notFoundText(n));
+    EXPECT_EQ(errorOf([&] { quotes::save(edited, SaveRequest::forEdit(n)); }), masterstore::notFoundText(n));
     EXPECT_EQ(countRows(quotes::kTable), 0);
     EXPECT_EQ(countRows(quotes::kLineTable), 0);
 }
@@ -186,22 +170,22 @@ TEST_F(QuoteStore, EditRewritesTheLinesInSheetOrder)
 TEST_F(QuoteStore, RenameMovesTheLinesOrIsRefusedWhole)
 {
     const QString n = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("B"))}),
-                                   asNew());
-    const QString other = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("X"))}), asNew());
+                                   SaveRequest::forNew());
+    const QString other = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("X"))}), SaveRequest::forNew());
 
     // To a number in use: refused as a duplicate, both quotations as they were.
     const Document clash = quote(other, QStringLiteral("1130501"), {line(QStringLiteral("Z"))});
-    EXPECT_EQ(errorOf([&] { quotes::save(clash, asEdit(n, true)); }), quotes::kDuplicateMessage);
+    EXPECT_EQ(errorOf([&] { quotes::save(clash, SaveRequest::forEdit(n, true)); }), quotes::kDuplicateMessage);
     EXPECT_EQ(items(n), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(items(other), (QStringList{QStringLiteral("X")}));
 
     // An emptied number box in a rename is refused, never issued afresh.
-    EXPECT_EQ(errorOf([&] { quotes::save(quote(QStringLiteral(" "), QStringLiteral("1130501")), asEdit(n, true)); }),
+    EXPECT_EQ(errorOf([&] { quotes::save(quote(QStringLiteral(" "), QStringLiteral("1130501")), SaveRequest::forEdit(n, true)); }),
               quotes::kBlankNumberMessage);
 
     const QString renamed = QStringLiteral("113040077");
     EXPECT_EQ(quotes::save(quote(renamed, QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("B2"))}),
-                           asEdit(n, true)),
+                           SaveRequest::forEdit(n, true)),
               renamed);
     EXPECT_FALSE(quotes::read(n));
     EXPECT_EQ(countRows(quotes::kLineTable, QStringLiteral("[報價單號] = ?"), {n}), 0);
@@ -209,7 +193,7 @@ TEST_F(QuoteStore, RenameMovesTheLinesOrIsRefusedWhole)
 
     // A won quotation keeps its number.
     ASSERT_TRUE(quotes::setWon(renamed, true));
-    EXPECT_EQ(errorOf([&] { quotes::save(quote(QStringLiteral("113040078"), QStringLiteral("1130501")), asEdit(renamed, true)); }),
+    EXPECT_EQ(errorOf([&] { quotes::save(quote(QStringLiteral("113040078"), QStringLiteral("1130501")), SaveRequest::forEdit(renamed, true)); }),
               quotes::kWonRenameRefusal);
     EXPECT_TRUE(quotes::read(renamed));
     EXPECT_FALSE(quotes::setWon(QStringLiteral("999999999"), true));
@@ -217,8 +201,8 @@ TEST_F(QuoteStore, RenameMovesTheLinesOrIsRefusedWhole)
 
 TEST_F(QuoteStore, TypedDuplicateIsRefusedButATakenProposalMovesOn)
 {
-    const QString n = quotes::save(quote(QString(), QStringLiteral("1130501")), asNew());
-    const QString typed = errorOf([&] { quotes::save(quote(n, QStringLiteral("1130501"), {line(QStringLiteral("A"))}), asNew()); });
+    const QString n = quotes::save(quote(QString(), QStringLiteral("1130501")), SaveRequest::forNew());
+    const QString typed = errorOf([&] { quotes::save(quote(n, QStringLiteral("1130501"), {line(QStringLiteral("A"))}), SaveRequest::forNew()); });
     EXPECT_EQ(typed, quotes::kDuplicateMessage);
     EXPECT_EQ(countRows(quotes::kLineTable), 0);
 
@@ -228,7 +212,7 @@ TEST_F(QuoteStore, TypedDuplicateIsRefusedButATakenProposalMovesOn)
         db::Connection other;
         other.execute(QStringLiteral("insert into [報價資料] ([報價單號]) values (?)"), {proposed});
     }
-    const QString used = quotes::save(quote(proposed, QStringLiteral("1130501"), {line(QStringLiteral("A"))}), asNew(true));
+    const QString used = quotes::save(quote(proposed, QStringLiteral("1130501"), {line(QStringLiteral("A"))}), SaveRequest::forNew(true));
     EXPECT_EQ(used, QStringLiteral("113050003"));
     EXPECT_EQ(items(used), QStringList{QStringLiteral("A")});
     EXPECT_EQ(countRows(quotes::kLineTable, QStringLiteral("[報價單號] = ?"), {proposed}), 0);
@@ -240,23 +224,23 @@ TEST_F(QuoteStore, AFailureAfterTheHeaderLeavesNeitherHeaderNorLines)
     db::execute(QStringLiteral("create trigger refuse_line before insert on [報價明細] when new.[項目] = 'boom' "
                                "begin select raise(abort, 'line refused'); end"));
     const Document bad = quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("boom"))});
-    EXPECT_EQ(errorOf([&] { quotes::save(bad, asNew()); }), QStringLiteral("line refused"));
+    EXPECT_EQ(errorOf([&] { quotes::save(bad, SaveRequest::forNew()); }), QStringLiteral("line refused"));
     EXPECT_EQ(countRows(quotes::kTable), 0);
     EXPECT_EQ(countRows(quotes::kLineTable), 0);
 
     // An edit and a rename that fail keep the stored quotation whole.
-    const QString n = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A"))}), asNew());
+    const QString n = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A"))}), SaveRequest::forNew());
     Document renamed = bad;
     renamed.header[quotes::kNumber] = QStringLiteral("113050099");
-    EXPECT_FALSE(errorOf([&] { quotes::save(bad, asEdit(n)); }).isEmpty());
-    EXPECT_FALSE(errorOf([&] { quotes::save(renamed, asEdit(n, true)); }).isEmpty());
+    EXPECT_FALSE(errorOf([&] { quotes::save(bad, SaveRequest::forEdit(n)); }).isEmpty());
+    EXPECT_FALSE(errorOf([&] { quotes::save(renamed, SaveRequest::forEdit(n, true)); }).isEmpty());
     EXPECT_EQ(items(n), QStringList{QStringLiteral("A")});
     EXPECT_EQ(countRows(quotes::kTable), 1);
 
     // A hook that throws after header and lines were written.
     DocumentStoreSpec def = quotes::storeSpec();
     def.applyEffects = [](db::Connection &, const QString &) { throw DbError(QStringLiteral("effect failed")); };
-    EXPECT_EQ(errorOf([&] { docstore::save(def, quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("B"))}), asNew()); }),
+    EXPECT_EQ(errorOf([&] { docstore::save(def, quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("B"))}), SaveRequest::forNew()); }),
               QStringLiteral("effect failed"));
     EXPECT_EQ(countRows(quotes::kTable), 1);
     EXPECT_EQ(countRows(quotes::kLineTable), 1);
@@ -264,7 +248,7 @@ TEST_F(QuoteStore, AFailureAfterTheHeaderLeavesNeitherHeaderNorLines)
 
 TEST_F(QuoteStore, CopyChecksNumberAndDateAndStartsNotWon)
 {
-    const QString n = quotes::save(quote(QString(), QStringLiteral("1130201"), {line(QStringLiteral("A"))}), asNew());
+    const QString n = quotes::save(quote(QString(), QStringLiteral("1130201"), {line(QStringLiteral("A"))}), SaveRequest::forNew());
     ASSERT_TRUE(quotes::setWon(n, true));
 
     struct Case {
@@ -300,8 +284,8 @@ TEST_F(QuoteStore, CopyChecksNumberAndDateAndStartsNotWon)
 
 TEST_F(QuoteStore, DeleteTakesLinesAndPrintRowsOfThatQuotationOnly)
 {
-    const QString a = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A"))}), asNew());
-    const QString b = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("B"))}), asNew());
+    const QString a = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A"))}), SaveRequest::forNew());
+    const QString b = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("B"))}), SaveRequest::forNew());
     for (const QString &n : {a, b})
         insertRow(QStringLiteral("報價明細報表"), {quotes::kNumber, QStringLiteral("序")}, {n, 1});
     quotes::remove(a);

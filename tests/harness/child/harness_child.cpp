@@ -65,10 +65,7 @@ QVariantMap newCustomer(const QString &code, const QString &tag)
 
 QString saveNew(const QString &tag)
 {
-    SaveRequest request;
-    request.isNew = true;
-    request.keyWasProposed = true;
-    return customers::save(newCustomer(customers::proposeCode(), tag), request);
+    return customers::save(newCustomer(customers::proposeCode(), tag), SaveRequest::forNew(true));
 }
 
 int killRun(Log &log, quint32 seed)
@@ -94,10 +91,8 @@ int killRun(Log &log, quint32 seed)
                     return 4;
                 const QString name = QStringLiteral("品%1-%2").arg(seed).arg(n);
                 product->insert(QStringLiteral("產品名稱"), name);
-                SaveRequest request;
-                request.oldCode = productCode;
                 log.line({QStringLiteral("n"), seedName, name});
-                products::save(*product, request);
+                products::save(*product, SaveRequest::forEdit(productCode));
                 log.line({QStringLiteral("N"), seedName, name});
                 continue;
             }
@@ -109,11 +104,8 @@ int killRun(Log &log, quint32 seed)
             const QString code = QStringLiteral("A%1").arg(random.bounded(1000000), 6, 10, QLatin1Char('0'));
             row->insert(QStringLiteral("客戶代號"), code);
             row->insert(QStringLiteral("客戶簡稱"), QStringLiteral("簡") + code);
-            SaveRequest request;
-            request.oldCode = old;
-            request.renameConfirmed = true;
             log.line({QStringLiteral("r"), seedName, code});
-            customers::save(*row, request);
+            customers::save(*row, SaveRequest::forEdit(old, true));
             log.line({QStringLiteral("R"), seedName, code});
         } catch (const DbError &e) {
             // A rename onto a code in use is refused, as it would be on screen.
@@ -151,9 +143,7 @@ int productRun(Log &log, int count, const QString &tag, const QString &customer)
         values[QStringLiteral("產品代號")] = products::proposeCode(customer);
         values[QStringLiteral("產品名稱")] = name;
         values[QStringLiteral("客戶代號")] = customer;
-        SaveRequest request;
-        request.isNew = true;
-        request.keyWasProposed = true;
+        const SaveRequest request = SaveRequest::forNew(true);
         try {
             log.line({QStringLiteral("S"), products::save(values, request), name});
         } catch (const DbError &e) {
@@ -176,9 +166,7 @@ int dieRun(Log &log, int count, const QString &tag, const QString &shape)
         values[QStringLiteral("刀模編號")] = dies::nextNumber(shape);
         values[QStringLiteral("刀模型狀")] = shape;
         values[QStringLiteral("說明")] = note;
-        SaveRequest request;
-        request.isNew = true;
-        request.keyWasProposed = true;
+        const SaveRequest request = SaveRequest::forNew(true);
         try {
             log.line({QStringLiteral("S"), dies::save(values, request), note});
         } catch (const DbError &e) {
