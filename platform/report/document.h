@@ -7,6 +7,7 @@
 #include <QLine>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -65,6 +66,9 @@ struct Document {
     PageSetup layout;   // the page the items were placed on
     PageSetup printer;  // the paper sent to the printer (may change at report end)
     std::vector<Page> pages;
+
+    // The texts of every item of that name, page by page.
+    QStringList texts(const QString &name) const;
 };
 
 } // namespace report

@@ -59,6 +59,15 @@ std::vector<const Item *> Page::all(const QString &name) const
     return out;
 }
 
+QStringList Document::texts(const QString &name) const
+{
+    QStringList out;
+    for (const Page &p : pages)
+        for (const Item *i : p.all(name))
+            out << i->text;
+    return out;
+}
+
 bool Page::hasText(const QString &text) const
 {
     for (const Item &i : items)

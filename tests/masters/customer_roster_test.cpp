@@ -31,14 +31,6 @@ protected:
                       {QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("客戶%1").arg(i),
                        i == 1 ? QString() : QStringLiteral("1090503")});
     }
-    static QStringList texts(const Document &d, const QString &name)
-    {
-        QStringList out;
-        for (const Page &p : d.pages)
-            for (const Item *i : p.all(name))
-                out << i->text;
-        return out;
-    }
     TempDataFolder folder;
 };
 
@@ -79,11 +71,11 @@ TEST_F(CustomerRosters, ShortRostersRepeatTheHeadingPerPageAndCountOnceAtTheEnd)
         for (size_t p = 1; p <= d.pages.size(); ++p)
             expected << QString::number(p);
         EXPECT_EQ(numbers, expected);
-        EXPECT_EQ(texts(d, "txt筆數"), QStringList{"70"});
+        EXPECT_EQ(d.texts("txt筆數"), QStringList{"70"});
         EXPECT_TRUE(d.pages.back().hasText("合　　計："));
-        EXPECT_EQ(texts(d, "txt客戶代號").size(), 70);
-        EXPECT_EQ(texts(d, "txt客戶代號").front(), "C001");
-        EXPECT_EQ(texts(d, "txt通訊地址").isEmpty(), style == 0);
+        EXPECT_EQ(d.texts("txt客戶代號").size(), 70);
+        EXPECT_EQ(d.texts("txt客戶代號").front(), "C001");
+        EXPECT_EQ(d.texts("txt通訊地址").isEmpty(), style == 0);
     }
 }
 
@@ -94,14 +86,14 @@ TEST_F(CustomerRosters, DetailedRosterOneCustomerAndARange)
     shared().PrintTo = QStringLiteral("C001");
     rpt客戶名冊資料表 one;
     Document d = one.layout();
-    EXPECT_EQ(texts(d, "txt客戶代號"), QStringList{"C001"});
-    EXPECT_EQ(texts(d, "txt建檔日期"), QStringList{"0 年 0 月 0 日"});
+    EXPECT_EQ(d.texts("txt客戶代號"), QStringList{"C001"});
+    EXPECT_EQ(d.texts("txt建檔日期"), QStringList{"0 年 0 月 0 日"});
     EXPECT_EQ(d.pages.front().find("txt頁次")->text, "1");
 
     shared().PrintFrom = QStringLiteral("C002");
     shared().PrintTo = QStringLiteral("zzzzzzzzzz");
     rpt客戶名冊資料表 range;
     d = range.layout();
-    EXPECT_EQ(texts(d, "txt客戶代號"), (QStringList{"C002", "C003"}));
-    EXPECT_EQ(texts(d, "txt建檔日期").front(), "109 年 5 月 3 日");
+    EXPECT_EQ(d.texts("txt客戶代號"), (QStringList{"C002", "C003"}));
+    EXPECT_EQ(d.texts("txt建檔日期").front(), "109 年 5 月 3 日");
 }

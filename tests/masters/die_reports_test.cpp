@@ -30,15 +30,6 @@ protected:
         setTodayForTests(QDate());
         resetSharedValues();
     }
-    static QStringList texts(const Document &d, const QString &name)
-    {
-        QStringList out;
-        for (const Page &p : d.pages)
-            for (const Item *i : p.all(name))
-                out << i->text;
-        return out;
-    }
-
     TempDataFolder folder;
 };
 
@@ -50,14 +41,14 @@ TEST_F(DieReports, TheListCountsAndTotalsTheDiesOfAShapeChangedInTheDates)
     const Document d = r.layout();
     ASSERT_EQ(d.pages.size(), 1u);
     EXPECT_EQ(d.layout.orientation, 2);
-    EXPECT_EQ(texts(d, QStringLiteral("txt刀模編號")), (QStringList{"A0001", "A0002"}));
-    EXPECT_EQ(texts(d, QStringLiteral("txt最近異動日")), (QStringList{"113/05/02", "113/05/20"}));
-    EXPECT_EQ(texts(d, QStringLiteral("txt刀模尺寸")), (QStringList{"100 * ", "50 * 30"}));
-    EXPECT_EQ(texts(d, QStringLiteral("txt廠商簡稱")), (QStringList{"精密刀模", ""}));
-    EXPECT_EQ(texts(d, QStringLiteral("txt費用")), (QStringList{"1,200", "1,201"}));
-    EXPECT_EQ(texts(d, QStringLiteral("txt筆數")), (QStringList{"2"}));
-    EXPECT_EQ(texts(d, QStringLiteral("txt費用合計")), (QStringList{"2,401"}));
-    EXPECT_EQ(texts(d, QStringLiteral("txt入庫日期_起")), (QStringList{"1130501"}));
+    EXPECT_EQ(d.texts(QStringLiteral("txt刀模編號")), (QStringList{"A0001", "A0002"}));
+    EXPECT_EQ(d.texts(QStringLiteral("txt最近異動日")), (QStringList{"113/05/02", "113/05/20"}));
+    EXPECT_EQ(d.texts(QStringLiteral("txt刀模尺寸")), (QStringList{"100 * ", "50 * 30"}));
+    EXPECT_EQ(d.texts(QStringLiteral("txt廠商簡稱")), (QStringList{"精密刀模", ""}));
+    EXPECT_EQ(d.texts(QStringLiteral("txt費用")), (QStringList{"1,200", "1,201"}));
+    EXPECT_EQ(d.texts(QStringLiteral("txt筆數")), (QStringList{"2"}));
+    EXPECT_EQ(d.texts(QStringLiteral("txt費用合計")), (QStringList{"2,401"}));
+    EXPECT_EQ(d.texts(QStringLiteral("txt入庫日期_起")), (QStringList{"1130501"}));
     EXPECT_TRUE(d.pages[0].hasText(QStringLiteral("好印標籤社")));
 }
 
@@ -71,7 +62,7 @@ TEST_F(DieReports, TheListRepeatsItsHeadingOnEveryPageAndCountsOnce)
     ASSERT_GE(d.pages.size(), 2u);
     for (const Page &p : d.pages)
         EXPECT_TRUE(p.hasText(QStringLiteral("刀模明細表")));
-    EXPECT_EQ(texts(d, QStringLiteral("txt筆數")), (QStringList{"41"}));
+    EXPECT_EQ(d.texts(QStringLiteral("txt筆數")), (QStringList{"41"}));
 }
 
 TEST_F(DieReports, TheRequisitionTakesAHalfSheetPerDie)
@@ -81,13 +72,13 @@ TEST_F(DieReports, TheRequisitionTakesAHalfSheetPerDie)
     ASSERT_EQ(d.pages.size(), 4u);
     EXPECT_EQ(d.layout.paperSize, 256);
     EXPECT_EQ(d.layout.paperTwips(), QSize(12240, 7920));
-    EXPECT_EQ(texts(d, QStringLiteral("fld刀模編號")), (QStringList{"A0001", "A0002", "AB0001", "B0001"}));
-    EXPECT_EQ(texts(d, QStringLiteral("fld廠商")), (QStringList{"V01[精密刀模]", "V99[]", "[]", "[]"}));
-    EXPECT_EQ(texts(d, QStringLiteral("fld費用")), (QStringList{"1,200", "1,200.5", "9", "0"}));
-    EXPECT_EQ(texts(d, QStringLiteral("fld最近異動日")).first(), QStringLiteral("113/05/02"));
+    EXPECT_EQ(d.texts(QStringLiteral("fld刀模編號")), (QStringList{"A0001", "A0002", "AB0001", "B0001"}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld廠商")), (QStringList{"V01[精密刀模]", "V99[]", "[]", "[]"}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld費用")), (QStringList{"1,200", "1,200.5", "9", "0"}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld最近異動日")).first(), QStringLiteral("113/05/02"));
 
     rpt刀模請購單 one(QStringLiteral("-8"), QStringLiteral("B0001"));
-    EXPECT_EQ(texts(one.layout(), QStringLiteral("fld刀模編號")), (QStringList{"B0001"}));
+    EXPECT_EQ(one.layout().texts(QStringLiteral("fld刀模編號")), (QStringList{"B0001"}));
     rpt刀模請購單 range(QStringLiteral("A0002"), QStringLiteral("AB9999"));
-    EXPECT_EQ(texts(range.layout(), QStringLiteral("fld刀模編號")), (QStringList{"A0002", "AB0001"}));
+    EXPECT_EQ(range.layout().texts(QStringLiteral("fld刀模編號")), (QStringList{"A0002", "AB0001"}));
 }

@@ -38,15 +38,6 @@ protected:
         }
     }
 
-    static QStringList texts(const Document &d, const QString &name)
-    {
-        QStringList out;
-        for (const Page &p : d.pages)
-            for (const Item *i : p.all(name))
-                out << i->text;
-        return out;
-    }
-
     TempDataFolder folder;
 };
 
@@ -85,7 +76,7 @@ TEST_F(VendorRosters, ShortRosterRepeatsItsHeadingAndCountsOnceAtTheEnd)
     EXPECT_EQ(d.pages[1].find("txt廠商代號")->text, "V025");
     // The name column holds the full name.
     EXPECT_EQ(d.pages[0].find("txt廠商全銜")->text, "大發紙業有限公司1");
-    EXPECT_EQ(texts(d, "txt筆數"), QStringList({"60"}));
+    EXPECT_EQ(d.texts("txt筆數"), QStringList({"60"}));
     EXPECT_EQ(d.pages[0].find("txt筆數"), nullptr);
     EXPECT_EQ(d.pages[2].find("Label10")->text, "合　　計：");
 }
@@ -101,7 +92,7 @@ TEST_F(VendorRosters, DetailedRosterPrintsOneBlockPerVendorWithItsDate)
     // Portrait Letter, margins 300: (15840 - 600 - 1635) / 3180 = 4 blocks a page.
     EXPECT_EQ(d.layout.paperTwips(), QSize(12240, 15840));
     ASSERT_EQ(d.pages.size(), 2u);
-    EXPECT_EQ(texts(d, "txt廠商代號"), QStringList({"V002", "V003", "V004", "V005", "V006", "V007"}));
+    EXPECT_EQ(d.texts("txt廠商代號"), QStringList({"V002", "V003", "V004", "V005", "V006", "V007"}));
     EXPECT_EQ(d.pages[1].find("txt頁次")->text, "2");
     EXPECT_EQ(d.pages[1].find("txt公司名稱")->text, "好印標籤社");
     const Page &p = d.pages[0];
@@ -116,5 +107,5 @@ TEST_F(VendorRosters, DetailedRosterPrintsOneBlockPerVendorWithItsDate)
     shared().PrintFrom = "-8";
     shared().PrintTo = "V009";
     rpt廠商名冊資料表 one;
-    EXPECT_EQ(texts(one.layout(), "txt廠商代號"), QStringList({"V009"}));
+    EXPECT_EQ(one.layout().texts("txt廠商代號"), QStringList({"V009"}));
 }
