@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/roc_dates.h"
+#include "core/text_helpers.h"
 #include "platform/db/db.h"
 
 namespace quotes {
@@ -132,6 +133,26 @@ bool setWon(const QString &number, bool won)
 QString defaultRemark()
 {
     return db::scalar(QStringLiteral("select [備註] from [備註預設值1] limit 1")).toString().trimmed();
+}
+
+Statement queryStatement(int option, const QString &text, const QString &from, const QString &to)
+{
+    Statement s;
+    s.sql = QStringLiteral(
+        "select 報價資料.報價單號, 報價資料.報價日期, coalesce(客戶資料.客戶簡稱, '') as 客戶, 報價資料.品名, "
+        "報價明細.項目, 報價明細.規格, 報價明細.數量, 報價明細.單價, 報價明細.小計, "
+        "case when 報價資料.成交 = 'Y' then 'Y' else '' end as 成交, 報價資料.報價單號 as H報價單號 "
+        "from 報價資料 left join 客戶資料 on 客戶資料.客戶代號 = 報價資料.客戶代號 "
+        "left join 報價明細 on 報價明細.報價單號 = 報價資料.報價單號 ");
+    static const QStringList columns{QStringLiteral("報價資料.報價單號"), QStringLiteral("報價資料.客戶代號"),
+                                     QStringLiteral("coalesce(客戶資料.客戶簡稱, '')"), QStringLiteral("報價資料.品名")};
+    if (option < 0 || option >= columns.size())
+        return s;
+    s.sql += QStringLiteral("where %1 like ?%2 and 報價資料.報價日期 between ? and ? "
+                            "order by 報價資料.報價單號 desc, 報價明細.序")
+                 .arg(columns[option], kLikeEscape);
+    s.params << LikeContaining(text.trimmed()) << from.trimmed() << to.trimmed();
+    return s;
 }
 
 }  // namespace quotes

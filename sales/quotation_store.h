@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 
@@ -70,5 +71,17 @@ bool setWon(const QString &number, bool won);
 
 // The remark a new quotation starts with (empty when none is kept).
 QString defaultRemark();
+
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+
+// The query list: one row per line (a quotation without lines gives one row,
+// a vanished customer an empty 客戶), newest number first, lines in 序 order.
+// Options 0 報價單號, 1 客戶代號, 2 客戶簡稱, 3 品名 match the text anywhere,
+// within the dates from..to (text order); any other option lists every line.
+// The last column is the hidden number.
+Statement queryStatement(int option, const QString &text, const QString &from, const QString &to);
 
 }  // namespace quotes

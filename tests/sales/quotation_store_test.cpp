@@ -310,3 +310,34 @@ TEST_F(QuoteStore, CustomerMissingAndDefaultRemark)
     insertRow(QStringLiteral("備註預設值1"), {QStringLiteral("備註")}, {QStringLiteral("  報價有效期限30天 ")});
     EXPECT_EQ(quotes::defaultRemark(), QStringLiteral("報價有效期限30天"));
 }
+
+TEST_F(QuoteStore, QueryListsEveryLineAndFindsQuotationsWithoutLinesOrCustomer)
+{
+    quotes::save(quote(QStringLiteral("113050001"), QStringLiteral("1130501"),
+                       {line(QStringLiteral("A")), line(QStringLiteral("B")), line(QStringLiteral("C"))}),
+                 SaveRequest::forNew());
+    quotes::save(quote(QStringLiteral("113050002"), QStringLiteral("1130502")), SaveRequest::forNew());
+    Document gone = quote(QStringLiteral("113040001"), QStringLiteral("1130420"), {line(QStringLiteral("X"))});
+    gone.header[QStringLiteral("客戶代號")] = QStringLiteral("ZZ9");
+    gone.header[QStringLiteral("品名")] = QStringLiteral("50%折扣");
+    quotes::save(gone, SaveRequest::forNew());
+
+    auto rows = [](int option, const char *text, const char *from = "1130101", const char *to = "1131231") {
+        const quotes::Statement s = quotes::queryStatement(option, QString::fromUtf8(text), QString::fromUtf8(from),
+                                                           QString::fromUtf8(to));
+        const RowArray r = db::select(s.sql, s.params);
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r(10, i).toString() + QLatin1Char('/') + r(4, i).toString();
+        return out.join(QLatin1Char(' '));
+    };
+    // Newest number first, lines in 序 order; no lines and a vanished customer still listed.
+    EXPECT_EQ(rows(0, ""), QStringLiteral("113050002/ 113050001/A 113050001/B 113050001/C 113040001/X"));
+    EXPECT_EQ(rows(0, "0500"), QStringLiteral("113050002/ 113050001/A 113050001/B 113050001/C"));
+    EXPECT_EQ(rows(1, "c0"), QStringLiteral("113050002/ 113050001/A 113050001/B 113050001/C"));
+    EXPECT_EQ(rows(2, "華"), QStringLiteral("113050002/ 113050001/A 113050001/B 113050001/C"));
+    EXPECT_EQ(rows(3, "%"), QStringLiteral("113040001/X"));  // a typed % is a character, not a wildcard
+    EXPECT_EQ(rows(3, "'"), QString());
+    EXPECT_EQ(rows(0, "", "1130501", "1130531"), QStringLiteral("113050002/ 113050001/A 113050001/B 113050001/C"));
+    EXPECT_EQ(rows(7, "").split(QLatin1Char(' ')).size(), 5);
+}
