@@ -1,0 +1,464 @@
+// The record form's query and print panels and its back buttons.
+#include "core/record_form.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/form_helpers.h"
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "core/text_helpers.h"
+#include "core/vb.h"
+#include "platform/db/db.h"
+#include "platform/listgrid/listgrid.h"
+#include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/toolbar.h"
+
+#include "core/record_form_look.h"
+
+using namespace recordlook;
+
+void RecordForm::buildQueryPanel()
+{
+    pic查詢明細表 = new QWidget(panels);
+    pic查詢明細表->setObjectName(QStringLiteral("pic查詢明細表"));
+    auto *g = new QGridLayout(pic查詢明細表);
+
+    MSHFlexGrid1 = new ListGrid(pic查詢明細表);
+    MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
+    g->addWidget(MSHFlexGrid1, 0, 0);
+    connect(MSHFlexGrid1, &ListGrid::allRowsRead, this,
+            [this](int rows) {
+                if (ModeWord == kModeQuery)
+                    statusPanel(2)->setText(QString::number(rows));
+            });
+    connect(MSHFlexGrid1, &ListGrid::enterPressed, this, [this] { OpenListRow(); });
+    connect(MSHFlexGrid1, &ListGrid::rightButtonPressed, this, [this] { OpenListRow(); });
+
+    // The condition frame lies over the list, in the same cell.
+    frame查詢條件 = new QFrame(pic查詢明細表);
+    frame查詢條件->setObjectName(QStringLiteral("frame查詢條件"));
+    frame查詢條件->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame查詢條件->setAutoFillBackground(true);
+    auto *fv = new QVBoxLayout(frame查詢條件);
+    fv->addWidget(new QLabel(QStringLiteral("選擇查詢條件"), frame查詢條件));
+    auto *optionsBox = new QWidget(frame查詢條件);
+    auto *og = new QGridLayout(optionsBox);
+    auto *group = new QButtonGroup(this);
+    for (int i = 0; i < int(m_spec.queryOptions.size()); ++i) {
+        auto *r = new QRadioButton(m_spec.queryOptions[i].caption, optionsBox);
+        r->setObjectName(QStringLiteral("sopt查詢條件_%1").arg(i));
+        group->addButton(r, i);
+        og->addWidget(r, i / 3, i % 3);
+        setForeColour(r, kGrey);
+        connect(r, &QRadioButton::clicked, this, [this, i] { ChooseQueryOption(i); });
+        sopt查詢條件.push_back(r);
+    }
+    fv->addWidget(optionsBox);
+    m_conditionLayout = new QGridLayout;
+    lbl查詢名稱 = new QLabel(frame查詢條件);
+    lbl查詢名稱->setObjectName(QStringLiteral("lbl查詢名稱"));
+    txt查詢內容 = new QLineEdit(frame查詢條件);
+    txt查詢內容->setObjectName(QStringLiteral("txt查詢內容"));
+    if (m_spec.queryUpper)
+        AttachUpperKey(txt查詢內容);
+    SelectAllOnFocus(txt查詢內容);
+    m_conditionLayout->addWidget(lbl查詢名稱, 0, 0);
+    m_conditionLayout->addWidget(txt查詢內容, 0, 1);
+    fv->addLayout(m_conditionLayout);
+    auto *fb = new QHBoxLayout;
+    scmd確定 = new QPushButton(QStringLiteral("確 定"), frame查詢條件);
+    scmd確定->setObjectName(QStringLiteral("scmd確定"));
+    scmd取消 = new QPushButton(QStringLiteral("取 消"), frame查詢條件);
+    scmd取消->setObjectName(QStringLiteral("scmd取消"));
+    fb->addStretch(1);
+    fb->addWidget(scmd確定);
+    fb->addWidget(scmd取消);
+    fv->addLayout(fb);
+    g->addWidget(frame查詢條件, 0, 0, Qt::AlignCenter);
+    connect(scmd確定, &QPushButton::clicked, this, [this] { ConfirmConditions(); });
+    connect(scmd取消, &QPushButton::clicked, this, [this] { CancelConditions(); });
+
+    auto *buttons = new QHBoxLayout;
+    scmd查詢條件 = new QPushButton(QStringLiteral("查詢條件"), pic查詢明細表);
+    scmd查詢條件->setObjectName(QStringLiteral("scmd查詢條件"));
+    scmd看此資料 = new QPushButton(QStringLiteral("看此資料"), pic查詢明細表);
+    scmd看此資料->setObjectName(QStringLiteral("scmd看此資料"));
+    scmd回前畫面_查詢 = new QPushButton(QStringLiteral("回前畫面"), pic查詢明細表);
+    scmd回前畫面_查詢->setObjectName(QStringLiteral("scmd回前畫面_查詢"));
+    buttons->addStretch(1);
+    buttons->addWidget(scmd查詢條件);
+    buttons->addWidget(scmd看此資料);
+    buttons->addWidget(scmd回前畫面_查詢);
+    g->addLayout(buttons, 1, 0);
+    connect(scmd查詢條件, &QPushButton::clicked, this, [this] { CallUpConditions(); });
+    connect(scmd看此資料, &QPushButton::clicked, this, [this] { OpenListRow(); });
+    connect(scmd回前畫面_查詢, &QPushButton::clicked, this, [this] { GoBack(); });
+
+    // As designed: the default condition chosen.
+    const int d = m_spec.defaultQueryOption;
+    if (d >= 0 && d < int(sopt查詢條件.size())) {
+        sopt查詢條件[d]->setChecked(true);
+        setForeColour(sopt查詢條件[d], kRed);
+        lbl查詢名稱->setText(m_spec.queryOptions[d].label);
+        LimitBig5Bytes(txt查詢內容, m_spec.queryOptions[d].limit, QString());
+    }
+    panels->addWidget(pic查詢明細表);
+}
+
+void RecordForm::buildPrintPanel()
+{
+    pic列印 = new QWidget(panels);
+    pic列印->setObjectName(QStringLiteral("pic列印"));
+    auto *v = new QVBoxLayout(pic列印);
+    m_printLayout = v;
+
+    if (!m_spec.printStyles.isEmpty()) {
+        auto *styles = new QGroupBox(QStringLiteral("選擇報表"), pic列印);
+        auto *sl = new QHBoxLayout(styles);
+        auto *group = new QButtonGroup(this);
+        for (int i = 0; i < m_spec.printStyles.size(); ++i) {
+            auto *r = new QRadioButton(m_spec.printStyles[i], styles);
+            r->setObjectName(QStringLiteral("sopt選擇報表_%1").arg(i));
+            group->addButton(r, i);
+            sl->addWidget(r);
+            setForeColour(r, i == 0 ? kBlue : kGrey);
+            r->setChecked(i == 0);
+            connect(r, &QRadioButton::clicked, this, [this, i] { ChoosePrintStyle(i); });
+            sopt選擇報表.push_back(r);
+        }
+        v->addWidget(styles);
+    }
+
+    auto *range = new QGroupBox(QStringLiteral("條件設定"), pic列印);
+    fra條件設定 = range;
+    range->setObjectName(QStringLiteral("fra條件設定"));
+    auto *rg = new QGridLayout(range);
+    auto *group = new QButtonGroup(this);
+    const QStringList options{QStringLiteral("列印單筆"), QStringLiteral("列印全部"), QStringLiteral("列印範圍")};
+    const int chosen = qBound(0, m_spec.defaultPrintOption, int(options.size()) - 1);
+    for (int i = 0; i < 3; ++i) {
+        auto *r = new QRadioButton(options[i], range);
+        r->setObjectName(QStringLiteral("sopt條件設定_%1").arg(i));
+        group->addButton(r, i);
+        rg->addWidget(r, i, 0);
+        setForeColour(r, i == chosen ? kBlue : kGrey);
+        r->setChecked(i == chosen);
+        connect(r, &QRadioButton::clicked, this, [this, i] { ChoosePrintOption(i); });
+        sopt條件設定.push_back(r);
+    }
+    lbl列印單筆 = new QLabel(range);
+    lbl列印單筆->setObjectName(QStringLiteral("lbl列印單筆"));
+    lbl列印單筆->setMinimumWidth(twipsToPixels(1800));
+    setForeColour(lbl列印單筆, kGrey);
+    setBackColour(lbl列印單筆, kLightGrey);
+    rg->addWidget(lbl列印單筆, 0, 1, 1, 3);
+    for (int i = 0; i < 2; ++i) {
+        txt列印範圍[i] = new QLineEdit(range);
+        txt列印範圍[i]->setObjectName(QStringLiteral("txt列印範圍_%1").arg(i));
+        LimitBig5Bytes(txt列印範圍[i], m_spec.rangeLimit, QString());
+        AttachUpperKey(txt列印範圍[i]);
+        SelectAllOnFocus(txt列印範圍[i]);
+    }
+    rg->addWidget(txt列印範圍[0], 2, 1);
+    rg->addWidget(new QLabel(QStringLiteral("～"), range), 2, 2);
+    rg->addWidget(txt列印範圍[1], 2, 3);
+    v->addWidget(range);
+    if (chosen == 0) {
+        // Opening on the one record looks as its click leaves the panel.
+        setForeColour(lbl列印單筆, kRed);
+        setBackColour(lbl列印單筆, vbButtonFace);
+        LockControl(txt列印範圍[0]);
+        LockControl(txt列印範圍[1]);
+    }
+
+    auto *b = new QHBoxLayout;
+    ssc預覽列印 = new QPushButton(QStringLiteral("預覽列印"), pic列印);
+    ssc預覽列印->setObjectName(QStringLiteral("ssc預覽列印"));
+    ssc列印 = new QPushButton(QStringLiteral("列印"), pic列印);
+    ssc列印->setObjectName(QStringLiteral("ssc列印"));
+    ssc回前畫面_列印 = new QPushButton(QStringLiteral("回前畫面"), pic列印);
+    ssc回前畫面_列印->setObjectName(QStringLiteral("ssc回前畫面_列印"));
+    b->addStretch(1);
+    b->addWidget(ssc預覽列印);
+    b->addWidget(ssc列印);
+    b->addWidget(ssc回前畫面_列印);
+    v->addLayout(b);
+    v->addStretch(1);
+    connect(ssc預覽列印, &QPushButton::clicked, this, [this] { printRecords(true); });
+    connect(ssc列印, &QPushButton::clicked, this, [this] { printRecords(false); });
+    connect(ssc回前畫面_列印, &QPushButton::clicked, this, [this] { GoBack(); });
+    panels->addWidget(pic列印);
+}
+
+
+void RecordForm::EnterQueryMode()
+{
+    scmd查詢條件->setEnabled(true);
+    scmd看此資料->setEnabled(true);
+    scmd回前畫面_查詢->setEnabled(true);
+    ModeWord = kModeQuery;
+    frame查詢條件->hide();
+    SetPanels(kModeQuery);
+    setRecordKeysEnabled(false);
+    if (QueryDefaultsPending) {
+        QueryDefaultsPending = false;
+        ChooseQueryOption(m_spec.defaultQueryOption);
+        rememberQueryTexts();
+    } else {
+        restoreQueryTexts();
+    }
+    beforeQueryOnEntry();
+    RunQuery();
+    modeChanged(kModeQuery);
+}
+
+void RecordForm::rememberQueryTexts() { LastQueryText = txt查詢內容->text().trimmed(); }
+
+void RecordForm::restoreQueryTexts() { txt查詢內容->setText(LastQueryText); }
+
+void RecordForm::ChooseQueryOption(int index)
+{
+    if (index < 0 || index >= int(sopt查詢條件.size()))
+        return;
+    for (int i = 0; i < int(sopt查詢條件.size()); ++i) {
+        setForeColour(sopt查詢條件[i], i == index ? kRed : kGrey);
+        if (i == index)
+            sopt查詢條件[i]->setChecked(true);
+    }
+    SetQueryOption(index);
+}
+
+void RecordForm::SetQueryOption(int index)
+{
+    if (index < 0 || index >= int(m_spec.queryOptions.size()))
+        return;
+    const QueryOption &o = m_spec.queryOptions[index];
+    lbl查詢名稱->setText(o.label);
+    txt查詢內容->clear();
+    LimitBig5Bytes(txt查詢內容, o.limit, QString());
+    if (onQueryOptionChosen(index))
+        txt查詢內容->setFocus();
+}
+
+int RecordForm::queryOption() const
+{
+    for (int i = 0; i < int(sopt查詢條件.size()); ++i)
+        if (sopt查詢條件[i]->isChecked())
+            return i;
+    return -1;
+}
+
+void RecordForm::buildQuery(QString &sql, QVariantList &params) const
+{
+    sql = m_spec.queryHead;
+    params.clear();
+    const int o = queryOption();
+    if (o < 0 || o >= int(m_spec.queryOptions.size()))
+        return;
+    sql += QStringLiteral("where %1 like ?%2 ").arg(m_spec.queryOptions[o].column, kLikeEscape) + m_spec.queryOrder;
+    params << LikeContaining(txt查詢內容->text().trimmed());
+}
+
+void RecordForm::RunQuery()
+{
+    rememberQueryTexts();
+    WaitCursor wait;
+    QCoreApplication::processEvents();
+    buildQuery(QueryStatement, QueryParams);
+    try {
+        MSHFlexGrid1->fill(QueryStatement, QueryParams);
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.queryErrorTitle));
+        return;
+    }
+    // The list shows its first screen; the count follows when every row is
+    // read (allRowsRead).
+    const int rows = MSHFlexGrid1->gridModel()->rowCount();
+    statusPanel(2)->setText(QString::number(rows));
+    scmd看此資料->setEnabled(rows > 0);
+    MSHFlexGrid1->setColumnWidthsTwips(m_spec.listWidthsTwips);
+}
+
+void RecordForm::CallUpConditions()
+{
+    scmd查詢條件->setEnabled(false);
+    scmd看此資料->setEnabled(false);
+    scmd回前畫面_查詢->setEnabled(false);
+    frame查詢條件->show();
+    frame查詢條件->raise();
+}
+
+void RecordForm::ConfirmConditions()
+{
+    frame查詢條件->hide();
+    scmd查詢條件->setEnabled(true);
+    scmd看此資料->setEnabled(true);
+    scmd回前畫面_查詢->setEnabled(true);
+    RunQuery();
+    MSHFlexGrid1->setFocus();
+}
+
+void RecordForm::CancelConditions()
+{
+    frame查詢條件->hide();
+    scmd查詢條件->setEnabled(true);
+    scmd看此資料->setEnabled(true);
+    scmd回前畫面_查詢->setEnabled(true);
+}
+
+bool RecordForm::conditionFrameInFront() const { return !frame查詢條件->isHidden(); }
+
+void RecordForm::ListOnQueryPanel(int option, const QString &text)
+{
+    ModeWord = kModeQuery;
+    CancelConditions();
+    SetPanels(kModeQuery);
+    setRecordKeysEnabled(false);
+    ChooseQueryOption(option);
+    txt查詢內容->setText(text);
+    RunQuery();
+}
+
+void RecordForm::OpenListRow()
+{
+    const int row = MSHFlexGrid1->currentRow();
+    const QString code = MSHFlexGrid1->text(row, MSHFlexGrid1->columnCount() - 1);
+    ShowForEdit(code);
+}
+
+// ---- Print panel ---------------------------------------------------------------------------
+
+void RecordForm::EnterPrintMode()
+{
+    ModeWord = kModePrint;
+    SetPanels(kModePrint);
+    setRecordKeysEnabled(false);
+    for (QLineEdit *r : txt列印範圍) {
+        if (m_spec.rangeBoxesEditableOnPrintEntry)
+            EnableControl(r);
+        else
+            LockControl(r);
+    }
+    int keyLimit = m_spec.rangeLimit;
+    for (const RecordField &f : m_spec.fields)
+        if (f.box == m_spec.keyBox && f.limit > 0)
+            keyLimit = f.limit;
+    lbl列印單筆->setText(CurrentCode);
+    txt列印範圍[0]->setText(CurrentCode);
+    txt列印範圍[1]->setText(QString(keyLimit, QLatin1Char('z')));
+    modeChanged(kModePrint);
+}
+
+void RecordForm::ChoosePrintOption(int index)
+{
+    if (index < 0 || index >= int(sopt條件設定.size()))
+        return;
+    for (int i = 0; i < int(sopt條件設定.size()); ++i) {
+        setForeColour(sopt條件設定[i], i == index ? kBlue : kGrey);
+        if (i == index)
+            sopt條件設定[i]->setChecked(true);
+    }
+    if (index == 0) {
+        setForeColour(lbl列印單筆, kRed);
+        setBackColour(lbl列印單筆, vbButtonFace);
+        LockControl(txt列印範圍[0]);
+        LockControl(txt列印範圍[1]);
+    } else if (index == int(sopt條件設定.size()) - 1) {
+        setForeColour(lbl列印單筆, kGrey);
+        setBackColour(lbl列印單筆, kLightGrey);
+        EnableControl(txt列印範圍[0]);
+        EnableControl(txt列印範圍[1]);
+        txt列印範圍[0]->setFocus();
+    } else {
+        setForeColour(lbl列印單筆, kGrey);
+        setBackColour(lbl列印單筆, kLightGrey);
+        LockControl(txt列印範圍[0]);
+        LockControl(txt列印範圍[1]);
+    }
+}
+
+int RecordForm::printOption() const
+{
+    for (int i = 0; i < int(sopt條件設定.size()); ++i)
+        if (sopt條件設定[i]->isChecked())
+            return i;
+    return -1;
+}
+
+void RecordForm::ChoosePrintStyle(int index)
+{
+    if (index < 0 || index >= int(sopt選擇報表.size()))
+        return;
+    for (int i = 0; i < int(sopt選擇報表.size()); ++i) {
+        setForeColour(sopt選擇報表[i], i == index ? kBlue : kGrey);
+        if (i == index)
+            sopt選擇報表[i]->setChecked(true);
+    }
+    onPrintStyleChosen(index);
+}
+
+int RecordForm::printStyle() const
+{
+    for (int i = 0; i < int(sopt選擇報表.size()); ++i)
+        if (sopt選擇報表[i]->isChecked())
+            return i;
+    return -1;
+}
+
+PrintSelection RecordForm::printSelection() const
+{
+    switch (printOption()) {
+    case 0: return {QStringLiteral("-8"), lbl列印單筆->text().trimmed()};
+    case 1: return {QStringLiteral("-9"), QString()};
+    default: return {txt列印範圍[0]->text().trimmed(), txt列印範圍[1]->text().trimmed()};
+    }
+}
+
+// ---- Back buttons ---------------------------------------------------------------------------
+
+void RecordForm::GoBack()
+{
+    ModeWord = PreviousModeWord;
+    auto currentFocus = [this]() -> QWidget * {
+        QWidget *f = QApplication::focusWidget();
+        return f && isAncestorOf(f) ? f : nullptr;
+    };
+    if (ModeWord == kModeNew) {
+        SetPanels(kModeNew);
+        if (FocusAtToolbarClick)
+            FocusAtToolbarClick->setFocus();
+        Toolbar1->setButtonEnabled(QStringLiteral("save"), true);
+        modeChanged(kModeNew);
+    } else if (ModeWord == kModeEdit) {
+        SetPanels(kModeEdit);
+        if (FocusAtToolbarClick)
+            FocusAtToolbarClick->setFocus();
+        setRecordKeysEnabled(true);
+        modeChanged(kModeEdit);
+    } else if (ModeWord == kModeQuery) {
+        PreviousModeWord = kModePrint;
+        FocusAtToolbarClick = currentFocus();
+        SetPanels(kModeQuery);
+    } else if (ModeWord == kModePrint) {
+        PreviousModeWord = kModeQuery;
+        FocusAtToolbarClick = currentFocus();
+        SetPanels(kModePrint);
+    }
+}
