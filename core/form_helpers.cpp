@@ -271,6 +271,8 @@ void filterInsertedText(QWidget *box)
 }
 
 // Enter moves the focus on; the control keeps its own Enter.
+constexpr char kNoEnterAsTab[] = "noEnterAsTab";
+
 class EnterAsTab : public QObject {
 public:
     EnterAsTab(QWidget *form, const QList<QWidget *> &except) : QObject(form), m_form(form)
@@ -297,6 +299,9 @@ protected:
             return false;
         for (const QPointer<QWidget> &x : m_except)
             if (x == w)
+                return false;
+        for (QWidget *p = w; p && p != m_form; p = p->parentWidget())
+            if (p->property(kNoEnterAsTab).toBool())
                 return false;
         QPointer<QWidget> form = m_form;
         QTimer::singleShot(0, this, [form] {
@@ -819,6 +824,8 @@ void AttachUpperKey(QWidget *box)
 }
 
 void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except) { new EnterAsTab(form, except); }
+
+void ExcludeFromEnterAsTab(QWidget *control) { control->setProperty(kNoEnterAsTab, true); }
 
 void InstallFormKeys(QWidget *form, std::function<bool(int key)> handler) { new FormKeys(form, std::move(handler)); }
 

@@ -91,6 +91,9 @@ void AttachUpperKey(QWidget *box);
 // form sees the key first and the focused control still gets its Enter.
 // Controls in `except` keep Enter to themselves.
 void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except = {});
+// Enter in this control (or in any control inside it) is left to the
+// control's own handling.
+void ExcludeFromEnterAsTab(QWidget *control);
 
 // The form sees each key pressed while the focus is inside it (or on the
 // form itself, when nothing in it has the focus) before the focused control

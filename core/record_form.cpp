@@ -309,7 +309,17 @@ void RecordForm::FirstActivation()
     setEnabled(false);
     // A form that takes no handed-over key leaves it for the form it was meant for.
     const QString key = m_spec.readsOpenWithKey ? shared().OpenWithKey : QString();
-    if (key.isEmpty()) {
+    if (m_spec.opensInNew) {
+        // The reload key and the print panel act on the newest until another
+        // record is shown. A failed read leaves the boxes locked and the
+        // toolbar usable, so the form can still be closed.
+        if (FetchNewestCode() == 9) {
+            LockFormControls(this);
+            setRecordKeysEnabled(false);
+        } else {
+            StartNew();
+        }
+    } else if (key.isEmpty()) {
         ShowNewest();
     } else {
         shared().OpenWithKey.clear();
@@ -717,7 +727,7 @@ void RecordForm::Reload()
 
 void RecordForm::DeleteRecord(const QString &code)
 {
-    if (MsgBox(QStringLiteral("確定要刪除此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("刪除詢問")) != vbYes)
+    if (MsgBox(deleteQuestion(), vbYesNo | vbQuestion, QStringLiteral("刪除詢問")) != vbYes)
         return;
     try {
         WaitCursor wait;
@@ -730,7 +740,7 @@ void RecordForm::DeleteRecord(const QString &code)
     ShowNewest();
 }
 
-void RecordForm::SaveRecord()
+bool RecordForm::checkBeforeSave()
 {
     beforeSave();
     for (size_t i = 0; i < m_spec.fields.size(); ++i)
@@ -739,7 +749,7 @@ void RecordForm::SaveRecord()
     for (const QString &name : m_spec.requiredBoxes) {
         if (QWidget *w = input(name); w && inputText(w).trimmed().isEmpty()) {
             MsgBox(m_spec.requiredMessage, vbCritical, QStringLiteral("錯誤"));
-            return;
+            return false;
         }
     }
     for (size_t i = 0; i < m_spec.fields.size(); ++i) {
@@ -748,7 +758,7 @@ void RecordForm::SaveRecord()
             MsgBox(f.dateMessage, vbExclamation, QStringLiteral("錯誤"));
             m_inputs[i]->setFocus();
             SelectAllText(m_inputs[i]);
-            return;
+            return false;
         }
     }
     for (size_t i = 0; i < m_spec.fields.size(); ++i) {
@@ -757,10 +767,15 @@ void RecordForm::SaveRecord()
             MsgBox(NumberInputMessage(f.column), vbExclamation, QStringLiteral("錯誤"));
             m_inputs[i]->setFocus();
             SelectAllText(m_inputs[i]);
-            return;
+            return false;
         }
     }
-    if (!validateSave())
+    return validateSave();
+}
+
+void RecordForm::SaveRecord()
+{
+    if (!checkBeforeSave())
         return;
     const bool isNew = ModeWord != kModeEdit;
     if (!isNew && m_spec.confirmEditSave
@@ -790,12 +805,18 @@ void RecordForm::SaveRecord()
         // The form then stands on the greatest code (the print panel's single
         // record) while the next new record starts.
         FetchNewestCode();
-        StartNew();
+        if (m_spec.afterNewShowSaved)
+            ShowForEdit(used);
+        else
+            StartNew();
     } else {
         MsgBox(m_spec.savedEditMessage, vbInformation, m_spec.savedEditTitle);
-        if (request.renameConfirmed && m_spec.afterRenameShowFirst) {
+        if (request.renameConfirmed) {
             FetchNewestCode();
-            GoToFirst();
+            if (m_spec.afterRenameShowFirst)
+                GoToFirst();
+            else
+                ShowForEdit(used);
         }
     }
 }

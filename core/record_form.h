@@ -150,6 +150,10 @@ struct RecordFormSpec {
     bool queryDefaultsPendingAtLoad = true;    // QueryDefaultsPending set by Load (else by the first showing)
     bool rangeBoxesEditableOnPrintEntry = true;  // entering 列印 unlocks (true) or locks (false) the range boxes
     bool afterRenameShowFirst = true;           // an edit save with a confirmed rename shows the first record
+                                                // (else the record just saved, in 修改)
+    bool afterNewShowSaved = false;             // a new record's save shows it in 修改 (else a new one starts)
+    bool opensInNew = false;                    // the first activation starts a new record on the newest code
+                                                // (else it shows the newest, or OpenWithKey's record)
     bool readsOpenWithKey = true;               // the first activation opens on OpenWithKey (else always the newest)
     bool f4Prints = true;                       // F4 enters 列印 (else the key does nothing)
     bool reloadReportsFailure = true;           // a reload that finds no record locks the boxes and says so (else it
@@ -159,6 +163,10 @@ struct RecordFormSpec {
     // hidden key column, width 0), and the default statement's parts.
     std::vector<QueryOption> queryOptions;
     int defaultQueryOption = 1;
+    // The condition frame also limits a date: boxes "起始日期:" and "結束日期:"
+    // (digits, 7 at most), set to the first day of the month 60 days ago and
+    // the end of this month whenever an option is chosen.
+    bool queryDateRange = false;
     QList<int> listWidthsTwips;
     QString queryHead;   // "select ... from 客戶資料 "
     QString queryOrder;  // "order by 客戶代號"
@@ -220,6 +228,7 @@ public:
     QString QueryStatement;
     QVariantList QueryParams;
     QString LastQueryText;  // the query box's text at the last run
+    QString LastQueryDates[2];
 
     // ---- Controls (written names) ----
     Toolbar *Toolbar1 = nullptr;
@@ -237,6 +246,9 @@ public:
     std::vector<QRadioButton *> sopt查詢條件;
     QLabel *lbl查詢名稱 = nullptr;
     QLineEdit *txt查詢內容 = nullptr;
+    // The date range of the condition frame (queryDateRange), boxes 2 and 3.
+    QLabel *lbl查詢日期[2] = {nullptr, nullptr};
+    QLineEdit *txt查詢日期[2] = {nullptr, nullptr};
     QPushButton *scmd確定 = nullptr;
     QPushButton *scmd取消 = nullptr;
     // Print panel.
@@ -361,6 +373,11 @@ protected:
     virtual void beforeSave() {}
     // Checks of the form's own after the required boxes and dates; false stops.
     virtual bool validateSave() { return true; }
+    // The save's preparation and checks, with their messages (beforeSave,
+    // dates padded, required boxes, dates, numbers, validateSave); false stops.
+    bool checkBeforeSave();
+    // The question a delete asks first.
+    virtual QString deleteQuestion() const { return QStringLiteral("確定要刪除此筆資料?"); }
     // The values to save, by column; the default takes every field's box
     // (trimmed; numeric fields as typed, for the store to read and check).
     virtual QVariantMap recordValues() const;

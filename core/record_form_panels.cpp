@@ -81,6 +81,22 @@ void RecordForm::buildQueryPanel()
     SelectAllOnFocus(txt查詢內容);
     m_conditionLayout->addWidget(lbl查詢名稱, 0, 0);
     m_conditionLayout->addWidget(txt查詢內容, 0, 1);
+    if (m_spec.queryDateRange) {
+        const QString captions[2] = {QStringLiteral("起始日期:"), QStringLiteral("結束日期:")};
+        for (int i = 0; i < 2; ++i) {
+            lbl查詢日期[i] = new QLabel(captions[i], frame查詢條件);
+            lbl查詢日期[i]->setObjectName(QStringLiteral("lbl查詢名稱_%1").arg(i + 2));
+            txt查詢日期[i] = new QLineEdit(frame查詢條件);
+            txt查詢日期[i]->setObjectName(QStringLiteral("txt查詢內容_%1").arg(i + 2));
+            LimitBig5Bytes(txt查詢日期[i], 7, QString());
+            AttachFilterKey(txt查詢日期[i], 1);
+            SelectAllOnFocus(txt查詢日期[i]);
+            QLineEdit *box = txt查詢日期[i];
+            connect(box, &QLineEdit::editingFinished, box, [box] { PadRocDate(box); });
+            m_conditionLayout->addWidget(lbl查詢日期[i], i + 1, 0);
+            m_conditionLayout->addWidget(txt查詢日期[i], i + 1, 1);
+        }
+    }
     fv->addLayout(m_conditionLayout);
     auto *fb = new QHBoxLayout;
     scmd確定 = new QPushButton(QStringLiteral("確 定"), frame查詢條件);
@@ -229,9 +245,21 @@ void RecordForm::EnterQueryMode()
     modeChanged(kModeQuery);
 }
 
-void RecordForm::rememberQueryTexts() { LastQueryText = txt查詢內容->text().trimmed(); }
+void RecordForm::rememberQueryTexts()
+{
+    LastQueryText = txt查詢內容->text().trimmed();
+    for (int i = 0; i < 2; ++i)
+        if (txt查詢日期[i])
+            LastQueryDates[i] = txt查詢日期[i]->text().trimmed();
+}
 
-void RecordForm::restoreQueryTexts() { txt查詢內容->setText(LastQueryText); }
+void RecordForm::restoreQueryTexts()
+{
+    txt查詢內容->setText(LastQueryText);
+    for (int i = 0; i < 2; ++i)
+        if (txt查詢日期[i])
+            txt查詢日期[i]->setText(LastQueryDates[i]);
+}
 
 void RecordForm::ChooseQueryOption(int index)
 {
@@ -253,6 +281,11 @@ void RecordForm::SetQueryOption(int index)
     lbl查詢名稱->setText(o.label);
     txt查詢內容->clear();
     LimitBig5Bytes(txt查詢內容, o.limit, QString());
+    if (m_spec.queryDateRange) {
+        // Every choice puts the range back to its default.
+        txt查詢日期[0]->setText(RocDaysAgo60().left(5) + QStringLiteral("01"));
+        txt查詢日期[1]->setText(MonthEndRoc());
+    }
     if (onQueryOptionChosen(index))
         txt查詢內容->setFocus();
 }

@@ -82,7 +82,7 @@ class SheetModel : public QAbstractTableModel {
 public:
     SheetModel(QObject *parent, int rows, int cols)
         : QAbstractTableModel(parent), m_rowCount(rows), m_colCount(cols), m_cells(rows),
-          m_headings(cols), m_locked(cols, false), m_byteLimit(cols, 0)
+          m_headings(cols), m_locked(cols, false), m_byteLimit(cols, 0), m_continues(cols, false)
     {
     }
 
@@ -225,6 +225,7 @@ public:
         m_headings.resize(cols);
         m_locked.resize(cols, false);
         m_byteLimit.resize(cols, 0);
+        m_continues.resize(cols, false);
         const bool grew = cols > m_colCount;
         m_colCount = cols;
         if (grew)
@@ -257,6 +258,7 @@ public:
     std::vector<QString> m_headings;
     std::vector<bool> m_locked;
     std::vector<int> m_byteLimit;
+    std::vector<bool> m_continues;
 
 private:
     bool m_quiet = false;
@@ -266,10 +268,15 @@ private:
 class SheetView : public QTableView {
 public:
     explicit SheetView(Sheet *sheet) : QTableView(sheet), m_sheet(sheet) {}
+    bool editing() const { return state() == EditingState; }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override
     {
+        if (!m_sheet->reportChar(e->text())) {
+            e->accept();
+            return;
+        }
         if (m_sheet->reportKey(e->key(), e->modifiers())) {
             e->accept();
             return;
@@ -323,6 +330,8 @@ public:
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
         editor->setFont(option.font);
+        editor->setProperty("sheetFreshEditor", true);
+        editor->setProperty("sheetContinues", m_sheet->columnContinuesText(index.column() + 1));
         return editor;
     }
 
@@ -366,6 +375,17 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             auto *ke = static_cast<QKeyEvent *>(event);
             if (ke->key() == Qt::Key_F9 && m_sheet->reportKey(ke->key(), ke->modifiers()))
+                return true;
+            // The view selects the whole text of a new editor, so the typed
+            // key would replace it; a continuing column types after it.
+            if (auto *le = qobject_cast<QLineEdit *>(object); le && le->property("sheetFreshEditor").toBool()) {
+                le->setProperty("sheetFreshEditor", false);
+                if (le->property("sheetContinues").toBool()) {
+                    le->deselect();
+                    le->end(false);
+                }
+            }
+            if (!m_sheet->reportChar(ke->text()))
                 return true;
             // Qt would take the edit later through the event loop; the form
             // must see the new text when it hears Enter.
@@ -784,6 +804,18 @@ void Sheet::setColumnByteLimit(int col, int bytes)
     m_model->m_byteLimit[col - 1] = std::max(0, bytes);
 }
 
+void Sheet::setColumnContinuesText(int col, bool continues)
+{
+    checkCell(1, col);
+    m_model->m_continues[col - 1] = continues;
+}
+
+bool Sheet::columnContinuesText(int col) const
+{
+    checkCell(1, col);
+    return m_model->m_continues[col - 1];
+}
+
 int Sheet::columnByteLimit(int col) const
 {
     checkCell(1, col);
@@ -1096,6 +1128,29 @@ void Sheet::placeDropDownWidget()
 bool Sheet::reportKey(int key, Qt::KeyboardModifiers modifiers)
 {
     return keyPressed && keyPressed(key, modifiers);
+}
+
+void Sheet::finishEdit()
+{
+    if (!m_view->editing())
+        return;
+    for (QLineEdit *editor : m_view->viewport()->findChildren<QLineEdit *>()) {
+        if (!editor->isVisibleTo(m_view->viewport()))
+            continue;
+        emit m_delegate->commitData(editor);
+        emit m_delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
+}
+
+bool Sheet::reportChar(const QString &text)
+{
+    if (!charTyped || text.isEmpty() || !text.at(0).isPrint())
+        return true;
+    for (const QChar ch : text)
+        if (!charTyped(row(), col(), ch))
+            return false;
+    return true;
 }
 
 bool Sheet::startEdit(int row, int col)

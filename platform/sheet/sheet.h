@@ -99,6 +99,10 @@ public:
     };
     Range selection() const;
 
+    // Takes the text of an open cell editor as the user's edit (its rules run)
+    // and closes the editor; nothing when no edit is open.
+    void finishEdit();
+
     // Off: nothing is drawn until it is switched on again.
     void setRepaint(bool on);
     bool isRepaintOn() const;
@@ -136,6 +140,9 @@ public:
     int findColumn(const QString &heading) const;  // 0 when no column has it
     void setColumnByteLimit(int col, int bytes);   // 0: no limit
     int columnByteLimit(int col) const;
+    // A typed key continues the cell's text (else it replaces it).
+    void setColumnContinuesText(int col, bool continues);
+    bool columnContinuesText(int col) const;
 
     void deleteRange(int row1, int col1, int row2, int col2, int shift);
     void editClear(int kind);  // on the selection
@@ -200,6 +207,9 @@ public:
     // the form handled it and the sheet ignores it. In an open cell editor
     // only Enter (after the edit is taken) and F9 are reported.
     std::function<bool(int key, Qt::KeyboardModifiers modifiers)> keyPressed;
+    // A character typed on the sheet (starting an edit or inside an open
+    // editor), before it reaches the cell; false drops it.
+    std::function<bool(int row, int col, QChar ch)> charTyped;
     // The user chose an item of the drop-down list.
     std::function<void(int listId, int index)> dropDownChosen;
 
@@ -217,6 +227,7 @@ private:
     double rowEdge(double units) const;
     // From the view and the delegate.
     bool reportKey(int key, Qt::KeyboardModifiers modifiers);
+    bool reportChar(const QString &text);
     bool startEdit(int row, int col);
     void commitEdit(int row, int col, QString text);
     void userMovedTo(int row, int col);
