@@ -71,4 +71,11 @@ bool setWon(const QString &number, bool won);
 // The remark a new quotation starts with (empty when none is kept).
 QString defaultRemark();
 
+// The stored default remark as it stands (the first row's), for its editor;
+// empty when none is kept.
+QString storedDefaultRemark();
+// Replaces the default remark by the one given, as given: the table then
+// holds exactly this one row. On failure the previous row stays.
+void saveDefaultRemark(const QString &remark);
+
 }  // namespace quotes
