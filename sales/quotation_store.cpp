@@ -153,6 +153,19 @@ Statement queryStatement(int option, const QString &text, const QString &from, c
                  .arg(columns[option], kLikeEscape);
     s.params << LikeContaining(text.trimmed()) << from.trimmed() << to.trimmed();
     return s;
+
+QString storedDefaultRemark()
+{
+    return db::scalar(QStringLiteral("select [備註] from [備註預設值1] limit 1")).toString();
+}
+
+void saveDefaultRemark(const QString &remark)
+{
+    db::Connection c;
+    db::Transaction t(c);
+    c.execute(QStringLiteral("delete from [備註預設值1]"));
+    c.execute(QStringLiteral("insert into [備註預設值1] ([備註]) values (?)"), {remark});
+    t.commit();
 }
 
 }  // namespace quotes

@@ -84,4 +84,11 @@ struct Statement {
 // The last column is the hidden number.
 Statement queryStatement(int option, const QString &text, const QString &from, const QString &to);
 
+// The stored default remark as it stands (the first row's), for its editor;
+// empty when none is kept.
+QString storedDefaultRemark();
+// Replaces the default remark by the one given, as given: the table then
+// holds exactly this one row. On failure the previous row stays.
+void saveDefaultRemark(const QString &remark);
+
 }  // namespace quotes
