@@ -4,6 +4,7 @@
 
 #include "core/roc_dates.h"
 #include "core/text_helpers.h"
+#include "core/vb.h"
 #include "platform/db/db.h"
 
 namespace quotes {
@@ -132,7 +133,8 @@ bool setWon(const QString &number, bool won)
 
 QString defaultRemark()
 {
-    return db::scalar(QStringLiteral("select [備註] from [備註預設值1] limit 1")).toString().trimmed();
+    // Spaces only: line breaks at the ends are part of the remark.
+    return vb::Trim(db::scalar(QStringLiteral("select [備註] from [備註預設值1] limit 1")).toString());
 }
 
 Statement queryStatement(int option, const QString &text, const QString &from, const QString &to)
@@ -153,6 +155,7 @@ Statement queryStatement(int option, const QString &text, const QString &from, c
                  .arg(columns[option], kLikeEscape);
     s.params << LikeContaining(text.trimmed()) << from.trimmed() << to.trimmed();
     return s;
+}
 
 QString storedDefaultRemark()
 {
