@@ -19,6 +19,12 @@ bool FunctionAllowed(const QString &detailRights, int position);
 // The same against the logged-in user's strings.
 bool FunctionAllowed(PermissionGroup group, int position);
 
+// A function a work form opens from its own toolbar: only "1" at its place
+// allows (an empty or short string, or any other character, refuses); a
+// refusal shows "你的權限無法使用該項功能!".
+bool FunctionGranted(PermissionGroup group, int position);
+bool CheckFunctionGranted(PermissionGroup group, int position);
+
 // The gate as the windows use it: shows "你的權限無法使用該項功能!" when
 // refused and returns whether the function may open.
 bool CheckFunctionRight(PermissionGroup group, int position);

@@ -416,7 +416,7 @@ bool RecordForm::handleFormKey(QKeyEvent *k)
 
 void RecordForm::keyBoxPressed()
 {
-    if (ModeWord != kModeEdit || KeyRenameConfirmed || m_spec.renameQuestion.isEmpty())
+    if (ModeWord != kModeEdit || KeyRenameConfirmed || m_spec.renameQuestion.isEmpty() || !renameAllowed())
         return;
     if (MsgBox(m_spec.renameQuestion, vbYesNo | vbQuestion, QStringLiteral("詢問")) != vbYes)
         return;

@@ -37,6 +37,7 @@ class QComboBox;
 class QFrame;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -272,6 +273,8 @@ public:
     QGridLayout *conditionLayout() const { return m_conditionLayout; }
     // The print panel's column of groups, where a form adds its own options.
     QVBoxLayout *printLayout() const { return m_printLayout; }
+    // The row of the print panel's buttons.
+    QHBoxLayout *printButtons() const { return m_printButtons; }
     QLabel *statusPanel(int number) const;  // 1-based
 
     // ---- Operations ----
@@ -376,6 +379,8 @@ protected:
     // The save's preparation and checks, with their messages (beforeSave,
     // dates padded, required boxes, dates, numbers, validateSave); false stops.
     bool checkBeforeSave();
+    // Whether a press on the key box in 修改 may ask the rename question.
+    virtual bool renameAllowed() const { return true; }
     // The question a delete asks first.
     virtual QString deleteQuestion() const { return QStringLiteral("確定要刪除此筆資料?"); }
     // The values to save, by column; the default takes every field's box
@@ -440,6 +445,7 @@ private:
     QGridLayout *m_recordLayout = nullptr;
     QGridLayout *m_conditionLayout = nullptr;
     QVBoxLayout *m_printLayout = nullptr;
+    QHBoxLayout *m_printButtons = nullptr;
     QString m_proposedCode;
     bool m_activationQueued = false;
 };

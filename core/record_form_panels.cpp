@@ -205,6 +205,7 @@ void RecordForm::buildPrintPanel()
     }
 
     auto *b = new QHBoxLayout;
+    m_printButtons = b;
     ssc預覽列印 = new QPushButton(QStringLiteral("預覽列印"), pic列印);
     ssc預覽列印->setObjectName(QStringLiteral("ssc預覽列印"));
     ssc列印 = new QPushButton(QStringLiteral("列印"), pic列印);
