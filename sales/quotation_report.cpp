@@ -28,6 +28,19 @@ const int kLeft = 180, kRight = 10800;
 // The inner boundaries of the line table's columns.
 const int kGrid[] = {2880, 4230, 5580, 6840, 7920, 8550, 9630};
 const int kRowHeight = 640, kTallRowHeight = 5670;
+// The header values start a little right of where their captions' boxes
+// end, and the right-aligned numbers a little inside their column's left
+// rule, so a caption and a long value, or two long numbers side by side,
+// never run into each other.
+const int kValueLeft = 1410, kValueWidth = 6060, kInset = 60;
+
+// One-line boxes: a long text is set smaller rather than broken in two.
+void keepOnOneLine(Section &band)
+{
+    for (Control &c : band.controls)
+        if (c.kind == ControlKind::Field && c.height <= 360)
+            c.wordWrap = false;
+}
 
 const QString kHidden = QStringLiteral("***********");
 const QString kNextPage = QStringLiteral("接  下  頁");
@@ -68,11 +81,11 @@ rpt報價單1_xp::rpt報價單1_xp(const RowArray &quoteRows, const CompanyHeadi
     addLabel(h, "Label39", QStringLiteral("頁　　次："), 7470, 405, 1260, 360, ming(14)).visible = false;
     addField(h, "fld頁數", QString(), 8730, 405, 1170, 360, ming(14)).visible = false;
     addLabel(h, "Label40", QStringLiteral("客　戶："), 180, 1665, 1350, 360, ming(14));
-    addField(h, "fld客戶名稱", QString(), 1350, 1635, 6120, 360, kai(16));
+    addField(h, "fld客戶名稱", QString(), kValueLeft, 1635, kValueWidth, 360, kai(16));
     addLabel(h, "Label53", QStringLiteral("聯絡人："), 180, 2115, 1350, 360, ming(14));
-    addField(h, "fld聯絡人", QString(), 1350, 2115, 6120, 360, ming(14));
+    addField(h, "fld聯絡人", QString(), kValueLeft, 2115, kValueWidth, 360, ming(14));
     addLabel(h, "Label18", QStringLiteral("品　名："), 180, 2565, 1350, 360, ming(14));
-    addField(h, "fld品名", QString(), 1350, 2565, 6120, 360, ming(14));
+    addField(h, "fld品名", QString(), kValueLeft, 2565, kValueWidth, 360, ming(14));
     addLabel(h, "Label16", QStringLiteral("電話："), 7650, 1665, 1080, 360, ming(14));
     addField(h, "fld聯絡電話", QString(), 8550, 1665, 2250, 360, ming(14));
     addLabel(h, "Label17", QStringLiteral("傳真："), 7650, 2115, 1080, 360, ming(14));
@@ -92,6 +105,7 @@ rpt報價單1_xp::rpt報價單1_xp(const RowArray &quoteRows, const CompanyHeadi
         f.align = Align::Center;
     }
     ShrinkFieldsToFit(h);
+    keepOnOneLine(h);
     int n = 0;
     for (int y : {1980, 2430, 2880}) {
         addLine(h, QStringLiteral("LineUnder%1").arg(++n), 1350, y, 7470, y, kLight);
@@ -132,10 +146,10 @@ rpt報價單1_xp::rpt報價單1_xp(const RowArray &quoteRows, const CompanyHeadi
     addField(d, "fld材質", QString(), 2925, 60, 1305, 570, ming(12));
     addField(d, "fld顏色", QString(), 4275, 60, 1305, 570, ming(12));
     addField(d, "fld規格", QString(), 5625, 180, 1215, 360, ming(12));
-    addField(d, "fld數量", QString(), 6840, 180, 1035, 360, ming(12)).align = Align::Right;
+    addField(d, "fld數量", QString(), 6840 + kInset, 180, 1035 - kInset, 360, ming(12)).align = Align::Right;
     addField(d, "fld單位", QString(), 7920, 180, 630, 360, ming(12)).align = Align::Center;
-    addField(d, "fld單價", QString(), 8550, 180, 1035, 360, ming(12)).align = Align::Right;
-    addField(d, "fld金額", QString(), 9630, 180, 1125, 360, ming(12)).align = Align::Right;
+    addField(d, "fld單價", QString(), 8550 + kInset, 180, 1035 - kInset, 360, ming(12)).align = Align::Right;
+    addField(d, "fld金額", QString(), 9630 + kInset, 180, 1125 - kInset, 360, ming(12)).align = Align::Right;
     addLine(d, "line_D", kLeft, 0, kLeft, 630, kHeavy);
     addLine(d, "Line18", kRight, 0, kRight, 630, kHeavy);
     n = 0;
@@ -168,6 +182,7 @@ rpt報價單1_xp::rpt報價單1_xp(const RowArray &quoteRows, const CompanyHeadi
     Control &seal = addImage(d, "img公司章", 765, 3735, 2790, 1800);
     seal.setImageBytes(stamp);
     ShrinkFieldsToFit(d);
+    keepOnOneLine(d);
     addLine(d, "LineFootTop", kLeft, 675, kRight, 675, kMedium);
     addLine(d, "line_PF", kLeft, 630, kLeft, 3690, kHeavy);
     addLine(d, "LineFootRight", kRight, 630, kRight, 3690, kHeavy);
