@@ -28,6 +28,9 @@ void benchPickers(const Context &c, std::vector<Row> &out);
 void benchAdmin(const Context &c, std::vector<Row> &out);
 // Per roster: the layout of the whole table and the PDF.
 void benchRosters(const Context &c, std::vector<Row> &out);
+// The document printouts: a range of quotations filled, read, laid out,
+// written to PDF and exported as CSV.
+void benchDocumentPrints(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 

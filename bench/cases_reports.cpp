@@ -27,6 +27,8 @@
 #include "masters/vendor_store.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
+#include "sales/quotation_print.h"
+#include "sales/quotation_report.h"
 
 namespace bench {
 
@@ -133,6 +135,57 @@ void benchRosters(const Context &c, std::vector<Row> &out)
     const dies::Statement dl = dies::listStatement(QString(), dateFrom, dateTo);
     roster(c, out, QStringLiteral("刀模明細表"),
            [&] { return std::make_unique<rpt刀模明細表>(QString(), dateFrom, dateTo); }, dl.sql, dl.params);
+}
+
+void benchDocumentPrints(const Context &c, std::vector<Row> &out)
+{
+    // A range of 100 quotations from the middle of the numbers, as the print
+    // panel's range choice prints them.
+    const RowArray numbers = db::select(QStringLiteral("select 報價單號 from 報價資料 order by 報價單號"));
+    if (numbers.rowCount() == 0)
+        return;
+    const int count = std::min(100, numbers.rowCount());
+    const int first = (numbers.rowCount() - count) / 2;
+    const PrintSelection range{numbers.text(0, first), numbers.text(0, first + count - 1)};
+    const QString name = QStringLiteral("報價單 %1 quotations").arg(count);
+
+    RowArray rows;
+    Sample fill = timeRuns(c.runs, [&] { rows = quoteprint::printRows(range); });
+    // The floor: the lines copied into the work table and the saved query read back.
+    const QVariantList params{range.from, range.to};
+    const QString copy = QStringLiteral(
+        "insert into 報價明細報表 (報價單號, 序, 項目, 材質, 顏色, 規格, 數量, 單位, 單價, 小計, 備註) "
+        "select 報價單號, 序, 項目, 材質, 顏色, 規格, 數量, 單位, 單價, 小計, 備註 from 報價明細 "
+        "where 報價單號 between ? and ?");
+    const QString read = QStringLiteral("select * from 報價單 where 報價單號 between ? and ? order by 報價單號, 序");
+    Sample raw = timeRuns(c.runs, [&] {
+        rawWrite(c.dbFile, {{QStringLiteral("delete from 報價明細報表"), {}}, {copy, params}});
+        rawSelect(c.dbFile, read, params);
+    });
+    Row r1{name + QStringLiteral(": work table filled and read"), rows.rowCount(), fill, raw, Budget::Absolute, 500, {}};
+    r1.note = QStringLiteral("報價單: raw copies the lines in one statement; ours converts each value to its printed "
+                             "text and adds the blank rows of every page");
+    out.push_back(r1);
+
+    const quoteprint::CompanyHeading company{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString()};
+    report::Document doc;
+    Sample layout = timeRuns(c.runs, [&] {
+        rpt報價單1_xp r(rows, company, QByteArray());
+        doc = r.layout();
+    });
+    const size_t pages = doc.pages.size();
+    out.push_back({QStringLiteral("%1 layout, %2 pages").arg(name).arg(pages), rows.rowCount(), layout, {},
+                   Budget::Absolute, perPage(1.0, pages), {}});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("quotes.pdf"));
+    Sample write = timeRuns(std::min(c.runs, 3), [&] { report::writePdf(doc, pdf); });
+    out.push_back({QStringLiteral("%1 PDF, %2 pages").arg(name).arg(pages), rows.rowCount(), write, {},
+                   Budget::Absolute, perPage(2.0, pages), {}});
+
+    const QString csv = dir.filePath(QStringLiteral("quotes.csv"));
+    int written = 0;
+    Sample exported = timeRuns(c.runs, [&] { written = quoteprint::exportCsv(csv, range); });
+    out.push_back({name + QStringLiteral(": CSV export"), written, exported, {}, Budget::Absolute, 500, {}});
 }
 
 }  // namespace bench

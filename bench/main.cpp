@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("data"), QStringLiteral("Folder of the shop's Marovel.db (made when absent)."),
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("only"),
-                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, admin, rosters, startup."),
+                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, admin, rosters, documents, startup."),
                     QStringLiteral("GROUPS")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});
@@ -144,6 +144,8 @@ int main(int argc, char **argv)
             bench::benchAdmin(c, rows);
         if (wanted("rosters"))
             bench::benchRosters(c, rows);
+        if (wanted("documents"))
+            bench::benchDocumentPrints(c, rows);
         if (wanted("startup"))
             bench::benchStartup(c, rows);
         bench::printTable(rows, c.fullScale);

@@ -54,6 +54,37 @@ CREATE TABLE 報價明細報表 (
 );
 CREATE INDEX 報價明細報表_報價單號 ON 報價明細報表 (報價單號, 序);
 
+-- The quotation printout's rows: one per work-table row, with its header
+-- and its customer's full name. The printout reads the columns by position,
+-- so their order is fixed; a quotation whose header or customer is gone
+-- still prints its rows.
+CREATE VIEW 報價單 AS
+SELECT
+  r.報價單號 AS 報價單號,
+  h.報價日期 AS 報價日期,
+  r.序 AS 序,
+  c.客戶全銜 AS 客戶名稱,
+  h.聯絡電話 AS 聯絡電話,
+  h.傳真電話 AS 傳真電話,
+  h.聯絡人 AS 聯絡人,
+  h.品名 AS 品名,
+  r.項目 AS 項目,
+  r.材質 AS 材質,
+  r.顏色 AS 顏色,
+  r.規格 AS 規格,
+  r.數量 AS 數量,
+  r.單位 AS 單位,
+  r.單價 AS 單價,
+  r.小計 AS 小計,
+  h.客戶代號 AS 客戶代號,
+  h.備註 AS 備註,
+  h.合計 AS 合計,
+  h.稅額 AS 稅額,
+  h.總計 AS 總計
+FROM 報價明細報表 r
+LEFT JOIN 報價資料 h ON h.報價單號 = r.報價單號
+LEFT JOIN 客戶資料 c ON c.客戶代號 = h.客戶代號;
+
 -- The default remark of new quotations: one row, no key.
 CREATE TABLE 備註預設值1 (
   備註 TEXT COLLATE NOCASE DEFAULT ''

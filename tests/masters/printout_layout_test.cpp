@@ -6,9 +6,11 @@
 // MAROVEL_PRINTOUT_DIR=<folder> also writes each printout there as a PDF,
 // to look at.
 
+#include <QBuffer>
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,8 @@
 #include "masters/product_reports.h"
 #include "masters/vendor_roster_reports.h"
 #include "platform/report/render.h"
+#include "sales/quotation_print.h"
+#include "sales/quotation_report.h"
 #include "tests/support/support.h"
 
 using namespace report;
@@ -267,4 +271,54 @@ TEST_F(PrintoutLayouts, EveryTextKeepsToItsBoxAndClearOfTheOthers)
     check("產品名冊資料表_直印", productsUpright, 2);
     rpt庫存價值總表 stockValue(products);
     check("庫存價值總表", stockValue, 1);
+}
+
+TEST_F(PrintoutLayouts, QuotationKeepsEveryTextInItsBox)
+{
+    insertRow(QStringLiteral("公司基本資料"),
+              {QStringLiteral("公司名稱"), QStringLiteral("公司地址"), QStringLiteral("電話"), QStringLiteral("傳真")},
+              {kCompany, QStringLiteral("新北市三重區重新路五段六百零九巷十二號三樓之二"), QStringLiteral("(02)2345-6789#123"),
+               QStringLiteral("(02)2345-6790#456")});
+    // One quotation of two pages and one of a single page, every box full.
+    for (const auto &[number, lines] : {std::pair{QStringLiteral("Q11512130001"), 13}, {QStringLiteral("Q11512130002"), 4}}) {
+        insertRow(QStringLiteral("報價資料"),
+                  {QStringLiteral("報價單號"), QStringLiteral("報價日期"), QStringLiteral("客戶代號"), QStringLiteral("聯絡電話"),
+                   QStringLiteral("傳真電話"), QStringLiteral("聯絡人"), QStringLiteral("品名"), QStringLiteral("合計"),
+                   QStringLiteral("稅額"), QStringLiteral("總計"), QStringLiteral("備註")},
+                  {number, QStringLiteral("1151213"), QStringLiteral("CU00000001"), QStringLiteral("(02)2345-6789#123"),
+                   QStringLiteral("(02)2345-6790#456"), QStringLiteral("林淑芬小姐（採購部經理，分機一二三）"),
+                   QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張，含打樣及版費）"), 987654321.0, 49382716.0,
+                   1037037037.0,
+                   QStringLiteral("一、本報價有效期限為三十天，逾期請重新詢價。\n二、以上價格未含稅及運費，打樣費另計。\n"
+                                  "三、交貨期限為確認稿件後十四個工作天，急件另議。\n四、付款方式：月結六十天期票，"
+                                  "請款單需附送貨簽收單影本。\n五、如有任何問題請洽業務人員，謝謝惠顧。")});
+        for (int i = 1; i <= lines; ++i)
+            insertRow(QStringLiteral("報價明細"),
+                      {QStringLiteral("報價單號"), QStringLiteral("序"), QStringLiteral("項目"), QStringLiteral("材質"),
+                       QStringLiteral("顏色"), QStringLiteral("規格"), QStringLiteral("數量"), QStringLiteral("單位"),
+                       QStringLiteral("單價"), QStringLiteral("小計")},
+                      {number, i, QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙"), QStringLiteral("進口銅版紙加霧膜"),
+                       QStringLiteral("四色加特別色金"), QStringLiteral("120x80mm圓角R3"), 1234567.1234, QStringLiteral("卷"),
+                       12345.6789, 15241578750.0});
+    }
+    // A round red stamp, as scanned.
+    QImage stamp(300, 300, QImage::Format_ARGB32);
+    stamp.fill(Qt::transparent);
+    {
+        QPainter p(&stamp);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::red, 12));
+        p.drawEllipse(20, 20, 260, 260);
+        QFont font(fontFamily(QStringLiteral("標楷體")));
+        font.setPixelSize(90);
+        p.setFont(font);
+        p.drawText(QRect(20, 20, 260, 260), Qt::AlignCenter, QStringLiteral("好印"));
+    }
+    QByteArray stampBytes;
+    QBuffer buffer(&stampBytes);
+    buffer.open(QIODevice::WriteOnly);
+    stamp.save(&buffer, "PNG");
+    rpt報價單1_xp quotation(quoteprint::printRows({QStringLiteral("-9"), QString()}), quoteprint::readCompanyHeading(),
+                           stampBytes);
+    check("報價單", quotation, 3);
 }

@@ -1,0 +1,187 @@
+#include "sales/quotation_print.h"
+
+#include <QSaveFile>
+#include <QStringList>
+
+#include <algorithm>
+
+#include "admin/stamp_store.h"
+#include "core/print_work.h"
+#include "core/roster_heading.h"
+#include "core/vb.h"
+#include "platform/db/db.h"
+#include "platform/report/report.h"
+
+namespace quoteprint {
+
+namespace {
+
+const int kLineColumns = 9;  // 項目 … 備註 of 報價明細 and of the work table
+
+// The selection's condition on 報價單號, with its values bound.
+QString selectionWhere(const PrintSelection &s, QVariantList &params)
+{
+    params.clear();
+    if (s.from == QLatin1String("-9"))
+        return QString();
+    if (s.from == QLatin1String("-8")) {
+        params << s.to;
+        return QStringLiteral("where 報價單號 = ? ");
+    }
+    params << s.from << s.to;
+    return QStringLiteral("where 報價單號 between ? and ? ");
+}
+
+// A stored value as the work table keeps it: numbers in their plain text,
+// a missing value as the empty text.
+QString storedText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString("");
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return vb::NumberText(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+// Appends rows of eleven values in statements of at most this many rows,
+// well inside the engine's limit of bound values.
+const int kRowsPerInsert = 200;
+
+void insertRows(db::Connection &c, const QVariantList &values)
+{
+    const int width = 2 + kLineColumns;
+    const int rows = int(values.size()) / width;
+    const QString one = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?)");
+    for (int first = 0; first < rows; first += kRowsPerInsert) {
+        const int n = std::min(kRowsPerInsert, rows - first);
+        QStringList tuples;
+        for (int i = 0; i < n; ++i)
+            tuples << one;
+        c.execute(QStringLiteral("insert into 報價明細報表 (報價單號, 序, 項目, 材質, 顏色, 規格, 數量, 單位, 單價, 小計, 備註) "
+                                 "values ") +
+                      tuples.join(QLatin1Char(',')),
+                  values.mid(first * width, n * width));
+    }
+}
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace
+
+void fillWorkTable(db::Connection &c, const PrintSelection &selection)
+{
+    c.execute(QStringLiteral("delete from 報價明細報表"));
+    QVariantList params;
+    const QString where = selectionWhere(selection, params);
+    QSqlQuery headers = c.exec(QStringLiteral("select 報價單號 from 報價資料 ") + where + QStringLiteral("order by 報價單號"), params);
+    QStringList numbers;
+    while (headers.next())
+        numbers << headers.value(0).toString();
+    headers.finish();
+
+    for (const QString &number : numbers) {
+        QSqlQuery lines = c.exec(QStringLiteral("select 項目, 材質, 顏色, 規格, 數量, 單位, 單價, 小計, 備註 "
+                                                "from 報價明細 where 報價單號 = ? order by 序"),
+                                 {number});
+        QVariantList values;
+        int count = 0;
+        while (lines.next()) {
+            values << number << ++count;
+            for (int i = 0; i < kLineColumns; ++i)
+                values << storedText(lines.value(i));
+        }
+        const int padded = PaddedRowCount(count, kRowsPerPage);
+        while (count < padded) {
+            values << number << ++count;
+            for (int i = 0; i < kLineColumns; ++i)
+                values << QVariant();
+        }
+        insertRows(c, values);
+    }
+}
+
+RowArray readRows(db::Connection &c, const PrintSelection &selection)
+{
+    QVariantList params;
+    const QString where = selectionWhere(selection, params);
+    return c.select(QStringLiteral("select * from 報價單 ") + where + QStringLiteral("order by 報價單號, 序"), params);
+}
+
+RowArray printRows(const PrintSelection &selection)
+{
+    return RunPrintWork([&](db::Connection &c) { fillWorkTable(c, selection); },
+                        [&](db::Connection &c) { return readRows(c, selection); });
+}
+
+CompanyHeading readCompanyHeading()
+{
+    db::Connection c;
+    const RowArray r = c.select(QStringLiteral("select 公司名稱, 公司地址, 電話, 傳真 from 公司基本資料 order by rowid limit 1"));
+    if (r.rowCount() == 0)
+        throw DbError(kNoCompanyRecord);
+    const auto text = [&](int col) { return vb::Trim(storedText(r(col, 0))); };
+    return {text(0), text(1), text(2), text(3)};
+}
+
+QByteArray stampPicture() { return LoadStamp().bytes; }
+
+int writeCsv(const QString &path, const RowArray &rows)
+{
+    // Quotation first, then its customer, then the line.
+    static const int order[] = {kNumber, kDate, kCustomerCode, kCustomerName, kPhone, kFax, kContact,
+                                kProduct, kLineNo, kItem, kMaterial, kColour, kSize, kQuantity,
+                                kUnit, kPrice, kAmount, kRemark, kTotal, kTax, kGrandTotal};
+    QStringList out;
+    QStringList heading;
+    for (int col : order)
+        heading << csvField(col < rows.columns.size() ? rows.columns.at(col) : QString());
+    out << heading.join(QLatin1Char(','));
+
+    int written = 0;
+    const int n = rows.columnCount() >= kColumnCount ? rows.rowCount() : 0;
+    for (int r = 0; r < n; ++r) {
+        const bool blank = rows(kItem, r).isNull();
+        const QString number = rows(kNumber, r).toString();
+        const bool firstOfQuote = r == 0 || rows(kNumber, r - 1).toString() != number;
+        // A padding row; only a quotation without any line keeps one, for its header.
+        if (blank && !(firstOfQuote))
+            continue;
+        QStringList fields;
+        for (int col : order)
+            fields << csvField(blank && col == kLineNo ? QString() : vb::Trim(storedText(rows(col, r))));
+        out << fields.join(QLatin1Char(','));
+        ++written;
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw report::ReportError(file.errorString());
+    file.write("\xEF\xBB\xBF");
+    file.write(out.join(QStringLiteral("\r\n")).toUtf8());
+    file.write("\r\n");
+    if (!file.commit())
+        throw report::ReportError(file.errorString());
+    return written;
+}
+
+int exportCsv(const QString &path, const PrintSelection &selection)
+{
+    const RowArray rows = printRows(selection);
+    if (rows.rowCount() == 0)
+        return 0;
+    return writeCsv(path, rows);
+}
+
+}  // namespace quoteprint
