@@ -6,6 +6,7 @@
 
 #include "admin/register_admin_forms.h"
 #include "masters/register_masters.h"
+#include "sales/register_sales.h"
 #include "core/main_form.h"
 #include "core/shared_values.h"
 #include "core/startup.h"
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
     // they are built; a tile whose form is not registered stays disabled.
     RegisterAdminForms();
     RegisterMastersForms();
+    RegisterSalesForms();
 
     Main();
     if (!shared().LoginOk)

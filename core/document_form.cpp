@@ -79,6 +79,14 @@ void DocumentForm::buildSheet()
     fml明細->setRepaint(true);
     h->addWidget(fml明細, 1);
     ExcludeFromEnterAsTab(fml明細);
+    // Room for every visible column and a page of lines, so the form opens
+    // at a size where the lines can be worked on.
+    int widthTwips = 0;
+    for (const LineColumn &lc : m_lines.columns)
+        if (!lc.hidden)
+            widthTwips += int(lc.widthChars * kTwipsPerChar);
+    fml明細->setMinimumSize(twipsToPixels(widthTwips) + 60,
+                           twipsToPixels(m_lines.rowHeightTwips * m_lines.visibleRows) + 50);
 
     auto *tools = new QVBoxLayout;
     scmd輔助 = new QPushButton(QStringLiteral("輔助(F9)"), page);

@@ -79,6 +79,7 @@ struct LineSheetSpec {
     std::vector<LineColumn> columns;
     int rowHeightTwips = 400;
     int rows = 200;  // rows the sheet offers
+    int visibleRows = 8;  // rows the form leaves room for
 
     // The line amount: round(quantity × price), halves away from zero, into
     // the amount column whenever a quantity or price edit is taken.
