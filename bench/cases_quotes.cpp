@@ -222,7 +222,8 @@ void benchQuotations(const Context &c, std::vector<Row> &out)
                                                    "nothing from %1 to %2; the searches run from %3 to %2")
                                         .arg(from, to, first);
     if (customer)
-        queryList(c, out, &grid, {QStringLiteral("客戶簡稱 %1").arg(customer->shortName), 2, customer->shortName, first, to});
+        queryList(c, out, &grid,
+                  {QStringLiteral("客戶簡稱 %1").arg(customer->shortName), 2, customer->shortName, first, to});
     queryList(c, out, &grid, {QStringLiteral("品名 %1").arg(product), 3, product, first, to});
     if (!rare.isEmpty()) {
         queryList(c, out, &grid, {QStringLiteral("客戶簡稱 %1, few rows").arg(rare), 2, rare, first, to});
