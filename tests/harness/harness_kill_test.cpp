@@ -92,6 +92,7 @@ struct Tally {
     int productNames = 0;
     int quotes = 0;
     int quoteEdits = 0;
+    int quoteRenames = 0;
 };
 
 // A quotation save as the child logs it: tag, stamp, lines, number.
@@ -192,6 +193,8 @@ void checkAfterKill(const QString &logPath, Tally &tally)
                 // A new quotation's stamp repeats its tag's serial; an edit's does not.
                 if (l[1].mid(1) != l[2].mid(1))
                     ++tally.quoteEdits;
+                if (quoted.count(l[1]) && quoted[l[1]].number != save.number)
+                    ++tally.quoteRenames;
                 quoted[l[1]] = save;
                 quoting.erase(l[1]);
             }
@@ -295,7 +298,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     }
     const QString figures =
         QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names and %6 quotation "
-                       "saves (%7 edits) reported, %8 s")
+                       "saves (%7 edits, %8 renamed) reported, %9 s")
                                 .arg(kills)
                                 .arg(midTransaction)
                                 .arg(tally.saves)
@@ -303,6 +306,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                 .arg(tally.productNames)
                                 .arg(tally.quotes)
                                 .arg(tally.quoteEdits)
+                                .arg(tally.quoteRenames)
                                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
     ::testing::Test::RecordProperty("figures", figures.toStdString());
     std::printf("[ harness  ] %s\n", qPrintable(figures));
