@@ -7,7 +7,22 @@
 
 #include "bench/measure.h"
 
+class ListGrid;
+class QWidget;
+
 namespace bench {
+
+// Budgets, judged at full scale.
+inline constexpr double kFirstScreenMs = 50;   // first screen of a list or picker
+inline constexpr double kWholeListRatio = 1.5;  // whole list read, times raw SQLite
+inline constexpr double kSaveMs = 10;           // a master or document save
+
+// The rows a list shows without scrolling (the rows already read when fewer).
+qint64 visibleRows(ListGrid *g);
+// Paints the widget as the screen would.
+void paint(QWidget *w);
+// Why a whole list read stays above raw SQLite.
+QString wholeListNote(const QString &name, qint64 rows, int columns);
 
 struct Context {
     QString dataFolder;  // holds Marovel.db
@@ -24,6 +39,9 @@ void benchFirstCall(const Context &c, std::vector<Row> &out);
 void benchRecordForms(const Context &c, std::vector<Row> &out);
 // Per picker: the first screen and the whole list.
 void benchPickers(const Context &c, std::vector<Row> &out);
+// The quotation query list (first screen, whole list) for the default
+// condition and two searches, and the quotation saves (new, edit).
+void benchQuotations(const Context &c, std::vector<Row> &out);
 // The user list and the company record.
 void benchAdmin(const Context &c, std::vector<Row> &out);
 // Per roster: the layout of the whole table and the PDF.

@@ -36,13 +36,6 @@
 
 namespace bench {
 
-namespace {
-
-constexpr double kFirstScreenMs = 50;
-constexpr double kWholeListRatio = 1.5;
-constexpr double kSaveMs = 10;
-
-// The rows a list shows without scrolling (the rows already read when fewer).
 qint64 visibleRows(ListGrid *g)
 {
     const int loaded = g->gridModel()->rowCount();
@@ -50,7 +43,6 @@ qint64 visibleRows(ListGrid *g)
     return last < 0 ? loaded : last + 1;
 }
 
-// Paints the list as the screen would.
 void paint(QWidget *w) { (void)w->grab(); }
 
 QString wholeListNote(const QString &name, qint64 rows, int columns)
@@ -60,6 +52,8 @@ QString wholeListNote(const QString &name, qint64 rows, int columns)
                                  "statement again for the rest, as no connection is held between the reads")
                       .arg(rows * columns);
 }
+
+namespace {
 
 template <class Form>
 void recordForm(const Context &c, std::vector<Row> &out, const QString &table, const QString &key)

@@ -19,6 +19,9 @@ CREATE TABLE 報價資料 (
   備註 TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE INDEX 報價資料_客戶代號 ON 報價資料 (客戶代號);
+-- No index on 報價日期: the query list walks the numbers newest first, its
+-- own order, and stops once a screen is read; with a date index SQLite would
+-- read and sort every line in the date range before the first row.
 
 -- Quotation lines. The line sheet is filled from the columns in table
 -- order, so the nine line columns come first and the key after them.

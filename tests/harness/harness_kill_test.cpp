@@ -1,7 +1,9 @@
 // A workstation killed at any moment (power cut, task manager) while it saves
-// new customers, renames others and renames products: the database stays
-// whole, every save it reported is there, and no rename is found half done
-// in the tables that copy the code or the product's name.
+// new customers, renames others, renames products and saves new and edited
+// quotations: the database stays whole, every save it reported is there, no
+// rename is found half done in the tables that copy the code or the
+// product's name, and every quotation holds exactly the lines of its last
+// save under its own number.
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -88,7 +90,83 @@ struct Tally {
     int saves = 0;
     int renames = 0;
     int productNames = 0;
+    int quotes = 0;
+    int quoteEdits = 0;
+    int quoteRenames = 0;
 };
+
+// A quotation save as the child logs it: tag, stamp, lines, number.
+struct QuoteSave {
+    QString stamp;
+    int lines = 0;
+    QString number;
+};
+
+// Every quotation header holds the lines 1..n of its own save (the child
+// marks them, see markQuotation there) and no line is without its header;
+// the seed rows of the customer renames have no lines. Each quotation the
+// log names is found under its tag as its last reported save left it, or as
+// a save begun after that (done, but killed before its report).
+void checkQuotations(db::Connection &c, const std::map<QString, QuoteSave> &done,
+                     const std::map<QString, std::vector<QuoteSave>> &begun)
+{
+    const RowArray heads = c.select(QStringLiteral("select 報價單號, 品名, 聯絡人, 備註 from 報價資料"));
+    const RowArray lines =
+        c.select(QStringLiteral("select 報價單號, 序, 項目, 規格, 備註 from 報價明細 order by 報價單號, 序"));
+    std::map<QString, std::vector<int>> linesOf;  // number (upper case) -> its line rows
+    for (int r = 0; r < lines.rowCount(); ++r)
+        linesOf[lines.text(0, r).toUpper()].push_back(r);
+    std::map<QString, int> byTag;  // tag -> header row
+    for (int h = 0; h < heads.rowCount(); ++h) {
+        const QString number = heads.text(0, h), tag = heads.text(1, h), stamp = heads.text(2, h);
+        const QString marker = heads.text(3, h);
+        const int n = marker.startsWith(QLatin1String("n=")) ? marker.mid(2).toInt() : 0;
+        const std::vector<int> mine = linesOf[number.toUpper()];
+        linesOf.erase(number.toUpper());
+        ASSERT_EQ(int(mine.size()), n) << "quotation " << number.toStdString() << " (" << marker.toStdString()
+                                       << ") holds " << mine.size() << " lines";
+        for (int i = 0; i < n; ++i) {
+            const int r = mine[size_t(i)];
+            EXPECT_EQ(lines.text(1, r).toInt(), i + 1) << number.toStdString();
+            EXPECT_EQ(lines.text(2, r), tag) << "a line of another quotation under " << number.toStdString();
+            EXPECT_EQ(lines.text(3, r), QStringLiteral("%1/%2").arg(i + 1).arg(n)) << number.toStdString();
+            EXPECT_EQ(lines.text(4, r), stamp) << "a line of another save under " << number.toStdString();
+        }
+        if (n > 0) {
+            EXPECT_TRUE(byTag.emplace(tag, h).second) << "quotation " << tag.toStdString() << " stored twice";
+        }
+    }
+    for (const auto &[number, rows] : linesOf)
+        ADD_FAILURE() << rows.size() << " lines under " << number.toStdString() << ", which has no header";
+
+    auto begunAs = [&](const QString &tag, const QString &stamp) -> const QuoteSave * {
+        const auto it = begun.find(tag);
+        if (it == begun.end())
+            return nullptr;
+        for (const QuoteSave &b : it->second)
+            if (b.stamp == stamp)
+                return &b;
+        return nullptr;
+    };
+    for (const auto &[tag, last] : done) {
+        const auto found = byTag.find(tag);
+        ASSERT_TRUE(found != byTag.end()) << "reported quotation missing: " << tag.toStdString();
+        const QString stamp = heads.text(2, found->second);
+        if (stamp == last.stamp) {
+            EXPECT_EQ(heads.text(0, found->second), last.number) << tag.toStdString();
+            EXPECT_EQ(heads.text(3, found->second), QStringLiteral("n=%1").arg(last.lines)) << tag.toStdString();
+        } else {
+            EXPECT_TRUE(begunAs(tag, stamp)) << tag.toStdString() << " holds save " << stamp.toStdString()
+                                             << ", last reported " << last.stamp.toStdString();
+        }
+    }
+    for (const auto &[tag, saves] : begun) {
+        const auto found = byTag.find(tag);
+        if (!done.count(tag) && found != byTag.end()) {
+            EXPECT_TRUE(begunAs(tag, heads.text(2, found->second))) << tag.toStdString();
+        }
+    }
+}
 
 // Everything the log reports is in the database, and the database agrees
 // with itself.
@@ -102,7 +180,26 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     std::map<QString, std::set<QString>> inFlight;       // seed -> renames begun after it
     std::map<QString, QString> named;                     // seed -> its product's last name done
     std::map<QString, std::set<QString>> naming;          // seed -> product names begun after it
+    std::map<QString, QuoteSave> quoted;                  // tag -> its last quotation save done
+    std::map<QString, std::vector<QuoteSave>> quoting;    // tag -> quotation saves begun after it
     for (const QStringList &l : harness::readLog(logPath)) {
+        if (l[0] == QLatin1String("q") || l[0] == QLatin1String("Q")) {
+            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
+            const QuoteSave save{l[2], l[3].toInt(), l[4]};
+            if (l[0] == QLatin1String("q")) {
+                quoting[l[1]].push_back(save);
+            } else {
+                ++tally.quotes;
+                // A new quotation's stamp repeats its tag's serial; an edit's does not.
+                if (l[1].mid(1) != l[2].mid(1))
+                    ++tally.quoteEdits;
+                if (quoted.count(l[1]) && quoted[l[1]].number != save.number)
+                    ++tally.quoteRenames;
+                quoted[l[1]] = save;
+                quoting.erase(l[1]);
+            }
+            continue;
+        }
         ASSERT_EQ(l.size(), 3) << l.join(u' ').toStdString();
         if (l[0] == QLatin1String("S")) {
             ++tally.saves;
@@ -127,6 +224,9 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     }
     EXPECT_FALSE(c.scalar(QStringLiteral("select 客戶全銜 from 客戶資料 group by 客戶全銜 having count(*) > 1")).isValid())
         << "a customer saved twice";
+    checkQuotations(c, quoted, quoting);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     for (int i = 0; i < kSeeds; ++i) {
         const QString seed = QStringLiteral("seed%1").arg(i);
@@ -165,7 +265,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
 
 } // namespace
 
-TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHalfRename)
+TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHalfRenameOrHalfQuotation)
 {
     TempDataFolder data;
     seedCustomers();
@@ -197,14 +297,19 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
             FAIL() << "after kill " << (k + 1);
     }
     const QString figures =
-        QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames and %5 product names reported, %6 s")
+        QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names and %6 quotation "
+                       "saves (%7 edits, %8 renamed) reported, %9 s")
                                 .arg(kills)
                                 .arg(midTransaction)
                                 .arg(tally.saves)
                                 .arg(tally.renames)
                                 .arg(tally.productNames)
+                                .arg(tally.quotes)
+                                .arg(tally.quoteEdits)
+                                .arg(tally.quoteRenames)
                                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
     ::testing::Test::RecordProperty("figures", figures.toStdString());
     std::printf("[ harness  ] %s\n", qPrintable(figures));
     EXPECT_GT(tally.saves, 0);
+    EXPECT_GT(tally.quotes, 0);
 }

@@ -1,9 +1,9 @@
-// The harness's worker: saves and renames customers through the customer
-// store, as a workstation would, and logs each one only after the store has
-// returned (flushed before it goes on), so a line in the log is a save the
-// program reported done.
+// The harness's worker: saves and renames customers, products and
+// quotations through their stores, as a workstation would, and logs each
+// one only after the store has returned (flushed before it goes on), so a
+// line in the log is a save the program reported done.
 //
-//   harness_child kill  <database> <log> <seed>    saves and renames until killed
+//   harness_child kill  <database> <log> <seed>    saves, edits and renames until killed
 //   harness_child write <database> <log> <count> <tag>   <count> new customers, then exits
 //   harness_child products <database> <log> <count> <tag> <customer>
 //                                  <count> new products of one customer, then exits
@@ -15,7 +15,9 @@
 // Log lines: "S <code> <full name>" a new customer saved; "r <seed> <code>"
 // a rename about to start; "R <seed> <code>" that rename done; "n <seed>
 // <name>" / "N <seed> <name>" the same for a new name of the seed's product
-// (its code is K<n> of seed<n>). Tab separated.
+// (its code is K<n> of seed<n>); "q <tag> <stamp> <lines> <number>" a
+// quotation save about to start (the number empty when it is issued at
+// save), "Q <tag> <stamp> <lines> <number>" that save done. Tab separated.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -68,6 +70,82 @@ QString saveNew(const QString &tag)
     return customers::save(newCustomer(customers::proposeCode(), tag), SaveRequest::forNew(true));
 }
 
+// A kill run's quotation: 品名 its tag (kept through its edits), 聯絡人 the
+// stamp of the save that wrote it and 備註 "n=<lines>"; each line i has 項目
+// the tag, 規格 "i/<lines>" and 備註 the stamp, so a check can tell whether
+// the lines stored under a number are all those of the header's save.
+void markQuotation(Document &doc, const QString &tag, const QString &stamp)
+{
+    const int n = int(doc.lines.size());
+    doc.header[QStringLiteral("品名")] = tag;
+    doc.header[QStringLiteral("聯絡人")] = stamp;
+    doc.header[QStringLiteral("備註")] = QStringLiteral("n=%1").arg(n);
+    for (int i = 0; i < n; ++i) {
+        QVariantMap &line = doc.lines[i];
+        line.remove(QStringLiteral("序"));
+        line[QStringLiteral("項目")] = tag;
+        line[QStringLiteral("規格")] = QStringLiteral("%1/%2").arg(i + 1).arg(n);
+        line[QStringLiteral("備註")] = stamp;
+    }
+}
+
+QVariantMap quoteLine(QRandomGenerator &random)
+{
+    const int qty = random.bounded(1, 100) * 100;
+    return {{QStringLiteral("數量"), qty}, {QStringLiteral("單價"), 1.5}, {QStringLiteral("小計"), qty * 1.5}};
+}
+
+// A new quotation of 1 to 12 lines, its number issued at save or proposed
+// just before it.
+void newQuotation(Log &log, QRandomGenerator &random, const QString &tag, const QString &stamp)
+{
+    const QString date = QStringLiteral("113%1%2").arg(random.bounded(1, 13), 2, 10, QLatin1Char('0')).arg(15);
+    Document doc;
+    doc.header = {{quotes::kDate, date}, {QStringLiteral("客戶代號"), QStringLiteral("C0000")},
+                  {quotes::kWon, QStringLiteral("N")}};
+    for (int i = random.bounded(1, 13); i > 0; --i)
+        doc.lines << quoteLine(random);
+    markQuotation(doc, tag, stamp);
+    SaveRequest request = SaveRequest::forNew();
+    if (random.bounded(2)) {
+        doc.header[quotes::kNumber] = quotes::nextNumber(date);
+        request.keyWasProposed = true;
+    }
+    const QString lines = QString::number(doc.lines.size());
+    log.line({QStringLiteral("q"), tag, stamp, lines, doc.header.value(quotes::kNumber).toString()});
+    const QString number = quotes::save(doc, request);
+    log.line({QStringLiteral("Q"), tag, stamp, lines, number});
+}
+
+// An edit of a stored kill-run quotation: some lines removed, some added,
+// every line written again; one edit in three gives it a new number.
+// Returns false when there is none to edit.
+bool editQuotation(Log &log, QRandomGenerator &random, const QString &stamp)
+{
+    const QString old =
+        db::scalar(QStringLiteral("select 報價單號 from 報價資料 where 備註 like 'n=%' order by random() limit 1"))
+            .toString();
+    std::optional<Document> doc = quotes::read(old);
+    if (!doc)
+        return false;
+    const QString tag = doc->header.value(QStringLiteral("品名")).toString();
+    for (int drop = random.bounded(int(doc->lines.size()) + 1); drop > 0 && !doc->lines.isEmpty(); --drop)
+        doc->lines.removeAt(random.bounded(int(doc->lines.size())));
+    for (int add = random.bounded(1, 6); add > 0 && doc->lines.size() < 12; --add)
+        doc->lines.insert(random.bounded(int(doc->lines.size()) + 1), quoteLine(random));
+    markQuotation(*doc, tag, stamp);
+    const bool rename = random.bounded(3) == 0;
+    QString number = old;
+    if (rename)
+        number = QStringLiteral("9%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0'));
+    doc->header[quotes::kNumber] = number;
+    const QString lines = QString::number(doc->lines.size());
+    log.line({QStringLiteral("q"), tag, stamp, lines, number});
+    const QString used = quotes::save(*doc, SaveRequest::forEdit(old, rename));
+    log.line({QStringLiteral("Q"), tag, stamp, lines, used});
+    return true;
+}
+
 int killRun(Log &log, quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -75,7 +153,14 @@ int killRun(Log &log, quint32 seed)
     std::fflush(stdout);
     for (int n = 0;; ++n) {
         try {
-            const quint32 step = random.bounded(6);
+            const quint32 step = random.bounded(9);
+            if (step >= 6) {
+                const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
+                if (step == 8 && editQuotation(log, random, stamp))
+                    continue;
+                newQuotation(log, random, QStringLiteral("q%1-%2").arg(seed).arg(n), stamp);
+                continue;
+            }
             if (step < 4) {
                 const QString tag = QStringLiteral("k%1-%2").arg(seed).arg(n);
                 log.line({QStringLiteral("S"), saveNew(tag), tag});
@@ -108,7 +193,8 @@ int killRun(Log &log, quint32 seed)
             customers::save(*row, SaveRequest::forEdit(old, true));
             log.line({QStringLiteral("R"), seedName, code});
         } catch (const DbError &e) {
-            // A rename onto a code in use is refused, as it would be on screen.
+            // A rename onto a code or number in use is refused, as it would be
+            // on screen.
             if (!e.isDuplicateKey()) {
                 std::fprintf(stderr, "%s\n", qPrintable(e.text()));
                 return 2;
