@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +104,22 @@ int main(int argc, char **argv)
         qputenv("MAROVEL_HOME", c.dataFolder.toLocal8Bit());
         SetUpSharedValues();
         c.dbFile = shared().ConnectionString;
+        // A shop generated under another schema is made again.
+        QCryptographicHash schemaHash(QCryptographicHash::Sha1);
+        for (const QString &script : db::schemaScripts()) {
+            QFile sf(script);
+            if (sf.open(QIODevice::ReadOnly))
+                schemaHash.addData(sf.readAll());
+        }
+        const QByteArray schemaId = schemaHash.result().toHex();
+        QFile stamp(QDir(c.dataFolder).filePath(QStringLiteral("schema.id")));
+        QByteArray storedId;
+        if (stamp.open(QIODevice::ReadOnly)) {
+            storedId = stamp.readAll().trimmed();
+            stamp.close();
+        }
+        if (storedId != schemaId)
+            QFile::remove(c.dbFile);
         if (!QFileInfo::exists(c.dbFile)) {
             // Made beside and renamed, so an interrupted run leaves no half shop.
             const QString scratch = c.dbFile + QStringLiteral(".generating");
@@ -113,6 +130,10 @@ int main(int argc, char **argv)
             const QMap<QString, qint64> counts = bench::generateShop(scratch, scale, seed);
             if (!QFile::rename(scratch, c.dbFile))
                 throw std::runtime_error("cannot move the generated shop into place");
+            if (stamp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                stamp.write(schemaId);
+                stamp.close();
+            }
             qint64 total = 0;
             for (qint64 n : counts)
                 total += n;
