@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include "admin/register_admin_forms.h"
+#include "sales/register_sales.h"
 #include "core/main_form.h"
 #include "core/picker_form.h"
 #include "core/record_form.h"
@@ -33,6 +34,7 @@ protected:
         resetWorkFormRegistry();
         RegisterMastersForms();
         RegisterAdminForms();
+        RegisterSalesForms();
     }
     void TearDown() override
     {
