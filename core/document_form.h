@@ -1,19 +1,19 @@
 #pragma once
-// The document form: the record form with a header above and a line sheet
+// The document form: the record form with a header above and line sheets
 // below (quotations, work orders, delivery notes, invoices, purchase orders,
 // material documents). The record form keeps the modes, keys, panels and
-// messages; this adds the sheet with its used-row counter, the line tools
-// (輔助 and 明細刪除) enabled by row, the edit rules of each column (byte
-// limits, numbers rounded, a number too long refused), the line amount and
-// the totals recomputed after every edit, pick, list choice and row delete,
-// the in-cell list of a phrase category, the row guard, Enter moving through
-// the cells, and the copy of the shown document to a new number.
+// messages; the line sheets (core/line_sheet.h) keep their rows, tools and
+// cell rules; this joins them: the sheets cleared and filled with the
+// document, their lines handed to the store, the totals recomputed after
+// every change of the lines at the form's own tax rate, the phrase rows read
+// once, Enter from a header box into the first cell, and the copy of the
+// shown document to a new number.
 //
-// A concrete form declares its columns in a LineSheetSpec, reads and writes
-// whole documents (header and lines) through readDocument / saveDocument /
-// copyDocument, and supplies what differs. Hooks it overrides that the
-// record form also uses (beforeNewRecord, beforeShow, afterShow, beforeSave)
-// must call this class's version first.
+// A concrete form declares its first sheet (and the form's totals) in a
+// DocumentFormSpec, reads and writes whole documents through readDocument /
+// saveDocument / copyDocument, and supplies what differs. Hooks it overrides
+// that the record form also uses (beforeNewRecord, beforeShow, afterShow,
+// beforeSave) must call this class's version first.
 
 #include <QList>
 #include <QString>
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/document_store.h"
+#include "core/line_sheet.h"
 #include "core/record_form.h"
 #include "platform/db/rowarray.h"
 
@@ -31,61 +32,8 @@ class QPushButton;
 class QTabWidget;
 class Sheet;
 
-// One column of a line sheet.
-struct LineColumn {
-    enum Kind {
-        Text,    // kept as typed, cut to its limit with the limit message
-        Number,  // digits and "."; rounded to `decimals`, an empty cell becomes "0"
-        Whole,   // digits; a whole number, an empty cell stays empty
-    };
-    QString heading;         // "項目"; the handlers find columns by it
-    QString column;          // the line table's column; empty: the heading
-    double widthChars = 10;  // sheet width in characters
-    int limit = 0;           // Big5 bytes; 0: none
-    Kind kind = Text;
-    int decimals = 0;             // Number: places kept at the end of an edit
-    bool continuesText = false;   // a typed key continues the cell's text
-    QString phraseCategory;       // F9 and 輔助 pick a phrase of this category
-    QString listCategory;         // the in-cell list offers this category's phrases
-    QString limitMessage;         // empty: "最多只可輸入N個字元!"
-    bool hidden = false;
-
-    static LineColumn text(const QString &heading, double width, int limit)
-    {
-        LineColumn c;
-        c.heading = heading;
-        c.widthChars = width;
-        c.limit = limit;
-        return c;
-    }
-    static LineColumn number(const QString &heading, double width, int limit, int decimals)
-    {
-        LineColumn c = text(heading, width, limit);
-        c.kind = Number;
-        c.decimals = decimals;
-        return c;
-    }
-    static LineColumn whole(const QString &heading, double width, int limit)
-    {
-        LineColumn c = text(heading, width, limit);
-        c.kind = Whole;
-        return c;
-    }
-    QString tableColumn() const { return column.isEmpty() ? heading : column; }
-};
-
-struct LineSheetSpec {
-    QString sheetName = QStringLiteral("fml明細");
-    std::vector<LineColumn> columns;
-    int rowHeightTwips = 400;
-    int rows = 200;  // rows the sheet offers
-    int visibleRows = 8;  // rows the form leaves room for
-
-    // The line amount: round(quantity × price), halves away from zero, into
-    // the amount column whenever a quantity or price edit is taken.
-    QString quantityHeading;
-    QString priceHeading;
-    QString amountHeading;
+struct DocumentFormSpec {
+    LineSheetSpec lines;  // the first sheet: the document's own lines
 
     // The sheet lies on the tab of this caption in tab明細 (empty: no tabs);
     // the form adds its other tabs with addTab().
@@ -114,42 +62,40 @@ struct LineSheetSpec {
 class DocumentForm : public RecordForm {
     Q_OBJECT
 public:
-    DocumentForm(RecordFormSpec definition, LineSheetSpec lines, QWidget *parent = nullptr);
+    DocumentForm(RecordFormSpec definition, DocumentFormSpec document, QWidget *parent = nullptr);
     ~DocumentForm() override;
 
-    const LineSheetSpec &lineDefinition() const { return m_lines; }
+    const DocumentFormSpec &documentDefinition() const { return m_doc; }
 
     // ---- Form state ----
-    int LineCount = 0;      // used rows, counted from row 1
-    int DropDownId = 0;     // the sheet's in-cell list, 0 while none
-    RowArray PhraseRows;    // read once, at the first activation
-    double TaxRate = 0;     // this form's own, a fraction (0.05 for 5 %)
+    RowArray PhraseRows;  // read once, at the first activation
+    double TaxRate = 0;   // this form's own, a fraction (0.05 for 5 %)
 
     // ---- Controls ----
+    QTabWidget *tab明細 = nullptr;  // null without tabs
+    // The first sheet and its tools.
+    LineSheet *lineSheet() const { return m_sheets.front(); }
     Sheet *fml明細 = nullptr;
     QPushButton *scmd輔助 = nullptr;
     QPushButton *scmd刪除 = nullptr;
-    QTabWidget *tab明細 = nullptr;  // null without tabs
 
     int addTab(QWidget *page, const QString &caption);
-    // The sheet column of a heading (0 when none).
-    int columnOf(const QString &heading) const;
+    // A further sheet on a tab of its own; its lines go to its table.
+    LineSheet *addLineSheet(const LineSheetSpec &definition, const QString &caption);
+    const std::vector<LineSheet *> &lineSheets() const { return m_sheets; }
+    int columnOf(const QString &heading) const { return lineSheet()->columnOf(heading); }
 
-    // ---- Line operations ----
-    // The sheet's lines 1..LineCount, each by table column (trimmed texts;
-    // number columns as their cell text, for the store to read).
-    QList<QVariantMap> sheetLines() const;
-    // Fills the sheet from stored lines (by table column) and counts them.
-    void showLines(const QList<QVariantMap> &lines);
+    // ---- Line operations (the first sheet) ----
+    QList<QVariantMap> sheetLines() const { return lineSheet()->lines(); }
+    void showLines(const QList<QVariantMap> &lines) { lineSheet()->show(lines); }
     // Sum, tax and total into their boxes (or the form's own recompute).
     virtual void RecalcTotals();
-    // The line tools on or off (sheet, 輔助, 明細刪除).
+    // Every sheet's tools on or off.
     void EnableLineTools(bool enabled);
-    void DeleteLine();         // 明細刪除
-    void PickForActiveCell();  // 輔助 (F9)
-    // The active cell changed: the list hidden, the two buttons set by the cell.
-    void LinesCellChanged();
-    // Ends an edit in progress so its rules have run on every cell.
+    void DeleteLine() { lineSheet()->DeleteLine(); }
+    void PickForActiveCell() { lineSheet()->PickForActiveCell(); }
+    void LinesCellChanged() { lineSheet()->CellChanged(); }
+    // Ends an edit in progress on every sheet, so its rules have run.
     void FinishCellEdit();
     void LoadPhraseRows();
     // Saves the shown document (as it stands on screen) as a new one under
@@ -169,10 +115,11 @@ protected:
         return QString();
     }
 
-    // The text a finished edit leaves in the cell; false refuses the edit and
-    // the cell keeps what it held. The default applies the column's rules.
+    // The text a finished edit of the first sheet leaves in its cell; false
+    // refuses the edit and the cell keeps what it held. The default applies
+    // the column's rules.
     virtual bool lineEditEnding(int row, int col, QString &text);
-    // After an edit, pick or list choice was taken into a cell.
+    // After an edit, pick or list choice was taken into the first sheet.
     virtual void lineChanged(int row, int col) { Q_UNUSED(row); Q_UNUSED(col); }
 
     std::optional<QVariantMap> storeRead(const QString &code) override;
@@ -185,19 +132,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildSheet();
-    const LineColumn *columnAt(int col) const;
-    bool sheetKey(int key, Qt::KeyboardModifiers modifiers);
-    bool sheetChar(int row, int col, QChar ch);
-    bool editStarting(int row, int col);
-    bool editEnding(int row, int col, QString &text);
-    void listChosen(int listId, int index);
-    void cellTaken(int row, int col);
-    void recomputeLineAmount(int row);
-    void moveToNextCell();
-    void setButtonLook(QPushButton *button, bool enabled);
+    LineSheet *makeSheet(const LineSheetSpec &definition, QWidget *page);
 
-    LineSheetSpec m_lines;
-    QList<QVariantMap> m_readLines;  // the lines of the document being shown
+    DocumentFormSpec m_doc;
+    std::vector<LineSheet *> m_sheets;
+    Document m_read;  // the document being shown, between read and fill
     bool m_showing = false;
 };

@@ -95,9 +95,10 @@ RecordFormSpec quotationSpec()
     return s;
 }
 
-LineSheetSpec quotationLines()
+DocumentFormSpec quotationDocument()
 {
-    LineSheetSpec l;
+    DocumentFormSpec d;
+    LineSheetSpec &l = d.lines;
     auto text = [](const char *heading, double width, int limit, const char *phrases = nullptr) {
         LineColumn c = LineColumn::text(QString::fromUtf8(heading), width, limit);
         if (phrases) {
@@ -122,15 +123,15 @@ LineSheetSpec quotationLines()
     l.quantityHeading = QStringLiteral("數量");
     l.priceHeading = QStringLiteral("單價");
     l.amountHeading = QStringLiteral("小計");
-    l.enterIntoSheetBox = QStringLiteral("txt品名");
-    l.sumBox = QStringLiteral("txt合計");
-    l.taxBox = QStringLiteral("txt稅額");
-    l.totalBox = QStringLiteral("txt總計");
-    l.pickPhrase = [](const QString &category, QWidget *parent) {
+    d.enterIntoSheetBox = QStringLiteral("txt品名");
+    d.sumBox = QStringLiteral("txt合計");
+    d.taxBox = QStringLiteral("txt稅額");
+    d.totalBox = QStringLiteral("txt總計");
+    d.pickPhrase = [](const QString &category, QWidget *parent) {
         return PickPhrase(category, parent) ? picked(1) : QString();
     };
-    l.phraseRows = [] { return AllPhraseRows(); };
-    return l;
+    d.phraseRows = [] { return AllPhraseRows(); };
+    return d;
 }
 
 QPushButton *toolButton(QWidget *parent, const char *name, const QString &caption)
@@ -151,7 +152,7 @@ void cellOf(QGridLayout *g, QWidget *w, int &row, int &column)
 
 }  // namespace
 
-frm報價作業系統1::frm報價作業系統1(QWidget *parent) : DocumentForm(quotationSpec(), quotationLines(), parent)
+frm報價作業系統1::frm報價作業系統1(QWidget *parent) : DocumentForm(quotationSpec(), quotationDocument(), parent)
 {
     auto b = [this](const char *name) { return box(QString::fromUtf8(name)); };
     txt報價單號 = b("txt報價單號");

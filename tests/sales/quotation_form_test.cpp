@@ -151,7 +151,7 @@ TEST_F(QuoteForm, ANewQuotationTypedThroughTheSheetIsSavedAndShownForEditing)
     key(Qt::Key_Return);
     EXPECT_EQ(f.fml明細->textRC(1, 5), QStringLiteral("2"));
     EXPECT_EQ(f.fml明細->textRC(1, 8), QStringLiteral("25"));
-    EXPECT_EQ(f.LineCount, 1);
+    EXPECT_EQ(f.lineSheet()->LineCount, 1);
     EXPECT_EQ(totals(f), QStringLiteral("25/1/26"));
     // A text cell typed into again continues its text.
     f.fml明細->setActiveCell(1, 1);
@@ -217,14 +217,14 @@ TEST_F(QuoteForm, LineAmountsAndTotalsFollowEveryEdit)
     edit(f, 1, 7, QStringLiteral("1"));
     edit(f, 2, 1, QStringLiteral("x"));
     edit(f, 2, 8, QStringLiteral("250"));
-    EXPECT_EQ(f.LineCount, 2);
+    EXPECT_EQ(f.lineSheet()->LineCount, 2);
     EXPECT_EQ(totals(f), QStringLiteral("1250/63/1313"));
     // No lines: all three are 0.
     f.fml明細->setActiveCell(2, 1);
     f.DeleteLine();
     f.fml明細->setActiveCell(1, 1);
     f.DeleteLine();
-    EXPECT_EQ(f.LineCount, 0);
+    EXPECT_EQ(f.lineSheet()->LineCount, 0);
     EXPECT_EQ(totals(f), QStringLiteral("0/0/0"));
 }
 
@@ -258,7 +258,17 @@ TEST_F(QuoteForm, LimitsCutTextsButRefuseNumbersAndTheRowGuardHolds)
     EXPECT_TRUE(f.fml明細->textRC(3, 1).isEmpty());
     EXPECT_FALSE(f.scmd刪除->isEnabled());
     EXPECT_FALSE(f.scmd輔助->isEnabled());
-    EXPECT_EQ(f.LineCount, 1);
+    EXPECT_EQ(f.lineSheet()->LineCount, 1);
+
+    // The remark tab rests the line tools; back on 明細 they stay off until the sheet moves.
+    f.fml明細->setActiveCell(1, 1);
+    f.LinesCellChanged();
+    EXPECT_TRUE(f.scmd輔助->isEnabled());
+    f.tab明細->setCurrentIndex(1);
+    EXPECT_FALSE(f.scmd輔助->isEnabled());
+    EXPECT_FALSE(f.scmd刪除->isEnabled());
+    f.tab明細->setCurrentIndex(0);
+    EXPECT_FALSE(f.scmd刪除->isEnabled());
 }
 
 TEST_F(QuoteForm, WonFlagIsWrittenAtOnceAndAFailedWriteReverts)
@@ -326,7 +336,7 @@ TEST_F(QuoteForm, CopyGoesThroughTheDialogAndShowsTheCopy)
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料複製完畢!"), QStringLiteral("資料更新")));
     EXPECT_EQ(f.CurrentCode, QStringLiteral("113050001"));
     EXPECT_EQ(f.txt成交->text(), QStringLiteral("N"));
-    EXPECT_EQ(f.LineCount, 3);
+    EXPECT_EQ(f.lineSheet()->LineCount, 3);
     EXPECT_EQ(cell("select count(*) from 報價明細 where 報價單號 = '113040001'"), QStringLiteral("2"));
     EXPECT_EQ(cell("select 報價日期 from 報價資料 where 報價單號 = '113050001'"), QStringLiteral("1130503"));
 }
@@ -385,7 +395,7 @@ TEST_F(QuoteForm, QuotationsWithoutLinesOrCustomerAreListedAndShown)
     f.ShowForEdit(QStringLiteral("113040002"));
     EXPECT_FALSE(msgs.saw(QStringLiteral("依報價單號顯示資料發生錯誤!")));
     EXPECT_TRUE(f.lbl客戶簡稱->text().isEmpty());
-    EXPECT_EQ(f.LineCount, 0);
+    EXPECT_EQ(f.lineSheet()->LineCount, 0);
     // Its save asks for a customer first.
     msgs.answer(vbYes);
     f.SaveRecord();
@@ -393,9 +403,9 @@ TEST_F(QuoteForm, QuotationsWithoutLinesOrCustomerAreListedAndShown)
 
     // Showing a quotation with lines after one without leaves nothing behind.
     f.ShowForEdit(QStringLiteral("113040001"));
-    EXPECT_EQ(f.LineCount, 3);
+    EXPECT_EQ(f.lineSheet()->LineCount, 3);
     f.ShowForEdit(QStringLiteral("113040002"));
-    EXPECT_EQ(f.LineCount, 0);
+    EXPECT_EQ(f.lineSheet()->LineCount, 0);
     EXPECT_TRUE(f.fml明細->textRC(1, 1).isEmpty());
     EXPECT_EQ(f.txt合計->text(), QStringLiteral("100"));  // stored totals, not recomputed
 }

@@ -1,0 +1,342 @@
+#include "core/line_sheet.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/form_helpers.h"
+#include "core/grid_helpers.h"
+#include "core/text_helpers.h"
+#include "core/vb.h"
+#include "platform/sheet/sheet.h"
+#include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
+
+namespace {
+
+// A sheet column's width in twips per character of its written width.
+constexpr int kTwipsPerChar = 120;
+
+bool isNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+LineSheet::LineSheet(LineSheetSpec definition, QWidget *page) : QObject(page), m_spec(std::move(definition))
+{
+    auto *h = new QHBoxLayout(page);
+    h->setContentsMargins(0, 0, 0, 0);
+
+    const int cols = int(m_spec.columns.size());
+    sheet = new Sheet(page, m_spec.rows, std::max(1, cols));
+    sheet->setObjectName(m_spec.sheetName);
+    sheet->setRepaint(false);
+    int widthTwips = 0;
+    for (int c = 1; c <= cols; ++c) {
+        const LineColumn &lc = m_spec.columns[c - 1];
+        sheet->setColumnHeading(c, lc.heading);
+        sheet->setColWidth(c, c, int(lc.widthChars * kTwipsPerChar));
+        sheet->setColHidden(c, lc.hidden);
+        sheet->setColumnContinuesText(c, lc.continuesText);
+        if (!lc.hidden)
+            widthTwips += int(lc.widthChars * kTwipsPerChar);
+    }
+    SetGridRowHeight(m_spec.rowHeightTwips, *sheet);
+    ClearGrid(*sheet);
+    sheet->setRepaint(true);
+    // Room for every visible column and a page of lines, so the form opens
+    // at a size where the lines can be worked on.
+    sheet->setMinimumSize(twipsToPixels(widthTwips) + 60,
+                          twipsToPixels(m_spec.rowHeightTwips * m_spec.visibleRows) + 50);
+    h->addWidget(sheet, 1);
+    ExcludeFromEnterAsTab(sheet);
+
+    auto *tools = new QVBoxLayout;
+    helpButton = new QPushButton(QStringLiteral("輔助(F9)"), page);
+    helpButton->setObjectName(QStringLiteral("scmd輔助"));
+    deleteButton = new QPushButton(QStringLiteral("明細刪除"), page);
+    deleteButton->setObjectName(QStringLiteral("scmd刪除"));
+    tools->addWidget(helpButton);
+    tools->addWidget(deleteButton);
+    tools->addStretch(1);
+    h->addLayout(tools);
+    connect(helpButton, &QPushButton::clicked, this, [this] { PickForActiveCell(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { DeleteLine(); });
+
+    sheet->editStarting = [this](int, int) { return PrevRowHasData(*sheet); };  // no typing below a blank row
+    sheet->editEnding = [this](int r, int c, QString &t) { return editEnding(r, c, t); };
+    sheet->activeCellChanged = [this](int, int) { CellChanged(); };
+    sheet->keyPressed = [this](int key, Qt::KeyboardModifiers) { return sheetKey(key); };
+    sheet->charTyped = [this](int, int, QChar ch) { return sheetChar(ch); };
+    sheet->dropDownChosen = [this](int id, int index) { listChosen(id, index); };
+}
+
+int LineSheet::columnOf(const QString &heading) const { return heading.isEmpty() ? 0 : sheet->findColumn(heading); }
+
+const LineColumn *LineSheet::columnAt(int col) const
+{
+    if (col < 1 || col > int(m_spec.columns.size()))
+        return nullptr;
+    return &m_spec.columns[col - 1];
+}
+
+// ---- Lines in and out -----------------------------------------------------------------
+
+QList<QVariantMap> LineSheet::lines() const
+{
+    QList<QVariantMap> out;
+    for (int r = 1; r <= LineCount; ++r) {
+        QVariantMap line;
+        for (int c = 1; c <= int(m_spec.columns.size()); ++c)
+            line.insert(m_spec.columns[c - 1].tableColumn(), vb::Trim(sheet->textRC(r, c)));
+        out.append(line);
+    }
+    return out;
+}
+
+void LineSheet::show(const QList<QVariantMap> &lines)
+{
+    sheet->setRepaint(false);
+    for (int i = 0; i < lines.size(); ++i) {
+        for (int c = 1; c <= int(m_spec.columns.size()); ++c) {
+            const LineColumn &lc = m_spec.columns[c - 1];
+            const QVariant v = lines[i].value(lc.tableColumn());
+            QString text;
+            if (!v.isNull())
+                text = lc.kind == LineColumn::Text ? vb::Trim(v.toString()) : vb::NumberText(v.toDouble());
+            sheet->setTextRC(i + 1, c, text);
+        }
+    }
+    sheet->setRepaint(true);
+    LineCount = int(lines.size());
+    EnableWhenPastRow(LineCount, *sheet, *deleteButton);
+}
+
+void LineSheet::clear()
+{
+    FinishEdit();
+    if (const int id = sheet->dropDownFind(m_spec.sheetName))
+        sheet->dropDownSetVisible(id, false);
+    ClearGrid(*sheet);
+    LineCount = 0;
+}
+
+void LineSheet::setToolsEnabled(bool enabled)
+{
+    sheet->setEnabled(enabled);
+    helpButton->setEnabled(enabled);
+    deleteButton->setEnabled(enabled);
+}
+
+void LineSheet::FinishEdit() { sheet->finishEdit(); }
+
+void LineSheet::GoToFirstCell()
+{
+    sheet->setFocus();
+    sheet->setActiveCell(1, 1);
+    CellChanged();
+}
+
+// ---- Edits ------------------------------------------------------------------------------
+
+bool LineSheet::applyColumnRules(int row, int col, QString &text) const
+{
+    Q_UNUSED(row);
+    const LineColumn *lc = columnAt(col);
+    if (!lc)
+        return true;
+    const QString message =
+        lc->limitMessage.isEmpty() ? QStringLiteral("最多只可輸入%1個字元!").arg(lc->limit) : lc->limitMessage;
+    const bool tooLong = lc->limit > 0 && vb::Big5Len(text) > lc->limit;
+    switch (lc->kind) {
+    case LineColumn::Text:
+        if (tooLong) {
+            text = TruncateToBytes(text, lc->limit);
+            MsgBox(message, vbExclamation, QStringLiteral("訊息"));
+        }
+        return true;
+    case LineColumn::Number:
+    case LineColumn::Whole:
+        // A number cut to its limit would change its value: it is refused
+        // and the cell keeps what it held.
+        if (tooLong) {
+            MsgBox(message, vbExclamation, QStringLiteral("訊息"));
+            return false;
+        }
+        if (lc->kind == LineColumn::Whole && vb::Trim(text).isEmpty()) {
+            text.clear();
+            return true;
+        }
+        text = vb::NumberText(vb::RoundHalfAway(vb::Val(text), lc->kind == LineColumn::Whole ? 0 : lc->decimals));
+        return true;
+    }
+    return true;
+}
+
+bool LineSheet::editEnding(int row, int col, QString &text)
+{
+    const bool accepted = editRule ? editRule(row, col, text) : applyColumnRules(row, col, text);
+    sheet->setFocus();
+    if (!accepted)
+        return false;
+    // The sheet writes the text after this returns; the amount and the totals
+    // need it now.
+    sheet->setTextRC(row, col, text);
+    const LineColumn *lc = columnAt(col);
+    if (lc && (lc->heading == m_spec.quantityHeading || lc->heading == m_spec.priceHeading))
+        recomputeLineAmount(row);
+    taken(row, col);
+    return true;
+}
+
+void LineSheet::recomputeLineAmount(int row)
+{
+    const int q = columnOf(m_spec.quantityHeading);
+    const int p = columnOf(m_spec.priceHeading);
+    const int a = columnOf(m_spec.amountHeading);
+    if (q == 0 || p == 0 || a == 0)
+        return;
+    const double amount = vb::RoundHalfAway(vb::Val(sheet->textRC(row, q)) * vb::Val(sheet->textRC(row, p)), 0);
+    sheet->setTextRC(row, a, vb::NumberText(amount));
+}
+
+void LineSheet::taken(int row, int col)
+{
+    StepIndexBelowRow(LineCount, *sheet);
+    EnableWhenPastRow(LineCount, *sheet, *deleteButton);
+    if (cellTaken)
+        cellTaken(row, col);
+    if (changed)
+        changed();
+}
+
+// ---- Keys -------------------------------------------------------------------------------
+
+bool LineSheet::sheetChar(QChar ch)
+{
+    if (!PrevRowHasData(*sheet)) {
+        MsgBox(QStringLiteral("前一列資料尚未輸入!"), vbExclamation, QStringLiteral("警告"));
+        return false;
+    }
+    const LineColumn *lc = columnAt(sheet->col());
+    if (!lc)
+        return true;
+    if (lc->kind == LineColumn::Number)
+        return ch.isDigit() || ch == QLatin1Char('.');
+    if (lc->kind == LineColumn::Whole)
+        return ch.isDigit();
+    return true;
+}
+
+bool LineSheet::sheetKey(int key)
+{
+    // Below a blank row only moves are left, so the user can leave it.
+    if (!PrevRowHasData(*sheet) && !isNavigationKey(key))
+        return true;
+    if (key == Qt::Key_F9) {
+        PickForActiveCell();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        moveToNextCell();
+        return true;
+    }
+    return false;
+}
+
+void LineSheet::moveToNextCell()
+{
+    const int cols = int(m_spec.columns.size());
+    int r = sheet->row();
+    int c = sheet->col();
+    do {
+        if (++c > cols) {
+            c = 1;
+            if (r < sheet->maxRow())
+                ++r;
+        }
+    } while (sheet->colHidden(c) && c != sheet->col());
+    sheet->setActiveCell(r, c);
+    sheet->setFocus();
+    CellChanged();
+}
+
+// ---- Tools --------------------------------------------------------------------------------
+
+void LineSheet::CellChanged()
+{
+    DropDownId = sheet->dropDownFind(m_spec.sheetName);
+    if (DropDownId != 0)
+        sheet->dropDownSetVisible(DropDownId, false);
+    helpButton->setEnabled(false);
+    deleteButton->setEnabled(false);
+    if (!PrevRowHasData(*sheet))
+        return;
+    if (const LineColumn *lc = columnAt(sheet->col())) {
+        if (!lc->phraseCategory.isEmpty())
+            EnableWhenPrevRowHasData(*helpButton, *sheet);
+        if (!lc->listCategory.isEmpty() && phraseRows) {
+            DropDownId = FillCellDropDown(QString(), lc->listCategory, *sheet, DropDownId, *phraseRows);
+            PlaceCellDropDown(DropDownId, *sheet);
+        }
+    }
+    EnableWhenPastRow(LineCount, *sheet, *deleteButton);
+}
+
+void LineSheet::listChosen(int listId, int index)
+{
+    if (index < 0)
+        return;
+    const int r = sheet->row();
+    const int c = sheet->col();
+    sheet->setText(sheet->dropDownItemText(listId, index));
+    taken(r, c);
+}
+
+void LineSheet::PickForActiveCell()
+{
+    sheet->setFocus();
+    if (!PrevRowHasData(*sheet) || !pickPhrase)
+        return;
+    const LineColumn *lc = columnAt(sheet->col());
+    if (!lc || lc->phraseCategory.isEmpty())
+        return;
+    const QString phrase = vb::Trim(pickPhrase(lc->phraseCategory));
+    if (phrase.isEmpty())
+        return;
+    const int r = sheet->row();
+    const int c = sheet->col();
+    sheet->setText(phrase);
+    taken(r, c);
+    moveToNextCell();
+}
+
+void LineSheet::DeleteLine()
+{
+    if (sheet->row() > LineCount)
+        return;
+    DeleteGridRow(*sheet, 0);
+    LineCount = std::max(0, LineCount - 1);
+    EnableWhenPastRow(LineCount, *sheet, *deleteButton);
+    sheet->setFocus();
+    if (changed)
+        changed();
+}
