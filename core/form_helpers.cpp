@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QGridLayout>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -826,6 +827,13 @@ void AttachUpperKey(QWidget *box)
 void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except) { new EnterAsTab(form, except); }
 
 void ExcludeFromEnterAsTab(QWidget *control) { control->setProperty(kNoEnterAsTab, true); }
+
+void CellAfter(QGridLayout *grid, QWidget *control, int &row, int &column)
+{
+    int rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(control), &row, &column, &rows, &columns);
+    column += columns;
+}
 
 void InstallFormKeys(QWidget *form, std::function<bool(int key)> handler) { new FormKeys(form, std::move(handler)); }
 

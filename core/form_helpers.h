@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 
+class QGridLayout;
 class QWidget;
 
 // The free text tag of a control (dynamic property "tag").
@@ -91,6 +92,9 @@ void AttachUpperKey(QWidget *box);
 // form sees the key first and the focused control still gets its Enter.
 // Controls in `except` keep Enter to themselves.
 void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except = {});
+// The row of a control in a grid layout and the column just after it.
+void CellAfter(QGridLayout *grid, QWidget *control, int &row, int &column);
+
 // Enter in this control (or in any control inside it) is left to the
 // control's own handling.
 void ExcludeFromEnterAsTab(QWidget *control);

@@ -129,14 +129,6 @@ RecordFormSpec productSpec()
 
 QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
-// Where a box sits in the record grid.
-void cellOf(QGridLayout *g, QWidget *w, int &row, int &column)
-{
-    int rs = 0, cs = 0;
-    g->getItemPosition(g->indexOf(w), &row, &column, &rs, &cs);
-    column += cs;
-}
-
 void formatThreeDecimals(QLineEdit *box)
 {
     double v = 0;
@@ -186,7 +178,7 @@ void frm產品管理系統::buildExtras()
     };
 
     scmd客戶代號 = button("scmd客戶代號", QStringLiteral("..."));
-    cellOf(g, txt客戶代號, row, column);
+    CellAfter(g, txt客戶代號, row, column);
     g->addWidget(scmd客戶代號, row, column);
     lbl客戶簡稱 = new QLabel(pic基本資料);
     lbl客戶簡稱->setObjectName(QStringLiteral("lbl客戶簡稱"));
@@ -195,12 +187,12 @@ void frm產品管理系統::buildExtras()
     g->addWidget(lbl客戶簡稱, row, column + 1, 1, 2);
 
     scmd修改單價 = button("scmd修改單價", QStringLiteral("修改單價"));
-    cellOf(g, txt售價, row, column);
+    CellAfter(g, txt售價, row, column);
     g->addWidget(scmd修改單價, row, column);
 
     // The unit list stands beside the stock.
     g->removeWidget(cbo單位);
-    cellOf(g, txt庫存, row, column);
+    CellAfter(g, txt庫存, row, column);
     g->addWidget(cbo單位, row, column);
     fieldLabel(QStringLiteral("cbo單位"))->hide();
     QWidget::setTabOrder(txt庫存, cbo單位);
@@ -208,7 +200,7 @@ void frm產品管理系統::buildExtras()
     cbo單位->setMinimumWidth(twipsToPixels(900));
 
     scmd刀模編號 = button("scmd刀模編號", QStringLiteral("..."));
-    cellOf(g, txt刀模編號, row, column);
+    CellAfter(g, txt刀模編號, row, column);
     g->addWidget(scmd刀模編號, row, column);
 
     auto *frame = new QGroupBox(QStringLiteral("產品圖案"), pic基本資料);

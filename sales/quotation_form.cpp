@@ -143,13 +143,6 @@ QPushButton *toolButton(QWidget *parent, const char *name, const QString &captio
     return p;
 }
 
-void cellOf(QGridLayout *g, QWidget *w, int &row, int &column)
-{
-    int rs = 0, cs = 0;
-    g->getItemPosition(g->indexOf(w), &row, &column, &rs, &cs);
-    column += cs;
-}
-
 }  // namespace
 
 frm報價作業系統1::frm報價作業系統1(QWidget *parent) : DocumentForm(quotationSpec(), quotationDocument(), parent)
@@ -177,7 +170,7 @@ void frm報價作業系統1::buildExtras()
 
     // The customer's code box shares its place with the picker button and the short name.
     g->removeWidget(txt客戶代號);
-    cellOf(g, fieldLabel(QStringLiteral("txt客戶代號")), row, column);
+    CellAfter(g, fieldLabel(QStringLiteral("txt客戶代號")), row, column);
     auto *customerRow = new QHBoxLayout;
     customerRow->setContentsMargins(0, 0, 0, 0);
     customerRow->addWidget(txt客戶代號);
@@ -192,7 +185,7 @@ void frm報價作業系統1::buildExtras()
     txt客戶代號->setMaximumWidth(twipsToPixels(1500));
 
     g->removeWidget(txt品名);
-    cellOf(g, fieldLabel(QStringLiteral("txt品名")), row, column);
+    CellAfter(g, fieldLabel(QStringLiteral("txt品名")), row, column);
     auto *nameRow = new QHBoxLayout;
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->addWidget(txt品名, 1);
