@@ -56,6 +56,7 @@ LineSheet::LineSheet(LineSheetSpec definition, QWidget *page) : QObject(page), m
         sheet->setColWidth(c, c, int(lc.widthChars * kTwipsPerChar));
         sheet->setColHidden(c, lc.hidden);
         sheet->setColumnContinuesText(c, lc.continuesText);
+        sheet->setColumnDecimals(c, lc.shownDecimals);
         if (!lc.hidden)
             widthTwips += int(lc.widthChars * kTwipsPerChar);
     }

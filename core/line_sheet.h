@@ -34,6 +34,7 @@ struct LineColumn {
     int limit = 0;           // Big5 bytes; 0: none
     Kind kind = Text;
     int decimals = 0;             // Number: places kept at the end of an edit
+    int shownDecimals = -1;       // places the sheet shows numbers with (-1: as stored)
     bool continuesText = false;   // a typed key continues the cell's text
     QString phraseCategory;       // F9 and 輔助 pick a phrase of this category
     QString listCategory;         // the in-cell list offers this category's phrases

@@ -111,13 +111,18 @@ DocumentFormSpec quotationDocument()
     unit.listCategory = PhraseUnitCategory();
     LineColumn remark = text("備註", 13.5, 50);
     remark.continuesText = true;
+    // The sheet shows 數量 and 單價 with two and three places.
+    LineColumn quantity = LineColumn::number(QStringLiteral("數量"), 10, 10, 2);
+    quantity.shownDecimals = 2;
+    LineColumn price = LineColumn::number(QStringLiteral("單價"), 10, 10, 3);
+    price.shownDecimals = 3;
     l.columns = {text("項目", 25, 100, "13-項目"),
                  text("材質", 15, 50, "14-材質"),
                  text("顏色", 15, 50, "15-顏色"),
                  text("規格", 10, 50, "16-規格"),
-                 LineColumn::number(QStringLiteral("數量"), 10, 10, 2),
+                 quantity,
                  unit,
-                 LineColumn::number(QStringLiteral("單價"), 10, 10, 3),
+                 price,
                  LineColumn::whole(QStringLiteral("小計"), 10, 10),
                  remark};
     l.quantityHeading = QStringLiteral("數量");

@@ -82,7 +82,7 @@ class SheetModel : public QAbstractTableModel {
 public:
     SheetModel(QObject *parent, int rows, int cols)
         : QAbstractTableModel(parent), m_rowCount(rows), m_colCount(cols), m_cells(rows),
-          m_headings(cols), m_locked(cols, false), m_byteLimit(cols, 0), m_continues(cols, false)
+          m_headings(cols), m_locked(cols, false), m_byteLimit(cols, 0), m_continues(cols, false), m_decimals(cols, -1)
     {
     }
 
@@ -99,11 +99,21 @@ public:
     {
         const Cell *c = cell(index.row(), index.column());
         switch (role) {
-        case Qt::DisplayRole:
+        case Qt::DisplayRole: {
+            // A column with fixed places shows numbers with them; the cell
+            // keeps its text, which an edit starts from.
+            const QString text = c ? c->text() : QString();
+            const int places = m_decimals[size_t(index.column())];
+            bool isNumber = false;
+            const double v = text.trimmed().toDouble(&isNumber);
+            if (places >= 0 && isNumber && !text.trimmed().isEmpty())
+                return QString::number(v, 'f', places);
+            return text;
+        }
         case Qt::EditRole:
             return c ? c->text() : QString();
         case Qt::TextAlignmentRole:
-            if (c && c->isNumber())
+            if (c && (c->isNumber() || m_decimals[size_t(index.column())] >= 0))
                 return int(Qt::AlignRight | Qt::AlignVCenter);
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::BackgroundRole:
@@ -226,6 +236,7 @@ public:
         m_locked.resize(cols, false);
         m_byteLimit.resize(cols, 0);
         m_continues.resize(cols, false);
+        m_decimals.resize(cols, -1);
         const bool grew = cols > m_colCount;
         m_colCount = cols;
         if (grew)
@@ -259,6 +270,7 @@ public:
     std::vector<bool> m_locked;
     std::vector<int> m_byteLimit;
     std::vector<bool> m_continues;
+    std::vector<int> m_decimals;  // -1: as the text stands
 
 private:
     bool m_quiet = false;
@@ -808,6 +820,19 @@ void Sheet::setColumnContinuesText(int col, bool continues)
 {
     checkCell(1, col);
     m_model->m_continues[col - 1] = continues;
+}
+
+void Sheet::setColumnDecimals(int col, int places)
+{
+    checkCell(1, col);
+    m_model->m_decimals[size_t(col - 1)] = places;
+    m_view->viewport()->update();
+}
+
+int Sheet::columnDecimals(int col) const
+{
+    checkCell(1, col);
+    return m_model->m_decimals[size_t(col - 1)];
 }
 
 bool Sheet::columnContinuesText(int col) const

@@ -143,6 +143,9 @@ public:
     // A typed key continues the cell's text (else it replaces it).
     void setColumnContinuesText(int col, bool continues);
     bool columnContinuesText(int col) const;
+    // Numbers in the column are shown with this many places (-1: as stored).
+    void setColumnDecimals(int col, int places);
+    int columnDecimals(int col) const;
 
     void deleteRange(int row1, int col1, int row2, int col2, int shift);
     void editClear(int kind);  // on the selection

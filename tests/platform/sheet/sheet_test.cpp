@@ -492,3 +492,36 @@ TEST(SheetSize, GrowsAndShrinksKeepingTheCells)
 }
 
 } // namespace
+
+TEST_F(SheetTest, TypedCharactersFilteredAndContinuingColumnsAndShownPlaces)
+{
+    // Characters go to the form before the cell: a refused one never arrives.
+    sheet->charTyped = [](int, int col, QChar ch) { return col != 2 || ch.isDigit(); };
+    sheet->setColumnContinuesText(1, true);
+    sheet->setTextRC(1, 1, QStringLiteral("ab"));
+    sheet->setActiveCell(1, 1);
+    QTest::keyClick(sheet->view(), Qt::Key_C);
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(sheet->textRC(1, 1), QStringLiteral("abc"));  // continued, not replaced
+
+    sheet->setTextRC(1, 2, QStringLiteral("9"));
+    sheet->setActiveCell(1, 2);
+    QTest::keyClick(sheet->view(), Qt::Key_X);
+    EXPECT_EQ(editor(), nullptr);  // the refused key opened nothing
+    QTest::keyClick(sheet->view(), Qt::Key_5);
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Y);
+    QTest::keyClick(editor(), Qt::Key_6);
+    // finishEdit takes an open edit as the user's.
+    sheet->finishEdit();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet->textRC(1, 2), QStringLiteral("56"));  // replaced, letters dropped
+
+    sheet->setColumnDecimals(2, 2);
+    const QModelIndex i = sheet->view()->model()->index(0, 1);
+    EXPECT_EQ(i.data(Qt::DisplayRole).toString(), QStringLiteral("56.00"));
+    EXPECT_EQ(i.data(Qt::EditRole).toString(), QStringLiteral("56"));
+    sheet->setTextRC(2, 2, QStringLiteral("n/a"));
+    EXPECT_EQ(sheet->view()->model()->index(1, 1).data().toString(), QStringLiteral("n/a"));
+}
