@@ -455,9 +455,9 @@ void RecordForm::ToolbarClick(const QString &key)
     } else if (key == QLatin1String("print")) {
         EnterPrintMode();
     } else if (key == QLatin1String("exit")) {
-        m_closeWithoutAsking = true;
-        close();
-        return;
+        m_closeWithoutAsking = !m_spec.exitAsks;
+        if (close() || !self)
+            return;
     }
     if (self)
         Toolbar1->setEnabled(true);

@@ -145,6 +145,7 @@ struct RecordFormSpec {
     QString deletedTitle = QStringLiteral("資料刪除");
     bool confirmEditSave = true;          // "確定更新此筆資料?" before an edit save
     QString closeQuestion;                // asked (no title) before Esc or the close box closes; empty: none
+    bool exitAsks = false;                // the toolbar's exit asks closeQuestion too (else it closes at once)
 
     // Differences between the record forms.
     bool limitMessageAfterMoveFailure = true;  // previous/next: a failed move also says "at the limit"

@@ -74,6 +74,7 @@ RecordFormSpec quotationSpec()
     s.newestErrorTitle = QStringLiteral("取得所有報價單號錯誤");
     s.proposeErrorTitle = quotes::kNumberingTitle;
     s.closeQuestion = QStringLiteral("確定離開報價作業系統嗎？");
+    s.exitAsks = true;
     s.afterRenameShowFirst = false;
     s.afterNewShowSaved = true;
     s.opensInNew = true;

@@ -421,6 +421,12 @@ TEST_F(QuoteForm, AFailedFirstActivationLeavesTheFormClosable)
     EXPECT_TRUE(f.isEnabled());
     EXPECT_TRUE(f.Toolbar1->isButtonEnabled(QStringLiteral("exit")));
     EXPECT_FALSE(f.Toolbar1->isButtonEnabled(QStringLiteral("save")));
+    // Its exit asks first, as Esc and the close box do.
+    msgs.answer(vbNo);
+    f.ToolbarClick(QStringLiteral("exit"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(msgs.saw(QStringLiteral("確定離開報價作業系統嗎？")));
+    msgs.answer(vbYes);
     f.ToolbarClick(QStringLiteral("exit"));
     EXPECT_FALSE(f.isVisible());
 }
