@@ -170,6 +170,7 @@ struct RecordFormSpec {
     // the end of this month whenever an option is chosen.
     bool queryDateRange = false;
     QList<int> listWidthsTwips;
+    QList<int> listCentred;  // list columns shown centred
     QString queryHead;   // "select ... from 客戶資料 "
     QString queryOrder;  // "order by 客戶代號"
     bool queryUpper = true;  // txt查詢內容 upper-cases letters

@@ -328,6 +328,8 @@ void RecordForm::RunQuery()
     statusPanel(2)->setText(QString::number(rows));
     scmd看此資料->setEnabled(rows > 0);
     MSHFlexGrid1->setColumnWidthsTwips(m_spec.listWidthsTwips);
+    for (int column : m_spec.listCentred)
+        MSHFlexGrid1->gridModel()->setColumnAlignment(column, Qt::AlignHCenter);
 }
 
 void RecordForm::CallUpConditions()

@@ -90,6 +90,7 @@ RecordFormSpec quotationSpec()
     s.defaultQueryOption = 0;
     s.queryDateRange = true;
     s.listWidthsTwips = {1000, 0, 1000, 2000, 2000, 1000, 800, 800, 800, 500, 0};
+    s.listCentred = {9};
     s.printStyles = {QStringLiteral("報價單")};
     s.defaultPrintOption = 0;
     s.rangeLimit = 10;

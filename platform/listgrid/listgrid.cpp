@@ -121,6 +121,11 @@ QString ListGridModel::cellText(int row, int column) const
     return v.toString();
 }
 
+void ListGridModel::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    m_alignments.insert(column, alignment & Qt::AlignHorizontal_Mask);
+}
+
 QVariant ListGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
@@ -131,6 +136,8 @@ QVariant ListGridModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole: {
         if (index.column() >= m_rows.columnCount())
             return {};
+        if (const auto a = m_alignments.constFind(index.column()); a != m_alignments.constEnd())
+            return QVariant(*a | Qt::AlignVCenter);
         const QVariant &v = m_rows(index.column(), index.row());
         switch (v.metaType().id()) {
         case QMetaType::Int:

@@ -17,6 +17,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -63,6 +64,8 @@ public:
 
     // The cell as the list shows it: the query's value as text, "" for Null.
     QString cellText(int row, int column) const;
+    // A column's alignment; without one, numbers right and texts left.
+    void setColumnAlignment(int column, Qt::Alignment alignment);
 
 signals:
     // Every row of the last fill is read; `rows` is their number.
@@ -70,6 +73,7 @@ signals:
 
 private:
     RowArray m_rows;
+    QMap<int, Qt::Alignment> m_alignments;
     QString m_sql;  // empty: nothing remains
     QVariantList m_params;
 };

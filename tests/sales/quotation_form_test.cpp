@@ -391,6 +391,9 @@ TEST_F(QuoteForm, QuotationsWithoutLinesOrCustomerAreListedAndShown)
     f.ConfirmConditions();
     EXPECT_EQ(f.MSHFlexGrid1->rowCount(), 4);
     EXPECT_EQ(f.MSHFlexGrid1->text(0, 10), QStringLiteral("113040002"));
+    const QAbstractItemModel *list = f.MSHFlexGrid1->model();
+    EXPECT_EQ(list->index(1, 9).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(list->index(1, 6).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
     f.ShowForEdit(QStringLiteral("113040002"));
     EXPECT_FALSE(msgs.saw(QStringLiteral("依報價單號顯示資料發生錯誤!")));
