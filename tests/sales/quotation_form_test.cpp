@@ -372,8 +372,9 @@ TEST_F(QuoteForm, SecondToolbarOpensOnlyWhatTheUsersOwnRightsAllow)
         });
         f.Toolbar2Click(QString::fromUtf8(c.key));
         EXPECT_EQ(msgs.saw(QStringLiteral("你的權限無法使用該項功能!")), !c.opens);
-        if (QString::fromUtf8(c.key) == QStringLiteral("公司章"))
+        if (QString::fromUtf8(c.key) == QStringLiteral("公司章")) {
             EXPECT_EQ(dialogs, c.opens ? 1 : 0);
+        }
     }
 }
 
