@@ -153,9 +153,19 @@ std::optional<QVariantMap> DocumentForm::storeRead(const QString &code)
     return doc->header;
 }
 
+Document DocumentForm::shownDocument() const
+{
+    Document doc{recordValues(), sheetLines()};
+    for (size_t i = 1; i < m_sheets.size(); ++i)
+        doc.sideLines.insert(m_sheets[i]->definition().table, m_sheets[i]->lines());
+    return doc;
+}
+
 QString DocumentForm::storeSave(const QVariantMap &values, const SaveRequest &request)
 {
-    return saveDocument(Document{values, sheetLines()}, request);
+    Document doc = shownDocument();
+    doc.header = values;
+    return saveDocument(doc, request);
 }
 
 void DocumentForm::beforeNewRecord()
@@ -180,6 +190,8 @@ void DocumentForm::afterShow(const QVariantMap &row)
     // A stored document shows its stored totals; nothing is recomputed.
     m_showing = true;
     lineSheet()->show(m_read.lines);
+    for (size_t i = 1; i < m_sheets.size(); ++i)
+        m_sheets[i]->show(m_read.sideLines.value(m_sheets[i]->definition().table));
     m_showing = false;
     m_read = Document();
 }
@@ -197,7 +209,7 @@ void DocumentForm::SaveCopy(const QString &number, const QString &date)
     QString copied;
     try {
         WaitCursor wait;
-        copied = copyDocument(Document{recordValues(), sheetLines()}, number, date);
+        copied = copyDocument(shownDocument(), number, date);
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical,
                ErrorTitle(e, ModeWord == kModeNew ? definition().saveNewErrorTitle : definition().saveEditErrorTitle));

@@ -98,6 +98,10 @@ public:
     // Ends an edit in progress on every sheet, so its rules have run.
     void FinishCellEdit();
     void LoadPhraseRows();
+    // The document as the screen holds it: the header's values, the first
+    // sheet's lines, and each further sheet's lines under its table. A form
+    // with side rows adds them (override recordValues / saveDocument).
+    Document shownDocument() const;
     // Saves the shown document (as it stands on screen) as a new one under
     // the number and date: the save's checks first, then the copy, its
     // message, and the copy shown in 修改.
