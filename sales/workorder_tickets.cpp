@@ -121,10 +121,10 @@ rpt工作傳票合版::rpt工作傳票合版(const RowArray &rows)
 
     Section &d = detail();
     d.height = 402;  // the spacer label's 400 and 2
-    addField(d, "fld產品代號", "產品代號", 180, 20, 2280, 360, ming(14));
-    addField(d, "fld品名", "品名", 2610, 20, 5880, 360, ming(14));
-    addField(d, "fld數量", "數量", 8640, 20, 1560, 360, ming(14, true)).align = Align::Center;
-    addField(d, "fld單位", "單位", 10260, 20, 660, 360, ming(14));
+    addField(d, "txt產品代號", "產品代號", 180, 20, 2280, 360, ming(14));
+    addField(d, "txt品名", "品名", 2610, 20, 5880, 360, ming(14));
+    addField(d, "txt數量", "數量", 8640, 20, 1560, 360, ming(14, true)).align = Align::Center;
+    addField(d, "txt單位", "單位", 10260, 20, 660, 360, ming(14));
     fitOnOneLine(d);
     addLabel(d, "lbl", QString(), 0, 0, 90, 400).visible = false;
     n = 0;
