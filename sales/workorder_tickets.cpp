@@ -48,8 +48,10 @@ void fitOnOneLine(Section &band)
 {
     ShrinkFieldsToFit(band);
     for (Control &c : band.controls)
-        if (c.kind == ControlKind::Field && c.height <= 420)
+        if ((c.kind == ControlKind::Field || c.kind == ControlKind::Label) && c.height <= 420) {
             c.wordWrap = false;
+            c.shrinkToFit = true;
+        }
 }
 
 // A date "1151213" as "115/12/13".
@@ -113,6 +115,7 @@ rpt工作傳票合版::rpt工作傳票合版(const RowArray &rows)
     addLabel(h, "Label1", QStringLiteral("產品代號"), 90, 15, 2430, 360, caption()).align = Align::Center;
     addLabel(h, "Label2", QStringLiteral("品　　名"), 2520, 15, 6030, 360, caption()).align = Align::Center;
     addLabel(h, "Label3", QStringLiteral("數　　量"), 8550, 15, 2430, 360, caption()).align = Align::Center;
+    fitOnOneLine(h);
     addLine(h, "LineTop", 90, 0, kRight, 0);
     addLine(h, "Line1", 90, 390, kRight, 390);
     int n = 0;
@@ -160,7 +163,7 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     addCaption(*this, h, QStringLiteral("客　　戶"), kCaption1, 1350);
     addField(h, "fld客戶代號", "客戶代號", kValue1, 1350, 1290, 360, ming(14));
     addLabel(h, "Label括1", QStringLiteral("["), 2790, 1350, 180, 360, ming(14));
-    addField(h, "fld客戶簡稱", "客戶簡稱", 2970, 1320, 4080, 420, ming(16));
+    addField(h, "fld客戶簡稱", "客戶簡稱", 3030, 1320, 4020, 420, ming(16));
     addLabel(h, "Label括2", QStringLiteral("]"), 7110, 1350, 180, 360, ming(14));
     addCaption(*this, h, QStringLiteral("工單單號"), kCaption3, 1365);
     addField(h, "fld工單單號", "工單單號", kValue3, 1335, 2250, 420, ming(16));
@@ -171,7 +174,7 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     addCaption(*this, h, QStringLiteral("產品代號"), kCaption3, 1905);
     addField(h, "fld產品代號", "產品代號", kValue3, 1905, 2250, 360, ming(14));
     addField(h, "fld種", "種", 6570, 2070, 450, 300, ming(11, true)).align = Align::Right;
-    addLabel(h, "lbl種", QStringLiteral("種"), 7020, 2070, 360, 300, ming(11, true));
+    addLabel(h, "lbl種", QStringLiteral("種"), 7080, 2070, 300, 300, ming(11, true));
 
     addCaption(*this, h, QStringLiteral("數　　量"), kCaption1, 2430);
     addField(h, "fld數量", QString(), kValue1, 2430, 1455, 360, ming(14, true));
@@ -382,6 +385,7 @@ rpt印刷明細::rpt印刷明細(const RowArray &rows)
     addLabel(h, "Label2", QStringLiteral("廠　　商"), 1260, 45, 1980, 360, caption()).align = Align::Center;
     addLabel(h, "Label3", QStringLiteral("事　　　項"), 3240, 45, 5850, 360, caption()).align = Align::Center;
     addLabel(h, "Label4", QStringLiteral("費　　用"), 9180, 45, 1710, 360, caption()).align = Align::Center;
+    fitOnOneLine(h);
     addLine(h, "Line1", 0, 450, 10890, 450);
     int n = 0;
     for (int x : {1260, 3240, 9090})
@@ -432,7 +436,7 @@ rpt印刷傳票::rpt印刷傳票(const RowArray &orders, const RowArray &steps, 
     addCaption(*this, d, QStringLiteral("客　　戶"), kCaption1, 1800);
     addField(d, "fld客戶代號", "客戶代號", kValue1, 1800, 1290, 360, ming(14));
     addLabel(d, "Label括1", QStringLiteral("["), 2790, 1800, 180, 360, ming(14));
-    addField(d, "fld客戶簡稱", "客戶簡稱", 2970, 1770, 4080, 420, ming(16));
+    addField(d, "fld客戶簡稱", "客戶簡稱", 3030, 1770, 4020, 420, ming(16));
     addLabel(d, "Label括2", QStringLiteral("]"), 7110, 1800, 180, 360, ming(14));
     addCaption(*this, d, QStringLiteral("工單單號"), kCaption3, 1815);
     addField(d, "fld工單單號", "工單單號", kValue3, 1785, 2160, 420, ming(16));
@@ -565,14 +569,16 @@ rpt印刷傳票::rpt印刷傳票(const RowArray &orders, const RowArray &steps, 
     };
 
     Section &f = order.footer;
-    addLabel(f, "Label主管", QStringLiteral("主    管 ："), 90, 360, 1215, 360, ming(14));
-    addLabel(f, "Label審核", QStringLiteral("審     核："), 3780, 360, 1170, 360, ming(14));
-    addLabel(f, "Label經辦", QStringLiteral("經     辦："), 7470, 360, 1320, 360, ming(14));
-    addField(f, "fld開單", "開單", 8820, 360, 2070, 360, ming(14));
+    // The captions' spaces make them wider than their written boxes; the
+    // signature lines start after them.
+    addLabel(f, "Label主管", QStringLiteral("主    管 ："), 90, 360, 1560, 360, ming(14));
+    addLabel(f, "Label審核", QStringLiteral("審     核："), 3780, 360, 1560, 360, ming(14));
+    addLabel(f, "Label經辦", QStringLiteral("經     辦："), 7470, 360, 1560, 360, ming(14));
+    addField(f, "fld開單", "開單", 9090, 360, 1800, 360, ming(14));
     fitOnOneLine(f);
-    addLine(f, "LineSign1", 1305, 720, 3540, 720);
-    addLine(f, "LineSign2", 4950, 720, 7185, 720);
-    addLine(f, "LineSign3", 8640, 720, 10875, 720);
+    addLine(f, "LineSign1", 1650, 720, 3540, 720);
+    addLine(f, "LineSign2", 5340, 720, 7185, 720);
+    addLine(f, "LineSign3", 9030, 720, 10875, 720);
 }
 
 void rpt印刷傳票::setText(const QString &name, const QString &text) { control(name).text = text; }
