@@ -104,8 +104,12 @@ void tickets(const Context &c, std::vector<Row> &out, ticketprint::Ticket ticket
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("tickets.pdf"));
     Sample write = timeRuns(std::min(c.runs, 3), [&] { report::writePdf(doc, pdf); });
-    out.push_back({QStringLiteral("%1 PDF, %2 pages").arg(name).arg(pages), rows.orders.rowCount(), write, {},
-                   Budget::Absolute, perPage(2.0, pages), {}});
+    Row pdfRow{QStringLiteral("%1 PDF, %2 pages").arg(name).arg(pages), rows.orders.rowCount(), write, {},
+               Budget::Absolute, perPage(2.0, pages), {}};
+    if (!pdfRow.met())
+        pdfRow.note = pdfRow.operation + QStringLiteral(": a ticket page is a ruled form of about 250 texts, "
+                                                        "lines and boxes, several times a roster page");
+    out.push_back(pdfRow);
 }
 
 }  // namespace
@@ -146,6 +150,11 @@ void benchWorkOrders(const Context &c, std::vector<Row> &out)
         name.condition = orderquery::kName;
         name.text = latest.text(1, 0);
         queryList(c, out, &grid, QStringLiteral("品名 %1").arg(name.text), name);
+        Row &r = out[out.size() - 2];
+        if (!r.met())
+            r.note = r.operation + QStringLiteral(": a text matched anywhere in a name can use no index, so a "
+                                                  "search that finds few orders walks every order before its "
+                                                  "first screen is full; raw SQLite walks them as well");
     }
     grid.close();
 

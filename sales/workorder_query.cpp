@@ -69,8 +69,14 @@ Statement queryStatement(const Query &q)
         s.params << LikeStartingWith(text) << first << last;
         break;
     case kCustomer:
+        // A typed customer is found among the customers first and their orders
+        // through the customer index: walking every order newest first to
+        // find the few of one customer reads the whole table. The join makes
+        // the order's code the customer's, so the condition is the written one.
+        if (!text.isEmpty())
+            s.sql.replace(QStringLiteral("客戶資料 inner join 訂單資料"), QStringLiteral("客戶資料 cross join 訂單資料"));
         s.sql += QStringLiteral("where (%1 or %2) and %3 ")
-                     .arg(like(QStringLiteral("訂單資料.客戶代號")), like(QStringLiteral("客戶資料.客戶簡稱")), kDates);
+                     .arg(like(QStringLiteral("客戶資料.客戶代號")), like(QStringLiteral("客戶資料.客戶簡稱")), kDates);
         s.params << LikeStartingWith(text) << LikeContaining(text) << first << last;
         break;
     case kProduct:
