@@ -107,7 +107,7 @@ void tickets(const Context &c, std::vector<Row> &out, ticketprint::Ticket ticket
     Row pdfRow{QStringLiteral("%1 PDF, %2 pages").arg(name).arg(pages), rows.orders.rowCount(), write, {},
                Budget::Absolute, perPage(2.0, pages), {}};
     if (!pdfRow.met())
-        pdfRow.note = pdfRow.operation + QStringLiteral(": a ticket page is a ruled form of about 250 texts, "
+        pdfRow.note = pdfRow.operation + QStringLiteral(": a ticket page is a ruled form of some 215 texts, "
                                                         "lines and boxes, several times a roster page");
     out.push_back(pdfRow);
 }
