@@ -596,19 +596,18 @@ void setReportCompany(const CompanyHeading &company)
     s.ReportCompanyFax = company.fax;
 }
 
-// Shows or prints the ticket of `rows`; the company heading only when the
-// print ticket needs it.
+// Shows or prints the ticket of `rows`. Both tickets need the company
+// record, though only the print ticket prints it.
 void showTicket(QWidget *parent, bool preview, Ticket ticket, bool hideAmounts, const TicketRows &rows,
                 std::optional<WaitCursor> &wait)
 {
+    const CompanyHeading company = readCompanyHeading();
+    setReportCompany(company);
     std::unique_ptr<Report> report;
-    if (ticket == Ticket::Work) {
+    if (ticket == Ticket::Work)
         report = std::make_unique<rpt工作傳票>(rows.orders, rows.ganged);
-    } else {
-        const CompanyHeading company = readCompanyHeading();
-        setReportCompany(company);
+    else
         report = std::make_unique<rpt印刷傳票>(rows.orders, rows.steps, company, hideAmounts);
-    }
     wait.reset();
     if (preview)
         report->preview(parent);

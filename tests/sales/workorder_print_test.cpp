@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "core/print_work.h"
 #include "core/shared_values.h"
 #include "platform/db/db.h"
+#include "platform/report/preview.h"
 #include "sales/workorder_print.h"
 #include "sales/workorder_tickets.h"
 #include "tests/support/support.h"
@@ -252,14 +254,50 @@ TEST_F(TicketPrint, WorkTicketMarksSizesAndGangedItems)
     EXPECT_NE(last.find(QStringLiteral("fld開單")), nullptr);
 }
 
-TEST_F(TicketPrint, CommandsReportNothingFound)
+TEST_F(TicketPrint, CommandsPreviewTheChosenTicketOrSayWhyNot)
 {
+    addOrder(QStringLiteral("W1"));
+    addSteps(QStringLiteral("W1"), 17);
+    {
+        MessageRecorder messages;
+        PrintWorkOrders(nullptr, true, Ticket::Print, false, {QStringLiteral("X"), QStringLiteral("Y")});
+        PrintWorkOrderTicket(nullptr, QStringLiteral(" "), QStringLiteral("商標"));
+        ASSERT_EQ(messages.shown().size(), 2u);
+        EXPECT_TRUE(messages.saw(kNothingMessage, QStringLiteral("訊息")));
+        EXPECT_EQ(messages.shown()[0].style, vbInformation);
+        EXPECT_TRUE(messages.saw(kNothingFoundMessage, QStringLiteral("訊息")));
+        EXPECT_EQ(messages.shown()[1].style, vbExclamation);
+    }
+    // 單筆 picks the ticket by the order's kind; the print ticket's lines are
+    // rebuilt for it, whatever an earlier run left in the work table.
+    db::execute(QStringLiteral("delete from 訂單加工報表"));
+    const auto previewed = [](const std::function<void()> &run) {
+        int pages = 0;
+        ModalAnswerer modal([&](QDialog *d) {
+            if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
+                pages = p->pageCount();
+        });
+        MessageRecorder messages;
+        run();
+        EXPECT_TRUE(messages.shown().empty());
+        return pages;
+    };
+    EXPECT_EQ(previewed([] { PrintWorkOrderTicket(nullptr, QStringLiteral(" W1 "), QStringLiteral("商標")); }), 1);
+    EXPECT_EQ(countRows(kStepTable), 0);
+    EXPECT_EQ(previewed([] { PrintWorkOrderTicket(nullptr, QStringLiteral("W1"), QString()); }), 2);
+    EXPECT_EQ(countRows(kStepTable, QStringLiteral("工單單號 = 'W1'")), 32);
+    EXPECT_EQ(shared().ReportCompanyName, QStringLiteral("好印標籤社"));
+    EXPECT_EQ(previewed([] {
+                  PrintWorkOrders(nullptr, true, Ticket::Work, false, {QStringLiteral("W1"), QStringLiteral("zzzzzzzzz")});
+              }),
+              1);
+    EXPECT_EQ(shared().PrintFrom, QStringLiteral("W1"));
+
+    db::execute(QStringLiteral("delete from 公司基本資料"));
     MessageRecorder messages;
-    PrintWorkOrders(nullptr, true, Ticket::Print, false, {QStringLiteral("X"), QStringLiteral("Y")});
-    EXPECT_TRUE(messages.saw(kNothingMessage, QStringLiteral("訊息")));
-    PrintWorkOrderTicket(nullptr, QStringLiteral(" "), QStringLiteral("商標"));
-    EXPECT_TRUE(messages.saw(kNothingFoundMessage, QStringLiteral("訊息")));
-    EXPECT_EQ(messages.shown().size(), 2u);
+    PrintWorkOrders(nullptr, true, Ticket::Work, false, {QStringLiteral("-8"), QStringLiteral("W1")});
+    EXPECT_TRUE(messages.saw(QStringLiteral("公司基本資料沒有任何資料!"), QStringLiteral("印表錯誤")));
+    EXPECT_EQ(messages.shown().back().style, vbCritical);
 }
 
 TEST_F(TicketPrint, PurchaseSheetsAreBlocksPerVendorAndOrderInWholePages)
