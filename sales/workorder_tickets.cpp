@@ -430,8 +430,8 @@ rpt印刷傳票::rpt印刷傳票(const RowArray &orders, const RowArray &steps, 
     addLabel(d, "lbl標題", QStringLiteral("印 刷 傳 票"), 4410, 855, 2250, 540, kai(18)).align = Align::Center;
     addCaption(*this, d, QStringLiteral("開單日期："), 90, 1260, 1500);
     addField(d, "fld異動日期", QString(), 1620, 1260, 1935, 360, ming(14));
-    addMark(*this, d, QStringLiteral("fld新版"), 8370, 1260, QStringLiteral("新版"), true, 720);
-    addMark(*this, d, QStringLiteral("fld舊版"), 9810, 1260, QStringLiteral("舊版"), true, 720);
+    addMark(*this, d, QStringLiteral("fld新版"), 8370, 1260, QStringLiteral("新版"), false, 720);
+    addMark(*this, d, QStringLiteral("fld舊版"), 9810, 1260, QStringLiteral("舊版"), false, 720);
 
     addCaption(*this, d, QStringLiteral("客　　戶"), kCaption1, 1800);
     addField(d, "fld客戶代號", "客戶代號", kValue1, 1800, 1290, 360, ming(14));
