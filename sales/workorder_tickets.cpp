@@ -29,8 +29,9 @@ Font caption() { return ming(14, true); }
 Control &addCaption(Report &r, Section &s, const QString &text, int left, int top, int width = kCaptionWidth,
                     const Font &font = caption())
 {
-    static int n = 0;
-    return r.addLabel(s, QStringLiteral("Label%1").arg(++n), text, left, top, width, 360, font);
+    QString name = text;
+    name.remove(QLatin1Char(' ')).remove(QChar(0x3000)).remove(QChar(0xFF1A));
+    return r.addLabel(s, QStringLiteral("lbl") + name, text, left, top, width, 360, font);
 }
 
 // A mark box: a square with its "V" field on top and its caption beside it.
