@@ -155,7 +155,7 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     addLabel(h, "lbl標題", QStringLiteral("工 作 傳 票"), 4410, 0, 2250, 540, kai(18)).align = Align::Center;
     addLabel(h, "lbl合版", QStringLiteral("合版"), 6840, 90, 720, 360, caption());
     addCaption(*this, h, QStringLiteral("開單日期："), 90, 840, 1530);
-    addField(h, "fld異動日期", QString(), 1620, 840, 990, 360, ming(14));
+    addField(h, "fld異動日期", QString(), 1560, 840, 1035, 360, ming(14));
     addMark(*this, h, QStringLiteral("fld新版"), 2610, 840, QStringLiteral("新版"), false);
     addMark(*this, h, QStringLiteral("fld新刀"), 3780, 840, QStringLiteral("新刀"), false);
     addCaption(*this, h, QStringLiteral("交貨日期："), 7380, 840, 1500);
