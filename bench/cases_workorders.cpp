@@ -127,15 +127,15 @@ void benchWorkOrders(const Context &c, std::vector<Row> &out)
     QApplication::processEvents();
 
     // The condition the panel opens with: 工單單號 starting with nothing in
-    // the default range; a customer and a product name as a user looks them
-    // up (those of the newest order) over every date.
+    // the default range; a customer over every date and a product name in
+    // the default range, as a user looks them up (those of the newest order).
     orderquery::Query q;
     q.firstDate = orderquery::defaultFirstDate();
     q.lastDate = orderquery::defaultLastDate();
     const qsizetype firstRow = qsizetype(out.size());
     queryList(c, out, &grid, QStringLiteral("default"), q);
     out[firstRow].note = kCaption + QStringLiteral(" query list: the default condition is 工單單號 starting with "
-                                                   "nothing from %1 to %2; the searches run over every date")
+                                                   "nothing from %1 to %2; the 客戶 search runs over every date")
                                         .arg(q.firstDate, q.lastDate);
     const RowArray latest = db::select(
         QStringLiteral("select c.客戶簡稱, o.品名 from 訂單資料 o join 客戶資料 c on c.客戶代號 = o.客戶代號 "
@@ -146,15 +146,17 @@ void benchWorkOrders(const Context &c, std::vector<Row> &out)
         customer.text = latest.text(0, 0);
         customer.lastDate = QStringLiteral("9999999");
         queryList(c, out, &grid, QStringLiteral("客戶 %1").arg(customer.text), customer);
-        orderquery::Query name = customer;
+        // 品名 always searches the default range: choosing it sets the range
+        // and hides the date boxes.
+        orderquery::Query name = q;
         name.condition = orderquery::kName;
         name.text = latest.text(1, 0);
         queryList(c, out, &grid, QStringLiteral("品名 %1").arg(name.text), name);
         Row &r = out[out.size() - 2];
         if (!r.met())
-            r.note = r.operation + QStringLiteral(": a text matched anywhere in a name can use no index, so a "
-                                                  "search that finds few orders walks every order before its "
-                                                  "first screen is full; raw SQLite walks them as well");
+            r.note = r.operation + QStringLiteral(": a text matched anywhere in a name can use no index: the "
+                                                  "search walks every order of the date range before its first "
+                                                  "screen is full; raw SQLite walks them as well");
     }
     grid.close();
 

@@ -201,6 +201,10 @@ CREATE TABLE 訂單資料 (
   已出數量 REAL DEFAULT 0
 );
 CREATE INDEX 訂單資料_客戶代號 ON 訂單資料 (客戶代號);
+-- The query list's searches by name, product, size or storage place run
+-- within a range of order dates: the index finds the range's orders instead
+-- of every order (the list by number alone still walks the numbers).
+CREATE INDEX 訂單資料_異動日期 ON 訂單資料 (異動日期);
 CREATE INDEX 訂單資料_產品代號 ON 訂單資料 (產品代號);
 CREATE INDEX 訂單資料_刀模編號 ON 訂單資料 (刀模編號);
 CREATE INDEX 訂單資料_品管人員 ON 訂單資料 (品管人員);

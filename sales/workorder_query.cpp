@@ -23,6 +23,10 @@ const QString kSelect = QStringLiteral(
     "left join 訂單資料1 on 訂單資料.工單單號 = 訂單資料1.工單單號 ");
 
 const QString kDates = QStringLiteral("訂單資料.異動日期 between ? and ?");
+// The same range kept off the date index: a list by number or customer
+// finds its first screen sooner walking the numbers newest first than
+// sorting every order of the range.
+const QString kDatesByNumber = QStringLiteral("+訂單資料.異動日期 between ? and ?");
 
 QString like(const QString &column) { return column + QStringLiteral(" like ?") + kLikeEscape; }
 
@@ -65,7 +69,7 @@ Statement queryStatement(const Query &q)
     const QString last = q.lastDate.trimmed();
     switch (q.condition) {
     case kNumber:
-        s.sql += QStringLiteral("where %1 and %2 ").arg(like(QStringLiteral("訂單資料.工單單號")), kDates);
+        s.sql += QStringLiteral("where %1 and %2 ").arg(like(QStringLiteral("訂單資料.工單單號")), kDatesByNumber);
         s.params << LikeStartingWith(text) << first << last;
         break;
     case kCustomer:
@@ -76,7 +80,7 @@ Statement queryStatement(const Query &q)
         if (!text.isEmpty())
             s.sql.replace(QStringLiteral("客戶資料 inner join 訂單資料"), QStringLiteral("客戶資料 cross join 訂單資料"));
         s.sql += QStringLiteral("where (%1 or %2) and %3 ")
-                     .arg(like(QStringLiteral("客戶資料.客戶代號")), like(QStringLiteral("客戶資料.客戶簡稱")), kDates);
+                     .arg(like(QStringLiteral("客戶資料.客戶代號")), like(QStringLiteral("客戶資料.客戶簡稱")), kDatesByNumber);
         s.params << LikeStartingWith(text) << LikeContaining(text) << first << last;
         break;
     case kProduct:
