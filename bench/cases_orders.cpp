@@ -72,7 +72,7 @@ QList<QVariantMap> threeLines(const QList<QVariantMap> &stored, const QVariantMa
 
 }  // namespace
 
-void benchWorkOrders(const Context &c, std::vector<Row> &out)
+void benchWorkOrderSaves(const Context &c, std::vector<Row> &out)
 {
     const QString newest = db::scalar(QStringLiteral("select max(工單單號) from 訂單資料")).toString();
     const std::optional<Document> source = orders::read(newest);

@@ -165,6 +165,8 @@ int main(int argc, char **argv)
             bench::benchQuotations(c, rows);
         if (wanted("orders"))
             bench::benchWorkOrders(c, rows);
+        if (wanted("orders"))
+            bench::benchWorkOrderSaves(c, rows);
         if (wanted("admin"))
             bench::benchAdmin(c, rows);
         if (wanted("rosters"))

@@ -201,6 +201,10 @@ CREATE TABLE 訂單資料 (
   已出數量 REAL DEFAULT 0
 );
 CREATE INDEX 訂單資料_客戶代號 ON 訂單資料 (客戶代號);
+-- The query list's searches by name, product, size or storage place run
+-- within a range of order dates: the index finds the range's orders instead
+-- of every order (the list by number alone still walks the numbers).
+CREATE INDEX 訂單資料_異動日期 ON 訂單資料 (異動日期);
 CREATE INDEX 訂單資料_產品代號 ON 訂單資料 (產品代號);
 CREATE INDEX 訂單資料_刀模編號 ON 訂單資料 (刀模編號);
 CREATE INDEX 訂單資料_品管人員 ON 訂單資料 (品管人員);
@@ -472,3 +476,202 @@ CREATE TABLE 大宗郵件1 (
   廠商代號 TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
   聯絡人 TEXT COLLATE NOCASE DEFAULT ''
 );
+
+-- The work tickets' rows: one per work order, with its customer's short
+-- name, its side rows, the company name, the count of its ganged items and
+-- the quantity delivered so far. The tickets bind the columns by name; the
+-- order below is the written one.
+CREATE VIEW 工作傳票查詢 AS
+SELECT
+  o.工單單號 AS 工單單號,
+  o.客戶代號 AS 客戶代號,
+  c.客戶簡稱 AS 客戶簡稱,
+  o.異動日期 AS 異動日期,
+  o.交貨日期 AS 交貨日期,
+  o.產品代號 AS 產品代號,
+  o.品名 AS 品名,
+  o.單位 AS 單位,
+  o.數量 AS 數量,
+  o.印刷車數 AS 印刷車數,
+  o.放數 AS 放數,
+  o.模數 AS 模數,
+  o.備註1 AS 備註1,
+  o.備註2 AS 備註2,
+  o.備註3 AS 備註3,
+  o.備註4 AS 備註4,
+  o.備註5 AS 備註5,
+  o.備註6 AS 備註6,
+  o.備註7 AS 備註7,
+  o.備註8 AS 備註8,
+  (SELECT 公司名稱 FROM 公司基本資料 ORDER BY rowid LIMIT 1) AS 公司名稱,
+  o.新版 AS 新版,
+  o.新刀 AS 新刀,
+  o.附樣 AS 附樣,
+  o.油墨 AS 油墨,
+  o.刀模型狀1 AS 刀模型狀1,
+  o.刀模型狀2 AS 刀模型狀2,
+  o.刀模型狀3 AS 刀模型狀3,
+  o.刀模型狀4 AS 刀模型狀4,
+  o.刀模型狀5 AS 刀模型狀5,
+  o.刀模型狀6 AS 刀模型狀6,
+  o.刀模型狀7 AS 刀模型狀7,
+  o.切張交貨 AS 切張交貨,
+  o.沖孔折紙交貨 AS 沖孔折紙交貨,
+  o.成捲交貨 AS 成捲交貨,
+  o.大紙管 AS 大紙管,
+  o.中紙管 AS 中紙管,
+  o.小紙管 AS 小紙管,
+  o.內捲 AS 內捲,
+  o.外捲 AS 外捲,
+  o.出紙方向_上 AS 出紙方向_上,
+  o.出紙方向_下 AS 出紙方向_下,
+  o.出紙方向_左 AS 出紙方向_左,
+  o.出紙方向_右 AS 出紙方向_右,
+  o.顏色 AS 顏色,
+  o.顏色1 AS 顏色1,
+  o.顏色2 AS 顏色2,
+  o.顏色3 AS 顏色3,
+  o.顏色4 AS 顏色4,
+  o.顏色5 AS 顏色5,
+  o.顏色6 AS 顏色6,
+  o.用紙 AS 用紙,
+  o.上光 AS 上光,
+  o.燙金 AS 燙金,
+  o.刀模編號 AS 刀模編號,
+  o.機台 AS 機台,
+  o.紙寬1 AS 紙寬1,
+  o.紙寬2 AS 紙寬2,
+  o.紙寬3 AS 紙寬3,
+  o.紙長1 AS 紙長1,
+  o.紙長2 AS 紙長2,
+  o.紙長3 AS 紙長3,
+  o.印刷度數 AS 印刷度數,
+  o.刀模尺寸1 AS 刀模尺寸1,
+  o.刀模尺寸2 AS 刀模尺寸2,
+  o.刀距 AS 刀距,
+  o.跳距 AS 跳距,
+  o.直刀 AS 直刀,
+  o.虛線刀 AS 虛線刀,
+  o.切張交貨1 AS 切張交貨1,
+  o.沖孔折紙交貨1 AS 沖孔折紙交貨1,
+  o.沖孔折紙交貨2 AS 沖孔折紙交貨2,
+  o.成捲交貨1 AS 成捲交貨1,
+  o.品管 AS 品管,
+  o.印刷技師 AS 印刷技師,
+  d.種 AS 種,
+  d.貼紙 AS 貼紙,
+  d.刀模型狀8 AS 刀模型狀8,
+  d.單排出 AS 單排出,
+  d.雙排出 AS 雙排出,
+  d.修邊 AS 修邊,
+  d.用紙1 AS 用紙1,
+  d.紙寬4 AS 紙寬4,
+  d.紙長4 AS 紙長4,
+  d.開單 AS 開單,
+  (SELECT count(*) FROM 訂單合版 g WHERE g.工單單號 = o.工單單號) AS 筆數,
+  o.單價 AS 單價,
+  o.合計 AS 合計,
+  o.加工_費用合計 AS 加工_費用合計,
+  o.印刷尺寸 AS 印刷尺寸,
+  o.正色 AS 正色,
+  o.反色 AS 反色,
+  o.紙質 AS 紙質,
+  o.成品尺寸 AS 成品尺寸,
+  o.令數1 AS 令數1,
+  o.令數2 AS 令數2,
+  x.顏色7 AS 顏色7,
+  x.顏色8 AS 顏色8,
+  x.顏色9 AS 顏色9,
+  x.顏色10 AS 顏色10,
+  x.顏色11 AS 顏色11,
+  x.顏色12 AS 顏色12,
+  x.顏色13 AS 顏色13,
+  x.顏色14 AS 顏色14,
+  x.顏色15 AS 顏色15,
+  x.顏色16 AS 顏色16,
+  x.顏色17 AS 顏色17,
+  x.顏色18 AS 顏色18,
+  x.紙張尺寸 AS 紙張尺寸,
+  (SELECT coalesce(sum(s.數量), 0) FROM 送貨明細資料 s WHERE s.工單單號 = o.工單單號) AS 送貨數量
+FROM 訂單資料 o
+LEFT JOIN 客戶資料 c ON c.客戶代號 = o.客戶代號
+LEFT JOIN 訂單資料1 d ON d.工單單號 = o.工單單號
+LEFT JOIN 訂單外發 x ON x.工單單號 = o.工單單號;
+
+-- The finished-product purchase sheets of work orders, read by position:
+-- one sheet per order and vendor (採購單號 is the order's number, "-" and
+-- the vendor code), the order date as the purchase date, the vendor's
+-- particulars, the order's eight remarks and, as trade conditions, the
+-- eight default purchase remarks. Filler rows print as blanks and zeros.
+CREATE VIEW 產品採購單 AS
+SELECT
+  r.工單單號 || '-' || coalesce(r.廠商代號, '') AS 採購單號,
+  coalesce(o.異動日期, '') AS 採購日期,
+  coalesce(r.交貨日期, '') AS 交貨日期,
+  coalesce(r.廠商代號, '') AS 廠商代號,
+  coalesce(v.廠商全銜, '') AS 廠商全銜,
+  coalesce(v.聯絡人, '') AS 聯絡人,
+  coalesce(v.傳真號碼, '') AS 傳真號碼,
+  coalesce(v.電話1, '') AS 聯絡電話,
+  r.序 AS 序,
+  r.工單單號 AS 工單單號,
+  coalesce(r.成品尺寸, '') AS 成品尺寸,
+  coalesce(r.數量, 0) AS 數量,
+  coalesce(r.單位, '') AS 單位,
+  coalesce(r.單價, 0) AS 單價,
+  coalesce(r.小計, 0) AS 小計,
+  r.備註 AS 備註,
+  r.產品代號 AS 產品代號,
+  r.廠商簡稱 AS 廠商簡稱,
+  t.備註1 AS 交易條件1,
+  t.備註2 AS 交易條件2,
+  t.備註3 AS 交易條件3,
+  t.備註4 AS 交易條件4,
+  t.備註5 AS 交易條件5,
+  t.備註6 AS 交易條件6,
+  t.備註7 AS 交易條件7,
+  t.備註8 AS 交易條件8,
+  r.產品名稱 AS 產品名稱,
+  r.工單單號 || '-' || coalesce(r.廠商代號, '') AS 單號,
+  o.備註1 AS 備註1,
+  o.備註2 AS 備註2,
+  o.備註3 AS 備註3,
+  o.備註4 AS 備註4,
+  o.備註5 AS 備註5,
+  o.備註6 AS 備註6,
+  o.備註7 AS 備註7,
+  o.備註8 AS 備註8
+FROM 訂單採購報表 r
+LEFT JOIN 訂單資料 o ON o.工單單號 = r.工單單號
+LEFT JOIN 廠商資料 v ON v.廠商代號 = r.廠商代號
+LEFT JOIN (SELECT * FROM 採購備註預設 ORDER BY rowid LIMIT 1) t ON 1 = 1;
+
+-- The half-sheet layout's rows: numbers as the sheet prints them (the
+-- quantity plain, the unit price with three decimals), blank on filler rows.
+CREATE VIEW 產品採購單2 AS
+SELECT
+  r.工單單號 || '-' || coalesce(r.廠商代號, '') AS 採購單號,
+  coalesce(r.交貨日期, '') AS 交貨日期,
+  r.工單單號 AS 工單單號,
+  coalesce(r.廠商代號, '') AS 廠商代號,
+  coalesce(v.廠商全銜, '') AS 廠商全銜,
+  coalesce(v.電話1, '') AS 聯絡電話,
+  coalesce(v.傳真號碼, '') AS 傳真號碼,
+  coalesce(r.產品代號, '') AS 產品代號,
+  r.成品尺寸 AS 成品尺寸,
+  CASE WHEN r.數量 IS NULL THEN '0'
+       WHEN r.數量 = CAST(r.數量 AS INTEGER) THEN CAST(CAST(r.數量 AS INTEGER) AS TEXT)
+       ELSE CAST(r.數量 AS TEXT) END AS 數量,
+  coalesce(r.單位, '') AS 單位,
+  printf('%.3f', coalesce(r.單價, 0)) AS 單價,
+  CASE WHEN r.小計 IS NULL THEN ''
+       WHEN r.小計 = CAST(r.小計 AS INTEGER) THEN CAST(CAST(r.小計 AS INTEGER) AS TEXT)
+       ELSE CAST(r.小計 AS TEXT) END AS 小計,
+  r.備註 AS 備註,
+  r.序 AS 序,
+  r.產品名稱 AS 產品名稱,
+  r.工單單號 || '-' || coalesce(r.廠商代號, '') AS 單號,
+  coalesce(o.異動日期, '') AS 採購日期
+FROM 訂單採購報表2 r
+LEFT JOIN 訂單資料 o ON o.工單單號 = r.工單單號
+LEFT JOIN 廠商資料 v ON v.廠商代號 = r.廠商代號;

@@ -31,6 +31,8 @@
 #include "platform/report/render.h"
 #include "sales/quotation_print.h"
 #include "sales/quotation_report.h"
+#include "sales/workorder_print.h"
+#include "sales/workorder_tickets.h"
 #include "tests/support/support.h"
 
 using namespace report;
@@ -321,4 +323,90 @@ TEST_F(PrintoutLayouts, QuotationKeepsEveryTextInItsBox)
     rpt報價單1_xp quotation(quoteprint::printRows({QStringLiteral("-9"), QString()}), quoteprint::readCompanyHeading(),
                            stampBytes);
     check("報價單", quotation, 3);
+}
+
+TEST_F(PrintoutLayouts, WorkOrderTicketsKeepEveryTextInTheirBoxes)
+{
+    insertRow(QStringLiteral("公司基本資料"),
+              {QStringLiteral("公司名稱"), QStringLiteral("公司地址"), QStringLiteral("電話"), QStringLiteral("傳真")},
+              {kCompany, QStringLiteral("新北市三重區重新路五段六百零九巷十二號三樓之二"), QStringLiteral("(02)2345-6789#123"),
+               QStringLiteral("(02)2345-6790#456")});
+    // Every box of an order filled as long as the screen lets it be, every mark set.
+    QStringList cols;
+    QVariantList values;
+    const auto put = [&](const QString &column, const QVariant &value) {
+        cols << column;
+        values << value;
+    };
+    put(QStringLiteral("工單單號"), QStringLiteral("115120001"));
+    put(QStringLiteral("客戶代號"), QStringLiteral("CU00000001"));
+    put(QStringLiteral("異動日期"), QStringLiteral("1151213"));
+    put(QStringLiteral("交貨日期"), QStringLiteral("1151231"));
+    put(QStringLiteral("產品代號"), QStringLiteral("CU00000001-0001"));
+    put(QStringLiteral("品名"), QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張）"));
+    put(QStringLiteral("單位"), QStringLiteral("卷"));
+    put(QStringLiteral("數量"), 123456789.1234);
+    put(QStringLiteral("單價"), 12345.6789);
+    put(QStringLiteral("合計"), 9876543210.0);
+    put(QStringLiteral("加工_費用合計"), 987654321.5);
+    for (const char *c : {"印刷車數", "放數", "模數", "印刷度數", "刀距", "跳距", "直刀", "虛線刀", "切張交貨1", "沖孔折紙交貨1",
+                          "沖孔折紙交貨2", "成捲交貨1", "顏色", "正色", "反色", "令數1", "令數2"})
+        put(QString::fromUtf8(c), QStringLiteral("123456.78"));
+    for (const char *c : {"紙寬1", "紙寬2", "紙寬3", "紙長1", "紙長2", "紙長3"})
+        put(QString::fromUtf8(c), QStringLiteral("12345.5"));
+    put(QStringLiteral("刀模尺寸1"), QStringLiteral("1234.5"));
+    put(QStringLiteral("刀模尺寸2"), QStringLiteral("9876.5"));
+    for (int i = 1; i <= 6; ++i)
+        put(QStringLiteral("顏色%1").arg(i), QStringLiteral("特別色金銀"));
+    for (const char *c : {"用紙", "上光", "燙金", "機台", "紙質", "印刷尺寸", "成品尺寸"})
+        put(QString::fromUtf8(c), QStringLiteral("進口銅版紙加霧膜120x80"));
+    put(QStringLiteral("刀模編號"), QStringLiteral("ABCDEFGHIJK00001"));
+    put(QStringLiteral("品管"), QStringLiteral("歐陽振華品管"));
+    put(QStringLiteral("印刷技師"), QStringLiteral("歐陽振華技師"));
+    for (int i = 1; i <= 8; ++i)
+        put(QStringLiteral("備註%1").arg(i), QStringLiteral("出貨前請先打樣確認顏色，並附上品檢紀錄與簽收單影本"));
+    for (const char *c : {"新版", "新刀", "附樣", "油墨", "切張交貨", "沖孔折紙交貨", "成捲交貨", "大紙管", "中紙管", "小紙管",
+                          "內捲", "外捲", "出紙方向_上", "出紙方向_下", "出紙方向_左", "出紙方向_右"})
+        put(QString::fromUtf8(c), QStringLiteral("1"));
+    for (int i = 1; i <= 7; ++i)
+        put(QStringLiteral("刀模型狀%1").arg(i), 1);
+    insertRow(QStringLiteral("訂單資料"), cols, values);
+    insertRow(QStringLiteral("訂單資料1"),
+              {QStringLiteral("工單單號"), QStringLiteral("種"), QStringLiteral("貼紙"), QStringLiteral("用紙1"),
+               QStringLiteral("紙寬4"), QStringLiteral("紙長4"), QStringLiteral("開單"), QStringLiteral("刀模型狀8"),
+               QStringLiteral("單排出"), QStringLiteral("雙排出"), QStringLiteral("修邊")},
+              {QStringLiteral("115120001"), QStringLiteral("99"), QStringLiteral("1"), QStringLiteral("進口銅版紙加霧膜120x80"),
+               QStringLiteral("12345.5"), QStringLiteral("12345.5"), QStringLiteral("歐陽振華開單"), 1, QStringLiteral("1"),
+               QStringLiteral("1"), QStringLiteral("1")});
+    QStringList outside{QStringLiteral("工單單號"), QStringLiteral("紙張尺寸")};
+    QVariantList outsideValues{QStringLiteral("115120001"), QStringLiteral("787x1092mm全開")};
+    for (int i = 7; i <= 18; ++i) {
+        outside << QStringLiteral("顏色%1").arg(i);
+        outsideValues << QStringLiteral("特別色金銀");
+    }
+    insertRow(QStringLiteral("訂單外發"), outside, outsideValues);
+    for (int i = 1; i <= 20; ++i)
+        insertRow(QStringLiteral("訂單加工"),
+                  {QStringLiteral("工單單號"), QStringLiteral("序"), QStringLiteral("種類"), QStringLiteral("廠商代號"),
+                   QStringLiteral("廠商簡稱"), QStringLiteral("內容"), QStringLiteral("費用")},
+                  {QStringLiteral("115120001"), i, QStringLiteral("上光貼合"), QStringLiteral("VE00000001"),
+                   QStringLiteral("好印標籤社光華廠"), QStringLiteral("上霧面PP膜後模切成圓角並排廢料，每卷一千張"),
+                   123456789.5});
+    for (int i = 1; i <= 30; ++i)
+        insertRow(QStringLiteral("訂單合版"),
+                  {QStringLiteral("工單單號"), QStringLiteral("序"), QStringLiteral("產品代號"), QStringLiteral("品名"),
+                   QStringLiteral("數量"), QStringLiteral("單位")},
+                  {QStringLiteral("115120001"), i, QStringLiteral("CU00000001-0001"),
+                   QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張）"), 123456789.5, QStringLiteral("卷")});
+    insertRow(QStringLiteral("送貨明細資料"),
+              {QStringLiteral("送貨單號"), QStringLiteral("序"), QStringLiteral("工單單號"), QStringLiteral("數量")},
+              {QStringLiteral("11512130001"), 1, QStringLiteral("115120001"), 123456789.0});
+
+    const PrintSelection one{QStringLiteral("-8"), QStringLiteral("115120001")};
+    const ticketprint::TicketRows work = ticketprint::ticketRows(ticketprint::Ticket::Work, one);
+    rpt工作傳票 workTicket(work.orders, work.ganged);
+    check("工作傳票", workTicket, 2);
+    const ticketprint::TicketRows print = ticketprint::ticketRows(ticketprint::Ticket::Print, one);
+    rpt印刷傳票 printTicket(print.orders, print.steps, ticketprint::readCompanyHeading(), false);
+    check("印刷傳票", printTicket, 2);
 }

@@ -1,0 +1,354 @@
+// The work-order tickets: the print work table of outsourcing lines and the
+// purchase-sheet tables with their padding, the saved queries, two print
+// runs at once, and the laid-out pages of both tickets.
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "core/print_work.h"
+#include "core/shared_values.h"
+#include "platform/db/db.h"
+#include "platform/report/preview.h"
+#include "sales/workorder_print.h"
+#include "sales/workorder_tickets.h"
+#include "tests/support/support.h"
+
+using namespace ticketprint;
+
+namespace {
+
+void addOrder(const QString &number, const QVariantList &more = {}, const QStringList &moreColumns = {})
+{
+    QStringList cols{QStringLiteral("工單單號"), QStringLiteral("客戶代號"), QStringLiteral("異動日期"), QStringLiteral("交貨日期"),
+                     QStringLiteral("品名"), QStringLiteral("數量"), QStringLiteral("單價"), QStringLiteral("合計")};
+    QVariantList values{number, QStringLiteral("C001"), QStringLiteral("1151201"), QStringLiteral("1151215"),
+                        QStringLiteral("圓形標籤"), 1000, 1.5, 1500};
+    insertRow(QStringLiteral("訂單資料"), cols + moreColumns, values + more);
+}
+
+// `lines` outsourcing lines numbered 10, 20, ... with a charge of 100 each.
+void addSteps(const QString &number, int lines)
+{
+    for (int i = 1; i <= lines; ++i)
+        insertRow(QStringLiteral("訂單加工"),
+                  {QStringLiteral("工單單號"), QStringLiteral("序"), QStringLiteral("種類"), QStringLiteral("廠商代號"),
+                   QStringLiteral("廠商簡稱"), QStringLiteral("內容"), QStringLiteral("費用"), QStringLiteral("付款年月")},
+                  {number, 10 * i, QStringLiteral(" 上光 "), QStringLiteral("V01"), QStringLiteral("光華"),
+                   QStringLiteral("步驟%1").arg(i), 100, QStringLiteral("11512")});
+}
+
+QStringList column(const RowArray &r, int c)
+{
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i)
+        out << r.text(c, i);
+    return out;
+}
+
+class TicketPrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedValues();
+        insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱")},
+                  {QStringLiteral("C001"), QStringLiteral("大華")});
+        insertRow(QStringLiteral("公司基本資料"),
+                  {QStringLiteral("公司名稱"), QStringLiteral("公司地址"), QStringLiteral("電話"), QStringLiteral("傳真")},
+                  {QStringLiteral("好印標籤社"), QStringLiteral("新北市"), QStringLiteral("02-1111"), QStringLiteral("02-2222")});
+    }
+    TempDataFolder folder;
+};
+
+const PrintSelection kAll{QStringLiteral("-9"), QString()};
+
+}  // namespace
+
+TEST_F(TicketPrint, StepTableHoldsEveryLineInPagesOfSixteenAndNothingOfEarlierRuns)
+{
+    addOrder(QStringLiteral("W1"));
+    addOrder(QStringLiteral("W2"));
+    addOrder(QStringLiteral("W3"));
+    addSteps(QStringLiteral("W2"), 5);
+    addSteps(QStringLiteral("W3"), 20);
+    insertRow(kStepTable, {QStringLiteral("工單單號"), QStringLiteral("序")}, {QStringLiteral("OLD"), 1});
+    const TicketRows rows = ticketRows(Ticket::Print, {QStringLiteral("W1"), QStringLiteral("W3")});
+    EXPECT_EQ(countRows(kStepTable), 16 + 16 + 32);
+    EXPECT_EQ(countRows(kStepTable, QStringLiteral("工單單號 = 'OLD'")), 0);
+    // No line: sixteen rows carrying only the key.
+    EXPECT_EQ(countRows(kStepTable, QStringLiteral("工單單號 = 'W1' and 種類 is null and 費用 is null")), 16);
+    // Five lines, then filler rows 6 to 16.
+    const RowArray w2 = db::select(QStringLiteral("select 序, 種類, 內容, 費用, 付款年月 from 訂單加工報表 "
+                                                  "where 工單單號 = 'W2' order by 序"));
+    EXPECT_EQ(column(w2, 0).mid(0, 6), QStringList({"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(column(w2, 1).mid(4, 2), QStringList({"上光", ""}));
+    EXPECT_EQ(w2(3, 0).toDouble(), 100);
+    EXPECT_TRUE(w2(2, 5).isNull());
+    // Twenty lines renumbered 1 to 20 in their order, padded to 32.
+    EXPECT_EQ(countRows(kStepTable, QStringLiteral("工單單號 = 'W3' and 內容 = '步驟17' and 序 = 17")), 1);
+    EXPECT_EQ(countRows(kStepTable, QStringLiteral("工單單號 = 'W3' and 內容 is null and 序 between 21 and 32")), 12);
+    EXPECT_EQ(column(rows.orders, 0), QStringList({"W1", "W2", "W3"}));
+    EXPECT_EQ(rows.steps.rowCount(), 64);
+
+    // The work ticket leaves the table alone; one order is that order only.
+    const TicketRows work = ticketRows(Ticket::Work, {QStringLiteral("-8"), QStringLiteral(" W2 ")});
+    EXPECT_EQ(column(work.orders, 0), QStringList({"W2"}));
+    EXPECT_EQ(countRows(kStepTable), 64);
+    EXPECT_EQ(ticketRows(Ticket::Work, {QStringLiteral("-8"), QStringLiteral("W%")}).orders.rowCount(), 0);
+    EXPECT_EQ(ticketRows(Ticket::Print, {QStringLiteral("X"), QStringLiteral("Y")}).orders.rowCount(), 0);
+    EXPECT_EQ(countRows(kStepTable), 0);
+}
+
+TEST_F(TicketPrint, SavedQueryGivesOneRowPerOrderWithItsSideRowsAndCounts)
+{
+    addOrder(QStringLiteral("W1"));
+    addOrder(QStringLiteral("W2"));
+    insertRow(QStringLiteral("訂單資料1"), {QStringLiteral("工單單號"), QStringLiteral("種"), QStringLiteral("開單")},
+              {QStringLiteral("W1"), QStringLiteral("3"), QStringLiteral("王小明")});
+    insertRow(QStringLiteral("訂單外發"), {QStringLiteral("工單單號"), QStringLiteral("顏色18"), QStringLiteral("紙張尺寸")},
+              {QStringLiteral("W1"), QStringLiteral("金"), QStringLiteral("787x1092")});
+    for (int i = 1; i <= 3; ++i)
+        insertRow(QStringLiteral("訂單合版"), {QStringLiteral("工單單號"), QStringLiteral("序"), QStringLiteral("品名")},
+                  {QStringLiteral("W1"), i, QStringLiteral("合版%1").arg(i)});
+    insertRow(QStringLiteral("送貨明細資料"), {QStringLiteral("送貨單號"), QStringLiteral("序"), QStringLiteral("工單單號"), QStringLiteral("數量")},
+              {QStringLiteral("D1"), 1, QStringLiteral("W1"), 600});
+    insertRow(QStringLiteral("送貨明細資料"), {QStringLiteral("送貨單號"), QStringLiteral("序"), QStringLiteral("工單單號"), QStringLiteral("數量")},
+              {QStringLiteral("D2"), 1, QStringLiteral("W1"), 900});
+    const RowArray r = db::select(QStringLiteral("select * from 工作傳票查詢 order by 工單單號"));
+    ASSERT_EQ(r.rowCount(), 2);
+    const auto at = [&](const char *name, int row) { return r.text(r.columnIndex(QString::fromUtf8(name)), row); };
+    EXPECT_EQ(r.columns.first(), QStringLiteral("工單單號"));
+    EXPECT_EQ(r.columns.last(), QStringLiteral("送貨數量"));
+    EXPECT_EQ(r.columnCount(), 110);
+    EXPECT_EQ(at("客戶簡稱", 0), QStringLiteral("大華"));
+    EXPECT_EQ(at("公司名稱", 1), QStringLiteral("好印標籤社"));
+    EXPECT_EQ(at("筆數", 0), QStringLiteral("3"));
+    EXPECT_EQ(at("筆數", 1), QStringLiteral("0"));
+    EXPECT_EQ(at("送貨數量", 0), QStringLiteral("1500"));
+    EXPECT_EQ(at("送貨數量", 1), QStringLiteral("0"));
+    EXPECT_EQ(at("開單", 0), QStringLiteral("王小明"));
+    EXPECT_EQ(at("顏色18", 0), QStringLiteral("金"));
+    EXPECT_EQ(at("紙張尺寸", 0), QStringLiteral("787x1092"));
+
+    const TicketRows work = ticketRows(Ticket::Work, kAll);
+    EXPECT_EQ(column(work.ganged, 1), QStringList({"合版1", "合版2", "合版3"}));
+}
+
+TEST_F(TicketPrint, TwoPrintRunsAtOnceNeverSeeEachOthersRows)
+{
+    addOrder(QStringLiteral("W1"));
+    addOrder(QStringLiteral("W2"));
+    addSteps(QStringLiteral("W1"), 3);
+    addSteps(QStringLiteral("W2"), 20);
+    std::atomic<int> wrong{0};
+    const auto many = [&](const QString &number, int rows) {
+        for (int i = 0; i < 15; ++i) {
+            try {
+                const TicketRows r = ticketRows(Ticket::Print, {QStringLiteral("-8"), number});
+                QStringList keys = column(r.steps, 0);
+                keys.removeDuplicates();
+                if (r.steps.rowCount() != rows || keys != QStringList({number}) ||
+                    column(r.orders, 0) != QStringList({number}))
+                    ++wrong;
+            } catch (const DbError &) {
+                ++wrong;
+            }
+        }
+    };
+    std::thread t1(many, QStringLiteral("W1"), 16);
+    std::thread t2(many, QStringLiteral("W2"), 32);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(TicketPrint, PrintTicketGoesOnOverAFurtherPageAndCountsTheCostOnce)
+{
+    // Twenty lines of 100 each; the stored cost total holds all of them.
+    addOrder(QStringLiteral("W1"), {2000.0, QStringLiteral("1")}, {QStringLiteral("加工_費用合計"), QStringLiteral("新版")});
+    addSteps(QStringLiteral("W1"), 20);
+    addOrder(QStringLiteral("W2"), {1234.5}, {QStringLiteral("加工_費用合計")});
+    addSteps(QStringLiteral("W2"), 2);
+    const TicketRows rows = ticketRows(Ticket::Print, kAll);
+    rpt印刷傳票 ticket(rows.orders, rows.steps, readCompanyHeading(), false);
+    const report::Document d = ticket.layout();
+    ASSERT_EQ(d.pages.size(), 3u);
+    QStringList first, second;
+    for (const report::Item *i : d.pages[0].all(QStringLiteral("fld內容")))
+        first << i->text;
+    for (const report::Item *i : d.pages[1].all(QStringLiteral("fld內容")))
+        second << i->text;
+    ASSERT_EQ(first.size(), 16);
+    EXPECT_EQ(first.front(), QStringLiteral("步驟1"));
+    EXPECT_EQ(first.back(), QStringLiteral("步驟16"));
+    ASSERT_EQ(second.size(), 16);
+    EXPECT_EQ(second.mid(0, 5), QStringList({"步驟17", "步驟18", "步驟19", "步驟20", ""}));
+    // The order's amounts print once, on its last page; the first page says it goes on.
+    EXPECT_EQ(d.texts(QStringLiteral("fld加工_費用合計")), QStringList({"接  下  頁", "2,000", "1,234.5"}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld數量")), QStringList({"", "1,000", "1,000"}));
+    // Cost per unit: 1234.5 / 1000 to two places.
+    EXPECT_EQ(d.texts(QStringLiteral("txt成本單價")), QStringList({"", "2", "1.23"}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld新版")), QStringList({"V", "V", ""}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld舊版")), QStringList({"", "", "V"}));
+    // The sign-off row closes each order once.
+    EXPECT_EQ(d.texts(QStringLiteral("Label經辦")).size(), 2);
+    EXPECT_EQ(d.texts(QStringLiteral("txt地址")).front(), QStringLiteral("新北市  TEL：02-1111  FAX：02-2222"));
+    EXPECT_EQ(d.pages[2].all(QStringLiteral("fld費用")).front()->text, QStringLiteral("100"));
+
+    // Amounts hidden: prices and costs go, their captions and the quantities stay.
+    rpt印刷傳票 hidden(rows.orders, rows.steps, readCompanyHeading(), true);
+    const report::Document h = hidden.layout();
+    EXPECT_EQ(h.texts(QStringLiteral("fld單價")), QStringList());
+    EXPECT_EQ(h.texts(QStringLiteral("txt成本單價")), QStringList());
+    EXPECT_EQ(h.texts(QStringLiteral("fld加工_費用合計")), QStringList({"接  下  頁"}));
+    EXPECT_EQ(h.texts(QStringLiteral("fld數量")), QStringList({"", "1,000", "1,000"}));
+    EXPECT_TRUE(h.pages[2].hasText(QStringLiteral("成本總計")));
+}
+
+TEST_F(TicketPrint, WorkTicketMarksSizesAndGangedItems)
+{
+    addOrder(QStringLiteral("W1"),
+             {QStringLiteral("12.50"), QString(), 1, 0, QStringLiteral("15"), QStringLiteral("Y"), QStringLiteral(" 1"),
+              QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("12.0"), QStringLiteral("abc")},
+             {QStringLiteral("刀模尺寸1"), QStringLiteral("刀模尺寸2"), QStringLiteral("刀模型狀1"), QStringLiteral("刀模型狀6"),
+              QStringLiteral("直刀"), QStringLiteral("大紙管"), QStringLiteral("中紙管"), QStringLiteral("出紙方向_左"),
+              QStringLiteral("紙寬1"), QStringLiteral("紙寬2"), QStringLiteral("紙寬3")});
+    insertRow(QStringLiteral("訂單資料1"), {QStringLiteral("工單單號"), QStringLiteral("種"), QStringLiteral("貼紙")},
+              {QStringLiteral("W1"), QStringLiteral("3"), QStringLiteral("1")});
+    for (int i = 3; i >= 1; --i)
+        insertRow(QStringLiteral("訂單合版"),
+                  {QStringLiteral("工單單號"), QStringLiteral("序"), QStringLiteral("產品代號"), QStringLiteral("數量")},
+                  {QStringLiteral("W1"), i, QStringLiteral("P%1").arg(i), 500 * i});
+    addOrder(QStringLiteral("W2"));
+    const TicketRows rows = ticketRows(Ticket::Work, kAll);
+    rpt工作傳票 ticket(rows.orders, rows.ganged);
+    const report::Document d = ticket.layout();
+    ASSERT_GE(d.pages.size(), 3u);
+    EXPECT_EQ(d.texts(QStringLiteral("txt刀模尺寸")), QStringList({"12.5 X 0", ""}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld刀模型狀1")), QStringList({"V", ""}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld刀模型狀6")), QStringList({"", ""}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld直刀")), QStringList({"", ""}));
+    // Only "1" marks: not "Y", not " 1".
+    EXPECT_EQ(d.texts(QStringLiteral("fld大紙管")), QStringList({"", ""}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld中紙管")), QStringList({"", ""}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld出紙方向_左")), QStringList({"V", ""}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld紙寬1")), QStringList({"", ""}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld紙寬2")), QStringList({"12.0", ""}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld紙寬3")), QStringList({"", ""}));
+    EXPECT_EQ(d.texts(QStringLiteral("fld數量")), QStringList({"1,000", "1,000"}));
+    EXPECT_EQ(d.texts(QStringLiteral("lbl合版")).size(), 1);
+    EXPECT_EQ(d.texts(QStringLiteral("fld種")), QStringList({"3"}));
+    EXPECT_EQ(d.texts(QStringLiteral("lbl貼紙")).size(), 1);
+    // Three ganged rows in 序 order, then blank rows to 25; none for W2.
+    const QStringList ganged = d.texts(QStringLiteral("txt產品代號"));
+    ASSERT_EQ(ganged.size(), 25);
+    EXPECT_EQ(ganged.mid(0, 4), QStringList({"P1", "P2", "P3", ""}));
+    EXPECT_EQ(d.texts(QStringLiteral("txt數量")).mid(0, 3), QStringList({"500", "1000", "1500"}));
+    // Each order ends with its sign-off row and starts a page of its own.
+    const report::Page &last = d.pages.back();
+    EXPECT_EQ(last.find(QStringLiteral("fld工單單號"))->text, QStringLiteral("W2"));
+    EXPECT_NE(last.find(QStringLiteral("fld開單")), nullptr);
+}
+
+TEST_F(TicketPrint, CommandsPreviewTheChosenTicketOrSayWhyNot)
+{
+    addOrder(QStringLiteral("W1"));
+    addSteps(QStringLiteral("W1"), 17);
+    {
+        MessageRecorder messages;
+        PrintWorkOrders(nullptr, true, Ticket::Print, false, {QStringLiteral("X"), QStringLiteral("Y")});
+        PrintWorkOrderTicket(nullptr, QStringLiteral(" "), QStringLiteral("商標"));
+        ASSERT_EQ(messages.shown().size(), 2u);
+        EXPECT_TRUE(messages.saw(kNothingMessage, QStringLiteral("訊息")));
+        EXPECT_EQ(messages.shown()[0].style, vbInformation);
+        EXPECT_TRUE(messages.saw(kNothingFoundMessage, QStringLiteral("訊息")));
+        EXPECT_EQ(messages.shown()[1].style, vbExclamation);
+    }
+    // 單筆 picks the ticket by the order's kind; the print ticket's lines are
+    // rebuilt for it, whatever an earlier run left in the work table.
+    db::execute(QStringLiteral("delete from 訂單加工報表"));
+    const auto previewed = [](const std::function<void()> &run) {
+        int pages = 0;
+        ModalAnswerer modal([&](QDialog *d) {
+            if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
+                pages = p->pageCount();
+        });
+        MessageRecorder messages;
+        run();
+        EXPECT_TRUE(messages.shown().empty());
+        return pages;
+    };
+    EXPECT_EQ(previewed([] { PrintWorkOrderTicket(nullptr, QStringLiteral(" W1 "), QStringLiteral("商標")); }), 1);
+    EXPECT_EQ(countRows(kStepTable), 0);
+    EXPECT_EQ(previewed([] { PrintWorkOrderTicket(nullptr, QStringLiteral("W1"), QString()); }), 2);
+    EXPECT_EQ(countRows(kStepTable, QStringLiteral("工單單號 = 'W1'")), 32);
+    EXPECT_EQ(shared().ReportCompanyName, QStringLiteral("好印標籤社"));
+    EXPECT_EQ(previewed([] {
+                  PrintWorkOrders(nullptr, true, Ticket::Work, false, {QStringLiteral("W1"), QStringLiteral("zzzzzzzzz")});
+              }),
+              1);
+    EXPECT_EQ(shared().PrintFrom, QStringLiteral("W1"));
+
+    db::execute(QStringLiteral("delete from 公司基本資料"));
+    MessageRecorder messages;
+    PrintWorkOrders(nullptr, true, Ticket::Work, false, {QStringLiteral("-8"), QStringLiteral("W1")});
+    EXPECT_TRUE(messages.saw(QStringLiteral("公司基本資料沒有任何資料!"), QStringLiteral("印表錯誤")));
+    EXPECT_EQ(messages.shown().back().style, vbCritical);
+}
+
+TEST_F(TicketPrint, PurchaseSheetsAreBlocksPerVendorAndOrderInWholePages)
+{
+    addOrder(QStringLiteral("W1"), {QStringLiteral("交期請配合")}, {QStringLiteral("備註1")});
+    addOrder(QStringLiteral("W2"));
+    insertRow(QStringLiteral("廠商資料"), {QStringLiteral("廠商代號"), QStringLiteral("廠商全銜"), QStringLiteral("電話1")},
+              {QStringLiteral("V01"), QStringLiteral("光華紙業股份有限公司"), QStringLiteral("02-3333")});
+    insertRow(QStringLiteral("採購備註預設"), {QStringLiteral("備註1")}, {QStringLiteral("貨到付款")});
+    const QStringList cols{QStringLiteral("工單單號"), QStringLiteral("序"), QStringLiteral("廠商代號"), QStringLiteral("產品名稱"),
+                           QStringLiteral("數量"), QStringLiteral("單價"), QStringLiteral("小計"), QStringLiteral("交貨日期")};
+    int seq = 0;
+    for (int i = 1; i <= 3; ++i)
+        insertRow(QStringLiteral("訂單採購"), cols,
+                  {QStringLiteral("W1"), ++seq, QStringLiteral("V01"), QStringLiteral("貼紙%1").arg(i), 100 * i, 1.5,
+                   150 * i, QStringLiteral("115120%1").arg(i)});
+    for (int i = 1; i <= 12; ++i)
+        insertRow(QStringLiteral("訂單採購"), cols,
+                  {QStringLiteral("W1"), ++seq, QStringLiteral("V02"), QStringLiteral("標籤%1").arg(i), 10, 2, 20,
+                   QStringLiteral("1151220")});
+    insertRow(QStringLiteral("訂單採購"), cols,
+              {QStringLiteral("W2"), 1, QString(), QStringLiteral("無廠商"), 1, 1, 1, QString()});
+
+    const RowArray full = purchaseSheetRows(PurchaseSheet::Full, kAll, kFullSheetLines);
+    EXPECT_EQ(full.columnCount(), 36);
+    ASSERT_EQ(full.rowCount(), 10 + 20);  // the line without a vendor is left out
+    QStringList sheets = column(full, 0);
+    sheets.removeDuplicates();
+    EXPECT_EQ(sheets, QStringList({"W1-V01", "W1-V02"}));
+    EXPECT_EQ(full.text(26, 0), QStringLiteral("貼紙1"));
+    EXPECT_EQ(full.text(4, 0), QStringLiteral("光華紙業股份有限公司"));
+    EXPECT_EQ(full.text(14, 2), QStringLiteral("450"));
+    EXPECT_EQ(full.text(18, 0), QStringLiteral("貨到付款"));
+    EXPECT_EQ(full.text(28, 0), QStringLiteral("交期請配合"));
+    // Filler rows carry the sheet's key, vendor, delivery date and 序; numbers 0.
+    EXPECT_EQ(full.text(8, 9), QStringLiteral("10"));
+    EXPECT_EQ(full.text(3, 9), QStringLiteral("V01"));
+    EXPECT_EQ(full.text(2, 9), QStringLiteral("1151201"));  // the block's first line's
+    EXPECT_EQ(full.text(11, 9), QStringLiteral("0"));
+    EXPECT_EQ(full.text(2, 10), QStringLiteral("1151220"));
+
+    // The half sheet: 6 lines a page until the purchase-order print sets it.
+    EXPECT_EQ(halfSheetLines(), 6);
+    const RowArray half = purchaseSheetRows(PurchaseSheet::Half, {QStringLiteral("-8"), QStringLiteral("W1")}, halfSheetLines());
+    EXPECT_EQ(half.columnCount(), 18);
+    EXPECT_EQ(half.rowCount(), 6 + 12);
+    EXPECT_EQ(half.text(9, 0), QStringLiteral("100"));
+    EXPECT_EQ(half.text(11, 0), QStringLiteral("1.500"));
+    EXPECT_EQ(half.text(9, 5), QStringLiteral("0"));
+    EXPECT_EQ(half.text(11, 5), QStringLiteral("0.000"));
+    EXPECT_EQ(countRows(QStringLiteral("訂單採購報表2")), 18);
+    shared().PurchaseLinesPerPage = 15;
+    EXPECT_EQ(halfSheetLines(), 15);
+}
