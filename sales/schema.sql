@@ -472,3 +472,61 @@ CREATE TABLE 大宗郵件1 (
   廠商代號 TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
   聯絡人 TEXT COLLATE NOCASE DEFAULT ''
 );
+
+-- One row per work order with its customer's short name, for the work-order
+-- lists and the undelivered lists. 成品尺寸 is the die size "w*h", a lone
+-- "*" when the order has none.
+CREATE VIEW 訂單明細表 AS
+SELECT 訂單資料.工單單號 AS 工單單號,
+       訂單資料.異動日期 AS 異動日期,
+       訂單資料.客戶代號 AS 客戶代號,
+       ifnull(客戶資料.客戶簡稱, '') AS 客戶簡稱,
+       訂單資料.品名 AS 品名,
+       訂單資料.數量 AS 訂購數量,
+       訂單資料.數量 AS 數量,
+       訂單資料.產品代號 AS 產品代號,
+       訂單資料.單別 AS 單別,
+       trim(ifnull(訂單資料.刀模尺寸1, '')) || '*' || trim(ifnull(訂單資料.刀模尺寸2, '')) AS 成品尺寸,
+       訂單資料.交貨日期 AS 交貨日期,
+       訂單資料.送清 AS 送清
+FROM 訂單資料 LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單資料.客戶代號;
+
+-- The extra charges of the work orders, one row per named entry, 序 the
+-- entry's number within its order.
+CREATE VIEW 訂單另計1 AS
+SELECT 訂單另計.工單單號 AS 工單單號, 其他_名稱1 AS 內容, 其他_數量1 AS 數量, 其他_單價1 AS 單價,
+       其他_小計1 AS 金額, 1 AS 序, 訂單資料.客戶代號 AS 客戶代號
+  FROM 訂單另計 JOIN 訂單資料 ON 訂單資料.工單單號 = 訂單另計.工單單號 WHERE trim(ifnull(其他_名稱1, '')) <> ''
+UNION ALL
+SELECT 訂單另計.工單單號, 其他_名稱2, 其他_數量2, 其他_單價2, 其他_小計2, 2, 訂單資料.客戶代號
+  FROM 訂單另計 JOIN 訂單資料 ON 訂單資料.工單單號 = 訂單另計.工單單號 WHERE trim(ifnull(其他_名稱2, '')) <> ''
+UNION ALL
+SELECT 訂單另計.工單單號, 其他_名稱3, 其他_數量3, 其他_單價3, 其他_小計3, 3, 訂單資料.客戶代號
+  FROM 訂單另計 JOIN 訂單資料 ON 訂單資料.工單單號 = 訂單另計.工單單號 WHERE trim(ifnull(其他_名稱3, '')) <> ''
+UNION ALL
+SELECT 訂單另計.工單單號, 其他_名稱4, 其他_數量4, 其他_單價4, 其他_小計4, 4, 訂單資料.客戶代號
+  FROM 訂單另計 JOIN 訂單資料 ON 訂單資料.工單單號 = 訂單另計.工單單號 WHERE trim(ifnull(其他_名稱4, '')) <> ''
+UNION ALL
+SELECT 訂單另計.工單單號, 其他_名稱5, 其他_數量5, 其他_單價5, 其他_小計5, 5, 訂單資料.客戶代號
+  FROM 訂單另計 JOIN 訂單資料 ON 訂單資料.工單單號 = 訂單另計.工單單號 WHERE trim(ifnull(其他_名稱5, '')) <> ''
+UNION ALL
+SELECT 訂單另計.工單單號, 其他_名稱6, 其他_數量6, 其他_單價6, 其他_小計6, 6, 訂單資料.客戶代號
+  FROM 訂單另計 JOIN 訂單資料 ON 訂單資料.工單單號 = 訂單另計.工單單號 WHERE trim(ifnull(其他_名稱6, '')) <> '';
+
+-- Work orders with the finished-goods receipt (issue) that names them; the
+-- receipt (issue) number is Null while none does.
+CREATE VIEW 篩選未入庫的工單單號 AS
+SELECT 訂單資料.工單單號 AS 工單單號, 訂單資料.異動日期 AS 開單日, 訂單資料.產品代號 AS 產品代號,
+       訂單資料.品名 AS 品名, 訂單資料.數量 AS 數量, 訂單資料.客戶代號 AS 客戶代號,
+       ifnull(客戶資料.客戶簡稱, '') AS 客戶簡稱, 產品入庫資料.入庫單號 AS 已入庫單號
+FROM 訂單資料
+  LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單資料.客戶代號
+  LEFT JOIN 產品入庫資料 ON 產品入庫資料.工單單號 = 訂單資料.工單單號;
+
+CREATE VIEW 篩選未出庫的工單單號 AS
+SELECT 訂單資料.工單單號 AS 工單單號, 訂單資料.異動日期 AS 開單日, 訂單資料.產品代號 AS 產品代號,
+       訂單資料.品名 AS 品名, 訂單資料.數量 AS 數量, 訂單資料.客戶代號 AS 客戶代號,
+       ifnull(客戶資料.客戶簡稱, '') AS 客戶簡稱, 產品出庫資料.出庫單號 AS 已出庫單號
+FROM 訂單資料
+  LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單資料.客戶代號
+  LEFT JOIN 產品出庫資料 ON 產品出庫資料.工單單號 = 訂單資料.工單單號;
