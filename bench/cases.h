@@ -49,6 +49,8 @@ void benchRosters(const Context &c, std::vector<Row> &out);
 // The document printouts: a range of quotations filled, read, laid out,
 // written to PDF and exported as CSV.
 void benchDocumentPrints(const Context &c, std::vector<Row> &out);
+// The work-order lists by date and by customer over the shop's last year.
+void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 

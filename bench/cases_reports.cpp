@@ -25,10 +25,12 @@
 #include "masters/product_store.h"
 #include "masters/vendor_roster_reports.h"
 #include "masters/vendor_store.h"
+#include "platform/db/db.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
 #include "sales/quotation_print.h"
 #include "sales/quotation_report.h"
+#include "sales/workorder_list_report.h"
 
 namespace bench {
 
@@ -135,6 +137,27 @@ void benchRosters(const Context &c, std::vector<Row> &out)
     const dies::Statement dl = dies::listStatement(QString(), dateFrom, dateTo);
     roster(c, out, QStringLiteral("刀模明細表"),
            [&] { return std::make_unique<rpt刀模明細表>(QString(), dateFrom, dateTo); }, dl.sql, dl.params);
+}
+
+// The work-order lists of the shop's last year, every customer and number,
+// as 訂單明細表 runs them: the rows read once, then laid out.
+void benchWorkOrderLists(const Context &c, std::vector<Row> &out)
+{
+    const QString last = db::scalar(QStringLiteral("select max(異動日期) from 訂單資料")).toString();
+    if (last.size() != 7)
+        return;
+    const WorkOrderListSelection s{last.left(3) + QStringLiteral("0101"), last, QString(), QString(10, QLatin1Char('z')),
+                                   QString(), QString(9, QLatin1Char('z'))};
+    for (const bool byCustomer : {false, true}) {
+        const QString sql = QStringLiteral("select * from 訂單明細表 where 異動日期 between ? and ? and 客戶代號 between "
+                                           "? and ? and 工單單號 between ? and ? ") +
+                            rpt訂單明細表::orderBy(byCustomer);
+        const QVariantList params{s.dateFrom, s.dateTo, s.customerFrom, s.customerTo, s.numberFrom, s.numberTo};
+        roster(c, out,
+               byCustomer ? QStringLiteral("訂單明細表 依客戶 (一年)") : QStringLiteral("訂單明細表 依日期 (一年)"),
+               [=] { return std::make_unique<rpt訂單明細表>(byCustomer, db::select(sql, params), s); }, sql, params,
+               QStringLiteral("the layout includes the one read of the rows the list makes"));
+    }
 }
 
 void benchDocumentPrints(const Context &c, std::vector<Row> &out)

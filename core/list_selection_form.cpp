@@ -230,16 +230,12 @@ void ListSelectionForm::Form_Activate()
     if (!m_firstActivation)
         return;
     m_firstActivation = false;
-    std::optional<WaitCursor> wait(std::in_place);
-    QCoreApplication::processEvents();
     setEnabled(false);
     const int result = partyRange() ? LoadPartyRows() : 0;
-    wait.reset();
     if (result == 1)
         MsgBox(m_party.emptyMessage, vbInformation, QStringLiteral("訊息"));
-    if (result == 0) {
+    if (result == 0)
         fillDefaults();
-    }
     setEnabled(true);
     if (result == 0 && !m_ranges.isEmpty()) {
         m_ranges.first().from->setFocus();
@@ -249,18 +245,22 @@ void ListSelectionForm::Form_Activate()
 
 int ListSelectionForm::LoadPartyRows()
 {
-    try {
-        m_partyRows = db::select(m_party.listSql);
-        if (m_partyRows.rowCount() == 0) {
+    QString error;
+    {
+        WaitCursor wait;
+        QCoreApplication::processEvents();
+        try {
+            m_partyRows = db::select(m_party.listSql);
+            if (m_partyRows.rowCount() > 0)
+                return 0;
             m_partyRows = RowArray::emptyResult();
             return 1;
+        } catch (const DbError &e) {
+            error = e.text();
         }
-        return 0;
-    } catch (const DbError &e) {
-        QApplication::restoreOverrideCursor();
-        MsgBox(e.text(), vbCritical, m_party.errorTitle);
-        return 9;
     }
+    MsgBox(error, vbCritical, m_party.errorTitle);
+    return 9;
 }
 
 // ---- party look-up ---------------------------------------------------------------------------
