@@ -345,13 +345,7 @@ void ListSelectionForm::PrintList(bool preview)
         WaitCursor wait;
         NormalisePartyBoxes();
     }
-    const Run run = selection();
-    ListPrintJob job;
+    Run job = selection();
     job.preview = preview;
-    job.sql = run.sql;
-    job.params = run.params;
-    job.company = run.company;
-    job.companyRequired = run.companyRequired;
-    job.make = run.make;
     RunListPrint(job, this);
 }

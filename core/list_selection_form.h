@@ -108,14 +108,9 @@ public:
     Toolbar *Toolbar1 = nullptr;
 
 protected:
-    // The statement, its values and the report of one run.
-    struct Run {
-        QString sql;
-        QVariantList params;
-        std::function<std::unique_ptr<report::Report>(const RowArray &rows)> make;
-        ListCompany company = ListCompany::CompanyName;
-        bool companyRequired = false;
-    };
+    // The statement, its values, the company name and the report of one run
+    // (the skeleton sets preview).
+    using Run = ListPrintJob;
     // The run for the boxes as they stand (dates already padded and checked).
     virtual Run selection() = 0;
     // Defaults after the party list was read (result 0), or at first

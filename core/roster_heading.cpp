@@ -141,7 +141,7 @@ void RunListPrint(const ListPrintJob &job, QWidget *parent)
             rows = c.select(job.sql, job.params);
             if (rows.rowCount() == 0) {
                 wait.reset();
-                MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
+                MsgBox(job.noRowsText, vbExclamation, QStringLiteral("訊息"));
                 return;
             }
             const QString name =

@@ -84,7 +84,7 @@ void RunListPrint(bool preview, const QString &printFrom, const QString &printTo
 enum class ListCompany { CompanyName, BillingName };
 
 // A list read once and handed to its report: the rows of `sql`, or
-// "查無任何資料!" (訊息) when there are none; ReportCompanyName (公司名稱 or
+// noRowsText (訊息) when there are none; ReportCompanyName (公司名稱 or
 // 請款名稱), ReportCompanyAddress, ReportCompanyPhone and ReportCompanyFax
 // written; the report `make` builds from the rows previewed, or printed after
 // the printer dialog. Failures show under "印表錯誤".
@@ -95,6 +95,7 @@ struct ListPrintJob {
     ListCompany company = ListCompany::CompanyName;
     bool companyRequired = false;
     std::function<std::unique_ptr<report::Report>(const RowArray &rows)> make;
+    QString noRowsText = QStringLiteral("查無任何資料!");
 };
 void RunListPrint(const ListPrintJob &job, QWidget *parent);
 
