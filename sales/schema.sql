@@ -205,6 +205,8 @@ CREATE INDEX 訂單資料_產品代號 ON 訂單資料 (產品代號);
 CREATE INDEX 訂單資料_刀模編號 ON 訂單資料 (刀模編號);
 CREATE INDEX 訂單資料_品管人員 ON 訂單資料 (品管人員);
 CREATE INDEX 訂單資料_印刷技師代號 ON 訂單資料 (印刷技師代號);
+-- The work-order lists select a range of order dates.
+CREATE INDEX 訂單資料_異動日期 ON 訂單資料 (異動日期);
 
 -- Work-order details beyond the main row, one row per order.
 CREATE TABLE 訂單資料1 (
@@ -492,26 +494,20 @@ SELECT 訂單資料.工單單號 AS 工單單號,
 FROM 訂單資料 LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單資料.客戶代號;
 
 -- The extra charges of the work orders, one row per named entry, 序 the
--- entry's number within its order.
+-- entry's number within its order. Each order row is read once and turned
+-- into its six entries, so a customer's charges cost one look-up per order.
 CREATE VIEW 訂單另計1 AS
-SELECT 訂單另計.工單單號 AS 工單單號, 其他_名稱1 AS 內容, 其他_數量1 AS 數量, 其他_單價1 AS 單價,
-       其他_小計1 AS 金額, 1 AS 序, 訂單資料.客戶代號 AS 客戶代號
-  FROM 訂單另計 JOIN 訂單資料 ON 訂單資料.工單單號 = 訂單另計.工單單號 WHERE trim(ifnull(其他_名稱1, '')) <> ''
-UNION ALL
-SELECT 訂單另計.工單單號, 其他_名稱2, 其他_數量2, 其他_單價2, 其他_小計2, 2, 訂單資料.客戶代號
-  FROM 訂單另計 JOIN 訂單資料 ON 訂單資料.工單單號 = 訂單另計.工單單號 WHERE trim(ifnull(其他_名稱2, '')) <> ''
-UNION ALL
-SELECT 訂單另計.工單單號, 其他_名稱3, 其他_數量3, 其他_單價3, 其他_小計3, 3, 訂單資料.客戶代號
-  FROM 訂單另計 JOIN 訂單資料 ON 訂單資料.工單單號 = 訂單另計.工單單號 WHERE trim(ifnull(其他_名稱3, '')) <> ''
-UNION ALL
-SELECT 訂單另計.工單單號, 其他_名稱4, 其他_數量4, 其他_單價4, 其他_小計4, 4, 訂單資料.客戶代號
-  FROM 訂單另計 JOIN 訂單資料 ON 訂單資料.工單單號 = 訂單另計.工單單號 WHERE trim(ifnull(其他_名稱4, '')) <> ''
-UNION ALL
-SELECT 訂單另計.工單單號, 其他_名稱5, 其他_數量5, 其他_單價5, 其他_小計5, 5, 訂單資料.客戶代號
-  FROM 訂單另計 JOIN 訂單資料 ON 訂單資料.工單單號 = 訂單另計.工單單號 WHERE trim(ifnull(其他_名稱5, '')) <> ''
-UNION ALL
-SELECT 訂單另計.工單單號, 其他_名稱6, 其他_數量6, 其他_單價6, 其他_小計6, 6, 訂單資料.客戶代號
-  FROM 訂單另計 JOIN 訂單資料 ON 訂單資料.工單單號 = 訂單另計.工單單號 WHERE trim(ifnull(其他_名稱6, '')) <> '';
+SELECT 訂單另計.工單單號 AS 工單單號,
+       CASE n.序 WHEN 1 THEN 其他_名稱1 WHEN 2 THEN 其他_名稱2 WHEN 3 THEN 其他_名稱3 WHEN 4 THEN 其他_名稱4 WHEN 5 THEN 其他_名稱5 ELSE 其他_名稱6 END AS 內容,
+       CASE n.序 WHEN 1 THEN 其他_數量1 WHEN 2 THEN 其他_數量2 WHEN 3 THEN 其他_數量3 WHEN 4 THEN 其他_數量4 WHEN 5 THEN 其他_數量5 ELSE 其他_數量6 END AS 數量,
+       CASE n.序 WHEN 1 THEN 其他_單價1 WHEN 2 THEN 其他_單價2 WHEN 3 THEN 其他_單價3 WHEN 4 THEN 其他_單價4 WHEN 5 THEN 其他_單價5 ELSE 其他_單價6 END AS 單價,
+       CASE n.序 WHEN 1 THEN 其他_小計1 WHEN 2 THEN 其他_小計2 WHEN 3 THEN 其他_小計3 WHEN 4 THEN 其他_小計4 WHEN 5 THEN 其他_小計5 ELSE 其他_小計6 END AS 金額,
+       n.序 AS 序,
+       訂單資料.客戶代號 AS 客戶代號
+FROM 訂單資料 JOIN 訂單另計 ON 訂單另計.工單單號 = 訂單資料.工單單號
+  CROSS JOIN (SELECT 1 AS 序 UNION ALL SELECT 2 UNION ALL SELECT 3
+              UNION ALL SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6) AS n
+WHERE trim(ifnull(CASE n.序 WHEN 1 THEN 其他_名稱1 WHEN 2 THEN 其他_名稱2 WHEN 3 THEN 其他_名稱3 WHEN 4 THEN 其他_名稱4 WHEN 5 THEN 其他_名稱5 ELSE 其他_名稱6 END, '')) <> '';
 
 -- Work orders with the finished-goods receipt (issue) that names them; the
 -- receipt (issue) number is Null while none does.

@@ -60,6 +60,9 @@ std::vector<PickerQuery> StockOrderPickerSearches(const QString &seed, const QSt
     const QString select =
         QStringLiteral("select 工單單號, 開單日, 產品代號, 品名, 數量, 客戶代號, 客戶簡稱 from ") + from + QLatin1Char(' ');
     const QString order = QStringLiteral("order by 工單單號 desc");
+    // Every number starts with an empty seed: the fall-back alone, read once.
+    if (seed.isEmpty())
+        return {{select + QStringLiteral("where ") + none + order, {}}};
     return {
         {select + QStringLiteral("where 工單單號 like ?") + kLikeEscape + QStringLiteral(" and ") + none + order,
          {LikeStartingWith(seed)}},
