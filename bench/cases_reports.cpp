@@ -140,7 +140,8 @@ void benchRosters(const Context &c, std::vector<Row> &out)
 }
 
 // The work-order lists of the shop's last year, every customer and number,
-// as 訂單明細表 runs them: the rows read once, then laid out.
+// as 訂單明細表 runs them: the rows read once, then laid out (the layout
+// time holds the read).
 void benchWorkOrderLists(const Context &c, std::vector<Row> &out)
 {
     const QString last = db::scalar(QStringLiteral("select max(異動日期) from 訂單資料")).toString();
@@ -149,14 +150,12 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out)
     const WorkOrderListSelection s{last.left(3) + QStringLiteral("0101"), last, QString(), QString(10, QLatin1Char('z')),
                                    QString(), QString(9, QLatin1Char('z'))};
     for (const bool byCustomer : {false, true}) {
-        const QString sql = QStringLiteral("select * from 訂單明細表 where 異動日期 between ? and ? and 客戶代號 between "
-                                           "? and ? and 工單單號 between ? and ? ") +
-                            rpt訂單明細表::orderBy(byCustomer);
-        const QVariantList params{s.dateFrom, s.dateTo, s.customerFrom, s.customerTo, s.numberFrom, s.numberTo};
+        const WorkOrderListStatement st = WorkOrderListRows(byCustomer, s);
+        const QString sql = st.sql;
+        const QVariantList params = st.params;
         roster(c, out,
                byCustomer ? QStringLiteral("訂單明細表 依客戶 (一年)") : QStringLiteral("訂單明細表 依日期 (一年)"),
-               [=] { return std::make_unique<rpt訂單明細表>(byCustomer, db::select(sql, params), s); }, sql, params,
-               QStringLiteral("the layout includes the one read of the rows the list makes"));
+               [=] { return std::make_unique<rpt訂單明細表>(byCustomer, db::select(sql, params), s); }, sql, params);
     }
 }
 

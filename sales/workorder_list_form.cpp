@@ -75,12 +75,10 @@ ListSelectionForm::Run frm訂單明細表::selection()
     shared().PrintFrom2 = s.numberFrom;
     shared().PrintTo2 = s.numberTo;
     const bool byCustomer = opt排序.size() > 1 && opt排序[1]->isChecked();
+    const WorkOrderListStatement st = WorkOrderListRows(byCustomer, s);
     Run run;
-    run.sql = QStringLiteral(
-                  "select * from 訂單明細表 "
-                  "where 異動日期 between ? and ? and 客戶代號 between ? and ? and 工單單號 between ? and ? ") +
-              rpt訂單明細表::orderBy(byCustomer);
-    run.params = {s.dateFrom, s.dateTo, s.customerFrom, s.customerTo, s.numberFrom, s.numberTo};
+    run.sql = st.sql;
+    run.params = st.params;
     run.make = [byCustomer, s](const RowArray &rows) { return std::make_unique<rpt訂單明細表>(byCustomer, rows, s); };
     return run;
 }

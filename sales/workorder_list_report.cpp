@@ -30,10 +30,18 @@ QString ListDateText(const QString &rocDate)
     return out;
 }
 
-QString rpt訂單明細表::orderBy(bool byCustomer)
+WorkOrderListStatement WorkOrderListRows(bool byCustomer, const WorkOrderListSelection &s)
 {
-    return byCustomer ? QStringLiteral("order by 客戶代號, 異動日期, 工單單號")
-                      : QStringLiteral("order by 異動日期, 工單單號");
+    // The customer and number ranges usually take in most orders (first to
+    // last customer, every number), so the order date leads the search.
+    WorkOrderListStatement st;
+    st.sql = QStringLiteral(
+        "select * from 訂單明細表 where 異動日期 between ? and ? "
+        "and likelihood(客戶代號 between ? and ?, 0.9) and likelihood(工單單號 between ? and ?, 0.9) ");
+    st.sql += byCustomer ? QStringLiteral("order by 客戶代號, 異動日期, 工單單號")
+                         : QStringLiteral("order by 異動日期, 工單單號");
+    st.params = {s.dateFrom, s.dateTo, s.customerFrom, s.customerTo, s.numberFrom, s.numberTo};
+    return st;
 }
 
 rpt訂單明細表::rpt訂單明細表(bool byCustomer, const RowArray &rows, const WorkOrderListSelection &selection)
@@ -106,15 +114,17 @@ rpt訂單明細表::rpt訂單明細表(bool byCustomer, const RowArray &rows, co
     Section &d = detail();
     d.height = 420;
     const Font f = ming(10);
-    addField(d, QStringLiteral("txt客戶簡稱"), QStringLiteral("客戶簡稱"), 90, 75, 900, 270, f);
+    addField(d, QStringLiteral("txt客戶簡稱"), QStringLiteral("客戶簡稱"), 90, 75, 855, 270, f);
     addField(d, QStringLiteral("txt異動日期"), QString(), 1035, 75, 990, 270, f);
     addField(d, QStringLiteral("txt工單單號"), QStringLiteral("工單單號"), 2070, 75, 1080, 270, f);
     addField(d, QStringLiteral("txt單別"), QStringLiteral("單別"), 3150, 75, 540, 270, f);
     addField(d, QStringLiteral("txt產品代號"), QStringLiteral("產品代號"), 3735, 75, 1710, 270, f);
     addField(d, QStringLiteral("txt品名"), QStringLiteral("品名"), 5490, 75, 3150, 270, f);
-    addField(d, QStringLiteral("txt成品尺寸"), QStringLiteral("成品尺寸"), 8685, 75, 1080, 270, f);
+    addField(d, QStringLiteral("txt成品尺寸"), QStringLiteral("成品尺寸"), 8685, 75, 1035, 270, f);
     addField(d, QStringLiteral("txt訂購數量"), QString(), 9810, 75, 990, 270, f).align = Align::Right;
-    ShrinkFieldsToFit(d);
+    // Only the free texts and the quantity can outgrow their boxes.
+    for (const char *name : {"txt客戶簡稱", "txt產品代號", "txt品名", "txt成品尺寸", "txt訂購數量"})
+        control(QString::fromUtf8(name)).shrinkToFit = true;
     const QString firstOnly = byCustomer ? QStringLiteral("txt客戶簡稱") : QStringLiteral("txt異動日期");
     d.onFormat = [this, key, firstOnly](Section &) {
         const QString quantity = text(QStringLiteral("訂購數量"));
@@ -135,7 +145,7 @@ rpt訂單明細表::rpt訂單明細表(bool byCustomer, const RowArray &rows, co
     foot.height = 435;
     addLabel(foot, QStringLiteral("Label合計"), QStringLiteral("合　　計："), 90, 60, 1080, 270, f);
     addField(foot, QStringLiteral("txt筆數"), QString(), 1170, 60, 540, 270, f).align = Align::Right;
-    addLabel(foot, QStringLiteral("Label件"), QStringLiteral("件"), 1750, 60, 360, 270, f);
+    addLabel(foot, QStringLiteral("Label件"), QStringLiteral("件"), 1800, 60, 360, 270, f);
     addField(foot, QStringLiteral("txt訂購數量合計"), QString(), 8820, 60, 1980, 270, f).align = Align::Right;
     addLine(foot, QStringLiteral("Line4"), 90, 375, 10800, 375);
     foot.onFormat = [this](Section &) {

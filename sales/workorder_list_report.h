@@ -6,6 +6,7 @@
 // total quantity after the last line. Upright Letter.
 
 #include <QString>
+#include <QVariantList>
 
 #include "platform/db/rowarray.h"
 #include "platform/report/report.h"
@@ -17,12 +18,17 @@ struct WorkOrderListSelection {
     QString numberFrom, numberTo;
 };
 
+// The rows of a list: "select * from 訂單明細表" within the three ranges, in
+// the list's order.
+struct WorkOrderListStatement {
+    QString sql;
+    QVariantList params;
+};
+WorkOrderListStatement WorkOrderListRows(bool byCustomer, const WorkOrderListSelection &s);
+
 class rpt訂單明細表 : public report::Report {
 public:
     rpt訂單明細表(bool byCustomer, const RowArray &rows, const WorkOrderListSelection &selection);
-
-    // The statement's order for each list.
-    static QString orderBy(bool byCustomer);
 
 private:
     bool m_byCustomer;
