@@ -138,6 +138,31 @@ TEST_F(Ganging, EditedLinesSavedWithF8HandTheTotalBack)
     EXPECT_EQ(db::scalar("select 合版金額合計 from 訂單資料").toDouble(), 265);
 }
 
+TEST_F(Ganging, ACodeTooLongIsCutWithoutALookUpAndAnUnknownOneOpensThePicker)
+{
+    MessageRecorder msgs;
+    QStringList seeds;
+    ModalAnswerer work([&](QDialog *d) {
+        if (d->objectName() != "frm訂單合版") {
+            seeds << shared().PickerSeed;  // the product picker, cancelled
+            return;
+        }
+        auto *f = static_cast<frm訂單合版 *>(d);
+        EXPECT_TRUE(edit(*f, 1, 1, "ABCDEFGHIJKLMNOP"));
+        EXPECT_EQ(f->fml明細->textRC(1, 1), "ABCDEFGHIJKLMNO");
+        EXPECT_TRUE(msgs.saw("最多只可輸入15個字!", "訊息"));
+        EXPECT_TRUE(seeds.isEmpty());
+        EXPECT_TRUE(edit(*f, 1, 1, "X9"));
+        EXPECT_EQ(f->fml明細->textRC(1, 1), "X9");
+        // Typing below a blank line is refused.
+        f->fml明細->setActiveCell(3, 2);
+        EXPECT_FALSE(f->fml明細->charTyped(3, 2, QLatin1Char('a')));
+        EXPECT_TRUE(msgs.saw("前一列資料尚未輸入!", "警告"));
+    });
+    RunGangDialog("113030001", 0);
+    EXPECT_EQ(seeds, QStringList{"X9"});
+}
+
 TEST_F(Ganging, AFailedSaveKeepsTheDialogOpen)
 {
     MessageRecorder msgs;
