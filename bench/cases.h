@@ -57,6 +57,8 @@ void benchRosters(const Context &c, std::vector<Row> &out);
 void benchDocumentPrints(const Context &c, std::vector<Row> &out);
 // The work-order screen's die and paper layout, as many keystrokes.
 void benchWorkOrderLayout(const Context &c, std::vector<Row> &out);
+// The work-order lists by date and by customer over the shop's last year.
+void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 

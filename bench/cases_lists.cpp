@@ -33,6 +33,7 @@
 #include "platform/listgrid/listgrid.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/modal.h"
+#include "sales/workorder_pickers.h"
 
 namespace bench {
 
@@ -273,6 +274,25 @@ void benchPickers(const Context &c, std::vector<Row> &out)
            pickerList(c, pd, QString(), ProductPickerSearches(QString(), mode, customer)));
     picker(c, out, QStringLiteral("刀模輔助視窗"), [] { return PickDie(QString()); }, DiePickerDefinition(),
            plain(DiePickerDefinition()));
+
+    // The work-order pickers of a delivery note of the customer with the most
+    // charges or open orders, and of the finished-goods forms with no seed.
+    const QString charged =
+        db::scalar(QStringLiteral("select 客戶代號 from 訂單另計1 group by 客戶代號 order by count(*) desc limit 1"))
+            .toString();
+    const PickerDefinition ed = ExtraChargePickerDefinition();
+    picker(c, out, QStringLiteral("訂單輔助視窗_另計 (客戶 %1)").arg(charged), [&] { return PickExtraCharge(charged); },
+           ed, pickerList(c, ed, charged));
+    const QString open = db::scalar(QStringLiteral("select 客戶代號 from 訂單資料 where 送清 = 'N' or 送清 = '' or "
+                                                   "送清 is null group by 客戶代號 order by count(*) desc limit 1"))
+                             .toString();
+    const PickerDefinition dd = DeliveryOrderPickerDefinition();
+    picker(c, out, QStringLiteral("訂單輔助視窗(送貨) (客戶 %1)").arg(open), [&] { return PickDeliveryOrder(open); }, dd,
+           pickerList(c, dd, open));
+    const PickerDefinition sd = StockOrderPickerDefinition();
+    for (const QString kind : {QStringLiteral("入庫"), QStringLiteral("出庫")})
+        picker(c, out, QStringLiteral("訂單輔助視窗 (%1)").arg(kind), [&] { return PickStockOrder(kind, QString()); },
+               sd, pickerList(c, sd, QString(), StockOrderPickerSearches(QString(), kind)));
 }
 
 void benchAdmin(const Context &c, std::vector<Row> &out)

@@ -25,10 +25,12 @@
 #include "masters/product_store.h"
 #include "masters/vendor_roster_reports.h"
 #include "masters/vendor_store.h"
+#include "platform/db/db.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
 #include "sales/quotation_print.h"
 #include "sales/quotation_report.h"
+#include "sales/workorder_list_report.h"
 
 namespace bench {
 
@@ -135,6 +137,26 @@ void benchRosters(const Context &c, std::vector<Row> &out)
     const dies::Statement dl = dies::listStatement(QString(), dateFrom, dateTo);
     roster(c, out, QStringLiteral("刀模明細表"),
            [&] { return std::make_unique<rpt刀模明細表>(QString(), dateFrom, dateTo); }, dl.sql, dl.params);
+}
+
+// The work-order lists of the shop's last year, every customer and number,
+// as 訂單明細表 runs them: the rows read once, then laid out (the layout
+// time holds the read).
+void benchWorkOrderLists(const Context &c, std::vector<Row> &out)
+{
+    const QString last = db::scalar(QStringLiteral("select max(異動日期) from 訂單資料")).toString();
+    if (last.size() != 7)
+        return;
+    const WorkOrderListSelection s{last.left(3) + QStringLiteral("0101"), last, QString(), QString(10, QLatin1Char('z')),
+                                   QString(), QString(9, QLatin1Char('z'))};
+    for (const bool byCustomer : {false, true}) {
+        const WorkOrderListStatement st = WorkOrderListRows(byCustomer, s);
+        const QString sql = st.sql;
+        const QVariantList params = st.params;
+        roster(c, out,
+               byCustomer ? QStringLiteral("訂單明細表 依客戶 (一年)") : QStringLiteral("訂單明細表 依日期 (一年)"),
+               [=] { return std::make_unique<rpt訂單明細表>(byCustomer, db::select(sql, params), s); }, sql, params);
+    }
 }
 
 void benchDocumentPrints(const Context &c, std::vector<Row> &out)

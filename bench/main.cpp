@@ -169,8 +169,10 @@ int main(int argc, char **argv)
             bench::benchWorkOrderSaves(c, rows);
         if (wanted("admin"))
             bench::benchAdmin(c, rows);
-        if (wanted("rosters"))
+        if (wanted("rosters")) {
             bench::benchRosters(c, rows);
+            bench::benchWorkOrderLists(c, rows);
+        }
         if (wanted("documents"))
             bench::benchDocumentPrints(c, rows);
         if (wanted("layout"))

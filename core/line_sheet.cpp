@@ -292,7 +292,7 @@ void LineSheet::CellChanged()
     if (!PrevRowHasData(*sheet))
         return;
     if (const LineColumn *lc = columnAt(sheet->col())) {
-        if (!lc->phraseCategory.isEmpty())
+        if (!lc->phraseCategory.isEmpty() || lc->picks)
             EnableWhenPrevRowHasData(*helpButton, *sheet);
         if (!lc->listCategory.isEmpty() && phraseRows) {
             DropDownId = FillCellDropDown(QString(), lc->listCategory, *sheet, DropDownId, *phraseRows);
@@ -315,9 +315,20 @@ void LineSheet::listChosen(int listId, int index)
 void LineSheet::PickForActiveCell()
 {
     sheet->setFocus();
-    if (!PrevRowHasData(*sheet) || !pickPhrase)
+    if (!PrevRowHasData(*sheet))
         return;
     const LineColumn *lc = columnAt(sheet->col());
+    if (lc && lc->picks && pickCell) {
+        const int r = sheet->row();
+        const int c = sheet->col();
+        if (pickCell(r, c)) {
+            taken(r, c);
+            moveToNextCell();
+        }
+        return;
+    }
+    if (!pickPhrase)
+        return;
     if (!lc || lc->phraseCategory.isEmpty())
         return;
     const QString phrase = vb::Trim(pickPhrase(lc->phraseCategory));

@@ -38,6 +38,7 @@ struct LineColumn {
     bool continuesText = false;   // a typed key continues the cell's text
     QString phraseCategory;       // F9 and 輔助 pick a phrase of this category
     QString listCategory;         // the in-cell list offers this category's phrases
+    bool picks = false;           // F9 and 輔助 run the sheet's pickCell
     QString limitMessage;         // empty: "最多只可輸入N個字元!"
     bool hidden = false;
 
@@ -106,6 +107,9 @@ public:
     std::function<void()> changed;
     // The phrase picker: a category's chosen 內容, empty when none was chosen.
     std::function<QString(const QString &category)> pickPhrase;
+    // F9 or 輔助 on a column that picks: true when the row was filled (it is
+    // then taken and the next cell becomes active).
+    std::function<bool(int row, int col)> pickCell;
 
     int columnOf(const QString &heading) const;
     const LineColumn *columnAt(int col) const;

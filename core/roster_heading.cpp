@@ -18,22 +18,23 @@ void AddRosterHeading(Report &r, Section &band, const RosterHeading &h)
     Control &company = r.addField(band, QStringLiteral("txt公司名稱"), QString(), h.companyLeft, 0, h.companyWidth, 540, kai(20));
     company.align = main;
     company.shrinkToFit = true;
-    r.addLabel(band, QStringLiteral("Label1"), h.title, h.titleLeft, 540, h.titleWidth, 540, kai(18)).align = main;
+    r.addLabel(band, h.titleName, h.title, h.titleLeft, 540, h.titleWidth, 540, kai(18)).align = main;
     const auto place = [&](const HeadingPlace &p, bool label, const QString &text) -> Control & {
         return label ? r.addLabel(band, p.name, text, p.left, p.top, p.width, p.height, h.font)
                      : r.addField(band, p.name, QString(), p.left, p.top, p.width, p.height, h.font);
     };
-    place(h.dateCaption, true, QStringLiteral("印表日期：")).align = captions;
+    place(h.dateCaption, true, h.dateCaptionText).align = captions;
     place(h.date, false, QString()).shrinkToFit = true;
-    place(h.pageCaption, true, QStringLiteral("頁　　次：")).align = captions;
+    place(h.pageCaption, true, h.pageCaptionText).align = captions;
     r.addPageNumber(band, h.page.name, h.page.left, h.page.top, h.page.width, h.page.height, h.font);
 
     const QString dateName = h.date.name;
-    band.onFormat = [&r, dateName, own = band.onFormat](Section &s) {
+    const bool slashed = h.slashedDate;
+    band.onFormat = [&r, dateName, slashed, own = band.onFormat](Section &s) {
         if (own)
             own(s);
         r.control(QStringLiteral("txt公司名稱")).text = shared().ReportCompanyName;
-        r.control(dateName).text = TodayRocSlashed();
+        r.control(dateName).text = slashed ? TodayRocSlashed() : TodayRoc();
     };
 }
 
@@ -118,6 +119,46 @@ void RunListPrint(bool preview, const QString &printFrom, const QString &printTo
         wait.reset();
         const std::unique_ptr<Report> report = make();
         if (preview)
+            report->preview(parent);
+        else
+            report->printWithDialog(parent);
+    } catch (const DbError &e) {
+        wait.reset();
+        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
+    } catch (const ReportError &e) {
+        wait.reset();
+        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
+    }
+}
+
+void RunListPrint(const ListPrintJob &job, QWidget *parent)
+{
+    std::optional<WaitCursor> wait(std::in_place);
+    try {
+        RowArray rows;
+        {
+            db::Connection c;
+            rows = c.select(job.sql, job.params);
+            if (rows.rowCount() == 0) {
+                wait.reset();
+                MsgBox(job.noRowsText, vbExclamation, QStringLiteral("訊息"));
+                return;
+            }
+            const QString name =
+                job.company == ListCompany::BillingName ? QStringLiteral("請款名稱") : QStringLiteral("公司名稱");
+            const RowArray company = c.select(QStringLiteral("select ") + name +
+                                              QStringLiteral(", 公司地址, 電話, 傳真 from 公司基本資料 "
+                                                             "order by rowid limit 1"));
+            if (company.rowCount() == 0 && job.companyRequired)
+                throw DbError(kNoCompanyRecord);
+            shared().ReportCompanyName = company.text(0, 0);
+            shared().ReportCompanyAddress = company.text(1, 0);
+            shared().ReportCompanyPhone = company.text(2, 0);
+            shared().ReportCompanyFax = company.text(3, 0);
+        }
+        wait.reset();
+        const std::unique_ptr<Report> report = job.make(rows);
+        if (job.preview)
             report->preview(parent);
         else
             report->printWithDialog(parent);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/db/rowarray.h"
 #include "platform/report/report.h"
 
 class QWidget;
@@ -26,7 +27,8 @@ struct HeadingPlace {
 };
 
 struct RosterHeading {
-    QString title;                          // "客戶名冊資料表", in Label1
+    QString title;                          // "客戶名冊資料表", in titleName
+    QString titleName = QStringLiteral("Label1");
     int companyLeft = 0, companyWidth = 0;  // txt公司名稱: top 0, 540 high
     int titleLeft = 0, titleWidth = 0;      // the title: top 540, 540 high
     HeadingPlace dateCaption;               // "印表日期："
@@ -36,6 +38,9 @@ struct RosterHeading {
     report::Font font;                      // of the two captions, the date and the page number
     bool centred = false;                   // company name and title centred
     bool centredCaptions = false;           // the two captions centred
+    QString dateCaptionText = QStringLiteral("印表日期：");
+    QString pageCaptionText = QStringLiteral("頁　　次：");
+    bool slashedDate = true;                // TodayRocSlashed, else TodayRoc
 };
 
 // The heading of the rosters that print each record as a block of its own
@@ -74,6 +79,25 @@ std::optional<QString> ReadReportCompanyName();
 void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const QString &checkSql,
                   const QVariantList &checkParams, const std::function<std::unique_ptr<report::Report>()> &make,
                   QWidget *parent, bool companyRequired = false);
+
+// Which name of 公司基本資料 heads a list.
+enum class ListCompany { CompanyName, BillingName };
+
+// A list read once and handed to its report: the rows of `sql`, or
+// noRowsText (訊息) when there are none; ReportCompanyName (公司名稱 or
+// 請款名稱), ReportCompanyAddress, ReportCompanyPhone and ReportCompanyFax
+// written; the report `make` builds from the rows previewed, or printed after
+// the printer dialog. Failures show under "印表錯誤".
+struct ListPrintJob {
+    bool preview = true;
+    QString sql;
+    QVariantList params;
+    ListCompany company = ListCompany::CompanyName;
+    bool companyRequired = false;
+    std::function<std::unique_ptr<report::Report>(const RowArray &rows)> make;
+    QString noRowsText = QStringLiteral("查無任何資料!");
+};
+void RunListPrint(const ListPrintJob &job, QWidget *parent);
 
 // The text a print run shows when the company record it needs is missing.
 inline const QString kNoCompanyRecord = QStringLiteral("公司基本資料沒有任何資料!");

@@ -201,9 +201,10 @@ CREATE TABLE 訂單資料 (
   已出數量 REAL DEFAULT 0
 );
 CREATE INDEX 訂單資料_客戶代號 ON 訂單資料 (客戶代號);
--- The query list's searches by name, product, size or storage place run
--- within a range of order dates: the index finds the range's orders instead
--- of every order (the list by number alone still walks the numbers).
+-- The query list's searches by name, product, size or storage place and the
+-- work-order lists run within a range of order dates: the index finds the
+-- range's orders instead of every order (the list by number alone still
+-- walks the numbers).
 CREATE INDEX 訂單資料_異動日期 ON 訂單資料 (異動日期);
 CREATE INDEX 訂單資料_產品代號 ON 訂單資料 (產品代號);
 CREATE INDEX 訂單資料_刀模編號 ON 訂單資料 (刀模編號);
@@ -675,3 +676,54 @@ SELECT
 FROM 訂單採購報表2 r
 LEFT JOIN 訂單資料 o ON o.工單單號 = r.工單單號
 LEFT JOIN 廠商資料 v ON v.廠商代號 = r.廠商代號;
+-- One row per work order with its customer's short name, for the work-order
+-- lists and the undelivered lists. 成品尺寸 is the die size "w*h", a lone
+-- "*" when the order has none.
+CREATE VIEW 訂單明細表 AS
+SELECT 訂單資料.工單單號 AS 工單單號,
+       訂單資料.異動日期 AS 異動日期,
+       訂單資料.客戶代號 AS 客戶代號,
+       ifnull(客戶資料.客戶簡稱, '') AS 客戶簡稱,
+       訂單資料.品名 AS 品名,
+       訂單資料.數量 AS 訂購數量,
+       訂單資料.數量 AS 數量,
+       訂單資料.產品代號 AS 產品代號,
+       訂單資料.單別 AS 單別,
+       trim(ifnull(訂單資料.刀模尺寸1, '')) || '*' || trim(ifnull(訂單資料.刀模尺寸2, '')) AS 成品尺寸,
+       訂單資料.交貨日期 AS 交貨日期,
+       訂單資料.送清 AS 送清
+FROM 訂單資料 LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單資料.客戶代號;
+
+-- The extra charges of the work orders, one row per named entry, 序 the
+-- entry's number within its order. Each order row is read once and turned
+-- into its six entries, so a customer's charges cost one look-up per order.
+CREATE VIEW 訂單另計1 AS
+SELECT 訂單另計.工單單號 AS 工單單號,
+       CASE n.序 WHEN 1 THEN 其他_名稱1 WHEN 2 THEN 其他_名稱2 WHEN 3 THEN 其他_名稱3 WHEN 4 THEN 其他_名稱4 WHEN 5 THEN 其他_名稱5 ELSE 其他_名稱6 END AS 內容,
+       CASE n.序 WHEN 1 THEN 其他_數量1 WHEN 2 THEN 其他_數量2 WHEN 3 THEN 其他_數量3 WHEN 4 THEN 其他_數量4 WHEN 5 THEN 其他_數量5 ELSE 其他_數量6 END AS 數量,
+       CASE n.序 WHEN 1 THEN 其他_單價1 WHEN 2 THEN 其他_單價2 WHEN 3 THEN 其他_單價3 WHEN 4 THEN 其他_單價4 WHEN 5 THEN 其他_單價5 ELSE 其他_單價6 END AS 單價,
+       CASE n.序 WHEN 1 THEN 其他_小計1 WHEN 2 THEN 其他_小計2 WHEN 3 THEN 其他_小計3 WHEN 4 THEN 其他_小計4 WHEN 5 THEN 其他_小計5 ELSE 其他_小計6 END AS 金額,
+       n.序 AS 序,
+       訂單資料.客戶代號 AS 客戶代號
+FROM 訂單資料 JOIN 訂單另計 ON 訂單另計.工單單號 = 訂單資料.工單單號
+  CROSS JOIN (SELECT 1 AS 序 UNION ALL SELECT 2 UNION ALL SELECT 3
+              UNION ALL SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6) AS n
+WHERE trim(ifnull(CASE n.序 WHEN 1 THEN 其他_名稱1 WHEN 2 THEN 其他_名稱2 WHEN 3 THEN 其他_名稱3 WHEN 4 THEN 其他_名稱4 WHEN 5 THEN 其他_名稱5 ELSE 其他_名稱6 END, '')) <> '';
+
+-- Work orders with the finished-goods receipt (issue) that names them; the
+-- receipt (issue) number is Null while none does.
+CREATE VIEW 篩選未入庫的工單單號 AS
+SELECT 訂單資料.工單單號 AS 工單單號, 訂單資料.異動日期 AS 開單日, 訂單資料.產品代號 AS 產品代號,
+       訂單資料.品名 AS 品名, 訂單資料.數量 AS 數量, 訂單資料.客戶代號 AS 客戶代號,
+       ifnull(客戶資料.客戶簡稱, '') AS 客戶簡稱, 產品入庫資料.入庫單號 AS 已入庫單號
+FROM 訂單資料
+  LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單資料.客戶代號
+  LEFT JOIN 產品入庫資料 ON 產品入庫資料.工單單號 = 訂單資料.工單單號;
+
+CREATE VIEW 篩選未出庫的工單單號 AS
+SELECT 訂單資料.工單單號 AS 工單單號, 訂單資料.異動日期 AS 開單日, 訂單資料.產品代號 AS 產品代號,
+       訂單資料.品名 AS 品名, 訂單資料.數量 AS 數量, 訂單資料.客戶代號 AS 客戶代號,
+       ifnull(客戶資料.客戶簡稱, '') AS 客戶簡稱, 產品出庫資料.出庫單號 AS 已出庫單號
+FROM 訂單資料
+  LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單資料.客戶代號
+  LEFT JOIN 產品出庫資料 ON 產品出庫資料.工單單號 = 訂單資料.工單單號;

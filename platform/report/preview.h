@@ -22,6 +22,7 @@ public:
 
     explicit PreviewDialog(Document doc, QWidget *parent = nullptr);
 
+    const Document &document() const { return m_doc; }
     int pageIndex() const { return m_page; }  // 0-based
     int pageCount() const { return static_cast<int>(m_doc.pages.size()); }
     void setPage(int index);

@@ -22,6 +22,7 @@
 #include "masters/register_masters.h"
 #include "masters/vendor_picker.h"
 #include "platform/db/db.h"
+#include "sales/workorder_pickers.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -114,7 +115,9 @@ TEST_F(FormColumns, EveryPickerStatementCompiles)
 {
     const PickerDefinition pickers[] = {CustomerPickerDefinition(), VendorPickerDefinition(),
                                         EmployeePickerDefinition(), PhrasePickerDefinition(),
-                                        ProductPickerDefinition(), DiePickerDefinition()};
+                                        ProductPickerDefinition(), DiePickerDefinition(),
+                                        ExtraChargePickerDefinition(), DeliveryOrderPickerDefinition(),
+                                        StockOrderPickerDefinition()};
     db::Connection c;
     for (const PickerDefinition &p : pickers) {
         SCOPED_TRACE(p.formName.toStdString());

@@ -20,6 +20,7 @@
 
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "platform/db/db.h"
 #include "masters/customer_roster_reports.h"
 #include "masters/die_reports.h"
 #include "masters/employee_roster_reports.h"
@@ -33,6 +34,7 @@
 #include "sales/quotation_report.h"
 #include "sales/workorder_print.h"
 #include "sales/workorder_tickets.h"
+#include "sales/workorder_list_report.h"
 #include "tests/support/support.h"
 
 using namespace report;
@@ -409,4 +411,25 @@ TEST_F(PrintoutLayouts, WorkOrderTicketsKeepEveryTextInTheirBoxes)
     const ticketprint::TicketRows print = ticketprint::ticketRows(ticketprint::Ticket::Print, one);
     rpt印刷傳票 printTicket(print.orders, print.steps, ticketprint::readCompanyHeading(), false);
     check("印刷傳票", printTicket, 2);
+}
+
+TEST_F(PrintoutLayouts, WorkOrderListsKeepEveryTextInItsBox)
+{
+    shared().ReportCompanyName = kCompany;  // the fixture's customer CU00000001 gives the short name
+    for (int i = 1; i <= 40; ++i)
+        insertRow(QStringLiteral("訂單資料"),
+                  {QStringLiteral("工單單號"), QStringLiteral("單別"), QStringLiteral("客戶代號"), QStringLiteral("異動日期"),
+                   QStringLiteral("產品代號"), QStringLiteral("品名"), QStringLiteral("數量"), QStringLiteral("刀模尺寸1"),
+                   QStringLiteral("刀模尺寸2")},
+                  {QStringLiteral("1151200%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("AB"),
+                   QStringLiteral("CU00000001"), QStringLiteral("11512%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                   QStringLiteral("PRD-ABCDEFGHIJK"), QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張）"),
+                   9876543.25, QStringLiteral("120.5"), QStringLiteral("80.25")});
+    const WorkOrderListSelection s{QStringLiteral("1151201"), QStringLiteral("9999999"), QStringLiteral("CU00000001"),
+                                   QStringLiteral("zzzzzzzzzz"), QString(), QStringLiteral("zzzzzzzzz")};
+    for (const bool byCustomer : {false, true}) {
+        const WorkOrderListStatement st = WorkOrderListRows(byCustomer, s);
+        rpt訂單明細表 list(byCustomer, db::select(st.sql, st.params), s);
+        check(byCustomer ? "訂單明細表依客戶" : "訂單明細表依日期", list, 2);
+    }
 }

@@ -1,0 +1,351 @@
+#include "core/list_selection_form.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "core/form_helpers.h"
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "core/text_helpers.h"
+#include "core/vb.h"
+#include "platform/db/db.h"
+#include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/toolbar.h"
+
+QString ListRange::fromText() const { return from ? vb::Trim(from->text()) : QString(); }
+
+QString ListRange::toText() const
+{
+    const QString t = to ? vb::Trim(to->text()) : QString();
+    return t.isEmpty() ? fill : t;
+}
+
+ListSelectionForm::ListSelectionForm(const QString &formName, const QString &caption, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(formName);
+    setWindowTitle(caption);
+    auto *outer = new QVBoxLayout(this);
+    Toolbar1 = new Toolbar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->addButton(QStringLiteral("exit"), QStringLiteral("   離開   "), QStringLiteral("離開"));
+    connect(Toolbar1, &Toolbar::buttonClicked, this, [this](const QString &key) {
+        if (key == QStringLiteral("exit"))
+            close();
+    });
+    outer->addWidget(Toolbar1);
+    Frame1 = new QGroupBox(QStringLiteral("條件設定"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    m_grid = new QGridLayout(Frame1);
+    outer->addWidget(Frame1);
+}
+
+// ---- declaring --------------------------------------------------------------------------
+
+namespace {
+
+QLineEdit *rangeBox(QWidget *parent, const QString &name, int length)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(length);
+    SelectAllOnFocus(box);
+    return box;
+}
+
+}  // namespace
+
+ListRange &ListSelectionForm::addDateRange(const QString &caption, const QString &fromName, const QString &toName,
+                                           const QString &dateMessage, int length)
+{
+    ListRange r;
+    r.kind = length == 5 ? ListRange::Month : ListRange::Date;
+    r.caption = caption;
+    r.fill = QString(length, QLatin1Char('9'));
+    r.dateMessage = dateMessage;
+    r.from = rangeBox(Frame1, fromName, length);
+    r.to = rangeBox(Frame1, toName, length);
+    for (QLineEdit *box : {r.from, r.to}) {
+        AttachFilterKey(box, 1);
+        connect(box, &QLineEdit::editingFinished, box, [box, length] { PadRocDate(box, length); });
+    }
+    const int row = m_grid->rowCount();
+    m_grid->addWidget(new QLabel(caption, Frame1), row, 0);
+    m_grid->addWidget(r.from, row, 1);
+    m_grid->addWidget(new QLabel(QStringLiteral("～"), Frame1), row, 2);
+    m_grid->addWidget(r.to, row, 3);
+    m_ranges.append(r);
+    return m_ranges.last();
+}
+
+ListRange &ListSelectionForm::addNumberRange(const QString &caption, const QString &fromName, const QString &toName,
+                                             int length, const QString &fill)
+{
+    ListRange r;
+    r.kind = ListRange::Number;
+    r.caption = caption;
+    r.fill = fill;
+    r.from = rangeBox(Frame1, fromName, length);
+    r.to = rangeBox(Frame1, toName, length);
+    AttachUpperKey(r.from);
+    AttachUpperKey(r.to);
+    const int row = m_grid->rowCount();
+    m_grid->addWidget(new QLabel(caption, Frame1), row, 0);
+    m_grid->addWidget(r.from, row, 1);
+    m_grid->addWidget(new QLabel(QStringLiteral("～"), Frame1), row, 2);
+    m_grid->addWidget(r.to, row, 3);
+    m_ranges.append(r);
+    return m_ranges.last();
+}
+
+ListRange &ListSelectionForm::addPartyRange(const QString &caption, const QString &boxName, const QString &labelName,
+                                            PartyKind kind, PartyLookUp lookUp)
+{
+    m_party = std::move(kind);
+    m_lookUp = lookUp;
+    ListRange r;
+    r.kind = ListRange::Party;
+    r.caption = caption;
+    r.fill = QString(10, QLatin1Char('z'));
+    r.from = rangeBox(Frame1, boxName + QStringLiteral("_0"), 10);
+    r.to = rangeBox(Frame1, boxName + QStringLiteral("_1"), 10);
+    r.fromName = new QLabel(Frame1);
+    r.fromName->setObjectName(labelName + QStringLiteral("_0"));
+    r.toName = new QLabel(Frame1);
+    r.toName->setObjectName(labelName + QStringLiteral("_1"));
+    const int row = m_grid->rowCount();
+    m_grid->addWidget(new QLabel(caption, Frame1), row, 0);
+    m_grid->addWidget(r.from, row, 1);
+    m_grid->addWidget(new QLabel(QStringLiteral("～"), Frame1), row, 2);
+    m_grid->addWidget(r.to, row, 3);
+    m_grid->addWidget(r.fromName, row + 1, 1);
+    m_grid->addWidget(r.toName, row + 1, 3);
+    const QList<QPair<QLineEdit *, QLabel *>> pairs = {{r.from, r.fromName}, {r.to, r.toName}};
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit *box = pairs[i].first;
+        QLabel *label = pairs[i].second;
+        AttachUpperKey(box);
+        // Enter looks the party up before it moves on.
+        ExcludeFromEnterAsTab(box);
+        connect(box, &QLineEdit::textEdited, label, [label] { label->clear(); });
+        connect(box, &QLineEdit::returnPressed, this, [this, i] {
+            PartyLookUpAt(i);
+            focusNextChild();
+        });
+    }
+    m_ranges.append(r);
+    return m_ranges.last();
+}
+
+QList<QRadioButton *> ListSelectionForm::addOptions(const QString &caption, const QString &name,
+                                                    const QStringList &texts)
+{
+    const int row = m_grid->rowCount();
+    m_grid->addWidget(new QLabel(caption, Frame1), row, 0);
+    auto *line = new QHBoxLayout;
+    auto *group = new QButtonGroup(this);
+    QList<QRadioButton *> out;
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *b = new QRadioButton(texts[i], Frame1);
+        b->setObjectName(name + QLatin1Char('_') + QString::number(i));
+        group->addButton(b, i);
+        line->addWidget(b);
+        out << b;
+    }
+    line->addStretch(1);
+    if (!out.isEmpty())
+        out.first()->setChecked(true);
+    m_grid->addLayout(line, row, 1, 1, 3);
+    return out;
+}
+
+QCheckBox *ListSelectionForm::addCheck(const QString &name, const QString &text)
+{
+    auto *c = new QCheckBox(text, Frame1);
+    c->setObjectName(name);
+    m_grid->addWidget(c, m_grid->rowCount(), 1, 1, 3);
+    return c;
+}
+
+void ListSelectionForm::finish()
+{
+    auto *buttons = new QHBoxLayout;
+    ssc列印 = new QPushButton(QStringLiteral("列印"), this);
+    ssc列印->setObjectName(QStringLiteral("ssc列印"));
+    ssc預覽列印 = new QPushButton(QStringLiteral("預覽列印"), this);
+    ssc預覽列印->setObjectName(QStringLiteral("ssc預覽列印"));
+    ssc回前畫面_列印 = new QPushButton(QStringLiteral("離　　開"), this);
+    ssc回前畫面_列印->setObjectName(QStringLiteral("ssc回前畫面_列印"));
+    buttons->addStretch(1);
+    for (QPushButton *b : {ssc列印, ssc預覽列印, ssc回前畫面_列印})
+        buttons->addWidget(b);
+    static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
+    connect(ssc列印, &QPushButton::clicked, this, [this] { PrintList(false); });
+    connect(ssc預覽列印, &QPushButton::clicked, this, [this] { PrintList(true); });
+    connect(ssc回前畫面_列印, &QPushButton::clicked, this, [this] { close(); });
+
+    InstallFormKeys(this, [this](int key) {
+        if (key != Qt::Key_Escape)
+            return false;
+        close();
+        return true;
+    });
+    InstallEnterAsTab(this);
+    ClearFormControls(this);
+    CenterForm(this);
+    m_firstActivation = true;
+}
+
+ListRange *ListSelectionForm::partyRange()
+{
+    for (ListRange &r : m_ranges)
+        if (r.kind == ListRange::Party)
+            return &r;
+    return nullptr;
+}
+
+// ---- activation ---------------------------------------------------------------------------
+
+void ListSelectionForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        Form_Activate();
+}
+
+void ListSelectionForm::Form_Activate()
+{
+    if (!m_firstActivation)
+        return;
+    m_firstActivation = false;
+    setEnabled(false);
+    const int result = partyRange() ? LoadPartyRows() : 0;
+    if (result == 1)
+        MsgBox(m_party.emptyMessage, vbInformation, QStringLiteral("訊息"));
+    if (result == 0)
+        fillDefaults();
+    setEnabled(true);
+    if (result == 0 && !m_ranges.isEmpty()) {
+        m_ranges.first().from->setFocus();
+        SelectAllText(m_ranges.first().from);
+    }
+}
+
+int ListSelectionForm::LoadPartyRows()
+{
+    QString error;
+    {
+        WaitCursor wait;
+        QCoreApplication::processEvents();
+        try {
+            m_partyRows = db::select(m_party.listSql);
+            if (m_partyRows.rowCount() > 0)
+                return 0;
+            m_partyRows = RowArray::emptyResult();
+            return 1;
+        } catch (const DbError &e) {
+            error = e.text();
+        }
+    }
+    MsgBox(error, vbCritical, m_party.errorTitle);
+    return 9;
+}
+
+// ---- party look-up ---------------------------------------------------------------------------
+
+void ListSelectionForm::PartyLookUpAt(int i)
+{
+    ListRange *r = partyRange();
+    if (!r)
+        return;
+    QLineEdit *box = i == 0 ? r->from : r->to;
+    QLabel *label = i == 0 ? r->fromName : r->toName;
+    const QString typed = vb::Trim(box->text());
+    FindRowInArray(m_partyRows, typed, shared().PickedRow);
+    if (vb::Trim(shared().PickedRow[0].toString()).isEmpty() && m_party.pick && m_party.pick(typed, this)) {
+        // picked: PickedRow holds the party
+    }
+    const QString code = vb::Trim(shared().PickedRow[0].toString());
+    if (!code.isEmpty()) {
+        box->setText(code);
+        label->setText(vb::Trim(shared().PickedRow[1].toString()));
+        return;
+    }
+    if (m_lookUp == PartyLookUp::KeepNamed && !label->text().isEmpty())
+        return;
+    box->clear();
+    label->clear();
+}
+
+void ListSelectionForm::NormalisePartyBoxes()
+{
+    ListRange *r = partyRange();
+    if (!r)
+        return;
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit *box = i == 0 ? r->from : r->to;
+        QLabel *label = i == 0 ? r->fromName : r->toName;
+        const QString typed = vb::Trim(box->text());
+        FindRowInArray(m_partyRows, typed, shared().PickedRow);
+        const QString code = vb::Trim(shared().PickedRow[0].toString());
+        if (!code.isEmpty()) {
+            box->setText(code);
+            label->setText(vb::Trim(shared().PickedRow[1].toString()));
+        } else {
+            // Not in the list read at activation (mistyped, or added since):
+            // used as typed, so the range stays what the user asked for.
+            box->setText(typed);
+            label->clear();
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+// ---- the run -----------------------------------------------------------------------------------
+
+bool ListSelectionForm::CheckDates()
+{
+    for (ListRange &r : m_ranges) {
+        if (r.kind != ListRange::Date && r.kind != ListRange::Month)
+            continue;
+        const int n = r.kind == ListRange::Date ? 7 : 5;
+        for (QLineEdit *box : {r.from, r.to}) {
+            box->setText(PadRocDateText(box->text(), n));
+            const QString t = vb::Trim(box->text());
+            const bool bad = r.kind == ListRange::Month ? CheckRocDate(t + QStringLiteral("01")) == 9 || t.isEmpty()
+                                                        : CheckRocDate(t) == 9;
+            if (bad) {
+                MsgBox(r.dateMessage, vbExclamation, QStringLiteral("錯誤"));
+                box->setFocus();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void ListSelectionForm::PrintList(bool preview)
+{
+    if (!CheckDates())
+        return;
+    PrintMode = preview ? QStringLiteral("預覽列印") : QStringLiteral("列印");
+    {
+        WaitCursor wait;
+        NormalisePartyBoxes();
+    }
+    Run job = selection();
+    job.preview = preview;
+    RunListPrint(job, this);
+}

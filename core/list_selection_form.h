@@ -1,0 +1,134 @@
+#pragma once
+// The list-selection forms: a modeless window of ranges under "條件設定",
+// options, and 列印 / 預覽列印 / 離開, that runs one list report.
+//
+// A form declares its rows in its constructor (addDateRange,
+// addNumberRange, addPartyRange, addOptions, addCheck), calls finish(), and
+// supplies the run: selection() gives the statement with its bound values
+// and the report made from the rows it reads. The skeleton does the rest:
+// Esc closes and Enter moves on, each kind of box keeps its limit, key
+// filter, whole-text selection and padding, the party list is read at the
+// first activation (defaults then come from fillDefaults), dates are padded
+// and checked before a run, and the run reads the rows once, says
+// "查無任何資料!" when there are none, and previews or prints the report.
+//
+// Party boxes: Enter finds the code or short name in the list read at
+// activation, else opens the party picker seeded with the text. At the run a
+// listed code or short name becomes the code and any other text is used as
+// typed, so a typed code never widens the range to everything.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "core/roster_heading.h"
+#include "platform/db/rowarray.h"
+
+class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QShowEvent;
+class Toolbar;
+
+// Who the party boxes name and how they are found.
+struct PartyKind {
+    QString listSql;       // code and short name, in code order
+    QString emptyMessage;  // "請先新增「客戶資料」!"
+    QString errorTitle;    // "取得所有客戶資料錯誤"
+    // The party picker: true when a party was chosen (code in PickedRow 0).
+    std::function<bool(const QString &seed, QWidget *parent)> pick;
+};
+
+// Enter on a party box when nothing is found or picked: L1 keeps box and
+// label while the label still shows a name, else empties the box; L2 always
+// empties both.
+enum class PartyLookUp { KeepNamed, EmptyAlways };
+
+struct ListRange {
+    enum Kind { Date, Month, Number, Party };
+    Kind kind = Number;
+    QString caption;  // "開單日期:"
+    QLineEdit *from = nullptr;
+    QLineEdit *to = nullptr;
+    QLabel *fromName = nullptr;  // party short names
+    QLabel *toName = nullptr;
+    QString fill;         // the "to" end when empty ("9999999", nine "z")
+    QString dateMessage;  // dates and months: "「開單日期」日期輸入錯誤!"
+
+    // The trimmed ends, an empty "to" end filled.
+    QString fromText() const;
+    QString toText() const;
+};
+
+class ListSelectionForm : public QWidget {
+public:
+    ListSelectionForm(const QString &formName, const QString &caption, QWidget *parent = nullptr);
+
+    // ---- declaring (constructor of the form) ----
+    // Dates yyyMMdd (length 7, checked with empty passing) or months yyyMM
+    // (length 5, checked as the month's first day, empty failing).
+    ListRange &addDateRange(const QString &caption, const QString &fromName, const QString &toName,
+                            const QString &dateMessage, int length = 7);
+    ListRange &addNumberRange(const QString &caption, const QString &fromName, const QString &toName, int length,
+                              const QString &fill);
+    // One pair of boxes named `boxName` (0 and 1) with labels `labelName`.
+    ListRange &addPartyRange(const QString &caption, const QString &boxName, const QString &labelName,
+                             PartyKind kind, PartyLookUp lookUp = PartyLookUp::KeepNamed);
+    QList<QRadioButton *> addOptions(const QString &caption, const QString &name, const QStringList &texts);
+    QCheckBox *addCheck(const QString &name, const QString &text);
+    // Places the buttons; call last.
+    void finish();
+
+    // ---- running ----
+    // "列印" or "預覽列印", set by the two buttons just before the run.
+    QString PrintMode;
+    // Pads and checks the dates, then runs the list; the buttons call it.
+    void PrintList(bool preview);
+    // The party range's cached list ("a single empty row" when none).
+    const RowArray &PartyRows() const { return m_partyRows; }
+    // Enter on a party box (i = 0 from, 1 to).
+    void PartyLookUpAt(int i);
+    // A listed code or short name becomes its code (with its short name in
+    // the label); any other text stays as typed and the label is emptied.
+    void NormalisePartyBoxes();
+
+    QGroupBox *Frame1 = nullptr;  // "條件設定"
+    QPushButton *ssc列印 = nullptr;
+    QPushButton *ssc預覽列印 = nullptr;
+    QPushButton *ssc回前畫面_列印 = nullptr;
+    Toolbar *Toolbar1 = nullptr;
+
+protected:
+    // The statement, its values, the company name and the report of one run
+    // (the skeleton sets preview).
+    using Run = ListPrintJob;
+    // The run for the boxes as they stand (dates already padded and checked).
+    virtual Run selection() = 0;
+    // Defaults after the party list was read (result 0), or at first
+    // activation when the form names no party.
+    virtual void fillDefaults() {}
+
+    const QList<ListRange> &ranges() const { return m_ranges; }
+    ListRange *partyRange();
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Form_Activate();
+    int LoadPartyRows();
+    bool CheckDates();
+    QGridLayout *m_grid = nullptr;
+    QList<ListRange> m_ranges;
+    PartyKind m_party;
+    PartyLookUp m_lookUp = PartyLookUp::KeepNamed;
+    RowArray m_partyRows;
+    bool m_firstActivation = true;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// The work-order lists 訂單明細表 by date and by customer: one line per
+// order from the rows of the view 訂單明細表, the heading with the three
+// ranges repeated on every page, the date (or the customer) printed on its
+// group's first line only, a rule after each group, and the count and the
+// total quantity after the last line. Upright Letter.
+
+#include <QString>
+#include <QVariantList>
+
+#include "platform/db/rowarray.h"
+#include "platform/report/report.h"
+
+// The ranges as the heading prints them (an open upper end as its fill).
+struct WorkOrderListSelection {
+    QString dateFrom, dateTo;
+    QString customerFrom, customerTo;
+    QString numberFrom, numberTo;
+};
+
+// The rows of a list: "select * from 訂單明細表" within the three ranges, in
+// the list's order.
+struct WorkOrderListStatement {
+    QString sql;
+    QVariantList params;
+};
+WorkOrderListStatement WorkOrderListRows(bool byCustomer, const WorkOrderListSelection &s);
+
+class rpt訂單明細表 : public report::Report {
+public:
+    rpt訂單明細表(bool byCustomer, const RowArray &rows, const WorkOrderListSelection &selection);
+
+private:
+    bool m_byCustomer;
+    QString m_previousGroupKey;
+    int m_printedRows = 0;
+    double m_quantity = 0;
+};
+
+// "1130305" -> "113/03/05", as the mask "###/##/##" writes a date.
+QString ListDateText(const QString &rocDate);

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "core/shared_values.h"
+#include "platform/db/db.h"
+#include "platform/listgrid/listgrid.h"
+#include "sales/workorder_pickers.h"
+#include "tests/support/support.h"
+
+namespace {
+
+class WorkOrderPickers : public ::testing::Test {
+protected:
+    void SetUp() override { resetSharedValues(); }
+
+    static void order(const QString &no, const QString &customer, const QString &date = QStringLiteral("1130301"),
+                      const QString &done = QString())
+    {
+        insertRow("訂單資料", {"工單單號", "客戶代號", "異動日期", "產品代號", "品名", "數量", "送清"},
+                  {no, customer, date, "P1", "貼紙" + no, 100, done});
+    }
+    // The rows a picker lists, column 0, answered by Enter on the first row.
+    static QStringList listedAndPickFirst(const std::function<bool()> &run, bool *chosen = nullptr)
+    {
+        QStringList listed;
+        ModalAnswerer answer([&](QDialog *d) {
+            ListGrid *g = static_cast<PickerForm *>(d)->MSHFlexGrid1;
+            for (int r = 0; r < g->rowCount(); ++r)
+                listed << g->text(r, 0) + QLatin1Char('/') + g->text(r, 1);
+            QTest::keyClick(g, Qt::Key_Return);
+        });
+        const bool c = run();
+        if (chosen)
+            *chosen = c;
+        return listed;
+    }
+    TempDataFolder folder;
+};
+
+TEST_F(WorkOrderPickers, ExtraChargesAreThoseOfTheExactCustomerOnly)
+{
+    order("W001", "A01");
+    order("W002", "A010");
+    order("W003", "BA01");
+    order("W004", "A01");
+    insertRow("訂單另計", {"工單單號", "其他_名稱1", "其他_數量1", "其他_單價1", "其他_小計1", "其他_名稱3", "其他_數量3"},
+              {"W001", "刀模費", "1", "500", "500", "打樣", "2"});
+    insertRow("訂單另計", {"工單單號", "其他_名稱1"}, {"W002", "A010的版費"});
+    insertRow("訂單另計", {"工單單號", "其他_名稱1"}, {"W003", "BA01的版費"});
+    // An entry without a name is no charge.
+    insertRow("訂單另計", {"工單單號", "其他_名稱1", "其他_名稱2"}, {"W004", "上光", "  "});
+
+    bool chosen = false;
+    const QStringList listed = listedAndPickFirst([] { return PickExtraCharge("A01"); }, &chosen);
+    // Newest order first, entries in their order within it.
+    EXPECT_EQ(listed, (QStringList{"W004/上光", "W001/刀模費", "W001/打樣"}));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(shared().PickedRow[0].toString(), "W004");
+    EXPECT_EQ(shared().PickedRow[1].toString(), "上光");
+    EXPECT_TRUE(shared().PickedRow[5].toString().isEmpty());
+
+    // A quote in the seed is only a value; a customer with no charges lists none.
+    EXPECT_TRUE(listedAndPickFirst([] { return PickExtraCharge("A01' or '1'='1"); }, &chosen).isEmpty());
+    EXPECT_FALSE(chosen);
+}
+
+TEST_F(WorkOrderPickers, DeliveryOrdersOfTheCustomerNotYetDelivered)
+{
+    order("W001", "A01", "1130301", "N");
+    order("W002", "A01", "1130302", "Y");
+    order("W003", "A01", "1130303", "");
+    order("W004", "A010", "1130304", "N");
+    db::execute("update 訂單資料 set 刀模尺寸1 = '50', 刀模尺寸2 = '30' where 工單單號 = 'W003'");
+    const QStringList listed = listedAndPickFirst([] { return PickDeliveryOrder("A01"); });
+    EXPECT_EQ(listed, (QStringList{"W003/1130303", "W001/1130301"}));
+    // The product is gone: still listed, with no stock.
+    EXPECT_EQ(shared().PickedRow[3].toString(), "50 * 30");
+    EXPECT_EQ(shared().PickedRow[7].toString(), "");
+    EXPECT_EQ(shared().PickedRow[11].toString(), "");
+}
+
+TEST_F(WorkOrderPickers, StockOrdersByKindFallBackToAllOpenOnes)
+{
+    order("W1001", "A01");
+    order("W1002", "A01");
+    order("X2001", "A02");
+    insertRow("產品入庫資料", {"入庫單號", "工單單號"}, {"R001", "W1002"});
+    insertRow("產品出庫資料", {"出庫單號", "工單單號"}, {"S001", "W1001"});
+
+    EXPECT_EQ(listedAndPickFirst([] { return PickStockOrder("入庫", "w1"); }), (QStringList{"W1001/1130301"}));
+    EXPECT_EQ(shared().HandoffKind, "入庫");
+    EXPECT_EQ(shared().PickedRow[6].toString(), "");  // no customer row: empty short name
+    EXPECT_EQ(listedAndPickFirst([] { return PickStockOrder("出庫", "W1"); }), (QStringList{"W1002/1130301"}));
+    // Nothing starts with the seed: every order without a receipt.
+    EXPECT_EQ(listedAndPickFirst([] { return PickStockOrder("入庫", "Q"); }),
+              (QStringList{"X2001/1130301", "W1001/1130301"}));
+    // A typed % is a character.
+    EXPECT_EQ(listedAndPickFirst([] { return PickStockOrder("入庫", "%1"); }).size(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/db.h"
+#include "tests/support/support.h"
+
+namespace {
+
+// Printouts and pickers read these by position, so their columns keep the
+// written order.
+TEST(WorkOrderViews, ColumnsStandInTheirWrittenOrder)
+{
+    TempDataFolder folder;
+    const struct {
+        const char *name;
+        QStringList columns;
+    } expected[] = {
+        {"訂單明細表",
+         {"工單單號", "異動日期", "客戶代號", "客戶簡稱", "品名", "訂購數量", "數量", "產品代號", "單別", "成品尺寸",
+          "交貨日期", "送清"}},
+        {"訂單另計1", {"工單單號", "內容", "數量", "單價", "金額", "序", "客戶代號"}},
+        {"篩選未入庫的工單單號", {"工單單號", "開單日", "產品代號", "品名", "數量", "客戶代號", "客戶簡稱", "已入庫單號"}},
+        {"篩選未出庫的工單單號", {"工單單號", "開單日", "產品代號", "品名", "數量", "客戶代號", "客戶簡稱", "已出庫單號"}},
+        {"訂單合版", {"產品代號", "品名", "數量", "單位", "單價", "小計", "已出數量", "送清", "工單單號", "序"}},
+    };
+    for (const auto &e : expected) {
+        const RowArray info = db::select("select name from pragma_table_info(?)", {QString::fromUtf8(e.name)});
+        QStringList names;
+        for (int i = 0; i < info.rowCount(); ++i)
+            names << info.text(0, i);
+        EXPECT_EQ(names, e.columns) << e.name;
+    }
+}
+
+TEST(WorkOrderViews, OneListRowPerOrderWithALoneStarForNoSize)
+{
+    TempDataFolder folder;
+    insertRow("客戶資料", {"客戶代號", "客戶簡稱"}, {"A01", "甲"});
+    insertRow("訂單資料", {"工單單號", "客戶代號", "數量"}, {"W1", "A01", 12.5});
+    insertRow("訂單資料", {"工單單號", "客戶代號", "刀模尺寸1", "刀模尺寸2"}, {"W2", "GONE", " 40 ", "20"});
+    const RowArray r = db::select("select 工單單號, 客戶簡稱, 訂購數量, 數量, 成品尺寸 from 訂單明細表 order by 工單單號");
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(QStringList({r.text(0, 0), r.text(1, 0), r.text(2, 0), r.text(3, 0), r.text(4, 0)}).join('|'),
+              "W1|甲|12.5|12.5|*");
+    EXPECT_EQ(QStringList({r.text(0, 1), r.text(1, 1), r.text(4, 1)}).join('|'), "W2||40*20");
+}
+
+}  // namespace
