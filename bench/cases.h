@@ -42,6 +42,8 @@ void benchPickers(const Context &c, std::vector<Row> &out);
 // The quotation query list (first screen, whole list) for the default
 // condition and two searches, and the quotation saves (new, edit).
 void benchQuotations(const Context &c, std::vector<Row> &out);
+// The work-order saves (new, edit) with side records and both line lists.
+void benchWorkOrders(const Context &c, std::vector<Row> &out);
 // The user list and the company record.
 void benchAdmin(const Context &c, std::vector<Row> &out);
 // Per roster: the layout of the whole table and the PDF.

@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("data"), QStringLiteral("Folder of the shop's Marovel.db (made when absent)."),
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("only"),
-                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, admin, rosters, documents, startup."),
+                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, admin, rosters, documents, startup."),
                     QStringLiteral("GROUPS")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});
@@ -163,6 +163,8 @@ int main(int argc, char **argv)
             bench::benchPickers(c, rows);
         if (wanted("quotes"))
             bench::benchQuotations(c, rows);
+        if (wanted("orders"))
+            bench::benchWorkOrders(c, rows);
         if (wanted("admin"))
             bench::benchAdmin(c, rows);
         if (wanted("rosters"))

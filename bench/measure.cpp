@@ -202,8 +202,9 @@ void rawWrite(const QString &file, const std::vector<std::pair<QString, QVariant
         const int rc = sqlite3_step(st);
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) {
+            const std::string why = sqlite3_errmsg(db.h);
             db.exec("ROLLBACK");
-            throw std::runtime_error("raw write failed");
+            throw std::runtime_error("raw write failed: " + why);
         }
     }
     db.exec("COMMIT");

@@ -44,6 +44,72 @@ void checkDocument(const DocumentStoreSpec &s, Document &doc)
     for (const QVariantMap &line : doc.lines)
         for (const QString &col : s.lineNumericColumns)
             storable(s.lineNumericColumns, line, col);
+    for (const LineTableSpec &t : s.moreLineTables)
+        for (const QVariantMap &line : doc.sideLines.value(t.table))
+            for (const QString &col : t.numericColumns)
+                storable(t.numericColumns, line, col);
+    for (const SideTableSpec &t : s.sideTables)
+        for (const QString &col : t.numericColumns)
+            storable(t.numericColumns, doc.sideRows.value(t.table), col);
+}
+
+QString keyOf(const DocumentStoreSpec &s, const QString &own) { return own.isEmpty() ? s.keyColumn : own; }
+
+void insertValues(db::Connection &c, const QString &table, const QStringList &keyColumns, const QVariantList &keys,
+                  const QStringList &columns, const QStringList &numeric, const QVariantMap &values)
+{
+    QStringList cols, marks;
+    QVariantList params = keys;
+    for (const QString &col : keyColumns) {
+        cols << quoted(col);
+        marks << QStringLiteral("?");
+    }
+    for (const QString &col : columns) {
+        cols << quoted(col);
+        marks << QStringLiteral("?");
+        params << storable(numeric, values, col);
+    }
+    c.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(quoted(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+              params);
+}
+
+// The further line tables and side rows of a document whose stored ones (if
+// any) are gone: written under `number` from the document as given.
+void writeMore(db::Connection &c, const DocumentStoreSpec &s, const Document &doc, const QString &number)
+{
+    for (const SideTableSpec &t : s.sideTables)
+        insertValues(c, t.table, {keyOf(s, t.keyColumn)}, {number}, t.columns, t.numericColumns,
+                     doc.sideRows.value(t.table));
+    for (const LineTableSpec &t : s.moreLineTables) {
+        int seq = 0;
+        for (const QVariantMap &line : doc.sideLines.value(t.table))
+            insertValues(c, t.table, {keyOf(s, t.keyColumn), t.sequenceColumn}, {number, ++seq}, t.columns,
+                         t.numericColumns, line);
+    }
+}
+
+void deleteMore(db::Connection &c, const DocumentStoreSpec &s, const QString &number)
+{
+    for (const SideTableSpec &t : s.sideTables)
+        c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(t.table), quoted(keyOf(s, t.keyColumn))),
+                  {number});
+    for (const LineTableSpec &t : s.moreLineTables)
+        c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(t.table), quoted(keyOf(s, t.keyColumn))),
+                  {number});
+}
+
+// Whether an edit save writes the header column.
+bool editWrites(const DocumentStoreSpec &s, const QVariantMap &header, const QString &column)
+{
+    for (const KeptColumn &k : s.keptOnEdit) {
+        if (k.column != column)
+            continue;
+        if (k.shownKey.isEmpty() || !header.contains(k.shownKey))
+            return false;
+        return trimmedText(header.value(column)) != trimmedText(header.value(k.shownKey));
+    }
+    return true;
 }
 
 DbError asDuplicate(const DocumentStoreSpec &s, const DbError &e)
@@ -197,6 +263,7 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
             s.checkBeforeSave(c, doc);
         insertHeader(c, s, doc.header, number);
         writeLines(c, s, doc.lines, number, false);
+        writeMore(c, s, doc, number);
         if (s.writeSideRows)
             s.writeSideRows(c, number, doc);
         if (s.applyEffects)
@@ -227,6 +294,8 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
     QStringList sets;
     QVariantList params;
     for (const QString &col : s.columns) {
+        if (col != s.keyColumn && !editWrites(s, doc.header, col))
+            continue;
         sets << quoted(col) + QStringLiteral(" = ?");
         params << (col == s.keyColumn ? QVariant(number) : storable(s.numericColumns, doc.header, col));
     }
@@ -265,11 +334,33 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
             writeLines(c, s, doc.lines, number, false);
         }
     }
+    deleteMore(c, s, old);
+    writeMore(c, s, doc, number);
     if (s.writeSideRows)
         s.writeSideRows(c, number, doc);
     if (s.applyEffects)
         s.applyEffects(c, number);
     return number;
+}
+
+// The rows of a table under a document's number by column, in sequence
+// order when a sequence column is given.
+QList<QVariantMap> rowsOf(db::Connection &c, const QString &table, const QString &keyColumn, const QString &sequence,
+                          const QString &number)
+{
+    QString sql = QStringLiteral("select * from %1 where %2 = ?").arg(quoted(table), quoted(keyColumn));
+    if (!sequence.isEmpty())
+        sql += QStringLiteral(" order by ") + quoted(sequence);
+    QSqlQuery q = c.exec(sql, {number});
+    QList<QVariantMap> out;
+    while (q.next()) {
+        QVariantMap row;
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            row.insert(r.fieldName(i), q.value(i));
+        out << row;
+    }
+    return out;
 }
 
 }  // namespace
@@ -304,17 +395,24 @@ std::optional<Document> read(const DocumentStoreSpec &s, const QString &given)
     QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
         doc.header.insert(r.fieldName(i), q.value(i));
-    if (s.lineTable.isEmpty())
-        return doc;
-    QSqlQuery lines = c.exec(QStringLiteral("select * from %1 where %2 = ? order by %3")
-                                 .arg(quoted(s.lineTable), quoted(s.lineKeyColumn), quoted(s.sequenceColumn)),
-                             {number});
-    while (lines.next()) {
-        QVariantMap line;
-        r = lines.record();
-        for (int i = 0; i < r.count(); ++i)
-            line.insert(r.fieldName(i), lines.value(i));
-        doc.lines << line;
+    for (const KeptColumn &k : s.keptOnEdit)
+        if (!k.shownKey.isEmpty())
+            doc.header.insert(k.shownKey, doc.header.value(k.column));
+    if (!s.lineTable.isEmpty())
+        doc.lines = rowsOf(c, s.lineTable, s.lineKeyColumn, s.sequenceColumn, number);
+    for (const LineTableSpec &t : s.moreLineTables)
+        doc.sideLines.insert(t.table, rowsOf(c, t.table, keyOf(s, t.keyColumn), t.sequenceColumn, number));
+    for (const SideTableSpec &t : s.sideTables) {
+        const QList<QVariantMap> rows = rowsOf(c, t.table, keyOf(s, t.keyColumn), QString(), number);
+        QVariantMap row;
+        if (rows.isEmpty()) {
+            // Not stored: every value empty, never another document's.
+            for (const QString &col : t.columns)
+                row.insert(col, QString());
+        } else {
+            row = rows.first();
+        }
+        doc.sideRows.insert(t.table, row);
     }
     return doc;
 }
@@ -357,6 +455,8 @@ QString copy(const DocumentStoreSpec &s, const Document &source, const QString &
     doc.header.insert(s.dateColumn, date);
     for (QVariantMap &line : doc.lines)
         line.remove(s.sequenceColumn);  // a copy's lines are new lines
+    for (const KeptColumn &k : s.keptOnEdit)
+        doc.header.remove(k.shownKey);
 
     db::Connection c;
     db::Transaction t(c);
@@ -394,6 +494,7 @@ void remove(const DocumentStoreSpec &s, const QString &given)
     if (!s.lineTable.isEmpty())
         c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(s.lineTable), quoted(s.lineKeyColumn)),
                   {number});
+    deleteMore(c, s, number);
     for (const DeleteAlsoTable &also : s.deleteAlso)
         c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(also.table), quoted(also.column)), {number});
     c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {number});

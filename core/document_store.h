@@ -10,6 +10,7 @@
 // the form shows.
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -23,10 +24,44 @@
 #include "platform/db/db.h"
 
 // A document as the form hands it over and gets it back: the header by
-// column and the lines in sheet order, each by column.
+// column and the lines in sheet order, each by column; a document with
+// further line sheets or one-row side records keeps them by table.
 struct Document {
     QVariantMap header;
     QList<QVariantMap> lines;
+    QMap<QString, QList<QVariantMap>> sideLines = {};  // further line tables, lines in sheet order
+    QMap<QString, QVariantMap> sideRows = {};           // one-row side tables, by column
+};
+
+// A further line table: its lines are renumbered 1..n in sheet order on
+// every save, move with a rename and go with a delete.
+struct LineTableSpec {
+    QString table;
+    QString keyColumn;  // empty: the document's key column
+    QString sequenceColumn = QStringLiteral("序");
+    QStringList columns;  // written from each line (key and sequence apart)
+    QStringList numericColumns;
+};
+
+// A table holding one row per document beside the header: every save
+// rewrites the row from Document::sideRows (a row is written even when the
+// document gives no values), a rename moves it, a delete removes it. A
+// document stored without the row reads back with every column empty.
+struct SideTableSpec {
+    QString table;
+    QString keyColumn;    // empty: the document's key column
+    QStringList columns;  // written (key apart)
+    QStringList numericColumns;
+};
+
+// A header column that other forms set after the document was saved: a new
+// document writes it, an edit keeps the stored value unless the form changed
+// it. Without a shownKey an edit never writes it; with one, an edit writes
+// it only when the header's value differs from header[shownKey], the value
+// the document was shown with (read fills it).
+struct KeptColumn {
+    QString column;
+    QString shownKey;
 };
 
 // A table whose rows go with the document when it is deleted (print work
@@ -56,6 +91,13 @@ struct DocumentStoreSpec {
     // sequence, a stored one no longer given is deleted, and the columns
     // outside lineColumns stay as stored.
     bool stableSequence = false;
+
+    // Further line sheets and one-row side records (Document::sideLines,
+    // Document::sideRows), written in the same transaction as the header.
+    std::vector<LineTableSpec> moreLineTables;
+    std::vector<SideTableSpec> sideTables;
+    // Header columns an edit save leaves as stored.
+    std::vector<KeptColumn> keptOnEdit;
 
     // Numbering: the prefix of the next number (a month or a day of the
     // document), the serial's width; or a hook of its own (numbers within
@@ -109,7 +151,9 @@ std::optional<QString> move(const DocumentStoreSpec &s, const QString &direction
 // The move in the shape of the forms' move routines (masterstore::moveCode):
 // 0 moved or nothing to do, 1 at the end of the list (`current` unchanged).
 int moveNumber(const DocumentStoreSpec &s, QString &current, const QString &directionWord);
-// The header by column and the lines in sequence order.
+// The header by column and the lines in sequence order; every further line
+// table and side table under its name (empty when none is stored), and the
+// shown values of the kept columns.
 std::optional<Document> read(const DocumentStoreSpec &s, const QString &number);
 bool exists(db::Connection &c, const DocumentStoreSpec &s, const QString &number);
 
@@ -133,7 +177,7 @@ QString copyRefusal(const DocumentStoreSpec &s, const QString &number, const QSt
 // resets; the checks of copyRefusal run again inside the save.
 QString copy(const DocumentStoreSpec &s, const Document &doc, const QString &number, const QString &date);
 
-// Deletes the document, its lines and the rows of deleteAlso in one
+// Deletes the document, its lines, side rows and the rows of deleteAlso in one
 // transaction, after the guards; a number that is not stored is reported.
 void remove(const DocumentStoreSpec &s, const QString &number);
 

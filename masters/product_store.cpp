@@ -111,6 +111,8 @@ QString proposeCode(const QString &customer)
     return nextForCustomer(c, customer.trimmed());
 }
 
+QString proposeCode(db::Connection &c, const QString &customer) { return nextForCustomer(c, customer.trimmed()); }
+
 QString save(const QVariantMap &values, const SaveRequest &request)
 {
     QVariantMap v = values;

@@ -17,6 +17,7 @@
 
 #include "core/record_form.h"
 #include "core/record_form_store.h"
+#include "platform/db/db.h"
 #include "platform/db/rowarray.h"
 
 namespace products {
@@ -41,6 +42,8 @@ std::pair<int, int> position(const QString &code);
 // The next code of a customer: the customer code, "-" and one more than the
 // greatest 4-digit (or wider) serial among that customer's codes.
 QString proposeCode(const QString &customer);
+// The same inside the caller's transaction.
+QString proposeCode(db::Connection &c, const QString &customer);
 // Saves the values (by column; kPictureKey: the picture, empty for none).
 // An edit never writes 庫存 (documents keep it) and writes 售價 only when the
 // values hold it. A customer code must name a customer; its short name is

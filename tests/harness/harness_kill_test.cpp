@@ -1,9 +1,10 @@
 // A workstation killed at any moment (power cut, task manager) while it saves
 // new customers, renames others, renames products and saves new and edited
-// quotations: the database stays whole, every save it reported is there, no
-// rename is found half done in the tables that copy the code or the
-// product's name, and every quotation holds exactly the lines of its last
-// save under its own number.
+// quotations and work orders: the database stays whole, every save it
+// reported is there, no rename is found half done in the tables that copy
+// the code or the product's name, every quotation holds exactly the lines of
+// its last save under its own number, and every work order exactly the side
+// records and both line lists of its last save.
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -93,22 +94,66 @@ struct Tally {
     int quotes = 0;
     int quoteEdits = 0;
     int quoteRenames = 0;
+    int orders = 0;
+    int orderEdits = 0;
+    int orderRenames = 0;
 };
 
-// A quotation save as the child logs it: tag, stamp, lines, number.
-struct QuoteSave {
+// A document save as the child logs it: tag, stamp, lines, number.
+struct DocSave {
     QString stamp;
-    int lines = 0;
+    QString lines;
     QString number;
 };
+using DocsDone = std::map<QString, DocSave>;                 // tag -> its last save done
+using DocsBegun = std::map<QString, std::vector<DocSave>>;   // tag -> saves begun after it
+
+// A stored kill-run document as its header says: number, stamp, "n=<lines>".
+struct StoredDoc {
+    QString number;
+    QString stamp;
+    QString marker;
+};
+
+// Each document the log names is found under its tag as its last reported
+// save left it, or as a save begun after that (done, but killed before its
+// report).
+void checkReported(const std::map<QString, StoredDoc> &byTag, const DocsDone &done, const DocsBegun &begun,
+                   const char *what)
+{
+    auto begunAs = [&](const QString &tag, const QString &stamp) {
+        const auto it = begun.find(tag);
+        if (it == begun.end())
+            return false;
+        for (const DocSave &b : it->second)
+            if (b.stamp == stamp)
+                return true;
+        return false;
+    };
+    for (const auto &[tag, last] : done) {
+        const auto found = byTag.find(tag);
+        ASSERT_TRUE(found != byTag.end()) << "reported " << what << " missing: " << tag.toStdString();
+        const StoredDoc &d = found->second;
+        if (d.stamp == last.stamp) {
+            EXPECT_EQ(d.number, last.number) << tag.toStdString();
+            EXPECT_EQ(d.marker, QStringLiteral("n=") + last.lines) << tag.toStdString();
+        } else {
+            EXPECT_TRUE(begunAs(tag, d.stamp)) << tag.toStdString() << " holds save " << d.stamp.toStdString()
+                                               << ", last reported " << last.stamp.toStdString();
+        }
+    }
+    for (const auto &[tag, saves] : begun) {
+        const auto found = byTag.find(tag);
+        if (!done.count(tag) && found != byTag.end()) {
+            EXPECT_TRUE(begunAs(tag, found->second.stamp)) << tag.toStdString();
+        }
+    }
+}
 
 // Every quotation header holds the lines 1..n of its own save (the child
 // marks them, see markQuotation there) and no line is without its header;
-// the seed rows of the customer renames have no lines. Each quotation the
-// log names is found under its tag as its last reported save left it, or as
-// a save begun after that (done, but killed before its report).
-void checkQuotations(db::Connection &c, const std::map<QString, QuoteSave> &done,
-                     const std::map<QString, std::vector<QuoteSave>> &begun)
+// the seed rows of the customer renames have no lines.
+void checkQuotations(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
 {
     const RowArray heads = c.select(QStringLiteral("select 報價單號, 品名, 聯絡人, 備註 from 報價資料"));
     const RowArray lines =
@@ -116,7 +161,7 @@ void checkQuotations(db::Connection &c, const std::map<QString, QuoteSave> &done
     std::map<QString, std::vector<int>> linesOf;  // number (upper case) -> its line rows
     for (int r = 0; r < lines.rowCount(); ++r)
         linesOf[lines.text(0, r).toUpper()].push_back(r);
-    std::map<QString, int> byTag;  // tag -> header row
+    std::map<QString, StoredDoc> byTag;
     for (int h = 0; h < heads.rowCount(); ++h) {
         const QString number = heads.text(0, h), tag = heads.text(1, h), stamp = heads.text(2, h);
         const QString marker = heads.text(3, h);
@@ -133,39 +178,84 @@ void checkQuotations(db::Connection &c, const std::map<QString, QuoteSave> &done
             EXPECT_EQ(lines.text(4, r), stamp) << "a line of another save under " << number.toStdString();
         }
         if (n > 0) {
-            EXPECT_TRUE(byTag.emplace(tag, h).second) << "quotation " << tag.toStdString() << " stored twice";
+            EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, marker}).second)
+                << "quotation " << tag.toStdString() << " stored twice";
         }
     }
     for (const auto &[number, rows] : linesOf)
         ADD_FAILURE() << rows.size() << " lines under " << number.toStdString() << ", which has no header";
+    checkReported(byTag, done, begun, "quotation");
+}
 
-    auto begunAs = [&](const QString &tag, const QString &stamp) -> const QuoteSave * {
-        const auto it = begun.find(tag);
-        if (it == begun.end())
-            return nullptr;
-        for (const QuoteSave &b : it->second)
-            if (b.stamp == stamp)
-                return &b;
-        return nullptr;
+// Every kill-run work order (備註2 "n=<a>/<b>", see markOrder in the child)
+// holds the outsourcing lines 1..a and purchase lines 1..b of its own save
+// and one row of each side record stamped by that save; no line or side
+// record is without its order.
+void checkWorkOrders(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
+{
+    const RowArray heads =
+        c.select(QStringLiteral("select 工單單號, 品名, 備註1, 備註2 from 訂單資料 where 備註2 like 'n=%'"));
+    struct Lines {
+        QString table, sql;
+        std::map<QString, std::vector<int>> of;
+        RowArray rows;
     };
-    for (const auto &[tag, last] : done) {
-        const auto found = byTag.find(tag);
-        ASSERT_TRUE(found != byTag.end()) << "reported quotation missing: " << tag.toStdString();
-        const QString stamp = heads.text(2, found->second);
-        if (stamp == last.stamp) {
-            EXPECT_EQ(heads.text(0, found->second), last.number) << tag.toStdString();
-            EXPECT_EQ(heads.text(3, found->second), QStringLiteral("n=%1").arg(last.lines)) << tag.toStdString();
-        } else {
-            EXPECT_TRUE(begunAs(tag, stamp)) << tag.toStdString() << " holds save " << stamp.toStdString()
-                                             << ", last reported " << last.stamp.toStdString();
-        }
+    Lines lists[] = {
+        {QStringLiteral("訂單加工"), QStringLiteral("select 工單單號, 序, 內容, 廠商簡稱, 廠商代號 from 訂單加工 order by 工單單號, 序"), {}, {}},
+        {QStringLiteral("訂單採購"), QStringLiteral("select 工單單號, 序, 產品名稱, 成品尺寸, 備註 from 訂單採購 order by 工單單號, 序"), {}, {}},
+    };
+    for (Lines &l : lists) {
+        l.rows = c.select(l.sql);
+        for (int r = 0; r < l.rows.rowCount(); ++r)
+            l.of[l.rows.text(0, r).toUpper()].push_back(r);
     }
-    for (const auto &[tag, saves] : begun) {
-        const auto found = byTag.find(tag);
-        if (!done.count(tag) && found != byTag.end()) {
-            EXPECT_TRUE(begunAs(tag, heads.text(2, found->second))) << tag.toStdString();
-        }
+    const std::vector<std::pair<QString, QString>> sideTables = {{QStringLiteral("訂單資料1"), QStringLiteral("開單")},
+                                                                {QStringLiteral("訂單另計"), QStringLiteral("其他1")},
+                                                                {QStringLiteral("訂單外發"), QStringLiteral("紙張尺寸")}};
+    std::map<QString, std::map<QString, std::vector<QString>>> sideOf;  // table -> number -> stamps
+    for (const auto &[table, column] : sideTables) {
+        const RowArray rows = c.select(QStringLiteral("select 工單單號, [%1] from [%2]").arg(column, table));
+        for (int r = 0; r < rows.rowCount(); ++r)
+            sideOf[table][rows.text(0, r).toUpper()].push_back(rows.text(1, r));
     }
+
+    std::map<QString, StoredDoc> byTag;
+    for (int h = 0; h < heads.rowCount(); ++h) {
+        const QString number = heads.text(0, h), tag = heads.text(1, h), stamp = heads.text(2, h);
+        const QString marker = heads.text(3, h);
+        const QStringList counts = marker.mid(2).split(QLatin1Char('/'));
+        ASSERT_EQ(counts.size(), 2) << number.toStdString();
+        for (int k = 0; k < 2; ++k) {
+            Lines &l = lists[k];
+            const int n = counts[k].toInt();
+            const std::vector<int> mine = l.of[number.toUpper()];
+            l.of.erase(number.toUpper());
+            ASSERT_EQ(int(mine.size()), n) << l.table.toStdString() << " of " << number.toStdString() << " ("
+                                           << marker.toStdString() << ") holds " << mine.size() << " lines";
+            for (int i = 0; i < n; ++i) {
+                const int r = mine[size_t(i)];
+                EXPECT_EQ(l.rows.text(1, r).toInt(), i + 1) << number.toStdString();
+                EXPECT_EQ(l.rows.text(2, r), tag) << "a line of another order under " << number.toStdString();
+                EXPECT_EQ(l.rows.text(3, r), QStringLiteral("%1/%2").arg(i + 1).arg(n)) << number.toStdString();
+                EXPECT_EQ(l.rows.text(4, r), stamp) << "a line of another save under " << number.toStdString();
+            }
+        }
+        for (const auto &[table, column] : sideTables) {
+            const std::vector<QString> stamps = sideOf[table][number.toUpper()];
+            sideOf[table].erase(number.toUpper());
+            EXPECT_EQ(stamps, std::vector<QString>{stamp}) << table.toStdString() << " of " << number.toStdString();
+        }
+        EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, marker}).second)
+            << "work order " << tag.toStdString() << " stored twice";
+    }
+    for (const Lines &l : lists)
+        for (const auto &[number, rows] : l.of)
+            ADD_FAILURE() << rows.size() << " " << l.table.toStdString() << " lines under " << number.toStdString()
+                          << ", which has no order";
+    for (const auto &[table, byNumber] : sideOf)
+        for (const auto &[number, stamps] : byNumber)
+            ADD_FAILURE() << table.toStdString() << " row under " << number.toStdString() << ", which has no order";
+    checkReported(byTag, done, begun, "work order");
 }
 
 // Everything the log reports is in the database, and the database agrees
@@ -180,23 +270,26 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     std::map<QString, std::set<QString>> inFlight;       // seed -> renames begun after it
     std::map<QString, QString> named;                     // seed -> its product's last name done
     std::map<QString, std::set<QString>> naming;          // seed -> product names begun after it
-    std::map<QString, QuoteSave> quoted;                  // tag -> its last quotation save done
-    std::map<QString, std::vector<QuoteSave>> quoting;    // tag -> quotation saves begun after it
+    DocsDone quoted, ordered;
+    DocsBegun quoting, ordering;
     for (const QStringList &l : harness::readLog(logPath)) {
-        if (l[0] == QLatin1String("q") || l[0] == QLatin1String("Q")) {
+        const bool quote = l[0] == QLatin1String("q") || l[0] == QLatin1String("Q");
+        if (quote || l[0] == QLatin1String("w") || l[0] == QLatin1String("W")) {
             ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
-            const QuoteSave save{l[2], l[3].toInt(), l[4]};
-            if (l[0] == QLatin1String("q")) {
-                quoting[l[1]].push_back(save);
+            const DocSave save{l[2], l[3], l[4]};
+            DocsDone &done = quote ? quoted : ordered;
+            DocsBegun &begun = quote ? quoting : ordering;
+            if (l[0] == QLatin1String("q") || l[0] == QLatin1String("w")) {
+                begun[l[1]].push_back(save);
             } else {
-                ++tally.quotes;
-                // A new quotation's stamp repeats its tag's serial; an edit's does not.
+                ++(quote ? tally.quotes : tally.orders);
+                // A new document's stamp repeats its tag's serial; an edit's does not.
                 if (l[1].mid(1) != l[2].mid(1))
-                    ++tally.quoteEdits;
-                if (quoted.count(l[1]) && quoted[l[1]].number != save.number)
-                    ++tally.quoteRenames;
-                quoted[l[1]] = save;
-                quoting.erase(l[1]);
+                    ++(quote ? tally.quoteEdits : tally.orderEdits);
+                if (done.count(l[1]) && done[l[1]].number != save.number)
+                    ++(quote ? tally.quoteRenames : tally.orderRenames);
+                done[l[1]] = save;
+                begun.erase(l[1]);
             }
             continue;
         }
@@ -225,6 +318,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     EXPECT_FALSE(c.scalar(QStringLiteral("select 客戶全銜 from 客戶資料 group by 客戶全銜 having count(*) > 1")).isValid())
         << "a customer saved twice";
     checkQuotations(c, quoted, quoting);
+    checkWorkOrders(c, ordered, ordering);
     if (::testing::Test::HasFatalFailure())
         return;
 
@@ -265,7 +359,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
 
 } // namespace
 
-TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHalfRenameOrHalfQuotation)
+TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHalfRenameOrHalfDocument)
 {
     TempDataFolder data;
     seedCustomers();
@@ -297,8 +391,8 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
             FAIL() << "after kill " << (k + 1);
     }
     const QString figures =
-        QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names and %6 quotation "
-                       "saves (%7 edits, %8 renamed) reported, %9 s")
+        QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names, %6 quotation "
+                       "saves (%7 edits, %8 renamed) and %9 work-order saves (%10 edits, %11 renamed) reported, %12 s")
                                 .arg(kills)
                                 .arg(midTransaction)
                                 .arg(tally.saves)
@@ -307,9 +401,13 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                 .arg(tally.quotes)
                                 .arg(tally.quoteEdits)
                                 .arg(tally.quoteRenames)
+                                .arg(tally.orders)
+                                .arg(tally.orderEdits)
+                                .arg(tally.orderRenames)
                                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
     ::testing::Test::RecordProperty("figures", figures.toStdString());
     std::printf("[ harness  ] %s\n", qPrintable(figures));
     EXPECT_GT(tally.saves, 0);
     EXPECT_GT(tally.quotes, 0);
+    EXPECT_GT(tally.orders, 0);
 }

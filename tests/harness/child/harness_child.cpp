@@ -1,5 +1,5 @@
-// The harness's worker: saves and renames customers, products and
-// quotations through their stores, as a workstation would, and logs each
+// The harness's worker: saves and renames customers, products, quotations
+// and work orders through their stores, as a workstation would, and logs each
 // one only after the store has returned (flushed before it goes on), so a
 // line in the log is a save the program reported done.
 //
@@ -17,7 +17,9 @@
 // <name>" / "N <seed> <name>" the same for a new name of the seed's product
 // (its code is K<n> of seed<n>); "q <tag> <stamp> <lines> <number>" a
 // quotation save about to start (the number empty when it is issued at
-// save), "Q <tag> <stamp> <lines> <number>" that save done. Tab separated.
+// save), "Q <tag> <stamp> <lines> <number>" that save done; "w"/"W" the
+// same for a work order, <lines> its outsourcing and purchase line counts
+// "a/b". Tab separated.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,6 +33,7 @@
 #include "masters/product_store.h"
 #include "platform/db/db.h"
 #include "sales/quotation_store.h"
+#include "sales/workorder_store.h"
 
 namespace {
 
@@ -146,6 +149,93 @@ bool editQuotation(Log &log, QRandomGenerator &random, const QString &stamp)
     return true;
 }
 
+// A kill run's work order: 品名 its tag, 備註1 the stamp of the save that
+// wrote it, 備註2 "n=<a>/<b>" (its outsourcing and purchase line counts);
+// each line carries the tag, "i/<count>" and the stamp, and each side
+// record the stamp, so a check can tell whether everything stored under a
+// number is of the header's save.
+QString markOrder(Document &doc, const QString &tag, const QString &stamp)
+{
+    QList<QVariantMap> &bought = doc.sideLines[orders::kPurchases];
+    const int a = int(doc.lines.size()), b = int(bought.size());
+    doc.header[QStringLiteral("品名")] = tag;
+    doc.header[QStringLiteral("備註1")] = stamp;
+    doc.header[QStringLiteral("備註2")] = QStringLiteral("n=%1/%2").arg(a).arg(b);
+    for (int i = 0; i < a; ++i) {
+        QVariantMap &line = doc.lines[i];
+        line[QStringLiteral("內容")] = tag;
+        line[QStringLiteral("廠商簡稱")] = QStringLiteral("%1/%2").arg(i + 1).arg(a);
+        line[QStringLiteral("廠商代號")] = stamp;
+    }
+    for (int i = 0; i < b; ++i) {
+        QVariantMap &line = bought[i];
+        line[QStringLiteral("產品名稱")] = tag;
+        line[QStringLiteral("成品尺寸")] = QStringLiteral("%1/%2").arg(i + 1).arg(b);
+        line[QStringLiteral("備註")] = stamp;
+    }
+    doc.sideRows[orders::kDetails][QStringLiteral("開單")] = stamp;
+    doc.sideRows[orders::kCharges][QStringLiteral("其他1")] = stamp;
+    doc.sideRows[orders::kOutsourced][QStringLiteral("紙張尺寸")] = stamp;
+    return QStringLiteral("%1/%2").arg(a).arg(b);
+}
+
+QVariantMap orderLine(QRandomGenerator &random)
+{
+    return {{QStringLiteral("費用"), random.bounded(1, 100) * 100}, {QStringLiteral("數量"), 2.5},
+            {QStringLiteral("單價"), 0.125}, {QStringLiteral("付款年月"), QStringLiteral("11305")}};
+}
+
+// A new work order of 0 to 5 outsourcing and 0 to 5 purchase lines, its
+// number issued at save or proposed just before it.
+void newWorkOrder(Log &log, QRandomGenerator &random, const QString &tag, const QString &stamp)
+{
+    Document doc;
+    doc.header = {{QStringLiteral("客戶代號"), QStringLiteral("C0000")}, {orders::kDate, QStringLiteral("1130515")},
+                  {QStringLiteral("數量"), QStringLiteral("500")}, {QStringLiteral("新版"), true}};
+    for (int i = random.bounded(6); i > 0; --i)
+        doc.lines << orderLine(random);
+    for (int i = random.bounded(6); i > 0; --i)
+        doc.sideLines[orders::kPurchases] << orderLine(random);
+    const QString lines = markOrder(doc, tag, stamp);
+    SaveRequest request = SaveRequest::forNew();
+    if (random.bounded(2)) {
+        doc.header[orders::kNumber] = orders::nextNumber();
+        request.keyWasProposed = true;
+    }
+    log.line({QStringLiteral("w"), tag, stamp, lines, doc.header.value(orders::kNumber).toString()});
+    const QString number = orders::save(doc, request);
+    log.line({QStringLiteral("W"), tag, stamp, lines, number});
+}
+
+// An edit of a stored kill-run work order: lines of both lists removed and
+// added, side records written again; one edit in three renumbers it.
+bool editWorkOrder(Log &log, QRandomGenerator &random, const QString &stamp)
+{
+    const QString old =
+        db::scalar(QStringLiteral("select 工單單號 from 訂單資料 where 備註2 like 'n=%' order by random() limit 1"))
+            .toString();
+    std::optional<Document> doc = orders::read(old);
+    if (!doc)
+        return false;
+    const QString tag = doc->header.value(QStringLiteral("品名")).toString();
+    for (QList<QVariantMap> *lines : {&doc->lines, &doc->sideLines[orders::kPurchases]}) {
+        for (int drop = random.bounded(int(lines->size()) + 1); drop > 0 && !lines->isEmpty(); --drop)
+            lines->removeAt(random.bounded(int(lines->size())));
+        for (int add = random.bounded(4); add > 0 && lines->size() < 6; --add)
+            lines->insert(random.bounded(int(lines->size()) + 1), orderLine(random));
+    }
+    const QString lines = markOrder(*doc, tag, stamp);
+    const bool rename = random.bounded(3) == 0;
+    QString number = old;
+    if (rename)
+        number = QStringLiteral("8%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0'));
+    doc->header[orders::kNumber] = number;
+    log.line({QStringLiteral("w"), tag, stamp, lines, number});
+    const QString used = orders::save(*doc, SaveRequest::forEdit(old, rename));
+    log.line({QStringLiteral("W"), tag, stamp, lines, used});
+    return true;
+}
+
 int killRun(Log &log, quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -153,7 +243,14 @@ int killRun(Log &log, quint32 seed)
     std::fflush(stdout);
     for (int n = 0;; ++n) {
         try {
-            const quint32 step = random.bounded(9);
+            const quint32 step = random.bounded(11);
+            if (step >= 9) {
+                const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
+                if (step == 10 && editWorkOrder(log, random, stamp))
+                    continue;
+                newWorkOrder(log, random, QStringLiteral("w%1-%2").arg(seed).arg(n), stamp);
+                continue;
+            }
             if (step >= 6) {
                 const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
                 if (step == 8 && editQuotation(log, random, stamp))

@@ -1,0 +1,412 @@
+#include "sales/workorder_store.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+#include "core/roc_dates.h"
+#include "core/store_error.h"
+#include "core/text_helpers.h"
+#include "core/vb.h"
+#include "masters/product_store.h"
+#include "platform/db/db.h"
+
+namespace orders {
+
+namespace {
+
+QStringList words(const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); }
+
+QStringList numbered(const QString &stem, int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << stem + QString::number(i);
+    return out;
+}
+
+const QStringList &headerNumbers()
+{
+    static const QStringList cols = words("數量 單價 合計 印刷度數 另計_小計合計 加工_費用合計 稅額 總計")
+                                    + numbered(QStringLiteral("刀模型狀"), 1, 7);
+    return cols;
+}
+
+// Check boxes stored as the text "1" or "0".
+const QStringList &headerFlags()
+{
+    static const QStringList cols = words("新版 新刀 出庫存 附樣 油墨 切張交貨 沖孔折紙交貨 成捲交貨 出紙方向_上 "
+                                          "出紙方向_下 出紙方向_左 出紙方向_右 大紙管 中紙管 小紙管 內捲 外捲");
+    return cols;
+}
+
+const QStringList &detailFlags()
+{
+    static const QStringList cols = words("貼紙 單排出 雙排出 修邊");
+    return cols;
+}
+
+// The charge lines' quantities, prices and amounts: text columns that
+// always hold a number's text.
+const QStringList &chargeNumbers()
+{
+    static const QStringList cols = [] {
+        QStringList c;
+        for (int i = 1; i <= 6; ++i)
+            c << QStringLiteral("其他_數量%1").arg(i) << QStringLiteral("其他_單價%1").arg(i)
+              << QStringLiteral("其他_小計%1").arg(i);
+        return c;
+    }();
+    return cols;
+}
+
+const QStringList kProcessingNumbers{QStringLiteral("費用")};
+const QStringList kPurchaseNumbers{QStringLiteral("數量"), QStringLiteral("單價"), QStringLiteral("小計")};
+const QString kPaid = QStringLiteral("已付金額");
+const QString kPayMonth = QStringLiteral("付款年月");
+const QString kSeq = QStringLiteral("序");
+
+QStringList withoutKey(const QStringList &cols)
+{
+    QStringList out = cols;
+    out.removeAll(kNumber);
+    out.removeAll(kSeq);
+    return out;
+}
+
+// A box's number: a number as it is, a text by its leading number.
+double numberOf(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.metaType().id() == QMetaType::QString)
+        return vb::Val(v.toString());
+    return v.toDouble();
+}
+
+QString flagText(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return v.toString().trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+int tickNumber(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    return numberOf(v) == 1 ? 1 : 0;
+}
+
+void readNumbers(QVariantMap &values, const QStringList &cols)
+{
+    for (const QString &col : cols)
+        values.insert(col, numberOf(values.value(col)));
+}
+
+// The document as the store writes it: numbers read from the boxes' texts,
+// flags as "1"/"0", die-shape ticks as 1/0.
+Document normalized(const Document &given)
+{
+    Document doc = given;
+    readNumbers(doc.header, headerNumbers());
+    for (int i = 1; i <= 7; ++i) {
+        const QString col = QStringLiteral("刀模型狀%1").arg(i);
+        doc.header.insert(col, tickNumber(given.header.value(col)));
+    }
+    for (const QString &col : headerFlags())
+        doc.header.insert(col, flagText(doc.header.value(col)));
+    for (QVariantMap &line : doc.lines)
+        readNumbers(line, kProcessingNumbers);
+    QList<QVariantMap> &bought = doc.sideLines[kPurchases];
+    for (QVariantMap &line : bought)
+        readNumbers(line, kPurchaseNumbers);
+
+    QVariantMap &details = doc.sideRows[kDetails];
+    for (const QString &col : detailFlags())
+        details.insert(col, flagText(details.value(col)));
+    details.insert(QStringLiteral("刀模型狀8"), tickNumber(details.value(QStringLiteral("刀模型狀8"))));
+    QVariantMap &charges = doc.sideRows[kCharges];
+    for (const QString &col : chargeNumbers())
+        charges.insert(col, vb::NumberText(numberOf(charges.value(col))));
+    return doc;
+}
+
+// The source's ganged items under the copy's number, from the stored rows.
+void copyGanged(db::Connection &c, const QString &source, const QString &copyNumber)
+{
+    c.execute(QStringLiteral("insert into [訂單合版] (產品代號, 品名, 數量, 單位, 單價, 小計, 已出數量, 送清, 序, 工單單號) "
+                             "select 產品代號, 品名, 數量, 單位, 單價, 小計, 0, 'N', 序, ? from [訂單合版] "
+                             "where 工單單號 = ?"),
+              {copyNumber, source});
+}
+
+// The product's sale price follows the order's unit price as stored.
+void applyPrice(db::Connection &c, const QString &number)
+{
+    c.execute(QStringLiteral("update [產品資料] set 售價 = (select 單價 from [訂單資料] where 工單單號 = ?) "
+                             "where 產品代號 = (select trim(產品代號) from [訂單資料] where 工單單號 = ? "
+                             "and trim(產品代號) <> '')"),
+              {number, number});
+}
+
+// The newest delivery note naming the order (latest date, then greatest number).
+QString newestDelivery(db::Connection &c, const QString &number)
+{
+    return c.scalar(QStringLiteral("select 送貨資料.送貨單號 from 送貨資料 inner join 送貨明細資料 "
+                                   "on 送貨資料.送貨單號 = 送貨明細資料.送貨單號 where 送貨明細資料.工單單號 = ? "
+                                   "order by 送貨資料.送貨日期 desc, 送貨資料.送貨單號 desc limit 1"),
+                    {number})
+        .toString()
+        .trimmed();
+}
+
+DocumentStoreSpec makeSpec()
+{
+    DocumentStoreSpec s;
+    s.table = kTable;
+    s.keyColumn = kNumber;
+    s.columns = headerColumns();
+    s.numericColumns = headerNumbers();
+    s.requiredColumns = {{QStringLiteral("客戶代號"), kBlankMessage}, {QStringLiteral("品名"), kBlankMessage}};
+    s.dateColumns = {{kDate, kDateMessage}};
+    s.dateColumn = kDate;
+    s.lineTable = kProcessing;
+    s.lineKeyColumn = kNumber;
+    s.lineColumns = withoutKey(outsourcingColumns());
+    s.lineNumericColumns = kProcessingNumbers;
+    s.moreLineTables = {{kPurchases, kNumber, kSeq, withoutKey(purchaseColumns()), kPurchaseNumbers}};
+    s.sideTables = {{kDetails, kNumber, sideColumns(kDetails), {QStringLiteral("刀模型狀8")}},
+                    {kCharges, kNumber, sideColumns(kCharges), {}},
+                    {kOutsourced, kNumber, sideColumns(kOutsourced), {}}};
+    s.keptOnEdit = {{QStringLiteral("送清"), QString()}, {QStringLiteral("完工日期"), kShownCompletionDate}};
+    s.numberPrefix = [](const QVariantMap &) { return TodayRoc().left(5); };
+    s.serialWidth = 4;
+    s.numberWidth = 9;
+    for (const QString &table : {QStringLiteral("送貨明細資料"), QStringLiteral("產品入庫資料"),
+                                 QStringLiteral("產品出庫資料"), kGanged})
+        s.renameCascade.push_back({table, kNumber, {}, false});
+    s.applyEffects = applyPrice;
+    s.deleteGuards = {{QStringLiteral("送貨明細資料"), kNumber}};
+    s.deleteRefusalText = kDeliveredRefusal;
+    s.deleteAlso = {{kGanged, kNumber}, {QStringLiteral("訂單加工報表"), kNumber}};
+    s.copyResets = {{QStringLiteral("報價單號"), QString()},
+                    {QStringLiteral("完工日期"), QString()},
+                    {QStringLiteral("送清"), QStringLiteral("N")}};
+    s.afterCopy = copyGanged;
+    s.duplicateText = kDuplicateMessage;
+    s.emptyKeyText = kBlankNumberMessage;
+    s.numberingErrorTitle = kNumberingTitle;
+    return s;
+}
+
+}  // namespace
+
+const QStringList &headerColumns()
+{
+    static const QStringList cols = words("工單單號 單別 客戶代號 異動日期 產品代號 品名 交貨日期 數量 單位 單價 合計 "
+                                          "印刷車數 模數 放數 新版 新刀 出庫存 顏色")
+                                    + numbered(QStringLiteral("顏色"), 1, 6)
+                                    + words("附樣 油墨 用紙 紙寬1 紙長1 上光 紙寬2 紙長2 燙金 紙寬3 紙長3 品管人員 品管 "
+                                            "印刷技師代號 印刷技師")
+                                    + numbered(QStringLiteral("刀模型狀"), 1, 7)
+                                    + words("直刀 虛線刀 刀模尺寸1 刀模尺寸2 刀模編號 刀模數 跳模數 刀距 上下模距 跳距 "
+                                            "印刷度數 紙寬 紙長")
+                                    + headerFlags().mid(5)
+                                    + words("切張交貨1 沖孔折紙交貨1 沖孔折紙交貨2 成捲交貨1 機台")
+                                    + numbered(QStringLiteral("備註"), 1, 8)
+                                    + words("另計_小計合計 印刷尺寸 正色 反色 紙質 成品尺寸 令數1 令數2 索引號碼 "
+                                            "加工_費用合計 稅額 總計 稅別 報價單號 完工日期 送清");
+    return cols;
+}
+
+const QStringList &outsourcingColumns()
+{
+    static const QStringList cols = words("種類 廠商代號 廠商簡稱 內容 費用 工單單號 序 付款年月 已付金額");
+    return cols;
+}
+
+const QStringList &purchaseColumns()
+{
+    static const QStringList cols =
+        words("廠商代號 廠商簡稱 產品代號 成品尺寸 產品名稱 數量 單位 單價 小計 備註 付款年月 已付金額 交貨日期 工單單號 序");
+    return cols;
+}
+
+const QStringList &sideColumns(const QString &table)
+{
+    static const QStringList details =
+        words("種 貼紙 用紙1 紙寬4 紙長4 開單人員 開單 刀模型狀8 單排出 雙排出 修邊 客戶單號 刀模儲位 樣品儲位");
+    static const QStringList charges = [] {
+        QStringList c;
+        for (int i = 1; i <= 6; ++i)
+            c << QStringLiteral("其他_名稱%1").arg(i) << QStringLiteral("其他_數量%1").arg(i)
+              << QStringLiteral("其他_單價%1").arg(i) << QStringLiteral("其他_小計%1").arg(i);
+        return c + words("刀費 版費 其他1 其他2");
+    }();
+    static const QStringList outsourced = numbered(QStringLiteral("顏色"), 7, 18) << QStringLiteral("紙張尺寸");
+    static const QStringList none;
+    if (table == kDetails)
+        return details;
+    if (table == kCharges)
+        return charges;
+    if (table == kOutsourced)
+        return outsourced;
+    return none;
+}
+
+const DocumentStoreSpec &storeSpec()
+{
+    static const DocumentStoreSpec def = makeSpec();
+    return def;
+}
+
+std::optional<QString> newestNumber() { return docstore::newestNumber(storeSpec()); }
+
+std::optional<QString> move(const QString &directionWord, const QString &current)
+{
+    return docstore::move(storeSpec(), directionWord, current);
+}
+
+int moveNumber(QString &current, const QString &directionWord)
+{
+    return docstore::moveNumber(storeSpec(), current, directionWord);
+}
+
+std::optional<Document> read(const QString &number) { return docstore::read(storeSpec(), number); }
+
+std::optional<Shown> show(const QString &number)
+{
+    std::optional<Document> doc = read(number);
+    if (!doc)
+        return std::nullopt;
+    Shown shown;
+    shown.doc = std::move(*doc);
+    const QString key = number.trimmed();
+    db::Connection c;
+    QSqlQuery q = c.exec(QStringLiteral("select 客戶代號, 客戶簡稱, 發票稅率, 結帳日 from [客戶資料] where 客戶代號 = ?"),
+                         {shown.doc.header.value(QStringLiteral("客戶代號")).toString().trimmed()});
+    if (q.next()) {
+        Customer cust;
+        cust.code = q.value(0).toString().trimmed();
+        cust.shortName = q.value(1).toString().trimmed();
+        const double rate = vb::Val(q.value(2).toString());
+        cust.taxRate = rate > 0 ? rate / 100.0 : 0.0;
+        cust.closingDay = q.value(3).toString().trimmed();
+        shown.customer = cust;
+    }
+    shown.ganged = c.scalar(QStringLiteral("select 1 from [訂單合版] where 工單單號 = ? limit 1"), {key}).isValid();
+    shown.newestDelivery =
+        newestDelivery(c, key);
+    return shown;
+}
+
+QString nextNumber() { return docstore::nextNumber(storeSpec(), {}); }
+
+QString save(const Document &doc, const SaveRequest &request)
+{
+    Document d = normalized(doc);
+    if (request.isNew)
+        d.header.insert(QStringLiteral("送清"), QStringLiteral("N"));
+    return docstore::save(storeSpec(), d, request);
+}
+
+QString copyRefusal(const QString &number, const QString &date)
+{
+    return docstore::copyRefusal(storeSpec(), number, date);
+}
+
+QString copy(const Document &source, const QString &number, const QString &date)
+{
+    Document doc = normalized(source);
+    doc.sideRows[kDetails].insert(QStringLiteral("客戶單號"), QString());
+    // A date that is no date is refused by the copy itself.
+    const QString month = paymentMonth(PadRocDateText(StorableText(date).trimmed(), 7));
+    auto reset = [&month](QList<QVariantMap> &lines) {
+        for (QVariantMap &line : lines) {
+            line.insert(kPaid, QStringLiteral("0"));
+            if (!month.isEmpty())
+                line.insert(kPayMonth, month);
+        }
+    };
+    reset(doc.lines);
+    reset(doc.sideLines[kPurchases]);
+    return docstore::copy(storeSpec(), doc, number, date);
+}
+
+void remove(const QString &number) { docstore::remove(storeSpec(), number); }
+
+QString paymentMonth(const QString &rocDate)
+{
+    const QString d = rocDate.trimmed();
+    if (d.size() != 7 || CheckRocDate(d) != 0)
+        return QString();
+    int year = d.left(3).toInt() + 1911, month = d.mid(3, 2).toInt();
+    // After the 25th the order is paid with the next month's; the written
+    // rule moved the date on by its day number, which skips a month for the
+    // 30th and 31st.
+    if (d.mid(5, 2).toInt() > 25 && ++month > 12) {
+        month = 1;
+        ++year;
+    }
+    return QStringLiteral("%1%2").arg(year - 1911, 3, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
+
+QString convertToProduct(const QVariantMap &header)
+{
+    auto text = [&header](const char *col) { return header.value(QString::fromUtf8(col)).toString().trimmed(); };
+    auto number = [&header](const char *col) { return numberOf(header.value(QString::fromUtf8(col))); };
+    if (!text("產品代號").isEmpty())
+        throw DbError(kConvertedMessage);
+    const QString customer = text("客戶代號");
+
+    db::Connection c;
+    db::Transaction t(c);
+    QString code;
+    try {
+        code = products::proposeCode(c, customer);
+    } catch (const DbError &e) {
+        throw TitledDbError(kProductNumberingTitle, e);
+    }
+    if (code.isEmpty())
+        throw TitledDbError(kProductNumberingTitle, products::kBlankMessage);
+    const QString shortName =
+        c.scalar(QStringLiteral("select 客戶簡稱 from [客戶資料] where 客戶代號 = ?"), {customer}).toString().trimmed();
+    // The product's 刀模數/模距 are the across values, 跳模數/跳距 the around
+    // ones: the order's boxes are captioned the other way round.
+    c.execute(QStringLiteral("insert into [產品資料] (產品代號, 產品名稱, 售價, 單位, 成品規格, 客戶代號, 客戶簡稱, "
+                             "刀模編號, 尺寸1, 尺寸2, 色數, 模數, 刀模數, 跳模數, 模距, 跳距) "
+                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {code, text("品名"), number("單價"), text("單位"), text("成品尺寸"), customer, shortName,
+               text("刀模編號"), number("刀模尺寸1"), number("刀模尺寸2"), number("顏色"), number("模數"),
+               number("跳模數"), number("刀模數"), number("上下模距"), number("刀距")});
+    c.execute(QStringLiteral("update [訂單資料] set 產品代號 = ? where 工單單號 = ?"), {code, text("工單單號")});
+    t.commit();
+    return code;
+}
+
+std::optional<DeliveryStatus> deliveryStatus(const QString &number)
+{
+    const QString key = number.trimmed();
+    db::Connection c;
+    const QVariant delivered = c.scalar(QStringLiteral("select 送清 from [訂單資料] where 工單單號 = ?"), {key});
+    if (!delivered.isValid())
+        return std::nullopt;
+    DeliveryStatus s;
+    s.delivered = delivered.toString().trimmed();
+    s.newestNote = newestDelivery(c, key);
+    return s;
+}
+
+std::optional<DeliveryHandoff> deliveryHandoff(const QString &number)
+{
+    const std::optional<DeliveryStatus> s = deliveryStatus(number);
+    if (!s)
+        return std::nullopt;
+    DeliveryHandoff h;
+    h.workOrder = number.trimmed();
+    if (s->delivered == QLatin1String("Y"))
+        h.openNote = s->newestNote;
+    return h;
+}
+
+}  // namespace orders
