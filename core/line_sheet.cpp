@@ -292,7 +292,7 @@ void LineSheet::CellChanged()
     if (!PrevRowHasData(*sheet))
         return;
     if (const LineColumn *lc = columnAt(sheet->col())) {
-        if (!lc->phraseCategory.isEmpty())
+        if (!lc->phraseCategory.isEmpty() || lc->formPick)
             EnableWhenPrevRowHasData(*helpButton, *sheet);
         if (!lc->listCategory.isEmpty() && phraseRows) {
             DropDownId = FillCellDropDown(QString(), lc->listCategory, *sheet, DropDownId, *phraseRows);
@@ -315,10 +315,17 @@ void LineSheet::listChosen(int listId, int index)
 void LineSheet::PickForActiveCell()
 {
     sheet->setFocus();
-    if (!PrevRowHasData(*sheet) || !pickPhrase)
+    if (!PrevRowHasData(*sheet))
         return;
     const LineColumn *lc = columnAt(sheet->col());
-    if (!lc || lc->phraseCategory.isEmpty())
+    if (lc && lc->formPick) {
+        const int r = sheet->row();
+        const int c = sheet->col();
+        if (pick && pick(r, c))
+            taken(r, c);
+        return;
+    }
+    if (!lc || lc->phraseCategory.isEmpty() || !pickPhrase)
         return;
     const QString phrase = vb::Trim(pickPhrase(lc->phraseCategory));
     if (phrase.isEmpty())

@@ -37,6 +37,7 @@ struct LineColumn {
     int shownDecimals = -1;       // places the sheet shows numbers with (-1: as stored)
     bool continuesText = false;   // a typed key continues the cell's text
     QString phraseCategory;       // F9 and 輔助 pick a phrase of this category
+    bool formPick = false;        // F9 and 輔助 run the form's own pick (a vendor, a product)
     QString listCategory;         // the in-cell list offers this category's phrases
     QString limitMessage;         // empty: "最多只可輸入N個字元!"
     bool hidden = false;
@@ -106,6 +107,9 @@ public:
     std::function<void()> changed;
     // The phrase picker: a category's chosen 內容, empty when none was chosen.
     std::function<QString(const QString &category)> pickPhrase;
+    // The form's own pick for a formPick column: true when it took something
+    // into the row (then counted as an edit is).
+    std::function<bool(int row, int col)> pick;
 
     int columnOf(const QString &heading) const;
     const LineColumn *columnAt(int col) const;

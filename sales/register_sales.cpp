@@ -1,5 +1,10 @@
 #include "sales/register_sales.h"
 
 #include "sales/quotation_form.h"
+#include "sales/workorder_form.h"
 
-void RegisterSalesForms() { RegisterQuotationForm(); }
+void RegisterSalesForms()
+{
+    RegisterQuotationForm();
+    RegisterWorkOrderForm();
+}
