@@ -494,7 +494,7 @@ void frm訂單作業系統::buildSheets()
         if (ownChar && !ownChar(r, c, ch))
             return false;
         const QString h = fml採購->columnHeading(c);
-        if (h == QLatin1String("付款月") || h == QLatin1String("交貨日期"))
+        if (h == QStringLiteral("付款月") || h == QStringLiteral("交貨日期"))
             return ch.isDigit();
         return true;
     };
@@ -1223,9 +1223,9 @@ bool frm訂單作業系統::sheetKey(LineSheet *s, const std::function<bool(int,
     if (guarded && key == Qt::Key_Delete) {
         // The vendor's name (outsourcing) or code (purchases) goes with the other half.
         const QString h = sheet->columnHeading(sheet->col());
-        if (s == outsourcing && h == QLatin1String("廠商代號"))
+        if (s == outsourcing && h == QStringLiteral("廠商代號"))
             sheet->setTextRC(row, outsourcing->columnOf(QStringLiteral("廠商")), QString());
-        else if (s == purchases && h == QLatin1String("廠商"))
+        else if (s == purchases && h == QStringLiteral("廠商"))
             sheet->setTextRC(row, 1, QString());
     }
     const bool handled = own && own(key, modifiers);
@@ -1256,7 +1256,7 @@ bool frm訂單作業系統::lineEditEnding(int row, int col, QString &text) { re
 
 bool frm訂單作業系統::outsourcingEdit(int row, int col, QString &text)
 {
-    if (fml加工->columnHeading(col) != QLatin1String("廠商代號") || vb::Big5Len(text) > 10)
+    if (fml加工->columnHeading(col) != QStringLiteral("廠商代號") || vb::Big5Len(text) > 10)
         return outsourcing->applyColumnRules(row, col, text);
     const QString seed = vb::Trim(text);
     shared().PickerSeed = seed;
@@ -1272,7 +1272,7 @@ bool frm訂單作業系統::outsourcingEdit(int row, int col, QString &text)
 
 bool frm訂單作業系統::outsourcingPick(int row, int col)
 {
-    if (fml加工->columnHeading(col) != QLatin1String("廠商代號"))
+    if (fml加工->columnHeading(col) != QStringLiteral("廠商代號"))
         return false;
     if (!PickVendor(vb::Trim(fml加工->textRC(row, col)), this) || picked(0).isEmpty())
         return false;
@@ -1298,7 +1298,7 @@ void frm訂單作業系統::purchaseTakeProduct(int row)
 bool frm訂單作業系統::purchaseEdit(int row, int col, QString &text)
 {
     const QString h = fml採購->columnHeading(col);
-    if (h == QLatin1String("廠商") && vb::Big5Len(text) <= 20) {
+    if (h == QStringLiteral("廠商") && vb::Big5Len(text) <= 20) {
         const QString seed = vb::Trim(text);
         shared().PickerSeed = seed;
         lookUpInto(&orders::lookUpVendor, seed, QStringLiteral("依廠商代號取得廠商資料錯誤"));
@@ -1310,7 +1310,7 @@ bool frm訂單作業系統::purchaseEdit(int row, int col, QString &text)
         }
         return true;
     }
-    if (h == QLatin1String("產品代號")) {
+    if (h == QStringLiteral("產品代號")) {
         text = text.toUpper();
         lookUpInto(&orders::lookUpProduct, text, QStringLiteral("依產品代號取得產品資料錯誤"));
         if (picked(0).isEmpty())
@@ -1328,14 +1328,14 @@ bool frm訂單作業系統::purchasePick(int row, int col)
 {
     const QString h = fml採購->columnHeading(col);
     const QString seed = vb::Trim(fml採購->textRC(row, col));
-    if (h == QLatin1String("廠商")) {
+    if (h == QStringLiteral("廠商")) {
         if (!PickVendor(seed, this) || picked(0).isEmpty())
             return false;
         fml採購->setTextRC(row, 1, picked(0));
         fml採購->setTextRC(row, 2, picked(1));
         return true;
     }
-    if (h == QLatin1String("產品代號")) {
+    if (h == QStringLiteral("產品代號")) {
         if (!PickProduct(seed, QStringLiteral("採購"), QString(), this) || picked(0).isEmpty())
             return false;
         purchaseTakeProduct(row);
@@ -1407,6 +1407,14 @@ QString inputValue(const QWidget *w)
 }
 
 }  // namespace
+
+QList<QPair<QString, QString>> frm訂單作業系統::boundColumns() const
+{
+    QList<QPair<QString, QString>> out;
+    for (const Bound &b : m_bound)
+        out.append({b.table, b.column});
+    return out;
+}
 
 QVariantMap frm訂單作業系統::sideValues(const QString &table) const
 {

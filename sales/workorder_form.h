@@ -122,6 +122,9 @@ public:
     // The payment month the sheets propose for a blank cell from the order
     // date; shows the date message (and gives up) for an invalid date.
     void ProposePaymentMonth(LineSheet *s, int row);
+    // The (table, column) of every box, list, tick and name label beyond the
+    // header fields; an empty table is 訂單資料.
+    QList<QPair<QString, QString>> boundColumns() const;
 
 protected:
     std::optional<QString> storeNewestCode() override;
