@@ -51,6 +51,8 @@ void benchRosters(const Context &c, std::vector<Row> &out);
 // The document printouts: a range of quotations filled, read, laid out,
 // written to PDF and exported as CSV.
 void benchDocumentPrints(const Context &c, std::vector<Row> &out);
+// The work-order screen's die and paper layout, as many keystrokes.
+void benchWorkOrderLayout(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 

@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("data"), QStringLiteral("Folder of the shop's Marovel.db (made when absent)."),
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("only"),
-                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, admin, rosters, documents, startup."),
+                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, admin, rosters, documents, layout, startup."),
                     QStringLiteral("GROUPS")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});
@@ -171,6 +171,8 @@ int main(int argc, char **argv)
             bench::benchRosters(c, rows);
         if (wanted("documents"))
             bench::benchDocumentPrints(c, rows);
+        if (wanted("layout"))
+            bench::benchWorkOrderLayout(c, rows);
         if (wanted("startup"))
             bench::benchStartup(c, rows);
         bench::printTable(rows, c.fullScale);
