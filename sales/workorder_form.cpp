@@ -898,18 +898,17 @@ void frm訂單作業系統::connectRules()
                 rule();
         });
     };
+    using workorders::LayoutChange;
     onChange(txt數量, [this] {
-        CalculateDieLayout();
+        RunLayout(LayoutChange::DieLayout);
         OrderAmount();
     });
     onChange(txt單價, [this] { OrderAmount(); });
     onChange(txt印刷車數, [this] {
-        CalculatePaperLength();
-        if (ModeWord == kModeNew)
-            FillMaterialPaperSizes();
+        RunLayout(LayoutChange::PrintRepeats);
         OrderAmount();
     });
-    onChange(txt放數, [this] { CalculatePaperLength(); });
+    onChange(txt放數, [this] { RunLayout(LayoutChange::Spares); });
     onChange(txt合計, [this] { TaxAndTotal(); });
     onChange(txt另計合計, [this] { TaxAndTotal(); });
     onChange(txt稅額, [this] { GrandTotal(); });
@@ -931,26 +930,14 @@ void frm訂單作業系統::connectRules()
 
     // The die and paper layout follows the die boxes.
     for (QLineEdit *b : {txt刀模尺寸[0], txt刀模尺寸[1], txt跳模數, txt上下模距})
-        onChange(b, [this] {
-            CalculateDieLayout();
-            CalculatePaperLength();
-        });
+        onChange(b, [this] { RunLayout(LayoutChange::DieLayoutAndLength); });
     for (QLineEdit *b : {txt刀模數, txt刀距})
-        onChange(b, [this] { CalculateDieLayout(); });
-    connect(cbo機台, &QComboBox::activated, this, [this, quiet] {
-        if (!quiet())
-            CalculateDieLayout();
-    });
+        onChange(b, [this] { RunLayout(LayoutChange::DieLayout); });
+    connect(cbo機台, &QComboBox::activated, this, [this] { RunLayout(LayoutChange::DieLayout); });
     for (QLineEdit *b : {txt紙寬[3], txt紙長[3]})
-        onChange(b, [this] {
-            if (ModeWord == kModeNew)
-                FillMaterialPaperSizes();
-        });
+        onChange(b, [this] { RunLayout(LayoutChange::MaterialSizes); });
     for (QComboBox *list : {cbo用紙, cbo用紙1, cbo上光, cbo燙金})
-        connect(list, &QComboBox::activated, this, [this, quiet] {
-            if (!quiet() && ModeWord == kModeNew)
-                FillMaterialPaperSizes();
-        });
+        connect(list, &QComboBox::activated, this, [this] { RunLayout(LayoutChange::MaterialSizes); });
 
     // A code's name goes with the code.
     connect(txt客戶代號, &QLineEdit::textChanged, this, [this] { lbl客戶簡稱->clear(); });
@@ -1020,11 +1007,52 @@ void frm訂單作業系統::OutsourcingTotal()
 
 // ---- Die and paper layout ----------------------------------------------------------------------
 
-void frm訂單作業系統::CalculateDieLayout() {}
+void frm訂單作業系統::RunLayout(workorders::LayoutChange change)
+{
+    // The layout returns the end of its whole cascade: its own writes set
+    // nothing further off here, only the amount follows new press runs.
+    if (ShowingWorkOrder || m_layoutWriting)
+        return;
+    workorders::LayoutBoxes b;
+    b.WorkOrderMode = ModeWord;
+    b.ShowingWorkOrder = ShowingWorkOrder;
+    b.txt刀模尺寸 = {txt刀模尺寸[0]->text(), txt刀模尺寸[1]->text()};
+    b.txt刀模數 = txt刀模數->text();
+    b.txt跳模數 = txt跳模數->text();
+    b.txt刀距 = txt刀距->text();
+    b.txt上下模距 = txt上下模距->text();
+    b.cbo機台 = cbo機台->currentText();
+    b.txt數量 = txt數量->text();
+    b.txt放數 = txt放數->text();
+    b.txt模數 = txt模數->text();
+    b.txt印刷車數 = txt印刷車數->text();
+    b.txt跳距 = txt跳距->text();
+    for (size_t i = 0; i < 5; ++i) {
+        b.txt紙寬[i] = txt紙寬[i]->text();
+        b.txt紙長[i] = txt紙長[i]->text();
+    }
+    b.cbo用紙 = cbo用紙->currentText();
+    b.cbo用紙1 = cbo用紙1->currentText();
+    b.cbo上光 = cbo上光->currentText();
+    b.cbo燙金 = cbo燙金->currentText();
+    const workorders::LayoutResult r = workorders::CalculateLayout(b, change);
 
-void frm訂單作業系統::CalculatePaperLength() {}
-
-void frm訂單作業系統::FillMaterialPaperSizes() {}
+    m_layoutWriting = true;
+    auto put = [](QLineEdit *box, const std::optional<QString> &text) {
+        if (text)
+            box->setText(*text);
+    };
+    put(txt跳距, r.txt跳距);
+    put(txt紙寬[3], r.txt紙寬[3]);
+    put(txt紙長[3], r.txt紙長[3]);
+    for (size_t i : {size_t(0), size_t(4), size_t(1), size_t(2)}) {
+        put(txt紙寬[i], r.txt紙寬[i]);
+        put(txt紙長[i], r.txt紙長[i]);
+    }
+    put(txt印刷車數, r.txt印刷車數);
+    put(txt模數, r.txt模數);
+    m_layoutWriting = false;
+}
 
 // ---- Look-ups and pickers -----------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/document_form.h"
+#include "sales/workorder_layout.h"
 
 class QCheckBox;
 class QComboBox;
@@ -98,9 +99,8 @@ public:
     void OutsourcingTotal();
     // Tax and grand total from the header fields at this form's own rate.
     void RecalcTotals() override;
-    void CalculateDieLayout();
-    void CalculatePaperLength();
-    void FillMaterialPaperSizes();
+    // The die and paper layout after a change of one of its boxes.
+    void RunLayout(workorders::LayoutChange change);
 
     // ---- Look-ups and pickers ----
     void CustomerEnter();
@@ -199,7 +199,8 @@ private:
     std::shared_ptr<QMap<QString, QStringList>> m_phrases;  // the header lists' phrases, read once
     std::vector<Bound> m_bound;
     std::vector<QComboBox *> m_phraseLists;
-    bool m_listsLoaded = false;  // with their category in the "category" property
+    bool m_listsLoaded = false;
+    bool m_layoutWriting = false;  // with their category in the "category" property
     Document m_shownDoc;
     QString m_shownCompletion;
     bool m_shownGanged = false;

@@ -249,6 +249,47 @@ TEST_F(WorkOrderForm, AnOrderEnteredWithOutsourcingAndPurchaseLinesIsSavedAndSho
     EXPECT_EQ(f.fml採購->textRC(1, 3), QString());
 }
 
+TEST_F(WorkOrderForm, TheDieLayoutProposesSizesInANewOrderAndRepeatsInEither)
+{
+    MessageRecorder msgs;
+    frm訂單作業系統 f;
+    open(f);
+    f.StartNew();
+    f.cbo單位->setEditText(QStringLiteral("車"));
+    f.txt單價->setText(QStringLiteral("2"));
+    f.cbo機台->setEditText(QStringLiteral("小台"));
+    f.cbo用紙->setEditText(QStringLiteral("銅版紙"));
+    f.txt刀模尺寸[0]->setText(QStringLiteral("50"));
+    f.txt刀模尺寸[1]->setText(QStringLiteral("30"));
+    f.txt刀距->setText(QStringLiteral("3"));
+    f.txt上下模距->setText(QStringLiteral("3"));
+    f.txt放數->setText(QStringLiteral("20"));
+    f.txt數量->setText(QStringLiteral("10000"));
+    EXPECT_EQ(f.txt模數->text(), QString()) << "nothing without both die counts";
+    f.txt刀模數->setText(QStringLiteral("4"));
+    f.txt跳模數->setText(QStringLiteral("2"));
+    auto layout = [&f] {
+        return QStringList{f.txt跳距->text(), f.txt模數->text(), f.txt印刷車數->text(), f.txt紙寬[3]->text(),
+                           f.txt紙長[3]->text(), f.txt紙寬[0]->text(), f.txt紙長[0]->text()}
+            .join(QLatin1Char('/'));
+    };
+    EXPECT_EQ(layout(), QStringLiteral("66/8/1250/22/1/22/100"));
+    EXPECT_EQ(f.txt合計->text(), QStringLiteral("2500")) << "the amount follows the new press runs";
+
+    // In 修改 the repeats follow the die, the paper sizes stay as they are.
+    f.txt數量->setText(QStringLiteral("1000"));
+    EXPECT_EQ(layout(), QStringLiteral("66/8/125/22/0.5/22/50"));
+    f.txt客戶代號->setText(QStringLiteral("C001"));
+    f.CustomerEnter();
+    f.txt品名->setText(QStringLiteral("標籤"));
+    f.SaveRecord();
+    ASSERT_TRUE(msgs.saw(QStringLiteral("資料儲存完畢!"))) << msgs.last().toStdString();
+    ASSERT_EQ(f.ModeWord, kModeEdit);
+    EXPECT_EQ(layout(), QStringLiteral("66/8/125/22/0.5/22/50")) << "shown as stored";
+    f.txt跳模數->setText(QStringLiteral("4"));
+    EXPECT_EQ(layout(), QStringLiteral("132/16/63/22/0.5/22/50"));
+}
+
 TEST_F(WorkOrderForm, SheetsProposeThePaymentMonthOfTheOrderDate)
 {
     MessageRecorder msgs;
