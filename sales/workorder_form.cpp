@@ -277,6 +277,8 @@ QPushButton *toolButton(QWidget *parent, const char *name, const QString &captio
     p->setObjectName(QString::fromUtf8(name));
     p->setFocusPolicy(Qt::NoFocus);
     p->setAutoDefault(false);
+    if (caption == QLatin1String("..."))
+        p->setFixedWidth(twipsToPixels(450));
     return p;
 }
 
@@ -353,6 +355,11 @@ QLineEdit *frm訂單作業系統::newBox(const QString &name, int limit, int fil
     else if (filter == RecordField::Decimal)
         AttachFilterKey(box, 3);
     SelectAllOnFocus(box);
+    // Short boxes keep to the width of what they hold.
+    if (limit > 0 && limit <= 6)
+        box->setMaximumWidth(twipsToPixels(1000));
+    else if (limit > 0 && limit <= 16)
+        box->setMaximumWidth(twipsToPixels(1700));
     if (!column.isEmpty())
         bind(box, table, column, shownAsNumber);
     return box;
@@ -616,21 +623,29 @@ QWidget *frm訂單作業系統::buildDiePage()
 
     g->addWidget(caption(page, QStringLiteral("刀模型狀:")), r, 0);
     const char *shapes[8] = {"方型圓角", "方型直角", "圓型", "橢圓", "怪型", "直刀", "虛線刀", "利用刀"};
-    auto *shapeRow = new QGridLayout;
     for (int i = 0; i < 8; ++i) {
         const bool side = i == 7;
         chk刀模型狀[size_t(i)] =
             newTick(QStringLiteral("chk刀模型狀_%1").arg(i), QString::fromUtf8(shapes[i]),
                     side ? orders::kDetails : QString(), QStringLiteral("刀模型狀%1").arg(i + 1));
-        shapeRow->addWidget(chk刀模型狀[size_t(i)], i / 4, (i % 4) * 3);
     }
     txt直刀 = dec("txt直刀", "直刀", true);
     txt虛線刀 = dec("txt虛線刀", "虛線刀", true);
-    shapeRow->addWidget(txt直刀, 1, 4);
-    shapeRow->addWidget(caption(page, QStringLiteral("cm")), 1, 5);
-    shapeRow->addWidget(txt虛線刀, 1, 7);
-    shapeRow->addWidget(caption(page, QStringLiteral("cm")), 1, 8);
-    g->addLayout(shapeRow, r, 1, 2, 6);
+    auto *shapes1 = new QHBoxLayout;
+    for (int i = 0; i < 5; ++i)
+        shapes1->addWidget(chk刀模型狀[size_t(i)]);
+    shapes1->addStretch(1);
+    auto *shapes2 = new QHBoxLayout;
+    shapes2->addWidget(chk刀模型狀[5]);
+    shapes2->addWidget(txt直刀);
+    shapes2->addWidget(caption(page, QStringLiteral("cm")));
+    shapes2->addWidget(chk刀模型狀[6]);
+    shapes2->addWidget(txt虛線刀);
+    shapes2->addWidget(caption(page, QStringLiteral("cm")));
+    shapes2->addWidget(chk刀模型狀[7]);
+    shapes2->addStretch(1);
+    g->addLayout(shapes1, r, 1, 1, 6);
+    g->addLayout(shapes2, r + 1, 1, 1, 6);
     g->setRowStretch(r + 2, 1);
     g->setColumnStretch(6, 1);
     page->setFocusProxy(chk刀模型狀[0]);
@@ -664,10 +679,13 @@ QWidget *frm訂單作業系統::buildBrandPage()
                                        QString::fromUtf8(m.lengthColumn), true);
         g->addWidget(caption(page, QString::fromUtf8(m.label)), r, 0);
         g->addWidget(*m.list, r, 1, 1, 3);
-        g->addWidget(txt紙寬[size_t(m.size)], r, 4);
-        g->addWidget(caption(page, QStringLiteral("cm")), r, 5);
-        g->addWidget(txt紙長[size_t(m.size)], r, 6);
-        g->addWidget(caption(page, QStringLiteral("米")), r, 7);
+        auto *size = new QHBoxLayout;
+        size->addWidget(txt紙寬[size_t(m.size)]);
+        size->addWidget(caption(page, QStringLiteral("cm")));
+        size->addWidget(txt紙長[size_t(m.size)]);
+        size->addWidget(caption(page, QStringLiteral("米")));
+        size->addStretch(1);
+        g->addLayout(size, r, 4, 1, 4);
         ++r;
     }
 
@@ -740,6 +758,7 @@ QWidget *frm訂單作業系統::buildChargesPage()
                                 QStringLiteral("其他_小計%1").arg(i + 1));
         for (QLineEdit *b : {txt數量_其他[k], txt單價_其他[k], txt小計_其他[k]})
             b->setAlignment(Qt::AlignRight);
+        cbo名稱_其他[k]->setMinimumWidth(twipsToPixels(2200));
         g->addWidget(cbo名稱_其他[k], i + 1, 0);
         g->addWidget(txt數量_其他[k], i + 1, 1);
         g->addWidget(txt單價_其他[k], i + 1, 2);
@@ -783,10 +802,14 @@ QWidget *frm訂單作業系統::buildRemarksPage()
                       QStringLiteral("樣品儲位"));
     cbo刀模儲位 = newList(QStringLiteral("cbo刀模儲位"), QStringLiteral("12-儲位"), orders::kDetails,
                       QStringLiteral("刀模儲位"));
-    g->addWidget(caption(page, QStringLiteral("樣品儲位:")), 4, 0);
-    g->addWidget(cbo樣品儲位, 4, 1);
-    g->addWidget(caption(page, QStringLiteral("刀模儲位:")), 4, 2);
-    g->addWidget(cbo刀模儲位, 4, 3);
+    auto *places = new QHBoxLayout;
+    places->addWidget(caption(page, QStringLiteral("樣品儲位:")));
+    places->addWidget(cbo樣品儲位, 1);
+    places->addSpacing(twipsToPixels(600));
+    places->addWidget(caption(page, QStringLiteral("刀模儲位:")));
+    places->addWidget(cbo刀模儲位, 1);
+    places->addStretch(2);
+    g->addLayout(places, 4, 0, 1, 4);
     g->setRowStretch(5, 1);
     page->setFocusProxy(txt備註[0]);
     return page;
@@ -823,6 +846,7 @@ QWidget *frm訂單作業系統::wrapOutsourcingPage(QWidget *sheetPage)
     reams->addWidget(caption(page, QStringLiteral("令")));
     reams->addWidget(txt令數2);
     reams->addWidget(caption(page, QStringLiteral("張")));
+    reams->addStretch(1);
     g->addLayout(reams, 1, 3);
     g->addWidget(caption(page, QStringLiteral("索引號碼:")), 1, 4);
     g->addWidget(txt索引號碼, 1, 5);
@@ -837,10 +861,13 @@ QWidget *frm訂單作業系統::wrapOutsourcingPage(QWidget *sheetPage)
                                        QStringLiteral("顏色%1").arg(k + 1));
             row->addWidget(txt顏色1[size_t(k)]);
         }
-        g->addLayout(row, 2 + side, 0, 1, 6);
+        row->addStretch(1);
+        g->addLayout(row, 2 + side, 0, 1, 7);
     }
+    g->setColumnStretch(6, 1);
     v->addLayout(g);
     v->addWidget(sheetPage, 1);
+    sheetPage->show();  // the tab strip hid it when it held it
     auto *totalRow = new QHBoxLayout;
     txt加工合計 = newBox(QStringLiteral("txt加工合計"), 10, RecordField::Decimal, QString(),
                       QStringLiteral("加工_費用合計"), true);
