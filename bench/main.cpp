@@ -163,8 +163,10 @@ int main(int argc, char **argv)
             bench::benchPickers(c, rows);
         if (wanted("quotes"))
             bench::benchQuotations(c, rows);
-        if (wanted("orders"))
+        if (wanted("orders")) {
             bench::benchWorkOrders(c, rows);
+            bench::benchWorkOrderScreen(c, rows);
+        }
         if (wanted("admin"))
             bench::benchAdmin(c, rows);
         if (wanted("rosters"))
