@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+
+#include "core/form_helpers.h"
 
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -288,6 +291,14 @@ TEST_F(WorkOrderForm, TheDieLayoutProposesSizesInANewOrderAndRepeatsInEither)
     EXPECT_EQ(layout(), QStringLiteral("66/8/125/22/0.5/22/50")) << "shown as stored";
     f.txt跳模數->setText(QStringLiteral("4"));
     EXPECT_EQ(layout(), QStringLiteral("132/16/63/22/0.5/22/50"));
+
+    // A shown order's paper sizes are released one box at a time, on a question.
+    EXPECT_TRUE(IsLocked(f.txt紙寬[3]));
+    msgs.answer(vbYes);
+    QTest::mouseClick(f.txt紙寬[3], Qt::LeftButton);
+    EXPECT_TRUE(msgs.saw(QStringLiteral("確定修改紙寬?"), QStringLiteral("詢問")));
+    EXPECT_FALSE(IsLocked(f.txt紙寬[3]));
+    EXPECT_TRUE(IsLocked(f.txt紙長[3]));
 }
 
 TEST_F(WorkOrderForm, SheetsProposeThePaymentMonthOfTheOrderDate)
