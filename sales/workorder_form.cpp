@@ -467,6 +467,8 @@ void frm訂單作業系統::buildHeader()
     Toolbar2->addButton(QStringLiteral("送貨"), QStringLiteral("送貨"), QString());
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, Toolbar2);
     connect(Toolbar2, &Toolbar::buttonClicked, this, &frm訂單作業系統::Toolbar2Click);
+    // They act on a stored order: off until one is shown.
+    Toolbar2->setButtonsEnabled({QStringLiteral("複製"), QStringLiteral("轉產品"), QStringLiteral("送貨")}, false);
 }
 
 void frm訂單作業系統::buildSheets()
