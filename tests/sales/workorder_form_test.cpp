@@ -15,6 +15,10 @@
 #include <QTest>
 
 #include "core/form_helpers.h"
+#include "masters/product_picker.h"
+#include "masters/vendor_picker.h"
+#include "platform/listgrid/listgrid.h"
+#include "sales/copy_dialogs.h"
 
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -350,6 +354,78 @@ TEST_F(WorkOrderForm, SheetsProposeThePaymentMonthOfTheOrderDate)
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[3].value(QStringLiteral("內容")).toString(), QStringLiteral("四"));
     EXPECT_EQ(lines[1].value(QStringLiteral("付款年月")).toString(), QStringLiteral("11305"));
+}
+
+TEST_F(WorkOrderForm, F9PicksAVendorOrAProductIntoTheSheetsCountingTheLineOnce)
+{
+    MessageRecorder msgs;
+    frm訂單作業系統 f;
+    open(f);
+    f.StartNew();
+    int pickers = 0;
+    ModalAnswerer pick([&](QDialog *d) {
+        ++pickers;
+        auto *p = dynamic_cast<PickerForm *>(d);
+        ASSERT_NE(p, nullptr);
+        p->MSHFlexGrid1->setCurrentRow(1);
+        QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
+    });
+
+    f.fml加工->setActiveCell(1, 2);
+    f.fml加工->keyPressed(Qt::Key_F9, Qt::NoModifier);
+    EXPECT_EQ(f.fml加工->textRC(1, 2) + f.fml加工->textRC(1, 3), QStringLiteral("V01好紙行"));
+    EXPECT_EQ(f.outsourcing->LineCount, 1);
+
+    Sheet *p = f.fml採購;
+    for (int row = 1; row <= 2; ++row) {
+        p->setActiveCell(row, 3);
+        p->keyPressed(Qt::Key_F9, Qt::NoModifier);
+        EXPECT_EQ(p->textRC(row, 3) + p->textRC(row, 4) + p->textRC(row, 7) + p->textRC(row, 8),
+                  QStringLiteral("P00150*30張12.5"));
+        EXPECT_EQ(p->col(), 4) << "on to 成品尺寸";
+        EXPECT_EQ(f.purchases->LineCount, row);
+    }
+    EXPECT_EQ(pickers, 3);
+}
+
+TEST_F(WorkOrderForm, TheShownOrderIsCopiedAndConvertedIntoAProduct)
+{
+    Document d;
+    d.header = {{orders::kNumber, QStringLiteral("113040001")}, {orders::kDate, QStringLiteral("1130420")},
+                {QStringLiteral("客戶代號"), QStringLiteral("C001")},  {QStringLiteral("品名"), QStringLiteral("標籤")},
+                {QStringLiteral("數量"), QStringLiteral("100")},       {QStringLiteral("單價"), QStringLiteral("3")}};
+    d.lines = {{{QStringLiteral("內容"), QStringLiteral("燙金")}, {QStringLiteral("費用"), 500},
+                {QStringLiteral("付款年月"), QStringLiteral("11304")}, {QStringLiteral("已付金額"), QStringLiteral("500")}}};
+    d.sideRows[orders::kDetails] = {{QStringLiteral("客戶單號"), QStringLiteral("PO-9")}, {QStringLiteral("修邊"), QStringLiteral("1")}};
+    orders::save(d, SaveRequest::forNew());
+
+    MessageRecorder msgs;
+    frm訂單作業系統 f;
+    open(f);
+    ASSERT_EQ(f.CurrentCode, QStringLiteral("113040001"));
+    EXPECT_TRUE(f.Toolbar2->isButtonEnabled(QStringLiteral("複製")));
+    ModalAnswerer copy([](QDialog *d) {
+        auto *dialog = dynamic_cast<frm複製報價單 *>(d);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->txt報價單號->text(), QStringLiteral("113050001"));
+        dialog->scmd複製->click();
+    });
+    f.Toolbar2Click(QStringLiteral("複製"));
+    ASSERT_TRUE(msgs.saw(QStringLiteral("資料複製完畢!"))) << msgs.last().toStdString();
+    const QString n = QStringLiteral("113050001");
+    EXPECT_EQ(f.CurrentCode, n);
+    EXPECT_EQ(cell("select 內容 || '/' || 付款年月 || '/' || 已付金額 from 訂單加工 where 工單單號 = ?", {n}),
+              QStringLiteral("燙金/11305/0"));
+    EXPECT_EQ(cell("select 客戶單號 || '/' || 修邊 from 訂單資料1 where 工單單號 = ?", {n}), QStringLiteral("/1"));
+
+    msgs.answer(vbYes);
+    f.Toolbar2Click(QStringLiteral("轉產品"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("轉入產品資料檔成功!!"), QStringLiteral("資料更新")));
+    EXPECT_EQ(f.txt產品代號->text(), QStringLiteral("C001-0001"));
+    EXPECT_EQ(cell("select 產品代號 from 訂單資料 where 工單單號 = ?", {n}), QStringLiteral("C001-0001"));
+    EXPECT_EQ(cell("select 產品名稱 || '/' || 售價 from 產品資料 where 產品代號 = 'C001-0001'"), QStringLiteral("標籤/3.0"));
+    f.Toolbar2Click(QStringLiteral("轉產品"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("此產品已轉入產品檔!!"), QStringLiteral("錯誤")));
 }
 
 TEST_F(WorkOrderForm, EveryBoxOnTheTabsNamesAColumnTheStoreWrites)
