@@ -579,12 +579,11 @@ QWidget *frm訂單作業系統::buildDiePage()
 {
     auto *page = new QWidget;
     auto *g = new QGridLayout(page);
-    const QString die = QString();
     auto dec = [this](const char *name, const char *column, bool shownAsNumber = false) {
         return newBox(QString::fromUtf8(name), 6, RecordField::Decimal, QString(), QString::fromUtf8(column),
                       shownAsNumber);
     };
-    txt刀模編號 = newBox(QStringLiteral("txt刀模編號"), 16, RecordField::Upper, die, QStringLiteral("刀模編號"));
+    txt刀模編號 = newBox(QStringLiteral("txt刀模編號"), 16, RecordField::Upper, QString(), QStringLiteral("刀模編號"));
     scmd刀模編號 = toolButton(page, "scmd刀模編號", QStringLiteral("..."));
     g->addWidget(caption(page, QStringLiteral("舊刀編號:")), 0, 0);
     g->addWidget(txt刀模編號, 0, 1, 1, 2);
@@ -1411,7 +1410,17 @@ std::optional<QString> frm訂單作業系統::storeMove(const QString &direction
     return orders::move(directionWord, current);
 }
 
-void frm訂單作業系統::storeDelete(const QString &code) { orders::remove(code); }
+void frm訂單作業系統::storeDelete(const QString &code)
+{
+    try {
+        orders::remove(code);
+    } catch (const DbError &e) {
+        // A delivered order is a warning, not a failure.
+        if (e.text() == orders::kDeliveredRefusal)
+            throw TitledDbError(QStringLiteral("警告"), e);
+        throw;
+    }
+}
 
 std::optional<Document> frm訂單作業系統::readDocument(const QString &number)
 {

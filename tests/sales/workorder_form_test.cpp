@@ -426,6 +426,13 @@ TEST_F(WorkOrderForm, TheShownOrderIsCopiedAndConvertedIntoAProduct)
     EXPECT_EQ(cell("select 產品名稱 || '/' || 售價 from 產品資料 where 產品代號 = 'C001-0001'"), QStringLiteral("標籤/3.0"));
     f.Toolbar2Click(QStringLiteral("轉產品"));
     EXPECT_TRUE(msgs.saw(QStringLiteral("此產品已轉入產品檔!!"), QStringLiteral("錯誤")));
+
+    // An order a delivery names stays, with a warning.
+    insertRow("送貨明細資料", {"送貨單號", "序", "工單單號"}, {"D1", 1, n});
+    msgs.answer(vbYes);
+    f.DeleteRecord(f.CurrentCode);
+    EXPECT_TRUE(msgs.saw(orders::kDeliveredRefusal, QStringLiteral("警告")));
+    EXPECT_EQ(countRows("訂單資料", "工單單號 = ?", {n}), 1);
 }
 
 TEST_F(WorkOrderForm, EveryBoxOnTheTabsNamesAColumnTheStoreWrites)
