@@ -27,7 +27,8 @@ QString insertSql(const QString &table, const QStringList &cols)
     QStringList marks;
     for (qsizetype i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
-    return QStringLiteral("insert into [%1] (%2) values (%3)").arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    return QStringLiteral("insert into [%1] (%2) values (%3)")
+        .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
 QVariantList valuesOf(const QVariantMap &row, const QStringList &cols, const QString &number, int seq = 0)

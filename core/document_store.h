@@ -128,8 +128,8 @@ struct DocumentStoreSpec {
     std::function<void(db::Connection &c, const QString &number)> deleteGuard;
     std::vector<DeleteAlsoTable> deleteAlso;
 
-    // Rows kept beside the header (one-row side tables), written after the
-    // lines of every save from the document as given.
+    // Rows of the document's own that the tables above do not cover,
+    // written after the lines of every save from the document as given.
     std::function<void(db::Connection &c, const QString &number, const Document &doc)> writeSideRows;
 
     // A copy starts from the given document with these header values; the

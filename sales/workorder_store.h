@@ -16,6 +16,8 @@
 //                          the side records by column (sideColumns()).
 // Number columns may be given as the boxes' texts: each is read by its
 // leading number ("12.5 元" is 12.5, "abc" is 0); flags as bool or "1"/"0".
+// Every save rewrites all three side records from sideRows (a table left
+// out is stored with empty values) and both line lists from the lists given.
 
 #include <QString>
 #include <QStringList>
