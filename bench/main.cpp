@@ -163,10 +163,11 @@ int main(int argc, char **argv)
             bench::benchPickers(c, rows);
         if (wanted("quotes"))
             bench::benchQuotations(c, rows);
-        if (wanted("orders"))
+        if (wanted("orders")) {
             bench::benchWorkOrders(c, rows);
-        if (wanted("orders"))
             bench::benchWorkOrderSaves(c, rows);
+            bench::benchWorkOrderScreen(c, rows);
+        }
         if (wanted("admin"))
             bench::benchAdmin(c, rows);
         if (wanted("rosters")) {

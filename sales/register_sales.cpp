@@ -2,9 +2,11 @@
 
 #include "sales/quotation_form.h"
 #include "sales/workorder_list_form.h"
+#include "sales/workorder_form.h"
 
 void RegisterSalesForms()
 {
     RegisterQuotationForm();
     RegisterWorkOrderListForm();
+    RegisterWorkOrderForm();
 }
