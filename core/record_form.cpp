@@ -1,5 +1,6 @@
 #include "core/record_form.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -89,6 +90,12 @@ void RecordForm::buildScreen()
     Toolbar1 = new Toolbar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->addRecordFormButtons();
+    QAction *afterPrint = Toolbar1->action(QStringLiteral("reload"));
+    for (const RecordFormSpec::ToolbarKey &k : m_spec.ownRecordKeys) {
+        QAction *a = Toolbar1->addButton(k.key, k.caption, k.toolTip);
+        Toolbar1->removeAction(a);
+        Toolbar1->insertAction(afterPrint, a);
+    }
     v->addWidget(Toolbar1);
     connect(Toolbar1, &Toolbar::buttonClicked, this, &RecordForm::ToolbarClick);
 
@@ -288,7 +295,12 @@ QLabel *RecordForm::statusPanel(int number) const
     return number >= 1 && number <= int(m_status.size()) ? m_status[number - 1] : nullptr;
 }
 
-void RecordForm::setRecordKeysEnabled(bool enabled) { Toolbar1->setButtonsEnabled(recordKeys(), enabled); }
+void RecordForm::setRecordKeysEnabled(bool enabled)
+{
+    Toolbar1->setButtonsEnabled(recordKeys(), enabled);
+    for (const RecordFormSpec::ToolbarKey &k : m_spec.ownRecordKeys)
+        Toolbar1->setButtonEnabled(k.key, enabled);
+}
 
 // ---- Activation, keys, mouse ----------------------------------------------------------
 
@@ -458,6 +470,8 @@ void RecordForm::ToolbarClick(const QString &key)
         m_closeWithoutAsking = !m_spec.exitAsks;
         if (close() || !self)
             return;
+    } else {
+        ownToolbarKey(key);
     }
     if (self)
         Toolbar1->setEnabled(true);

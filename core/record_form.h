@@ -171,6 +171,7 @@ struct RecordFormSpec {
     bool queryDateRange = false;
     QList<int> listWidthsTwips;
     QList<int> listCentred;  // list columns shown centred
+    QList<int> listRightAligned;  // list columns shown against the right edge
     QString queryHead;   // "select ... from 客戶資料 "
     QString queryOrder;  // "order by 客戶代號"
     bool queryUpper = true;  // txt查詢內容 upper-cases letters
@@ -179,6 +180,12 @@ struct RecordFormSpec {
     QStringList printStyles;
     int defaultPrintOption = 1;  // the option chosen when the form opens: 0 one, 1 all, 2 range
     int rangeLimit = 10;
+    // Toolbar keys of the form's own ("單筆"), placed after "print": on and
+    // off with the record keys, their clicks handed to ownToolbarKey().
+    struct ToolbarKey {
+        QString key, caption, toolTip;
+    };
+    std::vector<ToolbarKey> ownRecordKeys;
     int statusPanels = 4;            // status-bar panels (4, or 7 with the date)
     QStringList initialStatusTexts;  // texts of the panels until the first mode change
 };
@@ -411,6 +418,9 @@ protected:
     virtual void printRecords(bool preview) { Q_UNUSED(preview); }
     // After a layout was chosen on the print panel (its caption coloured).
     virtual void onPrintStyleChosen(int index) { Q_UNUSED(index); }
+    // A click on one of the form's own toolbar keys (ownRecordKeys), with
+    // the toolbar disabled around it.
+    virtual void ownToolbarKey(const QString &key) { Q_UNUSED(key); }
 
     // Fills the boxes from a row / empties them.
     void fillBoxes(const QVariantMap &row);

@@ -330,6 +330,8 @@ void RecordForm::RunQuery()
     MSHFlexGrid1->setColumnWidthsTwips(m_spec.listWidthsTwips);
     for (int column : m_spec.listCentred)
         MSHFlexGrid1->gridModel()->setColumnAlignment(column, Qt::AlignHCenter);
+    for (int column : m_spec.listRightAligned)
+        MSHFlexGrid1->gridModel()->setColumnAlignment(column, Qt::AlignRight);
 }
 
 void RecordForm::CallUpConditions()

@@ -161,16 +161,7 @@ RecordFormSpec workOrderSpec(const Phrases &phrases)
     s.afterRenameShowFirst = false;
     s.afterNewShowSaved = true;
 
-    s.queryOptions = {
-        {QStringLiteral("工單單號"), QStringLiteral("工  單  單  號:"), QStringLiteral("工單單號"), 9},
-        {QStringLiteral("客　　戶"), QStringLiteral("客  　  　  戶:"), QStringLiteral("客戶代號"), 10},
-        {QStringLiteral("產品代號"), QStringLiteral("產  品  代  號:"), QStringLiteral("產品代號"), 15},
-        {QStringLiteral("品　　名"), QStringLiteral("品  　  　  名:"), QStringLiteral("品名"), 40},
-    };
-    s.defaultQueryOption = 0;
-    s.listWidthsTwips = {1000, 800, 1000, 2500, 1000, 0};
-    s.queryHead = QStringLiteral("select 工單單號, 異動日期 as 開單日, 客戶代號, 品名, 數量, 工單單號 from 訂單資料 ");
-    s.queryOrder = QStringLiteral("order by 工單單號 desc");
+    frm訂單作業系統::declarePanels(s);
     return s;
 }
 
@@ -334,6 +325,7 @@ frm訂單作業系統::frm訂單作業系統(std::shared_ptr<QMap<QString, QStri
     buildSheets();
     buildTabs();
     connectRules();
+    buildPanels();
 }
 
 void frm訂單作業系統::bind(QWidget *w, const QString &table, const QString &column, bool shownAsNumber)

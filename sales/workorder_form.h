@@ -24,9 +24,11 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class Toolbar;
 
 class frm訂單作業系統 : public DocumentForm {
@@ -147,8 +149,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool lineEditEnding(int row, int col, QString &text) override;
     void lineChanged(int row, int col) override;
-
 private:
+
     // A box, list, tick or name label on the tabs (or beside the header)
     // with the column it shows and saves; an empty table is 訂單資料.
     struct Bound {
@@ -210,6 +212,41 @@ private:
     QString m_shownClosingDay;
 
     frm訂單作業系統(std::shared_ptr<QMap<QString, QStringList>> phrases, QWidget *parent);
+
+public:
+    // ---- Query and print panels, the undelivered list (workorder_form_panels.cpp) ----
+    // The query options, list and print layouts of the screen.
+    static void declarePanels(RecordFormSpec &s);
+    // Query panel: the two sizes with their "＊" and "mm", the storage-location
+    // lists, the range a 品名 search applies, and the sort frame.
+    std::array<QLineEdit *, 2> txt查詢尺寸{};  // txt查詢內容(4), (5)
+    QLabel *lbl尺寸乘 = nullptr, *lbl尺寸單位 = nullptr;
+    QComboBox *cbo刀模儲位查詢 = nullptr, *cbo樣品儲位查詢 = nullptr;
+    QLabel *lbl查詢日期範圍 = nullptr;
+    QGroupBox *Frame12 = nullptr;
+    std::array<QRadioButton *, 5> opt排序方式{};
+    int sortOrder() const;
+    // Print panel: 金額不印, shown with the print ticket only.
+    QCheckBox *chk金額 = nullptr;
+    QPushButton *scmd未送清明細表 = nullptr;
+    // 未送清明細: refused without the right, else not available yet.
+    void UndeliveredList();
+
+protected:
+    void buildQuery(QString &sql, QVariantList &params) const override;
+    bool onQueryOptionChosen(int index) override;
+    void beforeQueryOnEntry() override;
+    void rememberQueryTexts() override;
+    void restoreQueryTexts() override;
+    void printRecords(bool preview) override;
+    void onPrintStyleChosen(int index) override;
+    void ownToolbarKey(const QString &key) override;
+
+private:
+    void buildPanels();
+    void showAppliedRange(int condition);
+    QString m_lastSizes[2];  // the size boxes' texts at the last query
+    bool m_storeListsFilled = false;
 };
 
 // Registers the form for the main window's 訂單作業系統 tile.
