@@ -12,12 +12,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/form_helpers.h"
 #include "core/permissions.h"
 #include "core/record_form_look.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/toolbar.h"
 #include "sales/workorder_query.h"
 #include "sales/workorder_tickets.h"
 
@@ -64,11 +66,25 @@ void frm訂單作業系統::buildPanels()
 {
     // ---- Query panel ----
     // The conditions one under the other, the inputs beside them.
-    if (auto *options = qobject_cast<QGridLayout *>(sopt查詢條件.front()->parentWidget()->layout())) {
+    QWidget *optionsBox = sopt查詢條件.front()->parentWidget();
+    if (auto *options = qobject_cast<QGridLayout *>(optionsBox->layout())) {
         for (QRadioButton *r : sopt查詢條件)
             options->removeWidget(r);
         for (int i = 0; i < int(sopt查詢條件.size()); ++i)
             options->addWidget(sopt查詢條件[size_t(i)], i, 0);
+    }
+    if (auto *fv = qobject_cast<QVBoxLayout *>(frame查詢條件->layout())) {
+        const int at = fv->indexOf(optionsBox);
+        fv->removeWidget(optionsBox);
+        fv->removeItem(conditionLayout());
+        conditionLayout()->setParent(nullptr);
+        auto *side = new QHBoxLayout;
+        side->addWidget(optionsBox);
+        auto *inputs = new QVBoxLayout;
+        inputs->addLayout(conditionLayout());
+        inputs->addStretch(1);
+        side->addLayout(inputs, 1);
+        fv->insertLayout(at, side);
     }
     lbl查詢日期[0]->setText(QStringLiteral("起始訂單日期:"));
     lbl查詢日期[1]->setText(QStringLiteral("結束訂單日期:"));
@@ -114,6 +130,8 @@ void frm訂單作業系統::buildPanels()
     for (QLineEdit *d : txt查詢日期)
         connect(d, &QLineEdit::textChanged, this, [this] { showAppliedRange(queryOption()); });
     txt查詢內容->setMinimumWidth(twipsToPixels(3000));
+    // Wide enough for every condition's inputs: the frame keeps its place.
+    frame查詢條件->setMinimumWidth(twipsToPixels(8000));
 
     Frame12 = new QGroupBox(QStringLiteral("排序方式"), pic查詢明細表);
     Frame12->setObjectName(QStringLiteral("Frame12"));
@@ -127,8 +145,21 @@ void frm訂單作業系統::buildPanels()
         connect(r, &QRadioButton::clicked, this, [this] { RunQuery(); });
         opt排序方式[size_t(i)] = r;
     }
-    if (auto *panel = qobject_cast<QGridLayout *>(pic查詢明細表->layout()))
-        panel->addWidget(Frame12, 0, 1, Qt::AlignBottom);
+    // The command buttons and the sort frame in a column beside the list.
+    if (auto *panel = qobject_cast<QGridLayout *>(pic查詢明細表->layout())) {
+        auto *column = new QVBoxLayout;
+        for (QPushButton *b : {scmd查詢條件, scmd看此資料, scmd回前畫面_查詢}) {
+            if (QLayout *row = b->parentWidget()->layout())
+                for (int i = 0; i < row->count(); ++i)
+                    if (QLayout *l = row->itemAt(i)->layout())
+                        l->removeWidget(b);
+            b->setMinimumHeight(twipsToPixels(600));
+            column->addWidget(b);
+        }
+        column->addStretch(1);
+        column->addWidget(Frame12);
+        panel->addLayout(column, 0, 1);
+    }
     // As designed: condition 0's box.
     onQueryOptionChosen(orderquery::kNumber);
 
@@ -139,16 +170,29 @@ void frm訂單作業系統::buildPanels()
     chk金額 = new QCheckBox(QStringLiteral("金額不印"), pic列印);
     chk金額->setObjectName(QStringLiteral("chk金額"));
     chk金額->hide();
-    if (QLayout *styles = sopt選擇報表.front()->parentWidget()->layout())
+    if (auto *styles = qobject_cast<QBoxLayout *>(sopt選擇報表.front()->parentWidget()->layout())) {
+        for (QRadioButton *o : sopt選擇報表)
+            styles->setStretchFactor(o, 0);
         styles->addWidget(chk金額);
+        styles->addStretch(1);
+    }
+    // Order numbers are short: the range boxes need not take the whole row.
+    for (QLineEdit *b : txt列印範圍)
+        b->setMaximumWidth(twipsToPixels(2000));
+    if (auto *range = qobject_cast<QGridLayout *>(fra條件設定->layout()))
+        range->setColumnStretch(range->columnCount(), 1);
 
     // ---- Record panel ----
     scmd未送清明細表 = new QPushButton(QStringLiteral("未送清明細"), pic基本資料);
     scmd未送清明細表->setObjectName(QStringLiteral("scmd未送清明細表"));
     scmd未送清明細表->setFocusPolicy(Qt::NoFocus);
     scmd未送清明細表->setAutoDefault(false);
+    // Under the delivery note's number, beside 送清.
     QGridLayout *r = recordLayout();
-    r->addWidget(scmd未送清明細表, r->rowCount(), r->columnCount() - 1);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    r->getItemPosition(r->indexOf(txt送貨單號), &row, &column, &rows, &columns);
+    r->addWidget(scmd未送清明細表, row + 1, column);
+    Toolbar1->action(kOneTicketKey)->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     connect(scmd未送清明細表, &QPushButton::clicked, this, [this] { UndeliveredList(); });
 }
 

@@ -95,6 +95,8 @@ TEST_F(WorkOrderPanels, EachConditionAndSortListsItsOrdersThroughTheForm)
     EXPECT_EQ(f.txt查詢日期[0]->text(), QStringLiteral("1130301"));
     EXPECT_EQ(f.txt查詢日期[1]->text(), QStringLiteral("1130531"));
     EXPECT_EQ(listed(f), QStringLiteral("W4 W2 W1")) << "the default range, newest number first";
+    EXPECT_EQ(f.MSHFlexGrid1->columnWidthTwips(4), 2500);
+    EXPECT_EQ(f.MSHFlexGrid1->columnWidthTwips(13), 0) << "the key column is hidden";
     EXPECT_FALSE(f.Toolbar1->isButtonEnabled(QStringLiteral("單筆")));
 
     struct Case {
