@@ -480,9 +480,9 @@ void frm訂單作業系統::buildHeader()
 
     Toolbar2 = new Toolbar(this);
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
-    Toolbar2->addButton(QStringLiteral("複製"), QStringLiteral("複製"), QString());
-    Toolbar2->addButton(QStringLiteral("轉產品"), QStringLiteral("轉產品"), QString());
-    Toolbar2->addButton(QStringLiteral("送貨"), QStringLiteral("送貨"), QString());
+    Toolbar2->addButton(QStringLiteral("複製"), QStringLiteral("  複製  "), QStringLiteral("複製"));
+    Toolbar2->addButton(kConvertKey, kConvertKey, QStringLiteral("轉入產品檔"));
+    Toolbar2->addButton(QStringLiteral("送貨"), QStringLiteral("送貨"), QStringLiteral("送貨作業系統"));
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, Toolbar2);
     connect(Toolbar2, &Toolbar::buttonClicked, this, &frm訂單作業系統::Toolbar2Click);
     // Copy and delivery check what they act on themselves; the conversion
