@@ -747,7 +747,7 @@ void RecordForm::DeleteRecord(const QString &code)
         WaitCursor wait;
         storeDelete(code);
     } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.deleteErrorTitle));
+        MsgBox(e.text(), ErrorIcon(e, vbCritical), ErrorTitle(e, m_spec.deleteErrorTitle));
         return;
     }
     MsgBox(m_spec.deletedMessage, vbInformation, m_spec.deletedTitle);

@@ -16,10 +16,17 @@ public:
         : DbError(text, nativeCode), m_title(title)
     {
     }
+    // A refusal shown with its own icon (a warning rather than a failure).
+    TitledDbError(const QString &title, const DbError &cause, int icon) : TitledDbError(title, cause)
+    {
+        m_icon = icon;
+    }
     QString title() const { return m_title; }
+    int icon() const { return m_icon; }
 
 private:
     QString m_title;
+    int m_icon = 0;
 };
 
 // The title to show a store error under: its own when it names one, else `fallback`.
@@ -27,4 +34,11 @@ inline QString ErrorTitle(const DbError &e, const QString &fallback)
 {
     const auto *titled = dynamic_cast<const TitledDbError *>(&e);
     return titled && !titled->title().isEmpty() ? titled->title() : fallback;
+}
+
+// The icon to show a store error with: its own when it names one, else `fallback`.
+inline int ErrorIcon(const DbError &e, int fallback)
+{
+    const auto *titled = dynamic_cast<const TitledDbError *>(&e);
+    return titled && titled->icon() != 0 ? titled->icon() : fallback;
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +19,7 @@
 #include "core/form_helpers.h"
 #include "core/grid_helpers.h"
 #include "core/main_form.h"
+#include "core/permissions.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
@@ -34,6 +36,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 #include "sales/copy_dialogs.h"
+#include "sales/gang_dialog.h"
+#include "sales/order_number_dialog.h"
 #include "sales/workorder_lookups.h"
 #include "sales/workorder_store.h"
 
@@ -284,6 +288,8 @@ QLabel *nameLabel(QWidget *parent, const char *name, int widthTwips = 1500)
 
 QLabel *caption(QWidget *parent, const QString &text) { return new QLabel(text, parent); }
 
+const QString kConvertKey = QStringLiteral("轉產品");
+
 }  // namespace
 
 // ---- Construction --------------------------------------------------------------------------
@@ -409,6 +415,17 @@ void frm訂單作業系統::buildHeader()
 
     bind(txt種, orders::kDetails, QStringLiteral("種"));
     bind(txt客戶單號, orders::kDetails, QStringLiteral("客戶單號"));
+    {
+        int r = 0, c = 0, rows = 1, columns = 1;
+        g->getItemPosition(g->indexOf(txt客戶單號), &r, &c, &rows, &columns);
+        g->removeWidget(txt客戶單號);
+        auto *orderRow = new QHBoxLayout;
+        orderRow->setContentsMargins(0, 0, 0, 0);
+        orderRow->addWidget(txt客戶單號, 1);
+        scmd客戶單號 = toolButton(pic基本資料, "scmd客戶單號", QStringLiteral("..."));
+        orderRow->addWidget(scmd客戶單號);
+        g->addLayout(orderRow, r, c, rows, columns);
+    }
 
     // Beside the fields: the ticks, the quotation and completion the order
     // came with, the delivery line and the ganging mark.
@@ -437,6 +454,7 @@ void frm訂單作業系統::buildHeader()
     lbl合版->setObjectName(QStringLiteral("lbl合版"));
     scmd合版 = toolButton(pic基本資料, "scmd合版", QStringLiteral("合版"));
     scmd合版->hide();
+    scmd合版->setEnabled(false);
     gang->addWidget(lbl合版);
     gang->addWidget(scmd合版);
     gang->addStretch(1);
@@ -454,13 +472,17 @@ void frm訂單作業系統::buildHeader()
 
     Toolbar2 = new Toolbar(this);
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
-    Toolbar2->addButton(QStringLiteral("複製"), QStringLiteral("複製"), QString());
-    Toolbar2->addButton(QStringLiteral("轉產品"), QStringLiteral("轉產品"), QString());
-    Toolbar2->addButton(QStringLiteral("送貨"), QStringLiteral("送貨"), QString());
+    Toolbar2->addButton(QStringLiteral("複製"), QStringLiteral("  複製  "), QStringLiteral("複製"));
+    Toolbar2->addButton(kConvertKey, kConvertKey, QStringLiteral("轉入產品檔"));
+    Toolbar2->addButton(QStringLiteral("送貨"), QStringLiteral("送貨"), QStringLiteral("送貨作業系統"));
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, Toolbar2);
     connect(Toolbar2, &Toolbar::buttonClicked, this, &frm訂單作業系統::Toolbar2Click);
-    // They act on a stored order: off until one is shown.
-    Toolbar2->setButtonsEnabled({QStringLiteral("複製"), QStringLiteral("轉產品"), QStringLiteral("送貨")}, false);
+    // Copy and delivery check what they act on themselves; the conversion
+    // needs a stored order on screen.
+    Toolbar2->setButtonEnabled(kConvertKey, false);
+    // It belongs to the record panel, not to the query and print panels.
+    connect(panels, &QStackedWidget::currentChanged, Toolbar2,
+            [this] { Toolbar2->setVisible(panels->currentWidget() == pic基本資料); });
 }
 
 void frm訂單作業系統::buildSheets()
@@ -976,6 +998,8 @@ void frm訂單作業系統::connectRules()
     connect(scmd篩選, &QPushButton::clicked, this, [this] { ProductButton(); });
     connect(txt刀模編號, &QLineEdit::returnPressed, this, [this] { DieEnter(); });
     connect(scmd刀模編號, &QPushButton::clicked, this, [this] { DieButton(); });
+    connect(scmd客戶單號, &QPushButton::clicked, this, [this] { CustomerOrderButton(); });
+    connect(scmd合版, &QPushButton::clicked, this, [this] { GangButton(); });
 }
 
 // ---- Amounts ---------------------------------------------------------------------------------
@@ -1408,7 +1432,7 @@ void frm訂單作業系統::storeDelete(const QString &code)
     } catch (const DbError &e) {
         // A delivered order is a warning, not a failure.
         if (e.text() == orders::kDeliveredRefusal)
-            throw TitledDbError(QStringLiteral("警告"), e);
+            throw TitledDbError(QStringLiteral("警告"), e, vbExclamation);
         throw;
     }
 }
@@ -1572,6 +1596,8 @@ void frm訂單作業系統::beforeNewRecord()
         s->helpButton->setEnabled(false);
         s->deleteButton->setEnabled(false);
     }
+    scmd合版->setEnabled(false);
+    Toolbar2->setButtonEnabled(kConvertKey, false);
 }
 
 void frm訂單作業系統::newRecordDefaults()
@@ -1599,6 +1625,9 @@ void frm訂單作業系統::beforeShow()
     // stored amounts, and a failed show keeps it (nothing to recompute).
     ShowingWorkOrder = true;
     clearOwnInputs();
+    // Until the order is on screen there is nothing to gang or convert.
+    scmd合版->setEnabled(false);
+    Toolbar2->setButtonEnabled(kConvertKey, false);
     m_shownCustomerName.clear();
     m_shownCustomerRate = 0;
     m_shownClosingDay.clear();
@@ -1620,7 +1649,8 @@ void frm訂單作業系統::afterShow(const QVariantMap &row)
     lbl完工日期->setText(QStringLiteral("完工日期：") + completed);
     lbl完工日期->setVisible(!completed.isEmpty());
     lbl合版->setVisible(m_shownGanged);
-    scmd合版->setEnabled(m_shownGanged);
+    scmd合版->setEnabled(true);
+    Toolbar2->setButtonEnabled(kConvertKey, true);
     txt送貨單號->setText(m_shownDelivery);
     lne送貨->setVisible(!m_shownDelivery.isEmpty());
 
@@ -1640,9 +1670,6 @@ void frm訂單作業系統::onModeChanged(const QString &modeWord)
     if (modeWord == kModeEdit) {
         EnableLineTools(true);
         UnlockWorkOrderLists();
-        Toolbar2->setButtonsEnabled({QStringLiteral("複製"), QStringLiteral("轉產品"), QStringLiteral("送貨")}, true);
-    } else if (modeWord == kModeNew) {
-        Toolbar2->setButtonsEnabled({QStringLiteral("複製"), QStringLiteral("轉產品"), QStringLiteral("送貨")}, false);
     }
 }
 
@@ -1750,9 +1777,19 @@ void frm訂單作業系統::ConvertToProduct()
 
 void frm訂單作業系統::OpenDelivery()
 {
-    const QString deliveryForm = QStringLiteral("frm送貨作業系統");
-    if (!isWorkFormRegistered(deliveryForm))
+    if (!CheckFunctionGranted(grp訂單作業, 2))
         return;
+    const QString deliveryForm = QStringLiteral("frm送貨作業系統");
+    if (!isWorkFormRegistered(deliveryForm)) {
+        MsgBox(QStringLiteral("此功能尚未提供!"), vbInformation, QStringLiteral("訊息"));
+        return;
+    }
+    // A new order has no number the delivery could take yet.
+    const QString unsaved = QStringLiteral("請先儲存此筆資料!");
+    if (ModeWord == kModeNew) {
+        MsgBox(unsaved, vbExclamation, QStringLiteral("訊息"));
+        return;
+    }
     if (QWidget *open = existingWorkForm(deliveryForm); open && open->isVisible()) {
         MsgBox(QStringLiteral("送貨作業系統畫面已開啟，請先關閉再執行此功能！"), vbCritical, QStringLiteral("錯誤"));
         return;
@@ -1761,17 +1798,21 @@ void frm訂單作業系統::OpenDelivery()
     try {
         h = orders::deliveryHandoff(CurrentCode);
     } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依訂單單號取得送貨資料錯誤")));
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("錯誤")));
         return;
     }
-    if (!h)
+    if (!h) {
+        MsgBox(unsaved, vbExclamation, QStringLiteral("訊息"));
         return;
+    }
     shared().HandoffNumber = h->workOrder;
     shared().OpenWithKey = h->openNote;
     shared().AddWorkOrderToDelivery = true;
     QWidget *f = workFormInstance(deliveryForm);
     if (!f) {
+        // Nothing took the hand-over: no later opening may pick it up.
         shared().AddWorkOrderToDelivery = false;
+        shared().OpenWithKey.clear();
         return;
     }
     // The order shows what the delivery did once its screen closes.
@@ -1784,6 +1825,21 @@ void frm訂單作業系統::OpenDelivery()
     });
     f->setWindowModality(Qt::ApplicationModal);
     f->show();
+}
+
+// ---- Satellite dialogs -------------------------------------------------------------------------
+
+void frm訂單作業系統::CustomerOrderButton() { EditCustomerOrderNumber(txt客戶單號, this); }
+
+void frm訂單作業系統::GangButton()
+{
+    const GangHandBack back = RunGangDialog(txt工單單號->text(), num(txt單價), this);
+    if (back.replaceQuantity)
+        txt數量->setText(vb::NumberText(back.quantity));
+    lbl合版->setVisible(vb::Val(back.itemCount) != 0);
+    txt種->setText(back.itemCount);
+    txt數量->setFocus();
+    SelectAllText(txt數量);
 }
 
 void RegisterWorkOrderForm()

@@ -121,6 +121,14 @@ public:
     // The delivery screen on this order (when the program has one).
     void OpenDelivery();
 
+    // ---- The satellite dialogs ----
+    QPushButton *scmd客戶單號 = nullptr;
+    // The customer's order number edited in its dialog (saved with the order).
+    void CustomerOrderButton();
+    // The ganged items of the shown order in their dialog; the item count,
+    // the mark and (when the dialog says so) the quantity come back.
+    void GangButton();
+
     // The payment month the sheets propose for a blank cell from the order
     // date; shows the date message (and gives up) for an invalid date.
     void ProposePaymentMonth(LineSheet *s, int row);
