@@ -1440,16 +1440,19 @@ void frm訂單作業系統::storeDelete(const QString &code)
 std::optional<Document> frm訂單作業系統::readDocument(const QString &number)
 {
     std::optional<orders::Shown> shown = orders::show(number);
-    // An order whose customer is gone cannot be shown.
-    if (!shown || !shown->customer)
+    if (!shown)
         return std::nullopt;
     m_shownDoc = shown->doc;
     m_shownCompletion = shown->doc.header.value(orders::kShownCompletionDate).toString();
     m_shownGanged = shown->ganged;
     m_shownDelivery = shown->newestDelivery;
-    m_shownCustomerName = shown->customer->shortName;
-    m_shownCustomerRate = shown->customer->taxRate;
-    m_shownClosingDay = shown->customer->closingDay;
+    // An order whose customer was removed still shows, without a short name,
+    // so its save asks for a customer again.
+    const orders::Customer none;
+    const orders::Customer &customer = shown->customer ? *shown->customer : none;
+    m_shownCustomerName = customer.shortName;
+    m_shownCustomerRate = customer.taxRate;
+    m_shownClosingDay = customer.closingDay;
     return shown->doc;
 }
 

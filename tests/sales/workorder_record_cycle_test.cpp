@@ -518,3 +518,19 @@ TEST_F(WorkOrderCycle, TheDeliveryCommandChecksRightAvailabilityAndTheOrderThenH
     EXPECT_EQ(f.txt送貨單號->text(), QStringLiteral("D2"));
     EXPECT_FALSE(f.lne送貨->isHidden());
 }
+
+TEST_F(WorkOrderCycle, AnOrderWhoseCustomerWasRemovedStillShowsAndAsksForACustomer)
+{
+    store(QStringLiteral("113040001"));
+    db::execute(QStringLiteral("delete from 客戶資料 where 客戶代號 = 'C001'"));
+    MessageRecorder msgs;
+    frm訂單作業系統 f;
+    open(f);
+    EXPECT_FALSE(msgs.saw(QStringLiteral("依工單單號顯示資料發生錯誤!")));
+    EXPECT_EQ(f.txt工單單號->text(), QStringLiteral("113040001"));
+    EXPECT_EQ(f.txt品名->text(), QStringLiteral("標籤"));
+    EXPECT_TRUE(f.lbl客戶簡稱->text().isEmpty());
+    msgs.setFallback(vbYes);
+    f.SaveRecord();
+    EXPECT_TRUE(msgs.saw(orders::kBlankMessage));
+}
