@@ -4,6 +4,9 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QGridLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -827,6 +830,26 @@ void AttachUpperKey(QWidget *box)
 void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except) { new EnterAsTab(form, except); }
 
 void ExcludeFromEnterAsTab(QWidget *control) { control->setProperty(kNoEnterAsTab, true); }
+
+QPushButton *MakePickButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *p = new QPushButton(caption, parent);
+    p->setObjectName(name);
+    p->setFocusPolicy(Qt::NoFocus);
+    p->setAutoDefault(false);
+    if (caption == QLatin1String("..."))
+        p->setFixedWidth(twipsToPixels(450));
+    return p;
+}
+
+QLabel *MakeNameLabel(QWidget *parent, const QString &name, int widthTwips)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setMinimumWidth(twipsToPixels(widthTwips));
+    return l;
+}
 
 void CellAfter(QGridLayout *grid, QWidget *control, int &row, int &column)
 {

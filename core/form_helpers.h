@@ -18,6 +18,8 @@
 #include <functional>
 
 class QGridLayout;
+class QLabel;
+class QPushButton;
 class QWidget;
 
 // The free text tag of a control (dynamic property "tag").
@@ -92,6 +94,12 @@ void AttachUpperKey(QWidget *box);
 // form sees the key first and the focused control still gets its Enter.
 // Controls in `except` keep Enter to themselves.
 void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except = {});
+// A small button beside a box (a picker's "..."): no focus, never the
+// default button; a "..." button is narrow.
+QPushButton *MakePickButton(QWidget *parent, const QString &name, const QString &caption);
+// The sunken label beside a code box that shows the code's name.
+QLabel *MakeNameLabel(QWidget *parent, const QString &name, int widthTwips = 1500);
+
 // The row of a control in a grid layout and the column just after it.
 void CellAfter(QGridLayout *grid, QWidget *control, int &row, int &column);
 

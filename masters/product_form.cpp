@@ -170,11 +170,7 @@ void frm產品管理系統::buildExtras()
     QGridLayout *g = recordLayout();
     int row = 0, column = 0;
     auto button = [this](const char *name, const QString &caption) {
-        auto *p = new QPushButton(caption, pic基本資料);
-        p->setObjectName(QString::fromUtf8(name));
-        p->setFocusPolicy(Qt::NoFocus);
-        p->setAutoDefault(false);
-        return p;
+        return MakePickButton(pic基本資料, QString::fromUtf8(name), caption);
     };
 
     scmd客戶代號 = button("scmd客戶代號", QStringLiteral("..."));

@@ -141,15 +141,6 @@ DocumentFormSpec quotationDocument()
     return d;
 }
 
-QPushButton *toolButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *p = new QPushButton(caption, parent);
-    p->setObjectName(QString::fromUtf8(name));
-    p->setFocusPolicy(Qt::NoFocus);
-    p->setAutoDefault(false);
-    return p;
-}
-
 }  // namespace
 
 frm報價作業系統1::frm報價作業系統1(QWidget *parent) : DocumentForm(quotationSpec(), quotationDocument(), parent)
@@ -181,7 +172,7 @@ void frm報價作業系統1::buildExtras()
     auto *customerRow = new QHBoxLayout;
     customerRow->setContentsMargins(0, 0, 0, 0);
     customerRow->addWidget(txt客戶代號);
-    scmd客戶代號 = toolButton(pic基本資料, "scmd客戶代號", QStringLiteral("客戶視窗"));
+    scmd客戶代號 = MakePickButton(pic基本資料, QString::fromUtf8("scmd客戶代號"), QStringLiteral("客戶視窗"));
     customerRow->addWidget(scmd客戶代號);
     lbl客戶簡稱 = new QLabel(pic基本資料);
     lbl客戶簡稱->setObjectName(QStringLiteral("lbl客戶簡稱"));
@@ -196,7 +187,7 @@ void frm報價作業系統1::buildExtras()
     auto *nameRow = new QHBoxLayout;
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->addWidget(txt品名, 1);
-    scmd篩選 = toolButton(pic基本資料, "scmd篩選", QStringLiteral("..."));
+    scmd篩選 = MakePickButton(pic基本資料, QString::fromUtf8("scmd篩選"), QStringLiteral("..."));
     nameRow->addWidget(scmd篩選);
     g->addLayout(nameRow, row, column, 1, 7);
 
@@ -229,7 +220,7 @@ void frm報價作業系統1::buildExtras()
     connect(Toolbar2, &Toolbar::buttonClicked, this, &frm報價作業系統1::Toolbar2Click);
 
     // The condition frame's customer pick, for the customer options.
-    scmd客戶查詢 = toolButton(frame查詢條件, "scmd客戶查詢", QStringLiteral("..."));
+    scmd客戶查詢 = MakePickButton(frame查詢條件, QString::fromUtf8("scmd客戶查詢"), QStringLiteral("..."));
     conditionLayout()->addWidget(scmd客戶查詢, 0, 2);
     scmd客戶查詢->hide();
     connect(scmd客戶查詢, &QPushButton::clicked, this, [this] { QueryCustomerButton(); });

@@ -266,26 +266,6 @@ DocumentFormSpec workOrderDocument()
     return d;
 }
 
-QPushButton *toolButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *p = new QPushButton(caption, parent);
-    p->setObjectName(QString::fromUtf8(name));
-    p->setFocusPolicy(Qt::NoFocus);
-    p->setAutoDefault(false);
-    if (caption == QLatin1String("..."))
-        p->setFixedWidth(twipsToPixels(450));
-    return p;
-}
-
-QLabel *nameLabel(QWidget *parent, const char *name, int widthTwips = 1500)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromUtf8(name));
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setMinimumWidth(twipsToPixels(widthTwips));
-    return l;
-}
-
 QLabel *caption(QWidget *parent, const QString &text) { return new QLabel(text, parent); }
 
 const QString kConvertKey = QStringLiteral("轉產品");
@@ -397,9 +377,9 @@ void frm訂單作業系統::buildHeader()
     auto *customerRow = new QHBoxLayout;
     customerRow->setContentsMargins(0, 0, 0, 0);
     customerRow->addWidget(txt客戶代號);
-    scmd客戶代號 = toolButton(pic基本資料, "scmd客戶代號", QStringLiteral("..."));
+    scmd客戶代號 = MakePickButton(pic基本資料, QString::fromUtf8("scmd客戶代號"), QStringLiteral("..."));
     customerRow->addWidget(scmd客戶代號);
-    lbl客戶簡稱 = nameLabel(pic基本資料, "lbl客戶簡稱", 1800);
+    lbl客戶簡稱 = MakeNameLabel(pic基本資料, QString::fromUtf8("lbl客戶簡稱"), 1800);
     customerRow->addWidget(lbl客戶簡稱, 1);
     g->addLayout(customerRow, row, column, 1, 4);
     txt客戶代號->setMaximumWidth(twipsToPixels(1300));
@@ -409,7 +389,7 @@ void frm訂單作業系統::buildHeader()
     auto *productRow = new QHBoxLayout;
     productRow->setContentsMargins(0, 0, 0, 0);
     productRow->addWidget(txt產品代號, 1);
-    scmd篩選 = toolButton(pic基本資料, "scmd篩選", QStringLiteral("..."));
+    scmd篩選 = MakePickButton(pic基本資料, QString::fromUtf8("scmd篩選"), QStringLiteral("..."));
     productRow->addWidget(scmd篩選);
     g->addLayout(productRow, row, column, 1, 4);
 
@@ -422,7 +402,7 @@ void frm訂單作業系統::buildHeader()
         auto *orderRow = new QHBoxLayout;
         orderRow->setContentsMargins(0, 0, 0, 0);
         orderRow->addWidget(txt客戶單號, 1);
-        scmd客戶單號 = toolButton(pic基本資料, "scmd客戶單號", QStringLiteral("..."));
+        scmd客戶單號 = MakePickButton(pic基本資料, QString::fromUtf8("scmd客戶單號"), QStringLiteral("..."));
         orderRow->addWidget(scmd客戶單號);
         g->addLayout(orderRow, r, c, rows, columns);
     }
@@ -452,7 +432,7 @@ void frm訂單作業系統::buildHeader()
     auto *gang = new QHBoxLayout;
     lbl合版 = new QLabel(QStringLiteral("合版"), pic基本資料);
     lbl合版->setObjectName(QStringLiteral("lbl合版"));
-    scmd合版 = toolButton(pic基本資料, "scmd合版", QStringLiteral("合版"));
+    scmd合版 = MakePickButton(pic基本資料, QString::fromUtf8("scmd合版"), QStringLiteral("合版"));
     scmd合版->hide();
     scmd合版->setEnabled(false);
     gang->addWidget(lbl合版);
@@ -598,7 +578,7 @@ QWidget *frm訂單作業系統::buildDiePage()
                       shownAsNumber);
     };
     txt刀模編號 = newBox(QStringLiteral("txt刀模編號"), 16, RecordField::Upper, QString(), QStringLiteral("刀模編號"));
-    scmd刀模編號 = toolButton(page, "scmd刀模編號", QStringLiteral("..."));
+    scmd刀模編號 = MakePickButton(page, QString::fromUtf8("scmd刀模編號"), QStringLiteral("..."));
     g->addWidget(caption(page, QStringLiteral("舊刀編號:")), 0, 0);
     g->addWidget(txt刀模編號, 0, 1, 1, 2);
     g->addWidget(scmd刀模編號, 0, 3);
@@ -733,9 +713,9 @@ QWidget *frm訂單作業系統::buildBrandPage()
     for (const Staff &s : staff) {
         const QString table = QString::fromUtf8(s.table);
         *s.box = newBox(QString::fromUtf8(s.boxName), 8, RecordField::Upper, table, QString::fromUtf8(s.codeColumn));
-        *s.label = nameLabel(page, s.labelName);
+        *s.label = MakeNameLabel(page, QString::fromUtf8(s.labelName));
         bind(*s.label, table, QString::fromUtf8(s.nameColumn));
-        *s.button = toolButton(page, s.buttonName, QStringLiteral("..."));
+        *s.button = MakePickButton(page, QString::fromUtf8(s.buttonName), QStringLiteral("..."));
         g->addWidget(caption(page, QString::fromUtf8(s.caption)), r, 0);
         g->addWidget(*s.box, r, 1);
         g->addWidget(*s.button, r, 2);
