@@ -126,6 +126,20 @@ void applyNote(db::Connection &c, const QString &number)
     while (r.next())
         own.insert(r.value(0).toString());
 
+    // The month's numbers are looked up once; further lines of the save take
+    // the following free serials (the transaction holds the write lock).
+    QString lastIssued;
+    auto issue = [&c, &lastIssued] {
+        if (lastIssued.isEmpty())
+            return lastIssued = nextStockOutNumber(c);
+        const QString month = lastIssued.left(5);
+        qint64 serial = lastIssued.mid(5).toLongLong();
+        do
+            lastIssued = month + QStringLiteral("%1").arg(++serial, 4, 10, QLatin1Char('0'));
+        while (c.scalar(QStringLiteral("select 1 from [產品出庫資料] where 出庫單號 = ?"), {lastIssued}).isValid());
+        return lastIssued;
+    };
+
     QStringList used;
     for (const Line &line : lines) {
         const double out = line.quantity + line.spares;
@@ -138,7 +152,7 @@ void applyNote(db::Connection &c, const QString &number)
                                      "工單單號 = ?, 備註 = ?, 原出庫數量 = ?, 送貨單號 = ? where 出庫單號 = ?"),
                       {date, line.product, line.name, out, line.order, remark, out, number, stockOut});
         } else {
-            stockOut = nextStockOutNumber(c);
+            stockOut = issue();
             c.execute(QStringLiteral("insert into [產品出庫資料] (出庫單號, 出庫日期, 產品代號, 產品名稱, 出庫數量, "
                                      "工單單號, 備註, 原出庫數量, 送貨單號, 客戶代號) values (?,?,?,?,?,?,?,?,?,?)"),
                       {stockOut, date, line.product, line.name, out, line.order, remark, out, number, customer});
