@@ -44,6 +44,11 @@ Document normalized(const Document &given)
         QVariantMap out;
         for (const QString &col : lineColumns())
             out.insert(col, kLineNumbers.contains(col) ? QVariant(numberOf(line.value(col))) : QVariant(textOf(line.value(col))));
+        // Every stored line is as saved; its stock-out number is settled by
+        // the effects, which know the stored rows.
+        out.insert(QStringLiteral("原資料"), QStringLiteral("Y"));
+        out.insert(QStringLiteral("原數量"), out.value(QStringLiteral("數量")));
+        out.insert(QStringLiteral("原備品"), out.value(QStringLiteral("備品")));
         doc.lines << out;
     }
     return doc;
@@ -158,9 +163,9 @@ void applyNote(db::Connection &c, const QString &number)
                       {stockOut, date, line.product, line.name, out, line.order, remark, out, number, customer});
         }
         used << stockOut;
-        c.execute(QStringLiteral("update [送貨明細資料] set 原資料 = 'Y', 原數量 = 數量, 原備品 = 備品, 出庫單號 = ? "
-                                 "where 送貨單號 = ? and 序 = ?"),
-                  {stockOut, number, line.seq});
+        if (stockOut != line.stockOut)
+            c.execute(QStringLiteral("update [送貨明細資料] set 出庫單號 = ? where 送貨單號 = ? and 序 = ?"),
+                      {stockOut, number, line.seq});
         moveStock(c, line.product, -out);
     }
     // Rows of lines removed from the note; undo already put their stock back.
