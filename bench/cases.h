@@ -48,6 +48,8 @@ void benchQuotations(const Context &c, std::vector<Row> &out);
 void benchWorkOrders(const Context &c, std::vector<Row> &out);
 // The work-order saves (new, edit) with side records and both line lists.
 void benchWorkOrderSaves(const Context &c, std::vector<Row> &out);
+// The delivery-note saves (new, edit) of ten lines over five work orders.
+void benchDeliverySaves(const Context &c, std::vector<Row> &out);
 // The work-order screen opened on the newest order, and a stored order shown.
 void benchWorkOrderScreen(const Context &c, std::vector<Row> &out);
 // The user list and the company record.

@@ -3,8 +3,10 @@
 // quotations and work orders: the database stays whole, every save it
 // reported is there, no rename is found half done in the tables that copy
 // the code or the product's name, every quotation holds exactly the lines of
-// its last save under its own number, and every work order exactly the side
-// records and both line lists of its last save.
+// its last save under its own number, every work order exactly the side
+// records and both line lists of its last save, and every delivery note the
+// lines of its last save, each with its stock-out row, the stock of its
+// products and the flags of its orders following the stored lines.
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -87,6 +89,20 @@ void seedCustomers()
     }
 }
 
+// What the kill run's delivery notes draw on: products D1..D3 with their
+// opening stock, work orders DW1..DW5.
+constexpr int kOpeningStock = 100000;
+
+void seedDeliveries()
+{
+    for (int i = 1; i <= 3; ++i)
+        insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("庫存")},
+                  {QStringLiteral("D%1").arg(i), QString::number(kOpeningStock)});
+    for (int i = 1; i <= 5; ++i)
+        insertRow(QStringLiteral("訂單資料"), {QStringLiteral("工單單號"), QStringLiteral("送清")},
+                  {QStringLiteral("DW%1").arg(i), QStringLiteral("N")});
+}
+
 struct Tally {
     int saves = 0;
     int renames = 0;
@@ -97,6 +113,9 @@ struct Tally {
     int orders = 0;
     int orderEdits = 0;
     int orderRenames = 0;
+    int deliveries = 0;
+    int deliveryEdits = 0;
+    int deliveryRenames = 0;
 };
 
 // A document save as the child logs it: tag, stamp, lines, number.
@@ -258,6 +277,61 @@ void checkWorkOrders(db::Connection &c, const DocsDone &done, const DocsBegun &b
     checkReported(byTag, done, begun, "work order");
 }
 
+// Every kill-run delivery note (備註3 "n=<lines>", see markDelivery in the
+// child) holds the lines 1..n of its save, each with its own stock-out row
+// of 數量 + 備品; each product's stock is its opening stock less what the
+// stored lines deliver, and each order is delivered exactly when a line
+// says so.
+void checkDeliveries(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
+{
+    const RowArray heads =
+        c.select(QStringLiteral("select 送貨單號, 備註1, 備註2, 備註3 from 送貨資料 where 備註3 like 'n=%'"));
+    std::map<QString, StoredDoc> byTag;
+    for (int h = 0; h < heads.rowCount(); ++h) {
+        const QString number = heads.text(0, h), tag = heads.text(1, h), stamp = heads.text(2, h);
+        const QString marker = heads.text(3, h);
+        const RowArray lines = c.select(QStringLiteral("select 序 from 送貨明細資料 where 送貨單號 = ? order by 序"), {number});
+        ASSERT_EQ(lines.rowCount(), marker.mid(2).toInt()) << "note " << number.toStdString() << " (" << marker.toStdString() << ")";
+        for (int i = 0; i < lines.rowCount(); ++i)
+            EXPECT_EQ(lines.text(0, i).toInt(), i + 1) << number.toStdString();
+        EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, marker}).second)
+            << "delivery note " << tag.toStdString() << " stored twice";
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 送貨明細資料 where 送貨單號 not in (select 送貨單號 from 送貨資料)"))
+                  .toInt(),
+              0)
+        << "delivery lines without their note";
+    // One stock-out row per line, of the line's note and quantity, and no other.
+    const QString ofKillNotes = QStringLiteral("送貨單號 in (select 送貨單號 from 送貨資料 where 備註3 like 'n=%')");
+    const int lines = c.scalar(QStringLiteral("select count(*) from 送貨明細資料 where ") + ofKillNotes).toInt();
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 送貨明細資料 l join 產品出庫資料 o on o.出庫單號 = l.出庫單號 "
+                                      "and o.送貨單號 = l.送貨單號 and o.原出庫數量 = l.數量 + l.備品 "
+                                      "and o.產品代號 = l.印件代號 where l.") + ofKillNotes)
+                  .toInt(),
+              lines);
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 產品出庫資料 where 送貨單號 <> '' and 出庫單號 not like 'K%'")).toInt(),
+              lines)
+        << "stock-out rows without their line";
+    for (int i = 1; i <= 3; ++i) {
+        const QString product = QStringLiteral("D%1").arg(i);
+        const double delivered =
+            c.scalar(QStringLiteral("select coalesce(sum(數量 + 備品), 0) from 送貨明細資料 where 印件代號 = ?"), {product})
+                .toDouble();
+        EXPECT_EQ(c.scalar(QStringLiteral("select 庫存 from 產品資料 where 產品代號 = ?"), {product}).toString(),
+                  QString::number(kOpeningStock - delivered))
+            << product.toStdString();
+    }
+    for (int i = 1; i <= 5; ++i) {
+        const QString order = QStringLiteral("DW%1").arg(i);
+        const bool any = c.scalar(QStringLiteral("select 1 from 送貨明細資料 where 工單單號 = ? and 送清 = 'Y'"), {order})
+                             .isValid();
+        EXPECT_EQ(c.scalar(QStringLiteral("select 送清 from 訂單資料 where 工單單號 = ?"), {order}).toString(),
+                  any ? QStringLiteral("Y") : QStringLiteral("N"))
+            << order.toStdString();
+    }
+    checkReported(byTag, done, begun, "delivery note");
+}
+
 // Everything the log reports is in the database, and the database agrees
 // with itself.
 void checkAfterKill(const QString &logPath, Tally &tally)
@@ -270,9 +344,25 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     std::map<QString, std::set<QString>> inFlight;       // seed -> renames begun after it
     std::map<QString, QString> named;                     // seed -> its product's last name done
     std::map<QString, std::set<QString>> naming;          // seed -> product names begun after it
-    DocsDone quoted, ordered;
-    DocsBegun quoting, ordering;
+    DocsDone quoted, ordered, delivered;
+    DocsBegun quoting, ordering, delivering;
     for (const QStringList &l : harness::readLog(logPath)) {
+        if (l[0] == QLatin1String("d") || l[0] == QLatin1String("D")) {
+            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
+            const DocSave save{l[2], l[3], l[4]};
+            if (l[0] == QLatin1String("d")) {
+                delivering[l[1]].push_back(save);
+            } else {
+                ++tally.deliveries;
+                if (l[1].mid(1) != l[2].mid(1))
+                    ++tally.deliveryEdits;
+                if (delivered.count(l[1]) && delivered[l[1]].number != save.number)
+                    ++tally.deliveryRenames;
+                delivered[l[1]] = save;
+                delivering.erase(l[1]);
+            }
+            continue;
+        }
         const bool quote = l[0] == QLatin1String("q") || l[0] == QLatin1String("Q");
         if (quote || l[0] == QLatin1String("w") || l[0] == QLatin1String("W")) {
             ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
@@ -319,6 +409,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
         << "a customer saved twice";
     checkQuotations(c, quoted, quoting);
     checkWorkOrders(c, ordered, ordering);
+    checkDeliveries(c, delivered, delivering);
     if (::testing::Test::HasFatalFailure())
         return;
 
@@ -363,6 +454,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
 {
     TempDataFolder data;
     seedCustomers();
+    seedDeliveries();
     const QString logPath = data.file(QStringLiteral("child.log"));
     const int kills = harness::fullScale() ? 100 : 10;
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -392,7 +484,8 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     }
     const QString figures =
         QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names, %6 quotation "
-                       "saves (%7 edits, %8 renamed) and %9 work-order saves (%10 edits, %11 renamed) reported, %12 s")
+                       "saves (%7 edits, %8 renamed), %9 work-order saves (%10 edits, %11 renamed) and %12 delivery saves (%13 "
+                       "edits, %14 renamed) reported, %15 s")
                                 .arg(kills)
                                 .arg(midTransaction)
                                 .arg(tally.saves)
@@ -404,10 +497,14 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                 .arg(tally.orders)
                                 .arg(tally.orderEdits)
                                 .arg(tally.orderRenames)
+                                .arg(tally.deliveries)
+                                .arg(tally.deliveryEdits)
+                                .arg(tally.deliveryRenames)
                                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
     ::testing::Test::RecordProperty("figures", figures.toStdString());
     std::printf("[ harness  ] %s\n", qPrintable(figures));
     EXPECT_GT(tally.saves, 0);
     EXPECT_GT(tally.quotes, 0);
     EXPECT_GT(tally.orders, 0);
+    EXPECT_GT(tally.deliveries, 0);
 }

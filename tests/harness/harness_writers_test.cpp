@@ -1,4 +1,4 @@
-// Several workstations saving new customers, products, dies or quotations at the same moment, each taking
+// Several workstations saving new customers, products, dies, quotations or delivery notes at the same moment, each taking
 // the code the program proposes: every save lands under its own code,
 // nothing is lost, and none of them sees "database is locked".
 
@@ -32,6 +32,9 @@ const Kind kProducts{"products", "產品資料", "產品代號", "產品名稱"}
 const Kind kDies{"dies", "刀模資料", "刀模編號", "說明", "A"};
 // Quotations of one date: every writer draws from that month's numbers.
 const Kind kQuotes{"quotes", "報價資料", "報價單號", "品名", "1130501"};
+// Delivery notes of this month, two lines of one product each: the notes
+// and the stock-out rows of their lines draw from the month's numbers.
+const Kind kDeliveries{"deliveries", "送貨資料", "送貨單號", "備註1", "P1"};
 
 void runWriters(int processes, const Kind &kind = kCustomers)
 {
@@ -51,6 +54,11 @@ void runWriters(int processes, const Kind &kind = kCustomers)
                   {QStringLiteral("A0001"), QStringLiteral("first"), QStringLiteral("A")});
     if (table == QStringLiteral("報價資料"))
         insertRow(table, {key, nameColumn}, {QStringLiteral("113050001"), QStringLiteral("first")});
+    if (table == QStringLiteral("送貨資料")) {
+        insertRow(table, {key, nameColumn}, {QStringLiteral("first"), QStringLiteral("first")});
+        insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("庫存")},
+                  {QStringLiteral("P1"), QStringLiteral("0")});
+    }
 
     QElapsedTimer clock;
     clock.start();
@@ -93,6 +101,22 @@ void runWriters(int processes, const Kind &kind = kCustomers)
                   2 * processes * each);
         EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [報價明細]")).toInt(), 2 * processes * each);
     }
+    if (table == QStringLiteral("送貨資料")) {
+        // Each note's two lines and their stock-out rows under its own
+        // number, every stock-out number once, the stock taken once a line.
+        const int lines = 2 * processes * each;
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [送貨明細資料] l join [送貨資料] d "
+                                          "on d.[送貨單號] = l.[送貨單號] and d.[備註1] = l.[印件名稱]"))
+                      .toInt(),
+                  lines);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [送貨明細資料] l join [產品出庫資料] o "
+                                          "on o.[出庫單號] = l.[出庫單號] and o.[送貨單號] = l.[送貨單號]"))
+                      .toInt(),
+                  lines);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [產品出庫資料]")).toInt(), lines);
+        EXPECT_EQ(c.scalar(QStringLiteral("select 庫存 from [產品資料] where 產品代號 = 'P1'")).toString(),
+                  QString::number(-lines));
+    }
     EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
 
     const QString figures =
@@ -112,3 +136,5 @@ TEST(HarnessWriters, FourProcessesSavingProductsOfOneCustomerAtOnce) { runWriter
 TEST(HarnessWriters, FourProcessesSavingDiesOfOneShapeAtOnce) { runWriters(4, kDies); }
 
 TEST(HarnessWriters, FourProcessesSavingQuotationsOfOneMonthAtOnce) { runWriters(4, kQuotes); }
+
+TEST(HarnessWriters, TwoProcessesSavingDeliveryNotesAtOnce) { runWriters(2, kDeliveries); }

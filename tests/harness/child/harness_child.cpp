@@ -11,6 +11,9 @@
 //                                  <count> new dies of one shape, then exits
 //   harness_child quotes <database> <log> <count> <tag> <date>
 //                                  <count> new quotations of one date, then exits
+//   harness_child deliveries <database> <log> <count> <tag> <product>
+//                                  <count> new delivery notes of two lines of
+//                                  the product, then exits
 //
 // Log lines: "S <code> <full name>" a new customer saved; "r <seed> <code>"
 // a rename about to start; "R <seed> <code>" that rename done; "n <seed>
@@ -19,7 +22,7 @@
 // quotation save about to start (the number empty when it is issued at
 // save), "Q <tag> <stamp> <lines> <number>" that save done; "w"/"W" the
 // same for a work order, <lines> its outsourcing and purchase line counts
-// "a/b". Tab separated.
+// "a/b"; "d"/"D" the same for a delivery note. Tab separated.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -32,6 +35,7 @@
 #include "masters/die_store.h"
 #include "masters/product_store.h"
 #include "platform/db/db.h"
+#include "sales/delivery_store.h"
 #include "sales/quotation_store.h"
 #include "sales/workorder_store.h"
 
@@ -236,6 +240,73 @@ bool editWorkOrder(Log &log, QRandomGenerator &random, const QString &stamp)
     return true;
 }
 
+// A kill run's delivery note: 備註1 its tag, 備註2 the stamp of its save,
+// 備註3 "n=<lines>"; its lines deliver the orders DW1..DW5 from the products
+// D1..D3 (some extra charges without either), so a check can add up stock
+// and flags from the stored lines.
+QVariantMap deliveryLine(QRandomGenerator &random)
+{
+    if (random.bounded(8) == 0)
+        return {{QStringLiteral("印件名稱"), QStringLiteral("運費")}, {QStringLiteral("數量"), 1}};
+    return {{QStringLiteral("工單單號"), QStringLiteral("DW%1").arg(random.bounded(1, 6))},
+            {QStringLiteral("印件代號"), QStringLiteral("D%1").arg(random.bounded(1, 4))},
+            {QStringLiteral("數量"), random.bounded(1, 21)},
+            {QStringLiteral("備品"), random.bounded(3)},
+            {QStringLiteral("送清"), random.bounded(2) ? QStringLiteral("Y") : QStringLiteral("N")}};
+}
+
+QString markDelivery(Document &doc, const QString &tag, const QString &stamp)
+{
+    const QString lines = QString::number(doc.lines.size());
+    doc.header[QStringLiteral("備註1")] = tag;
+    doc.header[QStringLiteral("備註2")] = stamp;
+    doc.header[QStringLiteral("備註3")] = QStringLiteral("n=") + lines;
+    return lines;
+}
+
+void newDelivery(Log &log, QRandomGenerator &random, const QString &tag, const QString &stamp)
+{
+    Document doc;
+    doc.header = {{deliveries::kDate, QStringLiteral("1130515")}, {QStringLiteral("客戶代號"), QStringLiteral("C0000")},
+                  {QStringLiteral("請款年月"), QStringLiteral("11305")}};
+    for (int i = random.bounded(1, 11); i > 0; --i)
+        doc.lines << deliveryLine(random);
+    const QString lines = markDelivery(doc, tag, stamp);
+    log.line({QStringLiteral("d"), tag, stamp, lines, QString()});
+    const QString number = deliveries::save(doc, SaveRequest::forNew());
+    log.line({QStringLiteral("D"), tag, stamp, lines, number});
+}
+
+// An edit of a stored kill-run note: quantities changed, lines removed and
+// added; one edit in four renumbers it.
+bool editDelivery(Log &log, QRandomGenerator &random, const QString &stamp)
+{
+    const QString old =
+        db::scalar(QStringLiteral("select 送貨單號 from 送貨資料 where 備註3 like 'n=%' order by random() limit 1"))
+            .toString();
+    std::optional<Document> doc = deliveries::read(old);
+    if (!doc)
+        return false;
+    const QString tag = doc->header.value(QStringLiteral("備註1")).toString();
+    for (QVariantMap &line : doc->lines)
+        if (random.bounded(2))
+            line[QStringLiteral("數量")] = random.bounded(1, 21);
+    for (int drop = random.bounded(int(doc->lines.size()) + 1); drop > 0 && !doc->lines.isEmpty(); --drop)
+        doc->lines.removeAt(random.bounded(int(doc->lines.size())));
+    for (int add = random.bounded(4); add > 0 && doc->lines.size() < 10; --add)
+        doc->lines.insert(random.bounded(int(doc->lines.size()) + 1), deliveryLine(random));
+    const QString lines = markDelivery(*doc, tag, stamp);
+    const bool rename = random.bounded(4) == 0;
+    QString number = old;
+    if (rename)
+        number = QStringLiteral("9%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0'));
+    doc->header[deliveries::kNumber] = number;
+    log.line({QStringLiteral("d"), tag, stamp, lines, number});
+    const QString used = deliveries::save(*doc, SaveRequest::forEdit(old, rename));
+    log.line({QStringLiteral("D"), tag, stamp, lines, used});
+    return true;
+}
+
 int killRun(Log &log, quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -243,7 +314,14 @@ int killRun(Log &log, quint32 seed)
     std::fflush(stdout);
     for (int n = 0;; ++n) {
         try {
-            const quint32 step = random.bounded(11);
+            const quint32 step = random.bounded(13);
+            if (step >= 11) {
+                const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
+                if (step == 12 && editDelivery(log, random, stamp))
+                    continue;
+                newDelivery(log, random, QStringLiteral("d%1-%2").arg(seed).arg(n), stamp);
+                continue;
+            }
             if (step >= 9) {
                 const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
                 if (step == 10 && editWorkOrder(log, random, stamp))
@@ -387,6 +465,34 @@ int quoteRun(Log &log, int count, const QString &tag, const QString &date)
     return 0;
 }
 
+// New delivery notes of two lines of one product each: their numbers
+// issued at save or proposed just before it, each line's stock-out number
+// issued inside the save.
+int deliveryRun(Log &log, int count, const QString &tag, const QString &product)
+{
+    for (int n = 0; n < count; ++n) {
+        const QString note = QStringLiteral("%1-%2").arg(tag).arg(n);
+        Document doc;
+        doc.header = {{deliveries::kDate, QStringLiteral("1130515")}, {QStringLiteral("客戶代號"), QStringLiteral("C0000")},
+                      {QStringLiteral("請款年月"), QStringLiteral("11305")}, {QStringLiteral("備註1"), note}};
+        const QVariantMap line{{QStringLiteral("印件代號"), product}, {QStringLiteral("印件名稱"), note},
+                               {QStringLiteral("數量"), 1}};
+        doc.lines = {line, line};
+        SaveRequest request = SaveRequest::forNew();
+        if (n % 2) {
+            doc.header[deliveries::kNumber] = deliveries::nextNumber();
+            request.keyWasProposed = true;
+        }
+        try {
+            log.line({QStringLiteral("S"), deliveries::save(doc, request), note});
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -407,5 +513,7 @@ int main(int argc, char **argv)
         return dieRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("quotes") && args.size() >= 7)
         return quoteRun(log, args.at(4).toInt(), args.at(5), args.at(6));
+    if (args.at(1) == QLatin1String("deliveries") && args.size() >= 7)
+        return deliveryRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     return 1;
 }

@@ -1,0 +1,281 @@
+#include "sales/delivery_store.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include "core/numbering.h"
+#include "core/roc_dates.h"
+#include "core/store_error.h"
+#include "core/text_helpers.h"
+#include "core/vb.h"
+
+namespace deliveries {
+
+namespace {
+
+QStringList words(const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); }
+
+const QStringList kHeaderNumbers = words("合計 稅額 總計");
+const QStringList kLineNumbers = words("數量 備品 單價 小計 原數量 原備品");
+
+// A cell's number: a number as it is, a text by its leading number.
+double numberOf(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.metaType().id() == QMetaType::QString)
+        return vb::Val(v.toString());
+    return v.toDouble();
+}
+
+QString textOf(const QVariant &v) { return StorableText(v.toString()).trimmed(); }
+
+// The note as the store writes it: texts trimmed, numbers read from the
+// cells' texts, the driver named after the salesman as the note prints it.
+Document normalized(const Document &given)
+{
+    Document doc;
+    for (const QString &col : headerColumns())
+        doc.header.insert(col, kHeaderNumbers.contains(col) ? QVariant(numberOf(given.header.value(col)))
+                                                            : QVariant(textOf(given.header.value(col))));
+    doc.header.insert(QStringLiteral("司機"), doc.header.value(QStringLiteral("業務員名稱")));
+    doc.header.insert(QStringLiteral("請款年月"), PadRocDateText(doc.header.value(QStringLiteral("請款年月")).toString(), 5));
+    for (const QVariantMap &line : given.lines) {
+        QVariantMap out;
+        for (const QString &col : lineColumns())
+            out.insert(col, kLineNumbers.contains(col) ? QVariant(numberOf(line.value(col))) : QVariant(textOf(line.value(col))));
+        // Every stored line is as saved; its stock-out number is settled by
+        // the effects, which know the stored rows.
+        out.insert(QStringLiteral("原資料"), QStringLiteral("Y"));
+        out.insert(QStringLiteral("原數量"), out.value(QStringLiteral("數量")));
+        out.insert(QStringLiteral("原備品"), out.value(QStringLiteral("備品")));
+        doc.lines << out;
+    }
+    return doc;
+}
+
+// The checks of the form, made again whoever calls, in the form's order.
+void check(const Document &doc)
+{
+    const QString month = doc.header.value(QStringLiteral("請款年月")).toString();
+    if (doc.header.value(QStringLiteral("客戶代號")).toString().isEmpty() || month.isEmpty())
+        throw DbError(kBlankMessage);
+    if (CheckRocDate(month + QStringLiteral("01")) != 0)
+        throw DbError(kBillingMonthMessage);
+}
+
+// Finished-goods stock is text holding a number; it may go negative.
+void moveStock(db::Connection &c, const QString &product, double by)
+{
+    if (product.isEmpty() || by == 0)
+        return;
+    const QVariant stock = c.scalar(QStringLiteral("select 庫存 from [產品資料] where 產品代號 = ?"), {product});
+    if (!stock.isValid())
+        return;
+    c.execute(QStringLiteral("update [產品資料] set 庫存 = ? where 產品代號 = ?"),
+              {vb::NumberText(vb::Val(stock.toString()) + by), product});
+}
+
+// 送清 of the orders the note's lines name, from every delivery line that
+// names them, the note's own lines left out when `without` is set.
+void recomputeDelivered(db::Connection &c, const QString &number, const QString &without)
+{
+    c.execute(QStringLiteral("update [訂單資料] set 送清 = case when exists (select 1 from [送貨明細資料] l "
+                             "where l.工單單號 = [訂單資料].工單單號 and trim(l.送清) = 'Y' and l.送貨單號 <> ?) "
+                             "then 'Y' else 'N' end "
+                             "where 工單單號 in (select trim(工單單號) from [送貨明細資料] where 送貨單號 = ? "
+                             "and trim(工單單號) <> '')"),
+              {without, number});
+}
+
+// What the stored note did is undone: the stock its stock-out rows took goes
+// back and those rows reflect nothing more until the save applies them again
+// (or the delete removes them); its orders are delivered only by other notes.
+void undoNote(db::Connection &c, const QString &number)
+{
+    QSqlQuery q = c.exec(QStringLiteral("select trim(產品代號), 原出庫數量 from [產品出庫資料] where 送貨單號 = ?"),
+                         {number});
+    while (q.next())
+        moveStock(c, q.value(0).toString(), q.value(1).toDouble());
+    c.execute(QStringLiteral("update [產品出庫資料] set 出庫數量 = 0, 原出庫數量 = 0 where 送貨單號 = ?"), {number});
+    recomputeDelivered(c, number, number);
+}
+
+// The stored note's effects: each line takes 數量 + 備品 from its product's
+// stock and has a stock-out row (extra-charge lines too: the row records
+// what left with the note); the rows of lines no longer on the note go; the
+// orders get their flag and an empty completion date.
+void applyNote(db::Connection &c, const QString &number)
+{
+    QSqlQuery h = c.exec(QStringLiteral("select 送貨日期, 客戶代號 from [送貨資料] where 送貨單號 = ?"), {number});
+    if (!h.next())
+        return;
+    const QString date = h.value(0).toString().trimmed(), customer = h.value(1).toString().trimmed();
+    const QString remark = QStringLiteral("送貨單號: ") + number;
+
+    struct Line {
+        int seq;
+        QString order, product, name, stockOut;
+        double quantity, spares;
+    };
+    QList<Line> lines;
+    QSqlQuery q = c.exec(QStringLiteral("select 序, trim(工單單號), trim(印件代號), trim(印件名稱), 數量, 備品, "
+                                        "trim(出庫單號) from [送貨明細資料] where 送貨單號 = ? order by 序"),
+                         {number});
+    while (q.next())
+        lines << Line{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                      q.value(6).toString(), q.value(4).toDouble(), q.value(5).toDouble()};
+
+    QSet<QString> own;
+    QSqlQuery r = c.exec(QStringLiteral("select 出庫單號 from [產品出庫資料] where 送貨單號 = ?"), {number});
+    while (r.next())
+        own.insert(r.value(0).toString());
+
+    // The month's numbers are looked up once; further lines of the save take
+    // the following free serials (the transaction holds the write lock).
+    QString lastIssued;
+    auto issue = [&c, &lastIssued] {
+        if (lastIssued.isEmpty())
+            return lastIssued = nextStockOutNumber(c);
+        const QString month = lastIssued.left(5);
+        qint64 serial = lastIssued.mid(5).toLongLong();
+        do
+            lastIssued = month + QStringLiteral("%1").arg(++serial, 4, 10, QLatin1Char('0'));
+        while (c.scalar(QStringLiteral("select 1 from [產品出庫資料] where 出庫單號 = ?"), {lastIssued}).isValid());
+        return lastIssued;
+    };
+
+    QStringList used;
+    for (const Line &line : lines) {
+        const double out = line.quantity + line.spares;
+        QString stockOut = line.stockOut;
+        // A line keeps its row while that row is this note's; a row that is
+        // gone (or another note's) is made again, so the stock taken is
+        // always on record and put back by the next save.
+        if (!stockOut.isEmpty() && own.contains(stockOut) && !used.contains(stockOut)) {
+            c.execute(QStringLiteral("update [產品出庫資料] set 出庫日期 = ?, 產品代號 = ?, 產品名稱 = ?, 出庫數量 = ?, "
+                                     "工單單號 = ?, 備註 = ?, 原出庫數量 = ?, 送貨單號 = ? where 出庫單號 = ?"),
+                      {date, line.product, line.name, out, line.order, remark, out, number, stockOut});
+        } else {
+            stockOut = issue();
+            c.execute(QStringLiteral("insert into [產品出庫資料] (出庫單號, 出庫日期, 產品代號, 產品名稱, 出庫數量, "
+                                     "工單單號, 備註, 原出庫數量, 送貨單號, 客戶代號) values (?,?,?,?,?,?,?,?,?,?)"),
+                      {stockOut, date, line.product, line.name, out, line.order, remark, out, number, customer});
+        }
+        used << stockOut;
+        if (stockOut != line.stockOut)
+            c.execute(QStringLiteral("update [送貨明細資料] set 出庫單號 = ? where 送貨單號 = ? and 序 = ?"),
+                      {stockOut, number, line.seq});
+        moveStock(c, line.product, -out);
+    }
+    // Rows of lines removed from the note; undo already put their stock back.
+    for (const QString &gone : own)
+        if (!used.contains(gone))
+            c.execute(QStringLiteral("delete from [產品出庫資料] where 出庫單號 = ?"), {gone});
+
+    recomputeDelivered(c, number, QString());
+    c.execute(QStringLiteral("update [訂單資料] set 完工日期 = ? where coalesce(完工日期, '') = '' and 工單單號 in "
+                             "(select trim(工單單號) from [送貨明細資料] where 送貨單號 = ? and trim(工單單號) <> '')"),
+              {date, number});
+}
+
+void guardDelete(db::Connection &c, const QString &number)
+{
+    if (numberOf(c.scalar(QStringLiteral("select 已收金額 from [送貨資料] where 送貨單號 = ?"), {number})) != 0)
+        throw DbError(kReceivedRefusal);
+}
+
+DocumentStoreSpec makeSpec()
+{
+    DocumentStoreSpec s;
+    s.table = kTable;
+    s.keyColumn = kNumber;
+    s.columns = headerColumns();
+    s.numericColumns = kHeaderNumbers;
+    s.requiredColumns = {{QStringLiteral("客戶代號"), kBlankMessage}, {QStringLiteral("請款年月"), kBlankMessage}};
+    s.dateColumns = {{kDate, kDateMessage}};
+    s.dateColumn = kDate;
+    s.lineTable = kLineTable;
+    s.lineKeyColumn = kNumber;
+    s.lineColumns = lineColumns();
+    s.lineNumericColumns = kLineNumbers;
+    s.numberPrefix = [](const QVariantMap &) { return TodayRoc().left(5); };
+    s.serialWidth = 4;
+    s.numberWidth = 9;
+    for (const QString &table :
+         {QStringLiteral("收款銷帳明細"), kStockOutTable, QStringLiteral("發票列印作業")})
+        s.renameCascade.push_back({table, kNumber, {}, false});
+    s.undoEffects = undoNote;
+    s.applyEffects = applyNote;
+    s.deleteGuards = {{QStringLiteral("收款銷帳明細"), kNumber}};
+    s.deleteRefusalText = kReceivedRefusal;
+    s.deleteGuard = guardDelete;
+    s.deleteAlso = {{kStockOutTable, kNumber}, {QStringLiteral("送貨資料報表"), kNumber}};
+    s.duplicateText = kDuplicateMessage;
+    s.emptyKeyText = kBlankNumberMessage;
+    s.numberingErrorTitle = kNumberingTitle;
+    return s;
+}
+
+}  // namespace
+
+const QStringList &headerColumns()
+{
+    static const QStringList cols = words("送貨單號 送貨日期 客戶代號 統一編號 發票號碼 送貨地址 聯絡電話 請款年月 "
+                                          "備註1 備註2 備註3 備註4 合計 稅額 總計 業務員代號 業務員名稱 司機");
+    return cols;
+}
+
+const QStringList &lineColumns()
+{
+    static const QStringList cols =
+        words("工單單號 印件代號 印件名稱 數量 單位 備品 單價 小計 送清 備註 原資料 原數量 原備品 出庫單號");
+    return cols;
+}
+
+const DocumentStoreSpec &storeSpec()
+{
+    static const DocumentStoreSpec s = makeSpec();
+    return s;
+}
+
+std::optional<QString> newestNumber() { return docstore::newestNumber(storeSpec()); }
+
+std::optional<QString> move(const QString &directionWord, const QString &current)
+{
+    return docstore::move(storeSpec(), directionWord, current);
+}
+
+int moveNumber(QString &current, const QString &directionWord)
+{
+    return docstore::moveNumber(storeSpec(), current, directionWord);
+}
+
+std::optional<Document> read(const QString &number) { return docstore::read(storeSpec(), number); }
+
+QString nextNumber() { return docstore::nextNumber(storeSpec(), {}); }
+
+QString nextStockOutNumber(db::Connection &c)
+{
+    return NextSerialNumber(c, kStockOutTable, kStockOutNumber, TodayRoc().left(5), 4);
+}
+
+QString save(const Document &given, const SaveRequest &request)
+{
+    const Document doc = normalized(given);
+    check(doc);
+    return docstore::save(storeSpec(), doc, request);
+}
+
+void remove(const QString &number)
+{
+    // Only a delete cuts the invoice's link; an edit keeps it.
+    DocumentStoreSpec s = storeSpec();
+    s.undoEffects = [](db::Connection &c, const QString &n) {
+        undoNote(c, n);
+        c.execute(QStringLiteral("update [發票列印作業] set 送貨單號 = '' where 送貨單號 = ?"), {n});
+    };
+    docstore::remove(s, number);
+}
+
+}  // namespace deliveries

@@ -1,0 +1,81 @@
+#pragma once
+// The delivery notes 送貨資料 and their lines 送貨明細資料 without widgets:
+// moves in number order, one note read back whole, the monthly number issued
+// at save, saves (new, edited, renumbered) and the delete, each in one
+// transaction together with the note's effects: the finished-goods stock of
+// the products delivered (數量 + 備品), one stock-out row of 產品出庫資料 per
+// line, and the delivered flag and completion date of the work orders.
+// Effects are always taken from the stored rows inside the transaction, so
+// a save undoes what the stored note did and applies what it now holds.
+// Every operation opens its own connection and closes it before returning;
+// failures come back as DbError with the text the form shows.
+//
+// The Document the form hands over: header 送貨資料 by column
+// (headerColumns()), lines in sheet order by column (lineColumns()). Number
+// columns may be the cells' texts (read by their leading number). A line
+// keeps its stock-out row by the 出庫單號 it was read with; a line without
+// one, or naming a row that is gone, gets a new row and number.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "core/document_store.h"
+#include "core/record_form.h"
+#include "platform/db/db.h"
+
+namespace deliveries {
+
+inline const QString kTable = QStringLiteral("送貨資料");
+inline const QString kLineTable = QStringLiteral("送貨明細資料");
+inline const QString kNumber = QStringLiteral("送貨單號");
+inline const QString kDate = QStringLiteral("送貨日期");
+inline const QString kStockOutTable = QStringLiteral("產品出庫資料");
+inline const QString kStockOutNumber = QStringLiteral("出庫單號");
+
+inline const QString kBlankNumberMessage = QStringLiteral("「送貨單號」欄位不可為空白!");
+inline const QString kBlankMessage = QStringLiteral("「客戶」、「請款年月」欄位不可為空白!");
+inline const QString kBillingMonthMessage = QStringLiteral("「請款年月」日期輸入錯誤!");
+inline const QString kDateMessage = QStringLiteral("「送貨日期」日期輸入錯誤!");
+inline const QString kDuplicateMessage = QStringLiteral("送貨單號重複!");
+inline const QString kNumberingTitle = QStringLiteral("取得送貨單號流水號錯誤");
+// A note whose money was received, or that a receipt write-off names, keeps
+// its receivable: it cannot be deleted.
+inline const QString kReceivedRefusal = QStringLiteral("此筆送貨單已有收款資料, 故無法「刪除」!");
+
+// The header columns a save writes (key first; 已收金額 is the receipt
+// write-off's) and the fourteen line columns in the sheet's order.
+const QStringList &headerColumns();
+const QStringList &lineColumns();
+const DocumentStoreSpec &storeSpec();
+
+std::optional<QString> newestNumber();
+std::optional<QString> move(const QString &directionWord, const QString &current);
+// 0 moved or nothing to do, 1 at the end of the list (`current` unchanged).
+int moveNumber(QString &current, const QString &directionWord);
+// The note with its lines in 序 order; none when it is not stored.
+std::optional<Document> read(const QString &number);
+
+// The next note number of the current month (yyyMM + 4 digits).
+QString nextNumber();
+// The next stock-out number of the current month (yyyMM + 4 digits), one
+// sequence for the stock-out rows of delivery lines and the finished-goods
+// issues; on the caller's connection, so rows its transaction added count.
+QString nextStockOutNumber(db::Connection &c);
+
+// Saves the note: an empty number in a new one is issued from today's month
+// (no number, no save); a confirmed rename carries the number into the
+// receipt write-off lines, the stock-out rows and the invoices. The work
+// orders the note named before or names now get 送清 "Y" when any line of
+// any note delivering them says "Y", else "N"; an empty (or Null) 完工日期
+// of an order it names takes the note's date. Returns the number stored.
+QString save(const Document &doc, const SaveRequest &request);
+
+// Deletes the note, its lines, print rows and stock-out rows, puts the
+// stock back, recomputes its orders' 送清 and empties the link of an
+// invoice made for it. Refused (kReceivedRefusal) while money is received
+// on it or a receipt write-off line names it.
+void remove(const QString &number);
+
+}  // namespace deliveries

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include "core/roc_dates.h"
+#include "core/store_error.h"
+#include "platform/db/db.h"
+#include "sales/delivery_store.h"
+#include "tests/support/support.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+// A fresh database on 2024-05-03 (113/05/03): customer C001, products P1
+// (100 in stock) and P2 (50), work orders W1 and W2 with an empty completion
+// date and W3 with none at all.
+class DeliveryStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setTodayForTests(QDate(2024, 5, 3));
+        insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱")}, {S("C001"), S("大華")});
+        for (const auto &[code, stock] : {std::pair{"P1", "100"}, std::pair{"P2", "50"}})
+            insertRow(S("產品資料"), {S("產品代號"), S("庫存")}, {S(code), S(stock)});
+        for (const char *w : {"W1", "W2"})
+            insertRow(S("訂單資料"), {S("工單單號"), S("客戶代號"), S("完工日期"), S("送清")}, {S(w), S("C001"), QString(), S("N")});
+        insertRow(S("訂單資料"), {S("工單單號"), S("客戶代號"), S("完工日期"), S("送清")}, {S("W3"), S("C001"), QVariant(), S("N")});
+    }
+    void TearDown() override { setTodayForTests(QDate()); }
+    TempDataFolder data;
+};
+
+QVariantMap line(const char *order, const char *product, const char *qty, const char *spares = "0", const char *done = "Y")
+{
+    return {{S("工單單號"), S(order)}, {S("印件代號"), S(product)}, {S("印件名稱"), S("貼紙")},
+            {S("數量"), S(qty)},       {S("備品"), S(spares)},      {S("單價"), S("2.5")},
+            {S("送清"), S(done)}};
+}
+
+Document note(const QList<QVariantMap> &lines, const QString &number = QString())
+{
+    Document d;
+    d.header = {{deliveries::kNumber, number}, {deliveries::kDate, S("1130420")}, {S("客戶代號"), S("C001")},
+                {S("請款年月"), S("11305")},   {S("合計"), S("25")},             {S("業務員名稱"), S("老王")}};
+    d.lines = lines;
+    return d;
+}
+
+SaveRequest editOf(const QString &number, const QString &renameTo = QString())
+{
+    SaveRequest r;
+    r.oldCode = number;
+    r.renameConfirmed = !renameTo.isEmpty();
+    return r;
+}
+
+// Saves the note as read back, with the header's number (for a rename) and
+// the lines changed by `change`.
+QString edit(const QString &number, const std::function<void(Document &)> &change, const QString &renameTo = QString())
+{
+    Document d = *deliveries::read(number);
+    change(d);
+    if (!renameTo.isEmpty())
+        d.header.insert(deliveries::kNumber, renameTo);
+    return deliveries::save(d, editOf(number, renameTo));
+}
+
+QString text(const QString &sql, const QVariantList &params = {}) { return db::scalar(sql, params).toString(); }
+QString stock(const char *product) { return text(S("select 庫存 from 產品資料 where 產品代號 = ?"), {S(product)}); }
+QString delivered(const char *order) { return text(S("select 送清 from 訂單資料 where 工單單號 = ?"), {S(order)}); }
+int stockOutRows(const QString &number) { return countRows(S("產品出庫資料"), S("送貨單號 = ?"), {number}); }
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const DbError &e) {
+        return e.text();
+    }
+    return QString();
+}
+
+}  // namespace
+
+TEST_F(DeliveryStore, NewNoteTakesStockSetsOrdersAndWritesAStockOutRowPerLine)
+{
+    QVariantMap charge{{S("印件名稱"), S("運費")}, {S("數量"), S("1")}, {S("單價"), S("300")}};
+    const QString n = deliveries::save(note({line("W1", "P1", "10", "2"), line("W2", "P2", "5", "0", "N"), charge,
+                                             line("W3", "", "1")}),
+                                       SaveRequest::forNew());
+    EXPECT_EQ(n, S("113050001"));
+    EXPECT_EQ(stock("P1"), S("88"));
+    EXPECT_EQ(stock("P2"), S("45"));
+    EXPECT_EQ(delivered("W1"), S("Y"));
+    EXPECT_EQ(delivered("W2"), S("N"));
+    // An empty and a Null completion date both take the note's date.
+    for (const char *w : {"W1", "W2", "W3"})
+        EXPECT_EQ(text(S("select 完工日期 from 訂單資料 where 工單單號 = ?"), {S(w)}), S("1130420")) << w;
+
+    const Document stored = *deliveries::read(n);
+    ASSERT_EQ(stored.lines.size(), 4);
+    EXPECT_EQ(stored.header.value(S("司機")).toString(), S("老王"));
+    for (int i = 0; i < 4; ++i) {
+        const QVariantMap &l = stored.lines[i];
+        EXPECT_EQ(l.value(S("原資料")).toString(), S("Y"));
+        const QString out = l.value(S("出庫單號")).toString();
+        EXPECT_EQ(out, S("11305000%1").arg(i + 1));
+        EXPECT_EQ(db::scalar(S("select 原出庫數量 from 產品出庫資料 where 出庫單號 = ? and 送貨單號 = ? and 備註 = ?"),
+                             {out, n, S("送貨單號: ") + n})
+                      .toDouble(),
+                  l.value(S("數量")).toDouble() + l.value(S("備品")).toDouble());
+    }
+    // The extra charge has its row with no product.
+    EXPECT_EQ(text(S("select 產品代號 from 產品出庫資料 where 出庫單號 = '113050003'")), QString());
+}
+
+TEST_F(DeliveryStore, EditFollowsTheStoredRows)
+{
+    const QString n = deliveries::save(note({line("W1", "P1", "10", "2"), line("W2", "P2", "5")}), SaveRequest::forNew());
+    EXPECT_EQ(delivered("W2"), S("Y"));
+
+    // Unchanged: nothing moves.
+    edit(n, [](Document &) {});
+    EXPECT_EQ(stock("P1"), S("88"));
+    EXPECT_EQ(stock("P2"), S("45"));
+    EXPECT_EQ(stockOutRows(n), 2);
+
+    // Quantity down, a line removed, a line added.
+    edit(n, [](Document &d) {
+        d.lines[0].insert(S("數量"), S("7"));
+        d.lines.removeAt(1);
+        d.lines << line("W3", "P2", "4", "1");
+    });
+    EXPECT_EQ(stock("P1"), S("91"));
+    EXPECT_EQ(stock("P2"), S("45"));
+    EXPECT_EQ(delivered("W2"), S("N"));
+    EXPECT_EQ(delivered("W3"), S("Y"));
+    EXPECT_EQ(stockOutRows(n), 2);
+    EXPECT_EQ(text(S("select 原出庫數量 from 產品出庫資料 where 出庫單號 = '113050001'")), S("9"));
+    EXPECT_EQ(countRows(S("產品出庫資料"), S("出庫單號 = '113050002'")), 0);
+
+    // Quantity up, and the product of a line changed.
+    edit(n, [](Document &d) {
+        d.lines[0].insert(S("數量"), S("20"));
+        d.lines[1].insert(S("印件代號"), S("P1"));
+    });
+    EXPECT_EQ(stock("P1"), S("73"));
+    EXPECT_EQ(stock("P2"), S("50"));
+    EXPECT_EQ(stockOutRows(n), 2);
+}
+
+TEST_F(DeliveryStore, ALineWhoseStockOutRowIsGoneIsTakenOnceAndGetsARowAgain)
+{
+    const QString n = deliveries::save(note({line("W1", "P1", "10")}), SaveRequest::forNew());
+    // The issue form deletes the row and puts its stock back.
+    db::execute(S("delete from 產品出庫資料"));
+    db::execute(S("update 產品資料 set 庫存 = '100' where 產品代號 = 'P1'"));
+    for (int i = 0; i < 2; ++i) {
+        edit(n, [](Document &) {});
+        EXPECT_EQ(stock("P1"), S("90"));
+        EXPECT_EQ(stockOutRows(n), 1);
+    }
+}
+
+TEST_F(DeliveryStore, AnOrderDeliveredByTwoNotesStaysDeliveredWhileOneSaysSo)
+{
+    const QString a = deliveries::save(note({line("W1", "P1", "5", "0", "N")}), SaveRequest::forNew());
+    const QString b = deliveries::save(note({line("W1", "P1", "5")}), SaveRequest::forNew());
+    EXPECT_EQ(delivered("W1"), S("Y"));
+    edit(a, [](Document &d) { d.lines[0].insert(S("數量"), S("6")); });
+    EXPECT_EQ(delivered("W1"), S("Y"));
+    deliveries::remove(a);
+    EXPECT_EQ(delivered("W1"), S("Y"));
+    deliveries::remove(b);
+    EXPECT_EQ(delivered("W1"), S("N"));
+    EXPECT_EQ(stock("P1"), S("100"));
+}
+
+TEST_F(DeliveryStore, RenumberCarriesTheNumberAlong)
+{
+    const QString n = deliveries::save(note({line("W1", "P1", "10")}), SaveRequest::forNew());
+    const QString other = deliveries::save(note({}), SaveRequest::forNew());
+    insertRow(S("發票列印作業"), {S("發票號碼"), S("送貨單號")}, {S("AB12345678"), n});
+    insertRow(S("收款銷帳明細"), {S("銷帳單號"), S("序"), S("送貨單號")}, {S("R1"), 1, n});
+
+    EXPECT_EQ(errorOf([&] { edit(n, [](Document &) {}, other); }), deliveries::kDuplicateMessage);
+    EXPECT_EQ(stock("P1"), S("90"));
+
+    EXPECT_EQ(edit(n, [](Document &) {}, S("D-1")), S("D-1"));
+    EXPECT_FALSE(deliveries::read(n));
+    EXPECT_EQ(stock("P1"), S("90"));
+    EXPECT_EQ(stockOutRows(S("D-1")), 1);
+    EXPECT_EQ(text(S("select 備註 from 產品出庫資料")), S("送貨單號: D-1"));
+    EXPECT_EQ(text(S("select 送貨單號 from 發票列印作業")), S("D-1"));
+    EXPECT_EQ(text(S("select 送貨單號 from 收款銷帳明細")), S("D-1"));
+}
+
+TEST_F(DeliveryStore, DeleteReversesEverythingInOneGo)
+{
+    const QString n = deliveries::save(note({line("W1", "P1", "10", "2"), line("W1", "P1", "3")}), SaveRequest::forNew());
+    insertRow(S("發票列印作業"), {S("發票號碼"), S("送貨單號")}, {S("AB12345678"), n});
+    insertRow(S("送貨資料報表"), {S("送貨單號"), S("序")}, {n, 1});
+    deliveries::remove(n);
+    EXPECT_FALSE(deliveries::read(n));
+    EXPECT_EQ(countRows(deliveries::kLineTable), 0);
+    EXPECT_EQ(countRows(S("送貨資料報表")), 0);
+    EXPECT_EQ(stockOutRows(n), 0);
+    EXPECT_EQ(stock("P1"), S("100"));
+    EXPECT_EQ(delivered("W1"), S("N"));
+    EXPECT_EQ(text(S("select 送貨單號 from 發票列印作業")), QString());
+}
+
+TEST_F(DeliveryStore, DeleteIsRefusedForAnEmptyNumberAndWhileMoneyIsReceived)
+{
+    const QString n = deliveries::save(note({line("W1", "P1", "10")}), SaveRequest::forNew());
+    EXPECT_EQ(errorOf([] { deliveries::remove(S(" ")); }), deliveries::kBlankNumberMessage);
+
+    db::execute(S("update 送貨資料 set 已收金額 = 10"));
+    EXPECT_EQ(errorOf([&] { deliveries::remove(n); }), deliveries::kReceivedRefusal);
+    db::execute(S("update 送貨資料 set 已收金額 = 0"));
+    insertRow(S("收款銷帳明細"), {S("銷帳單號"), S("序"), S("送貨單號")}, {S("R1"), 1, n});
+    EXPECT_EQ(errorOf([&] { deliveries::remove(n); }), deliveries::kReceivedRefusal);
+    EXPECT_TRUE(deliveries::read(n));
+    EXPECT_EQ(stock("P1"), S("90"));
+}
+
+TEST_F(DeliveryStore, NumbersByNumericSerialAndSharesTheStockOutSequence)
+{
+    insertRow(deliveries::kTable, {deliveries::kNumber}, {S("113059999")});
+    insertRow(deliveries::kTable, {deliveries::kNumber}, {S("1130510000")});
+    insertRow(deliveries::kTable, {deliveries::kNumber}, {S("11305abcd")});
+    // A finished-goods issue made earlier this month.
+    insertRow(deliveries::kStockOutTable, {deliveries::kStockOutNumber}, {S("113050041")});
+
+    const QString n = deliveries::save(note({line("W1", "P1", "1")}), SaveRequest::forNew());
+    EXPECT_EQ(n, S("1130510001"));
+    EXPECT_EQ(deliveries::read(n)->lines[0].value(S("出庫單號")).toString(), S("113050042"));
+    db::Connection c;
+    EXPECT_EQ(deliveries::nextStockOutNumber(c), S("113050043"));
+}
+
+TEST_F(DeliveryStore, RefusalsStoreNothing)
+{
+    deliveries::save(note({}, S("D1")), SaveRequest::forNew());
+    struct Case {
+        const char *column, *value;
+        QString message;
+    } cases[] = {{"送貨單號", "D1", deliveries::kDuplicateMessage},
+                 {"客戶代號", " ", deliveries::kBlankMessage},
+                 {"請款年月", "", deliveries::kBlankMessage},
+                 {"請款年月", "11313", deliveries::kBillingMonthMessage},
+                 {"送貨日期", "1130231", deliveries::kDateMessage}};
+    for (const Case &c : cases) {
+        Document d = note({line("W1", "P1", "10")});
+        d.header.insert(S(c.column), S(c.value));
+        EXPECT_EQ(errorOf([&] { deliveries::save(d, SaveRequest::forNew()); }), c.message) << c.column;
+    }
+    EXPECT_EQ(countRows(deliveries::kTable), 1);
+    EXPECT_EQ(stock("P1"), S("100"));
+    EXPECT_EQ(delivered("W1"), S("N"));
+    EXPECT_EQ(countRows(deliveries::kStockOutTable), 0);
+}
