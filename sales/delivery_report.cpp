@@ -26,13 +26,21 @@ const QString kHidden = QStringLiteral("********");
 const QString kNextPage = QStringLiteral("接 下 頁");
 const QString kPrintErrorTitle = QStringLiteral("印表錯誤");
 
-// One-line boxes: a long text is set smaller rather than broken in two.
+// Every text of the note is one line: a long text is set smaller rather
+// than broken in two.
 void keepOnOneLine(Section &band)
 {
     for (Control &c : band.controls)
-        if (c.kind == ControlKind::Field)
+        if (c.kind == ControlKind::Field || c.kind == ControlKind::Label) {
             c.wordWrap = false;
+            c.shrinkToFit = true;
+        }
 }
+
+// The header values start a little right of where their captions' boxes
+// end, and the line cells keep a little inside their column's rules, so a
+// long value never runs into its caption or its neighbour.
+const int kInset = 60, kCellInset = 30;
 
 }  // namespace
 
@@ -73,16 +81,16 @@ rpt送貨單_xp::rpt送貨單_xp(const RowArray &noteRows, const DeliveryNoteTex
         addLabel(h, QString::fromUtf8(c.name), QString::fromUtf8(c.text), c.left, c.top, 1080, 270, ming(11));
     addLabel(h, "Label4", QStringLiteral("["), 2340, 1305, 180, 270, ming(11));
     addLabel(h, "Label5", QStringLiteral("]"), 8100, 1305, 180, 270, ming(11));
-    addField(h, "fld送貨日期", QString(), 1350, 855, 1710, 315, ming(14));
-    addField(h, "fld送貨單號", QString(), 9450, 855, 1620, 315, ming(14));
-    addField(h, "fld客戶代號", QString(), 1350, 1305, 990, 270, ming(11));
-    addField(h, "fld客戶全銜", QString(), 2520, 1290, 5580, 285, ming(12));
-    addField(h, "fld發票號碼", QString(), 9450, 1305, 1620, 270, ming(11));
-    addField(h, "fld統一編號", QString(), 1350, 1620, 2880, 270, ming(11));
-    addField(h, "fld電話號碼", QString(), 5220, 1620, 3060, 270, ming(11));
-    addField(h, "fld業務員", QString(), 9450, 1620, 1620, 270, ming(11));
-    addField(h, "fld送貨地址", QString(), 1350, 1935, 6930, 270, ming(11));
-    addField(h, "fld聯絡人", QString(), 9450, 1935, 1620, 270, ming(11));
+    addField(h, "fld送貨日期", QString(), 1440 + kInset, 855, 1710 - 90 - kInset, 315, ming(14));
+    addField(h, "fld送貨單號", QString(), 9540 + kInset, 855, 1530 - kInset, 315, ming(14));
+    addField(h, "fld客戶代號", QString(), 1440 + kInset, 1305, 900 - 2 * kInset, 270, ming(11));
+    addField(h, "fld客戶全銜", QString(), 2520 + kInset, 1290, 5580 - 2 * kInset, 285, ming(12));
+    addField(h, "fld發票號碼", QString(), 9540 + kInset, 1305, 1530 - kInset, 270, ming(11));
+    addField(h, "fld統一編號", QString(), 1440 + kInset, 1620, 2790 - 2 * kInset, 270, ming(11));
+    addField(h, "fld電話號碼", QString(), 5310 + kInset, 1620, 2970 - 2 * kInset, 270, ming(11));
+    addField(h, "fld業務員", QString(), 9540 + kInset, 1620, 1530 - kInset, 270, ming(11));
+    addField(h, "fld送貨地址", QString(), 1440 + kInset, 1935, 6840 - 2 * kInset, 270, ming(11));
+    addField(h, "fld聯絡人", QString(), 9540 + kInset, 1935, 1530 - kInset, 270, ming(11));
     const struct {
         const char *text;
         int left, width;
@@ -127,16 +135,16 @@ rpt送貨單_xp::rpt送貨單_xp(const RowArray &noteRows, const DeliveryNoteTex
     // ---- detail: one line row; the tenth of a page closes it ----
     Section &d = detail();
     d.height = kRowHeight;
-    addField(d, "fld工單單號", QString(), 270, 45, 990, 240, ming(10));
-    addField(d, "fld成品尺寸", QString(), 1275, 45, 975, 240, ming(10)).align = Align::Center;
-    addField(d, "fld印件名稱", QString(), 2295, 45, 2565, 240, ming(10));
-    addLabel(d, "lbl貼紙", QStringLiteral("貼紙"), 4860, 45, 450, 240, ming(9)).align = Align::Right;
-    addField(d, "fld送貨數量", QString(), 5310, 45, 855, 240, ming(10)).align = Align::Right;
-    addField(d, "fld單位", QString(), 6210, 45, 450, 240, ming(10)).align = Align::Center;
-    addField(d, "fld備品", QString(), 6660, 45, 675, 240, ming(10)).align = Align::Right;
-    addField(d, "fld單價", QString(), 7380, 45, 765, 240, ming(10)).align = Align::Right;
-    addField(d, "fld金額", QString(), 8190, 45, 855, 240, ming(10)).align = Align::Right;
-    addField(d, "fld備註", QString(), 9135, 45, 1935, 240, ming(9));
+    addField(d, "fld工單單號", QString(), 270, 45, 990 - 45 - kCellInset, 240, ming(10));
+    addField(d, "fld成品尺寸", QString(), 1260 + kCellInset, 45, 990 - 2 * kCellInset, 240, ming(10)).align = Align::Center;
+    addField(d, "fld印件名稱", QString(), 2295, 45, 2565 - kCellInset, 240, ming(10));
+    addLabel(d, "lbl貼紙", QStringLiteral("貼紙"), 4860, 45, 450 - kCellInset, 240, ming(9)).align = Align::Right;
+    addField(d, "fld送貨數量", QString(), 5310 + kCellInset, 45, 900 - 2 * kCellInset, 240, ming(10)).align = Align::Right;
+    addField(d, "fld單位", QString(), 6210 + kCellInset / 2, 45, 450 - kCellInset, 240, ming(10)).align = Align::Center;
+    addField(d, "fld備品", QString(), 6660 + kCellInset, 45, 720 - 2 * kCellInset, 240, ming(10)).align = Align::Right;
+    addField(d, "fld單價", QString(), 7380 + kCellInset, 45, 810 - 2 * kCellInset, 240, ming(10)).align = Align::Right;
+    addField(d, "fld金額", QString(), 8190 + kCellInset, 45, 900 - 2 * kCellInset, 240, ming(10)).align = Align::Right;
+    addField(d, "fld備註", QString(), 9135, 45, 1935 - kCellInset, 240, ming(9));
     addLine(d, "LineRowLeft", kLeft, 0, kLeft, 360);
     addLine(d, "LineRowRight", kRight, 0, kRight, 360);
     n = 0;
