@@ -111,7 +111,7 @@ RowArray printRows(const PrintSelection &selection)
                         [&](db::Connection &c) { return readRows(c, selection); });
 }
 
-std::array<QString, 4> readDeliveryRemarks()
+std::array<QString, 4> storedDeliveryRemarks()
 {
     db::Connection c;
     const RowArray r = c.select(QStringLiteral("select 備註1, 備註2, 備註3, 備註4 from 送貨備註預設 order by rowid limit 1"));
@@ -119,8 +119,28 @@ std::array<QString, 4> readDeliveryRemarks()
     if (r.rowCount() == 0)
         return out;
     for (int i = 0; i < 4; ++i)
-        out[i] = vb::RTrim(storedText(r(i, 0)));
+        out[i] = storedText(r(i, 0));
     return out;
+}
+
+std::array<QString, 4> readDeliveryRemarks()
+{
+    std::array<QString, 4> out = storedDeliveryRemarks();
+    for (QString &remark : out)
+        remark = vb::RTrim(remark);
+    return out;
+}
+
+void saveDeliveryRemarks(const std::array<QString, 4> &remarks)
+{
+    db::Connection c;
+    db::Transaction t(c);
+    c.execute(QStringLiteral("delete from 送貨備註預設"));
+    QVariantList values;
+    for (const QString &remark : remarks)
+        values << (remark.isNull() ? QString("") : remark);
+    c.execute(QStringLiteral("insert into 送貨備註預設 (備註1, 備註2, 備註3, 備註4) values (?, ?, ?, ?)"), values);
+    t.commit();
 }
 
 std::optional<QString> readHalfSheetPaperSize()

@@ -47,9 +47,14 @@ RowArray readRows(db::Connection &c, const PrintSelection &selection);
 // see each other's rows. No row: rowCount() is 0.
 RowArray printRows(const PrintSelection &selection);
 
-// 備註1 … 備註4 of the first row of 送貨備註預設, trailing blanks removed;
-// four empty texts when the table is empty.
+// 備註1 … 備註4 of the first row of 送貨備註預設 as stored; four empty texts
+// when the table is empty.
+std::array<QString, 4> storedDeliveryRemarks();
+// The same as the printout takes them: trailing blanks removed.
 std::array<QString, 4> readDeliveryRemarks();
+// Replaces the rows of 送貨備註預設 with one holding `remarks`, in one
+// transaction.
+void saveDeliveryRemarks(const std::array<QString, 4> &remarks);
 
 // 半張紙 of the first row of 邊界設定, trimmed; none when the table is empty.
 std::optional<QString> readHalfSheetPaperSize();
