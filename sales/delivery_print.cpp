@@ -2,8 +2,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
-
 #include "core/print_work.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
@@ -14,18 +12,9 @@ namespace {
 
 const int kLineColumns = 10;  // 工單單號 … 備註 of 送貨明細資料 and of the work table
 
-// The selection's condition on 送貨單號, with its values bound.
 QString selectionWhere(const PrintSelection &s, QVariantList &params)
 {
-    params.clear();
-    if (s.from == QLatin1String("-9"))
-        return QString();
-    if (s.from == QLatin1String("-8")) {
-        params << s.to;
-        return QStringLiteral("where 送貨單號 = ? ");
-    }
-    params << vb::Trim(s.from) << vb::Trim(s.to);
-    return QStringLiteral("where 送貨單號 between ? and ? ");
+    return PrintSelectionWhere(s, params, QStringLiteral("送貨單號"));
 }
 
 // A stored value as the work table keeps it: numbers in their plain text,
@@ -43,24 +32,12 @@ QString storedText(const QVariant &v)
     }
 }
 
-// Rows per insert statement, well inside the engine's limit of bound values.
-const int kRowsPerInsert = 200;
-
 void insertRows(db::Connection &c, const QVariantList &values)
 {
-    const int width = 2 + kLineColumns;
-    const int rows = int(values.size()) / width;
-    const QString one = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?)");
-    for (int first = 0; first < rows; first += kRowsPerInsert) {
-        const int n = std::min(kRowsPerInsert, rows - first);
-        QStringList tuples;
-        for (int i = 0; i < n; ++i)
-            tuples << one;
-        c.execute(QStringLiteral("insert into 送貨資料報表 (送貨單號, 序, 工單單號, 印件代號, 印件名稱, 數量, 單位, 備品, "
-                                 "單價, 小計, 送清, 備註) values ") +
-                      tuples.join(QLatin1Char(',')),
-                  values.mid(first * width, n * width));
-    }
+    InsertWorkRows(c,
+                   QStringLiteral("insert into 送貨資料報表 (送貨單號, 序, 工單單號, 印件代號, 印件名稱, 數量, 單位, 備品, 單價, "
+                                  "小計, 送清, 備註)"),
+                   2 + kLineColumns, values);
 }
 
 }  // namespace

@@ -333,6 +333,20 @@ TEST_F(DeliveryPrint, HalfSheetSettingStoresThePrinterChoiceAndCancelKeepsTheOld
         form.scmd確定->click();
         EXPECT_EQ(stored(), QStringList({""}));
     }
+    // With no code set, a cancelled printer dialog stores the paper it opened on.
+    {
+        frm邊界設定 form;
+        int opened = 0;
+        ModalAnswerer modal([&](QDialog *d) {
+            auto *p = dynamic_cast<report::PaperDialog *>(d);
+            ASSERT_NE(p, nullptr);
+            opened = p->paperCode();
+            p->reject();
+        });
+        form.scmd設定半張紙->click();
+        ASSERT_GT(opened, 0);
+        EXPECT_EQ(stored(), QStringList({QString::number(opened)}));
+    }
     // Choosing a paper stores it at once; 取消 afterwards does not undo it.
     {
         frm邊界設定 form;
