@@ -28,6 +28,8 @@
 #include "platform/db/db.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
+#include "sales/delivery_print.h"
+#include "sales/delivery_report.h"
 #include "sales/quotation_print.h"
 #include "sales/quotation_report.h"
 #include "sales/workorder_list_report.h"
@@ -159,6 +161,56 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out)
     }
 }
 
+namespace {
+
+// A range of 100 delivery notes from the middle of the numbers: the work
+// table filled and read, the half sheets laid out and written to PDF.
+void benchDeliveryNotes(const Context &c, std::vector<Row> &out)
+{
+    const RowArray numbers = db::select(QStringLiteral("select 送貨單號 from 送貨資料 order by 送貨單號"));
+    if (numbers.rowCount() == 0)
+        return;
+    const int count = std::min(100, numbers.rowCount());
+    const int first = (numbers.rowCount() - count) / 2;
+    const PrintSelection range{numbers.text(0, first), numbers.text(0, first + count - 1)};
+    const QString name = QStringLiteral("送貨單 %1 notes").arg(count);
+
+    RowArray rows;
+    Sample fill = timeRuns(c.runs, [&] { rows = deliveryprint::printRows(range); });
+    const QVariantList params{range.from, range.to};
+    const QString copy = QStringLiteral(
+        "insert into 送貨資料報表 (送貨單號, 序, 工單單號, 印件代號, 印件名稱, 數量, 單位, 備品, 單價, 小計, 送清, 備註) "
+        "select 送貨單號, 序, 工單單號, 印件代號, 印件名稱, 數量, 單位, 備品, 單價, 小計, 送清, 備註 from 送貨明細資料 "
+        "where 送貨單號 between ? and ?");
+    const QString read = QStringLiteral("select * from 送貨單 where 送貨單號 between ? and ? order by 送貨單號, 序");
+    Sample raw = timeRuns(c.runs, [&] {
+        rawWrite(c.dbFile, {{QStringLiteral("delete from 送貨資料報表"), {}}, {copy, params}});
+        rawSelect(c.dbFile, read, params);
+    });
+    Row r1{name + QStringLiteral(": work table filled and read"), rows.rowCount(), fill, raw, Budget::Absolute, 500, {}};
+    r1.note = QStringLiteral("送貨單: raw copies the lines in one statement; ours converts each value to its printed "
+                             "text and adds the blank rows of every page");
+    out.push_back(r1);
+
+    DeliveryNoteTexts texts{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString(),
+                            {QStringLiteral("請當面點清"), QString(), QString(), QString()}, QString()};
+    report::Document doc;
+    Sample layout = timeRuns(c.runs, [&] {
+        rpt送貨單_xp r(rows, texts);
+        doc = r.layout();
+    });
+    const size_t pages = doc.pages.size();
+    out.push_back({QStringLiteral("%1 layout, %2 pages").arg(name).arg(pages), rows.rowCount(), layout, {},
+                   Budget::Absolute, perPage(1.0, pages), {}});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("notes.pdf"));
+    Sample write = timeRuns(std::min(c.runs, 3), [&] { report::writePdf(doc, pdf); });
+    out.push_back({QStringLiteral("%1 PDF, %2 pages").arg(name).arg(pages), rows.rowCount(), write, {},
+                   Budget::Absolute, perPage(2.0, pages), {}});
+}
+
+}  // namespace
+
 void benchDocumentPrints(const Context &c, std::vector<Row> &out)
 {
     // A range of 100 quotations from the middle of the numbers, as the print
@@ -208,6 +260,8 @@ void benchDocumentPrints(const Context &c, std::vector<Row> &out)
     int written = 0;
     Sample exported = timeRuns(c.runs, [&] { written = quoteprint::exportCsv(csv, range); });
     out.push_back({name + QStringLiteral(": CSV export"), written, exported, {}, Budget::Absolute, 500, {}});
+
+    benchDeliveryNotes(c, out);
 }
 
 }  // namespace bench

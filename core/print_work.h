@@ -7,11 +7,15 @@
 
 #include <functional>
 
+#include <QString>
+#include <QVariantList>
+
 #include "platform/db/rowarray.h"
 
 namespace db {
 class Connection;
 }
+struct PrintSelection;
 
 // Runs `fill` and then `read` on one connection inside one BEGIN IMMEDIATE
 // transaction, which is committed after the read (the table keeps the rows
@@ -24,3 +28,14 @@ RowArray RunPrintWork(const std::function<void(db::Connection &)> &fill,
 // page: its lines filled up with blank rows to whole pages, and one page of
 // blank rows when it has no line at all.
 int PaddedRowCount(int lines, int perPage);
+
+// A print panel's selection as a condition on the document number `column`,
+// its values bound: "-8" the number in `to`, "-9" every document (no
+// condition), anything else the numbers from..to in text order; the typed
+// numbers are trimmed.
+QString PrintSelectionWhere(const PrintSelection &selection, QVariantList &params, const QString &column);
+
+// Appends rows of `width` values to a work table: `head` is the statement up
+// to its values ("insert into T (a, b)"); the rows go in statements of at
+// most 200, well inside the engine's limit of bound values.
+void InsertWorkRows(db::Connection &c, const QString &head, int width, const QVariantList &values);

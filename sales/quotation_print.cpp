@@ -3,8 +3,6 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include <algorithm>
-
 #include "admin/stamp_store.h"
 #include "core/print_work.h"
 #include "core/roster_heading.h"
@@ -21,15 +19,7 @@ const int kLineColumns = 9;  // 項目 … 備註 of 報價明細 and of the wor
 // The selection's condition on 報價單號, with its values bound.
 QString selectionWhere(const PrintSelection &s, QVariantList &params)
 {
-    params.clear();
-    if (s.from == QLatin1String("-9"))
-        return QString();
-    if (s.from == QLatin1String("-8")) {
-        params << s.to;
-        return QStringLiteral("where 報價單號 = ? ");
-    }
-    params << s.from << s.to;
-    return QStringLiteral("where 報價單號 between ? and ? ");
+    return PrintSelectionWhere(s, params, QStringLiteral("報價單號"));
 }
 
 // A stored value as the work table keeps it: numbers in their plain text,
@@ -47,25 +37,11 @@ QString storedText(const QVariant &v)
     }
 }
 
-// Appends rows of eleven values in statements of at most this many rows,
-// well inside the engine's limit of bound values.
-const int kRowsPerInsert = 200;
-
 void insertRows(db::Connection &c, const QVariantList &values)
 {
-    const int width = 2 + kLineColumns;
-    const int rows = int(values.size()) / width;
-    const QString one = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?)");
-    for (int first = 0; first < rows; first += kRowsPerInsert) {
-        const int n = std::min(kRowsPerInsert, rows - first);
-        QStringList tuples;
-        for (int i = 0; i < n; ++i)
-            tuples << one;
-        c.execute(QStringLiteral("insert into 報價明細報表 (報價單號, 序, 項目, 材質, 顏色, 規格, 數量, 單位, 單價, 小計, 備註) "
-                                 "values ") +
-                      tuples.join(QLatin1Char(',')),
-                  values.mid(first * width, n * width));
-    }
+    InsertWorkRows(c,
+                   QStringLiteral("insert into 報價明細報表 (報價單號, 序, 項目, 材質, 顏色, 規格, 數量, 單位, 單價, 小計, 備註)"),
+                   2 + kLineColumns, values);
 }
 
 QString csvField(const QString &text)

@@ -463,6 +463,46 @@ CREATE TABLE 送貨備註預設 (
   備註4 TEXT COLLATE NOCASE DEFAULT ''
 );
 
+-- The delivery-note printout's rows: the print work table with its note's
+-- header, customer and work order. The printout reads the columns by
+-- position; padding rows have no work order, hence the outer joins.
+CREATE VIEW 送貨單 AS
+SELECT
+  h.送貨單號 AS 送貨單號,
+  h.送貨日期 AS 送貨日期,
+  h.客戶代號 AS 客戶代號,
+  c.客戶全銜 AS 客戶全銜,
+  h.發票號碼 AS 發票號碼,
+  h.統一編號 AS 統一編號,
+  h.聯絡電話 AS 聯絡電話,
+  h.業務員名稱 AS 業務員名稱,
+  h.送貨地址 AS 送貨地址,
+  c.聯絡人 AS 聯絡人,
+  r.工單單號 AS 工單單號,
+  r.印件代號 AS 印件代號,
+  r.印件名稱 AS 印件名稱,
+  r.數量 AS 數量,
+  r.單位 AS 單位,
+  r.備品 AS 備品,
+  r.單價 AS 單價,
+  r.小計 AS 小計,
+  r.備註 AS 備註,
+  r.序 AS 序,
+  r.送清 AS 送清,
+  h.請款年月 AS 請款年月,
+  h.業務員代號 AS 業務員代號,
+  h.司機 AS 司機,
+  h.合計 AS 合計,
+  h.稅額 AS 稅額,
+  h.總計 AS 總計,
+  coalesce(o.刀模尺寸1, '') || '*' || coalesce(o.刀模尺寸2, '') AS 成品尺寸,
+  d.貼紙 AS 貼紙
+FROM 送貨資料報表 r
+JOIN 送貨資料 h ON h.送貨單號 = r.送貨單號
+LEFT JOIN 客戶資料 c ON c.客戶代號 = h.客戶代號
+LEFT JOIN 訂單資料 o ON o.工單單號 = r.工單單號 AND r.工單單號 <> ''
+LEFT JOIN 訂單資料1 d ON d.工單單號 = r.工單單號 AND r.工單單號 <> '';
+
 -- The printer paper code of half-sheet printouts: at most one row.
 CREATE TABLE 邊界設定 (
   半張紙 TEXT COLLATE NOCASE DEFAULT ''

@@ -2,8 +2,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
-
 #include "core/print_work.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
@@ -25,40 +23,16 @@ QString lineText(const QVariant &v)
     return vb::Trim(v.toString());
 }
 
-// Appends rows of `width` values in statements of at most this many rows.
-const int kRowsPerInsert = 200;
-
 void insertRows(db::Connection &c, const QString &head, int width, const QVariantList &values)
 {
-    const int rows = int(values.size()) / width;
-    QStringList marks;
-    for (int i = 0; i < width; ++i)
-        marks << QStringLiteral("?");
-    const QString one = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    for (int first = 0; first < rows; first += kRowsPerInsert) {
-        const int n = std::min(kRowsPerInsert, rows - first);
-        QStringList tuples;
-        for (int i = 0; i < n; ++i)
-            tuples << one;
-        c.execute(head + QStringLiteral(" values ") + tuples.join(QLatin1Char(',')),
-                  values.mid(first * width, n * width));
-    }
+    InsertWorkRows(c, head, width, values);
 }
 
 }  // namespace
 
 QString selectionWhere(const PrintSelection &s, QVariantList &params, const QString &column)
 {
-    params.clear();
-    if (s.from == QLatin1String("-9"))
-        return QString("");
-    // One order: the number itself, never a pattern.
-    if (s.from == QLatin1String("-8")) {
-        params << vb::Trim(s.to);
-        return QStringLiteral("where %1 = ? ").arg(column);
-    }
-    params << vb::Trim(s.from) << vb::Trim(s.to);
-    return QStringLiteral("where %1 between ? and ? ").arg(column);
+    return PrintSelectionWhere(s, params, column);
 }
 
 void fillStepTable(db::Connection &c, const PrintSelection &selection)

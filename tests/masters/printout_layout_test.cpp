@@ -30,6 +30,8 @@
 #include "masters/product_reports.h"
 #include "masters/vendor_roster_reports.h"
 #include "platform/report/render.h"
+#include "sales/delivery_print.h"
+#include "sales/delivery_report.h"
 #include "sales/quotation_print.h"
 #include "sales/quotation_report.h"
 #include "sales/workorder_print.h"
@@ -325,6 +327,44 @@ TEST_F(PrintoutLayouts, QuotationKeepsEveryTextInItsBox)
     rpt報價單1_xp quotation(quoteprint::printRows({QStringLiteral("-9"), QString()}), quoteprint::readCompanyHeading(),
                            stampBytes);
     check("報價單", quotation, 3);
+}
+
+TEST_F(PrintoutLayouts, DeliveryNoteKeepsEveryTextInItsBox)
+{
+    // One note of two pages and one of a single page, every box full.
+    for (const auto &[number, lines] : {std::pair{QStringLiteral("S115121300001"), 13}, {QStringLiteral("S115121300002"), 4}}) {
+        insertRow(QStringLiteral("送貨資料"),
+                  {QStringLiteral("送貨單號"), QStringLiteral("送貨日期"), QStringLiteral("客戶代號"), QStringLiteral("統一編號"),
+                   QStringLiteral("發票號碼"), QStringLiteral("送貨地址"), QStringLiteral("聯絡電話"),
+                   QStringLiteral("業務員名稱"), QStringLiteral("合計"), QStringLiteral("稅額"), QStringLiteral("總計")},
+                  {number, QStringLiteral("1151213"), QStringLiteral("CU00000001"), QStringLiteral("12345678"),
+                   QStringLiteral("AB12345678"), QStringLiteral("桃園市龜山區文化一路二百五十九號B1倉庫收貨處"),
+                   QStringLiteral("(02)2345-6789#123"), QStringLiteral("歐陽振華"), 987654321.0, 49382716.0, 1037037037.0});
+        for (int i = 1; i <= lines; ++i) {
+            const QString order = QStringLiteral("W1151213%1").arg(i, 4, 10, QLatin1Char('0'));
+            insertRow(QStringLiteral("送貨明細資料"),
+                      {QStringLiteral("送貨單號"), QStringLiteral("序"), QStringLiteral("工單單號"), QStringLiteral("印件名稱"),
+                       QStringLiteral("數量"), QStringLiteral("單位"), QStringLiteral("備品"), QStringLiteral("單價"),
+                       QStringLiteral("小計"), QStringLiteral("備註")},
+                      {number, i, order, QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙"), 1234567.1234,
+                       QStringLiteral("卷"), 12345.6789, 12345.6789, 15241578750.0,
+                       QStringLiteral("客戶指定使用進口膜料，不可代用")});
+            if (number.endsWith(QLatin1Char('1'))) {
+                insertRow(QStringLiteral("訂單資料"), {QStringLiteral("工單單號"), QStringLiteral("刀模尺寸1"), QStringLiteral("刀模尺寸2")},
+                          {order, QStringLiteral("1234.5"), QStringLiteral("9876.5")});
+                insertRow(QStringLiteral("訂單資料1"), {QStringLiteral("工單單號"), QStringLiteral("貼紙")}, {order, QStringLiteral("1")});
+            }
+        }
+    }
+    DeliveryNoteTexts texts{kCompany, QStringLiteral("新北市三重區重新路五段六百零九巷十二號三樓之二"),
+                            QStringLiteral("(02)2345-6789#123"), QStringLiteral("(02)2345-6790#456"),
+                            {QStringLiteral("一、貨品請當面點清，如有短缺或損壞請於三日內通知本公司，逾期恕不受理。"),
+                             QStringLiteral("二、本送貨單經客戶簽收後即視同驗收完成，請款以本單為憑。"),
+                             QStringLiteral("三、退貨須附本單影本並事先聯絡業務人員，特殊規格品恕不退換。"),
+                             QStringLiteral("四、付款方式：月結六十天期票，請款單需附送貨簽收單影本。")},
+                            QString()};
+    rpt送貨單_xp note(deliveryprint::printRows({QStringLiteral("-9"), QString()}), texts);
+    check("送貨單", note, 3);
 }
 
 TEST_F(PrintoutLayouts, WorkOrderTicketsKeepEveryTextInTheirBoxes)

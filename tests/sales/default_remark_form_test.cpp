@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -132,4 +133,105 @@ TEST_F(DefaultRemarkEditor, AFailedReadIsReportedAndLeavesTheBoxEmpty)
     EXPECT_EQ(messages.shown()[0].title, QStringLiteral("取得備註預設值錯誤"));
     EXPECT_TRUE(form->txt備註->toPlainText().isEmpty());
     EXPECT_TRUE(form->isVisible());
+}
+
+namespace {
+
+QStringList storedDeliveryRows()
+{
+    QStringList out;
+    const RowArray rows = db::select(QStringLiteral("select 備註1, 備註2, 備註3, 備註4 from 送貨備註預設 order by rowid"));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << QStringList{rows(0, r).toString(), rows(1, r).toString(), rows(2, r).toString(), rows(3, r).toString()}
+                   .join(QLatin1Char('|'));
+    return out;
+}
+
+class DeliveryRemarkEditor : public ::testing::Test {
+protected:
+    void open()
+    {
+        form = std::make_unique<frm送貨備註預設>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    QStringList boxes() const
+    {
+        QStringList out;
+        for (QLineEdit *b : form->txt備註)
+            out << b->text();
+        return out;
+    }
+    void store(const QStringList &four)
+    {
+        insertRow(QStringLiteral("送貨備註預設"),
+                  {QStringLiteral("備註1"), QStringLiteral("備註2"), QStringLiteral("備註3"), QStringLiteral("備註4")},
+                  {four[0], four[1], four[2], four[3]});
+    }
+
+    TempDataFolder data;
+    MessageRecorder messages;
+    std::unique_ptr<frm送貨備註預設> form;
+};
+
+} // namespace
+
+TEST_F(DeliveryRemarkEditor, ShowsTheFirstRowAsStoredAndSavesOneRowWithoutTrailingBlanks)
+{
+    // An empty table: four empty boxes, saved as one row of empty texts.
+    open();
+    EXPECT_EQ(boxes(), QStringList({"", "", "", ""}));
+    EXPECT_EQ(form->focusWidget(), form->txt備註[0]);
+    QTest::keyClick(form->txt備註[0], Qt::Key_F8);
+    EXPECT_TRUE(messages.saw(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存")));
+    EXPECT_EQ(storedDeliveryRows(), QStringList({"|||"}));
+    form->close();
+
+    // Two rows: the first is shown untrimmed; the toolbar's save leaves one row,
+    // leading blanks kept and trailing ones dropped.
+    db::execute(QStringLiteral("delete from 送貨備註預設"));
+    store({QStringLiteral("  一 "), QStringLiteral("二"), QString(""), QStringLiteral("四")});
+    store({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("w")});
+    messages.clear();
+    open();
+    EXPECT_EQ(boxes(), QStringList({"  一 ", "二", "", "四"}));
+    form->txt備註[2]->setText(QStringLiteral("  三、請當面點清  "));
+    form->Toolbar1->action(QStringLiteral("save"))->trigger();
+    EXPECT_EQ(storedDeliveryRows(), QStringList({"  一|二|  三、請當面點清|四"}));
+    EXPECT_EQ(form->txt備註[2]->text(), QStringLiteral("  三、請當面點清  "));
+    EXPECT_EQ(form->txt備註[0]->maxLength(), 255);
+    EXPECT_EQ(messages.shown().size(), 1u);
+}
+
+TEST_F(DeliveryRemarkEditor, EscLeavesAtOnceWithoutSaving)
+{
+    store({QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四")});
+    open();
+    form->txt備註[1]->setText(QStringLiteral("改過"));
+    QTest::keyClick(form->txt備註[1], Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(storedDeliveryRows(), QStringList({"一|二|三|四"}));
+}
+
+TEST_F(DeliveryRemarkEditor, FailuresAreReportedUnderTheirTitles)
+{
+    store({QStringLiteral("舊"), QString(""), QString(""), QString("")});
+    open();
+    db::execute(QStringLiteral("create trigger refuse before insert on 送貨備註預設 "
+                               "begin select raise(abort, 'disk full'); end"));
+    QTest::keyClick(form->txt備註[0], Qt::Key_F8);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("儲存錯誤"));
+    EXPECT_EQ(storedDeliveryRows(), QStringList({"舊|||"}));
+    form->close();
+
+    db::execute(QStringLiteral("drop table 送貨備註預設"));
+    messages.clear();
+    open();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("取得送貨備註預設錯誤"));
+    EXPECT_EQ(messages.shown()[0].style, int(vbCritical));
+    EXPECT_EQ(boxes(), QStringList({"", "", "", ""}));
 }
