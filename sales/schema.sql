@@ -694,6 +694,28 @@ SELECT 訂單資料.工單單號 AS 工單單號,
        訂單資料.送清 AS 送清
 FROM 訂單資料 LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單資料.客戶代號;
 
+-- One row per delivery line with its note's date and customer, the
+-- customer's short name and the die size of the line's work order ("*" when
+-- the line has none); a line whose customer or order is gone still shows.
+CREATE VIEW 每日送貨明細表 AS
+SELECT 送貨資料.送貨日期 AS 送貨日期,
+       送貨明細資料.送貨單號 AS 送貨單號,
+       送貨明細資料.序 AS 序,
+       送貨資料.客戶代號 AS 客戶代號,
+       ifnull(客戶資料.客戶簡稱, '') AS 客戶簡稱,
+       送貨明細資料.工單單號 AS 工單單號,
+       trim(ifnull(訂單資料.刀模尺寸1, '')) || '*' || trim(ifnull(訂單資料.刀模尺寸2, '')) AS 成品尺寸,
+       送貨明細資料.印件名稱 AS 印件名稱,
+       送貨明細資料.數量 AS 數量,
+       送貨明細資料.單位 AS 單位,
+       送貨明細資料.備品 AS 備品,
+       送貨明細資料.單價 AS 單價,
+       送貨明細資料.小計 AS 小計
+FROM 送貨明細資料
+  JOIN 送貨資料 ON 送貨資料.送貨單號 = 送貨明細資料.送貨單號
+  LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 送貨資料.客戶代號
+  LEFT JOIN 訂單資料 ON 訂單資料.工單單號 = 送貨明細資料.工單單號;
+
 -- The extra charges of the work orders, one row per named entry, 序 the
 -- entry's number within its order. Each order row is read once and turned
 -- into its six entries, so a customer's charges cost one look-up per order.
