@@ -83,6 +83,12 @@ void addHeadingBand(Report &r, const QString &title, int companyLeft, int compan
     h.centred = true;
     h.slashedDate = false;
     AddRosterHeading(r, head, h);
+    // A point smaller: with their full-width colons the captions would
+    // otherwise run up against the values beside them.
+    Font captions = font;
+    captions.points -= 1;
+    r.control(h.dateCaption.name).font = captions;
+    r.control(h.pageCaption.name).font = captions;
     r.addLine(head, QStringLiteral("Line1"), 90, 1710, right, 1710);
     for (int i = 0; i < count; ++i) {
         const Column &c = columns[i];
@@ -97,9 +103,13 @@ void addHeadingBand(Report &r, const QString &title, int companyLeft, int compan
 
 void addDetailFields(Report &r, Section &d, const Font &font, const Column *columns, int count)
 {
+    // A field's text keeps a little inside its column so that full columns
+    // side by side still read apart.
+    const int inset = 15;
     for (int i = 0; i < count; ++i) {
         const Column &c = columns[i];
-        Control &f = r.addField(d, QString::fromUtf8(c.field), QString::fromUtf8(c.column), c.left, 75, c.width, 270, font);
+        Control &f = r.addField(d, QString::fromUtf8(c.field), QString::fromUtf8(c.column), c.left + inset, 75,
+                                c.width - 2 * inset, 270, font);
         f.align = c.align;
         f.shrinkToFit = true;
     }
@@ -147,7 +157,7 @@ rpt每日送貨明細表::rpt每日送貨明細表(const RowArray &rows)
     foot.name = QStringLiteral("GroupFooter1");
     foot.height = 510;
     addLine(foot, QStringLiteral("Line3"), 90, 450, 14760, 450);
-    addLabel(foot, QStringLiteral("Label合計"), QStringLiteral("合　　計："), 90, 90, 1080, 270, f);
+    addLabel(foot, QStringLiteral("Label合計"), QStringLiteral("合　　計："), 90, 90, 1080, 270, f).shrinkToFit = true;
     Control &sum = addField(foot, QStringLiteral("Field1"), QString(), 10890, 75, 3870, 360, ming(12));
     sum.align = Align::Right;
     sum.shrinkToFit = true;
