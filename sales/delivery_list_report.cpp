@@ -18,21 +18,26 @@ DeliveryListSelection AllOpenDeliveryListSelection()
 
 DeliveryListStatement DailyDeliveryRows(const DeliveryListSelection &s)
 {
+    // The customer and note ranges usually take in every note, so the dates
+    // lead the search.
     DeliveryListStatement st;
     st.sql = QStringLiteral(
-        "select * from 每日送貨明細表 where 送貨日期 between ? and ? and 客戶代號 between ? and ? "
-        "and 送貨單號 between ? and ? order by 送貨日期, 送貨單號, 序");
+        "select * from 每日送貨明細表 where 送貨日期 between ? and ? "
+        "and likelihood(客戶代號 between ? and ?, 0.9) and likelihood(送貨單號 between ? and ?, 0.9) "
+        "order by 送貨日期, 送貨單號, 序");
     st.params = {s.dateFrom, s.dateTo, s.customerFrom, s.customerTo, s.numberFrom, s.numberTo};
     return st;
 }
 
 DeliveryListStatement UndeliveredRows(const DeliveryListSelection &s)
 {
-    // Most orders are delivered, so the flag narrows first.
+    // Few orders are still open, so the flag leads the search, not the dates
+    // (the unary plus keeps the date index out of it).
     DeliveryListStatement st;
     st.sql = QStringLiteral(
         "select * from 訂單明細表 where (送清 = 'N' or 送清 = '' or 送清 is null) "
-        "and 異動日期 between ? and ? and 客戶代號 between ? and ? and 工單單號 between ? and ? "
+        "and +異動日期 between ? and ? and likelihood(客戶代號 between ? and ?, 0.9) "
+        "and likelihood(工單單號 between ? and ?, 0.9) "
         "order by 交貨日期, 客戶代號, 工單單號");
     st.params = {s.dateFrom, s.dateTo, s.customerFrom, s.customerTo, s.numberFrom, s.numberTo};
     return st;

@@ -210,6 +210,8 @@ CREATE INDEX 訂單資料_產品代號 ON 訂單資料 (產品代號);
 CREATE INDEX 訂單資料_刀模編號 ON 訂單資料 (刀模編號);
 CREATE INDEX 訂單資料_品管人員 ON 訂單資料 (品管人員);
 CREATE INDEX 訂單資料_印刷技師代號 ON 訂單資料 (印刷技師代號);
+-- The undelivered list: few orders are still open.
+CREATE INDEX 訂單資料_送清 ON 訂單資料 (送清);
 
 -- Work-order details beyond the main row, one row per order.
 CREATE TABLE 訂單資料1 (
@@ -411,6 +413,8 @@ CREATE TABLE 送貨資料 (
 );
 CREATE INDEX 送貨資料_客戶代號 ON 送貨資料 (客戶代號);
 CREATE INDEX 送貨資料_業務員代號 ON 送貨資料 (業務員代號);
+-- The daily delivery list reads a range of dates.
+CREATE INDEX 送貨資料_送貨日期 ON 送貨資料 (送貨日期);
 
 -- Delivery lines. The first fourteen columns match the line sheet by
 -- position; the key follows them.

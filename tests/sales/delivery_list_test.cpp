@@ -197,6 +197,7 @@ TEST_F(DeliveryLists, UndeliveredListMarksOverdueOrdersAndCounts)
     order("113030004", "A01", "1130305", "", "N", "", "");         // no due date
     order("113030005", "A01", "1130305", "1130401", "Y");          // delivered: never listed
     order("113030006", "A01", "1130305", "1130316", "N");
+    order("113020009", "A01", "1130228", "1130101", "N");  // ordered before the dates
 
     frm未送清明細表 f;
     open(f);
