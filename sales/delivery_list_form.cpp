@@ -7,19 +7,9 @@
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/vb.h"
-#include "masters/customer_picker.h"
+#include "sales/workorder_list_form.h"
 
 namespace {
-
-PartyKind Customers()
-{
-    PartyKind k;
-    k.listSql = QStringLiteral("SELECT 客戶資料.客戶代號 ,客戶資料.客戶簡稱 From 客戶資料 Order By 客戶資料.客戶代號");
-    k.emptyMessage = QStringLiteral("請先新增「客戶資料」!");
-    k.errorTitle = QStringLiteral("取得所有客戶資料錯誤");
-    k.pick = [](const QString &seed, QWidget *parent) { return PickCustomer(seed, parent); };
-    return k;
-}
 
 // The report parameters, as the other forms read them.
 void writeSelection(const DeliveryListSelection &s)
@@ -63,7 +53,7 @@ DeliveryListForm::DeliveryListForm(List list, QWidget *parent)
     txt單號_起 = numbers.from;
     txt單號_末 = numbers.to;
     const ListRange &customers = addPartyRange(QStringLiteral("客　　戶:"), QStringLiteral("txt客戶代號"),
-                                               QStringLiteral("lbl客戶簡稱"), Customers());
+                                               QStringLiteral("lbl客戶簡稱"), CustomerRangeParty());
     txt客戶代號[0] = customers.from;
     txt客戶代號[1] = customers.to;
     lbl客戶簡稱[0] = customers.fromName;
