@@ -63,6 +63,9 @@ void benchDocumentPrints(const Context &c, std::vector<Row> &out);
 void benchWorkOrderLayout(const Context &c, std::vector<Row> &out);
 // The work-order lists by date and by customer over the shop's last year.
 void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
+// The daily delivery list over a month and the undelivered list of every
+// open order.
+void benchDeliveryLists(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 

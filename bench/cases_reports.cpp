@@ -32,6 +32,7 @@
 #include "sales/delivery_report.h"
 #include "sales/quotation_print.h"
 #include "sales/quotation_report.h"
+#include "sales/delivery_list_report.h"
 #include "sales/workorder_list_report.h"
 
 namespace bench {
@@ -210,6 +211,27 @@ void benchDeliveryNotes(const Context &c, std::vector<Row> &out)
 }
 
 }  // namespace
+
+// The delivery lists as their forms run them: the daily list over the last
+// month of deliveries (the form's default range), every customer and note;
+// the undelivered list of every open order, as the work-order screen's
+// button asks for it.
+void benchDeliveryLists(const Context &c, std::vector<Row> &out)
+{
+    const QString last = db::scalar(QStringLiteral("select max(送貨日期) from 送貨資料")).toString();
+    if (last.size() == 7) {
+        DeliveryListSelection s = AllOpenDeliveryListSelection();
+        s.dateFrom = last.left(5) + QStringLiteral("01");
+        s.dateTo = last.left(5) + QStringLiteral("31");
+        const DeliveryListStatement st = DailyDeliveryRows(s);
+        roster(c, out, QStringLiteral("每日送貨明細表 (一個月)"),
+               [st] { return std::make_unique<rpt每日送貨明細表>(db::select(st.sql, st.params)); }, st.sql, st.params);
+    }
+    const DeliveryListStatement open = UndeliveredRows(AllOpenDeliveryListSelection());
+    roster(c, out, QStringLiteral("未送清明細表 (全部未送清)"),
+           [open] { return std::make_unique<rpt未送清明細表>(db::select(open.sql, open.params)); }, open.sql,
+           open.params);
+}
 
 void benchDocumentPrints(const Context &c, std::vector<Row> &out)
 {

@@ -175,6 +175,7 @@ int main(int argc, char **argv)
         if (wanted("rosters")) {
             bench::benchRosters(c, rows);
             bench::benchWorkOrderLists(c, rows);
+            bench::benchDeliveryLists(c, rows);
         }
         if (wanted("documents"))
             bench::benchDocumentPrints(c, rows);

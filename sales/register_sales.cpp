@@ -2,12 +2,14 @@
 
 #include "core/main_form.h"
 #include "sales/default_remark_form.h"
+#include "sales/delivery_list_form.h"
 #include "sales/quotation_form.h"
 #include "sales/workorder_list_form.h"
 #include "sales/workorder_form.h"
 
 void RegisterSalesForms()
 {
+    RegisterDeliveryListForms();
     RegisterQuotationForm();
     RegisterWorkOrderListForm();
     RegisterWorkOrderForm();

@@ -210,6 +210,8 @@ CREATE INDEX 訂單資料_產品代號 ON 訂單資料 (產品代號);
 CREATE INDEX 訂單資料_刀模編號 ON 訂單資料 (刀模編號);
 CREATE INDEX 訂單資料_品管人員 ON 訂單資料 (品管人員);
 CREATE INDEX 訂單資料_印刷技師代號 ON 訂單資料 (印刷技師代號);
+-- The undelivered list: few orders are still open.
+CREATE INDEX 訂單資料_送清 ON 訂單資料 (送清);
 
 -- Work-order details beyond the main row, one row per order.
 CREATE TABLE 訂單資料1 (
@@ -411,6 +413,8 @@ CREATE TABLE 送貨資料 (
 );
 CREATE INDEX 送貨資料_客戶代號 ON 送貨資料 (客戶代號);
 CREATE INDEX 送貨資料_業務員代號 ON 送貨資料 (業務員代號);
+-- The daily delivery list reads a range of dates.
+CREATE INDEX 送貨資料_送貨日期 ON 送貨資料 (送貨日期);
 
 -- Delivery lines. The first fourteen columns match the line sheet by
 -- position; the key follows them.
@@ -733,6 +737,28 @@ SELECT 訂單資料.工單單號 AS 工單單號,
        訂單資料.交貨日期 AS 交貨日期,
        訂單資料.送清 AS 送清
 FROM 訂單資料 LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單資料.客戶代號;
+
+-- One row per delivery line with its note's date and customer, the
+-- customer's short name and the die size of the line's work order ("*" when
+-- the line has none); a line whose customer or order is gone still shows.
+CREATE VIEW 每日送貨明細表 AS
+SELECT 送貨資料.送貨日期 AS 送貨日期,
+       送貨明細資料.送貨單號 AS 送貨單號,
+       送貨明細資料.序 AS 序,
+       送貨資料.客戶代號 AS 客戶代號,
+       ifnull(客戶資料.客戶簡稱, '') AS 客戶簡稱,
+       送貨明細資料.工單單號 AS 工單單號,
+       trim(ifnull(訂單資料.刀模尺寸1, '')) || '*' || trim(ifnull(訂單資料.刀模尺寸2, '')) AS 成品尺寸,
+       送貨明細資料.印件名稱 AS 印件名稱,
+       送貨明細資料.數量 AS 數量,
+       送貨明細資料.單位 AS 單位,
+       送貨明細資料.備品 AS 備品,
+       送貨明細資料.單價 AS 單價,
+       送貨明細資料.小計 AS 小計
+FROM 送貨明細資料
+  JOIN 送貨資料 ON 送貨資料.送貨單號 = 送貨明細資料.送貨單號
+  LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 送貨資料.客戶代號
+  LEFT JOIN 訂單資料 ON 訂單資料.工單單號 = 送貨明細資料.工單單號;
 
 -- The extra charges of the work orders, one row per named entry, 序 the
 -- entry's number within its order. Each order row is read once and turned

@@ -20,6 +20,7 @@
 #include "core/record_form_look.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
+#include "sales/delivery_list_form.h"
 #include "sales/workorder_query.h"
 #include "sales/workorder_tickets.h"
 
@@ -325,5 +326,6 @@ void frm訂單作業系統::UndeliveredList()
     // The same right as the main window's 未送清明細表 tile.
     if (!CheckFunctionGranted(grp訂單作業, 5))
         return;
-    MsgBox(QStringLiteral("此功能尚未提供!"), vbInformation, QStringLiteral("訊息"));
+    // Every undelivered order, whatever the shown order or the screen's mode.
+    PreviewAllUndelivered(this);
 }

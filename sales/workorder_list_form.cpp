@@ -10,9 +10,7 @@
 #include "core/vb.h"
 #include "masters/customer_picker.h"
 
-namespace {
-
-PartyKind Customers()
+PartyKind CustomerRangeParty()
 {
     PartyKind k;
     k.listSql = QStringLiteral("SELECT 客戶資料.客戶代號 ,客戶資料.客戶簡稱 From 客戶資料 Order By 客戶資料.客戶代號");
@@ -21,8 +19,6 @@ PartyKind Customers()
     k.pick = [](const QString &seed, QWidget *parent) { return PickCustomer(seed, parent); };
     return k;
 }
-
-}  // namespace
 
 frm訂單明細表::frm訂單明細表(QWidget *parent)
     : ListSelectionForm(QStringLiteral("frm訂單明細表"), QStringLiteral("訂單明細表"), parent)
@@ -36,7 +32,7 @@ frm訂單明細表::frm訂單明細表(QWidget *parent)
     txt單號_起 = numbers.from;
     txt單號_末 = numbers.to;
     const ListRange &customers = addPartyRange(QStringLiteral("客　　戶:"), QStringLiteral("txt客戶代號"),
-                                               QStringLiteral("lbl客戶簡稱"), Customers());
+                                               QStringLiteral("lbl客戶簡稱"), CustomerRangeParty());
     txt客戶代號[0] = customers.from;
     txt客戶代號[1] = customers.to;
     lbl客戶簡稱[0] = customers.fromName;

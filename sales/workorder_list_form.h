@@ -10,6 +10,10 @@
 class QLineEdit;
 class QRadioButton;
 
+// The customer range of the sales lists: the customers in code order, the
+// customer picker.
+PartyKind CustomerRangeParty();
+
 class frm訂單明細表 : public ListSelectionForm {
 public:
     explicit frm訂單明細表(QWidget *parent = nullptr);

@@ -32,6 +32,7 @@
 #include "platform/report/render.h"
 #include "sales/delivery_print.h"
 #include "sales/delivery_report.h"
+#include "sales/delivery_list_report.h"
 #include "sales/quotation_print.h"
 #include "sales/quotation_report.h"
 #include "sales/workorder_print.h"
@@ -472,4 +473,37 @@ TEST_F(PrintoutLayouts, WorkOrderListsKeepEveryTextInItsBox)
         rpt訂單明細表 list(byCustomer, db::select(st.sql, st.params), s);
         check(byCustomer ? "訂單明細表依客戶" : "訂單明細表依日期", list, 2);
     }
+}
+
+TEST_F(PrintoutLayouts, DeliveryListsKeepEveryTextInItsBox)
+{
+    // Widest values: long names and sizes, big quantities and amounts, every
+    // order overdue.
+    for (int i = 1; i <= 40; ++i) {
+        const QString order = QStringLiteral("1151200%1").arg(i, 2, 10, QLatin1Char('0'));
+        insertRow(QStringLiteral("訂單資料"),
+                  {QStringLiteral("工單單號"), QStringLiteral("單別"), QStringLiteral("客戶代號"), QStringLiteral("異動日期"),
+                   QStringLiteral("交貨日期"), QStringLiteral("送清"), QStringLiteral("產品代號"), QStringLiteral("品名"),
+                   QStringLiteral("數量"), QStringLiteral("刀模尺寸1"), QStringLiteral("刀模尺寸2")},
+                  {order, QStringLiteral("商標"), QStringLiteral("CU00000001"), QStringLiteral("1151201"),
+                   QStringLiteral("1151128"), QStringLiteral("N"), QStringLiteral("PRD-ABCDEFGHIJK"),
+                   QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張）"), 9876543.25, QStringLiteral("120.5"),
+                   QStringLiteral("80.25")});
+        const QString note = QStringLiteral("115121300%1").arg(i, 2, 10, QLatin1Char('0'));
+        insertRow(QStringLiteral("送貨資料"), {QStringLiteral("送貨單號"), QStringLiteral("送貨日期"), QStringLiteral("客戶代號")},
+                  {note, QStringLiteral("1151213"), QStringLiteral("CU00000001")});
+        insertRow(QStringLiteral("送貨明細資料"),
+                  {QStringLiteral("送貨單號"), QStringLiteral("序"), QStringLiteral("工單單號"), QStringLiteral("印件名稱"),
+                   QStringLiteral("數量"), QStringLiteral("單位"), QStringLiteral("備品"), QStringLiteral("單價"),
+                   QStringLiteral("小計")},
+                  {note, 1, order, QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張）"), 9876543.25,
+                   QStringLiteral("卷"), 123456.5, 12345.125, 987654321.5});
+    }
+    const DeliveryListSelection s = AllOpenDeliveryListSelection();
+    const DeliveryListStatement daily = DailyDeliveryRows(s);
+    rpt每日送貨明細表 dailyList(db::select(daily.sql, daily.params));
+    check("每日送貨明細表", dailyList, 2);
+    const DeliveryListStatement open = UndeliveredRows(s);
+    rpt未送清明細表 openList(db::select(open.sql, open.params));
+    check("未送清明細表", openList, 2);
 }

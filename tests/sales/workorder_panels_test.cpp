@@ -15,6 +15,7 @@
 
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/report/preview.h"
 #include "platform/ui/toolbar.h"
@@ -219,26 +220,39 @@ TEST_F(WorkOrderPanels, PrintPanelPrintsItsSelectionAndTheKeyPreviewsTheShownOrd
     EXPECT_FALSE(f.Toolbar1->isButtonEnabled(QStringLiteral("單筆")));
 }
 
-TEST_F(WorkOrderPanels, UndeliveredButtonChecksItsRightFirst)
+TEST_F(WorkOrderPanels, UndeliveredButtonChecksItsRightThenPreviewsEveryOpenOrder)
 {
     frm訂單作業系統 f;
     open(f);
     EXPECT_EQ(f.scmd未送清明細表->text(), QStringLiteral("未送清明細"));
-    const struct {
-        const char *rights;
-        const char *message;
-    } cases[] = {
-        {"", "你的權限無法使用該項功能!"},
-        {"1111", "你的權限無法使用該項功能!"},
-        {"11112", "你的權限無法使用該項功能!"},
-        {"00001", "此功能尚未提供!"},
-    };
-    for (const auto &c : cases) {
-        shared().DetailRights[grp訂單作業] = QString::fromUtf8(c.rights);
+    for (const char *rights : {"", "1111", "11112"}) {
+        shared().DetailRights[grp訂單作業] = QString::fromUtf8(rights);
         MessageRecorder msgs;
         f.scmd未送清明細表->click();
-        ASSERT_EQ(msgs.shown().size(), 1u) << c.rights;
-        EXPECT_EQ(msgs.last(), QString::fromUtf8(c.message)) << c.rights;
+        ASSERT_EQ(msgs.shown().size(), 1u) << rights;
+        EXPECT_EQ(msgs.last(), QStringLiteral("你的權限無法使用該項功能!")) << rights;
         EXPECT_EQ(msgs.shown()[0].title, QStringLiteral("訊息"));
     }
+
+    // Granted: every order not delivered in full, whatever its date (W3 is
+    // from last year, outside the screen's own range), customer or number,
+    // by due date, customer and number; the shown order plays no part.
+    shared().DetailRights[grp訂單作業] = QStringLiteral("00001");
+    db::execute(QStringLiteral("update 訂單資料 set 送清 = 'Y' where 工單單號 = 'W1'"));
+    db::execute(QStringLiteral("update 訂單資料 set 送清 = null where 工單單號 = 'W4'"));
+    db::execute(QStringLiteral("update 訂單資料 set 送清 = 'N', 交貨日期 = '1130501' where 工單單號 = 'W2'"));
+    f.ShowForEdit(QStringLiteral("W1"));
+    MessageRecorder msgs;
+    EXPECT_EQ(previewed([&] { f.scmd未送清明細表->click(); }, QStringLiteral("txt訂單單號")),
+              QStringLiteral("未送清明細表|W3,W4,W2"));
+    EXPECT_TRUE(msgs.shown().empty());
+    EXPECT_EQ(shared().PrintDateFrom, QString());
+    EXPECT_EQ(shared().PrintDateTo, QStringLiteral("9999999"));
+    EXPECT_EQ(shared().PrintTo, QStringLiteral("zzzzzzzzzz"));
+    EXPECT_EQ(shared().PrintTo2, QStringLiteral("zzzzzzzzz"));
+
+    // Nothing open: said so, no preview.
+    db::execute(QStringLiteral("update 訂單資料 set 送清 = 'Y'"));
+    EXPECT_EQ(previewed([&] { f.scmd未送清明細表->click(); }), QString());
+    EXPECT_TRUE(msgs.saw(QStringLiteral("查無任何資料!"), QStringLiteral("訊息")));
 }

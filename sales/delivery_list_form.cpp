@@ -1,0 +1,110 @@
+#include "sales/delivery_list_form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "core/main_form.h"
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "core/vb.h"
+#include "sales/workorder_list_form.h"
+
+namespace {
+
+// The report parameters, as the other forms read them.
+void writeSelection(const DeliveryListSelection &s)
+{
+    shared().PrintDateFrom = s.dateFrom;
+    shared().PrintDateTo = s.dateTo;
+    shared().PrintFrom = s.customerFrom;
+    shared().PrintTo = s.customerTo;
+    shared().PrintFrom2 = s.numberFrom;
+    shared().PrintTo2 = s.numberTo;
+}
+
+ListPrintJob undeliveredJob(const DeliveryListSelection &s)
+{
+    const DeliveryListStatement st = UndeliveredRows(s);
+    ListPrintJob job;
+    job.sql = st.sql;
+    job.params = st.params;
+    job.company = ListCompany::BillingName;
+    job.make = [](const RowArray &rows) { return std::make_unique<rpt未送清明細表>(rows); };
+    return job;
+}
+
+}  // namespace
+
+DeliveryListForm::DeliveryListForm(List list, QWidget *parent)
+    : ListSelectionForm(list == List::Daily ? QStringLiteral("frm每日送貨明細") : QStringLiteral("frm未送清明細表"),
+                        list == List::Daily ? QStringLiteral("每日送貨明細表") : QStringLiteral("未送清明細表"), parent),
+      m_list(list)
+{
+    const bool daily = list == List::Daily;
+    const ListRange &dates =
+        addDateRange(daily ? QStringLiteral("送貨日期:") : QStringLiteral("開單日期:"), QStringLiteral("txt日期_起"),
+                     QStringLiteral("txt日期_末"),
+                     daily ? QStringLiteral("「送貨日期」日期輸入錯誤!") : QStringLiteral("「開單日期」日期輸入錯誤!"));
+    txt日期_起 = dates.from;
+    txt日期_末 = dates.to;
+    const ListRange &numbers =
+        addNumberRange(daily ? QStringLiteral("送貨單號:") : QStringLiteral("工單單號:"), QStringLiteral("txt單號_起"),
+                       QStringLiteral("txt單號_末"), daily ? 10 : 9, QString(9, QLatin1Char('z')));
+    txt單號_起 = numbers.from;
+    txt單號_末 = numbers.to;
+    const ListRange &customers = addPartyRange(QStringLiteral("客　　戶:"), QStringLiteral("txt客戶代號"),
+                                               QStringLiteral("lbl客戶簡稱"), CustomerRangeParty());
+    txt客戶代號[0] = customers.from;
+    txt客戶代號[1] = customers.to;
+    lbl客戶簡稱[0] = customers.fromName;
+    lbl客戶簡稱[1] = customers.toName;
+    finish();
+}
+
+void DeliveryListForm::fillDefaults()
+{
+    txt日期_起->setText(TodayRoc().left(5) + QStringLiteral("01"));
+    txt日期_末->setText(MonthEndRoc());
+    txt單號_末->setText(QString(9, QLatin1Char('z')));
+    const RowArray &rows = PartyRows();
+    txt客戶代號[0]->setText(rows.text(0, 0));
+    lbl客戶簡稱[0]->setText(rows.text(1, 0));
+    txt客戶代號[1]->setText(rows.text(0, rows.lastRow()));
+    lbl客戶簡稱[1]->setText(rows.text(1, rows.lastRow()));
+}
+
+DeliveryListSelection DeliveryListForm::CurrentSelection() const
+{
+    const QList<ListRange> &r = ranges();
+    return {r[0].fromText(), r[0].toText(), r[2].fromText(), r[2].toText(), r[1].fromText(), r[1].toText()};
+}
+
+ListSelectionForm::Run DeliveryListForm::selection()
+{
+    const DeliveryListSelection s = CurrentSelection();
+    writeSelection(s);
+    if (m_list == List::Undelivered)
+        return undeliveredJob(s);
+    const DeliveryListStatement st = DailyDeliveryRows(s);
+    Run run;
+    run.sql = st.sql;
+    run.params = st.params;
+    run.company = ListCompany::BillingName;
+    run.make = [](const RowArray &rows) { return std::make_unique<rpt每日送貨明細表>(rows); };
+    return run;
+}
+
+void PreviewAllUndelivered(QWidget *parent)
+{
+    const DeliveryListSelection s = AllOpenDeliveryListSelection();
+    writeSelection(s);
+    ListPrintJob job = undeliveredJob(s);
+    job.preview = true;
+    RunListPrint(job, parent);
+}
+
+void RegisterDeliveryListForms()
+{
+    registerWorkForm(QStringLiteral("frm每日送貨明細"), [] { return new frm每日送貨明細; });
+    registerWorkForm(QStringLiteral("frm未送清明細表"), [] { return new frm未送清明細表; });
+}
