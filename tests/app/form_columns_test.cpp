@@ -22,6 +22,7 @@
 #include "masters/register_masters.h"
 #include "masters/vendor_picker.h"
 #include "platform/db/db.h"
+#include "sales/delivery_pickers.h"
 #include "sales/workorder_pickers.h"
 #include "tests/support/support.h"
 
@@ -117,15 +118,16 @@ TEST_F(FormColumns, EveryPickerStatementCompiles)
                                         EmployeePickerDefinition(), PhrasePickerDefinition(),
                                         ProductPickerDefinition(), DiePickerDefinition(),
                                         ExtraChargePickerDefinition(), DeliveryOrderPickerDefinition(),
-                                        StockOrderPickerDefinition()};
+                                        StockOrderPickerDefinition(), DeliveryCustomerPickerDefinition()};
     db::Connection c;
     for (const PickerDefinition &p : pickers) {
         SCOPED_TRACE(p.formName.toStdString());
         QStringList statements{p.listSql, p.fallbackSql};
         shared().CallerMode = QStringLiteral("客戶");  // every step of a cascade
         if (p.searchSteps)
-            for (const PickerQuery &q : p.searchSteps(QStringLiteral("x")))
-                statements << q.sql;
+            for (const QString &seed : {QStringLiteral("x"), kDirectDeliverySeed})
+                for (const PickerQuery &q : p.searchSteps(seed))
+                    statements << q.sql;
         for (const QString &sql : statements) {
             if (sql.isEmpty())
                 continue;
