@@ -33,6 +33,7 @@
 #include "platform/listgrid/listgrid.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/modal.h"
+#include "sales/delivery_pickers.h"
 #include "sales/workorder_pickers.h"
 
 namespace bench {
@@ -289,6 +290,13 @@ void benchPickers(const Context &c, std::vector<Row> &out)
     const PickerDefinition dd = DeliveryOrderPickerDefinition();
     picker(c, out, QStringLiteral("訂單輔助視窗(送貨) (客戶 %1)").arg(open), [&] { return PickDeliveryOrder(open); }, dd,
            pickerList(c, dd, open));
+    // The delivery note's customer picker: an empty code box (customers with
+    // work orders, a join over every order) and a direct delivery.
+    const PickerDefinition cd = DeliveryCustomerPickerDefinition();
+    for (const QString &seed : {QString(), kDirectDeliverySeed})
+        picker(c, out, QStringLiteral("客戶輔助視窗(送貨)%1").arg(seed.isEmpty() ? QString() : " (" + seed + ")"),
+               [&] { return PickDeliveryCustomer(seed); }, cd,
+               pickerList(c, cd, seed, DeliveryCustomerPickerSearches(seed)));
     const PickerDefinition sd = StockOrderPickerDefinition();
     for (const QString kind : {QStringLiteral("入庫"), QStringLiteral("出庫")})
         picker(c, out, QStringLiteral("訂單輔助視窗 (%1)").arg(kind), [&] { return PickStockOrder(kind, QString()); },
