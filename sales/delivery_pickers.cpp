@@ -15,25 +15,24 @@
 
 std::vector<PickerQuery> DeliveryCustomerPickerSearches(const QString &seed)
 {
-    if (seed == kDirectDeliverySeed)
-        return {{QStringLiteral("Select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 傳真號碼, 聯絡人, 發票稅率, "
-                                "統一編號, 結帳日, 通訊地址, 送貨地址1, 送貨地址2, 送貨地址3, "
-                                "業務員代號, 業務員名稱 "
-                                "From 客戶資料 Order By 客戶代號"),
-                 {}}};
     const QString select = QStringLiteral(
-        "Select distinct 客戶資料.客戶代號, 客戶資料.客戶簡稱, 客戶資料.電話1 as 聯絡電話, "
-        "客戶資料.傳真號碼, 客戶資料.聯絡人, 客戶資料.發票稅率, 客戶資料.統一編號, "
-        "客戶資料.結帳日, 客戶資料.通訊地址, 客戶資料.送貨地址1, 客戶資料.送貨地址2, "
-        "客戶資料.送貨地址3, 客戶資料.業務員代號, 客戶資料.業務員名稱 "
-        "From 客戶資料 INNER JOIN 訂單資料 ON 客戶資料.客戶代號 = 訂單資料.客戶代號 ");
-    const QString order = QStringLiteral("Order By 客戶資料.客戶代號");
+        "Select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 傳真號碼, 聯絡人, 發票稅率, "
+        "統一編號, 結帳日, 通訊地址, 送貨地址1, 送貨地址2, 送貨地址3, "
+        "業務員代號, 業務員名稱 "
+        "From 客戶資料 ");
+    const QString order = QStringLiteral("Order By 客戶代號");
+    if (seed == kDirectDeliverySeed)
+        return {{select + order, {}}};
+    // Each customer once: an existence test on the order index lists what a
+    // distinct join over every order would, without reading those orders.
+    const QString withOrders = QStringLiteral(
+        "exists (select 1 from 訂單資料 where 訂單資料.客戶代號 = 客戶資料.客戶代號) ");
     const QString pattern = LikeStartingWith(seed);
     return {
-        {select + QStringLiteral("Where 客戶資料.客戶代號 like ?") + kLikeEscape + QStringLiteral(" OR 客戶資料.客戶簡稱 like ?") +
-             kLikeEscape + QLatin1Char(' ') + order,
+        {select + QStringLiteral("Where (客戶代號 like ?") + kLikeEscape + QStringLiteral(" OR 客戶簡稱 like ?") +
+             kLikeEscape + QStringLiteral(") and ") + withOrders + order,
          {pattern, pattern}},
-        {select + order, {}},
+        {select + QStringLiteral("Where ") + withOrders + order, {}},
     };
 }
 
