@@ -278,4 +278,22 @@ void remove(const QString &number)
     docstore::remove(s, number);
 }
 
+std::optional<Customer> customer(const QString &code)
+{
+    const RowArray rows = db::select(QStringLiteral("select 客戶簡稱, 發票稅率, 送貨地址1, 送貨地址2, 送貨地址3, 結帳日 "
+                                                    "from [客戶資料] where 客戶代號 = ?"),
+                                     {code.trimmed()});
+    if (rows.rowCount() == 0)
+        return std::nullopt;
+    Customer c;
+    c.shortName = TrimmedValueText(rows(0, 0));
+    const double rate = vb::Val(TrimmedValueText(rows(1, 0)));
+    c.taxRate = rate > 0 ? rate / 100.0 : 0.0;
+    for (int i = 2; i <= 4; ++i)
+        if (const QString a = TrimmedValueText(rows(i, 0)); !a.isEmpty())
+            c.addresses << a;
+    c.closingDay = TrimmedValueText(rows(5, 0));
+    return c;
+}
+
 }  // namespace deliveries

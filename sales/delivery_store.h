@@ -57,6 +57,16 @@ int moveNumber(QString &current, const QString &directionWord);
 // The note with its lines in 序 order; none when it is not stored.
 std::optional<Document> read(const QString &number);
 
+// The customer as the form shows it beside a note; none when the code names
+// no customer.
+struct Customer {
+    QString shortName;
+    double taxRate = 0;       // a fraction: 發票稅率 / 100, 0 when not above 0
+    QStringList addresses;    // the non-empty 送貨地址1-3, in order
+    QString closingDay;       // 結帳日, trimmed
+};
+std::optional<Customer> customer(const QString &code);
+
 // The next note number of the current month (yyyMM + 4 digits).
 QString nextNumber();
 // The next stock-out number of the current month (yyyMM + 4 digits), one

@@ -2,6 +2,7 @@
 
 #include "core/main_form.h"
 #include "sales/default_remark_form.h"
+#include "sales/delivery_form.h"
 #include "sales/delivery_list_form.h"
 #include "sales/quotation_form.h"
 #include "sales/workorder_list_form.h"
@@ -9,6 +10,7 @@
 
 void RegisterSalesForms()
 {
+    RegisterDeliveryForm();
     RegisterDeliveryListForms();
     RegisterQuotationForm();
     RegisterWorkOrderListForm();

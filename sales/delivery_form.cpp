@@ -1,0 +1,460 @@
+#include "sales/delivery_form.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "core/form_helpers.h"
+#include "core/main_form.h"
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "core/text_helpers.h"
+#include "core/vb.h"
+#include "masters/customer_store.h"
+#include "masters/employee_picker.h"
+#include "masters/phrase_store.h"
+#include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/toolbar.h"
+#include "sales/delivery_pickers.h"
+#include "sales/delivery_report.h"
+#include "sales/delivery_store.h"
+#include "sales/quotation_store.h"
+
+namespace {
+
+QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
+
+const QString kAddressBox = QStringLiteral("cbo送貨地址");
+
+RecordFormSpec deliverySpec()
+{
+    using F = RecordField;
+    RecordFormSpec s;
+    s.formName = QStringLiteral("frm送貨作業系統");
+    s.caption = QStringLiteral("送貨作業系統");
+    s.table = deliveries::kTable;
+    s.keyBox = QStringLiteral("txt送貨單號");
+    s.firstBox = QStringLiteral("txt送貨日期");
+    s.fieldsPerRow = 3;
+
+    F number = F::make(QStringLiteral("txt送貨單號"), QStringLiteral("送貨單號:"), 10, F::Upper);
+    F date = F::make(QStringLiteral("txt送貨日期"), QStringLiteral("送貨日期:"), 7, F::Digits);
+    date.rocDate = true;
+    date.dateMessage = deliveries::kDateMessage;
+    F invoice = F::make(QStringLiteral("txt發票號碼"), QStringLiteral("發票號碼:"), 10);
+    invoice.rowEnd = true;
+    F customer = F::make(QStringLiteral("txt客戶代號"), QStringLiteral("客戶名稱:"), 10, F::Upper);
+    customer.span = 2;
+    F vat = F::make(QStringLiteral("txt統一編號"), QStringLiteral("統一編號:"), 10);
+    vat.rowEnd = true;
+    F phone = F::make(QStringLiteral("txt聯絡電話"), QStringLiteral("聯絡電話:"), 12);
+    F address = F::make(kAddressBox, QStringLiteral("送貨地址:"), 0);
+    address.column = QStringLiteral("送貨地址");
+    address.choices = {QString()};
+    address.typeable = true;
+    address.span = 2;
+    address.rowEnd = true;
+    F month = F::make(QStringLiteral("txt請款年月"), QStringLiteral("請款年月:"), 5, F::Digits);
+    F salesman = F::make(QStringLiteral("txt業務員代號"), QStringLiteral("業  務  員:"), 8, F::Upper);
+    salesman.span = 2;
+    salesman.rowEnd = true;
+    auto remark = [](int i) {
+        F f = F::make(QStringLiteral("txt備註%1").arg(i + 1), i == 0 ? QStringLiteral("備　　註:") : QString(), 100);
+        f.column = QStringLiteral("備註%1").arg(i + 1);
+        f.span = 3;
+        f.rowEnd = true;
+        return f;
+    };
+    auto total = [](const char *box, const char *label) {
+        F f = F::make(QString::fromUtf8(box), QString::fromUtf8(label), 11);
+        f.rightAligned = true;
+        f.numeric = true;
+        return f;
+    };
+    s.fields = {number, date, invoice, customer, vat, phone, address, month, salesman,
+                remark(0), remark(1), remark(2), remark(3),
+                total("txt合計", "合計:"), total("txt稅額", "稅額:"), total("txt總計", "總計:")};
+    s.requiredBoxes = {QStringLiteral("txt客戶代號"), QStringLiteral("txt請款年月")};
+    s.requiredMessage = deliveries::kBlankMessage;
+    s.showErrorMessage = QStringLiteral("依送貨單號顯示資料發生錯誤!");
+    s.renameQuestion = QStringLiteral("確定修改送貨單號?");
+    s.newestErrorTitle = QStringLiteral("取得所有送貨單號錯誤");
+    s.proposeErrorTitle = deliveries::kNumberingTitle;
+    s.afterRenameShowFirst = false;
+    s.afterNewShowSaved = true;
+    s.opensInNew = true;
+    s.reloadReportsFailure = false;
+
+    s.queryOptions = {
+        {QStringLiteral("送貨單號"), QStringLiteral("送貨單號:"), QStringLiteral("送貨單號"), 10},
+        {QStringLiteral("客戶代號"), QStringLiteral("客戶代號:"), QStringLiteral("客戶代號"), 10},
+    };
+    s.defaultQueryOption = 0;
+    s.queryHead = QStringLiteral("select 送貨單號, 送貨日期, 客戶代號, 總計, 送貨單號 from [送貨資料] ");
+    s.queryOrder = QStringLiteral("order by 送貨單號");
+    s.printStyles = {QStringLiteral("送貨單")};
+    s.defaultPrintOption = 0;
+    s.rangeLimit = 10;
+    return s;
+}
+
+DocumentFormSpec deliveryDocument()
+{
+    DocumentFormSpec d;
+    LineSheetSpec &l = d.lines;
+    auto hidden = [](const char *heading) {
+        LineColumn c = LineColumn::text(QString::fromUtf8(heading), 8, 0);
+        c.hidden = true;
+        return c;
+    };
+    LineColumn order = LineColumn::text(QStringLiteral("工單單號"), 10, 0);
+    LineColumn product = LineColumn::text(QStringLiteral("產品編號"), 12, 15);
+    product.column = QStringLiteral("印件代號");
+    LineColumn name = LineColumn::text(QStringLiteral("品名"), 25, 100);
+    name.column = QStringLiteral("印件名稱");
+    LineColumn unit = LineColumn::text(QStringLiteral("單位"), 6, 4);
+    unit.listCategory = PhraseUnitCategory();
+    LineColumn remark = LineColumn::text(QStringLiteral("備註"), 15, 50);
+    remark.continuesText = true;
+    l.columns = {order,
+                 product,
+                 name,
+                 LineColumn::number(QStringLiteral("數量"), 8, 10, 2),
+                 unit,
+                 LineColumn::number(QStringLiteral("備品"), 8, 10, 2),
+                 LineColumn::number(QStringLiteral("單價"), 8, 10, 3),
+                 LineColumn::whole(QStringLiteral("小計"), 10, 10),
+                 LineColumn::text(QStringLiteral("送清"), 5, 1),
+                 remark,
+                 hidden("原資料"),
+                 hidden("原數量"),
+                 hidden("原備品"),
+                 hidden("出庫單號")};
+    l.quantityHeading = QStringLiteral("數量");
+    l.priceHeading = QStringLiteral("單價");
+    l.amountHeading = QStringLiteral("小計");
+    d.enterIntoSheetBox = QStringLiteral("txt備註4");
+    d.sumBox = QStringLiteral("txt合計");
+    d.taxBox = QStringLiteral("txt稅額");
+    d.totalBox = QStringLiteral("txt總計");
+    d.phraseRows = [] { return AllPhraseRows(); };
+    return d;
+}
+
+}  // namespace
+
+frm送貨作業系統::frm送貨作業系統(QWidget *parent) : DocumentForm(deliverySpec(), deliveryDocument(), parent)
+{
+    auto b = [this](const char *name) { return box(QString::fromUtf8(name)); };
+    txt送貨單號 = b("txt送貨單號");
+    txt送貨日期 = b("txt送貨日期");
+    txt發票號碼 = b("txt發票號碼");
+    txt客戶代號 = b("txt客戶代號");
+    txt統一編號 = b("txt統一編號");
+    txt聯絡電話 = b("txt聯絡電話");
+    txt請款年月 = b("txt請款年月");
+    txt業務員代號 = b("txt業務員代號");
+    txt合計 = b("txt合計");
+    txt稅額 = b("txt稅額");
+    txt總計 = b("txt總計");
+    for (int i = 0; i < 4; ++i)
+        txt備註[i] = box(QStringLiteral("txt備註%1").arg(i + 1));
+    cbo送貨地址 = comboBox(kAddressBox);
+    buildExtras();
+}
+
+void frm送貨作業系統::buildExtras()
+{
+    QGridLayout *g = recordLayout();
+    auto codeRow = [&](QLineEdit *code, QPushButton *&button, const char *buttonName, const QString &tip,
+                       QLabel *&label, const char *labelName) {
+        int row = 0, column = 0;
+        g->removeWidget(code);
+        CellAfter(g, fieldLabel(code->objectName()), row, column);
+        auto *line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(code);
+        button = MakePickButton(pic基本資料, QString::fromUtf8(buttonName), tip);
+        line->addWidget(button);
+        label = new QLabel(pic基本資料);
+        label->setObjectName(QString::fromUtf8(labelName));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setMinimumWidth(twipsToPixels(1800));
+        line->addWidget(label, 1);
+        g->addLayout(line, row, column, 1, 4);
+        code->setMaximumWidth(twipsToPixels(1500));
+    };
+    codeRow(txt客戶代號, scmd客戶代號, "scmd客戶代號", QStringLiteral("客戶視窗"), lbl客戶簡稱, "lbl客戶簡稱");
+    codeRow(txt業務員代號, scmd業務員, "scmd業務員", QStringLiteral("員工視窗"), lbl業務員名稱, "lbl業務員名稱");
+
+    // A changed code names nobody until a look-up or a picker fills its name.
+    connect(txt客戶代號, &QLineEdit::textChanged, this, [this] { lbl客戶簡稱->clear(); });
+    connect(txt業務員代號, &QLineEdit::textChanged, this, [this] { lbl業務員名稱->clear(); });
+    connect(txt客戶代號, &QLineEdit::returnPressed, this, [this] { CustomerEnter(); });
+    connect(txt業務員代號, &QLineEdit::returnPressed, this, [this] { SalesmanEnter(); });
+    connect(scmd客戶代號, &QPushButton::clicked, this, [this] { CustomerButton(); });
+    connect(scmd業務員, &QPushButton::clicked, this, [this] { SalesmanButton(); });
+    // A typed tax gives the total at once.
+    connect(txt稅額, &QLineEdit::textEdited, this, [this] {
+        txt總計->setText(QString::number(qint64(vb::Val(txt合計->text()) + vb::Val(txt稅額->text()))));
+    });
+
+    Toolbar3 = new Toolbar(this);
+    Toolbar3->setObjectName(QStringLiteral("Toolbar3"));
+    Toolbar3->addButton(QStringLiteral("直接送貨"), QStringLiteral("直接送貨"), QString());
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, Toolbar3);
+    connect(Toolbar3, &Toolbar::buttonClicked, this, [this](const QString &key) {
+        if (key == kDirectDeliverySeed)
+            CustomerButton(kDirectDeliverySeed);
+    });
+}
+
+// ---- Store ------------------------------------------------------------------------------
+
+std::optional<QString> frm送貨作業系統::storeNewestCode() { return deliveries::newestNumber(); }
+
+std::optional<QString> frm送貨作業系統::storeMove(const QString &directionWord, const QString &current)
+{
+    return deliveries::move(directionWord, current);
+}
+
+void frm送貨作業系統::storeDelete(const QString &code) { deliveries::remove(code); }
+
+std::optional<Document> frm送貨作業系統::readDocument(const QString &number)
+{
+    std::optional<Document> doc = deliveries::read(number);
+    if (!doc)
+        return doc;
+    const std::optional<deliveries::Customer> c =
+        deliveries::customer(doc->header.value(QStringLiteral("客戶代號")).toString());
+    m_customerFound = c.has_value();
+    m_shownCustomerName = c ? c->shortName : QString();
+    m_shownCustomerRate = c ? c->taxRate : 0.0;
+    m_shownAddresses = c ? c->addresses : QStringList();
+    m_shownClosingDay = c ? c->closingDay : QString();
+    // A note whose customer is gone shows without one, so its save asks again.
+    if (!c)
+        doc->header.insert(QStringLiteral("客戶代號"), QString());
+    return doc;
+}
+
+QString frm送貨作業系統::saveDocument(const Document &doc, const SaveRequest &request)
+{
+    return deliveries::save(doc, request);
+}
+
+// ---- Modes ------------------------------------------------------------------------------
+
+void frm送貨作業系統::beforeNewRecord()
+{
+    DocumentForm::beforeNewRecord();
+    TaxRate = 0;
+    CustomerClosingDay.clear();
+    lbl客戶簡稱->clear();
+    lbl業務員名稱->clear();
+    setAddresses({}, QString());
+}
+
+void frm送貨作業系統::newRecordDefaults()
+{
+    SetHighlightLook(txt送貨單號);
+    lockCustomerBox(false);
+    for (QLineEdit *b : {txt合計, txt稅額, txt總計})
+        b->setText(QStringLiteral("0"));
+    txt送貨日期->setText(TodayRoc());
+    txt請款年月->setText(TodayRoc().left(5));
+}
+
+QWidget *frm送貨作業系統::newRecordFocus() { return txt送貨日期; }
+
+void frm送貨作業系統::beforeShow()
+{
+    DocumentForm::beforeShow();
+    // Nothing of the note shown before survives into the next.
+    TaxRate = 0;
+    CustomerClosingDay.clear();
+    lbl客戶簡稱->clear();
+    lbl業務員名稱->clear();
+    setAddresses({}, QString());
+    m_shownCustomerName.clear();
+    m_shownCustomerRate = 0;
+    m_shownAddresses.clear();
+    m_shownClosingDay.clear();
+    m_customerFound = false;
+}
+
+void frm送貨作業系統::afterShow(const QVariantMap &row)
+{
+    DocumentForm::afterShow(row);
+    lbl客戶簡稱->setText(m_shownCustomerName);
+    TaxRate = m_shownCustomerRate;
+    CustomerClosingDay = m_shownClosingDay;
+    setAddresses(m_shownAddresses, vb::Trim(row.value(QStringLiteral("送貨地址")).toString()));
+    lbl業務員名稱->setText(vb::Trim(row.value(QStringLiteral("業務員名稱")).toString()));
+    // The stored totals, as whole numbers, even where the stored tax is not
+    // the rate's.
+    const QSignalBlocker q1(txt合計), q2(txt稅額), q3(txt總計);
+    for (auto [box, column] : {std::pair{txt合計, "合計"}, std::pair{txt稅額, "稅額"}, std::pair{txt總計, "總計"}})
+        box->setText(QString::number(qRound64(vb::Val(row.value(QString::fromUtf8(column)).toString()))));
+    lockCustomerBox(true);
+}
+
+void frm送貨作業系統::onModeChanged(const QString &modeWord)
+{
+    if (modeWord == kModeEdit) {
+        EnableLineTools(true);
+        lockCustomerBox(true);
+    } else if (modeWord == kModeNew) {
+        lockCustomerBox(false);
+    }
+}
+
+void frm送貨作業系統::lockCustomerBox(bool locked)
+{
+    SetLocked(txt客戶代號, locked);
+    if (locked)
+        SetReadOnlyLook(txt客戶代號);
+    else
+        SetEditableLook(txt客戶代號);
+    scmd客戶代號->setEnabled(!locked);
+}
+
+void frm送貨作業系統::setAddresses(const QStringList &addresses, const QString &shown)
+{
+    const QSignalBlocker quiet(cbo送貨地址);
+    cbo送貨地址->clear();
+    cbo送貨地址->addItems(addresses);
+    cbo送貨地址->addItem(QString());
+    cbo送貨地址->setCurrentIndex(-1);
+    cbo送貨地址->setEditText(shown);
+}
+
+// ---- Saving ------------------------------------------------------------------------------
+
+void frm送貨作業系統::beforeSave()
+{
+    DocumentForm::beforeSave();
+    PadRocDate(txt送貨日期);
+    // A code typed but never looked up names no customer.
+    if (lbl客戶簡稱->text().isEmpty())
+        txt客戶代號->clear();
+}
+
+bool frm送貨作業系統::validateSave()
+{
+    if (ModeWord == kModeEdit && txt送貨單號->text().trimmed().isEmpty()) {
+        MsgBox(deliveries::kBlankNumberMessage, vbCritical, QStringLiteral("錯誤"));
+        return false;
+    }
+    return true;
+}
+
+QVariantMap frm送貨作業系統::recordValues() const
+{
+    QVariantMap v = DocumentForm::recordValues();
+    v.insert(QStringLiteral("送貨地址"), vb::Trim(cbo送貨地址->currentText()));
+    v.insert(QStringLiteral("業務員名稱"), lbl業務員名稱->text().trimmed());
+    return v;
+}
+
+void frm送貨作業系統::printRecords(bool preview) { PrintDeliveryNotes(this, preview, printSelection()); }
+
+// ---- Customer and salesman ------------------------------------------------------------------
+
+void frm送貨作業系統::FindDeliveryCustomer(const QString &text)
+{
+    WaitCursor wait;
+    shared().PickedRow.fill(QVariant());
+    QStringList row;
+    try {
+        row = quotes::lookUpCustomer(text);
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依客戶代號取得客戶資料錯誤")));
+        return;
+    }
+    for (int i = 0; i < row.size() && i < int(shared().PickedRow.size()); ++i)
+        shared().PickedRow[size_t(i)] = row[i];
+}
+
+void frm送貨作業系統::takeCustomer()
+{
+    txt客戶代號->setText(picked(0));
+    lbl客戶簡稱->setText(picked(1));
+    txt聯絡電話->setText(picked(2));
+    txt統一編號->setText(picked(6));
+    CustomerClosingDay = picked(7);
+    QStringList addresses;
+    for (int i = 9; i <= 11; ++i)
+        if (!picked(i).isEmpty())
+            addresses << picked(i);
+    setAddresses(addresses, addresses.value(0));
+    txt業務員代號->setText(picked(12));
+    lbl業務員名稱->setText(picked(13));
+    const double rate = vb::Val(picked(5));
+    TaxRate = rate > 0 ? rate / 100.0 : 0.0;
+    RecalcTotals();
+}
+
+void frm送貨作業系統::CustomerEnter()
+{
+    if (IsLocked(txt客戶代號))
+        return;
+    const QString text = txt客戶代號->text().trimmed();
+    FindDeliveryCustomer(text);
+    if (picked(0).isEmpty())
+        PickDeliveryCustomer(text, this);
+    if (picked(0).isEmpty())
+        return;
+    takeCustomer();
+}
+
+void frm送貨作業系統::CustomerButton(const QString &seed)
+{
+    shared().PickedRow.fill(QVariant());
+    if (!PickDeliveryCustomer(seed, this) || picked(0).isEmpty())
+        return;
+    takeCustomer();
+    txt送貨日期->setFocus();
+}
+
+void frm送貨作業系統::SalesmanEnter()
+{
+    const QString text = txt業務員代號->text().trimmed();
+    std::optional<std::pair<QString, QString>> found;
+    try {
+        WaitCursor wait;
+        found = customers::lookUpSalesman(text);
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依員工代號取得員工資料錯誤")));
+        return;
+    }
+    if (!found) {
+        shared().PickedRow.fill(QVariant());
+        if (!PickEmployee(text, this) || picked(0).isEmpty())
+            return;
+        found = std::pair{picked(0), picked(1)};
+    }
+    txt業務員代號->setText(found->first);
+    lbl業務員名稱->setText(found->second);
+}
+
+void frm送貨作業系統::SalesmanButton()
+{
+    shared().PickedRow.fill(QVariant());
+    if (!PickEmployee(QString(), this) || picked(0).isEmpty())
+        return;
+    txt業務員代號->setText(picked(0));
+    lbl業務員名稱->setText(picked(1));
+}
+
+void RegisterDeliveryForm()
+{
+    registerWorkForm(QStringLiteral("frm送貨作業系統"), [] { return new frm送貨作業系統; });
+}

@@ -1,0 +1,76 @@
+#pragma once
+// frm送貨作業系統: the delivery note on the document form, with the customer
+// and salesman look-ups, the customer's delivery addresses, the fourteen-
+// column line sheet (four hidden columns carry what a loaded line was
+// stored with) and the totals at the customer's tax rate.
+
+#include <QString>
+#include <QStringList>
+
+#include "core/document_form.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Toolbar;
+
+class frm送貨作業系統 : public DocumentForm {
+public:
+    explicit frm送貨作業系統(QWidget *parent = nullptr);
+
+    QLineEdit *txt送貨單號, *txt送貨日期, *txt發票號碼, *txt客戶代號, *txt統一編號, *txt聯絡電話, *txt請款年月,
+        *txt業務員代號, *txt合計, *txt稅額, *txt總計;
+    QLineEdit *txt備註[4] = {nullptr, nullptr, nullptr, nullptr};
+    QComboBox *cbo送貨地址 = nullptr;
+    QLabel *lbl客戶簡稱 = nullptr;
+    QLabel *lbl業務員名稱 = nullptr;
+    QPushButton *scmd客戶代號 = nullptr;
+    QPushButton *scmd業務員 = nullptr;
+    Toolbar *Toolbar3 = nullptr;
+
+    QString CustomerClosingDay;
+
+    // PickedRow holds the customer whose code or short name equals the text
+    // (element 0 empty when none, or when the look-up failed and said so).
+    void FindDeliveryCustomer(const QString &text);
+    void CustomerEnter();
+    // The delivery customer picker with this seed ("直接送貨": every customer).
+    void CustomerButton(const QString &seed = QString());
+    void SalesmanEnter();
+    void SalesmanButton();
+
+protected:
+    std::optional<QString> storeNewestCode() override;
+    std::optional<QString> storeMove(const QString &directionWord, const QString &current) override;
+    void storeDelete(const QString &code) override;
+    std::optional<Document> readDocument(const QString &number) override;
+    QString saveDocument(const Document &doc, const SaveRequest &request) override;
+
+    void beforeNewRecord() override;
+    void newRecordDefaults() override;
+    QWidget *newRecordFocus() override;
+    void beforeShow() override;
+    void afterShow(const QVariantMap &row) override;
+    void beforeSave() override;
+    bool validateSave() override;
+    QVariantMap recordValues() const override;
+    void onModeChanged(const QString &modeWord) override;
+    void printRecords(bool preview) override;
+
+private:
+    void buildExtras();
+    void takeCustomer();
+    void setAddresses(const QStringList &addresses, const QString &shown);
+    void lockCustomerBox(bool locked);
+
+    // The shown note's customer, read with it.
+    QString m_shownCustomerName;
+    double m_shownCustomerRate = 0;
+    QStringList m_shownAddresses;
+    QString m_shownClosingDay;
+    bool m_customerFound = false;
+};
+
+// Registers the form for the order panel's delivery tile.
+void RegisterDeliveryForm();

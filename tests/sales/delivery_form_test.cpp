@@ -1,0 +1,205 @@
+// The delivery form on the document form: a note typed through the header
+// and the sheet, saved with its effects on stock and work orders, shown
+// again and stepped through; what a shown note leaves behind; the totals at
+// the form's own rate.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/form_helpers.h"
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "platform/db/db.h"
+#include "platform/sheet/sheet.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/toolbar.h"
+#include "sales/delivery_form.h"
+#include "sales/delivery_store.h"
+#include "tests/support/support.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+// 2024-05-03 (113/05/03): customer C001 at 5 % with two delivery addresses
+// and a salesman, C002 at no rate; products P1 (100 in stock) and P2 (50);
+// work orders W1 and W2 not delivered.
+class DeliveryForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedValues();
+        setTodayForTests(QDate(2024, 5, 3));
+        insertRow(S("客戶資料"),
+                  {S("客戶代號"), S("客戶簡稱"), S("電話1"), S("發票稅率"), S("統一編號"), S("結帳日"), S("送貨地址1"),
+                   S("送貨地址2"), S("業務員代號"), S("業務員名稱")},
+                  {S("C001"), S("大華"), S("02-1234"), 5, S("12345678"), S("25"), S("台北市一路"), S("新北市二路"),
+                   S("E01"), S("老王")});
+        insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱"), S("發票稅率")}, {S("C002"), S("小明"), S("")});
+        for (const auto &[code, stock] : {std::pair{"P1", "100"}, std::pair{"P2", "50"}})
+            insertRow(S("產品資料"), {S("產品代號"), S("庫存")}, {S(code), S(stock)});
+        for (const char *w : {"W1", "W2"})
+            insertRow(S("訂單資料"), {S("工單單號"), S("客戶代號"), S("完工日期"), S("送清")},
+                      {S(w), S("C001"), QString(), S("N")});
+    }
+    void TearDown() override
+    {
+        setTodayForTests(QDate());
+        resetSharedValues();
+    }
+    static void open(frm送貨作業系統 &f)
+    {
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QApplication::processEvents();
+        f.FirstActivation();
+    }
+    static void enter(QLineEdit *box)
+    {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+        QApplication::processEvents();
+    }
+    // An edit of a cell as the user ends it: the sheet's own path.
+    static void edit(frm送貨作業系統 &f, int row, int col, const QString &text)
+    {
+        f.fml明細->setActiveCell(row, col);
+        QString t = text;
+        if (f.fml明細->editEnding(row, col, t))
+            f.fml明細->setTextRC(row, col, t);
+    }
+    static void typeLine(frm送貨作業系統 &f, int row, const char *order, const char *product, const char *qty,
+                         const char *spares, const char *price, const char *done)
+    {
+        edit(f, row, 1, S(order));
+        edit(f, row, 2, S(product));
+        edit(f, row, 3, S("貼紙"));
+        edit(f, row, 4, S(qty));
+        edit(f, row, 6, S(spares));
+        edit(f, row, 7, S(price));
+        edit(f, row, 9, S(done));
+    }
+    static QString totals(frm送貨作業系統 &f)
+    {
+        return f.txt合計->text() + QLatin1Char('/') + f.txt稅額->text() + QLatin1Char('/') + f.txt總計->text();
+    }
+    static QString text(const QString &sql, const QVariantList &params = {}) { return db::scalar(sql, params).toString(); }
+    static QString stock(const char *product)
+    {
+        return text(S("select 庫存 from 產品資料 where 產品代號 = ?"), {S(product)});
+    }
+    static QString delivered(const char *order)
+    {
+        return text(S("select 送清 from 訂單資料 where 工單單號 = ?"), {S(order)});
+    }
+
+    TempDataFolder data;
+};
+
+// A stored note of C001 with one line of W2.
+QString storedNote(const QString &date, const QString &number = QString())
+{
+    Document d;
+    d.header = {{deliveries::kNumber, number}, {deliveries::kDate, date},  {S("客戶代號"), S("C001")},
+                {S("請款年月"), S("11305")},   {S("送貨地址"), S("別處")}, {S("合計"), S("100")},
+                {S("稅額"), S("7")},           {S("總計"), S("107")}};
+    d.lines = {{{S("工單單號"), S("W2")}, {S("印件代號"), S("P2")}, {S("數量"), S("1")}, {S("單價"), S("100")},
+                {S("送清"), S("N")}}};
+    return deliveries::save(d, SaveRequest::forNew());
+}
+
+}  // namespace
+
+TEST_F(DeliveryForm, ANoteTypedOnTheFormIsSavedWithItsEffectsShownAgainAndStepped)
+{
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    open(f);
+    EXPECT_EQ(f.ModeWord, kModeNew);
+    EXPECT_TRUE(f.txt送貨單號->text().isEmpty());
+    EXPECT_EQ(f.txt送貨日期->text(), S("1130503"));
+    EXPECT_EQ(f.txt請款年月->text(), S("11305"));
+    EXPECT_EQ(totals(f), S("0/0/0"));
+    EXPECT_FALSE(f.Toolbar1->isButtonEnabled(S("del")));
+    EXPECT_TRUE(f.Toolbar1->isButtonEnabled(S("save")));
+
+    // The customer by its short name fills the header and the rate.
+    f.txt客戶代號->setText(S("大華"));
+    enter(f.txt客戶代號);
+    EXPECT_EQ(f.txt客戶代號->text(), S("C001"));
+    EXPECT_EQ(f.lbl客戶簡稱->text(), S("大華"));
+    EXPECT_EQ(f.txt統一編號->text(), S("12345678"));
+    EXPECT_EQ(f.txt聯絡電話->text(), S("02-1234"));
+    EXPECT_EQ(f.txt業務員代號->text(), S("E01"));
+    EXPECT_EQ(f.lbl業務員名稱->text(), S("老王"));
+    EXPECT_EQ(f.CustomerClosingDay, S("25"));
+    EXPECT_DOUBLE_EQ(f.TaxRate, 0.05);
+    EXPECT_EQ(f.cbo送貨地址->currentText(), S("台北市一路"));
+    EXPECT_EQ(f.cbo送貨地址->count(), 3);  // two addresses and an empty entry
+
+    typeLine(f, 1, "W1", "P1", "10", "2", "2.5", "Y");
+    typeLine(f, 2, "W2", "P2", "5", "0", "3", "N");
+    EXPECT_EQ(f.fml明細->textRC(1, 8), S("25"));
+    EXPECT_EQ(f.fml明細->textRC(2, 8), S("15"));
+    EXPECT_EQ(f.lineSheet()->LineCount, 2);
+    EXPECT_EQ(totals(f), S("40/2/42"));
+
+    f.txt備註[0]->setFocus();
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"), S("資料儲存")));
+    const QString n = S("113050001");
+    EXPECT_EQ(f.ModeWord, kModeEdit);
+    EXPECT_EQ(f.CurrentCode, n);
+    EXPECT_EQ(f.txt送貨單號->text(), n);
+    // The store's effects: stock less quantity and spares, the completed
+    // order delivered, one stock-out row per line.
+    EXPECT_EQ(stock("P1"), S("88"));
+    EXPECT_EQ(stock("P2"), S("45"));
+    EXPECT_EQ(delivered("W1"), S("Y"));
+    EXPECT_EQ(delivered("W2"), S("N"));
+    EXPECT_EQ(countRows(S("產品出庫資料"), S("送貨單號 = ?"), {n}), 2);
+    EXPECT_EQ(text(S("select 送貨地址 || '/' || 業務員名稱 || '/' || cast(總計 as integer) from 送貨資料 where 送貨單號 = ?"), {n}),
+              S("台北市一路/老王/42"));
+
+    // Shown again: the stored lines with what they were stored with, the
+    // customer kept read-only.
+    EXPECT_EQ(f.lineSheet()->LineCount, 2);
+    EXPECT_EQ(f.fml明細->textRC(1, 11), S("Y"));
+    EXPECT_EQ(f.fml明細->textRC(2, 14), text(S("select 出庫單號 from 送貨明細資料 where 送貨單號 = ? and 序 = 2"), {n}));
+    EXPECT_TRUE(IsLocked(f.txt客戶代號));
+    EXPECT_FALSE(f.scmd客戶代號->isEnabled());
+    EXPECT_TRUE(f.Toolbar1->isButtonEnabled(S("del")));
+    EXPECT_EQ(totals(f), S("40/2/42"));
+
+    // An edit of the shown note gives stock back by difference.
+    edit(f, 1, 4, S("8"));
+    key(Qt::Key_F8);
+    EXPECT_EQ(stock("P1"), S("90"));
+
+    // A later note, then the steps between the two.
+    const QString later = storedNote(S("1130502"));
+    EXPECT_EQ(later, S("113050002"));
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(f.CurrentCode, later);
+    EXPECT_EQ(f.cbo送貨地址->currentText(), S("別處"));  // stored, though none of the customer's
+    EXPECT_EQ(totals(f), S("100/7/107"));                 // stored, though not 5 %
+    key(Qt::Key_PageDown);
+    EXPECT_TRUE(msgs.saw(S("目前的資料錄位置在最後一筆!"), S("訊息")));
+    EXPECT_EQ(f.CurrentCode, later);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(f.CurrentCode, n);
+    EXPECT_EQ(f.lineSheet()->LineCount, 2);
+    key(Qt::Key_PageUp);
+    EXPECT_TRUE(msgs.saw(S("目前的資料錄位置在第一筆!"), S("訊息")));
+}
