@@ -321,7 +321,11 @@ void RecordForm::FirstActivation()
     setEnabled(false);
     // A form that takes no handed-over key leaves it for the form it was meant for.
     const QString key = m_spec.readsOpenWithKey ? shared().OpenWithKey : QString();
-    if (m_spec.opensInNew) {
+    if (m_spec.opensInNew && !key.isEmpty()) {
+        // A handed-over key opens its record instead of a new one.
+        shared().OpenWithKey.clear();
+        ShowForEdit(key);
+    } else if (m_spec.opensInNew) {
         // The reload key and the print panel act on the newest until another
         // record is shown. A failed read leaves the boxes locked and the
         // toolbar usable, so the form can still be closed.

@@ -234,14 +234,13 @@ std::optional<Document> frm送貨作業系統::readDocument(const QString &numbe
         return doc;
     const std::optional<deliveries::Customer> c =
         deliveries::customer(doc->header.value(QStringLiteral("客戶代號")).toString());
-    m_customerFound = c.has_value();
     m_shownCustomerName = c ? c->shortName : QString();
     m_shownCustomerRate = c ? c->taxRate : 0.0;
     m_shownAddresses = c ? c->addresses : QStringList();
     m_shownClosingDay = c ? c->closingDay : QString();
-    // A note whose customer is gone shows without one, so its save asks again.
+    // A note whose customer is gone is not shown: it could not be saved.
     if (!c)
-        doc->header.insert(QStringLiteral("客戶代號"), QString());
+        return std::nullopt;
     return doc;
 }
 
@@ -270,6 +269,8 @@ void frm送貨作業系統::newRecordDefaults()
         b->setText(QStringLiteral("0"));
     txt送貨日期->setText(TodayRoc());
     txt請款年月->setText(TodayRoc().left(5));
+    // The hand-over from a work order is taken once, by this note or none.
+    shared().AddWorkOrderToDelivery = false;
 }
 
 QWidget *frm送貨作業系統::newRecordFocus() { return txt送貨日期; }
@@ -287,7 +288,6 @@ void frm送貨作業系統::beforeShow()
     m_shownCustomerRate = 0;
     m_shownAddresses.clear();
     m_shownClosingDay.clear();
-    m_customerFound = false;
 }
 
 void frm送貨作業系統::afterShow(const QVariantMap &row)
@@ -304,12 +304,17 @@ void frm送貨作業系統::afterShow(const QVariantMap &row)
     for (auto [box, column] : {std::pair{txt合計, "合計"}, std::pair{txt稅額, "稅額"}, std::pair{txt總計, "總計"}})
         box->setText(QString::number(qRound64(vb::Val(row.value(QString::fromUtf8(column)).toString()))));
     lockCustomerBox(true);
+    // The line tools by the active cell: no delete on a note without lines.
+    LinesCellChanged();
+    // A delivered work order opens its note and adds no line.
+    shared().AddWorkOrderToDelivery = false;
 }
 
 void frm送貨作業系統::onModeChanged(const QString &modeWord)
 {
     if (modeWord == kModeEdit) {
         EnableLineTools(true);
+        LinesCellChanged();
         lockCustomerBox(true);
     } else if (modeWord == kModeNew) {
         lockCustomerBox(false);

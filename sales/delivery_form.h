@@ -69,7 +69,6 @@ private:
     double m_shownCustomerRate = 0;
     QStringList m_shownAddresses;
     QString m_shownClosingDay;
-    bool m_customerFound = false;
 };
 
 // Registers the form for the order panel's delivery tile.

@@ -203,3 +203,69 @@ TEST_F(DeliveryForm, ANoteTypedOnTheFormIsSavedWithItsEffectsShownAgainAndSteppe
     key(Qt::Key_PageUp);
     EXPECT_TRUE(msgs.saw(S("目前的資料錄位置在第一筆!"), S("訊息")));
 }
+
+TEST_F(DeliveryForm, AHandedOverNoteOpensAndShowingANoteLeavesNothingOfTheLastOne)
+{
+    const QString first = storedNote(S("1130501"));
+    // The second note has neither salesman nor address and keeps no lines.
+    Document bare;
+    bare.header = {{deliveries::kDate, S("1130502")}, {S("客戶代號"), S("C002")}, {S("請款年月"), S("11305")}};
+    const QString second = deliveries::save(bare, SaveRequest::forNew());
+    db::execute(S("update 送貨資料 set 業務員代號 = 'E01', 業務員名稱 = '老王', 備註1 = '易碎' where 送貨單號 = ?"),
+                {first});
+
+    // As the work-order screen hands over a delivered order.
+    shared().HandoffNumber = S("W2");
+    shared().OpenWithKey = first;
+    shared().AddWorkOrderToDelivery = true;
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    open(f);
+    EXPECT_EQ(f.ModeWord, kModeEdit);
+    EXPECT_EQ(f.CurrentCode, first);
+    EXPECT_TRUE(shared().OpenWithKey.isEmpty());
+    EXPECT_FALSE(shared().AddWorkOrderToDelivery);
+    EXPECT_EQ(f.lbl業務員名稱->text(), S("老王"));
+    EXPECT_EQ(f.txt備註[0]->text(), S("易碎"));
+    EXPECT_DOUBLE_EQ(f.TaxRate, 0.05);
+
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(f.CurrentCode, second);
+    for (QLineEdit *b : {f.txt業務員代號, f.txt備註[0], f.txt統一編號})
+        EXPECT_TRUE(b->text().isEmpty()) << b->objectName().toStdString();
+    EXPECT_TRUE(f.lbl業務員名稱->text().isEmpty());
+    EXPECT_TRUE(f.cbo送貨地址->currentText().isEmpty());
+    EXPECT_EQ(f.cbo送貨地址->count(), 1);
+    EXPECT_EQ(f.lineSheet()->LineCount, 0);
+    EXPECT_TRUE(f.fml明細->textRC(1, 1).isEmpty());
+    EXPECT_DOUBLE_EQ(f.TaxRate, 0.0);  // C002's empty rate
+    EXPECT_FALSE(f.scmd刪除->isEnabled());
+
+    // A note whose customer is gone is refused, with nothing left to save.
+    db::execute(S("delete from 客戶資料 where 客戶代號 = 'C002'"));
+    msgs.clear();
+    f.ToolbarClick(S("edit"));  // the newest note
+    EXPECT_TRUE(msgs.saw(S("依送貨單號顯示資料發生錯誤!"), S("錯誤")));
+    EXPECT_TRUE(f.txt客戶代號->text().isEmpty());
+}
+
+TEST_F(DeliveryForm, TotalsFollowTheCustomersRateAndATypedTax)
+{
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    open(f);
+    typeLine(f, 1, "", "", "3", "0", "33.5", "N");
+    EXPECT_EQ(totals(f), S("101/0/101"));  // 100.5 rounds away from zero; no customer, no rate
+    f.txt客戶代號->setText(S("C001"));
+    enter(f.txt客戶代號);
+    EXPECT_EQ(totals(f), S("101/5/106"));
+    f.txt客戶代號->setText(S("小明"));
+    enter(f.txt客戶代號);
+    EXPECT_EQ(f.txt客戶代號->text(), S("C002"));
+    EXPECT_EQ(totals(f), S("101/0/101"));
+    // A tax typed by hand gives the total at once.
+    f.txt稅額->setFocus();
+    f.txt稅額->selectAll();
+    QTest::keyClicks(f.txt稅額, S("7"));
+    EXPECT_EQ(f.txt總計->text(), S("108"));
+}
