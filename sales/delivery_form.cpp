@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -19,6 +21,7 @@
 #include "masters/customer_store.h"
 #include "masters/employee_picker.h"
 #include "masters/phrase_store.h"
+#include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
@@ -26,12 +29,20 @@
 #include "sales/delivery_report.h"
 #include "sales/delivery_store.h"
 #include "sales/quotation_store.h"
+#include "sales/workorder_lookups.h"
+#include "sales/workorder_pickers.h"
+#include "masters/product_picker.h"
 
 namespace {
 
 QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
 const QString kAddressBox = QStringLiteral("cbo送貨地址");
+// Sheet columns the form's own rules name.
+constexpr int kOrderColumn = 1, kProductColumn = 2, kNameColumn = 3, kQuantityColumn = 4, kUnitColumn = 5,
+              kSparesColumn = 6, kPriceColumn = 7, kDoneColumn = 9;
+
+QString plainNumber(const QString &text) { return QString::number(vb::Val(text)); }
 
 RecordFormSpec deliverySpec()
 {
@@ -115,7 +126,9 @@ DocumentFormSpec deliveryDocument()
         return c;
     };
     LineColumn order = LineColumn::text(QStringLiteral("工單單號"), 10, 0);
+    order.picks = true;
     LineColumn product = LineColumn::text(QStringLiteral("產品編號"), 12, 15);
+    product.picks = true;
     product.column = QStringLiteral("印件代號");
     LineColumn name = LineColumn::text(QStringLiteral("品名"), 25, 100);
     name.column = QStringLiteral("印件名稱");
@@ -129,7 +142,7 @@ DocumentFormSpec deliveryDocument()
                  LineColumn::number(QStringLiteral("數量"), 8, 10, 2),
                  unit,
                  LineColumn::number(QStringLiteral("備品"), 8, 10, 2),
-                 LineColumn::number(QStringLiteral("單價"), 8, 10, 3),
+                 LineColumn::number(QStringLiteral("單價"), 8, 10, 4),
                  LineColumn::whole(QStringLiteral("小計"), 10, 10),
                  LineColumn::text(QStringLiteral("送清"), 5, 1),
                  remark,
@@ -205,6 +218,16 @@ void frm送貨作業系統::buildExtras()
     connect(txt稅額, &QLineEdit::textEdited, this, [this] {
         txt總計->setText(QString::number(qint64(vb::Val(txt合計->text()) + vb::Val(txt稅額->text()))));
     });
+
+    // 送清 takes no typing: a click on a line toggles it.
+    auto typed = fml明細->charTyped;
+    fml明細->charTyped = [this, typed](int row, int col, QChar ch) {
+        if (col == kDoneColumn)
+            return false;
+        return typed ? typed(row, col, ch) : true;
+    };
+    fml明細->view()->viewport()->installEventFilter(this);
+    lineSheet()->pickCell = [this](int row, int col) { return PickIntoLine(row, col); };
 
     Toolbar3 = new Toolbar(this);
     Toolbar3->setObjectName(QStringLiteral("Toolbar3"));
@@ -457,6 +480,101 @@ void frm送貨作業系統::SalesmanButton()
         return;
     txt業務員代號->setText(picked(0));
     lbl業務員名稱->setText(picked(1));
+}
+
+// ---- Line sheet ------------------------------------------------------------------------------
+
+bool frm送貨作業系統::lineEditEnding(int row, int col, QString &text)
+{
+    const QString typed = text;
+    if (!DocumentForm::lineEditEnding(row, col, text))
+        return false;
+    // A product code cut to its limit is not looked up.
+    if (col != kProductColumn || text != typed || text.trimmed().isEmpty())
+        return true;
+    const QString seed = text.trimmed();
+    shared().PickedRow.fill(QVariant());
+    try {
+        WaitCursor wait;
+        const QStringList row0 = orders::lookUpProduct(seed);
+        for (int i = 0; i < row0.size() && i < int(shared().PickedRow.size()); ++i)
+            shared().PickedRow[size_t(i)] = row0[i];
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依產品代號取得產品資料錯誤")));
+        return true;
+    }
+    if (picked(0).isEmpty())
+        PickProduct(seed, QString(), QString(), this);
+    if (picked(0).isEmpty())
+        return true;
+    text = picked(0);
+    takeProduct(row);
+    return true;
+}
+
+void frm送貨作業系統::takeProduct(int row)
+{
+    fml明細->setTextRC(row, kNameColumn, picked(1));
+    fml明細->setTextRC(row, kUnitColumn, picked(5));
+    fml明細->setTextRC(row, kPriceColumn, plainNumber(picked(2)));
+    fml明細->setTextRC(row, kDoneColumn, QStringLiteral("Y"));
+}
+
+bool frm送貨作業系統::PickIntoLine(int row, int col)
+{
+    shared().PickedRow.fill(QVariant());
+    if (col == kOrderColumn) {
+        if (!PickDeliveryOrder(txt客戶代號->text().trimmed(), this) || picked(0).isEmpty())
+            return false;
+        // An order counted in runs delivers its runs.
+        const bool runs = picked(9) == QStringLiteral("車");
+        fml明細->setTextRC(row, kOrderColumn, picked(0));
+        fml明細->setTextRC(row, kProductColumn, picked(2));
+        fml明細->setTextRC(row, kNameColumn, picked(4));
+        fml明細->setTextRC(row, kQuantityColumn, plainNumber(picked(runs ? 11 : 6)));
+        fml明細->setTextRC(row, kUnitColumn, picked(9));
+        fml明細->setTextRC(row, kSparesColumn, QStringLiteral("0"));
+        fml明細->setTextRC(row, kPriceColumn, plainNumber(picked(8)));
+        fml明細->setTextRC(row, columnOf(QStringLiteral("小計")),
+                          QString::number(qRound64(vb::Val(picked(runs ? 11 : 6)) * vb::Val(picked(8)))));
+        fml明細->setTextRC(row, kDoneColumn, QStringLiteral("Y"));
+        return true;
+    }
+    if (col == kProductColumn) {
+        if (!PickProduct(fml明細->textRC(row, kProductColumn).trimmed(), QString(), QString(), this)
+            || picked(0).isEmpty())
+            return false;
+        fml明細->setTextRC(row, kProductColumn, picked(0));
+        takeProduct(row);
+        return true;
+    }
+    return false;
+}
+
+void frm送貨作業系統::ToggleDone(int row)
+{
+    if (row < 1 || row > lineSheet()->LineCount)
+        return;
+    const bool no = fml明細->textRC(row, kDoneColumn).trimmed() == QLatin1String("N");
+    fml明細->setTextRC(row, kDoneColumn, no ? QStringLiteral("Y") : QStringLiteral("N"));
+}
+
+bool frm送貨作業系統::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fml明細->view()->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const QModelIndex at = fml明細->view()->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        // The sheet's rows and columns count from 1. The click is the flag's
+        // only editor, so the sheet never opens one there.
+        if (at.isValid() && at.column() + 1 == kDoneColumn) {
+            fml明細->setActiveCell(at.row() + 1, kDoneColumn);
+            LinesCellChanged();
+            if (event->type() == QEvent::MouseButtonPress)
+                ToggleDone(at.row() + 1);
+            return true;
+        }
+    }
+    return DocumentForm::eventFilter(watched, event);
 }
 
 void RegisterDeliveryForm()

@@ -39,6 +39,11 @@ public:
     void CustomerButton(const QString &seed = QString());
     void SalesmanEnter();
     void SalesmanButton();
+    // F9 or 輔助 in a line: the customer's undelivered work orders in
+    // 工單單號, the products in 產品編號; true when the row was filled.
+    bool PickIntoLine(int row, int col);
+    // 送清 of a used line: "N" becomes "Y", anything else "N".
+    void ToggleDone(int row);
 
 protected:
     std::optional<QString> storeNewestCode() override;
@@ -57,10 +62,13 @@ protected:
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
     void printRecords(bool preview) override;
+    bool lineEditEnding(int row, int col, QString &text) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildExtras();
     void takeCustomer();
+    void takeProduct(int row);
     void setAddresses(const QStringList &addresses, const QString &shown);
     void lockCustomerBox(bool locked);
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include "core/form_helpers.h"
@@ -42,6 +43,8 @@ protected:
                   {S("C001"), S("大華"), S("02-1234"), 5, S("12345678"), S("25"), S("台北市一路"), S("新北市二路"),
                    S("E01"), S("老王")});
         insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱"), S("發票稅率")}, {S("C002"), S("小明"), S("")});
+        insertRow(S("產品資料"), {S("產品代號"), S("產品名稱"), S("售價"), S("單位"), S("庫存")},
+                  {S("P9"), S("圓標"), S("1.25"), S("張"), S("0")});
         for (const auto &[code, stock] : {std::pair{"P1", "100"}, std::pair{"P2", "50"}})
             insertRow(S("產品資料"), {S("產品代號"), S("庫存")}, {S(code), S(stock)});
         for (const char *w : {"W1", "W2"})
@@ -268,4 +271,42 @@ TEST_F(DeliveryForm, TotalsFollowTheCustomersRateAndATypedTax)
     f.txt稅額->selectAll();
     QTest::keyClicks(f.txt稅額, S("7"));
     EXPECT_EQ(f.txt總計->text(), S("108"));
+}
+
+TEST_F(DeliveryForm, LineRulesProductLookUpAndTheDeliveredFlag)
+{
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    open(f);
+    // A product by its name takes its code, name, unit and price, delivered.
+    edit(f, 1, 2, S("圓標"));
+    EXPECT_EQ(f.fml明細->textRC(1, 2), S("P9"));
+    EXPECT_EQ(f.fml明細->textRC(1, 3), S("圓標"));
+    EXPECT_EQ(f.fml明細->textRC(1, 5), S("張"));
+    EXPECT_EQ(f.fml明細->textRC(1, 7), S("1.25"));
+    EXPECT_EQ(f.fml明細->textRC(1, 9), S("Y"));
+    edit(f, 1, 7, S("12.34567"));  // four places kept
+    edit(f, 1, 4, S("2.004"));
+    EXPECT_EQ(f.fml明細->textRC(1, 7), S("12.3457"));
+    EXPECT_EQ(f.fml明細->textRC(1, 4), S("2"));
+    EXPECT_EQ(f.fml明細->textRC(1, 8), S("25"));
+
+    // 送清 takes no typing; a click toggles it on a used line only.
+    f.fml明細->setActiveCell(1, 9);
+    f.fml明細->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), S("x"));
+    QApplication::processEvents();
+    EXPECT_EQ(f.fml明細->textRC(1, 9), S("Y"));
+    const auto click = [&](int row) {
+        QTableView *v = f.fml明細->view();
+        const QRect r = v->visualRect(v->model()->index(row - 1, 8));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+        QApplication::processEvents();
+    };
+    click(1);
+    EXPECT_EQ(f.fml明細->textRC(1, 9), S("N"));
+    click(1);
+    EXPECT_EQ(f.fml明細->textRC(1, 9), S("Y"));
+    click(2);
+    EXPECT_TRUE(f.fml明細->textRC(2, 9).isEmpty());
 }
