@@ -229,6 +229,15 @@ void frm送貨作業系統::buildExtras()
     fml明細->view()->viewport()->installEventFilter(this);
     lineSheet()->pickCell = [this](int row, int col) { return PickIntoLine(row, col); };
 
+    Toolbar2 = new Toolbar(this);
+    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    Toolbar2->addButton(QStringLiteral("速查"), QStringLiteral("  速查  "), QString());
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, Toolbar2);
+    connect(Toolbar2, &Toolbar::buttonClicked, this, [this](const QString &key) {
+        if (key == QStringLiteral("速查") && AskQuickFindDelivery(this))
+            QuickFindDelivery(shared().HandoffText, shared().HandoffNumber);
+    });
+
     Toolbar3 = new Toolbar(this);
     Toolbar3->setObjectName(QStringLiteral("Toolbar3"));
     Toolbar3->addButton(QStringLiteral("直接送貨"), QStringLiteral("直接送貨"), QString());
@@ -282,6 +291,7 @@ void frm送貨作業系統::beforeNewRecord()
     lbl客戶簡稱->clear();
     lbl業務員名稱->clear();
     setAddresses({}, QString());
+    Toolbar2->setButtonsEnabled({QStringLiteral("速查")}, false);
 }
 
 void frm送貨作業系統::newRecordDefaults()
@@ -307,6 +317,7 @@ void frm送貨作業系統::beforeShow()
     lbl客戶簡稱->clear();
     lbl業務員名稱->clear();
     setAddresses({}, QString());
+    Toolbar2->setButtonsEnabled({QStringLiteral("速查")}, true);
     m_shownCustomerName.clear();
     m_shownCustomerRate = 0;
     m_shownAddresses.clear();
@@ -575,6 +586,25 @@ bool frm送貨作業系統::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return DocumentForm::eventFilter(watched, event);
+}
+
+// ---- Quick look-up ----------------------------------------------------------------------------
+
+void frm送貨作業系統::QuickFindDelivery(const QString &deliveryNumber, const QString &orderNumber)
+{
+    std::optional<QString> found;
+    try {
+        WaitCursor wait;
+        found = deliveries::quickFind(deliveryNumber, orderNumber);
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, deliveries::kQuickFindErrorTitle));
+        return;
+    }
+    if (!found) {
+        MsgBox(deliveries::kQuickFindNotFound, vbExclamation, QStringLiteral("訊息"));
+        return;
+    }
+    ShowForEdit(*found);
 }
 
 void RegisterDeliveryForm()

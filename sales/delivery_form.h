@@ -27,6 +27,7 @@ public:
     QLabel *lbl業務員名稱 = nullptr;
     QPushButton *scmd客戶代號 = nullptr;
     QPushButton *scmd業務員 = nullptr;
+    Toolbar *Toolbar2 = nullptr;
     Toolbar *Toolbar3 = nullptr;
 
     QString CustomerClosingDay;
@@ -39,6 +40,8 @@ public:
     void CustomerButton(const QString &seed = QString());
     void SalesmanEnter();
     void SalesmanButton();
+    // Shows the note the numbers name (either may be empty), or says none.
+    void QuickFindDelivery(const QString &deliveryNumber, const QString &orderNumber);
     // F9 or 輔助 in a line: the customer's undelivered work orders in
     // 工單單號, the products in 產品編號; true when the row was filled.
     bool PickIntoLine(int row, int col);

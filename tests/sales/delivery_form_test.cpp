@@ -244,6 +244,16 @@ TEST_F(DeliveryForm, AHandedOverNoteOpensAndShowingANoteLeavesNothingOfTheLastOn
     EXPECT_DOUBLE_EQ(f.TaxRate, 0.0);  // C002's empty rate
     EXPECT_FALSE(f.scmd刪除->isEnabled());
 
+    // The quick look-up by a work order the note delivers, or a number none has.
+    f.QuickFindDelivery(QString(), S("W2"));
+    EXPECT_EQ(f.CurrentCode, first);
+    f.QuickFindDelivery(first.left(5), QString());
+    EXPECT_TRUE(msgs.saw(S("找不到資料!"), S("訊息")));
+    EXPECT_EQ(f.CurrentCode, first);
+    EXPECT_TRUE(f.Toolbar2->isButtonEnabled(S("速查")));
+    key(Qt::Key_F1);
+    EXPECT_FALSE(f.Toolbar2->isButtonEnabled(S("速查")));
+
     // A note whose customer is gone is refused, with nothing left to save.
     db::execute(S("delete from 客戶資料 where 客戶代號 = 'C002'"));
     msgs.clear();
