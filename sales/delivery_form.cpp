@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,6 +132,7 @@ DocumentFormSpec deliveryDocument()
     product.picks = true;
     product.column = QStringLiteral("印件代號");
     LineColumn name = LineColumn::text(QStringLiteral("品名"), 25, 100);
+    name.picks = true;  // the extra-charge pick (F7) only
     name.column = QStringLiteral("印件名稱");
     LineColumn unit = LineColumn::text(QStringLiteral("單位"), 6, 4);
     unit.listCategory = PhraseUnitCategory();
@@ -228,6 +230,27 @@ void frm送貨作業系統::buildExtras()
     };
     fml明細->view()->viewport()->installEventFilter(this);
     lineSheet()->pickCell = [this](int row, int col) { return PickIntoLine(row, col); };
+    // F7 and 另計 pick one of the customer's extra charges into the line.
+    auto pressed = fml明細->keyPressed;
+    fml明細->keyPressed = [this, pressed](int key, Qt::KeyboardModifiers m) {
+        if (key == Qt::Key_F7) {
+            PickExtraChargeIntoLine();
+            return true;
+        }
+        return pressed ? pressed(key, m) : false;
+    };
+    scmd另計 = new QPushButton(QStringLiteral("另計(F7)"), scmd輔助->parentWidget());
+    scmd另計->setObjectName(QStringLiteral("scmd另計"));
+    if (auto *tools = qobject_cast<QBoxLayout *>(scmd輔助->parentWidget()->layout()))
+        tools->insertWidget(tools->indexOf(scmd輔助) + 1, scmd另計);
+    connect(scmd另計, &QPushButton::clicked, this, [this] { PickExtraChargeIntoLine(); });
+    // A typed subtotal gives the tax and the total at once.
+    connect(txt合計, &QLineEdit::textEdited, this, [this] {
+        const double sum = vb::Val(txt合計->text());
+        const qint64 tax = qRound64(sum * TaxRate);
+        txt稅額->setText(QString::number(tax));
+        txt總計->setText(QString::number(sum + double(tax), 'g', 15));
+    });
 
     Toolbar2 = new Toolbar(this);
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
@@ -531,9 +554,30 @@ void frm送貨作業系統::takeProduct(int row)
     fml明細->setTextRC(row, kDoneColumn, QStringLiteral("Y"));
 }
 
+void frm送貨作業系統::PickExtraChargeIntoLine()
+{
+    const int col = fml明細->col();
+    if (col != kOrderColumn && col != kProductColumn && col != kNameColumn)
+        return;
+    m_extraChargePick = true;
+    PickForActiveCell();
+    m_extraChargePick = false;
+}
+
 bool frm送貨作業系統::PickIntoLine(int row, int col)
 {
     shared().PickedRow.fill(QVariant());
+    if (m_extraChargePick) {
+        if (!PickExtraCharge(txt客戶代號->text().trimmed(), this) || picked(1).isEmpty())
+            return false;
+        fml明細->setTextRC(row, kNameColumn, picked(1));
+        fml明細->setTextRC(row, kQuantityColumn, plainNumber(picked(2)));
+        fml明細->setTextRC(row, kPriceColumn, plainNumber(picked(3)));
+        // The charge's amount as stored, not quantity times price.
+        fml明細->setTextRC(row, columnOf(QStringLiteral("小計")), plainNumber(picked(4)));
+        fml明細->setTextRC(row, kDoneColumn, QStringLiteral("Y"));
+        return true;
+    }
     if (col == kOrderColumn) {
         if (!PickDeliveryOrder(txt客戶代號->text().trimmed(), this) || picked(0).isEmpty())
             return false;

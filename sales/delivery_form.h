@@ -27,6 +27,7 @@ public:
     QLabel *lbl業務員名稱 = nullptr;
     QPushButton *scmd客戶代號 = nullptr;
     QPushButton *scmd業務員 = nullptr;
+    QPushButton *scmd另計 = nullptr;
     Toolbar *Toolbar2 = nullptr;
     Toolbar *Toolbar3 = nullptr;
 
@@ -45,6 +46,9 @@ public:
     // F9 or 輔助 in a line: the customer's undelivered work orders in
     // 工單單號, the products in 產品編號; true when the row was filled.
     bool PickIntoLine(int row, int col);
+    // F7 or 另計 in 工單單號, 產品編號 or 品名: one of the customer's extra
+    // charges into the line.
+    void PickExtraChargeIntoLine();
     // 送清 of a used line: "N" becomes "Y", anything else "N".
     void ToggleDone(int row);
 
@@ -80,6 +84,7 @@ private:
     double m_shownCustomerRate = 0;
     QStringList m_shownAddresses;
     QString m_shownClosingDay;
+    bool m_extraChargePick = false;
 };
 
 // Registers the form for the order panel's delivery tile.

@@ -16,7 +16,9 @@
 #include "core/form_helpers.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/picker_form.h"
 #include "platform/db/db.h"
+#include "platform/listgrid/listgrid.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
@@ -319,4 +321,45 @@ TEST_F(DeliveryForm, LineRulesProductLookUpAndTheDeliveredFlag)
     EXPECT_EQ(f.fml明細->textRC(1, 9), S("Y"));
     click(2);
     EXPECT_TRUE(f.fml明細->textRC(2, 9).isEmpty());
+}
+
+TEST_F(DeliveryForm, WorkOrderAndExtraChargePicksFillTheLine)
+{
+    db::execute(S("update 訂單資料 set 產品代號 = 'P1', 品名 = '大標', 數量 = 100, 印刷車數 = 3, 單價 = 0.5, 單位 = ? "
+                  "where 工單單號 = ?"),
+                {S("車"), S("W2")});
+    db::execute(S("update 訂單資料 set 送清 = 'Y' where 工單單號 = 'W1'"));
+    insertRow(S("訂單另計"), {S("工單單號"), S("其他_名稱1"), S("其他_數量1"), S("其他_單價1"), S("其他_小計1")},
+              {S("W2"), S("刀模費"), S("1"), S("500"), S("480")});
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    open(f);
+    f.txt客戶代號->setText(S("C001"));
+    enter(f.txt客戶代號);
+    ModalAnswerer answer([](QDialog *d) {
+        QTest::keyClick(static_cast<PickerForm *>(d)->MSHFlexGrid1, Qt::Key_Return);
+    });
+    // F9 in 工單單號: the undelivered order, counted in runs.
+    f.fml明細->setActiveCell(1, 1);
+    QTest::keyClick(f.fml明細->view(), Qt::Key_F9);
+    EXPECT_EQ(f.fml明細->textRC(1, 1), S("W2"));
+    EXPECT_EQ(f.fml明細->textRC(1, 2), S("P1"));
+    EXPECT_EQ(f.fml明細->textRC(1, 3), S("大標"));
+    EXPECT_EQ(f.fml明細->textRC(1, 4), S("3"));
+    EXPECT_EQ(f.fml明細->textRC(1, 6), S("0"));
+    EXPECT_EQ(f.fml明細->textRC(1, 8), S("2"));  // 1.5 rounds up
+    EXPECT_EQ(f.fml明細->textRC(1, 9), S("Y"));
+    EXPECT_EQ(f.lineSheet()->LineCount, 1);
+    // F7 on the next line: the charge with its stored amount.
+    f.fml明細->setActiveCell(2, 3);
+    QTest::keyClick(f.fml明細->view(), Qt::Key_F7);
+    EXPECT_EQ(f.fml明細->textRC(2, 3), S("刀模費"));
+    EXPECT_EQ(f.fml明細->textRC(2, 8), S("480"));
+    EXPECT_EQ(f.lineSheet()->LineCount, 2);
+    EXPECT_EQ(totals(f), S("482/24/506"));
+    // A subtotal typed over gives tax and total at once.
+    f.txt合計->setFocus();
+    f.txt合計->selectAll();
+    QTest::keyClicks(f.txt合計, S("1000"));
+    EXPECT_EQ(totals(f), S("1000/50/1050"));
 }
