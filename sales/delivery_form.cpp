@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/form_helpers.h"
+#include "core/grid_helpers.h"
 #include "core/main_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -244,6 +245,12 @@ void frm送貨作業系統::buildExtras()
     if (auto *tools = qobject_cast<QBoxLayout *>(scmd輔助->parentWidget()->layout()))
         tools->insertWidget(tools->indexOf(scmd輔助) + 1, scmd另計);
     connect(scmd另計, &QPushButton::clicked, this, [this] { PickExtraChargeIntoLine(); });
+    auto moved = fml明細->activeCellChanged;
+    fml明細->activeCellChanged = [this, moved](int row, int col) {
+        if (moved)
+            moved(row, col);
+        setPickButtonsByCell();
+    };
     // A typed subtotal gives the tax and the total at once.
     connect(txt合計, &QLineEdit::textEdited, this, [this] {
         const double sum = vb::Val(txt合計->text());
@@ -363,6 +370,7 @@ void frm送貨作業系統::afterShow(const QVariantMap &row)
     lockCustomerBox(true);
     // The line tools by the active cell: no delete on a note without lines.
     LinesCellChanged();
+    setPickButtonsByCell();
     // A delivered work order opens its note and adds no line.
     shared().AddWorkOrderToDelivery = false;
 }
@@ -372,6 +380,7 @@ void frm送貨作業系統::onModeChanged(const QString &modeWord)
     if (modeWord == kModeEdit) {
         EnableLineTools(true);
         LinesCellChanged();
+        setPickButtonsByCell();
         lockCustomerBox(true);
     } else if (modeWord == kModeNew) {
         lockCustomerBox(false);
@@ -554,6 +563,17 @@ void frm送貨作業系統::takeProduct(int row)
     fml明細->setTextRC(row, kDoneColumn, QStringLiteral("Y"));
 }
 
+void frm送貨作業系統::setPickButtonsByCell()
+{
+    const int col = fml明細->col();
+    const bool open = PrevRowHasData(*fml明細);
+    // A loaded line keeps what it delivered: no pick replaces it from the buttons.
+    const bool loaded = fml明細->textRC(fml明細->row(), columnOf(QStringLiteral("原資料"))).trimmed() == QLatin1String("Y");
+    scmd另計->setEnabled(open && !loaded && (col == kOrderColumn || col == kProductColumn || col == kNameColumn));
+    if (loaded || col == kNameColumn)
+        scmd輔助->setEnabled(false);
+}
+
 void frm送貨作業系統::PickExtraChargeIntoLine()
 {
     const int col = fml明細->col();
@@ -624,6 +644,7 @@ bool frm送貨作業系統::eventFilter(QObject *watched, QEvent *event)
         if (at.isValid() && at.column() + 1 == kDoneColumn) {
             fml明細->setActiveCell(at.row() + 1, kDoneColumn);
             LinesCellChanged();
+            setPickButtonsByCell();
             if (event->type() == QEvent::MouseButtonPress)
                 ToggleDone(at.row() + 1);
             return true;

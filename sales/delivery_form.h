@@ -76,6 +76,7 @@ private:
     void buildExtras();
     void takeCustomer();
     void takeProduct(int row);
+    void setPickButtonsByCell();
     void setAddresses(const QStringList &addresses, const QString &shown);
     void lockCustomerBox(bool locked);
 

@@ -181,6 +181,15 @@ TEST_F(DeliveryForm, ANoteTypedOnTheFormIsSavedWithItsEffectsShownAgainAndSteppe
     // customer kept read-only.
     EXPECT_EQ(f.lineSheet()->LineCount, 2);
     EXPECT_EQ(f.fml明細->textRC(1, 11), S("Y"));
+    // A loaded line takes no pick from the buttons.
+    f.fml明細->setActiveCell(1, 2);
+    f.fml明細->activeCellChanged(1, 2);
+    EXPECT_FALSE(f.scmd輔助->isEnabled());
+    EXPECT_FALSE(f.scmd另計->isEnabled());
+    f.fml明細->setActiveCell(3, 2);
+    f.fml明細->activeCellChanged(3, 2);
+    EXPECT_TRUE(f.scmd輔助->isEnabled());
+    EXPECT_TRUE(f.scmd另計->isEnabled());
     EXPECT_EQ(f.fml明細->textRC(2, 14), text(S("select 出庫單號 from 送貨明細資料 where 送貨單號 = ? and 序 = 2"), {n}));
     EXPECT_TRUE(IsLocked(f.txt客戶代號));
     EXPECT_FALSE(f.scmd客戶代號->isEnabled());
@@ -269,6 +278,12 @@ TEST_F(DeliveryForm, TotalsFollowTheCustomersRateAndATypedTax)
     MessageRecorder msgs;
     frm送貨作業系統 f;
     open(f);
+    // No note stored: none is shown, and nothing can be deleted or saved.
+    f.ToolbarClick(S("edit"));
+    EXPECT_TRUE(msgs.saw(S("資料庫無任何資料, 請先新增資料!"), S("訊息")));
+    EXPECT_FALSE(f.Toolbar1->isButtonEnabled(S("del")));
+    EXPECT_FALSE(f.Toolbar1->isButtonEnabled(S("save")));
+    key(Qt::Key_F1);
     typeLine(f, 1, "", "", "3", "0", "33.5", "N");
     EXPECT_EQ(totals(f), S("101/0/101"));  // 100.5 rounds away from zero; no customer, no rate
     f.txt客戶代號->setText(S("C001"));
