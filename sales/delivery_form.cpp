@@ -461,8 +461,10 @@ void frm送貨作業系統::takeCustomer()
     txt聯絡電話->setText(picked(2));
     txt統一編號->setText(picked(6));
     CustomerClosingDay = picked(7);
+    // The customer is billed in the month its closing day puts today in.
+    txt請款年月->setText(BillingMonth(CustomerClosingDay));
     QStringList addresses;
-    for (int i = 9; i <= 11; ++i)
+    for (int i = 8; i <= 11; ++i)
         if (!picked(i).isEmpty())
             addresses << picked(i);
     setAddresses(addresses, addresses.value(0));
@@ -514,6 +516,7 @@ void frm送貨作業系統::SalesmanEnter()
     }
     txt業務員代號->setText(found->first);
     lbl業務員名稱->setText(found->second);
+    txt備註[0]->setFocus();
 }
 
 void frm送貨作業系統::SalesmanButton()

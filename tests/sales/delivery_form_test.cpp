@@ -152,6 +152,7 @@ TEST_F(DeliveryForm, ANoteTypedOnTheFormIsSavedWithItsEffectsShownAgainAndSteppe
     EXPECT_DOUBLE_EQ(f.TaxRate, 0.05);
     EXPECT_EQ(f.cbo送貨地址->currentText(), S("台北市一路"));
     EXPECT_EQ(f.cbo送貨地址->count(), 3);  // two addresses and an empty entry
+    EXPECT_EQ(f.txt請款年月->text(), S("11305"));  // the 3rd is before the 25th
 
     typeLine(f, 1, "W1", "P1", "10", "2", "2.5", "Y");
     typeLine(f, 2, "W2", "P2", "5", "0", "3", "N");
@@ -293,6 +294,11 @@ TEST_F(DeliveryForm, TotalsFollowTheCustomersRateAndATypedTax)
     enter(f.txt客戶代號);
     EXPECT_EQ(f.txt客戶代號->text(), S("C002"));
     EXPECT_EQ(totals(f), S("101/0/101"));
+    // Past the closing day the customer is billed the next month.
+    db::execute(S("update 客戶資料 set 結帳日 = '2' where 客戶代號 = 'C002'"));
+    f.txt客戶代號->setText(S("C002"));
+    enter(f.txt客戶代號);
+    EXPECT_EQ(f.txt請款年月->text(), S("11306"));
     // A tax typed by hand gives the total at once.
     f.txt稅額->setFocus();
     f.txt稅額->selectAll();
@@ -377,4 +383,29 @@ TEST_F(DeliveryForm, WorkOrderAndExtraChargePicksFillTheLine)
     f.txt合計->selectAll();
     QTest::keyClicks(f.txt合計, S("1000"));
     EXPECT_EQ(totals(f), S("1000/50/1050"));
+}
+
+TEST_F(DeliveryForm, TheSalesmanByCodeOrNameOrThePicker)
+{
+    insertRow(S("員工資料"), {S("員工代號"), S("員工姓名")}, {S("E01"), S("老王")});
+    insertRow(S("員工資料"), {S("員工代號"), S("員工姓名")}, {S("E02"), S("小李")});
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    open(f);
+    f.txt業務員代號->setText(S("小李"));
+    enter(f.txt業務員代號);
+    EXPECT_EQ(f.txt業務員代號->text(), S("E02"));
+    EXPECT_EQ(f.lbl業務員名稱->text(), S("小李"));
+    // A change names nobody until a look-up; nothing found opens the picker.
+    int pickers = 0;
+    ModalAnswerer answer([&](QDialog *d) {
+        ++pickers;
+        d->reject();
+    });
+    f.txt業務員代號->setText(S("E9"));
+    EXPECT_TRUE(f.lbl業務員名稱->text().isEmpty());
+    enter(f.txt業務員代號);
+    EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(f.txt業務員代號->text(), S("E9"));
+    EXPECT_TRUE(f.lbl業務員名稱->text().isEmpty());
 }
