@@ -58,3 +58,16 @@ void InsertWorkRows(db::Connection &c, const QString &head, int width, const QVa
         c.execute(head + QStringLiteral(" values ") + tuples.join(QLatin1Char(',')), values.mid(first * width, n * width));
     }
 }
+
+QString WorkTableText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString("");
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return vb::NumberText(value.toDouble());
+    default:
+        return value.toString();
+    }
+}

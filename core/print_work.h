@@ -38,4 +38,8 @@ QString PrintSelectionWhere(const PrintSelection &selection, QVariantList &param
 // Appends rows of `width` values to a work table: `head` is the statement up
 // to its values ("insert into T (a, b)"); the rows go in statements of at
 // most 200, well inside the engine's limit of bound values.
+// A stored value as a work table keeps it: a number in its plain text, a
+// missing value as the empty text.
+QString WorkTableText(const QVariant &value);
+
 void InsertWorkRows(db::Connection &c, const QString &head, int width, const QVariantList &values);

@@ -17,21 +17,6 @@ QString selectionWhere(const PrintSelection &s, QVariantList &params)
     return PrintSelectionWhere(s, params, QStringLiteral("送貨單號"));
 }
 
-// A stored value as the work table keeps it: numbers in their plain text,
-// a missing value as the empty text.
-QString storedText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString("");
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return vb::NumberText(v.toDouble());
-    default:
-        return v.toString();
-    }
-}
-
 void insertRows(db::Connection &c, const QVariantList &values)
 {
     InsertWorkRows(c,
@@ -62,7 +47,7 @@ void fillWorkTable(db::Connection &c, const PrintSelection &selection)
         while (lines.next()) {
             values << number << ++count;
             for (int i = 0; i < kLineColumns; ++i)
-                values << storedText(lines.value(i));
+                values << WorkTableText(lines.value(i));
         }
         lines.finish();
         const int padded = PaddedRowCount(count, kRowsPerPage);
@@ -96,7 +81,7 @@ std::array<QString, 4> storedDeliveryRemarks()
     if (r.rowCount() == 0)
         return out;
     for (int i = 0; i < 4; ++i)
-        out[i] = storedText(r(i, 0));
+        out[i] = WorkTableText(r(i, 0));
     return out;
 }
 
@@ -126,7 +111,7 @@ std::optional<QString> readHalfSheetPaperSize()
     const RowArray r = c.select(QStringLiteral("select 半張紙 from 邊界設定 order by rowid limit 1"));
     if (r.rowCount() == 0)
         return std::nullopt;
-    return vb::Trim(storedText(r(0, 0)));
+    return vb::Trim(WorkTableText(r(0, 0)));
 }
 
 void saveHalfSheetPaperSize(const QString &code)

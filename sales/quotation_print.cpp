@@ -22,21 +22,6 @@ QString selectionWhere(const PrintSelection &s, QVariantList &params)
     return PrintSelectionWhere(s, params, QStringLiteral("報價單號"));
 }
 
-// A stored value as the work table keeps it: numbers in their plain text,
-// a missing value as the empty text.
-QString storedText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString("");
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return vb::NumberText(v.toDouble());
-    default:
-        return v.toString();
-    }
-}
-
 void insertRows(db::Connection &c, const QVariantList &values)
 {
     InsertWorkRows(c,
@@ -76,7 +61,7 @@ void fillWorkTable(db::Connection &c, const PrintSelection &selection)
         while (lines.next()) {
             values << number << ++count;
             for (int i = 0; i < kLineColumns; ++i)
-                values << storedText(lines.value(i));
+                values << WorkTableText(lines.value(i));
         }
         const int padded = PaddedRowCount(count, kRowsPerPage);
         while (count < padded) {
@@ -107,7 +92,7 @@ CompanyHeading readCompanyHeading()
     const RowArray r = c.select(QStringLiteral("select 公司名稱, 公司地址, 電話, 傳真 from 公司基本資料 order by rowid limit 1"));
     if (r.rowCount() == 0)
         throw DbError(kNoCompanyRecord);
-    const auto text = [&](int col) { return vb::Trim(storedText(r(col, 0))); };
+    const auto text = [&](int col) { return vb::Trim(WorkTableText(r(col, 0))); };
     return {text(0), text(1), text(2), text(3)};
 }
 
@@ -136,7 +121,7 @@ int writeCsv(const QString &path, const RowArray &rows)
             continue;
         QStringList fields;
         for (int col : order)
-            fields << csvField(blank && col == kLineNo ? QString() : vb::Trim(storedText(rows(col, r))));
+            fields << csvField(blank && col == kLineNo ? QString() : vb::Trim(WorkTableText(rows(col, r))));
         out << fields.join(QLatin1Char(','));
         ++written;
     }
