@@ -44,7 +44,7 @@ const QString kAddressBox = QStringLiteral("cbo送貨地址");
 constexpr int kOrderColumn = 1, kProductColumn = 2, kNameColumn = 3, kQuantityColumn = 4, kUnitColumn = 5,
               kSparesColumn = 6, kPriceColumn = 7, kDoneColumn = 9;
 
-QString plainNumber(const QString &text) { return QString::number(vb::Val(text)); }
+QString plainNumber(const QString &text) { return vb::NumberText(vb::Val(text)); }
 
 RecordFormSpec deliverySpec()
 {
@@ -137,6 +137,8 @@ DocumentFormSpec deliveryDocument()
     name.column = QStringLiteral("印件名稱");
     LineColumn unit = LineColumn::text(QStringLiteral("單位"), 6, 4);
     unit.listCategory = PhraseUnitCategory();
+    LineColumn done = LineColumn::text(QStringLiteral("送清"), 5, 1);
+    done.listCategory = QStringLiteral("YN");
     LineColumn remark = LineColumn::text(QStringLiteral("備註"), 15, 50);
     remark.continuesText = true;
     l.columns = {order,
@@ -147,7 +149,7 @@ DocumentFormSpec deliveryDocument()
                  LineColumn::number(QStringLiteral("備品"), 8, 10, 2),
                  LineColumn::number(QStringLiteral("單價"), 8, 10, 4),
                  LineColumn::whole(QStringLiteral("小計"), 10, 10),
-                 LineColumn::text(QStringLiteral("送清"), 5, 1),
+                 done,
                  remark,
                  hidden("原資料"),
                  hidden("原數量"),
@@ -238,6 +240,8 @@ void frm送貨作業系統::buildExtras()
             PickExtraChargeIntoLine();
             return true;
         }
+        if (swallowLineKey(key))
+            return true;
         return pressed ? pressed(key, m) : false;
     };
     scmd另計 = new QPushButton(QStringLiteral("另計(F7)"), scmd輔助->parentWidget());
@@ -333,6 +337,8 @@ void frm送貨作業系統::newRecordDefaults()
     txt送貨日期->setText(TodayRoc());
     txt請款年月->setText(TodayRoc().left(5));
     // The hand-over from a work order is taken once, by this note or none.
+    if (shared().AddWorkOrderToDelivery)
+        AddLineFromWorkOrder(shared().HandoffNumber);
     shared().AddWorkOrderToDelivery = false;
 }
 
@@ -352,6 +358,7 @@ void frm送貨作業系統::beforeShow()
     m_shownCustomerRate = 0;
     m_shownAddresses.clear();
     m_shownClosingDay.clear();
+    m_chargedOrders.clear();
 }
 
 void frm送貨作業系統::afterShow(const QVariantMap &row)
@@ -368,6 +375,7 @@ void frm送貨作業系統::afterShow(const QVariantMap &row)
     for (auto [box, column] : {std::pair{txt合計, "合計"}, std::pair{txt稅額, "稅額"}, std::pair{txt總計, "總計"}})
         box->setText(QString::number(qRound64(vb::Val(row.value(QString::fromUtf8(column)).toString()))));
     lockCustomerBox(true);
+    rememberOrdersOnNote();
     // The line tools by the active cell: no delete on a note without lines.
     LinesCellChanged();
     setPickButtonsByCell();
@@ -604,18 +612,10 @@ bool frm送貨作業系統::PickIntoLine(int row, int col)
     if (col == kOrderColumn) {
         if (!PickDeliveryOrder(txt客戶代號->text().trimmed(), this) || picked(0).isEmpty())
             return false;
-        // An order counted in runs delivers its runs.
-        const bool runs = picked(9) == QStringLiteral("車");
-        fml明細->setTextRC(row, kOrderColumn, picked(0));
-        fml明細->setTextRC(row, kProductColumn, picked(2));
-        fml明細->setTextRC(row, kNameColumn, picked(4));
-        fml明細->setTextRC(row, kQuantityColumn, plainNumber(picked(runs ? 11 : 6)));
-        fml明細->setTextRC(row, kUnitColumn, picked(9));
-        fml明細->setTextRC(row, kSparesColumn, QStringLiteral("0"));
-        fml明細->setTextRC(row, kPriceColumn, plainNumber(picked(8)));
-        fml明細->setTextRC(row, columnOf(QStringLiteral("小計")),
-                          QString::number(qRound64(vb::Val(picked(runs ? 11 : 6)) * vb::Val(picked(8)))));
-        fml明細->setTextRC(row, kDoneColumn, QStringLiteral("Y"));
+        writeOrderLine(row, picked(0), picked(2), picked(4), picked(6), picked(11), picked(9), picked(8));
+        // The line is counted before the order's charges go below the last line.
+        StepIndexBelowRow(lineSheet()->LineCount, *fml明細);
+        AddExtraChargeLines(fml明細->textRC(row, kOrderColumn).trimmed());
         return true;
     }
     if (col == kProductColumn) {
@@ -646,10 +646,11 @@ bool frm送貨作業系統::eventFilter(QObject *watched, QEvent *event)
         // only editor, so the sheet never opens one there.
         if (at.isValid() && at.column() + 1 == kDoneColumn) {
             fml明細->setActiveCell(at.row() + 1, kDoneColumn);
-            LinesCellChanged();
-            setPickButtonsByCell();
             if (event->type() == QEvent::MouseButtonPress)
                 ToggleDone(at.row() + 1);
+            // The list over the cell offers the flag the click left.
+            LinesCellChanged();
+            setPickButtonsByCell();
             return true;
         }
     }

@@ -51,6 +51,14 @@ public:
     void PickExtraChargeIntoLine();
     // 送清 of a used line: "N" becomes "Y", anything else "N".
     void ToggleDone(int row);
+    // A new note from a work order not yet delivered in full: the header
+    // from its customer, line 1 from the order, then the order's extra
+    // charges. Nothing when the order is missing or delivered.
+    void AddLineFromWorkOrder(const QString &number);
+    // The order's extra charges below the last line, unless the note carries
+    // them already (the order stands on another line, or was on the note as
+    // shown, or its charges were added since).
+    void AddExtraChargeLines(const QString &number);
 
 protected:
     std::optional<QString> storeNewestCode() override;
@@ -79,6 +87,11 @@ private:
     void setPickButtonsByCell();
     void setAddresses(const QStringList &addresses, const QString &shown);
     void lockCustomerBox(bool locked);
+    // Lines from work orders (delivery_form_lines.cpp).
+    void writeOrderLine(int row, const QString &order, const QString &product, const QString &name,
+                        const QString &quantity, const QString &runs, const QString &unit, const QString &price);
+    void rememberOrdersOnNote();
+    bool swallowLineKey(int key);
 
     // The shown note's customer, read with it.
     QString m_shownCustomerName;
@@ -86,6 +99,8 @@ private:
     QStringList m_shownAddresses;
     QString m_shownClosingDay;
     bool m_extraChargePick = false;
+    // Work orders whose extra charges this note carries.
+    QStringList m_chargedOrders;
 };
 
 // Registers the form for the order panel's delivery tile.

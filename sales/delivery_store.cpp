@@ -296,4 +296,35 @@ std::optional<Customer> customer(const QString &code)
     return c;
 }
 
+std::optional<OrderForNote> undeliveredOrder(const QString &number)
+{
+    const RowArray rows = db::select(
+        QStringLiteral("select 訂單資料.工單單號, 訂單資料.產品代號, 訂單資料.品名, 訂單資料.數量, 訂單資料.單價, "
+                       "訂單資料.單位, 訂單資料.印刷車數, 訂單資料.客戶代號, 客戶資料.客戶簡稱, 客戶資料.電話1, "
+                       "客戶資料.統一編號, 客戶資料.發票稅率, 客戶資料.結帳日, 客戶資料.通訊地址, 客戶資料.送貨地址1, "
+                       "客戶資料.送貨地址2, 客戶資料.送貨地址3, 客戶資料.業務員代號, 客戶資料.業務員名稱 "
+                       "from 客戶資料 inner join 訂單資料 on 客戶資料.客戶代號 = 訂單資料.客戶代號 "
+                       "where 訂單資料.工單單號 = ? and (訂單資料.送清 = 'N' or 訂單資料.送清 = '' or 訂單資料.送清 is null)"),
+        {number});
+    if (rows.rowCount() == 0)
+        return std::nullopt;
+    const auto t = [&rows](int col) { return TrimmedValueText(rows(col, 0)); };
+    OrderForNote o{t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12), {}, t(17), t(18)};
+    for (int col = 13; col <= 16; ++col)
+        if (!t(col).isEmpty())
+            o.addresses << t(col);
+    return o;
+}
+
+QList<ExtraCharge> extraCharges(const QString &number)
+{
+    const RowArray rows = db::select(
+        QStringLiteral("select 內容, 數量, 單價, 金額 from 訂單另計1 where 工單單號 = ? order by 序"), {vb::Trim(number)});
+    QList<ExtraCharge> out;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        out << ExtraCharge{TrimmedValueText(rows(0, i)), TrimmedValueText(rows(1, i)), TrimmedValueText(rows(2, i)),
+                           TrimmedValueText(rows(3, i))};
+    return out;
+}
+
 }  // namespace deliveries

@@ -67,6 +67,24 @@ struct Customer {
 };
 std::optional<Customer> customer(const QString &code);
 
+// A work order not yet delivered in full, with its customer, as a new note
+// takes it over; texts trimmed, numbers as plain text. None when the order
+// is missing, delivered or its customer is gone. The number is matched as
+// given.
+struct OrderForNote {
+    QString order, product, name, quantity, price, unit, runs;
+    QString customer, shortName, phone, taxId, taxRate, closingDay;
+    QStringList addresses;  // 通訊地址, 送貨地址1-3: the non-empty ones, in order
+    QString salesman, salesmanName;
+};
+std::optional<OrderForNote> undeliveredOrder(const QString &number);
+
+// The extra charges of a work order (saved query 訂單另計1) in 序 order.
+struct ExtraCharge {
+    QString content, quantity, price, amount;
+};
+QList<ExtraCharge> extraCharges(const QString &number);
+
 // The next note number of the current month (yyyMM + 4 digits).
 QString nextNumber();
 // The next stock-out number of the current month (yyyMM + 4 digits), one

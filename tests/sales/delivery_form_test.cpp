@@ -370,8 +370,12 @@ TEST_F(DeliveryForm, WorkOrderAndExtraChargePicksFillTheLine)
     EXPECT_EQ(f.fml明細->textRC(1, 6), S("0"));
     EXPECT_EQ(f.fml明細->textRC(1, 8), S("2"));  // 1.5 rounds up
     EXPECT_EQ(f.fml明細->textRC(1, 9), S("Y"));
-    EXPECT_EQ(f.lineSheet()->LineCount, 1);
-    // F7 on the next line: the charge with its stored amount.
+    // The order brings its charge along below it.
+    EXPECT_EQ(f.lineSheet()->LineCount, 2);
+    EXPECT_EQ(f.fml明細->textRC(2, 3), S("刀模費"));
+    // F7 on that line: the charge picked again, with its stored amount.
+    f.fml明細->setTextRC(2, 3, QString());
+    f.fml明細->setTextRC(2, 8, QString());
     f.fml明細->setActiveCell(2, 3);
     QTest::keyClick(f.fml明細->view(), Qt::Key_F7);
     EXPECT_EQ(f.fml明細->textRC(2, 3), S("刀模費"));
