@@ -117,7 +117,6 @@ void frm送貨作業系統::AddExtraChargeLines(const QString &number)
     }
     if (!charges.isEmpty() && !order.isEmpty())
         m_chargedOrders << order;
-    EnableWhenPastRow(lines->LineCount, *fml明細, *scmd刪除);
     RecalcTotals();
 }
 

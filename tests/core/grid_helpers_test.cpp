@@ -281,6 +281,7 @@ TEST_F(GridHelpers, FillCellDropDownByKind)
         {"YN", "", allPhrases(), {"", "N", "Y"}},
         {"YN", " Y ", allPhrases(), {"Y", "N"}},
         {"YN", QStringLiteral("\u3000Y"), allPhrases(), {QStringLiteral("\u3000Y"), "N", "Y"}},
+        {"YN", "Y", RowArray::emptyResult(), {"Y", "N"}},  // no phrases stored
         {"01-單位", "個", allPhrases(), {"個", "張", "捲"}},
         {"09-加工種類", "", allPhrases(), {"", "燙金"}},
         {"單位", "個", unitPhrases(), {"個", "張", "個", "捲"}},
