@@ -348,8 +348,7 @@ TEST_F(DeliveryLines, ANoteFromTwoWorkOrdersThroughTheScreensIsSavedEditedAndPri
     EXPECT_EQ(text(S("select 庫存 from 產品資料 where 產品代號 = 'P2'")), S("47"));
     EXPECT_EQ(countRows(S("送貨明細資料"), S("送貨單號 = ?"), {note}), 4);
 
-    // Edited: a quantity changed moves the stock by the difference; the
-    // orders on the note bring no charges again, even once their line is gone.
+    // Edited: a quantity changed moves the stock by the difference.
     f->fml明細->setActiveCell(1, 4);
     QString qty = S("30");
     ASSERT_TRUE(f->fml明細->editEnding(1, 4, qty));
@@ -357,13 +356,6 @@ TEST_F(DeliveryLines, ANoteFromTwoWorkOrdersThroughTheScreensIsSavedEditedAndPri
     f->ToolbarClick(S("save"));
     EXPECT_EQ(text(S("select 庫存 from 產品資料 where 產品代號 = 'P1'")), S("70"));
     EXPECT_EQ(text(S("select cast(合計 as integer) from 送貨資料 where 送貨單號 = ?"), {note}), S("663"));
-    f->fml明細->setActiveCell(3, 1);
-    f->AddExtraChargeLines(w2);
-    EXPECT_EQ(f->lineSheet()->LineCount, 4);
-    f->LinesCellChanged();
-    f->scmd刪除->click();
-    f->AddExtraChargeLines(w2);
-    EXPECT_EQ(f->lineSheet()->LineCount, 3);
 
     // Printed on a half sheet: the page reads back the note's four lines.
     const RowArray rows = deliveryprint::printRows({S("-8"), note});
@@ -377,6 +369,21 @@ TEST_F(DeliveryLines, ANoteFromTwoWorkOrdersThroughTheScreensIsSavedEditedAndPri
     EXPECT_EQ(page.texts(S("fld金額")).mid(0, 4), QStringList({"75", "480", "8", "100"}));
     EXPECT_EQ(page.texts(S("lbl合計")), QStringList({"663"}));
     EXPECT_EQ(page.texts(S("lbl總計")), QStringList({"696"}));
+
+    // The orders on the note bring no charges again, even once their line is
+    // gone; the removed line's stock-out goes with the next save.
+    f->fml明細->setActiveCell(3, 1);
+    f->AddExtraChargeLines(w2);
+    EXPECT_EQ(f->lineSheet()->LineCount, 4);
+    f->LinesCellChanged();
+    f->scmd刪除->click();
+    f->AddExtraChargeLines(w2);
+    EXPECT_EQ(f->lineSheet()->LineCount, 3);
+    f->ToolbarClick(S("save"));
+    EXPECT_EQ(text(S("select 庫存 from 產品資料 where 產品代號 = 'P2'")), S("50"));
+    EXPECT_EQ(text(S("select 送清 from 訂單資料 where 工單單號 = ?"), {w2}), S("N"));
+    EXPECT_EQ(countRows(S("產品出庫資料"), S("送貨單號 = ?"), {note}), 3);
+    EXPECT_EQ(countRows(S("產品出庫資料"), S("工單單號 = ?"), {w2}), 0);
 
     // The work-order screen shows the order delivered once the delivery closes.
     f->close();
