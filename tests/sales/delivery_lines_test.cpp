@@ -392,3 +392,16 @@ TEST_F(DeliveryLines, ANoteFromTwoWorkOrdersThroughTheScreensIsSavedEditedAndPri
     EXPECT_EQ(wo.txt送清->text(), S("Y"));
     EXPECT_EQ(wo.txt送貨單號->text(), note);
 }
+
+TEST_F(DeliveryLines, APickedPriceKeepsAllItsDigits)
+{
+    insertRow(S("產品資料"), {S("產品代號"), S("產品名稱"), S("售價"), S("單位")},
+              {S("P9"), S("大型看板"), S("1234567.5"), S("面")});
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    open(f);
+    f.fml明細->setActiveCell(1, 2);
+    QString typed = S("P9");
+    ASSERT_TRUE(f.fml明細->editEnding(1, 2, typed));
+    EXPECT_EQ(f.fml明細->textRC(1, 7), S("1234567.5"));
+}
