@@ -44,6 +44,7 @@ void frm送貨作業系統::buildInvoiceParts()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kPollIntervalMs);
     connect(Timer1, &QTimer::timeout, this, [this] { InvoicePollTick(); });
+    AttachUpperKey(txt發票號碼);
     // A number that differs from the box's, brought by a tick or typed, ends the poll.
     connect(txt發票號碼, &QLineEdit::textChanged, this, [this] { StopInvoicePoll(); });
 
