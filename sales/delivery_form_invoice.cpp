@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "core/line_sheet.h"
 #include "core/permissions.h"
 #include "core/shared_values.h"
+#include "platform/ui/look.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "sales/delivery_invoice_store.h"
@@ -34,10 +36,16 @@ void frm送貨作業系統::buildInvoiceParts()
     scmd發票 = new QPushButton(QStringLiteral("發票"), pic基本資料);
     scmd發票->setObjectName(QStringLiteral("scmd發票"));
     scmd發票->setAutoDefault(false);
-    // Beside the invoice number it fills.
-    int row = 0, column = 0;
-    CellAfter(recordLayout(), txt發票號碼, row, column);
-    recordLayout()->addWidget(scmd發票, row, column);
+    // Beside the invoice number it fills, in the number's own place.
+    QGridLayout *g = recordLayout();
+    int row = 0, column = 0, rows = 0, columns = 0;
+    g->getItemPosition(g->indexOf(txt發票號碼), &row, &column, &rows, &columns);
+    g->removeWidget(txt發票號碼);
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(txt發票號碼, 1);
+    line->addWidget(scmd發票);
+    g->addLayout(line, row, column, rows, columns);
     connect(scmd發票, &QPushButton::clicked, this, [this] { OpenInvoicePrinting(); });
 
     Timer1 = new QTimer(this);
@@ -52,6 +60,11 @@ void frm送貨作業系統::buildInvoiceParts()
     scmd邊界設定->setObjectName(QStringLiteral("scmd邊界設定"));
     scmd邊界設定->setAutoDefault(false);
     printButtons()->insertWidget(0, scmd邊界設定);
+    // Note numbers are short: the range boxes need not take the whole row.
+    for (QLineEdit *b : txt列印範圍)
+        b->setMaximumWidth(twipsToPixels(2000));
+    if (auto *range = qobject_cast<QGridLayout *>(fra條件設定->layout()))
+        range->setColumnStretch(range->columnCount(), 1);
     connect(scmd邊界設定, &QPushButton::clicked, this, [this] { OpenHalfSheetSetting(); });
 }
 
