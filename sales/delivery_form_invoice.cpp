@@ -60,12 +60,12 @@ void frm送貨作業系統::buildInvoiceParts()
     scmd邊界設定->setObjectName(QStringLiteral("scmd邊界設定"));
     scmd邊界設定->setAutoDefault(false);
     printButtons()->insertWidget(0, scmd邊界設定);
+    connect(scmd邊界設定, &QPushButton::clicked, this, [this] { OpenHalfSheetSetting(); });
     // Note numbers are short: the range boxes need not take the whole row.
     for (QLineEdit *b : txt列印範圍)
         b->setMaximumWidth(twipsToPixels(2000));
     if (auto *range = qobject_cast<QGridLayout *>(fra條件設定->layout()))
         range->setColumnStretch(range->columnCount(), 1);
-    connect(scmd邊界設定, &QPushButton::clicked, this, [this] { OpenHalfSheetSetting(); });
 }
 
 void frm送貨作業系統::setInvoiceButton(bool enabled)
@@ -121,6 +121,12 @@ void frm送貨作業系統::OpenInvoicePrinting()
 
 void frm送貨作業系統::InvoicePollTick()
 {
+    // A new note is being started (its boxes are cleared with events let
+    // through): the shown note's number must not land in it.
+    if (ModeWord == kModeNew) {
+        StopInvoicePoll();
+        return;
+    }
     std::optional<QString> stored;
     try {
         stored = deliveries::storedInvoiceNumber(CurrentCode);

@@ -47,8 +47,15 @@ public:
     QString dialogNumber;
     bool pollWhenPrinting = false;
     std::function<void()> dialogDoes;  // what the dialog does before it closes
+    bool tickWhileStarting = false;    // a tick lands while a new note clears its boxes
 
 protected:
+    void beforeNewRecord() override
+    {
+        if (tickWhileStarting)
+            InvoicePollTick();
+        frm送貨作業系統::beforeNewRecord();
+    }
     void openMultiInvoiceDialog() override
     {
         ++dialogs;
@@ -342,6 +349,22 @@ TEST_F(DeliveryInvoice, ThePollShowsTheStoredNumberAtTheNextTickAndStopsOnAnyCha
     f.ShowForEdit(other);
     f.OpenInvoicePrinting();
     f.close();
+    EXPECT_FALSE(f.Timer1->isActive());
+}
+
+TEST_F(DeliveryInvoice, ATickWhileANewNoteStartsLeavesItsInvoiceNumberEmpty)
+{
+    const QString n = note(1);
+    MessageRecorder msgs;
+    InvoiceForm f;
+    open(f);
+    f.ShowForEdit(n);
+    f.OpenInvoicePrinting();
+    ASSERT_TRUE(f.Timer1->isActive());
+    setStoredInvoice(n, S("AB00000003"));
+    f.tickWhileStarting = true;
+    f.StartNew();
+    EXPECT_TRUE(f.txt發票號碼->text().isEmpty());
     EXPECT_FALSE(f.Timer1->isActive());
 }
 
