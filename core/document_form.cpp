@@ -161,6 +161,19 @@ Document DocumentForm::shownDocument() const
     return doc;
 }
 
+QVariantMap DocumentForm::recordSnapshot() const
+{
+    QVariantMap snapshot = RecordForm::recordSnapshot();
+    // Keyed apart from every column name.
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        QVariantList lines;
+        for (const QVariantMap &line : m_sheets[i]->lines())
+            lines << line;
+        snapshot.insert(QStringLiteral("\x01lines%1").arg(i), lines);
+    }
+    return snapshot;
+}
+
 QString DocumentForm::storeSave(const QVariantMap &values, const SaveRequest &request)
 {
     Document doc = shownDocument();

@@ -133,6 +133,8 @@ protected:
     void beforeShow() override;
     void afterShow(const QVariantMap &row) override;
     void beforeSave() override;
+    // The header's values and every sheet's lines.
+    QVariantMap recordSnapshot() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

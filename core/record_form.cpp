@@ -546,6 +546,7 @@ void RecordForm::StartNew()
         start = keyBox();
     start->setFocus();
     SelectAllText(start);
+    markRecordClean();
 }
 
 void RecordForm::ShowNewest()
@@ -555,6 +556,7 @@ void RecordForm::ShowNewest()
     SetPanels(kModeEdit);
     setRecordKeysEnabled(false);
     ClearFormControls(this);
+    m_cleanRecord.reset();
     UnlockFormControls(this);
     QCoreApplication::processEvents();
     switch (FetchNewestCode()) {
@@ -604,6 +606,7 @@ int RecordForm::ShowRecord(const QString &code)
     {
         WaitCursor wait;
         ClearFormControls(this);
+        m_cleanRecord.reset();
         beforeShow();
         setKeyLook(false);
         KeyRenameConfirmed = false;
@@ -624,6 +627,7 @@ int RecordForm::ShowRecord(const QString &code)
         first->setFocus();
         SelectAllText(first);
     }
+    markRecordClean();
     return 0;
 }
 
@@ -791,14 +795,14 @@ bool RecordForm::checkBeforeSave()
     return validateSave();
 }
 
-void RecordForm::SaveRecord()
+bool RecordForm::SaveRecord(bool confirmed)
 {
     if (!checkBeforeSave())
-        return;
+        return false;
     const bool isNew = ModeWord != kModeEdit;
-    if (!isNew && m_spec.confirmEditSave
+    if (!isNew && m_spec.confirmEditSave && !confirmed
         && MsgBox(QStringLiteral("確定更新此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("詢問")) != vbYes)
-        return;
+        return false;
 
     SaveRequest request;
     request.isNew = isNew;
@@ -813,7 +817,7 @@ void RecordForm::SaveRecord()
         used = storeSave(recordValues(), request);
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, isNew ? m_spec.saveNewErrorTitle : m_spec.saveEditErrorTitle));
-        return;
+        return false;
     }
     if (isNew) {
         // A proposal another workstation took meanwhile was saved under the
@@ -828,6 +832,7 @@ void RecordForm::SaveRecord()
         else
             StartNew();
     } else {
+        markRecordClean();
         MsgBox(m_spec.savedEditMessage, vbInformation, m_spec.savedEditTitle);
         if (request.renameConfirmed) {
             FetchNewestCode();
@@ -837,6 +842,9 @@ void RecordForm::SaveRecord()
                 ShowForEdit(used);
         }
     }
+    return true;
 }
+
+bool RecordForm::RecordChanged() const { return m_cleanRecord && recordSnapshot() != *m_cleanRecord; }
 
 // ---- Query panel ---------------------------------------------------------------------------

@@ -151,6 +151,8 @@ struct RecordFormSpec {
     bool limitMessageAfterMoveFailure = true;  // previous/next: a failed move also says "at the limit"
     bool queryDefaultsPendingAtLoad = true;    // QueryDefaultsPending set by Load (else by the first showing)
     bool rangeBoxesEditableOnPrintEntry = true;  // entering 列印 unlocks (true) or locks (false) the range boxes
+    bool printEntryChoosesOne = false;          // entering 列印 chooses 列印單筆 and runs its click (else the
+                                                // options stay as left)
     bool afterRenameShowFirst = true;           // an edit save with a confirmed rename shows the first record
                                                 // (else the record just saved, in 修改)
     bool afterNewShowSaved = false;             // a new record's save shows it in 修改 (else a new one starts)
@@ -301,7 +303,12 @@ public:
     void GoToNext();
     void GoToLast();
     void DeleteRecord(const QString &code);
-    void SaveRecord();
+    // True when the record was saved. `confirmed`: the user has already
+    // agreed to the save, so an edit save asks no second question.
+    bool SaveRecord(bool confirmed = false);
+    // Whether the record on screen differs from what was last shown, started
+    // or saved; false while no record is on screen.
+    bool RecordChanged() const;
     void Reload();
     void EnterQueryMode();
     void EnterPrintMode();
@@ -422,6 +429,12 @@ protected:
     // the toolbar disabled around it.
     virtual void ownToolbarKey(const QString &key) { Q_UNUSED(key); }
 
+    // What RecordChanged compares: recordValues() by default; a form that
+    // keeps more of the record beside its boxes adds it.
+    virtual QVariantMap recordSnapshot() const { return recordValues(); }
+    // The record on screen is now the one to compare against.
+    void markRecordClean() { m_cleanRecord = recordSnapshot(); }
+
     // Fills the boxes from a row / empties them.
     void fillBoxes(const QVariantMap &row);
     // A code the form proposed after the new record started (a choice made
@@ -460,4 +473,5 @@ private:
     QHBoxLayout *m_printButtons = nullptr;
     QString m_proposedCode;
     bool m_activationQueued = false;
+    std::optional<QVariantMap> m_cleanRecord;  // none: no record on screen
 };

@@ -401,6 +401,8 @@ void RecordForm::EnterPrintMode()
     lbl列印單筆->setText(CurrentCode);
     txt列印範圍[0]->setText(CurrentCode);
     txt列印範圍[1]->setText(QString(keyLimit, QLatin1Char('z')));
+    if (m_spec.printEntryChoosesOne)
+        ChoosePrintOption(0);
     modeChanged(kModePrint);
 }
 

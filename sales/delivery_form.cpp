@@ -112,8 +112,8 @@ RecordFormSpec deliverySpec()
     s.defaultQueryOption = 0;
     s.queryHead = QStringLiteral("select 送貨單號, 送貨日期, 客戶代號, 總計, 送貨單號 from [送貨資料] ");
     s.queryOrder = QStringLiteral("order by 送貨單號");
-    s.printStyles = {QStringLiteral("送貨單")};
     s.defaultPrintOption = 0;
+    s.printEntryChoosesOne = true;
     s.rangeLimit = 10;
     return s;
 }
@@ -186,6 +186,7 @@ frm送貨作業系統::frm送貨作業系統(QWidget *parent) : DocumentForm(del
         txt備註[i] = box(QStringLiteral("txt備註%1").arg(i + 1));
     cbo送貨地址 = comboBox(kAddressBox);
     buildExtras();
+    buildInvoiceParts();
 }
 
 void frm送貨作業系統::buildExtras()
@@ -326,6 +327,7 @@ void frm送貨作業系統::beforeNewRecord()
     lbl業務員名稱->clear();
     setAddresses({}, QString());
     Toolbar2->setButtonsEnabled({QStringLiteral("速查")}, false);
+    setInvoiceButton(false);
 }
 
 void frm送貨作業系統::newRecordDefaults()
@@ -354,6 +356,7 @@ void frm送貨作業系統::beforeShow()
     lbl業務員名稱->clear();
     setAddresses({}, QString());
     Toolbar2->setButtonsEnabled({QStringLiteral("速查")}, true);
+    setInvoiceButton(true);
     m_shownCustomerName.clear();
     m_shownCustomerRate = 0;
     m_shownAddresses.clear();

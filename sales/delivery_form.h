@@ -12,7 +12,9 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QCloseEvent;
 class QPushButton;
+class QTimer;
 class Toolbar;
 
 class frm送貨作業系統 : public DocumentForm {
@@ -30,6 +32,10 @@ public:
     QPushButton *scmd另計 = nullptr;
     Toolbar *Toolbar2 = nullptr;
     Toolbar *Toolbar3 = nullptr;
+    QPushButton *scmd發票 = nullptr;
+    QPushButton *scmd邊界設定 = nullptr;
+    // The invoice-number poll: running while active, one tick a second.
+    QTimer *Timer1 = nullptr;
 
     QString CustomerClosingDay;
 
@@ -59,6 +65,15 @@ public:
     // them already (the order stands on another line, or was on the note as
     // shown, or its charges were added since).
     void AddExtraChargeLines(const QString &number);
+    // The invoice button: the note shown again as stored, the multi-invoice
+    // dialog first for a note of more than four lines without a valid
+    // invoice, then the hand-over to invoice printing with the poll running.
+    void OpenInvoicePrinting();
+    // One tick of the poll: the note's stored invoice number into its box.
+    void InvoicePollTick();
+    void StopInvoicePoll();
+    // The half-sheet paper setting, from the print panel.
+    void OpenHalfSheetSetting();
 
 protected:
     std::optional<QString> storeNewestCode() override;
@@ -79,9 +94,19 @@ protected:
     void printRecords(bool preview) override;
     bool lineEditEnding(int row, int col, QString &text) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    // Where the multi-invoice dialog (HandoffNumber in; DialogConfirmed and
+    // HandoffText out) and invoice printing (InvoiceDeliveryNo and
+    // InvoiceHandoffNo in) open.
+    virtual void openMultiInvoiceDialog();
+    virtual void openInvoicePrintingForm();
 
 private:
     void buildExtras();
+    void buildInvoiceParts();
+    // On for a note shown or tried, off for a new one; the poll stops either way.
+    void setInvoiceButton(bool enabled);
     void takeCustomer();
     void takeProduct(int row);
     void setPickButtonsByCell();

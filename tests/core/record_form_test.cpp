@@ -677,3 +677,59 @@ TEST_F(RecordFormTest, AStoreErrorWithItsOwnTitleIsShownUnderIt)
     EXPECT_EQ(f.ModeWord, kModeNew);
     EXPECT_EQ(countRows(QStringLiteral("測試")), 0);
 }
+
+TEST_F(RecordFormTest, ARecordIsChangedOnlyWhileItsBoxesDifferFromWhatWasShownStartedOrSaved)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    MessageRecorder msgs;
+    FakeForm f;
+    open(f);
+    EXPECT_FALSE(f.RecordChanged());
+    QLineEdit *name = f.box(QStringLiteral("txt名稱"));
+    name->setText(QStringLiteral("乙"));
+    EXPECT_TRUE(f.RecordChanged());
+    name->setText(QStringLiteral("甲"));
+    EXPECT_FALSE(f.RecordChanged());  // changed back
+
+    // Saved as agreed: no second question, and nothing changed afterwards.
+    name->setText(QStringLiteral("乙"));
+    msgs.clear();
+    EXPECT_TRUE(f.SaveRecord(true));
+    EXPECT_FALSE(msgs.saw(QStringLiteral("確定更新此筆資料?")));
+    EXPECT_EQ(db::scalar(QStringLiteral("select 名稱 from 測試 where 代號 = 'A1'")).toString(), QStringLiteral("乙"));
+    EXPECT_FALSE(f.RecordChanged());
+    // A refused save says so.
+    name->clear();
+    EXPECT_FALSE(f.SaveRecord(true));
+    EXPECT_TRUE(f.RecordChanged());
+
+    // A new record is unchanged until typed into.
+    f.StartNew();
+    EXPECT_FALSE(f.RecordChanged());
+    name->setText(QStringLiteral("丙"));
+    EXPECT_TRUE(f.RecordChanged());
+    // Nothing on screen: nothing changed.
+    f.ShowForEdit(QStringLiteral("ZZ"));
+    EXPECT_FALSE(f.RecordChanged());
+}
+
+TEST_F(RecordFormTest, APrintPanelMayChooseTheOneRecordOnEveryEntry)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    MessageRecorder msgs;
+    for (const bool choosesOne : {false, true}) {
+        SCOPED_TRACE(choosesOne);
+        RecordFormSpec definition = fakeSpec();
+        definition.printEntryChoosesOne = choosesOne;
+        FakeForm f(definition);
+        open(f);
+        f.ToolbarClick(QStringLiteral("print"));
+        f.sopt條件設定[2]->click();
+        f.ToolbarClick(QStringLiteral("edit"));
+        f.ToolbarClick(QStringLiteral("print"));
+        EXPECT_EQ(f.printOption(), choosesOne ? 0 : 2);
+        EXPECT_EQ(IsLocked(f.txt列印範圍[0]), choosesOne);
+        EXPECT_EQ(f.lbl列印單筆->palette().color(QPalette::WindowText),
+                  choosesOne ? QColor(255, 0, 0) : QColor(128, 128, 128));
+    }
+}

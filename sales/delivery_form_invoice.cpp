@@ -1,0 +1,165 @@
+// The delivery form's invoice button with its invoice-number poll, and the
+// print panel's half-sheet paper setting.
+#include "sales/delivery_form.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/form_helpers.h"
+#include "core/line_sheet.h"
+#include "core/permissions.h"
+#include "core/shared_values.h"
+#include "platform/ui/look.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msgbox.h"
+#include "sales/delivery_invoice_store.h"
+#include "sales/half_sheet_form.h"
+
+namespace {
+
+// A paper invoice holds four lines.
+constexpr int kLinesPerInvoice = 4;
+constexpr int kPollIntervalMs = 1000;
+
+const QString kSaveFirstQuestion = QStringLiteral("此筆資料已修改, 是否先儲存?");
+const QString kNotYetMessage = QStringLiteral("此功能尚未提供!");
+
+}  // namespace
+
+void frm送貨作業系統::buildInvoiceParts()
+{
+    scmd發票 = new QPushButton(QStringLiteral("發票"), pic基本資料);
+    scmd發票->setObjectName(QStringLiteral("scmd發票"));
+    scmd發票->setAutoDefault(false);
+    // Beside the invoice number it fills, in the number's own place.
+    QGridLayout *g = recordLayout();
+    int row = 0, column = 0, rows = 0, columns = 0;
+    g->getItemPosition(g->indexOf(txt發票號碼), &row, &column, &rows, &columns);
+    g->removeWidget(txt發票號碼);
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(txt發票號碼, 1);
+    line->addWidget(scmd發票);
+    g->addLayout(line, row, column, rows, columns);
+    connect(scmd發票, &QPushButton::clicked, this, [this] { OpenInvoicePrinting(); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kPollIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, [this] { InvoicePollTick(); });
+    AttachUpperKey(txt發票號碼);
+    // A number that differs from the box's, brought by a tick or typed, ends the poll.
+    connect(txt發票號碼, &QLineEdit::textChanged, this, [this] { StopInvoicePoll(); });
+
+    scmd邊界設定 = new QPushButton(QStringLiteral("設　　定"), pic列印);
+    scmd邊界設定->setObjectName(QStringLiteral("scmd邊界設定"));
+    scmd邊界設定->setAutoDefault(false);
+    printButtons()->insertWidget(0, scmd邊界設定);
+    connect(scmd邊界設定, &QPushButton::clicked, this, [this] { OpenHalfSheetSetting(); });
+    // Note numbers are short: the range boxes need not take the whole row.
+    for (QLineEdit *b : txt列印範圍)
+        b->setMaximumWidth(twipsToPixels(2000));
+    if (auto *range = qobject_cast<QGridLayout *>(fra條件設定->layout()))
+        range->setColumnStretch(range->columnCount(), 1);
+}
+
+void frm送貨作業系統::setInvoiceButton(bool enabled)
+{
+    scmd發票->setEnabled(enabled);
+    StopInvoicePoll();
+}
+
+void frm送貨作業系統::StopInvoicePoll() { Timer1->stop(); }
+
+void frm送貨作業系統::OpenInvoicePrinting()
+{
+    if (!CheckFunctionGranted(grp電子發票, 1))
+        return;
+    // The note is shown again as stored: changes not yet saved would be lost
+    // without a word.
+    FinishCellEdit();
+    if (ModeWord == kModeEdit && RecordChanged()) {
+        const int answer = MsgBox(kSaveFirstQuestion, vbYesNoCancel | vbQuestion, QStringLiteral("詢問"));
+        if (answer == vbYes) {
+            if (!SaveRecord(true))
+                return;
+        } else if (answer != vbNo) {
+            return;
+        }
+    }
+    ShowForEdit(CurrentCode);
+
+    SharedValues &s = shared();
+    try {
+        if (lineSheet()->LineCount > kLinesPerInvoice && !deliveries::hasValidInvoice(CurrentCode)) {
+            s.HandoffNumber = CurrentCode;
+            openMultiInvoiceDialog();
+            if (!s.DialogConfirmed)
+                return;
+            // The dialog has stored the number on the note already.
+            const bool clean = !RecordChanged();
+            txt發票號碼->setText(s.HandoffText);
+            if (clean)
+                markRecordClean();
+        }
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, QStringLiteral("錯誤"));
+        return;
+    }
+    s.InvoiceDeliveryNo = txt送貨單號->text().trimmed();
+    s.InvoiceHandoffNo = txt發票號碼->text().trimmed();
+    // Before invoice printing opens, so that its number shows here as soon
+    // as it is stored.
+    Timer1->start();
+    openInvoicePrintingForm();
+}
+
+void frm送貨作業系統::InvoicePollTick()
+{
+    // A new note is being started (its boxes are cleared with events let
+    // through): the shown note's number must not land in it.
+    if (ModeWord == kModeNew) {
+        StopInvoicePoll();
+        return;
+    }
+    std::optional<QString> stored;
+    try {
+        stored = deliveries::storedInvoiceNumber(CurrentCode);
+    } catch (const DbError &) {
+        return;  // the next tick tries again
+    }
+    if (!stored || *stored == txt發票號碼->text())
+        return;
+    // The box takes what is stored: the note is no more changed than before.
+    const bool clean = !RecordChanged();
+    txt發票號碼->setText(*stored);
+    if (clean)
+        markRecordClean();
+}
+
+void frm送貨作業系統::openMultiInvoiceDialog()
+{
+    // The dialog clears the answer when it opens.
+    shared().DialogConfirmed = false;
+    MsgBox(kNotYetMessage, vbInformation, QStringLiteral("訊息"));
+}
+
+void frm送貨作業系統::openInvoicePrintingForm() { MsgBox(kNotYetMessage, vbInformation, QStringLiteral("訊息")); }
+
+void frm送貨作業系統::OpenHalfSheetSetting()
+{
+    frm邊界設定 dialog(this);
+    showModal(&dialog);
+}
+
+void frm送貨作業系統::closeEvent(QCloseEvent *event)
+{
+    DocumentForm::closeEvent(event);
+    if (event->isAccepted())
+        StopInvoicePoll();
+}

@@ -1,0 +1,26 @@
+#include "sales/delivery_invoice_store.h"
+
+#include "core/text_helpers.h"
+#include "platform/db/db.h"
+
+namespace deliveries {
+
+bool hasValidInvoice(const QString &number)
+{
+    // The column's own comparison (no case) decides what is "Y".
+    const RowArray rows =
+        db::select(QStringLiteral("select 1 from [發票列印作業] where 送貨單號 = ? and (作廢 is null or 作廢 <> 'Y') limit 1"),
+                   {number.trimmed()});
+    return rows.rowCount() > 0;
+}
+
+std::optional<QString> storedInvoiceNumber(const QString &number)
+{
+    const RowArray rows =
+        db::select(QStringLiteral("select 發票號碼 from [送貨資料] where 送貨單號 = ?"), {number.trimmed()});
+    if (rows.rowCount() == 0)
+        return std::nullopt;
+    return TrimmedValueText(rows(0, 0));
+}
+
+}  // namespace deliveries

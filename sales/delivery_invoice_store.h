@@ -1,0 +1,21 @@
+#pragma once
+// What the delivery form reads of a note's uniform invoices: whether the note
+// already has a valid one, and the invoice number stored on the note, which
+// invoice printing writes back while the delivery form polls for it. Each
+// read opens its own connection and closes it before returning.
+
+#include <QString>
+
+#include <optional>
+
+namespace deliveries {
+
+// Whether 發票列印作業 holds an invoice of the note that is not void. A void
+// invoice has 作廢 "Y"; an empty or missing 作廢 is a valid invoice.
+bool hasValidInvoice(const QString &number);
+
+// 發票號碼 of the note in 送貨資料, trimmed (missing as empty); none when the
+// note is not stored.
+std::optional<QString> storedInvoiceNumber(const QString &number);
+
+}  // namespace deliveries
