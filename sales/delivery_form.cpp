@@ -1,5 +1,6 @@
 #include "sales/delivery_form.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -185,6 +186,11 @@ frm送貨作業系統::frm送貨作業系統(QWidget *parent) : DocumentForm(del
     for (int i = 0; i < 4; ++i)
         txt備註[i] = box(QStringLiteral("txt備註%1").arg(i + 1));
     cbo送貨地址 = comboBox(kAddressBox);
+    // The print mode is where notes go out: its key reads 送貨.
+    if (QAction *print = Toolbar1->action(QStringLiteral("print"))) {
+        print->setText(QStringLiteral("送貨"));
+        print->setToolTip(QStringLiteral("送貨(F4)"));
+    }
     buildExtras();
     buildInvoiceParts();
 }
@@ -247,8 +253,16 @@ void frm送貨作業系統::buildExtras()
     };
     scmd另計 = new QPushButton(QStringLiteral("另計(F7)"), scmd輔助->parentWidget());
     scmd另計->setObjectName(QStringLiteral("scmd另計"));
-    if (auto *tools = qobject_cast<QBoxLayout *>(scmd輔助->parentWidget()->layout()))
-        tools->insertWidget(tools->indexOf(scmd輔助) + 1, scmd另計);
+    // Under 輔助 in the sheet's own column of tools.
+    if (QLayout *page = scmd輔助->parentWidget()->layout()) {
+        for (int i = 0; i < page->count(); ++i) {
+            auto *tools = qobject_cast<QBoxLayout *>(page->itemAt(i)->layout());
+            if (tools && tools->indexOf(scmd輔助) >= 0) {
+                tools->insertWidget(tools->indexOf(scmd輔助) + 1, scmd另計);
+                break;
+            }
+        }
+    }
     connect(scmd另計, &QPushButton::clicked, this, [this] { PickExtraChargeIntoLine(); });
     auto moved = fml明細->activeCellChanged;
     fml明細->activeCellChanged = [this, moved](int row, int col) {
@@ -267,7 +281,12 @@ void frm送貨作業系統::buildExtras()
     Toolbar2 = new Toolbar(this);
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     Toolbar2->addButton(QStringLiteral("速查"), QStringLiteral("  速查  "), QString());
-    static_cast<QVBoxLayout *>(layout())->insertWidget(1, Toolbar2);
+    // 直接送貨 and 速查 share one row under the main toolbar.
+    auto *extraBars = new QHBoxLayout;
+    extraBars->setContentsMargins(0, 0, 0, 0);
+    extraBars->setSpacing(0);
+    static_cast<QVBoxLayout *>(layout())->insertLayout(1, extraBars);
+    extraBars->addWidget(Toolbar2);
     connect(Toolbar2, &Toolbar::buttonClicked, this, [this](const QString &key) {
         if (key == QStringLiteral("速查") && AskQuickFindDelivery(this))
             QuickFindDelivery(shared().HandoffText, shared().HandoffNumber);
@@ -276,7 +295,8 @@ void frm送貨作業系統::buildExtras()
     Toolbar3 = new Toolbar(this);
     Toolbar3->setObjectName(QStringLiteral("Toolbar3"));
     Toolbar3->addButton(QStringLiteral("直接送貨"), QStringLiteral("直接送貨"), QString());
-    static_cast<QVBoxLayout *>(layout())->insertWidget(1, Toolbar3);
+    extraBars->insertWidget(0, Toolbar3);
+    extraBars->addStretch(1);
     connect(Toolbar3, &Toolbar::buttonClicked, this, [this](const QString &key) {
         if (key == kDirectDeliverySeed)
             CustomerButton(kDirectDeliverySeed);
