@@ -52,6 +52,14 @@ public:
     // 送清 of a used line: "N" becomes "Y", anything else "N".
     void ToggleDone(int row);
 
+    // ---- Query panel (delivery_form_query.cpp) ----
+    // The eight conditions and the list's widths and alignments.
+    static void declareQuery(RecordFormSpec &s);
+    // The two sizes with their "＊" and "mm": txt查詢內容(4), (5).
+    QLineEdit *txt查詢尺寸[2] = {nullptr, nullptr};
+    QLabel *lbl尺寸乘 = nullptr;
+    QLabel *lbl尺寸單位 = nullptr;
+
 protected:
     std::optional<QString> storeNewestCode() override;
     std::optional<QString> storeMove(const QString &directionWord, const QString &current) override;
@@ -71,9 +79,14 @@ protected:
     void printRecords(bool preview) override;
     bool lineEditEnding(int row, int col, QString &text) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool onQueryOptionChosen(int index) override;
+    void rememberQueryTexts() override;
+    void restoreQueryTexts() override;
+    void buildQuery(QString &sql, QVariantList &params) const override;
 
 private:
     void buildExtras();
+    void buildQueryFrame();
     void takeCustomer();
     void takeProduct(int row);
     void setPickButtonsByCell();
@@ -86,6 +99,7 @@ private:
     QStringList m_shownAddresses;
     QString m_shownClosingDay;
     bool m_extraChargePick = false;
+    QString m_lastSizes[2];  // the size boxes' texts at the last query
 };
 
 // Registers the form for the order panel's delivery tile.
