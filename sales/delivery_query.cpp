@@ -1,5 +1,7 @@
 #include "sales/delivery_query.h"
 
+#include <QDate>
+
 #include "core/roc_dates.h"
 #include "core/text_helpers.h"
 
@@ -26,6 +28,33 @@ const QString kDates = QStringLiteral("送貨資料.送貨日期 between ? and ?
 const QString kOrderBy = QStringLiteral("order by 送貨資料.送貨單號 desc, 送貨明細資料.序");
 
 QString like(const QString &column) { return column + QStringLiteral(" like ?") + kLikeEscape; }
+
+// The notes that `condition` (on 送貨資料, and 客戶資料 when it names it) selects, picked from
+// the date index, which carries customer and billing month: their lines are
+// then read note by note in number order, so no sort of the lines runs and
+// the first screen never waits for every line of a wide range.
+QString notesWhere(const QString &condition, bool namesCustomer = false)
+{
+    return QStringLiteral("where 送貨資料.送貨單號 in (select 送貨資料.送貨單號 from 送貨資料 %1where %2) ")
+        .arg(namesCustomer ? QStringLiteral("inner join 客戶資料 on 送貨資料.客戶代號 = 客戶資料.客戶代號 ") : QString(),
+             condition);
+}
+
+// Nearly every note: nothing typed over more than a few months (or an open
+// range). Picking them first would gather them all before the first row;
+// walking the notes newest first fills the first screen at once.
+bool nearlyEveryNote(const QString &text, const QString &first, const QString &last)
+{
+    if (!text.isEmpty())
+        return false;
+    auto day = [](const QString &roc) {
+        if (roc.size() != 7 || CheckRocDate(roc) != 0)
+            return QDate();
+        return QDate(roc.left(3).toInt() + 1911, roc.mid(3, 2).toInt(), roc.mid(5, 2).toInt());
+    };
+    const QDate from = day(first), to = day(last);
+    return !from.isValid() || !to.isValid() || from.daysTo(to) > 92;
+}
 
 }  // namespace
 
@@ -64,19 +93,31 @@ Statement queryStatement(const Query &q)
         s.sql += QStringLiteral("where %1 and (%2) ").arg(like(column), kDates);
         s.params << (anywhere ? LikeContaining(text) : LikeStartingWith(text)) << box2 << box3;
     };
+    // By number or customer code: the date range kept off its index when
+    // the notes are walked.
+    auto byNote = [&](const QString &column) {
+        if (nearlyEveryNote(text, box2, box3))
+            s.sql += QStringLiteral("where %1 and (+%2) ").arg(like(QLatin1Char('+') + column), kDates);
+        else
+            s.sql += notesWhere(QStringLiteral("%1 and (%2)").arg(like(column), kDates));
+        s.params << LikeStartingWith(text) << box2 << box3;
+    };
     switch (q.condition) {
-    case kNumber: byText(QStringLiteral("送貨資料.送貨單號"), false); break;
-    case kCustomer: byText(QStringLiteral("送貨資料.客戶代號"), false); break;
+    case kNumber: byNote(QStringLiteral("送貨資料.送貨單號")); break;
+    case kCustomer: byNote(QStringLiteral("送貨資料.客戶代號")); break;
     case kShortName: byText(QStringLiteral("客戶資料.客戶簡稱"), true); break;
+    case kBillingMonth: {
+        const QString c = QStringLiteral("(%1 or %2) and %3")
+                              .arg(like(QStringLiteral("送貨資料.客戶代號")), like(QStringLiteral("客戶資料.客戶簡稱")),
+                                   like(QStringLiteral("送貨資料.請款年月")));
+        // Every month of every customer: walked as every note is.
+        s.sql += text.isEmpty() && box2.isEmpty() ? QStringLiteral("where %1 ").arg(c) : notesWhere(c, true);
+        s.params << LikeStartingWith(text) << LikeContaining(text) << LikeStartingWith(box2);
+        break;
+    }
     case kProduct: byText(QStringLiteral("送貨明細資料.印件代號"), false); break;
     case kName: byText(QStringLiteral("送貨明細資料.印件名稱"), true); break;
     case kOrder: byText(QStringLiteral("送貨明細資料.工單單號"), false); break;
-    case kBillingMonth:
-        s.sql += QStringLiteral("where (%1 or %2) and %3 ")
-                     .arg(like(QStringLiteral("送貨資料.客戶代號")), like(QStringLiteral("客戶資料.客戶簡稱")),
-                          like(QStringLiteral("送貨資料.請款年月")));
-        s.params << LikeStartingWith(text) << LikeContaining(text) << LikeStartingWith(box2);
-        break;
     case kSize:
         // A line without a work order has no sizes (Null), so even empty
         // boxes leave it out; an order's empty sizes still match them.

@@ -123,6 +123,18 @@ TEST_F(DeliveryQuery, EachConditionListsItsLinesWithTypedTextAsCharacters)
 {
     Query reversed = query(kNumber);
     reversed.box3 = QStringLiteral("1151001");
+    // Nothing typed over a wide or open range: the notes are walked, not picked.
+    auto wide = [](int condition, const char *first, const char *last) {
+        Query q = query(condition);
+        q.box2 = S(first);
+        q.box3 = S(last);
+        return q;
+    };
+    auto typed = [](Query q, const char *text) {
+        q.text = S(text);
+        return q;
+    };
+    const char *everyNote = "115120004 115120002 115120001 115120001 115110001 115110001 115100001";
     const struct {
         const char *what;
         Query q;
@@ -133,7 +145,12 @@ TEST_F(DeliveryQuery, EachConditionListsItsLinesWithTypedTextAsCharacters)
         {"number prefix, trimmed", query(kNumber, S(" 11512 ")), "115120004 115120002 115120001 115120001"},
         {"number in the middle does not match", query(kNumber, S("12000")), ""},
         {"end before start", reversed, ""},
+        {"every note over an open range", wide(kNumber, "", "9999999"), everyNote},
+        {"a wide range still bounds the walk", wide(kNumber, "1140101", "1151130"), "115110001 115110001 115100001"},
+        {"every customer over a wide range", wide(kCustomer, "1140101", "1151231"), everyNote},
         {"customer code prefix", query(kCustomer, S("b")), "115120002"},
+        {"customer code prefix over an open range", typed(wide(kCustomer, "", "9999999"), "a"),
+         "115120004 115120001 115120001 115110001 115110001 115100001"},
         {"short name anywhere", query(kShortName, S("A01")), "115120002"},
         {"short name with a quote", query(kShortName, S("好'")), ""},
         {"billing month, empty box 0: every customer", month(QString(), S("11512")),
@@ -141,6 +158,7 @@ TEST_F(DeliveryQuery, EachConditionListsItsLinesWithTypedTextAsCharacters)
         {"billing month, code prefix or name anywhere over every date", month(S("a01"), QString()),
          "115120004 115120002 115120001 115120001 115110001 115110001 115100001"},
         {"billing month by prefix", month(S("小"), S("1151")), "115120002"},
+        {"every month of every customer", month(QString(), QString()), everyNote},
         {"product code prefix", query(kProduct, S("p-1")), "115120001"},
         {"product code, % typed", query(kProduct, S("X100%")), "115120001"},
         {"product code, % typed is no wildcard", query(kProduct, S("%100")), ""},
