@@ -34,7 +34,8 @@ void addNote(const char *number, const char *date, const char *customer, const c
 
 void addLine(const char *number, int seq, const char *order, const char *product, const char *name)
 {
-    insertRow(S("送貨明細資料"), {S("送貨單號"), S("序"), S("工單單號"), S("印件代號"), S("印件名稱"), S("數量"), S("單價"), S("小計")},
+    insertRow(S("送貨明細資料"),
+              {S("送貨單號"), S("序"), S("工單單號"), S("印件代號"), S("印件名稱"), S("數量"), S("單價"), S("小計")},
               {S(number), seq, S(order), S(product), S(name), 100, 2.5, 250});
 }
 
