@@ -50,6 +50,10 @@ void benchWorkOrders(const Context &c, std::vector<Row> &out);
 void benchWorkOrderSaves(const Context &c, std::vector<Row> &out);
 // The delivery-note saves (new, edit) of ten lines over five work orders.
 void benchDeliverySaves(const Context &c, std::vector<Row> &out);
+// The delivery query list (first screen, whole list) for the default
+// condition, a customer over every date, a billing month, a product name and
+// every note.
+void benchDeliveryQuery(const Context &c, std::vector<Row> &out);
 // The work-order screen opened on the newest order, and a stored order shown.
 void benchWorkOrderScreen(const Context &c, std::vector<Row> &out);
 // The user list and the company record.

@@ -168,8 +168,10 @@ int main(int argc, char **argv)
             bench::benchWorkOrderSaves(c, rows);
             bench::benchWorkOrderScreen(c, rows);
         }
-        if (wanted("deliveries"))
+        if (wanted("deliveries")) {
+            bench::benchDeliveryQuery(c, rows);
             bench::benchDeliverySaves(c, rows);
+        }
         if (wanted("admin"))
             bench::benchAdmin(c, rows);
         if (wanted("rosters")) {

@@ -106,13 +106,7 @@ RecordFormSpec deliverySpec()
     s.opensInNew = true;
     s.reloadReportsFailure = false;
 
-    s.queryOptions = {
-        {QStringLiteral("送貨單號"), QStringLiteral("送貨單號:"), QStringLiteral("送貨單號"), 10},
-        {QStringLiteral("客戶代號"), QStringLiteral("客戶代號:"), QStringLiteral("客戶代號"), 10},
-    };
-    s.defaultQueryOption = 0;
-    s.queryHead = QStringLiteral("select 送貨單號, 送貨日期, 客戶代號, 總計, 送貨單號 from [送貨資料] ");
-    s.queryOrder = QStringLiteral("order by 送貨單號");
+    frm送貨作業系統::declareQuery(s);
     s.defaultPrintOption = 0;
     s.printEntryChoosesOne = true;
     s.rangeLimit = 10;
@@ -193,6 +187,7 @@ frm送貨作業系統::frm送貨作業系統(QWidget *parent) : DocumentForm(del
     }
     buildExtras();
     buildInvoiceParts();
+    buildQueryFrame();
 }
 
 void frm送貨作業系統::buildExtras()

@@ -75,6 +75,14 @@ public:
     // The half-sheet paper setting, from the print panel.
     void OpenHalfSheetSetting();
 
+    // ---- Query panel (delivery_form_query.cpp) ----
+    // The eight conditions and the list's widths and alignments.
+    static void declareQuery(RecordFormSpec &s);
+    // The two sizes with their "＊" and "mm": txt查詢內容(4), (5).
+    QLineEdit *txt查詢尺寸[2] = {nullptr, nullptr};
+    QLabel *lbl尺寸乘 = nullptr;
+    QLabel *lbl尺寸單位 = nullptr;
+
 protected:
     std::optional<QString> storeNewestCode() override;
     std::optional<QString> storeMove(const QString &directionWord, const QString &current) override;
@@ -102,11 +110,17 @@ protected:
     virtual void openMultiInvoiceDialog();
     virtual void openInvoicePrintingForm();
 
+    bool onQueryOptionChosen(int index) override;
+    void rememberQueryTexts() override;
+    void restoreQueryTexts() override;
+    void buildQuery(QString &sql, QVariantList &params) const override;
+
 private:
     void buildExtras();
     void buildInvoiceParts();
     // On for a note shown or tried, off for a new one; the poll stops either way.
     void setInvoiceButton(bool enabled);
+    void buildQueryFrame();
     void takeCustomer();
     void takeProduct(int row);
     void setPickButtonsByCell();
@@ -126,6 +140,7 @@ private:
     bool m_extraChargePick = false;
     // Work orders whose extra charges this note carries.
     QStringList m_chargedOrders;
+    QString m_lastSizes[2];  // the size boxes' texts at the last query
 };
 
 // Registers the form for the order panel's delivery tile.

@@ -413,8 +413,9 @@ CREATE TABLE 送貨資料 (
 );
 CREATE INDEX 送貨資料_客戶代號 ON 送貨資料 (客戶代號);
 CREATE INDEX 送貨資料_業務員代號 ON 送貨資料 (業務員代號);
--- The daily delivery list reads a range of dates.
-CREATE INDEX 送貨資料_送貨日期 ON 送貨資料 (送貨日期);
+-- The daily delivery list reads a range of dates; the delivery query picks
+-- its notes by date, customer and billing month from the index alone.
+CREATE INDEX 送貨資料_送貨日期 ON 送貨資料 (送貨日期, 客戶代號, 請款年月, 送貨單號);
 
 -- Delivery lines. The first fourteen columns match the line sheet by
 -- position; the key follows them.

@@ -1,0 +1,153 @@
+#include "sales/delivery_query.h"
+
+#include <QDate>
+
+#include "core/roc_dates.h"
+#include "core/text_helpers.h"
+
+namespace deliveryquery {
+
+namespace {
+
+// The statement's text up to its condition. Every condition asks for a
+// column of the note, so the outer join that would add customers without
+// notes never adds a row: the customer joins the note directly, and a note
+// whose customer is gone drops out as it always did. A missing line or
+// order reads as empty text, so its size shows "*".
+const QString kSelect = QStringLiteral(
+    "select 送貨資料.送貨單號 as 送貨單號, 送貨資料.送貨日期 as 送貨日, 客戶資料.客戶簡稱 as 客戶, "
+    "送貨明細資料.工單單號 as 工單單號, 送貨明細資料.印件代號 as 印件代號, "
+    "coalesce(訂單資料.刀模尺寸1, '') || '*' || coalesce(訂單資料.刀模尺寸2, '') as 成品規格, "
+    "送貨明細資料.印件名稱 as 印件名稱, 送貨明細資料.數量 as 數量, 送貨明細資料.單價 as 單價, "
+    "送貨明細資料.小計 as 小計, 送貨資料.送貨單號 as H送貨單號 "
+    "from ((客戶資料 inner join 送貨資料 on 送貨資料.客戶代號 = 客戶資料.客戶代號) "
+    "left join 送貨明細資料 on 送貨資料.送貨單號 = 送貨明細資料.送貨單號) "
+    "left join 訂單資料 on 送貨明細資料.工單單號 = 訂單資料.工單單號 ");
+
+const QString kDates = QStringLiteral("送貨資料.送貨日期 between ? and ?");
+const QString kOrderBy = QStringLiteral("order by 送貨資料.送貨單號 desc, 送貨明細資料.序");
+
+QString like(const QString &column) { return column + QStringLiteral(" like ?") + kLikeEscape; }
+
+// The notes that `condition` (on 送貨資料, and 客戶資料 when it names it) selects, picked from
+// the date index, which carries customer and billing month: their lines are
+// then read note by note in number order, so no sort of the lines runs and
+// the first screen never waits for every line of a wide range.
+QString notesWhere(const QString &condition, bool namesCustomer = false)
+{
+    return QStringLiteral("where 送貨資料.送貨單號 in (select 送貨資料.送貨單號 from 送貨資料 %1where %2) ")
+        .arg(namesCustomer ? QStringLiteral("inner join 客戶資料 on 送貨資料.客戶代號 = 客戶資料.客戶代號 ") : QString(),
+             condition);
+}
+
+// Nearly every note: nothing typed over more than a few months (or an open
+// range). Picking them first would gather them all before the first row;
+// walking the notes newest first fills the first screen at once.
+bool nearlyEveryNote(const QString &text, const QString &first, const QString &last)
+{
+    if (!text.isEmpty())
+        return false;
+    auto day = [](const QString &roc) {
+        if (roc.size() != 7 || CheckRocDate(roc) != 0)
+            return QDate();
+        return QDate(roc.left(3).toInt() + 1911, roc.mid(3, 2).toInt(), roc.mid(5, 2).toInt());
+    };
+    const QDate from = day(first), to = day(last);
+    return !from.isValid() || !to.isValid() || from.daysTo(to) > 92;
+}
+
+}  // namespace
+
+const ConditionSetup &conditionSetup(int condition)
+{
+    static const ConditionSetup setups[kConditionCount] = {
+        {QStringLiteral("送貨單號"), QStringLiteral("送貨單號:"), 10, false, false},
+        {QStringLiteral("客戶代號"), QStringLiteral("客戶代號:"), 10, false, false},
+        {QStringLiteral("客戶簡稱"), QStringLiteral("客戶簡稱:"), 20, false, false},
+        {QStringLiteral("請款年月"), QStringLiteral("客戶名稱:"), 50, false, true},
+        {QStringLiteral("產品代號"), QStringLiteral("產品代號:"), 15, false, false},
+        {QStringLiteral("品　　名"), QStringLiteral("品　　名:"), 50, false, false},
+        {QStringLiteral("工單單號"), QStringLiteral("工單單號:"), 10, false, false},
+        {QStringLiteral("成品尺寸"), QStringLiteral("成品尺寸:"), 0, true, false},
+    };
+    static const ConditionSetup none{};
+    if (condition < 0 || condition >= kConditionCount)
+        return none;
+    return setups[condition];
+}
+
+QString defaultFirstDate() { return RocDaysAgo30().left(5) + QStringLiteral("01"); }
+
+QString defaultLastDate() { return MonthEndRoc(); }
+
+QString defaultBillingMonth() { return TodayRoc().left(5); }
+
+Statement queryStatement(const Query &q)
+{
+    Statement s;
+    s.sql = kSelect;
+    const QString text = q.text.trimmed();
+    const QString box2 = q.box2.trimmed();
+    const QString box3 = q.box3.trimmed();
+    auto byText = [&](const QString &column, bool anywhere) {
+        s.sql += QStringLiteral("where %1 and (%2) ").arg(like(column), kDates);
+        s.params << (anywhere ? LikeContaining(text) : LikeStartingWith(text)) << box2 << box3;
+    };
+    // By number or customer code: the date range kept off its index when
+    // the notes are walked.
+    auto byNote = [&](const QString &column) {
+        if (nearlyEveryNote(text, box2, box3))
+            s.sql += QStringLiteral("where %1 and (+%2) ").arg(like(QLatin1Char('+') + column), kDates);
+        else
+            s.sql += notesWhere(QStringLiteral("%1 and (%2)").arg(like(column), kDates));
+        s.params << LikeStartingWith(text) << box2 << box3;
+    };
+    switch (q.condition) {
+    case kNumber: byNote(QStringLiteral("送貨資料.送貨單號")); break;
+    case kCustomer: byNote(QStringLiteral("送貨資料.客戶代號")); break;
+    case kShortName: byText(QStringLiteral("客戶資料.客戶簡稱"), true); break;
+    case kBillingMonth: {
+        const QString c = QStringLiteral("(%1 or %2) and %3")
+                              .arg(like(QStringLiteral("送貨資料.客戶代號")), like(QStringLiteral("客戶資料.客戶簡稱")),
+                                   like(QStringLiteral("送貨資料.請款年月")));
+        // Every month of every customer: walked as every note is.
+        s.sql += text.isEmpty() && box2.isEmpty() ? QStringLiteral("where %1 ").arg(c) : notesWhere(c, true);
+        s.params << LikeStartingWith(text) << LikeContaining(text) << LikeStartingWith(box2);
+        break;
+    }
+    case kProduct: byText(QStringLiteral("送貨明細資料.印件代號"), false); break;
+    case kName: byText(QStringLiteral("送貨明細資料.印件名稱"), true); break;
+    case kOrder: byText(QStringLiteral("送貨明細資料.工單單號"), false); break;
+    case kSize:
+        // A line without a work order has no sizes (Null), so even empty
+        // boxes leave it out; an order's empty sizes still match them.
+        s.sql += QStringLiteral("where (%1 and %2) and (%3) ")
+                     .arg(like(QStringLiteral("訂單資料.刀模尺寸1")), like(QStringLiteral("訂單資料.刀模尺寸2")), kDates);
+        s.params << LikeStartingWith(q.size1.trimmed()) << LikeStartingWith(q.size2.trimmed()) << box2 << box3;
+        break;
+    default:
+        return s;
+    }
+    s.sql += kOrderBy;
+    return s;
+}
+
+const QList<int> &columnWidths()
+{
+    static const QList<int> widths{1000, 800, 1000, 1000, 1400, 1000, 2500, 1000, 1000, 1000, 0};
+    return widths;
+}
+
+const QList<int> &rightAlignedColumns()
+{
+    static const QList<int> columns{7, 8, 9};
+    return columns;
+}
+
+const QList<int> &centredColumns()
+{
+    static const QList<int> columns{10};
+    return columns;
+}
+
+}  // namespace deliveryquery
