@@ -1,11 +1,13 @@
 #include "platform/db/db.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -389,10 +391,97 @@ QStringList schemaScripts()
     return files;
 }
 
+namespace {
+
+QString schemaText()
+{
+    QString all;
+    for (const QString &path : schemaScripts()) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("cannot read ") + path);
+        all += QString::fromUtf8(f.readAll());
+        all += QLatin1Char('\n');
+    }
+    return all;
+}
+
+// The schema's mark in the file's user_version: never 0, the mark of a file
+// made before it was kept.
+int schemaMark(const QString &text)
+{
+    const QByteArray d = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5);
+    const quint32 v = (quint32(quint8(d[0])) << 24 | quint32(quint8(d[1])) << 16 | quint32(quint8(d[2])) << 8
+                       | quint32(quint8(d[3])))
+                      & 0x7fffffffu;
+    return v == 0 ? 1 : int(v);
+}
+
+struct SchemaObject {
+    QString type, name, sql;
+};
+
+std::vector<SchemaObject> schemaObjects(Connection &c)
+{
+    const RowArray rows = c.select(QStringLiteral(
+        "select type, name, sql from sqlite_master where sql is not null and name not like 'sqlite_%' order by rowid"));
+    std::vector<SchemaObject> out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out.push_back({rows(0, r).toString(), rows(1, r).toString(), rows(2, r).toString()});
+    return out;
+}
+
+// A file made by an earlier build gets the tables it lacks, and the views,
+// indexes and triggers it lacks or holds in an older form; these hold no rows,
+// so they are made anew. Existing tables and objects the schema no longer
+// names are left as they are.
+void bringUpToDate(const QString &file, const QString &text, int mark)
+{
+    Connection c(file);
+    if (c.scalar(QStringLiteral("pragma user_version")).toInt() == mark)
+        return;
+    Connection reference(QStringLiteral(":memory:"));
+    reference.execScript(text);
+    const std::vector<SchemaObject> wanted = schemaObjects(reference);
+
+    Transaction t(c);
+    // Another workstation may have done it while this one waited.
+    if (c.scalar(QStringLiteral("pragma user_version")).toInt() == mark)
+        return;
+    QHash<QString, SchemaObject> present;
+    for (SchemaObject &o : schemaObjects(c))
+        present.insert(o.name.toLower(), std::move(o));
+    for (bool tables : {true, false}) {
+        for (const SchemaObject &o : wanted) {
+            if ((o.type == QLatin1String("table")) != tables)
+                continue;
+            const auto at = present.constFind(o.name.toLower());
+            if (at != present.constEnd()) {
+                if (tables || at->sql.simplified() == o.sql.simplified())
+                    continue;
+                c.exec(QStringLiteral("drop %1 if exists [%2]").arg(at->type, at->name));
+            }
+            c.exec(o.sql);
+        }
+    }
+    c.exec(QStringLiteral("pragma user_version = %1").arg(mark));
+    t.commit();
+}
+
+}  // namespace
+
 bool ensureDatabase(const QString &file)
 {
-    if (QFileInfo::exists(file))
+    if (QFileInfo::exists(file)) {
+        const QString text = schemaText();
+        try {
+            bringUpToDate(file, text, schemaMark(text));
+        } catch (const DbError &) {
+            // A damaged or busy file opens as it is: the login finds damage
+            // and repairs it, and the next start tries again.
+        }
         return false;
+    }
     QDir().mkpath(QFileInfo(file).absolutePath());
     // Built beside and renamed into place, so a failure never leaves a
     // half-made database where the program would open it.
@@ -401,12 +490,9 @@ bool ensureDatabase(const QString &file)
     {
         Connection c(scratch);
         Transaction t(c);
-        for (const QString &path : schemaScripts()) {
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly))
-                throw DbError(QStringLiteral("cannot read ") + path);
-            c.execScript(QString::fromUtf8(f.readAll()));
-        }
+        const QString text = schemaText();
+        c.execScript(text);
+        c.exec(QStringLiteral("pragma user_version = %1").arg(schemaMark(text)));
         t.commit();
     }
     if (!QFile::rename(scratch, file)) {

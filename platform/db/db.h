@@ -123,7 +123,9 @@ QByteArray readBlob(Connection &c, const QString &table, const QString &column,
 
 // The schema: every table and view of every folder's schema.sql, compiled
 // in as resources under :/schema. A new file gets them all; an existing
-// database is opened as it is. Returns true when the file was created.
+// one made by an earlier build gets the tables, views, indexes and triggers
+// it lacks (views, indexes and triggers also where their form changed), once
+// per schema. Returns true when the file was created.
 bool ensureDatabase(const QString &file);
 // The schema scripts in the order they are applied.
 QStringList schemaScripts();

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "platform/db/db.h"
+#include "platform/db/rowarray.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -121,6 +122,56 @@ TEST(DbSchema, NewFileGetsEveryScriptAndExistingFileIsLeftAlone)
     EXPECT_FALSE(db::ensureDatabase(file));
     db::Connection c(file);
     EXPECT_TRUE(c.hasTable("extra"));
+}
+
+TEST(DbSchema, AFileOfAnEarlierBuildGetsWhatItLacksOnceAndKeepsItsRows)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Marovel.db");
+    ASSERT_TRUE(db::ensureDatabase(file));
+    auto sqlOf = [&](const QString &name) {
+        db::Connection c(file);
+        return c.scalar("select sql from sqlite_master where name = ?", {name}).toString();
+    };
+    QString view, changedView, index, table;
+    {
+        db::Connection c(file);
+        const RowArray views = c.select("select name from sqlite_master where type = 'view' order by rowid");
+        ASSERT_GE(views.rowCount(), 2);
+        view = views.text(0, 0);
+        changedView = views.text(0, views.lastRow());
+        index = c.scalar("select name from sqlite_master where type = 'index' and sql is not null").toString();
+        table = c.scalar("select name from sqlite_master where type = 'table' order by rowid desc").toString();
+        ASSERT_FALSE(index.isEmpty());
+    }
+    const QString viewSql = sqlOf(view), changedSql = sqlOf(changedView), indexSql = sqlOf(index),
+                  tableSql = sqlOf(table);
+    {
+        // The file as an earlier build left it, with rows and objects of its own.
+        db::Connection c(file);
+        c.execute(QString("drop view [%1]").arg(view));
+        c.execute(QString("drop view [%1]").arg(changedView));
+        c.execute(QString("create view [%1] as select 1 as x").arg(changedView));
+        c.execute(QString("drop index [%1]").arg(index));
+        c.execute(QString("drop table [%1]").arg(table));
+        c.execute("create table extra (x)");
+        c.execute("insert into extra values (7)");
+        c.execute("create view mine as select x from extra");
+        c.execute("pragma user_version = 0");
+    }
+    EXPECT_FALSE(db::ensureDatabase(file));
+    EXPECT_EQ(sqlOf(view), viewSql);
+    EXPECT_EQ(sqlOf(changedView), changedSql);
+    EXPECT_EQ(sqlOf(index), indexSql);
+    EXPECT_EQ(sqlOf(table), tableSql);
+    {
+        db::Connection c(file);
+        EXPECT_EQ(c.scalar("select x from mine").toInt(), 7);
+        // Once per schema: what is done after that is not looked at again.
+        c.execute(QString("drop view [%1]").arg(view));
+    }
+    EXPECT_FALSE(db::ensureDatabase(file));
+    EXPECT_TRUE(sqlOf(view).isEmpty());
 }
 
 TEST(DbSchema, OpeningAFileThatIsNotADatabaseFails)
