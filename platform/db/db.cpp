@@ -14,7 +14,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 DbError::DbError(const QString &text, int nativeCode, bool duplicateKey, const QString &statement)
@@ -60,6 +62,9 @@ QVariant bindable(const QVariant &v)
 }
 
 } // namespace
+
+// The busy handler of every connection: waits up to kBusyTimeoutMs.
+int waitForLock(void *handle, int count);
 
 void setDatabaseFile(const QString &path) { g_file = path; }
 QString databaseFile() { return g_file; }
@@ -107,8 +112,10 @@ void Connection::open(const QString &file)
         QSqlDatabase::removeDatabase(m_name);
         throw err;
     }
-    if (sqlite3 *h = rawHandle(m_db))
+    if (sqlite3 *h = rawHandle(m_db)) {
         sqlite3_extended_result_codes(h, 1);
+        sqlite3_busy_handler(h, waitForLock, h);
+    }
 }
 
 Connection::~Connection()
@@ -227,21 +234,27 @@ DbError readError(const QString &text, const QString &statement)
 
 } // namespace
 
-RowArray Connection::selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
-                                 bool *more, int moreForMs)
+namespace {
+
+using StatementPtr = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+
+sqlite3 *engineHandle(Connection &c)
 {
-    QElapsedTimer clock;
-    clock.start();
-    sqlite3 *h = rawHandle(m_db);
+    sqlite3 *h = rawHandle(c.handle());
     if (!h)
         throw DbError(QStringLiteral("no engine handle"));
+    return h;
+}
+
+// One statement, prepared and bound; finalized however its reading ends.
+StatementPtr prepareBound(sqlite3 *h, const QString &sql, const QVariantList &params)
+{
     sqlite3_stmt *st = nullptr;
     const void *tail = nullptr;
     int rc = sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * sizeof(QChar)), &st, &tail);
     if (rc != SQLITE_OK)
         throw engineError(h, rc, sql);
-    // Finalized however the read ends; the statement never outlives the call.
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(st, sqlite3_finalize);
+    StatementPtr guard(st, sqlite3_finalize);
     if (!st)
         throw readError(QStringLiteral("Unable to fetch row"), sql);
     if (tail && !QStringView(static_cast<const QChar *>(tail)).trimmed().isEmpty())
@@ -251,38 +264,350 @@ RowArray Connection::selectRange(const QString &sql, const QVariantList &params,
     for (int i = 0; i < params.size(); ++i)
         if ((rc = bindValue(st, i + 1, bindable(params.at(i)))) != SQLITE_OK)
             throw engineError(h, rc, sql);
+    return guard;
+}
 
-    const int columns = sqlite3_column_count(st);
+QStringList columnNames(sqlite3_stmt *st)
+{
     QStringList names;
+    const int columns = sqlite3_column_count(st);
     for (int c = 0; c < columns; ++c)
         names << QString(static_cast<const QChar *>(sqlite3_column_name16(st, c))).remove(QLatin1Char('"'));
-    if (more)
-        *more = false;
+    return names;
+}
+
+// A statement between reads: it may stand on a row already stepped to but
+// not yet taken (the row that told a read there were more).
+struct Stepper {
+    sqlite3 *h = nullptr;
+    sqlite3_stmt *st = nullptr;
+    bool pending = false;
+
+    // SQLITE_ROW with the next row current, or SQLITE_DONE; throws on error.
+    int step(const QString &sql)
+    {
+        if (pending) {
+            pending = false;
+            return SQLITE_ROW;
+        }
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw engineError(h, rc, sql);
+        return rc;
+    }
+};
+
+// Steps over `skip` rows, never converting them; false when the statement
+// ends first.
+bool skipRows(Stepper &s, const QString &sql, qint64 skip)
+{
+    for (qint64 row = 0; row < skip; ++row)
+        if (s.step(sql) == SQLITE_DONE)
+            return false;
+    return true;
+}
+
+void appendCurrentRow(std::vector<std::vector<QVariant>> &values, sqlite3_stmt *st)
+{
+    for (size_t c = 0; c < values.size(); ++c)
+        values[c].push_back(columnValue(st, int(c)));
+}
+
+// The rows from where the statement stands: at most `count` (-1: all), and
+// past them while `moreForMs` has not gone by on `clock`. `*ended` says
+// whether the statement has no rows left.
+RowArray takeRows(Stepper &s, const QString &sql, const QStringList &names, qint64 count, int moreForMs,
+                  const QElapsedTimer &clock, bool *ended)
+{
+    const int columns = int(names.size());
+    *ended = false;
     // Filled column by column and handed over whole: no value is copied.
     std::vector<std::vector<QVariant>> values(static_cast<size_t>(columns));
-    qint64 read = 0;
-    for (qint64 row = 0;; ++row) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE)
+    for (qint64 read = 0;; ++read) {
+        if (s.step(sql) == SQLITE_DONE) {
+            *ended = true;
             break;
-        if (rc != SQLITE_ROW)
-            throw engineError(h, rc, sql);
-        if (row < skip)
-            continue;  // stepped over, never converted
+        }
         if (count >= 0 && read >= count) {
             // The clock is read every 64 rows: it costs more than a row.
             const bool timeLeft = moreForMs > 0 && (read % 64 != 0 || clock.elapsed() < moreForMs);
             if (!timeLeft) {
-                if (more)
-                    *more = true;
+                s.pending = true;
                 break;
             }
         }
-        for (int c = 0; c < columns; ++c)
-            values[static_cast<size_t>(c)].push_back(columnValue(st, c));
-        ++read;
+        appendCurrentRow(values, s.st);
     }
     return RowArray::fromColumns(std::move(values), names);
+}
+
+// One value of a row already read, as the engine holds it, so a statement
+// run again can find that row without converting the rows it steps over.
+struct EngineValue {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;
+
+    explicit EngineValue(const QVariant &v)
+    {
+        if (v.isNull())
+            return;
+        switch (v.metaType().id()) {
+        case QMetaType::LongLong:
+            type = SQLITE_INTEGER;
+            integer = v.toLongLong();
+            break;
+        case QMetaType::Double:
+            type = SQLITE_FLOAT;
+            real = v.toDouble();
+            break;
+        case QMetaType::QByteArray:
+            type = SQLITE_BLOB;
+            bytes = v.toByteArray();
+            break;
+        default:
+            type = SQLITE_TEXT;
+            bytes = v.toString().toUtf8();
+        }
+    }
+
+    bool equals(sqlite3_stmt *st, int c) const
+    {
+        if (sqlite3_column_type(st, c) != type)
+            return false;
+        switch (type) {
+        case SQLITE_NULL: return true;
+        case SQLITE_INTEGER: return sqlite3_column_int64(st, c) == integer;
+        case SQLITE_FLOAT: return sqlite3_column_double(st, c) == real;
+        default: {
+            const void *p = type == SQLITE_BLOB ? sqlite3_column_blob(st, c) : sqlite3_column_text(st, c);
+            const int n = sqlite3_column_bytes(st, c);
+            return n == bytes.size() && (n == 0 || std::memcmp(p, bytes.constData(), size_t(n)) == 0);
+        }
+        }
+    }
+};
+
+RowArray noRows(const QStringList &names)
+{
+    return RowArray::fromColumns(std::vector<std::vector<QVariant>>(static_cast<size_t>(names.size())), names);
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    return a.isNull() == b.isNull() && a.metaType() == b.metaType() && a == b;
+}
+
+} // namespace
+
+RowArray Connection::selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
+                                 bool *more, int moreForMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Stepper s{engineHandle(*this)};
+    StatementPtr st = prepareBound(s.h, sql, params);
+    s.st = st.get();
+    const QStringList names = columnNames(s.st);
+    if (more)
+        *more = false;
+    if (!skipRows(s, sql, skip))
+        return noRows(names);
+    bool ended = true;
+    RowArray rows = takeRows(s, sql, names, count, moreForMs, clock, &ended);
+    if (more)
+        *more = !ended;
+    return rows;
+}
+
+RowArray Connection::selectAfter(const QString &sql, const QVariantList &params, const RowArray &read, qint64 count,
+                                 bool *more)
+{
+    const int have = read.rowCount();
+    const int columns = read.columnCount();
+    if (have == 0 || columns == 0)
+        return selectRange(sql, params, 0, count, more);
+    if (more)
+        *more = false;
+    Stepper s{engineHandle(*this)};
+    StatementPtr st = prepareBound(s.h, sql, params);
+    s.st = st.get();
+    const QStringList names = columnNames(s.st);
+
+    // The last rows read, each with how many of its equals were read up to
+    // it (a list may hold the same row twice): the run picks up after the
+    // latest of them it still gives, so a row removed at the end of the
+    // read loses none after it.
+    struct Anchor {
+        std::vector<EngineValue> values;
+        qint64 occurrence = 0;
+        qint64 seen = 0;
+    };
+    const int first = std::max(0, have - 8);
+    std::vector<Anchor> anchors;
+    for (int r = first; r < have; ++r) {
+        Anchor a;
+        for (int c = 0; c < columns; ++c)
+            a.values.emplace_back(read(c, r));
+        for (int q = 0; q <= r; ++q) {
+            bool same = true;
+            for (int c = 0; c < columns && same; ++c)
+                same = sameValue(read(c, q), read(c, r));
+            a.occurrence += same ? 1 : 0;
+        }
+        anchors.push_back(std::move(a));
+    }
+    auto equals = [&](const Anchor &a) {
+        for (int c = 0; c < columns; ++c)
+            if (!a.values[size_t(c)].equals(s.st, c))
+                return false;
+        return true;
+    };
+
+    // Rows after the latest anchor met so far are kept until a later one
+    // turns up; the run goes on to its end unless the last row read is met.
+    int met = -1;
+    const int last = int(anchors.size()) - 1;
+    std::vector<std::vector<QVariant>> values(static_cast<size_t>(names.size()));
+    qint64 kept = 0;
+    bool beyond = false;  // rows remain past those kept
+    if (int(names.size()) == columns) {
+        while (s.step(sql) == SQLITE_ROW) {
+            bool anchor = false;
+            for (int a = last; a >= 0; --a) {
+                if (equals(anchors[size_t(a)]) && ++anchors[size_t(a)].seen == anchors[size_t(a)].occurrence
+                    && a > met) {
+                    met = a;
+                    anchor = true;
+                    break;
+                }
+            }
+            if (anchor) {
+                for (auto &v : values)
+                    v.clear();
+                kept = 0;
+                beyond = false;
+                continue;
+            }
+            if (met < 0)
+                continue;
+            if (count >= 0 && kept >= count) {
+                beyond = true;
+                if (met == last)
+                    break;
+                continue;
+            }
+            appendCurrentRow(values, s.st);
+            ++kept;
+        }
+    }
+    if (met < 0) {
+        // None of them is left: run once more and count rows instead.
+        sqlite3_reset(s.st);
+        if (!skipRows(s, sql, have))
+            return noRows(names);
+        bool ended = true;
+        QElapsedTimer clock;
+        clock.start();
+        RowArray rows = takeRows(s, sql, names, count, 0, clock, &ended);
+        if (more)
+            *more = !ended;
+        return rows;
+    }
+    if (more)
+        *more = beyond;
+    return RowArray::fromColumns(std::move(values), names);
+}
+
+struct Cursor::Reader {
+    Connection connection;
+    StatementPtr statement{nullptr, sqlite3_finalize};  // finalized before the connection closes
+    Stepper stepper;
+    bool reading = false;  // inside next(): not to be released under it
+};
+
+namespace {
+
+// The cursors open in this thread.
+thread_local std::vector<Cursor *> t_openCursors;
+
+} // namespace
+
+Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
+{
+    auto r = std::make_unique<Reader>();
+    r->stepper.h = engineHandle(r->connection);
+    r->statement = prepareBound(r->stepper.h, sql, params);
+    r->stepper.st = r->statement.get();
+    m_columns = columnNames(r->stepper.st);
+    m_reader = std::move(r);
+    t_openCursors.push_back(this);
+}
+
+Cursor::~Cursor() { release(); }
+
+void Cursor::release()
+{
+    if (!m_reader)
+        return;
+    std::erase(t_openCursors, this);
+    m_reader.reset();
+}
+
+RowArray Cursor::next(qint64 count, int moreForMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (m_done)
+        return noRows(m_columns);
+    if (!m_reader)
+        throw DbError(QStringLiteral("the statement was released before its last row"), 0, false, m_sql);
+    bool ended = false;
+    RowArray rows;
+    m_reader->reading = true;
+    try {
+        rows = takeRows(m_reader->stepper, m_sql, m_columns, count, moreForMs, clock, &ended);
+    } catch (...) {
+        release();
+        throw;
+    }
+    m_reader->reading = false;
+    if (ended) {
+        m_done = true;
+        release();
+    }
+    return rows;
+}
+
+int waitForLock(void *handle, int count)
+{
+    // The cursors this thread holds open would make it wait in vain (none
+    // can go on while it waits): they let go first.
+    if (count == 0) {
+        bool released = false;
+        const std::vector<Cursor *> open = t_openCursors;
+        for (Cursor *c : open) {
+            if (c->m_reader && !c->m_reader->reading && c->m_reader->stepper.h != handle) {
+                c->release();
+                released = true;
+            }
+        }
+        if (released)
+            return 1;
+    }
+    // Growing pauses up to the busy time-out, as the engine's own wait makes.
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int totals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int steps = int(std::size(delays));
+    int delay = delays[std::min(count, steps - 1)];
+    const int prior = count < steps ? totals[count] : totals[steps - 1] + delay * (count - (steps - 1));
+    if (prior + delay > kBusyTimeoutMs)
+        delay = kBusyTimeoutMs - prior;
+    if (delay <= 0)
+        return 0;
+    sqlite3_sleep(delay);
+    return 1;
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)

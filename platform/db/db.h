@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -77,6 +78,14 @@ public:
     // by since the start. Lists read their pages so.
     RowArray selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
                          bool *more = nullptr, int moreForMs = 0);
+    // The rows after those already read (`read`, from an earlier run of the
+    // same statement), at most `count` of them: the statement is run again
+    // and picks up after the last row of `read` it still gives (of its last
+    // few), so rows another workstation added or removed meanwhile among
+    // those read neither repeat nor drop a row after them. When none of
+    // those is left, it picks up after as many rows as `read` holds.
+    RowArray selectAfter(const QString &sql, const QVariantList &params, const RowArray &read, qint64 count,
+                         bool *more = nullptr);
     // First column of the first row, or an invalid QVariant when none.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // Runs a script of several statements separated by ";" (no bound values).
@@ -89,6 +98,43 @@ private:
     void open(const QString &file);
     QString m_name;
     QSqlDatabase m_db;
+};
+
+// One statement read forward a page at a time on a connection of its own,
+// so a list shows its first rows and goes on from there without running
+// the statement again. While open it holds the engine's shared lock, and
+// another workstation's save waits for it at commit: release it as soon as
+// the rows are read or no longer wanted. A save of this process that finds
+// the lock held releases it too (next() may not be called then; isOpen()
+// says so), so a list never makes its own program wait.
+class Cursor {
+public:
+    // Prepares and binds the statement; throws DbError.
+    explicit Cursor(const QString &sql, const QVariantList &params = {});
+    ~Cursor();
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+
+    // The next rows from where the last call stopped, at most `count` of
+    // them (-1: all); with `moreForMs`, rows past `count` as well until that
+    // many milliseconds have gone by since the call began. Values as
+    // selectRange gives them. A failed read releases the cursor and throws.
+    RowArray next(qint64 count, int moreForMs = 0);
+    // Every row has been read (the cursor has released itself then).
+    bool done() const { return m_done; }
+    // next() may be called: neither done nor released.
+    bool isOpen() const { return m_reader != nullptr; }
+    // Lets go of the statement and its connection; the rows not yet read
+    // stay unread.
+    void release();
+
+private:
+    friend int waitForLock(void *handle, int count);
+    struct Reader;
+    std::unique_ptr<Reader> m_reader;
+    QString m_sql;
+    QStringList m_columns;
+    bool m_done = false;
 };
 
 // Rolls back unless committed.

@@ -42,17 +42,36 @@ QColor GridColours::colour(int n) const
 
 // ---- model ----------------------------------------------------------------
 
-ListGridModel::ListGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+ListGridModel::ListGridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    m_cursorLimit.setSingleShot(true);
+    m_cursorLimit.setInterval(kCursorMs);
+    connect(&m_cursorLimit, &QTimer::timeout, this, &ListGridModel::releaseCursor);
+}
 
-void ListGridModel::setRows(RowArray rows, const QString &remainderSql, const QVariantList &params)
+ListGridModel::~ListGridModel() = default;
+
+void ListGridModel::setRows(RowArray rows, const QString &remainderSql, const QVariantList &params,
+                            std::unique_ptr<db::Cursor> cursor)
 {
     beginResetModel();
     m_rows = std::move(rows);
     m_sql = remainderSql;
     m_params = params;
+    m_cursor = complete() ? nullptr : std::move(cursor);
     endResetModel();
+    if (m_cursor)
+        m_cursorLimit.start();
+    else
+        m_cursorLimit.stop();
     if (complete())
         emit allRowsRead(rowCount());
+}
+
+void ListGridModel::releaseCursor()
+{
+    m_cursorLimit.stop();
+    m_cursor.reset();
 }
 
 void ListGridModel::readMore(qint64 count)
@@ -61,15 +80,29 @@ void ListGridModel::readMore(qint64 count)
         return;
     const int have = m_rows.rowCount();
     bool more = false;
+    bool read = false;
     RowArray page;
-    try {
-        db::Connection c;
-        page = c.selectRange(m_sql, m_params, have, count, &more);
-    } catch (const DbError &e) {
-        // Another workstation's change or a lost file: the list keeps the
-        // rows it has.
-        qWarning("list: the remaining rows could not be read: %s", qPrintable(e.text()));
-        more = false;
+    if (m_cursor && m_cursor->isOpen()) {
+        try {
+            page = m_cursor->next(count);
+            more = !m_cursor->done();
+            read = true;
+        } catch (const DbError &e) {
+            qWarning("list: the cursor failed, the statement is run again: %s", qPrintable(e.text()));
+        }
+    }
+    if (!read) {
+        // Let go, timed out, or taken back by a save of this program.
+        releaseCursor();
+        try {
+            db::Connection c;
+            page = c.selectAfter(m_sql, m_params, m_rows, count, &more);
+        } catch (const DbError &e) {
+            // Another workstation's change or a lost file: the list keeps the
+            // rows it has.
+            qWarning("list: the remaining rows could not be read: %s", qPrintable(e.text()));
+            more = false;
+        }
     }
     if (page.rowCount() > 0 && page.columnCount() == m_rows.columnCount()) {
         beginInsertRows(QModelIndex(), have, have + page.rowCount() - 1);
@@ -79,6 +112,7 @@ void ListGridModel::readMore(qint64 count)
     if (!more) {
         m_sql.clear();
         m_params.clear();
+        releaseCursor();
         emit allRowsRead(rowCount());
     }
 }
@@ -196,21 +230,23 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridMo
 
 void ListGrid::fill(const QString &sql, const QVariantList &params)
 {
-    bool more = false;
-    RowArray first;
-    {
-        db::Connection c;
-        first = c.selectRange(sql, params, 0, kFirstScreenRows, &more, m_firstReadMs);
-    }
-    showRows(first, more ? sql : QString(), params);
+    // The previous list's cursor goes before the next one is opened.
+    m_model->releaseCursor();
+    auto cursor = std::make_unique<db::Cursor>(sql, params);
+    RowArray first = cursor->next(kFirstScreenRows, m_firstReadMs);
+    if (cursor->done())
+        showRows(first, QString(), {}, nullptr);
+    else
+        showRows(first, sql, params, std::move(cursor));
 }
 
-void ListGrid::setRows(const RowArray &rows) { showRows(rows, QString(), {}); }
+void ListGrid::setRows(const RowArray &rows) { showRows(rows, QString(), {}, nullptr); }
 
-void ListGrid::showRows(const RowArray &rows, const QString &remainderSql, const QVariantList &params)
+void ListGrid::showRows(const RowArray &rows, const QString &remainderSql, const QVariantList &params,
+                        std::unique_ptr<db::Cursor> cursor)
 {
     const int before = currentRow();
-    m_model->setRows(rows, remainderSql, params);
+    m_model->setRows(rows, remainderSql, params, std::move(cursor));
     applyWidths();
     if (before >= m_model->rowCount())
         readAll();

@@ -6,13 +6,16 @@
 //
 // Rows are numbered from 0 (the heading is not a row); -1 means no row.
 // A fill reads the first screen of rows (and as many more as a few
-// milliseconds allow) and shows them; once they are painted the rest
-// follows in pages, each read on a short connection of its
-// own by running the statement again past the rows already read, so no
-// connection or record set stays open while the list is on screen. Whoever
-// asks for the rows (rows(), rowCount(), a row's text) gets every row: the
-// rest is read at once then. The model hands the view only the cells it
-// paints, so long lists stay quick.
+// milliseconds allow) through a cursor and shows them; once they are
+// painted the rest follows in pages from the same cursor, so the statement
+// runs once. The cursor holds the engine's shared lock, which another
+// workstation's save waits for, so it is let go as soon as the list is
+// whole, refilled, cleared or gone, and at the latest kCursorMs after the
+// fill; what then remains is read by running the statement again and
+// picking up after the last row read, each page on a short connection of
+// its own. Whoever asks for the rows (rows(), rowCount(), a row's text) gets
+// every row: the rest is read at once then. The model hands the view only
+// the cells it paints, so long lists stay quick.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -23,7 +26,10 @@
 #include <QTableView>
 #include <QVariantList>
 
+#include <QTimer>
+
 #include <array>
+#include <memory>
 
 #include "platform/db/rowarray.h"
 
@@ -31,6 +37,10 @@
 // 65536 * blue) kept as decimal text. By number: 1 the area beyond the
 // cells, 2 the cells' background, 3 and 4 the heading's background and text,
 // 5 and 6 the selection's background and text, 7 the grid lines.
+namespace db {
+class Cursor;
+}
+
 struct GridColours {
     std::array<QString, 7> numbers;
 
@@ -42,17 +52,27 @@ class ListGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ListGridModel(QObject *parent = nullptr);
+    ~ListGridModel() override;
 
-    // Shows `rows`; with a statement, its rows after these remain to be read
-    // (run again with `params`), else the list is whole.
-    void setRows(RowArray rows, const QString &remainderSql = QString(), const QVariantList &params = {});
+    // Shows `rows`; with a statement, its rows after these remain to be read:
+    // from `cursor`, which stopped after them, while it stays open, else by
+    // running the statement again with `params`. Without one the list is
+    // whole.
+    void setRows(RowArray rows, const QString &remainderSql = QString(), const QVariantList &params = {},
+                 std::unique_ptr<db::Cursor> cursor = {});
     // The rows read so far (the view's rows).
     const RowArray &rows() const { return m_rows; }
 
     bool complete() const { return m_sql.isEmpty(); }
-    // Reads up to `count` further rows (-1: all that remain). A failed read
-    // ends the list where it is.
+    // Reads up to `count` further rows (-1: all that remain). A cursor that
+    // fails is let go and the statement run again; a failed run ends the
+    // list where it is.
     void readMore(qint64 count);
+    // Lets go of the cursor; what remains is read by running the statement
+    // again.
+    void releaseCursor();
+    // How long a cursor may stay open before the list is whole.
+    static constexpr int kCursorMs = 200;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
@@ -76,6 +96,8 @@ private:
     QMap<int, Qt::Alignment> m_alignments;
     QString m_sql;  // empty: nothing remains
     QVariantList m_params;
+    std::unique_ptr<db::Cursor> m_cursor;
+    QTimer m_cursorLimit;
 };
 
 class ListGrid : public QTableView {
@@ -148,7 +170,8 @@ protected:
 
 private:
     void applyWidths();
-    void showRows(const RowArray &rows, const QString &remainderSql, const QVariantList &params);
+    void showRows(const RowArray &rows, const QString &remainderSql, const QVariantList &params,
+                  std::unique_ptr<db::Cursor> cursor);
     void readAll() const;
     void readNextPage();
     int columnPixels(int twips) const;

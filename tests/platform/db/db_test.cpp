@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 #include "platform/db/db.h"
@@ -214,6 +216,122 @@ TEST_F(DbTest, AnErrorCarriesItsStatementAndLeavesOneLogLineWithoutTheValues)
     EXPECT_TRUE(lines[1].contains("no such table: nowhere")) << lines[1].toStdString();
     // Code that throws its own error still compiles as before.
     EXPECT_EQ(DbError("x").statement(), QString());
+}
+
+TEST_F(DbTest, ACursorGoesOnWhereItStoppedWithTheValuesOfAWholeRead)
+{
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < 10; ++i)
+            c.exec("insert into t (k, name, n, pic) values (?, ?, ?, ?)",
+                   {QString("k%1").arg(i), i % 3 ? QVariant(QString("名%1").arg(i)) : QVariant(QString()),
+                    i % 2 ? QVariant(i * 1000000000000LL) : QVariant(), QByteArray(i, 'x')});
+        t.commit();
+    }
+    const QString sql = "select k, name, n, n / 7.0 as r, pic from t where k like ? order by k";
+    const RowArray whole = db::select(sql, {"k%"});
+    ASSERT_EQ(whole.rowCount(), 10);
+
+    db::Cursor cur(sql, {"k%"});
+    RowArray read = cur.next(3);
+    EXPECT_EQ(read.rowCount(), 3);
+    EXPECT_EQ(read.columns, whole.columns);
+    EXPECT_EQ(cur.next(0).rowCount(), 0) << "nothing taken, nothing lost";
+    read.appendRows(cur.next(4));
+    EXPECT_FALSE(cur.done());
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), 1);
+    read.appendRows(cur.next(-1));
+    EXPECT_TRUE(cur.done());
+    EXPECT_FALSE(cur.isOpen());
+    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty()) << "let go at the last row";
+    EXPECT_EQ(cur.next(5).rowCount(), 0);
+    ASSERT_EQ(read.rowCount(), 10);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < whole.columnCount(); ++c) {
+            EXPECT_EQ(read(c, r), whole(c, r)) << r << "," << c;
+            EXPECT_EQ(read(c, r).metaType(), whole(c, r).metaType()) << r << "," << c;
+            EXPECT_EQ(read(c, r).isNull(), whole(c, r).isNull()) << r << "," << c;
+        }
+
+    EXPECT_THROW(db::Cursor("select nothing from nowhere"), DbError);
+    EXPECT_THROW(db::Cursor("select k from t where k = ?"), DbError) << "a value missing";
+    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
+    // A row the engine cannot give ends the cursor with the error.
+    db::Cursor failing("select k, case when n > 4000000000000 then abs(-9223372036854775808 + 0 * n) end"
+                       " from t order by k");
+    EXPECT_EQ(failing.next(2).rowCount(), 2);
+    EXPECT_THROW(failing.next(5), DbError);
+    EXPECT_FALSE(failing.isOpen());
+    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
+}
+
+TEST_F(DbTest, AnOpenCursorHoldsOtherProgramsSavesButGivesWayToThisOnes)
+{
+    for (int i = 0; i < 5; ++i)
+        db::execute("insert into t (k) values (?)", {QString("k%1").arg(i)});
+    // Another workstation's save: it will not wait for a lock here.
+    auto otherSave = [](const QString &k) {
+        db::Connection c;
+        c.exec("pragma busy_timeout = 0");
+        try {
+            c.exec("insert into t (k) values (?)", {k});
+            return true;
+        } catch (const DbError &) {
+            return false;
+        }
+    };
+    {
+        db::Cursor cur("select k from t order by k");
+        EXPECT_EQ(cur.next(2).rowCount(), 2);
+        EXPECT_FALSE(otherSave("x1"));
+        cur.release();
+        EXPECT_TRUE(otherSave("x1"));
+        EXPECT_THROW(cur.next(1), DbError);
+    }
+    db::Cursor cur("select k from t order by k");
+    EXPECT_EQ(cur.next(2).rowCount(), 2);
+    QElapsedTimer clock;
+    clock.start();
+    db::execute("insert into t (k) values ('x2')");
+    EXPECT_LT(clock.elapsed(), 1000) << "this program's save does not wait for its own cursor";
+    EXPECT_FALSE(cur.isOpen());
+    EXPECT_FALSE(cur.done());
+    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
+}
+
+// Run again after rows were read, a statement picks up after the last row
+// read that is still there, counting equal rows.
+TEST_F(DbTest, ARunAgainPicksUpAfterTheLastRowRead)
+{
+    for (const char *v : {"a", "b", "b", "c", "c", "c", "d", "e"})
+        db::execute("insert into t (k, name) values (?, ?)", {QString("%1%2").arg(v).arg(countRows("t")), v});
+    const QString sql = "select name from t order by name";
+    db::Connection c;
+    auto after = [&](int have, qint64 count, bool *more) {
+        RowArray read = c.selectRange(sql, {}, 0, have);
+        QStringList out;
+        const RowArray rest = c.selectAfter(sql, {}, read, count, more);
+        for (int r = 0; r < rest.rowCount(); ++r)
+            out << rest(0, r).toString();
+        return out.join(QString());
+    };
+    bool more = true;
+    EXPECT_EQ(after(5, -1, &more), "cde");
+    EXPECT_FALSE(more);
+    EXPECT_EQ(after(2, 2, &more), "bc");
+    EXPECT_TRUE(more);
+    EXPECT_EQ(after(0, 3, &more), "abb");
+    // A row added before the place and the last row read removed.
+    const QString keyed = "select name, k from t order by name, k";
+    const RowArray read = c.selectRange(keyed, {}, 0, 5);
+    ASSERT_EQ(read(1, 4).toString(), "c4");
+    db::execute("insert into t (k, name) values ('z', 'a')");
+    db::execute("delete from t where k = 'c4'");
+    const RowArray rest = c.selectAfter(keyed, {}, read, -1, &more);
+    ASSERT_EQ(rest.rowCount(), 3);
+    EXPECT_EQ(rest(1, 0).toString(), "c5");
+    EXPECT_EQ(rest(1, 2).toString(), "e7");
 }
 
 } // namespace

@@ -45,6 +45,17 @@ protected:
                {"%" + seed + "%", "%" + seed + "%"});
     }
 
+    // Customers K00000, K00001, … with 結帳日 their number.
+    static void addCustomers(int n)
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < n; ++i)
+            c.exec(QStringLiteral("insert into 客戶 values (?, ?, ?, ?, ?)"),
+                   {QStringLiteral("K%1").arg(i, 5, 10, QChar('0')), QStringLiteral("客戶%1").arg(i), "", 1.5, i});
+        t.commit();
+    }
+
     TempDataFolder folder;
 };
 
@@ -271,18 +282,43 @@ TEST_F(ListGridTest, ThousandsOfRowsFillQuicklyThroughTheModel)
     EXPECT_EQ(qobject_cast<QStandardItemModel *>(g.model()), nullptr);
 }
 
-TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestInPagesOnShortConnections)
+namespace {
+
+// The connections this process holds (a list's cursor is one).
+int openConnections() { return int(QSqlDatabase::connectionNames().size()); }
+
+// A save of another workstation that will not wait for a lock: true when it
+// went through.
+bool saveWithoutWaiting(const QString &sql, const QVariantList &params = {})
+{
+    db::Connection c;
+    c.exec(QStringLiteral("pragma busy_timeout = 0"));
+    try {
+        c.exec(sql, params);
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+QString code(int i) { return QStringLiteral("K%1").arg(i, 5, 10, QChar('0')); }
+
+QStringList codes(const ListGrid &g)
+{
+    QStringList out;
+    for (int r = 0; r < g.rowCount(); ++r)
+        out << g.text(r, 0);
+    return out;
+}
+
+} // namespace
+
+TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestFromTheSameStatement)
 {
     const int total = ListGrid::kFirstScreenRows * 8 + 7;
-    {
-        db::Connection c;
-        db::Transaction t(c);
-        for (int i = 0; i < total; ++i)
-            c.exec(QStringLiteral("insert into 客戶 values (?, ?, ?, ?, ?)"),
-                   {QStringLiteral("K%1").arg(i, 5, 10, QChar('0')), QStringLiteral("客戶%1").arg(i), "", 1.5, i});
-        t.commit();
-    }
+    addCustomers(total);
     const int all = total + 3;
+    const QString rename = QStringLiteral("update 客戶 set 客戶簡稱 = '改過' where 客戶代號 = 'K00000'");
 
     // Read by a caller: every row, in the statement's order.
     {
@@ -291,22 +327,26 @@ TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestInPagesOnShortCo
         QSignalSpy done(&g, &ListGrid::allRowsRead);
         fillCustomers(g);
         EXPECT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows) << "only the first screen before showing";
-        EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty()) << "no connection kept while the rest waits";
+        EXPECT_EQ(openConnections(), 1) << "the cursor waits for the rest";
+        EXPECT_FALSE(saveWithoutWaiting(rename)) << "it holds the shared lock meanwhile";
         EXPECT_EQ(done.count(), 0);
         EXPECT_EQ(g.columnIndex(QStringLiteral("客戶簡稱")), 1);
         EXPECT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows) << "a column look-up reads no rows";
-        EXPECT_EQ(g.text(all - 1, 0), QStringLiteral("K%1").arg(total - 1, 5, 10, QChar('0')));
+        EXPECT_EQ(g.text(all - 1, 0), code(total - 1));
         EXPECT_EQ(g.rowCount(), all);
         EXPECT_EQ(g.rows().rowCount(), all);
         ASSERT_EQ(done.count(), 1);
         EXPECT_EQ(done.at(0).at(0).toInt(), all);
+        EXPECT_EQ(openConnections(), 0) << "let go once the list is whole";
+        EXPECT_TRUE(saveWithoutWaiting(rename));
         for (int r = 1; r < all; ++r)
             ASSERT_LT(g.text(r - 1, 0), g.text(r, 0)) << "row " << r;
         EXPECT_EQ(g.value(all - 1, 3).toDouble(), 1.5);
     }
 
-    // On screen: painted first, then page after page from the event loop,
-    // with a row written by another workstation in between.
+    // On screen: painted first, then page after page from the event loop; a
+    // save of this program in between takes the lock back from the list
+    // instead of waiting for it, and the list reads on.
     {
         ListGrid g;
         g.setFirstReadMs(0);
@@ -316,17 +356,21 @@ TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestInPagesOnShortCo
         fillCustomers(g);
         (void)g.grab();
         EXPECT_LT(g.gridModel()->rowCount(), all);
-        db::execute(QStringLiteral("update 客戶 set 客戶簡稱 = '改過' where 客戶代號 = 'K00000'"));
+        QElapsedTimer clock;
+        clock.start();
+        db::execute(rename);
+        EXPECT_LT(clock.elapsed(), 1000);
         for (int i = 0; i < 100 && done.isEmpty(); ++i)
             QCoreApplication::processEvents();
         ASSERT_EQ(done.count(), 1);
         EXPECT_EQ(g.gridModel()->rowCount(), all);
+        EXPECT_EQ(codes(g).removeDuplicates(), 0);
         EXPECT_EQ(g.currentRow(), 0);
-        EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
+        EXPECT_EQ(openConnections(), 0);
     }
 
     // Fewer rows than a screen: whole at once, the count told at once; a
-    // list read quickly comes whole too.
+    // list read quickly comes whole too. Neither keeps a cursor.
     {
         ListGrid g;
         QSignalSpy whole(&g, &ListGrid::allRowsRead);
@@ -334,6 +378,7 @@ TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestInPagesOnShortCo
         fillCustomers(g);
         ASSERT_EQ(whole.count(), 1);
         EXPECT_EQ(g.gridModel()->rowCount(), all);
+        EXPECT_EQ(openConnections(), 0);
     }
     {
         ListGrid g;
@@ -341,5 +386,106 @@ TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestInPagesOnShortCo
         fillCustomers(g, "C00");
         ASSERT_EQ(done.count(), 1);
         EXPECT_EQ(done.at(0).at(0).toInt(), 3);
+        EXPECT_EQ(openConnections(), 0);
     }
+}
+
+TEST_F(ListGridTest, TheCursorIsLetGoOnRefillClearingAndDestructionAndAfterItsTimeLimit)
+{
+    addCustomers(1000);
+    ListGrid g;
+    g.setFirstReadMs(0);
+    fillCustomers(g);
+    const QStringList first = QSqlDatabase::connectionNames();
+    ASSERT_EQ(first.size(), 1);
+    fillCustomers(g);
+    EXPECT_EQ(openConnections(), 1);
+    EXPECT_NE(QSqlDatabase::connectionNames(), first) << "the first fill's cursor is gone";
+    g.setRows(RowArray());
+    EXPECT_EQ(openConnections(), 0);
+    {
+        ListGrid h;
+        h.setFirstReadMs(0);
+        fillCustomers(h);
+        EXPECT_EQ(openConnections(), 1);
+    }
+    EXPECT_EQ(openConnections(), 0);
+
+    // Filled and never painted: let go after the limit, so another
+    // workstation's save goes through; the rest is read by running the
+    // statement again, and shows that save.
+    fillCustomers(g);
+    const QString add = QStringLiteral("insert into 客戶 values ('K99999', '新', '', 1, 1)");
+    EXPECT_FALSE(saveWithoutWaiting(add));
+    QTest::qWait(ListGridModel::kCursorMs + 100);
+    EXPECT_EQ(openConnections(), 0);
+    EXPECT_TRUE(saveWithoutWaiting(add));
+    EXPECT_EQ(g.rowCount(), 1000 + 3 + 1);
+    EXPECT_EQ(g.text(1003, 0), QStringLiteral("K99999"));
+}
+
+// Rows another workstation writes once the cursor is let go: those already
+// shown stay as they were read (a row removed among them stays, one added
+// among them is not shown), and the rest is read as it is now, after the
+// last row shown that is still there. No row shows twice, none is skipped.
+TEST_F(ListGridTest, RowsWrittenBeforeTheRestIsReadAgainAreNeitherRepeatedNorLost)
+{
+    const int n = 1000;
+    const int lastShown = ListGrid::kFirstScreenRows - 3 - 1;  // K00196 after C001 to C003
+    struct Case {
+        const char *what;
+        QStringList writes;
+    } cases[] = {
+        {"rows added and removed on both sides of the last row shown",
+         {"insert into 客戶 values ('A0001', '前', '', 1, 1)", "delete from 客戶 where 客戶代號 = 'C002'",
+          "insert into 客戶 values ('K00100A', '中', '', 1, 1)", "insert into 客戶 values ('K00500A', '後', '', 1, 1)",
+          "delete from 客戶 where 客戶代號 = 'K00600'"}},
+        {"the last row shown removed", {QStringLiteral("delete from 客戶 where 客戶代號 = '%1'").arg(code(lastShown))}},
+        {"the last rows shown removed, an earlier one changed",
+         {QStringLiteral("delete from 客戶 where 客戶代號 in ('%1', '%2')").arg(code(lastShown), code(lastShown - 1)),
+          QStringLiteral("update 客戶 set 電話1 = '9' where 客戶代號 = '%1'").arg(code(lastShown - 20))}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::execute(QStringLiteral("delete from 客戶 where 客戶代號 like 'K%' or 客戶代號 like 'A%'"));
+        db::execute(QStringLiteral("insert or replace into 客戶 values ('C002', '聯華', '02-2222', 0.1, null)"));
+        addCustomers(n);
+        ListGrid g;
+        g.setFirstReadMs(0);
+        fillCustomers(g);
+        ASSERT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows);
+        QStringList expected;
+        for (int r = 0; r < ListGrid::kFirstScreenRows; ++r)
+            expected << g.gridModel()->cellText(r, 0);
+        ASSERT_EQ(expected.last(), code(lastShown));
+        {
+            // A save of this program: the list lets go of its cursor.
+            db::Connection w;
+            db::Transaction t(w);
+            for (const QString &sql : c.writes)
+                w.exec(sql);
+            t.commit();
+        }
+        const RowArray now = db::select(QStringLiteral("select 客戶代號 from 客戶 where 客戶代號 > ? order by 客戶代號"),
+                                        {code(lastShown)});
+        for (int r = 0; r < now.rowCount(); ++r)
+            expected << now(0, r).toString();
+        EXPECT_EQ(codes(g), expected);
+    }
+}
+
+TEST_F(ListGridTest, AFailedContinuationKeepsTheRowsRead)
+{
+    addCustomers(1000);
+    ListGrid g;
+    g.setFirstReadMs(0);
+    QSignalSpy done(&g, &ListGrid::allRowsRead);
+    // Row 300 on fails in the engine, whichever way it is read.
+    g.fill(QStringLiteral("select 客戶代號, case when 結帳日 >= 300 then abs(-9223372036854775808 + 0 * 結帳日)"
+                          " else 結帳日 end as n from 客戶 where 客戶代號 like 'K%' order by 客戶代號"));
+    ASSERT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows);
+    EXPECT_EQ(g.rowCount(), ListGrid::kFirstScreenRows);
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_EQ(g.text(ListGrid::kFirstScreenRows - 1, 0), code(ListGrid::kFirstScreenRows - 1));
+    EXPECT_EQ(openConnections(), 0);
 }
