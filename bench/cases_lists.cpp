@@ -50,8 +50,7 @@ void paint(QWidget *w) { (void)w->grab(); }
 QString wholeListNote(const QString &name, qint64 rows, int columns)
 {
     return name + QStringLiteral(": %1 cells, each made a Qt string (an allocation apiece) where raw SQLite reads "
-                                 "the engine's bytes in place; a list longer than its first read runs its "
-                                 "statement again for the rest, as no connection is held between the reads")
+                                 "the engine's bytes in place")
                       .arg(rows * columns);
 }
 

@@ -61,8 +61,8 @@ void queryList(const Context &c, std::vector<Row> &out, ListGrid *grid, const Qu
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, s.sql, s.params, shown); }), Budget::Absolute, kFirstScreenMs,
            {}};
     if (r1.ratio() > 5)
-        r1.note = name + QStringLiteral(": the first read goes on past the screen while it is quick (up to 200 rows "
-                                        "and 10 ms), and the list is painted; raw reads only the rows shown");
+        r1.note = name + QStringLiteral(": the first read takes up to 200 rows, more than a screen, and the list is "
+                                        "painted; raw reads only the rows shown");
     out.push_back(r1);
     Row r2{name + QStringLiteral(", whole list read"), total, whole,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, s.sql, s.params); }), Budget::Ratio, kWholeListRatio, {}};

@@ -74,7 +74,9 @@ void ListGridModel::releaseCursor()
     m_cursor.reset();
 }
 
-void ListGridModel::readMore(qint64 count)
+bool ListGridModel::holdsCursor() const { return m_cursor && m_cursor->isOpen(); }
+
+void ListGridModel::readMore(qint64 count, int moreForMs)
 {
     if (complete())
         return;
@@ -82,9 +84,9 @@ void ListGridModel::readMore(qint64 count)
     bool more = false;
     bool read = false;
     RowArray page;
-    if (m_cursor && m_cursor->isOpen()) {
+    if (holdsCursor()) {
         try {
-            page = m_cursor->next(count);
+            page = m_cursor->next(count, moreForMs);
             more = !m_cursor->done();
             read = true;
         } catch (const DbError &e) {
@@ -274,8 +276,13 @@ void ListGrid::readNextPage()
     m_pageQueued = false;
     if (m_model->complete())
         return;
-    // Pages grow with the list, so a long list is read in a few passes.
-    m_model->readMore(std::clamp<qint64>(qint64(m_model->rowCount()) * 3, 1000, 50000));
+    // From the cursor, short pages keep the screen quick to answer; each
+    // page that runs the statement again steps over every row before it, so
+    // those pages grow with the list and a long list is read in a few passes.
+    if (m_model->holdsCursor())
+        m_model->readMore(kFirstScreenRows, kPageMs);
+    else
+        m_model->readMore(std::clamp<qint64>(qint64(m_model->rowCount()) * 3, 1000, 50000));
     if (!m_model->complete()) {
         m_pageQueued = true;
         QTimer::singleShot(0, this, &ListGrid::readNextPage);

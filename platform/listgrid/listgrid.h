@@ -5,15 +5,15 @@
 // and the seven list colours.
 //
 // Rows are numbered from 0 (the heading is not a row); -1 means no row.
-// A fill reads the first screen of rows (and as many more as a few
-// milliseconds allow) through a cursor and shows them; once they are
-// painted the rest follows in pages from the same cursor, so the statement
-// runs once. The cursor holds the engine's shared lock, which another
-// workstation's save waits for, so it is let go as soon as the list is
-// whole, refilled, cleared or gone, and at the latest kCursorMs after the
-// fill; what then remains is read by running the statement again and
-// picking up after the last row read, each page on a short connection of
-// its own. Whoever asks for the rows (rows(), rowCount(), a row's text) gets
+// A fill reads the first screen of rows through a cursor and shows them;
+// once they are painted the rest follows in short pages from the same
+// cursor, so the statement runs once. The cursor holds the engine's shared
+// lock, which another workstation's save waits for, so it is let go as soon
+// as the list is whole, refilled, cleared or gone, and at the latest
+// kCursorMs after the fill (a save of this program takes it back at once);
+// what then remains is read by running the statement again and picking up
+// after the last row read that is still there, each page on a short
+// connection of its own. Whoever asks for the rows (rows(), rowCount(), a row's text) gets
 // every row: the rest is read at once then. The model hands the view only
 // the cells it paints, so long lists stay quick.
 
@@ -64,10 +64,12 @@ public:
     const RowArray &rows() const { return m_rows; }
 
     bool complete() const { return m_sql.isEmpty(); }
-    // Reads up to `count` further rows (-1: all that remain). A cursor that
-    // fails is let go and the statement run again; a failed run ends the
-    // list where it is.
-    void readMore(qint64 count);
+    // Reads up to `count` further rows (-1: all that remain), from a cursor
+    // also past them while `moreForMs` lasts. A cursor that fails is let go
+    // and the statement run again; a failed run ends the list where it is.
+    void readMore(qint64 count, int moreForMs = 0);
+    // The rest comes from the cursor of the fill (cheap to go on with).
+    bool holdsCursor() const;
     // Lets go of the cursor; what remains is read by running the statement
     // again.
     void releaseCursor();
@@ -143,12 +145,14 @@ public:
     void applyColours(const GridColours &colours);
     const GridColours &colours() const { return m_colours; }
 
-    // The rows a fill reads before the list is shown, and how long it goes
-    // on reading past them while it is quick (a short list comes whole).
+    // The rows a fill reads before the list is shown, and how long it may go
+    // on reading past them. None by default: the rest continues from the
+    // cursor once the screen is painted, at no extra cost.
     static constexpr int kFirstScreenRows = 200;
-    static constexpr int kFirstReadMs = 10;
-    // 0: a fill reads the first screen only.
+    static constexpr int kFirstReadMs = 0;
     void setFirstReadMs(int ms) { m_firstReadMs = ms; }
+    // How long a page read from the cursor after the paint may take.
+    static constexpr int kPageMs = 5;
 
 signals:
     // Every row of the last fill or setRows is read; `rows` is their number.
