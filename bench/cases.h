@@ -1,7 +1,9 @@
 #pragma once
 // The benchmark's operations, each timed through the program's own code.
 
+#include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <vector>
 
@@ -31,6 +33,12 @@ struct Context {
     int runs = 5;
     bool fullScale = false;  // budgets enforced
 };
+
+// A document form's query list as the form runs it: the statement into the
+// list grid with the form's widths, the first screen painted, then the whole
+// list as the grid reads it, each beside raw SQLite.
+void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, const QString &name,
+                   const QString &sql, const QVariantList &params, const QList<int> &widthsTwips);
 
 // The first list a process shows, once (fonts, styles and the engine load).
 void benchFirstCall(const Context &c, std::vector<Row> &out);

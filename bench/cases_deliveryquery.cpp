@@ -24,31 +24,8 @@ void queryList(const Context &c, std::vector<Row> &out, ListGrid *grid, const QS
                const deliveryquery::Query &q)
 {
     const deliveryquery::Statement s = deliveryquery::queryStatement(q);
-    const QString name = kCaption + QStringLiteral(" query list, ") + label;
-    Sample first;
-    qint64 shown = 0;
-    for (int i = 0; i < c.runs; ++i) {
-        const double t0 = now();
-        grid->fill(s.sql, s.params);
-        grid->setColumnWidthsTwips(deliveryquery::columnWidths());
-        paint(grid->viewport());
-        first.ms.push_back(now() - t0);
-        shown = visibleRows(grid);
-    }
-    qint64 total = 0;
-    Sample whole = timeRuns(c.runs, [&] {
-        grid->fill(s.sql, s.params);
-        total = grid->rowCount();
-    });
-    QApplication::processEvents();
-    out.push_back({name + QStringLiteral(", first screen"), shown, first,
-                   timeRuns(c.runs, [&] { rawSelect(c.dbFile, s.sql, s.params, shown); }), Budget::Absolute,
-                   kFirstScreenMs, {}});
-    Row r2{name + QStringLiteral(", whole list read"), total, whole,
-           timeRuns(c.runs, [&] { rawSelect(c.dbFile, s.sql, s.params); }), Budget::Ratio, kWholeListRatio, {}};
-    if (!r2.met())
-        r2.note = wholeListNote(name, total, grid->columnCount());
-    out.push_back(r2);
+    queryListRows(c, out, grid, kCaption + QStringLiteral(" query list, ") + label, s.sql, s.params,
+                  deliveryquery::columnWidths());
 }
 
 deliveryquery::Query query(int condition, const QString &text)

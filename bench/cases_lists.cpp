@@ -54,6 +54,39 @@ QString wholeListNote(const QString &name, qint64 rows, int columns)
                       .arg(rows * columns);
 }
 
+void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, const QString &name,
+                   const QString &sql, const QVariantList &params, const QList<int> &widthsTwips)
+{
+    Sample first;
+    qint64 shown = 0;
+    for (int i = 0; i < c.runs; ++i) {
+        const double t0 = now();
+        grid->fill(sql, params);
+        grid->setColumnWidthsTwips(widthsTwips);
+        paint(grid->viewport());
+        first.ms.push_back(now() - t0);
+        shown = visibleRows(grid);
+    }
+    qint64 total = 0;
+    Sample whole = timeRuns(c.runs, [&] {
+        grid->fill(sql, params);
+        total = grid->rowCount();
+    });
+    QApplication::processEvents();
+
+    Row r1{name + QStringLiteral(", first screen"), shown, first,
+           timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute, kFirstScreenMs, {}};
+    if (r1.ratio() > 5)
+        r1.note = name + QStringLiteral(": the first read takes up to 200 rows, more than a screen, and the list is "
+                                        "painted; raw reads only the rows shown");
+    out.push_back(r1);
+    Row r2{name + QStringLiteral(", whole list read"), total, whole,
+           timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}};
+    if (!r2.met())
+        r2.note = wholeListNote(name, total, grid->columnCount());
+    out.push_back(r2);
+}
+
 namespace {
 
 template <class Form>
@@ -297,7 +330,7 @@ void benchPickers(const Context &c, std::vector<Row> &out)
                [&] { return PickDeliveryCustomer(seed); }, cd,
                pickerList(c, cd, seed, DeliveryCustomerPickerSearches(seed)));
     const PickerDefinition sd = StockOrderPickerDefinition();
-    for (const QString kind : {QStringLiteral("入庫"), QStringLiteral("出庫")})
+    for (const QString &kind : {QStringLiteral("入庫"), QStringLiteral("出庫")})
         picker(c, out, QStringLiteral("訂單輔助視窗 (%1)").arg(kind), [&] { return PickStockOrder(kind, QString()); },
                sd, pickerList(c, sd, QString(), StockOrderPickerSearches(QString(), kind)));
 }

@@ -36,39 +36,7 @@ struct QueryCase {
 void queryList(const Context &c, std::vector<Row> &out, ListGrid *grid, const QueryCase &q)
 {
     const quotes::Statement s = quotes::queryStatement(q.option, q.text, q.from, q.to);
-    const QString name = kCaption + QStringLiteral(" query list, ") + q.label;
-
-    // The first screen: the statement run into the list, widths set, painted.
-    Sample first;
-    qint64 shown = 0;
-    for (int i = 0; i < c.runs; ++i) {
-        const double t0 = now();
-        grid->fill(s.sql, s.params);
-        grid->setColumnWidthsTwips(kWidthsTwips);
-        paint(grid->viewport());
-        first.ms.push_back(now() - t0);
-        shown = visibleRows(grid);
-    }
-    // The whole list, as the list reads it (first screen, then the rest).
-    qint64 total = 0;
-    Sample whole = timeRuns(c.runs, [&] {
-        grid->fill(s.sql, s.params);
-        total = grid->rowCount();
-    });
-    QApplication::processEvents();
-
-    Row r1{name + QStringLiteral(", first screen"), shown, first,
-           timeRuns(c.runs, [&] { rawSelect(c.dbFile, s.sql, s.params, shown); }), Budget::Absolute, kFirstScreenMs,
-           {}};
-    if (r1.ratio() > 5)
-        r1.note = name + QStringLiteral(": the first read takes up to 200 rows, more than a screen, and the list is "
-                                        "painted; raw reads only the rows shown");
-    out.push_back(r1);
-    Row r2{name + QStringLiteral(", whole list read"), total, whole,
-           timeRuns(c.runs, [&] { rawSelect(c.dbFile, s.sql, s.params); }), Budget::Ratio, kWholeListRatio, {}};
-    if (!r2.met())
-        r2.note = wholeListNote(name, total, grid->columnCount());
-    out.push_back(r2);
+    queryListRows(c, out, grid, kCaption + QStringLiteral(" query list, ") + q.label, s.sql, s.params, kWidthsTwips);
 }
 
 QVariant rawValue(const QStringList &numeric, const QVariantMap &values, const QString &column)
