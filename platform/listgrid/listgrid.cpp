@@ -235,11 +235,21 @@ void ListGrid::fill(const QString &sql, const QVariantList &params)
     // The previous list's cursor goes before the next one is opened.
     m_model->releaseCursor();
     auto cursor = std::make_unique<db::Cursor>(sql, params);
-    RowArray first = cursor->next(kFirstScreenRows, m_firstReadMs);
+    RowArray first = cursor->next(firstReadRows(), m_firstReadMs);
     if (cursor->done())
         showRows(first, QString(), {}, nullptr);
     else
         showRows(first, sql, params, std::move(cursor));
+}
+
+int ListGrid::firstReadRows() const
+{
+    // Rows past the screen would only delay it: when the screen is not full,
+    // the view asks for more itself.
+    if (!isVisible())
+        return kFirstScreenRows;
+    const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+    return std::clamp(viewport()->height() / rowHeight + 1, 1, kFirstScreenRows);
 }
 
 void ListGrid::setRows(const RowArray &rows) { showRows(rows, QString(), {}, nullptr); }

@@ -145,10 +145,12 @@ public:
     void applyColours(const GridColours &colours);
     const GridColours &colours() const { return m_colours; }
 
-    // The rows a fill reads before the list is shown, and how long it may go
-    // on reading past them. None by default: the rest continues from the
+    // The rows a fill reads before the list is shown: a grid on screen reads
+    // the rows it shows, one not shown kFirstScreenRows. How long it may go
+    // on reading past them: none by default, the rest continues from the
     // cursor once the screen is painted, at no extra cost.
     static constexpr int kFirstScreenRows = 200;
+    int firstReadRows() const;
     static constexpr int kFirstReadMs = 0;
     void setFirstReadMs(int ms) { m_firstReadMs = ms; }
     // How long a page read from the cursor after the paint may take.
