@@ -200,7 +200,9 @@ CREATE TABLE 訂單資料 (
   合版數量轉單 TEXT COLLATE NOCASE DEFAULT '',
   已出數量 REAL DEFAULT 0
 );
-CREATE INDEX 訂單資料_客戶代號 ON 訂單資料 (客戶代號);
+-- A customer's orders newest first (the order and extra-charge pickers) come
+-- straight from the index, with no sort before the first screen.
+CREATE INDEX 訂單資料_客戶代號 ON 訂單資料 (客戶代號, 工單單號);
 -- The query list's searches by name, product, size or storage place and the
 -- work-order lists run within a range of order dates: the index finds the
 -- range's orders instead of every order (the list by number alone still
@@ -763,9 +765,11 @@ FROM 送貨明細資料
 
 -- The extra charges of the work orders, one row per named entry, 序 the
 -- entry's number within its order. Each order row is read once and turned
--- into its six entries, so a customer's charges cost one look-up per order.
+-- into its six entries, so a customer's charges cost one look-up per order;
+-- the number is the order's, so a customer's charges come in the order
+-- index's order.
 CREATE VIEW 訂單另計1 AS
-SELECT 訂單另計.工單單號 AS 工單單號,
+SELECT 訂單資料.工單單號 AS 工單單號,
        CASE n.序 WHEN 1 THEN 其他_名稱1 WHEN 2 THEN 其他_名稱2 WHEN 3 THEN 其他_名稱3 WHEN 4 THEN 其他_名稱4 WHEN 5 THEN 其他_名稱5 ELSE 其他_名稱6 END AS 內容,
        CASE n.序 WHEN 1 THEN 其他_數量1 WHEN 2 THEN 其他_數量2 WHEN 3 THEN 其他_數量3 WHEN 4 THEN 其他_數量4 WHEN 5 THEN 其他_數量5 ELSE 其他_數量6 END AS 數量,
        CASE n.序 WHEN 1 THEN 其他_單價1 WHEN 2 THEN 其他_單價2 WHEN 3 THEN 其他_單價3 WHEN 4 THEN 其他_單價4 WHEN 5 THEN 其他_單價5 ELSE 其他_單價6 END AS 單價,
