@@ -92,7 +92,9 @@ CREATE TABLE 間接費用明細 (
   單號 TEXT COLLATE NOCASE NOT NULL,
   PRIMARY KEY (單號, 序)
 );
-CREATE INDEX 間接費用明細_經辦代號 ON 間接費用明細 (經辦代號);
+-- An employee's code is indexed with the name kept beside it: a change of
+-- employee finds the copies that differ from the index alone.
+CREATE INDEX 間接費用明細_經辦代號 ON 間接費用明細 (經辦代號, 經辦);
 
 -- Indirect income documents and their lines by account subject (the
 -- subject's name is kept, not its code).
@@ -113,4 +115,4 @@ CREATE TABLE 間接收入明細 (
   單號 TEXT COLLATE NOCASE NOT NULL,
   PRIMARY KEY (單號, 序)
 );
-CREATE INDEX 間接收入明細_經辦代號 ON 間接收入明細 (經辦代號);
+CREATE INDEX 間接收入明細_經辦代號 ON 間接收入明細 (經辦代號, 經辦);

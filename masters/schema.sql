@@ -27,7 +27,9 @@ CREATE TABLE 客戶資料 (
   業務員代號 TEXT COLLATE NOCASE DEFAULT '',
   業務員名稱 TEXT COLLATE NOCASE DEFAULT ''
 );
-CREATE INDEX 客戶資料_業務員代號 ON 客戶資料 (業務員代號);
+-- An employee's code is indexed with the name kept beside it: a change of
+-- employee finds the copies that differ from the index alone.
+CREATE INDEX 客戶資料_業務員代號 ON 客戶資料 (業務員代號, 業務員名稱);
 
 -- Vendors.
 CREATE TABLE 廠商資料 (

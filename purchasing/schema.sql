@@ -16,7 +16,9 @@ CREATE TABLE 採購資料 (
   合計       REAL DEFAULT 0
 );
 CREATE INDEX 採購資料_廠商代號 ON 採購資料 (廠商代號);
-CREATE INDEX 採購資料_業務員代號 ON 採購資料 (業務員代號);
+-- An employee's code is indexed with the name kept beside it: a change of
+-- employee finds the copies that differ from the index alone.
+CREATE INDEX 採購資料_業務員代號 ON 採購資料 (業務員代號, 業務員名稱);
 
 -- Purchase-order lines. The line sheet is filled from the columns in table
 -- order, so the ten line columns come first and the key after them.

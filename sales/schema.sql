@@ -210,8 +210,10 @@ CREATE INDEX 訂單資料_客戶代號 ON 訂單資料 (客戶代號, 工單單�
 CREATE INDEX 訂單資料_異動日期 ON 訂單資料 (異動日期);
 CREATE INDEX 訂單資料_產品代號 ON 訂單資料 (產品代號);
 CREATE INDEX 訂單資料_刀模編號 ON 訂單資料 (刀模編號);
-CREATE INDEX 訂單資料_品管人員 ON 訂單資料 (品管人員);
-CREATE INDEX 訂單資料_印刷技師代號 ON 訂單資料 (印刷技師代號);
+-- An employee's code is indexed with the name kept beside it: a change of
+-- employee finds the copies that differ from the index alone.
+CREATE INDEX 訂單資料_品管人員 ON 訂單資料 (品管人員, 品管);
+CREATE INDEX 訂單資料_印刷技師代號 ON 訂單資料 (印刷技師代號, 印刷技師);
 -- The undelivered list: few orders are still open.
 CREATE INDEX 訂單資料_送清 ON 訂單資料 (送清);
 
@@ -233,7 +235,7 @@ CREATE TABLE 訂單資料1 (
   刀模儲位 TEXT COLLATE NOCASE DEFAULT '',
   樣品儲位 TEXT COLLATE NOCASE DEFAULT ''
 );
-CREATE INDEX 訂單資料1_開單人員 ON 訂單資料1 (開單人員);
+CREATE INDEX 訂單資料1_開單人員 ON 訂單資料1 (開單人員, 開單);
 
 -- Extra charges of a work order, one row per order; every column text.
 CREATE TABLE 訂單另計 (
@@ -414,7 +416,7 @@ CREATE TABLE 送貨資料 (
   已收金額 REAL DEFAULT 0
 );
 CREATE INDEX 送貨資料_客戶代號 ON 送貨資料 (客戶代號);
-CREATE INDEX 送貨資料_業務員代號 ON 送貨資料 (業務員代號);
+CREATE INDEX 送貨資料_業務員代號 ON 送貨資料 (業務員代號, 業務員名稱, 司機);
 -- The daily delivery list reads a range of dates; the delivery query picks
 -- its notes by date, customer and billing month from the index alone.
 CREATE INDEX 送貨資料_送貨日期 ON 送貨資料 (送貨日期, 客戶代號, 請款年月, 送貨單號);

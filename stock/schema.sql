@@ -51,7 +51,9 @@ CREATE TABLE 物料入庫資料 (
   已付金額   REAL DEFAULT 0
 );
 CREATE INDEX 物料入庫資料_採購單號 ON 物料入庫資料 (採購單號);
-CREATE INDEX 物料入庫資料_經辦代號 ON 物料入庫資料 (經辦代號);
+-- An employee's code is indexed with the name kept beside it: a change of
+-- employee finds the copies that differ from the index alone.
+CREATE INDEX 物料入庫資料_經辦代號 ON 物料入庫資料 (經辦代號, 經辦名稱);
 
 -- Material receipt lines. The line sheet is filled from the columns in
 -- table order, so the ten line columns come first and the key after them.
@@ -83,8 +85,8 @@ CREATE TABLE 物料出庫資料 (
   領料人名稱 TEXT COLLATE NOCASE DEFAULT '',
   備註       TEXT COLLATE NOCASE DEFAULT ''
 );
-CREATE INDEX 物料出庫資料_經辦代號 ON 物料出庫資料 (經辦代號);
-CREATE INDEX 物料出庫資料_領料人代號 ON 物料出庫資料 (領料人代號);
+CREATE INDEX 物料出庫資料_經辦代號 ON 物料出庫資料 (經辦代號, 經辦名稱);
+CREATE INDEX 物料出庫資料_領料人代號 ON 物料出庫資料 (領料人代號, 領料人名稱);
 
 -- Material issue lines, in line-sheet order.
 CREATE TABLE 物料出庫明細 (
