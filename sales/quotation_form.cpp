@@ -93,6 +93,8 @@ RecordFormSpec quotationSpec()
     s.listCentred = {9};
     s.printStyles = {QStringLiteral("報價單")};
     s.defaultPrintOption = 0;
+    // Every entry offers the quotation on screen again.
+    s.printEntryChoosesOne = true;
     s.rangeLimit = 10;
     return s;
 }

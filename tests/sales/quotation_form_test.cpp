@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
+#include "core/form_helpers.h"
 #include "core/permissions.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -433,4 +435,24 @@ TEST_F(QuoteForm, AFailedFirstActivationLeavesTheFormClosable)
     msgs.answer(vbYes);
     f.ToolbarClick(QStringLiteral("exit"));
     EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(QuoteForm, EveryEntryToThePrintPanelOffersTheQuotationOnScreen)
+{
+    stored(QStringLiteral("113040001"), QStringLiteral("C001"), 1);
+    stored(QStringLiteral("113040002"), QStringLiteral("C001"), 1);
+    MessageRecorder msgs;
+    frm報價作業系統1 f;
+    open(f);
+    f.ShowForEdit(QStringLiteral("113040001"));
+    f.ToolbarClick(QStringLiteral("print"));
+    f.sopt條件設定[2]->click();
+    EXPECT_FALSE(IsLocked(f.txt列印範圍[0]));
+    f.ToolbarClick(QStringLiteral("edit"));
+    f.ToolbarClick(QStringLiteral("print"));
+    EXPECT_TRUE(f.sopt條件設定[0]->isChecked());
+    EXPECT_EQ(f.lbl列印單筆->text(), QStringLiteral("113040002"));
+    EXPECT_EQ(f.txt列印範圍[1]->text(), QStringLiteral("zzzzzzzzz"));
+    for (QLineEdit *b : f.txt列印範圍)
+        EXPECT_TRUE(IsLocked(b));
 }
