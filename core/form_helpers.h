@@ -18,6 +18,8 @@
 #include <functional>
 
 class QGridLayout;
+class QHBoxLayout;
+class QLineEdit;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -99,6 +101,18 @@ void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except = {});
 QPushButton *MakePickButton(QWidget *parent, const QString &name, const QString &caption);
 // The sunken label beside a code box that shows the code's name.
 QLabel *MakeNameLabel(QWidget *parent, const QString &name, int widthTwips = 1500);
+
+// The finished-size condition of a query frame: two boxes of six characters
+// (txt查詢內容_4 and _5) with "＊" between and "mm" after, in a row of
+// their own for the form to place.
+struct QuerySizeBoxes {
+    QLineEdit *boxes[2] = {nullptr, nullptr};
+    QLabel *times = nullptr;
+    QLabel *unit = nullptr;
+    QHBoxLayout *row = nullptr;
+    void setVisible(bool visible) const;
+};
+QuerySizeBoxes MakeQuerySizeBoxes(QWidget *frame, const QString &timesName, const QString &unitName);
 
 // The row of a control in a grid layout and the column just after it.
 void CellAfter(QGridLayout *grid, QWidget *control, int &row, int &column);

@@ -32,28 +32,14 @@ void frm送貨作業系統::declareQuery(RecordFormSpec &s)
 
 void frm送貨作業系統::buildQueryFrame()
 {
-    QWidget *frame = txt查詢內容->parentWidget();
-    auto *sizes = new QHBoxLayout;
-    sizes->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < 2; ++i) {
-        auto *b = new QLineEdit(frame);
-        b->setObjectName(QStringLiteral("txt查詢內容_%1").arg(i + 4));
-        LimitBig5Bytes(b, 6, QString());
-        SelectAllOnFocus(b);
-        b->setMaximumWidth(twipsToPixels(1000));
-        txt查詢尺寸[i] = b;
-    }
-    lbl尺寸乘 = new QLabel(QStringLiteral("＊"), frame);
-    lbl尺寸乘->setObjectName(QStringLiteral("lbl尺寸乘"));
-    lbl尺寸單位 = new QLabel(QStringLiteral("mm"), frame);
-    lbl尺寸單位->setObjectName(QStringLiteral("lbl尺寸單位"));
-    sizes->addWidget(txt查詢尺寸[0]);
-    sizes->addWidget(lbl尺寸乘);
-    sizes->addWidget(txt查詢尺寸[1]);
-    sizes->addWidget(lbl尺寸單位);
-    sizes->addStretch(1);
+    const QuerySizeBoxes q =
+        MakeQuerySizeBoxes(txt查詢內容->parentWidget(), QStringLiteral("lbl尺寸乘"), QStringLiteral("lbl尺寸單位"));
+    txt查詢尺寸[0] = q.boxes[0];
+    txt查詢尺寸[1] = q.boxes[1];
+    lbl尺寸乘 = q.times;
+    lbl尺寸單位 = q.unit;
     // In the search box's place: the size condition hides that box.
-    conditionLayout()->addLayout(sizes, 0, 1);
+    conditionLayout()->addLayout(q.row, 0, 1);
     txt查詢內容->setMinimumWidth(twipsToPixels(3000));
     // As designed: condition 0's boxes.
     onQueryOptionChosen(deliveryquery::kNumber);

@@ -92,26 +92,11 @@ void frm訂單作業系統::buildPanels()
 
     QGridLayout *g = conditionLayout();
     QWidget *frame = txt查詢內容->parentWidget();
-    auto *sizes = new QHBoxLayout;
-    sizes->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < 2; ++i) {
-        QLineEdit *b = new QLineEdit(frame);
-        b->setObjectName(QStringLiteral("txt查詢內容_%1").arg(i + 4));
-        LimitBig5Bytes(b, 6, QString());
-        SelectAllOnFocus(b);
-        b->setMaximumWidth(twipsToPixels(1000));
-        txt查詢尺寸[size_t(i)] = b;
-    }
-    lbl尺寸乘 = new QLabel(QStringLiteral("＊"), frame);
-    lbl尺寸乘->setObjectName(QStringLiteral("Label7_5"));
-    lbl尺寸單位 = new QLabel(QStringLiteral("mm"), frame);
-    lbl尺寸單位->setObjectName(QStringLiteral("Label7_4"));
-    sizes->addWidget(txt查詢尺寸[0]);
-    sizes->addWidget(lbl尺寸乘);
-    sizes->addWidget(txt查詢尺寸[1]);
-    sizes->addWidget(lbl尺寸單位);
-    sizes->addStretch(1);
-    g->addLayout(sizes, 0, 1);
+    const QuerySizeBoxes sizes = MakeQuerySizeBoxes(frame, QStringLiteral("Label7_5"), QStringLiteral("Label7_4"));
+    txt查詢尺寸 = {sizes.boxes[0], sizes.boxes[1]};
+    lbl尺寸乘 = sizes.times;
+    lbl尺寸單位 = sizes.unit;
+    g->addLayout(sizes.row, 0, 1);
     auto storeList = [frame, g](const char *name) {
         auto *c = new QComboBox(frame);
         c->setObjectName(QString::fromUtf8(name));
