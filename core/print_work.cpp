@@ -1,5 +1,6 @@
 #include "core/print_work.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
@@ -69,5 +70,47 @@ QString WorkTableText(const QVariant &value)
         return vb::NumberText(value.toDouble());
     default:
         return value.toString();
+    }
+}
+
+void FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintSelection &selection)
+{
+    c.execute(QStringLiteral("delete from [%1]").arg(w.workTable));
+    QVariantList params;
+    const QString where = PrintSelectionWhere(selection, params, w.keyColumn);
+    QSqlQuery headers = c.exec(
+        QStringLiteral("select [%2] from [%1] ").arg(w.headerTable, w.keyColumn) + where
+            + QStringLiteral("order by [%1]").arg(w.keyColumn),
+        params);
+    QStringList numbers;
+    while (headers.next())
+        numbers << headers.value(0).toString();
+    headers.finish();
+
+    QStringList columns;
+    for (const QString &col : w.lineColumns)
+        columns << QStringLiteral("[%1]").arg(col);
+    const QString lineSql = QStringLiteral("select %1 from [%2] where [%3] = ? order by 序")
+                                .arg(columns.join(QStringLiteral(", ")), w.lineTable, w.keyColumn);
+    const QString head = QStringLiteral("insert into [%1] ([%2], 序, %3)")
+                             .arg(w.workTable, w.keyColumn, columns.join(QStringLiteral(", ")));
+    const int width = int(w.lineColumns.size());
+    for (const QString &number : numbers) {
+        QSqlQuery lines = c.exec(lineSql, {number});
+        QVariantList values;
+        int count = 0;
+        while (lines.next()) {
+            values << number << ++count;
+            for (int i = 0; i < width; ++i)
+                values << WorkTableText(lines.value(i));
+        }
+        lines.finish();
+        const int padded = PaddedRowCount(count, w.rowsPerPage);
+        while (count < padded) {
+            values << number << ++count;
+            for (int i = 0; i < width; ++i)
+                values << QVariant();
+        }
+        InsertWorkRows(c, head, 2 + width, values);
     }
 }

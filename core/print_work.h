@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include "platform/db/rowarray.h"
@@ -35,11 +36,25 @@ int PaddedRowCount(int lines, int perPage);
 // numbers are trimmed.
 QString PrintSelectionWhere(const PrintSelection &selection, QVariantList &params, const QString &column);
 
-// Appends rows of `width` values to a work table: `head` is the statement up
-// to its values ("insert into T (a, b)"); the rows go in statements of at
-// most 200, well inside the engine's limit of bound values.
 // A stored value as a work table keeps it: a number in its plain text, a
 // missing value as the empty text.
 QString WorkTableText(const QVariant &value);
 
+// Appends rows of `width` values to a work table: `head` is the statement up
+// to its values ("insert into T (a, b)"); the rows go in statements of at
+// most 200, well inside the engine's limit of bound values.
 void InsertWorkRows(db::Connection &c, const QString &head, int width, const QVariantList &values);
+
+// A document printout's work table of lines: for each selected document, in
+// number order, its lines in 序 order as text, numbered 序 from 1, then blank
+// rows (no line values) up to whole pages of `rowsPerPage`. The work table
+// is emptied first; its line columns have the line table's names.
+struct PagedLinesWork {
+    QString workTable;    // 送貨資料報表
+    QString headerTable;  // 送貨資料
+    QString keyColumn;    // 送貨單號, in both tables
+    QString lineTable;    // 送貨明細資料
+    QStringList lineColumns;
+    int rowsPerPage = 10;
+};
+void FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintSelection &selection);

@@ -10,54 +10,23 @@ namespace deliveryprint {
 
 namespace {
 
-const int kLineColumns = 10;  // 工單單號 … 備註 of 送貨明細資料 and of the work table
-
 QString selectionWhere(const PrintSelection &s, QVariantList &params)
 {
     return PrintSelectionWhere(s, params, QStringLiteral("送貨單號"));
-}
-
-void insertRows(db::Connection &c, const QVariantList &values)
-{
-    InsertWorkRows(c,
-                   QStringLiteral("insert into 送貨資料報表 (送貨單號, 序, 工單單號, 印件代號, 印件名稱, 數量, 單位, 備品, 單價, "
-                                  "小計, 送清, 備註)"),
-                   2 + kLineColumns, values);
 }
 
 }  // namespace
 
 void fillWorkTable(db::Connection &c, const PrintSelection &selection)
 {
-    c.execute(QStringLiteral("delete from 送貨資料報表"));
-    QVariantList params;
-    const QString where = selectionWhere(selection, params);
-    QSqlQuery headers = c.exec(QStringLiteral("select 送貨單號 from 送貨資料 ") + where + QStringLiteral("order by 送貨單號"), params);
-    QStringList numbers;
-    while (headers.next())
-        numbers << headers.value(0).toString();
-    headers.finish();
-
-    for (const QString &number : numbers) {
-        QSqlQuery lines = c.exec(QStringLiteral("select 工單單號, 印件代號, 印件名稱, 數量, 單位, 備品, 單價, 小計, 送清, 備註 "
-                                                "from 送貨明細資料 where 送貨單號 = ? order by 序"),
-                                 {number});
-        QVariantList values;
-        int count = 0;
-        while (lines.next()) {
-            values << number << ++count;
-            for (int i = 0; i < kLineColumns; ++i)
-                values << WorkTableText(lines.value(i));
-        }
-        lines.finish();
-        const int padded = PaddedRowCount(count, kRowsPerPage);
-        while (count < padded) {
-            values << number << ++count;
-            for (int i = 0; i < kLineColumns; ++i)
-                values << QVariant();
-        }
-        insertRows(c, values);
-    }
+    FillPagedLinesWork(c,
+                       {QStringLiteral("送貨資料報表"), QStringLiteral("送貨資料"), QStringLiteral("送貨單號"),
+                        QStringLiteral("送貨明細資料"),
+                        {QStringLiteral("工單單號"), QStringLiteral("印件代號"), QStringLiteral("印件名稱"),
+                         QStringLiteral("數量"), QStringLiteral("單位"), QStringLiteral("備品"), QStringLiteral("單價"),
+                         QStringLiteral("小計"), QStringLiteral("送清"), QStringLiteral("備註")},
+                        kRowsPerPage},
+                       selection);
 }
 
 RowArray readRows(db::Connection &c, const PrintSelection &selection)

@@ -14,19 +14,10 @@ namespace quoteprint {
 
 namespace {
 
-const int kLineColumns = 9;  // 項目 … 備註 of 報價明細 and of the work table
-
 // The selection's condition on 報價單號, with its values bound.
 QString selectionWhere(const PrintSelection &s, QVariantList &params)
 {
     return PrintSelectionWhere(s, params, QStringLiteral("報價單號"));
-}
-
-void insertRows(db::Connection &c, const QVariantList &values)
-{
-    InsertWorkRows(c,
-                   QStringLiteral("insert into 報價明細報表 (報價單號, 序, 項目, 材質, 顏色, 規格, 數量, 單位, 單價, 小計, 備註)"),
-                   2 + kLineColumns, values);
 }
 
 QString csvField(const QString &text)
@@ -43,34 +34,14 @@ QString csvField(const QString &text)
 
 void fillWorkTable(db::Connection &c, const PrintSelection &selection)
 {
-    c.execute(QStringLiteral("delete from 報價明細報表"));
-    QVariantList params;
-    const QString where = selectionWhere(selection, params);
-    QSqlQuery headers = c.exec(QStringLiteral("select 報價單號 from 報價資料 ") + where + QStringLiteral("order by 報價單號"), params);
-    QStringList numbers;
-    while (headers.next())
-        numbers << headers.value(0).toString();
-    headers.finish();
-
-    for (const QString &number : numbers) {
-        QSqlQuery lines = c.exec(QStringLiteral("select 項目, 材質, 顏色, 規格, 數量, 單位, 單價, 小計, 備註 "
-                                                "from 報價明細 where 報價單號 = ? order by 序"),
-                                 {number});
-        QVariantList values;
-        int count = 0;
-        while (lines.next()) {
-            values << number << ++count;
-            for (int i = 0; i < kLineColumns; ++i)
-                values << WorkTableText(lines.value(i));
-        }
-        const int padded = PaddedRowCount(count, kRowsPerPage);
-        while (count < padded) {
-            values << number << ++count;
-            for (int i = 0; i < kLineColumns; ++i)
-                values << QVariant();
-        }
-        insertRows(c, values);
-    }
+    FillPagedLinesWork(c,
+                       {QStringLiteral("報價明細報表"), QStringLiteral("報價資料"), QStringLiteral("報價單號"),
+                        QStringLiteral("報價明細"),
+                        {QStringLiteral("項目"), QStringLiteral("材質"), QStringLiteral("顏色"), QStringLiteral("規格"),
+                         QStringLiteral("數量"), QStringLiteral("單位"), QStringLiteral("單價"), QStringLiteral("小計"),
+                         QStringLiteral("備註")},
+                        kRowsPerPage},
+                       selection);
 }
 
 RowArray readRows(db::Connection &c, const PrintSelection &selection)
