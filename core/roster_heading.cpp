@@ -100,73 +100,77 @@ void RunListPrint(bool preview, const QString &printFrom, const QString &printTo
                   const QVariantList &checkParams, const std::function<std::unique_ptr<Report>()> &make,
                   QWidget *parent, bool companyRequired)
 {
-    std::optional<WaitCursor> wait(std::in_place);
-    try {
-        shared().PrintFrom = printFrom;
-        shared().PrintTo = printTo;
-        {
-            db::Connection c;
-            if (c.select(checkSql, checkParams).rowCount() == 0) {
-                wait.reset();
-                MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
-                return;
+    GuardedPrint(
+        [&](std::optional<WaitCursor> &wait) {
+            shared().PrintFrom = printFrom;
+            shared().PrintTo = printTo;
+            {
+                db::Connection c;
+                if (c.select(checkSql, checkParams).rowCount() == 0) {
+                    wait.reset();
+                    MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
+                    return;
+                }
+                const std::optional<QString> company = ReadReportCompanyName(c);
+                if (!company && companyRequired)
+                    throw DbError(kNoCompanyRecord);
+                shared().ReportCompanyName = company.value_or(QString());
             }
-            const std::optional<QString> company = ReadReportCompanyName(c);
-            if (!company && companyRequired)
-                throw DbError(kNoCompanyRecord);
-            shared().ReportCompanyName = company.value_or(QString());
-        }
-        wait.reset();
-        const std::unique_ptr<Report> report = make();
-        if (preview)
-            report->preview(parent);
-        else
-            report->printWithDialog(parent);
-    } catch (const DbError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
-    } catch (const ReportError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
-    }
+            wait.reset();
+            const std::unique_ptr<Report> report = make();
+            if (preview)
+                report->preview(parent);
+            else
+                report->printWithDialog(parent);
+        },
+        vbCritical, QStringLiteral("印表錯誤"));
 }
 
 void RunListPrint(const ListPrintJob &job, QWidget *parent)
 {
+    GuardedPrint(
+        [&](std::optional<WaitCursor> &wait) {
+            RowArray rows;
+            {
+                db::Connection c;
+                rows = c.select(job.sql, job.params);
+                if (rows.rowCount() == 0) {
+                    wait.reset();
+                    MsgBox(job.noRowsText, vbExclamation, QStringLiteral("訊息"));
+                    return;
+                }
+                const QString name =
+                    job.company == ListCompany::BillingName ? QStringLiteral("請款名稱") : QStringLiteral("公司名稱");
+                const RowArray company = c.select(QStringLiteral("select ") + name +
+                                                  QStringLiteral(", 公司地址, 電話, 傳真 from 公司基本資料 "
+                                                                 "order by rowid limit 1"));
+                if (company.rowCount() == 0 && job.companyRequired)
+                    throw DbError(kNoCompanyRecord);
+                shared().ReportCompanyName = company.text(0, 0);
+                shared().ReportCompanyAddress = company.text(1, 0);
+                shared().ReportCompanyPhone = company.text(2, 0);
+                shared().ReportCompanyFax = company.text(3, 0);
+            }
+            wait.reset();
+            const std::unique_ptr<Report> report = job.make(rows);
+            if (job.preview)
+                report->preview(parent);
+            else
+                report->printWithDialog(parent);
+        },
+        vbCritical, QStringLiteral("印表錯誤"));
+}
+
+void GuardedPrint(const std::function<void(std::optional<WaitCursor> &wait)> &body, int icon, const QString &title)
+{
     std::optional<WaitCursor> wait(std::in_place);
     try {
-        RowArray rows;
-        {
-            db::Connection c;
-            rows = c.select(job.sql, job.params);
-            if (rows.rowCount() == 0) {
-                wait.reset();
-                MsgBox(job.noRowsText, vbExclamation, QStringLiteral("訊息"));
-                return;
-            }
-            const QString name =
-                job.company == ListCompany::BillingName ? QStringLiteral("請款名稱") : QStringLiteral("公司名稱");
-            const RowArray company = c.select(QStringLiteral("select ") + name +
-                                              QStringLiteral(", 公司地址, 電話, 傳真 from 公司基本資料 "
-                                                             "order by rowid limit 1"));
-            if (company.rowCount() == 0 && job.companyRequired)
-                throw DbError(kNoCompanyRecord);
-            shared().ReportCompanyName = company.text(0, 0);
-            shared().ReportCompanyAddress = company.text(1, 0);
-            shared().ReportCompanyPhone = company.text(2, 0);
-            shared().ReportCompanyFax = company.text(3, 0);
-        }
-        wait.reset();
-        const std::unique_ptr<Report> report = job.make(rows);
-        if (job.preview)
-            report->preview(parent);
-        else
-            report->printWithDialog(parent);
+        body(wait);
     } catch (const DbError &e) {
         wait.reset();
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
+        MsgBox(e.text(), icon, title);
     } catch (const ReportError &e) {
         wait.reset();
-        MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
+        MsgBox(e.text(), icon, title);
     }
 }

@@ -14,12 +14,19 @@
 
 #include "platform/db/rowarray.h"
 #include "platform/report/report.h"
+#include "platform/ui/look.h"
 
 class QWidget;
 
 namespace db {
 class Connection;
 }
+
+// A print run with the hourglass on: `body` lets it go through `wait`
+// before anything modal; a database or report failure ends the run in a
+// message box with the failure's text, the hourglass gone.
+void GuardedPrint(const std::function<void(std::optional<WaitCursor> &wait)> &body, int icon,
+                  const QString &title);
 
 struct HeadingPlace {
     QString name;

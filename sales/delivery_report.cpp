@@ -244,35 +244,30 @@ void rpt送貨單_xp::setText(const QString &name, const QString &text, Align al
 
 void PrintDeliveryNotes(QWidget *parent, bool preview, const PrintSelection &selection)
 {
-    std::optional<WaitCursor> wait(std::in_place);
-    try {
-        const RowArray rows = printRows(selection);
-        SharedValues &s = shared();
-        const quoteprint::CompanyHeading company = quoteprint::readCompanyHeading();
-        s.ReportCompanyName = company.name;
-        s.ReportCompanyAddress = company.address;
-        s.ReportCompanyPhone = company.phone;
-        s.ReportCompanyFax = company.fax;
-        s.HalfSheetPaperSize = readHalfSheetPaperSize().value_or(QString(""));
-        if (rows.rowCount() == 0) {
+    GuardedPrint(
+        [&](std::optional<WaitCursor> &wait) {
+            const RowArray rows = printRows(selection);
+            SharedValues &s = shared();
+            const quoteprint::CompanyHeading company = quoteprint::readCompanyHeading();
+            s.ReportCompanyName = company.name;
+            s.ReportCompanyAddress = company.address;
+            s.ReportCompanyPhone = company.phone;
+            s.ReportCompanyFax = company.fax;
+            s.HalfSheetPaperSize = readHalfSheetPaperSize().value_or(QString(""));
+            if (rows.rowCount() == 0) {
+                wait.reset();
+                MsgBox(kNothingMessage, vbInformation, QStringLiteral("訊息"));
+                return;
+            }
+            s.DeliveryRemarks = readDeliveryRemarks();
+            const DeliveryNoteTexts texts{company.name, company.address, company.phone, company.fax, s.DeliveryRemarks,
+                                          s.HalfSheetPaperSize};
+            rpt送貨單_xp report(rows, texts);
             wait.reset();
-            MsgBox(kNothingMessage, vbInformation, QStringLiteral("訊息"));
-            return;
-        }
-        s.DeliveryRemarks = readDeliveryRemarks();
-        const DeliveryNoteTexts texts{company.name, company.address, company.phone, company.fax, s.DeliveryRemarks,
-                                      s.HalfSheetPaperSize};
-        rpt送貨單_xp report(rows, texts);
-        wait.reset();
-        if (preview)
-            report.preview(parent);
-        else
-            report.printWithDialog(parent);
-    } catch (const DbError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbInformation, kPrintErrorTitle);
-    } catch (const ReportError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbInformation, kPrintErrorTitle);
-    }
+            if (preview)
+                report.preview(parent);
+            else
+                report.printWithDialog(parent);
+        },
+        vbInformation, kPrintErrorTitle);
 }

@@ -281,27 +281,22 @@ QuotePrintData readPrintData(const PrintSelection &selection)
 
 void PrintQuotes(QWidget *parent, bool preview, const PrintSelection &selection)
 {
-    std::optional<WaitCursor> wait(std::in_place);
-    try {
-        const QuotePrintData data = readPrintData(selection);
-        if (data.rows.rowCount() == 0) {
+    GuardedPrint(
+        [&](std::optional<WaitCursor> &wait) {
+            const QuotePrintData data = readPrintData(selection);
+            if (data.rows.rowCount() == 0) {
+                wait.reset();
+                MsgBox(kNothingMessage, vbInformation, QStringLiteral("訊息"));
+                return;
+            }
+            rpt報價單1_xp report(data.rows, data.company, data.stamp);
             wait.reset();
-            MsgBox(kNothingMessage, vbInformation, QStringLiteral("訊息"));
-            return;
-        }
-        rpt報價單1_xp report(data.rows, data.company, data.stamp);
-        wait.reset();
-        if (preview)
-            report.preview(parent);
-        else
-            report.print();
-    } catch (const DbError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbInformation, kPrintErrorTitle);
-    } catch (const ReportError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbInformation, kPrintErrorTitle);
-    }
+            if (preview)
+                report.preview(parent);
+            else
+                report.print();
+        },
+        vbInformation, kPrintErrorTitle);
 }
 
 QString ProposedQuoteCsvFile()
@@ -312,33 +307,28 @@ QString ProposedQuoteCsvFile()
 
 void ExportQuotes(QWidget *parent, const PrintSelection &selection)
 {
-    std::optional<WaitCursor> wait(std::in_place);
-    try {
-        const RowArray rows = printRows(selection);
-        wait.reset();
-        if (rows.rowCount() == 0) {
-            MsgBox(kNothingMessage, vbInformation, QStringLiteral("訊息"));
-            return;
-        }
-        const QFileInfo proposed(ProposedQuoteCsvFile());
-        QDir().mkpath(proposed.absolutePath());
-        QFileDialog dialog(parent, QStringLiteral("轉Excel檔"), QString(), QStringLiteral("CSV (*.csv)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("csv"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setDirectory(proposed.absolutePath());
-        dialog.selectFile(proposed.fileName());
-        if (showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-        wait.emplace();
-        writeCsv(dialog.selectedFiles().constFirst(), rows);
-        wait.reset();
-        MsgBox(kExportedMessage, vbInformation, QStringLiteral("訊息"));
-    } catch (const DbError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbInformation, kPrintErrorTitle);
-    } catch (const ReportError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbInformation, kPrintErrorTitle);
-    }
+    GuardedPrint(
+        [&](std::optional<WaitCursor> &wait) {
+            const RowArray rows = printRows(selection);
+            wait.reset();
+            if (rows.rowCount() == 0) {
+                MsgBox(kNothingMessage, vbInformation, QStringLiteral("訊息"));
+                return;
+            }
+            const QFileInfo proposed(ProposedQuoteCsvFile());
+            QDir().mkpath(proposed.absolutePath());
+            QFileDialog dialog(parent, QStringLiteral("轉Excel檔"), QString(), QStringLiteral("CSV (*.csv)"));
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setDefaultSuffix(QStringLiteral("csv"));
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setDirectory(proposed.absolutePath());
+            dialog.selectFile(proposed.fileName());
+            if (showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return;
+            wait.emplace();
+            writeCsv(dialog.selectedFiles().constFirst(), rows);
+            wait.reset();
+            MsgBox(kExportedMessage, vbInformation, QStringLiteral("訊息"));
+        },
+        vbInformation, kPrintErrorTitle);
 }

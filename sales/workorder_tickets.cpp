@@ -618,79 +618,63 @@ void showTicket(QWidget *parent, bool preview, Ticket ticket, bool hideAmounts, 
 
 }  // namespace
 
+namespace {
+
+// The tickets of the selection, or `nothing` (訊息) when it names no order.
+void printTickets(QWidget *parent, bool preview, Ticket ticket, bool hideAmounts, const PrintSelection &selection,
+                  const QString &nothing, int nothingIcon)
+{
+    GuardedPrint(
+        [&](std::optional<WaitCursor> &wait) {
+            shared().PrintFrom = selection.from;
+            shared().PrintTo = selection.to;
+            const TicketRows rows = ticketRows(ticket, selection);
+            if (rows.orders.rowCount() == 0) {
+                wait.reset();
+                MsgBox(nothing, nothingIcon, QStringLiteral("訊息"));
+                return;
+            }
+            showTicket(parent, preview, ticket, hideAmounts, rows, wait);
+        },
+        vbCritical, kPrintErrorTitle);
+}
+
+}  // namespace
+
 void PrintWorkOrders(QWidget *parent, bool preview, Ticket ticket, bool hideAmounts, const PrintSelection &selection)
 {
-    std::optional<WaitCursor> wait(std::in_place);
-    try {
-        shared().PrintFrom = selection.from;
-        shared().PrintTo = selection.to;
-        const TicketRows rows = ticketRows(ticket, selection);
-        if (rows.orders.rowCount() == 0) {
-            wait.reset();
-            MsgBox(kNothingMessage, vbInformation, QStringLiteral("訊息"));
-            return;
-        }
-        showTicket(parent, preview, ticket, hideAmounts, rows, wait);
-    } catch (const DbError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbCritical, kPrintErrorTitle);
-    } catch (const ReportError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbCritical, kPrintErrorTitle);
-    }
+    printTickets(parent, preview, ticket, hideAmounts, selection, kNothingMessage, vbInformation);
 }
 
 void PrintWorkOrderTicket(QWidget *parent, const QString &number, const QString &kind)
 {
-    std::optional<WaitCursor> wait(std::in_place);
-    try {
-        const PrintSelection one{QStringLiteral("-8"), vb::Trim(number)};
-        shared().PrintFrom = one.from;
-        shared().PrintTo = one.to;
-        const Ticket ticket = kind == kTrademarkKind ? Ticket::Work : Ticket::Print;
-        const TicketRows rows = ticketRows(ticket, one);
-        if (rows.orders.rowCount() == 0) {
-            wait.reset();
-            MsgBox(kNothingFoundMessage, vbExclamation, QStringLiteral("訊息"));
-            return;
-        }
-        showTicket(parent, true, ticket, false, rows, wait);
-    } catch (const DbError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbCritical, kPrintErrorTitle);
-    } catch (const ReportError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbCritical, kPrintErrorTitle);
-    }
+    const Ticket ticket = kind == kTrademarkKind ? Ticket::Work : Ticket::Print;
+    printTickets(parent, true, ticket, false, {QStringLiteral("-8"), vb::Trim(number)}, kNothingFoundMessage,
+                 vbExclamation);
 }
 
 void PrintWorkOrderPurchaseSheets(QWidget *parent, bool preview, PurchaseSheet sheet, const PrintSelection &selection,
                                   const PurchaseLayoutMaker &layout)
 {
-    std::optional<WaitCursor> wait(std::in_place);
-    try {
-        const int lines = sheet == PurchaseSheet::Full ? kFullSheetLines : halfSheetLines();
-        const RowArray rows = purchaseSheetRows(sheet, selection, lines);
-        if (rows.rowCount() == 0) {
+    GuardedPrint(
+        [&](std::optional<WaitCursor> &wait) {
+            const int lines = sheet == PurchaseSheet::Full ? kFullSheetLines : halfSheetLines();
+            const RowArray rows = purchaseSheetRows(sheet, selection, lines);
+            if (rows.rowCount() == 0) {
+                wait.reset();
+                MsgBox(kNothingMessage, vbInformation, QStringLiteral("訊息"));
+                return;
+            }
+            const CompanyHeading company = readCompanyHeading();
+            setReportCompany(company);
+            std::unique_ptr<Report> report = layout(sheet, rows, company);
             wait.reset();
-            MsgBox(kNothingMessage, vbInformation, QStringLiteral("訊息"));
-            return;
-        }
-        const CompanyHeading company = readCompanyHeading();
-        setReportCompany(company);
-        std::unique_ptr<Report> report = layout(sheet, rows, company);
-        wait.reset();
-        if (!report)
-            return;
-        if (preview)
-            report->preview(parent);
-        else
-            report->print();
-    } catch (const DbError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbCritical, kPrintErrorTitle);
-    } catch (const ReportError &e) {
-        wait.reset();
-        MsgBox(e.text(), vbCritical, kPrintErrorTitle);
-    }
+            if (!report)
+                return;
+            if (preview)
+                report->preview(parent);
+            else
+                report->print();
+        },
+        vbCritical, kPrintErrorTitle);
 }
