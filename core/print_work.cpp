@@ -73,6 +73,13 @@ QString WorkTableText(const QVariant &value)
     }
 }
 
+QString PrintCellText(const RowArray &rows, int column, int row)
+{
+    if (column < 0 || row < 0 || column >= rows.columnCount() || row >= rows.rowCount())
+        return QString("");
+    return vb::Trim(WorkTableText(rows(column, row)));
+}
+
 void FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintSelection &selection)
 {
     c.execute(QStringLiteral("delete from [%1]").arg(w.workTable));

@@ -39,6 +39,9 @@ QString PrintSelectionWhere(const PrintSelection &selection, QVariantList &param
 // A stored value as a work table keeps it: a number in its plain text, a
 // missing value as the empty text.
 QString WorkTableText(const QVariant &value);
+// A printout's cell of its row array: the stored value as text, trimmed;
+// empty outside the array.
+QString PrintCellText(const RowArray &rows, int column, int row);
 
 // Appends rows of `width` values to a work table: `head` is the statement up
 // to its values ("insert into T (a, b)"); the rows go in statements of at

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/print_work.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
@@ -218,18 +219,7 @@ rpt送貨單_xp::rpt送貨單_xp(const RowArray &noteRows, const DeliveryNoteTex
     };
 }
 
-QString rpt送貨單_xp::cell(int column, int row) const
-{
-    const RowArray &a = rows();
-    if (column < 0 || row < 0 || column >= a.columnCount() || row >= a.rowCount())
-        return QString("");
-    const QVariant &v = a(column, row);
-    if (!v.isValid() || v.isNull())
-        return QString("");
-    if (v.typeId() == QMetaType::Double)
-        return vb::NumberText(v.toDouble());
-    return vb::Trim(v.toString());
-}
+QString rpt送貨單_xp::cell(int column, int row) const { return PrintCellText(rows(), column, row); }
 
 void rpt送貨單_xp::setText(const QString &name, const QString &text) { control(name).text = text; }
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "core/print_work.h"
 #include "core/roc_dates.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
@@ -230,18 +231,7 @@ rpt報價單1_xp::rpt報價單1_xp(const RowArray &quoteRows, const CompanyHeadi
     };
 }
 
-QString rpt報價單1_xp::cell(int column, int row) const
-{
-    const RowArray &a = rows();
-    if (column < 0 || row < 0 || column >= a.columnCount() || row >= a.rowCount())
-        return QString("");
-    const QVariant &v = a(column, row);
-    if (!v.isValid() || v.isNull())
-        return QString("");
-    if (v.typeId() == QMetaType::Double)
-        return vb::NumberText(v.toDouble());
-    return vb::Trim(v.toString());
-}
+QString rpt報價單1_xp::cell(int column, int row) const { return PrintCellText(rows(), column, row); }
 
 void rpt報價單1_xp::setText(const QString &name, const QString &text) { control(name).text = text; }
 

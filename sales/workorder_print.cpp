@@ -14,19 +14,7 @@ namespace {
 
 // A stored value as the work tables take a line's text: trimmed, numbers in
 // their plain text, a missing value as the empty text.
-QString lineText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString("");
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return vb::NumberText(v.toDouble());
-    return vb::Trim(v.toString());
-}
-
-void insertRows(db::Connection &c, const QString &head, int width, const QVariantList &values)
-{
-    InsertWorkRows(c, head, width, values);
-}
+QString lineText(const QVariant &v) { return vb::Trim(WorkTableText(v)); }
 
 }  // namespace
 
@@ -77,7 +65,7 @@ void fillStepTable(db::Connection &c, const PrintSelection &selection)
     q.finish();
     if (any)
         pad();
-    insertRows(c, QStringLiteral("insert into 訂單加工報表 (工單單號, 序, 種類, 廠商代號, 廠商簡稱, 內容, 費用, 付款年月)"),
+    InsertWorkRows(c, QStringLiteral("insert into 訂單加工報表 (工單單號, 序, 種類, 廠商代號, 廠商簡稱, 內容, 費用, 付款年月)"),
                width, values);
 }
 
@@ -185,7 +173,7 @@ void fillPurchaseTable(db::Connection &c, PurchaseSheet sheet, const PrintSelect
     q.finish();
     if (any)
         pad();
-    insertRows(c,
+    InsertWorkRows(c,
                QStringLiteral("insert into %1 (廠商代號, 廠商簡稱, 產品代號, 成品尺寸, 產品名稱, 數量, 單位, 單價, 小計, 備註, "
                               "付款年月, 交貨日期, 工單單號, 序)")
                    .arg(table),
