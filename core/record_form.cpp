@@ -216,6 +216,19 @@ QLineEdit *RecordForm::box(const QString &name) const { return qobject_cast<QLin
 
 QComboBox *RecordForm::comboBox(const QString &name) const { return qobject_cast<QComboBox *>(input(name)); }
 
+void RecordForm::placeInBoxRow(QWidget *box, const QList<QWidget *> &row, QWidget *stretch, int columns)
+{
+    QGridLayout *g = m_recordLayout;
+    int r = 0, c = 0, rows = 1, span = 1;
+    g->getItemPosition(g->indexOf(box), &r, &c, &rows, &span);
+    g->removeWidget(box);
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *w : row)
+        line->addWidget(w, w == stretch ? 1 : 0);
+    g->addLayout(line, r, c, 1, columns > 0 ? columns : span);
+}
+
 QLabel *RecordForm::fieldLabel(const QString &name) const
 {
     for (size_t i = 0; i < m_inputs.size(); ++i)

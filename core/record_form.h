@@ -281,6 +281,10 @@ public:
     // Where a form adds its own widgets to the record panel (below the
     // fields) and to the condition frame (below the query box).
     QGridLayout *recordLayout() const { return m_recordLayout; }
+    // A field box's place in the record grid given to a row of widgets (the
+    // box among them; `stretch` takes the spare width) spanning `columns`
+    // grid columns, or the box's own span with 0.
+    void placeInBoxRow(QWidget *box, const QList<QWidget *> &row, QWidget *stretch, int columns = 0);
     QGridLayout *conditionLayout() const { return m_conditionLayout; }
     // The print panel's column of groups, where a form adds its own options.
     QVBoxLayout *printLayout() const { return m_printLayout; }

@@ -192,23 +192,11 @@ frm送貨作業系統::frm送貨作業系統(QWidget *parent) : DocumentForm(del
 
 void frm送貨作業系統::buildExtras()
 {
-    QGridLayout *g = recordLayout();
     auto codeRow = [&](QLineEdit *code, QPushButton *&button, const char *buttonName, const QString &tip,
                        QLabel *&label, const char *labelName) {
-        int row = 0, column = 0;
-        g->removeWidget(code);
-        CellAfter(g, fieldLabel(code->objectName()), row, column);
-        auto *line = new QHBoxLayout;
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(code);
         button = MakePickButton(pic基本資料, QString::fromUtf8(buttonName), tip);
-        line->addWidget(button);
-        label = new QLabel(pic基本資料);
-        label->setObjectName(QString::fromUtf8(labelName));
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setMinimumWidth(twipsToPixels(1800));
-        line->addWidget(label, 1);
-        g->addLayout(line, row, column, 1, 4);
+        label = MakeNameLabel(pic基本資料, QString::fromUtf8(labelName), 1800);
+        placeInBoxRow(code, {code, button, label}, label, 4);
         code->setMaximumWidth(twipsToPixels(1500));
     };
     codeRow(txt客戶代號, scmd客戶代號, "scmd客戶代號", QStringLiteral("客戶視窗"), lbl客戶簡稱, "lbl客戶簡稱");

@@ -37,15 +37,7 @@ void frm送貨作業系統::buildInvoiceParts()
     scmd發票->setObjectName(QStringLiteral("scmd發票"));
     scmd發票->setAutoDefault(false);
     // Beside the invoice number it fills, in the number's own place.
-    QGridLayout *g = recordLayout();
-    int row = 0, column = 0, rows = 0, columns = 0;
-    g->getItemPosition(g->indexOf(txt發票號碼), &row, &column, &rows, &columns);
-    g->removeWidget(txt發票號碼);
-    auto *line = new QHBoxLayout;
-    line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(txt發票號碼, 1);
-    line->addWidget(scmd發票);
-    g->addLayout(line, row, column, rows, columns);
+    placeInBoxRow(txt發票號碼, {txt發票號碼, scmd發票}, txt發票號碼);
     connect(scmd發票, &QPushButton::clicked, this, [this] { OpenInvoicePrinting(); });
 
     Timer1 = new QTimer(this);

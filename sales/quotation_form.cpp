@@ -165,33 +165,14 @@ frm報價作業系統1::frm報價作業系統1(QWidget *parent) : DocumentForm(q
 void frm報價作業系統1::buildExtras()
 {
     txt成交->setAlignment(Qt::AlignCenter);
-    QGridLayout *g = recordLayout();
-    int row = 0, column = 0;
-
     // The customer's code box shares its place with the picker button and the short name.
-    g->removeWidget(txt客戶代號);
-    CellAfter(g, fieldLabel(QStringLiteral("txt客戶代號")), row, column);
-    auto *customerRow = new QHBoxLayout;
-    customerRow->setContentsMargins(0, 0, 0, 0);
-    customerRow->addWidget(txt客戶代號);
     scmd客戶代號 = MakePickButton(pic基本資料, QString::fromUtf8("scmd客戶代號"), QStringLiteral("客戶視窗"));
-    customerRow->addWidget(scmd客戶代號);
-    lbl客戶簡稱 = new QLabel(pic基本資料);
-    lbl客戶簡稱->setObjectName(QStringLiteral("lbl客戶簡稱"));
-    lbl客戶簡稱->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    lbl客戶簡稱->setMinimumWidth(twipsToPixels(2000));
-    customerRow->addWidget(lbl客戶簡稱, 1);
-    g->addLayout(customerRow, row, column, 1, 4);
+    lbl客戶簡稱 = MakeNameLabel(pic基本資料, QStringLiteral("lbl客戶簡稱"), 2000);
+    placeInBoxRow(txt客戶代號, {txt客戶代號, scmd客戶代號, lbl客戶簡稱}, lbl客戶簡稱, 4);
     txt客戶代號->setMaximumWidth(twipsToPixels(1500));
 
-    g->removeWidget(txt品名);
-    CellAfter(g, fieldLabel(QStringLiteral("txt品名")), row, column);
-    auto *nameRow = new QHBoxLayout;
-    nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->addWidget(txt品名, 1);
     scmd篩選 = MakePickButton(pic基本資料, QString::fromUtf8("scmd篩選"), QStringLiteral("..."));
-    nameRow->addWidget(scmd篩選);
-    g->addLayout(nameRow, row, column, 1, 7);
+    placeInBoxRow(txt品名, {txt品名, scmd篩選}, txt品名, 7);
 
     connect(txt客戶代號, &QLineEdit::textChanged, this, [this] { lbl客戶簡稱->clear(); });
     connect(txt客戶代號, &QLineEdit::returnPressed, this, [this] { CustomerEnter(); });

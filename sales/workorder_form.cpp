@@ -370,42 +370,19 @@ QCheckBox *frm訂單作業系統::newTick(const QString &name, const QString &te
 void frm訂單作業系統::buildHeader()
 {
     QGridLayout *g = recordLayout();
-    int row = 0, column = 0;
 
-    g->removeWidget(txt客戶代號);
-    CellAfter(g, fieldLabel(QStringLiteral("txt客戶代號")), row, column);
-    auto *customerRow = new QHBoxLayout;
-    customerRow->setContentsMargins(0, 0, 0, 0);
-    customerRow->addWidget(txt客戶代號);
     scmd客戶代號 = MakePickButton(pic基本資料, QString::fromUtf8("scmd客戶代號"), QStringLiteral("..."));
-    customerRow->addWidget(scmd客戶代號);
     lbl客戶簡稱 = MakeNameLabel(pic基本資料, QString::fromUtf8("lbl客戶簡稱"), 1800);
-    customerRow->addWidget(lbl客戶簡稱, 1);
-    g->addLayout(customerRow, row, column, 1, 4);
+    placeInBoxRow(txt客戶代號, {txt客戶代號, scmd客戶代號, lbl客戶簡稱}, lbl客戶簡稱, 4);
     txt客戶代號->setMaximumWidth(twipsToPixels(1300));
 
-    g->removeWidget(txt產品代號);
-    CellAfter(g, fieldLabel(QStringLiteral("txt產品代號")), row, column);
-    auto *productRow = new QHBoxLayout;
-    productRow->setContentsMargins(0, 0, 0, 0);
-    productRow->addWidget(txt產品代號, 1);
     scmd篩選 = MakePickButton(pic基本資料, QString::fromUtf8("scmd篩選"), QStringLiteral("..."));
-    productRow->addWidget(scmd篩選);
-    g->addLayout(productRow, row, column, 1, 4);
+    placeInBoxRow(txt產品代號, {txt產品代號, scmd篩選}, txt產品代號, 4);
 
     bind(txt種, orders::kDetails, QStringLiteral("種"));
     bind(txt客戶單號, orders::kDetails, QStringLiteral("客戶單號"));
-    {
-        int r = 0, c = 0, rows = 1, columns = 1;
-        g->getItemPosition(g->indexOf(txt客戶單號), &r, &c, &rows, &columns);
-        g->removeWidget(txt客戶單號);
-        auto *orderRow = new QHBoxLayout;
-        orderRow->setContentsMargins(0, 0, 0, 0);
-        orderRow->addWidget(txt客戶單號, 1);
-        scmd客戶單號 = MakePickButton(pic基本資料, QString::fromUtf8("scmd客戶單號"), QStringLiteral("..."));
-        orderRow->addWidget(scmd客戶單號);
-        g->addLayout(orderRow, r, c, rows, columns);
-    }
+    scmd客戶單號 = MakePickButton(pic基本資料, QString::fromUtf8("scmd客戶單號"), QStringLiteral("..."));
+    placeInBoxRow(txt客戶單號, {txt客戶單號, scmd客戶單號}, txt客戶單號);
 
     // Beside the fields: the ticks, the quotation and completion the order
     // came with, the delivery line and the ganging mark.
