@@ -209,6 +209,15 @@ void DocumentForm::afterShow(const QVariantMap &row)
     m_read = Document();
 }
 
+bool DocumentForm::validateSave()
+{
+    if (!m_doc.blankNumberMessage.isEmpty() && ModeWord == kModeEdit && keyBox()->text().trimmed().isEmpty()) {
+        MsgBox(m_doc.blankNumberMessage, vbCritical, QStringLiteral("錯誤"));
+        return false;
+    }
+    return true;
+}
+
 void DocumentForm::beforeSave()
 {
     FinishCellEdit();

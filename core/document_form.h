@@ -54,6 +54,10 @@ struct DocumentFormSpec {
     std::function<RowArray()> phraseRows;
     QString phraseRowsErrorTitle = QStringLiteral("取得所有片語資料錯誤");
 
+    // A stored document whose number box was emptied is not saved: this
+    // message (錯誤) says why.
+    QString blankNumberMessage;
+
     // A copy of the shown document.
     QString copiedMessage = QStringLiteral("資料複製完畢!");
     QString copiedTitle = QStringLiteral("資料更新");
@@ -133,6 +137,7 @@ protected:
     void beforeShow() override;
     void afterShow(const QVariantMap &row) override;
     void beforeSave() override;
+    bool validateSave() override;
     // The header's values and every sheet's lines.
     QVariantMap recordSnapshot() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;

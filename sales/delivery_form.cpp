@@ -116,6 +116,7 @@ RecordFormSpec deliverySpec()
 DocumentFormSpec deliveryDocument()
 {
     DocumentFormSpec d;
+    d.blankNumberMessage = deliveries::kBlankNumberMessage;
     LineSheetSpec &l = d.lines;
     auto hidden = [](const char *heading) {
         LineColumn c = LineColumn::text(QString::fromUtf8(heading), 8, 0);
@@ -430,15 +431,6 @@ void frm送貨作業系統::beforeSave()
     // A code typed but never looked up names no customer.
     if (lbl客戶簡稱->text().isEmpty())
         txt客戶代號->clear();
-}
-
-bool frm送貨作業系統::validateSave()
-{
-    if (ModeWord == kModeEdit && txt送貨單號->text().trimmed().isEmpty()) {
-        MsgBox(deliveries::kBlankNumberMessage, vbCritical, QStringLiteral("錯誤"));
-        return false;
-    }
-    return true;
 }
 
 QVariantMap frm送貨作業系統::recordValues() const

@@ -102,6 +102,7 @@ RecordFormSpec quotationSpec()
 DocumentFormSpec quotationDocument()
 {
     DocumentFormSpec d;
+    d.blankNumberMessage = quotes::kBlankNumberMessage;
     LineSheetSpec &l = d.lines;
     auto text = [](const char *heading, double width, int limit, const char *phrases = nullptr) {
         LineColumn c = LineColumn::text(QString::fromUtf8(heading), width, limit);
@@ -322,15 +323,6 @@ void frm報價作業系統1::beforeSave()
     // A code typed but never looked up names no customer.
     if (lbl客戶簡稱->text().isEmpty())
         txt客戶代號->clear();
-}
-
-bool frm報價作業系統1::validateSave()
-{
-    if (ModeWord == kModeEdit && txt報價單號->text().trimmed().isEmpty()) {
-        MsgBox(quotes::kBlankNumberMessage, vbCritical, QStringLiteral("錯誤"));
-        return false;
-    }
-    return true;
 }
 
 QVariantMap frm報價作業系統1::recordValues() const

@@ -260,6 +260,7 @@ LineSheetSpec purchaseSheet()
 DocumentFormSpec workOrderDocument()
 {
     DocumentFormSpec d;
+    d.blankNumberMessage = orders::kBlankNumberMessage;
     d.lines = outsourcingSheet();
     d.tabCaption = QStringLiteral("外發");
     d.phraseRows = [] { return AllPhraseRows(); };
@@ -1641,15 +1642,6 @@ void frm訂單作業系統::beforeSave()
     // A code typed but never looked up names no customer.
     if (lbl客戶簡稱->text().isEmpty())
         txt客戶代號->clear();
-}
-
-bool frm訂單作業系統::validateSave()
-{
-    if (ModeWord == kModeEdit && txt工單單號->text().trimmed().isEmpty()) {
-        MsgBox(orders::kBlankNumberMessage, vbCritical, QStringLiteral("錯誤"));
-        return false;
-    }
-    return true;
 }
 
 // ---- Keys and mouse ----------------------------------------------------------------------------

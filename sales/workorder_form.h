@@ -150,7 +150,6 @@ protected:
     void beforeShow() override;
     void afterShow(const QVariantMap &row) override;
     void beforeSave() override;
-    bool validateSave() override;
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

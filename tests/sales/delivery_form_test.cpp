@@ -202,6 +202,13 @@ TEST_F(DeliveryForm, ANoteTypedOnTheFormIsSavedWithItsEffectsShownAgainAndSteppe
     key(Qt::Key_F8);
     EXPECT_EQ(stock("P1"), S("90"));
 
+    // A stored note whose number box was emptied is not saved.
+    f.txt送貨單號->clear();
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(deliveries::kBlankNumberMessage, S("錯誤")));
+    EXPECT_EQ(countRows(S("送貨資料"), S("送貨單號 = ?"), {n}), 1);
+    f.txt送貨單號->setText(n);
+
     // A later note, then the steps between the two.
     const QString later = storedNote(S("1130502"));
     EXPECT_EQ(later, S("113050002"));
