@@ -67,6 +67,7 @@ RecordFormSpec quotationSpec()
     };
     s.fields = {number, date, won, customer, contact, phone, fax, name,
                 total("txt合計", "合計:"), total("txt稅額", "稅額:"), total("txt總計", "總計:")};
+    s.blankKeyMessage = quotes::kBlankNumberMessage;
     s.requiredBoxes = {QStringLiteral("txt客戶代號"), QStringLiteral("txt報價日期")};
     s.requiredMessage = quotes::kBlankMessage;
     s.showErrorMessage = QStringLiteral("依報價單號顯示資料發生錯誤!");
@@ -75,8 +76,7 @@ RecordFormSpec quotationSpec()
     s.proposeErrorTitle = quotes::kNumberingTitle;
     s.closeQuestion = QStringLiteral("確定離開報價作業系統嗎？");
     s.exitAsks = true;
-    s.afterRenameShowFirst = false;
-    s.afterNewShowSaved = true;
+    s.nextAfterSave = {NextAfterSave::New::Saved, NextAfterSave::Rename::Saved, NextAfterSave::Edit::Stay};
     s.opensInNew = true;
     s.readsOpenWithKey = false;
     s.reloadReportsFailure = false;
@@ -102,7 +102,6 @@ RecordFormSpec quotationSpec()
 DocumentFormSpec quotationDocument()
 {
     DocumentFormSpec d;
-    d.blankNumberMessage = quotes::kBlankNumberMessage;
     LineSheetSpec &l = d.lines;
     auto text = [](const char *heading, double width, int limit, const char *phrases = nullptr) {
         LineColumn c = LineColumn::text(QString::fromUtf8(heading), width, limit);
@@ -357,6 +356,7 @@ void frm報價作業系統1::FindQuoteCustomer(const QString &text)
         shared().PickedRow[size_t(i)] = row[i];
 }
 
+// Tax and total follow the new customer's rate at once (Mend 30).
 void frm報價作業系統1::takeCustomer()
 {
     txt客戶代號->setText(picked(0));

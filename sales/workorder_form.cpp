@@ -22,6 +22,7 @@
 #include "core/permissions.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/tax.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "masters/customer_picker.h"
@@ -76,6 +77,7 @@ void setListText(QComboBox *list, const QString &text)
 QString listText(const QComboBox *list) { return list->currentText().trimmed(); }
 
 const QString kTaxed = QStringLiteral("應稅");
+const QString kDueDateMessage = QStringLiteral("「交貨日期」日期輸入錯誤!");
 const QString kRunUnit = QStringLiteral("車");
 
 // The header lists' categories (the other phrase lists are the tabs' own).
@@ -113,6 +115,7 @@ RecordFormSpec workOrderSpec(const Phrases &phrases)
     date.dateMessage = orders::kDateMessage;
     F due = plain("txt交貨日期", "交貨日期:", 7, F::Digits);
     due.rocDate = true;
+    due.dateMessage = kDueDateMessage;  // Mend 35
     F customer = plain("txt客戶代號", "客戶名稱:", 10, F::Upper);
     customer.span = 2;
     F product = plain("txt產品代號", "產品代號:", 15, F::Upper);
@@ -156,14 +159,19 @@ RecordFormSpec workOrderSpec(const Phrases &phrases)
                 delivered,
                 quote,
                 completed};
+    s.blankKeyMessage = orders::kBlankNumberMessage;
     s.requiredBoxes = {QStringLiteral("txt客戶代號"), QStringLiteral("txt品名")};
     s.requiredMessage = orders::kBlankMessage;
+    s.requiredFocus = QStringLiteral("txt客戶代號");
     s.showErrorMessage = QStringLiteral("依工單單號顯示資料發生錯誤!");
     s.renameQuestion = QStringLiteral("確定修改工單單號?");
     s.newestErrorTitle = QStringLiteral("取得所有工單單號錯誤");
     s.proposeErrorTitle = orders::kNumberingTitle;
-    s.afterRenameShowFirst = false;
-    s.afterNewShowSaved = true;
+    s.nextAfterSave = {NextAfterSave::New::Newest, NextAfterSave::Rename::Saved, NextAfterSave::Edit::Stay};
+    s.closeAsksToSaveChanges = true;
+    // Next and last leave a locked screen locked.
+    s.movesUnlocking = {kMoveFirst, kMovePrevious};
+    s.reloadReportsFailure = false;
 
     frm訂單作業系統::declarePanels(s);
     return s;
@@ -199,11 +207,13 @@ LineSheetSpec outsourcingSheet()
     LineSheetSpec l;
     l.sheetName = QStringLiteral("fml加工");
     l.rowHeightTwips = 350;
+    l.belowBlankRow = LineSheetSpec::BlankRow::ToolsKept;
     LineColumn kind = textColumn("種類", 2368, 8);
     kind.listCategory = QStringLiteral("09-加工種類");
     LineColumn vendor = textColumn("廠商代號", 2432, 10);
     vendor.picks = true;
-    LineColumn vendorName = textColumn("廠商", 2752, 20);
+    // The vendor's name is written by its look-up only.
+    LineColumn vendorName = LineColumn::locked(QStringLiteral("廠商"), 2752 / 256.0);
     vendorName.column = QStringLiteral("廠商簡稱");
     LineColumn content = textColumn("內容", 10528, 40);
     content.listCategory = QStringLiteral("10-加工內容");
@@ -226,6 +236,7 @@ LineSheetSpec purchaseSheet()
     l.sheetName = QStringLiteral("fml採購");
     l.table = orders::kPurchases;
     l.rowHeightTwips = 350;
+    l.belowBlankRow = LineSheetSpec::BlankRow::ToolsKept;
     LineColumn vendor = textColumn("廠商", 2208, 20);
     vendor.column = QStringLiteral("廠商簡稱");
     vendor.picks = true;
@@ -260,7 +271,6 @@ LineSheetSpec purchaseSheet()
 DocumentFormSpec workOrderDocument()
 {
     DocumentFormSpec d;
-    d.blankNumberMessage = orders::kBlankNumberMessage;
     d.lines = outsourcingSheet();
     d.tabCaption = QStringLiteral("外發");
     d.phraseRows = [] { return AllPhraseRows(); };
@@ -449,8 +459,6 @@ void frm訂單作業系統::buildSheets()
     fml加工 = outsourcing->sheet;
     purchases = addLineSheet(purchaseSheet(), QStringLiteral("採購"));
     fml採購 = purchases->sheet;
-    // The vendor's name is written by its look-up only.
-    fml加工->setColLocked(outsourcing->columnOf(QStringLiteral("廠商")), true);
 
     outsourcing->pickCell = [this](int r, int c) { return outsourcingPick(r, c); };
     purchases->pickCell = [this](int r, int c) { return purchasePick(r, c); };
@@ -985,12 +993,15 @@ void frm訂單作業系統::ExtraChargeTotal()
 void frm訂單作業系統::TaxAndTotal()
 {
     const QString kind = listText(cbo稅別);
-    const double tax = kind.isEmpty() || kind == kTaxed ? (num(txt合計) + num(txt另計合計)) * TaxRate : 0.0;
-    txt稅額->setText(whole(tax));
+    const tax::Rule rule = kind.isEmpty() || kind == kTaxed ? tax::Rule::Added : tax::Rule::None;
+    txt稅額->setText(vb::NumberText(tax::compute(num(txt合計) + num(txt另計合計), TaxRate, rule).tax));
     GrandTotal();
 }
 
-void frm訂單作業系統::GrandTotal() { txt總計->setText(vb::NumberText(num(txt合計) + num(txt另計合計) + num(txt稅額))); }
+void frm訂單作業系統::GrandTotal()
+{
+    txt總計->setText(vb::NumberText(tax::withTypedTax(num(txt合計) + num(txt另計合計), num(txt稅額)).total));
+}
 
 void frm訂單作業系統::RecalcTotals()
 {
@@ -1065,7 +1076,7 @@ void frm訂單作業系統::takeCustomer(bool found)
     const double rate = found ? vb::Val(picked(5)) : 0.0;
     TaxRate = rate > 0 ? rate / 100.0 : 0.0;
     shared().CustomerClosingDay = found ? picked(7) : QString();
-    // The tax follows the new rate at once.
+    // The tax follows the new rate at once (Mend 30).
     RecalcTotals();
 }
 
@@ -1642,6 +1653,14 @@ void frm訂單作業系統::beforeSave()
     // A code typed but never looked up names no customer.
     if (lbl客戶簡稱->text().isEmpty())
         txt客戶代號->clear();
+}
+
+// The paper sizes go back to read-only after every save; an unlocked one
+// was for this save only.
+void frm訂單作業系統::afterSaved(bool isNew)
+{
+    DocumentForm::afterSaved(isNew);
+    setPaperLook(false);
 }
 
 // ---- Keys and mouse ----------------------------------------------------------------------------

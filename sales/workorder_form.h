@@ -156,6 +156,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool lineEditEnding(int row, int col, QString &text) override;
     void lineChanged(int row, int col) override;
+    void afterSaved(bool isNew) override;
 private:
 
     // A box, list, tick or name label on the tabs (or beside the header)

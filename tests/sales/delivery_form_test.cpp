@@ -273,12 +273,24 @@ TEST_F(DeliveryForm, AHandedOverNoteOpensAndShowingANoteLeavesNothingOfTheLastOn
     key(Qt::Key_F1);
     EXPECT_FALSE(f.Toolbar2->isButtonEnabled(S("速查")));
 
-    // A note whose customer is gone is refused, with nothing left to save.
+    // A note whose customer is gone is shown with an empty name (Mend 32);
+    // its save asks for a customer.
     db::execute(S("delete from 客戶資料 where 客戶代號 = 'C002'"));
     msgs.clear();
     f.ToolbarClick(S("edit"));  // the newest note
-    EXPECT_TRUE(msgs.saw(S("依送貨單號顯示資料發生錯誤!"), S("錯誤")));
+    EXPECT_TRUE(msgs.shown().empty());
+    EXPECT_EQ(f.CurrentCode, second);
+    EXPECT_EQ(f.txt客戶代號->text(), S("C002"));
+    EXPECT_TRUE(f.lbl客戶簡稱->text().isEmpty());
+    EXPECT_EQ(f.txt請款年月->text(), S("11305"));
+    key(Qt::Key_F8);
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.shown()[0].text, deliveries::kBlankMessage);
+    EXPECT_EQ(msgs.shown()[0].style, vbCritical);
+    EXPECT_EQ(msgs.shown()[0].title, S("錯誤"));
+    EXPECT_EQ(QApplication::focusWidget(), f.txt客戶代號);
     EXPECT_TRUE(f.txt客戶代號->text().isEmpty());
+    EXPECT_EQ(text(S("select 客戶代號 from 送貨資料 where 送貨單號 = ?"), {second}), S("C002"));
 }
 
 TEST_F(DeliveryForm, TotalsFollowTheCustomersRateAndATypedTax)

@@ -229,7 +229,7 @@ TEST_F(WorkOrderCycle, MovesModesAndTheToolbarsEnabledStates)
     }
 }
 
-TEST_F(WorkOrderCycle, ARenameCarriesTheNumberAndAReloadOfAVanishedOrderSaysSo)
+TEST_F(WorkOrderCycle, ARenameCarriesTheNumberAndAReloadOfAVanishedOrderIsSilent)
 {
     const QString old = QStringLiteral("113040001"), renamed = QStringLiteral("113040009");
     store(old);
@@ -262,13 +262,15 @@ TEST_F(WorkOrderCycle, ARenameCarriesTheNumberAndAReloadOfAVanishedOrderSaysSo)
     EXPECT_TRUE(msgs.saw(QStringLiteral("確定要還原此筆資料?"), QStringLiteral("還原詢問")));
     EXPECT_EQ(f.txt品名->text(), QStringLiteral("標籤"));
 
-    // Another workstation deleted it meanwhile.
+    // Another workstation deleted it meanwhile: the reload says nothing more
+    // and leaves nothing to save or delete.
     db::execute(QStringLiteral("delete from 訂單資料"));
     msgs.clear();
     msgs.answer(vbYes);
     f.Reload();
-    EXPECT_TRUE(msgs.saw(QStringLiteral("依工單單號顯示資料發生錯誤!"), QStringLiteral("錯誤")));
-    EXPECT_TRUE(IsLocked(f.txt品名));
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.last(), QStringLiteral("確定要還原此筆資料?"));
+    EXPECT_TRUE(f.txt品名->text().isEmpty());
     EXPECT_EQ(enabledKeys(f.Toolbar1, {QStringLiteral("reload"), QStringLiteral("del"), QStringLiteral("save")}),
               QString());
     EXPECT_FALSE(f.Toolbar2->isButtonEnabled(kConvert)) << "nothing shown to convert";
