@@ -826,6 +826,8 @@ bool RecordForm::checkBeforeSave()
         if (CheckRocDate(f.rocMonth ? text + QStringLiteral("01") : text) != 0)
             return refuse(f.dateMessage, vbExclamation, m_inputs[i]);
     }
+    // A number box holding no number ("1.2.3") is refused, never stored as
+    // its leading number.
     for (size_t i = 0; i < m_spec.fields.size(); ++i) {
         const RecordField &f = m_spec.fields[i];
         if (f.numeric && !StorableNumber(inputText(m_inputs[i])))

@@ -456,3 +456,42 @@ TEST_F(QuoteForm, EveryEntryToThePrintPanelOffersTheQuotationOnScreen)
     for (QLineEdit *b : f.txt列印範圍)
         EXPECT_TRUE(IsLocked(b));
 }
+
+// A cell editor open, a click on the 品名 box, typing: the text goes to the
+// box and the line keeps what its edit left.
+TEST_F(QuoteForm, AClickOnAHeaderBoxEndsTheCellEditAndTheTypingGoesThere)
+{
+    MessageRecorder msgs;
+    frm報價作業系統1 f;
+    open(f);
+    f.txt客戶代號->setText(QStringLiteral("C001"));
+    enter(f.txt客戶代號);
+    edit(f, 1, 1, QStringLiteral("標籤"));
+    edit(f, 1, 5, QStringLiteral("10"));
+    edit(f, 1, 7, QStringLiteral("2"));
+    ASSERT_EQ(totals(f), QStringLiteral("20/1/21"));
+    QTableView *v = f.fml明細->view();
+    const QPoint at = v->visualRect(v->model()->index(0, 4)).center();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(f.fml明細->isEditing());
+    type(QStringLiteral("3"));
+    QTest::mouseClick(f.txt品名, Qt::LeftButton);
+    QApplication::processEvents();
+    type(QStringLiteral("1151340"));
+    EXPECT_EQ(QApplication::focusWidget(), f.txt品名);
+    EXPECT_EQ(f.txt品名->text(), QStringLiteral("1151340"));
+    EXPECT_EQ(f.fml明細->textRC(1, 5), QStringLiteral("3"));  // the edit taken by its rules
+    EXPECT_EQ(f.fml明細->textRC(1, 7), QStringLiteral("2"));
+    EXPECT_EQ(totals(f), QStringLiteral("6/0/6"));
+    // Esc there cancels a cell edit only.
+    f.fml明細->setFocus();
+    f.fml明細->setActiveCell(1, 7);
+    type(QStringLiteral("9"));
+    ASSERT_TRUE(f.fml明細->isEditing());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f.fml明細->isEditing());
+    EXPECT_EQ(f.fml明細->textRC(1, 7), QStringLiteral("2"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(msgs.shown().empty());
+}
