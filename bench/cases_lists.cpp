@@ -27,6 +27,7 @@
 #include "masters/phrase_picker.h"
 #include "masters/product_form.h"
 #include "masters/product_picker.h"
+#include "masters/product_store.h"
 #include "masters/vendor_form.h"
 #include "masters/vendor_picker.h"
 #include "platform/db/db.h"
@@ -118,8 +119,8 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     }
     // The whole list: the list's own read of every row of the statement the
     // query ran (its first screen, then the rest).
-    const QString sql = f->QueryStatement;
-    const QVariantList params = f->QueryParams;
+    const QString sql = f->QueryStatement.sql;
+    const QVariantList params = f->QueryStatement.params;
     qint64 total = 0;
     Sample whole = timeRuns(c.runs, [&] {
         grid->fill(sql, params);
@@ -179,15 +180,15 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
 
 // The statement a picker lists for a seed: its list statement with every
 // "?" bound to the seed, or the first of its searches that finds a row.
-PickerQuery pickerList(const Context &c, const PickerDefinition &d, const QString &seed,
-                       const std::vector<PickerQuery> &searches = {})
+db::Statement pickerList(const Context &c, const PickerDefinition &d, const QString &seed,
+                         const std::vector<db::Statement> &searches = {})
 {
-    for (const PickerQuery &q : searches)
+    for (const db::Statement &q : searches)
         if (rawSelect(c.dbFile, q.sql, q.params, 1) > 0)
             return q;
     if (!searches.empty())
         return searches.back();
-    PickerQuery q{d.listSql, {}};
+    db::Statement q{d.listSql, {}};
     for (int i = 0; i < d.listSql.count(QLatin1Char('?')); ++i)
         q.params << seed;
     return q;
@@ -195,7 +196,7 @@ PickerQuery pickerList(const Context &c, const PickerDefinition &d, const QStrin
 
 // A picker opened the way a form opens it, answered once the list shows.
 void picker(const Context &c, std::vector<Row> &out, const QString &name,
-            const std::function<bool()> &pick, const PickerDefinition &d, const PickerQuery &list)
+            const std::function<bool()> &pick, const PickerDefinition &d, const db::Statement &list)
 {
     const QString &sql = list.sql;
     const QVariantList &params = list.params;
@@ -296,7 +297,7 @@ void benchPickers(const Context &c, std::vector<Row> &out)
            plain(PhrasePickerDefinition()));
     const PickerDefinition pd = ProductPickerDefinition();
     picker(c, out, QStringLiteral("產品輔助視窗"), [] { return PickProduct(QString(), QString(), QString()); }, pd,
-           pickerList(c, pd, QString(), ProductPickerSearches(QString(), QString(), QString())));
+           pickerList(c, pd, QString(), products::pickerStatements(QString(), std::nullopt)));
     // From a document of the customer with the most products.
     const QString customer =
         db::scalar(QStringLiteral("select 客戶代號 from 產品資料 group by 客戶代號 order by count(*) desc limit 1"))
@@ -304,7 +305,7 @@ void benchPickers(const Context &c, std::vector<Row> &out)
     const QString mode = QStringLiteral("客戶");
     picker(c, out, QStringLiteral("產品輔助視窗 (客戶 %1)").arg(customer),
            [&] { return PickProduct(QString(), mode, customer); }, pd,
-           pickerList(c, pd, QString(), ProductPickerSearches(QString(), mode, customer)));
+           pickerList(c, pd, QString(), products::pickerStatements(QString(), customer)));
     picker(c, out, QStringLiteral("刀模輔助視窗"), [] { return PickDie(QString()); }, DiePickerDefinition(),
            plain(DiePickerDefinition()));
 

@@ -103,16 +103,16 @@ void benchRosters(const Context &c, std::vector<Row> &out)
            cs.sql, cs.params);
     roster(c, out, QStringLiteral("客戶名冊 詳細報表"), [] { return std::make_unique<rpt客戶名冊資料表>(); }, cs.sql,
            cs.params);
-    const VendorQuery vs = VendorPrintSelection(QStringLiteral("-9"), QString());
+    const db::Statement vs = VendorPrintSelection(QStringLiteral("-9"), QString());
     roster(c, out, QStringLiteral("廠商名冊 簡表"), [] { return std::make_unique<rpt廠商名冊資料表_簡表>(); }, vs.sql,
            vs.params);
     roster(c, out, QStringLiteral("廠商名冊 詳細"), [] { return std::make_unique<rpt廠商名冊資料表>(); }, vs.sql,
            vs.params);
-    const EmployeeQuery es = EmployeeRosterSql(QStringLiteral("-9"), QString());
+    const db::Statement es = EmployeeRosterSql(QStringLiteral("-9"), QString());
     roster(c, out, QStringLiteral("員工名冊"), [] { return std::make_unique<rpt員工名冊資料表>(); }, es.sql, es.params);
-    const PhraseStatement ps = PhraseListSql(QStringLiteral("-9"), QString());
+    const db::Statement ps = PhraseListSql(QStringLiteral("-9"), QString());
     roster(c, out, QStringLiteral("片語名冊"), [] { return std::make_unique<rpt片語名冊資料表>(); }, ps.sql, ps.params);
-    const MemoStatement ms = MemoListSql(QStringLiteral("-9"), QString());
+    const db::Statement ms = MemoListSql(QStringLiteral("-9"), QString());
     roster(c, out, QStringLiteral("備忘錄資料表"), [] { return std::make_unique<rpt備忘錄資料表>(); }, ms.sql,
            ms.params);
     roster(c, out, QStringLiteral("公告"), [] { return std::make_unique<rpt公告>(); }, ms.sql, ms.params);
@@ -125,19 +125,19 @@ void benchRosters(const Context &c, std::vector<Row> &out)
         pc.customerFrom = customerCodes.text(0, 0).trimmed();
         pc.customerTo = customerCodes.text(0, customerCodes.rowCount() - 1).trimmed();
     }
-    const products::Statement pl = products::printStatement(pc, false);
+    const db::Statement pl = products::printStatement(pc, false);
     roster(c, out, QStringLiteral("產品庫存表 橫印"), [pc] { return std::make_unique<rpt產品名冊資料表>(pc); }, pl.sql,
            pl.params);
     roster(c, out, QStringLiteral("產品庫存表 直印"), [pc] { return std::make_unique<rpt產品名冊資料表_直印>(pc); },
            pl.sql, pl.params);
-    const products::Statement pv = products::printStatement(pc, true);
+    const db::Statement pv = products::printStatement(pc, true);
     roster(c, out, QStringLiteral("庫存價值總表"), [pc] { return std::make_unique<rpt庫存價值總表>(pc); }, pv.sql,
            pv.params,
            QStringLiteral("every product row is read and summed for one line per customer, so the work goes with "
                           "the products, not the pages; the budget is per page"));
     // Every die of every shape, whatever its date.
     const QString dateFrom = QStringLiteral("0000000"), dateTo = QStringLiteral("9999999");
-    const dies::Statement dl = dies::listStatement(QString(), dateFrom, dateTo);
+    const db::Statement dl = dies::listStatement(QString(), dateFrom, dateTo);
     roster(c, out, QStringLiteral("刀模明細表"),
            [&] { return std::make_unique<rpt刀模明細表>(QString(), dateFrom, dateTo); }, dl.sql, dl.params);
 }
@@ -153,7 +153,7 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out)
     const WorkOrderListSelection s{last.left(3) + QStringLiteral("0101"), last, QString(), QString(10, QLatin1Char('z')),
                                    QString(), QString(9, QLatin1Char('z'))};
     for (const bool byCustomer : {false, true}) {
-        const WorkOrderListStatement st = WorkOrderListRows(byCustomer, s);
+        const db::Statement st = WorkOrderListRows(byCustomer, s);
         const QString sql = st.sql;
         const QVariantList params = st.params;
         roster(c, out,
@@ -223,11 +223,11 @@ void benchDeliveryLists(const Context &c, std::vector<Row> &out)
         DeliveryListSelection s = AllOpenDeliveryListSelection();
         s.dateFrom = last.left(5) + QStringLiteral("01");
         s.dateTo = last.left(5) + QStringLiteral("31");
-        const DeliveryListStatement st = DailyDeliveryRows(s);
+        const db::Statement st = DailyDeliveryRows(s);
         roster(c, out, QStringLiteral("每日送貨明細表 (一個月)"),
                [st] { return std::make_unique<rpt每日送貨明細表>(db::select(st.sql, st.params)); }, st.sql, st.params);
     }
-    const DeliveryListStatement open = UndeliveredRows(AllOpenDeliveryListSelection());
+    const db::Statement open = UndeliveredRows(AllOpenDeliveryListSelection());
     roster(c, out, QStringLiteral("未送清明細表 (全部未送清)"),
            [open] { return std::make_unique<rpt未送清明細表>(db::select(open.sql, open.params)); }, open.sql,
            open.params);

@@ -27,7 +27,7 @@ const QString kCaption = QStringLiteral("訂單作業系統");
 void queryList(const Context &c, std::vector<Row> &out, ListGrid *grid, const QString &label,
                const orderquery::Query &q)
 {
-    const orderquery::Statement s = orderquery::queryStatement(q);
+    const db::Statement s = orderquery::queryStatement(q);
     queryListRows(c, out, grid, kCaption + QStringLiteral(" query list, ") + label, s.sql, s.params,
                   orderquery::columnWidths());
 }

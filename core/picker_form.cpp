@@ -192,15 +192,15 @@ void PickerForm::LoadPickerList(const QString &seed)
     const QString bound = m_definition.seedInLike ? LikeEscaped(seed) : seed;
     for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
         params << bound;
-    std::vector<PickerQuery> steps{{m_definition.listSql, params}};
+    std::vector<db::Statement> steps{{m_definition.listSql, params}};
     if (!m_definition.fallbackSql.isEmpty())
         steps.push_back({m_definition.fallbackSql, {}});
     loadSteps(steps);
 }
 
-void PickerForm::LoadPickerRows(const QString &sql, const QVariantList &params) { loadSteps({{sql, params}}); }
+void PickerForm::LoadPickerRows(const db::Statement &statement) { loadSteps({statement}); }
 
-void PickerForm::loadSteps(const std::vector<PickerQuery> &steps)
+void PickerForm::loadSteps(const std::vector<db::Statement> &steps)
 {
     WaitCursor wait;
     QCoreApplication::processEvents();
@@ -210,7 +210,7 @@ void PickerForm::loadSteps(const std::vector<PickerQuery> &steps)
         // The searches in turn, until one finds rows. The grid shows its
         // first screen at once and reads the rest after; a fresh grid makes
         // the first row current and highlighted.
-        for (const PickerQuery &q : steps) {
+        for (const db::Statement &q : steps) {
             MSHFlexGrid1->fill(q.sql, q.params);
             if (MSHFlexGrid1->gridModel()->rowCount() > 0)
                 break;

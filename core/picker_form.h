@@ -21,16 +21,12 @@
 #include <functional>
 #include <vector>
 
+#include "platform/db/statement.h"
+
 class ListGrid;
 class QFrame;
 class QShowEvent;
 class QStatusBar;
-
-// One search of a picker that tries several in turn.
-struct PickerQuery {
-    QString sql;
-    QVariantList params;
-};
 
 struct PickerDefinition {
     QString formName;  // object name, e.g. "frm客戶輔助視窗"
@@ -60,7 +56,7 @@ struct PickerDefinition {
     bool captionShowsSeed = false;
     // Set: the searches for the seed, tried in order until one finds rows
     // (in place of listSql and fallbackSql).
-    std::function<std::vector<PickerQuery>(const QString &seed)> searchSteps;
+    std::function<std::vector<db::Statement>(const QString &seed)> searchSteps;
     bool doubleClickPicks = true;  // else only Enter and the right button choose
 };
 
@@ -87,13 +83,13 @@ protected:
     virtual void beforeFirstList() {}
     // Reads a list of the picker's own (a filter of its boxes) into the grid;
     // a failed read is shown as LoadPickerList shows it.
-    void LoadPickerRows(const QString &sql, const QVariantList &params);
+    void LoadPickerRows(const db::Statement &statement);
 
 private:
     void Form_Load();
     void Form_Activate();
     void PlaceBesideCaller();
-    void loadSteps(const std::vector<PickerQuery> &steps);
+    void loadSteps(const std::vector<db::Statement> &steps);
 
     PickerDefinition m_definition;
     bool m_firstActivation = true;

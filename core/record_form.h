@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/store_error.h"
+#include "platform/db/statement.h"
 
 class ListGrid;
 class QComboBox;
@@ -263,8 +264,7 @@ public:
     bool FirstActivationPending = true;
     bool QueryDefaultsPending = true;
     bool KeyRenameConfirmed = false;
-    QString QueryStatement;
-    QVariantList QueryParams;
+    db::Statement QueryStatement;
     QString LastQueryText;  // the query box's text at the last run
     QString LastQueryDates[2];
 
@@ -449,7 +449,7 @@ protected:
     virtual void onModeChanged(const QString &modeWord) { Q_UNUSED(modeWord); }
     // The statement and values of the query list; the default is queryHead +
     // "where <column> like ? escape" + queryOrder with the typed text anywhere.
-    virtual void buildQuery(QString &sql, QVariantList &params) const;
+    virtual db::Statement buildQuery() const;
     // After a query option was chosen (its label, the emptied search box and
     // its limit are set): the form's own set-up for that condition. True lets
     // the focus move into txt查詢內容; false leaves it where it is.

@@ -299,15 +299,15 @@ int RecordForm::queryOption() const
     return -1;
 }
 
-void RecordForm::buildQuery(QString &sql, QVariantList &params) const
+db::Statement RecordForm::buildQuery() const
 {
-    sql = m_spec.queryHead;
-    params.clear();
+    db::Statement s{m_spec.queryHead, {}};
     const int o = queryOption();
     if (o < 0 || o >= int(m_spec.queryOptions.size()))
-        return;
-    sql += QStringLiteral("where %1 like ?%2 ").arg(m_spec.queryOptions[o].column, kLikeEscape) + m_spec.queryOrder;
-    params << LikeContaining(txt查詢內容->text().trimmed());
+        return s;
+    s.sql += QStringLiteral("where %1 like ?%2 ").arg(m_spec.queryOptions[o].column, kLikeEscape) + m_spec.queryOrder;
+    s.params << LikeContaining(txt查詢內容->text().trimmed());
+    return s;
 }
 
 void RecordForm::RunQuery()
@@ -315,9 +315,9 @@ void RecordForm::RunQuery()
     rememberQueryTexts();
     WaitCursor wait;
     QCoreApplication::processEvents();
-    buildQuery(QueryStatement, QueryParams);
+    QueryStatement = buildQuery();
     try {
-        MSHFlexGrid1->fill(QueryStatement, QueryParams);
+        MSHFlexGrid1->fill(QueryStatement.sql, QueryStatement.params);
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.queryErrorTitle));
         return;

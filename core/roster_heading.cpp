@@ -96,9 +96,8 @@ std::optional<QString> ReadReportCompanyName()
     return ReadReportCompanyName(c);
 }
 
-void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const QString &checkSql,
-                  const QVariantList &checkParams, const std::function<std::unique_ptr<Report>()> &make,
-                  QWidget *parent, bool companyRequired)
+void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const db::Statement &check,
+                  const std::function<std::unique_ptr<Report>()> &make, QWidget *parent, bool companyRequired)
 {
     GuardedPrint(
         [&](std::optional<WaitCursor> &wait) {
@@ -106,7 +105,7 @@ void RunListPrint(bool preview, const QString &printFrom, const QString &printTo
             shared().PrintTo = printTo;
             {
                 db::Connection c;
-                if (c.select(checkSql, checkParams).rowCount() == 0) {
+                if (c.select(check.sql, check.params).rowCount() == 0) {
                     wait.reset();
                     MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
                     return;
@@ -133,7 +132,7 @@ void RunListPrint(const ListPrintJob &job, QWidget *parent)
             RowArray rows;
             {
                 db::Connection c;
-                rows = c.select(job.sql, job.params);
+                rows = c.select(job.rows.sql, job.rows.params);
                 if (rows.rowCount() == 0) {
                     wait.reset();
                     MsgBox(job.noRowsText, vbExclamation, QStringLiteral("訊息"));

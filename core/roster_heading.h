@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/db/rowarray.h"
+#include "platform/db/statement.h"
 #include "platform/report/report.h"
 #include "platform/ui/look.h"
 
@@ -79,26 +80,25 @@ std::optional<QString> ReadReportCompanyName(db::Connection &c);
 std::optional<QString> ReadReportCompanyName();
 
 // The print run of a list: PrintFrom / PrintTo set, "查無任何資料!" (訊息)
-// when `checkSql` finds no row, else ReportCompanyName read and the report
+// when `check` finds no row, else ReportCompanyName read and the report
 // `make` gives previewed, or printed after the printer dialog. A failure is
 // shown under "印表錯誤"; with `companyRequired`, so is a missing company
 // record.
-void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const QString &checkSql,
-                  const QVariantList &checkParams, const std::function<std::unique_ptr<report::Report>()> &make,
-                  QWidget *parent, bool companyRequired = false);
+void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const db::Statement &check,
+                  const std::function<std::unique_ptr<report::Report>()> &make, QWidget *parent,
+                  bool companyRequired = false);
 
 // Which name of 公司基本資料 heads a list.
 enum class ListCompany { CompanyName, BillingName };
 
-// A list read once and handed to its report: the rows of `sql`, or
+// A list read once and handed to its report: the rows of `rows`, or
 // noRowsText (訊息) when there are none; ReportCompanyName (公司名稱 or
 // 請款名稱), ReportCompanyAddress, ReportCompanyPhone and ReportCompanyFax
 // written; the report `make` builds from the rows previewed, or printed after
 // the printer dialog. Failures show under "印表錯誤".
 struct ListPrintJob {
     bool preview = true;
-    QString sql;
-    QVariantList params;
+    db::Statement rows;
     ListCompany company = ListCompany::CompanyName;
     bool companyRequired = false;
     std::function<std::unique_ptr<report::Report>(const RowArray &rows)> make;

@@ -398,7 +398,7 @@ void frm刀模管理系統::QuickFind()
 
 // ---- Query panel ------------------------------------------------------------------------------
 
-void frm刀模管理系統::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm刀模管理系統::buildQuery() const
 {
     dies::Conditions cond;
     cond.shape = cbo查詢內容->currentText();
@@ -406,9 +406,7 @@ void frm刀模管理系統::buildQuery(QString &sql, QVariantList &params) const
     cond.size2 = txt查詢內容N[2]->text();
     cond.radius = txt查詢內容N[3]->text();
     cond.total = txt查詢內容N[4]->text();
-    const dies::Statement s = dies::queryStatement(queryOption(), txt查詢內容->text(), cond);
-    sql = s.sql;
-    params = s.params;
+    return dies::queryStatement(queryOption(), txt查詢內容->text(), cond);
 }
 
 void frm刀模管理系統::beforeQueryOnEntry() { FillPhraseCombo(dies::kShapeCategory, cbo查詢內容); }

@@ -57,7 +57,7 @@ protected:
     void afterShow(const QVariantMap &row) override;
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
     void beforeQueryOnEntry() override;
     void rememberQueryTexts() override;
     void restoreQueryTexts() override;

@@ -158,9 +158,9 @@ QString combined(const Conditions &cond, QVariantList &params)
 
 }  // namespace
 
-Statement queryStatement(int option, const QString &first, const Conditions &cond)
+db::Statement queryStatement(int option, const QString &first, const Conditions &cond)
 {
-    Statement s;
+    db::Statement s;
     s.sql = kListHead + QStringLiteral(", 刀模編號 as H刀模編號 from 刀模資料 ");
     const QString text = LikeStartingWith(first.trimmed());
     switch (option) {
@@ -187,26 +187,26 @@ Statement queryStatement(int option, const QString &first, const Conditions &con
     return s;
 }
 
-Statement pickerStatement(const QString &seed)
+db::Statement pickerStatement(const QString &seed)
 {
-    Statement s;
+    db::Statement s;
     s.sql = kListHead + QStringLiteral(" from 刀模資料 where 刀模編號 like '%' || ? || '%'") + kLikeEscape
             + QStringLiteral(" order by 刀模編號");
     s.params << LikeEscaped(seed);
     return s;
 }
 
-Statement pickerStatement(const Conditions &cond)
+db::Statement pickerStatement(const Conditions &cond)
 {
-    Statement s;
+    db::Statement s;
     s.sql = kListHead + QStringLiteral(" from 刀模資料 ");
     s.sql += combined(cond, s.params) + QStringLiteral(" order by 刀模編號");
     return s;
 }
 
-Statement requisitionStatement(const PrintSelection &selection)
+db::Statement requisitionStatement(const PrintSelection &selection)
 {
-    Statement s;
+    db::Statement s;
     s.sql = kSelectJoined;
     if (selection.from == QLatin1String("-8")) {
         s.sql += QStringLiteral("where 刀模資料.刀模編號 = ?");
@@ -220,9 +220,9 @@ Statement requisitionStatement(const PrintSelection &selection)
     return s;
 }
 
-Statement listStatement(const QString &shape, const QString &dateFrom, const QString &dateTo)
+db::Statement listStatement(const QString &shape, const QString &dateFrom, const QString &dateTo)
 {
-    Statement s;
+    db::Statement s;
     s.sql = kSelectJoined + QStringLiteral(" where 刀模資料.刀模型狀 like ?") + kLikeEscape
             + QStringLiteral("   and 刀模資料.最近異動日 between ? And ? order by 刀模資料.刀模編號 ");
     s.params << LikeStartingWith(shape) << dateFrom << dateTo;

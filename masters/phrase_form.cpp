@@ -215,13 +215,10 @@ bool frm片語基本資料::onQueryOptionChosen(int index)
 
 void frm片語基本資料::beforeQueryOnEntry() { fillCategories(cbo查詢類別); }
 
-void frm片語基本資料::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm片語基本資料::buildQuery() const
 {
     const int option = queryOption();
-    const PhraseStatement s =
-        PhraseQuerySql(option, option == 0 ? cbo查詢類別->currentText() : txt查詢內容->text());
-    sql = s.sql;
-    params = s.params;
+    return PhraseQuerySql(option, option == 0 ? cbo查詢類別->currentText() : txt查詢內容->text());
 }
 
 void frm片語基本資料::printRecords(bool preview)

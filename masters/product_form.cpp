@@ -392,11 +392,9 @@ std::optional<std::pair<int, int>> frm產品管理系統::storePosition(const QS
     return products::position(code);
 }
 
-void frm產品管理系統::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm產品管理系統::buildQuery() const
 {
-    const products::Statement s = products::queryStatement(queryOption(), txt查詢內容->text());
-    sql = s.sql;
-    params = s.params;
+    return products::queryStatement(queryOption(), txt查詢內容->text());
 }
 
 // ---- Customer ------------------------------------------------------------------------------

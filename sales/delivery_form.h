@@ -110,7 +110,7 @@ protected:
     bool onQueryOptionChosen(int index) override;
     void rememberQueryTexts() override;
     void restoreQueryTexts() override;
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
 
 private:
     void buildExtras();

@@ -24,10 +24,8 @@ void writeSelection(const DeliveryListSelection &s)
 
 ListPrintJob undeliveredJob(const DeliveryListSelection &s)
 {
-    const DeliveryListStatement st = UndeliveredRows(s);
     ListPrintJob job;
-    job.sql = st.sql;
-    job.params = st.params;
+    job.rows = UndeliveredRows(s);
     job.company = ListCompany::BillingName;
     job.make = [](const RowArray &rows) { return std::make_unique<rpt未送清明細表>(rows); };
     return job;
@@ -85,10 +83,8 @@ ListSelectionForm::Run DeliveryListForm::selection()
     writeSelection(s);
     if (m_list == List::Undelivered)
         return undeliveredJob(s);
-    const DeliveryListStatement st = DailyDeliveryRows(s);
     Run run;
-    run.sql = st.sql;
-    run.params = st.params;
+    run.rows = DailyDeliveryRows(s);
     run.company = ListCompany::BillingName;
     run.make = [](const RowArray &rows) { return std::make_unique<rpt每日送貨明細表>(rows); };
     return run;

@@ -80,9 +80,9 @@ QString defaultLastDate() { return MonthEndRoc(); }
 
 QString defaultBillingMonth() { return TodayRoc().left(5); }
 
-Statement queryStatement(const Query &q)
+db::Statement queryStatement(const Query &q)
 {
-    Statement s;
+    db::Statement s;
     s.sql = kSelect;
     const QString text = q.text.trimmed();
     const QString box2 = q.box2.trimmed();

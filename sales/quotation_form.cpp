@@ -483,12 +483,10 @@ void frm報價作業系統1::Toolbar2Click(const QString &key)
 
 // ---- Query and print panels -------------------------------------------------------------------
 
-void frm報價作業系統1::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm報價作業系統1::buildQuery() const
 {
-    const quotes::Statement s = quotes::queryStatement(queryOption(), txt查詢內容->text(), txt查詢日期[0]->text(),
-                                                       txt查詢日期[1]->text());
-    sql = s.sql;
-    params = s.params;
+    return quotes::queryStatement(queryOption(), txt查詢內容->text(), txt查詢日期[0]->text(),
+                                  txt查詢日期[1]->text());
 }
 
 bool frm報價作業系統1::onQueryOptionChosen(int index)

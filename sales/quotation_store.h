@@ -14,6 +14,7 @@
 
 #include "core/document_store.h"
 #include "core/record_form.h"
+#include "platform/db/statement.h"
 
 namespace quotes {
 
@@ -77,17 +78,12 @@ QStringList lookUpCustomer(const QString &text);
 // The remark a new quotation starts with (empty when none is kept).
 QString defaultRemark();
 
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
-
 // The query list: one row per line (a quotation without lines gives one row,
 // a vanished customer an empty 客戶), newest number first, lines in 序 order.
 // Options 0 報價單號, 1 客戶代號, 2 客戶簡稱, 3 品名 match the text anywhere,
 // within the dates from..to (text order); any other option lists every line.
 // The last column is the hidden number.
-Statement queryStatement(int option, const QString &text, const QString &from, const QString &to);
+db::Statement queryStatement(int option, const QString &text, const QString &from, const QString &to);
 
 // The stored default remark as it stands (the first row's), for its editor;
 // empty when none is kept.

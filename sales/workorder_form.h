@@ -241,7 +241,7 @@ public:
     void UndeliveredList();
 
 protected:
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
     bool onQueryOptionChosen(int index) override;
     void beforeQueryOnEntry() override;
     void rememberQueryTexts() override;

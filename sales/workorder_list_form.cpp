@@ -71,10 +71,8 @@ ListSelectionForm::Run frm訂單明細表::selection()
     shared().PrintFrom2 = s.numberFrom;
     shared().PrintTo2 = s.numberTo;
     const bool byCustomer = opt排序.size() > 1 && opt排序[1]->isChecked();
-    const WorkOrderListStatement st = WorkOrderListRows(byCustomer, s);
     Run run;
-    run.sql = st.sql;
-    run.params = st.params;
+    run.rows = WorkOrderListRows(byCustomer, s);
     run.make = [byCustomer, s](const RowArray &rows) { return std::make_unique<rpt訂單明細表>(byCustomer, rows, s); };
     return run;
 }

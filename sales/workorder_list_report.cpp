@@ -30,11 +30,11 @@ QString ListDateText(const QString &rocDate)
     return out;
 }
 
-WorkOrderListStatement WorkOrderListRows(bool byCustomer, const WorkOrderListSelection &s)
+db::Statement WorkOrderListRows(bool byCustomer, const WorkOrderListSelection &s)
 {
     // The customer and number ranges usually take in most orders (first to
     // last customer, every number), so the order date leads the search.
-    WorkOrderListStatement st;
+    db::Statement st;
     st.sql = QStringLiteral(
         "select * from 訂單明細表 where 異動日期 between ? and ? "
         "and likelihood(客戶代號 between ? and ?, 0.9) and likelihood(工單單號 between ? and ?, 0.9) ");

@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include "platform/db/rowarray.h"
+#include "platform/db/statement.h"
 #include "platform/report/report.h"
 
 // The ranges as the heading prints them (an open upper end as its fill).
@@ -20,11 +21,7 @@ struct WorkOrderListSelection {
 
 // The rows of a list: "select * from 訂單明細表" within the three ranges, in
 // the list's order.
-struct WorkOrderListStatement {
-    QString sql;
-    QVariantList params;
-};
-WorkOrderListStatement WorkOrderListRows(bool byCustomer, const WorkOrderListSelection &s);
+db::Statement WorkOrderListRows(bool byCustomer, const WorkOrderListSelection &s);
 
 class rpt訂單明細表 : public report::Report {
 public:

@@ -52,7 +52,7 @@ PickerDefinition DeliveryOrderPickerDefinition()
     return d;
 }
 
-std::vector<PickerQuery> StockOrderPickerSearches(const QString &seed, const QString &kind)
+std::vector<db::Statement> StockOrderPickerSearches(const QString &seed, const QString &kind)
 {
     const bool receipts = kind == QStringLiteral("入庫");
     const QString from = receipts ? QStringLiteral("篩選未入庫的工單單號") : QStringLiteral("篩選未出庫的工單單號");

@@ -60,9 +60,9 @@ QString appliedRangeText(const QString &first, const QString &last)
            MemoListDate(last.trimmed());
 }
 
-Statement queryStatement(const Query &q)
+db::Statement queryStatement(const Query &q)
 {
-    Statement s;
+    db::Statement s;
     s.sql = kSelect;
     const QString text = q.text.trimmed();
     const QString first = q.firstDate.trimmed();

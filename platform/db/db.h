@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/db/rowarray.h"
+#include "platform/db/statement.h"
 
 // A database failure, carrying the engine's own text for the message box
 // and the statement that failed for the log.

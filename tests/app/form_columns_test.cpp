@@ -106,7 +106,7 @@ TEST_F(FormColumns, EveryQueryListRunsUnderEveryCondition)
             form->RunQuery();
             EXPECT_TRUE(messages.shown().empty())
                 << "condition " << o << ": " << messages.last().toStdString() << "\n"
-                << form->QueryStatement.toStdString();
+                << form->QueryStatement.sql.toStdString();
             messages.clear();
         }
     }
@@ -126,7 +126,7 @@ TEST_F(FormColumns, EveryPickerStatementCompiles)
         shared().CallerMode = QStringLiteral("客戶");  // every step of a cascade
         if (p.searchSteps)
             for (const QString &seed : {QStringLiteral("x"), kDirectDeliverySeed})
-                for (const PickerQuery &q : p.searchSteps(seed))
+                for (const db::Statement &q : p.searchSteps(seed))
                     statements << q.sql;
         for (const QString &sql : statements) {
             if (sql.isEmpty())

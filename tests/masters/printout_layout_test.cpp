@@ -469,7 +469,7 @@ TEST_F(PrintoutLayouts, WorkOrderListsKeepEveryTextInItsBox)
     const WorkOrderListSelection s{QStringLiteral("1151201"), QStringLiteral("9999999"), QStringLiteral("CU00000001"),
                                    QStringLiteral("zzzzzzzzzz"), QString(), QStringLiteral("zzzzzzzzz")};
     for (const bool byCustomer : {false, true}) {
-        const WorkOrderListStatement st = WorkOrderListRows(byCustomer, s);
+        const db::Statement st = WorkOrderListRows(byCustomer, s);
         rpt訂單明細表 list(byCustomer, db::select(st.sql, st.params), s);
         check(byCustomer ? "訂單明細表依客戶" : "訂單明細表依日期", list, 2);
     }
@@ -500,10 +500,10 @@ TEST_F(PrintoutLayouts, DeliveryListsKeepEveryTextInItsBox)
                    QStringLiteral("卷"), 123456.5, 12345.125, 987654321.5});
     }
     const DeliveryListSelection s = AllOpenDeliveryListSelection();
-    const DeliveryListStatement daily = DailyDeliveryRows(s);
+    const db::Statement daily = DailyDeliveryRows(s);
     rpt每日送貨明細表 dailyList(db::select(daily.sql, daily.params));
     check("每日送貨明細表", dailyList, 2);
-    const DeliveryListStatement open = UndeliveredRows(s);
+    const db::Statement open = UndeliveredRows(s);
     rpt未送清明細表 openList(db::select(open.sql, open.params));
     check("未送清明細表", openList, 2);
 }

@@ -76,7 +76,7 @@ protected:
 
     static RowArray run(const Query &q)
     {
-        const Statement s = queryStatement(q);
+        const db::Statement s = queryStatement(q);
         return db::select(s.sql, s.params);
     }
     // The hidden note numbers of the rows, in list order.

@@ -53,7 +53,7 @@ protected:
 
     QStringList numbers(const Query &q)
     {
-        const Statement s = queryStatement(q);
+        const db::Statement s = queryStatement(q);
         const RowArray r = db::select(s.sql, s.params);
         QStringList out;
         for (int i = 0; i < r.rowCount(); ++i)
@@ -136,7 +136,7 @@ TEST_F(WorkOrderQuery, EachConditionMatchesAsWrittenWithTypedTextAsCharacters)
 
 TEST_F(WorkOrderQuery, ListHasItsColumnsInOrder)
 {
-    const Statement s = queryStatement(query(kNumber, QStringLiteral("1151201000")));
+    const db::Statement s = queryStatement(query(kNumber, QStringLiteral("1151201000")));
     const RowArray r = db::select(s.sql, s.params);
     EXPECT_EQ(r.columns, QStringList({"工單單號", "開單日", "客戶", "產品代號", "品名", "刀模儲位", "樣品儲位", "數量", "單價",
                                       "合計", "成品規格", "交貨日", "客戶單號", "H工單單號"}));
@@ -145,7 +145,7 @@ TEST_F(WorkOrderQuery, ListHasItsColumnsInOrder)
     EXPECT_EQ(r.text(10, 2), QStringLiteral("5 * 10"));
     EXPECT_EQ(r.text(12, 2), QStringLiteral("PO-1"));
     // Both sizes "0" show no size.
-    const Statement all = queryStatement(query(kNumber, QStringLiteral("11511")));
+    const db::Statement all = queryStatement(query(kNumber, QStringLiteral("11511")));
     EXPECT_EQ(db::select(all.sql, all.params).text(10, 0), QString());
     EXPECT_EQ(columnWidths().size(), 14);
     EXPECT_EQ(columnWidths().last(), 0);
