@@ -1,7 +1,6 @@
 #include "core/record_picture.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
@@ -24,14 +23,7 @@
 namespace {
 constexpr int kBoxWidthTwips = 2880;
 constexpr int kBoxHeightTwips = 2220;
-
-QString defaultChooseOpenFile(QWidget *parent, const QString &folder, const QString &filter)
-{
-    return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
-}
 }  // namespace
-
-ChooseOpenFileFn chooseOpenFile = defaultChooseOpenFile;
 
 QString PictureFileFilter()
 {

@@ -14,15 +14,11 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/file_choosers.h"  // chooseOpenFile, through which the pictures are chosen
+
 class QLabel;
 class QPushButton;
 class QTemporaryFile;
-
-// The file chooser of the picture forms; tests replace it. Returns the chosen
-// path, or an empty text when the user cancelled.
-using ChooseOpenFileFn =
-    std::function<QString(QWidget *parent, const QString &folder, const QString &filter)>;
-extern ChooseOpenFileFn chooseOpenFile;
 
 // The open-file filters of the picture forms, the picture types first.
 QString PictureFileFilter();

@@ -74,22 +74,4 @@ void saveDeliveryRemarks(const std::array<QString, 4> &remarks)
     t.commit();
 }
 
-std::optional<QString> readHalfSheetPaperSize()
-{
-    db::Connection c;
-    const RowArray r = c.select(QStringLiteral("select 半張紙 from 邊界設定 order by rowid limit 1"));
-    if (r.rowCount() == 0)
-        return std::nullopt;
-    return vb::Trim(WorkTableText(r(0, 0)));
-}
-
-void saveHalfSheetPaperSize(const QString &code)
-{
-    db::Connection c;
-    db::Transaction t(c);
-    c.execute(QStringLiteral("delete from 邊界設定"));
-    c.execute(QStringLiteral("insert into 邊界設定 (半張紙) values (?)"), {code.isNull() ? QString("") : code});
-    t.commit();
-}
-
 }  // namespace deliveryprint

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "core/company_heading.h"
+#include "core/half_sheet_form.h"
 #include "core/print_work.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
@@ -238,7 +240,7 @@ void PrintDeliveryNotes(QWidget *parent, bool preview, const PrintSelection &sel
         [&](std::optional<WaitCursor> &wait) {
             const RowArray rows = printRows(selection);
             SharedValues &s = shared();
-            const quoteprint::CompanyHeading company = quoteprint::readCompanyHeading();
+            const CompanyHeading company = RequireCompanyHeading();
             s.ReportCompanyName = company.name;
             s.ReportCompanyAddress = company.address;
             s.ReportCompanyPhone = company.phone;

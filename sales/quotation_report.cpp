@@ -1,8 +1,6 @@
 #include "sales/quotation_report.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <optional>
@@ -14,8 +12,8 @@
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
+#include "platform/ui/file_choosers.h"
 #include "platform/ui/look.h"
-#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 
 using namespace report;
@@ -255,7 +253,7 @@ QuotePrintData readPrintData(const PrintSelection &selection)
     s.PrintTo = selection.to;
     QuotePrintData data;
     data.rows = printRows(selection);
-    data.company = readCompanyHeading();
+    data.company = RequireCompanyHeading();
     s.ReportCompanyName = data.company.name;
     s.ReportCompanyAddress = data.company.address;
     s.ReportCompanyPhone = data.company.phone;
@@ -305,18 +303,12 @@ void ExportQuotes(QWidget *parent, const PrintSelection &selection)
                 MsgBox(kNothingMessage, vbInformation, QStringLiteral("訊息"));
                 return;
             }
-            const QFileInfo proposed(ProposedQuoteCsvFile());
-            QDir().mkpath(proposed.absolutePath());
-            QFileDialog dialog(parent, QStringLiteral("轉Excel檔"), QString(), QStringLiteral("CSV (*.csv)"));
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setDefaultSuffix(QStringLiteral("csv"));
-            dialog.setOption(QFileDialog::DontUseNativeDialog);
-            dialog.setDirectory(proposed.absolutePath());
-            dialog.selectFile(proposed.fileName());
-            if (showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            const QString path = chooseSaveFile(parent, {QStringLiteral("轉Excel檔"), ProposedQuoteCsvFile(),
+                                                          QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")});
+            if (path.isEmpty())
                 return;
             wait.emplace();
-            writeCsv(dialog.selectedFiles().constFirst(), rows);
+            writeCsv(path, rows);
             wait.reset();
             MsgBox(kExportedMessage, vbInformation, QStringLiteral("訊息"));
         },

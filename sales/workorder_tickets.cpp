@@ -602,7 +602,7 @@ void setReportCompany(const CompanyHeading &company)
 void showTicket(QWidget *parent, bool preview, Ticket ticket, bool hideAmounts, const TicketRows &rows,
                 std::optional<WaitCursor> &wait)
 {
-    const CompanyHeading company = readCompanyHeading();
+    const CompanyHeading company = RequireCompanyHeading();
     setReportCompany(company);
     std::unique_ptr<Report> report;
     if (ticket == Ticket::Work)
@@ -665,7 +665,7 @@ void PrintWorkOrderPurchaseSheets(QWidget *parent, bool preview, PurchaseSheet s
                 MsgBox(kNothingMessage, vbInformation, QStringLiteral("訊息"));
                 return;
             }
-            const CompanyHeading company = readCompanyHeading();
+            const CompanyHeading company = RequireCompanyHeading();
             setReportCompany(company);
             std::unique_ptr<Report> report = layout(sheet, rows, company);
             wait.reset();

@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "core/company_heading.h"
 #include "core/record_form.h"
 #include "platform/db/rowarray.h"
 #include "platform/report/report.h"
@@ -55,7 +56,7 @@ class rpt印刷傳票 : public report::Report {
 public:
     // `orders`: rows of 工作傳票查詢; `steps`: 訂單加工報表 rows of those
     // orders by order and 序; `hideAmounts`: 金額不印.
-    rpt印刷傳票(const RowArray &orders, const RowArray &steps, const ticketprint::CompanyHeading &company,
+    rpt印刷傳票(const RowArray &orders, const RowArray &steps, const CompanyHeading &company,
                bool hideAmounts);
 
 private:
@@ -63,7 +64,7 @@ private:
 
     RowArray m_steps;
     std::map<QString, std::vector<int>> m_stepRows;  // by order number
-    ticketprint::CompanyHeading m_company;
+    CompanyHeading m_company;
     bool m_hideAmounts = false;
     int m_page = 0;  // page of the current order's ticket, from 0
 };
@@ -86,6 +87,6 @@ void PrintWorkOrderTicket(QWidget *parent, const QString &number, const QString 
 // rows and the company heading; previewed, or printed without a dialog.
 // Nothing selected shows "資料庫中沒有符合條件的資料!" (訊息).
 using PurchaseLayoutMaker = std::function<std::unique_ptr<report::Report>(
-    ticketprint::PurchaseSheet, const RowArray &, const ticketprint::CompanyHeading &)>;
+    ticketprint::PurchaseSheet, const RowArray &, const CompanyHeading &)>;
 void PrintWorkOrderPurchaseSheets(QWidget *parent, bool preview, ticketprint::PurchaseSheet sheet,
                                   const PrintSelection &selection, const PurchaseLayoutMaker &layout);

@@ -325,7 +325,7 @@ TEST_F(PrintoutLayouts, QuotationKeepsEveryTextInItsBox)
     QBuffer buffer(&stampBytes);
     buffer.open(QIODevice::WriteOnly);
     stamp.save(&buffer, "PNG");
-    rpt報價單1_xp quotation(quoteprint::printRows({QStringLiteral("-9"), QString()}), quoteprint::readCompanyHeading(),
+    rpt報價單1_xp quotation(quoteprint::printRows({QStringLiteral("-9"), QString()}), RequireCompanyHeading(),
                            stampBytes);
     check("報價單", quotation, 3);
 }
@@ -450,7 +450,7 @@ TEST_F(PrintoutLayouts, WorkOrderTicketsKeepEveryTextInTheirBoxes)
     rpt工作傳票 workTicket(work.orders, work.ganged);
     check("工作傳票", workTicket, 2);
     const ticketprint::TicketRows print = ticketprint::ticketRows(ticketprint::Ticket::Print, one);
-    rpt印刷傳票 printTicket(print.orders, print.steps, ticketprint::readCompanyHeading(), false);
+    rpt印刷傳票 printTicket(print.orders, print.steps, RequireCompanyHeading(), false);
     check("印刷傳票", printTicket, 2);
 }
 
@@ -466,7 +466,7 @@ TEST_F(PrintoutLayouts, WorkOrderListsKeepEveryTextInItsBox)
                    QStringLiteral("CU00000001"), QStringLiteral("11512%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
                    QStringLiteral("PRD-ABCDEFGHIJK"), QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張）"),
                    9876543.25, QStringLiteral("120.5"), QStringLiteral("80.25")});
-    const WorkOrderListSelection s{QStringLiteral("1151201"), QStringLiteral("9999999"), QStringLiteral("CU00000001"),
+    const ListRanges s{QStringLiteral("1151201"), QStringLiteral("9999999"), QStringLiteral("CU00000001"),
                                    QStringLiteral("zzzzzzzzzz"), QString(), QStringLiteral("zzzzzzzzz")};
     for (const bool byCustomer : {false, true}) {
         const db::Statement st = WorkOrderListRows(byCustomer, s);
@@ -499,7 +499,7 @@ TEST_F(PrintoutLayouts, DeliveryListsKeepEveryTextInItsBox)
                   {note, 1, order, QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張）"), 9876543.25,
                    QStringLiteral("卷"), 123456.5, 12345.125, 987654321.5});
     }
-    const DeliveryListSelection s = AllOpenDeliveryListSelection();
+    const ListRanges s = AllOpenDeliveryListSelection();
     const db::Statement daily = DailyDeliveryRows(s);
     rpt每日送貨明細表 dailyList(db::select(daily.sql, daily.params));
     check("每日送貨明細表", dailyList, 2);

@@ -174,7 +174,7 @@ TEST_F(TicketPrint, PrintTicketGoesOnOverAFurtherPageAndCountsTheCostOnce)
     addOrder(QStringLiteral("W2"), {1234.5}, {QStringLiteral("加工_費用合計")});
     addSteps(QStringLiteral("W2"), 2);
     const TicketRows rows = ticketRows(Ticket::Print, kAll);
-    rpt印刷傳票 ticket(rows.orders, rows.steps, readCompanyHeading(), false);
+    rpt印刷傳票 ticket(rows.orders, rows.steps, RequireCompanyHeading(), false);
     const report::Document d = ticket.layout();
     ASSERT_EQ(d.pages.size(), 3u);
     QStringList first, second;
@@ -200,7 +200,7 @@ TEST_F(TicketPrint, PrintTicketGoesOnOverAFurtherPageAndCountsTheCostOnce)
     EXPECT_EQ(d.pages[2].all(QStringLiteral("fld費用")).front()->text, QStringLiteral("100"));
 
     // Amounts hidden: prices and costs go, their captions and the quantities stay.
-    rpt印刷傳票 hidden(rows.orders, rows.steps, readCompanyHeading(), true);
+    rpt印刷傳票 hidden(rows.orders, rows.steps, RequireCompanyHeading(), true);
     const report::Document h = hidden.layout();
     EXPECT_EQ(h.texts(QStringLiteral("fld單價")), QStringList());
     EXPECT_EQ(h.texts(QStringLiteral("txt成本單價")), QStringList());
