@@ -8,15 +8,6 @@
 
 namespace deliveryprint {
 
-namespace {
-
-QString selectionWhere(const PrintSelection &s, QVariantList &params)
-{
-    return PrintSelectionWhere(s, params, QStringLiteral("送貨單號"));
-}
-
-}  // namespace
-
 void fillWorkTable(db::Connection &c, const PrintSelection &selection)
 {
     FillPagedLinesWork(c,
@@ -31,9 +22,7 @@ void fillWorkTable(db::Connection &c, const PrintSelection &selection)
 
 RowArray readRows(db::Connection &c, const PrintSelection &selection)
 {
-    QVariantList params;
-    const QString where = selectionWhere(selection, params);
-    return c.select(QStringLiteral("select * from 送貨單 ") + where + QStringLiteral("order by 送貨單號, 序"), params);
+    return ReadPagedLinesWork(c, QStringLiteral("送貨單"), QStringLiteral("送貨單號"), selection);
 }
 
 RowArray printRows(const PrintSelection &selection)

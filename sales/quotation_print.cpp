@@ -11,16 +11,6 @@
 
 namespace quoteprint {
 
-namespace {
-
-// The selection's condition on 報價單號, with its values bound.
-QString selectionWhere(const PrintSelection &s, QVariantList &params)
-{
-    return PrintSelectionWhere(s, params, QStringLiteral("報價單號"));
-}
-
-}  // namespace
-
 void fillWorkTable(db::Connection &c, const PrintSelection &selection)
 {
     FillPagedLinesWork(c,
@@ -35,9 +25,7 @@ void fillWorkTable(db::Connection &c, const PrintSelection &selection)
 
 RowArray readRows(db::Connection &c, const PrintSelection &selection)
 {
-    QVariantList params;
-    const QString where = selectionWhere(selection, params);
-    return c.select(QStringLiteral("select * from 報價單 ") + where + QStringLiteral("order by 報價單號, 序"), params);
+    return ReadPagedLinesWork(c, QStringLiteral("報價單"), QStringLiteral("報價單號"), selection);
 }
 
 RowArray printRows(const PrintSelection &selection)
