@@ -25,16 +25,7 @@ frm公司基本資料::frm公司基本資料(QWidget *parent) : QWidget(parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    Toolbar1 = new Toolbar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->addButton(QStringLiteral("exit"), QStringLiteral("   離開   "), QStringLiteral("離開(ESC)"));
-    Toolbar1->addButton(QStringLiteral("save"), QStringLiteral("儲存"), QStringLiteral("儲存(F8)"));
-    connect(Toolbar1, &Toolbar::buttonClicked, this, [this](const QString &key) {
-        if (key == QLatin1String("save"))
-            SaveCompanyData();
-        else if (key == QLatin1String("exit"))
-            close();
-    });
+    Toolbar1 = AddExitSaveToolbar(this, [this] { SaveCompanyData(); }, [this] { close(); });
     outer->addWidget(Toolbar1);
 
     pic基本資料 = new QWidget(this);

@@ -24,16 +24,7 @@ RemarkDefaultsEditor::RemarkDefaultsEditor(const QString &name, const QString &c
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    Toolbar1 = new Toolbar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->addButton(QStringLiteral("exit"), QStringLiteral("   離開   "), QStringLiteral("離開(ESC)"));
-    Toolbar1->addButton(QStringLiteral("save"), QStringLiteral("儲存"), QStringLiteral("儲存(F8)"));
-    connect(Toolbar1, &Toolbar::buttonClicked, this, [this](const QString &key) {
-        if (key == QLatin1String("save"))
-            saveRemarks();
-        else if (key == QLatin1String("exit"))
-            closeWithoutAsking();
-    });
+    Toolbar1 = AddExitSaveToolbar(this, [this] { saveRemarks(); }, [this] { closeWithoutAsking(); });
     outer->addWidget(Toolbar1);
 
     pic基本資料 = new QWidget(this);
