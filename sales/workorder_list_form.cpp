@@ -6,7 +6,6 @@
 
 #include "core/main_form.h"
 #include "core/roc_dates.h"
-#include "core/shared_values.h"
 #include "core/vb.h"
 #include "masters/party_ranges.h"
 
