@@ -5,6 +5,7 @@
 // operation's own title.
 
 #include "platform/db/db.h"
+#include "platform/ui/msgbox.h"
 
 class TitledDbError : public DbError {
 public:
@@ -41,4 +42,13 @@ inline int ErrorIcon(const DbError &e, int fallback)
 {
     const auto *titled = dynamic_cast<const TitledDbError *>(&e);
     return titled && titled->icon() != 0 ? titled->icon() : fallback;
+}
+
+// A delete refused because other records still name the row is a warning
+// under "警告" with the exclamation icon, not a failed delete: rethrows `e` so
+// when it is that refusal and returns otherwise.
+inline void WarnOfRefusal(const DbError &e, const QString &refusal)
+{
+    if (e.text() == refusal)
+        throw TitledDbError(QStringLiteral("警告"), e, vbExclamation);
 }

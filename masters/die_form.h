@@ -58,6 +58,8 @@ protected:
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
     void buildQuery(QString &sql, QVariantList &params) const override;
+    // The focus stays where the option was chosen.
+    bool onQueryOptionChosen(int index) override;
     void beforeQueryOnEntry() override;
     void rememberQueryTexts() override;
     void restoreQueryTexts() override;

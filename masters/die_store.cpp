@@ -5,6 +5,7 @@
 
 #include "core/numbering.h"
 #include "core/roc_dates.h"
+#include "core/store_error.h"
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
 
@@ -73,7 +74,15 @@ const MasterStoreSpec &storeSpec()
 
 std::optional<QString> newestCode() { return masterstore::newestCode(storeSpec()); }
 std::optional<QString> move(const QString &w, const QString &current) { return masterstore::move(storeSpec(), w, current); }
-void remove(const QString &number) { masterstore::remove(storeSpec(), number); }
+void remove(const QString &number)
+{
+    try {
+        masterstore::remove(storeSpec(), number);
+    } catch (const DbError &e) {
+        WarnOfRefusal(e, kDeleteRefusal);
+        throw;
+    }
+}
 
 std::optional<QVariantMap> read(const QString &number)
 {

@@ -98,9 +98,7 @@ void remove(const QString &code)
     try {
         masterstore::remove(storeSpec(), code);
     } catch (const DbError &e) {
-        // A refusal is a warning, not a failed delete.
-        if (e.text() == kDeleteRefusal)
-            throw TitledDbError(QStringLiteral("警告"), e);
+        WarnOfRefusal(e, kDeleteRefusal);
         throw;
     }
 }

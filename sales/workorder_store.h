@@ -108,8 +108,8 @@ QString copy(const Document &doc, const QString &number, const QString &date);
 // rows; refused while a delivery line names it.
 void remove(const QString &number);
 
-// The payment month (yyyMM) of a ROC date: a day after the 25th pays in the
-// next calendar month. Empty for a text that is no date.
+// The payment month (yyyMM) of a ROC date: a day after the 25th moves the
+// date on by its day number (31 Jan → March). Empty for a text that is no date.
 QString paymentMonth(const QString &rocDate);
 
 // Adds the shown order (its header as on screen) as a new product of its

@@ -160,6 +160,9 @@ QString ListGridModel::cellText(int row, int column) const
 void ListGridModel::setColumnAlignment(int column, Qt::Alignment alignment)
 {
     m_alignments.insert(column, alignment & Qt::AlignHorizontal_Mask);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (rowCount() > 0 && column < columnCount())
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
 }
 
 QVariant ListGridModel::data(const QModelIndex &index, int role) const
@@ -197,6 +200,10 @@ QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
         && section < m_rows.columns.size())
         return m_rows.columns.at(section);
+    // A column given its alignment is headed the same way.
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        if (const auto a = m_alignments.constFind(section); a != m_alignments.constEnd())
+            return QVariant(*a | Qt::AlignVCenter);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -212,6 +212,7 @@ TEST_F(ProductForm, ADocumentLineKeepsTheProductAndAProductGoneElsewhereShowsNoO
     insertRow("送貨明細資料", {"送貨單號", "序", "印件代號"}, {"1130500001", 1, "A01-0007"});
     f.ToolbarClick("del");
     EXPECT_TRUE(msgs.saw("此筆產品資料包含相關其它資料紀錄, 故無法刪除資料!", "警告"));
+    EXPECT_EQ(msgs.shown().back().style & 0x70, vbExclamation);
     EXPECT_EQ(countRows("產品資料"), 1);
 
     // Deleted on another workstation while shown with a picture: the reload
