@@ -101,18 +101,23 @@ QString TicketDieSize(const QString &size1, const QString &size2)
 
 namespace {
 const int kGangRows = 25;  // the ganged items' table is ruled down to this many rows
+// Heights of the ganged items' headings, rows and closing rule.
+const int kGangHead = 405, kGangRow = 402, kGangFoot = 45;
+// The rows an A4 page less its margins (16,838 − 2 × 500 twips) holds under
+// the headings: 38. The items of a longer order go on on further pages.
+const int kGangRowsPerPage = (16838 - 2 * 500 - kGangHead - kGangFoot) / kGangRow;
 }
 
-rpt工作傳票合版::rpt工作傳票合版(const RowArray &rows)
+rpt工作傳票合版::rpt工作傳票合版(const RowArray &rows, int padTo)
 {
     RowArray padded = rows;
     if (!rows.holdsNoRows() && rows.rowCount() > 0)
-        for (int n = rows.rowCount(); n < kGangRows; ++n)
+        for (int n = rows.rowCount(); n < padTo; ++n)
             padded.appendRow(std::vector<QVariant>(static_cast<size_t>(rows.columnCount())));
     setRows(padded);
 
     Section &h = reportHeader();
-    h.height = 405;
+    h.height = kGangHead;
     addLabel(h, "Label1", QStringLiteral("產品代號"), 90, 15, 2430, 360, caption()).align = Align::Center;
     addLabel(h, "Label2", QStringLiteral("品　　名"), 2520, 15, 6030, 360, caption()).align = Align::Center;
     addLabel(h, "Label3", QStringLiteral("數　　量"), 8550, 15, 2430, 360, caption()).align = Align::Center;
@@ -124,7 +129,7 @@ rpt工作傳票合版::rpt工作傳票合版(const RowArray &rows)
         addLine(h, QStringLiteral("LineHead%1").arg(++n), x, 0, x, 405);
 
     Section &d = detail();
-    d.height = 402;  // the spacer label's 400 and 2
+    d.height = kGangRow;  // the spacer label's 400 and 2
     addField(d, "txt產品代號", "產品代號", 180, 20, 2280, 360, ming(14));
     addField(d, "txt品名", "品名", 2610, 20, 5880, 360, ming(14));
     addField(d, "txt數量", "數量", 8640, 20, 1560, 360, ming(14, true)).align = Align::Center;
@@ -137,7 +142,7 @@ rpt工作傳票合版::rpt工作傳票合版(const RowArray &rows)
     addLine(d, "Line2", 90, 390, kRight, 390);
 
     Section &f = reportFooter();
-    f.height = 45;
+    f.height = kGangFoot;
     addLine(f, "Line3", 90, 0, kRight, 0);
 }
 
@@ -350,8 +355,18 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
         s.visible = any;
         Control &sub = control(QStringLiteral("srpt工作傳票合版"));
         sub.subReport.reset();
-        if (any)
-            sub.subReport = std::make_shared<rpt工作傳票合版>(subset(m_ganged, it->second));
+        if (!any)
+            return;
+        // One page of items a pass: a longer order goes on on further pages
+        // rather than running off this one (MENDS 29).
+        const std::vector<int> &items = it->second;
+        const int count = int(items.size()), from = m_gangedFrom, to = qMin(count, from + kGangRowsPerPage);
+        sub.subReport = std::make_shared<rpt工作傳票合版>(
+            subset(m_ganged, std::vector<int>(items.begin() + from, items.begin() + to)),
+            count < kGangRows ? kGangRows : 0);
+        m_gangedFrom = to < count ? to : 0;
+        if (to < count)
+            s.layoutAgain();
     };
 
     // ---- the sign-off row ----

@@ -436,6 +436,8 @@ void ListGrid::applyColours(const GridColours &colours)
     auto c = [&colours](int n) { return colours.colour(n).name(); };
     // The area beyond the cells is the viewport's background; the cells paint
     // their own. The selection keeps its colours when the list has no focus.
+    // Its text is the window text, not colour 6: white on the light blue of
+    // colour 5 cannot be read (the sheet's highlight does the same).
     setStyleSheet(QStringLiteral(
                       "QTableView { background-color: %1; gridline-color: %7; }"
                       "QTableView::item { background-color: %2; color: black; }"
@@ -444,7 +446,7 @@ void ListGrid::applyColours(const GridColours &colours)
                       " border: 0px; border-right: 1px solid %7; border-bottom: 1px solid %7;"
                       " padding: 1px 3px; }"
                       "QTableCornerButton::section { background-color: %3; border: 0px; }")
-                      .arg(c(1), c(2), c(3), c(4), c(5), c(6), c(7)));
+                      .arg(c(1), c(2), c(3), c(4), c(5), vbColor(vbWindowText).name(), c(7)));
 }
 
 void ListGrid::keyPressEvent(QKeyEvent *event)
