@@ -94,7 +94,7 @@ std::optional<QVariantMap> read(const QString &number)
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
         row.insert(r.fieldName(i), q.value(i));
-    // A vendor row that has gone leaves the name empty; the die still shows.
+    // A vendor row that has gone leaves the name empty; the die still shows (MENDS 32).
     if (row.value(kVendorName).isNull())
         row.insert(kVendorName, QString());
     return row;

@@ -70,7 +70,7 @@ const MasterStoreSpec &storeSpec()
             {QStringLiteral("產品出庫資料"), kKey, {{name, name}}, true},
         };
         // The delivery print table is refilled by every print run: its rows
-        // are no documents and keep nothing from being deleted.
+        // are no documents and keep nothing from being deleted (MENDS 8).
         m.guards = {{QStringLiteral("產品入庫資料"), kKey},
                     {QStringLiteral("產品出庫資料"), kKey},
                     {QStringLiteral("訂單資料"), kKey},

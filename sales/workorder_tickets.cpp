@@ -572,7 +572,7 @@ rpt印刷傳票::rpt印刷傳票(const RowArray &orders, const RowArray &steps, 
         setText(QStringLiteral("fld舊版"), newPlate ? QString() : QStringLiteral("V"));
 
         // This page's outsourcing lines: sixteen a page, the order's further
-        // lines on further pages of its ticket.
+        // lines on further pages of its ticket (MENDS 29).
         const auto it = m_stepRows.find(text(QStringLiteral("工單單號")));
         const int lines = it == m_stepRows.end() ? 0 : int(it->second.size());
         Control &sub = control(QStringLiteral("srpt印刷明細"));
