@@ -269,6 +269,9 @@ void frm產品管理系統::buildPrintExtras()
         range->removeWidget(productRow[c]);
         range->addWidget(productRow[c], 3, c);
     }
+    // The boxes' columns take the room, also while the row is hidden.
+    range->setColumnStretch(1, 1);
+    range->setColumnStretch(3, 1);
     for (QRadioButton *r : sopt選擇報表)
         connect(r, &QRadioButton::clicked, this, [this, productRow] {
             const bool summary = printStyle() == 2;
