@@ -44,11 +44,17 @@ inline int ErrorIcon(const DbError &e, int fallback)
     return titled && titled->icon() != 0 ? titled->icon() : fallback;
 }
 
-// A delete refused because other records still name the row is a warning
-// under "警告" with the exclamation icon, not a failed delete: rethrows `e` so
-// when it is that refusal and returns otherwise.
-inline void WarnOfRefusal(const DbError &e, const QString &refusal)
+// Runs a delete. Its refusal because other records still name the row
+// (`refusal`) is a warning under "警告" with the exclamation icon, not a
+// failed delete; any other error passes as it is.
+template <class Delete>
+void WarnOfRefusal(const QString &refusal, Delete &&remove)
 {
-    if (e.text() == refusal)
-        throw TitledDbError(QStringLiteral("警告"), e, vbExclamation);
+    try {
+        remove();
+    } catch (const DbError &e) {
+        if (e.text() == refusal)
+            throw TitledDbError(QStringLiteral("警告"), e, vbExclamation);
+        throw;
+    }
 }

@@ -76,12 +76,7 @@ std::optional<QString> newestCode() { return masterstore::newestCode(storeSpec()
 std::optional<QString> move(const QString &w, const QString &current) { return masterstore::move(storeSpec(), w, current); }
 void remove(const QString &number)
 {
-    try {
-        masterstore::remove(storeSpec(), number);
-    } catch (const DbError &e) {
-        WarnOfRefusal(e, kDeleteRefusal);
-        throw;
-    }
+    WarnOfRefusal(kDeleteRefusal, [&number] { masterstore::remove(storeSpec(), number); });
 }
 
 std::optional<QVariantMap> read(const QString &number)

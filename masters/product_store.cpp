@@ -95,12 +95,7 @@ std::optional<QVariantMap> read(const QString &code) { return masterstore::read(
 std::pair<int, int> position(const QString &code) { return masterstore::position(storeSpec(), code); }
 void remove(const QString &code)
 {
-    try {
-        masterstore::remove(storeSpec(), code);
-    } catch (const DbError &e) {
-        WarnOfRefusal(e, kDeleteRefusal);
-        throw;
-    }
+    WarnOfRefusal(kDeleteRefusal, [&code] { masterstore::remove(storeSpec(), code); });
 }
 
 QString proposeCode(const QString &customer)
