@@ -58,13 +58,13 @@ protected:
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
     void buildQuery(QString &sql, QVariantList &params) const override;
-    // The focus stays where the option was chosen.
-    bool onQueryOptionChosen(int index) override;
     void beforeQueryOnEntry() override;
     void rememberQueryTexts() override;
     void restoreQueryTexts() override;
     void printRecords(bool preview) override { PrintDies(preview); }
     void onPrintStyleChosen(int index) override;
+    // A chosen query option leaves the focus where it was.
+    bool onQueryOptionChosen(int index) override;
 
 private:
     void buildVendor();
