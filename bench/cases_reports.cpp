@@ -50,7 +50,11 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
     SharedValues &s = shared();
     s.PrintFrom = QStringLiteral("-9");
     s.PrintTo = QString();
-    s.ReportCompanyName = ReadReportCompanyName().value_or(QStringLiteral("測試公司"));
+    {
+        db::Connection read;
+        const std::optional<CompanyHeading> company = ReadCompanyHeading(read);
+        s.ReportCompanyName = company ? company->name : QStringLiteral("測試公司");
+    }
 
     // Rosters are long: three runs are enough to see their spread.
     const int runs = std::min(c.runs, 3);
@@ -150,7 +154,7 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out)
     const QString last = db::scalar(QStringLiteral("select max(異動日期) from 訂單資料")).toString();
     if (last.size() != 7)
         return;
-    const WorkOrderListSelection s{last.left(3) + QStringLiteral("0101"), last, QString(), QString(10, QLatin1Char('z')),
+    const ListRanges s{last.left(3) + QStringLiteral("0101"), last, QString(), QString(10, QLatin1Char('z')),
                                    QString(), QString(9, QLatin1Char('z'))};
     for (const bool byCustomer : {false, true}) {
         const db::Statement st = WorkOrderListRows(byCustomer, s);
@@ -220,7 +224,7 @@ void benchDeliveryLists(const Context &c, std::vector<Row> &out)
 {
     const QString last = db::scalar(QStringLiteral("select max(送貨日期) from 送貨資料")).toString();
     if (last.size() == 7) {
-        DeliveryListSelection s = AllOpenDeliveryListSelection();
+        ListRanges s = AllOpenDeliveryListSelection();
         s.dateFrom = last.left(5) + QStringLiteral("01");
         s.dateTo = last.left(5) + QStringLiteral("31");
         const db::Statement st = DailyDeliveryRows(s);
@@ -263,7 +267,7 @@ void benchDocumentPrints(const Context &c, std::vector<Row> &out)
                              "text and adds the blank rows of every page");
     out.push_back(r1);
 
-    const quoteprint::CompanyHeading company{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString()};
+    const CompanyHeading company{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString()};
     report::Document doc;
     Sample layout = timeRuns(c.runs, [&] {
         rpt報價單1_xp r(rows, company, QByteArray());

@@ -64,7 +64,7 @@ void tickets(const Context &c, std::vector<Row> &out, ticketprint::Ticket ticket
                                  "outsourcing work table (16 rows an order) and reads it back in one transaction");
     out.push_back(r1);
 
-    const ticketprint::CompanyHeading company{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString()};
+    const CompanyHeading company{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString()};
     report::Document doc;
     Sample layout = timeRuns(c.runs, [&] {
         std::unique_ptr<report::Report> r;

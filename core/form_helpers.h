@@ -23,6 +23,7 @@ class QLineEdit;
 class QLabel;
 class QPushButton;
 class QWidget;
+class Toolbar;
 
 // The free text tag of a control (dynamic property "tag").
 QString Tag(const QWidget *control);
@@ -67,6 +68,11 @@ void FitFormToScreen(QWidget *form);
 // form again when it is first shown, should its contents have grown in the
 // meantime (unless something else has moved it since).
 void CenterForm(QWidget *form);
+
+// The toolbar of the settings forms (the company record, the default
+// remarks): "離開" (key "exit") and "儲存" (key "save"), whose clicks call
+// `exit` and `save`. Named Toolbar1; the caller places it.
+Toolbar *AddExitSaveToolbar(QWidget *form, std::function<void()> save, std::function<void()> exit);
 
 void SelectAllText(QWidget *box);
 // The box selects its whole text whenever it receives the focus.

@@ -14,6 +14,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "core/form_helpers.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -214,6 +217,42 @@ ListRange *ListSelectionForm::partyRange()
         if (r.kind == ListRange::Party)
             return &r;
     return nullptr;
+}
+
+ListRanges ListSelectionForm::CurrentRanges() const
+{
+    const auto first = [this](std::initializer_list<ListRange::Kind> kinds) -> const ListRange * {
+        for (const ListRange &r : m_ranges)
+            if (std::find(kinds.begin(), kinds.end(), r.kind) != kinds.end())
+                return &r;
+        return nullptr;
+    };
+    ListRanges out;
+    if (const ListRange *r = first({ListRange::Date, ListRange::Month})) {
+        out.dateFrom = r->fromText();
+        out.dateTo = r->toText();
+    }
+    if (const ListRange *r = first({ListRange::Party})) {
+        out.partyFrom = r->fromText();
+        out.partyTo = r->toText();
+    }
+    if (const ListRange *r = first({ListRange::Number})) {
+        out.numberFrom = r->fromText();
+        out.numberTo = r->toText();
+    }
+    return out;
+}
+
+void ListSelectionForm::FillPartyEnds()
+{
+    ListRange *r = partyRange();
+    if (!r)
+        return;
+    const int last = m_partyRows.lastRow();
+    r->from->setText(m_partyRows.text(0, 0));
+    r->fromName->setText(m_partyRows.text(1, 0));
+    r->to->setText(m_partyRows.text(0, last));
+    r->toName->setText(m_partyRows.text(1, last));
 }
 
 // ---- activation ---------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/list_ranges.h"
 #include "core/roster_heading.h"
 #include "platform/db/rowarray.h"
 
@@ -95,6 +96,9 @@ public:
     void PrintList(bool preview);
     // The party range's cached list ("a single empty row" when none).
     const RowArray &PartyRows() const { return m_partyRows; }
+    // The first date (or month), party and number ranges as a run uses them
+    // (after NormalisePartyBoxes); a kind the form lacks stays empty.
+    ListRanges CurrentRanges() const;
     // Enter on a party box (i = 0 from, 1 to).
     void PartyLookUpAt(int i);
     // A listed code or short name becomes its code (with its short name in
@@ -119,6 +123,9 @@ protected:
 
     const QList<ListRange> &ranges() const { return m_ranges; }
     ListRange *partyRange();
+    // The party boxes at the ends of the party list: box 0 its first code,
+    // box 1 its last, each label the code's short name.
+    void FillPartyEnds();
     void showEvent(QShowEvent *event) override;
 
 private:

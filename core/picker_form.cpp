@@ -181,6 +181,17 @@ void PickerForm::Form_Activate()
     MSHFlexGrid1->setFocus();
 }
 
+void SearchCodeOrName(PickerDefinition &d, const QString &select, const QString &codeColumn,
+                      const QString &nameColumn)
+{
+    const QString order = QStringLiteral("Order By %1").arg(codeColumn);
+    d.listSql = select +
+                QStringLiteral("Where %1 Like '%' || ? || '%'%3 or %2 Like '%' || ? || '%'%3 ")
+                    .arg(codeColumn, nameColumn, kLikeEscape) +
+                order;
+    d.fallbackSql = select + order;
+}
+
 void PickerForm::LoadPickerList(const QString &seed)
 {
     if (m_definition.searchSteps) {

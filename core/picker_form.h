@@ -60,6 +60,12 @@ struct PickerDefinition {
     bool doubleClickPicks = true;  // else only Enter and the right button choose
 };
 
+// The list of a master's picker: the rows of `select` (its columns and
+// "from <table> ") whose `codeColumn` or `nameColumn` contains the seed, in
+// code order; every row when none does.
+void SearchCodeOrName(PickerDefinition &d, const QString &select, const QString &codeColumn,
+                      const QString &nameColumn);
+
 class PickerForm : public QDialog {
 public:
     explicit PickerForm(PickerDefinition definition, QWidget *parent = nullptr);

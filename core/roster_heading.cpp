@@ -4,6 +4,7 @@
 #include "core/shared_values.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
+#include "platform/text/table_file.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 
@@ -82,20 +83,6 @@ QString RosterDate(const QString &rocDate)
     return part(0, 3) + QStringLiteral(" 年 ") + part(3, 2) + QStringLiteral(" 月 ") + part(5, 2) + QStringLiteral(" 日");
 }
 
-std::optional<QString> ReadReportCompanyName(db::Connection &c)
-{
-    const QVariant name = c.scalar(QStringLiteral("select 公司名稱 from 公司基本資料 order by rowid limit 1"));
-    if (!name.isValid())
-        return std::nullopt;
-    return vb::Trim(name.toString());
-}
-
-std::optional<QString> ReadReportCompanyName()
-{
-    db::Connection c;
-    return ReadReportCompanyName(c);
-}
-
 void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const db::Statement &check,
                   const std::function<std::unique_ptr<Report>()> &make, QWidget *parent, bool companyRequired)
 {
@@ -110,10 +97,10 @@ void RunListPrint(bool preview, const QString &printFrom, const QString &printTo
                     MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
                     return;
                 }
-                const std::optional<QString> company = ReadReportCompanyName(c);
+                const std::optional<CompanyHeading> company = ReadCompanyHeading(c);
                 if (!company && companyRequired)
                     throw DbError(kNoCompanyRecord);
-                shared().ReportCompanyName = company.value_or(QString());
+                shared().ReportCompanyName = company ? company->name : QString();
             }
             wait.reset();
             const std::unique_ptr<Report> report = make();
@@ -138,17 +125,14 @@ void RunListPrint(const ListPrintJob &job, QWidget *parent)
                     MsgBox(job.noRowsText, vbExclamation, QStringLiteral("訊息"));
                     return;
                 }
-                const QString name =
-                    job.company == ListCompany::BillingName ? QStringLiteral("請款名稱") : QStringLiteral("公司名稱");
-                const RowArray company = c.select(QStringLiteral("select ") + name +
-                                                  QStringLiteral(", 公司地址, 電話, 傳真 from 公司基本資料 "
-                                                                 "order by rowid limit 1"));
-                if (company.rowCount() == 0 && job.companyRequired)
+                const std::optional<CompanyHeading> company = ReadCompanyHeading(c, job.company);
+                if (!company && job.companyRequired)
                     throw DbError(kNoCompanyRecord);
-                shared().ReportCompanyName = company.text(0, 0);
-                shared().ReportCompanyAddress = company.text(1, 0);
-                shared().ReportCompanyPhone = company.text(2, 0);
-                shared().ReportCompanyFax = company.text(3, 0);
+                const CompanyHeading heading = company.value_or(CompanyHeading{});
+                shared().ReportCompanyName = heading.name;
+                shared().ReportCompanyAddress = heading.address;
+                shared().ReportCompanyPhone = heading.phone;
+                shared().ReportCompanyFax = heading.fax;
             }
             wait.reset();
             const std::unique_ptr<Report> report = job.make(rows);
@@ -169,6 +153,9 @@ void GuardedPrint(const std::function<void(std::optional<WaitCursor> &wait)> &bo
         wait.reset();
         MsgBox(e.text(), icon, title);
     } catch (const ReportError &e) {
+        wait.reset();
+        MsgBox(e.text(), icon, title);
+    } catch (const TextFileError &e) {
         wait.reset();
         MsgBox(e.text(), icon, title);
     }

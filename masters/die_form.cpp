@@ -227,6 +227,18 @@ void frm刀模管理系統::buildQueryBoxes()
     g->addWidget(txt查詢內容N[4], 4, 1);
     // Box 0 stands at the top of the frame without a caption.
     g->addWidget(txt查詢內容, 0, 1, 1, 3);
+
+    // Clicking an option only colours it and sets the condition: the boxes
+    // are shared by every option, so box 0 keeps its text and its caption.
+    for (int i = 0; i < int(sopt查詢條件.size()); ++i) {
+        disconnect(sopt查詢條件[i], &QRadioButton::clicked, this, nullptr);
+        connect(sopt查詢條件[i], &QRadioButton::clicked, this, [this, i] {
+            const QString text = txt查詢內容->text(), caption = lbl查詢名稱->text();
+            ChooseQueryOption(i);
+            txt查詢內容->setText(text);
+            lbl查詢名稱->setText(caption);
+        });
+    }
 }
 
 void frm刀模管理系統::buildListFilters()
@@ -408,6 +420,8 @@ db::Statement frm刀模管理系統::buildQuery() const
     cond.total = txt查詢內容N[4]->text();
     return dies::queryStatement(queryOption(), txt查詢內容->text(), cond);
 }
+
+bool frm刀模管理系統::onQueryOptionChosen(int) { return false; }
 
 void frm刀模管理系統::beforeQueryOnEntry() { FillPhraseCombo(dies::kShapeCategory, cbo查詢內容); }
 

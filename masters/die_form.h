@@ -63,6 +63,8 @@ protected:
     void restoreQueryTexts() override;
     void printRecords(bool preview) override { PrintDies(preview); }
     void onPrintStyleChosen(int index) override;
+    // A chosen query option leaves the focus where it was.
+    bool onQueryOptionChosen(int index) override;
 
 private:
     void buildVendor();

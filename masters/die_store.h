@@ -50,7 +50,7 @@ QString nextNumber(const QString &shape);
 // Saves the values (by column; kPictureKey: the picture, empty for none).
 // The date of the last change is padded as leaving its box pads it. A vendor
 // code must name a vendor, unless it is the code the die already holds (a
-// vendor removed since stays on its dies). Returns the number used.
+// vendor removed since stays on its dies, MENDS 32). Returns the number used.
 QString save(const QVariantMap &values, const SaveRequest &request);
 void remove(const QString &number);
 

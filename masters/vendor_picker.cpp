@@ -11,11 +11,7 @@ PickerDefinition VendorPickerDefinition()
     d.caption = QStringLiteral("廠商輔助視窗");
     d.widthTwips = 4125;
     d.heightTwips = 6660;
-    d.listSql = select
-                + QStringLiteral("Where 廠商代號 Like '%' || ? || '%' escape '\\' or "
-                                 "廠商簡稱 Like '%' || ? || '%' escape '\\' "
-                                 "Order By 廠商代號");
-    d.fallbackSql = select + QStringLiteral("Order By 廠商代號");
+    SearchCodeOrName(d, select, QStringLiteral("廠商代號"), QStringLiteral("廠商簡稱"));
     d.columnWidthsTwips = {1400, 2100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     d.errorTitle = QStringLiteral("取得所有廠商資料錯誤");
     d.referenceDistance = 1;

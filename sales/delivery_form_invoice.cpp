@@ -1,5 +1,6 @@
 // The delivery form's invoice button with its invoice-number poll, and the
 // print panel's half-sheet paper setting.
+#include "core/half_sheet_form.h"
 #include "sales/delivery_form.h"
 
 #include <QCloseEvent>
@@ -18,7 +19,6 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "sales/delivery_invoice_store.h"
-#include "sales/half_sheet_form.h"
 
 namespace {
 

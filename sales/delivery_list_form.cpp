@@ -5,24 +5,12 @@
 
 #include "core/main_form.h"
 #include "core/roc_dates.h"
-#include "core/shared_values.h"
 #include "core/vb.h"
-#include "sales/workorder_list_form.h"
+#include "masters/party_ranges.h"
 
 namespace {
 
-// The report parameters, as the other forms read them.
-void writeSelection(const DeliveryListSelection &s)
-{
-    shared().PrintDateFrom = s.dateFrom;
-    shared().PrintDateTo = s.dateTo;
-    shared().PrintFrom = s.customerFrom;
-    shared().PrintTo = s.customerTo;
-    shared().PrintFrom2 = s.numberFrom;
-    shared().PrintTo2 = s.numberTo;
-}
-
-ListPrintJob undeliveredJob(const DeliveryListSelection &s)
+ListPrintJob undeliveredJob(const ListRanges &s)
 {
     ListPrintJob job;
     job.rows = UndeliveredRows(s);
@@ -64,23 +52,13 @@ void DeliveryListForm::fillDefaults()
     txt日期_起->setText(TodayRoc().left(5) + QStringLiteral("01"));
     txt日期_末->setText(MonthEndRoc());
     txt單號_末->setText(QString(9, QLatin1Char('z')));
-    const RowArray &rows = PartyRows();
-    txt客戶代號[0]->setText(rows.text(0, 0));
-    lbl客戶簡稱[0]->setText(rows.text(1, 0));
-    txt客戶代號[1]->setText(rows.text(0, rows.lastRow()));
-    lbl客戶簡稱[1]->setText(rows.text(1, rows.lastRow()));
-}
-
-DeliveryListSelection DeliveryListForm::CurrentSelection() const
-{
-    const QList<ListRange> &r = ranges();
-    return {r[0].fromText(), r[0].toText(), r[2].fromText(), r[2].toText(), r[1].fromText(), r[1].toText()};
+    FillPartyEnds();
 }
 
 ListSelectionForm::Run DeliveryListForm::selection()
 {
-    const DeliveryListSelection s = CurrentSelection();
-    writeSelection(s);
+    const ListRanges s = CurrentRanges();
+    s.writePrintValues();
     if (m_list == List::Undelivered)
         return undeliveredJob(s);
     Run run;
@@ -92,8 +70,8 @@ ListSelectionForm::Run DeliveryListForm::selection()
 
 void PreviewAllUndelivered(QWidget *parent)
 {
-    const DeliveryListSelection s = AllOpenDeliveryListSelection();
-    writeSelection(s);
+    const ListRanges s = AllOpenDeliveryListSelection();
+    s.writePrintValues();
     ListPrintJob job = undeliveredJob(s);
     job.preview = true;
     RunListPrint(job, parent);

@@ -237,7 +237,7 @@ public:
     // Print panel: 金額不印, shown with the print ticket only.
     QCheckBox *chk金額 = nullptr;
     QPushButton *scmd未送清明細表 = nullptr;
-    // 未送清明細: refused without the right, else not available yet.
+    // 未送清明細: refused without the right, else every undelivered order previewed.
     void UndeliveredList();
 
 protected:

@@ -287,7 +287,7 @@ void frm訂單作業系統::printRecords(bool preview)
                                      printStyle() == kPurchaseSheet1 ? ticketprint::PurchaseSheet::Full
                                                                      : ticketprint::PurchaseSheet::Half,
                                      printSelection(),
-                                     [](ticketprint::PurchaseSheet, const RowArray &, const ticketprint::CompanyHeading &) {
+                                     [](ticketprint::PurchaseSheet, const RowArray &, const CompanyHeading &) {
                                          return std::unique_ptr<report::Report>();
                                      });
         break;

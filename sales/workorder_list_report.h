@@ -8,24 +8,20 @@
 #include <QString>
 #include <QVariantList>
 
+#include "core/list_ranges.h"
 #include "platform/db/rowarray.h"
 #include "platform/db/statement.h"
 #include "platform/report/report.h"
 
-// The ranges as the heading prints them (an open upper end as its fill).
-struct WorkOrderListSelection {
-    QString dateFrom, dateTo;
-    QString customerFrom, customerTo;
-    QString numberFrom, numberTo;
-};
-
 // The rows of a list: "select * from 訂單明細表" within the three ranges, in
 // the list's order.
-db::Statement WorkOrderListRows(bool byCustomer, const WorkOrderListSelection &s);
+db::Statement WorkOrderListRows(bool byCustomer, const ListRanges &s);
 
 class rpt訂單明細表 : public report::Report {
 public:
-    rpt訂單明細表(bool byCustomer, const RowArray &rows, const WorkOrderListSelection &selection);
+    // `selection`: the ranges as the heading prints them (an open upper end as
+    // its fill).
+    rpt訂單明細表(bool byCustomer, const RowArray &rows, const ListRanges &selection);
 
 private:
     bool m_byCustomer;

@@ -52,7 +52,7 @@ const double kLeastGap = 60;
 QRectF drawnExtent(const Item &i)
 {
     const QFontMetricsF fm(twipFont(i.font));
-    int flags = Qt::AlignTop;
+    int flags = i.verticalCentre ? Qt::AlignVCenter : Qt::AlignTop;
     flags |= i.align == Align::Right ? Qt::AlignRight : i.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
     const bool oneLine = !i.text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(i.text) <= i.rect.width();
     if (i.wordWrap && !oneLine)
@@ -118,6 +118,90 @@ QStringList textProblems(const Document &d)
                          QStringLiteral("too close: ") + describe(*texts[a].first, x) + QStringLiteral(" / ") +
                              describe(*texts[b].first, y));
             }
+    }
+    return out;
+}
+
+// A text closer to a rule or a box edge beside it than about half a
+// millimetre (less for a small text: 0.15 of its size) reads as touching it.
+double ruleGap(const Font &f) { return qMin(30.0, 0.15 * f.points * 20); }
+
+// The ink of a text as the renderer draws it: one line at the top or in the
+// middle of its box, placed by its alignment, cut at the box.
+QRectF inkExtent(const Item &i)
+{
+    const QFontMetricsF fm(twipFont(i.font));
+    const QRectF box(i.rect);
+    const bool oneLine = !i.text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(i.text) <= box.width();
+    if (!oneLine)
+        return drawnExtent(i).intersected(box);
+    const double advance = fm.horizontalAdvance(i.text);
+    const double x = i.align == Align::Right    ? box.right() - advance
+                     : i.align == Align::Center ? box.left() + (box.width() - advance) / 2
+                                                : box.left();
+    const double top = i.verticalCentre ? box.top() + (box.height() - fm.height()) / 2 : box.top();
+    return fm.tightBoundingRect(i.text).translated(x, top + fm.ascent()).intersected(box);
+}
+
+struct Rule {
+    QLineF line;
+    double halfWidth;
+    QString name;
+};
+
+// Every text that crosses or touches a rule or a box edge beside it, told
+// once for each pair of controls. A mark box's own "V" is measured the
+// same way, so it too keeps clear of its edges.
+QStringList ruleProblems(const Document &d)
+{
+    QStringList out;
+    QSet<QString> told;
+    for (const Page &page : d.pages) {
+        std::vector<Rule> rules;
+        for (const Item &i : page.items) {
+            const double half = qMax(1, i.lineWidth) / 2.0;
+            if (i.kind == ItemKind::Line) {
+                rules.push_back({QLineF(i.line), half, i.name});
+            } else if (i.kind == ItemKind::Box) {
+                const QRectF r(i.rect);
+                rules.push_back({QLineF(r.topLeft(), r.topRight()), half, i.name});
+                rules.push_back({QLineF(r.bottomLeft(), r.bottomRight()), half, i.name});
+                rules.push_back({QLineF(r.topLeft(), r.bottomLeft()), half, i.name});
+                rules.push_back({QLineF(r.topRight(), r.bottomRight()), half, i.name});
+            }
+        }
+        for (const Item &i : page.items) {
+            if (i.kind != ItemKind::Text || i.text.trimmed().isEmpty())
+                continue;
+            const QRectF ink = inkExtent(i);
+            if (ink.isEmpty())
+                continue;
+            for (const Rule &r : rules) {
+                double gap;
+                if (r.line.x1() == r.line.x2()) {
+                    const double top = qMin(r.line.y1(), r.line.y2()), bottom = qMax(r.line.y1(), r.line.y2());
+                    if (ink.bottom() <= top || ink.top() >= bottom)
+                        continue;
+                    gap = qMax(ink.left() - r.line.x1(), r.line.x1() - ink.right()) - r.halfWidth;
+                } else if (r.line.y1() == r.line.y2()) {
+                    const double left = qMin(r.line.x1(), r.line.x2()), right = qMax(r.line.x1(), r.line.x2());
+                    if (ink.right() <= left || ink.left() >= right)
+                        continue;
+                    gap = qMax(ink.top() - r.line.y1(), r.line.y1() - ink.bottom()) - r.halfWidth;
+                } else {
+                    continue;
+                }
+                if (gap >= ruleGap(i.font))
+                    continue;
+                const QString key = i.name + QLatin1Char('|') + r.name;
+                if (told.contains(key))
+                    continue;
+                told.insert(key);
+                out << QStringLiteral("%1 \"%2\" %3 %4 by %5 twips")
+                           .arg(i.name, i.text, gap < 0 ? QStringLiteral("crosses") : QStringLiteral("touches"), r.name)
+                           .arg(qAbs(gap), 0, 'f', 0);
+            }
+        }
     }
     return out;
 }
@@ -228,6 +312,8 @@ protected:
         EXPECT_GE(d.pages.size(), leastPages);
         const QStringList problems = textProblems(d);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        const QStringList touching = ruleProblems(d);
+        EXPECT_TRUE(touching.isEmpty()) << touching.join(QLatin1Char('\n')).toStdString();
         const QString dir = qEnvironmentVariable("MAROVEL_PRINTOUT_DIR");
         if (!dir.isEmpty())
             writePdf(d, QDir(dir).filePath(QString::fromUtf8(name) + QStringLiteral(".pdf")));
@@ -299,12 +385,14 @@ TEST_F(PrintoutLayouts, QuotationKeepsEveryTextInItsBox)
                    QStringLiteral("一、本報價有效期限為三十天，逾期請重新詢價。\n二、以上價格未含稅及運費，打樣費另計。\n"
                                   "三、交貨期限為確認稿件後十四個工作天，急件另議。\n四、付款方式：月結六十天期票，"
                                   "請款單需附送貨簽收單影本。\n五、如有任何問題請洽業務人員，謝謝惠顧。")});
+        // The first line's item is short: one line beside the others' two.
         for (int i = 1; i <= lines; ++i)
             insertRow(QStringLiteral("報價明細"),
                       {QStringLiteral("報價單號"), QStringLiteral("序"), QStringLiteral("項目"), QStringLiteral("材質"),
                        QStringLiteral("顏色"), QStringLiteral("規格"), QStringLiteral("數量"), QStringLiteral("單位"),
                        QStringLiteral("單價"), QStringLiteral("小計")},
-                      {number, i, QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙"), QStringLiteral("進口銅版紙加霧膜"),
+                      {number, i, i == 1 ? QStringLiteral("圓形標籤") : QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙"),
+                       QStringLiteral("進口銅版紙加霧膜"),
                        QStringLiteral("四色加特別色金"), QStringLiteral("120x80mm圓角R3"), 1234567.1234, QStringLiteral("卷"),
                        12345.6789, 15241578750.0});
     }
@@ -325,9 +413,22 @@ TEST_F(PrintoutLayouts, QuotationKeepsEveryTextInItsBox)
     QBuffer buffer(&stampBytes);
     buffer.open(QIODevice::WriteOnly);
     stamp.save(&buffer, "PNG");
-    rpt報價單1_xp quotation(quoteprint::printRows({QStringLiteral("-9"), QString()}), quoteprint::readCompanyHeading(),
+    rpt報價單1_xp quotation(quoteprint::printRows({QStringLiteral("-9"), QString()}), RequireCompanyHeading(),
                            stampBytes);
     check("報價單", quotation, 3);
+    // The texts of a line stand on one middle line, whether an item takes
+    // one line or two.
+    const Document laidOut = quotation.layout();
+    const Page &first = laidOut.pages.at(0);
+    const std::vector<const Item *> items = first.all(QStringLiteral("fld項目"));
+    const std::vector<const Item *> amounts = first.all(QStringLiteral("fld金額"));
+    ASSERT_EQ(items.size(), amounts.size());
+    for (size_t r = 0; r < 2; ++r)
+        for (const char *name : {"fld項目", "fld材質", "fld規格", "fld數量", "fld單位"})
+            EXPECT_NEAR(drawnExtent(*first.all(QString::fromUtf8(name)).at(r)).center().y(),
+                        drawnExtent(*amounts[r]).center().y(), 1)
+                << name << " row " << r;
+    EXPECT_LT(drawnExtent(*items[0]).height(), drawnExtent(*items[1]).height());
 }
 
 TEST_F(PrintoutLayouts, DeliveryNoteKeepsEveryTextInItsBox)
@@ -406,8 +507,9 @@ TEST_F(PrintoutLayouts, WorkOrderTicketsKeepEveryTextInTheirBoxes)
     put(QStringLiteral("刀模編號"), QStringLiteral("ABCDEFGHIJK00001"));
     put(QStringLiteral("品管"), QStringLiteral("歐陽振華品管"));
     put(QStringLiteral("印刷技師"), QStringLiteral("歐陽振華技師"));
+    // One short remark among long ones.
     for (int i = 1; i <= 8; ++i)
-        put(QStringLiteral("備註%1").arg(i), QStringLiteral("出貨前請先打樣確認顏色，並附上品檢紀錄與簽收單影本"));
+        put(QStringLiteral("備註%1").arg(i), i == 2 ? QStringLiteral("打樣") : QStringLiteral("出貨前請先打樣確認顏色，並附上品檢紀錄與簽收單影本"));
     for (const char *c : {"新版", "新刀", "附樣", "油墨", "切張交貨", "沖孔折紙交貨", "成捲交貨", "大紙管", "中紙管", "小紙管",
                           "內捲", "外捲", "出紙方向_上", "出紙方向_下", "出紙方向_左", "出紙方向_右"})
         put(QString::fromUtf8(c), QStringLiteral("1"));
@@ -450,8 +552,19 @@ TEST_F(PrintoutLayouts, WorkOrderTicketsKeepEveryTextInTheirBoxes)
     rpt工作傳票 workTicket(work.orders, work.ganged);
     check("工作傳票", workTicket, 2);
     const ticketprint::TicketRows print = ticketprint::ticketRows(ticketprint::Ticket::Print, one);
-    rpt印刷傳票 printTicket(print.orders, print.steps, ticketprint::readCompanyHeading(), false);
+    rpt印刷傳票 printTicket(print.orders, print.steps, RequireCompanyHeading(), false);
     check("印刷傳票", printTicket, 2);
+    // The remark block reads in one size: the long remarks set the short one.
+    for (Report *ticket : std::initializer_list<Report *>{&workTicket, &printTicket}) {
+        const Document d = ticket->layout();
+        QSet<double> sizes;
+        for (const Page &page : d.pages)
+            for (int i = 1; i <= 8; ++i)
+                for (const Item *remark : page.all(QStringLiteral("fld備註%1").arg(i)))
+                    sizes.insert(remark->font.points);
+        EXPECT_EQ(sizes.size(), 1) << d.title.toStdString();
+        EXPECT_LT(*sizes.begin(), 14);
+    }
 }
 
 TEST_F(PrintoutLayouts, WorkOrderListsKeepEveryTextInItsBox)
@@ -466,7 +579,7 @@ TEST_F(PrintoutLayouts, WorkOrderListsKeepEveryTextInItsBox)
                    QStringLiteral("CU00000001"), QStringLiteral("11512%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
                    QStringLiteral("PRD-ABCDEFGHIJK"), QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張）"),
                    9876543.25, QStringLiteral("120.5"), QStringLiteral("80.25")});
-    const WorkOrderListSelection s{QStringLiteral("1151201"), QStringLiteral("9999999"), QStringLiteral("CU00000001"),
+    const ListRanges s{QStringLiteral("1151201"), QStringLiteral("9999999"), QStringLiteral("CU00000001"),
                                    QStringLiteral("zzzzzzzzzz"), QString(), QStringLiteral("zzzzzzzzz")};
     for (const bool byCustomer : {false, true}) {
         const db::Statement st = WorkOrderListRows(byCustomer, s);
@@ -499,7 +612,7 @@ TEST_F(PrintoutLayouts, DeliveryListsKeepEveryTextInItsBox)
                   {note, 1, order, QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張）"), 9876543.25,
                    QStringLiteral("卷"), 123456.5, 12345.125, 987654321.5});
     }
-    const DeliveryListSelection s = AllOpenDeliveryListSelection();
+    const ListRanges s = AllOpenDeliveryListSelection();
     const db::Statement daily = DailyDeliveryRows(s);
     rpt每日送貨明細表 dailyList(db::select(daily.sql, daily.params));
     check("每日送貨明細表", dailyList, 2);

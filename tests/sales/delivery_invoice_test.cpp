@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "core/form_helpers.h"
+#include "core/half_sheet_form.h"
 #include "core/permissions.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -27,7 +28,6 @@
 #include "sales/delivery_form.h"
 #include "sales/delivery_print.h"
 #include "sales/delivery_store.h"
-#include "sales/half_sheet_form.h"
 #include "tests/support/support.h"
 
 namespace {
