@@ -65,6 +65,12 @@ protected:
         QApplication::processEvents();
         f.FirstActivation();
     }
+    // The form opened on a stored note, in 修改.
+    static void openOn(frm送貨作業系統 &f, const QString &number)
+    {
+        open(f);
+        f.ShowForEdit(number);
+    }
     static void enter(QLineEdit *box)
     {
         box->setFocus();
@@ -501,8 +507,7 @@ TEST_F(DeliveryForm, AfterTheLastNoteIsDeletedItsLinesGoAndTheirButtonsAreOff)
     const QString n = storedNote(S("1130501"));
     MessageRecorder msgs;
     frm送貨作業系統 f;
-    open(f);
-    f.ShowForEdit(n);
+    openOn(f, n);
     f.fml明細->setActiveCell(1, 1);
     f.fml明細->activeCellChanged(1, 1);
     ASSERT_EQ(f.lineSheet()->LineCount, 1);
@@ -528,8 +533,7 @@ TEST_F(DeliveryForm, EscCancelsACellEditAndAChangedNoteAsksBeforeTheFormCloses)
     const QString n = storedNote(S("1130501"));
     MessageRecorder msgs;
     frm送貨作業系統 f;
-    open(f);
-    f.ShowForEdit(n);
+    openOn(f, n);
     // Esc in an open cell editor: that edit only.
     f.fml明細->setFocus();
     f.fml明細->setActiveCell(1, 4);
@@ -629,8 +633,7 @@ TEST_F(DeliveryForm, SaveChecksInTheirOrderWithTheirFocusAndTheirTitles)
     const QString n = storedNote(S("1130501"));
     MessageRecorder msgs;
     frm送貨作業系統 f;
-    open(f);
-    f.ShowForEdit(n);
+    openOn(f, n);
     const auto refusal = [&] {
         msgs.clear();
         key(Qt::Key_F8);
@@ -685,8 +688,7 @@ TEST_F(DeliveryForm, HeaderBoxesRefillFocusAndFilterAsWritten)
     const QString n = storedNote(S("1130501"));
     MessageRecorder msgs;
     frm送貨作業系統 f;
-    open(f);
-    f.ShowForEdit(n);
+    openOn(f, n);
     // Enter in the locked customer box of a shown note refills from the master.
     ASSERT_TRUE(IsLocked(f.txt客戶代號));
     db::execute(S("update 客戶資料 set 電話1 = '03-999' where 客戶代號 = 'C001'"));
