@@ -5,6 +5,8 @@
 #include "core/main_form.h"
 #include "masters/bank_roster_report.h"
 #include "masters/bank_store.h"
+#include "platform/listgrid/listgrid.h"
+#include "platform/ui/look.h"
 
 namespace {
 
@@ -66,6 +68,8 @@ frm銀行基本資料::frm銀行基本資料(QWidget *parent) : RecordForm(bankS
     QLineEdit **boxes[] = {&txt銀行代號, &txt銀行名稱, &txt戶名, &txt帳號, &txt聯絡電話, &txt傳真號碼, &txt通訊地址};
     for (const RecordField &f : definition().fields)
         *boxes[&f - definition().fields.data()] = box(f.box);
+    // The record panel is short: the list still shows a screenful of rows.
+    MSHFlexGrid1->setMinimumHeight(twipsToPixels(4000));
 }
 
 std::optional<QString> frm銀行基本資料::storeNewestCode() { return banks::newestCode(); }

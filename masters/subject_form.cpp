@@ -4,6 +4,8 @@
 
 #include "core/main_form.h"
 #include "masters/subject_store.h"
+#include "platform/listgrid/listgrid.h"
+#include "platform/ui/look.h"
 
 namespace {
 
@@ -47,6 +49,8 @@ frm科目管理系統::frm科目管理系統(QWidget *parent) : RecordForm(subje
 {
     txt代號 = box(QStringLiteral("txt代號"));
     txt科目 = box(QStringLiteral("txt科目"));
+    // The record panel is short: the list still shows a screenful of rows.
+    MSHFlexGrid1->setMinimumHeight(twipsToPixels(4000));
 }
 
 std::optional<QString> frm科目管理系統::storeNewestCode() { return subjects::newestCode(); }
