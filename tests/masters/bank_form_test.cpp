@@ -37,19 +37,6 @@ struct BankForm : FormTest<frm銀行基本資料> {
                   {code, name, QStringLiteral("好印標籤社"), QStringLiteral("123-") + code, QStringLiteral("02-1234"),
                    QStringLiteral("02-5678"), address});
     }
-    // A key as the user presses it: to the focused control, or the form.
-    void press(Qt::Key key)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus && form->isAncestorOf(focus) ? focus : form.get(), key);
-    }
-    QStringList listed() const
-    {
-        QStringList codes;
-        for (int r = 0; r < form->MSHFlexGrid1->rowCount(); ++r)
-            codes << form->MSHFlexGrid1->text(r, 6);
-        return codes;
-    }
 };
 
 }  // namespace
@@ -133,7 +120,7 @@ TEST_F(BankForm, TheQueryListsEveryBankByCodeWithTheFocusInTheListAndOptionsKeep
     EXPECT_EQ(form->ModeWord, QStringLiteral("查詢"));
     EXPECT_EQ(form->queryOption(), 0);
     EXPECT_EQ(form->lbl查詢名稱->text(), QStringLiteral("銀行代號:"));
-    EXPECT_EQ(listed(), (QStringList{"0001", "0002", "0003"}));
+    EXPECT_EQ(listed(6), (QStringList{"0001", "0002", "0003"}));
     EXPECT_EQ(QApplication::focusWidget(), form->MSHFlexGrid1);
     const QList<int> widths{1200, 2500, 2200, 2000, 2000, 0, 0};
     for (int c = 0; c < 7; ++c)
@@ -165,7 +152,7 @@ TEST_F(BankForm, TheQueryListsEveryBankByCodeWithTheFocusInTheListAndOptionsKeep
         EXPECT_EQ(form->txt查詢內容->text(), QString::fromUtf8(c.kept));  // no upper-casing
         form->txt查詢內容->setText(QString::fromUtf8(c.text));
         form->scmd確定->click();
-        EXPECT_EQ(listed(), c.codes);
+        EXPECT_EQ(listed(6), c.codes);
     }
     // The address box takes 50 bytes.
     form->scmd查詢條件->click();

@@ -28,18 +28,6 @@ struct SubjectForm : FormTest<frm科目管理系統> {
     {
         insertRow(QStringLiteral("科目資料"), {QStringLiteral("代號"), QStringLiteral("科目")}, {code, name});
     }
-    void press(Qt::Key key)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus && form->isAncestorOf(focus) ? focus : form.get(), key);
-    }
-    QStringList listed() const
-    {
-        QStringList codes;
-        for (int r = 0; r < form->MSHFlexGrid1->rowCount(); ++r)
-            codes << form->MSHFlexGrid1->text(r, 2);
-        return codes;
-    }
 };
 
 }  // namespace
@@ -93,14 +81,14 @@ TEST_F(SubjectForm, TheQueryReadsItsOwnConditionWhateverAnotherFormChose)
     press(Qt::Key_F2);
     EXPECT_EQ(form->queryOption(), 0);
     EXPECT_EQ(form->lbl查詢名稱->text(), QStringLiteral("代  號:"));
-    EXPECT_EQ(listed(), (QStringList{"6111", "6112", "A01"}));
+    EXPECT_EQ(listed(2), (QStringList{"6111", "6112", "A01"}));
     EXPECT_NE(QApplication::focusWidget(), form->MSHFlexGrid1);
 
     // The box upper-cases what is typed, for a name too.
     form->scmd查詢條件->click();
     QTest::keyClicks(form->txt查詢內容, "a");
     form->scmd確定->click();
-    EXPECT_EQ(listed(), QStringList{"A01"});
+    EXPECT_EQ(listed(2), QStringList{"A01"});
     shared().QueryCondition = 5;
     form->scmd查詢條件->click();
     form->sopt查詢條件[1]->click();
@@ -109,7 +97,7 @@ TEST_F(SubjectForm, TheQueryReadsItsOwnConditionWhateverAnotherFormChose)
     QTest::keyClicks(form->txt查詢內容, "a");
     EXPECT_EQ(form->txt查詢內容->text(), QStringLiteral("A"));
     form->scmd確定->click();
-    EXPECT_EQ(listed(), QStringList{"6112"});  // names compare without case
+    EXPECT_EQ(listed(2), QStringList{"6112"});  // names compare without case
     EXPECT_TRUE(messages.shown().empty());
 }
 
