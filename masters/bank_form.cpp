@@ -79,12 +79,7 @@ QString frm銀行基本資料::storeProposeCode() { return banks::proposeCode();
 QString frm銀行基本資料::storeSave(const QVariantMap &v, const SaveRequest &r) { return banks::save(v, r); }
 void frm銀行基本資料::storeDelete(const QString &code) { banks::remove(code); }
 
-void frm銀行基本資料::buildQuery(QString &sql, QVariantList &params) const
-{
-    const banks::Statement s = banks::queryStatement(queryOption(), txt查詢內容->text());
-    sql = s.sql;
-    params = s.params;
-}
+db::Statement frm銀行基本資料::buildQuery() const { return banks::queryStatement(queryOption(), txt查詢內容->text()); }
 
 void frm銀行基本資料::PrintBankList(bool preview) { ::PrintBankList(printSelection(), preview, this); }
 

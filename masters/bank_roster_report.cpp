@@ -10,7 +10,7 @@ using namespace report;
 rpt銀行名冊資料表::rpt銀行名冊資料表(const PrintSelection &selection)
 {
     onInitialize = [this, selection] {
-        const banks::Statement s = banks::listStatement(selection);
+        const db::Statement s = banks::listStatement(selection);
         setSource(s.sql, s.params);
     };
     onReportStart = [this] { setPage(1, 1, 400, 300, 400, 1000); };
@@ -66,7 +66,6 @@ rpt銀行名冊資料表::rpt銀行名冊資料表(const PrintSelection &selecti
 
 void PrintBankList(const PrintSelection &selection, bool preview, QWidget *parent)
 {
-    const banks::Statement s = banks::listStatement(selection);
-    RunListPrint(preview, selection.from, selection.to, s.sql, s.params,
+    RunListPrint(preview, selection.from, selection.to, banks::listStatement(selection),
                  [selection] { return std::make_unique<rpt銀行名冊資料表>(selection); }, parent, true);
 }

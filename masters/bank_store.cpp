@@ -46,11 +46,11 @@ QString proposeCode()
 QString save(const QVariantMap &values, const SaveRequest &request) { return masterstore::save(storeSpec(), values, request); }
 void remove(const QString &code) { masterstore::remove(storeSpec(), code); }
 
-Statement queryStatement(int option, const QString &text)
+db::Statement queryStatement(int option, const QString &text)
 {
     static const QStringList searched{QStringLiteral("銀行代號"), QStringLiteral("銀行名稱"), QStringLiteral("戶名"),
                                       QStringLiteral("通訊地址")};
-    Statement s;
+    db::Statement s;
     s.sql = QStringLiteral("Select 銀行代號, 銀行名稱, 戶名, 帳號, 聯絡電話, 傳真號碼, 銀行代號 as H銀行代號 "
                            "From [銀行資料] ");
     if (option < 0 || option >= searched.size())
@@ -66,9 +66,9 @@ const QList<int> &queryWidthsTwips()
     return w;
 }
 
-Statement listStatement(const PrintSelection &selection)
+db::Statement listStatement(const PrintSelection &selection)
 {
-    Statement s;
+    db::Statement s;
     const QString where = masterstore::selectionWhere(storeSpec(), selection, s.params);
     s.sql = QStringLiteral("select * from [銀行資料] ") + where + QStringLiteral("order by 銀行代號");
     return s;

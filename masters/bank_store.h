@@ -35,20 +35,15 @@ QString proposeCode();
 QString save(const QVariantMap &values, const SaveRequest &request);
 void remove(const QString &code);
 
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
-
 // The query list: options 0 銀行代號, 1 銀行名稱, 2 戶名, 3 通訊地址, the
 // text anywhere in the column, in code order; any other option: every bank.
-Statement queryStatement(int option, const QString &text);
+db::Statement queryStatement(int option, const QString &text);
 // The list widths in twips: code, name, holder, account, telephone, then
 // the fax and the key column, both hidden.
 const QList<int> &queryWidthsTwips();
 
 // The bank list's rows: "-8" the bank in `to`, "-9" all, else the codes from
 // `from` to `to` (both included, compared as text), in code order.
-Statement listStatement(const PrintSelection &selection);
+db::Statement listStatement(const PrintSelection &selection);
 
 }  // namespace banks

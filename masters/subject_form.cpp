@@ -60,12 +60,10 @@ QString frm科目管理系統::storeProposeCode() { return subjects::proposeCode
 QString frm科目管理系統::storeSave(const QVariantMap &v, const SaveRequest &r) { return subjects::save(v, r); }
 void frm科目管理系統::storeDelete(const QString &code) { subjects::remove(code); }
 
-void frm科目管理系統::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm科目管理系統::buildQuery() const
 {
     // The form's own condition, never the one another form's panel chose last.
-    const subjects::Statement s = subjects::queryStatement(queryOption(), txt查詢內容->text());
-    sql = s.sql;
-    params = s.params;
+    return subjects::queryStatement(queryOption(), txt查詢內容->text());
 }
 
 void RegisterSubjectForm()

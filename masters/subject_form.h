@@ -21,7 +21,7 @@ protected:
     QString storeProposeCode() override;
     QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
     void storeDelete(const QString &code) override;
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
 };
 
 // Registers 科目管理系統 for the main window's 其他作業 tile.

@@ -32,10 +32,10 @@ QString proposeCode() { return masterstore::proposeCode(storeSpec()); }
 QString save(const QVariantMap &values, const SaveRequest &request) { return masterstore::save(storeSpec(), values, request); }
 void remove(const QString &code) { masterstore::remove(storeSpec(), code); }
 
-Statement queryStatement(int option, const QString &text)
+db::Statement queryStatement(int option, const QString &text)
 {
     static const QStringList searched{QStringLiteral("代號"), QStringLiteral("科目")};
-    Statement s;
+    db::Statement s;
     s.sql = QStringLiteral("select 代號, 科目, 代號 as H代號 from 科目資料 ");
     if (option < 0 || option >= searched.size())
         return s;

@@ -30,14 +30,9 @@ QString proposeCode();
 QString save(const QVariantMap &values, const SaveRequest &request);
 void remove(const QString &code);
 
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
-
 // The query list: options 0 代號, 1 科目, the text anywhere in the column,
 // in code order; any other option: every subject.
-Statement queryStatement(int option, const QString &text);
+db::Statement queryStatement(int option, const QString &text);
 const QList<int> &queryWidthsTwips();  // code, name, the hidden key column
 
 }  // namespace subjects

@@ -197,7 +197,7 @@ TEST(BankSubjectStore, TheBankListSelectsOneAllOrARangeAsText)
     for (const char *code : {"0001", "0002", "0010", "B01"})
         banks::save(bank(QString::fromUtf8(code)), SaveRequest::forNew());
     auto codes = [](const PrintSelection &sel) {
-        const banks::Statement s = banks::listStatement(sel);
+        const db::Statement s = banks::listStatement(sel);
         const RowArray rows = db::select(s.sql, s.params);
         QStringList out;
         for (int r = 0; r < rows.rowCount(); ++r)
