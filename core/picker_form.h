@@ -16,9 +16,8 @@
 #include <QList>
 #include <QString>
 
-#include <QVariantList>
-
 #include <QPoint>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "masters/bank_picker.h"
 
-#include "core/shared_values.h"
+#include <QApplication>
 
 PickerDefinition BankPickerDefinition()
 {
@@ -22,6 +22,6 @@ frm銀行輔助視窗::frm銀行輔助視窗(QWidget *parent) : PickerForm(BankP
 
 bool PickBank(QWidget *parent)
 {
-    // The seed is left as the caller set it: this picker never reads it.
-    return RunPicker(shared().PickerSeed, parent, [](QWidget *p) { return new frm銀行輔助視窗(p); });
+    // No seed: this picker lists every bank.
+    return RunPicker(new frm銀行輔助視窗(parent ? parent : QApplication::activeWindow()));
 }

@@ -39,8 +39,11 @@ std::optional<QVariantMap> read(const QString &code) { return masterstore::read(
 
 QString proposeCode()
 {
-    const QString next = masterstore::proposeCode(storeSpec());
-    return next.isEmpty() && !newestCode() ? kFirstCode : next;
+    // Emptiness first: a table another workstation fills meanwhile still
+    // gets a proposal, and the save moves a taken one on.
+    if (!newestCode())
+        return kFirstCode;
+    return masterstore::proposeCode(storeSpec());
 }
 
 QString save(const QVariantMap &values, const SaveRequest &request) { return masterstore::save(storeSpec(), values, request); }

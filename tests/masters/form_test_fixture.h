@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "platform/listgrid/listgrid.h"
-
 #include "tests/support/support.h"
 
 template <class Form>
