@@ -16,6 +16,8 @@
 #include "core/picker_form.h"
 #include "core/record_form.h"
 #include "core/shared_values.h"
+#include "masters/bank_form.h"
+#include "masters/bank_picker.h"
 #include "masters/customer_form.h"
 #include "masters/customer_picker.h"
 #include "masters/die_form.h"
@@ -28,6 +30,8 @@
 #include "masters/product_form.h"
 #include "masters/product_picker.h"
 #include "masters/product_store.h"
+#include "masters/subject_form.h"
+#include "masters/subject_picker.h"
 #include "masters/vendor_form.h"
 #include "masters/vendor_picker.h"
 #include "platform/db/db.h"
@@ -282,6 +286,8 @@ void benchRecordForms(const Context &c, std::vector<Row> &out)
     recordForm<frm備忘錄及公告>(c, out, QStringLiteral("備忘錄"), QStringLiteral("代號"));
     recordForm<frm產品管理系統>(c, out, QStringLiteral("產品資料"), QStringLiteral("產品代號"));
     recordForm<frm刀模管理系統>(c, out, QStringLiteral("刀模資料"), QStringLiteral("刀模編號"));
+    recordForm<frm銀行基本資料>(c, out, QStringLiteral("銀行資料"), QStringLiteral("銀行代號"));
+    recordForm<frm科目管理系統>(c, out, QStringLiteral("科目資料"), QStringLiteral("代號"));
 }
 
 void benchPickers(const Context &c, std::vector<Row> &out)
@@ -308,6 +314,10 @@ void benchPickers(const Context &c, std::vector<Row> &out)
            pickerList(c, pd, QString(), products::pickerStatements(QString(), customer)));
     picker(c, out, QStringLiteral("刀模輔助視窗"), [] { return PickDie(QString()); }, DiePickerDefinition(),
            plain(DiePickerDefinition()));
+    picker(c, out, QStringLiteral("銀行輔助視窗"), [] { return PickBank(); }, BankPickerDefinition(),
+           plain(BankPickerDefinition()));
+    picker(c, out, QStringLiteral("科目輔助視窗"), [] { return PickSubject(QString()); }, SubjectPickerDefinition(),
+           plain(SubjectPickerDefinition()));
 
     // The work-order pickers of a delivery note of the customer with the most
     // charges or open orders, and of the finished-goods forms with no seed.

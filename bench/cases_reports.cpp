@@ -11,6 +11,8 @@
 
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
+#include "masters/bank_roster_report.h"
+#include "masters/bank_store.h"
 #include "masters/customer_roster_reports.h"
 #include "masters/customer_store.h"
 #include "masters/die_reports.h"
@@ -114,6 +116,10 @@ void benchRosters(const Context &c, std::vector<Row> &out)
            vs.params);
     const db::Statement es = EmployeeRosterSql(QStringLiteral("-9"), QString());
     roster(c, out, QStringLiteral("員工名冊"), [] { return std::make_unique<rpt員工名冊資料表>(); }, es.sql, es.params);
+    const PrintSelection allBanks{QStringLiteral("-9"), QString()};
+    const db::Statement bs = banks::listStatement(allBanks);
+    roster(c, out, QStringLiteral("銀行名冊"), [allBanks] { return std::make_unique<rpt銀行名冊資料表>(allBanks); },
+           bs.sql, bs.params);
     const db::Statement ps = PhraseListSql(QStringLiteral("-9"), QString());
     roster(c, out, QStringLiteral("片語名冊"), [] { return std::make_unique<rpt片語名冊資料表>(); }, ps.sql, ps.params);
     const db::Statement ms = MemoListSql(QStringLiteral("-9"), QString());

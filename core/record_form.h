@@ -204,11 +204,14 @@ struct RecordFormSpec {
     QString queryHead;   // "select ... from 客戶資料 "
     QString queryOrder;  // "order by 客戶代號"
     bool queryUpper = true;  // txt查詢內容 upper-cases letters
+    bool queryOptionFocusesBox = true;   // a query option's click puts the focus into txt查詢內容 (else it stays)
+    bool queryEntryFocusesList = false;  // entering 查詢 ends with the focus in the list
 
     // Print panel: layouts (empty: no style choice) and the range boxes' limit.
     QStringList printStyles;
     int defaultPrintOption = 1;  // the option chosen when the form opens: 0 one, 1 all, 2 range
     int rangeLimit = 10;
+    bool rangeUpper = true;  // the range boxes upper-case letters
     // Toolbar keys of the form's own ("單筆"), placed after "print": on and
     // off with the record keys, their clicks handed to ownToolbarKey().
     struct ToolbarKey {

@@ -1,4 +1,5 @@
-// Several workstations saving new customers, products, dies, quotations or delivery notes at the same moment, each taking
+// Several workstations saving new customers, products, dies, quotations,
+// delivery notes, banks or account subjects at the same moment, each taking
 // the code the program proposes: every save lands under its own code,
 // nothing is lost, and none of them sees "database is locked".
 
@@ -35,6 +36,10 @@ const Kind kQuotes{"quotes", "報價資料", "報價單號", "品名", "1130501"
 // Delivery notes of this month, two lines of one product each: the notes
 // and the stock-out rows of their lines draw from the month's numbers.
 const Kind kDeliveries{"deliveries", "送貨資料", "送貨單號", "備註1", "P1"};
+// Banks from an empty table ("0001" proposed to every writer at first) and
+// account subjects after the greatest code: every writer draws the same codes.
+const Kind kBanks{"banks", "銀行資料", "銀行代號", "銀行名稱", "-"};
+const Kind kSubjects{"subjects", "科目資料", "代號", "科目", "-"};
 
 void runWriters(int processes, const Kind &kind = kCustomers)
 {
@@ -54,6 +59,8 @@ void runWriters(int processes, const Kind &kind = kCustomers)
                   {QStringLiteral("A0001"), QStringLiteral("first"), QStringLiteral("A")});
     if (table == QStringLiteral("報價資料"))
         insertRow(table, {key, nameColumn}, {QStringLiteral("113050001"), QStringLiteral("first")});
+    if (table == QStringLiteral("科目資料"))
+        insertRow(table, {key, nameColumn}, {QStringLiteral("6100"), QStringLiteral("first")});
     if (table == QStringLiteral("送貨資料")) {
         insertRow(table, {key, nameColumn}, {QStringLiteral("first"), QStringLiteral("first")});
         insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("庫存")},
@@ -90,9 +97,11 @@ void runWriters(int processes, const Kind &kind = kCustomers)
                       l[2]);
         }
     }
-    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [%1]").arg(table)).toInt(), 1 + processes * each);
+    // Every table but the banks starts with one row.
+    const int first = table == QStringLiteral("銀行資料") ? 0 : 1;
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [%1]").arg(table)).toInt(), first + processes * each);
     EXPECT_EQ(c.scalar(QStringLiteral("select count(distinct [%1]) from [%2]").arg(nameColumn, table)).toInt(),
-              1 + processes * each);
+              first + processes * each);
     if (table == QStringLiteral("報價資料")) {
         // Each quotation's two lines under its own number, none astray.
         EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [報價明細] l join [報價資料] q "
@@ -138,3 +147,7 @@ TEST(HarnessWriters, FourProcessesSavingDiesOfOneShapeAtOnce) { runWriters(4, kD
 TEST(HarnessWriters, FourProcessesSavingQuotationsOfOneMonthAtOnce) { runWriters(4, kQuotes); }
 
 TEST(HarnessWriters, TwoProcessesSavingDeliveryNotesAtOnce) { runWriters(2, kDeliveries); }
+
+TEST(HarnessWriters, FourProcessesSavingBanksFromAnEmptyTableAtOnce) { runWriters(4, kBanks); }
+
+TEST(HarnessWriters, FourProcessesSavingAccountSubjectsAtOnce) { runWriters(4, kSubjects); }

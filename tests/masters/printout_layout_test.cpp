@@ -21,6 +21,7 @@
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "platform/db/db.h"
+#include "masters/bank_roster_report.h"
 #include "masters/customer_roster_reports.h"
 #include "masters/die_reports.h"
 #include "masters/employee_roster_reports.h"
@@ -269,6 +270,12 @@ protected:
                       {QStringLiteral("10-") + n, QStringLiteral("10-加工內容"),
                        QStringLiteral("上霧面PP膜後模切成圓角並排廢料，每卷一千張"),
                        QStringLiteral("客戶指定使用進口膜料，不可代用")});
+            insertRow(QStringLiteral("銀行資料"),
+                      {QStringLiteral("銀行代號"), QStringLiteral("銀行名稱"), QStringLiteral("戶名"),
+                       QStringLiteral("帳號"), QStringLiteral("聯絡電話")},
+                      {QStringLiteral("B") + n, QStringLiteral("臺灣土地銀行三重分行"),
+                       QStringLiteral("台灣好印標籤貼紙公司"), QStringLiteral("123-456789-0123456"),
+                       QStringLiteral("(02)2345-6789#12")});
         }
         for (int i = 1; i <= 60; ++i)
             insertRow(QStringLiteral("產品資料"),
@@ -340,6 +347,8 @@ TEST_F(PrintoutLayouts, EveryTextKeepsToItsBoxAndClearOfTheOthers)
     check("廠商名冊資料表_簡表", vendorsBrief, 2);
     rpt廠商名冊資料表 vendorsDetailed;
     check("廠商名冊資料表", vendorsDetailed, 2);
+    rpt銀行名冊資料表 banks({QStringLiteral("-9"), QString()});
+    check("銀行名冊資料表", banks, 2);
     rpt員工名冊資料表 employees;
     check("員工名冊資料表", employees, 2);
     rpt片語名冊資料表 phrases;

@@ -14,6 +14,10 @@
 //   harness_child deliveries <database> <log> <count> <tag> <product>
 //                                  <count> new delivery notes of two lines of
 //                                  the product, then exits
+//   harness_child banks <database> <log> <count> <tag> -
+//   harness_child subjects <database> <log> <count> <tag> -
+//                                  <count> new banks or account subjects under
+//                                  the proposed code, then exits
 //
 // Log lines: "S <code> <full name>" a new customer saved; "r <seed> <code>"
 // a rename about to start; "R <seed> <code>" that rename done; "n <seed>
@@ -30,10 +34,13 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 
+#include "masters/bank_store.h"
 #include "masters/customer_store.h"
 #include "masters/die_store.h"
 #include "masters/product_store.h"
+#include "masters/subject_store.h"
 #include "platform/db/db.h"
 #include "sales/delivery_store.h"
 #include "sales/quotation_store.h"
@@ -493,6 +500,24 @@ int deliveryRun(Log &log, int count, const QString &tag, const QString &product)
     return 0;
 }
 
+// New banks or account subjects, each under the code proposed just before
+// its save, the name its tag, as the two master forms save them.
+int masterRun(Log &log, int count, const QString &tag, const std::function<QString()> &propose,
+              const std::function<QString(const QVariantMap &, const SaveRequest &)> &save, const QString &key,
+              const QString &name)
+{
+    for (int n = 0; n < count; ++n) {
+        const QString note = QStringLiteral("%1-%2").arg(tag).arg(n);
+        try {
+            log.line({QStringLiteral("S"), save({{key, propose()}, {name, note}}, SaveRequest::forNew(true)), note});
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -515,5 +540,11 @@ int main(int argc, char **argv)
         return quoteRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("deliveries") && args.size() >= 7)
         return deliveryRun(log, args.at(4).toInt(), args.at(5), args.at(6));
+    if (args.at(1) == QLatin1String("banks") && args.size() >= 6)
+        return masterRun(log, args.at(4).toInt(), args.at(5), banks::proposeCode, banks::save,
+                         QStringLiteral("銀行代號"), QStringLiteral("銀行名稱"));
+    if (args.at(1) == QLatin1String("subjects") && args.size() >= 6)
+        return masterRun(log, args.at(4).toInt(), args.at(5), subjects::proposeCode, subjects::save,
+                         QStringLiteral("代號"), QStringLiteral("科目"));
     return 1;
 }
