@@ -103,6 +103,8 @@ std::optional<QString> move(const MasterStoreSpec &s, const QString &directionWo
         return firstCode(QStringLiteral("select %2 from %1 order by %2 limit 1").arg(t, k), {});
     if (directionWord == kMoveLast)
         return firstCode(QStringLiteral("select %2 from %1 order by %2 desc limit 1").arg(t, k), {});
+    // A step compares with the number shown, not its row, so a record deleted
+    // elsewhere steps to its neighbour.
     if (directionWord == kMovePrevious)
         return firstCode(QStringLiteral("select %2 from %1 where %2 < ? order by %2 desc limit 1").arg(t, k), {current});
     if (directionWord == kMoveNext)

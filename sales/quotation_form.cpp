@@ -76,6 +76,7 @@ RecordFormSpec quotationSpec()
     s.proposeErrorTitle = quotes::kNumberingTitle;
     s.closeQuestion = QStringLiteral("確定離開報價作業系統嗎？");
     s.exitAsks = true;
+    s.limitMessageAfterMoveFailure = false;
     s.nextAfterSave = {NextAfterSave::New::Saved, NextAfterSave::Rename::Saved, NextAfterSave::Edit::Stay};
     s.opensInNew = true;
     s.readsOpenWithKey = false;
@@ -210,6 +211,9 @@ void frm報價作業系統1::buildExtras()
 
     ssc轉Excel檔 = new QPushButton(QStringLiteral("轉Excel檔"), pic列印);
     ssc轉Excel檔->setObjectName(QStringLiteral("ssc轉Excel檔"));
+    // The caption's own width: squeezed, the style elides it into "轉Exce1檔".
+    ssc轉Excel檔->setMinimumWidth(ssc轉Excel檔->fontMetrics().horizontalAdvance(ssc轉Excel檔->text()) +
+                                 ssc轉Excel檔->fontMetrics().averageCharWidth() * 4);
     printButtons()->insertWidget(printButtons()->indexOf(ssc回前畫面_列印), ssc轉Excel檔);
     connect(ssc轉Excel檔, &QPushButton::clicked, this, [this] { ExportQuotes(this, printSelection()); });
 }

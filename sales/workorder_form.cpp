@@ -1396,14 +1396,7 @@ std::optional<QString> frm訂單作業系統::storeMove(const QString &direction
 
 void frm訂單作業系統::storeDelete(const QString &code)
 {
-    try {
-        orders::remove(code);
-    } catch (const DbError &e) {
-        // A delivered order is a warning, not a failure.
-        if (e.text() == orders::kDeliveredRefusal)
-            throw TitledDbError(QStringLiteral("警告"), e, vbExclamation);
-        throw;
-    }
+    WarnOfRefusal(orders::kDeliveredRefusal, [&code] { orders::remove(code); });
 }
 
 std::optional<Document> frm訂單作業系統::readDocument(const QString &number)

@@ -416,6 +416,24 @@ TEST_F(QuoteForm, QuotationsWithoutLinesOrCustomerAreListedAndShown)
     EXPECT_EQ(f.txt合計->text(), QStringLiteral("100"));  // stored totals, not recomputed
 }
 
+TEST_F(QuoteForm, AFailedMoveReportsOnlyItsErrorAndTheExportButtonShowsItsCaption)
+{
+    stored(QStringLiteral("113040001"), QStringLiteral("C001"), 1);
+    MessageRecorder msgs;
+    frm報價作業系統1 f;
+    open(f);
+    f.ShowForEdit(QStringLiteral("113040001"));
+    msgs.clear();
+    db::execute(QStringLiteral("alter table 報價資料 rename to 報價資料舊"));
+    f.ToolbarClick(QStringLiteral("next"));
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.shown().front().title, QStringLiteral("移動資料錯誤"));
+    EXPECT_FALSE(msgs.saw(QStringLiteral("目前的資料錄位置在最後一筆!")));
+
+    const QFontMetrics m = f.ssc轉Excel檔->fontMetrics();
+    EXPECT_GT(f.ssc轉Excel檔->minimumWidth(), m.horizontalAdvance(QStringLiteral("轉Excel檔")));
+}
+
 TEST_F(QuoteForm, AFailedFirstActivationLeavesTheFormClosable)
 {
     db::execute(QStringLiteral("drop table 報價明細"));
