@@ -76,8 +76,10 @@ void addColumnHeadings(Report &r, Section &band, const std::vector<Column> &colu
         if (c.heading.isEmpty())
             continue;
         const int width = c.headingWidth > 0 ? c.headingWidth : c.width;
-        r.addLabel(band, QStringLiteral("Label%1").arg(n), c.heading, c.left, top, width, 270, font).align =
-            Align::Center;
+        Control &l = r.addLabel(band, QStringLiteral("Label%1").arg(n), c.heading, c.left, top, width, 270, font);
+        l.align = Align::Center;
+        l.wordWrap = false;
+        l.shrinkToFit = true;
         r.addLine(band, QStringLiteral("LineHead%1").arg(n), c.left, underline, c.left + width, underline);
         ++n;
     }
@@ -85,8 +87,11 @@ void addColumnHeadings(Report &r, Section &band, const std::vector<Column> &colu
 
 void addFields(Report &r, Section &band, const std::vector<Column> &columns, int top, int height, const Font &font)
 {
+    // A little inside its column, so that full columns side by side still
+    // read apart.
+    const int inset = 30;
     for (const Column &c : columns) {
-        Control &f = r.addField(band, c.field, c.column, c.left, top, c.width, height, font);
+        Control &f = r.addField(band, c.field, c.column, c.left + inset, top, c.width - 2 * inset, height, font);
         f.align = c.align;
         f.shrinkToFit = true;
     }
@@ -109,12 +114,14 @@ db::Statement OpenItemsRows(OpenItemsList list, AccountSide side, const ListRang
 {
     const SideNames &n = sideNames(side);
     const bool outstanding = list == OpenItemsList::Outstanding;
+    // The party and number ranges usually take in every party and document,
+    // so the months lead the search.
     db::Statement st;
-    st.sql = QStringLiteral("select * from [%1] where %2 between ? and ? and %3 between ? and ? ")
+    st.sql = QStringLiteral("select * from [%1] where %2 between ? and ? and likelihood(%3 between ? and ?, 0.9) ")
                  .arg(outstanding ? n.outstandingTitle : n.ageingTitle, n.month, n.code);
     st.params = {s.dateFrom, s.dateTo, s.partyFrom, s.partyTo};
     if (outstanding) {
-        st.sql += QStringLiteral("and %1 between ? and ? ").arg(n.document);
+        st.sql += QStringLiteral("and likelihood(%1 between ? and ?, 0.9) ").arg(n.document);
         st.params << s.numberFrom << s.numberTo;
     }
     // The views keep the open amount as due less received less allowance,
@@ -129,15 +136,15 @@ db::Statement OpenItemsRows(OpenItemsList list, AccountSide side, const ListRang
 
 db::Statement MonthlyPaymentRows(const ListRanges &s)
 {
-    return {QStringLiteral("select * from 每月付款 where 付款年月 between ? and ? and 廠商代號 between ? and ? "
-                           "order by 付款年月, 廠商代號"),
+    return {QStringLiteral("select * from 每月付款 where 付款年月 between ? and ? "
+                           "and likelihood(廠商代號 between ? and ?, 0.9) order by 付款年月, 廠商代號"),
             {s.dateFrom, s.dateTo, s.partyFrom, s.partyTo}};
 }
 
 db::Statement ReconciliationRows(const ListRanges &s)
 {
-    return {QStringLiteral("select * from 應付帳款核對單 where 付款年月 between ? and ? and 廠商代號 between ? and ? "
-                           "order by 廠商代號, 付款年月, 入庫單號, 序"),
+    return {QStringLiteral("select * from 應付帳款核對單 where 付款年月 between ? and ? "
+                           "and likelihood(廠商代號 between ? and ?, 0.9) order by 廠商代號, 付款年月, 入庫單號, 序"),
             {s.dateFrom, s.dateTo, s.partyFrom, s.partyTo}};
 }
 
@@ -162,15 +169,15 @@ OpenItemsReport::OpenItemsReport(OpenItemsList list, AccountSide side, const Row
     std::vector<Column> columns;
     if (outstanding) {
         columns = {
-            {n.code, field(n.code), n.code, 90, 945, Align::Left},
-            {n.nameHeading, field(n.name), n.name, 1080, 1350, Align::Left},
-            {n.month, field(n.month), QString(), 2475, 900, Align::Center},
-            {n.document, field(n.document), n.document, 3420, 1200, Align::Center},
-            {n.due, field(n.due), QString(), 4665, 1170, Align::Right},
-            {n.settled, field(n.settled), QString(), 5880, 1170, Align::Right},
-            {QStringLiteral("折  讓"), field(kDiscount), QString(), 7095, 945, Align::Right},
-            {n.open, field(n.open), QString(), 8085, 1170, Align::Right},
-            {QStringLiteral("小　計"), QStringLiteral("txt小計"), QString(), 9300, 1410, Align::Right},
+            {n.code, field(n.code), n.code, 90, 1035, Align::Left},
+            {n.nameHeading, field(n.name), n.name, 1170, 1305, Align::Left},
+            {n.month, field(n.month), QString(), 2520, 945, Align::Center},
+            {n.document, field(n.document), n.document, 3510, 1170, Align::Center},
+            {n.due, field(n.due), QString(), 4725, 1125, Align::Right},
+            {n.settled, field(n.settled), QString(), 5895, 1125, Align::Right},
+            {QStringLiteral("折  讓"), field(kDiscount), QString(), 7065, 900, Align::Right},
+            {n.open, field(n.open), QString(), 8010, 1170, Align::Right},
+            {QStringLiteral("小　計"), QStringLiteral("txt小計"), QString(), 9225, 1485, Align::Right},
         };
     } else {
         columns = {
@@ -238,30 +245,34 @@ OpenItemsReport::OpenItemsReport(OpenItemsList list, AccountSide side, const Row
     subtotal.font = ming(14);
     subtotal.top = 60;
     subtotal.height = 330;
-    const QStringList firstOnly = outstanding ? QStringList{field(n.code), field(n.name)}
-                                              : QStringList{field(n.code), field(n.name), QStringLiteral("txt電話1")};
+    // The detail's controls, looked up once (a section's controls stay put).
+    std::vector<Control *> firstOnly = {&control(field(n.code)), &control(field(n.name))};
+    if (!outstanding)
+        firstOnly.push_back(&control(QStringLiteral("txt電話1")));
+    Control *monthField = &control(field(n.month));
+    Control *amountFields[4];
+    for (int i = 0; i < 4; ++i)
+        amountFields[i] = &control(field(amounts[i]));
     const QString code = n.code, month = n.month;
-    d.onFormat = [=, this](Section &) {
+    d.onFormat = [=, this, sub = &subtotal](Section &) {
         const int at = row();
         // A party's code and name on its first line only, its open subtotal
         // on its last: the rows around this one are the rows printed.
         const bool first = !sameGroup(*this, at - 1, at, code);
-        for (const QString &name : firstOnly)
-            control(name).visible = first;
-        control(field(month)).text = ListDateText(text(month), QStringLiteral("###/##"));
-        double values[4];
+        for (Control *c : firstOnly)
+            c->visible = first;
+        monthField->text = ListDateText(text(month), QStringLiteral("###/##"));
         for (int i = 0; i < 4; ++i) {
-            values[i] = vb::Val(text(amounts[i]));
-            m_totals[i] += values[i];
-            const QString shown = wholeAmount(values[i]);
-            control(field(amounts[i])).text = i == 1 || i == 2 ? blankWhenZero(shown) : shown;
+            const double v = value(amounts[i]).toDouble();
+            m_totals[i] += v;
+            const QString shown = wholeAmount(v);
+            amountFields[i]->text = i == 1 || i == 2 ? blankWhenZero(shown) : shown;
         }
-        m_subtotal += values[3];
+        m_subtotal += value(amounts[3]).toDouble();
         const bool last = !sameGroup(*this, at, at + 1, code);
-        Control &sub = control(QStringLiteral("txt小計"));
-        sub.visible = last;
+        sub->visible = last;
         if (last) {
-            sub.text = outstanding ? FormatAmount(vb::NumberText(m_subtotal)) : wholeAmount(m_subtotal);
+            sub->text = outstanding ? FormatAmount(vb::NumberText(m_subtotal)) : wholeAmount(m_subtotal);
             m_subtotal = 0;
         }
     };
@@ -421,7 +432,7 @@ rpt應付帳款核對單::rpt應付帳款核對單(const RowArray &rows)
     addField(head, QStringLiteral("txt聯絡人"), QStringLiteral("聯絡人"), 6615, 1170, 1800, 300, f).shrinkToFit = true;
     addLabel(head, QStringLiteral("Label聯絡電話"), QStringLiteral("聯絡電話："), 8550, 1170, 1260, 300, f);
     addField(head, QStringLiteral("txt電話1"), QStringLiteral("電話1"), 9810, 1170, 2160, 300, f).shrinkToFit = true;
-    addLabel(head, QStringLiteral("Label頁次"), QStringLiteral("頁       次："), 12960, 1170, 1260, 300, f);
+    addLabel(head, QStringLiteral("Label頁次"), QStringLiteral("頁       次："), 12600, 1170, 1620, 300, f).wordWrap = false;
     addPageNumber(head, QStringLiteral("txt頁次"), 14220, 1170, 720, 300, f);
     addLine(head, QStringLiteral("Line1"), 90, 1530, right, 1530);
     addColumnHeadings(*this, head, columns, 1590, 1920, f, 20);

@@ -123,10 +123,13 @@ CREATE INDEX 間接收入明細_經辦代號 ON 間接收入明細 (經辦代號
 -- summed from the stored write-off lines; 未收金額 what is still open, never
 -- Null, rounded to four decimals so a note settled in parts reads exactly 0.
 -- The write-off form offers these items and the receivable lists print them.
+-- Months are digits and compare byte for byte here: SQLite takes a month
+-- range into a grouping view (the ageing lists, the monthly summary) and
+-- onto the month's index only for byte-wise grouping keys.
 CREATE VIEW 送貨未銷明細 AS
 SELECT
   n.客戶代號 AS 客戶代號,
-  n.請款年月 AS 請款年月,
+  n.請款年月 COLLATE BINARY AS 請款年月,
   n.送貨單號 AS 送貨單號,
   coalesce(n.總計, 0) AS 應收金額,
   coalesce(n.已收金額, 0) AS 已收金額,
@@ -145,8 +148,8 @@ SELECT
   round(合計 + 稅額 - 已付金額, 4) AS 未付金額, 折讓, 採購單號, 採購日期
 FROM (
   SELECT
-    coalesce(p.廠商代號, '') AS 廠商代號,
-    r.付款年月 AS 付款年月,
+    coalesce(p.廠商代號, '') COLLATE NOCASE AS 廠商代號,
+    r.付款年月 COLLATE BINARY AS 付款年月,
     r.入庫單號 AS 入庫單號,
     coalesce(r.合計, 0) AS 合計,
     round(coalesce(r.合計, 0) * max(coalesce(v.發票稅率, 0), 0) / 100.0) AS 稅額,
