@@ -55,6 +55,10 @@ QString MonthCaption(const QString &month)
     return number(month.left(3)) + QStringLiteral(" 年 ") + number(month.mid(3, 2)) + QStringLiteral(" 月");
 }
 
+// Texts keep this far inside their columns, so that full columns side by
+// side still read apart.
+const int kInset = 30;
+
 // A column of a list: its heading (none: it shares the one before), field,
 // bound column and place.
 struct Column {
@@ -76,7 +80,8 @@ void addColumnHeadings(Report &r, Section &band, const std::vector<Column> &colu
         if (c.heading.isEmpty())
             continue;
         const int width = c.headingWidth > 0 ? c.headingWidth : c.width;
-        Control &l = r.addLabel(band, QStringLiteral("Label%1").arg(n), c.heading, c.left, top, width, 270, font);
+        Control &l = r.addLabel(band, QStringLiteral("Label%1").arg(n), c.heading, c.left + kInset, top,
+                                width - 2 * kInset, 270, font);
         l.align = Align::Center;
         l.wordWrap = false;
         l.shrinkToFit = true;
@@ -87,11 +92,8 @@ void addColumnHeadings(Report &r, Section &band, const std::vector<Column> &colu
 
 void addFields(Report &r, Section &band, const std::vector<Column> &columns, int top, int height, const Font &font)
 {
-    // A little inside its column, so that full columns side by side still
-    // read apart.
-    const int inset = 30;
     for (const Column &c : columns) {
-        Control &f = r.addField(band, c.field, c.column, c.left + inset, top, c.width - 2 * inset, height, font);
+        Control &f = r.addField(band, c.field, c.column, c.left + kInset, top, c.width - 2 * kInset, height, font);
         f.align = c.align;
         f.shrinkToFit = true;
     }
@@ -217,8 +219,8 @@ OpenItemsReport::OpenItemsReport(OpenItemsList list, AccountSide side, const Row
         addLabel(head, QStringLiteral("Label月份"), n.month + QStringLiteral("："), 90, 1425, 1260, 270, f);
         addField(head, QStringLiteral("txt日期_起"), QString(), 1350, 1425, 900, 270, f).text =
             ListDateText(selection.dateFrom, QStringLiteral("###/##"));
-        addLabel(head, QStringLiteral("Label至"), QStringLiteral("～"), 2250, 1425, 270, 270, f);
-        addField(head, QStringLiteral("txt日期_末"), QString(), 2520, 1425, 900, 270, f).text =
+        addLabel(head, QStringLiteral("Label至"), QStringLiteral("～"), 2340, 1425, 240, 270, f);
+        addField(head, QStringLiteral("txt日期_末"), QString(), 2670, 1425, 900, 270, f).text =
             ListDateText(selection.dateTo, QStringLiteral("###/##"));
     } else {
         const int left = side == AccountSide::Receivable ? 90 : 75;
@@ -282,15 +284,14 @@ OpenItemsReport::OpenItemsReport(OpenItemsList list, AccountSide side, const Row
     foot.name = QStringLiteral("GroupFooter1");
     foot.height = 630;
     addLabel(foot, QStringLiteral("Label14"), QStringLiteral("合　　計："), 90, 90, 1260, 300, f);
-    // Each total ends where its column ends; the open total where the
-    // subtotal column ends.
-    const Column &dueColumn = columns[4], &openColumn = columns[7], &subColumn = columns[8];
-    const int lefts[4] = {dueColumn.left - 405, columns[5].left - 45, columns[6].left, openColumn.left - 45};
-    const int rights[4] = {dueColumn.left + dueColumn.width, columns[5].left + columns[5].width,
-                           columns[6].left + columns[6].width, subColumn.left + subColumn.width};
+    // Each total ends where its column ends and begins where the one before
+    // it ends; the open total ends where the subtotal column ends.
+    const auto right = [&](int i) { return columns[static_cast<size_t>(i)].left + columns[static_cast<size_t>(i)].width; };
+    const int edges[5] = {right(3), right(4), right(5), right(6), right(8)};
     for (int i = 0; i < 4; ++i) {
-        Control &t = addField(foot, field(amounts[i]) + QStringLiteral("合計"), QString(), lefts[i], i == 3 ? 75 : 90,
-                              rights[i] - lefts[i], i == 3 ? 330 : 300, i == 3 ? ming(14) : f);
+        Control &t = addField(foot, field(amounts[i]) + QStringLiteral("合計"), QString(), edges[i] + kInset,
+                              i == 3 ? 75 : 90, edges[i + 1] - edges[i] - 2 * kInset, i == 3 ? 330 : 300,
+                              i == 3 ? ming(14) : f);
         t.align = Align::Right;
         t.shrinkToFit = true;
     }
@@ -372,8 +373,8 @@ rpt每月付款總表::rpt每月付款總表(const RowArray &rows)
     addLabel(foot, QStringLiteral("Label合計"), QStringLiteral("合　　計："), 90, 90, 1260, 300, f);
     for (int i = 0; i < 3; ++i) {
         const Column &c = columns[static_cast<size_t>(4 + i)];
-        Control &t = addField(foot, QStringLiteral("txt%1小計").arg(amounts[i]), QString(), c.left - 180, 75,
-                              c.width + 180, 330, ming(14));
+        Control &t = addField(foot, QStringLiteral("txt%1小計").arg(amounts[i]), QString(), c.left + kInset, 75,
+                              c.width - 2 * kInset, 330, ming(14));
         t.align = Align::Right;
         t.shrinkToFit = true;
     }
