@@ -343,6 +343,15 @@ void ListSelectionForm::NormalisePartyBoxes()
     ListRange *r = partyRange();
     if (!r || !r->resolveAtRun)
         return;
+    // The parties as they stand now, so one added since the form opened is
+    // found by its short name too.
+    try {
+        RowArray now = db::select(m_party.listSql);
+        m_partyRows = now.rowCount() > 0 ? std::move(now) : RowArray::emptyResult();
+    } catch (const DbError &) {
+        // The list read at activation serves; the run itself reports a
+        // database that cannot be read.
+    }
     for (int i = 0; i < 2; ++i) {
         QLineEdit *box = i == 0 ? r->from : r->to;
         QLabel *label = i == 0 ? r->fromName : r->toName;
@@ -353,8 +362,8 @@ void ListSelectionForm::NormalisePartyBoxes()
             box->setText(code);
             label->setText(vb::Trim(shared().PickedRow[1].toString()));
         } else {
-            // Not in the list read at activation (mistyped, or added since):
-            // used as typed, so the range stays what the user asked for.
+            // No party's code or short name (mistyped, or a bound of the
+            // user's own): used as typed, so the range stays what was asked.
             box->setText(typed);
             label->clear();
         }

@@ -13,10 +13,10 @@
 // "查無任何資料!" when there are none, and previews or prints the report.
 //
 // Party boxes: Enter finds the code or short name in the list read at
-// activation, else opens the party picker seeded with the text. At the run a
-// listed code or short name becomes the code and any other text is used as
-// typed (or every text as typed, where the range says so), so a typed code
-// never widens the range to everything.
+// activation, else opens the party picker seeded with the text. At the run
+// the code or short name of a party in the database becomes the code and any
+// other text is used as typed (or every text as typed, where the range says
+// so), so a typed code never widens the range to everything.
 
 #include <QList>
 #include <QString>
@@ -113,9 +113,10 @@ public:
     ListRanges CurrentRanges() const;
     // Enter on a party box (i = 0 from, 1 to).
     void PartyLookUpAt(int i);
-    // A listed code or short name becomes its code (with its short name in
-    // the label); any other text stays as typed and the label is emptied.
-    // Nothing changes on a range that is not resolved at the run.
+    // A party's code or short name becomes its code (with its short name in
+    // the label), the parties read again from the database; any other text
+    // stays as typed and the label is emptied. Nothing changes on a range
+    // that is not resolved at the run.
     void NormalisePartyBoxes();
 
     QGroupBox *Frame1 = nullptr;  // "條件設定"

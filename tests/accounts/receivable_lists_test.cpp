@@ -236,13 +236,15 @@ TEST_F(ReceivableLists, APartyTextIsResolvedAtPrintAgainstTheDatabase)
     EXPECT_EQ(f.txt客戶代號[0]->text(), "B00");
     EXPECT_EQ(f.txt客戶代號[1]->text(), "C03");
     EXPECT_EQ(shared().PrintFrom, "B00");
-    // A short name becomes its code.
+    // A short name becomes its code, also of the customer added since.
     f.txt客戶代號[0]->setText("甲印");
-    f.txt客戶代號[1]->setText("甲印");
+    f.txt客戶代號[1]->setText("丙印");
     d = previewed(f);
     EXPECT_EQ(f.txt客戶代號[0]->text(), "A01");
     EXPECT_EQ(f.lbl客戶簡稱[0]->text(), "甲印");
-    EXPECT_EQ(d.texts("txt客戶代號"), QStringList{"A01"});
+    EXPECT_EQ(f.txt客戶代號[1]->text(), "C03");
+    EXPECT_EQ(f.lbl客戶簡稱[1]->text(), "丙印");
+    EXPECT_EQ(d.texts("txt客戶代號"), (QStringList{"A01", "B02", "C03"}));
 
     // The summary and the reconciliation sheet use the texts as typed.
     frm每月付款總表 summary;
