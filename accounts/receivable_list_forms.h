@@ -36,40 +36,17 @@ private:
     AccountSide m_side;
 };
 
-class frm未收款明細表 : public AccountListForm {
+// The six forms, each its own class as the main window opens it.
+template <AccountListForm::List L, AccountSide S>
+class AccountListFormOf : public AccountListForm {
 public:
-    explicit frm未收款明細表(QWidget *parent = nullptr) : AccountListForm(List::Outstanding, AccountSide::Receivable, parent) {}
+    explicit AccountListFormOf(QWidget *parent = nullptr) : AccountListForm(L, S, parent) {}
 };
-
-class frm未付款明細表 : public AccountListForm {
-public:
-    explicit frm未付款明細表(QWidget *parent = nullptr) : AccountListForm(List::Outstanding, AccountSide::Payable, parent) {}
-};
-
-class frm未收帳齡分析 : public AccountListForm {
-public:
-    explicit frm未收帳齡分析(QWidget *parent = nullptr) : AccountListForm(List::Ageing, AccountSide::Receivable, parent) {}
-};
-
-class frm未付帳齡分析 : public AccountListForm {
-public:
-    explicit frm未付帳齡分析(QWidget *parent = nullptr) : AccountListForm(List::Ageing, AccountSide::Payable, parent) {}
-};
-
-class frm每月付款總表 : public AccountListForm {
-public:
-    explicit frm每月付款總表(QWidget *parent = nullptr)
-        : AccountListForm(List::MonthlyPayments, AccountSide::Payable, parent)
-    {
-    }
-};
-
-class frm應付帳款核對單 : public AccountListForm {
-public:
-    explicit frm應付帳款核對單(QWidget *parent = nullptr)
-        : AccountListForm(List::Reconciliation, AccountSide::Payable, parent)
-    {
-    }
-};
+using frm未收款明細表 = AccountListFormOf<AccountListForm::List::Outstanding, AccountSide::Receivable>;
+using frm未付款明細表 = AccountListFormOf<AccountListForm::List::Outstanding, AccountSide::Payable>;
+using frm未收帳齡分析 = AccountListFormOf<AccountListForm::List::Ageing, AccountSide::Receivable>;
+using frm未付帳齡分析 = AccountListFormOf<AccountListForm::List::Ageing, AccountSide::Payable>;
+using frm每月付款總表 = AccountListFormOf<AccountListForm::List::MonthlyPayments, AccountSide::Payable>;
+using frm應付帳款核對單 = AccountListFormOf<AccountListForm::List::Reconciliation, AccountSide::Payable>;
 
 void RegisterAccountListForms();

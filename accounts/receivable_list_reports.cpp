@@ -42,6 +42,8 @@ const SideNames &sideNames(AccountSide side)
 }
 
 const QString kDiscount = QStringLiteral("折讓");
+// A receipt's amounts before tax, of tax and in all.
+const QString kReceiptAmounts[3] = {QStringLiteral("合計"), QStringLiteral("稅額"), QStringLiteral("總計")};
 
 QString wholeAmount(double v) { return vb::Format(v, QStringLiteral("#,##0")); }
 
@@ -97,6 +99,20 @@ void addFields(Report &r, Section &band, const std::vector<Column> &columns, int
         f.align = c.align;
         f.shrinkToFit = true;
     }
+}
+
+// A group that prints as a run of pages of its own, numbered from 1, with
+// its header at the top of each and a new page after its footer.
+Group &addPageRunGroup(Report &r, const QString &column, int headerHeight)
+{
+    Group &g = r.addGroup(column);
+    g.restartPageNumbers = true;
+    g.header.name = QStringLiteral("GroupHeader1");
+    g.header.height = headerHeight;
+    g.header.repeatOnEveryPage = true;
+    g.footer.name = QStringLiteral("GroupFooter1");
+    g.footer.newPage = NewPage::After;
+    return g;
 }
 
 // True when rows a and b belong to the same group of `column`, as the
@@ -314,7 +330,6 @@ rpt每月付款總表::rpt每月付款總表(const RowArray &rows)
     onReportStart = [this] { setPage(1, 1, 400, 500, 400, 1000); };
     setRows(rows);
     const Font f = ming(12);
-    static const QString amounts[3] = {QStringLiteral("合計"), QStringLiteral("稅額"), QStringLiteral("總計")};
     const std::vector<Column> columns = {
         {QStringLiteral("廠　商"), QStringLiteral("txt廠商代號"), QStringLiteral("廠商代號"), 90, 945, Align::Left, 2610},
         {QString(), QStringLiteral("txt廠商簡稱"), QStringLiteral("廠商簡稱"), 1080, 1620, Align::Left},
@@ -326,12 +341,8 @@ rpt每月付款總表::rpt每月付款總表(const RowArray &rows)
     };
 
     // A month to a run of pages numbered from 1, its heading on each.
-    Group &month = addGroup(QStringLiteral("付款年月"));
-    month.restartPageNumbers = true;
+    Group &month = addPageRunGroup(*this, QStringLiteral("付款年月"), 2280);
     Section &head = month.header;
-    head.name = QStringLiteral("GroupHeader1");
-    head.height = 2280;
-    head.repeatOnEveryPage = true;
     RosterHeading h;
     h.title = title();
     h.companyLeft = 90;
@@ -359,21 +370,19 @@ rpt每月付款總表::rpt每月付款總表(const RowArray &rows)
     addLine(d, QStringLiteral("Line2"), 90, 405, 10710, 405);
     d.onFormat = [this](Section &) {
         for (int i = 0; i < 3; ++i) {
-            const double v = vb::Val(text(amounts[i]));
+            const double v = vb::Val(text(kReceiptAmounts[i]));
             m_sums[i] += v;
-            control(QStringLiteral("txt") + amounts[i]).text = wholeAmount(v);
+            control(QStringLiteral("txt") + kReceiptAmounts[i]).text = wholeAmount(v);
         }
     };
 
     // The month's sums; the next month starts a new page.
     Section &foot = month.footer;
-    foot.name = QStringLiteral("GroupFooter1");
     foot.height = 540;
-    foot.newPage = NewPage::After;
     addLabel(foot, QStringLiteral("Label合計"), QStringLiteral("合　　計："), 90, 90, 1260, 300, f);
     for (int i = 0; i < 3; ++i) {
         const Column &c = columns[static_cast<size_t>(4 + i)];
-        Control &t = addField(foot, QStringLiteral("txt%1小計").arg(amounts[i]), QString(), c.left + kInset, 75,
+        Control &t = addField(foot, QStringLiteral("txt%1小計").arg(kReceiptAmounts[i]), QString(), c.left + kInset, 75,
                               c.width - 2 * kInset, 330, ming(14));
         t.align = Align::Right;
         t.shrinkToFit = true;
@@ -381,7 +390,7 @@ rpt每月付款總表::rpt每月付款總表(const RowArray &rows)
     addLine(foot, QStringLiteral("Line3"), 90, 480, 10710, 480);
     foot.onFormat = [this](Section &) {
         for (int i = 0; i < 3; ++i) {
-            control(QStringLiteral("txt%1小計").arg(amounts[i])).text = wholeAmount(m_sums[i]);
+            control(QStringLiteral("txt%1小計").arg(kReceiptAmounts[i])).text = wholeAmount(m_sums[i]);
             m_sums[i] = 0;
         }
     };
@@ -398,7 +407,6 @@ rpt應付帳款核對單::rpt應付帳款核對單(const RowArray &rows)
     const int right = 14940;
     static const QString receiptFields[] = {QStringLiteral("txt入庫單號"), QStringLiteral("txt採購日期"),
                                             QStringLiteral("txt付款年月"), QStringLiteral("txt採購單號")};
-    static const QString amounts[3] = {QStringLiteral("合計"), QStringLiteral("稅額"), QStringLiteral("總計")};
     const std::vector<Column> columns = {
         {QStringLiteral("入庫單號"), receiptFields[0], QStringLiteral("入庫單號"), 90, 1125, Align::Left},
         {QStringLiteral("採購日期"), receiptFields[1], QString(), 1260, 990, Align::Center},
@@ -416,12 +424,8 @@ rpt應付帳款核對單::rpt應付帳款核對單(const RowArray &rows)
     };
 
     // A vendor to a run of pages numbered from 1, the whole heading on each.
-    Group &vendor = addGroup(QStringLiteral("廠商代號"));
-    vendor.restartPageNumbers = true;
+    Group &vendor = addPageRunGroup(*this, QStringLiteral("廠商代號"), 1995);
     Section &head = vendor.header;
-    head.name = QStringLiteral("GroupHeader1");
-    head.height = 1995;
-    head.repeatOnEveryPage = true;
     Control &company = addField(head, QStringLiteral("txt公司名稱"), QString(), 90, 0, right - 90, 540, kai(20));
     company.align = Align::Center;
     company.shrinkToFit = true;
@@ -452,7 +456,7 @@ rpt應付帳款核對單::rpt應付帳款核對單(const RowArray &rows)
     addLine(receiptFoot, QStringLiteral("Line2"), 90, 15, right, 15);
     receiptFoot.onFormat = [this](Section &) {
         for (int i = 0; i < 3; ++i)
-            m_sums[i] += vb::Val(text(amounts[i]));
+            m_sums[i] += vb::Val(text(kReceiptAmounts[i]));
     };
 
     Section &d = detail();
@@ -473,21 +477,19 @@ rpt應付帳款核對單::rpt應付帳款核對單(const RowArray &rows)
 
     // The vendor's totals; the next vendor starts a new page.
     Section &foot = vendor.footer;
-    foot.name = QStringLiteral("GroupFooter1");
     foot.height = 480;
-    foot.newPage = NewPage::After;
     static const QString totalCaptions[3] = {QStringLiteral("合　　計："), QStringLiteral("稅　　額："),
                                              QStringLiteral("總　　計：")};
     for (int i = 0; i < 3; ++i) {
         const int left = 90 + i * 4950;
-        addLabel(foot, QStringLiteral("Label%1").arg(amounts[i]), totalCaptions[i], left, 75, 1260, 300, captions);
-        addField(foot, QStringLiteral("txt%1合計").arg(amounts[i]), QString(), left + 1260, 75, 2160, 300, captions)
+        addLabel(foot, QStringLiteral("Label%1").arg(kReceiptAmounts[i]), totalCaptions[i], left, 75, 1260, 300, captions);
+        addField(foot, QStringLiteral("txt%1合計").arg(kReceiptAmounts[i]), QString(), left + 1260, 75, 2160, 300, captions)
             .align = Align::Right;
     }
     addLine(foot, QStringLiteral("Line3"), 90, 420, right, 420);
     foot.onFormat = [this](Section &) {
         for (int i = 0; i < 3; ++i) {
-            control(QStringLiteral("txt%1合計").arg(amounts[i])).text = wholeAmount(m_sums[i]);
+            control(QStringLiteral("txt%1合計").arg(kReceiptAmounts[i])).text = wholeAmount(m_sums[i]);
             m_sums[i] = 0;
         }
     };

@@ -98,17 +98,7 @@ protected:
         f.show();
         QApplication::processEvents();
     }
-    // The preview's pages of a run from the form (none when it did not run).
-    static Document previewed(AccountListForm &f)
-    {
-        Document doc;
-        ModalAnswerer answer([&](QDialog *d) {
-            if (auto *p = dynamic_cast<PreviewDialog *>(d))
-                doc = p->document();
-        });
-        QTest::mouseClick(f.ssc預覽列印, Qt::LeftButton);
-        return doc;
-    }
+    static Document previewed(AccountListForm &f) { return PreviewedBy(f.ssc預覽列印); }
     TempDataFolder folder;
 };
 
