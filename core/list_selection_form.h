@@ -71,7 +71,7 @@ struct ListRange {
     // Party ranges: box 0 starts at the list's first party and box 1 at its
     // last, each with its short name beside it.
     bool startAtPartyEnds = false;
-    // Party ranges: at the run a listed code or short name becomes its code
+    // Party ranges: at the run a party's code or short name becomes its code
     // and any other text is used as typed; off, every text is used as typed.
     bool resolveAtRun = true;
 
