@@ -1,5 +1,6 @@
 #include "tests/support/support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QTest>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/db.h"
+#include "platform/report/preview.h"
 
 TempDataFolder::TempDataFolder()
 {
@@ -85,6 +87,17 @@ ModalAnswerer::ModalAnswerer(ModalHandler handler)
 }
 
 ModalAnswerer::~ModalAnswerer() { setModalHandler(m_previous); }
+
+report::Document PreviewedBy(QAbstractButton *button)
+{
+    report::Document doc;
+    ModalAnswerer answer([&](QDialog *d) {
+        if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
+            doc = p->document();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return doc;
+}
 
 void typeText(QWidget *w, const QString &text)
 {
