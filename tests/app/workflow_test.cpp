@@ -1,6 +1,6 @@
 // The program as the staff use it: the pieces the start-up wires together
 // (login, user rights, the main window and the forms it opens, the company
-// record, the customer and product masters, their printouts and pickers) driven one after the
+// record, the customer, product and material masters, their printouts and pickers) driven one after the
 // other on one database.
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -32,6 +33,8 @@
 #include "masters/customer_roster_reports.h"
 #include "masters/customer_store.h"
 #include "masters/employee_picker.h"
+#include "masters/material_form.h"
+#include "masters/material_picker.h"
 #include "masters/product_form.h"
 #include "masters/product_picker.h"
 #include "masters/register_masters.h"
@@ -501,6 +504,107 @@ TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAnd
         f->ssc預覽列印->click();
     }
     EXPECT_EQ(previews, 3);
+    EXPECT_FALSE(messages.saw(QStringLiteral("查無任何資料!")));
+    f->ToolbarClick(QStringLiteral("exit"));
+}
+
+TEST_F(Workflow, MaterialsKeptThroughTheMainWindowFoundPickedRenamedAndListed)
+{
+    {
+        frm登入畫面 login;
+        login.show();
+        typeText(login.cbo名稱->lineEdit(), QStringLiteral("陳經理"));
+        QTest::keyClicks(login.txt密碼, "boss-pw");
+        QTest::keyClicks(login.txt確認密碼, "boss-pw");
+        QTest::keyClick(login.txt確認密碼, Qt::Key_Return);
+        ASSERT_EQ(login.result(), QDialog::Accepted);
+    }
+    RegisterMastersForms();
+    insertRow(QStringLiteral("廠商資料"), {QStringLiteral("廠商代號"), QStringLiteral("廠商簡稱")},
+              {QStringLiteral("V01"), QStringLiteral("大華紙業")});
+    insertRow(QStringLiteral("片語資料"), {QStringLiteral("代號"), QStringLiteral("類別"), QStringLiteral("內容")},
+              {QStringLiteral("01-001"), QStringLiteral("01-單位"), QStringLiteral("卷")});
+    insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral("好印標籤社")});
+
+    frm主畫面 w;
+    w.show();
+    QApplication::processEvents();
+    click(w.cmd採購作業);
+    MessageRecorder messages;
+    click(w.tile(QStringLiteral("img物料管理系統1")));
+    auto *f = dynamic_cast<frm物料管理系統 *>(existingWorkForm(QStringLiteral("frm物料管理系統")));
+    ASSERT_NE(f, nullptr);
+    f->FirstActivation();
+    EXPECT_TRUE(messages.saw(QStringLiteral("資料庫無任何資料, 請先新增資料!")));
+
+    // Two 規格 of one paper and an ink, each from its vendor's look-up.
+    const struct {
+        const char *code, *name, *spec, *stock;
+    } added[] = {{"P01", "銅版貼紙", "A4", "10"}, {"P01", "銅版貼紙", "A3", "0"}, {"I01", "UV油墨", "", "3"}};
+    for (const auto &a : added) {
+        f->ToolbarClick(QStringLiteral("add"));
+        f->txt物料代號->setText(QString::fromUtf8(a.code));
+        typeText(f->txt物料名稱, QString::fromUtf8(a.name));
+        f->txt規格->setText(QString::fromUtf8(a.spec));
+        f->txt成本->setText(QStringLiteral("12.5"));
+        f->txt庫存->setText(QString::fromUtf8(a.stock));
+        f->cbo單位->setCurrentIndex(0);
+        typeText(f->txt廠商代號, QStringLiteral("大華紙業"));
+        enter(f->txt廠商代號);
+        f->ToolbarClick(QStringLiteral("save"));
+    }
+    EXPECT_EQ(cell(QStringLiteral("select group_concat(物料號碼 || 物料代號 || 規格 || 廠商代號, ',') from "
+                                  "(select * from 物料資料 order by 物料號碼)")),
+              QStringLiteral("1130503001P01A4V01,1130503002P01A3V01,1130503003I01V01"));
+
+    // Found on the query panel by its 規格, opened in 修改.
+    f->ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(f->MSHFlexGrid1->rowCount(), 3);
+    f->CallUpConditions();
+    f->txt查詢內容N[2]->setText(QStringLiteral("A3"));
+    f->ConfirmConditions();
+    ASSERT_EQ(f->MSHFlexGrid1->rowCount(), 1);
+    f->scmd看此資料->click();
+    EXPECT_EQ(f->txt物料號碼->text(), QStringLiteral("1130503002"));
+
+    // A purchase order of 大華紙業 picks its paper.
+    QStringList offered;
+    {
+        ModalAnswerer picker([&](QDialog *d) {
+            auto *p = dynamic_cast<frm物料輔助視窗 *>(d);
+            ASSERT_NE(p, nullptr);
+            for (int r = 0; r < p->MSHFlexGrid1->rowCount(); ++r)
+                offered << p->MSHFlexGrid1->text(r, 2);
+            QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
+        });
+        ASSERT_TRUE(PickMaterial(QString(), QStringLiteral("大華紙業"), f));
+    }
+    EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("A3"), QStringLiteral("A4")}));
+    EXPECT_EQ(shared().PickedRow[0].toString(), QStringLiteral("I01"));
+
+    // Received and issued lines follow a new 規格 and keep the material.
+    insertRow(QStringLiteral("物料入庫明細"),
+              {QStringLiteral("入庫單號"), QStringLiteral("序"), QStringLiteral("物料代號"), QStringLiteral("規格")},
+              {QStringLiteral("R1"), 1, QStringLiteral("P01"), QStringLiteral("A3")});
+    f->txt規格->setText(QStringLiteral("A3+"));
+    f->ToolbarClick(QStringLiteral("save"));
+    EXPECT_EQ(cell(QStringLiteral("select 規格 from 物料入庫明細")), QStringLiteral("A3+"));
+    f->ToolbarClick(QStringLiteral("del"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("此筆物料資料有出、入庫資料, 故無法刪除資料!"), QStringLiteral("警告")));
+
+    // The stock list of what is in stock, previewed.
+    int lines = -1;
+    ModalAnswerer preview([&](QDialog *d) {
+        auto *p = dynamic_cast<report::PreviewDialog *>(d);
+        ASSERT_NE(p, nullptr);
+        lines = 0;
+        for (const report::Page &page : p->document().pages)
+            lines += int(page.all(QStringLiteral("txt物料代號")).size());
+    });
+    f->ToolbarClick(QStringLiteral("print"));
+    f->schk庫存->setChecked(true);
+    f->ssc預覽列印->click();
+    EXPECT_EQ(lines, 2);
     EXPECT_FALSE(messages.saw(QStringLiteral("查無任何資料!")));
     f->ToolbarClick(QStringLiteral("exit"));
 }
