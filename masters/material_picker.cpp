@@ -17,7 +17,7 @@ PickerDefinition MaterialPickerDefinition()
     PickerDefinition d;
     d.formName = QStringLiteral("frm物料輔助視窗");
     d.caption = QStringLiteral("物料輔助視窗");
-    d.widthTwips = 8800;
+    d.widthTwips = 11200;
     d.heightTwips = 6660;
     // The first list: the seed and the handed vendor, no 規格 (the boxes
     // start so).
