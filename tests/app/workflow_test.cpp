@@ -67,17 +67,20 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         QApplication::processEvents();
     }
-    static void enter(QLineEdit *box)
+    // The first administrator 陳經理 named at the first login.
+    static void firstAdministratorLogsIn()
     {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
+        frm登入畫面 login;
+        login.show();
+        typeText(login.cbo名稱->lineEdit(), QStringLiteral("陳經理"));
+        QTest::keyClicks(login.txt密碼, "boss-pw");
+        QTest::keyClicks(login.txt確認密碼, "boss-pw");
+        QTest::keyClick(login.txt確認密碼, Qt::Key_Return);
+        ASSERT_EQ(login.result(), QDialog::Accepted);
     }
     static void open(frm客戶管理系統 &f)
     {
-        f.show();
-        QApplication::setActiveWindow(&f);
-        QApplication::processEvents();
+        showActive(&f);
         f.FirstActivation();
     }
     static QStringList listed(frm客戶管理系統 &f)
@@ -310,7 +313,7 @@ TEST_F(Workflow, CustomerAddedFoundRenamedGuardedAndPicked)
     const QString code = f.txt客戶代號->text();
     ASSERT_EQ(code, QStringLiteral("A001"));
     typeText(f.txt客戶簡稱, QStringLiteral("永豐"));
-    enter(f.txt客戶簡稱);
+    pressEnter(f.txt客戶簡稱);
     EXPECT_EQ(f.txt客戶全銜->text(), QStringLiteral("永豐有限公司"));
     f.txt電話1->setText(QStringLiteral("03-5551234"));
     {
@@ -323,7 +326,7 @@ TEST_F(Workflow, CustomerAddedFoundRenamedGuardedAndPicked)
             QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
         });
         typeText(f.txt業務員代號, QStringLiteral("李"));
-        enter(f.txt業務員代號);
+        pressEnter(f.txt業務員代號);
         EXPECT_EQ(picker.count(), 1);
         EXPECT_EQ(offered, QStringList{QStringLiteral("E02")});
     }
@@ -407,15 +410,7 @@ TEST_F(Workflow, CustomerAddedFoundRenamedGuardedAndPicked)
 
 TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAndPrinted)
 {
-    {
-        frm登入畫面 login;
-        login.show();
-        typeText(login.cbo名稱->lineEdit(), QStringLiteral("陳經理"));
-        QTest::keyClicks(login.txt密碼, "boss-pw");
-        QTest::keyClicks(login.txt確認密碼, "boss-pw");
-        QTest::keyClick(login.txt確認密碼, Qt::Key_Return);
-        ASSERT_EQ(login.result(), QDialog::Accepted);
-    }
+    ASSERT_NO_FATAL_FAILURE(firstAdministratorLogsIn());
     RegisterMastersForms();
     insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱")},
               {QStringLiteral("K001"), QStringLiteral("永豐")});
@@ -454,7 +449,7 @@ TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAnd
     for (const auto &a : added) {
         f->ToolbarClick(QStringLiteral("add"));
         f->txt客戶代號->setText(QString::fromUtf8(a.customer));
-        enter(f->txt客戶代號);
+        pressEnter(f->txt客戶代號);
         typeText(f->txt產品名稱, QString::fromUtf8(a.name));
         f->txt售價->setText(QStringLiteral("2.5"));
         f->txt庫存->setText(QStringLiteral("10"));
@@ -510,15 +505,7 @@ TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAnd
 
 TEST_F(Workflow, MaterialsKeptThroughTheMainWindowFoundPickedRenamedAndListed)
 {
-    {
-        frm登入畫面 login;
-        login.show();
-        typeText(login.cbo名稱->lineEdit(), QStringLiteral("陳經理"));
-        QTest::keyClicks(login.txt密碼, "boss-pw");
-        QTest::keyClicks(login.txt確認密碼, "boss-pw");
-        QTest::keyClick(login.txt確認密碼, Qt::Key_Return);
-        ASSERT_EQ(login.result(), QDialog::Accepted);
-    }
+    ASSERT_NO_FATAL_FAILURE(firstAdministratorLogsIn());
     RegisterMastersForms();
     insertRow(QStringLiteral("廠商資料"), {QStringLiteral("廠商代號"), QStringLiteral("廠商簡稱")},
               {QStringLiteral("V01"), QStringLiteral("大華紙業")});
@@ -550,7 +537,7 @@ TEST_F(Workflow, MaterialsKeptThroughTheMainWindowFoundPickedRenamedAndListed)
         f->txt庫存->setText(QString::fromUtf8(a.stock));
         f->cbo單位->setCurrentIndex(0);
         typeText(f->txt廠商代號, QStringLiteral("大華紙業"));
-        enter(f->txt廠商代號);
+        pressEnter(f->txt廠商代號);
         f->ToolbarClick(QStringLiteral("save"));
     }
     EXPECT_EQ(cell(QStringLiteral("select group_concat(物料號碼 || 物料代號 || 規格 || 廠商代號, ',') from "

@@ -52,16 +52,8 @@ protected:
     }
     void open(frm物料管理系統 &f)
     {
-        f.show();
-        QApplication::setActiveWindow(&f);
-        QApplication::processEvents();
+        showActive(&f);
         f.FirstActivation();
-    }
-    static void enter(QLineEdit *box)
-    {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
     }
     static QString cell(const QString &sql) { return db::scalar(sql).toString(); }
 
@@ -205,7 +197,7 @@ TEST_F(MaterialForm, AVendorIsKeptOnlyWithTheShortNameItsLookUpBrought)
     open(f);
     f.GoToFirst();
     f.txt廠商代號->setText("大華");
-    enter(f.txt廠商代號);
+    pressEnter(f.txt廠商代號);
     EXPECT_EQ(f.txt廠商代號->text(), "V01");
     EXPECT_EQ(f.lbl廠商簡稱->text(), "大華");
     f.SaveRecord();
@@ -223,12 +215,12 @@ TEST_F(MaterialForm, AVendorIsKeptOnlyWithTheShortNameItsLookUpBrought)
         d->reject();
     });
     f.txt廠商代號->setText("無此廠商");
-    enter(f.txt廠商代號);
+    pressEnter(f.txt廠商代號);
     EXPECT_EQ(pickers, 1);
     EXPECT_TRUE(f.txt廠商代號->text().isEmpty());
     // The button's picker closed without a choice leaves them as they were.
     f.txt廠商代號->setText("大華");
-    enter(f.txt廠商代號);
+    pressEnter(f.txt廠商代號);
     f.scmd廠商代號->click();
     EXPECT_EQ(pickers, 2);
     EXPECT_EQ(f.txt廠商代號->text(), "V01");

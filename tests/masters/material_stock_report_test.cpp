@@ -27,14 +27,6 @@ protected:
     }
     void TearDown() override { setTodayForTests(QDate()); }
 
-    static QStringList texts(const Document &d, const QString &name)
-    {
-        QStringList out;
-        for (const Page &p : d.pages)
-            for (const Item *i : p.all(name))
-                out << i->text;
-        return out;
-    }
     TempDataFolder folder;
 };
 
@@ -50,14 +42,14 @@ TEST_F(MaterialStockReport, ValuesEachLineFromTheStoredTextsThenFormatsThem)
     rpt物料名冊資料表 r(c);
     const Document d = r.layout();
     EXPECT_EQ(d.layout.orientation, 1);
-    EXPECT_EQ(texts(d, "txt物料代號"), (QStringList{"AB", "AB-1", "ABZ9", "AC"}));
-    EXPECT_EQ(texts(d, "txt成本"), (QStringList{"12.4", "2", "1.5", "0.1235"}));
-    EXPECT_EQ(texts(d, "txt庫存"), (QStringList{"3", "0", "-1", "1,234"}));
-    EXPECT_EQ(texts(d, "txt庫存價值"), (QStringList{"37", "0", "-2", "152"}));
-    EXPECT_EQ(texts(d, "txt筆數"), QStringList{"4"});
-    EXPECT_EQ(texts(d, "txt代號2"), QStringList{QString(15, 'z')});
-    EXPECT_EQ(texts(d, "txt列表日期"), QStringList{"1130305"});
-    EXPECT_EQ(texts(d, "txt公司名稱"), QStringList{"好印標籤社"});
+    EXPECT_EQ(d.texts("txt物料代號"), (QStringList{"AB", "AB-1", "ABZ9", "AC"}));
+    EXPECT_EQ(d.texts("txt成本"), (QStringList{"12.4", "2", "1.5", "0.1235"}));
+    EXPECT_EQ(d.texts("txt庫存"), (QStringList{"3", "0", "-1", "1,234"}));
+    EXPECT_EQ(d.texts("txt庫存價值"), (QStringList{"37", "0", "-2", "152"}));
+    EXPECT_EQ(d.texts("txt筆數"), QStringList{"4"});
+    EXPECT_EQ(d.texts("txt代號2"), QStringList{QString(15, 'z')});
+    EXPECT_EQ(d.texts("txt列表日期"), QStringList{"1130305"});
+    EXPECT_EQ(d.texts("txt公司名稱"), QStringList{"好印標籤社"});
 }
 
 TEST_F(MaterialStockReport, TheStockSwitchAndTheUpperCodeChooseTheLines)
@@ -79,8 +71,8 @@ TEST_F(MaterialStockReport, TheStockSwitchAndTheUpperCodeChooseTheLines)
         c.inStockOnly = k.inStockOnly;
         rpt物料名冊資料表 r(c);
         const Document d = r.layout();
-        EXPECT_EQ(texts(d, "txt物料代號"), k.codes);
-        EXPECT_EQ(texts(d, "txt筆數"), QStringList{QString::number(k.codes.size())});
+        EXPECT_EQ(d.texts("txt物料代號"), k.codes);
+        EXPECT_EQ(d.texts("txt筆數"), QStringList{QString::number(k.codes.size())});
     }
 }
 
@@ -95,10 +87,10 @@ TEST_F(MaterialStockReport, LongListsRepeatTheHeadingAndCountEveryLine)
     rpt物料名冊資料表 r(c);
     const Document d = r.layout();
     ASSERT_GE(d.pages.size(), 2u);
-    EXPECT_EQ(texts(d, "txt物料代號").size(), 120);
-    EXPECT_EQ(texts(d, "txt代號1").size(), int(d.pages.size()));
-    EXPECT_EQ(texts(d, "fld頁次").first(), "1");
-    EXPECT_EQ(texts(d, "txt筆數"), QStringList{"120"});
+    EXPECT_EQ(d.texts("txt物料代號").size(), 120);
+    EXPECT_EQ(d.texts("txt代號1").size(), int(d.pages.size()));
+    EXPECT_EQ(d.texts("fld頁次").first(), "1");
+    EXPECT_EQ(d.texts("txt筆數"), QStringList{"120"});
 }
 
 TEST_F(MaterialStockReport, NothingSelectedSaysSoAndPrintsNothing)
