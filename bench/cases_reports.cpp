@@ -131,7 +131,7 @@ void benchRosters(const Context &c, std::vector<Row> &out)
     // The materials' stock list as the print panel opens: every code.
     materials::StockListChoice mc;
     mc.codeTo = materials::paddedCodeTo(QString());
-    const materials::Statement ml = materials::stockListStatement(mc);
+    const db::Statement ml = materials::stockListStatement(mc);
     roster(c, out, QStringLiteral("物料庫存表"), [mc] { return std::make_unique<rpt物料名冊資料表>(mc); }, ml.sql,
            ml.params);
 

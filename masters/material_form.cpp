@@ -321,12 +321,10 @@ void frm物料管理系統::printVendorButton()
 
 // ---- Query panel ------------------------------------------------------------------------------
 
-void frm物料管理系統::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm物料管理系統::buildQuery() const
 {
-    const materials::Statement s = materials::queryStatement(
+    return materials::queryStatement(
         {txt查詢內容N[0]->text(), txt查詢內容N[1]->text(), txt查詢內容N[2]->text(), txt查詢內容N[3]->text()});
-    sql = s.sql;
-    params = s.params;
 }
 
 void frm物料管理系統::rememberQueryTexts()

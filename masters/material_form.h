@@ -54,7 +54,7 @@ protected:
     void beforeSave() override;
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
     void rememberQueryTexts() override;
     void restoreQueryTexts() override;
     void printRecords(bool preview) override { PrintMaterialStockList(preview); }

@@ -22,8 +22,7 @@ PickerDefinition MaterialPickerDefinition()
     // The first list: the seed and the handed vendor, no 規格 (the boxes
     // start so).
     d.searchSteps = [](const QString &seed) {
-        const materials::Statement s = materials::pickerStatement(seed, QString(), shared().HandoffText);
-        return std::vector<PickerQuery>{{s.sql, s.params}};
+        return std::vector<db::Statement>{materials::pickerStatement(seed, QString(), shared().HandoffText)};
     };
     d.columnWidthsTwips = {1400, 2800, 1400, 800, 800, 0, 1000};
     d.errorTitle = QStringLiteral("取得所有物料資料錯誤");
@@ -73,8 +72,7 @@ void frm物料輔助視窗::beforeFirstList()
 
 void frm物料輔助視窗::LoadMaterialPickerList()
 {
-    const materials::Statement s = materials::pickerStatement(txt篩選->text(), txt規格->text(), txt廠商->text());
-    LoadPickerRows(s.sql, s.params);
+    LoadPickerRows(materials::pickerStatement(txt篩選->text(), txt規格->text(), txt廠商->text()));
 }
 
 void frm物料輔助視窗::keyPressEvent(QKeyEvent *event)

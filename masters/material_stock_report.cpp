@@ -20,7 +20,7 @@ rpt物料名冊資料表::rpt物料名冊資料表(const materials::StockListCho
     setTitle(QStringLiteral("物料庫存表"));
     onInitialize = [this, choice] {
         m_count = 0;
-        const materials::Statement s = materials::stockListStatement(choice);
+        const db::Statement s = materials::stockListStatement(choice);
         setSource(s.sql, s.params);
     };
     onReportStart = [this] { setPage(1, 1, 400, 500, 400, 1000); };
@@ -103,7 +103,8 @@ void PrintMaterialStockList(const materials::StockListChoice &choice, bool previ
     v.PrintDateFrom = choice.codeFrom;
     v.PrintDateTo = choice.codeTo;
     v.PrintFrom2 = choice.vendor;
-    const materials::Statement s = materials::stockListStatement(choice);
-    RunListPrint(preview, choice.name, choice.spec, s.sql + QStringLiteral(" limit 1"), s.params,
+    db::Statement first = materials::stockListStatement(choice);
+    first.sql += QStringLiteral(" limit 1");
+    RunListPrint(preview, choice.name, choice.spec, first,
                  [choice] { return std::make_unique<rpt物料名冊資料表>(choice); }, parent, true);
 }

@@ -116,10 +116,10 @@ QString save(const QVariantMap &values, const SaveRequest &request)
 
 void remove(const QString &number) { masterstore::remove(storeSpec(), number); }
 
-Statement queryStatement(const QueryConditions &q)
+db::Statement queryStatement(const QueryConditions &q)
 {
     const QString like = QStringLiteral(" like ?") + kLikeEscape;
-    Statement s;
+    db::Statement s;
     s.sql = QStringLiteral("select 物料代號, 物料名稱, 規格, 成本 as 成本, 庫存, 單位, 廠商簡稱, 物料號碼 as H物料號碼 "
                            "from 物料資料 where 物料代號%1 and 物料名稱%1 and 規格%1 and (廠商代號%1 or 廠商簡稱%1) "
                            "order by 物料代號, 規格")
@@ -129,10 +129,10 @@ Statement queryStatement(const QueryConditions &q)
     return s;
 }
 
-Statement pickerStatement(const QString &codeOrName, const QString &spec, const QString &vendor)
+db::Statement pickerStatement(const QString &codeOrName, const QString &spec, const QString &vendor)
 {
     const QString like = QStringLiteral(" like ?") + kLikeEscape;
-    Statement s;
+    db::Statement s;
     s.sql = QStringLiteral("select 物料代號, 物料名稱, 規格, 成本, 庫存, 單位, 廠商簡稱 as 廠商 from 物料資料 "
                            "where (物料代號%1 or 物料名稱%1) and 規格%1 and (廠商代號%1 or 廠商簡稱%1) "
                            "order by 物料代號, 規格")
@@ -147,10 +147,10 @@ QString paddedCodeTo(const QString &typed)
     return typed + QString(std::max(0, kCodeLimit - int(typed.size())), QLatin1Char('z'));
 }
 
-Statement stockListStatement(const StockListChoice &choice)
+db::Statement stockListStatement(const StockListChoice &choice)
 {
     const QString like = QStringLiteral(" like ?") + kLikeEscape;
-    Statement s;
+    db::Statement s;
     s.sql = QStringLiteral("select * from 物料資料 where 物料代號 between ? and ? and 物料名稱%1 and 規格%1 "
                            "and (廠商代號%1 or 廠商簡稱%1) ")
                 .arg(like);

@@ -17,6 +17,7 @@
 #include "core/record_form.h"
 #include "core/record_form_store.h"
 #include "platform/db/db.h"
+#include "platform/db/statement.h"
 
 namespace materials {
 
@@ -66,20 +67,15 @@ QString save(const QVariantMap &values, const SaveRequest &request);
 // names the material's stored code and 規格.
 void remove(const QString &number);
 
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
-
 // The query panel's four conditions, each matched anywhere; the vendor in
 // the code or the short name. The last column is the hidden number.
 struct QueryConditions {
     QString code, name, spec, vendor;
 };
-Statement queryStatement(const QueryConditions &conditions);
+db::Statement queryStatement(const QueryConditions &conditions);
 
 // The picker's list: code or name, 規格, vendor code or short name.
-Statement pickerStatement(const QString &codeOrName, const QString &spec, const QString &vendor);
+db::Statement pickerStatement(const QString &codeOrName, const QString &spec, const QString &vendor);
 
 // What the stock list selects: the code range (the upper end as the print
 // panel pads it), name, 規格 and vendor fragments, and whether only
@@ -91,6 +87,6 @@ struct StockListChoice {
 };
 // The upper code as typed, followed by "z" up to the box's 15 characters.
 QString paddedCodeTo(const QString &typed);
-Statement stockListStatement(const StockListChoice &choice);
+db::Statement stockListStatement(const StockListChoice &choice);
 
 }  // namespace materials

@@ -51,7 +51,7 @@ protected:
     TempDataFolder data;
 };
 
-QStringList rows(const materials::Statement &s, int column = 0)
+QStringList rows(const db::Statement &s, int column = 0)
 {
     const RowArray r = db::select(s.sql, s.params);
     QStringList out;
@@ -223,7 +223,7 @@ TEST_F(MaterialStore, FragmentsAreBoundAndTheVendorMatchesCodeOrShortName)
     insertRow("物料資料", cols, {"2", "P02", "PET貼紙", "A3", "V02", "永豐"});
     insertRow("物料資料", cols, {"3", "I01", "油墨 50%", "1kg", "", ""});
     using materials::pickerStatement;
-    const auto codes = [](const materials::Statement &s) { return rows(s); };
+    const auto codes = [](const db::Statement &s) { return rows(s); };
     EXPECT_EQ(codes(pickerStatement("", "", "")), (QStringList{"I01", "P01", "P02"}));
     EXPECT_EQ(codes(pickerStatement("貼紙", "", "")), (QStringList{"P01", "P02"}));  // the name
     EXPECT_EQ(codes(pickerStatement("p0", "a3", "")), (QStringList{"P02"}));
