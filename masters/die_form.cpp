@@ -348,8 +348,6 @@ void frm刀模管理系統::countsChanged()
     txt模數->setText(vb::NumberText(vb::Val(txt刀模數->text()) * vb::Val(txt跳模數->text())));
 }
 
-void frm刀模管理系統::FindVendorByCode(const QString &text) { FindVendorByCodeOrName(text); }
-
 void frm刀模管理系統::vendorEnter()
 {
     FindOrPickVendor(txt廠商代號->text().trimmed(), this);

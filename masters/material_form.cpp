@@ -219,17 +219,7 @@ std::optional<QVariantMap> frm物料管理系統::storeRead(const QString &code)
 
 QString frm物料管理系統::storeSave(const QVariantMap &v, const SaveRequest &r) { return materials::save(v, r); }
 
-void frm物料管理系統::storeDelete(const QString &code)
-{
-    try {
-        materials::remove(code);
-    } catch (const DbError &e) {
-        // A refusal is a warning, not a failed delete.
-        if (e.text() == materials::kDeleteRefusal)
-            throw TitledDbError(QStringLiteral("警告"), e, vbExclamation);
-        throw;
-    }
-}
+void frm物料管理系統::storeDelete(const QString &code) { materials::remove(code); }
 
 std::optional<std::pair<int, int>> frm物料管理系統::storePosition(const QString &code)
 {

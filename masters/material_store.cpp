@@ -114,7 +114,10 @@ QString save(const QVariantMap &values, const SaveRequest &request)
     return masterstore::save(storeSpec(), v, request);
 }
 
-void remove(const QString &number) { masterstore::remove(storeSpec(), number); }
+void remove(const QString &number)
+{
+    WarnOfRefusal(kDeleteRefusal, [&number] { masterstore::remove(storeSpec(), number); });
+}
 
 db::Statement queryStatement(const QueryConditions &q)
 {

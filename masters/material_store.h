@@ -63,8 +63,8 @@ std::optional<QVariantMap> read(const QString &number);
 // writes 庫存 and writes 成本 only when the values hold it. Returns the
 // number used.
 QString save(const QVariantMap &values, const SaveRequest &request);
-// Refused with kDeleteRefusal while a receipt, issue or purchase-order line
-// names the material's stored code and 規格.
+// Refused with kDeleteRefusal (a warning titled "警告") while a receipt,
+// issue or purchase-order line names the material's stored code and 規格.
 void remove(const QString &number);
 
 // The query panel's four conditions, each matched anywhere; the vendor in
