@@ -475,7 +475,7 @@ TEST_F(QuoteForm, AClickOnAHeaderBoxEndsTheCellEditAndTheTypingGoesThere)
     frm報價作業系統1 f;
     open(f);
     f.txt客戶代號->setText(QStringLiteral("C001"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     edit(f, 1, 1, QStringLiteral("標籤"));
     edit(f, 1, 5, QStringLiteral("10"));
     edit(f, 1, 7, QStringLiteral("2"));
