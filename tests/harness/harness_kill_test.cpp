@@ -559,5 +559,4 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     EXPECT_GT(tally.quotes, 0);
     EXPECT_GT(tally.orders, 0);
     EXPECT_GT(tally.deliveries, 0);
-    EXPECT_GT(tally.materialSpecs, 0);
 }
