@@ -67,6 +67,18 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         QApplication::processEvents();
     }
+    // The work form a tile of the main window's group opens, first activated;
+    // null when the tile opened none.
+    template <class Form>
+    static Form *openFromTile(frm主畫面 &w, QWidget *group, const char *tile, const char *form)
+    {
+        click(group);
+        click(w.tile(QString::fromUtf8(tile)));
+        auto *f = dynamic_cast<Form *>(existingWorkForm(QString::fromUtf8(form)));
+        if (f)
+            f->FirstActivation();
+        return f;
+    }
     // The first administrator 陳經理 named at the first login.
     static void firstAdministratorLogsIn()
     {
@@ -434,12 +446,9 @@ TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAnd
     frm主畫面 w;
     w.show();
     QApplication::processEvents();
-    click(w.cmd產品管理);
     MessageRecorder messages;
-    click(w.tile(QStringLiteral("img產品管理系統1")));
-    auto *f = dynamic_cast<frm產品管理系統 *>(existingWorkForm(QStringLiteral("frm產品管理系統")));
+    auto *f = openFromTile<frm產品管理系統>(w, w.cmd產品管理, "img產品管理系統1", "frm產品管理系統");
     ASSERT_NE(f, nullptr);
-    f->FirstActivation();
     EXPECT_TRUE(messages.saw(QStringLiteral("資料庫無任何資料, 請先新增資料!")));
 
     // Two products for 永豐 and one for 大同, the first with a picture.
@@ -516,12 +525,9 @@ TEST_F(Workflow, MaterialsKeptThroughTheMainWindowFoundPickedRenamedAndListed)
     frm主畫面 w;
     w.show();
     QApplication::processEvents();
-    click(w.cmd採購作業);
     MessageRecorder messages;
-    click(w.tile(QStringLiteral("img物料管理系統1")));
-    auto *f = dynamic_cast<frm物料管理系統 *>(existingWorkForm(QStringLiteral("frm物料管理系統")));
+    auto *f = openFromTile<frm物料管理系統>(w, w.cmd採購作業, "img物料管理系統1", "frm物料管理系統");
     ASSERT_NE(f, nullptr);
-    f->FirstActivation();
     EXPECT_TRUE(messages.saw(QStringLiteral("資料庫無任何資料, 請先新增資料!")));
 
     // Two 規格 of one paper and an ink, each from its vendor's look-up.
