@@ -128,3 +128,17 @@ void installStrictMessageHandler()
         ADD_FAILURE() << "unexpected modal window: " << d->metaObject()->className();
     });
 }
+
+void pressEnter(QWidget *box)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+void showActive(QWidget *window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+}

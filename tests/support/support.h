@@ -88,6 +88,11 @@ report::Document PreviewedBy(QAbstractButton *button);
 // Types text into the focused or given widget; Chinese goes as a committed
 // input-method event because key clicks of it abort offscreen.
 void typeText(QWidget *w, const QString &text);
+// Focuses the box, presses Enter in it and lets what that queued run.
+void pressEnter(QWidget *box);
+// Shows the window as the active one, as the main window opens a form, and
+// lets what that queued run.
+void showActive(QWidget *window);
 
 // Installed by the test main: any message not expected by a recorder fails
 // the running test and answers Cancel/No.
