@@ -694,12 +694,26 @@ void PrintWorkOrderTicket(QWidget *parent, const QString &number, const QString 
                  vbExclamation);
 }
 
+namespace {
+
+PurchaseLayoutMaker &purchaseSheetMaker()
+{
+    static PurchaseLayoutMaker maker;
+    return maker;
+}
+
+}  // namespace
+
+void SetProductPurchaseSheetMaker(PurchaseLayoutMaker maker) { purchaseSheetMaker() = std::move(maker); }
+
+const PurchaseLayoutMaker &ProductPurchaseSheetMaker() { return purchaseSheetMaker(); }
+
 void PrintWorkOrderPurchaseSheets(QWidget *parent, bool preview, PurchaseSheet sheet, const PrintSelection &selection,
                                   const PurchaseLayoutMaker &layout)
 {
     GuardedPrint(
         [&](std::optional<WaitCursor> &wait) {
-            const int lines = sheet == PurchaseSheet::Full ? kFullSheetLines : halfSheetLines();
+            const int lines = sheet == PurchaseSheet::Full ? kFullSheetLines : kHalfSheetLines;
             const RowArray rows = purchaseSheetRows(sheet, selection, lines);
             if (rows.rowCount() == 0) {
                 wait.reset();
@@ -708,7 +722,7 @@ void PrintWorkOrderPurchaseSheets(QWidget *parent, bool preview, PurchaseSheet s
             }
             const CompanyHeading company = RequireCompanyHeading();
             setReportCompany(company);
-            std::unique_ptr<Report> report = layout(sheet, rows, company);
+            std::unique_ptr<Report> report = layout ? layout(sheet, rows, company) : nullptr;
             wait.reset();
             if (!report)
                 return;
