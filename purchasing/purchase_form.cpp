@@ -202,6 +202,10 @@ void frm採購作業系統::buildExtras()
     pw->addStretch(1);
     QGridLayout *g = recordLayout();
     g->addWidget(pic價格視窗, g->rowCount(), 0, 1, std::max(1, g->columnCount()));
+    // Its place stays when it hides, so the sheet never jumps.
+    QSizePolicy keep = pic價格視窗->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    pic價格視窗->setSizePolicy(keep);
     pic價格視窗->hide();
 
     LineSheet *lines = lineSheet();

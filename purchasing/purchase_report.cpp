@@ -8,6 +8,7 @@
 #include "core/vb.h"
 #include "platform/ui/msgbox.h"
 #include "purchasing/purchase_print.h"
+#include "sales/workorder_list_report.h"
 
 using namespace report;
 using namespace purchaseprint;
@@ -26,7 +27,7 @@ QString amountText(const QString &value)
     return text == QLatin1String("0") ? QString("") : text;
 }
 
-QString dateText(const QString &rocDate) { return vb::Format(rocDate, QStringLiteral("###/##/##")); }
+QString dateText(const QString &rocDate) { return ListDateText(rocDate); }
 
 struct Column {
     const char *heading;
@@ -85,6 +86,22 @@ void addCompany(Report &r, Section &h, int nameLeft, int nameWidth, const Font &
     cellField(r, h, "fld電話", valueLeft, 810, 6000, 270, lineFont);
 }
 
+// A header value with its caption before it.
+struct HeaderValue {
+    const char *label, *text, *field;
+    int left, valueLeft, top, width;
+    double points = 12;
+};
+
+void addHeaderValues(Report &r, Section &h, const std::vector<HeaderValue> &values, double captionPoints,
+                     int valueRaise)
+{
+    for (const HeaderValue &f : values) {
+        caption(r, h, f.label, f.text, f.left, f.top, f.valueLeft - f.left, ming(captionPoints));
+        cellField(r, h, f.field, f.valueLeft, f.top - valueRaise, f.width, 330 - 30 * (valueRaise > 0), ming(f.points));
+    }
+}
+
 void addTitle(Report &r, Section &h, const char *text, int left, int width, const Font &font)
 {
     r.addLabel(h, "lbl標題", QString::fromUtf8(text), left, 1170 + 60, width, 420, font).align = Align::Center;
@@ -112,6 +129,23 @@ QString PurchaseSheetReport::cell(int column, int row) const { return PrintCellT
 
 void PurchaseSheetReport::setText(const QString &name, const QString &text) { control(name).text = text; }
 
+void PurchaseSheetReport::showCompany(const QString &faxCaption)
+{
+    setText(QStringLiteral("fld公司名稱"), m_company.name);
+    setText(QStringLiteral("fld公司地址"), m_company.address);
+    setText(QStringLiteral("fld電話"), m_company.phone + faxCaption + m_company.fax);
+}
+
+bool PurchaseSheetReport::startLine(Section &s, int lineHeight, int lastLineHeight)
+{
+    const int r = row();
+    const bool last = endsPage(r);
+    s.height = last ? lastLineHeight : lineHeight;
+    if (last)
+        s.breakAfter();
+    return !rows().holdsNoRows() && r < rowCount();
+}
+
 bool PurchaseSheetReport::continues(int r) const
 {
     return r + 1 < rowCount() && cell(0, r + 1) == cell(0, r);
@@ -130,21 +164,13 @@ rpt採購單::rpt採購單(const RowArray &sheetRows, const CompanyHeading &comp
     h.height = 3615;
     addCompany(*this, h, 180, 10890, kai(20), 3330, 4410, "通訊地址：", "電話：", ming(10));
     addTitle(*this, h, "原物料採購單", 4320, 2610, kai(18));
-    const struct {
-        const char *label, *text, *field;
-        int left, valueLeft, top, width;
-        double points;
-    } header[] = {{"lbl採購日期", "採購日期：", "fld採購日期", 270, 1530, 1800, 2200, 12},
+    addHeaderValues(*this, h, {{"lbl採購日期", "採購日期：", "fld採購日期", 270, 1530, 1800, 2200, 12},
                   {"lbl交貨日期", "交貨日期：", "fld交貨日期", 7830, 9090, 1800, 1980, 14},
                   {"lbl廠商名稱", "廠商名稱：", "fld廠商代號", 270, 1530, 2250, 1080, 12},
                   {"lbl採購單號", "採購單號：", "fld採購單號", 7830, 9090, 2250, 1980, 12},
                   {"lbl聯絡人", "聯  絡  人：", "fld聯絡人", 270, 1530, 2700, 2300, 12},
                   {"lbl傳真電話", "傳真電話：", "fld傳真電話", 3870, 5130, 2700, 2600, 12},
-                  {"lbl聯絡電話", "聯絡電話：", "fld聯絡電話", 7830, 9090, 2700, 1980, 12}};
-    for (const auto &f : header) {
-        caption(*this, h, f.label, f.text, f.left, f.top, f.valueLeft - f.left, ming(12));
-        cellField(*this, h, f.field, f.valueLeft, f.top, f.width, 330, ming(f.points));
-    }
+                  {"lbl聯絡電話", "聯絡電話：", "fld聯絡電話", 7830, 9090, 2700, 1980, 12}}, 12, 0);
     caption(*this, h, "lbl左括號", "[", 2610, 2250, 180, ming(14));
     cellField(*this, h, "fld廠商全銜", 2790, 2250, 4770, 330, ming(14));
     caption(*this, h, "lbl右括號", "]", 7560, 2250, 180, ming(14));
@@ -185,9 +211,7 @@ rpt採購單::rpt採購單(const RowArray &sheetRows, const CompanyHeading &comp
     caption(*this, d, "lbl確認2", "確　認", 5670, 5040, 1080, ming(12));
 
     h.onFormat = [this](Section &) {
-        setText(QStringLiteral("fld公司名稱"), m_company.name);
-        setText(QStringLiteral("fld公司地址"), m_company.address);
-        setText(QStringLiteral("fld電話"), m_company.phone + QStringLiteral("　傳真：") + m_company.fax);
+        showCompany(QStringLiteral("　傳真："));
         if (rows().holdsNoRows())
             return;
         const int r = qMax(row(), 0);
@@ -201,11 +225,9 @@ rpt採購單::rpt採購單(const RowArray &sheetRows, const CompanyHeading &comp
         setText(QStringLiteral("fld聯絡電話"), cell(kPhone, r));
     };
     d.onFormat = [this, kLine, kLastLine](Section &s) {
-        const int r = row();
-        const bool last = endsPage(r);
-        s.height = last ? kLastLine : kLine;
-        if (rows().holdsNoRows() || r >= rowCount())
+        if (!startLine(s, kLine, kLastLine))
             return;
+        const int r = row();
         setText(QStringLiteral("fld序"), cell(kLineNo, r));
         setText(QStringLiteral("fld物料代號"), cell(kCode, r));
         setText(QStringLiteral("fld物料名稱"), cell(kName, r));
@@ -215,14 +237,12 @@ rpt採購單::rpt採購單(const RowArray &sheetRows, const CompanyHeading &comp
         setText(QStringLiteral("fld單價"), amountText(cell(kPrice, r)));
         setText(QStringLiteral("fld金額"), amountText(cell(kAmount, r)));
         setText(QStringLiteral("fld備註"), cell(kRemark, r));
-        setText(QStringLiteral("fld合計"), last && continues(r)
+        setText(QStringLiteral("fld合計"), endsPage(r) && continues(r)
                                                ? kNextPage
                                                : vb::Format(vb::Val(cell(kTotal, r)), QStringLiteral("###,###,##0")));
         for (int i = 0; i < 8; ++i)
             setText(QStringLiteral("fld備註%1").arg(i + 1), cell(kRemark1 + i, r));
         setText(QStringLiteral("fld買方"), cell(kBuyer, r));
-        if (last)
-            s.breakAfter();
     };
 }
 
@@ -274,19 +294,12 @@ rpt採購單2_xp::rpt採購單2_xp(const RowArray &sheetRows, const CompanyHeadi
     h.height = 2895;
     addCompany(*this, h, 180, 10980, ming(20), 3420, 4410, "通訊地址:", "電話:", ming(11));
     addTitle(*this, h, "原物料採購單", 4500, 2340, ming(16));
-    const struct {
-        const char *label, *text, *field;
-        int left, valueLeft, top, width;
-    } header[] = {{"lbl廠商名稱", "廠商名稱：", "fld廠商", 270, 1350, 1830, 4100},
+    addHeaderValues(*this, h, {{"lbl廠商名稱", "廠商名稱：", "fld廠商", 270, 1350, 1830, 4100},
                   {"lbl採購單號", "採購單號：", "fld採購單號", 5490, 6570, 1830, 1950},
                   {"lbl採購日期", "採購日期：", "fld採購日期", 8550, 9630, 1830, 1500},
                   {"lbl聯絡電話", "聯絡電話：", "fld聯絡電話", 270, 1350, 2155, 4100},
                   {"lbl傳真號碼", "傳真號碼：", "fld傳真號碼", 5490, 6570, 2155, 1950},
-                  {"lbl交貨日期", "交貨日期：", "fld交貨日期", 8550, 9630, 2155, 1500}};
-    for (const auto &f : header) {
-        caption(*this, h, f.label, f.text, f.left, f.top, f.valueLeft - f.left, ming(11));
-        cellField(*this, h, f.field, f.valueLeft, f.top - 15, f.width, 300, ming(12));
-    }
+                  {"lbl交貨日期", "交貨日期：", "fld交貨日期", 8550, 9630, 2155, 1500}}, 11, 15);
 
     Section &d = detail();
     d.height = kLine;
@@ -311,9 +324,7 @@ rpt採購單2_xp::rpt採購單2_xp(const RowArray &sheetRows, const CompanyHeadi
     addHalfSheetEnd(*this, d, 495, true);
 
     h.onFormat = [this](Section &) {
-        setText(QStringLiteral("fld公司名稱"), m_company.name);
-        setText(QStringLiteral("fld公司地址"), m_company.address);
-        setText(QStringLiteral("fld電話"), m_company.phone + QStringLiteral("　傳真: ") + m_company.fax);
+        showCompany(QStringLiteral("　傳真: "));
         if (rows().holdsNoRows())
             return;
         const int r = qMax(row(), 0);
@@ -325,11 +336,9 @@ rpt採購單2_xp::rpt採購單2_xp(const RowArray &sheetRows, const CompanyHeadi
         setText(QStringLiteral("fld交貨日期"), dateText(cell(kDeliveryDate, r)));
     };
     d.onFormat = [this, kLine, kLastLine](Section &s) {
-        const int r = row();
-        const bool last = endsPage(r);
-        s.height = last ? kLastLine : kLine;
-        if (rows().holdsNoRows() || r >= rowCount())
+        if (!startLine(s, kLine, kLastLine))
             return;
+        const int r = row();
         setText(QStringLiteral("fld物料代號"), cell(kCode, r));
         setText(QStringLiteral("fld物料名稱"), cell(kName, r));
         setText(QStringLiteral("fld規格"), cell(kSpec, r));
@@ -339,8 +348,6 @@ rpt採購單2_xp::rpt採購單2_xp(const RowArray &sheetRows, const CompanyHeadi
         setText(QStringLiteral("fld小計"), amountText(cell(kAmount, r)));
         setText(QStringLiteral("fld備註"), cell(kRemark, r));
         setText(QStringLiteral("fld買方"), cell(kBuyer, r));
-        if (last)
-            s.breakAfter();
     };
 }
 
@@ -382,21 +389,13 @@ rpt產品採購單::rpt產品採購單(const RowArray &sheetRows, const CompanyH
     h.height = 3615;
     addCompany(*this, h, 90, 10890, kai(22), 3240, 4320, "通訊地址：", "電話：", ming(10));
     addTitle(*this, h, "成品採購單", 4500, 2040, kai(18));
-    const struct {
-        const char *label, *text, *field;
-        int left, valueLeft, top, width;
-        double points;
-    } header[] = {{"lbl採購日期", "採購日期：", "fld採購日期", 180, 1440, 1800, 2200, 12},
+    addHeaderValues(*this, h, {{"lbl採購日期", "採購日期：", "fld採購日期", 180, 1440, 1800, 2200, 12},
                   {"lbl交貨日期", "交貨日期：", "fld交貨日期", 7740, 9000, 1800, 1980, 14},
                   {"lbl廠商名稱", "廠商名稱：", "fld廠商代號", 180, 1440, 2250, 1080, 12},
                   {"lbl採購單號", "採購單號：", "fld採購單號", 7740, 9000, 2250, 1980, 12},
                   {"lbl聯絡人", "聯  絡  人：", "fld聯絡人", 180, 1440, 2700, 2300, 12},
                   {"lbl傳真電話", "傳真電話：", "fld傳真電話", 3780, 5040, 2700, 2600, 12},
-                  {"lbl聯絡電話", "聯絡電話：", "fld聯絡電話", 7740, 9000, 2700, 1980, 12}};
-    for (const auto &f : header) {
-        caption(*this, h, f.label, f.text, f.left, f.top, f.valueLeft - f.left, ming(12));
-        cellField(*this, h, f.field, f.valueLeft, f.top, f.width, 330, ming(f.points));
-    }
+                  {"lbl聯絡電話", "聯絡電話：", "fld聯絡電話", 7740, 9000, 2700, 1980, 12}}, 12, 0);
     caption(*this, h, "lbl左括號", "[", 2520, 2250, 180, ming(14));
     cellField(*this, h, "fld廠商全銜", 2700, 2250, 4770, 330, ming(14));
     caption(*this, h, "lbl右括號", "]", 7470, 2250, 180, ming(14));
@@ -439,9 +438,7 @@ rpt產品採購單::rpt產品採購單(const RowArray &sheetRows, const CompanyH
     caption(*this, d, "lbl確認2", "確　認", 5580, 6660, 1080, ming(12));
 
     h.onFormat = [this](Section &) {
-        setText(QStringLiteral("fld公司名稱"), m_company.name);
-        setText(QStringLiteral("fld公司地址"), m_company.address);
-        setText(QStringLiteral("fld電話"), m_company.phone + QStringLiteral("　傳真：") + m_company.fax);
+        showCompany(QStringLiteral("　傳真："));
         if (rows().holdsNoRows())
             return;
         const int r = qMax(row(), 0);
@@ -455,11 +452,9 @@ rpt產品採購單::rpt產品採購單(const RowArray &sheetRows, const CompanyH
         setText(QStringLiteral("fld聯絡電話"), cell(pPhone, r));
     };
     d.onFormat = [this, kLine, kLastLine](Section &s) {
-        const int r = row();
-        const bool last = endsPage(r);
-        s.height = last ? kLastLine : kLine;
-        if (rows().holdsNoRows() || r >= rowCount())
+        if (!startLine(s, kLine, kLastLine))
             return;
+        const int r = row();
         setText(QStringLiteral("fld序"), cell(pLineNo, r));
         setText(QStringLiteral("fld品名規格"), joined(cell(pProduct, r), cell(pSize, r)));
         setText(QStringLiteral("fld數量"), amountText(cell(pQuantity, r)));
@@ -473,14 +468,12 @@ rpt產品採購單::rpt產品採購單(const RowArray &sheetRows, const CompanyH
             setText(QStringLiteral("fld備註%1").arg(i + 1), cell(pRemarks + i, r));
             setText(QStringLiteral("fld交易條件%1").arg(i + 1), cell(pTerms + i, r));
         }
-        if (last && r + 1 < rowCount()) {
+        if (endsPage(r) && r + 1 < rowCount()) {
             if (continues(r))
                 setText(QStringLiteral("fld合計"), kNextPage);
             else
                 m_total = 0;
         }
-        if (last)
-            s.breakAfter();
     };
 }
 
@@ -502,19 +495,12 @@ rpt產品採購單2::rpt產品採購單2(const RowArray &sheetRows, const Compan
     h.height = 2895;
     addCompany(*this, h, 180, 10980, kai(22), 3420, 4410, "通訊地址:", "電話:", ming(11));
     addTitle(*this, h, "成品採購單", 4770, 1800, kai(16));
-    const struct {
-        const char *label, *text, *field;
-        int left, valueLeft, top, width;
-    } header[] = {{"lbl廠商名稱", "廠商名稱：", "fld廠商", 360, 1440, 1785, 3700},
+    addHeaderValues(*this, h, {{"lbl廠商名稱", "廠商名稱：", "fld廠商", 360, 1440, 1785, 3700},
                   {"lbl採購單號", "採購單號：", "fld採購單號", 5220, 6300, 1785, 2200},
                   {"lbl採購日期", "採購日期：", "fld採購日期", 8550, 9630, 1785, 1500},
                   {"lbl聯絡電話", "聯絡電話：", "fld聯絡電話", 375, 1440, 2100, 3700},
                   {"lbl傳真號碼", "傳真號碼：", "fld傳真號碼", 5220, 6300, 2100, 2200},
-                  {"lbl交貨日期", "交貨日期：", "fld交貨日期", 8550, 9630, 2100, 1500}};
-    for (const auto &f : header) {
-        caption(*this, h, f.label, f.text, f.left, f.top, f.valueLeft - f.left, ming(11));
-        cellField(*this, h, f.field, f.valueLeft, f.top - 15, f.width, 300, ming(12));
-    }
+                  {"lbl交貨日期", "交貨日期：", "fld交貨日期", 8550, 9630, 2100, 1500}}, 11, 15);
 
     Section &d = detail();
     d.height = kLine;
@@ -537,9 +523,7 @@ rpt產品採購單2::rpt產品採購單2(const RowArray &sheetRows, const Compan
     addHalfSheetEnd(*this, d, 450, false);
 
     h.onFormat = [this](Section &) {
-        setText(QStringLiteral("fld公司名稱"), m_company.name);
-        setText(QStringLiteral("fld公司地址"), m_company.address);
-        setText(QStringLiteral("fld電話"), m_company.phone + QStringLiteral("　傳真: ") + m_company.fax);
+        showCompany(QStringLiteral("　傳真: "));
         if (rows().holdsNoRows())
             return;
         const int r = qMax(row(), 0);
@@ -552,11 +536,9 @@ rpt產品採購單2::rpt產品採購單2(const RowArray &sheetRows, const Compan
         setText(QStringLiteral("fld交貨日期"), date(cell(qDelivery, r)));
     };
     d.onFormat = [this, kLine, kLastLine](Section &s) {
-        const int r = row();
-        const bool last = endsPage(r);
-        s.height = last ? kLastLine : kLine;
-        if (rows().holdsNoRows() || r >= rowCount())
+        if (!startLine(s, kLine, kLastLine))
             return;
+        const int r = row();
         // Numbers as the saved query delivers them.
         const QString quantity = cell(qQuantity, r), price = cell(qPrice, r);
         setText(QStringLiteral("fld產品代號"), cell(qProduct, r));
@@ -566,8 +548,6 @@ rpt產品採購單2::rpt產品採購單2(const RowArray &sheetRows, const Compan
         setText(QStringLiteral("fld單價"), price == QLatin1String("0.000") ? QString("") : price);
         setText(QStringLiteral("fld小計"), cell(qAmount, r));
         setText(QStringLiteral("fld備註"), cell(qRemark, r));
-        if (last)
-            s.breakAfter();
     };
 }
 
@@ -589,10 +569,7 @@ void PrintPurchaseOrders(QWidget *parent, bool preview, bool halfSheet, const Pr
             s.PurchaseLinesPerPage = qint16(halfSheet ? kHalfSheetLines : kFullPageLines);
             const RowArray rows = printRows(selection, s.PurchaseLinesPerPage);
             const CompanyHeading company = RequireCompanyHeading();
-            s.ReportCompanyName = company.name;
-            s.ReportCompanyAddress = company.address;
-            s.ReportCompanyPhone = company.phone;
-            s.ReportCompanyFax = company.fax;
+            SetReportCompany(company);
             s.HalfSheetPaperSize = readHalfSheetPaperSize().value_or(QString(""));
             if (rows.rowCount() == 0) {
                 wait.reset();

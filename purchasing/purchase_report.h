@@ -28,6 +28,11 @@ protected:
     PurchaseSheetReport(const RowArray &rows, const CompanyHeading &company, int linesPerPage);
     QString cell(int column, int row) const;
     void setText(const QString &control, const QString &text);
+    // The company heading's three lines, the fax after `faxCaption`.
+    void showCompany(const QString &faxCaption);
+    // A detail line's height (the page's last line tall, a new page after
+    // it); false when there is no row to fill it from.
+    bool startLine(report::Section &s, int lineHeight, int lastLineHeight);
     // Whether row r is the last line of its page.
     bool endsPage(int r) const { return (r + 1) % m_lines == 0; }
     // Whether the row after r belongs to the same order (position 0).

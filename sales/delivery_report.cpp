@@ -262,10 +262,7 @@ void PrintDeliveryNotes(QWidget *parent, bool preview, const PrintSelection &sel
             const RowArray rows = printRows(selection);
             SharedValues &s = shared();
             const CompanyHeading company = RequireCompanyHeading();
-            s.ReportCompanyName = company.name;
-            s.ReportCompanyAddress = company.address;
-            s.ReportCompanyPhone = company.phone;
-            s.ReportCompanyFax = company.fax;
+            SetReportCompany(company);
             s.HalfSheetPaperSize = readHalfSheetPaperSize().value_or(QString(""));
             if (rows.rowCount() == 0) {
                 wait.reset();

@@ -629,22 +629,13 @@ void rpt印刷傳票::setText(const QString &name, const QString &text) { contro
 
 namespace {
 
-void setReportCompany(const CompanyHeading &company)
-{
-    SharedValues &s = shared();
-    s.ReportCompanyName = company.name;
-    s.ReportCompanyAddress = company.address;
-    s.ReportCompanyPhone = company.phone;
-    s.ReportCompanyFax = company.fax;
-}
-
 // Shows or prints the ticket of `rows`. Both tickets need the company
 // record, though only the print ticket prints it.
 void showTicket(QWidget *parent, bool preview, Ticket ticket, bool hideAmounts, const TicketRows &rows,
                 std::optional<WaitCursor> &wait)
 {
     const CompanyHeading company = RequireCompanyHeading();
-    setReportCompany(company);
+    SetReportCompany(company);
     std::unique_ptr<Report> report;
     if (ticket == Ticket::Work)
         report = std::make_unique<rpt工作傳票>(rows.orders, rows.ganged);
@@ -721,7 +712,7 @@ void PrintWorkOrderPurchaseSheets(QWidget *parent, bool preview, PurchaseSheet s
                 return;
             }
             const CompanyHeading company = RequireCompanyHeading();
-            setReportCompany(company);
+            SetReportCompany(company);
             std::unique_ptr<Report> report = layout ? layout(sheet, rows, company) : nullptr;
             wait.reset();
             if (!report)

@@ -307,13 +307,14 @@ void checkWorkOrders(db::Connection &c, const DocsDone &done, const DocsBegun &b
 
 // Every kill-run purchase order (傳真號碼 "n=<lines>", see markPurchase in
 // the child) holds the lines of its own save in sheet order, each under a
-// 序 of its own, and no line is without its order.
+// 序 of its own, and no line of theirs (material PO) is without its order.
 void checkPurchases(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
 {
     const RowArray heads = c.select(
         QStringLiteral("select 採購單號, 發票號碼, 聯絡電話, 傳真號碼 from 採購資料 where 傳真號碼 like 'n=%'"));
     const RowArray lines =
-        c.select(QStringLiteral("select 採購單號, 序, 物料名稱, 規格, 備註 from 採購明細資料 order by 採購單號, 序"));
+        c.select(QStringLiteral("select 採購單號, 序, 物料名稱, 規格, 備註 from 採購明細資料 where 物料代號 = 'PO' "
+                                "order by 採購單號, 序"));
     std::map<QString, std::vector<int>> linesOf;
     for (int r = 0; r < lines.rowCount(); ++r)
         linesOf[lines.text(0, r).toUpper()].push_back(r);

@@ -210,4 +210,37 @@ TEST_F(PurchaseForm, PrintoutsEndEachPageAndContinue)
     EXPECT_EQ(h.texts("fld買方").front(), QStringLiteral("林採購"));
 }
 
+TEST_F(PurchaseForm, ProductSheetsKeepARunningTotalPerSheet)
+{
+    const CompanyHeading company{QStringLiteral("好印標籤"), QString(), QString(), QString()};
+    // Two sheets: twelve products (two pages of ten) and one (one page).
+    RowArray rows(36, 30);
+    for (int r = 0; r < 30; ++r) {
+        const bool first = r < 20;
+        rows(0, r) = first ? QStringLiteral("W1-V1") : QStringLiteral("W2-V1");
+        rows(8, r) = (first ? r : r - 20) + 1;
+        rows(14, r) = (first && r < 12) ? 10 : (r == 20 ? 5 : 0);
+        rows(11, r) = rows(14, r).toInt() ? 1 : 0;
+    }
+    rpt產品採購單 full(rows, company);
+    const report::Document d = full.layout();
+    ASSERT_EQ(d.pages.size(), 3u);
+    EXPECT_EQ(d.texts("fld合計"), QStringList({"接 下 頁", "120", "5"}));
+
+    RowArray half(18, 6);
+    for (int r = 0; r < 6; ++r) {
+        half(0, r) = QStringLiteral("W1-V1");
+        half(9, r) = QStringLiteral("0");
+        half(11, r) = QStringLiteral("0.000");
+        half(17, r) = QString("");
+    }
+    half(11, 0) = QStringLiteral("1.500");
+    rpt產品採購單2 shortSheet(half, company);
+    const report::Document h = shortSheet.layout();
+    ASSERT_EQ(h.pages.size(), 1u);
+    EXPECT_EQ(h.texts("fld單價").front(), QStringLiteral("1.500"));
+    EXPECT_EQ(h.texts("fld採購日期"), QStringList({""}));
+    EXPECT_TRUE(h.pages[0].hasText(PurchaseCopyLabels()));
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <atomic>
+#include <thread>
 #include <QTest>
 
 #include "core/roc_dates.h"
@@ -210,8 +212,9 @@ TEST_F(PurchaseStore, PrintRowsFillWholePages)
         for (int r = 0; r < rows.rowCount(); ++r) {
             EXPECT_EQ(rows.text(purchaseprint::kLineNo, r), QString::number(r + 1));
             for (int col = 0; col <= 17; ++col) {
-                if (col != 16)
+                if (col != 16) {
                     EXPECT_FALSE(rows(col, r).isNull()) << c.number << " col " << col;
+                }
             }
         }
     }
@@ -225,6 +228,32 @@ TEST_F(PurchaseStore, PrintRowsFillWholePages)
     EXPECT_EQ(two.text(purchaseprint::kLineNo, 15), QStringLiteral("1"));
     // A range from above its end finds nothing.
     EXPECT_EQ(purchaseprint::printRows({QStringLiteral("113059"), QStringLiteral("113050001")}, 15).rowCount(), 0);
+}
+
+TEST_F(PurchaseStore, TwoPrintRunsAtOnceNeverSeeEachOthersRows)
+{
+    QList<QVariantMap> lines;
+    for (int i = 0; i < 16; ++i)
+        lines << line("M1", 1, 1);
+    purchases::save(order(QString("113050001"), lines.mid(0, 3)), SaveRequest::forNew(false));
+    purchases::save(order(QString("113050002"), lines), SaveRequest::forNew(false));
+    std::atomic<int> wrong{0};
+    const auto many = [&](const QString &number, int perPage, int rows) {
+        for (int i = 0; i < 15; ++i) {
+            try {
+                const RowArray r = purchaseprint::printRows({QStringLiteral("-8"), number}, perPage);
+                if (r.rowCount() != rows || r.text(0, 0) != number || r.text(0, rows - 1) != number)
+                    ++wrong;
+            } catch (const DbError &) {
+                ++wrong;
+            }
+        }
+    };
+    std::thread t1(many, QStringLiteral("113050001"), 15, 15);
+    std::thread t2(many, QStringLiteral("113050002"), 6, 18);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(PurchaseStore, OpenLinePickerListsOpenLinesOfTheSeedElseAll)
