@@ -604,8 +604,9 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                 .arg(tally.deliveryRenames)
                                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
                                 .arg(tally.materialSpecs);
-    ::testing::Test::RecordProperty("figures", figures.toStdString());
-    std::printf("[ harness  ] %s\n", qPrintable(figures));
+    const QString all = figures + QStringLiteral("; %1 purchase-order saves").arg(tally.purchases);
+    ::testing::Test::RecordProperty("figures", all.toStdString());
+    std::printf("[ harness  ] %s\n", qPrintable(all));
     EXPECT_GT(tally.saves, 0);
     EXPECT_GT(tally.quotes, 0);
     EXPECT_GT(tally.orders, 0);
