@@ -273,21 +273,7 @@ rpt採購單2_xp::rpt採購單2_xp(const RowArray &sheetRows, const CompanyHeadi
     : PurchaseSheetReport(sheetRows, company, kHalfSheetLines)
 {
     setTitle(QStringLiteral("原物料採購單"));
-    onReportStart = [this] {
-        setPage(1, 256, 300, 400, 200, 0);
-        pageSetup().paperWidth = kHalfWidth;
-        pageSetup().paperHeight = kHalfHeight;
-    };
-    onPrintProgress = [this](int) {
-        pageSetup().paperSize = 256;
-        pageSetup().paperWidth = kHalfWidth;
-        pageSetup().paperHeight = kHalfHeight;
-    };
-    // The pages go to the paper chosen for half sheets; they keep the half sheet's geometry.
-    onReportEnd = [this, halfSheetPaper] {
-        if (!vb::Trim(halfSheetPaper).isEmpty())
-            pageSetup().paperSize = static_cast<int>(vb::Val(halfSheetPaper));
-    };
+    UseHalfSheetPaper(*this, kHalfWidth, kHalfHeight, halfSheetPaper);
     const int kLine = 445, kLastLine = 1620;
 
     Section &h = pageHeader();
