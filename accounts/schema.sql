@@ -116,3 +116,23 @@ CREATE TABLE 間接收入明細 (
   PRIMARY KEY (單號, 序)
 );
 CREATE INDEX 間接收入明細_經辦代號 ON 間接收入明細 (經辦代號, 經辦);
+
+-- What each vendor is owed for each payment month: its material receipts'
+-- 合計 (the vendor is the purchase order's), the tax on each at the
+-- vendor's 發票稅率 (a percent, none when not above 0) rounded to whole
+-- dollars, and the two together; with the vendor's short name, telephone
+-- and contact. The vendor bulk mail takes its vendors of a month from it.
+CREATE VIEW 每月付款 AS
+SELECT
+  r.付款年月 COLLATE BINARY AS 付款年月,
+  coalesce(p.廠商代號, '') COLLATE NOCASE AS 廠商代號,
+  coalesce(v.廠商簡稱, '') AS 廠商簡稱,
+  coalesce(v.電話1, '') AS 電話1,
+  coalesce(v.聯絡人, '') AS 聯絡人,
+  sum(coalesce(r.合計, 0)) AS 合計,
+  sum(round(coalesce(r.合計, 0) * max(coalesce(v.發票稅率, 0), 0) / 100.0)) AS 稅額,
+  sum(coalesce(r.合計, 0) + round(coalesce(r.合計, 0) * max(coalesce(v.發票稅率, 0), 0) / 100.0)) AS 總計
+FROM 物料入庫資料 r
+  JOIN 採購資料 p ON p.採購單號 = r.採購單號
+  LEFT JOIN 廠商資料 v ON v.廠商代號 = p.廠商代號
+GROUP BY r.付款年月 COLLATE BINARY, p.廠商代號;

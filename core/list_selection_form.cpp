@@ -304,28 +304,34 @@ int ListSelectionForm::LoadPartyRows()
 
 // ---- party look-up ---------------------------------------------------------------------------
 
-void ListSelectionForm::PartyLookUpAt(int i)
+bool LookUpPartyBox(const RowArray &parties, const PartyKind &kind, PartyLookUp lookUp, QLineEdit *box,
+                    QLabel *label, QWidget *parent)
 {
-    ListRange *r = partyRange();
-    if (!r)
-        return;
-    QLineEdit *box = i == 0 ? r->from : r->to;
-    QLabel *label = i == 0 ? r->fromName : r->toName;
     const QString typed = vb::Trim(box->text());
-    FindRowInArray(m_partyRows, typed, shared().PickedRow);
-    if (vb::Trim(shared().PickedRow[0].toString()).isEmpty() && m_party.pick && m_party.pick(typed, this)) {
+    FindRowInArray(parties, typed, shared().PickedRow);
+    if (vb::Trim(shared().PickedRow[0].toString()).isEmpty() && kind.pick && kind.pick(typed, parent)) {
         // picked: PickedRow holds the party
     }
     const QString code = vb::Trim(shared().PickedRow[0].toString());
     if (!code.isEmpty()) {
         box->setText(code);
         label->setText(vb::Trim(shared().PickedRow[1].toString()));
-        return;
+        return true;
     }
-    if (m_lookUp == PartyLookUp::KeepNamed && !label->text().isEmpty())
+    if (lookUp == PartyLookUp::EmptyAlways || label->text().isEmpty()) {
+        box->clear();
+        label->clear();
+    }
+    return false;
+}
+
+void ListSelectionForm::PartyLookUpAt(int i)
+{
+    ListRange *r = partyRange();
+    if (!r)
         return;
-    box->clear();
-    label->clear();
+    LookUpPartyBox(m_partyRows, m_party, m_lookUp, i == 0 ? r->from : r->to, i == 0 ? r->fromName : r->toName,
+                   this);
 }
 
 void ListSelectionForm::NormalisePartyBoxes()
@@ -333,6 +339,15 @@ void ListSelectionForm::NormalisePartyBoxes()
     ListRange *r = partyRange();
     if (!r)
         return;
+    // The parties as they stand now, so one added since the form opened is
+    // found by its short name too.
+    try {
+        RowArray now = db::select(m_party.listSql);
+        m_partyRows = now.rowCount() > 0 ? std::move(now) : RowArray::emptyResult();
+    } catch (const DbError &) {
+        // The list read at activation serves; the run itself reports a
+        // database that cannot be read.
+    }
     for (int i = 0; i < 2; ++i) {
         QLineEdit *box = i == 0 ? r->from : r->to;
         QLabel *label = i == 0 ? r->fromName : r->toName;
@@ -343,8 +358,8 @@ void ListSelectionForm::NormalisePartyBoxes()
             box->setText(code);
             label->setText(vb::Trim(shared().PickedRow[1].toString()));
         } else {
-            // Not in the list read at activation (mistyped, or added since):
-            // used as typed, so the range stays what the user asked for.
+            // No party's code or short name (mistyped, or a bound of the
+            // user's own): used as typed, so the range stays what was asked.
             box->setText(typed);
             label->clear();
         }

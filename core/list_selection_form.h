@@ -13,9 +13,10 @@
 // "查無任何資料!" when there are none, and previews or prints the report.
 //
 // Party boxes: Enter finds the code or short name in the list read at
-// activation, else opens the party picker seeded with the text. At the run a
-// listed code or short name becomes the code and any other text is used as
-// typed, so a typed code never widens the range to everything.
+// activation, else opens the party picker seeded with the text. At the run
+// the code or short name of a party in the database becomes the code and any
+// other text is used as typed, so a typed code never widens the range to
+// everything.
 
 #include <QList>
 #include <QString>
@@ -53,6 +54,14 @@ struct PartyKind {
 // label while the label still shows a name, else empties the box; L2 always
 // empties both.
 enum class PartyLookUp { KeepNamed, EmptyAlways };
+
+// Enter on a party box: the trimmed text found as a code or short name in
+// `parties` (code, short name, ...), else the picker seeded with it; a party
+// found or picked puts its code in the box and its short name in the label
+// (PickedRow holds it), nothing found empties both as `lookUp` says.
+// Returns whether a party was found or picked.
+bool LookUpPartyBox(const RowArray &parties, const PartyKind &kind, PartyLookUp lookUp, QLineEdit *box,
+                    QLabel *label, QWidget *parent);
 
 struct ListRange {
     enum Kind { Date, Month, Number, Party };
@@ -101,8 +110,9 @@ public:
     ListRanges CurrentRanges() const;
     // Enter on a party box (i = 0 from, 1 to).
     void PartyLookUpAt(int i);
-    // A listed code or short name becomes its code (with its short name in
-    // the label); any other text stays as typed and the label is emptied.
+    // A party's code or short name becomes its code (with its short name in
+    // the label), the parties read again from the database; any other text
+    // stays as typed and the label is emptied.
     void NormalisePartyBoxes();
 
     QGroupBox *Frame1 = nullptr;  // "條件設定"
