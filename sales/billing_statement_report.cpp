@@ -65,6 +65,8 @@ rpt請款明細表::rpt請款明細表(const RowArray &rows, const CompanyHeadin
     const Font f = ming(11);
     const Font small = ming(10);
 
+    // Nothing before the first statement, so that it starts on the first page.
+    reportHeader().visible = false;
     // The month and the note group only; the statement is the customer group
     // within them.
     Group &month = addGroup(QStringLiteral("請款年月"));
