@@ -90,15 +90,16 @@ rpt請款明細表::rpt請款明細表(const RowArray &rows, const CompanyHeadin
     title.verticalCentre = true;
     addBox(h, QStringLiteral("Label1框"), 4230, 900, 2430, 540);
     addField(h, QStringLiteral("txt請款年月"), QStringLiteral("請款年月"), 90, 1350, 900, 270, f).visible = false;
+    // Each caption and value ends a text's gap before the next begins.
     const struct {
         const char *name, *text;
         int left, top, width;
     } captions[] = {
-        {"Label10", "客戶名稱：", 90, 1710, 1080},  {"Label17", "[", 2160, 1710, 180},
-        {"Label18", "]", 8550, 1710, 180},         {"Label29", "頁　次：", 8820, 1710, 900},
-        {"Label14", "通訊地址：", 90, 1980, 1080},  {"Label30", "日　期：", 8820, 1980, 900},
-        {"Label33", "聯  絡  人：", 90, 2250, 1080}, {"Label15", "聯絡電話：", 3060, 2250, 1080},
-        {"Label16", "傳真號碼：", 6030, 2250, 1080}, {"Label6", "請款月：", 8820, 2250, 900},
+        {"Label10", "客戶名稱：", 90, 1710, 1020},  {"Label17", "[", 2160, 1710, 120},
+        {"Label18", "]", 8550, 1710, 120},         {"Label29", "頁　次：", 8820, 1710, 840},
+        {"Label14", "通訊地址：", 90, 1980, 1020},  {"Label30", "日　期：", 8820, 1980, 840},
+        {"Label33", "聯  絡  人：", 90, 2250, 1020}, {"Label15", "聯絡電話：", 3060, 2250, 1020},
+        {"Label16", "傳真號碼：", 6030, 2250, 1020}, {"Label6", "請款月：", 8820, 2250, 840},
     };
     for (const auto &c : captions)
         addLabel(h, QString::fromUtf8(c.name), QString::fromUtf8(c.text), c.left, c.top, c.width, 270, f).shrinkToFit =
@@ -107,15 +108,15 @@ rpt請款明細表::rpt請款明細表(const RowArray &rows, const CompanyHeadin
         const char *name, *column;
         int left, top, width;
     } fields[] = {
-        {"txt客戶代號", "客戶代號", 1170, 1710, 990}, {"txt通訊地址", "通訊地址", 1170, 1980, 7650},
-        {"txt聯絡人", "聯絡人", 1170, 2250, 1890},    {"txt電話1", "電話1", 4140, 2250, 1890},
-        {"txt傳真號碼", "傳真號碼", 7110, 2250, 1710}, {"fld日期", "", 9720, 1980, 1080},
+        {"txt客戶代號", "客戶代號", 1170, 1710, 930}, {"txt通訊地址", "通訊地址", 1170, 1980, 7590},
+        {"txt聯絡人", "聯絡人", 1170, 2250, 1830},    {"txt電話1", "電話1", 4140, 2250, 1830},
+        {"txt傳真號碼", "傳真號碼", 7110, 2250, 1650}, {"fld日期", "", 9720, 1980, 1080},
         {"txt請款月", "", 9720, 2250, 1080},
     };
     for (const auto &c : fields)
         addField(h, QString::fromUtf8(c.name), QString::fromUtf8(c.column), c.left, c.top, c.width, 270, f)
             .shrinkToFit = true;
-    addField(h, QStringLiteral("txt客戶全銜"), QStringLiteral("客戶全銜"), 2340, 1665, 6210, 360, ming(14))
+    addField(h, QStringLiteral("txt客戶全銜"), QStringLiteral("客戶全銜"), 2340, 1665, 6150, 360, ming(14))
         .shrinkToFit = true;
     addPageNumber(h, QStringLiteral("txt頁次"), 9720, 1710, 1080, 270, f);
     addLine(h, QStringLiteral("Line4"), 90, 2520, 10800, 2520);
@@ -188,8 +189,14 @@ rpt請款明細表::rpt請款明細表(const RowArray &rows, const CompanyHeadin
         addField(d, QStringLiteral("txt客戶單號"), QStringLiteral("客戶單號"), 1980, 60, 1080, 270, small);
     else
         addField(d, QStringLiteral("txt成品尺寸"), QString(), 3555, 60, 990, 270, small).align = Align::Center;
-    for (Control &c : d.controls)
+    // A line's texts stay on their line, set smaller when long, and keep
+    // clear of their neighbours inside the columns.
+    for (Control &c : d.controls) {
+        c.left += 30;
+        c.width -= 60;
         c.shrinkToFit = true;
+        c.wordWrap = false;
+    }
     d.onFormat = [this, options](Section &) {
         const QString noteNo = text(QStringLiteral("送貨單號"));
         // A note's number and date on its first line only, not again where it
@@ -223,9 +230,9 @@ rpt請款明細表::rpt請款明細表(const RowArray &rows, const CompanyHeadin
         int left, top, width;
         Font font;
     } footLabels[] = {
-        {"Label22", "合　　計：", 90, 135, 1080, f},    {"Label204", "稅　　額：", 3870, 135, 1080, f},
-        {"Label205", "總　　計：", 7650, 135, 1080, f}, {"Label206", "收款方式：", 90, 450, 1080, f},
-        {"Label207", "統一編號：", 3870, 450, 1080, f}, {"Label23", "客戶簽收：", 7650, 450, 1080, f},
+        {"Label22", "合　　計：", 90, 135, 1020, f},    {"Label204", "稅　　額：", 3870, 135, 1020, f},
+        {"Label205", "總　　計：", 7650, 135, 1020, f}, {"Label206", "收款方式：", 90, 450, 1020, f},
+        {"Label207", "統一編號：", 3870, 450, 1020, f}, {"Label23", "客戶簽收：", 7650, 450, 1020, f},
         {"Label211", "已附回郵信封", 450, 765, 1800, ming(9)},
         {"Label213", "發票 ˍˍˍˍˍ 張", 4230, 765, 1800, ming(9)},
         {"lbl註", "PS.若金額或發票有任何問題，請於10日前與本公司會計部聯絡。", 90, 1170, 5760, ming(9)},

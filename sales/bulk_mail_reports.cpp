@@ -31,8 +31,9 @@ rpt大宗郵件明細::rpt大宗郵件明細(const bulkmail::Side &side, const R
         {"Label4", "寄  件  人：", 90, 1290}, {"Label5", "寄件日期：", 8280, 1290},
         {"Label6", "詳細地址：", 90, 1620}, {"Label7", "電話號碼：", 8280, 1620},
     };
+    // Each caption ends a text's gap before its value.
     for (const auto &c : captions)
-        addLabel(h, QString::fromUtf8(c.name), QString::fromUtf8(c.text), c.left, c.top, 1080, 270, f).shrinkToFit =
+        addLabel(h, QString::fromUtf8(c.name), QString::fromUtf8(c.text), c.left, c.top, 1020, 270, f).shrinkToFit =
             true;
     addPageNumber(h, QStringLiteral("txt頁次"), 9360, 975, 1440, 270, f);
     addField(h, QStringLiteral("txt公司名稱"), QString(), 1170, 1290, 6930, 270, f).shrinkToFit = true;
@@ -76,8 +77,8 @@ rpt大宗郵件明細::rpt大宗郵件明細(const bulkmail::Side &side, const R
     Section &foot = all.footer;
     foot.name = QStringLiteral("GroupFooter1");
     foot.height = 510;
-    addLabel(foot, QStringLiteral("Label8"), QStringLiteral("合　　計："), 90, 90, 1080, 270, f).shrinkToFit = true;
-    addField(foot, QStringLiteral("txt筆數"), QString(), 1260, 90, 630, 270, f).align = Align::Right;
+    addLabel(foot, QStringLiteral("Label8"), QStringLiteral("合　　計："), 90, 90, 1110, 270, f).shrinkToFit = true;
+    addField(foot, QStringLiteral("txt筆數"), QString(), 1260, 90, 570, 270, f).align = Align::Right;
     addLabel(foot, QStringLiteral("Label9"), QStringLiteral("件"), 1890, 90, 360, 270, f);
     addLine(foot, QStringLiteral("Line2"), 90, 450, 10800, 450);
     foot.onFormat = [this](Section &) { control(QStringLiteral("txt筆數")).text = QString::number(m_serial); };
