@@ -39,15 +39,11 @@
 
 namespace bench {
 
-namespace {
-
-// A thousand pages laid out within 1 s and written within 2 s; shorter
-// reports get the same time per page, with a floor for the fixed costs.
 double perPage(double msPerPage, size_t pages) { return msPerPage * double(std::max<size_t>(pages, 100)); }
 
 void roster(const Context &c, std::vector<Row> &out, const QString &name,
             const std::function<std::unique_ptr<report::Report>()> &make, const QString &sql,
-            const QVariantList &params, const QString &overNote = {})
+            const QVariantList &params, const QString &overNote)
 {
     SharedValues &s = shared();
     s.PrintFrom = QStringLiteral("-9");
@@ -96,8 +92,6 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
         r2.note = dense(write);
     out.push_back(r2);
 }
-
-} // namespace
 
 void benchRosters(const Context &c, std::vector<Row> &out)
 {
