@@ -93,6 +93,8 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
 // The daily delivery list over a month and the undelivered list of every
 // open order.
 void benchDeliveryLists(const Context &c, std::vector<Row> &out);
+// The receivable and payable lists over the shop's last year.
+void benchReceivableLists(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 // The month's billing: statements of every customer, the monthly summary,

@@ -33,12 +33,15 @@ frm請款明細表::frm請款明細表(QWidget *parent)
                                               QStringLiteral("txt單號_末"), 10, QString(10, QLatin1Char('z')));
     txt單號_起 = numbers.from;
     txt單號_末 = numbers.to;
-    const ListRange &months = addDateRange(QStringLiteral("請款年月:"), QStringLiteral("txt請款年月_起"),
+    ListRange &months = addDateRange(QStringLiteral("請款年月:"), QStringLiteral("txt請款年月_起"),
                                            QStringLiteral("txt請款年月_末"), kMonthMessage, 5);
+    months.fromDefault = ThisMonthRoc;
+    months.toDefault = ThisMonthRoc;
     txt請款年月_起 = months.from;
     txt請款年月_末 = months.to;
-    const ListRange &customers = addPartyRange(QStringLiteral("客　　戶:"), QStringLiteral("txt客戶代號"),
+    ListRange &customers = addPartyRange(QStringLiteral("客　　戶:"), QStringLiteral("txt客戶代號"),
                                                QStringLiteral("lbl客戶簡稱"), CustomerRangeParty());
+    customers.startAtPartyEnds = true;
     txt客戶代號[0] = customers.from;
     txt客戶代號[1] = customers.to;
     lbl客戶簡稱[0] = customers.fromName;
@@ -49,14 +52,6 @@ frm請款明細表::frm請款明細表(QWidget *parent)
     finish();
     opt報表[1]->setChecked(true);
     schk客戶單號->setChecked(false);
-}
-
-void frm請款明細表::fillDefaults()
-{
-    txt請款年月_起->setText(TodayRoc().left(5));
-    txt請款年月_末->setText(TodayRoc().left(5));
-    txt單號_末->setText(QString(10, QLatin1Char('z')));
-    FillPartyEnds();
 }
 
 ListSelectionForm::Run frm請款明細表::selection()
@@ -82,25 +77,21 @@ ListSelectionForm::Run frm請款明細表::selection()
 frm每月請款總表::frm每月請款總表(QWidget *parent)
     : ListSelectionForm(QStringLiteral("frm每月請款總表"), QStringLiteral("每月請款總表"), parent)
 {
-    const ListRange &months = addDateRange(QStringLiteral("請款年月:"), QStringLiteral("txt請款年月_起"),
+    ListRange &months = addDateRange(QStringLiteral("請款年月:"), QStringLiteral("txt請款年月_起"),
                                            QStringLiteral("txt請款年月_末"), kMonthMessage, 5);
+    months.fromDefault = ThisMonthRoc;
+    months.toDefault = ThisMonthRoc;
     txt請款年月_起 = months.from;
     txt請款年月_末 = months.to;
-    const ListRange &customers =
+    ListRange &customers =
         addPartyRange(QStringLiteral("客　　戶:"), QStringLiteral("txt客戶代號"), QStringLiteral("lbl客戶簡稱"),
                       CustomerRangeParty(), PartyLookUp::EmptyAlways);
+    customers.startAtPartyEnds = true;
     txt客戶代號[0] = customers.from;
     txt客戶代號[1] = customers.to;
     lbl客戶簡稱[0] = customers.fromName;
     lbl客戶簡稱[1] = customers.toName;
     finish();
-}
-
-void frm每月請款總表::fillDefaults()
-{
-    txt請款年月_起->setText(TodayRoc().left(5));
-    txt請款年月_末->setText(TodayRoc().left(5));
-    FillPartyEnds();
 }
 
 ListSelectionForm::Run frm每月請款總表::selection()

@@ -28,7 +28,6 @@ public:
 
 protected:
     Run selection() override;
-    void fillDefaults() override;
 };
 
 class frm每月請款總表 : public ListSelectionForm {
@@ -42,7 +41,6 @@ public:
 
 protected:
     Run selection() override;
-    void fillDefaults() override;
 };
 
 void RegisterBillingForms();

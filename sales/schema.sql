@@ -420,9 +420,10 @@ CREATE INDEX 送貨資料_業務員代號 ON 送貨資料 (業務員代號, 業�
 -- The daily delivery list reads a range of dates; the delivery query picks
 -- its notes by date, customer and billing month from the index alone.
 CREATE INDEX 送貨資料_送貨日期 ON 送貨資料 (送貨日期, 客戶代號, 請款年月, 送貨單號);
--- The billing statements and the monthly summary read notes by billing
--- month; the month compares byte for byte in their views, so the range
--- reaches this index (through the summary's grouping too).
+-- The billing statements, the monthly billing summary and the receivable
+-- lists read notes by billing month; the month compares byte for byte in
+-- their views (see the open items in accounts/schema.sql), so a range
+-- reaches this index through a grouping view too.
 CREATE INDEX 送貨資料_請款年月 ON 送貨資料 (請款年月 COLLATE BINARY);
 
 -- Delivery lines. The first fourteen columns match the line sheet by
