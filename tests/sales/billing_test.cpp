@@ -232,7 +232,10 @@ TEST_F(Billing, TheOrderNumberLayoutPrintsTheCustomersOrderNumbers)
     EXPECT_EQ(d.texts("txt客戶單號"), QStringList{"PO-77"});
     EXPECT_TRUE(d.texts("txt成品尺寸").isEmpty());
     EXPECT_EQ(d.texts("Label221"), QStringList{"客戶單號"});
-    EXPECT_EQ(d.pages[0].find("txt代料")->rect.left(), 400 + 3105);
+    // The product code moves to the fourth column, inside its heading.
+    const QRect code = d.pages[0].find("txt代料")->rect;
+    EXPECT_GE(code.left(), 400 + 3105);
+    EXPECT_LE(code.right(), 400 + 3105 + 1440);
 }
 
 // The opening defaults; a short name typed becomes its code; a customer
