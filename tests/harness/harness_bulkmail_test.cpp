@@ -45,6 +45,9 @@ TEST(HarnessBulkMail, KilledWhileSavingTheTableHoldsTheFormerListOrTheNewWhole)
     QElapsedTimer clock;
     clock.start();
     int saves = 0;
+    std::map<QString, int> sizes{{QStringLiteral("init"), 3}};
+    QString held = QStringLiteral("init");  // the list the table held after the last kill
+    size_t logged = 0;                      // log lines read so far
     for (int k = 0; k < kills; ++k) {
         QProcess child;
         child.start(bulkMailChild(), {QStringLiteral("kill"), data.databaseFile(), logPath,
@@ -57,12 +60,13 @@ TEST(HarnessBulkMail, KilledWhileSavingTheTableHoldsTheFormerListOrTheNewWhole)
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
             << "the child stopped by itself: " << child.readAllStandardError().toStdString();
 
-        // The lists the log knows, and which may stand in the table: the
-        // last one reported saved, or the one begun after it.
-        std::map<QString, int> sizes{{QStringLiteral("init"), 3}};
-        QString done = QStringLiteral("init"), begun;
-        saves = 0;
-        for (const QStringList &l : harness::readLog(logPath)) {
+        // What this child logged, and which list may stand in the table: the
+        // last one it reported saved (else the one the table held before),
+        // or the one it began after that.
+        QString done = held, begun;
+        const std::vector<QStringList> log = harness::readLog(logPath);
+        for (size_t i = logged; i < log.size(); ++i) {
+            const QStringList &l = log[i];
             ASSERT_EQ(l.size(), 3);
             sizes[l[1]] = l[2].toInt();
             if (l[0] == QLatin1String("B")) {
@@ -73,6 +77,7 @@ TEST(HarnessBulkMail, KilledWhileSavingTheTableHoldsTheFormerListOrTheNewWhole)
                 begun = l[1];
             }
         }
+        logged = log.size();
         db::Connection c;
         ASSERT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
         const RowArray stamps = c.select(QStringLiteral("select 聯絡人, count(*) from 大宗郵件 group by 聯絡人"));
@@ -80,16 +85,18 @@ TEST(HarnessBulkMail, KilledWhileSavingTheTableHoldsTheFormerListOrTheNewWhole)
         if (stamps.rowCount() == 0) {
             // An empty list saved (or begun) last.
             EXPECT_TRUE(sizes[done] == 0 || (!begun.isEmpty() && sizes[begun] == 0)) << "after kill " << k + 1;
+            held = sizes[done] == 0 ? done : begun;
             continue;
         }
         const QString stamp = stamps.text(0, 0);
         EXPECT_TRUE(stamp == done || stamp == begun)
             << "the table holds " << stamp.toStdString() << ", last saved " << done.toStdString();
         EXPECT_EQ(stamps(1, 0).toInt(), sizes[stamp]) << "part of list " << stamp.toStdString();
+        held = stamp;
         if (HasFailure())
             FAIL() << "after kill " << (k + 1);
     }
-    std::printf("[ harness  ] %d kills, %d bulk-mail lists saved in the last run, %.1f s\n", kills, saves,
+    std::printf("[ harness  ] %d kills, %d bulk-mail lists saved, %.1f s\n", kills, saves,
                 clock.elapsed() / 1000.0);
 }
 

@@ -58,21 +58,6 @@ protected:
                   {note, seq, order, "P" + QString::number(seq), "品" + note + "-" + QString::number(seq), quantity,
                    unit, quantity == 0 ? 0 : amount / quantity, amount});
     }
-    static void open(QWidget &f)
-    {
-        f.show();
-        QApplication::processEvents();
-    }
-    static Document previewed(QPushButton *button)
-    {
-        Document doc;
-        ModalAnswerer answer([&](QDialog *d) {
-            if (auto *p = dynamic_cast<PreviewDialog *>(d))
-                doc = p->document();
-        });
-        QTest::mouseClick(button, Qt::LeftButton);
-        return doc;
-    }
     // The texts of an item on each page.
     static QStringList onPages(const Document &d, const QString &name)
     {
@@ -148,10 +133,10 @@ TEST_F(Billing, EachCustomerAndMonthIsAStatementOfItsOwnPages)
     line("11303070001", 1, 5);
 
     frm請款明細表 f;
-    open(f);
+    showActive(&f);
     f.txt請款年月_末->setText("11304");
     f.opt報表[0]->setChecked(true);  // 整張
-    const Document d = previewed(f.ssc預覽列印);
+    const Document d = PreviewedBy(f.ssc預覽列印);
     ASSERT_EQ(d.pages.size(), 3u);
     EXPECT_EQ(d.layout.paperSize, 1);
     EXPECT_EQ(onPages(d, "txt客戶代號"), (QStringList{"A01", "A01", "B02"}));
@@ -196,8 +181,8 @@ TEST_F(Billing, ALongStatementRepeatsItsHeaderAndCountsItsPages)
     for (int i = 1; i <= 30; ++i)
         line("11303050001", i, 50);
     frm請款明細表 f;
-    open(f);  // 中一刀 by default: twelve lines a half sheet
-    const Document d = previewed(f.ssc預覽列印);
+    showActive(&f);  // 中一刀 by default: twelve lines a half sheet
+    const Document d = PreviewedBy(f.ssc預覽列印);
     ASSERT_GE(d.pages.size(), 3u);
     EXPECT_EQ(d.layout.paperSize, 256);
     EXPECT_EQ(d.layout.paperTwips(), QSize(12240, 7920));
@@ -213,7 +198,7 @@ TEST_F(Billing, ALongStatementRepeatsItsHeaderAndCountsItsPages)
 
     // The paper chosen for half sheets goes to the printer.
     saveHalfSheetPaperSize("9");
-    EXPECT_EQ(previewed(f.ssc預覽列印).printer.paperSize, 9);
+    EXPECT_EQ(PreviewedBy(f.ssc預覽列印).printer.paperSize, 9);
 }
 
 // With the customers' order numbers the other layout prints them in place of
@@ -225,9 +210,9 @@ TEST_F(Billing, TheOrderNumberLayoutPrintsTheCustomersOrderNumbers)
     note("11303050001", "A01", "11303", 60, 3);
     line("11303050001", 1, 60, "W1");
     frm請款明細表 f;
-    open(f);
+    showActive(&f);
     f.schk客戶單號->setChecked(true);
-    const Document d = previewed(f.ssc預覽列印);
+    const Document d = PreviewedBy(f.ssc預覽列印);
     ASSERT_EQ(d.pages.size(), 1u);
     EXPECT_EQ(d.texts("txt客戶單號"), QStringList{"PO-77"});
     EXPECT_TRUE(d.texts("txt成品尺寸").isEmpty());
@@ -248,7 +233,7 @@ TEST_F(Billing, CustomerBoxesAreResolvedAtTheRunAndOtherwiseUsedAsTyped)
     note("11303050002", "B02", "11303", 2, 0);
     line("11303050002", 1, 2);
     frm請款明細表 f;
-    open(f);
+    showActive(&f);
     EXPECT_EQ(f.txt單號_起->text(), "");
     EXPECT_EQ(f.txt單號_末->text(), "zzzzzzzzzz");
     EXPECT_EQ(f.txt請款年月_起->text(), "11303");
@@ -265,7 +250,7 @@ TEST_F(Billing, CustomerBoxesAreResolvedAtTheRunAndOtherwiseUsedAsTyped)
     line("11303050003", 1, 3);
     f.txt客戶代號[0]->setText("乙印");
     f.txt客戶代號[1]->setText("丙印");
-    Document d = previewed(f.ssc預覽列印);
+    Document d = PreviewedBy(f.ssc預覽列印);
     EXPECT_EQ(f.txt客戶代號[0]->text(), "B02");
     EXPECT_EQ(f.txt客戶代號[1]->text(), "C03");
     EXPECT_EQ(f.lbl客戶簡稱[1]->text(), "丙印");
@@ -274,7 +259,7 @@ TEST_F(Billing, CustomerBoxesAreResolvedAtTheRunAndOtherwiseUsedAsTyped)
     // No customer has the code: the range ends there instead of opening.
     f.txt客戶代號[0]->setText("A01");
     f.txt客戶代號[1]->setText("B99");
-    d = previewed(f.ssc預覽列印);
+    d = PreviewedBy(f.ssc預覽列印);
     EXPECT_EQ(f.txt客戶代號[1]->text(), "B99");
     EXPECT_EQ(f.lbl客戶簡稱[1]->text(), "");
     EXPECT_EQ(shared().PrintTo, "B99");
@@ -289,7 +274,7 @@ TEST_F(Billing, MonthsArePaddedAndCheckedBeforeTheRun)
     frm每月請款總表 summary;
     for (ListSelectionForm *f : {static_cast<ListSelectionForm *>(&statements), static_cast<ListSelectionForm *>(&summary)}) {
         SCOPED_TRACE(f->objectName().toStdString());
-        open(*f);
+        showActive(f);
         auto *from = f->findChild<QLineEdit *>("txt請款年月_起");
         auto *to = f->findChild<QLineEdit *>("txt請款年月_末");
         const struct {
@@ -300,7 +285,7 @@ TEST_F(Billing, MonthsArePaddedAndCheckedBeforeTheRun)
             MessageRecorder msgs;
             from->setText(c.from);
             to->setText(c.to);
-            EXPECT_EQ(previewed(f->ssc預覽列印).pages.size(), 0u) << c.from << " " << c.to;
+            EXPECT_EQ(PreviewedBy(f->ssc預覽列印).pages.size(), 0u) << c.from << " " << c.to;
             EXPECT_TRUE(msgs.saw("「請款年月」日期輸入錯誤!", "錯誤"));
             EXPECT_EQ(QApplication::focusWidget(), c.focus);
         }
@@ -308,7 +293,7 @@ TEST_F(Billing, MonthsArePaddedAndCheckedBeforeTheRun)
         // month compared as typed.
         from->setText("1303");
         to->setText("1303");
-        const Document d = previewed(f->ssc預覽列印);
+        const Document d = PreviewedBy(f->ssc預覽列印);
         EXPECT_EQ(from->text(), "01303");
         EXPECT_EQ(to->text(), "01303");
         EXPECT_EQ(d.pages.size(), 1u);
@@ -331,11 +316,11 @@ TEST_F(Billing, TheMonthlySummaryGroupsByMonthWithItsOwnPagesAndSums)
         note(code, code, "11302", 1, 0);
     }
     frm每月請款總表 f;
-    open(f);
+    showActive(&f);
     EXPECT_EQ(f.txt請款年月_起->text(), "11303");
     EXPECT_EQ(QApplication::focusWidget(), f.txt請款年月_起);
     f.txt請款年月_起->setText("11301");
-    const Document d = previewed(f.ssc預覽列印);
+    const Document d = PreviewedBy(f.ssc預覽列印);
     ASSERT_GE(d.pages.size(), 4u);
     QStringList months = onPages(d, "fld請款年月");
     EXPECT_EQ(months.first(), "113 年 1 月");
@@ -362,8 +347,8 @@ TEST_F(Billing, ACancelledPickerEmptiesOnlyTheSummarysBox)
 {
     frm請款明細表 statements;
     frm每月請款總表 summary;
-    open(statements);
-    open(summary);
+    showActive(&statements);
+    showActive(&summary);
     ModalAnswerer cancel([](QDialog *d) { d->reject(); });
     statements.txt客戶代號[0]->setText("XYZ");
     statements.PartyLookUpAt(0);

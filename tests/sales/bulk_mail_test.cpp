@@ -52,11 +52,6 @@ protected:
     {
         insertRow("送貨資料", {"送貨單號", "客戶代號", "請款年月", "合計"}, {no, customer, month, 100});
     }
-    void open(BulkMailForm &f)
-    {
-        f.show();
-        QApplication::processEvents();
-    }
     static QStringList row(BulkMailForm &f, int r)
     {
         QStringList out;
@@ -95,16 +90,6 @@ protected:
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(r - 1, c - 1)).center());
         QApplication::processEvents();
     }
-    static Document output(QPushButton *button)
-    {
-        Document doc;
-        ModalAnswerer answer([&](QDialog *d) {
-            if (auto *p = dynamic_cast<PreviewDialog *>(d))
-                doc = p->document();
-        });
-        QTest::mouseClick(button, Qt::LeftButton);
-        return doc;
-    }
     TempDataFolder folder;
 };
 
@@ -116,7 +101,7 @@ TEST_F(BulkMail, CandidatesComeByRangeAndByMonthEachOnce)
     note("N4", "B02", "11303");
     note("N5", "B02", "01302");
     BulkMailForm f(BulkMailForm::Kind::Customers);
-    open(f);
+    showActive(&f);
     EXPECT_EQ(f.objectName(), "frm大宗郵件明細");
     EXPECT_EQ(f.windowTitle(), "大宗郵件明細");
     EXPECT_EQ(f.txt代號[0]->text(), "A01");
@@ -161,7 +146,7 @@ TEST_F(BulkMail, AnEmptyMasterIsSaidAtOpeningAndFindsNothing)
 {
     MessageRecorder msgs;
     BulkMailForm f(BulkMailForm::Kind::Vendors);
-    open(f);
+    showActive(&f);
     EXPECT_EQ(f.objectName(), "frm大宗郵件");
     EXPECT_TRUE(msgs.saw("請先新增「廠商資料」!", "訊息"));
     EXPECT_EQ(f.txt代號[0]->text(), "");
@@ -174,7 +159,7 @@ TEST_F(BulkMail, AnEmptyMasterIsSaidAtOpeningAndFindsNothing)
 TEST_F(BulkMail, TheSheetsRulesEditByEdit)
 {
     BulkMailForm f(BulkMailForm::Kind::Customers);
-    open(f);
+    showActive(&f);
     party("客戶", "D04", "丁印");  // added after the form opened
     f.txt代號[1]->setText("B02");
     QTest::mouseClick(f.cmd確認, Qt::LeftButton);
@@ -269,7 +254,7 @@ TEST_F(BulkMail, TheSheetsRulesEditByEdit)
 
     // The save keeps the ticked rows with codes, contacts as edited.
     click(f, 2, 5);  // C03 left out
-    EXPECT_EQ(output(f.scmd橫式信封).pages.size(), 0u);
+    EXPECT_EQ(PreviewedBy(f.scmd橫式信封).pages.size(), 0u);
     EXPECT_EQ(stored(), (QStringList{"A01/王A01", "B02/王B02", "D04/王D04"}));
 }
 
@@ -280,7 +265,7 @@ TEST_F(BulkMail, OutputsSaveTheListAndPrintWhatTheMasterHas)
 {
     db::execute("insert into 大宗郵件 (客戶代號, 聯絡人) values ('OLD', '')");
     BulkMailForm f(BulkMailForm::Kind::Customers);
-    open(f);
+    showActive(&f);
     QTest::mouseClick(f.cmd確認, Qt::LeftButton);
     MessageRecorder msgs;
     ModalAnswerer cancel([](QDialog *d) { d->reject(); });
@@ -293,12 +278,12 @@ TEST_F(BulkMail, OutputsSaveTheListAndPrintWhatTheMasterHas)
     QTest::keyClick(f.fml明細->view(), Qt::Key_X);
     ASSERT_TRUE(f.fml明細->isEditing());
     for (QPushButton *b : {f.scmd橫式信封, f.scmd直式信封}) {
-        EXPECT_EQ(output(b).pages.size(), 0u);
+        EXPECT_EQ(PreviewedBy(b).pages.size(), 0u);
         EXPECT_EQ(stored(), (QStringList{"A01/王A01x", "B02/王B02", "C03/王C03", "ZZ9/"}));
         EXPECT_TRUE(msgs.shown().empty());
         EXPECT_EQ(shared().ReportCompanyName, "好印標籤社");
     }
-    const Document list = output(f.scmd郵件明細);
+    const Document list = PreviewedBy(f.scmd郵件明細);
     ASSERT_EQ(list.pages.size(), 1u);
     EXPECT_EQ(list.texts("fld客戶簡稱"), (QStringList{"A01 甲印", "B02 乙印", "C03 丙印"}));
     EXPECT_EQ(list.texts("txt序號"), (QStringList{"1", "2", "3"}));
@@ -309,7 +294,7 @@ TEST_F(BulkMail, OutputsSaveTheListAndPrintWhatTheMasterHas)
     EXPECT_EQ(list.texts("txt印表日期"), QStringList{"113/3/15"});
     EXPECT_EQ(list.texts("txt頁次"), QStringList{"1"});
 
-    const Document labels = output(f.scmd橫式標籤);
+    const Document labels = PreviewedBy(f.scmd橫式標籤);
     ASSERT_EQ(labels.pages.size(), 3u);  // one label a page
     EXPECT_EQ(labels.layout.paperSize, 256);
     EXPECT_EQ(labels.layout.paperTwips(), QSize(7704, 2150));
@@ -322,7 +307,7 @@ TEST_F(BulkMail, OutputsSaveTheListAndPrintWhatTheMasterHas)
     for (int r = 1; r <= 4; ++r)
         if (f.fml明細->textRC(r, 5) == "Y")
             click(f, r, 5);
-    EXPECT_EQ(output(f.scmd郵件明細).pages.size(), 0u);
+    EXPECT_EQ(PreviewedBy(f.scmd郵件明細).pages.size(), 0u);
     EXPECT_TRUE(msgs.saw("查無任何資料!", "訊息"));
     EXPECT_TRUE(stored().isEmpty());
 }
