@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -49,16 +48,8 @@ TEST(HarnessBulkMail, KilledWhileSavingTheTableHoldsTheFormerListOrTheNewWhole)
     QString held = QStringLiteral("init");  // the list the table held after the last kill
     size_t logged = 0;                      // log lines read so far
     for (int k = 0; k < kills; ++k) {
-        QProcess child;
-        child.start(bulkMailChild(), {QStringLiteral("kill"), data.databaseFile(), logPath,
-                                      QString::number(random.generate())});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
-        QThread::msleep(random.bounded(5, 250));
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
-            << "the child stopped by itself: " << child.readAllStandardError().toStdString();
+        const QString failed = harness::runUntilKilled(bulkMailChild(), data.databaseFile(), logPath, random);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
 
         // What this child logged, and which list may stand in the table: the
         // last one it reported saved (else the one the table held before),
