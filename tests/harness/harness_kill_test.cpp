@@ -12,7 +12,6 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -568,16 +567,8 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     Tally tally;
     int midTransaction = 0;  // kills that left a journal behind: a save was under way
     for (int k = 0; k < kills; ++k) {
-        QProcess child;
-        child.start(harness::childProgram(), {QStringLiteral("kill"), data.databaseFile(), logPath,
-                                              QString::number(random.generate())});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
-        QThread::msleep(random.bounded(5, 250));
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
-            << "the child stopped by itself: " << child.readAllStandardError().toStdString();
+        const QString failed = harness::runUntilKilled(harness::childProgram(), data.databaseFile(), logPath, random);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
         if (QFile::exists(data.databaseFile() + QStringLiteral("-journal")))
             ++midTransaction;
         checkAfterKill(logPath, tally);

@@ -3,8 +3,10 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <vector>
 
@@ -29,6 +31,27 @@ inline std::vector<QStringList> readLog(const QString &path)
     for (qsizetype end = all.indexOf('\n'); end >= 0; start = end + 1, end = all.indexOf('\n', start))
         lines.push_back(QString::fromUtf8(all.mid(start, end - start)).split(u'\t'));
     return lines;
+}
+
+// Runs `program kill <database> <log> <seed>` until it says it is ready,
+// then 5 to 250 ms more, and kills it (-9). Empty when the kill ended it,
+// else what went wrong.
+inline QString runUntilKilled(const QString &program, const QString &database, const QString &log,
+                              QRandomGenerator &random)
+{
+    QProcess child;
+    child.start(program, {QStringLiteral("kill"), database, log, QString::number(random.generate())});
+    if (!child.waitForStarted(10000))
+        return QStringLiteral("the child did not start");
+    if (!child.waitForReadyRead(10000))
+        return QString::fromLocal8Bit(child.readAllStandardError());
+    QThread::msleep(random.bounded(5, 250));
+    child.kill();
+    if (!child.waitForFinished(10000))
+        return QStringLiteral("the killed child did not end");
+    if (child.exitStatus() != QProcess::CrashExit)
+        return QStringLiteral("the child stopped by itself: ") + QString::fromLocal8Bit(child.readAllStandardError());
+    return QString();
 }
 
 } // namespace harness
