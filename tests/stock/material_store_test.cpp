@@ -2,7 +2,9 @@
 
 #include <QDate>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "core/roc_dates.h"
 #include "core/store_error.h"
@@ -248,6 +250,28 @@ TEST_F(MaterialStore, TheStockCheckSeesTheStoredIssueGivenBack)
         db::execute(S("delete from 物料出庫資料"));
         db::execute(S("delete from 物料出庫明細"));
     }
+}
+
+// Two workstations issuing the last stock at once: the check runs inside
+// the save's transaction, so only one of them takes it.
+TEST_F(MaterialStore, TwoIssuesOfTheLastStockAtOnceOneIsShort)
+{
+    std::atomic<int> saved{0}, shortOnes{0}, other{0};
+    const auto take = [&] {
+        try {
+            materialdocs::save(Kind::Issue, issue(S(""), {issueLine("M1", S("6"))}), SaveRequest::forNew(true));
+            ++saved;
+        } catch (const DbError &e) {
+            ++(e.text() == materialdocs::shortRowMessage(1) ? shortOnes : other);
+        }
+    };
+    std::thread a(take), b(take);
+    a.join();
+    b.join();
+    EXPECT_EQ(saved.load(), 1);
+    EXPECT_EQ(shortOnes.load(), 1);
+    EXPECT_EQ(other.load(), 0);
+    EXPECT_EQ(stockOf("M1"), S("4"));
 }
 
 }  // namespace
