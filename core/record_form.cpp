@@ -857,7 +857,7 @@ bool RecordForm::SaveRecord(bool confirmed)
         QCoreApplication::processEvents();
         used = storeSave(recordValues(), request);
     } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, ErrorTitle(e, isNew ? m_spec.saveNewErrorTitle : m_spec.saveEditErrorTitle));
+        MsgBox(e.text(), ErrorIcon(e, vbCritical), ErrorTitle(e, isNew ? m_spec.saveNewErrorTitle : m_spec.saveEditErrorTitle));
         return false;
     }
     afterSaved(isNew);

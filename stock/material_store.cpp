@@ -273,4 +273,37 @@ QList<int> shortRows(db::Connection &c, const QList<QVariantMap> &lines)
     return rows;
 }
 
+db::Statement queryStatement(Kind kind, int option, const QString &text, const QString &from, const QString &to)
+{
+    const bool receipt = kind == Kind::Receipt;
+    const Names &n = names(kind);
+    const QString h = n.table, d = n.lineTable;
+    db::Statement s;
+    s.sql = QStringLiteral("select %1.%3, %1.%4, %2.物料代號, %2.物料名稱, %2.規格, %2.數量, %1.經辦名稱 as %5, "
+                           "%1.備註, %1.%3 as H%3 from [%1] %6 join [%2] on %1.%3 = %2.%3 ")
+                .arg(h, d, n.number, n.date, receipt ? QStringLiteral("驗收") : QStringLiteral("經辦"),
+                     receipt ? QStringLiteral("left") : QStringLiteral("inner"));
+    const QStringList compared = {h + QLatin1Char('.') + n.number, d + QStringLiteral(".物料代號"), d + QStringLiteral(".物料名稱"),
+                                  d + QStringLiteral(".規格"), h + QStringLiteral(".經辦名稱"), h + QStringLiteral(".領料人名稱")};
+    if (option < 0 || option >= (receipt ? 5 : 6))
+        option = 0;
+    s.sql += QStringLiteral("where %1 like ?%2 and %3.%4 between ? and ? order by %3.%5 desc")
+                 .arg(compared[option], kLikeEscape, h, n.date, n.number);
+    s.params << LikeContaining(text.trimmed()) << from.trimmed() << to.trimmed();
+    return s;
+}
+
+QList<QPair<QString, int>> queryOptions(Kind kind)
+{
+    QList<QPair<QString, int>> out = {{names(kind).number, 10},
+                                      {QStringLiteral("物料代號"), 15},
+                                      {QStringLiteral("物料名稱"), 50},
+                                      {QStringLiteral("規　　格"), 20}};
+    if (kind == Kind::Receipt)
+        out << QPair<QString, int>{QStringLiteral("入庫驗收"), 20};
+    else
+        out << QPair<QString, int>{QStringLiteral("經　　辦"), 20} << QPair<QString, int>{QStringLiteral("領  料  人"), 20};
+    return out;
+}
+
 }  // namespace materialdocs

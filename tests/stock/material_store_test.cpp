@@ -275,3 +275,30 @@ TEST_F(MaterialStore, TwoIssuesOfTheLastStockAtOnceOneIsShort)
 }
 
 }  // namespace
+
+namespace {
+
+// The query lists bind what is typed; a receipt without lines is listed,
+// an issue without lines is not; the views read the stored rows.
+TEST_F(MaterialStore, QueriesAndViews)
+{
+    materialdocs::save(Kind::Receipt, receipt(S("113050001"), {receiptLine("M1", S("1")), receiptLine("M2", S("1"))}),
+                       SaveRequest::forNew(false));
+    materialdocs::save(Kind::Receipt, receipt(S("113050002"), {}), SaveRequest::forNew(false));
+    materialdocs::save(Kind::Issue, issue(S("113050001"), {}), SaveRequest::forNew(false));
+    materialdocs::save(Kind::Issue, issue(S("113050002"), {issueLine("M1", S("1"))}), SaveRequest::forNew(false));
+    const auto run = [](Kind kind, int option, const char *text) {
+        const db::Statement q = materialdocs::queryStatement(kind, option, S(text), S("1130401"), S("1130531"));
+        return db::select(q.sql, q.params);
+    };
+    const RowArray all = run(Kind::Receipt, 0, "");
+    ASSERT_EQ(all.rowCount(), 3);
+    EXPECT_EQ(all.text(8, 0), S("113050002"));  // newest first, the hidden key last
+    EXPECT_EQ(run(Kind::Receipt, 1, "M2").rowCount(), 1);
+    EXPECT_EQ(run(Kind::Receipt, 0, "'%").rowCount(), 0);
+    EXPECT_EQ(run(Kind::Issue, 0, "").rowCount(), 1);
+    EXPECT_EQ(db::select(S("select ID, 經辦名稱 from 物料入庫明細表")).rowCount(), 2);
+    EXPECT_EQ(db::select(S("select ID, 領料人名稱 from 物料出庫明細表")).rowCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+#include "purchasing/material_document_form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/form_helpers.h"
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "core/store_error.h"
+#include "core/text_helpers.h"
+#include "core/vb.h"
+#include "masters/employee_picker.h"
+#include "masters/material_picker.h"
+#include "masters/phrase_store.h"
+#include "platform/db/db.h"
+#include "platform/sheet/sheet.h"
+#include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
+#include "purchasing/purchase_line_picker.h"
+#include "sales/workorder_lookups.h"
+
+using materialdocs::Kind;
+
+namespace {
+
+QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
+
+const QString kCode = QStringLiteral("物料代號");
+
+RecordFormSpec materialSpec(Kind kind)
+{
+    using F = RecordField;
+    const bool receipt = kind == Kind::Receipt;
+    const materialdocs::Names &n = materialdocs::names(kind);
+    RecordFormSpec s;
+    s.formName = receipt ? QStringLiteral("frm物料入庫作業") : QStringLiteral("frm物料出庫作業");
+    s.caption = receipt ? QStringLiteral("物料入庫作業") : QStringLiteral("物料出庫作業");
+    s.table = n.table;
+    s.keyBox = QStringLiteral("txt") + n.number;
+    s.firstBox = QStringLiteral("txt") + n.date;
+    s.fieldsPerRow = 3;
+
+    F number = F::make(s.keyBox, n.number + QStringLiteral(":"), 10, F::Upper);
+    F kindBox = F::make(QStringLiteral("cbo單別"), QStringLiteral("單　　別:"), 0);
+    kindBox.column = QStringLiteral("單別");
+    kindBox.choices = {n.kindWord, n.secondKindWord};
+    F date = F::make(s.firstBox, n.date + QStringLiteral(":"), 7, F::Digits);
+    date.rocDate = true;
+    date.dateMessage = n.dateMessage;
+    date.rowEnd = true;
+    F clerk = F::make(QStringLiteral("txt業務員代號"), receipt ? QStringLiteral("入庫驗收:") : QStringLiteral("經　　辦:"), 8,
+                      F::Upper);
+    clerk.column = QStringLiteral("經辦代號");
+    F remark = F::make(QStringLiteral("txt備註"), QStringLiteral("備　　註:"), 50);
+    remark.wide = true;
+    if (receipt) {
+        F order = F::make(QStringLiteral("txt採購單號"), QStringLiteral("採購單號:"), 10, F::Upper);
+        F month = F::make(QStringLiteral("txt付款年月"), QStringLiteral("付款年月:"), 5, F::Digits);
+        month.rocMonth = true;
+        month.dateMessage = materialdocs::kPayMonthMessage;
+        month.rowEnd = true;
+        F total = F::make(QStringLiteral("txt合計"), QStringLiteral("合　　計:"), 10);
+        total.rightAligned = total.numeric = true;
+        F paid = F::make(QStringLiteral("txt已付金額"), QStringLiteral("已付金額:"), 10);
+        paid.rightAligned = paid.numeric = true;
+        paid.rowEnd = true;
+        s.fields = {number, kindBox, date, clerk, order, month, total, paid, remark};
+    } else {
+        clerk.rowEnd = false;
+        F receiver = F::make(QStringLiteral("txt領料人代號"), QStringLiteral("領  料  人:"), 8, F::Upper);
+        receiver.rowEnd = true;
+        s.fields = {number, kindBox, date, clerk, receiver, remark};
+    }
+    s.requiredBoxes = {s.keyBox};
+    s.requiredMessage = n.blankNumberMessage;
+    s.showErrorMessage = QStringLiteral("依%1顯示資料發生錯誤!").arg(n.number);
+    s.renameQuestion = QStringLiteral("確定修改%1?").arg(n.number);
+    s.newestErrorTitle = QStringLiteral("取得所有%1錯誤").arg(n.number);
+    s.proposeErrorTitle = n.numberingTitle;
+    s.closeQuestion = QStringLiteral("確定離開系統嗎？");
+    // The receipt starts the next one and goes to the first after a
+    // renumbering; the issue shows the newest, and re-shows a renumbered one.
+    s.nextAfterSave = receipt ? NextAfterSave{NextAfterSave::New::Fresh, NextAfterSave::Rename::First, NextAfterSave::Edit::Stay}
+                              : NextAfterSave{NextAfterSave::New::Newest, NextAfterSave::Rename::Saved, NextAfterSave::Edit::Reload};
+    for (const auto &[caption, limit] : materialdocs::queryOptions(kind))
+        s.queryOptions.push_back({caption, caption + QStringLiteral(":"), QString(), limit});
+    s.defaultQueryOption = 0;
+    s.queryDateRange = true;
+    s.queryEntryFocusesList = true;
+    s.listWidthsTwips = {1200, 1000, 1500, 2900, 1500, 900, 900, 2000, 0};
+    s.listRightAligned = {5};
+    return s;
+}
+
+DocumentFormSpec materialDocument(Kind kind)
+{
+    const bool receipt = kind == Kind::Receipt;
+    DocumentFormSpec d;
+    d.tabCaption.clear();
+    LineSheetSpec &l = d.lines;
+    auto text = [](const char *heading, double width, int limit, const char *message) {
+        LineColumn c = LineColumn::text(QString::fromUtf8(heading), width, limit);
+        c.limitMessage = QString::fromUtf8(message);
+        return c;
+    };
+    LineColumn code = text("物料代號", 16, 15, "最多只可輸入15個字元!");
+    code.picks = true;
+    LineColumn quantity = LineColumn::number(QStringLiteral("數量"), 9, 10, 2);
+    quantity.shownDecimals = 2;
+    quantity.limitMessage = QStringLiteral("最多只可輸入10個字!");
+    LineColumn unit = text("單位", 6, 4, "最多只可輸入4個字!");
+    unit.listCategory = PhraseUnitCategory();
+    auto hiddenLocked = [](const char *heading) {
+        LineColumn c = LineColumn::locked(QString::fromUtf8(heading), 8);
+        c.hidden = true;
+        return c;
+    };
+    l.columns = {code, text("物料名稱", 37, 50, "最多只可輸入50個字!"), text("規格", 16, 20, "最多只可輸入20個字!"), quantity,
+                 unit};
+    if (receipt) {
+        LineColumn price = LineColumn::number(QStringLiteral("單價"), 9, 10, 3);
+        price.shownDecimals = 3;
+        price.limitMessage = quantity.limitMessage;
+        LineColumn amount = LineColumn::whole(QStringLiteral("小計"), 9, 10);
+        amount.limitMessage = quantity.limitMessage;
+        l.columns.insert(l.columns.end(), {price, amount, text("備註", 15, 50, "最多只可輸入50個字元!"),
+                                           hiddenLocked("採購序"), LineColumn::toggle(QStringLiteral("入清"), 6)});
+        l.priceHeading = QStringLiteral("單價");
+        l.amountHeading = QStringLiteral("小計");
+        d.sumBox = QStringLiteral("txt合計");
+    } else {
+        // What the stored line took: the store gives it back on the next save.
+        l.columns.insert(l.columns.end(), {hiddenLocked("原資料"), hiddenLocked("原出庫數量")});
+    }
+    l.quantityHeading = QStringLiteral("數量");
+    d.enterIntoSheetBox = QStringLiteral("txt備註");
+    d.phraseRows = [] { return AllPhraseRows(); };
+    d.phraseRowsErrorTitle = QStringLiteral("取得所有單位資料錯誤");
+    return d;
+}
+
+QLabel *labelOf(QWidget *panel, QWidget *box)
+{
+    for (QLabel *l : panel->findChildren<QLabel *>())
+        if (l->buddy() == box)
+            return l;
+    return nullptr;
+}
+
+}  // namespace
+
+MaterialDocumentForm::MaterialDocumentForm(Kind kind, QWidget *parent)
+    : DocumentForm(materialSpec(kind), materialDocument(kind), parent), m_kind(kind)
+{
+    cbo單別 = comboBox(QStringLiteral("cbo單別"));
+    txt業務員代號 = box(QStringLiteral("txt業務員代號"));
+    if (isReceipt()) {
+        txt採購單號 = box(QStringLiteral("txt採購單號"));
+        txt付款年月 = box(QStringLiteral("txt付款年月"));
+        txt合計 = box(QStringLiteral("txt合計"));
+        txt已付金額 = box(QStringLiteral("txt已付金額"));
+    } else {
+        txt領料人代號 = box(QStringLiteral("txt領料人代號"));
+    }
+    buildExtras();
+}
+
+void MaterialDocumentForm::buildExtras()
+{
+    auto nameBeside = [this](QLineEdit *code, const char *button, const char *label) {
+        QPushButton *pick = MakePickButton(pic基本資料, QString::fromUtf8(button), QStringLiteral("人員視窗"));
+        QLabel *name = MakeNameLabel(pic基本資料, QString::fromUtf8(label), 1500);
+        placeInBoxRow(code, {code, pick, name}, name);
+        code->setMaximumWidth(twipsToPixels(1200));
+        connect(code, &QLineEdit::textChanged, this, [name] { name->clear(); });
+        connect(code, &QLineEdit::returnPressed, this, [this, code, name] { takeEmployee(code, name, false); });
+        connect(pick, &QPushButton::clicked, this, [this, code, name] { takeEmployee(code, name, true); });
+        return name;
+    };
+    lbl業務員名稱 = nameBeside(txt業務員代號, "scmd業務員", "lbl業務員名稱");
+    if (txt領料人代號)
+        lbl領料人名稱 = nameBeside(txt領料人代號, "scmd領料人", "lbl領料人名稱");
+    if (txt採購單號) {
+        connect(txt採購單號, &QLineEdit::returnPressed, this, [this] { FetchOpenPurchaseLines(); });
+        // Another order: its lines are no longer this sheet's.
+        connect(txt採購單號, &QLineEdit::textEdited, this, [this] {
+            lineSheet()->clear();
+            RecalcTotals();
+        });
+    }
+    connect(cbo單別, &QComboBox::currentTextChanged, this, [this] { kindChanged(); });
+
+    LineSheet *lines = lineSheet();
+    // F9 and 輔助 copy the material's cost into 單價; the code cell's own edit end does not.
+    lines->pickCell = [this](int row, int) {
+        if (isReceipt() && cbo單別->currentText() == materialdocs::names(m_kind).kindWord)
+            return false;
+        return ChooseMaterial(row, vb::Trim(fml明細->text()), isReceipt());
+    };
+    lbl查詢日期[0]->setText(QStringLiteral("起始日期:"));
+    lbl查詢日期[1]->setText(QStringLiteral("結束日期:"));
+}
+
+void MaterialDocumentForm::kindChanged()
+{
+    if (!isReceipt())
+        return;
+    // 入庫 names its order, payment month and total; 盤盈 has none of them.
+    const bool againstOrder = cbo單別->currentText() != materialdocs::names(m_kind).secondKindWord;
+    for (QLineEdit *b : {txt採購單號, txt付款年月, txt合計}) {
+        if (!againstOrder)
+            b->clear();
+        b->setVisible(againstOrder);
+        if (QLabel *l = labelOf(pic基本資料, b))
+            l->setVisible(againstOrder);
+    }
+}
+
+void MaterialDocumentForm::takeEmployee(QLineEdit *code, QLabel *name, bool picker)
+{
+    QStringList row;
+    if (!picker) {
+        try {
+            row = orders::lookUpEmployee(code->text().trimmed());
+        } catch (const DbError &e) {
+            MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依業務代號取得業務資料錯誤")));
+        }
+    }
+    if (row.size() < 2) {
+        if (!PickEmployee(picker ? QString() : code->text().trimmed(), this))
+            return;
+        row = {picked(0), picked(1)};
+    }
+    code->setText(row[0]);
+    name->setText(row[1]);
+}
+
+// ---- Store ------------------------------------------------------------------------------
+
+std::optional<QString> MaterialDocumentForm::storeNewestCode() { return materialdocs::newestNumber(m_kind); }
+
+std::optional<QString> MaterialDocumentForm::storeMove(const QString &directionWord, const QString &current)
+{
+    return docstore::move(materialdocs::storeSpec(m_kind), directionWord, current);
+}
+
+QString MaterialDocumentForm::storeProposeCode() { return materialdocs::nextNumber(m_kind); }
+
+void MaterialDocumentForm::storeDelete(const QString &code) { materialdocs::remove(m_kind, code); }
+
+std::optional<Document> MaterialDocumentForm::readDocument(const QString &number)
+{
+    return materialdocs::read(m_kind, number);
+}
+
+QString MaterialDocumentForm::saveDocument(const Document &doc, const SaveRequest &request)
+{
+    return materialdocs::save(m_kind, doc, request);
+}
+
+// ---- Modes ------------------------------------------------------------------------------
+
+void MaterialDocumentForm::newRecordDefaults()
+{
+    lockComputed();
+    box(QStringLiteral("txt") + materialdocs::names(m_kind).date)->setText(TodayRoc());
+    cbo單別->setCurrentIndex(0);
+    kindChanged();
+}
+
+void MaterialDocumentForm::beforeShow()
+{
+    DocumentForm::beforeShow();
+    lbl業務員名稱->clear();
+    if (lbl領料人名稱)
+        lbl領料人名稱->clear();
+}
+
+void MaterialDocumentForm::afterShow(const QVariantMap &row)
+{
+    DocumentForm::afterShow(row);
+    lbl業務員名稱->setText(vb::Trim(row.value(QStringLiteral("經辦名稱")).toString()));
+    if (lbl領料人名稱)
+        lbl領料人名稱->setText(vb::Trim(row.value(QStringLiteral("領料人名稱")).toString()));
+    kindChanged();
+    lockComputed();
+}
+
+void MaterialDocumentForm::onModeChanged(const QString &modeWord)
+{
+    if (modeWord == kModeNew || modeWord == kModeEdit)
+        lockComputed();
+}
+
+void MaterialDocumentForm::lockComputed()
+{
+    for (QLineEdit *b : {txt合計, txt已付金額})
+        if (b) {
+            LockControl(b);
+            SetReadOnlyLook(b);
+        }
+}
+
+// ---- Saving ------------------------------------------------------------------------------
+
+void MaterialDocumentForm::beforeSave()
+{
+    DocumentForm::beforeSave();
+    RecalcTotals();
+    // A code whose name was never found is not stored.
+    if (lbl業務員名稱->text().trimmed().isEmpty())
+        txt業務員代號->clear();
+    if (lbl領料人名稱 && lbl領料人名稱->text().trimmed().isEmpty())
+        txt領料人代號->clear();
+}
+
+QVariantMap MaterialDocumentForm::recordValues() const
+{
+    QVariantMap v = DocumentForm::recordValues();
+    v.insert(QStringLiteral("經辦名稱"), lbl業務員名稱->text().trimmed());
+    if (lbl領料人名稱)
+        v.insert(QStringLiteral("領料人名稱"), lbl領料人名稱->text().trimmed());
+    return v;
+}
+
+// ---- The line sheet ---------------------------------------------------------------------------
+
+void MaterialDocumentForm::FetchOpenPurchaseLines()
+{
+    QString number = txt採購單號->text().trimmed();
+    if (number.isEmpty()) {
+        if (!PickOpenPurchaseLine(QString(), this))
+            return;
+        number = picked(0);
+        txt採購單號->setText(number);
+    }
+    // Enter again starts afresh: no typed row is left outside the count.
+    lineSheet()->clear();
+    try {
+        WaitCursor wait;
+        lineSheet()->fillRows(db::select(
+            QStringLiteral("select 採購明細資料.物料代號, 採購明細資料.物料名稱, 採購明細資料.規格, 採購明細資料.數量, "
+                           "採購明細資料.單位, 採購明細資料.單價, 採購明細資料.小計, '' as 備註, 採購明細資料.序, 'Y' as 入清 "
+                           "from 採購資料 inner join 採購明細資料 on 採購資料.採購單號 = 採購明細資料.採購單號 "
+                           "where 採購資料.採購單號 = ? and (採購明細資料.入清 = 'N' or 採購明細資料.入清 = '' or "
+                           "採購明細資料.入清 is null) order by 採購明細資料.序"),
+            {number}));
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, QStringLiteral("取得採購明細資料錯誤"));
+    }
+    RecalcTotals();
+}
+
+bool MaterialDocumentForm::ChooseMaterial(int row, const QString &seed, bool withCost)
+{
+    if (!PickMaterial(seed, QString(), this))
+        return false;
+    const auto put = [&](const char *heading, const QString &text) {
+        fml明細->setTextRC(row, columnOf(QString::fromUtf8(heading)), text);
+    };
+    put("物料代號", picked(0));
+    put("物料名稱", picked(1));
+    put("規格", picked(2));
+    put("單位", picked(5));
+    if (isReceipt()) {
+        if (withCost)
+            put("單價", vb::NumberText(vb::Val(picked(3))));
+        put("入清", QStringLiteral("N"));
+    }
+    return true;
+}
+
+bool MaterialDocumentForm::lineEditEnding(int row, int col, QString &text)
+{
+    if (col != columnOf(kCode))
+        return DocumentForm::lineEditEnding(row, col, text);
+    // Against an order the lines come from the order: the code stays.
+    if (isReceipt() && cbo單別->currentText() == materialdocs::names(m_kind).kindWord) {
+        text = fml明細->textRC(row, col);
+        return false;
+    }
+    if (vb::Big5Len(text) > 15) {
+        MsgBox(QStringLiteral("最多只可輸入15個字元!"), vbExclamation, QStringLiteral("訊息"));
+        return false;
+    }
+    if (ChooseMaterial(row, vb::Trim(text), false))
+        text = picked(0);
+    return true;
+}
+
+// ---- Query panel -------------------------------------------------------------------------------
+
+db::Statement MaterialDocumentForm::buildQuery() const
+{
+    return materialdocs::queryStatement(m_kind, queryOption(), txt查詢內容->text(), txt查詢日期[0]->text(),
+                                        txt查詢日期[1]->text());
+}
+
+bool MaterialDocumentForm::onQueryOptionChosen(int)
+{
+    // From the first day of the month 30 days back.
+    txt查詢日期[0]->setText(RocDaysAgo30().left(5) + QStringLiteral("01"));
+    return true;
+}
