@@ -22,7 +22,7 @@ QString S(const char *t) { return QString::fromUtf8(t); }
 // A fresh database on 2024-05-03 (113/05/03): materials M1 and M2 (規格 A4)
 // with stock 10, M3 with a stock that holds no number, and purchase order P1
 // with lines 1..3.
-class MaterialStore : public ::testing::Test {
+class MaterialDocuments : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -90,7 +90,7 @@ QString errorOf(const std::function<void()> &f)
     return QString();
 }
 
-TEST_F(MaterialStore, NumbersAreTodaysMonthByNumericSerialAndAClashMovesOn)
+TEST_F(MaterialDocuments, NumbersAreTodaysMonthByNumericSerialAndAClashMovesOn)
 {
     for (Kind kind : {Kind::Receipt, Kind::Issue}) {
         const auto &n = materialdocs::names(kind);
@@ -110,7 +110,7 @@ TEST_F(MaterialStore, NumbersAreTodaysMonthByNumericSerialAndAClashMovesOn)
     EXPECT_EQ(materialdocs::numbers(Kind::Issue).first(), S("113040077"));
 }
 
-TEST_F(MaterialStore, AReceiptKeepsStockAndPurchaseLinesByDifference)
+TEST_F(MaterialDocuments, AReceiptKeepsStockAndPurchaseLinesByDifference)
 {
     const QString r = materialdocs::save(
         Kind::Receipt, receipt(S("113050001"), {receiptLine("M1", S("2.5"), 1, "Y"), receiptLine("M2", S("3"), 2, "N"),
@@ -148,7 +148,7 @@ TEST_F(MaterialStore, AReceiptKeepsStockAndPurchaseLinesByDifference)
 
 // Either of two receipts of one purchase line deleted: the line stays closed
 // while the other says so.
-TEST_F(MaterialStore, TwoReceiptsOfOneLineEitherDeleted)
+TEST_F(MaterialDocuments, TwoReceiptsOfOneLineEitherDeleted)
 {
     for (bool firstGoes : {true, false}) {
         const QString a = materialdocs::save(Kind::Receipt, receipt(S(""), {receiptLine("M1", S("2"), 1, "Y")}),
@@ -164,7 +164,7 @@ TEST_F(MaterialStore, TwoReceiptsOfOneLineEitherDeleted)
     EXPECT_EQ(stockOf("M1"), S("10"));
 }
 
-TEST_F(MaterialStore, AReceiptsChecksAndItsRefusedDelete)
+TEST_F(MaterialDocuments, AReceiptsChecksAndItsRefusedDelete)
 {
     Document d = receipt(S("113050001"), {receiptLine("M1", S("2"))});
     d.header.insert(S("付款年月"), S("11313"));
@@ -197,7 +197,7 @@ TEST_F(MaterialStore, AReceiptsChecksAndItsRefusedDelete)
     EXPECT_EQ(db::scalar(S("select 入庫單號 from 付款銷帳明細")).toString(), S("X1"));
 }
 
-TEST_F(MaterialStore, AnIssueTakesStockByDifferenceAndGivesItBack)
+TEST_F(MaterialDocuments, AnIssueTakesStockByDifferenceAndGivesItBack)
 {
     const QString n = materialdocs::save(Kind::Issue, issue(S(""), {issueLine("M1", S("2.333")), issueLine("M2", S("10")),
                                                                     issueLine("ZZ", S("5"))}),
@@ -217,7 +217,7 @@ TEST_F(MaterialStore, AnIssueTakesStockByDifferenceAndGivesItBack)
 
 // The stock check inside the save: each case a stored issue (or none), the
 // lines saved, and the first short row (0: saved).
-TEST_F(MaterialStore, TheStockCheckSeesTheStoredIssueGivenBack)
+TEST_F(MaterialDocuments, TheStockCheckSeesTheStoredIssueGivenBack)
 {
     struct Case {
         const char *name;
@@ -254,7 +254,7 @@ TEST_F(MaterialStore, TheStockCheckSeesTheStoredIssueGivenBack)
 
 // Two workstations issuing the last stock at once: the check runs inside
 // the save's transaction, so only one of them takes it.
-TEST_F(MaterialStore, TwoIssuesOfTheLastStockAtOnceOneIsShort)
+TEST_F(MaterialDocuments, TwoIssuesOfTheLastStockAtOnceOneIsShort)
 {
     std::atomic<int> saved{0}, shortOnes{0}, other{0};
     const auto take = [&] {
@@ -280,7 +280,7 @@ namespace {
 
 // The query lists bind what is typed; a receipt without lines is listed,
 // an issue without lines is not; the views read the stored rows.
-TEST_F(MaterialStore, QueriesAndViews)
+TEST_F(MaterialDocuments, QueriesAndViews)
 {
     materialdocs::save(Kind::Receipt, receipt(S("113050001"), {receiptLine("M1", S("1")), receiptLine("M2", S("1"))}),
                        SaveRequest::forNew(false));
