@@ -19,6 +19,7 @@
 #include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
+#include "purchasing/material_line_columns.h"
 #include "purchasing/purchase_line_picker.h"
 #include "sales/workorder_lookups.h"
 
@@ -101,33 +102,14 @@ DocumentFormSpec materialDocument(Kind kind)
     DocumentFormSpec d;
     d.tabCaption.clear();
     LineSheetSpec &l = d.lines;
-    auto text = [](const char *heading, double width, int limit, const char *message) {
-        LineColumn c = LineColumn::text(QString::fromUtf8(heading), width, limit);
-        c.limitMessage = QString::fromUtf8(message);
-        return c;
-    };
-    LineColumn code = text("物料代號", 16, 15, "最多只可輸入15個字元!");
-    code.picks = true;
-    LineColumn quantity = LineColumn::number(QStringLiteral("數量"), 9, 10, 2);
-    quantity.shownDecimals = 2;
-    quantity.limitMessage = QStringLiteral("最多只可輸入10個字!");
-    LineColumn unit = text("單位", 6, 4, "最多只可輸入4個字!");
-    unit.listCategory = PhraseUnitCategory();
     auto hiddenLocked = [](const char *heading) {
         LineColumn c = LineColumn::locked(QString::fromUtf8(heading), 8);
         c.hidden = true;
         return c;
     };
-    l.columns = {code, text("物料名稱", 37, 50, "最多只可輸入50個字!"), text("規格", 16, 20, "最多只可輸入20個字!"), quantity,
-                 unit};
+    l.columns = MaterialLineColumns(receipt);
     if (receipt) {
-        LineColumn price = LineColumn::number(QStringLiteral("單價"), 9, 10, 3);
-        price.shownDecimals = 3;
-        price.limitMessage = quantity.limitMessage;
-        LineColumn amount = LineColumn::whole(QStringLiteral("小計"), 9, 10);
-        amount.limitMessage = quantity.limitMessage;
-        l.columns.insert(l.columns.end(), {price, amount, text("備註", 15, 50, "最多只可輸入50個字元!"),
-                                           hiddenLocked("採購序"), LineColumn::toggle(QStringLiteral("入清"), 6)});
+        l.columns.insert(l.columns.end(), {hiddenLocked("採購序"), LineColumn::toggle(QStringLiteral("入清"), 6)});
         l.priceHeading = QStringLiteral("單價");
         l.amountHeading = QStringLiteral("小計");
         d.sumBox = QStringLiteral("txt合計");

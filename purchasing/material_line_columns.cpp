@@ -1,0 +1,30 @@
+#include "purchasing/material_line_columns.h"
+
+#include "masters/phrase_store.h"
+
+std::vector<LineColumn> MaterialLineColumns(bool priced)
+{
+    auto text = [](const char *heading, double width, int limit, const char *message) {
+        LineColumn c = LineColumn::text(QString::fromUtf8(heading), width, limit);
+        c.limitMessage = QString::fromUtf8(message);
+        return c;
+    };
+    LineColumn code = text("物料代號", 16, 15, "最多只可輸入15個字元!");
+    code.picks = true;
+    LineColumn quantity = LineColumn::number(QStringLiteral("數量"), 9, 10, 2);
+    quantity.shownDecimals = 2;
+    quantity.limitMessage = QStringLiteral("最多只可輸入10個字!");
+    LineColumn unit = text("單位", 6, 4, "最多只可輸入4個字!");
+    unit.listCategory = PhraseUnitCategory();
+    std::vector<LineColumn> columns = {code, text("物料名稱", 37, 50, "最多只可輸入50個字!"),
+                                       text("規格", 16, 20, "最多只可輸入20個字!"), quantity, unit};
+    if (priced) {
+        LineColumn price = LineColumn::number(QStringLiteral("單價"), 9, 10, 3);
+        price.shownDecimals = 3;
+        price.limitMessage = quantity.limitMessage;
+        LineColumn amount = LineColumn::whole(QStringLiteral("小計"), 9, 10);
+        amount.limitMessage = quantity.limitMessage;
+        columns.insert(columns.end(), {price, amount, text("備註", 15, 50, "最多只可輸入50個字元!")});
+    }
+    return columns;
+}
