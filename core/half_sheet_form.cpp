@@ -115,15 +115,15 @@ void frm邊界設定::ChoosePaper()
     儲存資料();
 }
 
-void UseHalfSheetPaper(report::Report &r, int width, int height, const QString &halfSheetCode)
+void UseHalfSheetPaper(report::Report &r, int width, int height, const QString &halfSheetCode, QMargins margins)
 {
     const auto customPaper = [&r, width, height] {
         r.pageSetup().paperSize = 256;
         r.pageSetup().paperWidth = width;
         r.pageSetup().paperHeight = height;
     };
-    r.onReportStart = [&r, customPaper] {
-        r.setPage(1, 256, 300, 400, 200, 0);
+    r.onReportStart = [&r, customPaper, margins] {
+        r.setPage(1, 256, margins.left(), margins.top(), margins.right(), margins.bottom());
         customPaper();
     };
     r.onPrintProgress = [customPaper](int) { customPaper(); };

@@ -8,6 +8,7 @@
 // is a work form, neither of which the platform layer holds.
 
 #include <QDialog>
+#include <QMargins>
 #include <QString>
 
 #include <optional>
@@ -24,10 +25,11 @@ std::optional<QString> readHalfSheetPaperSize();
 // Replaces the row of 邊界設定 with one holding `code`, in one transaction.
 void saveHalfSheetPaperSize(const QString &code);
 // A half-sheet printout's paper: portrait, custom (256) `width` × `height`
-// twips with the margins left 300, top 400, right 200, bottom 0 at report
-// start and again on every printed page; once the report is generated the
-// pages go to the paper code `halfSheetCode` (邊界設定's), unless it is empty.
-void UseHalfSheetPaper(report::Report &r, int width, int height, const QString &halfSheetCode);
+// twips with `margins` (twips) at report start, the custom paper again on
+// every printed page; once the report is generated the pages go to the paper
+// code `halfSheetCode` (邊界設定's), unless it is empty.
+void UseHalfSheetPaper(report::Report &r, int width, int height, const QString &halfSheetCode,
+                       QMargins margins = QMargins(300, 400, 200, 0));
 
 class frm邊界設定 : public QDialog {
 public:

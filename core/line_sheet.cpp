@@ -153,11 +153,6 @@ void LineSheet::show(const QList<QVariantMap> &lines)
     EnableWhenPastRow(LineCount, *sheet, *deleteButton);
 }
 
-QVariant LineSheet::rowKey(int row) const
-{
-    return row > 0 && row < int(m_rowKeys.size()) ? m_rowKeys[size_t(row)] : QVariant();
-}
-
 void LineSheet::fillRows(const RowArray &rows)
 {
     clear();
@@ -179,8 +174,12 @@ void LineSheet::fillRows(const RowArray &rows)
         sheet->copyArrayToRange(1, 1, records, fields, block);
     }
     LineCount = records;
-    m_rowKeys.assign(size_t(LineCount) + 1, QVariant());
     EnableWhenPastRow(LineCount, *sheet, *deleteButton);
+}
+
+QVariant LineSheet::rowKey(int row) const
+{
+    return row > 0 && row < int(m_rowKeys.size()) ? m_rowKeys[size_t(row)] : QVariant();
 }
 
 void LineSheet::clear()

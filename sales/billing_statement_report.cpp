@@ -1,5 +1,6 @@
 #include "sales/billing_statement_report.h"
 
+#include "core/half_sheet_form.h"
 #include "core/roc_dates.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
@@ -41,26 +42,13 @@ rpt請款明細表::rpt請款明細表(const RowArray &rows, const CompanyHeadin
 {
     setTitle(QStringLiteral("請款明細表"));
     setRows(rows);
-    onReportStart = [this, options] {
-        setPage(1, options.halfSheet ? 256 : 1, 400, 400, 200, 500);
-        if (options.halfSheet) {
-            pageSetup().paperWidth = kHalfWidth;
-            pageSetup().paperHeight = kHalfHeight;
-        }
-    };
-    if (options.halfSheet) {
-        onPrintProgress = [this](int) {
-            pageSetup().paperSize = 256;
-            pageSetup().paperWidth = kHalfWidth;
-            pageSetup().paperHeight = kHalfHeight;
+    const QMargins margins(400, 400, 200, 500);
+    if (options.halfSheet)
+        UseHalfSheetPaper(*this, kHalfWidth, kHalfHeight, options.halfSheetPaperSize, margins);
+    else
+        onReportStart = [this, margins] {
+            setPage(1, 1, margins.left(), margins.top(), margins.right(), margins.bottom());
         };
-        // The pages go to the paper chosen for half sheets; they keep the
-        // half sheet's geometry.
-        onReportEnd = [this, options] {
-            if (!options.halfSheetPaperSize.isEmpty())
-                pageSetup().paperSize = static_cast<int>(vb::Val(options.halfSheetPaperSize));
-        };
-    }
 
     const Font f = ming(11);
     const Font small = ming(10);
