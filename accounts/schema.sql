@@ -116,3 +116,37 @@ CREATE TABLE 間接收入明細 (
   PRIMARY KEY (單號, 序)
 );
 CREATE INDEX 間接收入明細_經辦代號 ON 間接收入明細 (經辦代號, 經辦);
+
+-- The lists and the monthly summary take the documents by date.
+CREATE INDEX 間接費用資料_日期 ON 間接費用資料 (日期);
+CREATE INDEX 間接收入資料_日期 ON 間接收入資料 (日期);
+
+-- One row per indirect line with its document's date: the printed lists read
+-- 單號, 日期 and 科目 by position, so they come first; ID is the line's own
+-- row, present in every row for the lists' count. No order of its own: each
+-- list orders what it reads.
+CREATE VIEW 間接費用明細表 AS
+SELECT
+  h.單號 AS 單號,
+  h.日期 AS 日期,
+  l.科目 AS 科目,
+  l.序 AS 序,
+  l.金額 AS 金額,
+  l.經辦 AS 經辦,
+  l.說明 AS 說明,
+  l.rowid AS ID
+FROM 間接費用資料 h
+JOIN 間接費用明細 l ON l.單號 = h.單號;
+
+CREATE VIEW 間接收入明細表 AS
+SELECT
+  h.單號 AS 單號,
+  h.日期 AS 日期,
+  l.科目 AS 科目,
+  l.序 AS 序,
+  l.金額 AS 金額,
+  l.經辦 AS 經辦,
+  l.說明 AS 說明,
+  l.rowid AS ID
+FROM 間接收入資料 h
+JOIN 間接收入明細 l ON l.單號 = h.單號;

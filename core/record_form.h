@@ -206,12 +206,22 @@ struct RecordFormSpec {
     bool queryUpper = true;  // txt查詢內容 upper-cases letters
     bool queryOptionFocusesBox = true;   // a query option's click puts the focus into txt查詢內容 (else it stays)
     bool queryEntryFocusesList = false;  // entering 查詢 ends with the focus in the list
+    bool emptyListOpensNothing = false;  // opening a row of a list without rows does nothing (else it tries the
+                                         // empty key and says it cannot show it)
 
     // Print panel: layouts (empty: no style choice) and the range boxes' limit.
     QStringList printStyles;
+    QString printStylesCaption = QStringLiteral("選擇報表");  // the frame around the layouts
     int defaultPrintOption = 1;  // the option chosen when the form opens: 0 one, 1 all, 2 range
     int rangeLimit = 10;
     bool rangeUpper = true;  // the range boxes upper-case letters
+    QString rangeCaption;    // caption before the range boxes ("單　　號:"); empty: none
+    // Not empty: the print panel also limits a date, boxes txt列印日期 0 and 1
+    // (digits, 7 at most, padded on leaving) on a row of this caption above
+    // the range, set on every entry to 列印 to the first day of the month 60
+    // days ago and the end of this month; the print options lock and free
+    // them with the range boxes.
+    QString printDateCaption;
     // Toolbar keys of the form's own ("單筆"), placed after "print": on and
     // off with the record keys, their clicks handed to ownToolbarKey().
     struct ToolbarKey {
@@ -298,6 +308,7 @@ public:
     QGroupBox *fra條件設定 = nullptr;  // the one / all / range options with their boxes
     QLabel *lbl列印單筆 = nullptr;
     QLineEdit *txt列印範圍[2] = {nullptr, nullptr};
+    QLineEdit *txt列印日期[2] = {nullptr, nullptr};  // printDateCaption only
     QPushButton *ssc預覽列印 = nullptr;
     QPushButton *ssc列印 = nullptr;
     QPushButton *ssc回前畫面_列印 = nullptr;
@@ -496,6 +507,8 @@ private:
     void buildRecordPanel();
     void buildQueryPanel();
     void buildPrintPanel();
+    // The print panel's boxes in tab order: the dates (when there are), then the range.
+    std::vector<QLineEdit *> printBoxes() const;
     bool handleFormKey(QKeyEvent *k);
     void keyBoxPressed();
     // A move by the direction word and the showing of where it lands.
