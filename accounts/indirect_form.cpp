@@ -174,8 +174,11 @@ void IndirectDocumentForm::onModeChanged(const QString &modeWord)
 {
     if (modeWord == kModeNew || modeWord == kModeEdit)
         lockTotals();
-    else if (modeWord == kModePrint)
+    else if (modeWord == kModePrint) {
         txt列印範圍[0]->clear();
+        // The boxes are open only where the chosen print reads them.
+        ChoosePrintOption(printOption());
+    }
 }
 
 // The totals follow the lines; the save takes them from the lines too.

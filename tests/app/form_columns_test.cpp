@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "accounts/register_indirect.h"
 #include "admin/register_admin_forms.h"
 #include "sales/register_sales.h"
 #include "core/main_form.h"
@@ -39,6 +40,7 @@ protected:
         RegisterMastersForms();
         RegisterAdminForms();
         RegisterSalesForms();
+        RegisterIndirectForms();
     }
     void TearDown() override
     {
