@@ -10,17 +10,13 @@
 frm每月收支明細::frm每月收支明細(QWidget *parent)
     : ListSelectionForm(QStringLiteral("frm每月收支明細"), QStringLiteral("每月收支明細"), parent)
 {
-    const ListRange &dates = addDateRange(QStringLiteral("日　　期:"), QStringLiteral("txt日期_起"),
+    ListRange &dates = addDateRange(QStringLiteral("日　　期:"), QStringLiteral("txt日期_起"),
                                           QStringLiteral("txt日期_末"), QStringLiteral("「日期」輸入錯誤!"));
+    dates.fromDefault = MonthStartRoc;
+    dates.toDefault = MonthEndRoc;
     txt日期_起 = dates.from;
     txt日期_末 = dates.to;
     finish();
-}
-
-void frm每月收支明細::fillDefaults()
-{
-    txt日期_起->setText(TodayRoc().left(5) + QStringLiteral("01"));
-    txt日期_末->setText(MonthEndRoc());
 }
 
 ListSelectionForm::Run frm每月收支明細::selection()

@@ -15,5 +15,4 @@ public:
 
 protected:
     Run selection() override;
-    void fillDefaults() override;
 };

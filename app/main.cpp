@@ -4,7 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "accounts/register_indirect.h"
+#include "accounts/register_accounts.h"
 #include "admin/register_admin_forms.h"
 #include "masters/register_masters.h"
 #include "sales/register_sales.h"
@@ -28,7 +28,7 @@ int main(int argc, char **argv)
     RegisterAdminForms();
     RegisterMastersForms();
     RegisterSalesForms();
-    RegisterIndirectForms();
+    RegisterAccountsForms();
 
     Main();
     if (!shared().LoginOk)

@@ -401,6 +401,9 @@ void RecordForm::OpenListRow()
     if (m_spec.emptyListOpensNothing && MSHFlexGrid1->gridModel()->rowCount() == 0)
         return;
     const int row = MSHFlexGrid1->currentRow();
+    // An empty list has no row to open.
+    if (row < 0)
+        return;
     const QString code = MSHFlexGrid1->text(row, MSHFlexGrid1->columnCount() - 1);
     ShowForEdit(code);
 }

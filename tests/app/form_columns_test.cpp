@@ -8,7 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "accounts/register_indirect.h"
+#include "accounts/register_accounts.h"
 #include "admin/register_admin_forms.h"
 #include "sales/register_sales.h"
 #include "core/main_form.h"
@@ -19,6 +19,7 @@
 #include "masters/customer_picker.h"
 #include "masters/die_picker.h"
 #include "masters/employee_picker.h"
+#include "masters/material_picker.h"
 #include "masters/phrase_picker.h"
 #include "masters/product_picker.h"
 #include "masters/register_masters.h"
@@ -40,7 +41,7 @@ protected:
         RegisterMastersForms();
         RegisterAdminForms();
         RegisterSalesForms();
-        RegisterIndirectForms();
+        RegisterAccountsForms();
     }
     void TearDown() override
     {
@@ -121,6 +122,7 @@ TEST_F(FormColumns, EveryPickerStatementCompiles)
     const PickerDefinition pickers[] = {CustomerPickerDefinition(), VendorPickerDefinition(),
                                         EmployeePickerDefinition(), PhrasePickerDefinition(),
                                         ProductPickerDefinition(), DiePickerDefinition(),
+                                        MaterialPickerDefinition(),
                                         ExtraChargePickerDefinition(), DeliveryOrderPickerDefinition(),
                                         StockOrderPickerDefinition(), DeliveryCustomerPickerDefinition(),
                                         BankPickerDefinition(),       SubjectPickerDefinition()};
