@@ -294,13 +294,15 @@ indirect::ListSelection IndirectDocumentForm::printChoice() const
     case 1:
         s.scope = Scope::All;
         break;
-    default:
+    default: {
+        const PrintSelection boxes = printSelection();
         s.scope = Scope::Range;
-        s.dateFrom = txt列印日期[0]->text().trimmed();
-        s.dateTo = txt列印日期[1]->text().trimmed();
-        s.numberFrom = txt列印範圍[0]->text().trimmed();
-        s.numberTo = txt列印範圍[1]->text().trimmed();
+        s.dateFrom = boxes.dateFrom;
+        s.dateTo = boxes.dateTo;
+        s.numberFrom = boxes.from;
+        s.numberTo = boxes.to;
         break;
+    }
     }
     return s;
 }

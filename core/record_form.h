@@ -4,7 +4,8 @@
 // twelve-key toolbar with its function-key twins, Enter as Tab, back buttons
 // that return to the mode of the last toolbar click, a query panel whose
 // condition frame is called up in front of the list, and a print panel with
-// one / all / range and a choice of layouts.
+// one / all / range (optionally a captioned row of date boxes above the
+// range boxes, printDateCaption) and a choice of layouts.
 //
 // A concrete form declares its fields, query options, list widths and print
 // styles in a RecordFormSpec, builds the base with it, and supplies its store
@@ -236,6 +237,7 @@ struct RecordFormSpec {
 struct PrintSelection {
     QString from;  // "-8" one record, "-9" all, else the range start
     QString to;    // the code, "", or the range end
+    QString dateFrom{}, dateTo{};  // the range's txt列印日期 (printDateCaption), else empty
 };
 
 // What a save hands to its store.

@@ -508,7 +508,14 @@ PrintSelection RecordForm::printSelection() const
     switch (printOption()) {
     case 0: return {QStringLiteral("-8"), lbl列印單筆->text().trimmed()};
     case 1: return {QStringLiteral("-9"), QString()};
-    default: return {txt列印範圍[0]->text().trimmed(), txt列印範圍[1]->text().trimmed()};
+    default: {
+        PrintSelection s{txt列印範圍[0]->text().trimmed(), txt列印範圍[1]->text().trimmed()};
+        if (txt列印日期[0]) {
+            s.dateFrom = txt列印日期[0]->text().trimmed();
+            s.dateTo = txt列印日期[1]->text().trimmed();
+        }
+        return s;
+    }
     }
 }
 
