@@ -22,6 +22,14 @@ constexpr int kRight = 10710;
 
 QString amountText(const QVariant &v) { return v.isNull() || v.toString().isEmpty() ? QString() : vb::Format(v.toDouble(), QStringLiteral("#,##0")); }
 
+// The captions are a little wider than their boxes at 11 points: one line,
+// set smaller, rather than wrapped out of sight.
+void fitOneLine(Control &c)
+{
+    c.wordWrap = false;
+    c.shrinkToFit = true;
+}
+
 }  // namespace
 
 IndirectListReport::IndirectListReport(indirect::Kind kind, const indirect::ListSelection &selection,
@@ -57,10 +65,13 @@ IndirectListReport::IndirectListReport(indirect::Kind kind, const indirect::List
     h.font = f;
     h.centred = true;
     AddRosterHeading(*this, head, h);
+    fitOneLine(control(QStringLiteral("Label頁次")));
+    fitOneLine(control(QStringLiteral("Label印表日期")));
     // The ranges as the selection gave them, open ends filled.
     const auto range = [&](const char *caption, const char *from, const char *to, int top, int width,
                            const QString &fromText, const QString &toText) {
-        addLabel(head, QStringLiteral("Label") + QString::fromUtf8(from), QString::fromUtf8(caption), 90, top, 630, 270, f);
+        fitOneLine(addLabel(head, QStringLiteral("Label") + QString::fromUtf8(from), QString::fromUtf8(caption), 90, top,
+                            630, 270, f));
         addLabel(head, QString::fromUtf8(from), fromText, 720, top, width, 270, f).shrinkToFit = true;
         addLabel(head, QStringLiteral("Label") + QString::fromUtf8(to), QStringLiteral("～"), 720 + width, top, 270, 270, f);
         addLabel(head, QString::fromUtf8(to), toText, 990 + width, top, width, 270, f).shrinkToFit = true;
@@ -113,7 +124,7 @@ IndirectListReport::IndirectListReport(indirect::Kind kind, const indirect::List
     foot.height = 525;
     addLine(foot, QStringLiteral("Line3"), 90, 0, kRight, 0);
     addLine(foot, QStringLiteral("Line4"), 90, 450, kRight, 450);
-    addLabel(foot, QStringLiteral("Label合計"), QStringLiteral("合　　計："), 90, 120, 1080, 270, f);
+    fitOneLine(addLabel(foot, QStringLiteral("Label合計"), QStringLiteral("合　　計："), 90, 120, 1080, 270, f));
     addField(foot, QStringLiteral("Field2"), QString(), 1170, 120, 720, 270, f).align = Align::Center;
     addLabel(foot, QStringLiteral("Label件"), QStringLiteral("件"), 1890, 120, 360, 270, f);
     Control &sum = addField(foot, QStringLiteral("Field4"), QString(), 8730, 90, 1980, 300, ming(12));
