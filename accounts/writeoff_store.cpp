@@ -194,7 +194,7 @@ DocumentStoreSpec makeSpec(Side side)
     s.numericColumns = {QStringLiteral("支票金額"), QStringLiteral("現金"), QStringLiteral("合計"), n.unapplied,
                         n.stillOpen};
     s.requiredColumns = {{n.partyKey, n.blankMessage}, {QStringLiteral("日期"), n.blankMessage}};
-    s.dateColumns = {{QStringLiteral("日期"), kDateMessage}};
+    s.dateColumns = {{QStringLiteral("日期"), kDateMessage}, {QStringLiteral("到期日"), kDueDateMessage}};
     s.dateColumn = QStringLiteral("日期");
     s.lineTable = n.lineTable;
     s.lineKeyColumn = n.key;

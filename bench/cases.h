@@ -95,6 +95,9 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
 void benchDeliveryLists(const Context &c, std::vector<Row> &out);
 // The receivable and payable lists over the shop's last year.
 void benchReceivableLists(const Context &c, std::vector<Row> &out);
+// The receipt and payment write-offs: query lists, open items, pickers,
+// 30-line saves and the two lists of each side.
+void benchWriteOffs(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 

@@ -179,6 +179,7 @@ int main(int argc, char **argv)
             bench::benchWorkOrderLists(c, rows);
             bench::benchDeliveryLists(c, rows);
             bench::benchReceivableLists(c, rows);
+            bench::benchWriteOffs(c, rows);
         }
         if (wanted("documents"))
             bench::benchDocumentPrints(c, rows);

@@ -84,8 +84,10 @@ LineSheet::LineSheet(LineSheetSpec definition, QWidget *page) : QObject(page), m
     connect(deleteButton, &QPushButton::clicked, this, [this] { DeleteLine(); });
 
     // No typing below a blank row, nor in a column the user does not edit.
-    sheet->editStarting = [this](int, int c) {
+    sheet->editStarting = [this](int r, int c) {
         const LineColumn *lc = columnAt(c);
+        if (m_spec.linesFromSourceOnly && r > LineCount)
+            return false;
         return PrevRowHasData(*sheet) && (!lc || lc->typable());
     };
     sheet->editEnding = [this](int r, int c, QString &t) { return editEnding(r, c, t); };
@@ -280,6 +282,8 @@ bool LineSheet::sheetChar(QChar ch)
         MsgBox(QStringLiteral("前一列資料尚未輸入!"), vbExclamation, QStringLiteral("警告"));
         return false;
     }
+    if (m_spec.linesFromSourceOnly && sheet->row() > LineCount)
+        return false;
     const LineColumn *lc = columnAt(sheet->col());
     if (!lc)
         return true;
@@ -417,7 +421,7 @@ void LineSheet::PickForActiveCell()
 
 void LineSheet::DeleteLine()
 {
-    if (sheet->row() > LineCount)
+    if (!m_spec.deleteRemovesLine || sheet->row() > LineCount)
         return;
     DeleteGridRow(*sheet, 0);
     LineCount = std::max(0, LineCount - 1);

@@ -108,6 +108,13 @@ struct LineSheetSpec {
     // buttons find no data above and stay off).
     enum class BlankRow { ToolsOff, ToolsKept, AsAnyRow };
     BlankRow belowBlankRow = BlankRow::ToolsOff;
+
+    // Lines come only from the program (a fill from a source or a stored
+    // document): below the counted rows only Enter passes and nothing is edited.
+    bool linesFromSourceOnly = false;
+    // 明細刪除 removes the active line; off, the button does nothing when
+    // pressed (its enabled state still follows the active row).
+    bool deleteRemovesLine = true;
 };
 
 class LineSheet : public QObject {
