@@ -100,5 +100,8 @@ void benchReceivableLists(const Context &c, std::vector<Row> &out);
 void benchWriteOffs(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
+// The month's billing: statements of every customer, the monthly summary,
+// the bulk-mail candidates and the postal list of every customer.
+void benchBilling(const Context &c, std::vector<Row> &out);
 
 }  // namespace bench

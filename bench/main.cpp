@@ -185,6 +185,8 @@ int main(int argc, char **argv)
             bench::benchDocumentPrints(c, rows);
         if (wanted("layout"))
             bench::benchWorkOrderLayout(c, rows);
+        if (wanted("billing"))
+            bench::benchBilling(c, rows);
         if (wanted("startup"))
             bench::benchStartup(c, rows);
         bench::printTable(rows, c.fullScale);

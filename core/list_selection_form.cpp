@@ -319,28 +319,34 @@ int ListSelectionForm::LoadPartyRows()
 
 // ---- party look-up ---------------------------------------------------------------------------
 
-void ListSelectionForm::PartyLookUpAt(int i)
+bool LookUpPartyBox(const RowArray &parties, const PartyKind &kind, PartyLookUp lookUp, QLineEdit *box,
+                    QLabel *label, QWidget *parent)
 {
-    ListRange *r = partyRange();
-    if (!r)
-        return;
-    QLineEdit *box = i == 0 ? r->from : r->to;
-    QLabel *label = i == 0 ? r->fromName : r->toName;
     const QString typed = vb::Trim(box->text());
-    FindRowInArray(m_partyRows, typed, shared().PickedRow);
-    if (vb::Trim(shared().PickedRow[0].toString()).isEmpty() && m_party.pick && m_party.pick(typed, this)) {
+    FindRowInArray(parties, typed, shared().PickedRow);
+    if (vb::Trim(shared().PickedRow[0].toString()).isEmpty() && kind.pick && kind.pick(typed, parent)) {
         // picked: PickedRow holds the party
     }
     const QString code = vb::Trim(shared().PickedRow[0].toString());
     if (!code.isEmpty()) {
         box->setText(code);
         label->setText(vb::Trim(shared().PickedRow[1].toString()));
-        return;
+        return true;
     }
-    if (m_lookUp == PartyLookUp::KeepNamed && !label->text().isEmpty())
+    if (lookUp == PartyLookUp::EmptyAlways || label->text().isEmpty()) {
+        box->clear();
+        label->clear();
+    }
+    return false;
+}
+
+void ListSelectionForm::PartyLookUpAt(int i)
+{
+    ListRange *r = partyRange();
+    if (!r)
         return;
-    box->clear();
-    label->clear();
+    LookUpPartyBox(m_partyRows, m_party, m_lookUp, i == 0 ? r->from : r->to, i == 0 ? r->fromName : r->toName,
+                   this);
 }
 
 void ListSelectionForm::NormalisePartyBoxes()

@@ -55,6 +55,14 @@ struct PartyKind {
 // empties both.
 enum class PartyLookUp { KeepNamed, EmptyAlways };
 
+// Enter on a party box: the trimmed text found as a code or short name in
+// `parties` (code, short name, ...), else the picker seeded with it; a party
+// found or picked puts its code in the box and its short name in the label
+// (PickedRow holds it), nothing found empties both as `lookUp` says.
+// Returns whether a party was found or picked.
+bool LookUpPartyBox(const RowArray &parties, const PartyKind &kind, PartyLookUp lookUp, QLineEdit *box,
+                    QLabel *label, QWidget *parent);
+
 struct ListRange {
     enum Kind { Date, Month, Number, Party };
     Kind kind = Number;
