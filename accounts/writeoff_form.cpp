@@ -404,19 +404,7 @@ void WriteOffForm::LoadOpenItems()
         MsgBox(e.text(), vbCritical, ErrorTitle(e, names().openItemsTitle));
         return;
     }
-    // TEMP until the sheet's fill from rows is merged.
-    {
-        QList<QVariantMap> lines;
-        const QStringList cols = writeoffs::lineColumns(m_side);
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            QVariantMap line;
-            for (int c = 0; c < rows.columnCount() && c < 5; ++c)
-                line.insert(cols[c], rows(c, r));
-            lines << line;
-        }
-        offerRows(std::max(kEmptyRows, int(lines.size()) + 1));
-        lineSheet()->show(lines);
-    }
+    lineSheet()->fillRows(rows);
     offerRows(std::max(1, lineSheet()->LineCount));
     RecalcTotals();
 }
