@@ -132,7 +132,7 @@ DocumentFormSpec writeOffDocument(Side side)
         return c;
     };
     l.columns = {locked(QStringLiteral("年月"), n.month, 6),
-                 locked(n.noteKey, n.noteKey, 10),
+                 locked(n.noteKey, n.noteKey, 12),
                  locked(n.due, n.due, 10),
                  locked(n.settled, n.settled, 10),
                  locked(n.open, n.open, 10),
@@ -184,6 +184,10 @@ void WriteOffForm::buildExtras()
     placeInBoxRow(txt銀行, {txt銀行, scmd銀行}, txt銀行);
     scmd確定年月 = MakePickButton(pic基本資料, QStringLiteral("scmd確定") + n.month, QStringLiteral("確定"));
     placeInBoxRow(txt年月, {txt年月, scmd確定年月}, txt年月);
+    // Room for what each box holds beside its button.
+    txt對象代號->setMinimumWidth(twipsToPixels(1300));
+    txt銀行->setMinimumWidth(twipsToPixels(2000));
+    txt年月->setMinimumWidth(twipsToPixels(900));
 
     // 合計 beside the cash, 收款未銷 beside the remark, 總未收款 under the lines.
     QGridLayout *g = recordLayout();

@@ -63,6 +63,9 @@ WriteOffListReport::WriteOffListReport(Side side, const WriteOffListChoice &choi
     addLabel(head, QStringLiteral("Label至"), QStringLiteral("～"), to - 270, 1395, 270, 270, f);
     addLabel(head, QStringLiteral("txt日期2"), ListDateText(choice.dateTo), to, 1395, dateWidth, 270, f);
     addLine(head, QStringLiteral("Line1"), 90 + x, 1710, right, 1710);
+    // Texts keep to their places at any font's width.
+    for (const char *name : {"Label頁次", "Label印表日期", "Label日期起迄", "txt日期1", "txt日期2"})
+        control(QString::fromUtf8(name)).shrinkToFit = true;
 
     const QString partyHeading = side == Side::Receivable ? QStringLiteral("客") : QStringLiteral("廠");
     const QString partyTail = side == Side::Receivable ? QStringLiteral("戶") : QStringLiteral("商");
@@ -97,8 +100,9 @@ WriteOffListReport::WriteOffListReport(Side side, const WriteOffListChoice &choi
     d.height = 405;
     for (size_t i = 0; i < columns.size(); ++i) {
         const Column &c = columns[i];
-        addLabel(head, QStringLiteral("Label%1").arg(i + 10), c.heading, c.left, 1785, c.width, 270, f).align =
-            Align::Center;
+        Control &heading = addLabel(head, QStringLiteral("Label%1").arg(i + 10), c.heading, c.left, 1785, c.width, 270, f);
+        heading.align = Align::Center;
+        heading.shrinkToFit = true;
         addLine(head, QStringLiteral("Line%1").arg(i + 10), c.left, 2070, c.left + c.width, 2070);
         Control &field = addField(d, QStringLiteral("txt") + c.column, QString(), c.left, 60, c.width, 270, f);
         field.align = c.align;
@@ -130,7 +134,7 @@ WriteOffListReport::WriteOffListReport(Side side, const WriteOffListChoice &choi
     Section &foot = whole.footer;
     foot.name = QStringLiteral("GroupFooter1");
     foot.height = 495;
-    addLabel(foot, QStringLiteral("Label合計"), QStringLiteral("合　　計："), 90 + x, 90, 1080, 270, f);
+    addLabel(foot, QStringLiteral("Label合計"), QStringLiteral("合　　計："), 90 + x, 90, 1080, 270, f).shrinkToFit = true;
     addLine(foot, QStringLiteral("Line3"), 90 + x, 450, right, 450);
     if (!unapplied) {
         Control &sum = addField(foot, QStringLiteral("Field1"), QString(), 7920, 75, 2790, 360, ming(12));
