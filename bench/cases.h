@@ -100,10 +100,16 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
 void benchDeliveryLists(const Context &c, std::vector<Row> &out);
 // The receivable and payable lists over the shop's last year.
 void benchReceivableLists(const Context &c, std::vector<Row> &out);
+// The receipt and payment write-offs: query lists, open items, pickers,
+// 30-line saves and the two lists of each side.
+void benchWriteOffs(const Context &c, std::vector<Row> &out);
 // Purchase orders: the query list, the open-line picker's list, a save of
 // thirty lines (new, edit) and a range of 100 orders printed on full pages.
 void benchPurchases(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
+// The month's billing: statements of every customer, the monthly summary,
+// the bulk-mail candidates and the postal list of every customer.
+void benchBilling(const Context &c, std::vector<Row> &out);
 
 }  // namespace bench

@@ -12,6 +12,7 @@
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/sheet/sheet.h"
+#include "platform/sheet/sheet_array.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 
@@ -57,6 +58,7 @@ LineSheet::LineSheet(LineSheetSpec definition, QWidget *page) : QObject(page), m
         sheet->setColWidth(c, c, int(lc.widthChars * kTwipsPerChar));
         sheet->setColHidden(c, lc.hidden);
         sheet->setColumnContinuesText(c, lc.continuesText);
+        sheet->setColumnUpperCase(c, lc.upperCase);
         sheet->setColumnDecimals(c, lc.shownDecimals);
         if (!lc.hidden)
             widthTwips += int(lc.widthChars * kTwipsPerChar);
@@ -84,8 +86,10 @@ LineSheet::LineSheet(LineSheetSpec definition, QWidget *page) : QObject(page), m
     connect(deleteButton, &QPushButton::clicked, this, [this] { DeleteLine(); });
 
     // No typing below a blank row, nor in a column the user does not edit.
-    sheet->editStarting = [this](int, int c) {
+    sheet->editStarting = [this](int r, int c) {
         const LineColumn *lc = columnAt(c);
+        if (m_spec.linesFromSourceOnly && r > LineCount)
+            return false;
         return PrevRowHasData(*sheet) && (!lc || lc->typable());
     };
     sheet->editEnding = [this](int r, int c, QString &t) { return editEnding(r, c, t); };
@@ -121,26 +125,58 @@ QList<QVariantMap> LineSheet::lines() const
     return out;
 }
 
+namespace {
+
+// A stored value as its column shows it.
+QString cellText(const LineColumn &lc, const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    return lc.kind == LineColumn::Number || lc.kind == LineColumn::Whole ? vb::NumberText(v.toDouble())
+                                                                          : vb::Trim(v.toString());
+}
+
+}  // namespace
+
 void LineSheet::show(const QList<QVariantMap> &lines)
 {
     sheet->setRepaint(false);
-    for (int i = 0; i < lines.size(); ++i) {
+    for (int i = 0; i < lines.size(); ++i)
         for (int c = 1; c <= int(m_spec.columns.size()); ++c) {
             const LineColumn &lc = m_spec.columns[c - 1];
-            const QVariant v = lines[i].value(lc.tableColumn());
-            QString text;
-            if (!v.isNull())
-                text = lc.kind == LineColumn::Number || lc.kind == LineColumn::Whole ? vb::NumberText(v.toDouble())
-                                                                                      : vb::Trim(v.toString());
-            sheet->setTextRC(i + 1, c, text);
+            sheet->setTextRC(i + 1, c, cellText(lc, lines[i].value(lc.tableColumn())));
         }
-    }
     sheet->setRepaint(true);
     LineCount = int(lines.size());
     m_rowKeys.assign(size_t(LineCount) + 1, QVariant());
     if (!m_spec.rowKeyColumn.isEmpty())
         for (int i = 0; i < lines.size(); ++i)
             m_rowKeys[size_t(i) + 1] = lines[i].value(m_spec.rowKeyColumn);
+    EnableWhenPastRow(LineCount, *sheet, *deleteButton);
+}
+
+void LineSheet::fillRows(const RowArray &rows)
+{
+    clear();
+    const int records = rows.columns.isEmpty() && rows.holdsNoRows() ? 0 : rows.rowCount();
+    const int fields = std::min(rows.columnCount(), int(m_spec.columns.size()));
+    if (records > 0 && fields > 0) {
+        if (records >= sheet->maxRow())
+            sheet->setMaxRow(records + 1);  // and a blank row to add one more
+        // One copy into the sheet rather than a cell at a time.
+        SheetArray block(records, fields);
+        for (int f = 0; f < fields; ++f) {
+            const LineColumn &lc = m_spec.columns[size_t(f)];
+            const bool cut = lc.limit > 0 && lc.kind != LineColumn::Number && lc.kind != LineColumn::Whole;
+            for (int r = 0; r < records; ++r) {
+                const QString text = cellText(lc, rows(f, r));
+                block(r, f) = cut ? TruncateToBytes(text, lc.limit) : text;
+            }
+        }
+        sheet->copyArrayToRange(1, 1, records, fields, block);
+    }
+    LineCount = records;
+    m_rowKeys.assign(size_t(LineCount) + 1, QVariant());
     EnableWhenPastRow(LineCount, *sheet, *deleteButton);
 }
 
@@ -292,6 +328,8 @@ bool LineSheet::sheetChar(QChar ch)
         MsgBox(QStringLiteral("前一列資料尚未輸入!"), vbExclamation, QStringLiteral("警告"));
         return false;
     }
+    if (m_spec.linesFromSourceOnly && sheet->row() > LineCount)
+        return false;
     const LineColumn *lc = columnAt(sheet->col());
     if (!lc)
         return true;
@@ -430,7 +468,7 @@ void LineSheet::PickForActiveCell()
 void LineSheet::DeleteLine()
 {
     const int row = sheet->row();
-    if (row > LineCount)
+    if (!m_spec.deleteRemovesLine || row > LineCount)
         return;
     if (deleteRefusal) {
         const QString refusal = deleteRefusal(row, rowKey(row));

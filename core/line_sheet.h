@@ -42,6 +42,7 @@ struct LineColumn {
     int decimals = 0;             // Number: places kept at the end of an edit
     int shownDecimals = -1;       // places the sheet shows numbers with (-1: as stored)
     bool continuesText = false;   // a typed key continues the cell's text
+    bool upperCase = false;       // letters are upper-cased as they are typed
     QString phraseCategory;       // F9 and 輔助 pick a phrase of this category
     QString listCategory;         // the in-cell list offers this category's phrases
     bool picks = false;           // F9 and 輔助 run the sheet's pickCell
@@ -110,6 +111,13 @@ struct LineSheetSpec {
     enum class BlankRow { ToolsOff, ToolsKept, AsAnyRow };
     BlankRow belowBlankRow = BlankRow::ToolsOff;
 
+    // Lines come only from the program (a fill from a source or a stored
+    // document): below the counted rows only Enter passes and nothing is edited.
+    bool linesFromSourceOnly = false;
+    // 明細刪除 removes the active line; off, the button does nothing when
+    // pressed (its enabled state still follows the active row).
+    bool deleteRemovesLine = true;
+
     // A stored line's key (its 序, where other rows name lines by it): not a
     // column of the sheet but carried with its row, through deletes of the
     // rows above. show() takes it from each line's column of this name and
@@ -158,6 +166,16 @@ public:
     QList<QVariantMap> lines() const;
     // Fills the sheet from stored lines and counts them; reports nothing.
     void show(const QList<QVariantMap> &lines);
+    // Fills the sheet from a query's rows, as a form loads stored lines or a
+    // list of candidates by position: the sheet emptied, then record k into
+    // row k + 1 and field f into column f + 1 (fields past the columns are
+    // left out, columns past the fields stay empty), each value as its
+    // column keeps it (a number in its plain text, a text trimmed and cut to
+    // the column's byte limit without a message, Null as empty); the sheet
+    // grows to hold every row, and LineCount becomes the number of rows.
+    // The single empty value of a query that found nothing fills no row.
+    // Reports nothing.
+    void fillRows(const RowArray &rows);
     // Empties the sheet and the count; the list hidden.
     void clear();
     // The column's rules for a finished edit (what editRule replaces).

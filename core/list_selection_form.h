@@ -55,6 +55,14 @@ struct PartyKind {
 // empties both.
 enum class PartyLookUp { KeepNamed, EmptyAlways };
 
+// Enter on a party box: the trimmed text found as a code or short name in
+// `parties` (code, short name, ...), else the picker seeded with it; a party
+// found or picked puts its code in the box and its short name in the label
+// (PickedRow holds it), nothing found empties both as `lookUp` says.
+// Returns whether a party was found or picked.
+bool LookUpPartyBox(const RowArray &parties, const PartyKind &kind, PartyLookUp lookUp, QLineEdit *box,
+                    QLabel *label, QWidget *parent);
+
 struct ListRange {
     enum Kind { Date, Month, Number, Party };
     Kind kind = Number;
@@ -79,6 +87,15 @@ struct ListRange {
     QString fromText() const;
     QString toText() const;
 };
+
+// A row of dates yyyMMdd (length 7) or months yyyMM (length 5) on `grid` at
+// `row`: the caption, the two boxes (digits only, their text selected on
+// entry, padded on leaving) with "～" between, an empty "to" end filled with
+// nines. The list-selection forms' date rows, and a record form's print panel
+// that selects by dates.
+ListRange AddDateRangeRow(QWidget *parent, QGridLayout *grid, int row, const QString &caption,
+                          const QString &fromName, const QString &toName, const QString &dateMessage = QString(),
+                          int length = 7);
 
 class ListSelectionForm : public QWidget {
 public:

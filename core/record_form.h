@@ -142,6 +142,7 @@ struct RecordFormSpec {
     // dates (in dateCheckOrder when given, else the fields' order), numbers,
     // then the form's own (validateSave).
     QString blankKeyMessage;
+    bool blankKeyCheckedInNew = false;  // a new record's blank key box is refused too (else the store numbers it)
     QStringList requiredBoxes;
     QString requiredMessage;
     QString requiredFocus;

@@ -137,7 +137,7 @@ void RunListPrint(const ListPrintJob &job, QWidget *parent)
                 rows = c.select(job.rows.sql, job.rows.params);
                 if (rows.rowCount() == 0 || (job.laidOutOnce && !holdsAValue(rows))) {
                     wait.reset();
-                    MsgBox(job.noRowsText, vbExclamation, QStringLiteral("訊息"));
+                    MsgBox(job.noRowsText, job.noRowsIcon, QStringLiteral("訊息"));
                     return;
                 }
                 const std::optional<CompanyHeading> company = ReadCompanyHeading(c, job.company);
@@ -152,7 +152,7 @@ void RunListPrint(const ListPrintJob &job, QWidget *parent)
             else
                 report->printWithDialog(parent);
         },
-        vbCritical, QStringLiteral("印表錯誤"));
+        job.errorIcon, job.errorTitle);
 }
 
 void GuardedPrint(const std::function<void(std::optional<WaitCursor> &wait)> &body, int icon, const QString &title)

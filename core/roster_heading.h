@@ -17,6 +17,7 @@
 #include "platform/db/statement.h"
 #include "platform/report/report.h"
 #include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
 
 class QWidget;
 
@@ -103,5 +104,9 @@ struct ListPrintJob {
     std::function<std::unique_ptr<report::Report>(const RowArray &rows)> make;
     QString noRowsText = QStringLiteral("查無任何資料!");
     bool laidOutOnce = false;
+    int noRowsIcon = vbExclamation;
+    // A failed run is shown under this title with this icon.
+    QString errorTitle = QStringLiteral("印表錯誤");
+    int errorIcon = vbCritical;
 };
 void RunListPrint(const ListPrintJob &job, QWidget *parent);

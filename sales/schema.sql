@@ -420,8 +420,10 @@ CREATE INDEX 送貨資料_業務員代號 ON 送貨資料 (業務員代號, 業�
 -- The daily delivery list reads a range of dates; the delivery query picks
 -- its notes by date, customer and billing month from the index alone.
 CREATE INDEX 送貨資料_送貨日期 ON 送貨資料 (送貨日期, 客戶代號, 請款年月, 送貨單號);
--- The receivable lists read notes by billing month (byte for byte: see the
--- open items in accounts/schema.sql).
+-- The billing statements, the monthly billing summary and the receivable
+-- lists read notes by billing month; the month compares byte for byte in
+-- their views (see the open items in accounts/schema.sql), so a range
+-- reaches this index through a grouping view too.
 CREATE INDEX 送貨資料_請款年月 ON 送貨資料 (請款年月 COLLATE BINARY);
 
 -- Delivery lines. The first fourteen columns match the line sheet by
@@ -529,6 +531,62 @@ CREATE TABLE 大宗郵件1 (
   廠商代號 TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
   聯絡人 TEXT COLLATE NOCASE DEFAULT ''
 );
+
+-- The billing statements' lines: one row a delivery line, with its note's
+-- billing month, date and totals, its customer, and the customer's order
+-- number, finished size and die sizes of the line's work order. The
+-- statements read 請款年月 and 客戶代號 by position (third and fourth), the
+-- rest by name; a line whose customer or work order is gone still shows.
+CREATE VIEW 請款明細表 AS
+SELECT
+  l.送貨單號 AS 送貨單號,
+  l.序 AS 序,
+  h.請款年月 COLLATE BINARY AS 請款年月,
+  h.客戶代號 AS 客戶代號,
+  h.送貨日期 AS 送貨日期,
+  ifnull(d.客戶單號, '') AS 客戶單號,
+  l.印件代號 AS 印件代號,
+  l.印件名稱 AS 印件名稱,
+  l.數量 AS 數量,
+  l.單位 AS 單位,
+  l.單價 AS 單價,
+  l.小計 AS 小計,
+  h.合計 AS 合計,
+  h.稅額 AS 稅額,
+  h.總計 AS 總計,
+  ifnull(c.客戶全銜, '') AS 客戶全銜,
+  ifnull(c.通訊地址, '') AS 通訊地址,
+  ifnull(c.電話1, '') AS 電話1,
+  ifnull(c.傳真號碼, '') AS 傳真號碼,
+  ifnull(c.聯絡人, '') AS 聯絡人,
+  ifnull(c.收款方式, '') AS 收款方式,
+  ifnull(c.統一編號, '') AS 統一編號,
+  ifnull(o.成品尺寸, '') AS 成品尺寸,
+  ifnull(o.刀模尺寸1, '') AS 刀模尺寸1,
+  ifnull(o.刀模尺寸2, '') AS 刀模尺寸2
+FROM 送貨資料 h
+  JOIN 送貨明細資料 l ON l.送貨單號 = h.送貨單號
+  LEFT JOIN 客戶資料 c ON c.客戶代號 = h.客戶代號
+  LEFT JOIN 訂單資料 o ON o.工單單號 = l.工單單號 AND l.工單單號 <> ''
+  LEFT JOIN 訂單資料1 d ON d.工單單號 = l.工單單號 AND l.工單單號 <> '';
+
+-- What each customer is billed for each billing month: the sums of its
+-- notes' 合計, 稅額 and 總計, with its short name, telephone and contact
+-- (empty for a customer since removed). The customer bulk mail takes its
+-- customers of a month from it.
+CREATE VIEW 每月請款 AS
+SELECT
+  h.請款年月 COLLATE BINARY AS 請款年月,
+  h.客戶代號 AS 客戶代號,
+  ifnull(c.客戶簡稱, '') AS 客戶簡稱,
+  ifnull(c.電話1, '') AS 電話1,
+  ifnull(c.聯絡人, '') AS 聯絡人,
+  sum(h.合計) AS 合計,
+  sum(h.稅額) AS 稅額,
+  sum(h.總計) AS 總計
+FROM 送貨資料 h
+  LEFT JOIN 客戶資料 c ON c.客戶代號 = h.客戶代號
+GROUP BY h.請款年月 COLLATE BINARY, h.客戶代號;
 
 -- The work tickets' rows: one per work order, with its customer's short
 -- name, its side rows, the company name, the count of its ganged items and

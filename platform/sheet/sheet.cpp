@@ -84,7 +84,7 @@ class SheetModel : public QAbstractTableModel {
 public:
     SheetModel(QObject *parent, int rows, int cols)
         : QAbstractTableModel(parent), m_rowCount(rows), m_colCount(cols), m_cells(rows),
-          m_headings(cols), m_locked(cols, false), m_byteLimit(cols, 0), m_continues(cols, false), m_decimals(cols, -1)
+          m_headings(cols), m_locked(cols, false), m_byteLimit(cols, 0), m_continues(cols, false), m_upper(cols, false), m_decimals(cols, -1)
     {
     }
 
@@ -238,6 +238,7 @@ public:
         m_locked.resize(cols, false);
         m_byteLimit.resize(cols, 0);
         m_continues.resize(cols, false);
+        m_upper.resize(cols, false);
         m_decimals.resize(cols, -1);
         const bool grew = cols > m_colCount;
         m_colCount = cols;
@@ -272,6 +273,7 @@ public:
     std::vector<bool> m_locked;
     std::vector<int> m_byteLimit;
     std::vector<bool> m_continues;
+    std::vector<bool> m_upper;
     std::vector<int> m_decimals;  // -1: as the text stands
 
 private:
@@ -349,6 +351,12 @@ public:
         editor->setFont(option.font);
         editor->setProperty("sheetFreshEditor", true);
         editor->setProperty("sheetContinues", m_sheet->columnContinuesText(index.column() + 1));
+        if (m_sheet->columnUpperCase(index.column() + 1))
+            QObject::connect(editor, &QLineEdit::textEdited, editor, [editor](const QString &text) {
+                const int at = editor->cursorPosition();
+                editor->setText(text.toUpper());
+                editor->setCursorPosition(at);
+            });
         return editor;
     }
 
@@ -842,6 +850,18 @@ void Sheet::setColumnContinuesText(int col, bool continues)
 {
     checkCell(1, col);
     m_model->m_continues[col - 1] = continues;
+}
+
+void Sheet::setColumnUpperCase(int col, bool upper)
+{
+    checkCell(1, col);
+    m_model->m_upper[size_t(col - 1)] = upper;
+}
+
+bool Sheet::columnUpperCase(int col) const
+{
+    checkCell(1, col);
+    return m_model->m_upper[size_t(col - 1)];
 }
 
 void Sheet::setColumnDecimals(int col, int places)

@@ -152,6 +152,9 @@ public:
     // A typed key continues the cell's text (else it replaces it).
     void setColumnContinuesText(int col, bool continues);
     bool columnContinuesText(int col) const;
+    // Letters typed into the column's cells are upper-cased as they are typed.
+    void setColumnUpperCase(int col, bool upper);
+    bool columnUpperCase(int col) const;
     // Numbers in the column are shown with this many places (-1: as stored).
     void setColumnDecimals(int col, int places);
     int columnDecimals(int col) const;

@@ -32,9 +32,12 @@
 #include "masters/product_reports.h"
 #include "masters/vendor_roster_reports.h"
 #include "platform/report/render.h"
+#include "sales/billing_statement_report.h"
+#include "sales/bulk_mail_reports.h"
 #include "sales/delivery_print.h"
 #include "sales/delivery_report.h"
 #include "sales/delivery_list_report.h"
+#include "sales/monthly_billing_report.h"
 #include "sales/quotation_print.h"
 #include "sales/quotation_report.h"
 #include "sales/workorder_print.h"
@@ -477,6 +480,67 @@ TEST_F(PrintoutLayouts, DeliveryNoteKeepsEveryTextInItsBox)
                             QString()};
     rpt送貨單_xp note(deliveryprint::printRows({QStringLiteral("-9"), QString()}), texts);
     check("送貨單", note, 3);
+}
+
+// The billing statements (both layouts, half and whole sheets), the monthly
+// summary and the bulk-mail list and labels, with the widest values.
+TEST_F(PrintoutLayouts, BillingAndBulkMailKeepEveryTextInItsBox)
+{
+    for (int n = 1; n <= 3; ++n) {
+        const QString note = QStringLiteral("S11512130000%1").arg(n);
+        insertRow(QStringLiteral("送貨資料"),
+                  {QStringLiteral("送貨單號"), QStringLiteral("送貨日期"), QStringLiteral("客戶代號"), QStringLiteral("請款年月"),
+                   QStringLiteral("合計"), QStringLiteral("稅額"), QStringLiteral("總計")},
+                  {note, QStringLiteral("1151213"), QStringLiteral("CU00000001"), QStringLiteral("11512"), 987654321.0,
+                   49382716.0, 1037037037.0});
+        for (int i = 1; i <= 6; ++i) {
+            const QString order = QStringLiteral("W11512%1%2").arg(n).arg(i, 3, 10, QLatin1Char('0'));
+            insertRow(QStringLiteral("送貨明細資料"),
+                      {QStringLiteral("送貨單號"), QStringLiteral("序"), QStringLiteral("工單單號"), QStringLiteral("印件代號"),
+                       QStringLiteral("印件名稱"), QStringLiteral("數量"), QStringLiteral("單位"), QStringLiteral("單價"),
+                       QStringLiteral("小計")},
+                      {note, i, order, QStringLiteral("CU00000001-0001"), QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張）"),
+                       987654.5, QStringLiteral("卷"), 12345.6789, 12193263352.0});
+            insertRow(QStringLiteral("訂單資料"), {QStringLiteral("工單單號"), QStringLiteral("刀模尺寸1"), QStringLiteral("刀模尺寸2")},
+                      {order, QStringLiteral("1234.5"), QStringLiteral("9876.5")});
+            insertRow(QStringLiteral("訂單資料1"), {QStringLiteral("工單單號"), QStringLiteral("客戶單號")},
+                      {order, QStringLiteral("PO-2026121300")});
+        }
+    }
+    const ListRanges s{QStringLiteral("11512"), QStringLiteral("11512"), QStringLiteral("CU00000001"),
+                       QStringLiteral("zzzzzzzzzz"), QString(), QStringLiteral("zzzzzzzzzz")};
+    const db::Statement lines = BillingStatementRows(s);
+    const CompanyHeading company{kCompany, QStringLiteral("新北市三重區重新路五段六百零九巷十二號三樓之二"),
+                                 QStringLiteral("(02)2345-6789#123"), QStringLiteral("(02)2345-6790#456")};
+    for (const bool orderNumbers : {false, true})
+        for (const bool half : {false, true}) {
+            BillingStatementOptions options;
+            options.orderNumbers = orderNumbers;
+            options.halfSheet = half;
+            rpt請款明細表 statement(db::select(lines.sql, lines.params), company, options);
+            check(orderNumbers ? (half ? "請款明細表_客戶單號_中一刀" : "請款明細表_客戶單號") : (half ? "請款明細表_中一刀" : "請款明細表"),
+                  statement, half ? 2 : 1);
+        }
+
+    for (int i = 1; i <= 40; ++i)
+        insertRow(QStringLiteral("送貨資料"),
+                  {QStringLiteral("送貨單號"), QStringLiteral("客戶代號"), QStringLiteral("請款年月"), QStringLiteral("合計"),
+                   QStringLiteral("稅額"), QStringLiteral("總計")},
+                  {QStringLiteral("M%1").arg(i), QStringLiteral("CU00000%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("11511"),
+                   98765432.0, 4938271.0, 103703703.0});
+    const db::Statement months =
+        MonthlyBillingRows({QStringLiteral("11511"), QStringLiteral("11512"), QString(), QStringLiteral("zzzzzzzzzz"), {}, {}});
+    rpt每月請款總表 summary(db::select(months.sql, months.params), kCompany);
+    check("每月請款總表", summary, 3);
+
+    QList<bulkmail::Entry> entries;
+    for (int i = 1; i <= 40; ++i)
+        entries.append({QStringLiteral("CU00000%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("林淑芬小姐")});
+    const RowArray mail = bulkmail::SaveList(bulkmail::Customers(), entries);
+    rpt大宗郵件明細 postal(bulkmail::Customers(), mail, company);
+    check("大宗郵件明細表", postal, 2);
+    rpt橫式標籤 labels(bulkmail::Customers(), mail);
+    check("橫式標籤", labels, 40);
 }
 
 TEST_F(PrintoutLayouts, WorkOrderTicketsKeepEveryTextInTheirBoxes)

@@ -29,6 +29,10 @@
 //                                  <count> new indirect expense (E) or income
 //                                  (I) documents of two lines, numbered at
 //                                  save from today, then exits
+//   harness_child writeoffs <database> <log> <count> <tag> <seed>
+//                                  <count> receipt or payment write-offs
+//                                  saved, edited or deleted over the notes
+//                                  W1..W5 (0: until killed), then exits
 //
 // Log lines: "S <code> <full name>" a new customer saved; "r <seed> <code>"
 // a rename about to start; "R <seed> <code>" that rename done; "n <seed>
@@ -51,6 +55,7 @@
 #include <functional>
 
 #include "accounts/indirect_store.h"
+#include "accounts/writeoff_store.h"
 #include "masters/bank_store.h"
 #include "masters/customer_store.h"
 #include "masters/die_store.h"
@@ -738,6 +743,58 @@ int indirectRun(Log &log, int count, const QString &tag, indirect::Kind kind)
     return 0;
 }
 
+// Write-offs of either side over the notes W1..W5, each process working on
+// its own documents (備註 its tag): new ones under the proposed number, edits
+// of their amounts, deletes. Logged "O <side> <number> <what>" once done.
+int writeOffRun(Log &log, int count, const QString &tag, quint32 seed)
+{
+    using writeoffs::Side;
+    QRandomGenerator random(seed);
+    for (int n = 0; count <= 0 || n < count; ++n) {
+        const Side side = random.bounded(2) ? Side::Receivable : Side::Payable;
+        const writeoffs::Names &names = writeoffs::names(side);
+        const auto line = [&] {
+            return QVariantMap{{names.noteKey, QStringLiteral("W%1").arg(random.bounded(5) + 1)},
+                               {QStringLiteral("本次沖帳"), random.bounded(100) + 1},
+                               {QStringLiteral("折讓金額"), random.bounded(10)}};
+        };
+        try {
+            const RowArray mine = db::select(
+                QStringLiteral("select %1 from %2 where 備註 = ?").arg(names.key, names.table), {tag});
+            const int op = random.bounded(10);
+            if (op < 5 || mine.rowCount() == 0) {
+                Document doc;
+                doc.header = {{names.key, writeoffs::nextNumber(side)}, {names.partyKey, QStringLiteral("C0000")},
+                              {QStringLiteral("日期"), QStringLiteral("1130515")}, {QStringLiteral("備註"), tag}};
+                for (int i = random.bounded(4) + 1; i > 0; --i)
+                    doc.lines << line();
+                log.line({QStringLiteral("O"), names.key, writeoffs::save(side, doc, SaveRequest::forNew(true)),
+                          QStringLiteral("new")});
+                continue;
+            }
+            const QString number = mine.text(0, random.bounded(mine.rowCount()));
+            if (op < 8) {
+                std::optional<Document> doc = writeoffs::read(side, number);
+                if (!doc)
+                    continue;
+                for (QVariantMap &l : doc->lines)
+                    l[QStringLiteral("本次沖帳")] = random.bounded(100);
+                if (random.bounded(2))
+                    doc->lines << line();
+                writeoffs::save(side, *doc, SaveRequest::forEdit(number));
+                log.line({QStringLiteral("O"), names.key, number, QStringLiteral("edit")});
+            } else {
+                writeoffs::remove(side, number);
+                log.line({QStringLiteral("O"), names.key, number, QStringLiteral("delete")});
+            }
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -773,6 +830,8 @@ int main(int argc, char **argv)
                            args.at(6) == QLatin1String("I") ? indirect::Kind::Income : indirect::Kind::Expense);
     if (args.at(1) == QLatin1String("deliveries") && args.size() >= 7)
         return deliveryRun(log, args.at(4).toInt(), args.at(5), args.at(6));
+    if (args.at(1) == QLatin1String("writeoffs") && args.size() >= 7)
+        return writeOffRun(log, args.at(4).toInt(), args.at(5), args.at(6).toUInt());
     if (args.at(1) == QLatin1String("banks") && args.size() >= 6)
         return masterRun(log, args.at(4).toInt(), args.at(5), banks::proposeCode, banks::save,
                          QStringLiteral("銀行代號"), QStringLiteral("銀行名稱"));
