@@ -117,6 +117,39 @@ CREATE TABLE 間接收入明細 (
 );
 CREATE INDEX 間接收入明細_經辦代號 ON 間接收入明細 (經辦代號, 經辦);
 
+-- The lists and the monthly summary take the documents by date.
+CREATE INDEX 間接費用資料_日期 ON 間接費用資料 (日期);
+CREATE INDEX 間接收入資料_日期 ON 間接收入資料 (日期);
+
+-- One row per indirect line with its document's date: the printed lists read
+-- 單號, 日期 and 科目 by position, so they come first; ID is the line's own
+-- row, present in every row for the lists' count. No order of its own: each
+-- list orders what it reads.
+CREATE VIEW 間接費用明細表 AS
+SELECT
+  h.單號 AS 單號,
+  h.日期 AS 日期,
+  l.科目 AS 科目,
+  l.序 AS 序,
+  l.金額 AS 金額,
+  l.經辦 AS 經辦,
+  l.說明 AS 說明,
+  l.rowid AS ID
+FROM 間接費用資料 h
+JOIN 間接費用明細 l ON l.單號 = h.單號;
+
+CREATE VIEW 間接收入明細表 AS
+SELECT
+  h.單號 AS 單號,
+  h.日期 AS 日期,
+  l.科目 AS 科目,
+  l.序 AS 序,
+  l.金額 AS 金額,
+  l.經辦 AS 經辦,
+  l.說明 AS 說明,
+  l.rowid AS ID
+FROM 間接收入資料 h
+JOIN 間接收入明細 l ON l.單號 = h.單號;
 -- The open items of delivery notes, one row a note: the amount due is the
 -- note's 總計; 已收金額 is what the receipt write-offs have applied to it as
 -- they keep it on the note (allowances included); 折讓 the allowances alone,
@@ -263,3 +296,40 @@ SELECT
 FROM 採購未付明細 o
 JOIN 物料入庫明細 l ON l.入庫單號 = o.入庫單號
 LEFT JOIN 廠商資料 v ON v.廠商代號 = o.廠商代號;
+
+-- The write-off lists: one row a document with its party's short name,
+-- columns as the lists read them by name. A document whose party row is
+-- gone is kept, with an empty name.
+CREATE VIEW 收款銷帳明細表 AS
+SELECT
+  h.銷帳單號 AS 銷帳單號,
+  h.客戶代號 AS 客戶代號,
+  coalesce(c.客戶簡稱, '') AS 客戶簡稱,
+  h.日期 AS 日期,
+  h.支票金額 AS 支票金額,
+  h.現金 AS 現金,
+  h.合計 AS 合計,
+  h.支票號碼 AS 支票號碼,
+  h.到期日 AS 到期日,
+  h.入帳銀行 AS 入帳銀行
+FROM 收款銷帳資料 h
+LEFT JOIN 客戶資料 c ON c.客戶代號 = h.客戶代號;
+
+CREATE VIEW 付款銷帳明細表 AS
+SELECT
+  h.付款單號 AS 付款單號,
+  h.廠商代號 AS 廠商代號,
+  coalesce(v.廠商簡稱, '') AS 廠商簡稱,
+  h.日期 AS 日期,
+  h.支票金額 AS 支票金額,
+  h.現金 AS 現金,
+  h.合計 AS 合計,
+  h.支票號碼 AS 支票號碼,
+  h.到期日 AS 到期日,
+  h.付款銀行 AS 付款銀行
+FROM 付款銷帳資料 h
+LEFT JOIN 廠商資料 v ON v.廠商代號 = h.廠商代號;
+
+-- The write-off lists and query read documents by date.
+CREATE INDEX 收款銷帳資料_日期 ON 收款銷帳資料 (日期);
+CREATE INDEX 付款銷帳資料_日期 ON 付款銷帳資料 (日期);

@@ -79,6 +79,11 @@ void benchDeliverySaves(const Context &c, std::vector<Row> &out);
 void benchDeliveryQuery(const Context &c, std::vector<Row> &out);
 // The work-order screen opened on the newest order, and a stored order shown.
 void benchWorkOrderScreen(const Context &c, std::vector<Row> &out);
+// Indirect expenses and income: each kind's query list (the default
+// condition, a subject over every date), its lists by subject and by date
+// over the last year, the monthly summary of a month and of a year, and the
+// saves (new, edit) of an expense document of twenty lines.
+void benchIndirect(const Context &c, std::vector<Row> &out);
 // The user list and the company record.
 void benchAdmin(const Context &c, std::vector<Row> &out);
 // Per roster: the layout of the whole table and the PDF.
@@ -95,6 +100,9 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
 void benchDeliveryLists(const Context &c, std::vector<Row> &out);
 // The receivable and payable lists over the shop's last year.
 void benchReceivableLists(const Context &c, std::vector<Row> &out);
+// The receipt and payment write-offs: query lists, open items, pickers,
+// 30-line saves and the two lists of each side.
+void benchWriteOffs(const Context &c, std::vector<Row> &out);
 // Purchase orders: the query list, the open-line picker's list, a save of
 // thirty lines (new, edit) and a range of 100 orders printed on full pages.
 void benchPurchases(const Context &c, std::vector<Row> &out);

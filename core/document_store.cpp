@@ -217,15 +217,18 @@ void writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList<QVari
 
 QString issue(db::Connection &c, const DocumentStoreSpec &s, const QVariantMap &header)
 {
+    QString number;
     try {
         if (s.nextNumber)
-            return s.nextNumber(c, header);
-        if (!s.numberPrefix)
-            return QString();
-        return NextSerialNumber(c, s.table, s.keyColumn, s.numberPrefix(header), s.serialWidth);
+            number = s.nextNumber(c, header);
+        else if (s.numberPrefix)
+            number = NextSerialNumber(c, s.table, s.keyColumn, s.numberPrefix(header), s.serialWidth);
     } catch (const DbError &e) {
         throw TitledDbError(s.numberingErrorTitle, e);
     }
+    if (!s.serialsUsedUpText.isEmpty() && number.size() > s.numberWidth)
+        throw TitledDbError(s.numberingErrorTitle, s.serialsUsedUpText);
+    return number;
 }
 
 QString refusalIn(db::Connection &c, const DocumentStoreSpec &s, const QString &number, const QString &date)

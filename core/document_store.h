@@ -114,6 +114,10 @@ struct DocumentStoreSpec {
     int serialWidth = 4;
     int numberWidth = 9;
     std::function<QString(db::Connection &c, const QVariantMap &header)> nextNumber;
+    // A prefix whose serials are used up (a day past its 999th number):
+    // empty, the issued number widens past numberWidth; otherwise the save
+    // stops with this text under numberingErrorTitle and nothing is written.
+    QString serialsUsedUpText;
 
     // A confirmed rename rewrites these copies of the number, in order.
     std::vector<KeyCopyTable> renameCascade;

@@ -86,8 +86,10 @@ LineSheet::LineSheet(LineSheetSpec definition, QWidget *page) : QObject(page), m
     connect(deleteButton, &QPushButton::clicked, this, [this] { DeleteLine(); });
 
     // No typing below a blank row, nor in a column the user does not edit.
-    sheet->editStarting = [this](int, int c) {
+    sheet->editStarting = [this](int r, int c) {
         const LineColumn *lc = columnAt(c);
+        if (m_spec.linesFromSourceOnly && r > LineCount)
+            return false;
         return PrevRowHasData(*sheet) && (!lc || lc->typable());
     };
     sheet->editEnding = [this](int r, int c, QString &t) { return editEnding(r, c, t); };
@@ -174,6 +176,7 @@ void LineSheet::fillRows(const RowArray &rows)
         sheet->copyArrayToRange(1, 1, records, fields, block);
     }
     LineCount = records;
+    m_rowKeys.assign(size_t(LineCount) + 1, QVariant());
     EnableWhenPastRow(LineCount, *sheet, *deleteButton);
 }
 
@@ -325,6 +328,8 @@ bool LineSheet::sheetChar(QChar ch)
         MsgBox(QStringLiteral("前一列資料尚未輸入!"), vbExclamation, QStringLiteral("警告"));
         return false;
     }
+    if (m_spec.linesFromSourceOnly && sheet->row() > LineCount)
+        return false;
     const LineColumn *lc = columnAt(sheet->col());
     if (!lc)
         return true;
@@ -463,7 +468,7 @@ void LineSheet::PickForActiveCell()
 void LineSheet::DeleteLine()
 {
     const int row = sheet->row();
-    if (row > LineCount)
+    if (!m_spec.deleteRemovesLine || row > LineCount)
         return;
     if (deleteRefusal) {
         const QString refusal = deleteRefusal(row, rowKey(row));

@@ -111,6 +111,13 @@ struct LineSheetSpec {
     enum class BlankRow { ToolsOff, ToolsKept, AsAnyRow };
     BlankRow belowBlankRow = BlankRow::ToolsOff;
 
+    // Lines come only from the program (a fill from a source or a stored
+    // document): below the counted rows only Enter passes and nothing is edited.
+    bool linesFromSourceOnly = false;
+    // 明細刪除 removes the active line; off, the button does nothing when
+    // pressed (its enabled state still follows the active row).
+    bool deleteRemovesLine = true;
+
     // A stored line's key (its 序, where other rows name lines by it): not a
     // column of the sheet but carried with its row, through deletes of the
     // rows above. show() takes it from each line's column of this name and

@@ -70,26 +70,31 @@ QLineEdit *rangeBox(QWidget *parent, const QString &name, int length)
 
 }  // namespace
 
-ListRange &ListSelectionForm::addDateRange(const QString &caption, const QString &fromName, const QString &toName,
-                                           const QString &dateMessage, int length)
+ListRange AddDateRangeRow(QWidget *parent, QGridLayout *grid, int row, const QString &caption,
+                          const QString &fromName, const QString &toName, const QString &dateMessage, int length)
 {
     ListRange r;
     r.kind = length == 5 ? ListRange::Month : ListRange::Date;
     r.caption = caption;
     r.fill = QString(length, QLatin1Char('9'));
     r.dateMessage = dateMessage;
-    r.from = rangeBox(Frame1, fromName, length);
-    r.to = rangeBox(Frame1, toName, length);
+    r.from = rangeBox(parent, fromName, length);
+    r.to = rangeBox(parent, toName, length);
     for (QLineEdit *box : {r.from, r.to}) {
         AttachFilterKey(box, 1);
-        connect(box, &QLineEdit::editingFinished, box, [box, length] { PadRocDate(box, length); });
+        QObject::connect(box, &QLineEdit::editingFinished, box, [box, length] { PadRocDate(box, length); });
     }
-    const int row = m_grid->rowCount();
-    m_grid->addWidget(new QLabel(caption, Frame1), row, 0);
-    m_grid->addWidget(r.from, row, 1);
-    m_grid->addWidget(new QLabel(QStringLiteral("～"), Frame1), row, 2);
-    m_grid->addWidget(r.to, row, 3);
-    m_ranges.append(r);
+    grid->addWidget(new QLabel(caption, parent), row, 0);
+    grid->addWidget(r.from, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("～"), parent), row, 2);
+    grid->addWidget(r.to, row, 3);
+    return r;
+}
+
+ListRange &ListSelectionForm::addDateRange(const QString &caption, const QString &fromName, const QString &toName,
+                                           const QString &dateMessage, int length)
+{
+    m_ranges.append(AddDateRangeRow(Frame1, m_grid, m_grid->rowCount(), caption, fromName, toName, dateMessage, length));
     return m_ranges.last();
 }
 

@@ -88,6 +88,15 @@ struct ListRange {
     QString toText() const;
 };
 
+// A row of dates yyyMMdd (length 7) or months yyyMM (length 5) on `grid` at
+// `row`: the caption, the two boxes (digits only, their text selected on
+// entry, padded on leaving) with "～" between, an empty "to" end filled with
+// nines. The list-selection forms' date rows, and a record form's print panel
+// that selects by dates.
+ListRange AddDateRangeRow(QWidget *parent, QGridLayout *grid, int row, const QString &caption,
+                          const QString &fromName, const QString &toName, const QString &dateMessage = QString(),
+                          int length = 7);
+
 class ListSelectionForm : public QWidget {
 public:
     ListSelectionForm(const QString &formName, const QString &caption, QWidget *parent = nullptr);

@@ -804,7 +804,8 @@ bool RecordForm::checkBeforeSave()
         }
         return false;
     };
-    if (!m_spec.blankKeyMessage.isEmpty() && ModeWord == kModeEdit && keyBox()->text().trimmed().isEmpty())
+    if (!m_spec.blankKeyMessage.isEmpty() && (ModeWord == kModeEdit || m_spec.blankKeyCheckedInNew)
+        && keyBox()->text().trimmed().isEmpty())
         return refuse(m_spec.blankKeyMessage, vbCritical, keyBox());
     for (const QString &name : m_spec.requiredBoxes) {
         if (QWidget *w = input(name); w && inputText(w).trimmed().isEmpty())

@@ -4,7 +4,8 @@
 // twelve-key toolbar with its function-key twins, Enter as Tab, back buttons
 // that return to the mode of the last toolbar click, a query panel whose
 // condition frame is called up in front of the list, and a print panel with
-// one / all / range and a choice of layouts.
+// one / all / range (optionally a captioned row of date boxes above the
+// range boxes, printDateCaption) and a choice of layouts.
 //
 // A concrete form declares its fields, query options, list widths and print
 // styles in a RecordFormSpec, builds the base with it, and supplies its store
@@ -141,6 +142,7 @@ struct RecordFormSpec {
     // dates (in dateCheckOrder when given, else the fields' order), numbers,
     // then the form's own (validateSave).
     QString blankKeyMessage;
+    bool blankKeyCheckedInNew = false;  // a new record's blank key box is refused too (else the store numbers it)
     QStringList requiredBoxes;
     QString requiredMessage;
     QString requiredFocus;
@@ -206,12 +208,22 @@ struct RecordFormSpec {
     bool queryUpper = true;  // txt查詢內容 upper-cases letters
     bool queryOptionFocusesBox = true;   // a query option's click puts the focus into txt查詢內容 (else it stays)
     bool queryEntryFocusesList = false;  // entering 查詢 ends with the focus in the list
+    bool emptyListOpensNothing = false;  // opening a row of a list without rows does nothing (else it tries the
+                                         // empty key and says it cannot show it)
 
     // Print panel: layouts (empty: no style choice) and the range boxes' limit.
     QStringList printStyles;
+    QString printStylesCaption = QStringLiteral("選擇報表");  // the frame around the layouts
     int defaultPrintOption = 1;  // the option chosen when the form opens: 0 one, 1 all, 2 range
     int rangeLimit = 10;
     bool rangeUpper = true;  // the range boxes upper-case letters
+    QString rangeCaption;    // caption before the range boxes ("單　　號:"); empty: none
+    // Not empty: the print panel also limits a date, boxes txt列印日期 0 and 1
+    // (digits, 7 at most, padded on leaving) on a row of this caption above
+    // the range, set on every entry to 列印 to the first day of the month 60
+    // days ago and the end of this month; the print options lock and free
+    // them with the range boxes.
+    QString printDateCaption;
     // Toolbar keys of the form's own ("單筆"), placed after "print": on and
     // off with the record keys, their clicks handed to ownToolbarKey().
     struct ToolbarKey {
@@ -226,6 +238,7 @@ struct RecordFormSpec {
 struct PrintSelection {
     QString from;  // "-8" one record, "-9" all, else the range start
     QString to;    // the code, "", or the range end
+    QString dateFrom{}, dateTo{};  // the range's txt列印日期 (printDateCaption), else empty
 };
 
 // What a save hands to its store.
@@ -298,6 +311,7 @@ public:
     QGroupBox *fra條件設定 = nullptr;  // the one / all / range options with their boxes
     QLabel *lbl列印單筆 = nullptr;
     QLineEdit *txt列印範圍[2] = {nullptr, nullptr};
+    QLineEdit *txt列印日期[2] = {nullptr, nullptr};  // printDateCaption only
     QPushButton *ssc預覽列印 = nullptr;
     QPushButton *ssc列印 = nullptr;
     QPushButton *ssc回前畫面_列印 = nullptr;
@@ -496,6 +510,8 @@ private:
     void buildRecordPanel();
     void buildQueryPanel();
     void buildPrintPanel();
+    // The print panel's boxes in tab order: the dates (when there are), then the range.
+    std::vector<QLineEdit *> printBoxes() const;
     bool handleFormKey(QKeyEvent *k);
     void keyBoxPressed();
     // A move by the direction word and the showing of where it lands.

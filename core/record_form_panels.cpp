@@ -146,7 +146,7 @@ void RecordForm::buildPrintPanel()
     m_printLayout = v;
 
     if (!m_spec.printStyles.isEmpty()) {
-        auto *styles = new QGroupBox(QStringLiteral("選擇報表"), pic列印);
+        auto *styles = new QGroupBox(m_spec.printStylesCaption, pic列印);
         auto *sl = new QHBoxLayout(styles);
         auto *group = new QButtonGroup(this);
         for (int i = 0; i < m_spec.printStyles.size(); ++i) {
@@ -184,25 +184,44 @@ void RecordForm::buildPrintPanel()
     lbl列印單筆->setMinimumWidth(twipsToPixels(1800));
     setForeColour(lbl列印單筆, kGrey);
     setBackColour(lbl列印單筆, kLightGrey);
-    rg->addWidget(lbl列印單筆, 0, 1, 1, 3);
-    for (int i = 0; i < 2; ++i) {
-        txt列印範圍[i] = new QLineEdit(range);
-        txt列印範圍[i]->setObjectName(QStringLiteral("txt列印範圍_%1").arg(i));
-        LimitBig5Bytes(txt列印範圍[i], m_spec.rangeLimit, QString());
-        if (m_spec.rangeUpper)
-            AttachUpperKey(txt列印範圍[i]);
-        SelectAllOnFocus(txt列印範圍[i]);
+    // Captions before the boxes take a column of their own.
+    const bool captions = !m_spec.rangeCaption.isEmpty() || !m_spec.printDateCaption.isEmpty();
+    const int first = captions ? 2 : 1;
+    rg->addWidget(lbl列印單筆, 0, 1, 1, first + 2);
+    const auto boxRow = [&](QLineEdit *(&boxes)[2], const QString &name, const QString &caption, int row) {
+        for (int i = 0; i < 2; ++i) {
+            boxes[i] = new QLineEdit(range);
+            boxes[i]->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
+            SelectAllOnFocus(boxes[i]);
+        }
+        if (captions)
+            rg->addWidget(new QLabel(caption, range), row, 1);
+        rg->addWidget(boxes[0], row, first);
+        rg->addWidget(new QLabel(QStringLiteral("～"), range), row, first + 1);
+        rg->addWidget(boxes[1], row, first + 2);
+    };
+    int row = 2;
+    if (!m_spec.printDateCaption.isEmpty()) {
+        boxRow(txt列印日期, QStringLiteral("txt列印日期"), m_spec.printDateCaption, row++);
+        for (QLineEdit *b : txt列印日期) {
+            b->setMaxLength(7);
+            AttachFilterKey(b, 1);
+            connect(b, &QLineEdit::editingFinished, b, [b] { PadRocDate(b, 7); });
+        }
     }
-    rg->addWidget(txt列印範圍[0], 2, 1);
-    rg->addWidget(new QLabel(QStringLiteral("～"), range), 2, 2);
-    rg->addWidget(txt列印範圍[1], 2, 3);
+    boxRow(txt列印範圍, QStringLiteral("txt列印範圍"), m_spec.rangeCaption, row);
+    for (QLineEdit *b : txt列印範圍) {
+        LimitBig5Bytes(b, m_spec.rangeLimit, QString());
+        if (m_spec.rangeUpper)
+            AttachUpperKey(b);
+    }
     v->addWidget(range);
     if (chosen == 0) {
         // Opening on the one record looks as its click leaves the panel.
         setForeColour(lbl列印單筆, kRed);
         setBackColour(lbl列印單筆, vbButtonFace);
-        LockControl(txt列印範圍[0]);
-        LockControl(txt列印範圍[1]);
+        for (QLineEdit *b : printBoxes())
+            LockControl(b);
     }
 
     auto *b = new QHBoxLayout;
@@ -379,6 +398,8 @@ void RecordForm::ListOnQueryPanel(int option, const QString &text)
 
 void RecordForm::OpenListRow()
 {
+    if (m_spec.emptyListOpensNothing && MSHFlexGrid1->gridModel()->rowCount() == 0)
+        return;
     const int row = MSHFlexGrid1->currentRow();
     // An empty list has no row to open.
     if (row < 0)
@@ -394,11 +415,15 @@ void RecordForm::EnterPrintMode()
     ModeWord = kModePrint;
     SetPanels(kModePrint);
     setRecordKeysEnabled(false);
-    for (QLineEdit *r : txt列印範圍) {
+    for (QLineEdit *r : printBoxes()) {
         if (m_spec.rangeBoxesEditableOnPrintEntry)
             EnableControl(r);
         else
             LockControl(r);
+    }
+    if (txt列印日期[0]) {
+        txt列印日期[0]->setText(RocDaysAgo60().left(5) + QStringLiteral("01"));
+        txt列印日期[1]->setText(MonthEndRoc());
     }
     int keyLimit = m_spec.rangeLimit;
     for (const RecordField &f : m_spec.fields)
@@ -421,23 +446,33 @@ void RecordForm::ChoosePrintOption(int index)
         if (i == index)
             sopt條件設定[i]->setChecked(true);
     }
+    const std::vector<QLineEdit *> boxes = printBoxes();
     if (index == 0) {
         setForeColour(lbl列印單筆, kRed);
         setBackColour(lbl列印單筆, vbButtonFace);
-        LockControl(txt列印範圍[0]);
-        LockControl(txt列印範圍[1]);
+        for (QLineEdit *b : boxes)
+            LockControl(b);
     } else if (index == int(sopt條件設定.size()) - 1) {
         setForeColour(lbl列印單筆, kGrey);
         setBackColour(lbl列印單筆, kLightGrey);
-        EnableControl(txt列印範圍[0]);
-        EnableControl(txt列印範圍[1]);
-        txt列印範圍[0]->setFocus();
+        for (QLineEdit *b : boxes)
+            EnableControl(b);
+        boxes.front()->setFocus();
     } else {
         setForeColour(lbl列印單筆, kGrey);
         setBackColour(lbl列印單筆, kLightGrey);
-        LockControl(txt列印範圍[0]);
-        LockControl(txt列印範圍[1]);
+        for (QLineEdit *b : boxes)
+            LockControl(b);
     }
+}
+
+std::vector<QLineEdit *> RecordForm::printBoxes() const
+{
+    std::vector<QLineEdit *> boxes;
+    for (QLineEdit *b : {txt列印日期[0], txt列印日期[1], txt列印範圍[0], txt列印範圍[1]})
+        if (b)
+            boxes.push_back(b);
+    return boxes;
 }
 
 int RecordForm::printOption() const
@@ -473,7 +508,14 @@ PrintSelection RecordForm::printSelection() const
     switch (printOption()) {
     case 0: return {QStringLiteral("-8"), lbl列印單筆->text().trimmed()};
     case 1: return {QStringLiteral("-9"), QString()};
-    default: return {txt列印範圍[0]->text().trimmed(), txt列印範圍[1]->text().trimmed()};
+    default: {
+        PrintSelection s{txt列印範圍[0]->text().trimmed(), txt列印範圍[1]->text().trimmed()};
+        if (txt列印日期[0]) {
+            s.dateFrom = txt列印日期[0]->text().trimmed();
+            s.dateTo = txt列印日期[1]->text().trimmed();
+        }
+        return s;
+    }
     }
 }
 

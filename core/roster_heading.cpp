@@ -114,6 +114,19 @@ void RunListPrint(bool preview, const QString &printFrom, const QString &printTo
         vbCritical, QStringLiteral("印表錯誤"));
 }
 
+namespace {
+
+bool holdsAValue(const RowArray &rows)
+{
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (int c = 0; c < rows.columnCount(); ++c)
+            if (!rows(c, r).isNull())
+                return true;
+    return false;
+}
+
+}  // namespace
+
 void RunListPrint(const ListPrintJob &job, QWidget *parent)
 {
     GuardedPrint(
@@ -122,9 +135,9 @@ void RunListPrint(const ListPrintJob &job, QWidget *parent)
             {
                 db::Connection c;
                 rows = c.select(job.rows.sql, job.rows.params);
-                if (rows.rowCount() == 0) {
+                if (rows.rowCount() == 0 || (job.laidOutOnce && !holdsAValue(rows))) {
                     wait.reset();
-                    MsgBox(job.noRowsText, vbExclamation, QStringLiteral("訊息"));
+                    MsgBox(job.noRowsText, job.noRowsIcon, QStringLiteral("訊息"));
                     return;
                 }
                 const std::optional<CompanyHeading> company = ReadCompanyHeading(c, job.company);
@@ -139,7 +152,7 @@ void RunListPrint(const ListPrintJob &job, QWidget *parent)
             else
                 report->printWithDialog(parent);
         },
-        vbCritical, QStringLiteral("印表錯誤"));
+        job.errorIcon, job.errorTitle);
 }
 
 void GuardedPrint(const std::function<void(std::optional<WaitCursor> &wait)> &body, int icon, const QString &title)

@@ -17,6 +17,7 @@
 #include "platform/db/statement.h"
 #include "platform/report/report.h"
 #include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
 
 class QWidget;
 
@@ -89,6 +90,12 @@ void RunListPrint(bool preview, const QString &printFrom, const QString &printTo
 // 請款名稱), ReportCompanyAddress, ReportCompanyPhone and ReportCompanyFax
 // written; the report `make` builds from the rows previewed, or printed after
 // the printer dialog. Failures show under "印表錯誤".
+//
+// A summary has no row source of its own (laidOutOnce): `rows` reads its
+// figures, one row of aggregates, which counts as none when every value in
+// it is null (nothing matched); `make` reads the figures from that row and
+// builds a report without rows, laid out once (its sub-reports may read
+// rows of their own).
 struct ListPrintJob {
     bool preview = true;
     db::Statement rows;
@@ -96,5 +103,10 @@ struct ListPrintJob {
     bool companyRequired = false;
     std::function<std::unique_ptr<report::Report>(const RowArray &rows)> make;
     QString noRowsText = QStringLiteral("查無任何資料!");
+    bool laidOutOnce = false;
+    int noRowsIcon = vbExclamation;
+    // A failed run is shown under this title with this icon.
+    QString errorTitle = QStringLiteral("印表錯誤");
+    int errorIcon = vbCritical;
 };
 void RunListPrint(const ListPrintJob &job, QWidget *parent);

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "accounts/register_accounts.h"
 #include "admin/register_admin_forms.h"
 #include "purchasing/purchase_line_picker.h"
 #include "purchasing/register_purchasing.h"
@@ -43,6 +44,7 @@ protected:
         RegisterAdminForms();
         RegisterSalesForms();
         RegisterPurchasingForms();
+        RegisterAccountsForms();
     }
     void TearDown() override
     {

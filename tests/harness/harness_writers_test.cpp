@@ -1,5 +1,6 @@
 // Several workstations saving new customers, products, dies, quotations,
-// delivery notes, purchase orders, banks, account subjects or materials at the same moment,
+// delivery notes, purchase orders, banks, account subjects, materials or
+// indirect expense documents at the same moment,
 // each taking the code the program proposes or issues: every save lands
 // under its own code, nothing is lost, and none of them sees "database is
 // locked".
@@ -50,6 +51,9 @@ const Kind kSubjects{"subjects", "科目資料", "代號", "科目", "-"};
 // Materials of today with their numbers issued at save: a day holds 999, so
 // the full scale stays within it.
 const Kind kMaterials{"materials", "物料資料", "物料號碼", "物料代號", "-", 450};
+// Indirect expense documents numbered at save from today, as the materials;
+// a header has no name of its own (""): its two lines carry the writer's tag.
+const Kind kIndirect{"indirect", "間接費用資料", "單號", "", "E", 450};
 
 void runWriters(int processes, const Kind &kind = kCustomers)
 {
@@ -73,6 +77,8 @@ void runWriters(int processes, const Kind &kind = kCustomers)
         insertRow(table, {key, nameColumn}, {QStringLiteral("6100"), QStringLiteral("first")});
     if (table == QStringLiteral("物料資料"))
         insertRow(table, {key, nameColumn}, {TodayRoc() + QStringLiteral("001"), QStringLiteral("first")});
+    if (table == QStringLiteral("間接費用資料"))
+        insertRow(table, {key}, {TodayRoc() + QStringLiteral("001")});
     if (table == QStringLiteral("採購資料")) {
         insertRow(table, {key, nameColumn}, {TodayRoc().left(5) + QStringLiteral("0001"), QStringLiteral("first")});
         insertRow(QStringLiteral("物料資料"), {QStringLiteral("物料號碼"), QStringLiteral("物料代號"), QStringLiteral("規格")},
@@ -109,6 +115,8 @@ void runWriters(int processes, const Kind &kind = kCustomers)
         for (const QStringList &l : lines) {
             ASSERT_EQ(l.size(), 3);
             EXPECT_TRUE(codes.insert(l[1].toUpper()).second) << "code reported twice: " << l[1].toStdString();
+            if (nameColumn.isEmpty())
+                continue;
             EXPECT_EQ(c.scalar(QStringLiteral("select [%1] from [%2] where [%3] = ?").arg(nameColumn, table, key), {l[1]})
                           .toString(),
                       l[2]);
@@ -117,8 +125,10 @@ void runWriters(int processes, const Kind &kind = kCustomers)
     // Every table but the banks starts with one row.
     const int first = table == QStringLiteral("銀行資料") ? 0 : 1;
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [%1]").arg(table)).toInt(), first + processes * each);
-    EXPECT_EQ(c.scalar(QStringLiteral("select count(distinct [%1]) from [%2]").arg(nameColumn, table)).toInt(),
-              first + processes * each);
+    if (!nameColumn.isEmpty()) {
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(distinct [%1]) from [%2]").arg(nameColumn, table)).toInt(),
+                  first + processes * each);
+    }
     if (table == QStringLiteral("報價資料")) {
         // Each quotation's two lines under its own number, none astray.
         EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [報價明細] l join [報價資料] q "
@@ -154,9 +164,29 @@ void runWriters(int processes, const Kind &kind = kCustomers)
         EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [採購明細資料]")).toInt(), 2 * processes * each);
         EXPECT_GT(c.scalar(QStringLiteral("select 成本 from 物料資料")).toDouble(), 0);
     }
-    if (table == QStringLiteral("物料資料")) {
+    if (table == QStringLiteral("間接費用資料")) {
+        // Each document's two lines under its own number, the logged tag in
+        // both, and its totals those of its lines.
+        for (int p = 0; p < processes; ++p)
+            for (const QStringList &l : harness::readLog(data.file(QStringLiteral("w%1.log").arg(p))))
+                EXPECT_EQ(c.scalar(QStringLiteral("select group_concat(序 || ':' || 科目, ',') from "
+                                                  "(select 序, 科目 from 間接費用明細 where 單號 = ? order by 序)"),
+                                   {l[1]})
+                              .toString(),
+                          QStringLiteral("1:%1,2:%1").arg(l[2]))
+                    << l[1].toStdString();
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 間接費用明細")).toInt(), 2 * processes * each);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 間接費用資料 h where 單號 <> ? and "
+                                          "(合計 <> (select sum(金額) from 間接費用明細 l where l.單號 = h.單號) "
+                                          "or 總計 <> 合計 + 稅額)"),
+                           {TodayRoc() + QStringLiteral("001")})
+                      .toInt(),
+                  0)
+            << "a header whose totals are not its lines'";
+    }
+    if (table == QStringLiteral("物料資料") || table == QStringLiteral("間接費用資料")) {
         // The day's serials one after another from the seeded 001, none skipped.
-        const RowArray numbers = c.select(QStringLiteral("select 物料號碼 from 物料資料 order by 物料號碼"));
+        const RowArray numbers = c.select(QStringLiteral("select [%1] from [%2] order by [%1]").arg(key, table));
         for (int r = 0; r < numbers.rowCount(); ++r)
             EXPECT_EQ(numbers.text(0, r), TodayRoc() + QStringLiteral("%1").arg(r + 1, 3, 10, QLatin1Char('0')));
     }
@@ -188,3 +218,5 @@ TEST(HarnessWriters, FourProcessesSavingBanksFromAnEmptyTableAtOnce) { runWriter
 
 TEST(HarnessWriters, FourProcessesSavingAccountSubjectsAtOnce) { runWriters(4, kSubjects); }
 TEST(HarnessWriters, TwoProcessesSavingMaterialsOfOneDayAtOnce) { runWriters(2, kMaterials); }
+
+TEST(HarnessWriters, TwoProcessesSavingIndirectDocumentsOfOneDayAtOnce) { runWriters(2, kIndirect); }

@@ -1,7 +1,8 @@
-// The harness's worker: saves and renames customers, products, quotations
-// and work orders through their stores, as a workstation would, and logs each
-// one only after the store has returned (flushed before it goes on), so a
-// line in the log is a save the program reported done.
+// The harness's worker: saves and renames customers, products, quotations,
+// work orders, delivery notes, purchase orders and indirect documents through their stores,
+// as a workstation would, and logs each one only after the store has
+// returned (flushed before it goes on), so a line in the log is a save the
+// program reported done.
 //
 //   harness_child kill  <database> <log> <seed>    saves, edits and renames until killed
 //   harness_child write <database> <log> <count> <tag>   <count> new customers, then exits
@@ -24,6 +25,14 @@
 //   harness_child materials <database> <log> <count> <tag> -
 //                                  <count> new materials, their number boxes
 //                                  blank (numbered at save), then exits
+//   harness_child indirect <database> <log> <count> <tag> E|I
+//                                  <count> new indirect expense (E) or income
+//                                  (I) documents of two lines, numbered at
+//                                  save from today, then exits
+//   harness_child writeoffs <database> <log> <count> <tag> <seed>
+//                                  <count> receipt or payment write-offs
+//                                  saved, edited or deleted over the notes
+//                                  W1..W5 (0: until killed), then exits
 //
 // Log lines: "S <code> <full name>" a new customer saved; "r <seed> <code>"
 // a rename about to start; "R <seed> <code>" that rename done; "n <seed>
@@ -35,7 +44,7 @@
 // save), "Q <tag> <stamp> <lines> <number>" that save done; "w"/"W" the
 // same for a work order, <lines> its outsourcing and purchase line counts
 // "a/b"; "d"/"D" the same for a delivery note, "p"/"P" for a purchase
-// order. Tab separated.
+// order and "i"/"I" for an indirect expense document. Tab separated.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -45,6 +54,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "accounts/indirect_store.h"
+#include "accounts/writeoff_store.h"
 #include "masters/bank_store.h"
 #include "masters/customer_store.h"
 #include "masters/die_store.h"
@@ -391,6 +402,69 @@ bool editDelivery(Log &log, QRandomGenerator &random, const QString &stamp)
     return true;
 }
 
+// A kill run's indirect expense document: its header has no text of its
+// own, so each line i carries the tag in 科目, the stamp in 說明 and
+// "i/<lines>" in 經辦; the store takes 合計, 稅額 and 總計 from the lines.
+void markIndirect(Document &doc, const QString &tag, const QString &stamp)
+{
+    const int n = int(doc.lines.size());
+    for (int i = 0; i < n; ++i) {
+        QVariantMap &line = doc.lines[i];
+        line[QStringLiteral("科目")] = tag;
+        line[QStringLiteral("說明")] = stamp;
+        line[QStringLiteral("經辦")] = QStringLiteral("%1/%2").arg(i + 1).arg(n);
+    }
+}
+
+QVariantMap indirectLine(QRandomGenerator &random)
+{
+    return {{QStringLiteral("金額"), QString::number(random.bounded(1, 2000) * 5)}};
+}
+
+// A new expense document of 1 to 20 lines, numbered at save.
+void newIndirect(Log &log, QRandomGenerator &random, const QString &tag, const QString &stamp)
+{
+    Document doc;
+    doc.header = {{indirect::kNumber, QString()}, {indirect::kDate, QStringLiteral("1130515")}};
+    for (int i = random.bounded(1, 21); i > 0; --i)
+        doc.lines << indirectLine(random);
+    markIndirect(doc, tag, stamp);
+    const QString lines = QString::number(doc.lines.size());
+    log.line({QStringLiteral("i"), tag, stamp, lines, QString()});
+    const QString number = indirect::save(indirect::Kind::Expense, doc, SaveRequest::forNew());
+    log.line({QStringLiteral("I"), tag, stamp, lines, number});
+}
+
+// An edit of a stored kill-run expense document: amounts changed, lines
+// removed and added (one at least kept); one edit in four renumbers it.
+bool editIndirect(Log &log, QRandomGenerator &random, const QString &stamp)
+{
+    const QString old =
+        db::scalar(QStringLiteral("select 單號 from 間接費用明細 where 說明 like 's%' order by random() limit 1")).toString();
+    std::optional<Document> doc = indirect::read(indirect::Kind::Expense, old);
+    if (!doc || doc->lines.isEmpty())
+        return false;
+    const QString tag = doc->lines.first().value(QStringLiteral("科目")).toString();
+    for (QVariantMap &line : doc->lines)
+        if (random.bounded(2))
+            line[QStringLiteral("金額")] = indirectLine(random).value(QStringLiteral("金額"));
+    for (int drop = random.bounded(int(doc->lines.size())); drop > 0; --drop)
+        doc->lines.removeAt(random.bounded(int(doc->lines.size())));
+    for (int add = random.bounded(4); add > 0 && doc->lines.size() < 20; --add)
+        doc->lines.insert(random.bounded(int(doc->lines.size()) + 1), indirectLine(random));
+    markIndirect(*doc, tag, stamp);
+    const bool rename = random.bounded(4) == 0;
+    QString number = old;
+    if (rename)
+        number = QStringLiteral("X%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0'));
+    doc->header[indirect::kNumber] = number;
+    const QString lines = QString::number(doc->lines.size());
+    log.line({QStringLiteral("i"), tag, stamp, lines, number});
+    const QString used = indirect::save(indirect::Kind::Expense, *doc, SaveRequest::forEdit(old, rename));
+    log.line({QStringLiteral("I"), tag, stamp, lines, used});
+    return true;
+}
+
 int killRun(Log &log, quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -398,7 +472,14 @@ int killRun(Log &log, quint32 seed)
     std::fflush(stdout);
     for (int n = 0;; ++n) {
         try {
-            const quint32 step = random.bounded(16);
+            const quint32 step = random.bounded(18);
+            if (step >= 16) {
+                const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
+                if (step == 17 && editIndirect(log, random, stamp))
+                    continue;
+                newIndirect(log, random, QStringLiteral("i%1-%2").arg(seed).arg(n), stamp);
+                continue;
+            }
             if (step >= 14) {
                 const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
                 if (step == 15 && editPurchase(log, random, stamp))
@@ -474,8 +555,9 @@ int killRun(Log &log, quint32 seed)
             log.line({QStringLiteral("R"), seedName, code});
         } catch (const DbError &e) {
             // A rename onto a code or number in use is refused, as it would be
-            // on screen.
-            if (!e.isDuplicateKey()) {
+            // on screen; so is a new indirect document on a day whose serials
+            // are used up.
+            if (!e.isDuplicateKey() && e.text() != indirect::kDayFullMessage) {
                 std::fprintf(stderr, "%s\n", qPrintable(e.text()));
                 return 2;
             }
@@ -641,6 +723,78 @@ int masterRun(Log &log, int count, const QString &tag, const std::function<QStri
     return 0;
 }
 
+// New indirect documents of one kind, their number boxes blank (numbered
+// at save from today): two lines whose 科目 is the tag, amounts n + 1 and 10.
+int indirectRun(Log &log, int count, const QString &tag, indirect::Kind kind)
+{
+    for (int n = 0; n < count; ++n) {
+        const QString note = QStringLiteral("%1-%2").arg(tag).arg(n);
+        Document doc;
+        doc.header = {{indirect::kNumber, QString()}, {indirect::kDate, QStringLiteral("1130515")}};
+        doc.lines = {{{QStringLiteral("科目"), note}, {QStringLiteral("金額"), QString::number(n + 1)}},
+                     {{QStringLiteral("科目"), note}, {QStringLiteral("金額"), QStringLiteral("10")}}};
+        try {
+            log.line({QStringLiteral("S"), indirect::save(kind, doc, SaveRequest::forNew()), note});
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 2;
+        }
+    }
+    return 0;
+}
+
+// Write-offs of either side over the notes W1..W5, each process working on
+// its own documents (備註 its tag): new ones under the proposed number, edits
+// of their amounts, deletes. Logged "O <side> <number> <what>" once done.
+int writeOffRun(Log &log, int count, const QString &tag, quint32 seed)
+{
+    using writeoffs::Side;
+    QRandomGenerator random(seed);
+    for (int n = 0; count <= 0 || n < count; ++n) {
+        const Side side = random.bounded(2) ? Side::Receivable : Side::Payable;
+        const writeoffs::Names &names = writeoffs::names(side);
+        const auto line = [&] {
+            return QVariantMap{{names.noteKey, QStringLiteral("W%1").arg(random.bounded(5) + 1)},
+                               {QStringLiteral("本次沖帳"), random.bounded(100) + 1},
+                               {QStringLiteral("折讓金額"), random.bounded(10)}};
+        };
+        try {
+            const RowArray mine = db::select(
+                QStringLiteral("select %1 from %2 where 備註 = ?").arg(names.key, names.table), {tag});
+            const int op = random.bounded(10);
+            if (op < 5 || mine.rowCount() == 0) {
+                Document doc;
+                doc.header = {{names.key, writeoffs::nextNumber(side)}, {names.partyKey, QStringLiteral("C0000")},
+                              {QStringLiteral("日期"), QStringLiteral("1130515")}, {QStringLiteral("備註"), tag}};
+                for (int i = random.bounded(4) + 1; i > 0; --i)
+                    doc.lines << line();
+                log.line({QStringLiteral("O"), names.key, writeoffs::save(side, doc, SaveRequest::forNew(true)),
+                          QStringLiteral("new")});
+                continue;
+            }
+            const QString number = mine.text(0, random.bounded(mine.rowCount()));
+            if (op < 8) {
+                std::optional<Document> doc = writeoffs::read(side, number);
+                if (!doc)
+                    continue;
+                for (QVariantMap &l : doc->lines)
+                    l[QStringLiteral("本次沖帳")] = random.bounded(100);
+                if (random.bounded(2))
+                    doc->lines << line();
+                writeoffs::save(side, *doc, SaveRequest::forEdit(number));
+                log.line({QStringLiteral("O"), names.key, number, QStringLiteral("edit")});
+            } else {
+                writeoffs::remove(side, number);
+                log.line({QStringLiteral("O"), names.key, number, QStringLiteral("delete")});
+            }
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -671,8 +825,13 @@ int main(int argc, char **argv)
                 return materials::save(values, request);
             },
             QStringLiteral("物料號碼"), QStringLiteral("物料代號"));
+    if (args.at(1) == QLatin1String("indirect") && args.size() >= 7)
+        return indirectRun(log, args.at(4).toInt(), args.at(5),
+                           args.at(6) == QLatin1String("I") ? indirect::Kind::Income : indirect::Kind::Expense);
     if (args.at(1) == QLatin1String("deliveries") && args.size() >= 7)
         return deliveryRun(log, args.at(4).toInt(), args.at(5), args.at(6));
+    if (args.at(1) == QLatin1String("writeoffs") && args.size() >= 7)
+        return writeOffRun(log, args.at(4).toInt(), args.at(5), args.at(6).toUInt());
     if (args.at(1) == QLatin1String("banks") && args.size() >= 6)
         return masterRun(log, args.at(4).toInt(), args.at(5), banks::proposeCode, banks::save,
                          QStringLiteral("銀行代號"), QStringLiteral("銀行名稱"));
