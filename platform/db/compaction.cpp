@@ -108,6 +108,8 @@ Outcome vacuumInto(RawConnection &c, const QString &target, const ProgressFn &pr
                    QString *why)
 {
     Progress p{step, 0, usedBytes(c)};
+    if (!report(progress, p))
+        return Outcome::Cancelled;
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(c.handle(), "VACUUM INTO ?", -1, &st, nullptr) != SQLITE_OK) {
         *why = c.error();
@@ -141,6 +143,8 @@ Outcome checkNewFile(const QString &path, const ProgressFn &progress, const QStr
         *why = c.error();
         return Outcome::Failed;
     }
+    if (!report(progress, Progress{step, 0, 0}))
+        return Outcome::Cancelled;
     QString result;
     bool stopped;
     {
