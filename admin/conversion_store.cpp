@@ -31,10 +31,18 @@ QString textOf(const QVariant &v)
 struct Column {
     QString name;
     CopyRule rule;
-    int older = -1;  // its place in the older table's row; -1 missing
+    bool required = false;  // NOT NULL without a default
+    int older = -1;         // its place in the older table's row; -1 missing
 };
 
-bool written(const Column &c) { return c.older >= 0 || c.rule == CopyRule::Text || c.rule == CopyRule::UntrimmedText; }
+// A column the older table lacks keeps its default, when it has one: a
+// number that must have a value gets the rule's 0 rather than the row being
+// refused.
+bool written(const Column &c)
+{
+    return c.older >= 0 || c.rule == CopyRule::Text || c.rule == CopyRule::UntrimmedText
+           || (c.required && c.rule == CopyRule::Number);
+}
 
 // The administrator rows, after the last table: the converted file's one
 // administrator gets every level; failing that, its one user "admin" is
@@ -102,9 +110,10 @@ bool copyTable(db::Connection &c, db::OldDatabase &older, TableConversion &t, in
                const db::ProgressFn &progress)
 {
     std::vector<Column> columns;
-    const RowArray info = c.select(QStringLiteral("select name, type from pragma_table_info(?)"), {t.table});
+    const RowArray info =
+        c.select(QStringLiteral("select name, type, \"notnull\" and dflt_value is null from pragma_table_info(?)"), {t.table});
     for (int i = 0; i < info.rowCount(); ++i)
-        columns.push_back({info.text(0, i), CopyRuleFor(t.table, info.text(1, i))});
+        columns.push_back({info.text(0, i), CopyRuleFor(t.table, info.text(1, i)), info(2, i).toBool()});
 
     db::Progress p{t.table, 0, 0, part, parts};
     if (!db::report(progress, p))
@@ -146,7 +155,7 @@ bool copyTable(db::Connection &c, db::OldDatabase &older, TableConversion &t, in
             if (lost)
                 ++t.refusedValues;
             // A password found in plain text is kept only as its hash.
-            if (users && col.name == QLatin1String("密碼") && !IsPasswordHash(v.toString()))
+            if (users && col.name == QStringLiteral("密碼") && !IsPasswordHash(v.toString()))
                 v = HashPassword(v.toString());
             insert.bindValue(i, v);
         }
