@@ -78,6 +78,10 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
 // The daily delivery list over a month and the undelivered list of every
 // open order.
 void benchDeliveryLists(const Context &c, std::vector<Row> &out);
+// The maintenance tools on copies of the shop: clean-up, reorganise,
+// backup, the three exports, the conversion, the clearing, the history
+// deletion.
+void benchMaintenance(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 

@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("data"), QStringLiteral("Folder of the shop's Marovel.db (made when absent)."),
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("only"),
-                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, deliveries, admin, rosters, documents, layout, startup."),
+                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, deliveries, admin, rosters, documents, layout, maintenance, startup."),
                     QStringLiteral("GROUPS")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});
@@ -183,6 +183,8 @@ int main(int argc, char **argv)
             bench::benchDocumentPrints(c, rows);
         if (wanted("layout"))
             bench::benchWorkOrderLayout(c, rows);
+        if (wanted("maintenance"))
+            bench::benchMaintenance(c, rows);
         if (wanted("startup"))
             bench::benchStartup(c, rows);
         bench::printTable(rows, c.fullScale);
