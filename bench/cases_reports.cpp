@@ -11,12 +11,15 @@
 
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
+#include "masters/bank_roster_report.h"
+#include "masters/bank_store.h"
 #include "masters/customer_roster_reports.h"
 #include "masters/customer_store.h"
 #include "masters/die_reports.h"
 #include "masters/die_store.h"
 #include "masters/employee_roster_reports.h"
 #include "masters/employee_store.h"
+#include "masters/material_stock_report.h"
 #include "masters/memo_reports.h"
 #include "masters/memo_store.h"
 #include "masters/phrase_reports.h"
@@ -37,15 +40,11 @@
 
 namespace bench {
 
-namespace {
-
-// A thousand pages laid out within 1 s and written within 2 s; shorter
-// reports get the same time per page, with a floor for the fixed costs.
 double perPage(double msPerPage, size_t pages) { return msPerPage * double(std::max<size_t>(pages, 100)); }
 
 void roster(const Context &c, std::vector<Row> &out, const QString &name,
             const std::function<std::unique_ptr<report::Report>()> &make, const QString &sql,
-            const QVariantList &params, const QString &overNote = {})
+            const QVariantList &params, const QString &overNote)
 {
     SharedValues &s = shared();
     s.PrintFrom = QStringLiteral("-9");
@@ -95,8 +94,6 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
     out.push_back(r2);
 }
 
-} // namespace
-
 void benchRosters(const Context &c, std::vector<Row> &out)
 {
     using report::Report;
@@ -114,12 +111,23 @@ void benchRosters(const Context &c, std::vector<Row> &out)
            vs.params);
     const db::Statement es = EmployeeRosterSql(QStringLiteral("-9"), QString());
     roster(c, out, QStringLiteral("員工名冊"), [] { return std::make_unique<rpt員工名冊資料表>(); }, es.sql, es.params);
+    const PrintSelection allBanks{QStringLiteral("-9"), QString()};
+    const db::Statement bs = banks::listStatement(allBanks);
+    roster(c, out, QStringLiteral("銀行名冊"), [allBanks] { return std::make_unique<rpt銀行名冊資料表>(allBanks); },
+           bs.sql, bs.params);
     const db::Statement ps = PhraseListSql(QStringLiteral("-9"), QString());
     roster(c, out, QStringLiteral("片語名冊"), [] { return std::make_unique<rpt片語名冊資料表>(); }, ps.sql, ps.params);
     const db::Statement ms = MemoListSql(QStringLiteral("-9"), QString());
     roster(c, out, QStringLiteral("備忘錄資料表"), [] { return std::make_unique<rpt備忘錄資料表>(); }, ms.sql,
            ms.params);
     roster(c, out, QStringLiteral("公告"), [] { return std::make_unique<rpt公告>(); }, ms.sql, ms.params);
+
+    // The materials' stock list as the print panel opens: every code.
+    materials::StockListChoice mc;
+    mc.codeTo = materials::paddedCodeTo(QString());
+    const db::Statement ml = materials::stockListStatement(mc);
+    roster(c, out, QStringLiteral("物料庫存表"), [mc] { return std::make_unique<rpt物料名冊資料表>(mc); }, ml.sql,
+           ml.params);
 
     // The print panel's "all": every product of the first to the last customer.
     products::PrintChoice pc;

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -136,8 +137,13 @@ void PickerForm::Form_Load()
 {
     m_firstActivation = true;
     ClearFormControls(this);
-    CenterForm(this);
-    PlaceBesideCaller();
+    if (const std::optional<QPoint> &at = m_definition.fixedPlaceTwips) {
+        const QPoint origin = screen() ? screen()->geometry().topLeft() : QPoint();
+        move(origin + QPoint(twipsToPixels(at->x()), twipsToPixels(at->y())));
+    } else {
+        CenterForm(this);
+        PlaceBesideCaller();
+    }
     shared().PickedRow.fill(QVariant());
     if (m_definition.captionShowsSeed)
         setWindowTitle(windowTitle() + QStringLiteral(" ( ") + shared().PickerSeed + QStringLiteral(" )"));

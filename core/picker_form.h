@@ -16,9 +16,11 @@
 #include <QList>
 #include <QString>
 
+#include <QPoint>
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/db/statement.h"
@@ -49,6 +51,9 @@ struct PickerDefinition {
     int referenceDistance = 1;
     // A reference form of this name is passed over for the one loaded before it.
     QString passOverForm;
+    // Set: the picker always opens at this place on the screen (twips from
+    // its top left), whatever form opened it; no centring, no reference form.
+    std::optional<QPoint> fixedPlaceTwips;
     // A new list keeps the current row's place (the last row when it has
     // fewer); otherwise the first row becomes current.
     bool keepsCurrentRow = false;

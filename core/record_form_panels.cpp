@@ -189,7 +189,8 @@ void RecordForm::buildPrintPanel()
         txt列印範圍[i] = new QLineEdit(range);
         txt列印範圍[i]->setObjectName(QStringLiteral("txt列印範圍_%1").arg(i));
         LimitBig5Bytes(txt列印範圍[i], m_spec.rangeLimit, QString());
-        AttachUpperKey(txt列印範圍[i]);
+        if (m_spec.rangeUpper)
+            AttachUpperKey(txt列印範圍[i]);
         SelectAllOnFocus(txt列印範圍[i]);
     }
     rg->addWidget(txt列印範圍[0], 2, 1);
@@ -243,6 +244,8 @@ void RecordForm::EnterQueryMode()
     }
     beforeQueryOnEntry();
     RunQuery();
+    if (m_spec.queryEntryFocusesList)
+        MSHFlexGrid1->setFocus();
     modeChanged(kModeQuery);
 }
 
@@ -287,7 +290,7 @@ void RecordForm::SetQueryOption(int index)
         txt查詢日期[0]->setText(RocDaysAgo60().left(5) + QStringLiteral("01"));
         txt查詢日期[1]->setText(MonthEndRoc());
     }
-    if (onQueryOptionChosen(index))
+    if (onQueryOptionChosen(index) && m_spec.queryOptionFocusesBox)
         txt查詢內容->setFocus();
 }
 
@@ -377,6 +380,9 @@ void RecordForm::ListOnQueryPanel(int option, const QString &text)
 void RecordForm::OpenListRow()
 {
     const int row = MSHFlexGrid1->currentRow();
+    // An empty list has no row to open.
+    if (row < 0)
+        return;
     const QString code = MSHFlexGrid1->text(row, MSHFlexGrid1->columnCount() - 1);
     ShowForEdit(code);
 }

@@ -26,8 +26,10 @@ void AddRosterHeading(Report &r, Section &band, const RosterHeading &h)
     };
     place(h.dateCaption, true, h.dateCaptionText).align = captions;
     place(h.date, false, QString()).shrinkToFit = true;
-    place(h.pageCaption, true, h.pageCaptionText).align = captions;
-    r.addPageNumber(band, h.page.name, h.page.left, h.page.top, h.page.width, h.page.height, h.font);
+    if (!h.page.name.isEmpty()) {
+        place(h.pageCaption, true, h.pageCaptionText).align = captions;
+        r.addPageNumber(band, h.page.name, h.page.left, h.page.top, h.page.width, h.page.height, h.font);
+    }
 
     const QString dateName = h.date.name;
     const bool slashed = h.slashedDate;

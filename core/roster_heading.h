@@ -43,7 +43,7 @@ struct RosterHeading {
     HeadingPlace dateCaption;               // "印表日期："
     HeadingPlace date;                      // today, ROC yyy/m/d
     HeadingPlace pageCaption;               // "頁　　次："
-    HeadingPlace page;                      // the running page number
+    HeadingPlace page;                      // the running page number; no name: no page number at all
     report::Font font;                      // of the two captions, the date and the page number
     bool centred = false;                   // company name and title centred
     bool centredCaptions = false;           // the two captions centred

@@ -5,6 +5,7 @@
 
 #include "core/numbering.h"
 #include "core/roc_dates.h"
+#include "core/store_error.h"
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
 
@@ -73,7 +74,10 @@ const MasterStoreSpec &storeSpec()
 
 std::optional<QString> newestCode() { return masterstore::newestCode(storeSpec()); }
 std::optional<QString> move(const QString &w, const QString &current) { return masterstore::move(storeSpec(), w, current); }
-void remove(const QString &number) { masterstore::remove(storeSpec(), number); }
+void remove(const QString &number)
+{
+    WarnOfRefusal(kDeleteRefusal, [&number] { masterstore::remove(storeSpec(), number); });
+}
 
 std::optional<QVariantMap> read(const QString &number)
 {
@@ -85,7 +89,7 @@ std::optional<QVariantMap> read(const QString &number)
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
         row.insert(r.fieldName(i), q.value(i));
-    // A vendor row that has gone leaves the name empty; the die still shows.
+    // A vendor row that has gone leaves the name empty; the die still shows (MENDS 32).
     if (row.value(kVendorName).isNull())
         row.insert(kVendorName, QString());
     return row;
@@ -119,16 +123,6 @@ std::optional<std::pair<QString, QString>> find(const QString &number)
 {
     db::Connection c;
     QSqlQuery q = c.exec(QStringLiteral("select 刀模編號, 說明 from [刀模資料] where 刀模編號 = ?"), {number});
-    if (!q.next())
-        return std::nullopt;
-    return std::make_pair(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
-}
-
-std::optional<std::pair<QString, QString>> lookUpVendor(const QString &text)
-{
-    db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("Select 廠商代號, 廠商簡稱 from [廠商資料] where 廠商代號 = ? or 廠商簡稱 = ?"),
-                         {text, text});
     if (!q.next())
         return std::nullopt;
     return std::make_pair(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());

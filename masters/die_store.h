@@ -50,14 +50,12 @@ QString nextNumber(const QString &shape);
 // Saves the values (by column; kPictureKey: the picture, empty for none).
 // The date of the last change is padded as leaving its box pads it. A vendor
 // code must name a vendor, unless it is the code the die already holds (a
-// vendor removed since stays on its dies). Returns the number used.
+// vendor removed since stays on its dies, MENDS 32). Returns the number used.
 QString save(const QVariantMap &values, const SaveRequest &request);
 void remove(const QString &number);
 
 // The die whose number equals the text exactly: (刀模編號, 說明).
 std::optional<std::pair<QString, QString>> find(const QString &number);
-// The vendor whose 廠商代號 or 廠商簡稱 equals the text: (code, short name).
-std::optional<std::pair<QString, QString>> lookUpVendor(const QString &text);
 
 // The texts of the combined condition: shape, the two sizes (either order),
 // corner radius and the stored total of dies; each a prefix, an empty text

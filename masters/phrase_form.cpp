@@ -49,6 +49,7 @@ RecordFormSpec phraseSpec()
     };
     s.defaultQueryOption = 0;
     s.queryUpper = false;
+    s.queryEntryFocusesList = true;
     for (int w : PhraseQueryColumnWidths())
         s.listWidthsTwips << w;
     s.rangeLimit = 6;
@@ -198,8 +199,6 @@ void frm片語基本資料::onModeChanged(const QString &modeWord)
         // Back from the query or print panel the chosen category stays with
         // the code it proposed.
         SetEditableLook(cbo類別);
-    } else if (modeWord == kModeQuery) {
-        MSHFlexGrid1->setFocus();
     } else if (modeWord == kModeEdit) {
         // The category belongs to the code: it stays read-only whatever
         // unlocked the boxes (a move that stopped at an end).

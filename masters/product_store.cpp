@@ -70,7 +70,7 @@ const MasterStoreSpec &storeSpec()
             {QStringLiteral("產品出庫資料"), kKey, {{name, name}}, true},
         };
         // The delivery print table is refilled by every print run: its rows
-        // are no documents and keep nothing from being deleted.
+        // are no documents and keep nothing from being deleted (MENDS 8).
         m.guards = {{QStringLiteral("產品入庫資料"), kKey},
                     {QStringLiteral("產品出庫資料"), kKey},
                     {QStringLiteral("訂單資料"), kKey},
@@ -95,14 +95,7 @@ std::optional<QVariantMap> read(const QString &code) { return masterstore::read(
 std::pair<int, int> position(const QString &code) { return masterstore::position(storeSpec(), code); }
 void remove(const QString &code)
 {
-    try {
-        masterstore::remove(storeSpec(), code);
-    } catch (const DbError &e) {
-        // A refusal is a warning, not a failed delete.
-        if (e.text() == kDeleteRefusal)
-            throw TitledDbError(QStringLiteral("警告"), e);
-        throw;
-    }
+    WarnOfRefusal(kDeleteRefusal, [&code] { masterstore::remove(storeSpec(), code); });
 }
 
 QString proposeCode(const QString &customer)

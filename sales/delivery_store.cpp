@@ -66,7 +66,7 @@ void check(const Document &doc)
 }
 
 // 送清 of the orders the note's lines name, from every delivery line that
-// names them, the note's own lines left out when `without` is set.
+// names them, the note's own lines left out when `without` is set (Mend 26).
 void recomputeDelivered(db::Connection &c, const QString &number, const QString &without)
 {
     c.execute(QStringLiteral("update [訂單資料] set 送清 = case when exists (select 1 from [送貨明細資料] l "
@@ -140,7 +140,7 @@ void applyNote(db::Connection &c, const QString &number)
         QString stockOut = line.stockOut;
         // A line keeps its row while that row is this note's; a row that is
         // gone (or another note's) is made again, so the stock taken is
-        // always on record and put back by the next save.
+        // always on record and put back by the next save (Mend 5).
         if (!stockOut.isEmpty() && own.contains(stockOut) && !used.contains(stockOut)) {
             c.execute(QStringLiteral("update [產品出庫資料] set 出庫日期 = ?, 產品代號 = ?, 產品名稱 = ?, 出庫數量 = ?, "
                                      "工單單號 = ?, 備註 = ?, 原出庫數量 = ?, 送貨單號 = ? where 出庫單號 = ?"),
@@ -168,6 +168,7 @@ void applyNote(db::Connection &c, const QString &number)
               {date, number});
 }
 
+// Kept from the written delete: money received keeps its receivable.
 void guardDelete(db::Connection &c, const QString &number)
 {
     if (numberOf(c.scalar(QStringLiteral("select 已收金額 from [送貨資料] where 送貨單號 = ?"), {number})) != 0)

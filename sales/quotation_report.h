@@ -44,7 +44,7 @@ private:
 void PrintQuotes(QWidget *parent, bool preview, const PrintSelection &selection);
 // 轉Excel檔: the same rows as a CSV file the user names (proposed:
 // 報價單_<today yyyMMdd>.csv in the documents folder); "資料匯出完畢!" when
-// written.
+// written, a failure said (MENDS 33).
 void ExportQuotes(QWidget *parent, const PrintSelection &selection);
 // The file ExportQuotes proposes.
 QString ProposedQuoteCsvFile();

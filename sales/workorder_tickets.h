@@ -4,7 +4,9 @@
 // rpt印刷傳票 with its outsourcing lines rpt印刷明細. Each layout takes its
 // rows through its constructor (ticketprint::ticketRows), one ticket a work
 // order. A print ticket whose order has more than sixteen outsourcing lines
-// goes on over further pages of sixteen; its amounts print on its last page.
+// goes on over further pages of sixteen; its amounts print on its last page
+// (MENDS 29). A work ticket's ganged items go on over further pages of 38
+// (MENDS 29), every item printed.
 
 #include <QString>
 
@@ -23,12 +25,12 @@ class QWidget;
 // side empty or not a number reads 0; both sides empty give the empty text.
 QString TicketDieSize(const QString &size1, const QString &size2);
 
-// The ganged items of one work order: headings, the rows in 序 order, and
-// blank ruled rows up to 25 when there are fewer.
+// The ganged items of one work order, or of one page of them: headings, the
+// rows in 序 order, and blank ruled rows up to `padTo` when there are fewer.
 class rpt工作傳票合版 : public report::Report {
 public:
     // `rows`: 產品代號, 品名, 數量, 單位 of the order's 訂單合版 rows.
-    explicit rpt工作傳票合版(const RowArray &rows);
+    explicit rpt工作傳票合版(const RowArray &rows, int padTo = 25);
 };
 
 class rpt工作傳票 : public report::Report {
@@ -43,6 +45,7 @@ private:
 
     RowArray m_ganged;
     std::map<QString, std::vector<int>> m_gangedRows;  // by order number
+    int m_gangedFrom = 0;  // the current order's first ganged item on this page
 };
 
 // The outsourcing lines of one page of a print ticket.

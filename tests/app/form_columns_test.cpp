@@ -14,12 +14,15 @@
 #include "core/picker_form.h"
 #include "core/record_form.h"
 #include "core/shared_values.h"
+#include "masters/bank_picker.h"
 #include "masters/customer_picker.h"
 #include "masters/die_picker.h"
 #include "masters/employee_picker.h"
+#include "masters/material_picker.h"
 #include "masters/phrase_picker.h"
 #include "masters/product_picker.h"
 #include "masters/register_masters.h"
+#include "masters/subject_picker.h"
 #include "masters/vendor_picker.h"
 #include "platform/db/db.h"
 #include "sales/delivery_pickers.h"
@@ -117,8 +120,10 @@ TEST_F(FormColumns, EveryPickerStatementCompiles)
     const PickerDefinition pickers[] = {CustomerPickerDefinition(), VendorPickerDefinition(),
                                         EmployeePickerDefinition(), PhrasePickerDefinition(),
                                         ProductPickerDefinition(), DiePickerDefinition(),
+                                        MaterialPickerDefinition(),
                                         ExtraChargePickerDefinition(), DeliveryOrderPickerDefinition(),
-                                        StockOrderPickerDefinition(), DeliveryCustomerPickerDefinition()};
+                                        StockOrderPickerDefinition(), DeliveryCustomerPickerDefinition(),
+                                        BankPickerDefinition(),       SubjectPickerDefinition()};
     db::Connection c;
     for (const PickerDefinition &p : pickers) {
         SCOPED_TRACE(p.formName.toStdString());
