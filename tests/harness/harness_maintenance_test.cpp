@@ -200,8 +200,9 @@ TEST(HarnessMaintenance, KilledDuringEachToolLeavesTheOldOrTheNewContent)
         }
         const qint64 runMs = timer.elapsed();
         const QByteArray after = digest(isBackup ? backup : live);
-        if (QLatin1String(tool.name) != QLatin1String("reorganise"))
+        if (QLatin1String(tool.name) != QLatin1String("reorganise")) {
             EXPECT_NE(after, isBackup ? olderContent : before) << "the tool changed nothing to tell apart";
+        }
 
         int old = 0, fresh = 0;
         for (int k = 0; k < killsPerTool(); ++k) {
