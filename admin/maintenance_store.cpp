@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include "admin/company_store.h"
 #include "core/passwords.h"
 #include "core/roc_dates.h"
 #include "core/text_helpers.h"
@@ -51,24 +52,8 @@ void WriteMaintenanceStamps(const QString &backup, const QString &reorganise, co
         cols << QString::fromUtf8(names[i]);
         values << vb::Trim(given[i]);
     }
-    if (cols.isEmpty())
-        return;
-    db::Connection c;
-    db::Transaction t(c);
-    const QVariant first = c.scalar(QStringLiteral("select min(rowid) from [公司基本資料]"));
-    if (first.isNull()) {
-        const QStringList marks(cols.size(), QStringLiteral("?"));
-        c.exec(QStringLiteral("insert into [公司基本資料] ([%1]) values (%2)")
-                   .arg(cols.join(QStringLiteral("],[")), marks.join(QLatin1Char(','))),
-               values);
-    } else {
-        QStringList sets;
-        for (const QString &col : cols)
-            sets << QStringLiteral("[%1] = ?").arg(col);
-        values << first;
-        c.exec(QStringLiteral("update [公司基本資料] set %1 where rowid = ?").arg(sets.join(QLatin1Char(','))), values);
-    }
-    t.commit();
+    if (!cols.isEmpty())
+        WriteFirstCompanyRow(cols, values);
 }
 
 QString MaintenanceStamp()
