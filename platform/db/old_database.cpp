@@ -1,6 +1,7 @@
 #include "platform/db/old_database.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -230,9 +231,10 @@ private:
 
 class JetDatabase : public OldDatabase {
 public:
-    explicit JetDatabase(const QString &path) : m_path(path)
+    // The path whole, so that no name is taken by the tools for an option.
+    explicit JetDatabase(const QString &path) : m_path(QFileInfo(path).absoluteFilePath())
     {
-        for (const QString &t : QString::fromUtf8(runTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), path}))
+        for (const QString &t : QString::fromUtf8(runTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), m_path}))
                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             if (!t.trimmed().isEmpty())
                 m_tables << t.trimmed();
