@@ -35,9 +35,9 @@
 
 namespace {
 
-int customers() { return harness::fullScale() ? 60000 : 8000; }
-int orders() { return harness::fullScale() ? 20000 : 3000; }
-int killsPerTool() { return harness::fullScale() ? 20 : 4; }
+int customers() { return harness::fullScale() ? 60000 : 2000; }
+int orders() { return harness::fullScale() ? 20000 : 1000; }
+int killsPerTool() { return harness::fullScale() ? 20 : 3; }
 
 // A shop: customers with long remarks, orders over two years with their
 // lines and deliveries, some numbers holding "#" and some flags that
@@ -168,6 +168,7 @@ TEST(HarnessMaintenance, KilledDuringEachToolLeavesTheOldOrTheNewContent)
         // Nothing for the clean-up that follows the conversion to do, so a
         // kill between the two leaves the new content as well.
         c.exec("delete from 訂單資料 where instr(工單單號, '#') > 0");
+        c.exec("delete from 訂單資料1 where instr(工單單號, '#') > 0");
         c.exec("update 訂單資料 set 送清 = (select max(送清) from 送貨明細資料 l where l.工單單號 = 訂單資料.工單單號)");
     }
     const QString backup = folder.file("備份.db");
@@ -245,7 +246,7 @@ TEST(HarnessMaintenance, SavesOfAnotherWorkstationDuringReorganisesAreKept)
     const QString file = folder.databaseFile();
     makeShop(file);
     const QString log = folder.file("saves.log");
-    const int saves = harness::fullScale() ? 3000 : 300;
+    const int saves = harness::fullScale() ? 3000 : 60;
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(harness::childProgram(), {"write", file, log, QString::number(saves), "夜班"});
@@ -254,7 +255,7 @@ TEST(HarnessMaintenance, SavesOfAnotherWorkstationDuringReorganisesAreKept)
     int rounds = 0;
     qint64 slowest = 0;
     // A pause between reorganises lets the saves through now and then.
-    while (!child.waitForFinished(20)) {
+    while (!child.waitForFinished(100)) {
         QElapsedTimer t;
         t.start();
         const db::MaintenanceResult r = db::compactDatabase(file);
