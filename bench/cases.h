@@ -98,6 +98,10 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
 // The daily delivery list over a month and the undelivered list of every
 // open order.
 void benchDeliveryLists(const Context &c, std::vector<Row> &out);
+// The maintenance tools on copies of the shop: clean-up, reorganise,
+// backup, the three exports, the conversion, the clearing, the history
+// deletion.
+void benchMaintenance(const Context &c, std::vector<Row> &out);
 // The receivable and payable lists over the shop's last year.
 void benchReceivableLists(const Context &c, std::vector<Row> &out);
 // The receipt and payment write-offs: query lists, open items, pickers,

@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("data"), QStringLiteral("Folder of the shop's Marovel.db (made when absent)."),
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("only"),
-                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, deliveries, purchases, indirect, admin, rosters, writeoffs, documents, layout, billing, startup."),
+                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, deliveries, purchases, indirect, admin, rosters, writeoffs, documents, layout, billing, maintenance, startup."),
                     QStringLiteral("GROUPS")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});
@@ -192,6 +192,8 @@ int main(int argc, char **argv)
             bench::benchWorkOrderLayout(c, rows);
         if (wanted("billing"))
             bench::benchBilling(c, rows);
+        if (wanted("maintenance"))
+            bench::benchMaintenance(c, rows);
         if (wanted("startup"))
             bench::benchStartup(c, rows);
         bench::printTable(rows, c.fullScale);
