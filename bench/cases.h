@@ -12,6 +12,10 @@
 class ListGrid;
 class QWidget;
 
+namespace report {
+struct Document;
+}
+
 namespace bench {
 
 // Budgets, judged at full scale.
@@ -32,7 +36,16 @@ struct Context {
     QString marovel;     // the built program, for the start-up time
     int runs = 5;
     bool fullScale = false;  // budgets enforced
+    QString dumpFolder;      // set: every printout's laid-out items are written there
 };
+
+// A printout's budget: a thousand pages laid out within `msPerPage` s;
+// shorter ones get the same time per page, with a floor for the fixed costs.
+double perPage(double msPerPage, size_t pages);
+// Writes the laid-out items of `doc`, page by page, into the dump folder as
+// `name`.txt (nothing without a folder), so two builds' printouts can be
+// compared item by item.
+void dumpLayout(const Context &c, const QString &name, const report::Document &doc);
 
 // A document form's query list as the form runs it: the statement into the
 // list grid with the form's widths, the first screen painted, then the whole

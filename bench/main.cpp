@@ -82,6 +82,9 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("only"),
                     QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, deliveries, admin, rosters, documents, layout, startup."),
                     QStringLiteral("GROUPS")});
+    args.addOption({QStringLiteral("dump"),
+                    QStringLiteral("Write every printout's laid-out items into this folder, to compare two builds."),
+                    QStringLiteral("DIR")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});
     args.process(app);
@@ -95,6 +98,7 @@ int main(int argc, char **argv)
     if (c.dataFolder.isEmpty())
         c.dataFolder = QDir::current().filePath(QStringLiteral("bench-data/scale-%1-seed-%2").arg(scale).arg(seed));
     c.dataFolder = QFileInfo(c.dataFolder).absoluteFilePath();
+    c.dumpFolder = args.value(QStringLiteral("dump"));
     c.marovel = args.value(QStringLiteral("marovel"));
     if (c.marovel.isEmpty())
         c.marovel = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/Marovel"));
