@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -731,6 +732,40 @@ QString schemaText()
     return all;
 }
 
+// The statements of a script, each whole (a trigger's body included).
+QStringList scriptStatements(const QString &text)
+{
+    QStringList out;
+    QString pending;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        pending += line;
+        pending += QLatin1Char('\n');
+        if (sqlite3_complete(pending.toUtf8().constData())) {
+            if (!pending.trimmed().isEmpty())
+                out << pending.trimmed();
+            pending.clear();
+        }
+    }
+    return out;
+}
+
+std::vector<DerivedTable> derivedTablesOf(const QString &text)
+{
+    static const QRegularExpression fill(QStringLiteral(R"(^INSERT\s+INTO\s+\[?([^\s(\]]+)\]?\s+SELECT\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    std::vector<DerivedTable> out;
+    for (const QString &statement : scriptStatements(text)) {
+        QString body = statement;
+        // Comments before the statement belong to it in the split.
+        while (body.startsWith(QLatin1String("--")))
+            body = body.section(QLatin1Char('\n'), 1).trimmed();
+        const QRegularExpressionMatch m = fill.match(body);
+        if (m.hasMatch())
+            out.push_back({m.captured(1), body});
+    }
+    return out;
+}
+
 // The schema's mark in the file's user_version: never 0, the mark of a file
 // made before it was kept.
 int schemaMark(const QString &text)
@@ -776,6 +811,11 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
     QHash<QString, SchemaObject> present;
     for (SchemaObject &o : schemaObjects(c))
         present.insert(o.name.toLower(), std::move(o));
+    const std::vector<DerivedTable> derived = derivedTablesOf(text);
+    std::vector<const DerivedTable *> toFill;
+    for (const DerivedTable &d : derived)
+        if (!present.contains(d.table.toLower()))
+            toFill.push_back(&d);
     for (bool tables : {true, false}) {
         for (const SchemaObject &o : wanted) {
             if ((o.type == QLatin1String("table")) != tables)
@@ -789,11 +829,16 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
             c.exec(o.sql);
         }
     }
+    // A derived table made just now starts with the rows the others imply.
+    for (const DerivedTable *d : toFill)
+        c.exec(d->fill);
     c.exec(QStringLiteral("pragma user_version = %1").arg(mark));
     t.commit();
 }
 
 }  // namespace
+
+std::vector<DerivedTable> derivedTables() { return derivedTablesOf(schemaText()); }
 
 bool ensureDatabase(const QString &file)
 {

@@ -176,4 +176,14 @@ bool ensureDatabase(const QString &file);
 // The schema scripts in the order they are applied.
 QStringList schemaScripts();
 
+// A table of the schema whose rows follow from other tables (triggers keep
+// it), with the schema's statement that fills it from them ("INSERT INTO
+// <table> SELECT ..."). The schema runner fills it where it makes it in an
+// existing file, and a repair fills it again from the recovered rows.
+struct DerivedTable {
+    QString table;
+    QString fill;
+};
+std::vector<DerivedTable> derivedTables();
+
 } // namespace db
