@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/db/cell_rows.h"
 #include "platform/db/rowarray.h"
 
 // A database failure, carrying the engine's own text for the message box
@@ -86,6 +87,9 @@ public:
     // those is left, it picks up after as many rows as `read` holds.
     RowArray selectAfter(const QString &sql, const QVariantList &params, const RowArray &read, qint64 count,
                          bool *more = nullptr);
+    // The same for rows a list keeps as cells.
+    CellRows selectAfter(const QString &sql, const QVariantList &params, const CellRows &read, qint64 count,
+                         bool *more = nullptr);
     // First column of the first row, or an invalid QVariant when none.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // Runs a script of several statements separated by ";" (no bound values).
@@ -120,6 +124,10 @@ public:
     // many milliseconds have gone by since the call began. Values as
     // selectRange gives them. A failed read releases the cursor and throws.
     RowArray next(qint64 count, int moreForMs = 0);
+    // The same rows added as cells to `rows` (of this statement's columns).
+    void nextInto(CellRows &rows, qint64 count, int moreForMs = 0);
+    // The statement's column names.
+    const QStringList &columns() const { return m_columns; }
     // Every row has been read (the cursor has released itself then).
     bool done() const { return m_done; }
     // next() may be called: neither done nor released.
@@ -130,6 +138,8 @@ public:
 
 private:
     friend int waitForLock(void *handle, int count);
+    template <class Sink>
+    void read(Sink &sink, qint64 count, int moreForMs);
     struct Reader;
     std::unique_ptr<Reader> m_reader;
     QString m_sql;
