@@ -1,5 +1,6 @@
 #include "platform/db/db.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -12,13 +13,17 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 DbError::DbError(const QString &text, int nativeCode, bool duplicateKey, const QString &statement)
     : std::runtime_error(text.toStdString()), m_text(text), m_code(nativeCode),
@@ -67,7 +72,11 @@ QVariant bindable(const QVariant &v)
 // The busy handler of every connection: waits up to kBusyTimeoutMs.
 int waitForLock(void *handle, int count);
 
-void setDatabaseFile(const QString &path) { g_file = path; }
+void setDatabaseFile(const QString &path)
+{
+    closeIdleConnections();
+    g_file = path;
+}
 QString databaseFile() { return g_file; }
 
 QString logFile()
@@ -96,8 +105,91 @@ void logError(const QString &statement, const QString &engineText, int nativeCod
         f.write(line.toUtf8());
 }
 
-Connection::Connection() { open(g_file); }
+namespace {
+
+// Which file a path names now: after a restore or a compaction renamed
+// another file into place, a connection kept open on the one before would
+// read and write a file nobody opens any more.
+std::optional<FileIdentity> identityOf(const QString &file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+// The data folder's connections let go last, kept open for the next action:
+// opening one reads and parses the whole schema, the most of what a small
+// read costs. An idle connection runs no statement and holds no lock.
+struct IdleConnection {
+    QString file;
+    QString name;
+    QSqlDatabase db;
+    std::optional<FileIdentity> identity;
+};
+constexpr size_t kIdleConnections = 2;
+
+void closeConnection(QSqlDatabase &db, const QString &name)
+{
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+struct IdleConnections {
+    std::vector<IdleConnection> list;
+    void close()
+    {
+        for (IdleConnection &c : list)
+            closeConnection(c.db, c.name);
+        list.clear();
+    }
+    ~IdleConnections() { close(); }
+};
+thread_local IdleConnections t_idle;
+
+// Running no statement, in no transaction, with nothing attached: as a new
+// connection would be.
+bool reusable(sqlite3 *h)
+{
+    return h && sqlite3_get_autocommit(h) != 0 && sqlite3_next_stmt(h, nullptr) == nullptr
+           && sqlite3_db_name(h, 2) == nullptr;
+}
+
+} // namespace
+
+int connectionsInUse() { return int(QSqlDatabase::connectionNames().size() - qsizetype(t_idle.list.size())); }
+
+void closeIdleConnections() { t_idle.close(); }
+
+Connection::Connection()
+{
+    if (!reuse(g_file))
+        open(g_file);
+    m_keep = true;
+}
+
 Connection::Connection(const QString &file) { open(file); }
+
+bool Connection::reuse(const QString &file)
+{
+    while (!t_idle.list.empty()) {
+        IdleConnection c = std::move(t_idle.list.back());
+        t_idle.list.pop_back();
+        if (c.file != file || !c.identity || identityOf(file) != c.identity) {
+            closeConnection(c.db, c.name);
+            continue;
+        }
+        m_name = c.name;
+        m_db = c.db;
+        m_identity = c.identity;
+        // As a new one: a statement may have set its own wait.
+        if (sqlite3 *h = rawHandle(m_db))
+            sqlite3_busy_handler(h, waitForLock, h);
+        return true;
+    }
+    return false;
+}
 
 void Connection::open(const QString &file)
 {
@@ -117,15 +209,27 @@ void Connection::open(const QString &file)
         sqlite3_extended_result_codes(h, 1);
         sqlite3_busy_handler(h, waitForLock, h);
     }
+    m_identity = identityOf(file);
 }
 
 Connection::~Connection()
 {
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
+    if (!m_db.isValid())
+        return;
+    if (m_keep && m_db.databaseName() == g_file && reusable(rawHandle(m_db))) {
+        std::vector<IdleConnection> &idle = t_idle.list;
+        if (idle.size() == kIdleConnections) {
+            closeConnection(idle.front().db, idle.front().name);
+            idle.erase(idle.begin());
+        }
+        idle.push_back({g_file, m_name, m_db, m_identity});
+        // Closed before the application (and the engine's driver) goes.
+        static std::once_flag cleanup;
+        if (QCoreApplication *app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+            std::call_once(cleanup, [] { qAddPostRoutine(closeIdleConnections); });
+        return;
     }
+    closeConnection(m_db, m_name);
 }
 
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)

@@ -1,7 +1,9 @@
 #pragma once
 // The embedded database: one SQLite file in the data folder, opened by every
-// workstation's copy of the program. Each action opens a short-lived
-// connection; a busy time-out makes a second workstation wait, not fail.
+// workstation's copy of the program. Each action takes a connection for its
+// length; a busy time-out makes a second workstation wait, not fail. The
+// last connections an action let go stay open for the next one (opening one
+// parses the whole schema), running nothing and holding no lock.
 
 #include <QByteArray>
 #include <QSqlDatabase>
@@ -12,6 +14,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -53,11 +56,21 @@ void logError(const QString &statement, const QString &engineText, int nativeCod
 // How long a statement waits for another workstation's lock.
 constexpr int kBusyTimeoutMs = 15000;
 
-// One open connection, closed when it goes out of scope.
+// Which file a path names: a file renamed into place is another file.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// One open connection for as long as it is in scope. One to the data
+// folder's database is then kept for the next action when it is as a new
+// one would be (no statement running, no transaction, nothing attached);
+// it is not used again once another file is renamed into its place.
 class Connection {
 public:
     Connection();                              // the data folder's database
-    explicit Connection(const QString &file);  // another file (maintenance, repair)
+    explicit Connection(const QString &file);  // another file (maintenance, repair): never kept
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -100,9 +113,17 @@ public:
 
 private:
     void open(const QString &file);
+    bool reuse(const QString &file);
     QString m_name;
     QSqlDatabase m_db;
+    bool m_keep = false;
+    std::optional<FileIdentity> m_identity;
 };
+
+// Connections taken by a Connection or a Cursor now (not those kept idle).
+int connectionsInUse();
+// Closes the idle connections kept for reuse (before a file is replaced).
+void closeIdleConnections();
 
 // One statement read forward a page at a time on a connection of its own,
 // so a list shows its first rows and goes on from there without running
