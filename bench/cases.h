@@ -19,7 +19,7 @@ struct Document;
 namespace bench {
 
 // Budgets, judged at full scale.
-inline constexpr double kFirstScreenMs = 50;   // first screen of a list or picker
+inline constexpr double kFirstScreenMs = 16;   // first screen of a list or picker, a move: one screen frame
 inline constexpr double kWholeListRatio = 1.5;  // whole list read, times raw SQLite
 inline constexpr double kSaveMs = 10;           // a master or document save
 
