@@ -260,6 +260,8 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridMo
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
+    m_pages.setSingleShot(true);
+    connect(&m_pages, &QTimer::timeout, this, &ListGrid::readNextPage);
     connect(m_model, &ListGridModel::allRowsRead, this, &ListGrid::allRowsRead);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) {
@@ -325,8 +327,9 @@ void ListGrid::readAll() const { m_model->readMore(-1); }
 
 void ListGrid::readNextPage()
 {
-    m_pageQueued = false;
-    if (m_model->complete())
+    // A list no longer on show reads on when it is painted again, not in
+    // the middle of whatever the form does meanwhile.
+    if (m_model->complete() || !isVisible())
         return;
     // From the cursor, short pages keep the screen quick to answer; each
     // page that runs the statement again steps over every row before it, so
@@ -335,20 +338,17 @@ void ListGrid::readNextPage()
         m_model->readMore(kFirstScreenRows, kPageMs);
     else
         m_model->readMore(std::clamp<qint64>(qint64(m_model->rowCount()) * 3, 1000, 50000));
-    if (!m_model->complete()) {
-        m_pageQueued = true;
-        QTimer::singleShot(0, this, &ListGrid::readNextPage);
-    }
+    if (!m_model->complete())
+        m_pages.start(0);
 }
 
 void ListGrid::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
-    // The first screen is on show: the rest of the rows follow.
-    if (!m_pageQueued && !m_model->complete()) {
-        m_pageQueued = true;
-        QTimer::singleShot(0, this, &ListGrid::readNextPage);
-    }
+    // The first screen is on show: the rest of the rows follow, from the
+    // next frame on, so the action that showed it finishes first.
+    if (!m_pages.isActive() && !m_model->complete())
+        m_pages.start(kNextPageDelayMs);
 }
 
 QString ListGrid::heading(int column) const

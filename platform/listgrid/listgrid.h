@@ -172,6 +172,8 @@ public:
     void setFirstReadMs(int ms) { m_firstReadMs = ms; }
     // How long a page read from the cursor after the paint may take.
     static constexpr int kPageMs = 5;
+    // When the pages after a painted first screen begin: the next frame.
+    static constexpr int kNextPageDelayMs = 16;
 
 signals:
     // Every row of the last fill or setRows is read; `rows` is their number.
@@ -203,6 +205,6 @@ private:
     ListGridModel *m_model;
     QList<int> m_widthsTwips;
     GridColours m_colours;
-    bool m_pageQueued = false;
+    QTimer m_pages;  // the next page of the rest
     int m_firstReadMs = kFirstReadMs;
 };

@@ -361,8 +361,7 @@ TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestFromTheSameState
         clock.start();
         db::execute(rename);
         EXPECT_LT(clock.elapsed(), 1000);
-        for (int i = 0; i < 100 && done.isEmpty(); ++i)
-            QCoreApplication::processEvents();
+        QTest::qWaitFor([&] { return !done.isEmpty(); }, 5000);
         ASSERT_EQ(done.count(), 1);
         EXPECT_EQ(g.gridModel()->rowCount(), all);
         EXPECT_EQ(codes(g).removeDuplicates(), 0);
