@@ -103,6 +103,7 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("roster.pdf"));
     Sample write = timeRuns(runs, [&] { report::writePdf(doc, pdf); });
+    if (qEnvironmentVariableIsSet("I28_PDFDIR")) QFile::copy(pdf, qEnvironmentVariable("I28_PDFDIR") + "/" + name + ".pdf"); // TEMP
     const size_t pages = doc.pages.size();
     dumpLayout(c, name, doc);
     const qint64 rows = rawSelect(c.dbFile, sql, params);
@@ -141,6 +142,7 @@ void benchRosters(const Context &c, std::vector<Row> &out)
     const auto cs = customers::printStatement({QStringLiteral("-9"), QString()});
     roster(c, out, QStringLiteral("客戶名冊 簡易報表1"), [] { return std::make_unique<rpt客戶名冊資料表_簡表1>(); },
            cs.sql, cs.params);
+    if (qEnvironmentVariableIsSet("I28_FIRST")) return; // TEMP
     roster(c, out, QStringLiteral("客戶名冊 簡易報表2"), [] { return std::make_unique<rpt客戶名冊資料表_簡表2>(); },
            cs.sql, cs.params);
     roster(c, out, QStringLiteral("客戶名冊 詳細報表"), [] { return std::make_unique<rpt客戶名冊資料表>(); }, cs.sql,

@@ -180,7 +180,9 @@ int main(int argc, char **argv)
             bench::benchAdmin(c, rows);
         if (wanted("rosters")) {
             bench::benchRosters(c, rows);
+            if (!qEnvironmentVariableIsSet("I28_FIRST")) // TEMP
             bench::benchWorkOrderLists(c, rows);
+            if (!qEnvironmentVariableIsSet("I28_FIRST")) // TEMP
             bench::benchDeliveryLists(c, rows);
         }
         if (wanted("documents"))

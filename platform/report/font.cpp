@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace report {
 
@@ -150,6 +151,47 @@ bool fitsWidth(const Font &f, const QString &text, double width)
     return widthBound(f, text) <= width || textWidth(f, text) <= width;
 }
 
+namespace {
+
+// Characters the report fonts set one after the other, each at its own
+// advance, with no kerning, ligature or mark between them: ASCII, CJK
+// ideographs and punctuation, full-width forms.
+bool setOneByOne(char16_t u)
+{
+    return (u >= 0x20 && u < 0x7f) || (u >= 0x3000 && u <= 0x303f) || (u >= 0x3400 && u <= 0x4dbf)
+           || (u >= 0x4e00 && u <= 0x9fff) || (u >= 0xff01 && u <= 0xff5e);
+}
+
+// A line of such characters, all in the font itself, set from the font's
+// glyphs and advances without the shaper; none for any other line.
+std::optional<ShapedLine> setGlyphByGlyph(Kept &k, const QString &text)
+{
+    for (const QChar c : text)
+        if (!setOneByOne(c.unicode()))
+            return std::nullopt;
+    if (k.kinds.empty())
+        learnBounds(k);
+    const QList<quint32> glyphs = k.primary.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || glyphs.contains(0u))
+        return std::nullopt;
+    const QList<QPointF> advances = k.primary.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    const double baseline = k.primary.ascent();
+    double x = 0;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        positions.push_back(QPointF(x, baseline));
+        x += advances[i].x();
+    }
+    QGlyphRun run;
+    run.setRawFont(k.primary);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    return ShapedLine{x, {run}};
+}
+
+} // namespace
+
 const ShapedLine &shapedLine(const Font &f, const QString &text)
 {
     Kept &k = kept(f);
@@ -157,6 +199,8 @@ const ShapedLine &shapedLine(const Font &f, const QString &text)
         return *at;
     if (k.lines.size() >= kKeptTexts)
         k.lines.clear();
+    if (std::optional<ShapedLine> simple = setGlyphByGlyph(k, text))
+        return *k.lines.insert(text, *std::move(simple));
     // As QPainter::drawText sets a text in a box: a left-to-right layout
     // with one line as wide as any text, aligned by the caller.
     QTextOption option(Qt::AlignLeft);

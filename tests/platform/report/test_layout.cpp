@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -548,4 +549,46 @@ TEST(ReportFonts, TextsDrawnFromKeptGlyphsLandWhereDrawTextSetsThem)
     const QByteArray paper = pdfPage(keptGlyphs, "kept");
     ASSERT_FALSE(paper.isEmpty());
     EXPECT_TRUE(paper == pdfPage(drawText, "drawn"));
+}
+
+// Lines of plain characters are set from the font's own glyphs and
+// advances, the rest through the shaper: both give what the shaper gives.
+TEST(ReportFonts, LinesSetGlyphByGlyphAreTheShapersLines)
+{
+    QStringList texts{QStringLiteral("office fluff ffi ffl AVAV To Wa"), QStringLiteral(" 前後空白  "),
+                      QStringLiteral("客戶代號起迄：C0001～C5000"), QStringLiteral("１２３，４５６。「貼紙」"),
+                      QStringLiteral("貼紙 A-4 (50*30) ℃"), QStringLiteral("é café"), QStringLiteral("堃喆")};
+    QString ideographs;
+    for (char16_t c = 0x4E00; c < 0x9FA5; c += 37)
+        ideographs += QChar(c);
+    texts << ideographs;
+    for (char16_t a = 0x20; a < 0x7f; ++a) {
+        QString all;
+        for (char16_t b = 0x20; b < 0x7f; ++b)
+            all += QString(QChar(a)) + QChar(b);
+        texts << all;
+    }
+    for (const Font &f : {ming(10), ming(12, true), kai(18), kai(20, true), ming(9.75), ming(6.25)}) {
+        for (const QString &t : texts) {
+            QTextOption option(Qt::AlignLeft);
+            option.setTextDirection(Qt::LeftToRight);
+            QTextLayout layout(t, twipFont(f));
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+            layout.endLayout();
+            const QList<QGlyphRun> shaper = layout.glyphRuns();
+            const ShapedLine &kept = shapedLine(f, t);
+            SCOPED_TRACE(f.face.toStdString() + " " + std::to_string(f.points) + " " + t.toStdString());
+            ASSERT_EQ(kept.advance, line.horizontalAdvance());
+            ASSERT_EQ(kept.runs.size(), shaper.size());
+            for (qsizetype r = 0; r < shaper.size(); ++r) {
+                ASSERT_EQ(kept.runs[r].glyphIndexes(), shaper[r].glyphIndexes());
+                ASSERT_EQ(kept.runs[r].positions(), shaper[r].positions());
+                ASSERT_TRUE(kept.runs[r].rawFont() == shaper[r].rawFont());
+            }
+        }
+    }
 }
