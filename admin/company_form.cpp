@@ -12,6 +12,7 @@
 
 #include "admin/company_store.h"
 #include "core/form_helpers.h"
+#include "core/roc_dates.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
@@ -25,16 +26,7 @@ frm公司基本資料::frm公司基本資料(QWidget *parent) : QWidget(parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    Toolbar1 = new Toolbar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->addButton(QStringLiteral("exit"), QStringLiteral("   離開   "), QStringLiteral("離開(ESC)"));
-    Toolbar1->addButton(QStringLiteral("save"), QStringLiteral("儲存"), QStringLiteral("儲存(F8)"));
-    connect(Toolbar1, &Toolbar::buttonClicked, this, [this](const QString &key) {
-        if (key == QLatin1String("save"))
-            SaveCompanyData();
-        else if (key == QLatin1String("exit"))
-            close();
-    });
+    Toolbar1 = AddExitSaveToolbar(this, [this] { SaveCompanyData(); }, [this] { close(); });
     outer->addWidget(Toolbar1);
 
     pic基本資料 = new QWidget(this);
@@ -168,6 +160,14 @@ void frm公司基本資料::LoadCompanyData()
 
 void frm公司基本資料::SaveCompanyData()
 {
+    // The start date is padded and checked as the other forms' dates are.
+    txt啟用日期->setText(PadRocDateText(txt啟用日期->text().trimmed()));
+    if (CheckRocDate(txt啟用日期->text()) != 0) {
+        MsgBox(CompanyStartDateMessage(), vbExclamation, QStringLiteral("錯誤"));
+        txt啟用日期->setFocus();
+        SelectAllText(txt啟用日期);
+        return;
+    }
     CompanyData d;
     d.公司名稱 = txt公司名稱->text();
     d.請款名稱 = txt請款名稱->text();

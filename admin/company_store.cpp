@@ -1,5 +1,6 @@
 #include "admin/company_store.h"
 
+#include "core/roc_dates.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
@@ -23,6 +24,8 @@ constexpr int kColumnCount = int(sizeof kColumns / sizeof kColumns[0]);
 
 QString CompanySystemText() { return QStringLiteral("Marovel 標籤印刷管理系統"); }
 
+QString CompanyStartDateMessage() { return QStringLiteral("「啟用日期」日期輸入錯誤!"); }
+
 std::optional<CompanyData> LoadCompanyData()
 {
     const RowArray rows = db::select(QStringLiteral("select * from [公司基本資料] order by rowid limit 1"));
@@ -37,6 +40,10 @@ std::optional<CompanyData> LoadCompanyData()
 void SaveCompanyData(const CompanyData &data)
 {
     CompanyData d = data;
+    // Checked as the forms' other dates are (MENDS 35).
+    d.啟用日期 = PadRocDateText(vb::Trim(d.啟用日期));
+    if (CheckRocDate(d.啟用日期) != 0)
+        throw DbError(CompanyStartDateMessage());
     QStringList cols;
     QVariantList values;
     for (int i = 0; i < kColumnCount; ++i) {

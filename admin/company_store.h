@@ -26,7 +26,12 @@ struct CompanyData {
 // the table has no row. Throws DbError.
 std::optional<CompanyData> LoadCompanyData();
 
+// The refusal of a 啟用日期 that is no date: printouts would show 115/13/40.
+QString CompanyStartDateMessage();
+
 // Rewrites the first row with the trimmed values, or adds the row (its
 // three maintenance stamps without a value) when there is none; the stamps
-// of an existing row are left alone. One transaction. Throws DbError.
+// of an existing row are left alone. 啟用日期 is padded as a date box pads
+// and refused (CompanyStartDateMessage) when it is no date. One transaction.
+// Throws DbError.
 void SaveCompanyData(const CompanyData &data);

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -35,8 +35,6 @@ constexpr int kBoxHeightTwips = 2220;
 QString programFolder() { return PictureFolder(); }
 
 } // namespace
-
-QString StampWorkingFileName() { return QStringLiteral("CompanyStamp.pic"); }
 
 QRect StampViewRect(QSize box, QSize picture) { return PictureViewRect(box, picture); }
 
@@ -105,6 +103,8 @@ frm公司章::frm公司章(QWidget *parent) : QDialog(parent)
     InstallEnterAsTab(this);
 }
 
+frm公司章::~frm公司章() = default;
+
 void frm公司章::keyPressEvent(QKeyEvent *e)
 {
     // Esc does not close this form.
@@ -124,7 +124,6 @@ void frm公司章::showEvent(QShowEvent *e)
 
 void frm公司章::Form_Activate()
 {
-    mstrStampFile = programFolder() + StampWorkingFileName();
     setEnabled(false);
     m_firstActivate = false;
     LoadStamp();
@@ -134,11 +133,7 @@ void frm公司章::Form_Activate()
 void frm公司章::WriteWorkingFile()
 {
     // The viewer shows this copy; a failure only leaves the viewer behind.
-    QSaveFile f(mstrStampFile);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(m_bytes);
-        f.commit();
-    }
+    mstrStampFile = WritePictureWorkingFile(m_working, QStringLiteral("stamp"), m_bytes);
 }
 
 void frm公司章::LoadStamp()
@@ -161,8 +156,8 @@ void frm公司章::LoadStamp()
     }
     m_bytes = stored.bytes;
     mblnHasPicture = true;
-    mstrSourceFile = mstrStampFile;
     WriteWorkingFile();
+    mstrSourceFile = mstrStampFile;
     ShowStamp();
 }
 

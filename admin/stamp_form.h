@@ -10,10 +10,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QLabel;
 class QPushButton;
+class QTemporaryFile;
 
 #include "core/record_picture.h"
 
@@ -22,13 +24,10 @@ class QPushButton;
 // shrunk to fit with its proportions kept, centred.
 QRect StampViewRect(QSize box, QSize picture);
 
-// The working file's name in the program folder; no other picture form
-// uses it.
-QString StampWorkingFileName();
-
 class frm公司章 : public QDialog {
 public:
     explicit frm公司章(QWidget *parent = nullptr);
+    ~frm公司章() override;
 
     void LoadStamp();
     void SaveStamp();
@@ -37,6 +36,8 @@ public:
     void cmdClear_Click();
     void cmdDetail_Click();
 
+    // The working file the viewer shows: this process's own, in the program
+    // folder, removed when the form goes.
     QString mstrStampFile;
     QString mstrSourceFile;
     bool mblnHasPicture = false;
@@ -64,6 +65,7 @@ private:
 
     QByteArray m_bytes;
     bool m_firstActivate = true;
+    std::unique_ptr<QTemporaryFile> m_working;
 };
 
 // Shows the stamp form modally; its result (QDialog::Accepted after a save).

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "bench/measure.h"
@@ -14,6 +16,7 @@ class QWidget;
 
 namespace report {
 struct Document;
+class Report;
 }
 
 namespace bench {
@@ -39,9 +42,6 @@ struct Context {
     QString dumpFolder;      // set: every printout's laid-out items are written there
 };
 
-// A printout's budget: a thousand pages laid out within `msPerPage` s;
-// shorter ones get the same time per page, with a floor for the fixed costs.
-double perPage(double msPerPage, size_t pages);
 // Writes the laid-out items of `doc`, page by page, into the dump folder as
 // `name`.txt (nothing without a folder), so two builds' printouts can be
 // compared item by item.
@@ -52,6 +52,15 @@ void dumpLayout(const Context &c, const QString &name, const report::Document &d
 // list as the grid reads it, each beside raw SQLite.
 void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, const QString &name,
                    const QString &sql, const QVariantList &params, const QList<int> &widthsTwips);
+
+// A thousand pages laid out within 1 s and written within 2 s; shorter
+// reports get the same time per page, with a floor for the fixed costs.
+double perPage(double msPerPage, size_t pages);
+// A printout `make` builds, laid out and written to PDF, beside raw SQLite
+// reading its rows (`sql`); `overNote` says why when a budget is not met.
+void roster(const Context &c, std::vector<Row> &out, const QString &name,
+            const std::function<std::unique_ptr<report::Report>()> &make, const QString &sql,
+            const QVariantList &params, const QString &overNote = {});
 
 // The first list a process shows, once (fonts, styles and the engine load).
 void benchFirstCall(const Context &c, std::vector<Row> &out);
@@ -91,6 +100,8 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
 // The daily delivery list over a month and the undelivered list of every
 // open order.
 void benchDeliveryLists(const Context &c, std::vector<Row> &out);
+// The receivable and payable lists over the shop's last year.
+void benchReceivableLists(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 

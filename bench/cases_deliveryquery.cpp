@@ -23,7 +23,7 @@ const QString kCaption = QStringLiteral("送貨作業系統");
 void queryList(const Context &c, std::vector<Row> &out, ListGrid *grid, const QString &label,
                const deliveryquery::Query &q)
 {
-    const deliveryquery::Statement s = deliveryquery::queryStatement(q);
+    const db::Statement s = deliveryquery::queryStatement(q);
     queryListRows(c, out, grid, kCaption + QStringLiteral(" query list, ") + label, s.sql, s.params,
                   deliveryquery::columnWidths());
 }

@@ -16,17 +16,24 @@
 #include "core/picker_form.h"
 #include "core/record_form.h"
 #include "core/shared_values.h"
+#include "masters/bank_form.h"
+#include "masters/bank_picker.h"
 #include "masters/customer_form.h"
 #include "masters/customer_picker.h"
 #include "masters/die_form.h"
 #include "masters/die_picker.h"
 #include "masters/employee_form.h"
 #include "masters/employee_picker.h"
+#include "masters/material_form.h"
+#include "masters/material_picker.h"
 #include "masters/memo_form.h"
 #include "masters/phrase_form.h"
 #include "masters/phrase_picker.h"
 #include "masters/product_form.h"
 #include "masters/product_picker.h"
+#include "masters/product_store.h"
+#include "masters/subject_form.h"
+#include "masters/subject_picker.h"
 #include "masters/vendor_form.h"
 #include "masters/vendor_picker.h"
 #include "platform/db/db.h"
@@ -118,8 +125,8 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     }
     // The whole list: the list's own read of every row of the statement the
     // query ran (its first screen, then the rest).
-    const QString sql = f->QueryStatement;
-    const QVariantList params = f->QueryParams;
+    const QString sql = f->QueryStatement.sql;
+    const QVariantList params = f->QueryStatement.params;
     qint64 total = 0;
     Sample whole = timeRuns(c.runs, [&] {
         grid->fill(sql, params);
@@ -179,15 +186,15 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
 
 // The statement a picker lists for a seed: its list statement with every
 // "?" bound to the seed, or the first of its searches that finds a row.
-PickerQuery pickerList(const Context &c, const PickerDefinition &d, const QString &seed,
-                       const std::vector<PickerQuery> &searches = {})
+db::Statement pickerList(const Context &c, const PickerDefinition &d, const QString &seed,
+                         const std::vector<db::Statement> &searches = {})
 {
-    for (const PickerQuery &q : searches)
+    for (const db::Statement &q : searches)
         if (rawSelect(c.dbFile, q.sql, q.params, 1) > 0)
             return q;
     if (!searches.empty())
         return searches.back();
-    PickerQuery q{d.listSql, {}};
+    db::Statement q{d.listSql, {}};
     for (int i = 0; i < d.listSql.count(QLatin1Char('?')); ++i)
         q.params << seed;
     return q;
@@ -195,7 +202,7 @@ PickerQuery pickerList(const Context &c, const PickerDefinition &d, const QStrin
 
 // A picker opened the way a form opens it, answered once the list shows.
 void picker(const Context &c, std::vector<Row> &out, const QString &name,
-            const std::function<bool()> &pick, const PickerDefinition &d, const PickerQuery &list)
+            const std::function<bool()> &pick, const PickerDefinition &d, const db::Statement &list)
 {
     const QString &sql = list.sql;
     const QVariantList &params = list.params;
@@ -281,6 +288,9 @@ void benchRecordForms(const Context &c, std::vector<Row> &out)
     recordForm<frm備忘錄及公告>(c, out, QStringLiteral("備忘錄"), QStringLiteral("代號"));
     recordForm<frm產品管理系統>(c, out, QStringLiteral("產品資料"), QStringLiteral("產品代號"));
     recordForm<frm刀模管理系統>(c, out, QStringLiteral("刀模資料"), QStringLiteral("刀模編號"));
+    recordForm<frm銀行基本資料>(c, out, QStringLiteral("銀行資料"), QStringLiteral("銀行代號"));
+    recordForm<frm科目管理系統>(c, out, QStringLiteral("科目資料"), QStringLiteral("代號"));
+    recordForm<frm物料管理系統>(c, out, QStringLiteral("物料資料"), QStringLiteral("物料號碼"));
 }
 
 void benchPickers(const Context &c, std::vector<Row> &out)
@@ -296,7 +306,7 @@ void benchPickers(const Context &c, std::vector<Row> &out)
            plain(PhrasePickerDefinition()));
     const PickerDefinition pd = ProductPickerDefinition();
     picker(c, out, QStringLiteral("產品輔助視窗"), [] { return PickProduct(QString(), QString(), QString()); }, pd,
-           pickerList(c, pd, QString(), ProductPickerSearches(QString(), QString(), QString())));
+           pickerList(c, pd, QString(), products::pickerStatements(QString(), std::nullopt)));
     // From a document of the customer with the most products.
     const QString customer =
         db::scalar(QStringLiteral("select 客戶代號 from 產品資料 group by 客戶代號 order by count(*) desc limit 1"))
@@ -304,9 +314,25 @@ void benchPickers(const Context &c, std::vector<Row> &out)
     const QString mode = QStringLiteral("客戶");
     picker(c, out, QStringLiteral("產品輔助視窗 (客戶 %1)").arg(customer),
            [&] { return PickProduct(QString(), mode, customer); }, pd,
-           pickerList(c, pd, QString(), ProductPickerSearches(QString(), mode, customer)));
+           pickerList(c, pd, QString(), products::pickerStatements(QString(), customer)));
     picker(c, out, QStringLiteral("刀模輔助視窗"), [] { return PickDie(QString()); }, DiePickerDefinition(),
            plain(DiePickerDefinition()));
+    picker(c, out, QStringLiteral("銀行輔助視窗"), [] { return PickBank(); }, BankPickerDefinition(),
+           plain(BankPickerDefinition()));
+    picker(c, out, QStringLiteral("科目輔助視窗"), [] { return PickSubject(QString()); }, SubjectPickerDefinition(),
+           plain(SubjectPickerDefinition()));
+    // From a material document (no vendor) and from a purchase order of the
+    // vendor with the most materials.
+    const PickerDefinition md = MaterialPickerDefinition();
+    shared().HandoffText.clear();
+    picker(c, out, QStringLiteral("物料輔助視窗"), [] { return PickMaterial(QString(), QString()); }, md,
+           pickerList(c, md, QString(), md.searchSteps(QString())));
+    const QString supplier =
+        db::scalar(QStringLiteral("select 廠商簡稱 from 物料資料 group by 廠商代號 order by count(*) desc limit 1"))
+            .toString();
+    shared().HandoffText = supplier;
+    picker(c, out, QStringLiteral("物料輔助視窗 (廠商 %1)").arg(supplier),
+           [&] { return PickMaterial(QString(), supplier); }, md, pickerList(c, md, QString(), md.searchSteps(QString())));
 
     // The work-order pickers of a delivery note of the customer with the most
     // charges or open orders, and of the finished-goods forms with no seed.

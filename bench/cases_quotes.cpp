@@ -35,7 +35,7 @@ struct QueryCase {
 
 void queryList(const Context &c, std::vector<Row> &out, ListGrid *grid, const QueryCase &q)
 {
-    const quotes::Statement s = quotes::queryStatement(q.option, q.text, q.from, q.to);
+    const db::Statement s = quotes::queryStatement(q.option, q.text, q.from, q.to);
     queryListRows(c, out, grid, kCaption + QStringLiteral(" query list, ") + q.label, s.sql, s.params, kWidthsTwips);
 }
 

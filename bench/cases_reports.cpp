@@ -14,12 +14,15 @@
 
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
+#include "masters/bank_roster_report.h"
+#include "masters/bank_store.h"
 #include "masters/customer_roster_reports.h"
 #include "masters/customer_store.h"
 #include "masters/die_reports.h"
 #include "masters/die_store.h"
 #include "masters/employee_roster_reports.h"
 #include "masters/employee_store.h"
+#include "masters/material_stock_report.h"
 #include "masters/memo_reports.h"
 #include "masters/memo_store.h"
 #include "masters/phrase_reports.h"
@@ -82,16 +85,18 @@ void dumpLayout(const Context &c, const QString &name, const report::Document &d
     }
 }
 
-namespace {
-
 void roster(const Context &c, std::vector<Row> &out, const QString &name,
             const std::function<std::unique_ptr<report::Report>()> &make, const QString &sql,
-            const QVariantList &params, const QString &overNote = {})
+            const QVariantList &params, const QString &overNote)
 {
     SharedValues &s = shared();
     s.PrintFrom = QStringLiteral("-9");
     s.PrintTo = QString();
-    s.ReportCompanyName = ReadReportCompanyName().value_or(QStringLiteral("測試公司"));
+    {
+        db::Connection read;
+        const std::optional<CompanyHeading> company = ReadCompanyHeading(read);
+        s.ReportCompanyName = company ? company->name : QStringLiteral("測試公司");
+    }
 
     // Rosters are long: three runs are enough to see their spread.
     const int runs = std::min(c.runs, 3);
@@ -103,7 +108,6 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("roster.pdf"));
     Sample write = timeRuns(runs, [&] { report::writePdf(doc, pdf); });
-    if (qEnvironmentVariableIsSet("I28_PDFDIR")) QFile::copy(pdf, qEnvironmentVariable("I28_PDFDIR") + "/" + name + ".pdf"); // TEMP
     const size_t pages = doc.pages.size();
     dumpLayout(c, name, doc);
     const qint64 rows = rawSelect(c.dbFile, sql, params);
@@ -134,32 +138,40 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
     out.push_back(r2);
 }
 
-} // namespace
-
 void benchRosters(const Context &c, std::vector<Row> &out)
 {
     using report::Report;
     const auto cs = customers::printStatement({QStringLiteral("-9"), QString()});
     roster(c, out, QStringLiteral("客戶名冊 簡易報表1"), [] { return std::make_unique<rpt客戶名冊資料表_簡表1>(); },
            cs.sql, cs.params);
-    if (qEnvironmentVariableIsSet("I28_FIRST")) return; // TEMP
     roster(c, out, QStringLiteral("客戶名冊 簡易報表2"), [] { return std::make_unique<rpt客戶名冊資料表_簡表2>(); },
            cs.sql, cs.params);
     roster(c, out, QStringLiteral("客戶名冊 詳細報表"), [] { return std::make_unique<rpt客戶名冊資料表>(); }, cs.sql,
            cs.params);
-    const VendorQuery vs = VendorPrintSelection(QStringLiteral("-9"), QString());
+    const db::Statement vs = VendorPrintSelection(QStringLiteral("-9"), QString());
     roster(c, out, QStringLiteral("廠商名冊 簡表"), [] { return std::make_unique<rpt廠商名冊資料表_簡表>(); }, vs.sql,
            vs.params);
     roster(c, out, QStringLiteral("廠商名冊 詳細"), [] { return std::make_unique<rpt廠商名冊資料表>(); }, vs.sql,
            vs.params);
-    const EmployeeQuery es = EmployeeRosterSql(QStringLiteral("-9"), QString());
+    const db::Statement es = EmployeeRosterSql(QStringLiteral("-9"), QString());
     roster(c, out, QStringLiteral("員工名冊"), [] { return std::make_unique<rpt員工名冊資料表>(); }, es.sql, es.params);
-    const PhraseStatement ps = PhraseListSql(QStringLiteral("-9"), QString());
+    const PrintSelection allBanks{QStringLiteral("-9"), QString()};
+    const db::Statement bs = banks::listStatement(allBanks);
+    roster(c, out, QStringLiteral("銀行名冊"), [allBanks] { return std::make_unique<rpt銀行名冊資料表>(allBanks); },
+           bs.sql, bs.params);
+    const db::Statement ps = PhraseListSql(QStringLiteral("-9"), QString());
     roster(c, out, QStringLiteral("片語名冊"), [] { return std::make_unique<rpt片語名冊資料表>(); }, ps.sql, ps.params);
-    const MemoStatement ms = MemoListSql(QStringLiteral("-9"), QString());
+    const db::Statement ms = MemoListSql(QStringLiteral("-9"), QString());
     roster(c, out, QStringLiteral("備忘錄資料表"), [] { return std::make_unique<rpt備忘錄資料表>(); }, ms.sql,
            ms.params);
     roster(c, out, QStringLiteral("公告"), [] { return std::make_unique<rpt公告>(); }, ms.sql, ms.params);
+
+    // The materials' stock list as the print panel opens: every code.
+    materials::StockListChoice mc;
+    mc.codeTo = materials::paddedCodeTo(QString());
+    const db::Statement ml = materials::stockListStatement(mc);
+    roster(c, out, QStringLiteral("物料庫存表"), [mc] { return std::make_unique<rpt物料名冊資料表>(mc); }, ml.sql,
+           ml.params);
 
     // The print panel's "all": every product of the first to the last customer.
     products::PrintChoice pc;
@@ -169,19 +181,19 @@ void benchRosters(const Context &c, std::vector<Row> &out)
         pc.customerFrom = customerCodes.text(0, 0).trimmed();
         pc.customerTo = customerCodes.text(0, customerCodes.rowCount() - 1).trimmed();
     }
-    const products::Statement pl = products::printStatement(pc, false);
+    const db::Statement pl = products::printStatement(pc, false);
     roster(c, out, QStringLiteral("產品庫存表 橫印"), [pc] { return std::make_unique<rpt產品名冊資料表>(pc); }, pl.sql,
            pl.params);
     roster(c, out, QStringLiteral("產品庫存表 直印"), [pc] { return std::make_unique<rpt產品名冊資料表_直印>(pc); },
            pl.sql, pl.params);
-    const products::Statement pv = products::printStatement(pc, true);
+    const db::Statement pv = products::printStatement(pc, true);
     roster(c, out, QStringLiteral("庫存價值總表"), [pc] { return std::make_unique<rpt庫存價值總表>(pc); }, pv.sql,
            pv.params,
            QStringLiteral("every product row is read and summed for one line per customer, so the work goes with "
                           "the products, not the pages; the budget is per page"));
     // Every die of every shape, whatever its date.
     const QString dateFrom = QStringLiteral("0000000"), dateTo = QStringLiteral("9999999");
-    const dies::Statement dl = dies::listStatement(QString(), dateFrom, dateTo);
+    const db::Statement dl = dies::listStatement(QString(), dateFrom, dateTo);
     roster(c, out, QStringLiteral("刀模明細表"),
            [&] { return std::make_unique<rpt刀模明細表>(QString(), dateFrom, dateTo); }, dl.sql, dl.params);
 }
@@ -194,10 +206,10 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out)
     const QString last = db::scalar(QStringLiteral("select max(異動日期) from 訂單資料")).toString();
     if (last.size() != 7)
         return;
-    const WorkOrderListSelection s{last.left(3) + QStringLiteral("0101"), last, QString(), QString(10, QLatin1Char('z')),
+    const ListRanges s{last.left(3) + QStringLiteral("0101"), last, QString(), QString(10, QLatin1Char('z')),
                                    QString(), QString(9, QLatin1Char('z'))};
     for (const bool byCustomer : {false, true}) {
-        const WorkOrderListStatement st = WorkOrderListRows(byCustomer, s);
+        const db::Statement st = WorkOrderListRows(byCustomer, s);
         const QString sql = st.sql;
         const QVariantList params = st.params;
         roster(c, out,
@@ -265,14 +277,14 @@ void benchDeliveryLists(const Context &c, std::vector<Row> &out)
 {
     const QString last = db::scalar(QStringLiteral("select max(送貨日期) from 送貨資料")).toString();
     if (last.size() == 7) {
-        DeliveryListSelection s = AllOpenDeliveryListSelection();
+        ListRanges s = AllOpenDeliveryListSelection();
         s.dateFrom = last.left(5) + QStringLiteral("01");
         s.dateTo = last.left(5) + QStringLiteral("31");
-        const DeliveryListStatement st = DailyDeliveryRows(s);
+        const db::Statement st = DailyDeliveryRows(s);
         roster(c, out, QStringLiteral("每日送貨明細表 (一個月)"),
                [st] { return std::make_unique<rpt每日送貨明細表>(db::select(st.sql, st.params)); }, st.sql, st.params);
     }
-    const DeliveryListStatement open = UndeliveredRows(AllOpenDeliveryListSelection());
+    const db::Statement open = UndeliveredRows(AllOpenDeliveryListSelection());
     roster(c, out, QStringLiteral("未送清明細表 (全部未送清)"),
            [open] { return std::make_unique<rpt未送清明細表>(db::select(open.sql, open.params)); }, open.sql,
            open.params);
@@ -308,7 +320,7 @@ void benchDocumentPrints(const Context &c, std::vector<Row> &out)
                              "text and adds the blank rows of every page");
     out.push_back(r1);
 
-    const quoteprint::CompanyHeading company{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString()};
+    const CompanyHeading company{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString()};
     report::Document doc;
     Sample layout = timeRuns(c.runs, [&] {
         rpt報價單1_xp r(rows, company, QByteArray());

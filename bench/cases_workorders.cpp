@@ -27,7 +27,7 @@ const QString kCaption = QStringLiteral("訂單作業系統");
 void queryList(const Context &c, std::vector<Row> &out, ListGrid *grid, const QString &label,
                const orderquery::Query &q)
 {
-    const orderquery::Statement s = orderquery::queryStatement(q);
+    const db::Statement s = orderquery::queryStatement(q);
     queryListRows(c, out, grid, kCaption + QStringLiteral(" query list, ") + label, s.sql, s.params,
                   orderquery::columnWidths());
 }
@@ -63,7 +63,7 @@ void tickets(const Context &c, std::vector<Row> &out, ticketprint::Ticket ticket
                                  "outsourcing work table (16 rows an order) and reads it back in one transaction");
     out.push_back(r1);
 
-    const ticketprint::CompanyHeading company{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString()};
+    const CompanyHeading company{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString()};
     report::Document doc;
     Sample layout = timeRuns(c.runs, [&] {
         std::unique_ptr<report::Report> r;

@@ -184,6 +184,7 @@ int main(int argc, char **argv)
             bench::benchWorkOrderLists(c, rows);
             if (!qEnvironmentVariableIsSet("I28_FIRST")) // TEMP
             bench::benchDeliveryLists(c, rows);
+            bench::benchReceivableLists(c, rows);
         }
         if (wanted("documents"))
             bench::benchDocumentPrints(c, rows);

@@ -28,9 +28,9 @@ struct CopyDialogLayout {
     QString dateLabelName;
     QString numberCaption;
     QString dateCaption;
-    QString okName;
+    QString okName = QStringLiteral("scmd複製");
     QString okCaption;
-    QString cancelName;
+    QString cancelName = QStringLiteral("scmd取消");
     QString cancelCaption;
     int numberLength = 9;  // Big5 bytes
     int dateLength = 7;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/form_helpers.h"
+#include "core/tax.h"
 #include "core/vb.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
@@ -109,13 +110,13 @@ void DocumentForm::RecalcTotals()
     double sum = 0;
     for (int r = 1; r <= s->LineCount; ++r)
         sum += vb::Val(s->sheet->textRC(r, amountCol));
-    const double tax = vb::RoundHalfAway(sum * TaxRate, 0);
+    const tax::Amounts a = tax::compute(sum, TaxRate, tax::Rule::Added);
     if (QLineEdit *b = box(m_doc.sumBox))
-        b->setText(vb::NumberText(sum));
+        b->setText(vb::NumberText(a.net));
     if (QLineEdit *b = box(m_doc.taxBox))
-        b->setText(vb::NumberText(tax));
+        b->setText(vb::NumberText(a.tax));
     if (QLineEdit *b = box(m_doc.totalBox))
-        b->setText(vb::NumberText(sum + tax));
+        b->setText(vb::NumberText(a.total));
 }
 
 void DocumentForm::EnableLineTools(bool enabled)
@@ -202,6 +203,8 @@ void DocumentForm::afterShow(const QVariantMap &row)
     Q_UNUSED(row);
     // A stored document shows its stored totals; nothing is recomputed.
     m_showing = true;
+    for (LineSheet *s : m_sheets)
+        s->sheet->setEnabled(true);
     lineSheet()->show(m_read.lines);
     for (size_t i = 1; i < m_sheets.size(); ++i)
         m_sheets[i]->show(m_read.sideLines.value(m_sheets[i]->definition().table));
@@ -209,13 +212,19 @@ void DocumentForm::afterShow(const QVariantMap &row)
     m_read = Document();
 }
 
-bool DocumentForm::validateSave()
+void DocumentForm::noRecordToShow()
 {
-    if (!m_doc.blankNumberMessage.isEmpty() && ModeWord == kModeEdit && keyBox()->text().trimmed().isEmpty()) {
-        MsgBox(m_doc.blankNumberMessage, vbCritical, QStringLiteral("錯誤"));
-        return false;
-    }
-    return true;
+    for (LineSheet *s : m_sheets)
+        s->clear();
+    EnableLineTools(false);
+}
+
+bool DocumentForm::cancelOpenEdit()
+{
+    for (LineSheet *s : m_sheets)
+        if (s->CancelEdit())
+            return true;
+    return false;
 }
 
 void DocumentForm::beforeSave()

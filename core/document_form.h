@@ -42,8 +42,8 @@ struct DocumentFormSpec {
     QString enterIntoSheetBox;
 
     // Totals of the default recompute: the sum of the amount column over the
-    // counted rows, the tax on it at the form's own rate (whole, halves away
-    // from zero) and the two added; boxes left empty are not written.
+    // counted rows, the tax added on top of it at the form's own rate
+    // (core/tax.h) and the total; boxes left empty are not written.
     QString sumBox;
     QString taxBox;
     QString totalBox;
@@ -53,10 +53,6 @@ struct DocumentFormSpec {
     std::function<QString(const QString &category, QWidget *parent)> pickPhrase;
     std::function<RowArray()> phraseRows;
     QString phraseRowsErrorTitle = QStringLiteral("取得所有片語資料錯誤");
-
-    // A stored document whose number box was emptied is not saved: this
-    // message (錯誤) says why.
-    QString blankNumberMessage;
 
     // A copy of the shown document.
     QString copiedMessage = QStringLiteral("資料複製完畢!");
@@ -137,7 +133,10 @@ protected:
     void beforeShow() override;
     void afterShow(const QVariantMap &row) override;
     void beforeSave() override;
-    bool validateSave() override;
+    // No document to show: the sheets emptied, their tools off.
+    void noRecordToShow() override;
+    // Esc in a cell editor cancels that edit.
+    bool cancelOpenEdit() override;
     // The header's values and every sheet's lines.
     QVariantMap recordSnapshot() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;

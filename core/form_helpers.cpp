@@ -29,6 +29,7 @@
 #include "core/vb.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/toolbar.h"
 
 namespace {
 
@@ -776,6 +777,13 @@ void SelectAllText(QWidget *box)
 
 void SelectAllOnFocus(QWidget *box) { box->installEventFilter(SelectOnFocus::instance()); }
 
+void FormatNumberBox(QLineEdit *box, const QString &mask)
+{
+    double v = 0;
+    if (!box->text().trimmed().isEmpty() && vb::IsNumeric(box->text(), &v))
+        box->setText(vb::Format(v, mask));
+}
+
 std::int16_t UpperKey(std::int16_t key)
 {
     return (key >= 'a' && key <= 'z') ? std::int16_t(key - ('a' - 'A')) : key;
@@ -915,4 +923,20 @@ void LimitBig5Bytes(QWidget *box, int n, const QString &message)
                 enforceByteLimit(p);
         });
     }
+}
+
+Toolbar *AddExitSaveToolbar(QWidget *form, std::function<void()> save, std::function<void()> exit)
+{
+    auto *bar = new Toolbar(form);
+    bar->setObjectName(QStringLiteral("Toolbar1"));
+    bar->addButton(QStringLiteral("exit"), QStringLiteral("   離開   "), QStringLiteral("離開(ESC)"));
+    bar->addButton(QStringLiteral("save"), QStringLiteral("儲存"), QStringLiteral("儲存(F8)"));
+    QObject::connect(bar, &Toolbar::buttonClicked, form,
+                     [save = std::move(save), exit = std::move(exit)](const QString &key) {
+                         if (key == QLatin1String("save"))
+                             save();
+                         else if (key == QLatin1String("exit"))
+                             exit();
+                     });
+    return bar;
 }

@@ -23,6 +23,7 @@ class QLineEdit;
 class QLabel;
 class QPushButton;
 class QWidget;
+class Toolbar;
 
 // The free text tag of a control (dynamic property "tag").
 QString Tag(const QWidget *control);
@@ -68,9 +69,17 @@ void FitFormToScreen(QWidget *form);
 // meantime (unless something else has moved it since).
 void CenterForm(QWidget *form);
 
+// The toolbar of the settings forms (the company record, the default
+// remarks): "離開" (key "exit") and "儲存" (key "save"), whose clicks call
+// `exit` and `save`. Named Toolbar1; the caller places it.
+Toolbar *AddExitSaveToolbar(QWidget *form, std::function<void()> save, std::function<void()> exit);
+
 void SelectAllText(QWidget *box);
 // The box selects its whole text whenever it receives the focus.
 void SelectAllOnFocus(QWidget *box);
+// A box holding a number shows it through `mask` ("0.000"); an empty box or
+// one holding no number stays as it is.
+void FormatNumberBox(QLineEdit *box, const QString &mask);
 
 // Key codes as a key-press handler sees them: ASCII characters by their
 // code, a double-byte character by its Big5 code as a signed 16-bit number.

@@ -1,5 +1,6 @@
 #include "core/line_sheet.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -82,8 +83,13 @@ LineSheet::LineSheet(LineSheetSpec definition, QWidget *page) : QObject(page), m
     connect(helpButton, &QPushButton::clicked, this, [this] { PickForActiveCell(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { DeleteLine(); });
 
-    sheet->editStarting = [this](int, int) { return PrevRowHasData(*sheet); };  // no typing below a blank row
+    // No typing below a blank row, nor in a column the user does not edit.
+    sheet->editStarting = [this](int, int c) {
+        const LineColumn *lc = columnAt(c);
+        return PrevRowHasData(*sheet) && (!lc || lc->typable());
+    };
     sheet->editEnding = [this](int r, int c, QString &t) { return editEnding(r, c, t); };
+    sheet->cellClicked = [this](int r, int c) { return cellClicked(r, c); };
     sheet->activeCellChanged = [this](int, int) { CellChanged(); };
     sheet->keyPressed = [this](int key, Qt::KeyboardModifiers) { return sheetKey(key); };
     sheet->charTyped = [this](int, int, QChar ch) { return sheetChar(ch); };
@@ -122,7 +128,8 @@ void LineSheet::show(const QList<QVariantMap> &lines)
             const QVariant v = lines[i].value(lc.tableColumn());
             QString text;
             if (!v.isNull())
-                text = lc.kind == LineColumn::Text ? vb::Trim(v.toString()) : vb::NumberText(v.toDouble());
+                text = lc.kind == LineColumn::Number || lc.kind == LineColumn::Whole ? vb::NumberText(v.toDouble())
+                                                                                      : vb::Trim(v.toString());
             sheet->setTextRC(i + 1, c, text);
         }
     }
@@ -149,6 +156,14 @@ void LineSheet::setToolsEnabled(bool enabled)
 
 void LineSheet::FinishEdit() { sheet->finishEdit(); }
 
+bool LineSheet::CancelEdit()
+{
+    if (!sheet->isEditing())
+        return false;
+    sheet->cancelEdit();
+    return true;
+}
+
 void LineSheet::GoToFirstCell()
 {
     sheet->setFocus();
@@ -168,6 +183,10 @@ bool LineSheet::applyColumnRules(int row, int col, QString &text) const
         lc->limitMessage.isEmpty() ? QStringLiteral("最多只可輸入%1個字元!").arg(lc->limit) : lc->limitMessage;
     const bool tooLong = lc->limit > 0 && vb::Big5Len(text) > lc->limit;
     switch (lc->kind) {
+    case LineColumn::Toggle:
+    case LineColumn::Locked:
+    case LineColumn::EnterOnly:
+        return true;
     case LineColumn::Text:
         if (tooLong) {
             text = TruncateToBytes(text, lc->limit);
@@ -194,8 +213,13 @@ bool LineSheet::applyColumnRules(int row, int col, QString &text) const
 
 bool LineSheet::editEnding(int row, int col, QString &text)
 {
+    // An edit ended by a click elsewhere leaves the focus where it went.
+    QWidget *focus = QApplication::focusWidget();
+    const bool stays = !focus || focus == sheet || sheet->isAncestorOf(focus);
+    const QStringList before = pricing(row);
     const bool accepted = editRule ? editRule(row, col, text) : applyColumnRules(row, col, text);
-    sheet->setFocus();
+    if (stays)
+        sheet->setFocus();
     if (!accepted)
         return false;
     // The sheet writes the text after this returns; the amount and the totals
@@ -204,8 +228,27 @@ bool LineSheet::editEnding(int row, int col, QString &text)
     const LineColumn *lc = columnAt(col);
     if (lc && (lc->heading == m_spec.quantityHeading || lc->heading == m_spec.priceHeading))
         recomputeLineAmount(row);
+    else
+        recomputeIfRepriced(row, before);
     taken(row, col);
     return true;
+}
+
+QStringList LineSheet::pricing(int row) const
+{
+    QStringList out;
+    for (const QString &h : {m_spec.quantityHeading, m_spec.priceHeading, m_spec.amountHeading})
+        out << (columnOf(h) == 0 ? QString() : sheet->textRC(row, columnOf(h)));
+    return out;
+}
+
+void LineSheet::recomputeIfRepriced(int row, const QStringList &before)
+{
+    const QStringList now = pricing(row);
+    // A look-up or pick that wrote the amount itself (an extra charge's
+    // stored amount) keeps it.
+    if ((now[0] != before[0] || now[1] != before[1]) && now[2] == before[2])
+        recomputeLineAmount(row);
 }
 
 void LineSheet::recomputeLineAmount(int row)
@@ -240,6 +283,8 @@ bool LineSheet::sheetChar(QChar ch)
     const LineColumn *lc = columnAt(sheet->col());
     if (!lc)
         return true;
+    if (!lc->typable())
+        return false;
     if (lc->kind == LineColumn::Number)
         return ch.isDigit() || ch == QLatin1Char('.');
     if (lc->kind == LineColumn::Whole)
@@ -255,6 +300,11 @@ bool LineSheet::sheetKey(int key)
     if (key == Qt::Key_F9) {
         PickForActiveCell();
         return true;
+    }
+    // A flag or a filled-in value is never erased from the keyboard.
+    if (key == Qt::Key_Delete) {
+        const LineColumn *lc = columnAt(sheet->col());
+        return lc && (lc->kind == LineColumn::Toggle || lc->kind == LineColumn::Locked);
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         moveToNextCell();
@@ -287,19 +337,41 @@ void LineSheet::CellChanged()
     DropDownId = sheet->dropDownFind(m_spec.sheetName);
     if (DropDownId != 0)
         sheet->dropDownSetVisible(DropDownId, false);
-    helpButton->setEnabled(false);
-    deleteButton->setEnabled(false);
-    if (!PrevRowHasData(*sheet))
+    if (!PrevRowHasData(*sheet) && m_spec.belowBlankRow != LineSheetSpec::BlankRow::AsAnyRow) {
+        if (m_spec.belowBlankRow == LineSheetSpec::BlankRow::ToolsOff) {
+            helpButton->setEnabled(false);
+            deleteButton->setEnabled(false);
+        }
         return;
-    if (const LineColumn *lc = columnAt(sheet->col())) {
+    }
+    const LineColumn *lc = columnAt(sheet->col());
+    if (lc && !lc->keepsHelp) {
         if (!lc->phraseCategory.isEmpty() || lc->picks)
             EnableWhenPrevRowHasData(*helpButton, *sheet);
-        if (!lc->listCategory.isEmpty() && phraseRows) {
-            DropDownId = FillCellDropDown(QString(), lc->listCategory, *sheet, DropDownId, *phraseRows);
-            PlaceCellDropDown(DropDownId, *sheet);
-        }
+        else
+            helpButton->setEnabled(false);
+    } else if (!lc) {
+        helpButton->setEnabled(false);
+    }
+    if (lc && !lc->listCategory.isEmpty() && phraseRows) {
+        DropDownId = FillCellDropDown(QString(), lc->listCategory, *sheet, DropDownId, *phraseRows);
+        PlaceCellDropDown(DropDownId, *sheet);
     }
     EnableWhenPastRow(LineCount, *sheet, *deleteButton);
+}
+
+bool LineSheet::cellClicked(int row, int col)
+{
+    const LineColumn *lc = columnAt(col);
+    if (!lc || lc->kind != LineColumn::Toggle || row > LineCount)
+        return false;
+    const bool no = vb::Trim(sheet->textRC(row, col)) == QLatin1String("N");
+    sheet->setTextRC(row, col, no ? QStringLiteral("Y") : QStringLiteral("N"));
+    // The list over the cell offers the flag the click left.
+    CellChanged();
+    if (cellTaken)
+        cellTaken(row, col);
+    return true;
 }
 
 void LineSheet::listChosen(int listId, int index)
@@ -321,7 +393,9 @@ void LineSheet::PickForActiveCell()
     if (lc && lc->picks && pickCell) {
         const int r = sheet->row();
         const int c = sheet->col();
+        const QStringList before = pricing(r);
         if (pickCell(r, c)) {
+            recomputeIfRepriced(r, before);
             taken(r, c);
             moveToNextCell();
         }

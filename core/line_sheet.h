@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -27,6 +28,10 @@ struct LineColumn {
         Text,    // kept as typed, cut to its limit with the limit message
         Number,  // digits and "."; rounded to `decimals`, an empty cell becomes "0"
         Whole,   // digits; a whole number, an empty cell stays empty
+        // The user never types or edits these; each passes Enter on.
+        Toggle,     // "Y"/"N": a click on a line's cell turns "N" into "Y" and anything else into "N"; Delete swallowed
+        Locked,     // filled by the program only (look-ups, picks); Delete swallowed
+        EnterOnly,  // shown for reading: every typed character is dropped
     };
     QString heading;         // "項目"; the handlers find columns by it
     QString column;          // the line table's column; empty: the heading
@@ -39,6 +44,7 @@ struct LineColumn {
     QString phraseCategory;       // F9 and 輔助 pick a phrase of this category
     QString listCategory;         // the in-cell list offers this category's phrases
     bool picks = false;           // F9 and 輔助 run the sheet's pickCell
+    bool keepsHelp = false;       // entering the column leaves 輔助 as it was (else on exactly where it picks)
     QString limitMessage;         // empty: "最多只可輸入N個字元!"
     bool hidden = false;
 
@@ -63,6 +69,19 @@ struct LineColumn {
         c.kind = Whole;
         return c;
     }
+    static LineColumn toggle(const QString &heading, double width)
+    {
+        LineColumn c = text(heading, width, 0);
+        c.kind = Toggle;
+        return c;
+    }
+    static LineColumn locked(const QString &heading, double width)
+    {
+        LineColumn c = text(heading, width, 0);
+        c.kind = Locked;
+        return c;
+    }
+    bool typable() const { return kind == Text || kind == Number || kind == Whole; }
     QString tableColumn() const { return column.isEmpty() ? heading : column; }
 };
 
@@ -76,11 +95,19 @@ struct LineSheetSpec {
     int visibleRows = 8;  // rows the form leaves room for
 
     // The line amount: round(quantity × price), halves away from zero, into
-    // the amount column whenever a quantity or price edit is taken.
+    // the amount column whenever a quantity or price edit is taken, and after
+    // an edit's look-up or a pick that changed the quantity or the price of
+    // its line without writing the amount itself.
     QString quantityHeading;
     QString priceHeading;
     QString amountHeading;
 
+    // What entering a cell of a row below a blank row does to 輔助, 明細刪除
+    // and the in-cell list: both tools off and no list; the tools as they
+    // were and no list; or the column's rules as on any row (their pick
+    // buttons find no data above and stay off).
+    enum class BlankRow { ToolsOff, ToolsKept, AsAnyRow };
+    BlankRow belowBlankRow = BlankRow::ToolsOff;
 };
 
 class LineSheet : public QObject {
@@ -122,6 +149,8 @@ public:
     // The column's rules for a finished edit (what editRule replaces).
     bool applyColumnRules(int row, int col, QString &text) const;
     void setToolsEnabled(bool enabled);
+    // The in-cell editor closed without taking its text; false when none was open.
+    bool CancelEdit();
     void DeleteLine();
     void PickForActiveCell();
     // The active cell changed: the list hidden, the two buttons set by the cell.
@@ -133,9 +162,13 @@ private:
     bool sheetKey(int key);
     bool sheetChar(QChar ch);
     bool editEnding(int row, int col, QString &text);
+    bool cellClicked(int row, int col);
     void listChosen(int listId, int index);
     void taken(int row, int col);
     void recomputeLineAmount(int row);
+    // The quantity, price and amount of a row, to tell what a rule or a pick changed.
+    QStringList pricing(int row) const;
+    void recomputeIfRepriced(int row, const QStringList &before);
     void moveToNextCell();
 
     LineSheetSpec m_spec;

@@ -20,8 +20,8 @@ bool FunctionAllowed(const QString &detailRights, int position);
 bool FunctionAllowed(PermissionGroup group, int position);
 
 // A function a work form opens from its own toolbar: only "1" at its place
-// allows (an empty or short string, or any other character, refuses); a
-// refusal shows "你的權限無法使用該項功能!".
+// allows (an empty or short string, or any other character, refuses,
+// MENDS 19); a refusal shows "你的權限無法使用該項功能!".
 bool FunctionGranted(PermissionGroup group, int position);
 bool CheckFunctionGranted(PermissionGroup group, int position);
 

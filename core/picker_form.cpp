@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -136,8 +137,13 @@ void PickerForm::Form_Load()
 {
     m_firstActivation = true;
     ClearFormControls(this);
-    CenterForm(this);
-    PlaceBesideCaller();
+    if (const std::optional<QPoint> &at = m_definition.fixedPlaceTwips) {
+        const QPoint origin = screen() ? screen()->geometry().topLeft() : QPoint();
+        move(origin + QPoint(twipsToPixels(at->x()), twipsToPixels(at->y())));
+    } else {
+        CenterForm(this);
+        PlaceBesideCaller();
+    }
     shared().PickedRow.fill(QVariant());
     if (m_definition.captionShowsSeed)
         setWindowTitle(windowTitle() + QStringLiteral(" ( ") + shared().PickerSeed + QStringLiteral(" )"));
@@ -181,6 +187,17 @@ void PickerForm::Form_Activate()
     MSHFlexGrid1->setFocus();
 }
 
+void SearchCodeOrName(PickerDefinition &d, const QString &select, const QString &codeColumn,
+                      const QString &nameColumn)
+{
+    const QString order = QStringLiteral("Order By %1").arg(codeColumn);
+    d.listSql = select +
+                QStringLiteral("Where %1 Like '%' || ? || '%'%3 or %2 Like '%' || ? || '%'%3 ")
+                    .arg(codeColumn, nameColumn, kLikeEscape) +
+                order;
+    d.fallbackSql = select + order;
+}
+
 void PickerForm::LoadPickerList(const QString &seed)
 {
     if (m_definition.searchSteps) {
@@ -192,15 +209,15 @@ void PickerForm::LoadPickerList(const QString &seed)
     const QString bound = m_definition.seedInLike ? LikeEscaped(seed) : seed;
     for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
         params << bound;
-    std::vector<PickerQuery> steps{{m_definition.listSql, params}};
+    std::vector<db::Statement> steps{{m_definition.listSql, params}};
     if (!m_definition.fallbackSql.isEmpty())
         steps.push_back({m_definition.fallbackSql, {}});
     loadSteps(steps);
 }
 
-void PickerForm::LoadPickerRows(const QString &sql, const QVariantList &params) { loadSteps({{sql, params}}); }
+void PickerForm::LoadPickerRows(const db::Statement &statement) { loadSteps({statement}); }
 
-void PickerForm::loadSteps(const std::vector<PickerQuery> &steps)
+void PickerForm::loadSteps(const std::vector<db::Statement> &steps)
 {
     WaitCursor wait;
     QCoreApplication::processEvents();
@@ -210,7 +227,7 @@ void PickerForm::loadSteps(const std::vector<PickerQuery> &steps)
         // The searches in turn, until one finds rows. The grid shows its
         // first screen at once and reads the rest after; a fresh grid makes
         // the first row current and highlighted.
-        for (const PickerQuery &q : steps) {
+        for (const db::Statement &q : steps) {
             MSHFlexGrid1->fill(q.sql, q.params);
             if (MSHFlexGrid1->gridModel()->rowCount() > 0)
                 break;

@@ -16,21 +16,19 @@
 #include <QList>
 #include <QString>
 
+#include <QPoint>
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "platform/db/statement.h"
 
 class ListGrid;
 class QFrame;
 class QShowEvent;
 class QStatusBar;
-
-// One search of a picker that tries several in turn.
-struct PickerQuery {
-    QString sql;
-    QVariantList params;
-};
 
 struct PickerDefinition {
     QString formName;  // object name, e.g. "frm客戶輔助視窗"
@@ -53,6 +51,9 @@ struct PickerDefinition {
     int referenceDistance = 1;
     // A reference form of this name is passed over for the one loaded before it.
     QString passOverForm;
+    // Set: the picker always opens at this place on the screen (twips from
+    // its top left), whatever form opened it; no centring, no reference form.
+    std::optional<QPoint> fixedPlaceTwips;
     // A new list keeps the current row's place (the last row when it has
     // fewer); otherwise the first row becomes current.
     bool keepsCurrentRow = false;
@@ -60,9 +61,15 @@ struct PickerDefinition {
     bool captionShowsSeed = false;
     // Set: the searches for the seed, tried in order until one finds rows
     // (in place of listSql and fallbackSql).
-    std::function<std::vector<PickerQuery>(const QString &seed)> searchSteps;
+    std::function<std::vector<db::Statement>(const QString &seed)> searchSteps;
     bool doubleClickPicks = true;  // else only Enter and the right button choose
 };
+
+// The list of a master's picker: the rows of `select` (its columns and
+// "from <table> ") whose `codeColumn` or `nameColumn` contains the seed, in
+// code order; every row when none does.
+void SearchCodeOrName(PickerDefinition &d, const QString &select, const QString &codeColumn,
+                      const QString &nameColumn);
 
 class PickerForm : public QDialog {
 public:
@@ -87,13 +94,13 @@ protected:
     virtual void beforeFirstList() {}
     // Reads a list of the picker's own (a filter of its boxes) into the grid;
     // a failed read is shown as LoadPickerList shows it.
-    void LoadPickerRows(const QString &sql, const QVariantList &params);
+    void LoadPickerRows(const db::Statement &statement);
 
 private:
     void Form_Load();
     void Form_Activate();
     void PlaceBesideCaller();
-    void loadSteps(const std::vector<PickerQuery> &steps);
+    void loadSteps(const std::vector<db::Statement> &steps);
 
     PickerDefinition m_definition;
     bool m_firstActivation = true;

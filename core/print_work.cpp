@@ -121,3 +121,11 @@ void FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintS
         InsertWorkRows(c, head, 2 + width, values);
     }
 }
+
+RowArray ReadPagedLinesWork(db::Connection &c, const QString &view, const QString &keyColumn,
+                            const PrintSelection &selection)
+{
+    QVariantList params;
+    const QString where = PrintSelectionWhere(selection, params, keyColumn);
+    return c.select(QStringLiteral("select * from [%1] %2order by [%3], 序").arg(view, where, keyColumn), params);
+}

@@ -61,3 +61,7 @@ struct PagedLinesWork {
     int rowsPerPage = 10;
 };
 void FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintSelection &selection);
+// The printout's rows: `view` (the saved query over the work table) for the
+// selected documents, by `keyColumn` and 序.
+RowArray ReadPagedLinesWork(db::Connection &c, const QString &view, const QString &keyColumn,
+                            const PrintSelection &selection);

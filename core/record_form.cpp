@@ -181,6 +181,8 @@ void RecordForm::buildRecordPanel()
             box->setAlignment(Qt::AlignRight);
         if (f.rocDate)
             connect(box, &QLineEdit::editingFinished, box, [box] { PadRocDate(box); });
+        if (f.rocMonth)  // Mend 25
+            connect(box, &QLineEdit::editingFinished, box, [box] { PadRocDate(box, 5); });
         SelectAllOnFocus(box);
         m_recordLayout->addWidget(box, row, c + 1, 1, boxColumns);
         if (!f.wide && !f.after.isEmpty())
@@ -365,6 +367,10 @@ void RecordForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (m_spec.closeQuestion.isEmpty() && m_spec.closeAsksToSaveChanges && !SaveChangesFirst()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 
@@ -437,7 +443,9 @@ bool RecordForm::handleFormKey(QKeyEvent *k)
         GoToNext();
         return true;
     case Qt::Key_Escape:
-        close();
+        // In an open cell editor Esc cancels that edit only (Mend 34).
+        if (!cancelOpenEdit())
+            close();
         return true;
     default: return false;
     }
@@ -582,10 +590,12 @@ void RecordForm::ShowNewest()
         break;
     case 1:
         LockFormControls(this);
+        noRecordToShow();
         MsgBox(QStringLiteral("資料庫無任何資料, 請先新增資料!"), vbInformation, QStringLiteral("訊息"));
         break;
     default:
         LockFormControls(this);
+        noRecordToShow();
         break;
     }
 }
@@ -727,7 +737,8 @@ void RecordForm::GoToNext() { GoTo(kMoveNext); }
 
 void RecordForm::GoTo(const QString &directionWord)
 {
-    UnlockFormControls(this);
+    if (m_spec.movesUnlocking.contains(directionWord))
+        UnlockFormControls(this);
     const int r = MoveCode(directionWord);
     if (r == 0) {
         if (ShowRecord(CurrentCode) == 9) {
@@ -778,32 +789,49 @@ void RecordForm::DeleteRecord(const QString &code)
 bool RecordForm::checkBeforeSave()
 {
     beforeSave();
-    for (size_t i = 0; i < m_spec.fields.size(); ++i)
+    // Dates and months as leaving their boxes would leave them (Mends 12, 25).
+    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
         if (m_spec.fields[i].rocDate)
             PadRocDate(static_cast<QLineEdit *>(m_inputs[i]));
+        else if (m_spec.fields[i].rocMonth)
+            PadRocDate(static_cast<QLineEdit *>(m_inputs[i]), 5);
+    }
+    auto refuse = [](const QString &message, int icon, QWidget *focus) {
+        MsgBox(message, icon, QStringLiteral("錯誤"));
+        if (focus) {
+            focus->setFocus();
+            SelectAllText(focus);
+        }
+        return false;
+    };
+    if (!m_spec.blankKeyMessage.isEmpty() && ModeWord == kModeEdit && keyBox()->text().trimmed().isEmpty())
+        return refuse(m_spec.blankKeyMessage, vbCritical, keyBox());
     for (const QString &name : m_spec.requiredBoxes) {
-        if (QWidget *w = input(name); w && inputText(w).trimmed().isEmpty()) {
-            MsgBox(m_spec.requiredMessage, vbCritical, QStringLiteral("錯誤"));
-            return false;
-        }
+        if (QWidget *w = input(name); w && inputText(w).trimmed().isEmpty())
+            return refuse(m_spec.requiredMessage, vbCritical, input(m_spec.requiredFocus));
     }
+    std::vector<size_t> dates;
+    for (const QString &name : m_spec.dateCheckOrder)
+        for (size_t i = 0; i < m_spec.fields.size(); ++i)
+            if (m_spec.fields[i].box == name)
+                dates.push_back(i);
+    if (m_spec.dateCheckOrder.isEmpty())
+        for (size_t i = 0; i < m_spec.fields.size(); ++i)
+            dates.push_back(i);
+    for (const size_t i : dates) {
+        const RecordField &f = m_spec.fields[i];
+        if (f.dateMessage.isEmpty() || !(f.rocDate || f.rocMonth))
+            continue;
+        const QString text = inputText(m_inputs[i]);
+        if (CheckRocDate(f.rocMonth ? text + QStringLiteral("01") : text) != 0)
+            return refuse(f.dateMessage, vbExclamation, m_inputs[i]);
+    }
+    // A number box holding no number ("1.2.3") is refused, never stored as
+    // its leading number.
     for (size_t i = 0; i < m_spec.fields.size(); ++i) {
         const RecordField &f = m_spec.fields[i];
-        if (f.rocDate && !f.dateMessage.isEmpty() && CheckRocDate(inputText(m_inputs[i])) != 0) {
-            MsgBox(f.dateMessage, vbExclamation, QStringLiteral("錯誤"));
-            m_inputs[i]->setFocus();
-            SelectAllText(m_inputs[i]);
-            return false;
-        }
-    }
-    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
-        const RecordField &f = m_spec.fields[i];
-        if (f.numeric && !StorableNumber(inputText(m_inputs[i]))) {
-            MsgBox(NumberInputMessage(f.column), vbExclamation, QStringLiteral("錯誤"));
-            m_inputs[i]->setFocus();
-            SelectAllText(m_inputs[i]);
-            return false;
-        }
+        if (f.numeric && !StorableNumber(inputText(m_inputs[i])))
+            return refuse(NumberInputMessage(f.column), vbExclamation, m_inputs[i]);
     }
     return validateSave();
 }
@@ -832,30 +860,46 @@ bool RecordForm::SaveRecord(bool confirmed)
         MsgBox(e.text(), vbCritical, ErrorTitle(e, isNew ? m_spec.saveNewErrorTitle : m_spec.saveEditErrorTitle));
         return false;
     }
+    afterSaved(isNew);
+    const NextAfterSave &next = m_spec.nextAfterSave;
     if (isNew) {
         // A proposal another workstation took meanwhile was saved under the
         // next free code: the box shows the code used while the message is up.
         keyBox()->setText(used);
         MsgBox(m_spec.savedNewMessage, vbInformation, m_spec.savedNewTitle);
-        // The form then stands on the greatest code (the print panel's single
-        // record) while the next new record starts.
+        // The form stands on the greatest code (the print panel's single
+        // record) whatever it shows next.
         FetchNewestCode();
-        if (m_spec.afterNewShowSaved)
-            ShowForEdit(used);
-        else
-            StartNew();
-    } else {
-        markRecordClean();
-        MsgBox(m_spec.savedEditMessage, vbInformation, m_spec.savedEditTitle);
-        if (request.renameConfirmed) {
-            FetchNewestCode();
-            if (m_spec.afterRenameShowFirst)
-                GoToFirst();
-            else
-                ShowForEdit(used);
+        switch (next.afterNew) {
+        case NextAfterSave::New::Fresh: StartNew(); break;
+        case NextAfterSave::New::Saved: ShowForEdit(used); break;
+        case NextAfterSave::New::Newest: ShowForEdit(CurrentCode); break;
         }
+        return true;
+    }
+    markRecordClean();
+    MsgBox(m_spec.savedEditMessage, vbInformation, m_spec.savedEditTitle);
+    if (request.renameConfirmed) {
+        FetchNewestCode();
+        switch (next.afterRename) {
+        case NextAfterSave::Rename::First: GoToFirst(); break;
+        case NextAfterSave::Rename::Saved: ShowForEdit(used); break;
+        case NextAfterSave::Rename::Newest: ShowForEdit(CurrentCode); break;
+        }
+    } else if (next.afterEdit == NextAfterSave::Edit::Reload) {
+        ShowForEdit(used);
     }
     return true;
+}
+
+bool RecordForm::SaveChangesFirst()
+{
+    if ((ModeWord != kModeNew && ModeWord != kModeEdit) || !RecordChanged())
+        return true;
+    const int answer = MsgBox(kSaveChangesQuestion, vbYesNoCancel | vbQuestion, QStringLiteral("詢問"));
+    if (answer == vbYes)
+        return SaveRecord(true);
+    return answer == vbNo;
 }
 
 bool RecordForm::RecordChanged() const { return m_cleanRecord && recordSnapshot() != *m_cleanRecord; }

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/store_error.h"
+#include "platform/db/statement.h"
 
 class ListGrid;
 class QComboBox;
@@ -58,6 +59,9 @@ inline const QString kMovePrevious = QStringLiteral("上一筆");
 inline const QString kMoveNext = QStringLiteral("下一筆");
 inline const QString kMoveLast = QStringLiteral("最末筆");
 
+// Asked before a changed record is reloaded or closed (Mend 34).
+inline const QString kSaveChangesQuestion = QStringLiteral("此筆資料已修改, 是否先儲存?");
+
 // The seven record keys of the toolbar, whose enabled state follows the
 // situation; add, edit, search, print and exit are always enabled.
 const QStringList &recordKeys();
@@ -72,6 +76,7 @@ struct RecordField {
     int limit = 0;      // Big5 bytes; 0: none
     Filter filter = NoFilter;
     bool rocDate = false;      // padded to 7 digits on leaving and at save
+    bool rocMonth = false;     // a month yyyMM: padded to 5 digits on leaving and at save, checked as its first day
     QString dateMessage;       // message when CheckRocDate rejects it at save; empty: not checked
     bool rightAligned = false;
     bool wide = false;         // takes a whole row of the record panel
@@ -104,6 +109,16 @@ struct QueryOption {
     int limit = 0;    // input limit of txt查詢內容 (Big5 bytes)
 };
 
+// What the form shows once a save succeeded, by the kind of save.
+struct NextAfterSave {
+    enum class New { Fresh, Saved, Newest };   // a new record: a fresh 新增, the saved one, the greatest code
+    enum class Rename { First, Saved, Newest };  // an edit with a confirmed rename
+    enum class Edit { Stay, Reload };          // any other edit: the screen as it is, or the saved record read back
+    New afterNew = New::Fresh;
+    Rename afterRename = Rename::First;
+    Edit afterEdit = Edit::Stay;
+};
+
 // What a concrete form declares. Texts are the form's own wording.
 struct RecordFormSpec {
     QString formName;   // "frm客戶管理系統"
@@ -120,9 +135,16 @@ struct RecordFormSpec {
     std::optional<std::uint32_t> labelForeColour;
     std::optional<std::uint32_t> labelBackColour;
 
-    // Save checks: boxes that must not be blank, and the message when one is.
+    // Save checks, in this order: a shown record whose key box was emptied
+    // (blankKeyMessage, focus on the key box; empty: not checked), boxes that
+    // must not be blank (requiredMessage, focus on requiredFocus when named),
+    // dates (in dateCheckOrder when given, else the fields' order), numbers,
+    // then the form's own (validateSave).
+    QString blankKeyMessage;
     QStringList requiredBoxes;
     QString requiredMessage;
+    QString requiredFocus;
+    QStringList dateCheckOrder;
 
     // Messages and titles of the record operations.
     QString showErrorMessage;             // "依客戶代號顯示資料發生錯誤!"
@@ -146,6 +168,10 @@ struct RecordFormSpec {
     bool confirmEditSave = true;          // "確定更新此筆資料?" before an edit save
     QString closeQuestion;                // asked (no title) before Esc or the close box closes; empty: none
     bool exitAsks = false;                // the toolbar's exit asks closeQuestion too (else it closes at once)
+    // A form without closeQuestion whose record was changed asks
+    // kSaveChangesQuestion before it closes (Mend 34): Yes saves, then closes;
+    // No closes; Cancel stays. Unchanged, it closes at once.
+    bool closeAsksToSaveChanges = false;
 
     // Differences between the record forms.
     bool limitMessageAfterMoveFailure = true;  // previous/next: a failed move also says "at the limit"
@@ -153,9 +179,10 @@ struct RecordFormSpec {
     bool rangeBoxesEditableOnPrintEntry = true;  // entering 列印 unlocks (true) or locks (false) the range boxes
     bool printEntryChoosesOne = false;          // entering 列印 chooses 列印單筆 and runs its click (else the
                                                 // options stay as left)
-    bool afterRenameShowFirst = true;           // an edit save with a confirmed rename shows the first record
-                                                // (else the record just saved, in 修改)
-    bool afterNewShowSaved = false;             // a new record's save shows it in 修改 (else a new one starts)
+    NextAfterSave nextAfterSave;
+    // The moves that unlock the boxes before they step (a locked form stays
+    // locked through the others).
+    QStringList movesUnlocking{kMoveFirst, kMovePrevious, kMoveNext, kMoveLast};
     bool opensInNew = false;                    // the first activation starts a new record on the newest code
                                                 // (else it shows the newest, or OpenWithKey's record)
     bool readsOpenWithKey = true;               // the first activation opens on OpenWithKey (else always the newest)
@@ -177,11 +204,14 @@ struct RecordFormSpec {
     QString queryHead;   // "select ... from 客戶資料 "
     QString queryOrder;  // "order by 客戶代號"
     bool queryUpper = true;  // txt查詢內容 upper-cases letters
+    bool queryOptionFocusesBox = true;   // a query option's click puts the focus into txt查詢內容 (else it stays)
+    bool queryEntryFocusesList = false;  // entering 查詢 ends with the focus in the list
 
     // Print panel: layouts (empty: no style choice) and the range boxes' limit.
     QStringList printStyles;
     int defaultPrintOption = 1;  // the option chosen when the form opens: 0 one, 1 all, 2 range
     int rangeLimit = 10;
+    bool rangeUpper = true;  // the range boxes upper-case letters
     // Toolbar keys of the form's own ("單筆"), placed after "print": on and
     // off with the record keys, their clicks handed to ownToolbarKey().
     struct ToolbarKey {
@@ -237,8 +267,7 @@ public:
     bool FirstActivationPending = true;
     bool QueryDefaultsPending = true;
     bool KeyRenameConfirmed = false;
-    QString QueryStatement;
-    QVariantList QueryParams;
+    db::Statement QueryStatement;
     QString LastQueryText;  // the query box's text at the last run
     QString LastQueryDates[2];
 
@@ -313,6 +342,11 @@ public:
     // Whether the record on screen differs from what was last shown, started
     // or saved; false while no record is on screen.
     bool RecordChanged() const;
+    // Before a command that reloads or closes the record (Mend 34): when it
+    // was changed, asks kSaveChangesQuestion; Yes saves (no second question),
+    // No drops the changes. True: the command goes on (saved, dropped, or
+    // nothing changed); false: it stops (Cancel, or the save failed).
+    bool SaveChangesFirst();
     void Reload();
     void EnterQueryMode();
     void EnterPrintMode();
@@ -397,8 +431,16 @@ protected:
     // Checks of the form's own after the required boxes and dates; false stops.
     virtual bool validateSave() { return true; }
     // The save's preparation and checks, with their messages (beforeSave,
-    // dates padded, required boxes, dates, numbers, validateSave); false stops.
+    // dates padded, then the checks in the order RecordFormSpec names); false stops.
     bool checkBeforeSave();
+    // After the store wrote the record, before the completion message.
+    virtual void afterSaved(bool isNew) { Q_UNUSED(isNew); }
+    // 修改 found no record to show (an empty table, or its read failed) and
+    // locked the boxes: what acts on a record beside them goes off.
+    virtual void noRecordToShow() {}
+    // Esc while an edit of the form's own is open (a cell editor): true when
+    // the form cancelled that edit, which is all Esc does then.
+    virtual bool cancelOpenEdit() { return false; }
     // Whether a press on the key box in 修改 may ask the rename question.
     virtual bool renameAllowed() const { return true; }
     // The question a delete asks first.
@@ -410,7 +452,7 @@ protected:
     virtual void onModeChanged(const QString &modeWord) { Q_UNUSED(modeWord); }
     // The statement and values of the query list; the default is queryHead +
     // "where <column> like ? escape" + queryOrder with the typed text anywhere.
-    virtual void buildQuery(QString &sql, QVariantList &params) const;
+    virtual db::Statement buildQuery() const;
     // After a query option was chosen (its label, the emptied search box and
     // its limit are set): the form's own set-up for that condition. True lets
     // the focus move into txt查詢內容; false leaves it where it is.

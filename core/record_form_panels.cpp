@@ -189,7 +189,8 @@ void RecordForm::buildPrintPanel()
         txt列印範圍[i] = new QLineEdit(range);
         txt列印範圍[i]->setObjectName(QStringLiteral("txt列印範圍_%1").arg(i));
         LimitBig5Bytes(txt列印範圍[i], m_spec.rangeLimit, QString());
-        AttachUpperKey(txt列印範圍[i]);
+        if (m_spec.rangeUpper)
+            AttachUpperKey(txt列印範圍[i]);
         SelectAllOnFocus(txt列印範圍[i]);
     }
     rg->addWidget(txt列印範圍[0], 2, 1);
@@ -243,6 +244,8 @@ void RecordForm::EnterQueryMode()
     }
     beforeQueryOnEntry();
     RunQuery();
+    if (m_spec.queryEntryFocusesList)
+        MSHFlexGrid1->setFocus();
     modeChanged(kModeQuery);
 }
 
@@ -287,7 +290,7 @@ void RecordForm::SetQueryOption(int index)
         txt查詢日期[0]->setText(RocDaysAgo60().left(5) + QStringLiteral("01"));
         txt查詢日期[1]->setText(MonthEndRoc());
     }
-    if (onQueryOptionChosen(index))
+    if (onQueryOptionChosen(index) && m_spec.queryOptionFocusesBox)
         txt查詢內容->setFocus();
 }
 
@@ -299,15 +302,15 @@ int RecordForm::queryOption() const
     return -1;
 }
 
-void RecordForm::buildQuery(QString &sql, QVariantList &params) const
+db::Statement RecordForm::buildQuery() const
 {
-    sql = m_spec.queryHead;
-    params.clear();
+    db::Statement s{m_spec.queryHead, {}};
     const int o = queryOption();
     if (o < 0 || o >= int(m_spec.queryOptions.size()))
-        return;
-    sql += QStringLiteral("where %1 like ?%2 ").arg(m_spec.queryOptions[o].column, kLikeEscape) + m_spec.queryOrder;
-    params << LikeContaining(txt查詢內容->text().trimmed());
+        return s;
+    s.sql += QStringLiteral("where %1 like ?%2 ").arg(m_spec.queryOptions[o].column, kLikeEscape) + m_spec.queryOrder;
+    s.params << LikeContaining(txt查詢內容->text().trimmed());
+    return s;
 }
 
 void RecordForm::RunQuery()
@@ -315,9 +318,9 @@ void RecordForm::RunQuery()
     rememberQueryTexts();
     WaitCursor wait;
     QCoreApplication::processEvents();
-    buildQuery(QueryStatement, QueryParams);
+    QueryStatement = buildQuery();
     try {
-        MSHFlexGrid1->fill(QueryStatement, QueryParams);
+        MSHFlexGrid1->fill(QueryStatement.sql, QueryStatement.params);
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.queryErrorTitle));
         return;
@@ -377,6 +380,9 @@ void RecordForm::ListOnQueryPanel(int option, const QString &text)
 void RecordForm::OpenListRow()
 {
     const int row = MSHFlexGrid1->currentRow();
+    // An empty list has no row to open.
+    if (row < 0)
+        return;
     const QString code = MSHFlexGrid1->text(row, MSHFlexGrid1->columnCount() - 1);
     ShowForEdit(code);
 }

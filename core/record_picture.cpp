@@ -1,7 +1,6 @@
 #include "core/record_picture.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
@@ -24,20 +23,13 @@
 namespace {
 constexpr int kBoxWidthTwips = 2880;
 constexpr int kBoxHeightTwips = 2220;
-
-QString defaultChooseOpenFile(QWidget *parent, const QString &folder, const QString &filter)
-{
-    return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
-}
 }  // namespace
-
-ChooseOpenFileFn chooseOpenFile = defaultChooseOpenFile;
 
 QString PictureFileFilter()
 {
     return QStringLiteral(
-        "所有圖檔 (*.bmp *.ico *.wmf *.jpg *.gif);;點陣圖 (*.bmp);;圖示檔(*.ico);;中繼檔 (*.wmf);;"
-        "Jpeg檔 (*.jpg);;Gif檔 (*.gif);;所有檔案 (*.*)");
+        "所有圖檔 (*.bmp *.ico *.wmf *.jpg *.gif *.png);;點陣圖 (*.bmp);;圖示檔(*.ico);;中繼檔 (*.wmf);;"
+        "Jpeg檔 (*.jpg);;Gif檔 (*.gif);;Png檔 (*.png);;所有檔案 (*.*)");
 }
 
 QString PictureFolder()
@@ -62,6 +54,15 @@ QRect PictureViewRect(QSize box, QSize picture)
     const double w = std::nearbyint(ws * r);
     const double h = std::nearbyint(r * hs);
     return QRect(int(std::floor((wd - w) / 2)), int(std::floor((hd - h) / 2)), int(w), int(h));
+}
+
+QString WritePictureWorkingFile(std::unique_ptr<QTemporaryFile> &working, const QString &kind,
+                                const QByteArray &bytes)
+{
+    working = std::make_unique<QTemporaryFile>(PictureFolder() + kind + QStringLiteral("-XXXXXX.tmp"));
+    if (!working->open() || working->write(bytes) != bytes.size() || !working->flush())
+        return QString();
+    return working->fileName();
 }
 
 RecordPicture::RecordPicture(const QString &suffix, QWidget *parent) : QFrame(parent)
@@ -104,7 +105,10 @@ void RecordPicture::restore(const QByteArray &stored)
 {
     m_bytes = stored;
     m_flag = !stored.isEmpty();
-    showPicture();
+    // A stored picture this program cannot draw is said so and keeps its
+    // bytes, unshown, so a save stores them again (MENDS 16).
+    if (!showPicture())
+        MsgBox(QStringLiteral("無法辨識的圖檔格式"), vbExclamation, QStringLiteral("無法載入圖檔"));
 }
 
 void RecordPicture::clear()
@@ -141,27 +145,23 @@ void RecordPicture::detail()
 {
     if (!m_flag)
         return;
-    // The viewer reads a file: this process's own, replaced at each look.
-    m_working = std::make_unique<QTemporaryFile>(PictureFolder() + QStringLiteral("picture-XXXXXX.tmp"));
-    if (!m_working->open())
+    const QString path = WritePictureWorkingFile(m_working, QStringLiteral("picture"), m_bytes);
+    if (path.isEmpty())
         return;
-    m_working->write(m_bytes);
-    m_working->flush();
     frmPhotoView viewer(window());
-    viewer.mstrPictureName = m_working->fileName();
+    viewer.mstrPictureName = path;
     showModal(&viewer);
 }
 
-void RecordPicture::showPicture()
+bool RecordPicture::showPicture()
 {
     imgView->hide();
     m_view = QRect();
     if (!m_flag)
-        return;
+        return true;
     const QImage picture = QImage::fromData(m_bytes);
-    // A stored picture this program cannot draw keeps its bytes, unshown.
     if (picture.isNull())
-        return;
+        return false;
     picSrc->setPixmap(QPixmap::fromImage(picture));
     picSrc->adjustSize();
     m_view = PictureViewRect(QSize(kBoxWidthTwips, kBoxHeightTwips),
@@ -170,4 +170,5 @@ void RecordPicture::showPicture()
                          twipsToPixels(m_view.height()));
     imgView->setPixmap(picSrc->pixmap());
     imgView->show();
+    return true;
 }

@@ -14,15 +14,11 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/file_choosers.h"  // chooseOpenFile, through which the pictures are chosen
+
 class QLabel;
 class QPushButton;
 class QTemporaryFile;
-
-// The file chooser of the picture forms; tests replace it. Returns the chosen
-// path, or an empty text when the user cancelled.
-using ChooseOpenFileFn =
-    std::function<QString(QWidget *parent, const QString &folder, const QString &filter)>;
-extern ChooseOpenFileFn chooseOpenFile;
 
 // The open-file filters of the picture forms, the picture types first.
 QString PictureFileFilter();
@@ -37,13 +33,21 @@ QRect PictureViewRect(QSize box, QSize picture);
 // files lie.
 QString PictureFolder();
 
+// The picture viewer reads a file: `bytes` go to a working file of this
+// process's own in the program folder, named after `kind`, replaced at each
+// call and removed when `working` goes (MENDS 23). Returns its path, empty
+// when it cannot be written.
+QString WritePictureWorkingFile(std::unique_ptr<QTemporaryFile> &working, const QString &kind,
+                                const QByteArray &bytes);
+
 class RecordPicture : public QFrame {
 public:
     // `suffix` ends the controls' names: "2" gives picDst2, imgView2.
     explicit RecordPicture(const QString &suffix, QWidget *parent = nullptr);
     ~RecordPicture() override;
 
-    // A shown record's stored picture (empty: none).
+    // A shown record's stored picture (empty: none). One that cannot be
+    // drawn is reported and kept for the save.
     void restore(const QByteArray &stored);
     // No picture (a new record, the clear button).
     void clear();
@@ -67,7 +71,8 @@ public:
     QPushButton *cmdDetail = nullptr;
 
 private:
-    void showPicture();
+    // False when the held picture cannot be drawn.
+    bool showPicture();
 
     QByteArray m_bytes;
     bool m_flag = false;

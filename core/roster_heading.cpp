@@ -4,6 +4,7 @@
 #include "core/shared_values.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
+#include "platform/text/table_file.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 
@@ -25,8 +26,10 @@ void AddRosterHeading(Report &r, Section &band, const RosterHeading &h)
     };
     place(h.dateCaption, true, h.dateCaptionText).align = captions;
     place(h.date, false, QString()).shrinkToFit = true;
-    place(h.pageCaption, true, h.pageCaptionText).align = captions;
-    r.addPageNumber(band, h.page.name, h.page.left, h.page.top, h.page.width, h.page.height, h.font);
+    if (!h.page.name.isEmpty()) {
+        place(h.pageCaption, true, h.pageCaptionText).align = captions;
+        r.addPageNumber(band, h.page.name, h.page.left, h.page.top, h.page.width, h.page.height, h.font);
+    }
 
     const QString dateName = h.date.name;
     const bool slashed = h.slashedDate;
@@ -82,23 +85,8 @@ QString RosterDate(const QString &rocDate)
     return part(0, 3) + QStringLiteral(" 年 ") + part(3, 2) + QStringLiteral(" 月 ") + part(5, 2) + QStringLiteral(" 日");
 }
 
-std::optional<QString> ReadReportCompanyName(db::Connection &c)
-{
-    const QVariant name = c.scalar(QStringLiteral("select 公司名稱 from 公司基本資料 order by rowid limit 1"));
-    if (!name.isValid())
-        return std::nullopt;
-    return vb::Trim(name.toString());
-}
-
-std::optional<QString> ReadReportCompanyName()
-{
-    db::Connection c;
-    return ReadReportCompanyName(c);
-}
-
-void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const QString &checkSql,
-                  const QVariantList &checkParams, const std::function<std::unique_ptr<Report>()> &make,
-                  QWidget *parent, bool companyRequired)
+void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const db::Statement &check,
+                  const std::function<std::unique_ptr<Report>()> &make, QWidget *parent, bool companyRequired)
 {
     GuardedPrint(
         [&](std::optional<WaitCursor> &wait) {
@@ -106,15 +94,15 @@ void RunListPrint(bool preview, const QString &printFrom, const QString &printTo
             shared().PrintTo = printTo;
             {
                 db::Connection c;
-                if (c.select(checkSql, checkParams).rowCount() == 0) {
+                if (c.select(check.sql, check.params).rowCount() == 0) {
                     wait.reset();
                     MsgBox(QStringLiteral("查無任何資料!"), vbExclamation, QStringLiteral("訊息"));
                     return;
                 }
-                const std::optional<QString> company = ReadReportCompanyName(c);
+                const std::optional<CompanyHeading> company = ReadCompanyHeading(c);
                 if (!company && companyRequired)
                     throw DbError(kNoCompanyRecord);
-                shared().ReportCompanyName = company.value_or(QString());
+                shared().ReportCompanyName = company ? company->name : QString();
             }
             wait.reset();
             const std::unique_ptr<Report> report = make();
@@ -133,23 +121,20 @@ void RunListPrint(const ListPrintJob &job, QWidget *parent)
             RowArray rows;
             {
                 db::Connection c;
-                rows = c.select(job.sql, job.params);
+                rows = c.select(job.rows.sql, job.rows.params);
                 if (rows.rowCount() == 0) {
                     wait.reset();
                     MsgBox(job.noRowsText, vbExclamation, QStringLiteral("訊息"));
                     return;
                 }
-                const QString name =
-                    job.company == ListCompany::BillingName ? QStringLiteral("請款名稱") : QStringLiteral("公司名稱");
-                const RowArray company = c.select(QStringLiteral("select ") + name +
-                                                  QStringLiteral(", 公司地址, 電話, 傳真 from 公司基本資料 "
-                                                                 "order by rowid limit 1"));
-                if (company.rowCount() == 0 && job.companyRequired)
+                const std::optional<CompanyHeading> company = ReadCompanyHeading(c, job.company);
+                if (!company && job.companyRequired)
                     throw DbError(kNoCompanyRecord);
-                shared().ReportCompanyName = company.text(0, 0);
-                shared().ReportCompanyAddress = company.text(1, 0);
-                shared().ReportCompanyPhone = company.text(2, 0);
-                shared().ReportCompanyFax = company.text(3, 0);
+                const CompanyHeading heading = company.value_or(CompanyHeading{});
+                shared().ReportCompanyName = heading.name;
+                shared().ReportCompanyAddress = heading.address;
+                shared().ReportCompanyPhone = heading.phone;
+                shared().ReportCompanyFax = heading.fax;
             }
             wait.reset();
             const std::unique_ptr<Report> report = job.make(rows);
@@ -170,6 +155,9 @@ void GuardedPrint(const std::function<void(std::optional<WaitCursor> &wait)> &bo
         wait.reset();
         MsgBox(e.text(), icon, title);
     } catch (const ReportError &e) {
+        wait.reset();
+        MsgBox(e.text(), icon, title);
+    } catch (const TextFileError &e) {
         wait.reset();
         MsgBox(e.text(), icon, title);
     }

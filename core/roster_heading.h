@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 
+#include "core/company_heading.h"
 #include "platform/db/rowarray.h"
+#include "platform/db/statement.h"
 #include "platform/report/report.h"
 #include "platform/ui/look.h"
 
@@ -23,8 +25,8 @@ class Connection;
 }
 
 // A print run with the hourglass on: `body` lets it go through `wait`
-// before anything modal; a database or report failure ends the run in a
-// message box with the failure's text, the hourglass gone.
+// before anything modal; a database, report or file failure ends the run in
+// a message box with the failure's text, the hourglass gone.
 void GuardedPrint(const std::function<void(std::optional<WaitCursor> &wait)> &body, int icon,
                   const QString &title);
 
@@ -41,7 +43,7 @@ struct RosterHeading {
     HeadingPlace dateCaption;               // "印表日期："
     HeadingPlace date;                      // today, ROC yyy/m/d
     HeadingPlace pageCaption;               // "頁　　次："
-    HeadingPlace page;                      // the running page number
+    HeadingPlace page;                      // the running page number; no name: no page number at all
     report::Font font;                      // of the two captions, the date and the page number
     bool centred = false;                   // company name and title centred
     bool centredCaptions = false;           // the two captions centred
@@ -73,38 +75,26 @@ void AddRosterCount(report::Report &r, report::Section &detail, report::Section 
 // an empty date gives "0 年 0 月 0 日".
 QString RosterDate(const QString &rocDate);
 
-// The company name printouts head with: 公司名稱 of the first row of
-// 公司基本資料, trimmed; none when the table has no row.
-std::optional<QString> ReadReportCompanyName(db::Connection &c);
-std::optional<QString> ReadReportCompanyName();
-
 // The print run of a list: PrintFrom / PrintTo set, "查無任何資料!" (訊息)
-// when `checkSql` finds no row, else ReportCompanyName read and the report
+// when `check` finds no row, else ReportCompanyName read and the report
 // `make` gives previewed, or printed after the printer dialog. A failure is
 // shown under "印表錯誤"; with `companyRequired`, so is a missing company
 // record.
-void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const QString &checkSql,
-                  const QVariantList &checkParams, const std::function<std::unique_ptr<report::Report>()> &make,
-                  QWidget *parent, bool companyRequired = false);
+void RunListPrint(bool preview, const QString &printFrom, const QString &printTo, const db::Statement &check,
+                  const std::function<std::unique_ptr<report::Report>()> &make, QWidget *parent,
+                  bool companyRequired = false);
 
-// Which name of 公司基本資料 heads a list.
-enum class ListCompany { CompanyName, BillingName };
-
-// A list read once and handed to its report: the rows of `sql`, or
+// A list read once and handed to its report: the rows of `rows`, or
 // noRowsText (訊息) when there are none; ReportCompanyName (公司名稱 or
 // 請款名稱), ReportCompanyAddress, ReportCompanyPhone and ReportCompanyFax
 // written; the report `make` builds from the rows previewed, or printed after
 // the printer dialog. Failures show under "印表錯誤".
 struct ListPrintJob {
     bool preview = true;
-    QString sql;
-    QVariantList params;
+    db::Statement rows;
     ListCompany company = ListCompany::CompanyName;
     bool companyRequired = false;
     std::function<std::unique_ptr<report::Report>(const RowArray &rows)> make;
     QString noRowsText = QStringLiteral("查無任何資料!");
 };
 void RunListPrint(const ListPrintJob &job, QWidget *parent);
-
-// The text a print run shows when the company record it needs is missing.
-inline const QString kNoCompanyRecord = QStringLiteral("公司基本資料沒有任何資料!");

@@ -5,6 +5,7 @@
 // operation's own title.
 
 #include "platform/db/db.h"
+#include "platform/ui/msgbox.h"
 
 class TitledDbError : public DbError {
 public:
@@ -41,4 +42,19 @@ inline int ErrorIcon(const DbError &e, int fallback)
 {
     const auto *titled = dynamic_cast<const TitledDbError *>(&e);
     return titled && titled->icon() != 0 ? titled->icon() : fallback;
+}
+
+// Runs a delete. Its refusal because other records still name the row
+// (`refusal`) is a warning under "警告" with the exclamation icon, not a
+// failed delete; any other error passes as it is.
+template <class Delete>
+void WarnOfRefusal(const QString &refusal, Delete &&remove)
+{
+    try {
+        remove();
+    } catch (const DbError &e) {
+        if (e.text() == refusal)
+            throw TitledDbError(QStringLiteral("警告"), e, vbExclamation);
+        throw;
+    }
 }

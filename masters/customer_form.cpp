@@ -209,11 +209,9 @@ QVariantMap frm客戶管理系統::recordValues() const
     return v;
 }
 
-void frm客戶管理系統::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm客戶管理系統::buildQuery() const
 {
-    const customers::Statement s = customers::queryStatement(queryOption(), txt查詢內容->text());
-    sql = s.sql;
-    params = s.params;
+    return customers::queryStatement(queryOption(), txt查詢內容->text());
 }
 
 // ---- Salesman ------------------------------------------------------------------------------

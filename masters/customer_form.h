@@ -46,7 +46,7 @@ protected:
     void afterShow(const QVariantMap &row) override;
     void beforeSave() override;
     QVariantMap recordValues() const override;
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
     void printRecords(bool preview) override { PrintCustomerRoster(preview); }
 
 private:

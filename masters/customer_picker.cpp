@@ -12,11 +12,7 @@ PickerDefinition CustomerPickerDefinition()
     d.caption = QStringLiteral("客戶輔助視窗");
     d.widthTwips = 5685;
     d.heightTwips = 6660;
-    d.listSql = select
-                + QStringLiteral("Where 客戶代號 Like '%' || ? || '%' escape '\\' or "
-                                 "客戶簡稱 Like '%' || ? || '%' escape '\\' "
-                                 "Order By 客戶代號");
-    d.fallbackSql = select + QStringLiteral("Order By 客戶代號");
+    SearchCodeOrName(d, select, QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"));
     d.columnWidthsTwips = {1300, 2000, 1800, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     d.errorTitle = QStringLiteral("取得所有客戶資料錯誤");
     d.referenceDistance = 1;

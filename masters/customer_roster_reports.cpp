@@ -12,7 +12,7 @@ namespace {
 
 void selectRows(Report &r)
 {
-    const customers::Statement s = customers::printStatement({shared().PrintFrom, shared().PrintTo});
+    const db::Statement s = customers::printStatement({shared().PrintFrom, shared().PrintTo});
     r.setSource(s.sql, s.params);
 }
 
@@ -140,8 +140,8 @@ rpt客戶名冊資料表::rpt客戶名冊資料表()
 
 void PrintCustomerRoster(int style, bool preview, const QString &printFrom, const QString &printTo, QWidget *parent)
 {
-    const customers::Statement s = customers::printStatement({printFrom, printTo});
-    RunListPrint(preview, printFrom, printTo, s.sql, s.params, [style]() -> std::unique_ptr<Report> {
+    const db::Statement s = customers::printStatement({printFrom, printTo});
+    RunListPrint(preview, printFrom, printTo, s, [style]() -> std::unique_ptr<Report> {
         if (style == 0)
             return std::make_unique<rpt客戶名冊資料表_簡表1>();
         if (style == 1)

@@ -64,9 +64,9 @@ const QStringList &queryColumns()
     return c;
 }
 
-Statement queryStatement(int option, const QString &text)
+db::Statement queryStatement(int option, const QString &text)
 {
-    Statement s;
+    db::Statement s;
     s.sql = QStringLiteral("select 客戶代號, 客戶簡稱, 聯絡人, 電話1 as 聯絡電話, 傳真號碼, "
                            "行動電話, 統一編號, 客戶代號 as H客戶代號 from 客戶資料 ");
     if (option < 0 || option >= queryColumns().size())
@@ -106,9 +106,9 @@ std::optional<std::pair<QString, QString>> lookUpSalesman(const QString &text)
     return std::make_pair(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
 }
 
-Statement printStatement(const PrintSelection &selection)
+db::Statement printStatement(const PrintSelection &selection)
 {
-    Statement s;
+    db::Statement s;
     const QString where = masterstore::selectionWhere(storeSpec(), selection, s.params);
     s.sql = QStringLiteral("select * from 客戶資料 ") + where + QStringLiteral("order by 客戶代號");
     return s;

@@ -15,6 +15,7 @@
 
 #include "core/record_form.h"
 #include "core/record_form_store.h"
+#include "platform/db/statement.h"
 
 namespace customers {
 
@@ -37,11 +38,7 @@ void remove(const QString &code);
 // The query list: options 0 客戶代號, 1 客戶簡稱, 2 聯絡電話 (電話1),
 // 3 統一編號, 4 通訊地址, 5 結帳日; any other option: every customer,
 // unordered. The text matches anywhere in the column.
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
-Statement queryStatement(int option, const QString &text);
+db::Statement queryStatement(int option, const QString &text);
 const QStringList &queryColumns();  // the columns the option searches, by option
 
 // The quick search: the first customer whose short name and/or 電話1 equal
@@ -53,6 +50,6 @@ std::optional<std::pair<QString, QString>> lookUpSalesman(const QString &text);
 
 // The print selection's statement ("-8" one code, "-9" all, else a range),
 // in code order.
-Statement printStatement(const PrintSelection &selection);
+db::Statement printStatement(const PrintSelection &selection);
 
 }  // namespace customers

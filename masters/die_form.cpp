@@ -227,6 +227,18 @@ void frm刀模管理系統::buildQueryBoxes()
     g->addWidget(txt查詢內容N[4], 4, 1);
     // Box 0 stands at the top of the frame without a caption.
     g->addWidget(txt查詢內容, 0, 1, 1, 3);
+
+    // Clicking an option only colours it and sets the condition: the boxes
+    // are shared by every option, so box 0 keeps its text and its caption.
+    for (int i = 0; i < int(sopt查詢條件.size()); ++i) {
+        disconnect(sopt查詢條件[i], &QRadioButton::clicked, this, nullptr);
+        connect(sopt查詢條件[i], &QRadioButton::clicked, this, [this, i] {
+            const QString text = txt查詢內容->text(), caption = lbl查詢名稱->text();
+            ChooseQueryOption(i);
+            txt查詢內容->setText(text);
+            lbl查詢名稱->setText(caption);
+        });
+    }
 }
 
 void frm刀模管理系統::buildListFilters()
@@ -336,29 +348,9 @@ void frm刀模管理系統::countsChanged()
     txt模數->setText(vb::NumberText(vb::Val(txt刀模數->text()) * vb::Val(txt跳模數->text())));
 }
 
-void frm刀模管理系統::FindVendorByCode(const QString &text)
-{
-    shared().PickedRow = {};
-    std::optional<std::pair<QString, QString>> found;
-    try {
-        WaitCursor wait;
-        found = dies::lookUpVendor(text);
-    } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, QStringLiteral("依廠商代號取得廠商資料錯誤"));
-        return;
-    }
-    if (found) {
-        shared().PickedRow[0] = found->first;
-        shared().PickedRow[1] = found->second;
-    }
-}
-
 void frm刀模管理系統::vendorEnter()
 {
-    const QString text = txt廠商代號->text().trimmed();
-    FindVendorByCode(text);
-    if (picked(0).isEmpty())
-        PickVendor(text, this);
+    FindOrPickVendor(txt廠商代號->text().trimmed(), this);
     txt廠商代號->setText(picked(0));
     lbl廠商簡稱->setText(picked(1));
 }
@@ -398,7 +390,7 @@ void frm刀模管理系統::QuickFind()
 
 // ---- Query panel ------------------------------------------------------------------------------
 
-void frm刀模管理系統::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm刀模管理系統::buildQuery() const
 {
     dies::Conditions cond;
     cond.shape = cbo查詢內容->currentText();
@@ -406,10 +398,10 @@ void frm刀模管理系統::buildQuery(QString &sql, QVariantList &params) const
     cond.size2 = txt查詢內容N[2]->text();
     cond.radius = txt查詢內容N[3]->text();
     cond.total = txt查詢內容N[4]->text();
-    const dies::Statement s = dies::queryStatement(queryOption(), txt查詢內容->text(), cond);
-    sql = s.sql;
-    params = s.params;
+    return dies::queryStatement(queryOption(), txt查詢內容->text(), cond);
 }
+
+bool frm刀模管理系統::onQueryOptionChosen(int) { return false; }
 
 void frm刀模管理系統::beforeQueryOnEntry() { FillPhraseCombo(dies::kShapeCategory, cbo查詢內容); }
 

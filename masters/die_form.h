@@ -38,9 +38,6 @@ public:
 
     // Quick find by number: the die in 修改, else the query list by number.
     void QuickFind();
-    // PickedRow elements 0 and 1 = the vendor whose code or short name
-    // equals the text; emptied when none.
-    void FindVendorByCode(const QString &text);
     void PrintDies(bool preview);
 
 protected:
@@ -57,12 +54,14 @@ protected:
     void afterShow(const QVariantMap &row) override;
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
     void beforeQueryOnEntry() override;
     void rememberQueryTexts() override;
     void restoreQueryTexts() override;
     void printRecords(bool preview) override { PrintDies(preview); }
     void onPrintStyleChosen(int index) override;
+    // A chosen query option leaves the focus where it was.
+    bool onQueryOptionChosen(int index) override;
 
 private:
     void buildVendor();

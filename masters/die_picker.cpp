@@ -77,8 +77,7 @@ void frm刀模輔助視窗::LoadDiePickerList(const QString &seed, const QString
     cond.size2 = txt查詢內容[2]->text();
     cond.radius = txt查詢內容[3]->text();
     cond.total = txt查詢內容[4]->text();
-    const dies::Statement s = dies::pickerStatement(cond);
-    LoadPickerRows(s.sql, s.params);
+    LoadPickerRows(dies::pickerStatement(cond));
 }
 
 bool PickDie(const QString &seed, QWidget *parent)

@@ -22,7 +22,7 @@ rpt刀模明細表::rpt刀模明細表(const QString &shape, const QString &date
     onInitialize = [this, shape, dateFrom, dateTo] {
         rowCounter = 0;
         costTotal = 0;
-        const dies::Statement s = dies::listStatement(shape, dateFrom, dateTo);
+        const db::Statement s = dies::listStatement(shape, dateFrom, dateTo);
         setSource(s.sql, s.params);
     };
     onReportStart = [this] { setPage(2, 1, 300, 500, 200, 1000); };
@@ -115,7 +115,7 @@ rpt刀模請購單::rpt刀模請購單(const QString &printFrom, const QString &
 {
     setTitle(QStringLiteral("刀模請購單"));
     onInitialize = [this, printFrom, printTo] {
-        const dies::Statement s = dies::requisitionStatement({printFrom, printTo});
+        const db::Statement s = dies::requisitionStatement({printFrom, printTo});
         setSource(s.sql, s.params);
     };
     onReportStart = [this] {
@@ -212,8 +212,8 @@ rpt刀模請購單::rpt刀模請購單(const QString &printFrom, const QString &
 
 void PrintDieRequisition(bool preview, const QString &printFrom, const QString &printTo, QWidget *parent)
 {
-    const dies::Statement s = dies::requisitionStatement({printFrom, printTo});
-    RunListPrint(preview, printFrom, printTo, s.sql, s.params, [printFrom, printTo]() -> std::unique_ptr<Report> {
+    const db::Statement s = dies::requisitionStatement({printFrom, printTo});
+    RunListPrint(preview, printFrom, printTo, s, [printFrom, printTo]() -> std::unique_ptr<Report> {
         return std::make_unique<rpt刀模請購單>(printFrom, printTo);
     }, parent, true);
 }
@@ -222,8 +222,8 @@ void PrintDieList(bool preview, const QString &shape, const QString &dateFrom, c
 {
     shared().PrintDateFrom = dateFrom;
     shared().PrintDateTo = dateTo;
-    const dies::Statement s = dies::listStatement(shape, dateFrom, dateTo);
-    RunListPrint(preview, shape, shared().PrintTo, s.sql, s.params, [shape, dateFrom, dateTo]() -> std::unique_ptr<Report> {
+    const db::Statement s = dies::listStatement(shape, dateFrom, dateTo);
+    RunListPrint(preview, shape, shared().PrintTo, s, [shape, dateFrom, dateTo]() -> std::unique_ptr<Report> {
         return std::make_unique<rpt刀模明細表>(shape, dateFrom, dateTo);
     }, parent, true);
 }

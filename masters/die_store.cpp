@@ -5,6 +5,7 @@
 
 #include "core/numbering.h"
 #include "core/roc_dates.h"
+#include "core/store_error.h"
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
 
@@ -73,7 +74,10 @@ const MasterStoreSpec &storeSpec()
 
 std::optional<QString> newestCode() { return masterstore::newestCode(storeSpec()); }
 std::optional<QString> move(const QString &w, const QString &current) { return masterstore::move(storeSpec(), w, current); }
-void remove(const QString &number) { masterstore::remove(storeSpec(), number); }
+void remove(const QString &number)
+{
+    WarnOfRefusal(kDeleteRefusal, [&number] { masterstore::remove(storeSpec(), number); });
+}
 
 std::optional<QVariantMap> read(const QString &number)
 {
@@ -85,7 +89,7 @@ std::optional<QVariantMap> read(const QString &number)
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
         row.insert(r.fieldName(i), q.value(i));
-    // A vendor row that has gone leaves the name empty; the die still shows.
+    // A vendor row that has gone leaves the name empty; the die still shows (MENDS 32).
     if (row.value(kVendorName).isNull())
         row.insert(kVendorName, QString());
     return row;
@@ -124,16 +128,6 @@ std::optional<std::pair<QString, QString>> find(const QString &number)
     return std::make_pair(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
 }
 
-std::optional<std::pair<QString, QString>> lookUpVendor(const QString &text)
-{
-    db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("Select 廠商代號, 廠商簡稱 from [廠商資料] where 廠商代號 = ? or 廠商簡稱 = ?"),
-                         {text, text});
-    if (!q.next())
-        return std::nullopt;
-    return std::make_pair(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
-}
-
 namespace {
 
 const QString kListHead = QStringLiteral(
@@ -158,9 +152,9 @@ QString combined(const Conditions &cond, QVariantList &params)
 
 }  // namespace
 
-Statement queryStatement(int option, const QString &first, const Conditions &cond)
+db::Statement queryStatement(int option, const QString &first, const Conditions &cond)
 {
-    Statement s;
+    db::Statement s;
     s.sql = kListHead + QStringLiteral(", 刀模編號 as H刀模編號 from 刀模資料 ");
     const QString text = LikeStartingWith(first.trimmed());
     switch (option) {
@@ -187,26 +181,26 @@ Statement queryStatement(int option, const QString &first, const Conditions &con
     return s;
 }
 
-Statement pickerStatement(const QString &seed)
+db::Statement pickerStatement(const QString &seed)
 {
-    Statement s;
+    db::Statement s;
     s.sql = kListHead + QStringLiteral(" from 刀模資料 where 刀模編號 like '%' || ? || '%'") + kLikeEscape
             + QStringLiteral(" order by 刀模編號");
     s.params << LikeEscaped(seed);
     return s;
 }
 
-Statement pickerStatement(const Conditions &cond)
+db::Statement pickerStatement(const Conditions &cond)
 {
-    Statement s;
+    db::Statement s;
     s.sql = kListHead + QStringLiteral(" from 刀模資料 ");
     s.sql += combined(cond, s.params) + QStringLiteral(" order by 刀模編號");
     return s;
 }
 
-Statement requisitionStatement(const PrintSelection &selection)
+db::Statement requisitionStatement(const PrintSelection &selection)
 {
-    Statement s;
+    db::Statement s;
     s.sql = kSelectJoined;
     if (selection.from == QLatin1String("-8")) {
         s.sql += QStringLiteral("where 刀模資料.刀模編號 = ?");
@@ -220,9 +214,9 @@ Statement requisitionStatement(const PrintSelection &selection)
     return s;
 }
 
-Statement listStatement(const QString &shape, const QString &dateFrom, const QString &dateTo)
+db::Statement listStatement(const QString &shape, const QString &dateFrom, const QString &dateTo)
 {
-    Statement s;
+    db::Statement s;
     s.sql = kSelectJoined + QStringLiteral(" where 刀模資料.刀模型狀 like ?") + kLikeEscape
             + QStringLiteral("   and 刀模資料.最近異動日 between ? And ? order by 刀模資料.刀模編號 ");
     s.params << LikeStartingWith(shape) << dateFrom << dateTo;

@@ -17,6 +17,7 @@
 
 #include "core/record_form.h"
 #include "core/record_form_store.h"
+#include "platform/db/statement.h"
 
 namespace dies {
 
@@ -49,19 +50,12 @@ QString nextNumber(const QString &shape);
 // Saves the values (by column; kPictureKey: the picture, empty for none).
 // The date of the last change is padded as leaving its box pads it. A vendor
 // code must name a vendor, unless it is the code the die already holds (a
-// vendor removed since stays on its dies). Returns the number used.
+// vendor removed since stays on its dies, MENDS 32). Returns the number used.
 QString save(const QVariantMap &values, const SaveRequest &request);
 void remove(const QString &number);
 
 // The die whose number equals the text exactly: (刀模編號, 說明).
 std::optional<std::pair<QString, QString>> find(const QString &number);
-// The vendor whose 廠商代號 or 廠商簡稱 equals the text: (code, short name).
-std::optional<std::pair<QString, QString>> lookUpVendor(const QString &text);
-
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
 
 // The texts of the combined condition: shape, the two sizes (either order),
 // corner radius and the stored total of dies; each a prefix, an empty text
@@ -74,18 +68,18 @@ struct Conditions {
 // (`first`) and 儲位 (`cond.size1`), 4 the combined condition; each text a
 // prefix. Any other option: every die, unordered. The last column is the
 // hidden number.
-Statement queryStatement(int option, const QString &first, const Conditions &cond);
+db::Statement queryStatement(int option, const QString &first, const Conditions &cond);
 // The picker's lists: the dies whose number contains the seed, or those of
 // the combined condition; in number order, seven columns.
-Statement pickerStatement(const QString &seed);
-Statement pickerStatement(const Conditions &cond);
+db::Statement pickerStatement(const QString &seed);
+db::Statement pickerStatement(const Conditions &cond);
 
 // The requisition's dies: "-8" one die (number in `to`), "-9" every die,
 // else the numbers from `from` to `to`; each with its vendor's short name,
 // in number order.
-Statement requisitionStatement(const PrintSelection &selection);
+db::Statement requisitionStatement(const PrintSelection &selection);
 // The die list: dies whose shape begins with `shape` and whose date of the
 // last change lies between the two dates, with the vendor's short name.
-Statement listStatement(const QString &shape, const QString &dateFrom, const QString &dateTo);
+db::Statement listStatement(const QString &shape, const QString &dateFrom, const QString &dateTo);
 
 }  // namespace dies

@@ -141,11 +141,9 @@ void frm員工管理系統::storeDelete(const QString &code)
         throw DbError(masterstore::notFoundText(code));
 }
 
-void frm員工管理系統::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm員工管理系統::buildQuery() const
 {
-    const EmployeeQuery q = EmployeeQuerySql(queryOption(), txt查詢內容->text());
-    sql = q.sql;
-    params = q.params;
+    return EmployeeQuerySql(queryOption(), txt查詢內容->text());
 }
 
 void frm員工管理系統::printRecords(bool preview)

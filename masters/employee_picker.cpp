@@ -7,16 +7,8 @@ PickerDefinition EmployeePickerDefinition()
     d.caption = QStringLiteral("員工輔助視窗");
     d.widthTwips = 3690;
     d.heightTwips = 6660;
-    d.listSql = QStringLiteral(
-        "select 員工代號, 員工姓名 "
-        "from 員工資料 "
-        "where 員工代號 Like '%' || ? || '%' escape '\\' OR "
-        "員工姓名 Like '%' || ? || '%' escape '\\' "
-        "order By 員工代號");
-    d.fallbackSql = QStringLiteral(
-        "select 員工代號, 員工姓名 "
-        "from 員工資料 "
-        "order By 員工代號");
+    SearchCodeOrName(d, QStringLiteral("select 員工代號, 員工姓名 from 員工資料 "), QStringLiteral("員工代號"),
+                     QStringLiteral("員工姓名"));
     d.columnWidthsTwips = {1400, 1700};
     d.errorTitle = QStringLiteral("取得所有員工資料錯誤");
     // Placed against the form loaded two places before the picker.

@@ -11,7 +11,7 @@ using namespace report;
 rpt員工名冊資料表::rpt員工名冊資料表()
 {
     onInitialize = [this] {
-        const EmployeeQuery q = EmployeeRosterSql(shared().PrintFrom, shared().PrintTo);
+        const db::Statement q = EmployeeRosterSql(shared().PrintFrom, shared().PrintTo);
         setSource(q.sql, q.params);
     };
     onReportStart = [this] { setPage(1, 1, 400, 500, 400, 1000); };
@@ -68,7 +68,7 @@ rpt員工名冊資料表::rpt員工名冊資料表()
 
 void PrintEmployeeRoster(const QString &printFrom, const QString &printTo, bool preview, QWidget *parent)
 {
-    const EmployeeQuery q = EmployeeRosterSql(printFrom, printTo);
-    RunListPrint(preview, printFrom, printTo, q.sql, q.params, [] { return std::make_unique<rpt員工名冊資料表>(); },
+    const db::Statement q = EmployeeRosterSql(printFrom, printTo);
+    RunListPrint(preview, printFrom, printTo, q, [] { return std::make_unique<rpt員工名冊資料表>(); },
                  parent, true);
 }

@@ -241,10 +241,10 @@ QString EmployeeSaveErrorText(const DbError &e)
     return e.isDuplicateKey() ? QStringLiteral("員工代號重複!") : e.text();
 }
 
-EmployeeQuery EmployeeQuerySql(int condition, const QString &searchText)
+db::Statement EmployeeQuerySql(int condition, const QString &searchText)
 {
     static const char *const columns[] = {"員工代號", "員工姓名", "身份證號", "聯絡電話", "行動電話", "通訊地址"};
-    EmployeeQuery q;
+    db::Statement q;
     q.sql = QStringLiteral("select 員工代號, 員工姓名, 身份證號, 聯絡電話, 行動電話, 轉帳帳號, 出生日期,"
                            "員工代號 as H員工代號 from 員工資料 ");
     if (condition >= 0 && condition < 6) {
@@ -257,7 +257,7 @@ EmployeeQuery EmployeeQuerySql(int condition, const QString &searchText)
 
 std::vector<int> EmployeeQueryColumnWidths() { return {1500, 1600, 1600, 2000, 2000, 0, 1200, 0}; }
 
-EmployeeQuery EmployeeRosterSql(const QString &printFrom, const QString &printTo)
+db::Statement EmployeeRosterSql(const QString &printFrom, const QString &printTo)
 {
     if (printFrom == QStringLiteral("-8"))
         return {QStringLiteral("select * from 員工資料 where 員工代號 = ?"), {printTo}};

@@ -110,14 +110,10 @@ QString EmployeeSaveErrorText(const DbError &e);
 // The query list: condition index 0 to 5 (員工代號, 員工姓名, 身份證號,
 // 聯絡電話, 行動電話, 通訊地址) and the search text; the column contains the
 // text, in code order. The last column H員工代號 is the list's key.
-struct EmployeeQuery {
-    QString sql;
-    QVariantList params;
-};
-EmployeeQuery EmployeeQuerySql(int condition, const QString &searchText);
+db::Statement EmployeeQuerySql(int condition, const QString &searchText);
 // The widths (twips) of the query list's eight columns.
 std::vector<int> EmployeeQueryColumnWidths();
 
 // The roster's statement for a print choice: PrintFrom "-8" with the code
 // in PrintTo, "-9" for all, otherwise the first and last code (inclusive).
-EmployeeQuery EmployeeRosterSql(const QString &printFrom, const QString &printTo);
+db::Statement EmployeeRosterSql(const QString &printFrom, const QString &printTo);

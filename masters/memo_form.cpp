@@ -209,12 +209,9 @@ void frm備忘錄及公告::restoreQueryTexts()
     txt查詢內容_2->setText(m_lastTo);
 }
 
-void frm備忘錄及公告::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm備忘錄及公告::buildQuery() const
 {
-    const MemoStatement s =
-        MemoQuerySql(queryOption(), txt查詢內容->text(), txt查詢內容_1->text(), txt查詢內容_2->text());
-    sql = s.sql;
-    params = s.params;
+    return MemoQuerySql(queryOption(), txt查詢內容->text(), txt查詢內容_1->text(), txt查詢內容_2->text());
 }
 
 void frm備忘錄及公告::printRecords(bool preview)

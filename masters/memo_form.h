@@ -36,7 +36,7 @@ protected:
     bool validateSave() override;
     QVariantMap recordValues() const override;
     bool onQueryOptionChosen(int index) override;
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
     void rememberQueryTexts() override;
     void restoreQueryTexts() override;
     void printRecords(bool preview) override;

@@ -14,7 +14,7 @@ namespace {
 
 void bindSelection(Report &r)
 {
-    const MemoStatement s = MemoListSql(shared().PrintFrom, shared().PrintTo);
+    const db::Statement s = MemoListSql(shared().PrintFrom, shared().PrintTo);
     r.setSource(s.sql, s.params);
 }
 
@@ -110,8 +110,8 @@ rpt公告::rpt公告()
 
 void PrintMemos(bool preview, int style, const QString &printFrom, const QString &printTo, QWidget *parent)
 {
-    const MemoStatement s = MemoListSql(printFrom, printTo);
-    RunListPrint(preview, printFrom, printTo, s.sql, s.params, [style]() -> std::unique_ptr<Report> {
+    const db::Statement s = MemoListSql(printFrom, printTo);
+    RunListPrint(preview, printFrom, printTo, s, [style]() -> std::unique_ptr<Report> {
         if (style == 0)
             return std::make_unique<rpt備忘錄資料表>();
         return std::make_unique<rpt公告>();

@@ -144,10 +144,10 @@ bool DeleteMemo(const QString &code)
     return n > 0;
 }
 
-MemoStatement MemoQuerySql(int condition, const QString &searchText, const QString &dateFrom,
+db::Statement MemoQuerySql(int condition, const QString &searchText, const QString &dateFrom,
                            const QString &dateTo)
 {
-    MemoStatement s;
+    db::Statement s;
     s.sql = QStringLiteral("Select 代號, 日期, 對象, 摘要1, 代號 as H代號 From 備忘錄 ");
     static const char *const columns[] = {"代號", "對象", "摘要1"};
     if (condition >= 0 && condition <= 2) {
@@ -173,7 +173,7 @@ QString MemoQueryDefaultTo()
     return MonthEndRoc();
 }
 
-MemoStatement MemoListSql(const QString &printFrom, const QString &printTo)
+db::Statement MemoListSql(const QString &printFrom, const QString &printTo)
 {
     const QString base = QStringLiteral("select * from 備忘錄 ");
     if (printFrom == QStringLiteral("-8"))

@@ -74,15 +74,11 @@ QString MemoSaveErrorText(const DbError &e);
 bool DeleteMemo(const QString &code);
 
 // ---- query list and printing ---------------------------------------------------------
-struct MemoStatement {
-    QString sql;
-    QVariantList params;
-};
 // The query list: condition 0 代號, 1 對象, 2 摘要1 contains the text and
 // 日期 lies between the two dates (inclusive, as text), highest code first;
 // any other condition lists every memo unordered. Columns 代號, 日期, 對象,
 // 摘要1 and the key H代號.
-MemoStatement MemoQuerySql(int condition, const QString &searchText, const QString &dateFrom,
+db::Statement MemoQuerySql(int condition, const QString &searchText, const QString &dateFrom,
                            const QString &dateTo);
 std::vector<int> MemoQueryColumnWidths();
 // The default date range of the query: the first day of the month of the
@@ -91,4 +87,4 @@ QString MemoQueryDefaultFrom();
 QString MemoQueryDefaultTo();
 // The rows of the memo list and the notices for a print choice: PrintFrom
 // "-8" with the code in PrintTo, "-9" for all, otherwise a code range.
-MemoStatement MemoListSql(const QString &printFrom, const QString &printTo);
+db::Statement MemoListSql(const QString &printFrom, const QString &printTo);

@@ -49,6 +49,7 @@ RecordFormSpec phraseSpec()
     };
     s.defaultQueryOption = 0;
     s.queryUpper = false;
+    s.queryEntryFocusesList = true;
     for (int w : PhraseQueryColumnWidths())
         s.listWidthsTwips << w;
     s.rangeLimit = 6;
@@ -198,8 +199,6 @@ void frm片語基本資料::onModeChanged(const QString &modeWord)
         // Back from the query or print panel the chosen category stays with
         // the code it proposed.
         SetEditableLook(cbo類別);
-    } else if (modeWord == kModeQuery) {
-        MSHFlexGrid1->setFocus();
     } else if (modeWord == kModeEdit) {
         // The category belongs to the code: it stays read-only whatever
         // unlocked the boxes (a move that stopped at an end).
@@ -215,13 +214,10 @@ bool frm片語基本資料::onQueryOptionChosen(int index)
 
 void frm片語基本資料::beforeQueryOnEntry() { fillCategories(cbo查詢類別); }
 
-void frm片語基本資料::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm片語基本資料::buildQuery() const
 {
     const int option = queryOption();
-    const PhraseStatement s =
-        PhraseQuerySql(option, option == 0 ? cbo查詢類別->currentText() : txt查詢內容->text());
-    sql = s.sql;
-    params = s.params;
+    return PhraseQuerySql(option, option == 0 ? cbo查詢類別->currentText() : txt查詢內容->text());
 }
 
 void frm片語基本資料::printRecords(bool preview)

@@ -40,7 +40,7 @@ protected:
     void onModeChanged(const QString &modeWord) override;
     bool onQueryOptionChosen(int index) override;
     void beforeQueryOnEntry() override;
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
     void printRecords(bool preview) override;
 
 private:

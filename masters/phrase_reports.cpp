@@ -11,7 +11,7 @@ using namespace report;
 rpt片語名冊資料表::rpt片語名冊資料表()
 {
     onInitialize = [this] {
-        const PhraseStatement s = PhraseListSql(shared().PrintFrom, shared().PrintTo);
+        const db::Statement s = PhraseListSql(shared().PrintFrom, shared().PrintTo);
         setSource(s.sql, s.params);
     };
     onReportStart = [this] { setPage(1, 1, 400, 300, 400, 1000); };
@@ -68,7 +68,7 @@ rpt片語名冊資料表::rpt片語名冊資料表()
 
 void PrintPhraseList(bool preview, const QString &printFrom, const QString &printTo, QWidget *parent)
 {
-    const PhraseStatement s = PhraseListSql(printFrom, printTo);
-    RunListPrint(preview, printFrom, printTo, s.sql, s.params, [] { return std::make_unique<rpt片語名冊資料表>(); },
+    const db::Statement s = PhraseListSql(printFrom, printTo);
+    RunListPrint(preview, printFrom, printTo, s, [] { return std::make_unique<rpt片語名冊資料表>(); },
                  parent, true);
 }

@@ -172,9 +172,9 @@ bool DeletePhrase(const QString &code)
     return n > 0;
 }
 
-PhraseStatement PhraseQuerySql(int condition, const QString &searchText)
+db::Statement PhraseQuerySql(int condition, const QString &searchText)
 {
-    PhraseStatement s;
+    db::Statement s;
     s.sql = QStringLiteral("Select 類別, 代號, 內容, 備註, 代號 as H代號 From 片語資料 ");
     static const char *const columns[] = {"類別", "代號", "內容"};
     if (condition >= 0 && condition <= 2) {
@@ -190,7 +190,7 @@ std::vector<int> PhraseQueryColumnWidths()
     return {1500, 1300, 3800, 3300, 0};
 }
 
-PhraseStatement PhraseListSql(const QString &printFrom, const QString &printTo)
+db::Statement PhraseListSql(const QString &printFrom, const QString &printTo)
 {
     const QString base = QStringLiteral("select * from 片語資料 ");
     if (printFrom == QStringLiteral("-8"))

@@ -81,16 +81,12 @@ QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCod
 bool DeletePhrase(const QString &code);
 
 // ---- query list and printing ------------------------------------------------------
-struct PhraseStatement {
-    QString sql;
-    QVariantList params;
-};
 // The query list: condition 0 類別, 1 代號, 2 內容 contains the text, in
 // code order; any other condition lists everything unordered. Columns 類別,
 // 代號, 內容, 備註 and the key H代號.
-PhraseStatement PhraseQuerySql(int condition, const QString &searchText);
+db::Statement PhraseQuerySql(int condition, const QString &searchText);
 // The widths (twips) of the query list's five columns.
 std::vector<int> PhraseQueryColumnWidths();
 // The phrase list's rows for a print choice: PrintFrom "-8" with the code
 // in PrintTo, "-9" for all, otherwise the first and last code inclusive.
-PhraseStatement PhraseListSql(const QString &printFrom, const QString &printTo);
+db::Statement PhraseListSql(const QString &printFrom, const QString &printTo);

@@ -117,6 +117,7 @@ RecordFormSpec productSpec()
     };
     s.defaultQueryOption = 0;
     s.listWidthsTwips = {1500, 2900, 1400, 800, 500, 900, 900, 1000, 0, 0, 0, 0};
+    s.listRightAligned = {3, 5};  // 售價, 庫存
     s.printStyles = {QStringLiteral("產品庫存表(直印)"), QStringLiteral("產品庫存表(橫印)"), QStringLiteral("庫存價值總表")};
     s.defaultPrintOption = 0;
     s.rangeLimit = 15;
@@ -129,12 +130,7 @@ RecordFormSpec productSpec()
 
 QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
-void formatThreeDecimals(QLineEdit *box)
-{
-    double v = 0;
-    if (!box->text().trimmed().isEmpty() && vb::IsNumeric(box->text(), &v))
-        box->setText(vb::Format(v, QStringLiteral("0.000")));
-}
+void formatThreeDecimals(QLineEdit *box) { FormatNumberBox(box, QStringLiteral("0.000")); }
 
 }  // namespace
 
@@ -193,6 +189,11 @@ void frm產品管理系統::buildExtras()
     fieldLabel(QStringLiteral("cbo單位"))->hide();
     QWidget::setTabOrder(txt庫存, cbo單位);
     QWidget::setTabOrder(cbo單位, txt成品尺寸);
+    // 色數 stands beside 總模數 but is typed after both pitches.
+    QWidget::setTabOrder(txt模數, txt模距);
+    QWidget::setTabOrder(txt模距, txt跳距);
+    QWidget::setTabOrder(txt跳距, txt色數);
+    QWidget::setTabOrder(txt色數, txt產品說明1);
     cbo單位->setMinimumWidth(twipsToPixels(900));
 
     scmd刀模編號 = button("scmd刀模編號", QStringLiteral("..."));
@@ -251,15 +252,26 @@ void frm產品管理系統::buildPrintExtras()
     // Below the range options, above the buttons.
     v->insertWidget(v->count() - 2, box);
 
-    // The stock value summary has no product range.
+    // The product-code range stands on a row of its own under the options,
+    // captioned; the stock value summary has no product range.
+    auto *range = static_cast<QGridLayout *>(fra條件設定->layout());
+    QWidget *productRow[] = {new QLabel(QStringLiteral("產品代號:"), fra條件設定), txt列印範圍[0], nullptr,
+                             txt列印範圍[1]};
+    for (QLabel *l : fra條件設定->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("～"))
+            productRow[2] = l;
+    for (int c = 0; c < 4; ++c) {
+        range->removeWidget(productRow[c]);
+        range->addWidget(productRow[c], 3, c);
+    }
+    // The boxes' columns take the room, also while the row is hidden.
+    range->setColumnStretch(1, 1);
+    range->setColumnStretch(3, 1);
     for (QRadioButton *r : sopt選擇報表)
-        connect(r, &QRadioButton::clicked, this, [this] {
+        connect(r, &QRadioButton::clicked, this, [this, productRow] {
             const bool summary = printStyle() == 2;
-            for (QLineEdit *e : txt列印範圍)
-                e->setVisible(!summary);
-            for (QLabel *l : txt列印範圍[0]->parentWidget()->findChildren<QLabel *>())
-                if (l->text() == QStringLiteral("～"))
-                    l->setVisible(!summary);
+            for (QWidget *w : productRow)
+                w->setVisible(!summary);
         });
 }
 
@@ -392,11 +404,9 @@ std::optional<std::pair<int, int>> frm產品管理系統::storePosition(const QS
     return products::position(code);
 }
 
-void frm產品管理系統::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm產品管理系統::buildQuery() const
 {
-    const products::Statement s = products::queryStatement(queryOption(), txt查詢內容->text());
-    sql = s.sql;
-    params = s.params;
+    return products::queryStatement(queryOption(), txt查詢內容->text());
 }
 
 // ---- Customer ------------------------------------------------------------------------------

@@ -58,7 +58,7 @@ protected:
     bool validateSave() override;
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
     void printRecords(bool preview) override { PrintProducts(preview); }
 
 private:

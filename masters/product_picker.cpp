@@ -1,28 +1,7 @@
 #include "masters/product_picker.h"
 
 #include "core/shared_values.h"
-#include "core/text_helpers.h"
-
-std::vector<PickerQuery> ProductPickerSearches(const QString &seed, const QString &callerMode, const QString &customer)
-{
-    const QString select = QStringLiteral(
-        "select 產品代號, 產品名稱, 售價 as 單價, 庫存, 成品規格 as 成品尺寸, 單位, 刀模型狀, 刀模編號, "
-        "尺寸1, 尺寸2, 模數, 跳距, 模距, 色數, 跳模數, 刀模數 from 產品資料 ");
-    const QString order = QStringLiteral(" order by 產品資料.產品代號 desc");
-    // Typed % and _ match themselves.
-    const QString matching = QStringLiteral("(產品代號 like ?%1 or 產品名稱 like ?%1)").arg(kLikeEscape);
-    const QString starting = LikeStartingWith(seed), containing = LikeContaining(seed);
-    std::vector<PickerQuery> steps;
-    if (callerMode == QStringLiteral("客戶")) {
-        steps.push_back({select + QStringLiteral("where 客戶代號 = ? and (產品代號 = ? or 產品名稱 = ?)") + order,
-                         {customer, seed, seed}});
-        steps.push_back({select + QStringLiteral("where 客戶代號 = ? and ") + matching + order, {customer, starting, containing}});
-        steps.push_back({select + QStringLiteral("where 客戶代號 = ?") + order, {customer}});
-    }
-    steps.push_back({select + QStringLiteral("where ") + matching + order, {starting, containing}});
-    steps.push_back({select + order, {}});
-    return steps;
-}
+#include "masters/product_store.h"
 
 PickerDefinition ProductPickerDefinition()
 {
@@ -32,7 +11,11 @@ PickerDefinition ProductPickerDefinition()
     d.widthTwips = 10200;
     d.heightTwips = 6660;
     d.searchSteps = [](const QString &seed) {
-        return ProductPickerSearches(seed, shared().CallerMode, shared().ProductPickerCustomer);
+        // Called from a customer's document, that customer's products come first.
+        std::optional<QString> customer;
+        if (shared().CallerMode == QStringLiteral("客戶"))
+            customer = shared().ProductPickerCustomer;
+        return products::pickerStatements(seed, customer);
     };
     d.columnWidthsTwips = {2000, 3500, 1000, 1100, 2000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     d.errorTitle = QStringLiteral("取得所有產品資料錯誤");

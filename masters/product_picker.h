@@ -19,12 +19,6 @@ public:
 
 PickerDefinition ProductPickerDefinition();
 
-// The searches tried in turn for a seed (unchanged, not trimmed): in the
-// customer mode the customer's products equal to the seed, then beginning
-// with it (code) or holding it (name), then all of the customer's; in every
-// mode then all products matching so, and last every product.
-std::vector<PickerQuery> ProductPickerSearches(const QString &seed, const QString &callerMode, const QString &customer);
-
 // Sets PickerSeed, CallerMode and ProductPickerCustomer and shows a fresh
 // picker modally; true when a product was chosen.
 bool PickProduct(const QString &seed, const QString &callerMode, const QString &customer, QWidget *parent = nullptr);

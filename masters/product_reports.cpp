@@ -30,7 +30,7 @@ ProductStockList::ProductStockList(const products::PrintChoice &choice, bool sid
     onInitialize = [this, choice] {
         rememberedCustomer.clear();
         subtotal = total = 0;
-        const products::Statement s = products::printStatement(choice, false);
+        const db::Statement s = products::printStatement(choice, false);
         setSource(s.sql, s.params);
     };
     onReportStart = [this, sideways] {
@@ -158,7 +158,7 @@ rpt庫存價值總表::rpt庫存價值總表(const products::PrintChoice &choice
     onInitialize = [this, choice] {
         quantity = subtotal = total = 0;
         customerCode.clear();
-        const products::Statement s = products::printStatement(choice, true);
+        const db::Statement s = products::printStatement(choice, true);
         setSource(s.sql, s.params);
     };
     onReportStart = [this] {
@@ -253,8 +253,8 @@ void PrintProductReport(int style, const products::PrintChoice &choice, bool pre
     shared().PrintCustomerFrom = choice.customerFrom;
     shared().PrintCustomerTo = choice.customerTo;
     shared().PrintStockOnly = choice.stockOnly;
-    const products::Statement s = products::printStatement(choice, style == 2);
-    RunListPrint(preview, choice.productFrom, choice.productTo, s.sql, s.params, [style, choice]() -> std::unique_ptr<Report> {
+    const db::Statement s = products::printStatement(choice, style == 2);
+    RunListPrint(preview, choice.productFrom, choice.productTo, s, [style, choice]() -> std::unique_ptr<Report> {
         if (style == 0)
             return std::make_unique<rpt產品名冊資料表_直印>(choice);
         if (style == 1)

@@ -70,7 +70,7 @@ const MasterStoreSpec &storeSpec()
             {QStringLiteral("產品出庫資料"), kKey, {{name, name}}, true},
         };
         // The delivery print table is refilled by every print run: its rows
-        // are no documents and keep nothing from being deleted.
+        // are no documents and keep nothing from being deleted (MENDS 8).
         m.guards = {{QStringLiteral("產品入庫資料"), kKey},
                     {QStringLiteral("產品出庫資料"), kKey},
                     {QStringLiteral("訂單資料"), kKey},
@@ -95,14 +95,7 @@ std::optional<QVariantMap> read(const QString &code) { return masterstore::read(
 std::pair<int, int> position(const QString &code) { return masterstore::position(storeSpec(), code); }
 void remove(const QString &code)
 {
-    try {
-        masterstore::remove(storeSpec(), code);
-    } catch (const DbError &e) {
-        // A refusal is a warning, not a failed delete.
-        if (e.text() == kDeleteRefusal)
-            throw TitledDbError(QStringLiteral("警告"), e);
-        throw;
-    }
+    WarnOfRefusal(kDeleteRefusal, [&code] { masterstore::remove(storeSpec(), code); });
 }
 
 QString proposeCode(const QString &customer)
@@ -144,9 +137,9 @@ std::optional<std::pair<QString, QString>> findDie(const QString &number)
     return std::make_pair(r.text(0, 0).trimmed(), r.text(1, 0).trimmed());
 }
 
-Statement queryStatement(int option, const QString &text)
+db::Statement queryStatement(int option, const QString &text)
 {
-    Statement s;
+    db::Statement s;
     s.sql = QStringLiteral("select 產品代號, 產品名稱, 成品規格 as 成品尺寸, 售價, 單位, 庫存, 客戶代號, "
                            "客戶簡稱, 刀模編號, '' as 菲林編號, '' as 幣別, "
                            "產品代號 as H產品代號 from 產品資料 ");
@@ -160,9 +153,31 @@ Statement queryStatement(int option, const QString &text)
     return s;
 }
 
-Statement printStatement(const PrintChoice &choice, bool summary)
+std::vector<db::Statement> pickerStatements(const QString &seed, const std::optional<QString> &customer)
 {
-    Statement s;
+    const QString select = QStringLiteral(
+        "select 產品代號, 產品名稱, 售價 as 單價, 庫存, 成品規格 as 成品尺寸, 單位, 刀模型狀, 刀模編號, "
+        "尺寸1, 尺寸2, 模數, 跳距, 模距, 色數, 跳模數, 刀模數 from 產品資料 ");
+    const QString order = QStringLiteral(" order by 產品資料.產品代號 desc");
+    // Typed % and _ match themselves.
+    const QString matching = QStringLiteral("(產品代號 like ?%1 or 產品名稱 like ?%1)").arg(kLikeEscape);
+    const QString starting = LikeStartingWith(seed), containing = LikeContaining(seed);
+    std::vector<db::Statement> steps;
+    if (customer) {
+        steps.push_back({select + QStringLiteral("where 客戶代號 = ? and (產品代號 = ? or 產品名稱 = ?)") + order,
+                         {*customer, seed, seed}});
+        steps.push_back(
+            {select + QStringLiteral("where 客戶代號 = ? and ") + matching + order, {*customer, starting, containing}});
+        steps.push_back({select + QStringLiteral("where 客戶代號 = ?") + order, {*customer}});
+    }
+    steps.push_back({select + QStringLiteral("where ") + matching + order, {starting, containing}});
+    steps.push_back({select + order, {}});
+    return steps;
+}
+
+db::Statement printStatement(const PrintChoice &choice, bool summary)
+{
+    db::Statement s;
     QStringList where;
     if (!summary && choice.productBound) {
         where << QStringLiteral("產品資料.產品代號 between ? and ?");

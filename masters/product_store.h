@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/record_form.h"
 #include "core/record_form_store.h"
@@ -57,14 +58,16 @@ std::optional<QString> customerShortName(const QString &code);
 // The die whose 刀模編號 equals the number: (number, 說明).
 std::optional<std::pair<QString, QString>> findDie(const QString &number);
 
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
 // The query list: options 0 產品代號 (begins), 1 產品名稱 (contains),
 // 2 客戶代號 (begins), 3 客戶簡稱 (contains), 4 成品規格 (begins); any other:
 // every product. The last column is the hidden key.
-Statement queryStatement(int option, const QString &text);
+db::Statement queryStatement(int option, const QString &text);
+
+// The picker's searches, tried in turn for a seed (unchanged, not trimmed),
+// newest code first: with a customer, that customer's products equal to the
+// seed, then beginning with it (code) or holding it (name), then all of the
+// customer's; then all products matching so, and last every product.
+std::vector<db::Statement> pickerStatements(const QString &seed, const std::optional<QString> &customer);
 
 // What the print panel selects. Without a product bound every code counts;
 // with a customer bound only codes in the customer range.
@@ -77,6 +80,6 @@ struct PrintChoice {
 };
 // The rows of the lists (summary: the customer range alone), in customer
 // and product code order.
-Statement printStatement(const PrintChoice &choice, bool summary);
+db::Statement printStatement(const PrintChoice &choice, bool summary);
 
 }  // namespace products

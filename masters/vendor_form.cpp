@@ -239,11 +239,9 @@ void frm廠商管理系統::newRecordDefaults()
     txt結帳日->setText(d.結帳日);
 }
 
-void frm廠商管理系統::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm廠商管理系統::buildQuery() const
 {
-    const VendorQuery q = BuildVendorQuery(queryOption(), txt查詢內容->text());
-    sql = q.sql;
-    params = q.params;
+    return BuildVendorQuery(queryOption(), txt查詢內容->text());
 }
 
 void frm廠商管理系統::printRecords(bool preview)

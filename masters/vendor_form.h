@@ -60,7 +60,7 @@ protected:
     QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
     void storeDelete(const QString &code) override;
     void newRecordDefaults() override;
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
     void printRecords(bool preview) override;
 
 private:

@@ -1,5 +1,15 @@
 #include "masters/vendor_picker.h"
 
+#include <QCoreApplication>
+
+#include <optional>
+
+#include "core/shared_values.h"
+#include "masters/vendor_store.h"
+#include "platform/db/db.h"
+#include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
+
 PickerDefinition VendorPickerDefinition()
 {
     const QString select = QStringLiteral(
@@ -11,11 +21,7 @@ PickerDefinition VendorPickerDefinition()
     d.caption = QStringLiteral("廠商輔助視窗");
     d.widthTwips = 4125;
     d.heightTwips = 6660;
-    d.listSql = select
-                + QStringLiteral("Where 廠商代號 Like '%' || ? || '%' escape '\\' or "
-                                 "廠商簡稱 Like '%' || ? || '%' escape '\\' "
-                                 "Order By 廠商代號");
-    d.fallbackSql = select + QStringLiteral("Order By 廠商代號");
+    SearchCodeOrName(d, select, QStringLiteral("廠商代號"), QStringLiteral("廠商簡稱"));
     d.columnWidthsTwips = {1400, 2100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     d.errorTitle = QStringLiteral("取得所有廠商資料錯誤");
     d.referenceDistance = 1;
@@ -28,4 +34,32 @@ frm廠商輔助視窗::frm廠商輔助視窗(QWidget *parent) : PickerForm(Vendo
 bool PickVendor(const QString &seed, QWidget *parent)
 {
     return RunPicker(seed, parent, [](QWidget *p) { return new frm廠商輔助視窗(p); });
+}
+
+void FindVendorByCodeOrName(const QString &text)
+{
+    auto &picked = shared().PickedRow;
+    picked.fill(QVariant());
+    QStringList row;
+    std::optional<QString> failure;
+    {
+        WaitCursor wait;
+        QCoreApplication::processEvents();
+        try {
+            row = FindVendorRow(text);
+        } catch (const DbError &e) {
+            failure = e.text();
+        }
+    }
+    if (failure)
+        MsgBox(*failure, vbCritical, QStringLiteral("依廠商代號取得廠商資料錯誤"));
+    for (int i = 0; i < row.size() && i < int(picked.size()); ++i)
+        picked[size_t(i)] = row[i];
+}
+
+void FindOrPickVendor(const QString &text, QWidget *parent)
+{
+    FindVendorByCodeOrName(text);
+    if (shared().PickedRow[0].toString().trimmed().isEmpty())
+        PickVendor(text, parent);
 }

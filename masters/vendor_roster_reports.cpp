@@ -12,7 +12,7 @@ namespace {
 
 void selectRows(Report &r)
 {
-    const VendorQuery q = VendorPrintSelection(shared().PrintFrom, shared().PrintTo);
+    const db::Statement q = VendorPrintSelection(shared().PrintFrom, shared().PrintTo);
     r.setSource(q.sql, q.params);
 }
 
@@ -133,8 +133,8 @@ rpt廠商名冊資料表_簡表::rpt廠商名冊資料表_簡表()
 
 void PrintVendorRoster(bool brief, bool preview, const QString &printFrom, const QString &printTo, QWidget *parent)
 {
-    const VendorQuery q = VendorPrintSelection(printFrom, printTo);
-    RunListPrint(preview, printFrom, printTo, q.sql, q.params, [brief]() -> std::unique_ptr<Report> {
+    const db::Statement q = VendorPrintSelection(printFrom, printTo);
+    RunListPrint(preview, printFrom, printTo, q, [brief]() -> std::unique_ptr<Report> {
         if (brief)
             return std::make_unique<rpt廠商名冊資料表_簡表>();
         return std::make_unique<rpt廠商名冊資料表>();

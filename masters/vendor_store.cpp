@@ -324,9 +324,9 @@ const std::array<QueryOption, 6> kQueryOptions = {{
 }};
 } // namespace
 
-VendorQuery BuildVendorQuery(int option, const QString &text)
+db::Statement BuildVendorQuery(int option, const QString &text)
 {
-    VendorQuery q;
+    db::Statement q;
     q.sql = QStringLiteral("select 廠商代號, 廠商簡稱, 聯絡人, 電話1 as 聯絡電話, 傳真號碼, "
                            "行動電話, 統一編號, 廠商代號 as H廠商代號 from 廠商資料 ");
     if (option < 0 || option >= int(kQueryOptions.size()))
@@ -357,7 +357,7 @@ int VendorQueryLimit(int option)
     return kQueryOptions[option].limit;
 }
 
-VendorQuery VendorPrintSelection(const QString &printFrom, const QString &printTo)
+db::Statement VendorPrintSelection(const QString &printFrom, const QString &printTo)
 {
     if (printFrom == QStringLiteral("-8"))
         return {QStringLiteral("select * from 廠商資料 where 廠商代號 = ?"), {printTo}};
@@ -369,7 +369,7 @@ VendorQuery VendorPrintSelection(const QString &printFrom, const QString &printT
 
 bool VendorPrintSelectionHasRows(const QString &printFrom, const QString &printTo)
 {
-    const VendorQuery q = VendorPrintSelection(printFrom, printTo);
+    const db::Statement q = VendorPrintSelection(printFrom, printTo);
     return db::scalar(QStringLiteral("select count(*) from (%1)").arg(q.sql), q.params).toInt() > 0;
 }
 
@@ -394,3 +394,14 @@ std::optional<QString> QuickFindVendor(const QString &shortName, const QString &
     return vb::Trim(v.toString());
 }
 
+QStringList FindVendorRow(const QString &text)
+{
+    const RowArray rows = db::select(QStringLiteral("select 廠商代號, 廠商簡稱, 電話1 as 聯絡電話, 傳真號碼, 聯絡人, 發票稅率, "
+                                                    "統一編號, 結帳日, 通訊地址, 送貨地址1, 送貨地址2, 送貨地址3 "
+                                                    "from [廠商資料] where 廠商代號 = ? or 廠商簡稱 = ? limit 1"),
+                                     {text, text});
+    QStringList out;
+    for (int c = 0; rows.rowCount() > 0 && c < rows.columnCount(); ++c)
+        out << TrimmedValueText(rows(c, 0));
+    return out;
+}

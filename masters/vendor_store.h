@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/db/statement.h"
+
 // One vendor row, each value as the text of its box. 發票稅率 is stored as a
 // number (0 when empty; a text that is no number is refused) and read back
 // as its plain text.
@@ -100,11 +102,7 @@ void DeleteVendor(const QString &code);
 // The query list: option 0..5 (code, short name, telephone, business
 // number, address, closing day) contains the text; -1 lists every vendor
 // without order.
-struct VendorQuery {
-    QString sql;
-    QVariantList params;
-};
-VendorQuery BuildVendorQuery(int option, const QString &text);
+db::Statement BuildVendorQuery(int option, const QString &text);
 // The list's column widths in twips; the last (the key) is hidden.
 const std::vector<int> &VendorQueryColumnWidths();
 // Caption label and input limit of a query option.
@@ -113,9 +111,15 @@ int VendorQueryLimit(int option);
 
 // The rows the rosters print: PrintFrom "-8" one vendor (code in PrintTo),
 // "-9" every vendor, otherwise the codes from PrintFrom to PrintTo.
-VendorQuery VendorPrintSelection(const QString &printFrom, const QString &printTo);
+db::Statement VendorPrintSelection(const QString &printFrom, const QString &printTo);
 bool VendorPrintSelectionHasRows(const QString &printFrom, const QString &printTo);
 
 // The quick search: the first vendor whose short name and/or first
 // telephone equal the given non-empty texts; nothing when none matches.
 std::optional<QString> QuickFindVendor(const QString &shortName, const QString &phone);
+
+// The vendor whose code or short name equals the text (the first the
+// database gives) as the vendor picker lists it: code, short name,
+// telephone, fax, contact, tax rate, business number, closing day and the
+// four addresses, trimmed; empty when none matches.
+QStringList FindVendorRow(const QString &text);

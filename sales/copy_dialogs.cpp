@@ -18,12 +18,8 @@ CopyDialogLayout copyDataLayout()
         l.numberCaption = QStringLiteral("新報價單號:");
         l.dateCaption = QStringLiteral("新報價日期:");
     }
-    l.okName = QStringLiteral("scmd複製");
     l.okCaption = QStringLiteral("複 製");
-    l.cancelName = QStringLiteral("scmd取消");
     l.cancelCaption = QStringLiteral("取 消");
-    l.numberLength = 9;
-    l.dateLength = 7;
     return l;
 }
 
@@ -40,12 +36,8 @@ CopyDialogLayout orderCopyLayout()
         l.numberCaption = QStringLiteral("新訂單單號:");
         l.dateCaption = QStringLiteral("訂單日期:");
     }
-    l.okName = QStringLiteral("scmd複製");
     l.okCaption = QStringLiteral(" 確 定     ");
-    l.cancelName = QStringLiteral("scmd取消");
     l.cancelCaption = QStringLiteral(" 取 消     ");
-    l.numberLength = 9;
-    l.dateLength = 7;
     l.fullBoxTakesNoKeys = true;
     return l;
 }

@@ -8,8 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QTableView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -19,6 +17,7 @@
 #include "core/main_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/tax.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "masters/customer_store.h"
@@ -76,6 +75,8 @@ RecordFormSpec deliverySpec()
     address.span = 2;
     address.rowEnd = true;
     F month = F::make(QStringLiteral("txt請款年月"), QStringLiteral("請款年月:"), 5, F::Digits);
+    month.rocMonth = true;
+    month.dateMessage = deliveries::kBillingMonthMessage;
     F salesman = F::make(QStringLiteral("txt業務員代號"), QStringLiteral("業  務  員:"), 8, F::Upper);
     salesman.span = 2;
     salesman.rowEnd = true;
@@ -87,7 +88,7 @@ RecordFormSpec deliverySpec()
         return f;
     };
     auto total = [](const char *box, const char *label) {
-        F f = F::make(QString::fromUtf8(box), QString::fromUtf8(label), 11);
+        F f = F::make(QString::fromUtf8(box), QString::fromUtf8(label), 11, F::Digits);
         f.rightAligned = true;
         f.numeric = true;
         return f;
@@ -95,14 +96,21 @@ RecordFormSpec deliverySpec()
     s.fields = {number, date, invoice, customer, vat, phone, address, month, salesman,
                 remark(0), remark(1), remark(2), remark(3),
                 total("txt合計", "合計:"), total("txt稅額", "稅額:"), total("txt總計", "總計:")};
+    s.blankKeyMessage = deliveries::kBlankNumberMessage;
     s.requiredBoxes = {QStringLiteral("txt客戶代號"), QStringLiteral("txt請款年月")};
     s.requiredMessage = deliveries::kBlankMessage;
+    s.requiredFocus = QStringLiteral("txt客戶代號");
+    s.dateCheckOrder = {QStringLiteral("txt請款年月"), QStringLiteral("txt送貨日期")};
     s.showErrorMessage = QStringLiteral("依送貨單號顯示資料發生錯誤!");
     s.renameQuestion = QStringLiteral("確定修改送貨單號?");
     s.newestErrorTitle = QStringLiteral("取得所有送貨單號錯誤");
     s.proposeErrorTitle = deliveries::kNumberingTitle;
-    s.afterRenameShowFirst = false;
-    s.afterNewShowSaved = true;
+    // A new note or a rename shows the greatest number; an edit reads the
+    // note back, so its new lines show the stock-out numbers they were given.
+    s.nextAfterSave = {NextAfterSave::New::Newest, NextAfterSave::Rename::Newest, NextAfterSave::Edit::Reload};
+    s.confirmEditSave = false;
+    s.closeAsksToSaveChanges = true;
+    s.movesUnlocking = {kMoveFirst, kMoveLast};
     s.opensInNew = true;
     s.reloadReportsFailure = false;
 
@@ -116,10 +124,10 @@ RecordFormSpec deliverySpec()
 DocumentFormSpec deliveryDocument()
 {
     DocumentFormSpec d;
-    d.blankNumberMessage = deliveries::kBlankNumberMessage;
     LineSheetSpec &l = d.lines;
+    // What a loaded line was stored with: the program's own.
     auto hidden = [](const char *heading) {
-        LineColumn c = LineColumn::text(QString::fromUtf8(heading), 8, 0);
+        LineColumn c = LineColumn::locked(QString::fromUtf8(heading), 8);
         c.hidden = true;
         return c;
     };
@@ -130,11 +138,15 @@ DocumentFormSpec deliveryDocument()
     product.column = QStringLiteral("印件代號");
     LineColumn name = LineColumn::text(QStringLiteral("品名"), 25, 100);
     name.picks = true;  // the extra-charge pick (F7) only
+    name.keepsHelp = true;
     name.column = QStringLiteral("印件名稱");
     LineColumn unit = LineColumn::text(QStringLiteral("單位"), 6, 4);
     unit.listCategory = PhraseUnitCategory();
-    LineColumn done = LineColumn::text(QStringLiteral("送清"), 5, 1);
+    unit.keepsHelp = true;
+    // Set by its list or a click, never typed or erased.
+    LineColumn done = LineColumn::toggle(QStringLiteral("送清"), 5);
     done.listCategory = QStringLiteral("YN");
+    done.keepsHelp = true;
     LineColumn remark = LineColumn::text(QStringLiteral("備註"), 15, 50);
     remark.continuesText = true;
     l.columns = {order,
@@ -154,6 +166,7 @@ DocumentFormSpec deliveryDocument()
     l.quantityHeading = QStringLiteral("數量");
     l.priceHeading = QStringLiteral("單價");
     l.amountHeading = QStringLiteral("小計");
+    l.belowBlankRow = LineSheetSpec::BlankRow::AsAnyRow;
     d.enterIntoSheetBox = QStringLiteral("txt備註4");
     d.sumBox = QStringLiteral("txt合計");
     d.taxBox = QStringLiteral("txt稅額");
@@ -210,19 +223,12 @@ void frm送貨作業系統::buildExtras()
     connect(txt業務員代號, &QLineEdit::returnPressed, this, [this] { SalesmanEnter(); });
     connect(scmd客戶代號, &QPushButton::clicked, this, [this] { CustomerButton(); });
     connect(scmd業務員, &QPushButton::clicked, this, [this] { SalesmanButton(); });
-    // A typed tax gives the total at once.
+    // A typed tax gives the total at once, the tax as typed.
     connect(txt稅額, &QLineEdit::textEdited, this, [this] {
-        txt總計->setText(QString::number(qint64(vb::Val(txt合計->text()) + vb::Val(txt稅額->text()))));
+        const tax::Amounts a = tax::withTypedTax(vb::Val(txt合計->text()), vb::Val(txt稅額->text()));
+        txt總計->setText(vb::NumberText(a.total));
     });
 
-    // 送清 takes no typing: a click on a line toggles it.
-    auto typed = fml明細->charTyped;
-    fml明細->charTyped = [this, typed](int row, int col, QChar ch) {
-        if (col == kDoneColumn)
-            return false;
-        return typed ? typed(row, col, ch) : true;
-    };
-    fml明細->view()->viewport()->installEventFilter(this);
     lineSheet()->pickCell = [this](int row, int col) { return PickIntoLine(row, col); };
     // F7 and 另計 pick one of the customer's extra charges into the line.
     auto pressed = fml明細->keyPressed;
@@ -256,10 +262,9 @@ void frm送貨作業系統::buildExtras()
     };
     // A typed subtotal gives the tax and the total at once.
     connect(txt合計, &QLineEdit::textEdited, this, [this] {
-        const double sum = vb::Val(txt合計->text());
-        const qint64 tax = qRound64(sum * TaxRate);
-        txt稅額->setText(QString::number(tax));
-        txt總計->setText(QString::number(sum + double(tax), 'g', 15));
+        const tax::Amounts a = tax::compute(vb::Val(txt合計->text()), TaxRate, tax::Rule::Added);
+        txt稅額->setText(vb::NumberText(a.tax));
+        txt總計->setText(vb::NumberText(a.total));
     });
 
     Toolbar2 = new Toolbar(this);
@@ -309,9 +314,8 @@ std::optional<Document> frm送貨作業系統::readDocument(const QString &numbe
     m_shownCustomerRate = c ? c->taxRate : 0.0;
     m_shownAddresses = c ? c->addresses : QStringList();
     m_shownClosingDay = c ? c->closingDay : QString();
-    // A note whose customer is gone is not shown: it could not be saved.
-    if (!c)
-        return std::nullopt;
+    // A note whose customer is gone is shown with an empty name, so its save
+    // asks for a customer (Mend 32).
     return doc;
 }
 
@@ -380,7 +384,7 @@ void frm送貨作業系統::afterShow(const QVariantMap &row)
     // the rate's.
     const QSignalBlocker q1(txt合計), q2(txt稅額), q3(txt總計);
     for (auto [box, column] : {std::pair{txt合計, "合計"}, std::pair{txt稅額, "稅額"}, std::pair{txt總計, "總計"}})
-        box->setText(QString::number(qRound64(vb::Val(row.value(QString::fromUtf8(column)).toString()))));
+        box->setText(vb::NumberText(vb::RoundHalfAway(vb::Val(row.value(QString::fromUtf8(column)).toString()), 0)));
     lockCustomerBox(true);
     rememberOrdersOnNote();
     // The line tools by the active cell: no delete on a note without lines.
@@ -388,6 +392,13 @@ void frm送貨作業系統::afterShow(const QVariantMap &row)
     setPickButtonsByCell();
     // A delivered work order opens its note and adds no line.
     shared().AddWorkOrderToDelivery = false;
+}
+
+void frm送貨作業系統::noRecordToShow()
+{
+    DocumentForm::noRecordToShow();
+    scmd另計->setEnabled(false);
+    setInvoiceButton(false);
 }
 
 void frm送貨作業系統::onModeChanged(const QString &modeWord)
@@ -427,10 +438,11 @@ void frm送貨作業系統::setAddresses(const QStringList &addresses, const QSt
 void frm送貨作業系統::beforeSave()
 {
     DocumentForm::beforeSave();
-    PadRocDate(txt送貨日期);
-    // A code typed but never looked up names no customer.
+    // A code typed but never looked up names nobody.
     if (lbl客戶簡稱->text().isEmpty())
         txt客戶代號->clear();
+    if (lbl業務員名稱->text().isEmpty())
+        txt業務員代號->clear();
 }
 
 QVariantMap frm送貨作業系統::recordValues() const
@@ -460,6 +472,7 @@ void frm送貨作業系統::FindDeliveryCustomer(const QString &text)
         shared().PickedRow[size_t(i)] = row[i];
 }
 
+// Tax and total follow the new customer's rate at once (Mend 30).
 void frm送貨作業系統::takeCustomer()
 {
     txt客戶代號->setText(picked(0));
@@ -481,10 +494,10 @@ void frm送貨作業系統::takeCustomer()
     RecalcTotals();
 }
 
+// Also in the locked box of a shown note: Enter refills the boxes from the
+// customer master.
 void frm送貨作業系統::CustomerEnter()
 {
-    if (IsLocked(txt客戶代號))
-        return;
     const QString text = txt客戶代號->text().trimmed();
     FindDeliveryCustomer(text);
     if (picked(0).isEmpty())
@@ -500,7 +513,7 @@ void frm送貨作業系統::CustomerButton(const QString &seed)
     if (!PickDeliveryCustomer(seed, this) || picked(0).isEmpty())
         return;
     takeCustomer();
-    txt送貨日期->setFocus();
+    txt統一編號->setFocus();
 }
 
 void frm送貨作業系統::SalesmanEnter()
@@ -511,7 +524,7 @@ void frm送貨作業系統::SalesmanEnter()
         WaitCursor wait;
         found = customers::lookUpSalesman(text);
     } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依員工代號取得員工資料錯誤")));
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依業務代號取得業務資料錯誤")));
         return;
     }
     if (!found) {
@@ -532,6 +545,7 @@ void frm送貨作業系統::SalesmanButton()
         return;
     txt業務員代號->setText(picked(0));
     lbl業務員名稱->setText(picked(1));
+    txt備註[0]->setFocus();
 }
 
 // ---- Line sheet ------------------------------------------------------------------------------
@@ -579,7 +593,7 @@ void frm送貨作業系統::setPickButtonsByCell()
     // A loaded line keeps what it delivered: no pick replaces it from the buttons.
     const bool loaded = fml明細->textRC(fml明細->row(), columnOf(QStringLiteral("原資料"))).trimmed() == QLatin1String("Y");
     scmd另計->setEnabled(open && !loaded && (col == kOrderColumn || col == kProductColumn || col == kNameColumn));
-    if (loaded || col == kNameColumn)
+    if (loaded)
         scmd輔助->setEnabled(false);
 }
 
@@ -625,34 +639,6 @@ bool frm送貨作業系統::PickIntoLine(int row, int col)
         return true;
     }
     return false;
-}
-
-void frm送貨作業系統::ToggleDone(int row)
-{
-    if (row < 1 || row > lineSheet()->LineCount)
-        return;
-    const bool no = fml明細->textRC(row, kDoneColumn).trimmed() == QLatin1String("N");
-    fml明細->setTextRC(row, kDoneColumn, no ? QStringLiteral("Y") : QStringLiteral("N"));
-}
-
-bool frm送貨作業系統::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == fml明細->view()->viewport()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        const QModelIndex at = fml明細->view()->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-        // The sheet's rows and columns count from 1. The click is the flag's
-        // only editor, so the sheet never opens one there.
-        if (at.isValid() && at.column() + 1 == kDoneColumn) {
-            fml明細->setActiveCell(at.row() + 1, kDoneColumn);
-            if (event->type() == QEvent::MouseButtonPress)
-                ToggleDone(at.row() + 1);
-            // The list over the cell offers the flag the click left.
-            LinesCellChanged();
-            setPickButtonsByCell();
-            return true;
-        }
-    }
-    return DocumentForm::eventFilter(watched, event);
 }
 
 // ---- Quick look-up ----------------------------------------------------------------------------

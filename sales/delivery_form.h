@@ -55,8 +55,6 @@ public:
     // F7 or 另計 in 工單單號, 產品編號 or 品名: one of the customer's extra
     // charges into the line.
     void PickExtraChargeIntoLine();
-    // 送清 of a used line: "N" becomes "Y", anything else "N".
-    void ToggleDone(int row);
     // A new note from a work order not yet delivered in full: the header
     // from its customer, line 1 from the order, then the order's extra
     // charges. Nothing when the order is missing or delivered.
@@ -100,7 +98,7 @@ protected:
     void onModeChanged(const QString &modeWord) override;
     void printRecords(bool preview) override;
     bool lineEditEnding(int row, int col, QString &text) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void noRecordToShow() override;
     void closeEvent(QCloseEvent *event) override;
 
     // Where the multi-invoice dialog (HandoffNumber in; DialogConfirmed and
@@ -112,7 +110,7 @@ protected:
     bool onQueryOptionChosen(int index) override;
     void rememberQueryTexts() override;
     void restoreQueryTexts() override;
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
 
 private:
     void buildExtras();

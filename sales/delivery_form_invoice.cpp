@@ -1,5 +1,6 @@
 // The delivery form's invoice button with its invoice-number poll, and the
 // print panel's half-sheet paper setting.
+#include "core/half_sheet_form.h"
 #include "sales/delivery_form.h"
 
 #include <QCloseEvent>
@@ -18,7 +19,6 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "sales/delivery_invoice_store.h"
-#include "sales/half_sheet_form.h"
 
 namespace {
 
@@ -26,7 +26,6 @@ namespace {
 constexpr int kLinesPerInvoice = 4;
 constexpr int kPollIntervalMs = 1000;
 
-const QString kSaveFirstQuestion = QStringLiteral("此筆資料已修改, 是否先儲存?");
 const QString kNotYetMessage = QStringLiteral("此功能尚未提供!");
 
 }  // namespace
@@ -72,18 +71,11 @@ void frm送貨作業系統::OpenInvoicePrinting()
 {
     if (!CheckFunctionGranted(grp電子發票, 1))
         return;
-    // The note is shown again as stored: changes not yet saved would be lost
-    // without a word.
+    // The note is shown again as stored: changes not yet saved are asked
+    // about first, not lost without a word (Mend 34).
     FinishCellEdit();
-    if (ModeWord == kModeEdit && RecordChanged()) {
-        const int answer = MsgBox(kSaveFirstQuestion, vbYesNoCancel | vbQuestion, QStringLiteral("詢問"));
-        if (answer == vbYes) {
-            if (!SaveRecord(true))
-                return;
-        } else if (answer != vbNo) {
-            return;
-        }
-    }
+    if (!SaveChangesFirst())
+        return;
     ShowForEdit(CurrentCode);
 
     SharedValues &s = shared();

@@ -85,6 +85,7 @@ void frm送貨作業系統::AddLineFromWorkOrder(const QString &number)
     setPickButtonsByCell();
 }
 
+// An order's charges come onto a note once (Mend 27).
 void frm送貨作業系統::AddExtraChargeLines(const QString &number)
 {
     const QString order = vb::Trim(number);
@@ -133,9 +134,6 @@ bool frm送貨作業系統::swallowLineKey(int key)
     // Below a blank row no key is taken from the sheet.
     if (!PrevRowHasData(*fml明細))
         return false;
-    // The flag is set by its list or a click, never erased.
-    if (key == Qt::Key_Delete)
-        return fml明細->col() == kDoneColumn;
     // The sheet's own edit key: cells open by typing.
     return key == Qt::Key_F2;
 }

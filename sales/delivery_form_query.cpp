@@ -86,7 +86,7 @@ void frm送貨作業系統::restoreQueryTexts()
         txt查詢尺寸[i]->setText(m_lastSizes[i]);
 }
 
-void frm送貨作業系統::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm送貨作業系統::buildQuery() const
 {
     deliveryquery::Query q;
     q.condition = queryOption();
@@ -95,7 +95,5 @@ void frm送貨作業系統::buildQuery(QString &sql, QVariantList &params) const
     q.box3 = txt查詢日期[1]->text();
     q.size1 = txt查詢尺寸[0]->text();
     q.size2 = txt查詢尺寸[1]->text();
-    const deliveryquery::Statement s = deliveryquery::queryStatement(q);
-    sql = s.sql;
-    params = s.params;
+    return deliveryquery::queryStatement(q);
 }

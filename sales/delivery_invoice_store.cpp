@@ -7,9 +7,11 @@ namespace deliveries {
 
 bool hasValidInvoice(const QString &number)
 {
-    // The column's own comparison (no case) decides what is "Y".
+    // As written: a Null 作廢 is no valid invoice here (Mend 31), as only "N"
+    // is to the invoice print; the column's own comparison (no case) decides
+    // what is "Y".
     const RowArray rows =
-        db::select(QStringLiteral("select 1 from [發票列印作業] where 送貨單號 = ? and (作廢 is null or 作廢 <> 'Y') limit 1"),
+        db::select(QStringLiteral("select 1 from [發票列印作業] where 送貨單號 = ? and 作廢 <> 'Y' limit 1"),
                    {number.trimmed()});
     return rows.rowCount() > 0;
 }

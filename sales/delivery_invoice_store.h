@@ -10,8 +10,8 @@
 
 namespace deliveries {
 
-// Whether 發票列印作業 holds an invoice of the note that is not void. A void
-// invoice has 作廢 "Y"; an empty or missing 作廢 is a valid invoice.
+// Whether 發票列印作業 holds an invoice of the note whose 作廢 is other than
+// "Y"; an invoice with a Null 作廢 does not count.
 bool hasValidInvoice(const QString &number);
 
 // 發票號碼 of the note in 送貨資料, trimmed (missing as empty); none when the

@@ -5,29 +5,15 @@
 
 #include "core/main_form.h"
 #include "core/roc_dates.h"
-#include "core/shared_values.h"
 #include "core/vb.h"
-#include "sales/workorder_list_form.h"
+#include "masters/party_ranges.h"
 
 namespace {
 
-// The report parameters, as the other forms read them.
-void writeSelection(const DeliveryListSelection &s)
+ListPrintJob undeliveredJob(const ListRanges &s)
 {
-    shared().PrintDateFrom = s.dateFrom;
-    shared().PrintDateTo = s.dateTo;
-    shared().PrintFrom = s.customerFrom;
-    shared().PrintTo = s.customerTo;
-    shared().PrintFrom2 = s.numberFrom;
-    shared().PrintTo2 = s.numberTo;
-}
-
-ListPrintJob undeliveredJob(const DeliveryListSelection &s)
-{
-    const DeliveryListStatement st = UndeliveredRows(s);
     ListPrintJob job;
-    job.sql = st.sql;
-    job.params = st.params;
+    job.rows = UndeliveredRows(s);
     job.company = ListCompany::BillingName;
     job.make = [](const RowArray &rows) { return std::make_unique<rpt未送清明細表>(rows); };
     return job;
@@ -41,10 +27,12 @@ DeliveryListForm::DeliveryListForm(List list, QWidget *parent)
       m_list(list)
 {
     const bool daily = list == List::Daily;
-    const ListRange &dates =
+    ListRange &dates =
         addDateRange(daily ? QStringLiteral("送貨日期:") : QStringLiteral("開單日期:"), QStringLiteral("txt日期_起"),
                      QStringLiteral("txt日期_末"),
                      daily ? QStringLiteral("「送貨日期」日期輸入錯誤!") : QStringLiteral("「開單日期」日期輸入錯誤!"));
+    dates.fromDefault = MonthStartRoc;
+    dates.toDefault = MonthEndRoc;
     txt日期_起 = dates.from;
     txt日期_末 = dates.to;
     const ListRange &numbers =
@@ -52,8 +40,9 @@ DeliveryListForm::DeliveryListForm(List list, QWidget *parent)
                        QStringLiteral("txt單號_末"), daily ? 10 : 9, QString(9, QLatin1Char('z')));
     txt單號_起 = numbers.from;
     txt單號_末 = numbers.to;
-    const ListRange &customers = addPartyRange(QStringLiteral("客　　戶:"), QStringLiteral("txt客戶代號"),
-                                               QStringLiteral("lbl客戶簡稱"), CustomerRangeParty());
+    ListRange &customers = addPartyRange(QStringLiteral("客　　戶:"), QStringLiteral("txt客戶代號"),
+                                         QStringLiteral("lbl客戶簡稱"), CustomerRangeParty());
+    customers.startAtPartyEnds = true;
     txt客戶代號[0] = customers.from;
     txt客戶代號[1] = customers.to;
     lbl客戶簡稱[0] = customers.fromName;
@@ -61,34 +50,14 @@ DeliveryListForm::DeliveryListForm(List list, QWidget *parent)
     finish();
 }
 
-void DeliveryListForm::fillDefaults()
-{
-    txt日期_起->setText(TodayRoc().left(5) + QStringLiteral("01"));
-    txt日期_末->setText(MonthEndRoc());
-    txt單號_末->setText(QString(9, QLatin1Char('z')));
-    const RowArray &rows = PartyRows();
-    txt客戶代號[0]->setText(rows.text(0, 0));
-    lbl客戶簡稱[0]->setText(rows.text(1, 0));
-    txt客戶代號[1]->setText(rows.text(0, rows.lastRow()));
-    lbl客戶簡稱[1]->setText(rows.text(1, rows.lastRow()));
-}
-
-DeliveryListSelection DeliveryListForm::CurrentSelection() const
-{
-    const QList<ListRange> &r = ranges();
-    return {r[0].fromText(), r[0].toText(), r[2].fromText(), r[2].toText(), r[1].fromText(), r[1].toText()};
-}
-
 ListSelectionForm::Run DeliveryListForm::selection()
 {
-    const DeliveryListSelection s = CurrentSelection();
-    writeSelection(s);
+    const ListRanges s = CurrentRanges();
+    s.writePrintValues();
     if (m_list == List::Undelivered)
         return undeliveredJob(s);
-    const DeliveryListStatement st = DailyDeliveryRows(s);
     Run run;
-    run.sql = st.sql;
-    run.params = st.params;
+    run.rows = DailyDeliveryRows(s);
     run.company = ListCompany::BillingName;
     run.make = [](const RowArray &rows) { return std::make_unique<rpt每日送貨明細表>(rows); };
     return run;
@@ -96,8 +65,8 @@ ListSelectionForm::Run DeliveryListForm::selection()
 
 void PreviewAllUndelivered(QWidget *parent)
 {
-    const DeliveryListSelection s = AllOpenDeliveryListSelection();
-    writeSelection(s);
+    const ListRanges s = AllOpenDeliveryListSelection();
+    s.writePrintValues();
     ListPrintJob job = undeliveredJob(s);
     job.preview = true;
     RunListPrint(job, parent);

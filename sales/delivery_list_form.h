@@ -22,12 +22,8 @@ public:
     QLineEdit *txt客戶代號[2] = {nullptr, nullptr};
     QLabel *lbl客戶簡稱[2] = {nullptr, nullptr};
 
-    // The ranges as the run uses them (after NormalisePartyBoxes).
-    DeliveryListSelection CurrentSelection() const;
-
 protected:
     Run selection() override;
-    void fillDefaults() override;
 
 private:
     List m_list;

@@ -10,36 +10,36 @@
 
 using namespace report;
 
-DeliveryListSelection AllOpenDeliveryListSelection()
+ListRanges AllOpenDeliveryListSelection()
 {
     return {QString(), QStringLiteral("9999999"), QString(), QString(10, QLatin1Char('z')), QString(),
             QString(9, QLatin1Char('z'))};
 }
 
-DeliveryListStatement DailyDeliveryRows(const DeliveryListSelection &s)
+db::Statement DailyDeliveryRows(const ListRanges &s)
 {
     // The customer and note ranges usually take in every note, so the dates
     // lead the search.
-    DeliveryListStatement st;
+    db::Statement st;
     st.sql = QStringLiteral(
         "select * from 每日送貨明細表 where 送貨日期 between ? and ? "
         "and likelihood(客戶代號 between ? and ?, 0.9) and likelihood(送貨單號 between ? and ?, 0.9) "
         "order by 送貨日期, 送貨單號, 序");
-    st.params = {s.dateFrom, s.dateTo, s.customerFrom, s.customerTo, s.numberFrom, s.numberTo};
+    st.params = s.values();
     return st;
 }
 
-DeliveryListStatement UndeliveredRows(const DeliveryListSelection &s)
+db::Statement UndeliveredRows(const ListRanges &s)
 {
     // Few orders are still open, so the flag leads the search, not the dates
     // (the unary plus keeps the date index out of it).
-    DeliveryListStatement st;
+    db::Statement st;
     st.sql = QStringLiteral(
         "select * from 訂單明細表 where (送清 = 'N' or 送清 = '' or 送清 is null) "
         "and +異動日期 between ? and ? and likelihood(客戶代號 between ? and ?, 0.9) "
         "and likelihood(工單單號 between ? and ?, 0.9) "
         "order by 交貨日期, 客戶代號, 工單單號");
-    st.params = {s.dateFrom, s.dateTo, s.customerFrom, s.customerTo, s.numberFrom, s.numberTo};
+    st.params = s.values();
     return st;
 }
 

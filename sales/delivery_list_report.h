@@ -9,28 +9,19 @@
 #include <QString>
 #include <QVariantList>
 
+#include "core/list_ranges.h"
 #include "platform/db/rowarray.h"
+#include "platform/db/statement.h"
 #include "platform/report/report.h"
 
-// The three ranges of a run, each "to" end filled when it was left empty.
-struct DeliveryListSelection {
-    QString dateFrom, dateTo;
-    QString customerFrom, customerTo;
-    QString numberFrom, numberTo;
-};
-
 // Every end open: all dates, customers and numbers.
-DeliveryListSelection AllOpenDeliveryListSelection();
+ListRanges AllOpenDeliveryListSelection();
 
-struct DeliveryListStatement {
-    QString sql;
-    QVariantList params;
-};
 // The delivery lines of the ranges, by date, note and line.
-DeliveryListStatement DailyDeliveryRows(const DeliveryListSelection &s);
+db::Statement DailyDeliveryRows(const ListRanges &s);
 // The orders not delivered in full (送清 "N", empty or Null) whose order date,
 // customer and number lie in the ranges, by due date, customer and number.
-DeliveryListStatement UndeliveredRows(const DeliveryListSelection &s);
+db::Statement UndeliveredRows(const ListRanges &s);
 
 class rpt每日送貨明細表 : public report::Report {
 public:

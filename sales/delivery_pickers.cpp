@@ -13,7 +13,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/modal.h"
 
-std::vector<PickerQuery> DeliveryCustomerPickerSearches(const QString &seed)
+std::vector<db::Statement> DeliveryCustomerPickerSearches(const QString &seed)
 {
     const QString select = QStringLiteral(
         "Select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 傳真號碼, 聯絡人, 發票稅率, "

@@ -34,7 +34,7 @@ public:
 };
 
 PickerDefinition DeliveryCustomerPickerDefinition();
-std::vector<PickerQuery> DeliveryCustomerPickerSearches(const QString &seed);
+std::vector<db::Statement> DeliveryCustomerPickerSearches(const QString &seed);
 
 // Sets PickerSeed (untrimmed: the callers trim), shows a fresh picker
 // modally; true when a customer was chosen.

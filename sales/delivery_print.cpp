@@ -8,15 +8,6 @@
 
 namespace deliveryprint {
 
-namespace {
-
-QString selectionWhere(const PrintSelection &s, QVariantList &params)
-{
-    return PrintSelectionWhere(s, params, QStringLiteral("送貨單號"));
-}
-
-}  // namespace
-
 void fillWorkTable(db::Connection &c, const PrintSelection &selection)
 {
     FillPagedLinesWork(c,
@@ -31,9 +22,7 @@ void fillWorkTable(db::Connection &c, const PrintSelection &selection)
 
 RowArray readRows(db::Connection &c, const PrintSelection &selection)
 {
-    QVariantList params;
-    const QString where = selectionWhere(selection, params);
-    return c.select(QStringLiteral("select * from 送貨單 ") + where + QStringLiteral("order by 送貨單號, 序"), params);
+    return ReadPagedLinesWork(c, QStringLiteral("送貨單"), QStringLiteral("送貨單號"), selection);
 }
 
 RowArray printRows(const PrintSelection &selection)
@@ -71,24 +60,6 @@ void saveDeliveryRemarks(const std::array<QString, 4> &remarks)
     for (const QString &remark : remarks)
         values << (remark.isNull() ? QString("") : remark);
     c.execute(QStringLiteral("insert into 送貨備註預設 (備註1, 備註2, 備註3, 備註4) values (?, ?, ?, ?)"), values);
-    t.commit();
-}
-
-std::optional<QString> readHalfSheetPaperSize()
-{
-    db::Connection c;
-    const RowArray r = c.select(QStringLiteral("select 半張紙 from 邊界設定 order by rowid limit 1"));
-    if (r.rowCount() == 0)
-        return std::nullopt;
-    return vb::Trim(WorkTableText(r(0, 0)));
-}
-
-void saveHalfSheetPaperSize(const QString &code)
-{
-    db::Connection c;
-    db::Transaction t(c);
-    c.execute(QStringLiteral("delete from 邊界設定"));
-    c.execute(QStringLiteral("insert into 邊界設定 (半張紙) values (?)"), {code.isNull() ? QString("") : code});
     t.commit();
 }
 

@@ -56,9 +56,4 @@ std::array<QString, 4> readDeliveryRemarks();
 // transaction.
 void saveDeliveryRemarks(const std::array<QString, 4> &remarks);
 
-// 半張紙 of the first row of 邊界設定, trimmed; none when the table is empty.
-std::optional<QString> readHalfSheetPaperSize();
-// Replaces the row of 邊界設定 with one holding `code`, in one transaction.
-void saveHalfSheetPaperSize(const QString &code);
-
 }  // namespace deliveryprint

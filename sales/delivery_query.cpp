@@ -9,18 +9,16 @@ namespace deliveryquery {
 
 namespace {
 
-// The statement's text up to its condition. Every condition asks for a
-// column of the note, so the outer join that would add customers without
-// notes never adds a row: the customer joins the note directly, and a note
-// whose customer is gone drops out as it always did. A missing line or
-// order reads as empty text, so its size shows "*".
+// The statement's text up to its condition. A note whose customer is gone
+// is listed with an empty name (Mend 32). A missing line or order reads as
+// empty text, so its size shows "*".
 const QString kSelect = QStringLiteral(
     "select 送貨資料.送貨單號 as 送貨單號, 送貨資料.送貨日期 as 送貨日, 客戶資料.客戶簡稱 as 客戶, "
     "送貨明細資料.工單單號 as 工單單號, 送貨明細資料.印件代號 as 印件代號, "
     "coalesce(訂單資料.刀模尺寸1, '') || '*' || coalesce(訂單資料.刀模尺寸2, '') as 成品規格, "
     "送貨明細資料.印件名稱 as 印件名稱, 送貨明細資料.數量 as 數量, 送貨明細資料.單價 as 單價, "
     "送貨明細資料.小計 as 小計, 送貨資料.送貨單號 as H送貨單號 "
-    "from ((客戶資料 inner join 送貨資料 on 送貨資料.客戶代號 = 客戶資料.客戶代號) "
+    "from ((送貨資料 left join 客戶資料 on 送貨資料.客戶代號 = 客戶資料.客戶代號) "
     "left join 送貨明細資料 on 送貨資料.送貨單號 = 送貨明細資料.送貨單號) "
     "left join 訂單資料 on 送貨明細資料.工單單號 = 訂單資料.工單單號 ");
 
@@ -86,9 +84,9 @@ QString defaultLastDate() { return MonthEndRoc(); }
 
 QString defaultBillingMonth() { return TodayRoc().left(5); }
 
-Statement queryStatement(const Query &q)
+db::Statement queryStatement(const Query &q)
 {
-    Statement s;
+    db::Statement s;
     s.sql = kSelect;
     const QString text = q.text.trimmed();
     const QString box2 = q.box2.trimmed();

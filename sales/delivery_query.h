@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "platform/db/statement.h"
+
 namespace deliveryquery {
 
 // The conditions by number, as the option group lists them.
@@ -53,18 +55,13 @@ struct Query {
     QString size1, size2;  // txt查詢內容(4), (5)
 };
 
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
-
 // The list's statement, one row per delivery line (a note without lines
 // gives one row with empty line columns): 送貨單號, 送貨日, 客戶, 工單單號,
 // 印件代號, 成品規格, 印件名稱, 數量, 單價, 小計 and the hidden H送貨單號
 // by which a row is opened; newest note first, a note's lines in their
 // order. Notes whose customer is missing from 客戶資料 are never listed. A
 // condition outside 0..7 filters nothing and sorts nothing.
-Statement queryStatement(const Query &q);
+db::Statement queryStatement(const Query &q);
 
 // Widths of the eleven columns in twips (the last one hidden), the columns
 // aligned right (數量, 單價, 小計) and centred (H送貨單號).

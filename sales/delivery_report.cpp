@@ -1,7 +1,10 @@
 #include "sales/delivery_report.h"
 
 #include <optional>
+#include <tuple>
 
+#include "core/company_heading.h"
+#include "core/half_sheet_form.h"
 #include "core/print_work.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
@@ -39,9 +42,10 @@ void keepOnOneLine(Section &band)
 }
 
 // The header values start a little right of where their captions' boxes
-// end, and the line cells keep a little inside their column's rules, so a
-// long value never runs into its caption or its neighbour.
-const int kInset = 60, kCellInset = 30;
+// end, and the line cells, the headings and the totals keep a little inside
+// their column's rules, so a long value never runs into its caption, its
+// neighbour or a rule.
+const int kInset = 60, kCellInset = 45;
 
 }  // namespace
 
@@ -100,10 +104,14 @@ rpt送貨單_xp::rpt送貨單_xp(const RowArray &noteRows, const DeliveryNoteTex
                     {"單價", 7380, 810},     {"金額", 8190, 900},     {"備　     註", 9090, 1980}};
     int n = 0;
     for (const auto &c : headings)
-        addLabel(h, QStringLiteral("lblHead%1").arg(++n), QString::fromUtf8(c.text), c.left, 2340, c.width, 270, ming(10))
+        addLabel(h, QStringLiteral("lblHead%1").arg(++n), QString::fromUtf8(c.text), c.left + kCellInset, 2340,
+                 c.width - 2 * kCellInset, 270, ming(10))
             .align = Align::Center;
     ShrinkFieldsToFit(h);
     keepOnOneLine(h);
+    // The headings read in one size: the narrow 單位 sets them all.
+    for (int i = 1; i <= n; ++i)
+        control(QStringLiteral("lblHead%1").arg(i)).shrinkGroup = QStringLiteral("headings");
     addLine(h, "LineHeadTop", kLeft, 1185, kRight, 1185);
     addLine(h, "LineHeadLeft", kLeft, 1185, kLeft, 2625);
     addLine(h, "LineHeadRight", kRight, 1185, kRight, 2625);
@@ -140,11 +148,18 @@ rpt送貨單_xp::rpt送貨單_xp(const RowArray &noteRows, const DeliveryNoteTex
     addField(d, "fld成品尺寸", QString(), 1260 + kCellInset, 45, 990 - 2 * kCellInset, 240, ming(10)).align = Align::Center;
     addField(d, "fld印件名稱", QString(), 2295, 45, 2565 - kCellInset, 240, ming(10));
     addLabel(d, "lbl貼紙", QStringLiteral("貼紙"), 4860, 45, 450 - kCellInset, 240, ming(9)).align = Align::Right;
-    addField(d, "fld送貨數量", QString(), 5310 + kCellInset, 45, 900 - 2 * kCellInset, 240, ming(10)).align = Align::Right;
+    // A right-aligned number keeps clear of the rule it ends at; a long one
+    // set smaller takes the room on its left.
+    const auto number = [&](const char *name, int column, int width) {
+        addField(d, QString::fromUtf8(name), QString(), column + kCellInset / 3, 45, width - kCellInset / 3 - kCellInset,
+                 240, ming(10))
+            .align = Align::Right;
+    };
+    number("fld送貨數量", 5310, 900);
     addField(d, "fld單位", QString(), 6210 + kCellInset / 2, 45, 450 - kCellInset, 240, ming(10)).align = Align::Center;
-    addField(d, "fld備品", QString(), 6660 + kCellInset, 45, 720 - 2 * kCellInset, 240, ming(10)).align = Align::Right;
-    addField(d, "fld單價", QString(), 7380 + kCellInset, 45, 810 - 2 * kCellInset, 240, ming(10)).align = Align::Right;
-    addField(d, "fld金額", QString(), 8190 + kCellInset, 45, 900 - 2 * kCellInset, 240, ming(10)).align = Align::Right;
+    number("fld備品", 6660, 720);
+    number("fld單價", 7380, 810);
+    number("fld金額", 8190, 900);
     addField(d, "fld備註", QString(), 9135, 45, 1935 - kCellInset, 240, ming(9));
     addLine(d, "LineRowLeft", kLeft, 0, kLeft, 360);
     addLine(d, "LineRowRight", kRight, 0, kRight, 360);
@@ -155,15 +170,23 @@ rpt送貨單_xp::rpt送貨單_xp(const RowArray &noteRows, const DeliveryNoteTex
     // The closing block lies below the line row's height, so only the tenth row shows it.
     for (int i = 0; i < 4; ++i)
         addField(d, QStringLiteral("txt備註%1").arg(i + 1), QString(), 270, 450 + 270 * i, 6120, 270, ming(9));
-    addLabel(d, "Label21", QStringLiteral("合　　計"), 6390, 495, 990, 270, ming(10)).align = Align::Center;
-    addLabel(d, "Label22", QStringLiteral("營  業  稅"), 6390, 855, 990, 270, ming(10)).align = Align::Center;
-    addLabel(d, "Label23", QStringLiteral("總　　計"), 6390, 1245, 990, 270, ming(10)).align = Align::Center;
-    addField(d, "lbl合計", QString(), 7380, 455, 1305, 270, ming(12)).align = Align::Right;
-    addField(d, "lbl營業稅", QString(), 7380, 855, 1305, 270, ming(12)).align = Align::Right;
-    addField(d, "lbl總計", QString(), 7380, 1245, 1305, 270, ming(12)).align = Align::Right;
+    // The totals' captions and amounts keep inside the box's rules; the
+    // captions read in one size, the wide 營  業  稅 setting it.
+    for (const auto &[name, text, top] : {std::tuple{"Label21", "合　　計", 495}, std::tuple{"Label22", "營  業  稅", 855},
+                                          std::tuple{"Label23", "總　　計", 1245}}) {
+        Control &c = addLabel(d, QString::fromUtf8(name), QString::fromUtf8(text), 6390 + kCellInset, top,
+                              990 - 2 * kCellInset, 270, ming(10));
+        c.align = Align::Center;
+        c.shrinkGroup = QStringLiteral("totals");
+    }
+    addField(d, "lbl合計", QString(), 7380 + kInset, 455, 1305 - kInset, 270, ming(12)).align = Align::Right;
+    addField(d, "lbl營業稅", QString(), 7380 + kInset, 855, 1305 - kInset, 270, ming(12)).align = Align::Right;
+    addField(d, "lbl總計", QString(), 7380 + kInset, 1245, 1305 - kInset, 270, ming(12)).align = Align::Right;
+    // The four characters stand in the middle of the sign-off box's height,
+    // as clear of its top rule as of its bottom one.
     const QString sign = QStringLiteral("客戶簽收");
     for (int i = 0; i < 4; ++i)
-        addLabel(d, QStringLiteral("Label%1").arg(31 + i), sign.mid(i, 1), 8730, 450 + 270 * i, 360, 270, ming(11.5))
+        addLabel(d, QStringLiteral("Label%1").arg(31 + i), sign.mid(i, 1), 8730, 420 + 270 * i, 360, 270, ming(11.5))
             .align = Align::Center;
     ShrinkFieldsToFit(d);
     keepOnOneLine(d);
@@ -238,7 +261,7 @@ void PrintDeliveryNotes(QWidget *parent, bool preview, const PrintSelection &sel
         [&](std::optional<WaitCursor> &wait) {
             const RowArray rows = printRows(selection);
             SharedValues &s = shared();
-            const quoteprint::CompanyHeading company = quoteprint::readCompanyHeading();
+            const CompanyHeading company = RequireCompanyHeading();
             s.ReportCompanyName = company.name;
             s.ReportCompanyAddress = company.address;
             s.ReportCompanyPhone = company.phone;

@@ -8,6 +8,7 @@
 #include "core/store_error.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
+#include "stock/product_stock.h"
 
 namespace deliveries {
 
@@ -64,20 +65,8 @@ void check(const Document &doc)
         throw DbError(kBillingMonthMessage);
 }
 
-// Finished-goods stock is text holding a number; it may go negative.
-void moveStock(db::Connection &c, const QString &product, double by)
-{
-    if (product.isEmpty() || by == 0)
-        return;
-    const QVariant stock = c.scalar(QStringLiteral("select 庫存 from [產品資料] where 產品代號 = ?"), {product});
-    if (!stock.isValid())
-        return;
-    c.execute(QStringLiteral("update [產品資料] set 庫存 = ? where 產品代號 = ?"),
-              {vb::NumberText(vb::Val(stock.toString()) + by), product});
-}
-
 // 送清 of the orders the note's lines name, from every delivery line that
-// names them, the note's own lines left out when `without` is set.
+// names them, the note's own lines left out when `without` is set (Mend 26).
 void recomputeDelivered(db::Connection &c, const QString &number, const QString &without)
 {
     c.execute(QStringLiteral("update [訂單資料] set 送清 = case when exists (select 1 from [送貨明細資料] l "
@@ -96,7 +85,7 @@ void undoNote(db::Connection &c, const QString &number)
     QSqlQuery q = c.exec(QStringLiteral("select trim(產品代號), 原出庫數量 from [產品出庫資料] where 送貨單號 = ?"),
                          {number});
     while (q.next())
-        moveStock(c, q.value(0).toString(), q.value(1).toDouble());
+        stock::moveProductStock(c, q.value(0).toString(), q.value(1).toDouble());
     c.execute(QStringLiteral("update [產品出庫資料] set 出庫數量 = 0, 原出庫數量 = 0 where 送貨單號 = ?"), {number});
     recomputeDelivered(c, number, number);
 }
@@ -136,7 +125,7 @@ void applyNote(db::Connection &c, const QString &number)
     QString lastIssued;
     auto issue = [&c, &lastIssued] {
         if (lastIssued.isEmpty())
-            return lastIssued = nextStockOutNumber(c);
+            return lastIssued = stock::nextIssueNumber(c);
         const QString month = lastIssued.left(5);
         qint64 serial = lastIssued.mid(5).toLongLong();
         do
@@ -151,7 +140,7 @@ void applyNote(db::Connection &c, const QString &number)
         QString stockOut = line.stockOut;
         // A line keeps its row while that row is this note's; a row that is
         // gone (or another note's) is made again, so the stock taken is
-        // always on record and put back by the next save.
+        // always on record and put back by the next save (Mend 5).
         if (!stockOut.isEmpty() && own.contains(stockOut) && !used.contains(stockOut)) {
             c.execute(QStringLiteral("update [產品出庫資料] set 出庫日期 = ?, 產品代號 = ?, 產品名稱 = ?, 出庫數量 = ?, "
                                      "工單單號 = ?, 備註 = ?, 原出庫數量 = ?, 送貨單號 = ? where 出庫單號 = ?"),
@@ -166,7 +155,7 @@ void applyNote(db::Connection &c, const QString &number)
         if (stockOut != line.stockOut)
             c.execute(QStringLiteral("update [送貨明細資料] set 出庫單號 = ? where 送貨單號 = ? and 序 = ?"),
                       {stockOut, number, line.seq});
-        moveStock(c, line.product, -out);
+        stock::moveProductStock(c, line.product, -out);
     }
     // Rows of lines removed from the note; undo already put their stock back.
     for (const QString &gone : own)
@@ -179,6 +168,7 @@ void applyNote(db::Connection &c, const QString &number)
               {date, number});
 }
 
+// Kept from the written delete: money received keeps its receivable.
 void guardDelete(db::Connection &c, const QString &number)
 {
     if (numberOf(c.scalar(QStringLiteral("select 已收金額 from [送貨資料] where 送貨單號 = ?"), {number})) != 0)
@@ -254,11 +244,6 @@ int moveNumber(QString &current, const QString &directionWord)
 std::optional<Document> read(const QString &number) { return docstore::read(storeSpec(), number); }
 
 QString nextNumber() { return docstore::nextNumber(storeSpec(), {}); }
-
-QString nextStockOutNumber(db::Connection &c)
-{
-    return NextSerialNumber(c, kStockOutTable, kStockOutNumber, TodayRoc().left(5), 4);
-}
 
 QString save(const Document &given, const SaveRequest &request)
 {

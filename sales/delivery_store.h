@@ -87,10 +87,6 @@ QList<ExtraCharge> extraCharges(const QString &number);
 
 // The next note number of the current month (yyyMM + 4 digits).
 QString nextNumber();
-// The next stock-out number of the current month (yyyMM + 4 digits), one
-// sequence for the stock-out rows of delivery lines and the finished-goods
-// issues; on the caller's connection, so rows its transaction added count.
-QString nextStockOutNumber(db::Connection &c);
 
 // Saves the note: an empty number in a new one is issued from today's month
 // (no number, no save); a confirmed rename carries the number into the

@@ -17,7 +17,6 @@
 #include "masters/phrase_picker.h"
 #include "masters/phrase_store.h"
 #include "masters/product_picker.h"
-#include "platform/db/db.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
 #include "platform/ui/modal.h"

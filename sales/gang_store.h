@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "platform/db/db.h"
 #include "platform/db/rowarray.h"
 
 namespace gang {

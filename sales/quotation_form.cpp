@@ -67,6 +67,7 @@ RecordFormSpec quotationSpec()
     };
     s.fields = {number, date, won, customer, contact, phone, fax, name,
                 total("txt合計", "合計:"), total("txt稅額", "稅額:"), total("txt總計", "總計:")};
+    s.blankKeyMessage = quotes::kBlankNumberMessage;
     s.requiredBoxes = {QStringLiteral("txt客戶代號"), QStringLiteral("txt報價日期")};
     s.requiredMessage = quotes::kBlankMessage;
     s.showErrorMessage = QStringLiteral("依報價單號顯示資料發生錯誤!");
@@ -75,8 +76,8 @@ RecordFormSpec quotationSpec()
     s.proposeErrorTitle = quotes::kNumberingTitle;
     s.closeQuestion = QStringLiteral("確定離開報價作業系統嗎？");
     s.exitAsks = true;
-    s.afterRenameShowFirst = false;
-    s.afterNewShowSaved = true;
+    s.limitMessageAfterMoveFailure = false;
+    s.nextAfterSave = {NextAfterSave::New::Saved, NextAfterSave::Rename::Saved, NextAfterSave::Edit::Stay};
     s.opensInNew = true;
     s.readsOpenWithKey = false;
     s.reloadReportsFailure = false;
@@ -102,7 +103,6 @@ RecordFormSpec quotationSpec()
 DocumentFormSpec quotationDocument()
 {
     DocumentFormSpec d;
-    d.blankNumberMessage = quotes::kBlankNumberMessage;
     LineSheetSpec &l = d.lines;
     auto text = [](const char *heading, double width, int limit, const char *phrases = nullptr) {
         LineColumn c = LineColumn::text(QString::fromUtf8(heading), width, limit);
@@ -211,6 +211,9 @@ void frm報價作業系統1::buildExtras()
 
     ssc轉Excel檔 = new QPushButton(QStringLiteral("轉Excel檔"), pic列印);
     ssc轉Excel檔->setObjectName(QStringLiteral("ssc轉Excel檔"));
+    // The caption's own width: squeezed, the style elides it into "轉Exce1檔".
+    ssc轉Excel檔->setMinimumWidth(ssc轉Excel檔->fontMetrics().horizontalAdvance(ssc轉Excel檔->text()) +
+                                 ssc轉Excel檔->fontMetrics().averageCharWidth() * 4);
     printButtons()->insertWidget(printButtons()->indexOf(ssc回前畫面_列印), ssc轉Excel檔);
     connect(ssc轉Excel檔, &QPushButton::clicked, this, [this] { ExportQuotes(this, printSelection()); });
 }
@@ -357,6 +360,7 @@ void frm報價作業系統1::FindQuoteCustomer(const QString &text)
         shared().PickedRow[size_t(i)] = row[i];
 }
 
+// Tax and total follow the new customer's rate at once (Mend 30).
 void frm報價作業系統1::takeCustomer()
 {
     txt客戶代號->setText(picked(0));
@@ -483,12 +487,10 @@ void frm報價作業系統1::Toolbar2Click(const QString &key)
 
 // ---- Query and print panels -------------------------------------------------------------------
 
-void frm報價作業系統1::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm報價作業系統1::buildQuery() const
 {
-    const quotes::Statement s = quotes::queryStatement(queryOption(), txt查詢內容->text(), txt查詢日期[0]->text(),
-                                                       txt查詢日期[1]->text());
-    sql = s.sql;
-    params = s.params;
+    return quotes::queryStatement(queryOption(), txt查詢內容->text(), txt查詢日期[0]->text(),
+                                  txt查詢日期[1]->text());
 }
 
 bool frm報價作業系統1::onQueryOptionChosen(int index)

@@ -58,7 +58,7 @@ protected:
     void beforeSave() override;
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
     bool onQueryOptionChosen(int index) override;
     void printRecords(bool preview) override;
     QString deleteQuestion() const override;

@@ -1,6 +1,5 @@
 #include "sales/quotation_print.h"
 
-#include <QSaveFile>
 #include <QStringList>
 
 #include "admin/stamp_store.h"
@@ -8,29 +7,9 @@
 #include "core/roster_heading.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
-#include "platform/report/report.h"
+#include "platform/text/table_file.h"
 
 namespace quoteprint {
-
-namespace {
-
-// The selection's condition on 報價單號, with its values bound.
-QString selectionWhere(const PrintSelection &s, QVariantList &params)
-{
-    return PrintSelectionWhere(s, params, QStringLiteral("報價單號"));
-}
-
-QString csvField(const QString &text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-}  // namespace
 
 void fillWorkTable(db::Connection &c, const PrintSelection &selection)
 {
@@ -46,25 +25,13 @@ void fillWorkTable(db::Connection &c, const PrintSelection &selection)
 
 RowArray readRows(db::Connection &c, const PrintSelection &selection)
 {
-    QVariantList params;
-    const QString where = selectionWhere(selection, params);
-    return c.select(QStringLiteral("select * from 報價單 ") + where + QStringLiteral("order by 報價單號, 序"), params);
+    return ReadPagedLinesWork(c, QStringLiteral("報價單"), QStringLiteral("報價單號"), selection);
 }
 
 RowArray printRows(const PrintSelection &selection)
 {
     return RunPrintWork([&](db::Connection &c) { fillWorkTable(c, selection); },
                         [&](db::Connection &c) { return readRows(c, selection); });
-}
-
-CompanyHeading readCompanyHeading()
-{
-    db::Connection c;
-    const RowArray r = c.select(QStringLiteral("select 公司名稱, 公司地址, 電話, 傳真 from 公司基本資料 order by rowid limit 1"));
-    if (r.rowCount() == 0)
-        throw DbError(kNoCompanyRecord);
-    const auto text = [&](int col) { return vb::Trim(WorkTableText(r(col, 0))); };
-    return {text(0), text(1), text(2), text(3)};
 }
 
 QByteArray stampPicture() { return LoadStamp().bytes; }
@@ -75,11 +42,11 @@ int writeCsv(const QString &path, const RowArray &rows)
     static const int order[] = {kNumber, kDate, kCustomerCode, kCustomerName, kPhone, kFax, kContact,
                                 kProduct, kLineNo, kItem, kMaterial, kColour, kSize, kQuantity,
                                 kUnit, kPrice, kAmount, kRemark, kTotal, kTax, kGrandTotal};
-    QStringList out;
+    TableFileWriter file(path);
     QStringList heading;
     for (int col : order)
-        heading << csvField(col < rows.columns.size() ? rows.columns.at(col) : QString());
-    out << heading.join(QLatin1Char(','));
+        heading << (col < rows.columns.size() ? rows.columns.at(col) : QString());
+    file.writeRow(heading);
 
     int written = 0;
     const int n = rows.columnCount() >= kColumnCount ? rows.rowCount() : 0;
@@ -92,19 +59,11 @@ int writeCsv(const QString &path, const RowArray &rows)
             continue;
         QStringList fields;
         for (int col : order)
-            fields << csvField(blank && col == kLineNo ? QString() : vb::Trim(WorkTableText(rows(col, r))));
-        out << fields.join(QLatin1Char(','));
+            fields << (blank && col == kLineNo ? QString() : vb::Trim(WorkTableText(rows(col, r))));
+        file.writeRow(fields);
         ++written;
     }
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw report::ReportError(file.errorString());
-    file.write("\xEF\xBB\xBF");
-    file.write(out.join(QStringLiteral("\r\n")).toUtf8());
-    file.write("\r\n");
-    if (!file.commit())
-        throw report::ReportError(file.errorString());
+    file.commit();
     return written;
 }
 

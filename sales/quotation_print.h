@@ -45,12 +45,6 @@ RowArray readRows(db::Connection &c, const PrintSelection &selection);
 // see each other's rows. No row: rowCount() is 0.
 RowArray printRows(const PrintSelection &selection);
 
-// The heading of the printout: 公司名稱, 公司地址, 電話 and 傳真 of the company
-// record, trimmed. Throws DbError "公司基本資料沒有任何資料!" when there is none.
-struct CompanyHeading {
-    QString name, address, phone, fax;
-};
-CompanyHeading readCompanyHeading();
 // The company stamp's picture bytes; empty when none is stored.
 QByteArray stampPicture();
 
@@ -58,10 +52,10 @@ QByteArray stampPicture();
 // mark, one heading row, then every printed line with its quotation's
 // header values; the blank padding rows are left out (a quotation without
 // lines keeps one row for its header). Returns the rows written; throws
-// report::ReportError when the file cannot be written.
+// TextFileError when the file cannot be written (an earlier one stays).
 int writeCsv(const QString &path, const RowArray &rows);
 // Reads the selection as the printout does and writes it; 0 (and no file)
-// when nothing matches. Throws DbError or report::ReportError.
+// when nothing matches. Throws DbError or TextFileError.
 int exportCsv(const QString &path, const PrintSelection &selection);
 
 }  // namespace quoteprint

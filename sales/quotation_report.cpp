@@ -1,8 +1,6 @@
 #include "sales/quotation_report.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <optional>
@@ -14,8 +12,8 @@
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
+#include "platform/ui/file_choosers.h"
 #include "platform/ui/look.h"
-#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 
 using namespace report;
@@ -30,9 +28,9 @@ const int kLeft = 180, kRight = 10800;
 const int kGrid[] = {2880, 4230, 5580, 6840, 7920, 8550, 9630};
 const int kRowHeight = 640, kTallRowHeight = 5670;
 // The header values start a little right of where their captions' boxes
-// end, and the right-aligned numbers a little inside their column's left
-// rule, so a caption and a long value, or two long numbers side by side,
-// never run into each other.
+// end, and the line cells and the totals keep a little inside their rules,
+// so a caption and a long value, or a long value and a rule, never run into
+// each other.
 const int kValueLeft = 1410, kValueWidth = 6060, kInset = 60;
 
 // One-line boxes: a long text is set smaller rather than broken in two.
@@ -108,7 +106,9 @@ rpt報價單1_xp::rpt報價單1_xp(const RowArray &quoteRows, const CompanyHeadi
     ShrinkFieldsToFit(h);
     keepOnOneLine(h);
     int n = 0;
-    for (int y : {1980, 2430, 2880}) {
+    // The first two underlines lie a little lower than designed, so the
+    // Kai customer name and the parentheses of a contact keep clear of them.
+    for (int y : {2025, 2445, 2880}) {
         addLine(h, QStringLiteral("LineUnder%1").arg(++n), 1350, y, 7470, y, kLight);
         addLine(h, QStringLiteral("LineUnder%1").arg(++n), 8550, y, kRight, y, kLight);
     }
@@ -143,14 +143,23 @@ rpt報價單1_xp::rpt報價單1_xp(const RowArray &quoteRows, const CompanyHeadi
     // ---- detail: one line row, the tenth of a page tall with the footer box ----
     Section &d = detail();
     d.height = kRowHeight;
-    addField(d, "fld項目", QString(), 225, 60, 2655, 570, ming(12));
-    addField(d, "fld材質", QString(), 2925, 60, 1305, 570, ming(12));
-    addField(d, "fld顏色", QString(), 4275, 60, 1305, 570, ming(12));
-    addField(d, "fld規格", QString(), 5625, 180, 1215, 360, ming(12));
-    addField(d, "fld數量", QString(), 6840 + kInset, 180, 1035 - kInset, 360, ming(12)).align = Align::Right;
-    addField(d, "fld單位", QString(), 7920, 180, 630, 360, ming(12)).align = Align::Center;
-    addField(d, "fld單價", QString(), 8550 + kInset, 180, 1035 - kInset, 360, ming(12)).align = Align::Right;
-    addField(d, "fld金額", QString(), 9630 + kInset, 180, 1125 - kInset, 360, ming(12)).align = Align::Right;
+    // Every text of a row stands in the row's middle, a two-line item as a
+    // one-line number does, inside its column's rules.
+    const auto cellAt = [&](const char *name, int left, int right, Align align, bool wrap) {
+        Control &c = addField(d, QString::fromUtf8(name), QString(), left + kInset, 60, right - left - 2 * kInset, 510,
+                              ming(12));
+        c.align = align;
+        c.wordWrap = wrap;
+        c.verticalCentre = true;
+    };
+    cellAt("fld項目", kLeft, 2880, Align::Left, true);
+    cellAt("fld材質", 2880, 4230, Align::Left, true);
+    cellAt("fld顏色", 4230, 5580, Align::Left, true);
+    cellAt("fld規格", 5580, 6840, Align::Left, false);
+    cellAt("fld數量", 6840, 7920, Align::Right, false);
+    cellAt("fld單位", 7920, 8550, Align::Center, false);
+    cellAt("fld單價", 8550, 9630, Align::Right, false);
+    cellAt("fld金額", 9630, kRight, Align::Right, false);
     addLine(d, "line_D", kLeft, 0, kLeft, 630, kHeavy);
     addLine(d, "Line18", kRight, 0, kRight, 630, kHeavy);
     n = 0;
@@ -164,9 +173,9 @@ rpt報價單1_xp::rpt報價單1_xp(const RowArray &quoteRows, const CompanyHeadi
     addLabel(d, "lbl金額", QStringLiteral("金　額"), 7560, 2430, 1080, 360, ming(12)).align = Align::Center;
     addLabel(d, "lbl稅額", QStringLiteral("稅　額"), 7560, 2880, 1080, 360, ming(12)).align = Align::Center;
     addLabel(d, "Label85", QStringLiteral("總金額"), 7560, 3330, 1080, 360, ming(12)).align = Align::Center;
-    addField(d, "fld合計", QString(), 8640, 2385, 2070, 360, ming(16)).align = Align::Right;
-    addField(d, "fld稅額", QString(), 8640, 2835, 2070, 360, ming(16)).align = Align::Right;
-    addField(d, "fld總計", QString(), 8640, 3285, 2070, 360, ming(16)).align = Align::Right;
+    addField(d, "fld合計", QString(), 8640 + kInset, 2385, 2070 - kInset, 360, ming(16)).align = Align::Right;
+    addField(d, "fld稅額", QString(), 8640 + kInset, 2835, 2070 - kInset, 360, ming(16)).align = Align::Right;
+    addField(d, "fld總計", QString(), 8640 + kInset, 3285, 2070 - kInset, 360, ming(16)).align = Align::Right;
     const struct {
         int x, first;
         const char *text;
@@ -255,7 +264,7 @@ QuotePrintData readPrintData(const PrintSelection &selection)
     s.PrintTo = selection.to;
     QuotePrintData data;
     data.rows = printRows(selection);
-    data.company = readCompanyHeading();
+    data.company = RequireCompanyHeading();
     s.ReportCompanyName = data.company.name;
     s.ReportCompanyAddress = data.company.address;
     s.ReportCompanyPhone = data.company.phone;
@@ -305,18 +314,12 @@ void ExportQuotes(QWidget *parent, const PrintSelection &selection)
                 MsgBox(kNothingMessage, vbInformation, QStringLiteral("訊息"));
                 return;
             }
-            const QFileInfo proposed(ProposedQuoteCsvFile());
-            QDir().mkpath(proposed.absolutePath());
-            QFileDialog dialog(parent, QStringLiteral("轉Excel檔"), QString(), QStringLiteral("CSV (*.csv)"));
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setDefaultSuffix(QStringLiteral("csv"));
-            dialog.setOption(QFileDialog::DontUseNativeDialog);
-            dialog.setDirectory(proposed.absolutePath());
-            dialog.selectFile(proposed.fileName());
-            if (showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            const QString path = chooseSaveFile(parent, {QStringLiteral("轉Excel檔"), ProposedQuoteCsvFile(),
+                                                          QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")});
+            if (path.isEmpty())
                 return;
             wait.emplace();
-            writeCsv(dialog.selectedFiles().constFirst(), rows);
+            writeCsv(path, rows);
             wait.reset();
             MsgBox(kExportedMessage, vbInformation, QStringLiteral("訊息"));
         },

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/company_heading.h"
 #include "core/record_form.h"
 #include "platform/db/rowarray.h"
 #include "platform/report/report.h"
@@ -25,13 +26,13 @@ class rpt報價單1_xp : public report::Report {
 public:
     // `rows`: the rows of 報價單 (21 columns by position, whole pages of ten
     // rows per quotation); `stamp`: the picture bytes, empty for none.
-    rpt報價單1_xp(const RowArray &rows, const quoteprint::CompanyHeading &company, const QByteArray &stamp);
+    rpt報價單1_xp(const RowArray &rows, const CompanyHeading &company, const QByteArray &stamp);
 
 private:
     QString cell(int column, int row) const;
     void setText(const QString &control, const QString &text);
 
-    quoteprint::CompanyHeading m_company;
+    CompanyHeading m_company;
     int m_pageInQuote = 1;  // page of the quotation (the hidden fld頁數)
 };
 
@@ -43,7 +44,7 @@ private:
 void PrintQuotes(QWidget *parent, bool preview, const PrintSelection &selection);
 // 轉Excel檔: the same rows as a CSV file the user names (proposed:
 // 報價單_<today yyyMMdd>.csv in the documents folder); "資料匯出完畢!" when
-// written.
+// written, a failure said (MENDS 33).
 void ExportQuotes(QWidget *parent, const PrintSelection &selection);
 // The file ExportQuotes proposes.
 QString ProposedQuoteCsvFile();

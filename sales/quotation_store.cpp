@@ -152,9 +152,9 @@ QString defaultRemark()
     return vb::Trim(db::scalar(QStringLiteral("select [備註] from [備註預設值1] limit 1")).toString());
 }
 
-Statement queryStatement(int option, const QString &text, const QString &from, const QString &to)
+db::Statement queryStatement(int option, const QString &text, const QString &from, const QString &to)
 {
-    Statement s;
+    db::Statement s;
     s.sql = QStringLiteral(
         "select 報價資料.報價單號, 報價資料.報價日期, coalesce(客戶資料.客戶簡稱, '') as 客戶, 報價資料.品名, "
         "報價明細.項目, 報價明細.規格, 報價明細.數量, 報價明細.單價, 報價明細.小計, "

@@ -14,6 +14,7 @@
 
 #include "core/document_store.h"
 #include "core/record_form.h"
+#include "platform/db/statement.h"
 
 namespace quotes {
 
@@ -44,7 +45,8 @@ int moveNumber(QString &current, const QString &directionWord);
 std::optional<Document> read(const QString &number);
 
 // The quotation's customer as shown beside it; none when the quotation or
-// its customer is missing (the quotation then cannot be shown).
+// its customer is missing (the quotation is shown all the same, without a
+// short name, MENDS 32).
 struct Customer {
     QString code;
     QString shortName;
@@ -66,7 +68,8 @@ QString copyRefusal(const QString &number, const QString &date);
 QString copy(const Document &doc, const QString &number, const QString &date);
 // Deletes the quotation, its lines and its print rows.
 void remove(const QString &number);
-// Writes the won flag alone; false when the quotation is not stored.
+// Writes the won flag alone; false when the quotation is not stored (the
+// form then puts its flag back, MENDS 33).
 bool setWon(const QString &number, bool won);
 
 // The customer whose code or short name equals the text: 客戶代號, 客戶簡稱,
@@ -77,17 +80,12 @@ QStringList lookUpCustomer(const QString &text);
 // The remark a new quotation starts with (empty when none is kept).
 QString defaultRemark();
 
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
-
 // The query list: one row per line (a quotation without lines gives one row,
-// a vanished customer an empty 客戶), newest number first, lines in 序 order.
+// a vanished customer an empty 客戶, MENDS 32), newest number first, lines in 序 order.
 // Options 0 報價單號, 1 客戶代號, 2 客戶簡稱, 3 品名 match the text anywhere,
 // within the dates from..to (text order); any other option lists every line.
 // The last column is the hidden number.
-Statement queryStatement(int option, const QString &text, const QString &from, const QString &to);
+db::Statement queryStatement(int option, const QString &text, const QString &from, const QString &to);
 
 // The stored default remark as it stands (the first row's), for its editor;
 // empty when none is kept.

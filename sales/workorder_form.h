@@ -49,6 +49,7 @@ public:
     QCheckBox *chk新刀 = nullptr, *chk新版 = nullptr, *chk貼紙 = nullptr, *chk出庫存 = nullptr;
     QFrame *lne送貨 = nullptr;
     Toolbar *Toolbar2 = nullptr;
+    static inline const QString kConvertKey = QStringLiteral("轉產品");
 
     // ---- 其他 ----
     QComboBox *cbo機台 = nullptr;
@@ -156,6 +157,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool lineEditEnding(int row, int col, QString &text) override;
     void lineChanged(int row, int col) override;
+    void afterSaved(bool isNew) override;
 private:
 
     // A box, list, tick or name label on the tabs (or beside the header)
@@ -236,11 +238,11 @@ public:
     // Print panel: 金額不印, shown with the print ticket only.
     QCheckBox *chk金額 = nullptr;
     QPushButton *scmd未送清明細表 = nullptr;
-    // 未送清明細: refused without the right, else not available yet.
+    // 未送清明細: refused without the right, else every undelivered order previewed.
     void UndeliveredList();
 
 protected:
-    void buildQuery(QString &sql, QVariantList &params) const override;
+    db::Statement buildQuery() const override;
     bool onQueryOptionChosen(int index) override;
     void beforeQueryOnEntry() override;
     void rememberQueryTexts() override;

@@ -249,7 +249,7 @@ void frm訂單作業系統::restoreQueryTexts()
         txt查詢尺寸[size_t(i)]->setText(m_lastSizes[i]);
 }
 
-void frm訂單作業系統::buildQuery(QString &sql, QVariantList &params) const
+db::Statement frm訂單作業系統::buildQuery() const
 {
     orderquery::Query q;
     q.condition = queryOption();
@@ -260,9 +260,7 @@ void frm訂單作業系統::buildQuery(QString &sql, QVariantList &params) const
     q.size1 = txt查詢尺寸[0]->text();
     q.size2 = txt查詢尺寸[1]->text();
     q.location = q.condition == orderquery::kSampleStore ? cbo樣品儲位查詢->currentText() : cbo刀模儲位查詢->currentText();
-    const orderquery::Statement s = orderquery::queryStatement(q);
-    sql = s.sql;
-    params = s.params;
+    return orderquery::queryStatement(q);
 }
 
 // ---- Print panel and the 單筆 key -----------------------------------------------------------
@@ -289,7 +287,7 @@ void frm訂單作業系統::printRecords(bool preview)
                                      printStyle() == kPurchaseSheet1 ? ticketprint::PurchaseSheet::Full
                                                                      : ticketprint::PurchaseSheet::Half,
                                      printSelection(),
-                                     [](ticketprint::PurchaseSheet, const RowArray &, const ticketprint::CompanyHeading &) {
+                                     [](ticketprint::PurchaseSheet, const RowArray &, const CompanyHeading &) {
                                          return std::unique_ptr<report::Report>();
                                      });
         break;

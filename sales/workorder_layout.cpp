@@ -1,7 +1,5 @@
 #include "sales/workorder_layout.h"
 
-#include <cmath>
-
 #include "core/vb.h"
 
 namespace workorders {
@@ -178,10 +176,17 @@ LayoutResult CalculateLayout(const LayoutBoxes &boxes, LayoutChange change)
 
 double RoundUpToHalf(double x)
 {
-    // Doubling is exact; reading it back from its 15 digits drops the binary
-    // noise that would lift 3.5000000000000004 to 4.
-    const double twice = vb::Val(vb::NumberText(2 * x));
-    return std::ceil(twice) / 2;
+    // The digits after the point count as one whole number, so 3.25 (25 > 5)
+    // goes up to 4 while 3.05 (5) stops at 3.5; stored lengths follow this.
+    // Read from the 15-digit text, binary noise is no fraction.
+    const QString text = vb::NumberText(x);
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0)
+        return x;
+    const qlonglong fraction = text.mid(point + 1).toLongLong();
+    if (fraction == 0)
+        return x;
+    return vb::Val(text.left(point)) + (fraction <= 5 ? 0.5 : 1);
 }
 
 double MachineMargin(const QString &machine)

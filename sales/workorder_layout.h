@@ -67,8 +67,9 @@ enum class LayoutChange {
 // Runs the rules of the changed box and everything their writes set off.
 LayoutResult CalculateLayout(const LayoutBoxes &boxes, LayoutChange change);
 
-// The smallest multiple of 0.5 not below x, judged on x's 15 significant
-// digits: 3.05 and 3.25 give 3.5, 3.5 stays, 7.6 gives 8.
+// x raised to a half: the digits after the point, read as one whole number,
+// add 0.5 when at most 5 and 1 otherwise (7.3 → 7.5, 3.05 → 3.5, 3.25 → 4,
+// 2.15 → 3); a whole number stays.
 double RoundUpToHalf(double x);
 
 // The width the machine needs beside the dies, cm: 1 for the small machine

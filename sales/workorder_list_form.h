@@ -10,10 +10,6 @@
 class QLineEdit;
 class QRadioButton;
 
-// The customer range of the sales lists: the customers in code order, the
-// customer picker.
-PartyKind CustomerRangeParty();
-
 class frm訂單明細表 : public ListSelectionForm {
 public:
     explicit frm訂單明細表(QWidget *parent = nullptr);
@@ -26,12 +22,8 @@ public:
     QLabel *lbl客戶簡稱[2] = {nullptr, nullptr};
     QList<QRadioButton *> opt排序;
 
-    // The ranges as the run uses them (after NormalisePartyBoxes).
-    WorkOrderListSelection CurrentSelection() const;
-
 protected:
     Run selection() override;
-    void fillDefaults() override;
 };
 
 void RegisterWorkOrderListForm();

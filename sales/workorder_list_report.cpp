@@ -7,14 +7,13 @@
 
 using namespace report;
 
-QString ListDateText(const QString &rocDate)
+QString ListDateText(const QString &rocDate, const QString &mask)
 {
     const QString t = vb::Trim(rocDate);
     if (t.isEmpty() || !vb::IsNumeric(t))
         return t;
     // Digits fill the mask from the right; leading '#' without a digit vanish.
     const QString digits = QString::number(static_cast<long long>(vb::Val(t)));
-    const QString mask = QStringLiteral("###/##/##");
     QString out;
     int d = int(digits.size()) - 1;
     for (int m = int(mask.size()) - 1; m >= 0; --m) {
@@ -30,21 +29,21 @@ QString ListDateText(const QString &rocDate)
     return out;
 }
 
-WorkOrderListStatement WorkOrderListRows(bool byCustomer, const WorkOrderListSelection &s)
+db::Statement WorkOrderListRows(bool byCustomer, const ListRanges &s)
 {
     // The customer and number ranges usually take in most orders (first to
     // last customer, every number), so the order date leads the search.
-    WorkOrderListStatement st;
+    db::Statement st;
     st.sql = QStringLiteral(
         "select * from 訂單明細表 where 異動日期 between ? and ? "
         "and likelihood(客戶代號 between ? and ?, 0.9) and likelihood(工單單號 between ? and ?, 0.9) ");
     st.sql += byCustomer ? QStringLiteral("order by 客戶代號, 異動日期, 工單單號")
                          : QStringLiteral("order by 異動日期, 工單單號");
-    st.params = {s.dateFrom, s.dateTo, s.customerFrom, s.customerTo, s.numberFrom, s.numberTo};
+    st.params = s.values();
     return st;
 }
 
-rpt訂單明細表::rpt訂單明細表(bool byCustomer, const RowArray &rows, const WorkOrderListSelection &selection)
+rpt訂單明細表::rpt訂單明細表(bool byCustomer, const RowArray &rows, const ListRanges &selection)
     : m_byCustomer(byCustomer)
 {
     setTitle(byCustomer ? QStringLiteral("訂單明細表(依客戶)") : QStringLiteral("訂單明細表(依日期)"));
@@ -80,7 +79,7 @@ rpt訂單明細表::rpt訂單明細表(bool byCustomer, const RowArray &rows, co
         int top;
     } ranges[] = {
         {"訂單單號：", "txt單號起迄", selection.numberFrom + QStringLiteral(" ～ ") + selection.numberTo, 1350},
-        {"客戶代號：", "txt客戶代號起迄", selection.customerFrom + QStringLiteral(" ～ ") + selection.customerTo, 1620},
+        {"客戶代號：", "txt客戶代號起迄", selection.partyFrom + QStringLiteral(" ～ ") + selection.partyTo, 1620},
         {"開單日期：", "txt日期起迄", selection.dateFrom + QStringLiteral(" ～ ") + selection.dateTo, 1890},
     };
     int n = 10;

@@ -8,27 +8,20 @@
 #include <QString>
 #include <QVariantList>
 
+#include "core/list_ranges.h"
 #include "platform/db/rowarray.h"
+#include "platform/db/statement.h"
 #include "platform/report/report.h"
-
-// The ranges as the heading prints them (an open upper end as its fill).
-struct WorkOrderListSelection {
-    QString dateFrom, dateTo;
-    QString customerFrom, customerTo;
-    QString numberFrom, numberTo;
-};
 
 // The rows of a list: "select * from 訂單明細表" within the three ranges, in
 // the list's order.
-struct WorkOrderListStatement {
-    QString sql;
-    QVariantList params;
-};
-WorkOrderListStatement WorkOrderListRows(bool byCustomer, const WorkOrderListSelection &s);
+db::Statement WorkOrderListRows(bool byCustomer, const ListRanges &s);
 
 class rpt訂單明細表 : public report::Report {
 public:
-    rpt訂單明細表(bool byCustomer, const RowArray &rows, const WorkOrderListSelection &selection);
+    // `selection`: the ranges as the heading prints them (an open upper end as
+    // its fill).
+    rpt訂單明細表(bool byCustomer, const RowArray &rows, const ListRanges &selection);
 
 private:
     bool m_byCustomer;
@@ -37,5 +30,6 @@ private:
     double m_quantity = 0;
 };
 
-// "1130305" -> "113/03/05", as the mask "###/##/##" writes a date.
-QString ListDateText(const QString &rocDate);
+// "1130305" -> "113/03/05", as the mask "###/##/##" writes a date; a month
+// with "###/##": "09503" -> "95/03".
+QString ListDateText(const QString &rocDate, const QString &mask = QStringLiteral("###/##/##"));

@@ -11,7 +11,8 @@ PickerDefinition ExtraChargePickerDefinition()
     d.widthTwips = 6000;
     d.heightTwips = 6660;
     // The customer code matches exactly: a seed of A01 never lists the
-    // charges of A010 or BA01, so no other customer's charge is billed.
+    // charges of A010 or BA01, so no other customer's charge is billed
+    // (MENDS 28).
     d.listSql = QStringLiteral(
         "select 工單單號, 內容, 數量, 單價, 金額 from 訂單另計1 "
         "where 客戶代號 = ? "
@@ -52,7 +53,7 @@ PickerDefinition DeliveryOrderPickerDefinition()
     return d;
 }
 
-std::vector<PickerQuery> StockOrderPickerSearches(const QString &seed, const QString &kind)
+std::vector<db::Statement> StockOrderPickerSearches(const QString &seed, const QString &kind)
 {
     const bool receipts = kind == QStringLiteral("入庫");
     const QString from = receipts ? QStringLiteral("篩選未入庫的工單單號") : QStringLiteral("篩選未出庫的工單單號");

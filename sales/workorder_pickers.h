@@ -46,7 +46,7 @@ PickerDefinition ExtraChargePickerDefinition();
 PickerDefinition DeliveryOrderPickerDefinition();
 PickerDefinition StockOrderPickerDefinition();
 // The stock-order picker's searches for a kind ("入庫" receipts, else issues).
-std::vector<PickerQuery> StockOrderPickerSearches(const QString &seed, const QString &kind);
+std::vector<db::Statement> StockOrderPickerSearches(const QString &seed, const QString &kind);
 
 // Set PickerSeed (and HandoffKind), show a fresh picker modally; true when a
 // row was chosen.

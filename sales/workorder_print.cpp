@@ -98,15 +98,6 @@ TicketRows ticketRows(Ticket ticket, const PrintSelection &selection)
     return rows;
 }
 
-CompanyHeading readCompanyHeading()
-{
-    db::Connection c;
-    const RowArray r = c.select(QStringLiteral("select 公司名稱, 公司地址, 電話, 傳真 from 公司基本資料 order by rowid limit 1"));
-    if (r.rowCount() == 0)
-        throw DbError(kNoCompanyRecord);
-    return {lineText(r(0, 0)), lineText(r(1, 0)), lineText(r(2, 0)), lineText(r(3, 0))};
-}
-
 // ---- the finished-product purchase sheets ----
 
 int halfSheetLines()

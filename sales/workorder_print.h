@@ -51,13 +51,6 @@ struct TicketRows {
 // in the same write transaction. No order: orders.rowCount() is 0.
 TicketRows ticketRows(Ticket ticket, const PrintSelection &selection);
 
-// The company heading of the print ticket: 公司名稱, 公司地址, 電話, 傳真 of the
-// company record, trimmed. Throws DbError when there is no record.
-struct CompanyHeading {
-    QString name, address, phone, fax;
-};
-CompanyHeading readCompanyHeading();
-
 // ---- the finished-product purchase sheets ----
 
 enum class PurchaseSheet { Full, Half };  // 採購單表一 (訂單採購報表), 採購單表二 (訂單採購報表2)

@@ -18,8 +18,17 @@ const QString kSelect = QStringLiteral(
     "case when (coalesce(訂單資料.刀模尺寸1, '') = '' and coalesce(訂單資料.刀模尺寸2, '') = '') "
     "or (訂單資料.刀模尺寸1 = '0' and 訂單資料.刀模尺寸2 = '0') then '' "
     "else coalesce(訂單資料.刀模尺寸1, '') || ' * ' || coalesce(訂單資料.刀模尺寸2, '') end as 成品規格, "
-    "訂單資料.交貨日期 as 交貨日, 訂單資料1.客戶單號 as 客戶單號, 訂單資料.工單單號 as H工單單號 "
-    "from (客戶資料 inner join 訂單資料 on 客戶資料.客戶代號 = 訂單資料.客戶代號) "
+    "訂單資料.交貨日期 as 交貨日, 訂單資料1.客戶單號 as 客戶單號, 訂單資料.工單單號 as H工單單號 ");
+// An order whose customer row is gone is still listed, with an empty name (MENDS 32).
+const QString kFrom = QStringLiteral(
+    "from (訂單資料 left join 客戶資料 on 客戶資料.客戶代號 = 訂單資料.客戶代號) "
+    "left join 訂單資料1 on 訂單資料.工單單號 = 訂單資料1.工單單號 ");
+// A typed customer is found among the customers first and their orders
+// through the customer index: walking every order newest first to find the
+// few of one customer reads the whole table. Only orders of a stored
+// customer can match a customer's code or name, so nothing listed is lost.
+const QString kFromCustomers = QStringLiteral(
+    "from (客戶資料 cross join 訂單資料 on 客戶資料.客戶代號 = 訂單資料.客戶代號) "
     "left join 訂單資料1 on 訂單資料.工單單號 = 訂單資料1.工單單號 ");
 
 const QString kDates = QStringLiteral("訂單資料.異動日期 between ? and ?");
@@ -60,25 +69,19 @@ QString appliedRangeText(const QString &first, const QString &last)
            MemoListDate(last.trimmed());
 }
 
-Statement queryStatement(const Query &q)
+db::Statement queryStatement(const Query &q)
 {
-    Statement s;
-    s.sql = kSelect;
+    db::Statement s;
     const QString text = q.text.trimmed();
     const QString first = q.firstDate.trimmed();
     const QString last = q.lastDate.trimmed();
+    s.sql = kSelect + (q.condition == kCustomer && !text.isEmpty() ? kFromCustomers : kFrom);
     switch (q.condition) {
     case kNumber:
         s.sql += QStringLiteral("where %1 and %2 ").arg(like(QStringLiteral("訂單資料.工單單號")), kDatesByNumber);
         s.params << LikeStartingWith(text) << first << last;
         break;
     case kCustomer:
-        // A typed customer is found among the customers first and their orders
-        // through the customer index: walking every order newest first to
-        // find the few of one customer reads the whole table. The join makes
-        // the order's code the customer's, so the condition is the written one.
-        if (!text.isEmpty())
-            s.sql.replace(QStringLiteral("客戶資料 inner join 訂單資料"), QStringLiteral("客戶資料 cross join 訂單資料"));
         s.sql += QStringLiteral("where (%1 or %2) and %3 ")
                      .arg(like(QStringLiteral("客戶資料.客戶代號")), like(QStringLiteral("客戶資料.客戶簡稱")), kDatesByNumber);
         s.params << LikeStartingWith(text) << LikeContaining(text) << first << last;

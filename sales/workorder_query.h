@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "platform/db/statement.h"
+
 namespace orderquery {
 
 // The conditions by number, as the option group lists them.
@@ -62,16 +64,11 @@ struct Query {
     QString location;              // the condition's storage-location list
 };
 
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
-
 // The list's statement: 工單單號, 開單日, 客戶, 產品代號, 品名, 刀模儲位,
 // 樣品儲位, 數量, 單價, 合計, 成品規格, 交貨日, 客戶單號 and the hidden
 // H工單單號 by which a row is opened. Orders whose customer is missing from
 // 客戶資料 are never listed. A condition outside 0..7 filters nothing.
-Statement queryStatement(const Query &q);
+db::Statement queryStatement(const Query &q);
 
 // Widths of the fourteen columns in twips (the last one hidden), and the
 // columns aligned right (數量, 單價, 合計).

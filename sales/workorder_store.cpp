@@ -340,15 +340,12 @@ QString paymentMonth(const QString &rocDate)
     const QString d = rocDate.trimmed();
     if (d.size() != 7 || CheckRocDate(d) != 0)
         return QString();
-    int year = d.left(3).toInt() + 1911, month = d.mid(3, 2).toInt();
-    // After the 25th the order is paid with the next month's; the written
-    // rule moved the date on by its day number, which skips a month for the
-    // 30th and 31st.
-    if (d.mid(5, 2).toInt() > 25 && ++month > 12) {
-        month = 1;
-        ++year;
-    }
-    return QStringLiteral("%1%2").arg(year - 1911, 3, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+    QDate date(d.left(3).toInt() + 1911, d.mid(3, 2).toInt(), d.mid(5, 2).toInt());
+    // After the 25th the order is paid with a later month: the date moves on
+    // by its own day number, so the 31st of January falls in March.
+    if (date.day() > 25)
+        date = date.addDays(date.day());
+    return QStringLiteral("%1%2").arg(date.year() - 1911, 3, 10, QLatin1Char('0')).arg(date.month(), 2, 10, QLatin1Char('0'));
 }
 
 QString convertToProduct(const QVariantMap &header)

@@ -39,10 +39,10 @@ inline const QString kOutsourced = QStringLiteral("訂單外發");
 inline const QString kProcessing = QStringLiteral("訂單加工");
 inline const QString kPurchases = QStringLiteral("訂單採購");
 inline const QString kGanged = QStringLiteral("訂單合版");
-// Not a column: the 完工日期 the order was shown with, filled by read. An
-// edit writes 完工日期 only when the form's value differs from it, so a date
-// that a delivery set meanwhile is kept; without it an edit keeps the
-// stored date.
+// Not a column: the 完工日期 the order was shown with, filled by read (a
+// Null reads as empty, MENDS 31). An edit writes 完工日期 only when the
+// form's value differs from it, so a date that a delivery set meanwhile is
+// kept; without it an edit keeps the stored date.
 inline const QString kShownCompletionDate = QStringLiteral("原完工日期");
 
 inline const QString kBlankNumberMessage = QStringLiteral("「工單單號」欄位不可為空白!");
@@ -83,7 +83,9 @@ struct Customer {
 };
 struct Shown {
     Document doc;
-    std::optional<Customer> customer;  // none: the order's customer is gone (the show fails)
+    // None: the order's customer is gone; the order is shown all the same,
+    // without a short name (MENDS 32).
+    std::optional<Customer> customer;
     bool ganged = false;               // 訂單合版 holds items of the order
     QString newestDelivery;            // the newest delivery note naming it, empty when none
 };
@@ -108,8 +110,8 @@ QString copy(const Document &doc, const QString &number, const QString &date);
 // rows; refused while a delivery line names it.
 void remove(const QString &number);
 
-// The payment month (yyyMM) of a ROC date: a day after the 25th pays in the
-// next calendar month. Empty for a text that is no date.
+// The payment month (yyyMM) of a ROC date: a day after the 25th moves the
+// date on by its day number (31 Jan → March). Empty for a text that is no date.
 QString paymentMonth(const QString &rocDate);
 
 // Adds the shown order (its header as on screen) as a new product of its

@@ -19,9 +19,12 @@ namespace {
 const QString kPrintErrorTitle = QStringLiteral("印表錯誤");
 const QString kNextPage = QStringLiteral("接  下  頁");
 
-// The grid of the tickets' rows: three caption and value pairs.
-const int kCaption1 = 90, kValue1 = 1440, kCaption2 = 3780, kValue2 = 5130, kCaption3 = 7380, kValue3 = 8730;
-const int kCaptionWidth = 1260, kRight = 10980;
+// The grid of the tickets' rows: three caption and value pairs. A caption
+// starts a little inside its cell, clear of the rule at the cell's left.
+const int kCaptionInset = 60;
+const int kCaption1 = 90 + kCaptionInset, kValue1 = 1440, kCaption2 = 3780 + kCaptionInset, kValue2 = 5130,
+          kCaption3 = 7380 + kCaptionInset, kValue3 = 8730;
+const int kCaptionWidth = 1260 - kCaptionInset, kRight = 10980;
 const int kMark = 360;  // side of a mark box
 
 Font caption() { return ming(14, true); }
@@ -34,14 +37,24 @@ Control &addCaption(Report &r, Section &s, const QString &text, int left, int to
     return r.addLabel(s, QStringLiteral("lbl") + name, text, left, top, width, 360, font);
 }
 
-// A mark box: a square with its "V" field on top and its caption beside it.
+// A mark box: a square with its "V" field on top and its caption beside it,
+// clear of the box.
 void addMark(Report &r, Section &s, const QString &name, int left, int top, const QString &text, bool bold,
              int captionWidth = 0)
 {
     r.addBox(s, name + QStringLiteral("框"), left, top, kMark, kMark);
     r.addField(s, name, QString(), left, top, kMark, kMark, ming(12, bold)).align = Align::Center;
     if (!text.isEmpty())
-        addCaption(r, s, text, left + kMark, top, captionWidth > 0 ? captionWidth : qMax(720, int(text.size()) * 290));
+        addCaption(r, s, text, left + kMark + kCaptionInset, top,
+                   (captionWidth > 0 ? captionWidth : qMax(720, int(text.size()) * 290)) - kCaptionInset);
+}
+
+// The eight remark lines of a ticket read in one size: one long remark sets
+// them all smaller.
+void remarksInOneSize(Report &r)
+{
+    for (int i = 1; i <= 8; ++i)
+        r.control(QStringLiteral("fld備註%1").arg(i)).shrinkGroup = QStringLiteral("備註");
 }
 
 // One-line boxes: a long text is set smaller rather than broken in two.
@@ -101,21 +114,27 @@ QString TicketDieSize(const QString &size1, const QString &size2)
 
 namespace {
 const int kGangRows = 25;  // the ganged items' table is ruled down to this many rows
+// Heights of the ganged items' headings, rows and closing rule.
+const int kGangHead = 405, kGangRow = 402, kGangFoot = 45;
+// The rows an A4 page less its margins (16,838 − 2 × 500 twips) holds under
+// the headings: 38. The items of a longer order go on on further pages.
+const int kGangRowsPerPage = (16838 - 2 * 500 - kGangHead - kGangFoot) / kGangRow;
 }
 
-rpt工作傳票合版::rpt工作傳票合版(const RowArray &rows)
+rpt工作傳票合版::rpt工作傳票合版(const RowArray &rows, int padTo)
 {
     RowArray padded = rows;
     if (!rows.holdsNoRows() && rows.rowCount() > 0)
-        for (int n = rows.rowCount(); n < kGangRows; ++n)
+        for (int n = rows.rowCount(); n < padTo; ++n)
             padded.appendRow(std::vector<QVariant>(static_cast<size_t>(rows.columnCount())));
     setRows(padded);
 
     Section &h = reportHeader();
-    h.height = 405;
-    addLabel(h, "Label1", QStringLiteral("產品代號"), 90, 15, 2430, 360, caption()).align = Align::Center;
-    addLabel(h, "Label2", QStringLiteral("品　　名"), 2520, 15, 6030, 360, caption()).align = Align::Center;
-    addLabel(h, "Label3", QStringLiteral("數　　量"), 8550, 15, 2430, 360, caption()).align = Align::Center;
+    h.height = kGangHead;
+    // Clear of the rule above them.
+    addLabel(h, "Label1", QStringLiteral("產品代號"), 90, 45, 2430, 345, caption()).align = Align::Center;
+    addLabel(h, "Label2", QStringLiteral("品　　名"), 2520, 45, 6030, 345, caption()).align = Align::Center;
+    addLabel(h, "Label3", QStringLiteral("數　　量"), 8550, 45, 2430, 345, caption()).align = Align::Center;
     fitOnOneLine(h);
     addLine(h, "LineTop", 90, 0, kRight, 0);
     addLine(h, "Line1", 90, 390, kRight, 390);
@@ -124,7 +143,7 @@ rpt工作傳票合版::rpt工作傳票合版(const RowArray &rows)
         addLine(h, QStringLiteral("LineHead%1").arg(++n), x, 0, x, 405);
 
     Section &d = detail();
-    d.height = 402;  // the spacer label's 400 and 2
+    d.height = kGangRow;  // the spacer label's 400 and 2
     addField(d, "txt產品代號", "產品代號", 180, 20, 2280, 360, ming(14));
     addField(d, "txt品名", "品名", 2610, 20, 5880, 360, ming(14));
     addField(d, "txt數量", "數量", 8640, 20, 1560, 360, ming(14, true)).align = Align::Center;
@@ -137,7 +156,7 @@ rpt工作傳票合版::rpt工作傳票合版(const RowArray &rows)
     addLine(d, "Line2", 90, 390, kRight, 390);
 
     Section &f = reportFooter();
-    f.height = 45;
+    f.height = kGangFoot;
     addLine(f, "Line3", 90, 0, kRight, 0);
 }
 
@@ -155,7 +174,8 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     addLabel(h, "lbl標題", QStringLiteral("工 作 傳 票"), 4410, 0, 2250, 540, kai(18)).align = Align::Center;
     addLabel(h, "lbl合版", QStringLiteral("合版"), 6840, 90, 720, 360, caption());
     addCaption(*this, h, QStringLiteral("開單日期："), 90, 840, 1530);
-    addField(h, "fld異動日期", QString(), 1560, 840, 1035, 360, ming(14));
+    // The date keeps clear of the 新版 box after it.
+    addField(h, "fld異動日期", QString(), 1560, 840, 975, 360, ming(14));
     addMark(*this, h, QStringLiteral("fld新版"), 2610, 840, QStringLiteral("新版"), false);
     addMark(*this, h, QStringLiteral("fld新刀"), 3780, 840, QStringLiteral("新刀"), false);
     addCaption(*this, h, QStringLiteral("交貨日期："), 7380, 840, 1500);
@@ -169,7 +189,8 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     addCaption(*this, h, QStringLiteral("工單單號"), kCaption3, 1365);
     addField(h, "fld工單單號", "工單單號", kValue3, 1335, 2250, 420, ming(16));
 
-    addLabel(h, "lbl貼紙", QStringLiteral("貼紙"), 6570, 1800, 720, 300, ming(11, true));
+    // Just below the rule of the row above.
+    addLabel(h, "lbl貼紙", QStringLiteral("貼紙"), 6570, 1830, 720, 270, ming(11, true));
     addCaption(*this, h, QStringLiteral("品　　名"), kCaption1, 1890);
     addField(h, "fld品名", "品名", kValue1, 1890, 5070, 360, ming(14));
     addCaption(*this, h, QStringLiteral("產品代號"), kCaption3, 1905);
@@ -212,11 +233,12 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     Section &d = detail();
     d.height = 11820;
     const Font small = ming(10);
+    // The two lines of colour names keep clear of the header's closing rule.
     for (int i = 0; i < 6; ++i)
         addField(d, QStringLiteral("fld顏色%1").arg(i + 1), QStringLiteral("顏色%1").arg(i + 1), 6390 + 990 * (i % 3),
-                 i < 3 ? 0 : 270, 930, 270, small);
-    addLabel(d, "lbl附樣", QStringLiteral("附樣"), 9360, 0, 1560, 270, ming(10, true));
-    addLabel(d, "lbl油墨", QStringLiteral("用UV油墨印"), 9360, 270, 1560, 270, ming(10, true));
+                 i < 3 ? 15 : 285, 930, 255, small);
+    addLabel(d, "lbl附樣", QStringLiteral("附樣"), 9360, 15, 1560, 255, ming(10, true));
+    addLabel(d, "lbl油墨", QStringLiteral("用UV油墨印"), 9360, 285, 1560, 255, ming(10, true));
     addCaption(*this, d, QStringLiteral("總 模 數"), kCaption1, 90);
     addField(d, "fld模數", "模數", kValue1, 90, 1650, 360, ming(14));
     addCaption(*this, d, QStringLiteral("模"), 3150, 90, 360);
@@ -285,10 +307,16 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     addCaption(*this, d, QStringLiteral("張一捲（客戶使用出紙方向，正面看"), 3240, 6030, 4440);
     const char *arrows[] = {"↑", "↓", "←", "→"};
     const char *directions[] = {"上", "下", "左", "右"};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         addMark(*this, d, QStringLiteral("fld出紙方向_") + QString::fromUtf8(directions[i]), 7740 + 720 * i, 6030,
-                QString::fromUtf8(arrows[i]), true, 360);
-    addCaption(*this, d, QStringLiteral(")"), 10620, 6030, 360);
+                QString::fromUtf8(arrows[i]), true, 360 + kCaptionInset);
+        // An arrow is as wide as its room between two boxes: it stands in the middle.
+        Control &arrow = control(QStringLiteral("lbl") + QString::fromUtf8(arrows[i]));
+        arrow.left = 7740 + 720 * i + kMark;
+        arrow.width = 360;
+        arrow.align = Align::Center;
+    }
+    addCaption(*this, d, QStringLiteral(")"), 10680, 6030, 300);
     const struct {
         const char *flag, *text;
         int x, y;
@@ -299,13 +327,14 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     for (const auto &roll : rolls)
         addMark(*this, d, QStringLiteral("fld") + QString::fromUtf8(roll.flag), roll.x, roll.y,
                 QString::fromUtf8(roll.text), true, 2160);
-    addCaption(*this, d, QStringLiteral("備註："), 90, 8295, 900);
+    addCaption(*this, d, QStringLiteral("備註："), kCaption1, 8295, 900);
     for (int i = 0; i < 8; ++i) {
         const QString column = QStringLiteral("備註%1").arg(i + 1);
         addField(d, QStringLiteral("fld") + column, column, i % 2 ? 5670 : 180, 8640 + 360 * (i / 2),
                  i % 2 ? 5310 : 5400, 360, ming(14));
     }
     fitOnOneLine(d);
+    remarksInOneSize(*this);
     n = 0;
     addLine(d, "LineLeft", 90, 0, 90, 11790);
     addLine(d, "LineRight", kRight, 0, kRight, 11790);
@@ -350,8 +379,18 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
         s.visible = any;
         Control &sub = control(QStringLiteral("srpt工作傳票合版"));
         sub.subReport.reset();
-        if (any)
-            sub.subReport = std::make_shared<rpt工作傳票合版>(subset(m_ganged, it->second));
+        if (!any)
+            return;
+        // One page of items a pass: a longer order goes on on further pages
+        // rather than running off this one (MENDS 29).
+        const std::vector<int> &items = it->second;
+        const int count = int(items.size()), from = m_gangedFrom, to = qMin(count, from + kGangRowsPerPage);
+        sub.subReport = std::make_shared<rpt工作傳票合版>(
+            subset(m_ganged, std::vector<int>(items.begin() + from, items.begin() + to)),
+            count < kGangRows ? kGangRows : 0);
+        m_gangedFrom = to < count ? to : 0;
+        if (to < count)
+            s.layoutAgain();
     };
 
     // ---- the sign-off row ----
@@ -479,7 +518,7 @@ rpt印刷傳票::rpt印刷傳票(const RowArray &orders, const RowArray &steps, 
     for (int i = 0; i < 12; ++i) {
         const QString column = QStringLiteral("顏色%1").arg(i + 7);
         const int x = (i < 6 ? 3150 : 8010) + 990 * (i % 3);
-        addField(d, QStringLiteral("fld") + column, column, x, (i % 6) < 3 ? 4410 : 4680, 930, 270, ming(10, true));
+        addField(d, QStringLiteral("fld") + column, column, x, (i % 6) < 3 ? 4425 : 4695, 930, 255, ming(10, true));
     }
     addSubReport(d, "srpt印刷明細", 90, 4950, 10890, 390);
 
@@ -499,13 +538,15 @@ rpt印刷傳票::rpt印刷傳票(const RowArray &orders, const RowArray &steps, 
     amount("fld合計", kValue2, 12060, 2160);
     addCaption(*this, d, QStringLiteral("成本總計"), kCaption3, 12060);
     amount("fld加工_費用合計", kValue3, 12060, 2160);
-    addCaption(*this, d, QStringLiteral("備註："), 90, 12615, 840);
+    addCaption(*this, d, QStringLiteral("備註："), kCaption1, 12615, 840);
     for (int i = 0; i < 8; ++i) {
         const QString column = QStringLiteral("備註%1").arg(i + 1);
-        addField(d, QStringLiteral("fld") + column, column, i % 2 ? 6030 : 990, 12600 + 360 * (i / 2), 4890, 360,
-                 ming(14, true));
+        // The first column starts after the caption 備註：.
+        addField(d, QStringLiteral("fld") + column, column, i % 2 ? 6030 : 1050, 12600 + 360 * (i / 2),
+                 i % 2 ? 4890 : 4830, 360, ming(14, true));
     }
     fitOnOneLine(d);
+    remarksInOneSize(*this);
     int n = 0;
     addLine(d, "LineLeft", 90, 1710, 90, 14130);
     addLine(d, "LineRight", kRight, 1710, kRight, 14130);
@@ -531,7 +572,7 @@ rpt印刷傳票::rpt印刷傳票(const RowArray &orders, const RowArray &steps, 
         setText(QStringLiteral("fld舊版"), newPlate ? QString() : QStringLiteral("V"));
 
         // This page's outsourcing lines: sixteen a page, the order's further
-        // lines on further pages of its ticket.
+        // lines on further pages of its ticket (MENDS 29).
         const auto it = m_stepRows.find(text(QStringLiteral("工單單號")));
         const int lines = it == m_stepRows.end() ? 0 : int(it->second.size());
         Control &sub = control(QStringLiteral("srpt印刷明細"));
@@ -602,7 +643,7 @@ void setReportCompany(const CompanyHeading &company)
 void showTicket(QWidget *parent, bool preview, Ticket ticket, bool hideAmounts, const TicketRows &rows,
                 std::optional<WaitCursor> &wait)
 {
-    const CompanyHeading company = readCompanyHeading();
+    const CompanyHeading company = RequireCompanyHeading();
     setReportCompany(company);
     std::unique_ptr<Report> report;
     if (ticket == Ticket::Work)
@@ -665,7 +706,7 @@ void PrintWorkOrderPurchaseSheets(QWidget *parent, bool preview, PurchaseSheet s
                 MsgBox(kNothingMessage, vbInformation, QStringLiteral("訊息"));
                 return;
             }
-            const CompanyHeading company = readCompanyHeading();
+            const CompanyHeading company = RequireCompanyHeading();
             setReportCompany(company);
             std::unique_ptr<Report> report = layout(sheet, rows, company);
             wait.reset();

@@ -4,13 +4,16 @@
 // rpt印刷傳票 with its outsourcing lines rpt印刷明細. Each layout takes its
 // rows through its constructor (ticketprint::ticketRows), one ticket a work
 // order. A print ticket whose order has more than sixteen outsourcing lines
-// goes on over further pages of sixteen; its amounts print on its last page.
+// goes on over further pages of sixteen; its amounts print on its last page
+// (MENDS 29). A work ticket's ganged items go on over further pages of 38
+// (MENDS 29), every item printed.
 
 #include <QString>
 
 #include <map>
 #include <vector>
 
+#include "core/company_heading.h"
 #include "core/record_form.h"
 #include "platform/db/rowarray.h"
 #include "platform/report/report.h"
@@ -22,12 +25,12 @@ class QWidget;
 // side empty or not a number reads 0; both sides empty give the empty text.
 QString TicketDieSize(const QString &size1, const QString &size2);
 
-// The ganged items of one work order: headings, the rows in 序 order, and
-// blank ruled rows up to 25 when there are fewer.
+// The ganged items of one work order, or of one page of them: headings, the
+// rows in 序 order, and blank ruled rows up to `padTo` when there are fewer.
 class rpt工作傳票合版 : public report::Report {
 public:
     // `rows`: 產品代號, 品名, 數量, 單位 of the order's 訂單合版 rows.
-    explicit rpt工作傳票合版(const RowArray &rows);
+    explicit rpt工作傳票合版(const RowArray &rows, int padTo = 25);
 };
 
 class rpt工作傳票 : public report::Report {
@@ -42,6 +45,7 @@ private:
 
     RowArray m_ganged;
     std::map<QString, std::vector<int>> m_gangedRows;  // by order number
+    int m_gangedFrom = 0;  // the current order's first ganged item on this page
 };
 
 // The outsourcing lines of one page of a print ticket.
@@ -55,7 +59,7 @@ class rpt印刷傳票 : public report::Report {
 public:
     // `orders`: rows of 工作傳票查詢; `steps`: 訂單加工報表 rows of those
     // orders by order and 序; `hideAmounts`: 金額不印.
-    rpt印刷傳票(const RowArray &orders, const RowArray &steps, const ticketprint::CompanyHeading &company,
+    rpt印刷傳票(const RowArray &orders, const RowArray &steps, const CompanyHeading &company,
                bool hideAmounts);
 
 private:
@@ -63,7 +67,7 @@ private:
 
     RowArray m_steps;
     std::map<QString, std::vector<int>> m_stepRows;  // by order number
-    ticketprint::CompanyHeading m_company;
+    CompanyHeading m_company;
     bool m_hideAmounts = false;
     int m_page = 0;  // page of the current order's ticket, from 0
 };
@@ -86,6 +90,6 @@ void PrintWorkOrderTicket(QWidget *parent, const QString &number, const QString 
 // rows and the company heading; previewed, or printed without a dialog.
 // Nothing selected shows "資料庫中沒有符合條件的資料!" (訊息).
 using PurchaseLayoutMaker = std::function<std::unique_ptr<report::Report>(
-    ticketprint::PurchaseSheet, const RowArray &, const ticketprint::CompanyHeading &)>;
+    ticketprint::PurchaseSheet, const RowArray &, const CompanyHeading &)>;
 void PrintWorkOrderPurchaseSheets(QWidget *parent, bool preview, ticketprint::PurchaseSheet sheet,
                                   const PrintSelection &selection, const PurchaseLayoutMaker &layout);

@@ -20,6 +20,7 @@
 
 #include "platform/db/cell_rows.h"
 #include "platform/db/rowarray.h"
+#include "platform/db/statement.h"
 
 // A database failure, carrying the engine's own text for the message box
 // and the statement that failed for the log.

@@ -206,6 +206,9 @@ QString ListGridModel::cellText(int row, int column) const
 void ListGridModel::setColumnAlignment(int column, Qt::Alignment alignment)
 {
     m_alignments.insert(column, alignment & Qt::AlignHorizontal_Mask);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (rowCount() > 0 && column < columnCount())
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
 }
 
 QVariant ListGridModel::data(const QModelIndex &index, int role) const
@@ -234,6 +237,10 @@ QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
         && section < m_cells.columns().size())
         return m_cells.columns().at(section);
+    // A column given its alignment is headed the same way.
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        if (const auto a = m_alignments.constFind(section); a != m_alignments.constEnd())
+            return QVariant(*a | Qt::AlignVCenter);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -471,6 +478,8 @@ void ListGrid::applyColours(const GridColours &colours)
     auto c = [&colours](int n) { return colours.colour(n).name(); };
     // The area beyond the cells is the viewport's background; the cells paint
     // their own. The selection keeps its colours when the list has no focus.
+    // Its text is the window text, not colour 6: white on the light blue of
+    // colour 5 cannot be read (the sheet's highlight does the same).
     setStyleSheet(QStringLiteral(
                       "QTableView { background-color: %1; gridline-color: %7; }"
                       "QTableView::item { background-color: %2; color: black; }"
@@ -479,7 +488,7 @@ void ListGrid::applyColours(const GridColours &colours)
                       " border: 0px; border-right: 1px solid %7; border-bottom: 1px solid %7;"
                       " padding: 1px 3px; }"
                       "QTableCornerButton::section { background-color: %3; border: 0px; }")
-                      .arg(c(1), c(2), c(3), c(4), c(5), c(6), c(7)));
+                      .arg(c(1), c(2), c(3), c(4), c(5), vbColor(vbWindowText).name(), c(7)));
 }
 
 void ListGrid::keyPressEvent(QKeyEvent *event)

@@ -43,6 +43,7 @@ struct Item {
     QString text;
     Font font;          // as drawn: a text shrunk to fit its box has the smaller size
     Align align = Align::Left;
+    bool verticalCentre = false;  // in the middle of the box's height, else at its top
     bool wordWrap = true;
     int lineWidth = 15;  // pen width of lines and boxes
     QImage image;

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include "platform/db/db.h"
@@ -246,6 +247,19 @@ Pass Engine::measure(Section &s)
 {
     Pass p;
     int height = s.height;
+    // The size each shrink group is set in this pass: the smallest any of its
+    // texts needs.
+    std::map<QString, double> groupPoints;
+    for (const Control &c : s.controls) {
+        const bool text = c.kind != ControlKind::Line && c.kind != ControlKind::Box && c.kind != ControlKind::Image &&
+                          c.kind != ControlKind::SubReport;
+        if (!c.visible || !text || !c.shrinkToFit || c.canGrow || c.shrinkGroup.isEmpty())
+            continue;
+        const double points = fitted(c.font, QSize(c.width, c.height), c.text, c.wordWrap).points;
+        const auto [at, added] = groupPoints.try_emplace(c.shrinkGroup, points);
+        if (!added)
+            at->second = qMin(at->second, points);
+    }
     for (Control &c : s.controls) {
         if (!c.visible)
             continue;
@@ -254,6 +268,7 @@ Pass Engine::measure(Section &s)
         it.rect = QRect(c.left, c.top, c.width, c.height);
         it.font = c.font;
         it.align = c.align;
+        it.verticalCentre = c.verticalCentre;
         it.wordWrap = c.wordWrap;
         it.lineWidth = c.lineWidth;
         switch (c.kind) {
@@ -296,9 +311,12 @@ Pass Engine::measure(Section &s)
                 height = qMax(height, c.top + it.rect.height());
             } else if (c.shrinkToFit) {
                 it.font = fitted(c.font, it.rect.size(), c.text, c.wordWrap);
+                if (const auto g = groupPoints.find(c.shrinkGroup); g != groupPoints.end())
+                    it.font.points = qMin(it.font.points, g->second);
                 // A smaller one-line text stands on the line its neighbours
-                // stand on, not at the top of its box.
-                if (it.font != c.font) {
+                // stand on, not at the top of its box (a centred one stays
+                // in the middle).
+                if (it.font != c.font && !c.verticalCentre) {
                     const QFontMetricsF &was = twipFontAndMetrics(c.font).metrics;
                     if (c.height < 2 * was.height()) {
                         const int drop = qRound(was.ascent() - twipFontAndMetrics(it.font).metrics.ascent());

@@ -22,7 +22,7 @@ namespace {
 
 int flagsOf(const Item &i)
 {
-    int f = Qt::AlignTop;
+    int f = i.verticalCentre ? Qt::AlignVCenter : Qt::AlignTop;
     switch (i.align) {
     case Align::Left: f |= Qt::AlignLeft; break;
     case Align::Center: f |= Qt::AlignHCenter; break;

@@ -66,6 +66,11 @@ struct Control {
     // under 6 pt), so it fits; whatever still does not fit, or any text of a
     // control without this, is cut at the box's edges.
     bool shrinkToFit = false;
+    // Shrinking controls of one pass that name the same group are all set in
+    // the smallest size any of them needs, so a block reads in one size.
+    QString shrinkGroup;
+    // The text stands in the middle of its box's height, not at its top.
+    bool verticalCentre = false;
     int lineWidth = 15;     // lines and boxes
     QImage image;           // pictures
     SummaryFunc summary = SummaryFunc::Count;

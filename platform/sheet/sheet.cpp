@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -318,14 +320,17 @@ protected:
         e->accept();
     }
 
-private:
-    QLineEdit *openEditor() const
+    // A press on a cell makes it the active one, then the form hears of it.
+    void mousePressEvent(QMouseEvent *e) override
     {
-        for (QLineEdit *e : viewport()->findChildren<QLineEdit *>())
-            if (e->isVisibleTo(viewport()))
-                return e;
-        return nullptr;
+        const QModelIndex at = indexAt(e->position().toPoint());
+        QTableView::mousePressEvent(e);
+        if (at.isValid())
+            m_sheet->reportClick(at.row() + 1, at.column() + 1);
     }
+
+private:
+    QLineEdit *openEditor() const { return m_sheet->openEditor(); }
 
     Sheet *m_sheet;
 };
@@ -384,6 +389,8 @@ protected:
     // the key. F9 goes to the form before the editor sees it.
     bool eventFilter(QObject *object, QEvent *event) override
     {
+        if (event->type() == QEvent::FocusOut)
+            return leaveEditor(object, event);
         if (event->type() == QEvent::KeyPress) {
             auto *ke = static_cast<QKeyEvent *>(event);
             if (ke->key() == Qt::Key_F9 && m_sheet->reportKey(ke->key(), ke->modifiers()))
@@ -415,6 +422,21 @@ protected:
     }
 
 private:
+    // The focus went from an open editor to another control (a click on a
+    // header box): the edit is taken as the user's, and the focus stays on
+    // that control even when the edit's handlers gave it back to the sheet,
+    // so that what is typed next never lands in a cell.
+    bool leaveEditor(QObject *object, QEvent *event)
+    {
+        QPointer<QWidget> away = QApplication::focusWidget();
+        const bool leaving = away && away != m_sheet && !m_sheet->isAncestorOf(away)
+                             && away->window() == m_sheet->window();
+        const bool handled = QStyledItemDelegate::eventFilter(object, event);
+        if (leaving && away && QApplication::focusWidget() != away && away->isVisible() && away->isEnabled())
+            away->setFocus(Qt::OtherFocusReason);
+        return handled;
+    }
+
     Sheet *m_sheet;
 };
 
@@ -1155,18 +1177,35 @@ bool Sheet::reportKey(int key, Qt::KeyboardModifiers modifiers)
     return keyPressed && keyPressed(key, modifiers);
 }
 
+QLineEdit *Sheet::openEditor() const
+{
+    for (QLineEdit *e : m_view->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisibleTo(m_view->viewport()))
+            return e;
+    return nullptr;
+}
+
+bool Sheet::isEditing() const { return m_view->editing() && openEditor(); }
+
 void Sheet::finishEdit()
 {
     if (!m_view->editing())
         return;
-    for (QLineEdit *editor : m_view->viewport()->findChildren<QLineEdit *>()) {
-        if (!editor->isVisibleTo(m_view->viewport()))
-            continue;
+    if (QLineEdit *editor = openEditor()) {
         emit m_delegate->commitData(editor);
         emit m_delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-        return;
     }
 }
+
+void Sheet::cancelEdit()
+{
+    if (!m_view->editing())
+        return;
+    if (QLineEdit *editor = openEditor())
+        emit m_delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+bool Sheet::reportClick(int row, int col) { return cellClicked && cellClicked(row, col); }
 
 bool Sheet::reportChar(const QString &text)
 {

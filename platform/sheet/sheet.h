@@ -9,6 +9,10 @@
 // The form hears about the user's work through the callbacks at the end of
 // the class. Moves and edits made by code report nothing, so a handler may
 // freely move the active cell or write cells.
+//
+// A click on another control ends an open edit as the user's (its rules
+// run) and the focus stays where the click put it, whatever the handlers
+// did with it meanwhile: what is typed next goes to that control.
 
 #include <QStringList>
 #include <QWidget>
@@ -21,6 +25,7 @@
 #include "platform/sheet/sheet_array.h"
 
 class QComboBox;
+class QLineEdit;
 class QTableView;
 class SheetModel;
 class SheetView;
@@ -102,6 +107,10 @@ public:
     // Takes the text of an open cell editor as the user's edit (its rules run)
     // and closes the editor; nothing when no edit is open.
     void finishEdit();
+    // Closes an open cell editor without taking its text: the cell keeps
+    // what it held.
+    void cancelEdit();
+    bool isEditing() const;
 
     // Off: nothing is drawn until it is switched on again.
     void setRepaint(bool on);
@@ -215,6 +224,9 @@ public:
     std::function<bool(int row, int col, QChar ch)> charTyped;
     // The user chose an item of the drop-down list.
     std::function<void(int listId, int index)> dropDownChosen;
+    // A mouse button was pressed on a cell (already made the active one);
+    // true means the form handled it and no edit starts from it.
+    std::function<bool(int row, int col)> cellClicked;
 
 private:
     friend class SheetView;
@@ -233,6 +245,8 @@ private:
     bool reportChar(const QString &text);
     bool startEdit(int row, int col);
     void commitEdit(int row, int col, QString text);
+    bool reportClick(int row, int col);
+    QLineEdit *openEditor() const;
     void userMovedTo(int row, int col);
     void userSelectionChanged();
 

@@ -79,3 +79,19 @@ QString cutToBig5Bytes(const QString &text, int bytes)
     }
     return text.left(end);
 }
+
+QByteArray toBig5(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (char32_t cp : QStringView(text).toUcs4()) {
+        const int code = big5Code(cp);
+        if (code < 0)
+            out.append('?');
+        else if (code > 0xFF)
+            out.append(char(code >> 8)).append(char(code & 0xFF));
+        else
+            out.append(char(code));
+    }
+    return out;
+}

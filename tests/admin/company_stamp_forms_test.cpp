@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +115,38 @@ TEST(CompanyForm, LoadsEditsAndSavesTheRow)
     EXPECT_EQ(LoadCompanyData()->系統設定, CompanySystemText());
 }
 
+TEST(CompanyForm, AStartDateThatIsNoDateIsRefusedAtSave)
+{
+    TempDataFolder folder;
+    MessageRecorder messages;
+    frm公司基本資料 form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.txt公司名稱->setText(QStringLiteral("好印"));
+    form.txt啟用日期->setText(QStringLiteral("1151340"));
+    form.txt電話->setFocus();
+    form.SaveCompanyData();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("「啟用日期」日期輸入錯誤!"));
+    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("錯誤"));
+    EXPECT_EQ(messages.shown()[0].style & 0x70, vbExclamation);
+    EXPECT_EQ(QApplication::focusWidget(), form.txt啟用日期);
+    EXPECT_FALSE(LoadCompanyData().has_value());
+
+    // Six digits get their leading zero; an empty date is no date to check.
+    for (const char *typed : {"950101", ""}) {
+        messages.clear();
+        form.txt啟用日期->setText(QString::fromLatin1(typed));
+        form.SaveCompanyData();
+        EXPECT_TRUE(messages.saw(QStringLiteral("資料儲存完畢!"))) << typed;
+    }
+    form.txt啟用日期->setText(QStringLiteral("950101"));
+    form.SaveCompanyData();
+    EXPECT_EQ(form.txt啟用日期->text(), QStringLiteral("0950101"));
+    EXPECT_EQ(LoadCompanyData()->啟用日期, QStringLiteral("0950101"));
+}
+
 TEST(CompanyForm, BoxesRefuseTextBeyondTheirByteLimit)
 {
     TempDataFolder folder;
@@ -130,29 +164,44 @@ protected:
         resetSharedValues();
         shared().ProgramFolder = folder.path() + QLatin1Char('/');
     }
-    QString workingFile() const { return folder.file(StampWorkingFileName()); }
+    // What the data folder holds besides the database.
+    QStringList files() const
+    {
+        QStringList names = QDir(folder.path()).entryList(QDir::Files);
+        names.removeIf([](const QString &n) { return n.startsWith(QStringLiteral("Marovel")); });
+        return names;
+    }
     TempDataFolder folder;
 };
 
-TEST_F(StampForm, StoredStampIsShownAndKeptInTheWorkingFile)
+TEST_F(StampForm, StoredStampIsShownThroughAWorkingFileOfItsOwnRemovedWithTheForm)
 {
     const QByteArray stored = picture(20, 10);
     SaveStamp(stored);
-    frm公司章 form;
-    form.show();
-    EXPECT_TRUE(form.mblnHasPicture);
-    EXPECT_TRUE(form.imgView1->isVisibleTo(&form));
-    EXPECT_EQ(readFile(workingFile()), stored);
+    {
+        frm公司章 form;
+        form.show();
+        EXPECT_TRUE(form.mblnHasPicture);
+        EXPECT_TRUE(form.imgView1->isVisibleTo(&form));
+        EXPECT_EQ(QFileInfo(form.mstrStampFile).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+        EXPECT_EQ(readFile(form.mstrStampFile), stored);
 
-    // The viewer gets the working file.
-    QString shown;
-    ModalAnswerer viewer([&shown](QDialog *d) {
-        if (auto *v = dynamic_cast<frmPhotoView *>(d))
-            shown = v->mstrPictureName;
-    });
-    form.cmdDetail->click();
-    EXPECT_EQ(viewer.count(), 1);
-    EXPECT_EQ(shown, workingFile());
+        // The viewer gets the working file.
+        QString shown;
+        ModalAnswerer viewer([&shown](QDialog *d) {
+            if (auto *v = dynamic_cast<frmPhotoView *>(d))
+                shown = v->mstrPictureName;
+        });
+        form.cmdDetail->click();
+        EXPECT_EQ(viewer.count(), 1);
+        EXPECT_EQ(shown, form.mstrStampFile);
+        // A second form holds a file of its own.
+        frm公司章 other;
+        other.show();
+        EXPECT_NE(other.mstrStampFile, form.mstrStampFile);
+        EXPECT_EQ(files().size(), 2);
+    }
+    EXPECT_EQ(files(), QStringList());
 }
 
 TEST_F(StampForm, EmptyTableShowsNothingAndDetailDoesNothing)
@@ -179,7 +228,7 @@ TEST_F(StampForm, ChosenPictureIsSavedInOneRow)
     form.show();
     form.cmdLoadPhoto->click();
     EXPECT_TRUE(form.mblnHasPicture);
-    EXPECT_EQ(readFile(workingFile()), chosen);
+    EXPECT_EQ(readFile(form.mstrStampFile), chosen);
     form.scmd確定->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(countRows(QStringLiteral("公司章")), 1);
@@ -209,7 +258,7 @@ TEST_F(StampForm, RefusedFilesChangeNothing)
     EXPECT_EQ(messages.shown().back().title, QStringLiteral("無法載入圖檔"));
     EXPECT_EQ(form.mstrSourceFile, sourceBefore);
     EXPECT_EQ(form.pictureBytes(), stored);
-    EXPECT_EQ(readFile(workingFile()), stored);
+    EXPECT_EQ(readFile(form.mstrStampFile), stored);
 
     // Cancelling the chooser is silent.
     messages.clear();

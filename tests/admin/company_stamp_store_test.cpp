@@ -76,6 +76,26 @@ TEST(CompanyStore, FirstSaveAddsTheRowNextSaveRewritesItKeepingTheStamps)
     EXPECT_EQ(back->電話, QStringLiteral("02-1234"));
 }
 
+TEST(CompanyStore, AStartDateThatIsNoDateIsRefusedAndNothingWritten)
+{
+    TempDataFolder folder;
+    CompanyData d;
+    d.公司名稱 = QStringLiteral("好印");
+    for (const char *bad : {"1151340", "1130230", "11301", "abcdefg"}) {
+        d.啟用日期 = QString::fromLatin1(bad);
+        try {
+            SaveCompanyData(d);
+            ADD_FAILURE() << bad;
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.text(), CompanyStartDateMessage()) << bad;
+        }
+    }
+    EXPECT_EQ(countRows(QStringLiteral("公司基本資料")), 0);
+    d.啟用日期 = QStringLiteral(" 990228 ");
+    SaveCompanyData(d);
+    EXPECT_EQ(column(QStringLiteral("啟用日期")), QStringLiteral("0990228"));
+}
+
 TEST(CompanyStore, OnlyTheFirstOfTwoRowsIsReadAndWritten)
 {
     TempDataFolder folder;

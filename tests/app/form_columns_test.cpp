@@ -14,12 +14,15 @@
 #include "core/picker_form.h"
 #include "core/record_form.h"
 #include "core/shared_values.h"
+#include "masters/bank_picker.h"
 #include "masters/customer_picker.h"
 #include "masters/die_picker.h"
 #include "masters/employee_picker.h"
+#include "masters/material_picker.h"
 #include "masters/phrase_picker.h"
 #include "masters/product_picker.h"
 #include "masters/register_masters.h"
+#include "masters/subject_picker.h"
 #include "masters/vendor_picker.h"
 #include "platform/db/db.h"
 #include "sales/delivery_pickers.h"
@@ -106,7 +109,7 @@ TEST_F(FormColumns, EveryQueryListRunsUnderEveryCondition)
             form->RunQuery();
             EXPECT_TRUE(messages.shown().empty())
                 << "condition " << o << ": " << messages.last().toStdString() << "\n"
-                << form->QueryStatement.toStdString();
+                << form->QueryStatement.sql.toStdString();
             messages.clear();
         }
     }
@@ -117,8 +120,10 @@ TEST_F(FormColumns, EveryPickerStatementCompiles)
     const PickerDefinition pickers[] = {CustomerPickerDefinition(), VendorPickerDefinition(),
                                         EmployeePickerDefinition(), PhrasePickerDefinition(),
                                         ProductPickerDefinition(), DiePickerDefinition(),
+                                        MaterialPickerDefinition(),
                                         ExtraChargePickerDefinition(), DeliveryOrderPickerDefinition(),
-                                        StockOrderPickerDefinition(), DeliveryCustomerPickerDefinition()};
+                                        StockOrderPickerDefinition(), DeliveryCustomerPickerDefinition(),
+                                        BankPickerDefinition(),       SubjectPickerDefinition()};
     db::Connection c;
     for (const PickerDefinition &p : pickers) {
         SCOPED_TRACE(p.formName.toStdString());
@@ -126,7 +131,7 @@ TEST_F(FormColumns, EveryPickerStatementCompiles)
         shared().CallerMode = QStringLiteral("客戶");  // every step of a cascade
         if (p.searchSteps)
             for (const QString &seed : {QStringLiteral("x"), kDirectDeliverySeed})
-                for (const PickerQuery &q : p.searchSteps(seed))
+                for (const db::Statement &q : p.searchSteps(seed))
                     statements << q.sql;
         for (const QString &sql : statements) {
             if (sql.isEmpty())

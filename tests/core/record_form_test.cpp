@@ -94,6 +94,7 @@ protected:
 // A form that takes the hooks' answers from the test.
 class HookedForm : public FakeForm {
 public:
+    explicit HookedForm(RecordFormSpec definition = fakeSpec()) : FakeForm(std::move(definition)) {}
     std::function<QWidget *()> startFocus;
     std::function<bool(int)> optionChosen;
     std::function<void()> beforeEntryQuery;
@@ -733,5 +734,149 @@ TEST_F(RecordFormTest, APrintPanelMayChooseTheOneRecordOnEveryEntry)
         EXPECT_EQ(IsLocked(f.txt列印範圍[0]), choosesOne);
         EXPECT_EQ(f.lbl列印單筆->palette().color(QPalette::WindowText),
                   choosesOne ? QColor(255, 0, 0) : QColor(128, 128, 128));
+    }
+}
+
+TEST_F(RecordFormTest, WhatShowsAfterASaveIsTheFormsOneChoicePerKindOfSave)
+{
+    using N = NextAfterSave;
+    const struct {
+        const char *what;
+        N next;
+        QString afterNew, afterRename, afterEdit;  // CurrentCode, or "新增" for a fresh new record
+    } cases[] = {
+        {"fresh, first, stay", {N::New::Fresh, N::Rename::First, N::Edit::Stay}, "新增", "A1", "stay"},
+        {"saved, saved, stay", {N::New::Saved, N::Rename::Saved, N::Edit::Stay}, "B0", "Z0", "stay"},
+        {"newest, newest, reload", {N::New::Newest, N::Rename::Newest, N::Edit::Reload}, "C9", "Z0", "reload"},
+    };
+    MessageRecorder msgs;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::execute(QStringLiteral("delete from 測試"));
+        add(QStringLiteral("A1"), QStringLiteral("甲"));
+        add(QStringLiteral("C9"), QStringLiteral("丙"));
+        RecordFormSpec definition = fakeSpec();
+        definition.nextAfterSave = c.next;
+        definition.confirmEditSave = false;
+        HookedForm f(definition);
+        open(f);
+        f.StartNew();
+        f.keyBox()->setText(QStringLiteral("B0"));
+        f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("乙"));
+        ASSERT_TRUE(f.SaveRecord());
+        EXPECT_EQ(c.afterNew == QStringLiteral("新增") ? f.ModeWord : f.CurrentCode, c.afterNew);
+
+        // A plain edit: the record is shown again only when it is read back.
+        f.ShowForEdit(QStringLiteral("B0"));
+        f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("乙二"));
+        const qsizetype shows = f.modesChanged.size();
+        ASSERT_TRUE(f.SaveRecord());
+        EXPECT_EQ(f.CurrentCode, QStringLiteral("B0"));
+        EXPECT_EQ(f.modesChanged.size() - shows, c.afterEdit == QStringLiteral("reload") ? 1 : 0);
+
+        f.KeyRenameConfirmed = true;
+        f.keyBox()->setText(QStringLiteral("Z0"));
+        ASSERT_TRUE(f.SaveRecord());
+        EXPECT_EQ(f.CurrentCode, c.afterRename);
+        EXPECT_EQ(f.ModeWord, kModeEdit);
+    }
+}
+
+TEST_F(RecordFormTest, SaveChecksRunInTheirOrderAndPutTheFocusOnTheBoxAtFault)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    RecordFormSpec definition = fakeSpec();
+    RecordField month = RecordField::make(QStringLiteral("txt年月"), QStringLiteral("年月:"), 5, RecordField::Digits);
+    month.rocMonth = true;
+    month.column.clear();
+    month.dateMessage = QStringLiteral("「年月」日期輸入錯誤!");
+    definition.fields.push_back(month);
+    definition.blankKeyMessage = QStringLiteral("「代號」欄位不可為空白!");
+    definition.requiredFocus = QStringLiteral("txt名稱");
+    definition.dateCheckOrder = {QStringLiteral("txt年月"), QStringLiteral("txt日期")};
+    MessageRecorder msgs;
+    FakeForm f(definition);
+    open(f);
+    f.ShowForEdit(QStringLiteral("A1"));
+    QLineEdit *key = f.keyBox(), *name = f.box(QStringLiteral("txt名稱"));
+    QLineEdit *date = f.box(QStringLiteral("txt日期")), *yearMonth = f.box(QStringLiteral("txt年月"));
+    key->clear();
+    name->clear();
+    date->setText(QStringLiteral("1131340"));
+    yearMonth->setText(QStringLiteral("9913"));
+    const auto refusal = [&] {
+        msgs.clear();
+        msgs.answer(vbYes);
+        EXPECT_FALSE(f.SaveRecord());
+        EXPECT_EQ(msgs.shown().size(), 1u);
+        return msgs.shown().empty() ? ShownMessage() : msgs.shown().front();
+    };
+    // The emptied key of a shown record first, then the required boxes.
+    EXPECT_EQ(refusal().text, QStringLiteral("「代號」欄位不可為空白!"));
+    EXPECT_EQ(QApplication::focusWidget(), key);
+    key->setText(QStringLiteral("A1"));
+    ShownMessage m = refusal();
+    EXPECT_EQ(m.text, definition.requiredMessage);
+    EXPECT_EQ(m.style, vbCritical);
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    name->setText(QStringLiteral("甲"));
+    // A month of four digits is padded to five (Mend 25) and checked first.
+    m = refusal();
+    EXPECT_EQ(yearMonth->text(), QStringLiteral("09913"));
+    EXPECT_EQ(m.text, QStringLiteral("「年月」日期輸入錯誤!"));
+    EXPECT_EQ(m.style, vbExclamation);
+    EXPECT_EQ(m.title, QStringLiteral("錯誤"));
+    EXPECT_EQ(QApplication::focusWidget(), yearMonth);
+    yearMonth->setText(QStringLiteral("9912"));
+    date->setFocus();
+    EXPECT_EQ(yearMonth->text(), QStringLiteral("09912"));  // padded on leaving
+    EXPECT_EQ(refusal().text, QStringLiteral("「日期」日期輸入錯誤!"));
+    EXPECT_EQ(QApplication::focusWidget(), date);
+}
+
+TEST_F(RecordFormTest, AChangedRecordAsksBeforeItClosesAndAnUnchangedOneClosesAtOnce)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    RecordFormSpec definition = fakeSpec();
+    definition.closeAsksToSaveChanges = true;
+    MessageRecorder msgs;
+    for (const char *how : {"Esc", "exit"}) {
+        SCOPED_TRACE(how);
+        const auto close = [&](FakeForm &f) {
+            if (QString::fromLatin1(how) == QLatin1String("Esc"))
+                press(f, Qt::Key_Escape);
+            else
+                f.ToolbarClick(QStringLiteral("exit"));
+        };
+        FakeForm f(definition);
+        open(f);
+        msgs.clear();
+        close(f);
+        EXPECT_TRUE(msgs.shown().empty());
+        EXPECT_FALSE(f.isVisible());
+
+        open(f);
+        QLineEdit *name = f.box(QStringLiteral("txt名稱"));
+        name->setText(QStringLiteral("乙"));
+        msgs.answer(vbCancel);
+        close(f);
+        EXPECT_TRUE(msgs.saw(kSaveChangesQuestion, QStringLiteral("詢問")));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(name->text(), QStringLiteral("乙"));
+        msgs.answer(vbNo);
+        close(f);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(db::scalar(QStringLiteral("select 名稱 from 測試 where 代號 = 'A1'")).toString(), QStringLiteral("甲"));
+
+        open(f);
+        f.ShowForEdit(QStringLiteral("A1"));
+        name->setText(QStringLiteral("丙"));
+        msgs.clear();
+        msgs.answer(vbYes);
+        close(f);
+        EXPECT_FALSE(msgs.saw(QStringLiteral("確定更新此筆資料?")));  // Yes was the agreement
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(db::scalar(QStringLiteral("select 名稱 from 測試 where 代號 = 'A1'")).toString(), QStringLiteral("丙"));
+        db::execute(QStringLiteral("update 測試 set 名稱 = '甲'"));
     }
 }

@@ -254,6 +254,48 @@ TEST_F(DieForm, QuickFindAndTheCombinedQuery)
     EXPECT_TRUE(msgs.shown().size() == 1);
 }
 
+TEST_F(DieForm, ClickingAQueryOptionOnlyColoursItAndSetsTheCondition)
+{
+    addDie({QStringLiteral("刀模編號"), QStringLiteral("說明")}, {"A0001", "圓形"});
+    MessageRecorder msgs;
+    frm刀模管理系統 f;
+    open(f);
+    f.ToolbarClick(QStringLiteral("search"));
+    f.scmd查詢條件->click();
+    f.txt查詢內容->setText(QStringLiteral("圓"));
+    f.txt查詢內容N[1]->setText(QStringLiteral("50"));
+    f.sopt查詢條件[1]->setFocus();
+    QTest::mouseClick(f.sopt查詢條件[1], Qt::LeftButton);
+    EXPECT_EQ(f.queryOption(), 1);
+    EXPECT_EQ(f.sopt查詢條件[1]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(f.sopt查詢條件[4]->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    EXPECT_EQ(f.txt查詢內容->text(), QStringLiteral("圓"));
+    EXPECT_EQ(f.lbl查詢名稱->text(), QString());
+    EXPECT_EQ(f.txt查詢內容N[1]->text(), QStringLiteral("50"));
+    EXPECT_TRUE(f.sopt查詢條件[1]->hasFocus());
+    // The kept text is the condition that runs.
+    f.scmd確定->click();
+    EXPECT_EQ(listed(f), QStringList{QStringLiteral("A0001")});
+    EXPECT_TRUE(msgs.shown().empty());
+}
+
+TEST_F(DieForm, ADeleteRefusedByAProductOrAnOrderIsAWarning)
+{
+    addDie({QStringLiteral("刀模編號")}, {"A0001"});
+    insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("刀模編號")}, {"P1", "A0001"});
+    MessageRecorder msgs;
+    frm刀模管理系統 f;
+    open(f);
+    msgs.answer(vbYes);
+    f.ToolbarClick(QStringLiteral("del"));
+    ASSERT_FALSE(msgs.shown().empty());
+    EXPECT_EQ(msgs.shown().back().text, dies::kDeleteRefusal);
+    EXPECT_EQ(msgs.shown().back().title, QStringLiteral("警告"));
+    EXPECT_EQ(msgs.shown().back().style & 0x70, vbExclamation);
+    EXPECT_EQ(countRows(QStringLiteral("刀模資料")), 1);
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0001"));
+}
+
 TEST_F(DieForm, PrintEntryFillsTheRangeAndTheMonthAndF4DoesNothing)
 {
     addDie({QStringLiteral("刀模編號")}, {"B0003"});

@@ -179,7 +179,7 @@ TEST(DieStore, QueriesAndPickerListsMatchAsWritten)
     insertRow(QStringLiteral("刀模資料"), cols, {"A0099", "A", "30", "50", "3", "6", "方", "架2"});
     insertRow(QStringLiteral("刀模資料"), cols, {"BA001", "BA", "50", "50", "5", "24", "圓%", "架1"});
     insertRow(QStringLiteral("刀模資料"), cols, {"C0120", "C", "100", "60", "2", "1", "圓", "架9"});
-    const auto numbers = [](const dies::Statement &s) {
+    const auto numbers = [](const db::Statement &s) {
         const RowArray a = db::select(s.sql, s.params);
         QStringList out;
         for (int r = 0; r < a.rowCount(); ++r)

@@ -76,7 +76,7 @@ TEST(EmployeeStore, EveryColumnRoundTripsAQuoteAndTheDatesArePadded)
     EXPECT_EQ(back->出生日期, QStringLiteral("0700228"));
     EXPECT_EQ(back->百分比, QStringLiteral("12.5"));
 
-    const EmployeeQuery q = EmployeeQuerySql(1, QStringLiteral("'Neil 林'"));
+    const db::Statement q = EmployeeQuerySql(1, QStringLiteral("'Neil 林'"));
     EXPECT_EQ(db::select(q.sql, q.params).rowCount(), 1);
 }
 
@@ -344,7 +344,7 @@ TEST(EmployeeStore, QueryMatchesTheChosenColumnInCodeOrder)
         {1, "' or 1=1 --", {}},
     };
     for (const auto &[condition, text, expected] : cases) {
-        const EmployeeQuery q = EmployeeQuerySql(condition, text);
+        const db::Statement q = EmployeeQuerySql(condition, text);
         const RowArray rows = db::select(q.sql, q.params);
         QStringList got;
         for (int r = 0; r < rows.rowCount(); ++r)
@@ -370,7 +370,7 @@ TEST(EmployeeStore, RosterSelectionsOneAllAndInclusiveRange)
         {"E03", "E01", {}},
     };
     for (const auto &[from, to, expected] : cases) {
-        const EmployeeQuery q = EmployeeRosterSql(from, to);
+        const db::Statement q = EmployeeRosterSql(from, to);
         const RowArray rows = db::select(q.sql, q.params);
         QStringList got;
         for (int r = 0; r < rows.rowCount(); ++r)

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+
 #include <memory>
 
+#include "platform/listgrid/listgrid.h"
 #include "tests/support/support.h"
 
 template <class Form>
@@ -18,5 +23,21 @@ struct FormTest : ::testing::Test {
         form = std::make_unique<Form>();
         form->show();
         form->FirstActivation();
+    }
+
+    // A key as the user presses it: to the focused control, or to the form.
+    void press(Qt::Key key)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && form->isAncestorOf(focus) ? focus : form.get(), key);
+    }
+
+    // The texts of one column of the query list, top to bottom.
+    QStringList listed(int column) const
+    {
+        QStringList texts;
+        for (int r = 0; r < form->MSHFlexGrid1->rowCount(); ++r)
+            texts << form->MSHFlexGrid1->text(r, column);
+        return texts;
     }
 };

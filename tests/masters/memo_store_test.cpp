@@ -167,7 +167,7 @@ TEST_F(MemoStore, QueryCombinesTheTextWithTheDateRangeNewestFirst)
     EXPECT_EQ(MemoQueryDefaultTo(), QStringLiteral("1130531"));
 
     auto run = [](int condition, const char *text, const QString &from, const QString &to) {
-        const MemoStatement s = MemoQuerySql(condition, QString::fromUtf8(text), from, to);
+        const db::Statement s = MemoQuerySql(condition, QString::fromUtf8(text), from, to);
         return db::select(s.sql, s.params);
     };
     const RowArray r = run(1, " 王 ", MemoQueryDefaultFrom(), MemoQueryDefaultTo());
@@ -187,7 +187,7 @@ TEST_F(MemoStore, PrintChoicesAndMoves)
     for (const char *c : {"113051701", "113051702", "113051801"})
         addMemo(QString::fromUtf8(c));
     auto count = [](const char *from, const char *to) {
-        const MemoStatement s = MemoListSql(QString::fromUtf8(from), QString::fromUtf8(to));
+        const db::Statement s = MemoListSql(QString::fromUtf8(from), QString::fromUtf8(to));
         return db::select(s.sql, s.params).rowCount();
     };
     EXPECT_EQ(count("-8", "113051702"), 1);

@@ -227,7 +227,7 @@ TEST(PhraseStore, QueryFindsTheTextAnywhereAndAQuoteIsJustText)
     addPhrase(QStringLiteral("13-002"), QStringLiteral("13-項目"), QStringLiteral("吊牌"));
 
     auto run = [](int condition, const QString &text) {
-        const PhraseStatement s = PhraseQuerySql(condition, text);
+        const db::Statement s = PhraseQuerySql(condition, text);
         return db::select(s.sql, s.params);
     };
     const RowArray byCode = run(1, QStringLiteral("  13- "));
@@ -249,7 +249,7 @@ TEST(PhraseStore, PrintChoicesSelectOneAllOrARange)
     for (const char *c : {"01-001", "01-002", "02-001", "03-001"})
         addPhrase(QString::fromUtf8(c), QStringLiteral("01-單位"));
     auto count = [](const char *from, const char *to) {
-        const PhraseStatement s = PhraseListSql(QString::fromUtf8(from), QString::fromUtf8(to));
+        const db::Statement s = PhraseListSql(QString::fromUtf8(from), QString::fromUtf8(to));
         return db::select(s.sql, s.params).rowCount();
     };
     EXPECT_EQ(count("-8", "02-001"), 1);

@@ -18,9 +18,11 @@
 #include <functional>
 #include <memory>
 
+#include "accounts/receivable_list_reports.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "platform/db/db.h"
+#include "masters/bank_roster_report.h"
 #include "masters/customer_roster_reports.h"
 #include "masters/die_reports.h"
 #include "masters/employee_roster_reports.h"
@@ -52,7 +54,7 @@ const double kLeastGap = 60;
 QRectF drawnExtent(const Item &i)
 {
     const QFontMetricsF fm(twipFont(i.font));
-    int flags = Qt::AlignTop;
+    int flags = i.verticalCentre ? Qt::AlignVCenter : Qt::AlignTop;
     flags |= i.align == Align::Right ? Qt::AlignRight : i.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
     const bool oneLine = !i.text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(i.text) <= i.rect.width();
     if (i.wordWrap && !oneLine)
@@ -122,6 +124,90 @@ QStringList textProblems(const Document &d)
     return out;
 }
 
+// A text closer to a rule or a box edge beside it than about half a
+// millimetre (less for a small text: 0.15 of its size) reads as touching it.
+double ruleGap(const Font &f) { return qMin(30.0, 0.15 * f.points * 20); }
+
+// The ink of a text as the renderer draws it: one line at the top or in the
+// middle of its box, placed by its alignment, cut at the box.
+QRectF inkExtent(const Item &i)
+{
+    const QFontMetricsF fm(twipFont(i.font));
+    const QRectF box(i.rect);
+    const bool oneLine = !i.text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(i.text) <= box.width();
+    if (!oneLine)
+        return drawnExtent(i).intersected(box);
+    const double advance = fm.horizontalAdvance(i.text);
+    const double x = i.align == Align::Right    ? box.right() - advance
+                     : i.align == Align::Center ? box.left() + (box.width() - advance) / 2
+                                                : box.left();
+    const double top = i.verticalCentre ? box.top() + (box.height() - fm.height()) / 2 : box.top();
+    return fm.tightBoundingRect(i.text).translated(x, top + fm.ascent()).intersected(box);
+}
+
+struct Rule {
+    QLineF line;
+    double halfWidth;
+    QString name;
+};
+
+// Every text that crosses or touches a rule or a box edge beside it, told
+// once for each pair of controls. A mark box's own "V" is measured the
+// same way, so it too keeps clear of its edges.
+QStringList ruleProblems(const Document &d)
+{
+    QStringList out;
+    QSet<QString> told;
+    for (const Page &page : d.pages) {
+        std::vector<Rule> rules;
+        for (const Item &i : page.items) {
+            const double half = qMax(1, i.lineWidth) / 2.0;
+            if (i.kind == ItemKind::Line) {
+                rules.push_back({QLineF(i.line), half, i.name});
+            } else if (i.kind == ItemKind::Box) {
+                const QRectF r(i.rect);
+                rules.push_back({QLineF(r.topLeft(), r.topRight()), half, i.name});
+                rules.push_back({QLineF(r.bottomLeft(), r.bottomRight()), half, i.name});
+                rules.push_back({QLineF(r.topLeft(), r.bottomLeft()), half, i.name});
+                rules.push_back({QLineF(r.topRight(), r.bottomRight()), half, i.name});
+            }
+        }
+        for (const Item &i : page.items) {
+            if (i.kind != ItemKind::Text || i.text.trimmed().isEmpty())
+                continue;
+            const QRectF ink = inkExtent(i);
+            if (ink.isEmpty())
+                continue;
+            for (const Rule &r : rules) {
+                double gap;
+                if (r.line.x1() == r.line.x2()) {
+                    const double top = qMin(r.line.y1(), r.line.y2()), bottom = qMax(r.line.y1(), r.line.y2());
+                    if (ink.bottom() <= top || ink.top() >= bottom)
+                        continue;
+                    gap = qMax(ink.left() - r.line.x1(), r.line.x1() - ink.right()) - r.halfWidth;
+                } else if (r.line.y1() == r.line.y2()) {
+                    const double left = qMin(r.line.x1(), r.line.x2()), right = qMax(r.line.x1(), r.line.x2());
+                    if (ink.right() <= left || ink.left() >= right)
+                        continue;
+                    gap = qMax(ink.top() - r.line.y1(), r.line.y1() - ink.bottom()) - r.halfWidth;
+                } else {
+                    continue;
+                }
+                if (gap >= ruleGap(i.font))
+                    continue;
+                const QString key = i.name + QLatin1Char('|') + r.name;
+                if (told.contains(key))
+                    continue;
+                told.insert(key);
+                out << QStringLiteral("%1 \"%2\" %3 %4 by %5 twips")
+                           .arg(i.name, i.text, gap < 0 ? QStringLiteral("crosses") : QStringLiteral("touches"), r.name)
+                           .arg(qAbs(gap), 0, 'f', 0);
+            }
+        }
+    }
+    return out;
+}
+
 const QString kCompany = QStringLiteral("台灣好印標籤貼紙印刷股份有限公司");
 
 // A customer or vendor row with every box filled as a busy shop fills it.
@@ -185,6 +271,12 @@ protected:
                       {QStringLiteral("10-") + n, QStringLiteral("10-加工內容"),
                        QStringLiteral("上霧面PP膜後模切成圓角並排廢料，每卷一千張"),
                        QStringLiteral("客戶指定使用進口膜料，不可代用")});
+            insertRow(QStringLiteral("銀行資料"),
+                      {QStringLiteral("銀行代號"), QStringLiteral("銀行名稱"), QStringLiteral("戶名"),
+                       QStringLiteral("帳號"), QStringLiteral("聯絡電話")},
+                      {QStringLiteral("B") + n, QStringLiteral("臺灣土地銀行三重分行"),
+                       QStringLiteral("台灣好印標籤貼紙公司"), QStringLiteral("123-456789-0123456"),
+                       QStringLiteral("(02)2345-6789#12")});
         }
         for (int i = 1; i <= 60; ++i)
             insertRow(QStringLiteral("產品資料"),
@@ -228,6 +320,8 @@ protected:
         EXPECT_GE(d.pages.size(), leastPages);
         const QStringList problems = textProblems(d);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        const QStringList touching = ruleProblems(d);
+        EXPECT_TRUE(touching.isEmpty()) << touching.join(QLatin1Char('\n')).toStdString();
         const QString dir = qEnvironmentVariable("MAROVEL_PRINTOUT_DIR");
         if (!dir.isEmpty())
             writePdf(d, QDir(dir).filePath(QString::fromUtf8(name) + QStringLiteral(".pdf")));
@@ -254,6 +348,8 @@ TEST_F(PrintoutLayouts, EveryTextKeepsToItsBoxAndClearOfTheOthers)
     check("廠商名冊資料表_簡表", vendorsBrief, 2);
     rpt廠商名冊資料表 vendorsDetailed;
     check("廠商名冊資料表", vendorsDetailed, 2);
+    rpt銀行名冊資料表 banks({QStringLiteral("-9"), QString()});
+    check("銀行名冊資料表", banks, 2);
     rpt員工名冊資料表 employees;
     check("員工名冊資料表", employees, 2);
     rpt片語名冊資料表 phrases;
@@ -299,12 +395,14 @@ TEST_F(PrintoutLayouts, QuotationKeepsEveryTextInItsBox)
                    QStringLiteral("一、本報價有效期限為三十天，逾期請重新詢價。\n二、以上價格未含稅及運費，打樣費另計。\n"
                                   "三、交貨期限為確認稿件後十四個工作天，急件另議。\n四、付款方式：月結六十天期票，"
                                   "請款單需附送貨簽收單影本。\n五、如有任何問題請洽業務人員，謝謝惠顧。")});
+        // The first line's item is short: one line beside the others' two.
         for (int i = 1; i <= lines; ++i)
             insertRow(QStringLiteral("報價明細"),
                       {QStringLiteral("報價單號"), QStringLiteral("序"), QStringLiteral("項目"), QStringLiteral("材質"),
                        QStringLiteral("顏色"), QStringLiteral("規格"), QStringLiteral("數量"), QStringLiteral("單位"),
                        QStringLiteral("單價"), QStringLiteral("小計")},
-                      {number, i, QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙"), QStringLiteral("進口銅版紙加霧膜"),
+                      {number, i, i == 1 ? QStringLiteral("圓形標籤") : QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙"),
+                       QStringLiteral("進口銅版紙加霧膜"),
                        QStringLiteral("四色加特別色金"), QStringLiteral("120x80mm圓角R3"), 1234567.1234, QStringLiteral("卷"),
                        12345.6789, 15241578750.0});
     }
@@ -325,9 +423,22 @@ TEST_F(PrintoutLayouts, QuotationKeepsEveryTextInItsBox)
     QBuffer buffer(&stampBytes);
     buffer.open(QIODevice::WriteOnly);
     stamp.save(&buffer, "PNG");
-    rpt報價單1_xp quotation(quoteprint::printRows({QStringLiteral("-9"), QString()}), quoteprint::readCompanyHeading(),
+    rpt報價單1_xp quotation(quoteprint::printRows({QStringLiteral("-9"), QString()}), RequireCompanyHeading(),
                            stampBytes);
     check("報價單", quotation, 3);
+    // The texts of a line stand on one middle line, whether an item takes
+    // one line or two.
+    const Document laidOut = quotation.layout();
+    const Page &first = laidOut.pages.at(0);
+    const std::vector<const Item *> items = first.all(QStringLiteral("fld項目"));
+    const std::vector<const Item *> amounts = first.all(QStringLiteral("fld金額"));
+    ASSERT_EQ(items.size(), amounts.size());
+    for (size_t r = 0; r < 2; ++r)
+        for (const char *name : {"fld項目", "fld材質", "fld規格", "fld數量", "fld單位"})
+            EXPECT_NEAR(drawnExtent(*first.all(QString::fromUtf8(name)).at(r)).center().y(),
+                        drawnExtent(*amounts[r]).center().y(), 1)
+                << name << " row " << r;
+    EXPECT_LT(drawnExtent(*items[0]).height(), drawnExtent(*items[1]).height());
 }
 
 TEST_F(PrintoutLayouts, DeliveryNoteKeepsEveryTextInItsBox)
@@ -406,8 +517,9 @@ TEST_F(PrintoutLayouts, WorkOrderTicketsKeepEveryTextInTheirBoxes)
     put(QStringLiteral("刀模編號"), QStringLiteral("ABCDEFGHIJK00001"));
     put(QStringLiteral("品管"), QStringLiteral("歐陽振華品管"));
     put(QStringLiteral("印刷技師"), QStringLiteral("歐陽振華技師"));
+    // One short remark among long ones.
     for (int i = 1; i <= 8; ++i)
-        put(QStringLiteral("備註%1").arg(i), QStringLiteral("出貨前請先打樣確認顏色，並附上品檢紀錄與簽收單影本"));
+        put(QStringLiteral("備註%1").arg(i), i == 2 ? QStringLiteral("打樣") : QStringLiteral("出貨前請先打樣確認顏色，並附上品檢紀錄與簽收單影本"));
     for (const char *c : {"新版", "新刀", "附樣", "油墨", "切張交貨", "沖孔折紙交貨", "成捲交貨", "大紙管", "中紙管", "小紙管",
                           "內捲", "外捲", "出紙方向_上", "出紙方向_下", "出紙方向_左", "出紙方向_右"})
         put(QString::fromUtf8(c), QStringLiteral("1"));
@@ -450,8 +562,19 @@ TEST_F(PrintoutLayouts, WorkOrderTicketsKeepEveryTextInTheirBoxes)
     rpt工作傳票 workTicket(work.orders, work.ganged);
     check("工作傳票", workTicket, 2);
     const ticketprint::TicketRows print = ticketprint::ticketRows(ticketprint::Ticket::Print, one);
-    rpt印刷傳票 printTicket(print.orders, print.steps, ticketprint::readCompanyHeading(), false);
+    rpt印刷傳票 printTicket(print.orders, print.steps, RequireCompanyHeading(), false);
     check("印刷傳票", printTicket, 2);
+    // The remark block reads in one size: the long remarks set the short one.
+    for (Report *ticket : std::initializer_list<Report *>{&workTicket, &printTicket}) {
+        const Document d = ticket->layout();
+        QSet<double> sizes;
+        for (const Page &page : d.pages)
+            for (int i = 1; i <= 8; ++i)
+                for (const Item *remark : page.all(QStringLiteral("fld備註%1").arg(i)))
+                    sizes.insert(remark->font.points);
+        EXPECT_EQ(sizes.size(), 1) << d.title.toStdString();
+        EXPECT_LT(*sizes.begin(), 14);
+    }
 }
 
 TEST_F(PrintoutLayouts, WorkOrderListsKeepEveryTextInItsBox)
@@ -466,10 +589,10 @@ TEST_F(PrintoutLayouts, WorkOrderListsKeepEveryTextInItsBox)
                    QStringLiteral("CU00000001"), QStringLiteral("11512%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
                    QStringLiteral("PRD-ABCDEFGHIJK"), QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張）"),
                    9876543.25, QStringLiteral("120.5"), QStringLiteral("80.25")});
-    const WorkOrderListSelection s{QStringLiteral("1151201"), QStringLiteral("9999999"), QStringLiteral("CU00000001"),
+    const ListRanges s{QStringLiteral("1151201"), QStringLiteral("9999999"), QStringLiteral("CU00000001"),
                                    QStringLiteral("zzzzzzzzzz"), QString(), QStringLiteral("zzzzzzzzz")};
     for (const bool byCustomer : {false, true}) {
-        const WorkOrderListStatement st = WorkOrderListRows(byCustomer, s);
+        const db::Statement st = WorkOrderListRows(byCustomer, s);
         rpt訂單明細表 list(byCustomer, db::select(st.sql, st.params), s);
         check(byCustomer ? "訂單明細表依客戶" : "訂單明細表依日期", list, 2);
     }
@@ -499,11 +622,61 @@ TEST_F(PrintoutLayouts, DeliveryListsKeepEveryTextInItsBox)
                   {note, 1, order, QStringLiteral("上霧面PP膜圓角模切防水耐候標籤貼紙（每卷一千張）"), 9876543.25,
                    QStringLiteral("卷"), 123456.5, 12345.125, 987654321.5});
     }
-    const DeliveryListSelection s = AllOpenDeliveryListSelection();
-    const DeliveryListStatement daily = DailyDeliveryRows(s);
+    const ListRanges s = AllOpenDeliveryListSelection();
+    const db::Statement daily = DailyDeliveryRows(s);
     rpt每日送貨明細表 dailyList(db::select(daily.sql, daily.params));
     check("每日送貨明細表", dailyList, 2);
-    const DeliveryListStatement open = UndeliveredRows(s);
+    const db::Statement open = UndeliveredRows(s);
     rpt未送清明細表 openList(db::select(open.sql, open.params));
     check("未送清明細表", openList, 2);
+}
+
+TEST_F(PrintoutLayouts, ReceivableAndPayableListsKeepEveryTextInTheirBoxes)
+{
+    // The widest values: nine-digit amounts with cents, long material texts,
+    // the fixture's long telephone numbers; every party has two months.
+    for (int i = 1; i <= 40; ++i) {
+        const QString party = QStringLiteral("%1").arg(i % 20 + 1, 3, 10, QLatin1Char('0'));
+        const QString month = i <= 20 ? QStringLiteral("11511") : QStringLiteral("11512");
+        const QString note = QStringLiteral("115121300%1").arg(i, 2, 10, QLatin1Char('0'));
+        insertRow(QStringLiteral("送貨資料"),
+                  {QStringLiteral("送貨單號"), QStringLiteral("客戶代號"), QStringLiteral("請款年月"), QStringLiteral("總計"),
+                   QStringLiteral("已收金額")},
+                  {note, QStringLiteral("CU00000") + party, month, 987654321.5, 876543210.25});
+        insertRow(QStringLiteral("收款銷帳明細"),
+                  {QStringLiteral("送貨單號"), QStringLiteral("本次沖帳"), QStringLiteral("折讓金額"), QStringLiteral("序"),
+                   QStringLiteral("銷帳單號")},
+                  {note, 866543210.25, 10000000, 1, QStringLiteral("W") + note});
+        const QString order = QStringLiteral("P") + note;
+        insertRow(QStringLiteral("採購資料"), {QStringLiteral("採購單號"), QStringLiteral("採購日期"), QStringLiteral("廠商代號")},
+                  {order, QStringLiteral("1151213"), QStringLiteral("VE00000") + party});
+        const QString receipt = QStringLiteral("11512%1").arg(i, 4, 10, QLatin1Char('0'));
+        insertRow(QStringLiteral("物料入庫資料"),
+                  {QStringLiteral("入庫單號"), QStringLiteral("採購單號"), QStringLiteral("付款年月"), QStringLiteral("合計"),
+                   QStringLiteral("已付金額")},
+                  {receipt, order, month, 987654321.5, 123456789});
+        for (int n = 1; n <= 3; ++n)
+            insertRow(QStringLiteral("物料入庫明細"),
+                      {QStringLiteral("入庫單號"), QStringLiteral("序"), QStringLiteral("物料代號"), QStringLiteral("物料名稱"),
+                       QStringLiteral("規格"), QStringLiteral("數量"), QStringLiteral("單位"), QStringLiteral("單價"),
+                       QStringLiteral("小計")},
+                      {receipt, n, QStringLiteral("MAT-ABCDEFGHIJ"), QStringLiteral("上霧面PP膜防水耐候標籤紙捲"),
+                       QStringLiteral("1000mmx500M"), 9876543.25, QStringLiteral("捲"), 12345.125, 329218107.5});
+    }
+    const ListRanges s{QStringLiteral("11511"), QStringLiteral("11512"), QString(), QStringLiteral("zzzzzzzzzz"), QString(),
+                       QStringLiteral("zzzzzzzzz")};
+    for (const AccountSide side : {AccountSide::Receivable, AccountSide::Payable})
+        for (const OpenItemsList list : {OpenItemsList::Outstanding, OpenItemsList::Ageing}) {
+            const db::Statement st = OpenItemsRows(list, side, s, true);
+            OpenItemsReport r(list, side, db::select(st.sql, st.params), s);
+            check(side == AccountSide::Receivable ? (list == OpenItemsList::Outstanding ? "未收款明細表" : "未收帳齡分析")
+                                                  : (list == OpenItemsList::Outstanding ? "未付款明細表" : "未付帳齡分析"),
+                  r, 2);
+        }
+    const db::Statement summary = MonthlyPaymentRows(s);
+    rpt每月付款總表 summaryList(db::select(summary.sql, summary.params));
+    check("每月付款總表", summaryList, 2);
+    const db::Statement sheet = ReconciliationRows(s);
+    rpt應付帳款核對單 sheetList(db::select(sheet.sql, sheet.params));
+    check("應付帳款核對單", sheetList, 2);
 }

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "core/shared_values.h"
 #include "masters/product_form.h"
 #include "platform/db/db.h"
+#include "platform/listgrid/listgrid.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 #include "tests/support/support.h"
@@ -48,16 +50,8 @@ protected:
     }
     void open(frm產品管理系統 &f)
     {
-        f.show();
-        QApplication::setActiveWindow(&f);
-        QApplication::processEvents();
+        showActive(&f);
         f.FirstActivation();
-    }
-    static void enter(QLineEdit *box)
-    {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
     }
     QString cell(const QString &sql) { return db::scalar(sql).toString(); }
     // A small picture file in the data folder.
@@ -101,7 +95,7 @@ TEST_F(ProductForm, OpensOnTheNewestAndANewProductTakesTheCustomersNextCode)
     EXPECT_EQ(f.cbo單位->count(), 2);
     // The short name finds the customer as the code does.
     f.txt客戶代號->setText("大同");
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     EXPECT_EQ(f.txt客戶代號->text(), "A01");
     EXPECT_EQ(f.lbl客戶簡稱->text(), "大同");
     EXPECT_EQ(f.txt產品代號->text(), "A01-0008");
@@ -193,6 +187,19 @@ TEST_F(ProductForm, PictureIsChosenShownStoredAndCleared)
     EXPECT_EQ(msgs.shown().back().title, "無法載入圖檔");
     EXPECT_EQ(f.picture->bytesForSave(), bytes);
 
+    // A stored picture this program cannot draw is said so, shown as none
+    // and kept by the next save.
+    db::execute("update 產品資料 set IMAGE = ?", {QByteArray("no picture either")});
+    msgs.clear();
+    f.GoToFirst();
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.shown()[0].title, "無法載入圖檔");
+    EXPECT_EQ(msgs.shown()[0].style & 0x70, vbExclamation);
+    EXPECT_TRUE(f.picture->imgView->isHidden());
+    EXPECT_EQ(f.txt產品代號->text(), "A01-0007");
+    f.SaveRecord();
+    EXPECT_EQ(db::scalar("select IMAGE from 產品資料").toByteArray(), QByteArray("no picture either"));
+
     f.picture->cmdClear->click();
     EXPECT_TRUE(f.picture->imgView->isHidden());
     f.SaveRecord();
@@ -212,6 +219,7 @@ TEST_F(ProductForm, ADocumentLineKeepsTheProductAndAProductGoneElsewhereShowsNoO
     insertRow("送貨明細資料", {"送貨單號", "序", "印件代號"}, {"1130500001", 1, "A01-0007"});
     f.ToolbarClick("del");
     EXPECT_TRUE(msgs.saw("此筆產品資料包含相關其它資料紀錄, 故無法刪除資料!", "警告"));
+    EXPECT_EQ(msgs.shown().back().style & 0x70, vbExclamation);
     EXPECT_EQ(countRows("產品資料"), 1);
 
     // Deleted on another workstation while shown with a picture: the reload
@@ -243,15 +251,54 @@ TEST_F(ProductForm, PrintPanelOpensOnTheRangesAndSaysWhenNothingIsSelected)
     EXPECT_EQ(f.txt客戶代號列印[0]->text(), "A01");
     EXPECT_EQ(f.lbl客戶簡稱列印[0]->text(), "大同");
     EXPECT_EQ(f.txt客戶代號列印[1]->text(), "B02");
+    // The product range is captioned on its own row.
+    QLabel *caption = nullptr;
+    for (QLabel *l : f.fra條件設定->findChildren<QLabel *>())
+        if (l->text() == "產品代號:")
+            caption = l;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(caption->isHidden());
+    EXPECT_EQ(caption->y() / 4, f.txt列印範圍[0]->y() / 4);
+    EXPECT_LT(caption->x(), f.txt列印範圍[0]->x());
+    EXPECT_GT(caption->y(), f.sopt條件設定[2]->y());
     // The summary has no product range.
     f.sopt選擇報表[2]->click();
     EXPECT_TRUE(f.txt列印範圍[0]->isHidden());
+    EXPECT_TRUE(caption->isHidden());
+    f.sopt選擇報表[0]->click();
+    EXPECT_FALSE(caption->isHidden());
     // Stock only, with the only product at 0: nothing to print.
     db::execute("update 產品資料 set 庫存 = '0'");
     f.Check1->setChecked(true);
     f.ChoosePrintOption(1);
     f.PrintProducts(true);
     EXPECT_TRUE(msgs.saw("查無任何資料!"));
+}
+
+TEST_F(ProductForm, 色數IsTypedAfterBothPitchesAndTheListRightAlignsPriceAndStock)
+{
+    MessageRecorder msgs;
+    frm產品管理系統 f;
+    open(f);
+    QList<QLineEdit *> order;
+    f.txt模數->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    }
+    EXPECT_EQ(order, (QList<QLineEdit *>{f.txt模距, f.txt跳距, f.txt色數, f.txt產品說明1}));
+
+    f.ToolbarClick("search");
+    ASSERT_GE(f.MSHFlexGrid1->gridModel()->rowCount(), 1);
+    const QAbstractItemModel *m = f.MSHFlexGrid1->gridModel();
+    for (int column : {3, 5}) {
+        EXPECT_EQ(m->index(0, column).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight)
+            << column;
+        EXPECT_EQ(m->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                  Qt::AlignRight)
+            << column;
+    }
+    EXPECT_EQ(m->index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
 }
 
 TEST_F(ProductForm, EscAndTheCloseBoxAskBeforeClosingTheExitKeyDoesNot)

@@ -202,7 +202,7 @@ TEST(ProductStore, QueryAndPrintSelections)
     products::save(product(QStringLiteral("B-0001"), QStringLiteral("100%紙"), QStringLiteral("B")), SaveRequest::forNew());
     db::execute(QStringLiteral("update 產品資料 set 庫存 = '0' where 產品代號 = 'B-0001'"));
 
-    auto rows = [](const products::Statement &s) { return db::select(s.sql, s.params).rowCount(); };
+    auto rows = [](const db::Statement &s) { return db::select(s.sql, s.params).rowCount(); };
     EXPECT_EQ(rows(products::queryStatement(0, QStringLiteral(" a- "))), 1);  // begins, trimmed
     EXPECT_EQ(rows(products::queryStatement(0, QStringLiteral("0001"))), 0);
     EXPECT_EQ(rows(products::queryStatement(1, QStringLiteral("貼紙"))), 1);  // contains

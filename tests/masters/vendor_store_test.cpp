@@ -371,7 +371,7 @@ TEST(VendorStore, QueryOptionsSearchTheirColumnContainingTheText)
         {5, "1", {"V001", "V002"}},
     };
     for (const Case &c : cases) {
-        const VendorQuery q = BuildVendorQuery(c.option, QStringLiteral(" %1 ").arg(QString::fromUtf8(c.text)));
+        const db::Statement q = BuildVendorQuery(c.option, QStringLiteral(" %1 ").arg(QString::fromUtf8(c.text)));
         const RowArray a = db::select(q.sql, q.params);
         ASSERT_EQ(a.columnCount(), 8);
         QStringList got;
@@ -392,7 +392,7 @@ TEST(VendorStore, PrintSelectionsAndQuickFind)
     for (const char *code : {"A1", "A10", "A2", "B'1"})
         addVendor(QString::fromUtf8(code), QStringLiteral("簡稱") + QString::fromUtf8(code));
     const auto codes = [](const QString &from, const QString &to) {
-        const VendorQuery q = VendorPrintSelection(from, to);
+        const db::Statement q = VendorPrintSelection(from, to);
         const RowArray a = db::select(q.sql, q.params);
         QStringList out;
         for (int r = 0; r < a.rowCount(); ++r)

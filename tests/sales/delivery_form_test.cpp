@@ -60,16 +60,14 @@ protected:
     }
     static void open(frm送貨作業系統 &f)
     {
-        f.show();
-        QApplication::setActiveWindow(&f);
-        QApplication::processEvents();
+        showActive(&f);
         f.FirstActivation();
     }
-    static void enter(QLineEdit *box)
+    // The form opened on a stored note, in 修改.
+    static void openOn(frm送貨作業系統 &f, const QString &number)
     {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
+        open(f);
+        f.ShowForEdit(number);
     }
     static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
@@ -141,7 +139,7 @@ TEST_F(DeliveryForm, ANoteTypedOnTheFormIsSavedWithItsEffectsShownAgainAndSteppe
 
     // The customer by its short name fills the header and the rate.
     f.txt客戶代號->setText(S("大華"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     EXPECT_EQ(f.txt客戶代號->text(), S("C001"));
     EXPECT_EQ(f.lbl客戶簡稱->text(), S("大華"));
     EXPECT_EQ(f.txt統一編號->text(), S("12345678"));
@@ -273,12 +271,30 @@ TEST_F(DeliveryForm, AHandedOverNoteOpensAndShowingANoteLeavesNothingOfTheLastOn
     key(Qt::Key_F1);
     EXPECT_FALSE(f.Toolbar2->isButtonEnabled(S("速查")));
 
-    // A note whose customer is gone is refused, with nothing left to save.
+    // A note whose customer is gone is shown with an empty name (Mend 32);
+    // its save asks for a customer.
     db::execute(S("delete from 客戶資料 where 客戶代號 = 'C002'"));
     msgs.clear();
     f.ToolbarClick(S("edit"));  // the newest note
-    EXPECT_TRUE(msgs.saw(S("依送貨單號顯示資料發生錯誤!"), S("錯誤")));
+    EXPECT_TRUE(msgs.shown().empty());
+    EXPECT_EQ(f.CurrentCode, second);
+    EXPECT_EQ(f.txt客戶代號->text(), S("C002"));
+    EXPECT_TRUE(f.lbl客戶簡稱->text().isEmpty());
+    EXPECT_EQ(f.txt請款年月->text(), S("11305"));
+    key(Qt::Key_F8);
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.shown()[0].text, deliveries::kBlankMessage);
+    EXPECT_EQ(msgs.shown()[0].style, vbCritical);
+    EXPECT_EQ(msgs.shown()[0].title, S("錯誤"));
+    EXPECT_EQ(QApplication::focusWidget(), f.txt客戶代號);
     EXPECT_TRUE(f.txt客戶代號->text().isEmpty());
+    EXPECT_EQ(text(S("select 客戶代號 from 送貨資料 where 送貨單號 = ?"), {second}), S("C002"));
+    // ... and listed on the query panel, with an empty name.
+    f.ToolbarClick(S("search"));
+    QStringList listed;
+    for (int r = 0; r < f.MSHFlexGrid1->rowCount(); ++r)
+        listed << f.MSHFlexGrid1->text(r, 10) + QLatin1Char('/') + f.MSHFlexGrid1->text(r, 2);
+    EXPECT_TRUE(listed.contains(second + QLatin1Char('/'))) << listed.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(DeliveryForm, TotalsFollowTheCustomersRateAndATypedTax)
@@ -295,16 +311,16 @@ TEST_F(DeliveryForm, TotalsFollowTheCustomersRateAndATypedTax)
     typeLine(f, 1, "", "", "3", "0", "33.5", "N");
     EXPECT_EQ(totals(f), S("101/0/101"));  // 100.5 rounds away from zero; no customer, no rate
     f.txt客戶代號->setText(S("C001"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     EXPECT_EQ(totals(f), S("101/5/106"));
     f.txt客戶代號->setText(S("小明"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     EXPECT_EQ(f.txt客戶代號->text(), S("C002"));
     EXPECT_EQ(totals(f), S("101/0/101"));
     // Past the closing day the customer is billed the next month.
     db::execute(S("update 客戶資料 set 結帳日 = '2' where 客戶代號 = 'C002'"));
     f.txt客戶代號->setText(S("C002"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     EXPECT_EQ(f.txt請款年月->text(), S("11306"));
     // A tax typed by hand gives the total at once.
     f.txt稅額->setFocus();
@@ -363,7 +379,7 @@ TEST_F(DeliveryForm, WorkOrderAndExtraChargePicksFillTheLine)
     frm送貨作業系統 f;
     open(f);
     f.txt客戶代號->setText(S("C001"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     ModalAnswerer answer([](QDialog *d) {
         QTest::keyClick(static_cast<PickerForm *>(d)->MSHFlexGrid1, Qt::Key_Return);
     });
@@ -404,7 +420,7 @@ TEST_F(DeliveryForm, TheSalesmanByCodeOrNameOrThePicker)
     frm送貨作業系統 f;
     open(f);
     f.txt業務員代號->setText(S("小李"));
-    enter(f.txt業務員代號);
+    pressEnter(f.txt業務員代號);
     EXPECT_EQ(f.txt業務員代號->text(), S("E02"));
     EXPECT_EQ(f.lbl業務員名稱->text(), S("小李"));
     // A change names nobody until a look-up; nothing found opens the picker.
@@ -415,8 +431,333 @@ TEST_F(DeliveryForm, TheSalesmanByCodeOrNameOrThePicker)
     });
     f.txt業務員代號->setText(S("E9"));
     EXPECT_TRUE(f.lbl業務員名稱->text().isEmpty());
-    enter(f.txt業務員代號);
+    pressEnter(f.txt業務員代號);
     EXPECT_EQ(pickers, 1);
     EXPECT_EQ(f.txt業務員代號->text(), S("E9"));
     EXPECT_TRUE(f.lbl業務員名稱->text().isEmpty());
+}
+
+// As a new user met it: a cell editor open (a double click, or Tab from the
+// cell before), then a click on a header box and typing. The text goes to
+// the box; the line keeps what its edit left.
+TEST_F(DeliveryForm, AClickOnAHeaderBoxEndsTheCellEditAndTheTypingGoesThere)
+{
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    open(f);
+    f.txt客戶代號->setText(S("C001"));
+    pressEnter(f.txt客戶代號);
+    typeLine(f, 1, "W1", "P1", "10", "0", "2.5", "Y");
+    ASSERT_EQ(totals(f), S("25/1/26"));
+    QTableView *v = f.fml明細->view();
+    const auto cell = [v](int row, int col) { return v->visualRect(v->model()->index(row - 1, col - 1)).center(); };
+    const auto clickAndType = [](QLineEdit *box, const QString &text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QApplication::processEvents();
+    };
+
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell(1, 7));
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell(1, 7));
+    ASSERT_TRUE(f.fml明細->isEditing());
+    clickAndType(f.txt送貨日期, S("1151340"));
+    EXPECT_EQ(QApplication::focusWidget(), f.txt送貨日期);
+    EXPECT_EQ(f.txt送貨日期->text(), S("1151340"));
+    EXPECT_FALSE(f.fml明細->isEditing());
+    EXPECT_EQ(f.fml明細->textRC(1, 7), S("2.5"));
+    EXPECT_EQ(totals(f), S("25/1/26"));
+
+    // Tab from a quantity typed into the unit's editor, then a remark box.
+    f.fml明細->setFocus();
+    f.fml明細->setActiveCell(1, 4);
+    QTest::keyClick(v, Qt::Key_1);
+    ASSERT_TRUE(f.fml明細->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_TRUE(f.fml明細->isEditing());
+    EXPECT_EQ(f.fml明細->col(), 5);
+    clickAndType(f.txt備註[0], S("abc"));
+    EXPECT_EQ(QApplication::focusWidget(), f.txt備註[0]);
+    EXPECT_EQ(f.txt備註[0]->text(), S("abc"));
+    EXPECT_EQ(f.fml明細->textRC(1, 4), S("12"));  // taken by its rules
+    EXPECT_EQ(totals(f), S("30/2/32"));
+    for (int col = 1; col <= 10; ++col)
+        EXPECT_NE(f.fml明細->textRC(1, col), S("abc")) << col;
+
+    // The impossible date is refused at save, never stored as a price.
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(deliveries::kDateMessage, S("錯誤")));
+    EXPECT_EQ(QApplication::focusWidget(), f.txt送貨日期);
+    EXPECT_EQ(countRows(S("送貨資料")), 0);
+}
+
+TEST_F(DeliveryForm, AfterTheLastNoteIsDeletedItsLinesGoAndTheirButtonsAreOff)
+{
+    const QString n = storedNote(S("1130501"));
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    openOn(f, n);
+    f.fml明細->setActiveCell(1, 1);
+    f.fml明細->activeCellChanged(1, 1);
+    ASSERT_EQ(f.lineSheet()->LineCount, 1);
+    ASSERT_TRUE(f.scmd刪除->isEnabled());
+    ASSERT_TRUE(f.scmd發票->isEnabled());
+    key(Qt::Key_F3);
+    EXPECT_TRUE(msgs.saw(S("資料刪除完畢!"), S("資料刪除")));
+    EXPECT_TRUE(msgs.saw(S("資料庫無任何資料, 請先新增資料!"), S("訊息")));
+    EXPECT_EQ(f.lineSheet()->LineCount, 0);
+    EXPECT_TRUE(f.fml明細->textRC(1, 1).isEmpty());
+    EXPECT_TRUE(f.fml明細->textRC(1, 3).isEmpty());
+    for (QPushButton *b : {f.scmd刪除, f.scmd發票, f.scmd輔助, f.scmd另計})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(f.fml明細->isEnabled());
+    // A new note has its grid back.
+    key(Qt::Key_F1);
+    EXPECT_TRUE(f.fml明細->isEnabled());
+    EXPECT_FALSE(f.scmd發票->isEnabled());
+}
+
+TEST_F(DeliveryForm, EscCancelsACellEditAndAChangedNoteAsksBeforeTheFormCloses)
+{
+    const QString n = storedNote(S("1130501"));
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    openOn(f, n);
+    // Esc in an open cell editor: that edit only.
+    f.fml明細->setFocus();
+    f.fml明細->setActiveCell(1, 4);
+    QTest::keyClicks(f.fml明細->view(), S("9"));
+    ASSERT_TRUE(f.fml明細->isEditing());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f.fml明細->isEditing());
+    EXPECT_EQ(f.fml明細->textRC(1, 4), S("1"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(msgs.shown().empty());
+
+    // A changed note: Cancel stays, Yes saves and closes.
+    f.txt備註[0]->setText(S("易碎"));
+    f.txt備註[0]->setFocus();
+    msgs.answer(vbCancel);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(msgs.saw(kSaveChangesQuestion, S("詢問")));
+    EXPECT_TRUE(f.isVisible());
+    msgs.answer(vbYes);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(text(S("select 備註1 from 送貨資料 where 送貨單號 = ?"), {n}), S("易碎"));
+
+    // A half-typed new note, No: closed without a save.
+    frm送貨作業系統 g;
+    open(g);
+    g.txt備註[0]->setText(S("未存"));
+    msgs.clear();
+    msgs.answer(vbNo);
+    g.close();
+    EXPECT_TRUE(msgs.saw(kSaveChangesQuestion));
+    EXPECT_FALSE(g.isVisible());
+    EXPECT_EQ(countRows(S("送貨資料")), 1);
+    // Unchanged: it closes at once.
+    frm送貨作業系統 h;
+    open(h);
+    msgs.clear();
+    h.setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(h.isVisible());
+    EXPECT_TRUE(msgs.shown().empty());
+}
+
+// A new note and a rename show the greatest number; a plain edit reads the
+// note back, so its new lines show their stock-out numbers and a second
+// save of the unchanged note issues none again. No edit is asked about.
+TEST_F(DeliveryForm, WhatShowsAfterASaveAndASecondUnchangedSaveKeepsTheStockOutNumbers)
+{
+    const QString first = storedNote(S("1130501"));
+    const QString greatest = storedNote(S("1130502"), S("113059999"));
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    open(f);
+    f.txt送貨單號->setText(S("113050500"));  // typed below the greatest
+    f.txt客戶代號->setText(S("C001"));
+    pressEnter(f.txt客戶代號);
+    typeLine(f, 1, "W1", "P1", "1", "0", "10", "Y");
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(S("資料儲存完畢!")));
+    EXPECT_EQ(f.CurrentCode, greatest);
+
+    f.ShowForEdit(first);
+    typeLine(f, 2, "", "P2", "2", "0", "5", "N");
+    msgs.clear();
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(S("資料更新完畢!"), S("資料更新")));
+    EXPECT_FALSE(msgs.saw(S("確定更新此筆資料?")));
+    EXPECT_EQ(f.CurrentCode, first);
+    EXPECT_FALSE(f.RecordChanged());
+    const auto stockOuts = [&] {
+        return text(S("select group_concat(出庫單號, ',') from (select 出庫單號 from 送貨明細資料 where 送貨單號 = ? "
+                      "order by 序)"),
+                    {first});
+    };
+    const QString numbers = stockOuts();
+    EXPECT_EQ(numbers.split(QLatin1Char(',')).size(), 2);
+    EXPECT_EQ(f.fml明細->textRC(2, 14), numbers.section(QLatin1Char(','), 1, 1));  // on screen
+    key(Qt::Key_F8);
+    EXPECT_EQ(stockOuts(), numbers);
+    EXPECT_EQ(countRows(S("產品出庫資料"), S("送貨單號 = ?"), {first}), 2);
+    EXPECT_EQ(stock("P2"), S("46"));  // 50 less the two stored notes' 1 and the new line's 2, taken once
+
+    // A rename shows the greatest number.
+    msgs.answer(vbYes);
+    QTest::mouseClick(f.txt送貨單號, Qt::LeftButton);
+    f.txt送貨單號->setText(S("113050300"));
+    key(Qt::Key_F8);
+    EXPECT_EQ(f.CurrentCode, greatest);
+    EXPECT_EQ(countRows(S("送貨資料"), S("送貨單號 = '113050300'")), 1);
+}
+
+// Save checks in their written order and focus: the emptied number, the
+// customer and billing month (on the customer box), the billing month's
+// date (its own box, padded to five digits on leaving), the delivery date.
+TEST_F(DeliveryForm, SaveChecksInTheirOrderWithTheirFocusAndTheirTitles)
+{
+    const QString n = storedNote(S("1130501"));
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    openOn(f, n);
+    const auto refusal = [&] {
+        msgs.clear();
+        key(Qt::Key_F8);
+        EXPECT_EQ(msgs.shown().size(), 1u);
+        return msgs.shown().empty() ? ShownMessage() : msgs.shown().front();
+    };
+    f.txt送貨單號->clear();
+    f.txt客戶代號->setText(S("C0"));  // typed, never looked up
+    f.txt業務員代號->setText(S("E9"));
+    f.txt請款年月->setText(S("1313"));
+    f.txt送貨日期->setText(S("1131340"));
+    ShownMessage m = refusal();
+    EXPECT_EQ(m.text, deliveries::kBlankNumberMessage);
+    EXPECT_EQ(m.style, vbCritical);
+    EXPECT_EQ(m.title, S("錯誤"));
+    EXPECT_EQ(QApplication::focusWidget(), f.txt送貨單號);
+    // Codes whose names are empty were emptied before the checks.
+    EXPECT_TRUE(f.txt客戶代號->text().isEmpty());
+    EXPECT_TRUE(f.txt業務員代號->text().isEmpty());
+    f.txt送貨單號->setText(n);
+    m = refusal();
+    EXPECT_EQ(m.text, deliveries::kBlankMessage);
+    EXPECT_EQ(m.style, vbCritical);
+    EXPECT_EQ(QApplication::focusWidget(), f.txt客戶代號);
+    f.txt客戶代號->setText(S("C001"));
+    pressEnter(f.txt客戶代號);
+    f.txt請款年月->setText(S("1313"));
+    m = refusal();
+    EXPECT_EQ(f.txt請款年月->text(), S("01313"));
+    EXPECT_EQ(m.text, deliveries::kBillingMonthMessage);
+    EXPECT_EQ(m.style, vbExclamation);
+    EXPECT_EQ(m.title, S("錯誤"));
+    EXPECT_EQ(QApplication::focusWidget(), f.txt請款年月);
+    f.txt請款年月->setText(S("1306"));
+    f.txt送貨日期->setFocus();
+    EXPECT_EQ(f.txt請款年月->text(), S("01306"));  // padded on leaving
+    f.txt請款年月->setText(S("11306"));
+    m = refusal();
+    EXPECT_EQ(m.text, deliveries::kDateMessage);
+    EXPECT_EQ(m.style, vbExclamation);
+    EXPECT_EQ(QApplication::focusWidget(), f.txt送貨日期);
+    f.txt送貨日期->setText(S("1130601"));
+    msgs.clear();
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(S("資料更新完畢!")));
+    EXPECT_EQ(text(S("select 請款年月 || 業務員代號 from 送貨資料 where 送貨單號 = ?"), {n}), S("11306E01"));
+}
+
+TEST_F(DeliveryForm, HeaderBoxesRefillFocusAndFilterAsWritten)
+{
+    insertRow(S("員工資料"), {S("員工代號"), S("員工姓名")}, {S("E02"), S("小李")});
+    const QString n = storedNote(S("1130501"));
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    openOn(f, n);
+    // Enter in the locked customer box of a shown note refills from the master.
+    ASSERT_TRUE(IsLocked(f.txt客戶代號));
+    db::execute(S("update 客戶資料 set 電話1 = '03-999' where 客戶代號 = 'C001'"));
+    pressEnter(f.txt客戶代號);
+    EXPECT_EQ(f.txt聯絡電話->text(), S("03-999"));
+    EXPECT_EQ(f.lbl客戶簡稱->text(), S("大華"));
+
+    // The buttons' picks: the customer's focus goes to 統一編號, the salesman's to 備註1.
+    ModalAnswerer answer([](QDialog *d) {
+        QTest::keyClick(static_cast<PickerForm *>(d)->MSHFlexGrid1, Qt::Key_Return);
+    });
+    f.Toolbar3->buttonClicked(S("直接送貨"));
+    EXPECT_EQ(f.focusWidget(), f.txt統一編號);
+    f.scmd業務員->click();
+    EXPECT_EQ(f.txt業務員代號->text(), S("E02"));
+    EXPECT_EQ(f.focusWidget(), f.txt備註[0]);
+
+    // A failed salesman look-up is reported under its own title.
+    db::execute(S("alter table 員工資料 rename to 員工資料舊"));
+    msgs.clear();
+    f.txt業務員代號->setText(S("E02"));
+    pressEnter(f.txt業務員代號);
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.shown()[0].title, S("依業務代號取得業務資料錯誤"));
+    EXPECT_EQ(msgs.shown()[0].style, vbCritical);
+    db::execute(S("alter table 員工資料舊 rename to 員工資料"));
+
+    // The three totals take digits only.
+    for (QLineEdit *b : {f.txt合計, f.txt稅額, f.txt總計}) {
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClicks(b, S("12a.5-"));
+        EXPECT_EQ(b->text(), S("125")) << b->objectName().toStdString();
+    }
+}
+
+// The 輔助 button keeps its state in 品名, 單位 and 送清, as the written grid does.
+TEST_F(DeliveryForm, TheHelpButtonKeepsItsStateInTheNameUnitAndFlagColumns)
+{
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    open(f);
+    Sheet *s = f.fml明細;
+    const auto moveTo = [s](int row, int col) {
+        s->setActiveCell(row, col);
+        s->activeCellChanged(row, col);
+    };
+    moveTo(1, 2);
+    EXPECT_TRUE(f.scmd輔助->isEnabled());
+    for (int col : {3, 5, 9}) {
+        moveTo(1, col);
+        EXPECT_TRUE(f.scmd輔助->isEnabled()) << col;
+    }
+    moveTo(1, 4);
+    EXPECT_FALSE(f.scmd輔助->isEnabled());
+    for (int col : {3, 5, 9}) {
+        moveTo(1, col);
+        EXPECT_FALSE(f.scmd輔助->isEnabled()) << col;
+    }
+}
+
+// A tax typed over the computed one is added to the subtotal exactly.
+TEST_F(DeliveryForm, ATypedTaxAddsToTheSubtotalExactly)
+{
+    insertRow(S("訂單另計"), {S("工單單號"), S("其他_名稱1"), S("其他_數量1"), S("其他_單價1"), S("其他_小計1")},
+              {S("W1"), S("運費"), S("1"), S("1234.5"), S("1234.5")});
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    open(f);
+    f.txt客戶代號->setText(S("C001"));
+    pressEnter(f.txt客戶代號);
+    f.AddExtraChargeLines(S("W1"));
+    EXPECT_EQ(totals(f), S("1234.5/62/1296.5"));  // 61.725 rounds to 62
+    f.txt稅額->setFocus();
+    f.txt稅額->selectAll();
+    QTest::keyClicks(f.txt稅額, S("62"));
+    EXPECT_EQ(f.txt總計->text(), S("1296.5"));
+    key(Qt::Key_F8);
+    EXPECT_EQ(text(S("select 總計 from 送貨資料")), S("1296.5"));
 }

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "core/form_helpers.h"
+#include "core/half_sheet_form.h"
 #include "core/permissions.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -27,7 +28,6 @@
 #include "sales/delivery_form.h"
 #include "sales/delivery_print.h"
 #include "sales/delivery_store.h"
-#include "sales/half_sheet_form.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -237,8 +237,8 @@ TEST_F(DeliveryInvoice, MoreThanFourLinesWithoutAValidInvoiceGoFirstThroughTheDi
         {"five lines, a void invoice in lower case", 5, true, S("y"), true},
         {"five lines, a valid invoice", 5, true, S("N"), false},
         {"five lines, an invoice with an empty 作廢", 5, true, S(""), false},
-        // The written check took a Null 作廢 for void and issued again.
-        {"five lines, an invoice with a Null 作廢", 5, true, QVariant(), false},
+        // 作廢 <> 'Y' as written: a Null 作廢 is no valid invoice here.
+        {"five lines, an invoice with a Null 作廢", 5, true, QVariant(), true},
     };
     int serial = 0;
     for (const auto &c : cases) {

@@ -256,8 +256,8 @@ TEST_F(DeliveryLines, TheDeliveredFlagHasItsListAndKeepsItsKeys)
     EXPECT_EQ(s->textRC(1, 9), S("N"));
     moveTo(2, 9);  // the first empty row: neither flag yet
     EXPECT_EQ(list(), QStringList({"", "N", "Y"}));
-    moveTo(3, 9);  // below a blank row: no list
-    EXPECT_TRUE(list().isEmpty());
+    moveTo(3, 9);  // below a blank row the list is offered as on any row
+    EXPECT_EQ(list(), QStringList({"", "N", "Y"}));
     moveTo(1, 5);  // the unit's phrases
     EXPECT_EQ(list(), QStringList({"張"}));
 

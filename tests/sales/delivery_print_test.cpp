@@ -12,6 +12,7 @@
 #include <atomic>
 #include <thread>
 
+#include "core/half_sheet_form.h"
 #include "core/print_work.h"
 #include "core/shared_values.h"
 #include "platform/db/db.h"
@@ -19,7 +20,6 @@
 #include "platform/report/preview.h"
 #include "sales/delivery_print.h"
 #include "sales/delivery_report.h"
-#include "sales/half_sheet_form.h"
 #include "tests/support/support.h"
 
 using namespace deliveryprint;

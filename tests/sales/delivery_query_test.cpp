@@ -76,7 +76,7 @@ protected:
 
     static RowArray run(const Query &q)
     {
-        const Statement s = queryStatement(q);
+        const db::Statement s = queryStatement(q);
         return db::select(s.sql, s.params);
     }
     // The hidden note numbers of the rows, in list order.
@@ -135,15 +135,15 @@ TEST_F(DeliveryQuery, EachConditionListsItsLinesWithTypedTextAsCharacters)
         q.text = S(text);
         return q;
     };
-    const char *everyNote = "115120004 115120002 115120001 115120001 115110001 115110001 115100001";
+    const char *everyNote = "115120004 115120003 115120002 115120001 115120001 115110001 115110001 115100001";
     const struct {
         const char *what;
         Query q;
         const char *expected;
     } cases[] = {
-        {"every note of the range, one without lines once, none without its customer", query(kNumber),
-         "115120004 115120002 115120001 115120001 115110001 115110001"},
-        {"number prefix, trimmed", query(kNumber, S(" 11512 ")), "115120004 115120002 115120001 115120001"},
+        {"every note of the range, one without lines once, one whose customer is gone too", query(kNumber),
+         "115120004 115120003 115120002 115120001 115120001 115110001 115110001"},
+        {"number prefix, trimmed", query(kNumber, S(" 11512 ")), "115120004 115120003 115120002 115120001 115120001"},
         {"number in the middle does not match", query(kNumber, S("12000")), ""},
         {"end before start", reversed, ""},
         {"every note over an open range", wide(kNumber, "", "9999999"), everyNote},
@@ -160,18 +160,19 @@ TEST_F(DeliveryQuery, EachConditionListsItsLinesWithTypedTextAsCharacters)
          "115120004 115120002 115120001 115120001 115110001 115110001 115100001"},
         {"billing month by prefix", month(S("小"), S("1151")), "115120002"},
         {"every month of every customer", month(QString(), QString()), everyNote},
-        {"product code prefix", query(kProduct, S("p-1")), "115120001"},
+        {"product code prefix", query(kProduct, S("p-1")), "115120003 115120001"},
         {"product code, % typed", query(kProduct, S("X100%")), "115120001"},
         {"product code, % typed is no wildcard", query(kProduct, S("%100")), ""},
-        {"empty product: only notes with lines", query(kProduct), "115120004 115120001 115120001 115110001 115110001"},
+        {"empty product: only notes with lines", query(kProduct),
+         "115120004 115120003 115120001 115120001 115110001 115110001"},
         {"name with a quote", query(kName, S("O'Neil")), "115110001"},
         {"name, _ typed", query(kName, S("_")), "115120004"},
         {"name, % typed", query(kName, S("%")), "115120001"},
-        {"work-order prefix", query(kOrder, S("w1")), "115120001"},
-        {"sizes by prefix", sizes(S(" 5 "), S("1")), "115120001"},
+        {"work-order prefix", query(kOrder, S("w1")), "115120003 115120001"},
+        {"sizes by prefix", sizes(S(" 5 "), S("1")), "115120003 115120001"},
         {"first size by prefix", sizes(S("5."), QString()), "115120001"},
         {"empty sizes: lines whose order has both sizes, empty text included, Null not",
-         sizes(QString(), QString()), "115120001 115120001 115110001"},
+         sizes(QString(), QString()), "115120003 115120001 115120001 115110001"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(listed(c.q), QString::fromUtf8(c.expected)) << c.what;
@@ -182,24 +183,27 @@ TEST_F(DeliveryQuery, ListHasItsColumnsAndLinesInOrder)
     const RowArray r = run(query(kNumber, S("1151")));
     EXPECT_EQ(r.columns, QStringList({"送貨單號", "送貨日", "客戶", "工單單號", "印件代號", "成品規格", "印件名稱", "數量", "單價",
                                       "小計", "H送貨單號"}));
-    ASSERT_EQ(r.rowCount(), 6);
+    ASSERT_EQ(r.rowCount(), 7);
     // 115120004: its order is missing.
     EXPECT_EQ(r.text(5, 0), S("*"));
+    // 115120003: its customer is gone, its name empty (Mend 32).
+    EXPECT_EQ(r.text(0, 1), S("115120003"));
+    EXPECT_EQ(r.text(2, 1), QString());
     // 115120002: no lines.
-    EXPECT_EQ(r.text(2, 1), S("小A01店"));
-    EXPECT_EQ(r.text(3, 1), QString());
-    EXPECT_EQ(r.text(5, 1), S("*"));
-    EXPECT_TRUE(r(7, 1).isNull());
+    EXPECT_EQ(r.text(2, 2), S("小A01店"));
+    EXPECT_EQ(r.text(3, 2), QString());
+    EXPECT_EQ(r.text(5, 2), S("*"));
+    EXPECT_TRUE(r(7, 2).isNull());
     // 115120001: its lines by 序.
-    EXPECT_EQ(r.text(3, 2), S("W1"));
-    EXPECT_EQ(r.text(5, 2), S("5*10"));
-    EXPECT_EQ(r.text(1, 2), S("1151201"));
-    EXPECT_EQ(r(9, 2).toDouble(), 250);
-    EXPECT_EQ(r.text(3, 3), S("W2"));
-    EXPECT_EQ(r.text(5, 3), S("5.5*8"));
+    EXPECT_EQ(r.text(3, 3), S("W1"));
+    EXPECT_EQ(r.text(5, 3), S("5*10"));
+    EXPECT_EQ(r.text(1, 3), S("1151201"));
+    EXPECT_EQ(r(9, 3).toDouble(), 250);
+    EXPECT_EQ(r.text(3, 4), S("W2"));
+    EXPECT_EQ(r.text(5, 4), S("5.5*8"));
     // 115110001: sizes empty and Null both read "*".
-    EXPECT_EQ(r.text(5, 4), S("*"));
     EXPECT_EQ(r.text(5, 5), S("*"));
+    EXPECT_EQ(r.text(5, 6), S("*"));
 
     EXPECT_EQ(columnWidths().size(), 11);
     EXPECT_EQ(columnWidths().last(), 0);
@@ -262,8 +266,8 @@ TEST_F(DeliveryQuery, PanelChoosesItsConditionKeepsTheLastRunAndResetsAfterANewN
     EXPECT_EQ(f.queryOption(), kNumber);
     EXPECT_EQ(f.txt查詢日期[0]->text(), S("1151101"));
     EXPECT_EQ(f.txt查詢日期[1]->text(), S("1151231"));
-    EXPECT_EQ(shown(f), S("115120004 115120002 115120001 115120001 115110001 115110001"));
-    EXPECT_EQ(f.statusPanel(2)->text(), S("6"));
+    EXPECT_EQ(shown(f), S("115120004 115120003 115120002 115120001 115120001 115110001 115110001"));
+    EXPECT_EQ(f.statusPanel(2)->text(), S("7"));
     EXPECT_TRUE(f.scmd看此資料->isEnabled());
     EXPECT_EQ(f.MSHFlexGrid1->columnWidthTwips(6), 2500);
     EXPECT_EQ(f.MSHFlexGrid1->columnWidthTwips(10), 0);
@@ -333,7 +337,7 @@ TEST_F(DeliveryQuery, PanelChoosesItsConditionKeepsTheLastRunAndResetsAfterANewN
         EXPECT_FALSE(f.txt查詢日期[1]->isHidden());
         EXPECT_EQ(f.txt查詢日期[0]->text(), S("1151101"));
         EXPECT_EQ(f.txt查詢日期[1]->text(), S("1151231"));
-        EXPECT_EQ(f.statusPanel(2)->text(), S("6"));
+        EXPECT_EQ(f.statusPanel(2)->text(), S("7"));
     }
 }
 
@@ -347,5 +351,5 @@ TEST_F(DeliveryQuery, FormOpenedOnAHandedOverNoteSearchesWithTheDefaults)
     EXPECT_EQ(f.queryOption(), kNumber);
     EXPECT_EQ(f.txt查詢日期[0]->text(), S("1151101"));
     EXPECT_EQ(f.txt查詢日期[1]->text(), S("1151231"));
-    EXPECT_EQ(f.statusPanel(2)->text(), S("6"));
+    EXPECT_EQ(f.statusPanel(2)->text(), S("7"));
 }

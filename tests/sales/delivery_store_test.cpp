@@ -234,8 +234,6 @@ TEST_F(DeliveryStore, NumbersByNumericSerialAndSharesTheStockOutSequence)
     const QString n = deliveries::save(note({line("W1", "P1", "1")}), SaveRequest::forNew());
     EXPECT_EQ(n, S("1130510001"));
     EXPECT_EQ(deliveries::read(n)->lines[0].value(S("出庫單號")).toString(), S("113050042"));
-    db::Connection c;
-    EXPECT_EQ(deliveries::nextStockOutNumber(c), S("113050043"));
 }
 
 TEST_F(DeliveryStore, RefusalsStoreNothing)

@@ -50,16 +50,8 @@ protected:
     }
     void open(frm報價作業系統1 &f)
     {
-        f.show();
-        QApplication::setActiveWindow(&f);
-        QApplication::processEvents();
+        showActive(&f);
         f.FirstActivation();
-    }
-    static void enter(QLineEdit *box)
-    {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
     }
     // An edit of a cell as the user ends it: the sheet's own path.
     static bool edit(frm報價作業系統1 &f, int row, int col, const QString &text)
@@ -130,7 +122,7 @@ TEST_F(QuoteForm, ANewQuotationTypedThroughTheSheetIsSavedAndShownForEditing)
 
     // The customer by its short name, without the picker.
     f.txt客戶代號->setText(QStringLiteral("大華"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     EXPECT_EQ(f.txt客戶代號->text(), QStringLiteral("C001"));
     EXPECT_EQ(f.lbl客戶簡稱->text(), QStringLiteral("大華"));
     EXPECT_EQ(f.txt聯絡人->text(), QStringLiteral("王小明"));
@@ -138,7 +130,7 @@ TEST_F(QuoteForm, ANewQuotationTypedThroughTheSheetIsSavedAndShownForEditing)
 
     // Enter in 品名 goes into the sheet's first cell; keys typed there fill
     // the line and Enter moves on through the cells.
-    enter(f.txt品名);
+    pressEnter(f.txt品名);
     EXPECT_EQ(f.fml明細->row(), 1);
     EXPECT_EQ(f.fml明細->col(), 1);
     type(QStringLiteral("ab"));
@@ -416,6 +408,24 @@ TEST_F(QuoteForm, QuotationsWithoutLinesOrCustomerAreListedAndShown)
     EXPECT_EQ(f.txt合計->text(), QStringLiteral("100"));  // stored totals, not recomputed
 }
 
+TEST_F(QuoteForm, AFailedMoveReportsOnlyItsErrorAndTheExportButtonShowsItsCaption)
+{
+    stored(QStringLiteral("113040001"), QStringLiteral("C001"), 1);
+    MessageRecorder msgs;
+    frm報價作業系統1 f;
+    open(f);
+    f.ShowForEdit(QStringLiteral("113040001"));
+    msgs.clear();
+    db::execute(QStringLiteral("alter table 報價資料 rename to 報價資料舊"));
+    f.ToolbarClick(QStringLiteral("next"));
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.shown().front().title, QStringLiteral("移動資料錯誤"));
+    EXPECT_FALSE(msgs.saw(QStringLiteral("目前的資料錄位置在最後一筆!")));
+
+    const QFontMetrics m = f.ssc轉Excel檔->fontMetrics();
+    EXPECT_GT(f.ssc轉Excel檔->minimumWidth(), m.horizontalAdvance(QStringLiteral("轉Excel檔")));
+}
+
 TEST_F(QuoteForm, AFailedFirstActivationLeavesTheFormClosable)
 {
     db::execute(QStringLiteral("drop table 報價明細"));
@@ -455,4 +465,43 @@ TEST_F(QuoteForm, EveryEntryToThePrintPanelOffersTheQuotationOnScreen)
     EXPECT_EQ(f.txt列印範圍[1]->text(), QStringLiteral("zzzzzzzzz"));
     for (QLineEdit *b : f.txt列印範圍)
         EXPECT_TRUE(IsLocked(b));
+}
+
+// A cell editor open, a click on the 品名 box, typing: the text goes to the
+// box and the line keeps what its edit left.
+TEST_F(QuoteForm, AClickOnAHeaderBoxEndsTheCellEditAndTheTypingGoesThere)
+{
+    MessageRecorder msgs;
+    frm報價作業系統1 f;
+    open(f);
+    f.txt客戶代號->setText(QStringLiteral("C001"));
+    pressEnter(f.txt客戶代號);
+    edit(f, 1, 1, QStringLiteral("標籤"));
+    edit(f, 1, 5, QStringLiteral("10"));
+    edit(f, 1, 7, QStringLiteral("2"));
+    ASSERT_EQ(totals(f), QStringLiteral("20/1/21"));
+    QTableView *v = f.fml明細->view();
+    const QPoint at = v->visualRect(v->model()->index(0, 4)).center();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(f.fml明細->isEditing());
+    type(QStringLiteral("3"));
+    QTest::mouseClick(f.txt品名, Qt::LeftButton);
+    QApplication::processEvents();
+    type(QStringLiteral("1151340"));
+    EXPECT_EQ(QApplication::focusWidget(), f.txt品名);
+    EXPECT_EQ(f.txt品名->text(), QStringLiteral("1151340"));
+    EXPECT_EQ(f.fml明細->textRC(1, 5), QStringLiteral("3"));  // the edit taken by its rules
+    EXPECT_EQ(f.fml明細->textRC(1, 7), QStringLiteral("2"));
+    EXPECT_EQ(totals(f), QStringLiteral("6/0/6"));
+    // Esc there cancels a cell edit only.
+    f.fml明細->setFocus();
+    f.fml明細->setActiveCell(1, 7);
+    type(QStringLiteral("9"));
+    ASSERT_TRUE(f.fml明細->isEditing());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f.fml明細->isEditing());
+    EXPECT_EQ(f.fml明細->textRC(1, 7), QStringLiteral("2"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(msgs.shown().empty());
 }

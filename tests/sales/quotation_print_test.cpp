@@ -81,7 +81,7 @@ protected:
     }
     static report::Document layOut(const PrintSelection &sel, const QByteArray &stamp = {})
     {
-        rpt報價單1_xp r(printRows(sel), readCompanyHeading(), stamp);
+        rpt報價單1_xp r(printRows(sel), RequireCompanyHeading(), stamp);
         return r.layout();
     }
 

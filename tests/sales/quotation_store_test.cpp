@@ -323,7 +323,7 @@ TEST_F(QuoteStore, QueryListsEveryLineAndFindsQuotationsWithoutLinesOrCustomer)
     quotes::save(gone, SaveRequest::forNew());
 
     auto rows = [](int option, const char *text, const char *from = "1130101", const char *to = "1131231") {
-        const quotes::Statement s = quotes::queryStatement(option, QString::fromUtf8(text), QString::fromUtf8(from),
+        const db::Statement s = quotes::queryStatement(option, QString::fromUtf8(text), QString::fromUtf8(from),
                                                            QString::fromUtf8(to));
         const RowArray r = db::select(s.sql, s.params);
         QStringList out;

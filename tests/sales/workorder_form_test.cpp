@@ -316,8 +316,8 @@ TEST_F(WorkOrderForm, SheetsProposeThePaymentMonthOfTheOrderDate)
         const char *date, *month;
     };
     const Case cases[] = {
-        {"1120525", "11205"}, {"1120526", "11206"}, {"1120131", "11202"},  // the next month, not March
-        {"1120130", "11202"}, {"0991226", "10001"}, {"1121231", "11301"},  {"", ""},
+        {"1120525", "11205"}, {"1120526", "11206"}, {"1120131", "11203"},  // 31 days on: March
+        {"1120130", "11203"}, {"0991226", "10001"}, {"1121231", "11301"},  {"", ""},
     };
     for (const Case &c : cases) {
         for (LineSheet *s : {f.outsourcing, f.purchases}) {

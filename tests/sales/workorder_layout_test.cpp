@@ -65,13 +65,13 @@ const std::string kExampleRows = "txt紙寬0=22, txt紙長0=100, txt紙寬4=22, 
 
 } // namespace
 
-TEST(WorkOrderLayout, RoundUpToHalfTakesTheNextMultipleOfAHalf)
+TEST(WorkOrderLayout, RoundUpToHalfReadsTheDigitsAfterThePointAsOneNumber)
 {
     const std::pair<double, double> cases[] = {
-        {7.3, 7.5}, {7.5, 7.5}, {7.6, 8},  {5.1, 5.5},  {3, 3},    {0, 0},
-        {3.25, 3.5}, {3.05, 3.5}, {3.5, 3.5}, {3.75, 4}, {0.01, 0.5}, {21.9, 22},
+        {7.3, 7.5},  {7.5, 7.5},  {7.6, 8},     {5.1, 5.5}, {3, 3},      {0, 0},
+        {3.25, 4},   {2.15, 3},   {3.05, 3.5},  {3.5, 3.5}, {3.75, 4},   {0.01, 0.5},
+        {21.9, 22},  {1.005, 1.5}, {1.006, 2},
         {3.5000000000000004, 3.5},  // binary noise below 15 digits is no fraction
-        {-3.25, -3},
     };
     for (const auto &[x, expected] : cases)
         EXPECT_EQ(workorders::RoundUpToHalf(x), expected) << x;
@@ -132,7 +132,7 @@ TEST(WorkOrderLayout, SpareRepeatsCountRoundedUpToAHalf)
 {
     // A repeat of 100 m and no print repeats: the length is the spares.
     const std::pair<const char *, const char *> cases[] = {
-        {"3.25", "3.5"}, {"3.05", "3.5"}, {"3", "3"}, {"3.6", "4"}, {"", "0"},
+        {"3.25", "4"}, {"3.05", "3.5"}, {"3", "3"}, {"3.6", "4"}, {"", "0"},
     };
     for (const auto &[spares, length] : cases) {
         LayoutBoxes b = example();

@@ -174,7 +174,7 @@ TEST_F(TicketPrint, PrintTicketGoesOnOverAFurtherPageAndCountsTheCostOnce)
     addOrder(QStringLiteral("W2"), {1234.5}, {QStringLiteral("加工_費用合計")});
     addSteps(QStringLiteral("W2"), 2);
     const TicketRows rows = ticketRows(Ticket::Print, kAll);
-    rpt印刷傳票 ticket(rows.orders, rows.steps, readCompanyHeading(), false);
+    rpt印刷傳票 ticket(rows.orders, rows.steps, RequireCompanyHeading(), false);
     const report::Document d = ticket.layout();
     ASSERT_EQ(d.pages.size(), 3u);
     QStringList first, second;
@@ -200,7 +200,7 @@ TEST_F(TicketPrint, PrintTicketGoesOnOverAFurtherPageAndCountsTheCostOnce)
     EXPECT_EQ(d.pages[2].all(QStringLiteral("fld費用")).front()->text, QStringLiteral("100"));
 
     // Amounts hidden: prices and costs go, their captions and the quantities stay.
-    rpt印刷傳票 hidden(rows.orders, rows.steps, readCompanyHeading(), true);
+    rpt印刷傳票 hidden(rows.orders, rows.steps, RequireCompanyHeading(), true);
     const report::Document h = hidden.layout();
     EXPECT_EQ(h.texts(QStringLiteral("fld單價")), QStringList());
     EXPECT_EQ(h.texts(QStringLiteral("txt成本單價")), QStringList());
@@ -252,6 +252,43 @@ TEST_F(TicketPrint, WorkTicketMarksSizesAndGangedItems)
     const report::Page &last = d.pages.back();
     EXPECT_EQ(last.find(QStringLiteral("fld工單單號"))->text, QStringLiteral("W2"));
     EXPECT_NE(last.find(QStringLiteral("fld開單")), nullptr);
+}
+
+TEST_F(TicketPrint, WorkTicketGangedItemsGoOnOverFurtherPagesEveryItemPrinted)
+{
+    // 30 items fit one page unpadded; 38 fill a page, the sign-off goes on
+    // alone; 40 and 80 go on over further pages. W1's pages: its body, then
+    // its items.
+    const std::pair<int, int> cases[] = {{30, 2}, {38, 3}, {40, 3}, {80, 4}};
+    for (const auto &[count, pages] : cases) {
+        db::execute(QStringLiteral("delete from 訂單合版"));
+        db::execute(QStringLiteral("delete from 訂單資料"));
+        db::execute(QStringLiteral("delete from 訂單資料1"));
+        addOrder(QStringLiteral("W1"));
+        insertRow(QStringLiteral("訂單資料1"), {QStringLiteral("工單單號"), QStringLiteral("種")},
+                  {QStringLiteral("W1"), QString::number(count)});
+        QStringList expected;
+        for (int i = 1; i <= count; ++i) {
+            insertRow(QStringLiteral("訂單合版"), {QStringLiteral("工單單號"), QStringLiteral("序"), QStringLiteral("產品代號")},
+                      {QStringLiteral("W1"), i, QStringLiteral("P%1").arg(i)});
+            expected << QStringLiteral("P%1").arg(i);
+        }
+        addOrder(QStringLiteral("W2"));
+        const TicketRows rows = ticketRows(Ticket::Work, kAll);
+        rpt工作傳票 ticket(rows.orders, rows.ganged);
+        const report::Document d = ticket.layout();
+        EXPECT_EQ(d.texts(QStringLiteral("txt產品代號")), expected) << count;
+        ASSERT_EQ(d.pages.size(), size_t(pages + 1)) << count;  // W2 on a page of its own
+        const int bottom = d.layout.paperTwips().height() - d.layout.bottomMargin;
+        for (int p = 1; p < 1 + (count + 37) / 38; ++p) {
+            // Every page of items is headed, ruled and closed inside the page.
+            EXPECT_EQ(d.pages[size_t(p)].all(QStringLiteral("Label1")).size(), 1u) << count << " page " << p;
+            for (const report::Item &i : d.pages[size_t(p)].items)
+                EXPECT_LE(qMax(i.rect.bottom(), qMax(i.line.y1(), i.line.y2())), bottom) << count << " " << i.name.toStdString();
+        }
+        // The order's sign-off follows its last item.
+        EXPECT_NE(d.pages[size_t(pages - 1)].find(QStringLiteral("fld開單")), nullptr) << count;
+    }
 }
 
 TEST_F(TicketPrint, CommandsPreviewTheChosenTicketOrSayWhyNot)

@@ -53,7 +53,7 @@ protected:
 
     QStringList numbers(const Query &q)
     {
-        const Statement s = queryStatement(q);
+        const db::Statement s = queryStatement(q);
         const RowArray r = db::select(s.sql, s.params);
         QStringList out;
         for (int i = 0; i < r.rowCount(); ++i)
@@ -96,22 +96,23 @@ TEST_F(WorkOrderQuery, EachConditionMatchesAsWrittenWithTypedTextAsCharacters)
         Query q;
         QStringList expected;
     } cases[] = {
-        {"number prefix", query(kNumber, QStringLiteral("1151201")), {"11512010004", "11512010002", "11512010001"}},
-        {"every order in the range, none without its customer",
+        {"number prefix", query(kNumber, QStringLiteral("1151201")),
+         {"11512010004", "11512010003", "11512010002", "11512010001"}},
+        {"every order in the range, one whose customer is gone included",
          query(kNumber, QString()),
-         {"11512010004", "11512010002", "11512010001", "11511010001"}},
+         {"11512010004", "11512010003", "11512010002", "11512010001", "11511010001"}},
         {"customer code prefix or short name anywhere",
          query(kCustomer, QStringLiteral("a01")),
          {"11512010004", "11512010002", "11512010001", "11511010001"}},
         {"customer short name", query(kCustomer, QStringLiteral("小")), {"11512010002"}},
         {"product code, % typed", query(kProduct, QStringLiteral("100%")), {"11512010002"}},
-        {"product code anywhere", query(kProduct, QStringLiteral("100")), {"11512010002", "11512010001"}},
+        {"product code anywhere", query(kProduct, QStringLiteral("100")), {"11512010003", "11512010002", "11512010001"}},
         {"name within the hidden range", query(kName, QStringLiteral("標籤")),
-         {"11512010004", "11512010001", "11511010001"}},
+         {"11512010004", "11512010003", "11512010001", "11511010001"}},
         {"name with a quote", query(kName, QStringLiteral("O'Neil")), {"11512010004"}},
         {"name, _ typed", query(kName, QStringLiteral("_")), {}},
-        {"first size by prefix", sizes, {"11512010002", "11512010001"}},
-        {"empty sizes", noSize, {"11512010004", "11512010002", "11512010001", "11511010001"}},
+        {"first size by prefix", sizes, {"11512010003", "11512010002", "11512010001"}},
+        {"empty sizes", noSize, {"11512010004", "11512010003", "11512010002", "11512010001", "11511010001"}},
         {"customer's order number at any date", query(kCustomerRef, QStringLiteral("po-")),
          {"11512010002", "11512010001"}},
         {"customer's order number, % typed", query(kCustomerRef, QStringLiteral("2%")), {"11512010002"}},
@@ -122,13 +123,13 @@ TEST_F(WorkOrderQuery, EachConditionMatchesAsWrittenWithTypedTextAsCharacters)
         {"any die store", anyStore, {"11512010002", "11512010001"}},
         {"end before start", reversed, {}},
         {"empty start date", openStart,
-         {"11512010004", "11512010002", "11512010001", "11511010001", "11510010001"}},
+         {"11512010004", "11512010003", "11512010002", "11512010001", "11511010001", "11510010001"}},
         {"sorted by customer", query(kNumber, QString(), 1),
-         {"11512010004", "11512010001", "11511010001", "11512010002"}},
+         {"11512010004", "11512010001", "11511010001", "11512010002", "11512010003"}},
         {"sorted by size as numbers", query(kNumber, QString(), 2),
-         {"11511010001", "11512010001", "11512010002", "11512010004"}},
+         {"11511010001", "11512010003", "11512010001", "11512010002", "11512010004"}},
         {"sorted by die store", query(kNumber, QString(), 3),
-         {"11512010004", "11511010001", "11512010001", "11512010002"}},
+         {"11512010004", "11512010003", "11511010001", "11512010001", "11512010002"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(numbers(c.q), c.expected) << c.what;
@@ -136,16 +137,19 @@ TEST_F(WorkOrderQuery, EachConditionMatchesAsWrittenWithTypedTextAsCharacters)
 
 TEST_F(WorkOrderQuery, ListHasItsColumnsInOrder)
 {
-    const Statement s = queryStatement(query(kNumber, QStringLiteral("1151201000")));
+    const db::Statement s = queryStatement(query(kNumber, QStringLiteral("1151201000")));
     const RowArray r = db::select(s.sql, s.params);
     EXPECT_EQ(r.columns, QStringList({"工單單號", "開單日", "客戶", "產品代號", "品名", "刀模儲位", "樣品儲位", "數量", "單價",
                                       "合計", "成品規格", "交貨日", "客戶單號", "H工單單號"}));
-    ASSERT_EQ(r.rowCount(), 3);
-    EXPECT_EQ(r.text(2, 2), QStringLiteral("好印社"));
-    EXPECT_EQ(r.text(10, 2), QStringLiteral("5 * 10"));
-    EXPECT_EQ(r.text(12, 2), QStringLiteral("PO-1"));
+    ASSERT_EQ(r.rowCount(), 4);
+    EXPECT_EQ(r.text(2, 3), QStringLiteral("好印社"));
+    EXPECT_EQ(r.text(10, 3), QStringLiteral("5 * 10"));
+    EXPECT_EQ(r.text(12, 3), QStringLiteral("PO-1"));
+    // An order whose customer row is gone shows an empty name.
+    EXPECT_EQ(r.text(13, 1), QStringLiteral("11512010003"));
+    EXPECT_EQ(r.text(2, 1), QString());
     // Both sizes "0" show no size.
-    const Statement all = queryStatement(query(kNumber, QStringLiteral("11511")));
+    const db::Statement all = queryStatement(query(kNumber, QStringLiteral("11511")));
     EXPECT_EQ(db::select(all.sql, all.params).text(10, 0), QString());
     EXPECT_EQ(columnWidths().size(), 14);
     EXPECT_EQ(columnWidths().last(), 0);

@@ -229,7 +229,7 @@ TEST_F(WorkOrderCycle, MovesModesAndTheToolbarsEnabledStates)
     }
 }
 
-TEST_F(WorkOrderCycle, ARenameCarriesTheNumberAndAReloadOfAVanishedOrderSaysSo)
+TEST_F(WorkOrderCycle, ARenameCarriesTheNumberAndAReloadOfAVanishedOrderIsSilent)
 {
     const QString old = QStringLiteral("113040001"), renamed = QStringLiteral("113040009");
     store(old);
@@ -262,13 +262,15 @@ TEST_F(WorkOrderCycle, ARenameCarriesTheNumberAndAReloadOfAVanishedOrderSaysSo)
     EXPECT_TRUE(msgs.saw(QStringLiteral("確定要還原此筆資料?"), QStringLiteral("還原詢問")));
     EXPECT_EQ(f.txt品名->text(), QStringLiteral("標籤"));
 
-    // Another workstation deleted it meanwhile.
+    // Another workstation deleted it meanwhile: the reload says nothing more
+    // and leaves nothing to save or delete.
     db::execute(QStringLiteral("delete from 訂單資料"));
     msgs.clear();
     msgs.answer(vbYes);
     f.Reload();
-    EXPECT_TRUE(msgs.saw(QStringLiteral("依工單單號顯示資料發生錯誤!"), QStringLiteral("錯誤")));
-    EXPECT_TRUE(IsLocked(f.txt品名));
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.last(), QStringLiteral("確定要還原此筆資料?"));
+    EXPECT_TRUE(f.txt品名->text().isEmpty());
     EXPECT_EQ(enabledKeys(f.Toolbar1, {QStringLiteral("reload"), QStringLiteral("del"), QStringLiteral("save")}),
               QString());
     EXPECT_FALSE(f.Toolbar2->isButtonEnabled(kConvert)) << "nothing shown to convert";
@@ -533,4 +535,86 @@ TEST_F(WorkOrderCycle, AnOrderWhoseCustomerWasRemovedStillShowsAndAsksForACustom
     msgs.setFallback(vbYes);
     f.SaveRecord();
     EXPECT_TRUE(msgs.saw(orders::kBlankMessage));
+}
+
+// The written rules of the screen's record side: checks in their order and
+// focus (交貨日期 checked like the order date, Mend 35), a new order shows
+// the greatest number, the paper sizes locked again after every save, next
+// and last leave a locked screen locked, and a changed order asks before
+// the screen closes (Mend 34).
+TEST_F(WorkOrderCycle, ChecksAfterSaveMovesAndClosingAsWritten)
+{
+    store(QStringLiteral("113040001"));
+    store(QStringLiteral("113040009"));
+    MessageRecorder msgs;
+    frm訂單作業系統 f;
+    open(f);
+    const auto refusal = [&] {
+        msgs.clear();
+        f.SaveRecord();
+        EXPECT_EQ(msgs.shown().size(), 1u);
+        return msgs.shown().empty() ? ShownMessage() : msgs.shown().front();
+    };
+    f.ToolbarClick(QStringLiteral("add"));
+    f.txt工單單號->setText(QStringLiteral("113040005"));
+    ShownMessage m = refusal();
+    EXPECT_EQ(m.text, orders::kBlankMessage);
+    EXPECT_EQ(m.style, vbCritical);
+    EXPECT_EQ(f.focusWidget(), f.txt客戶代號);
+    f.txt客戶代號->setText(QStringLiteral("C001"));
+    QTest::keyClick(f.txt客戶代號, Qt::Key_Return);
+    f.txt品名->setText(QStringLiteral("貼紙"));
+    f.txt交貨日期->setText(QStringLiteral("1151340"));
+    m = refusal();
+    EXPECT_EQ(m.text, QStringLiteral("「交貨日期」日期輸入錯誤!"));
+    EXPECT_EQ(m.style, vbExclamation);
+    EXPECT_EQ(m.title, QStringLiteral("錯誤"));
+    EXPECT_EQ(f.focusWidget(), f.txt交貨日期);
+    f.txt交貨日期->setText(QStringLiteral("1150131"));
+    msgs.clear();
+    EXPECT_TRUE(f.SaveRecord());
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("113040009"));  // the greatest, not the one saved
+
+    // A paper size released for an edit is locked again by the save.
+    msgs.setFallback(vbYes);
+    QTest::mouseClick(f.txt紙寬[0], Qt::LeftButton);
+    ASSERT_FALSE(IsLocked(f.txt紙寬[0]));
+    f.txt紙寬[0]->setText(QStringLiteral("30"));
+    EXPECT_TRUE(f.SaveRecord());
+    EXPECT_TRUE(msgs.saw(QStringLiteral("確定更新此筆資料?"), QStringLiteral("詢問")));
+    EXPECT_TRUE(IsLocked(f.txt紙寬[0]));
+    // The emptied number of a shown order comes first.
+    f.txt工單單號->clear();
+    f.txt品名->clear();
+    msgs.clear();
+    f.SaveRecord();
+    EXPECT_EQ(msgs.last(), orders::kBlankNumberMessage);
+    EXPECT_EQ(f.focusWidget(), f.txt工單單號);
+    msgs.setFallback(-1);
+
+    // A failed show locks the screen; next and last leave it so, first and previous unlock it.
+    msgs.clear();
+    f.ShowForEdit(QStringLiteral("113040002"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("依工單單號顯示資料發生錯誤!")));
+    ASSERT_TRUE(IsLocked(f.txt品名));
+    f.GoToNext();  // from the vanished number to its neighbour
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("113040005"));
+    EXPECT_TRUE(IsLocked(f.txt品名));
+    f.GoToLast();
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("113040009"));
+    EXPECT_TRUE(IsLocked(f.txt品名));
+    f.GoToPrevious();
+    EXPECT_FALSE(IsLocked(f.txt品名));
+
+    // A changed order asks before the screen closes; Cancel keeps it open.
+    f.txt品名->setText(QStringLiteral("改過"));
+    msgs.clear();
+    msgs.answer(vbCancel);
+    f.close();
+    EXPECT_TRUE(msgs.saw(kSaveChangesQuestion, QStringLiteral("詢問")));
+    EXPECT_TRUE(f.isVisible());
+    msgs.answer(vbNo);
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(cell("select 品名 from 訂單資料 where 工單單號 = '113040005'"), QStringLiteral("貼紙"));
 }

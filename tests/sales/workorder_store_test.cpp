@@ -303,12 +303,13 @@ TEST_F(WorkOrderStore, CopyResetsItsColumnsAndTakesTheGangedItemsFromTheStoredRo
     EXPECT_EQ(countRows(orders::kGanged, QStringLiteral("工單單號 = ? and 送清 = 'Y'"), {n}), 2);
 }
 
-TEST_F(WorkOrderStore, PaymentMonthMovesPastThe25thToTheNextCalendarMonth)
+TEST_F(WorkOrderStore, PaymentMonthMovesADayPastThe25thOnByItsDayNumber)
 {
     const QList<std::pair<const char *, const char *>> cases = {
         {"1130115", "11301"}, {"1130125", "11301"}, {"1130126", "11302"}, {"1130130", "11302"},
-        {"1130131", "11302"}, {"1131231", "11401"}, {"0981226", "09901"}, {"1130229", "11303"},
-        {"1130230", ""},      {"", ""},            {"113013", ""},
+        {"1130131", "11303"}, {"1120131", "11203"}, {"1130331", "11305"}, {"1131231", "11401"},
+        {"0981226", "09901"}, {"1130229", "11303"}, {"1130230", ""},      {"", ""},
+        {"113013", ""},
     };
     for (const auto &[date, month] : cases)
         EXPECT_EQ(orders::paymentMonth(QString::fromLatin1(date)), QString::fromLatin1(month)) << date;

@@ -12,6 +12,7 @@
 
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
+#include "platform/ui/look.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -250,11 +251,17 @@ TEST_F(ListGridTest, SevenColoursArePainted)
     for (int x = 0; x < h->sectionSize(0); ++x)
         for (int y = 0; y < h->height(); ++y)
             headingText |= QColor(shot.pixel(headerOrigin + QPoint(x, y))) == colours.colour(4);
+    // The selected row's text is the window text, readable on colour 5,
+    // never white on it.
+    bool white = false;
     for (int x = cell1.left(); x < cell1.right(); ++x)
-        for (int y = cell1.top(); y < cell1.bottom(); ++y)
-            selectedText |= at(QPoint(x, y)) == colours.colour(6);
+        for (int y = cell1.top(); y < cell1.bottom(); ++y) {
+            selectedText |= at(QPoint(x, y)) == vbColor(vbWindowText);
+            white |= at(QPoint(x, y)) == colours.colour(6);
+        }
     EXPECT_TRUE(headingText);
     EXPECT_TRUE(selectedText);
+    EXPECT_FALSE(white);
 }
 
 TEST_F(ListGridTest, ThousandsOfRowsFillQuicklyThroughTheModel)

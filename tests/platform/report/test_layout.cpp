@@ -451,6 +451,50 @@ TEST(ReportLayout, TooLongTextsShrinkWhereTheFieldAllowsElseAreCutAtTheBox)
     EXPECT_EQ(inkIn(left + 196, top, img.width(), top + 27), 0);
 }
 
+TEST(ReportLayout, AShrinkGroupSetsItsTextsInOneSizeAndACentredTextStandsMidBox)
+{
+    const QString twenty = QString(20, QChar(0x5B57));
+    Report r;
+    r.detail().height = 2000;
+    const auto field = [&r](const char *name, int top, const QString &text, const QString &group) -> Control & {
+        Control &c = r.addField(r.detail(), name, "", 0, top, 3000, 270);
+        c.text = text;
+        c.shrinkToFit = true;
+        c.shrinkGroup = group;
+        return c;
+    };
+    field("long", 0, twenty, "remarks");
+    field("short", 300, QStringLiteral("短"), "remarks");
+    field("alone", 600, QStringLiteral("短"), QString());
+    // An empty member needs nothing and takes the group's size all the same.
+    field("empty", 900, QString(), "remarks");
+    Control &middle = r.addField(r.detail(), "middle", "", 0, 1200, 3000, 600);
+    middle.text = QStringLiteral("中");
+    middle.verticalCentre = true;
+    Document d = r.layout();
+    const Page &page = d.pages.at(0);
+    EXPECT_EQ(page.find("long")->font.points, 7.5);
+    EXPECT_EQ(page.find("short")->font.points, 7.5);
+    EXPECT_EQ(page.find("empty")->font.points, 7.5);
+    EXPECT_EQ(page.find("alone")->font.points, 10);
+    EXPECT_TRUE(page.find("middle")->verticalCentre);
+
+    // Painted: the centred text's ink lies on both sides of the box's middle.
+    const QImage img = pageImage(d, 0, 144);  // 10 twips a pixel
+    const auto inkRows = [&](int y0, int y1) {
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 1440 / 10; x < (1440 + 400) / 10; ++x)
+                ink += qGray(img.pixel(x, y)) < 128;
+        return ink;
+    };
+    const int top = (1440 + 1200) / 10, mid = (1440 + 1500) / 10, bottom = (1440 + 1800) / 10;
+    EXPECT_EQ(inkRows(top, top + 12), 0);
+    EXPECT_GT(inkRows(mid - 10, mid), 0);
+    EXPECT_GT(inkRows(mid, mid + 10), 0);
+    EXPECT_EQ(inkRows(bottom - 12, bottom), 0);
+}
+
 TEST(ReportFonts, FaceTableMapsToInstalledFamilies)
 {
     EXPECT_EQ(fontFamily("新細明體"), "AR PL UMing TW");

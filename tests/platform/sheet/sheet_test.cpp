@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -524,4 +525,99 @@ TEST_F(SheetTest, TypedCharactersFilteredAndContinuingColumnsAndShownPlaces)
     EXPECT_EQ(i.data(Qt::EditRole).toString(), QStringLiteral("56"));
     sheet->setTextRC(2, 2, QStringLiteral("n/a"));
     EXPECT_EQ(sheet->view()->model()->index(1, 1).data().toString(), QStringLiteral("n/a"));
+}
+
+// A cell editor open (by a double click, or by Tab from the cell before),
+// then a click on a box beside the sheet: the edit is taken by the column's
+// rules and what is typed next goes to the box, not into a cell, although
+// the edit's handler gives the focus back to the sheet as line sheets do.
+TEST(SheetFocus, AClickOnAnotherControlEndsTheEditAndTheTypingGoesThere)
+{
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *box = new QLineEdit(&host);
+    auto *sheet = new Sheet(&host, 20, 4);
+    layout->addWidget(box);
+    layout->addWidget(sheet);
+    host.resize(600, 400);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    std::vector<QString> taken;
+    sheet->editEnding = [&](int, int col, QString &text) {
+        sheet->setFocus();
+        taken.push_back(text);
+        return col != 3;  // column 3 refuses every edit
+    };
+    QTableView *view = sheet->view();
+    auto cellCentre = [&](int row, int col) { return view->visualRect(view->model()->index(row - 1, col - 1)).center(); };
+    auto openEditor = [&] {
+        for (QLineEdit *e : view->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return e;
+        return static_cast<QLineEdit *>(nullptr);
+    };
+    auto clickBoxAndType = [&] {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1151340"));
+        QApplication::processEvents();
+    };
+
+    // Double click.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellCentre(1, 2));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cellCentre(1, 2));
+    QLineEdit *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("12"));
+    clickBoxAndType();
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->text(), QStringLiteral("1151340"));
+    EXPECT_EQ(sheet->textRC(1, 2), QStringLiteral("12"));
+    EXPECT_FALSE(sheet->isEditing());
+
+    // Tab from an edit into the next cell, whose rules refuse the edit.
+    box->clear();
+    sheet->setTextRC(1, 3, QStringLiteral("keep"));
+    sheet->setFocus();
+    sheet->setActiveCell(1, 2);
+    QTest::keyClick(view, Qt::Key_5);
+    ASSERT_NE(openEditor(), nullptr);
+    QTest::keyClick(openEditor(), Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_NE(openEditor(), nullptr);
+    EXPECT_EQ(sheet->col(), 3);
+    QTest::keyClicks(openEditor(), QStringLiteral("99"));
+    clickBoxAndType();
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->text(), QStringLiteral("1151340"));
+    EXPECT_EQ(sheet->textRC(1, 2), QStringLiteral("5"));
+    EXPECT_EQ(sheet->textRC(1, 3), QStringLiteral("keep"));
+    EXPECT_EQ(taken.back(), QStringLiteral("99"));
+    for (int c = 1; c <= 4; ++c)
+        EXPECT_NE(sheet->textRC(1, c), QStringLiteral("1151340")) << c;
+}
+
+TEST_F(SheetTest, AnEditCanBeCancelledAndAPressOnACellIsReported)
+{
+    std::vector<std::pair<int, int>> clicks;
+    sheet->cellClicked = [&](int r, int c) {
+        clicks.emplace_back(r, c);
+        EXPECT_EQ(sheet->row(), r);  // already the active cell
+        return true;
+    };
+    sheet->setTextRC(2, 2, QStringLiteral("old"));
+    sheet->setActiveCell(2, 2);
+    QTest::keyClick(sheet->view(), Qt::Key_N);
+    ASSERT_TRUE(sheet->isEditing());
+    sheet->cancelEdit();
+    QApplication::processEvents();
+    EXPECT_FALSE(sheet->isEditing());
+    EXPECT_EQ(sheet->textRC(2, 2), QStringLiteral("old"));
+    sheet->cancelEdit();  // nothing open: nothing happens
+
+    QTableView *view = sheet->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(4, 3)).center());
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], std::make_pair(5, 4));
 }

@@ -1,4 +1,4 @@
-#include "sales/half_sheet_form.h"
+#include "core/half_sheet_form.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/form_helpers.h"
+#include "core/print_work.h"
 #include "core/shared_values.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
@@ -15,7 +16,24 @@
 #include "platform/ui/look.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
-#include "sales/delivery_print.h"
+
+std::optional<QString> readHalfSheetPaperSize()
+{
+    db::Connection c;
+    const RowArray r = c.select(QStringLiteral("select 半張紙 from 邊界設定 order by rowid limit 1"));
+    if (r.rowCount() == 0)
+        return std::nullopt;
+    return vb::Trim(WorkTableText(r(0, 0)));
+}
+
+void saveHalfSheetPaperSize(const QString &code)
+{
+    db::Connection c;
+    db::Transaction t(c);
+    c.execute(QStringLiteral("delete from 邊界設定"));
+    c.execute(QStringLiteral("insert into 邊界設定 (半張紙) values (?)"), {code.isNull() ? QString("") : code});
+    t.commit();
+}
 
 frm邊界設定::frm邊界設定(QWidget *parent) : QDialog(parent)
 {
@@ -67,7 +85,7 @@ void frm邊界設定::取得資料()
     QApplication::processEvents();
     WaitCursor wait;
     try {
-        if (const auto code = deliveryprint::readHalfSheetPaperSize())
+        if (const auto code = readHalfSheetPaperSize())
             shared().HalfSheetPaperSize = *code;
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("取得資料錯誤"));
@@ -79,7 +97,7 @@ void frm邊界設定::儲存資料()
     QApplication::processEvents();
     WaitCursor wait;
     try {
-        deliveryprint::saveHalfSheetPaperSize(shared().HalfSheetPaperSize);
+        saveHalfSheetPaperSize(shared().HalfSheetPaperSize);
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("儲存資料錯誤"));
     }

@@ -3,12 +3,22 @@
 // documents (delivery notes, billing statements, purchase orders) are
 // printed, chosen in the printer set-up dialog and stored at once in the
 // table 邊界設定. 確定 stores the current code again; 取消 and Esc leave
-// without saving.
+// without saving. Kept beside the forms' helpers rather than in the report
+// engine: the setting is a row of the program's own database and the form
+// is a work form, neither of which the platform layer holds.
 
 #include <QDialog>
+#include <QString>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
+
+// 半張紙 of the first row of 邊界設定, trimmed; none when the table is empty.
+std::optional<QString> readHalfSheetPaperSize();
+// Replaces the row of 邊界設定 with one holding `code`, in one transaction.
+void saveHalfSheetPaperSize(const QString &code);
 
 class frm邊界設定 : public QDialog {
 public:

@@ -1,0 +1,28 @@
+#pragma once
+// Finished-goods stock without widgets: the issue numbers (產品出庫資料)
+// and the product's stock (庫存 of 產品資料), shared by the delivery notes
+// and the finished-goods issue and receipt forms. Both work on the caller's
+// connection, inside its transaction.
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace stock {
+
+inline const QString kIssueTable = QStringLiteral("產品出庫資料");
+inline const QString kIssueNumber = QStringLiteral("出庫單號");
+
+// The next issue number of the current month (yyyMM + 4 digits): one
+// sequence for the issues made by delivery lines and the finished-goods
+// issues; rows the caller's transaction added count.
+QString nextIssueNumber(db::Connection &c);
+
+// Moves the product's stock by `by` (negative: out). Stock is text holding
+// a number and may go negative; a Null or empty stock counts as 0 and gets
+// the new number. No such product, or no move: nothing changes.
+void moveProductStock(db::Connection &c, const QString &product, double by);
+
+}  // namespace stock

@@ -1,0 +1,222 @@
+// The line sheet's column kinds (toggle, locked, Enter-only), the line
+// amount after a pick that reprices a line, and what entering a cell does to
+// 輔助, 明細刪除 and the in-cell list, by column and below a blank row.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "core/line_sheet.h"
+#include "platform/db/rowarray.h"
+#include "platform/sheet/sheet.h"
+#include "tests/support/support.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+// Columns: 1 品名 (picks), 2 數量, 3 單價, 4 小計, 5 送清 (toggle, list),
+// 6 單位 (list, keeps 輔助), 7 出庫單號 (locked), 8 餘額 (Enter-only).
+LineSheetSpec spec(LineSheetSpec::BlankRow belowBlankRow = LineSheetSpec::BlankRow::ToolsOff)
+{
+    LineSheetSpec l;
+    LineColumn name = LineColumn::text(S("品名"), 10, 20);
+    name.picks = true;
+    LineColumn done = LineColumn::toggle(S("送清"), 4);
+    done.listCategory = S("YN");
+    done.keepsHelp = true;
+    LineColumn unit = LineColumn::text(S("單位"), 4, 4);
+    unit.listCategory = S("01-單位");
+    unit.keepsHelp = true;
+    LineColumn balance = LineColumn::text(S("餘額"), 8, 0);
+    balance.kind = LineColumn::EnterOnly;
+    l.columns = {name,
+                 LineColumn::number(S("數量"), 6, 10, 2),
+                 LineColumn::number(S("單價"), 6, 10, 4),
+                 LineColumn::whole(S("小計"), 8, 10),
+                 done,
+                 unit,
+                 LineColumn::locked(S("出庫單號"), 8),
+                 balance};
+    l.quantityHeading = S("數量");
+    l.priceHeading = S("單價");
+    l.amountHeading = S("小計");
+    l.belowBlankRow = belowBlankRow;
+    return l;
+}
+
+class LineSheetTest : public ::testing::Test {
+protected:
+    void build(LineSheetSpec definition = spec())
+    {
+        page = std::make_unique<QWidget>();
+        lines = new LineSheet(std::move(definition), page.get());
+        lines->phraseRows = &phrases;
+        page->resize(900, 400);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        sheet = lines->sheet;
+    }
+    void moveTo(int row, int col)
+    {
+        sheet->setActiveCell(row, col);
+        sheet->activeCellChanged(row, col);
+    }
+    void click(int row, int col)
+    {
+        QTableView *v = sheet->view();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(row - 1, col - 1)).center());
+        QApplication::processEvents();
+    }
+    bool editorOpen() const { return sheet->isEditing(); }
+
+    RowArray phrases;
+    std::unique_ptr<QWidget> page;
+    LineSheet *lines = nullptr;
+    Sheet *sheet = nullptr;
+};
+
+TEST_F(LineSheetTest, AToggleFlipsOnAClickAndIsNeitherTypedNorErased)
+{
+    build();
+    MessageRecorder msgs;
+    sheet->setTextRC(1, 1, S("貼紙"));
+    lines->LineCount = 1;
+    click(1, 5);
+    EXPECT_EQ(sheet->textRC(1, 5), S("N"));  // empty gives "N"
+    click(1, 5);
+    EXPECT_EQ(sheet->textRC(1, 5), S("Y"));
+    click(1, 5);
+    EXPECT_EQ(sheet->textRC(1, 5), S("N"));
+    click(2, 5);  // below the lines: nothing
+    EXPECT_TRUE(sheet->textRC(2, 5).isEmpty());
+
+    moveTo(1, 5);
+    sheet->view()->setFocus();
+    QTest::keyClick(sheet->view(), Qt::Key_Y);
+    EXPECT_FALSE(editorOpen());
+    EXPECT_EQ(sheet->textRC(1, 5), S("N"));
+    QTest::mouseDClick(sheet->view()->viewport(), Qt::LeftButton, {},
+                       sheet->view()->visualRect(sheet->view()->model()->index(0, 4)).center());
+    EXPECT_FALSE(editorOpen());
+    EXPECT_TRUE(sheet->keyPressed(Qt::Key_Delete, Qt::NoModifier));  // swallowed
+    EXPECT_TRUE(msgs.shown().empty());
+    // Its list offers the flag the last click left, and a choice from it is taken.
+    sheet->setTextRC(1, 5, S("Y"));
+    click(1, 5);
+    const int id = sheet->dropDownFind(S("fml明細"));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(sheet->dropDownItemText(id, 0), S("N"));
+    sheet->dropDownChosen(id, 1);
+    EXPECT_EQ(sheet->textRC(1, 5), S("Y"));
+}
+
+TEST_F(LineSheetTest, LockedAndEnterOnlyColumnsTakeNoTypingAndEnterPassesOn)
+{
+    build();
+    MessageRecorder msgs;
+    sheet->setTextRC(1, 1, S("貼紙"));
+    sheet->setTextRC(1, 7, S("113050001"));
+    sheet->setTextRC(1, 8, S("500"));
+    lines->LineCount = 1;
+    for (int col : {7, 8}) {
+        SCOPED_TRACE(col);
+        moveTo(1, col);
+        sheet->view()->setFocus();
+        QTest::keyClick(sheet->view(), Qt::Key_5);
+        QTest::mouseDClick(sheet->view()->viewport(), Qt::LeftButton, {},
+                           sheet->view()->visualRect(sheet->view()->model()->index(0, col - 1)).center());
+        EXPECT_FALSE(editorOpen());
+        EXPECT_FALSE(sheet->charTyped(1, col, QLatin1Char('1')));
+        click(1, col);  // a click changes nothing either
+    }
+    EXPECT_EQ(sheet->textRC(1, 7), S("113050001"));
+    EXPECT_EQ(sheet->textRC(1, 8), S("500"));
+    moveTo(1, 7);
+    EXPECT_TRUE(sheet->keyPressed(Qt::Key_Delete, Qt::NoModifier));  // a filled-in value is never erased
+    moveTo(1, 8);
+    EXPECT_FALSE(sheet->keyPressed(Qt::Key_Delete, Qt::NoModifier));
+    moveTo(1, 1);
+    EXPECT_FALSE(sheet->keyPressed(Qt::Key_Delete, Qt::NoModifier));
+    EXPECT_TRUE(msgs.shown().empty());
+    // Enter moves on from them as from any cell.
+    moveTo(1, 7);
+    EXPECT_TRUE(sheet->keyPressed(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_EQ(sheet->col(), 8);
+}
+
+TEST_F(LineSheetTest, APickThatRepricesALineRecomputesItsAmountUnlessItWroteTheAmount)
+{
+    build();
+    MessageRecorder msgs;
+    bool writesAmount = false;
+    lines->pickCell = [&](int row, int) {
+        sheet->setTextRC(row, 1, S("圓標"));
+        sheet->setTextRC(row, 3, S("1.25"));
+        if (writesAmount)
+            sheet->setTextRC(row, 4, S("480"));
+        return true;
+    };
+    sheet->setTextRC(1, 2, S("3"));
+    moveTo(1, 1);
+    lines->PickForActiveCell();
+    EXPECT_EQ(sheet->textRC(1, 4), S("4"));  // 3.75 rounds away from zero
+    EXPECT_EQ(lines->LineCount, 1);
+
+    writesAmount = true;
+    sheet->setTextRC(2, 2, S("1"));
+    moveTo(2, 1);
+    lines->PickForActiveCell();
+    EXPECT_EQ(sheet->textRC(2, 4), S("480"));  // the amount the pick wrote stays
+
+    // An edit whose rule looks a price up reprices its line too.
+    lines->editRule = [&](int row, int col, QString &text) {
+        if (col == 1)
+            sheet->setTextRC(row, 3, S("2"));
+        return lines->applyColumnRules(row, col, text);
+    };
+    QString typed = S("大標");
+    ASSERT_TRUE(sheet->editEnding(1, 1, typed));
+    EXPECT_EQ(sheet->textRC(1, 4), S("6"));
+}
+
+TEST_F(LineSheetTest, EnteringACellSetsTheToolsByColumnAndBelowABlankRowByTheSheetsRule)
+{
+    using B = LineSheetSpec::BlankRow;
+    for (const B rule : {B::ToolsOff, B::ToolsKept, B::AsAnyRow}) {
+        SCOPED_TRACE(int(rule));
+        build(spec(rule));
+        MessageRecorder msgs;
+        sheet->setTextRC(1, 1, S("貼紙"));
+        lines->LineCount = 1;
+        const auto list = [&] {
+            const int id = sheet->dropDownFind(S("fml明細"));
+            return id != 0 && sheet->dropDownVisible(id);
+        };
+        moveTo(1, 1);
+        EXPECT_TRUE(lines->helpButton->isEnabled());
+        EXPECT_TRUE(lines->deleteButton->isEnabled());
+        moveTo(1, 6);  // a list column that keeps 輔助 as it was
+        EXPECT_TRUE(lines->helpButton->isEnabled());
+        EXPECT_TRUE(list());
+        moveTo(1, 2);  // neither picks nor keeps
+        EXPECT_FALSE(lines->helpButton->isEnabled());
+        EXPECT_FALSE(list());
+        moveTo(1, 5);
+        EXPECT_FALSE(lines->helpButton->isEnabled());
+        moveTo(1, 1);
+        moveTo(3, 5);  // below the blank row 2
+        EXPECT_EQ(list(), rule == B::AsAnyRow);
+        EXPECT_EQ(lines->helpButton->isEnabled(), rule == B::ToolsKept || rule == B::AsAnyRow);
+        EXPECT_EQ(lines->deleteButton->isEnabled(), rule == B::ToolsKept);
+        moveTo(3, 1);  // a pick column there finds no data above
+        EXPECT_EQ(lines->helpButton->isEnabled(), rule == B::ToolsKept);
+    }
+}
+
+}  // namespace
