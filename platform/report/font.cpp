@@ -67,9 +67,15 @@ namespace {
 // What a report keeps per font: the font with its metrics, the widest
 // advances for the width bound, and the texts measured and shaped so far.
 struct Kept {
-    Kept(const Font &f, const QFont &q) : key(f), font{q, QFontMetricsF(q)} {}
+    Kept(const Font &f, const QFont &q)
+        : key(f), font{q, QFontMetricsF(q)}, oneByOne(fontFamily(f.face).startsWith(QLatin1String("AR PL U")))
+    {
+    }
     Font key;
     TwipFont font;
+    // The AR PL families set plain characters one after the other, without
+    // kerning or ligatures; the fall-back family kerns.
+    bool oneByOne;
     double asciiMax = 0;  // widest printable ASCII character
     double otherMax = 0;  // widest glyph of the font or its fall-back
     // Per character of the basic plane: 0 not yet looked at, 1 ASCII,
@@ -153,7 +159,7 @@ bool fitsWidth(const Font &f, const QString &text, double width)
 
 namespace {
 
-// Characters the report fonts set one after the other, each at its own
+// Characters the AR PL fonts set one after the other, each at its own
 // advance, with no kerning, ligature or mark between them: ASCII, CJK
 // ideographs and punctuation, full-width forms.
 bool setOneByOne(char16_t u)
@@ -166,6 +172,8 @@ bool setOneByOne(char16_t u)
 // glyphs and advances without the shaper; none for any other line.
 std::optional<ShapedLine> setGlyphByGlyph(Kept &k, const QString &text)
 {
+    if (!k.oneByOne || text.isEmpty())
+        return std::nullopt;
     for (const QChar c : text)
         if (!setOneByOne(c.unicode()))
             return std::nullopt;
@@ -187,6 +195,10 @@ std::optional<ShapedLine> setGlyphByGlyph(Kept &k, const QString &text)
     run.setRawFont(k.primary);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
+    // The decorations the shaper carries over from the font.
+    run.setUnderline(k.font.font.underline());
+    run.setOverline(k.font.font.overline());
+    run.setStrikeOut(k.font.font.strikeOut());
     return ShapedLine{x, {run}};
 }
 

@@ -117,8 +117,9 @@ void renderPage(QPainter &p, const Page &page)
             const bool fitsLine = !i.text.contains(QLatin1Char('\n')) && fitsWidth(i.font, i.text, i.rect.width());
             const bool fitsBox = fitsLine && tf.metrics.height() <= i.rect.height();
             // Most texts: set from their glyphs, shaped once per font and
-            // text, with the page's others.
-            if (fitsBox && plainLine(i.text)) {
+            // text, with the page's others; one centred down its box is
+            // left to drawText, which places it.
+            if (fitsBox && !i.verticalCentre && plainLine(i.text)) {
                 runs.add(p, i, shapedLine(i.font, i.text));
                 break;
             }

@@ -612,7 +612,12 @@ TEST(ReportFonts, LinesSetGlyphByGlyphAreTheShapersLines)
             all += QString(QChar(a)) + QChar(b);
         texts << all;
     }
-    for (const Font &f : {ming(10), ming(12, true), kai(18), kai(20, true), ming(9.75), ming(6.25)}) {
+    // A face that is not installed is set in the fall-back family.
+    const Font missing{QStringLiteral("No Such Face"), 10};
+    const Font underlined{QStringLiteral("新細明體"), 10, false, false, true};
+    const Font italic{QStringLiteral("標楷體"), 12, true, true};
+    for (const Font &f :
+         {ming(10), ming(12, true), kai(18), kai(20, true), ming(9.75), ming(6.25), missing, underlined, italic}) {
         for (const QString &t : texts) {
             QTextOption option(Qt::AlignLeft);
             option.setTextDirection(Qt::LeftToRight);
@@ -632,6 +637,7 @@ TEST(ReportFonts, LinesSetGlyphByGlyphAreTheShapersLines)
                 ASSERT_EQ(kept.runs[r].glyphIndexes(), shaper[r].glyphIndexes());
                 ASSERT_EQ(kept.runs[r].positions(), shaper[r].positions());
                 ASSERT_TRUE(kept.runs[r].rawFont() == shaper[r].rawFont());
+                ASSERT_EQ(kept.runs[r].flags(), shaper[r].flags());
             }
         }
     }
