@@ -180,9 +180,7 @@ int main(int argc, char **argv)
             bench::benchAdmin(c, rows);
         if (wanted("rosters")) {
             bench::benchRosters(c, rows);
-            if (!qEnvironmentVariableIsSet("I28_FIRST")) // TEMP
             bench::benchWorkOrderLists(c, rows);
-            if (!qEnvironmentVariableIsSet("I28_FIRST")) // TEMP
             bench::benchDeliveryLists(c, rows);
             bench::benchReceivableLists(c, rows);
         }
@@ -194,12 +192,14 @@ int main(int argc, char **argv)
             bench::benchStartup(c, rows);
         bench::printTable(rows, c.fullScale);
 
-        int over = 0;
-        for (const bench::Row &r : rows)
+        int over = 0, rawOver = 0;
+        for (const bench::Row &r : rows) {
             over += r.met() ? 0 : 1;
+            rawOver += !r.met() && r.rawOver() ? 1 : 0;
+        }
         out << Qt::endl
             << (c.fullScale ? "budgets: " : "budgets (not judged below full scale): ") << (rows.size() - over)
-            << " met, " << over << " over" << Qt::endl;
+            << " met, " << over << " over (" << rawOver << " where raw SQLite is over too)" << Qt::endl;
         for (const QString &e : errors)
             err << "message shown: " << e << Qt::endl;
         return errors.isEmpty() ? 0 : 2;
