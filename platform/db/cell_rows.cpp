@@ -24,23 +24,23 @@ QByteArrayView CellRows::bytes(int row, int column) const
     return QByteArrayView(c.block->bytes.data() + start, qsizetype(c.block->ends[c.index] - start));
 }
 
-qint64 CellRows::integer(int row, int column) const
+namespace {
+
+// A number kept as its own bytes; 0 for a cell of another size.
+template <typename T>
+T fixedCell(QByteArrayView b)
 {
-    qint64 v = 0;
-    const QByteArrayView b = bytes(row, column);
+    T v = 0;
     if (b.size() == sizeof v)
         std::memcpy(&v, b.data(), sizeof v);
     return v;
 }
 
-double CellRows::real(int row, int column) const
-{
-    double v = 0;
-    const QByteArrayView b = bytes(row, column);
-    if (b.size() == sizeof v)
-        std::memcpy(&v, b.data(), sizeof v);
-    return v;
-}
+} // namespace
+
+qint64 CellRows::integer(int row, int column) const { return fixedCell<qint64>(bytes(row, column)); }
+
+double CellRows::real(int row, int column) const { return fixedCell<double>(bytes(row, column)); }
 
 QVariant CellRows::value(int row, int column) const
 {

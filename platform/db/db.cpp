@@ -659,6 +659,13 @@ void readAfter(Connection &connection, const QString &sql, const QVariantList &p
         *more = beyond;
 }
 
+// The column names of a statement, prepared and let go.
+QStringList namesOf(Connection &c, const QString &sql, const QVariantList &params)
+{
+    Stepper s{engineHandle(c)};
+    return columnNames(prepareBound(s.h, sql, params).get());
+}
+
 } // namespace
 
 RowArray Connection::selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
@@ -684,11 +691,7 @@ RowArray Connection::selectRange(const QString &sql, const QVariantList &params,
 RowArray Connection::selectAfter(const QString &sql, const QVariantList &params, const RowArray &read, qint64 count,
                                  bool *more)
 {
-    QStringList names;
-    {
-        Stepper s{engineHandle(*this)};
-        names = columnNames(prepareBound(s.h, sql, params).get());
-    }
+    const QStringList names = namesOf(*this, sql, params);
     VariantColumns sink(names.size());
     readAfter(*this, sql, params, read, count, more, sink);
     return sink.rows(names);
@@ -697,11 +700,7 @@ RowArray Connection::selectAfter(const QString &sql, const QVariantList &params,
 CellRows Connection::selectAfter(const QString &sql, const QVariantList &params, const CellRows &read, qint64 count,
                                  bool *more)
 {
-    QStringList names;
-    {
-        Stepper s{engineHandle(*this)};
-        names = columnNames(prepareBound(s.h, sql, params).get());
-    }
+    const QStringList names = namesOf(*this, sql, params);
     CellRows rows(names);
     Cells sink{rows};
     readAfter(*this, sql, params, read, count, more, sink);
