@@ -7,6 +7,7 @@
 #include "accounts/register_accounts.h"
 #include "admin/register_admin_forms.h"
 #include "masters/register_masters.h"
+#include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
 #include "core/main_form.h"
 #include "core/shared_values.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     RegisterAdminForms();
     RegisterMastersForms();
     RegisterSalesForms();
+    RegisterPurchasingForms();
     RegisterAccountsForms();
 
     Main();
