@@ -302,6 +302,14 @@ Rebuild rebuild(const QString &source, const QString &target)
     }
     if (attached)
         scratch.exec(QStringLiteral("DETACH DATABASE src"));
+    // A derived table follows the rows recovered, not what its own pages
+    // still held; where it cannot be filled it keeps those.
+    for (const DerivedTable &d : derivedTables()) {
+        scratch.exec(QStringLiteral("SAVEPOINT derived"));
+        const bool filled = scratch.exec(QStringLiteral("delete from main.%1").arg(quoted(d.table))) == SQLITE_OK
+                            && scratch.exec(d.fill) == SQLITE_OK;
+        scratch.exec(filled ? QStringLiteral("RELEASE derived") : QStringLiteral("ROLLBACK TO derived; RELEASE derived"));
+    }
     // Views and triggers last, so no trigger fires on the recovered rows.
     for (const auto &e : schema)
         if ((e.type == QLatin1String("view") || e.type == QLatin1String("trigger")) && !e.sql.isEmpty())
