@@ -7,6 +7,7 @@
 #include "admin/register_admin_forms.h"
 #include "masters/register_masters.h"
 #include "sales/register_sales.h"
+#include "stock/register_stock.h"
 #include "core/main_form.h"
 #include "core/shared_values.h"
 #include "core/startup.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     RegisterAdminForms();
     RegisterMastersForms();
     RegisterSalesForms();
+    RegisterStockForms();
 
     Main();
     if (!shared().LoginOk)

@@ -26,6 +26,7 @@
 #include "platform/db/db.h"
 #include "sales/delivery_pickers.h"
 #include "sales/workorder_pickers.h"
+#include "stock/register_stock.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -39,6 +40,7 @@ protected:
         RegisterMastersForms();
         RegisterAdminForms();
         RegisterSalesForms();
+        RegisterStockForms();
     }
     void TearDown() override
     {
