@@ -78,6 +78,8 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
 // The daily delivery list over a month and the undelivered list of every
 // open order.
 void benchDeliveryLists(const Context &c, std::vector<Row> &out);
+// The finished-goods forms opened, moved and queried; the issue saves.
+void benchFinishedGoods(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 

@@ -5,16 +5,14 @@
 void KeyList::load(const db::Statement &keys)
 {
     release();
-    db::Cursor cursor(keys.sql, keys.params);
-    // Read a page at a time, so the values made on the way never pile up.
-    while (!cursor.done()) {
-        const RowArray page = cursor.next(65536);
-        if (page.columnCount() == 0)
-            break;
-        for (int r = 0; r < page.rowCount(); ++r) {
-            m_keys += page(0, r).toString().toUtf8();
+    try {
+        db::readTexts(keys.sql, keys.params, [this](const char *utf8, int bytes) {
+            m_keys.append(utf8, bytes);
             m_ends.push_back(m_keys.size());
-        }
+        });
+    } catch (const DbError &) {
+        release();
+        throw;
     }
     m_loaded = true;
     m_cursor = count() - 1;
