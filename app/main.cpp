@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "accounts/register_accounts.h"
 #include "admin/register_admin_forms.h"
 #include "masters/register_masters.h"
 #include "sales/register_sales.h"
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     RegisterMastersForms();
     RegisterSalesForms();
     RegisterStockForms();
+    RegisterAccountsForms();
 
     Main();
     if (!shared().LoginOk)
