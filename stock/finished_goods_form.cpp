@@ -12,6 +12,7 @@
 #include "core/vb.h"
 #include "masters/customer_picker.h"
 #include "masters/product_picker.h"
+#include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
 #include "platform/ui/toolbar.h"
 #include "sales/quotation_store.h"
@@ -108,6 +109,11 @@ FinishedGoodsForm::FinishedGoodsForm(Kind kind, QWidget *parent)
 
     lbl查詢日期[0]->setText(QStringLiteral("起始%1:").arg(n.date));
     lbl查詢日期[1]->setText(QStringLiteral("結束%1:").arg(n.date));
+    // The list shows its visible columns whole, quantity and work order included.
+    int listTwips = 400;  // frame and scroll bar
+    for (const int w : finishedgoods::queryWidthsTwips())
+        listTwips += w;
+    MSHFlexGrid1->setMinimumWidth(twipsToPixels(listTwips));
     // No printout exists for these documents.
     Toolbar1->setButtonEnabled(QStringLiteral("print"), false);
     ssc列印->setEnabled(false);

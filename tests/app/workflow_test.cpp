@@ -81,6 +81,18 @@ protected:
             f->FirstActivation();
         return f;
     }
+    // The query panel under condition `option` finds one record by `text`,
+    // which then opens on the record panel.
+    static void openTheOneFound(RecordForm *f, int option, const char *text)
+    {
+        f->ToolbarClick(QStringLiteral("search"));
+        f->CallUpConditions();
+        f->sopt查詢條件[size_t(option)]->click();
+        f->txt查詢內容->setText(QString::fromUtf8(text));
+        f->ConfirmConditions();
+        ASSERT_EQ(f->MSHFlexGrid1->rowCount(), 1);
+        f->scmd看此資料->click();
+    }
     // The first administrator 陳經理 named at the first login.
     static void firstAdministratorLogsIn()
     {
@@ -642,6 +654,7 @@ TEST_F(Workflow, FinishedGoodsReceivedFromAWorkOrderAndIssuedToACustomerMoveTheS
     QTest::keyClicks(out->txt工單單號, "W1");
     pressEnter(out->txt工單單號);
     out->txt數量->setText(QStringLiteral("1006"));
+    out->txt客戶代號->clear();
     typeText(out->txt客戶代號, QStringLiteral("大華"));
     pressEnter(out->txt客戶代號);
     EXPECT_EQ(out->txt客戶代號->text(), QStringLiteral("C001"));
@@ -653,13 +666,7 @@ TEST_F(Workflow, FinishedGoodsReceivedFromAWorkOrderAndIssuedToACustomerMoveTheS
     EXPECT_EQ(stock(), QStringLiteral("405"));
 
     // Found by its product on the query panel, edited, then deleted.
-    out->ToolbarClick(QStringLiteral("search"));
-    out->CallUpConditions();
-    out->sopt查詢條件[1]->click();
-    out->txt查詢內容->setText(QStringLiteral("P1"));
-    out->ConfirmConditions();
-    ASSERT_EQ(out->MSHFlexGrid1->rowCount(), 1);
-    out->scmd看此資料->click();
+    ASSERT_NO_FATAL_FAILURE(openTheOneFound(out, 1, "P1"));
     EXPECT_EQ(out->ModeWord, kModeEdit);
     EXPECT_EQ(out->txt單號->text(), QStringLiteral("113050001"));
     EXPECT_EQ(out->txt原數量->text(), QStringLiteral("600"));
@@ -671,13 +678,7 @@ TEST_F(Workflow, FinishedGoodsReceivedFromAWorkOrderAndIssuedToACustomerMoveTheS
     EXPECT_EQ(stock(), QStringLiteral("1005"));
 
     // The receipt found by its work order.
-    in->ToolbarClick(QStringLiteral("search"));
-    in->CallUpConditions();
-    in->sopt查詢條件[3]->click();
-    in->txt查詢內容->setText(QStringLiteral("W1"));
-    in->ConfirmConditions();
-    ASSERT_EQ(in->MSHFlexGrid1->rowCount(), 1);
-    in->scmd看此資料->click();
+    ASSERT_NO_FATAL_FAILURE(openTheOneFound(in, 3, "W1"));
     EXPECT_EQ(in->txt工單單號->text(), QStringLiteral("W1"));
     EXPECT_EQ(in->txt產品代號->text(), QStringLiteral("P1"));
     in->ToolbarClick(QStringLiteral("exit"));

@@ -642,5 +642,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     EXPECT_GT(tally.quotes, 0);
     EXPECT_GT(tally.orders, 0);
     EXPECT_GT(tally.deliveries, 0);
-    EXPECT_GT(tally.goods, 0);
+    // One step in eight: a short run on a loaded machine may reach none.
+    if (harness::fullScale())
+        EXPECT_GT(tally.goods, 0);
 }

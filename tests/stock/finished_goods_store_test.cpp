@@ -109,8 +109,9 @@ TEST_F(FinishedGoodsStore, StockFollowsEverySaveEditAndDeleteByTheStoredRow)
         const QString result = save(s.kind, S(s.number), S(s.product), S(s.quantity), s.old ? S(s.old) : QString());
         EXPECT_EQ(result, s.refused ? finishedgoods::kStockRefusal : QString());
         EXPECT_EQ(stock(s.checked), S(s.stock));
-        if (s.also)
+        if (s.also) {
             EXPECT_EQ(stock(s.also), S(s.alsoStock));
+        }
     }
     EXPECT_EQ(countRows(S("產品出庫資料"), S("出庫單號 = 'I3'")), 0);
     EXPECT_EQ(previous(I, S("I1")), S("4"));
