@@ -408,14 +408,17 @@ void checkGoods(db::Connection &c, const std::map<QString, GoodsLog> &logged)
         ASSERT_TRUE(it != logged.end()) << "finished goods " << tag.toStdString() << " stored without a save begun";
         const GoodsLog &l = it->second;
         EXPECT_FALSE(l.deleted) << "reported deleted, still stored: " << tag.toStdString();
-        if (l.done && stored.stamp == l.stamp)
+        if (l.done && stored.stamp == l.stamp) {
             EXPECT_EQ(stored.number, l.number) << tag.toStdString();
-        else
+        } else {
             EXPECT_TRUE(l.savesBegun.count(stored.stamp)) << tag.toStdString() << " holds save " << stored.stamp.toStdString();
+        }
     }
-    for (const auto &[tag, l] : logged)
-        if (l.done && !l.deleted && !byTag.count(tag))
+    for (const auto &[tag, l] : logged) {
+        if (l.done && !l.deleted && !byTag.count(tag)) {
             EXPECT_TRUE(l.deleteBegun) << "reported finished goods missing: " << tag.toStdString();
+        }
+    }
 }
 
 // Everything the log reports is in the database, and the database agrees
@@ -643,6 +646,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     EXPECT_GT(tally.orders, 0);
     EXPECT_GT(tally.deliveries, 0);
     // One step in eight: a short run on a loaded machine may reach none.
-    if (harness::fullScale())
+    if (harness::fullScale()) {
         EXPECT_GT(tally.goods, 0);
+    }
 }
