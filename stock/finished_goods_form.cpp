@@ -110,10 +110,7 @@ FinishedGoodsForm::FinishedGoodsForm(Kind kind, QWidget *parent)
     lbl查詢日期[0]->setText(QStringLiteral("起始%1:").arg(n.date));
     lbl查詢日期[1]->setText(QStringLiteral("結束%1:").arg(n.date));
     // The list shows its visible columns whole, quantity and work order included.
-    int listTwips = 400;  // frame and scroll bar
-    for (const int w : finishedgoods::queryWidthsTwips())
-        listTwips += w;
-    MSHFlexGrid1->setMinimumWidth(twipsToPixels(listTwips));
+    MSHFlexGrid1->setMinimumWidth(MSHFlexGrid1->widthForColumnsTwips(finishedgoods::queryWidthsTwips()));
     // No printout exists for these documents.
     Toolbar1->setButtonEnabled(QStringLiteral("print"), false);
     ssc列印->setEnabled(false);
