@@ -7,6 +7,7 @@
 #include "accounts/register_accounts.h"
 #include "admin/register_admin_forms.h"
 #include "masters/register_masters.h"
+#include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
 #include "stock/register_stock.h"
 #include "core/main_form.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     RegisterMastersForms();
     RegisterSalesForms();
     RegisterStockForms();
+    RegisterPurchasingForms();
     RegisterAccountsForms();
 
     Main();
