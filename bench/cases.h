@@ -109,6 +109,8 @@ void benchDeliveryLists(const Context &c, std::vector<Row> &out);
 // backup, the three exports, the conversion, the clearing, the history
 // deletion.
 void benchMaintenance(const Context &c, std::vector<Row> &out);
+// The finished-goods forms opened, moved and queried; the issue saves.
+void benchFinishedGoods(const Context &c, std::vector<Row> &out);
 // The receivable and payable lists over the shop's last year.
 void benchReceivableLists(const Context &c, std::vector<Row> &out);
 // The receipt and payment write-offs: query lists, open items, pickers,

@@ -1071,4 +1071,15 @@ bool ensureDatabase(const QString &file)
     return true;
 }
 
+void readTexts(const QString &sql, const QVariantList &params,
+               const std::function<void(const char *utf8, int bytes)> &take)
+{
+    Connection c;
+    Stepper s{engineHandle(c)};
+    StatementPtr st = prepareBound(s.h, sql, params);
+    s.st = st.get();
+    while (s.step(sql) == SQLITE_ROW)
+        take(reinterpret_cast<const char *>(sqlite3_column_text(s.st, 0)), sqlite3_column_bytes(s.st, 0));
+}
+
 } // namespace db

@@ -399,6 +399,14 @@ int ListGrid::cellPadding() const
     return 2 * margin + (showGrid() ? 1 : 0);
 }
 
+int ListGrid::widthForColumnsTwips(const QList<int> &twips) const
+{
+    int pixels = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    for (const int t : twips)
+        pixels += t > 0 ? columnPixels(t) : 0;
+    return pixels;
+}
+
 int ListGrid::columnPixels(int twips) const
 {
     const int text = std::max(0, twips - kDesignedPaddingTwips);

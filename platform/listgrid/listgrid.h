@@ -148,6 +148,9 @@ public:
     void setColumnWidthsTwips(const QList<int> &twips);
     void setColumnWidthTwips(int column, int twips);
     int columnWidthTwips(int column) const;
+    // The width in pixels of columns set to these widths, frame and
+    // vertical scroll bar included: what the list needs to show them whole.
+    int widthForColumnsTwips(const QList<int> &twips) const;
 
     int currentRow() const;
     void setCurrentRow(int row);

@@ -113,6 +113,14 @@ TEST_F(ListGridTest, WidthsInTwipsAndHiddenKeyColumnSurviveARefill)
     g.setColumnWidthTwips(5, 1300);
     EXPECT_FALSE(g.isColumnHidden(5));
     EXPECT_EQ(g.columnWidth(5), code);
+
+    // The width that shows the visible columns whole: theirs and a little more.
+    int columns = 0;
+    for (int c = 0; c < 5; ++c)
+        columns += g.columnWidth(c);
+    const int whole = g.widthForColumnsTwips({1300, 2000, 1800, 900, 600, 0});
+    EXPECT_GT(whole, columns);
+    EXPECT_LT(whole, columns + 60);
 }
 
 TEST_F(ListGridTest, AWrittenWidthHoldsTheCharactersItWasWrittenForInTheListsFont)
