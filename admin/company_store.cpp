@@ -51,20 +51,30 @@ void SaveCompanyData(const CompanyData &data)
         values << vb::Trim(StorableText(*field(d, i)));
     }
 
+    WriteFirstCompanyRow(cols, values, {QStringLiteral("備份時間"), QStringLiteral("重整時間"), QStringLiteral("刪除時間")});
+}
+
+void WriteFirstCompanyRow(const QStringList &columns, const QVariantList &values, const QStringList &nullWhenAdded)
+{
     db::Connection c;
     db::Transaction t(c);
     const QVariant first = c.scalar(QStringLiteral("select min(rowid) from [公司基本資料]"));
     if (first.isNull()) {
-        const QStringList marks(cols.size(), QStringLiteral("?"));
-        c.exec(QStringLiteral("insert into [公司基本資料] ([%1], 備份時間, 重整時間, 刪除時間) values (%2, NULL, NULL, NULL)")
+        QStringList cols = columns, marks(columns.size(), QStringLiteral("?"));
+        for (const QString &col : nullWhenAdded) {
+            cols << col;
+            marks << QStringLiteral("NULL");
+        }
+        c.exec(QStringLiteral("insert into [公司基本資料] ([%1]) values (%2)")
                    .arg(cols.join(QStringLiteral("],[")), marks.join(QLatin1Char(','))),
                values);
     } else {
         QStringList sets;
-        for (const QString &col : cols)
+        for (const QString &col : columns)
             sets << QStringLiteral("[%1] = ?").arg(col);
-        values << first;
-        c.exec(QStringLiteral("update [公司基本資料] set %1 where rowid = ?").arg(sets.join(QLatin1Char(','))), values);
+        QVariantList params = values;
+        params << first;
+        c.exec(QStringLiteral("update [公司基本資料] set %1 where rowid = ?").arg(sets.join(QLatin1Char(','))), params);
     }
     t.commit();
 }

@@ -4,6 +4,8 @@
 // it when the table has none.
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 
@@ -35,3 +37,9 @@ QString CompanyStartDateMessage();
 // and refused (CompanyStartDateMessage) when it is no date. One transaction.
 // Throws DbError.
 void SaveCompanyData(const CompanyData &data);
+
+// Writes the columns into the first row, or adds the row when the table has
+// none (`nullWhenAdded` then without a value, the rest at their defaults).
+// One transaction. Throws DbError.
+void WriteFirstCompanyRow(const QStringList &columns, const QVariantList &values,
+                          const QStringList &nullWhenAdded = {});

@@ -96,3 +96,17 @@ CREATE TABLE 備註預設值 (
   備註9  TEXT COLLATE NOCASE DEFAULT '',
   備註10 TEXT COLLATE NOCASE DEFAULT ''
 );
+
+-- The work orders whose 送清 disagrees with their delivery lines, one row
+-- each: 送清之最大值 is "Y" when any line naming the order says "Y", else
+-- "N" (as the delivery note keeps it). The order-data clean-up sets 送清
+-- from it; a flag in any other case ("y", empty) disagrees too.
+CREATE VIEW 訂單送清與送貨不符合 AS
+SELECT o.工單單號 AS 工單單號, d.送清之最大值 AS 送清之最大值
+FROM 訂單資料 o
+JOIN (SELECT trim(工單單號) COLLATE NOCASE AS 工單單號,
+             max(CASE WHEN trim(送清) = 'Y' THEN 'Y' ELSE 'N' END) AS 送清之最大值
+      FROM 送貨明細資料
+      WHERE trim(工單單號) <> ''
+      GROUP BY 1) d ON d.工單單號 = o.工單單號
+WHERE coalesce(o.送清, '') <> d.送清之最大值 COLLATE BINARY;

@@ -9,6 +9,7 @@
 #include "masters/register_masters.h"
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
+#include "stock/register_stock.h"
 #include "core/main_form.h"
 #include "core/shared_values.h"
 #include "core/startup.h"
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     RegisterAdminForms();
     RegisterMastersForms();
     RegisterSalesForms();
+    RegisterStockForms();
     RegisterPurchasingForms();
     RegisterAccountsForms();
 

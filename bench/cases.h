@@ -15,13 +15,14 @@ class ListGrid;
 class QWidget;
 
 namespace report {
+struct Document;
 class Report;
 }
 
 namespace bench {
 
 // Budgets, judged at full scale.
-inline constexpr double kFirstScreenMs = 50;   // first screen of a list or picker
+inline constexpr double kFirstScreenMs = 16;   // first screen of a list or picker, a move: one screen frame
 inline constexpr double kWholeListRatio = 1.5;  // whole list read, times raw SQLite
 inline constexpr double kSaveMs = 10;           // a master or document save
 
@@ -38,7 +39,13 @@ struct Context {
     QString marovel;     // the built program, for the start-up time
     int runs = 5;
     bool fullScale = false;  // budgets enforced
+    QString dumpFolder;      // set: every printout's laid-out items are written there
 };
+
+// Writes the laid-out items of `doc`, page by page, into the dump folder as
+// `name`.txt (nothing without a folder), so two builds' printouts can be
+// compared item by item.
+void dumpLayout(const Context &c, const QString &name, const report::Document &doc);
 
 // A document form's query list as the form runs it: the statement into the
 // list grid with the form's widths, the first screen painted, then the whole
@@ -98,6 +105,12 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
 // The daily delivery list over a month and the undelivered list of every
 // open order.
 void benchDeliveryLists(const Context &c, std::vector<Row> &out);
+// The maintenance tools on copies of the shop: clean-up, reorganise,
+// backup, the three exports, the conversion, the clearing, the history
+// deletion.
+void benchMaintenance(const Context &c, std::vector<Row> &out);
+// The finished-goods forms opened, moved and queried; the issue saves.
+void benchFinishedGoods(const Context &c, std::vector<Row> &out);
 // The receivable and payable lists over the shop's last year.
 void benchReceivableLists(const Context &c, std::vector<Row> &out);
 // The receipt and payment write-offs: query lists, open items, pickers,

@@ -3,8 +3,11 @@
 
 #include "bench/cases.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <algorithm>
 #include <memory>
@@ -42,6 +45,46 @@ namespace bench {
 
 double perPage(double msPerPage, size_t pages) { return msPerPage * double(std::max<size_t>(pages, 100)); }
 
+void dumpLayout(const Context &c, const QString &name, const report::Document &doc)
+{
+    if (c.dumpFolder.isEmpty())
+        return;
+    QDir().mkpath(c.dumpFolder);
+    QFile f(QDir(c.dumpFolder).filePath(name + QStringLiteral(".txt")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw std::runtime_error("cannot write the layout dump");
+    QTextStream out(&f);
+    const auto rect = [](const QRect &r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    for (size_t p = 0; p < doc.pages.size(); ++p) {
+        const report::Page &page = doc.pages[p];
+        out << "page " << (p + 1) << ": " << page.number << "/" << page.count << '\n';
+        for (const report::Item &i : page.items) {
+            switch (i.kind) {
+            case report::ItemKind::Text:
+                out << "text " << i.name << ' ' << rect(i.rect) << ' ' << i.font.face << ' ' << i.font.points
+                    << (i.font.bold ? " b" : "") << (i.font.italic ? " i" : "") << (i.font.underline ? " u" : "")
+                    << " a" << int(i.align) << (i.wordWrap ? " w" : "") << " |"
+                    << QString(i.text).replace(QLatin1Char('\n'), QLatin1String("\\n")) << "|\n";
+                break;
+            case report::ItemKind::Line:
+                out << "line " << i.name << ' ' << i.line.x1() << ',' << i.line.y1() << ' ' << i.line.x2() << ','
+                    << i.line.y2() << " w" << i.lineWidth << '\n';
+                break;
+            case report::ItemKind::Box:
+                out << "box " << i.name << ' ' << rect(i.rect) << " w" << i.lineWidth << '\n';
+                break;
+            case report::ItemKind::Image:
+                out << "image " << i.name << ' ' << rect(i.rect) << ' ' << i.image.width() << 'x' << i.image.height()
+                    << ' ' << QCryptographicHash::hash(QByteArrayView(i.image.constBits(), i.image.sizeInBytes()),
+                                                       QCryptographicHash::Sha1)
+                                  .toHex()
+                    << '\n';
+                break;
+            }
+        }
+    }
+}
+
 void roster(const Context &c, std::vector<Row> &out, const QString &name,
             const std::function<std::unique_ptr<report::Report>()> &make, const QString &sql,
             const QVariantList &params, const QString &overNote)
@@ -66,6 +109,7 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
     const QString pdf = dir.filePath(QStringLiteral("roster.pdf"));
     Sample write = timeRuns(runs, [&] { report::writePdf(doc, pdf); });
     const size_t pages = doc.pages.size();
+    dumpLayout(c, name, doc);
     const qint64 rows = rawSelect(c.dbFile, sql, params);
     Sample raw = timeRuns(runs, [&] { rawSelect(c.dbFile, sql, params); });
 
@@ -213,6 +257,7 @@ void benchDeliveryNotes(const Context &c, std::vector<Row> &out)
         doc = r.layout();
     });
     const size_t pages = doc.pages.size();
+    dumpLayout(c, name, doc);
     out.push_back({QStringLiteral("%1 layout, %2 pages").arg(name).arg(pages), rows.rowCount(), layout, {},
                    Budget::Absolute, perPage(1.0, pages), {}});
     QTemporaryDir dir;
@@ -282,6 +327,7 @@ void benchDocumentPrints(const Context &c, std::vector<Row> &out)
         doc = r.layout();
     });
     const size_t pages = doc.pages.size();
+    dumpLayout(c, name, doc);
     out.push_back({QStringLiteral("%1 layout, %2 pages").arg(name).arg(pages), rows.rowCount(), layout, {},
                    Budget::Absolute, perPage(1.0, pages), {}});
     QTemporaryDir dir;

@@ -37,7 +37,6 @@ QDate fromRoc(const QString &roc)
     return QDate(roc.left(3).toInt() + 1911, roc.mid(3, 2).toInt(), roc.mid(5, 2).toInt());
 }
 
-double perPage(double msPerPage, size_t pages) { return msPerPage * double(std::max<size_t>(pages, 100)); }
 
 void tickets(const Context &c, std::vector<Row> &out, ticketprint::Ticket ticket, const PrintSelection &range,
              int count)
@@ -75,6 +74,7 @@ void tickets(const Context &c, std::vector<Row> &out, ticketprint::Ticket ticket
         doc = r->layout();
     });
     const size_t pages = doc.pages.size();
+    dumpLayout(c, name, doc);
     out.push_back({QStringLiteral("%1 layout, %2 pages").arg(name).arg(pages), rows.orders.rowCount(), layout, {},
                    Budget::Absolute, perPage(1.0, pages), {}});
     QTemporaryDir dir;

@@ -12,6 +12,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace bench::gen {
 
 Numbers::Numbers(const Calendar &cal, bool daily, int width)
@@ -460,6 +463,12 @@ QMap<QString, qint64> generateShop(const QString &dbFile, double scale, quint32 
     h.db = nullptr;
 
     gen::createUsers(dbFile);
+    // Written without syncs: its pages are on the disk before any save is
+    // timed, or the first saves' syncs would wait for the whole shop.
+    const int fd = ::open(QFile::encodeName(dbFile).constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0)
+        throw std::runtime_error("cannot sync the generated shop");
+    ::close(fd);
 
     if (sqlite3_open_v2(QFile::encodeName(dbFile).constData(), &h.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         gen::fail(h.db, "open " + dbFile.toStdString());

@@ -80,8 +80,11 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("data"), QStringLiteral("Folder of the shop's Marovel.db (made when absent)."),
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("only"),
-                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, deliveries, purchases, indirect, admin, rosters, writeoffs, documents, layout, billing, startup."),
+                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, deliveries, stock, purchases, indirect, admin, rosters, writeoffs, documents, layout, billing, maintenance, startup."),
                     QStringLiteral("GROUPS")});
+    args.addOption({QStringLiteral("dump"),
+                    QStringLiteral("Write every printout's laid-out items into this folder, to compare two builds."),
+                    QStringLiteral("DIR")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});
     args.process(app);
@@ -95,6 +98,7 @@ int main(int argc, char **argv)
     if (c.dataFolder.isEmpty())
         c.dataFolder = QDir::current().filePath(QStringLiteral("bench-data/scale-%1-seed-%2").arg(scale).arg(seed));
     c.dataFolder = QFileInfo(c.dataFolder).absoluteFilePath();
+    c.dumpFolder = args.value(QStringLiteral("dump"));
     c.marovel = args.value(QStringLiteral("marovel"));
     if (c.marovel.isEmpty())
         c.marovel = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/Marovel"));
@@ -172,6 +176,8 @@ int main(int argc, char **argv)
             bench::benchDeliveryQuery(c, rows);
             bench::benchDeliverySaves(c, rows);
         }
+        if (wanted("stock"))
+            bench::benchFinishedGoods(c, rows);
         if (wanted("purchases"))
             bench::benchPurchases(c, rows);
         if (wanted("indirect"))
@@ -192,16 +198,20 @@ int main(int argc, char **argv)
             bench::benchWorkOrderLayout(c, rows);
         if (wanted("billing"))
             bench::benchBilling(c, rows);
+        if (wanted("maintenance"))
+            bench::benchMaintenance(c, rows);
         if (wanted("startup"))
             bench::benchStartup(c, rows);
         bench::printTable(rows, c.fullScale);
 
-        int over = 0;
-        for (const bench::Row &r : rows)
+        int over = 0, rawOver = 0;
+        for (const bench::Row &r : rows) {
             over += r.met() ? 0 : 1;
+            rawOver += !r.met() && r.rawOver() ? 1 : 0;
+        }
         out << Qt::endl
             << (c.fullScale ? "budgets: " : "budgets (not judged below full scale): ") << (rows.size() - over)
-            << " met, " << over << " over" << Qt::endl;
+            << " met, " << over << " over (" << rawOver << " where raw SQLite is over too)" << Qt::endl;
         for (const QString &e : errors)
             err << "message shown: " << e << Qt::endl;
         return errors.isEmpty() ? 0 : 2;

@@ -58,6 +58,8 @@ bool Row::met() const
     return true;
 }
 
+bool Row::rawOver() const { return budget == Budget::Absolute && !raw.empty() && raw.median() > limit; }
+
 QString Row::budgetText() const
 {
     switch (budget) {
@@ -107,8 +109,9 @@ void printTable(const std::vector<Row> &rows, bool enforced)
     for (const Row &r : rows) {
         QString verdict = r.budget == Budget::None ? QStringLiteral("-")
                           : r.met()                ? QStringLiteral("ok")
+                          : r.rawOver()            ? QStringLiteral("FAIL (raw over)")
                                                    : QStringLiteral("FAIL");
-        if (!enforced && verdict == QLatin1String("FAIL"))
+        if (!enforced && verdict.startsWith(QLatin1String("FAIL")))
             verdict = QStringLiteral("(over)");
         QString op = r.operation;
         if (!r.note.isEmpty()) {

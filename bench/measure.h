@@ -41,6 +41,9 @@ struct Row {
 
     double ratio() const;
     bool met() const;
+    // Over an absolute budget that raw SQLite itself is over (its median):
+    // the engine or the disk, not the program, sets the floor.
+    bool rawOver() const;
     QString budgetText() const;
 };
 

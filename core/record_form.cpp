@@ -367,7 +367,7 @@ void RecordForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (m_spec.closeQuestion.isEmpty() && m_spec.closeAsksToSaveChanges && !SaveChangesFirst()) {
+    if (!ask && m_spec.closeAsksToSaveChanges && !SaveChangesFirst()) {
         event->ignore();
         return;
     }
@@ -737,6 +737,8 @@ void RecordForm::GoToNext() { GoTo(kMoveNext); }
 
 void RecordForm::GoTo(const QString &directionWord)
 {
+    if (!canMove())
+        return;
     if (m_spec.movesUnlocking.contains(directionWord))
         UnlockFormControls(this);
     const int r = MoveCode(directionWord);
@@ -858,7 +860,9 @@ bool RecordForm::SaveRecord(bool confirmed)
         QCoreApplication::processEvents();
         used = storeSave(recordValues(), request);
     } catch (const DbError &e) {
-        MsgBox(e.text(), ErrorIcon(e, vbCritical), ErrorTitle(e, isNew ? m_spec.saveNewErrorTitle : m_spec.saveEditErrorTitle));
+        MsgBox(e.text(), ErrorIcon(e, vbCritical),
+               ErrorTitle(e, isNew ? m_spec.saveNewErrorTitle : m_spec.saveEditErrorTitle));
+        saveFailed(e);
         return false;
     }
     afterSaved(isNew);

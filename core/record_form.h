@@ -172,7 +172,8 @@ struct RecordFormSpec {
     bool exitAsks = false;                // the toolbar's exit asks closeQuestion too (else it closes at once)
     // A form without closeQuestion whose record was changed asks
     // kSaveChangesQuestion before it closes (Mend 34): Yes saves, then closes;
-    // No closes; Cancel stays. Unchanged, it closes at once.
+    // No closes; Cancel stays. Unchanged, it closes at once. With a
+    // closeQuestion, only the exit key (which closes without it) asks.
     bool closeAsksToSaveChanges = false;
 
     // Differences between the record forms.
@@ -457,6 +458,12 @@ protected:
     virtual bool cancelOpenEdit() { return false; }
     // Whether a press on the key box in 修改 may ask the rename question.
     virtual bool renameAllowed() const { return true; }
+    // Whether the moves have anywhere to go; false: first, previous, next
+    // and last do nothing (a kept list of numbers that is empty or unread).
+    virtual bool canMove() const { return true; }
+    // A save that failed or was refused, its message shown: where the form
+    // puts the focus for the user to put it right.
+    virtual void saveFailed(const DbError &e) { Q_UNUSED(e); }
     // The question a delete asks first.
     virtual QString deleteQuestion() const { return QStringLiteral("確定要刪除此筆資料?"); }
     // The values to save, by column; the default takes every field's box

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -166,7 +167,8 @@ bool IsNumeric(const QString &text, double *value)
     QString t = text.trimmed();
     if (!number.match(t).hasMatch())
         return false;
-    const int point = t.indexOf(QRegularExpression(QStringLiteral("[.eEdD]")));
+    const auto mark = std::find_if(t.cbegin(), t.cend(), [](QChar c) { return QStringView(u".eEdD").contains(c); });
+    const qsizetype point = mark == t.cend() ? -1 : mark - t.cbegin();
     QString whole = point < 0 ? t : t.left(point);
     const QString tail = point < 0 ? QString() : t.mid(point);
     whole.remove(u',');

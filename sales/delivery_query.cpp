@@ -38,13 +38,9 @@ QString notesWhere(const QString &condition, bool namesCustomer = false)
              condition);
 }
 
-// Nearly every note: nothing typed over more than a few months (or an open
-// range). Picking them first would gather them all before the first row;
-// walking the notes newest first fills the first screen at once.
-bool nearlyEveryNote(const QString &text, const QString &first, const QString &last)
+// More than a few months of notes (or an open range).
+bool wideRange(const QString &first, const QString &last)
 {
-    if (!text.isEmpty())
-        return false;
     auto day = [](const QString &roc) {
         if (roc.size() != 7 || CheckRocDate(roc) != 0)
             return QDate();
@@ -52,6 +48,14 @@ bool nearlyEveryNote(const QString &text, const QString &first, const QString &l
     };
     const QDate from = day(first), to = day(last);
     return !from.isValid() || !to.isValid() || from.daysTo(to) > 92;
+}
+
+// Nearly every note: nothing typed over a wide range. Picking them first
+// would gather them all before the first row; walking the notes newest
+// first fills the first screen at once.
+bool nearlyEveryNote(const QString &text, const QString &first, const QString &last)
+{
+    return text.isEmpty() && wideRange(first, last);
 }
 
 }  // namespace
@@ -92,10 +96,14 @@ db::Statement queryStatement(const Query &q)
         s.params << (anywhere ? LikeContaining(text) : LikeStartingWith(text)) << box2 << box3;
     };
     // By number or customer code: the date range kept off its index when
-    // the notes are walked.
+    // the notes are walked, and when a wide range would lead the pick
+    // through every note of it rather than through the typed number's or
+    // customer's own.
     auto byNote = [&](const QString &column) {
         if (nearlyEveryNote(text, box2, box3))
             s.sql += QStringLiteral("where %1 and (+%2) ").arg(like(QLatin1Char('+') + column), kDates);
+        else if (wideRange(box2, box3))
+            s.sql += notesWhere(QStringLiteral("%1 and (+%2)").arg(like(column), kDates));
         else
             s.sql += notesWhere(QStringLiteral("%1 and (%2)").arg(like(column), kDates));
         s.params << LikeStartingWith(text) << box2 << box3;

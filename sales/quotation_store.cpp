@@ -136,8 +136,8 @@ QStringList lookUpCustomer(const QString &text)
     const RowArray rows = db::select(
         QStringLiteral("select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 傳真號碼, 聯絡人, 發票稅率, 統一編號, 結帳日, "
                        "通訊地址, 送貨地址1, 送貨地址2, 送貨地址3, 業務員代號, 業務員名稱 from [客戶資料] "
-                       "where 客戶代號 = ? or 客戶簡稱 = ? limit 1"),
-        {text, text});
+                       "where 客戶代號 = ? or 客戶簡稱 = ? order by 客戶代號 <> ?, 客戶代號 limit 1"),
+        {text, text, text});
     QStringList out;
     if (rows.rowCount() == 0)
         return out;
@@ -165,10 +165,29 @@ db::Statement queryStatement(int option, const QString &text, const QString &fro
                                      QStringLiteral("coalesce(客戶資料.客戶簡稱, '')"), QStringLiteral("報價資料.品名")};
     if (option < 0 || option >= columns.size())
         return s;
-    s.sql += QStringLiteral("where %1 like ?%2 and 報價資料.報價日期 between ? and ? "
-                            "order by 報價資料.報價單號 desc, 報價明細.序")
-                 .arg(columns[option], kLikeEscape);
-    s.params << LikeContaining(text.trimmed()) << from.trimmed() << to.trimmed();
+    const QString pattern = LikeContaining(text.trimmed());
+    s.sql += QStringLiteral("where %1 like ?%2 ").arg(columns[option], kLikeEscape);
+    s.params << pattern;
+    // A name that few customers bear: their quotations are picked through
+    // the customer index, a few to sort, where walking every quotation
+    // newest first would pass them all before the list is whole. A name
+    // many bear is walked: its first screen comes at once.
+    if (option == 2 && !text.trimmed().isEmpty()) {
+        constexpr int kFewCustomers = 32;
+        const int bearers = db::scalar(QStringLiteral("select count(*) from (select 1 from 客戶資料 where 客戶簡稱 "
+                                                      "like ?%1 limit %2)")
+                                           .arg(kLikeEscape)
+                                           .arg(kFewCustomers + 1),
+                                       {pattern})
+                                .toInt();
+        if (bearers <= kFewCustomers) {
+            s.sql += QStringLiteral("and 報價資料.客戶代號 in (select 客戶代號 from 客戶資料 where 客戶簡稱 like ?%1) ")
+                         .arg(kLikeEscape);
+            s.params << pattern;
+        }
+    }
+    s.sql += QStringLiteral("and 報價資料.報價日期 between ? and ? order by 報價資料.報價單號 desc, 報價明細.序");
+    s.params << from.trimmed() << to.trimmed();
     return s;
 }
 

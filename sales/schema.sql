@@ -425,6 +425,10 @@ CREATE INDEX 送貨資料_送貨日期 ON 送貨資料 (送貨日期, 客戶代�
 -- their views (see the open items in accounts/schema.sql), so a range
 -- reaches this index through a grouping view too.
 CREATE INDEX 送貨資料_請款年月 ON 送貨資料 (請款年月 COLLATE BINARY);
+-- A billing month of every customer (the query list's 請款年月 search, a
+-- LIKE that needs the column's own collation) is picked from its own
+-- notes, not from every note's date.
+CREATE INDEX 送貨資料_請款年月_客戶代號 ON 送貨資料 (請款年月, 客戶代號);
 
 -- Delivery lines. The first fourteen columns match the line sheet by
 -- position; the key follows them.

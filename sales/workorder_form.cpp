@@ -19,6 +19,7 @@
 #include "core/form_helpers.h"
 #include "core/grid_helpers.h"
 #include "core/main_form.h"
+#include "core/picked_row.h"
 #include "core/permissions.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -51,17 +52,7 @@ QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(
 // PickedRow as a look-up leaves it: emptied, then the row found (if any).
 void lookUpInto(QStringList (*find)(const QString &), const QString &text, const QString &errorTitle)
 {
-    WaitCursor wait;
-    shared().PickedRow.fill(QVariant());
-    QStringList row;
-    try {
-        row = find(text);
-    } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, ErrorTitle(e, errorTitle));
-        return;
-    }
-    for (int i = 0; i < row.size() && i < int(shared().PickedRow.size()); ++i)
-        shared().PickedRow[size_t(i)] = row[i];
+    LookUpIntoPickedRow([&] { return find(text); }, errorTitle);
 }
 
 double num(const QLineEdit *box) { return vb::Val(box->text()); }

@@ -57,15 +57,20 @@ std::vector<db::Statement> StockOrderPickerSearches(const QString &seed, const Q
 {
     const bool receipts = kind == QStringLiteral("入庫");
     const QString from = receipts ? QStringLiteral("篩選未入庫的工單單號") : QStringLiteral("篩選未出庫的工單單號");
-    const QString none = receipts ? QStringLiteral("已入庫單號 is null ") : QStringLiteral("已出庫單號 is null ");
-    const QString select =
-        QStringLiteral("select 工單單號, 開單日, 產品代號, 品名, 數量, 客戶代號, 客戶簡稱 from ") + from + QLatin1Char(' ');
-    const QString order = QStringLiteral("order by 工單單號 desc");
+    const QString none = receipts ? QStringLiteral("v.已入庫單號 is null ") : QStringLiteral("v.已出庫單號 is null ");
+    // The saved query's rows, walked from the orders still open (kept by the
+    // schema's triggers) newest first: the first screen never waits on the
+    // orders long received or issued, nor an empty list on all of them.
+    const QString open = receipts ? QStringLiteral("未入庫工單") : QStringLiteral("未出庫工單");
+    const QString select = QStringLiteral("select v.工單單號, v.開單日, v.產品代號, v.品名, v.數量, v.客戶代號, v.客戶簡稱 "
+                                          "from %1 u join %2 v on v.工單單號 = u.工單單號 ")
+                               .arg(open, from);
+    const QString order = QStringLiteral("order by u.工單單號 desc");
     // Every number starts with an empty seed: the fall-back alone, read once.
     if (seed.isEmpty())
         return {{select + QStringLiteral("where ") + none + order, {}}};
     return {
-        {select + QStringLiteral("where 工單單號 like ?") + kLikeEscape + QStringLiteral(" and ") + none + order,
+        {select + QStringLiteral("where v.工單單號 like ?") + kLikeEscape + QStringLiteral(" and ") + none + order,
          {LikeStartingWith(seed)}},
         {select + QStringLiteral("where ") + none + order, {}},
     };

@@ -3,23 +3,27 @@
 # build/bench-data/scale-<S>-seed-<N>/ and reused), and prints the table of
 # timings beside raw SQLite.
 #
-#   bash tools/bench.sh [--scale S] [--runs R] [--seed N] [--only GROUPS]
+#   bash tools/bench.sh [--scale S] [--runs R] [--seed N] [--only GROUPS] [--dump DIR]
 #
 # Scale 1.0 (the default) is the full ten-year shop, where the budgets are
-# judged; a smaller scale only reports them.
+# judged; a smaller scale only reports them. --dump writes every printout's
+# laid-out items into DIR, one file each, so two builds' printouts can be
+# compared with diff -r.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scale=1.0
 runs=5
 seed=1
 only=()
+dump=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --scale) scale=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --only) only=(--only "$2"); shift 2 ;;
-    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    --dump) dump=(--dump "$(realpath -m "$2")"); shift 2 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
@@ -32,4 +36,4 @@ if ! bash tools/build.sh >"$log" 2>&1; then
 fi
 data="build/bench-data/scale-$scale-seed-$seed"
 exec ./build/bench/marovel_bench --scale "$scale" --runs "$runs" --seed "$seed" --data "$data" \
-  --marovel build/app/Marovel "${only[@]}"
+  --marovel build/app/Marovel "${only[@]}" "${dump[@]}"

@@ -1,5 +1,6 @@
 #include "platform/db/db.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -8,16 +9,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 DbError::DbError(const QString &text, int nativeCode, bool duplicateKey, const QString &statement)
     : std::runtime_error(text.toStdString()), m_text(text), m_code(nativeCode),
@@ -66,7 +72,11 @@ QVariant bindable(const QVariant &v)
 // The busy handler of every connection: waits up to kBusyTimeoutMs.
 int waitForLock(void *handle, int count);
 
-void setDatabaseFile(const QString &path) { g_file = path; }
+void setDatabaseFile(const QString &path)
+{
+    closeIdleConnections();
+    g_file = path;
+}
 QString databaseFile() { return g_file; }
 
 QString logFile()
@@ -95,8 +105,91 @@ void logError(const QString &statement, const QString &engineText, int nativeCod
         f.write(line.toUtf8());
 }
 
-Connection::Connection() { open(g_file); }
+namespace {
+
+// Which file a path names now: after a restore or a compaction renamed
+// another file into place, a connection kept open on the one before would
+// read and write a file nobody opens any more.
+std::optional<FileIdentity> identityOf(const QString &file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+// The data folder's connections let go last, kept open for the next action:
+// opening one reads and parses the whole schema, the most of what a small
+// read costs. An idle connection runs no statement and holds no lock.
+struct IdleConnection {
+    QString file;
+    QString name;
+    QSqlDatabase db;
+    std::optional<FileIdentity> identity;
+};
+constexpr size_t kIdleConnections = 2;
+
+void closeConnection(QSqlDatabase &db, const QString &name)
+{
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+struct IdleConnections {
+    std::vector<IdleConnection> list;
+    void close()
+    {
+        for (IdleConnection &c : list)
+            closeConnection(c.db, c.name);
+        list.clear();
+    }
+    ~IdleConnections() { close(); }
+};
+thread_local IdleConnections t_idle;
+
+// Running no statement, in no transaction, with nothing attached: as a new
+// connection would be.
+bool reusable(sqlite3 *h)
+{
+    return h && sqlite3_get_autocommit(h) != 0 && sqlite3_next_stmt(h, nullptr) == nullptr
+           && sqlite3_db_name(h, 2) == nullptr;
+}
+
+} // namespace
+
+int connectionsInUse() { return int(QSqlDatabase::connectionNames().size() - qsizetype(t_idle.list.size())); }
+
+void closeIdleConnections() { t_idle.close(); }
+
+Connection::Connection()
+{
+    if (!reuse(g_file))
+        open(g_file);
+    m_keep = true;
+}
+
 Connection::Connection(const QString &file) { open(file); }
+
+bool Connection::reuse(const QString &file)
+{
+    while (!t_idle.list.empty()) {
+        IdleConnection c = std::move(t_idle.list.back());
+        t_idle.list.pop_back();
+        if (c.file != file || !c.identity || identityOf(file) != c.identity) {
+            closeConnection(c.db, c.name);
+            continue;
+        }
+        m_name = c.name;
+        m_db = c.db;
+        m_identity = c.identity;
+        // As a new one: a statement may have set its own wait.
+        if (sqlite3 *h = rawHandle(m_db))
+            sqlite3_busy_handler(h, waitForLock, h);
+        return true;
+    }
+    return false;
+}
 
 void Connection::open(const QString &file)
 {
@@ -116,15 +209,27 @@ void Connection::open(const QString &file)
         sqlite3_extended_result_codes(h, 1);
         sqlite3_busy_handler(h, waitForLock, h);
     }
+    m_identity = identityOf(file);
 }
 
 Connection::~Connection()
 {
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
+    if (!m_db.isValid())
+        return;
+    if (m_keep && m_db.databaseName() == g_file && reusable(rawHandle(m_db))) {
+        std::vector<IdleConnection> &idle = t_idle.list;
+        if (idle.size() == kIdleConnections) {
+            closeConnection(idle.front().db, idle.front().name);
+            idle.erase(idle.begin());
+        }
+        idle.push_back({g_file, m_name, m_db, m_identity});
+        // Closed before the application (and the engine's driver) goes.
+        static std::once_flag cleanup;
+        if (QCoreApplication *app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+            std::call_once(cleanup, [] { qAddPostRoutine(closeIdleConnections); });
+        return;
     }
+    closeConnection(m_db, m_name);
 }
 
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
@@ -307,38 +412,63 @@ bool skipRows(Stepper &s, const QString &sql, qint64 skip)
     return true;
 }
 
-void appendCurrentRow(std::vector<std::vector<QVariant>> &values, sqlite3_stmt *st)
-{
-    for (size_t c = 0; c < values.size(); ++c)
-        values[c].push_back(columnValue(st, int(c)));
-}
+// Where a read puts its rows: the columns of a row array, or a list's cells.
+struct VariantColumns {
+    std::vector<std::vector<QVariant>> values;
+    explicit VariantColumns(qsizetype columns) : values(size_t(columns)) {}
+    void take(sqlite3_stmt *st)
+    {
+        for (size_t c = 0; c < values.size(); ++c)
+            values[c].push_back(columnValue(st, int(c)));
+    }
+    void clear()
+    {
+        for (auto &v : values)
+            v.clear();
+    }
+    // Handed over whole: no value is copied.
+    RowArray rows(const QStringList &names) { return RowArray::fromColumns(std::move(values), names); }
+};
 
-// The rows from where the statement stands: at most `count` (-1: all), and
-// past them while `moreForMs` has not gone by on `clock`. `*ended` says
-// whether the statement has no rows left.
-RowArray takeRows(Stepper &s, const QString &sql, const QStringList &names, qint64 count, int moreForMs,
-                  const QElapsedTimer &clock, bool *ended)
-{
-    const int columns = int(names.size());
-    *ended = false;
-    // Filled column by column and handed over whole: no value is copied.
-    std::vector<std::vector<QVariant>> values(static_cast<size_t>(columns));
-    for (qint64 read = 0;; ++read) {
-        if (s.step(sql) == SQLITE_DONE) {
-            *ended = true;
-            break;
+struct Cells {
+    CellRows &cells;
+    void take(sqlite3_stmt *st)
+    {
+        for (int c = 0; c < cells.columnCount(); ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: cells.addInteger(sqlite3_column_int64(st, c)); break;
+            case SQLITE_FLOAT: cells.addReal(sqlite3_column_double(st, c)); break;
+            case SQLITE_NULL: cells.addNull(); break;
+            case SQLITE_BLOB:
+                cells.addBlob(static_cast<const char *>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
+                break;
+            default:
+                cells.addText(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+            }
         }
+    }
+    void clear() { cells.clearRows(); }
+};
+
+// The rows from where the statement stands, into `sink`: at most `count`
+// (-1: all), and past them while `moreForMs` has not gone by on `clock`.
+// Returns whether the statement has no rows left.
+template <class Sink>
+bool takeRows(Stepper &s, const QString &sql, Sink &sink, qint64 count, int moreForMs, const QElapsedTimer &clock)
+{
+    for (qint64 read = 0;; ++read) {
+        if (s.step(sql) == SQLITE_DONE)
+            return true;
         if (count >= 0 && read >= count) {
             // The clock is read every 64 rows: it costs more than a row.
             const bool timeLeft = moreForMs > 0 && (read % 64 != 0 || clock.elapsed() < moreForMs);
             if (!timeLeft) {
                 s.pending = true;
-                break;
+                return false;
             }
         }
-        appendCurrentRow(values, s.st);
+        sink.take(s.st);
     }
-    return RowArray::fromColumns(std::move(values), names);
 }
 
 // One value of a row already read, as the engine holds it, so a statement
@@ -349,8 +479,9 @@ struct EngineValue {
     double real = 0;
     QByteArray bytes;
 
-    explicit EngineValue(const QVariant &v)
+    EngineValue(const RowArray &rows, int column, int row)
     {
+        const QVariant &v = rows(column, row);
         if (v.isNull())
             return;
         switch (v.metaType().id()) {
@@ -372,6 +503,25 @@ struct EngineValue {
         }
     }
 
+    EngineValue(const CellRows &rows, int column, int row)
+    {
+        switch (rows.kind(row, column)) {
+        case CellRows::Kind::Null: break;
+        case CellRows::Kind::Integer:
+            type = SQLITE_INTEGER;
+            integer = rows.integer(row, column);
+            break;
+        case CellRows::Kind::Real:
+            type = SQLITE_FLOAT;
+            real = rows.real(row, column);
+            break;
+        case CellRows::Kind::Blob:
+        case CellRows::Kind::Text:
+            type = rows.kind(row, column) == CellRows::Kind::Blob ? SQLITE_BLOB : SQLITE_TEXT;
+            bytes = rows.bytes(row, column).toByteArray();
+        }
+    }
+
     bool equals(sqlite3_stmt *st, int c) const
     {
         if (sqlite3_column_type(st, c) != type)
@@ -389,14 +539,131 @@ struct EngineValue {
     }
 };
 
+// Whether rows `a` and `b` hold the same value in `column`.
+bool sameCell(const RowArray &rows, int column, int a, int b)
+{
+    const QVariant &x = rows(column, a), &y = rows(column, b);
+    return x.isNull() == y.isNull() && x.metaType() == y.metaType() && x == y;
+}
+
+bool sameCell(const CellRows &rows, int column, int a, int b)
+{
+    return rows.kind(a, column) == rows.kind(b, column) && rows.bytes(a, column) == rows.bytes(b, column);
+}
+
 RowArray noRows(const QStringList &names)
 {
     return RowArray::fromColumns(std::vector<std::vector<QVariant>>(static_cast<size_t>(names.size())), names);
 }
 
-bool sameValue(const QVariant &a, const QVariant &b)
+// The rows after those already read (`read`, a row array or cells), into
+// `sink`; see Connection::selectAfter.
+template <class Read, class Sink>
+void readAfter(Connection &connection, const QString &sql, const QVariantList &params, const Read &read,
+               qint64 count, bool *more, Sink &sink)
 {
-    return a.isNull() == b.isNull() && a.metaType() == b.metaType() && a == b;
+    const int have = read.rowCount();
+    const int columns = read.columnCount();
+    if (more)
+        *more = false;
+    Stepper s{engineHandle(connection)};
+    StatementPtr st = prepareBound(s.h, sql, params);
+    s.st = st.get();
+    QElapsedTimer clock;
+    clock.start();
+    if (have == 0 || columns == 0) {
+        const bool ended = takeRows(s, sql, sink, count, 0, clock);
+        if (more)
+            *more = !ended;
+        return;
+    }
+
+    // The last rows read, each with how many of its equals were read up to
+    // it (a list may hold the same row twice): the run picks up after the
+    // latest of them it still gives, so a row removed at the end of the
+    // read loses none after it.
+    struct Anchor {
+        std::vector<EngineValue> values;
+        qint64 occurrence = 0;
+        qint64 seen = 0;
+    };
+    const int first = std::max(0, have - 8);
+    std::vector<Anchor> anchors;
+    for (int r = first; r < have; ++r) {
+        Anchor a;
+        for (int c = 0; c < columns; ++c)
+            a.values.emplace_back(read, c, r);
+        for (int q = 0; q <= r; ++q) {
+            bool same = true;
+            for (int c = 0; c < columns && same; ++c)
+                same = sameCell(read, c, q, r);
+            a.occurrence += same ? 1 : 0;
+        }
+        anchors.push_back(std::move(a));
+    }
+    auto equals = [&](const Anchor &a) {
+        for (int c = 0; c < columns; ++c)
+            if (!a.values[size_t(c)].equals(s.st, c))
+                return false;
+        return true;
+    };
+
+    // Rows after the latest anchor met so far are kept until a later one
+    // turns up; the run goes on to its end unless the last row read is met.
+    int met = -1;
+    const int last = int(anchors.size()) - 1;
+    qint64 kept = 0;
+    bool beyond = false;  // rows remain past those kept
+    if (sqlite3_column_count(s.st) == columns) {
+        while (s.step(sql) == SQLITE_ROW) {
+            bool anchor = false;
+            for (int a = last; a >= 0; --a) {
+                if (equals(anchors[size_t(a)]) && ++anchors[size_t(a)].seen == anchors[size_t(a)].occurrence
+                    && a > met) {
+                    met = a;
+                    anchor = true;
+                    break;
+                }
+            }
+            if (anchor) {
+                sink.clear();
+                kept = 0;
+                beyond = false;
+                continue;
+            }
+            if (met < 0)
+                continue;
+            if (count >= 0 && kept >= count) {
+                beyond = true;
+                if (met == last)
+                    break;
+                continue;
+            }
+            sink.take(s.st);
+            ++kept;
+        }
+    }
+    if (met < 0) {
+        // None of them is left: run once more and count rows instead.
+        sqlite3_reset(s.st);
+        s.pending = false;
+        sink.clear();
+        if (!skipRows(s, sql, have))
+            return;
+        const bool ended = takeRows(s, sql, sink, count, 0, clock);
+        if (more)
+            *more = !ended;
+        return;
+    }
+    if (more)
+        *more = beyond;
+}
+
+// The column names of a statement, prepared and let go.
+QStringList namesOf(Connection &c, const QString &sql, const QVariantList &params)
+{
+    Stepper s{engineHandle(c)};
+    return columnNames(prepareBound(s.h, sql, params).get());
 }
 
 } // namespace
@@ -414,110 +681,30 @@ RowArray Connection::selectRange(const QString &sql, const QVariantList &params,
         *more = false;
     if (!skipRows(s, sql, skip))
         return noRows(names);
-    bool ended = true;
-    RowArray rows = takeRows(s, sql, names, count, moreForMs, clock, &ended);
+    VariantColumns sink(names.size());
+    const bool ended = takeRows(s, sql, sink, count, moreForMs, clock);
     if (more)
         *more = !ended;
-    return rows;
+    return sink.rows(names);
 }
 
 RowArray Connection::selectAfter(const QString &sql, const QVariantList &params, const RowArray &read, qint64 count,
                                  bool *more)
 {
-    const int have = read.rowCount();
-    const int columns = read.columnCount();
-    if (have == 0 || columns == 0)
-        return selectRange(sql, params, 0, count, more);
-    if (more)
-        *more = false;
-    Stepper s{engineHandle(*this)};
-    StatementPtr st = prepareBound(s.h, sql, params);
-    s.st = st.get();
-    const QStringList names = columnNames(s.st);
+    const QStringList names = namesOf(*this, sql, params);
+    VariantColumns sink(names.size());
+    readAfter(*this, sql, params, read, count, more, sink);
+    return sink.rows(names);
+}
 
-    // The last rows read, each with how many of its equals were read up to
-    // it (a list may hold the same row twice): the run picks up after the
-    // latest of them it still gives, so a row removed at the end of the
-    // read loses none after it.
-    struct Anchor {
-        std::vector<EngineValue> values;
-        qint64 occurrence = 0;
-        qint64 seen = 0;
-    };
-    const int first = std::max(0, have - 8);
-    std::vector<Anchor> anchors;
-    for (int r = first; r < have; ++r) {
-        Anchor a;
-        for (int c = 0; c < columns; ++c)
-            a.values.emplace_back(read(c, r));
-        for (int q = 0; q <= r; ++q) {
-            bool same = true;
-            for (int c = 0; c < columns && same; ++c)
-                same = sameValue(read(c, q), read(c, r));
-            a.occurrence += same ? 1 : 0;
-        }
-        anchors.push_back(std::move(a));
-    }
-    auto equals = [&](const Anchor &a) {
-        for (int c = 0; c < columns; ++c)
-            if (!a.values[size_t(c)].equals(s.st, c))
-                return false;
-        return true;
-    };
-
-    // Rows after the latest anchor met so far are kept until a later one
-    // turns up; the run goes on to its end unless the last row read is met.
-    int met = -1;
-    const int last = int(anchors.size()) - 1;
-    std::vector<std::vector<QVariant>> values(static_cast<size_t>(names.size()));
-    qint64 kept = 0;
-    bool beyond = false;  // rows remain past those kept
-    if (int(names.size()) == columns) {
-        while (s.step(sql) == SQLITE_ROW) {
-            bool anchor = false;
-            for (int a = last; a >= 0; --a) {
-                if (equals(anchors[size_t(a)]) && ++anchors[size_t(a)].seen == anchors[size_t(a)].occurrence
-                    && a > met) {
-                    met = a;
-                    anchor = true;
-                    break;
-                }
-            }
-            if (anchor) {
-                for (auto &v : values)
-                    v.clear();
-                kept = 0;
-                beyond = false;
-                continue;
-            }
-            if (met < 0)
-                continue;
-            if (count >= 0 && kept >= count) {
-                beyond = true;
-                if (met == last)
-                    break;
-                continue;
-            }
-            appendCurrentRow(values, s.st);
-            ++kept;
-        }
-    }
-    if (met < 0) {
-        // None of them is left: run once more and count rows instead.
-        sqlite3_reset(s.st);
-        if (!skipRows(s, sql, have))
-            return noRows(names);
-        bool ended = true;
-        QElapsedTimer clock;
-        clock.start();
-        RowArray rows = takeRows(s, sql, names, count, 0, clock, &ended);
-        if (more)
-            *more = !ended;
-        return rows;
-    }
-    if (more)
-        *more = beyond;
-    return RowArray::fromColumns(std::move(values), names);
+CellRows Connection::selectAfter(const QString &sql, const QVariantList &params, const CellRows &read, qint64 count,
+                                 bool *more)
+{
+    const QStringList names = namesOf(*this, sql, params);
+    CellRows rows(names);
+    Cells sink{rows};
+    readAfter(*this, sql, params, read, count, more, sink);
+    return rows;
 }
 
 struct Cursor::Reader {
@@ -555,19 +742,19 @@ void Cursor::release()
     m_reader.reset();
 }
 
-RowArray Cursor::next(qint64 count, int moreForMs)
+template <class Sink>
+void Cursor::read(Sink &sink, qint64 count, int moreForMs)
 {
     QElapsedTimer clock;
     clock.start();
     if (m_done)
-        return noRows(m_columns);
+        return;
     if (!m_reader)
         throw DbError(QStringLiteral("the statement was released before its last row"), 0, false, m_sql);
     bool ended = false;
-    RowArray rows;
     m_reader->reading = true;
     try {
-        rows = takeRows(m_reader->stepper, m_sql, m_columns, count, moreForMs, clock, &ended);
+        ended = takeRows(m_reader->stepper, m_sql, sink, count, moreForMs, clock);
     } catch (...) {
         release();
         throw;
@@ -577,7 +764,19 @@ RowArray Cursor::next(qint64 count, int moreForMs)
         m_done = true;
         release();
     }
-    return rows;
+}
+
+RowArray Cursor::next(qint64 count, int moreForMs)
+{
+    VariantColumns sink(m_columns.size());
+    read(sink, count, moreForMs);
+    return sink.rows(m_columns);
+}
+
+void Cursor::nextInto(CellRows &rows, qint64 count, int moreForMs)
+{
+    Cells sink{rows};
+    read(sink, count, moreForMs);
 }
 
 int waitForLock(void *handle, int count)
@@ -731,6 +930,40 @@ QString schemaText()
     return all;
 }
 
+// The statements of a script, each whole (a trigger's body included).
+QStringList scriptStatements(const QString &text)
+{
+    QStringList out;
+    QString pending;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        pending += line;
+        pending += QLatin1Char('\n');
+        if (sqlite3_complete(pending.toUtf8().constData())) {
+            if (!pending.trimmed().isEmpty())
+                out << pending.trimmed();
+            pending.clear();
+        }
+    }
+    return out;
+}
+
+std::vector<DerivedTable> derivedTablesOf(const QString &text)
+{
+    static const QRegularExpression fill(QStringLiteral(R"(^INSERT\s+INTO\s+\[?([^\s(\]]+)\]?\s+SELECT\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    std::vector<DerivedTable> out;
+    for (const QString &statement : scriptStatements(text)) {
+        QString body = statement;
+        // Comments before the statement belong to it in the split.
+        while (body.startsWith(QLatin1String("--")))
+            body = body.section(QLatin1Char('\n'), 1).trimmed();
+        const QRegularExpressionMatch m = fill.match(body);
+        if (m.hasMatch())
+            out.push_back({m.captured(1), body});
+    }
+    return out;
+}
+
 // The schema's mark in the file's user_version: never 0, the mark of a file
 // made before it was kept.
 int schemaMark(const QString &text)
@@ -776,6 +1009,11 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
     QHash<QString, SchemaObject> present;
     for (SchemaObject &o : schemaObjects(c))
         present.insert(o.name.toLower(), std::move(o));
+    const std::vector<DerivedTable> derived = derivedTablesOf(text);
+    std::vector<const DerivedTable *> toFill;
+    for (const DerivedTable &d : derived)
+        if (!present.contains(d.table.toLower()))
+            toFill.push_back(&d);
     for (bool tables : {true, false}) {
         for (const SchemaObject &o : wanted) {
             if ((o.type == QLatin1String("table")) != tables)
@@ -789,11 +1027,16 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
             c.exec(o.sql);
         }
     }
+    // A derived table made just now starts with the rows the others imply.
+    for (const DerivedTable *d : toFill)
+        c.exec(d->fill);
     c.exec(QStringLiteral("pragma user_version = %1").arg(mark));
     t.commit();
 }
 
 }  // namespace
+
+std::vector<DerivedTable> derivedTables() { return derivedTablesOf(schemaText()); }
 
 bool ensureDatabase(const QString &file)
 {
@@ -826,6 +1069,17 @@ bool ensureDatabase(const QString &file)
             throw DbError(QStringLiteral("無法建立資料庫檔案 ") + file);
     }
     return true;
+}
+
+void readTexts(const QString &sql, const QVariantList &params,
+               const std::function<void(const char *utf8, int bytes)> &take)
+{
+    Connection c;
+    Stepper s{engineHandle(c)};
+    StatementPtr st = prepareBound(s.h, sql, params);
+    s.st = st.get();
+    while (s.step(sql) == SQLITE_ROW)
+        take(reinterpret_cast<const char *>(sqlite3_column_text(s.st, 0)), sqlite3_column_bytes(s.st, 0));
 }
 
 } // namespace db

@@ -1,7 +1,9 @@
 #pragma once
 // The embedded database: one SQLite file in the data folder, opened by every
-// workstation's copy of the program. Each action opens a short-lived
-// connection; a busy time-out makes a second workstation wait, not fail.
+// workstation's copy of the program. Each action takes a connection for its
+// length; a busy time-out makes a second workstation wait, not fail. The
+// last connections an action let go stay open for the next one (opening one
+// parses the whole schema), running nothing and holding no lock.
 
 #include <QByteArray>
 #include <QSqlDatabase>
@@ -11,10 +13,13 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/db/cell_rows.h"
 #include "platform/db/rowarray.h"
 #include "platform/db/statement.h"
 
@@ -53,11 +58,21 @@ void logError(const QString &statement, const QString &engineText, int nativeCod
 // How long a statement waits for another workstation's lock.
 constexpr int kBusyTimeoutMs = 15000;
 
-// One open connection, closed when it goes out of scope.
+// Which file a path names: a file renamed into place is another file.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// One open connection for as long as it is in scope. One to the data
+// folder's database is then kept for the next action when it is as a new
+// one would be (no statement running, no transaction, nothing attached);
+// it is not used again once another file is renamed into its place.
 class Connection {
 public:
     Connection();                              // the data folder's database
-    explicit Connection(const QString &file);  // another file (maintenance, repair)
+    explicit Connection(const QString &file);  // another file (maintenance, repair): never kept
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -87,6 +102,9 @@ public:
     // those is left, it picks up after as many rows as `read` holds.
     RowArray selectAfter(const QString &sql, const QVariantList &params, const RowArray &read, qint64 count,
                          bool *more = nullptr);
+    // The same for rows a list keeps as cells.
+    CellRows selectAfter(const QString &sql, const QVariantList &params, const CellRows &read, qint64 count,
+                         bool *more = nullptr);
     // First column of the first row, or an invalid QVariant when none.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // Runs a script of several statements separated by ";" (no bound values).
@@ -97,9 +115,17 @@ public:
 
 private:
     void open(const QString &file);
+    bool reuse(const QString &file);
     QString m_name;
     QSqlDatabase m_db;
+    bool m_keep = false;
+    std::optional<FileIdentity> m_identity;
 };
+
+// Connections taken by a Connection or a Cursor now (not those kept idle).
+int connectionsInUse();
+// Closes the idle connections kept for reuse (before a file is replaced).
+void closeIdleConnections();
 
 // One statement read forward a page at a time on a connection of its own,
 // so a list shows its first rows and goes on from there without running
@@ -121,6 +147,10 @@ public:
     // many milliseconds have gone by since the call began. Values as
     // selectRange gives them. A failed read releases the cursor and throws.
     RowArray next(qint64 count, int moreForMs = 0);
+    // The same rows added as cells to `rows` (of this statement's columns).
+    void nextInto(CellRows &rows, qint64 count, int moreForMs = 0);
+    // The statement's column names.
+    const QStringList &columns() const { return m_columns; }
     // Every row has been read (the cursor has released itself then).
     bool done() const { return m_done; }
     // next() may be called: neither done nor released.
@@ -131,6 +161,8 @@ public:
 
 private:
     friend int waitForLock(void *handle, int count);
+    template <class Sink>
+    void read(Sink &sink, qint64 count, int moreForMs);
     struct Reader;
     std::unique_ptr<Reader> m_reader;
     QString m_sql;
@@ -154,6 +186,11 @@ private:
 
 // One-shot helpers that open and close their own connection.
 RowArray select(const QString &sql, const QVariantList &params = {});
+// The first column of every row, handed to `take` as the engine holds its
+// text (UTF-8, valid until `take` returns) with no value made per row: how
+// a long list of keys is read into memory.
+void readTexts(const QString &sql, const QVariantList &params,
+               const std::function<void(const char *utf8, int bytes)> &take);
 QVariant scalar(const QString &sql, const QVariantList &params = {});
 int execute(const QString &sql, const QVariantList &params = {});
 
@@ -176,5 +213,15 @@ QByteArray readBlob(Connection &c, const QString &table, const QString &column,
 bool ensureDatabase(const QString &file);
 // The schema scripts in the order they are applied.
 QStringList schemaScripts();
+
+// A table of the schema whose rows follow from other tables (triggers keep
+// it), with the schema's statement that fills it from them ("INSERT INTO
+// <table> SELECT ..."). The schema runner fills it where it makes it in an
+// existing file, and a repair fills it again from the recovered rows.
+struct DerivedTable {
+    QString table;
+    QString fill;
+};
+std::vector<DerivedTable> derivedTables();
 
 } // namespace db

@@ -1,255 +1,25 @@
 #include "platform/db/repair.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QThread>
 
 #include <sqlite3.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
 
 #include "platform/db/db.h"
+#include "platform/db/live_lock.h"
 #include "platform/db/page_recovery.h"
 
 namespace db {
 
 namespace {
 
-// A connection of the engine's own interface: the repair needs the lock,
-// the file and the backup interface, which the Qt driver does not expose.
-class Raw {
-public:
-    Raw(const QString &file, int flags)
-    {
-        m_rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &m_h, flags, nullptr);
-        if (m_h) {
-            sqlite3_busy_timeout(m_h, kBusyTimeoutMs);
-            sqlite3_extended_result_codes(m_h, 1);
-        }
-    }
-    ~Raw() { close(); }
-    Raw(const Raw &) = delete;
-    Raw &operator=(const Raw &) = delete;
-
-    void close()
-    {
-        if (m_h)
-            sqlite3_close_v2(m_h);
-        m_h = nullptr;
-    }
-    bool isOpen() const { return m_h && m_rc == SQLITE_OK; }
-    sqlite3 *handle() const { return m_h; }
-    QString error() const { return m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("out of memory"); }
-
-    // The result code of a statement without bound values; logged on failure.
-    int exec(const QString &sql)
-    {
-        char *msg = nullptr;
-        const int rc = sqlite3_exec(m_h, sql.toUtf8().constData(), nullptr, nullptr, &msg);
-        if (rc != SQLITE_OK) {
-            m_error = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
-            logError(sql, m_error, rc);
-        }
-        sqlite3_free(msg);
-        return rc;
-    }
-    QString lastError() const { return m_error; }
-
-    // The rows of a query, integers as numbers and the rest as text (small
-    // results only).
-    std::vector<QVariantList> rows(const QString &sql)
-    {
-        std::vector<QVariantList> out;
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_h, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-            m_error = error();
-            return out;
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QVariantList row;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_NULL: row << QVariant(); break;
-                case SQLITE_INTEGER: row << QVariant(qint64(sqlite3_column_int64(st, i))); break;
-                default:
-                    row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
-                                             sqlite3_column_bytes(st, i));
-                }
-            }
-            out.push_back(row);
-        }
-        sqlite3_finalize(st);
-        return out;
-    }
-
-    sqlite3_file *file()
-    {
-        sqlite3_file *f = nullptr;
-        if (sqlite3_file_control(m_h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK)
-            return nullptr;
-        return f && f->pMethods ? f : nullptr;
-    }
-
-private:
-    sqlite3 *m_h = nullptr;
-    int m_rc = SQLITE_ERROR;
-    QString m_error;
-};
-
 QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
-
-bool syncFile(const QString &path, bool folder)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-void removeDatabaseFiles(const QString &file)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(file + QLatin1String(suffix));
-}
-
-// Holds the engine's exclusive lock on the live database file.
-class LiveLock {
-public:
-    explicit LiveLock(const QString &file) : m_file(file) {}
-
-    // False with *why set when the lock cannot be had.
-    bool acquire(QString *why)
-    {
-        m_raw = std::make_unique<Raw>(m_file, SQLITE_OPEN_READWRITE);
-        if (!m_raw->isOpen()) {
-            *why = m_raw->error();
-            return false;
-        }
-        // The lock is tried often rather than waited for with growing pauses:
-        // a workstation saving one record after another would otherwise
-        // take it back every time. Once held, exclusive locking mode keeps
-        // it after COMMIT until the connection closes.
-        sqlite3_busy_timeout(m_raw->handle(), 0);
-        QElapsedTimer timer;
-        timer.start();
-        int rc = SQLITE_BUSY;
-        for (;;) {
-            rc = sqlite3_exec(m_raw->handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-            if ((rc & 0xFF) != SQLITE_BUSY || timer.elapsed() > kBusyTimeoutMs)
-                break;
-            QThread::usleep(500);
-        }
-        sqlite3_busy_timeout(m_raw->handle(), kBusyTimeoutMs);
-        if (rc == SQLITE_OK) {
-            m_raw->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-            m_raw->exec(QStringLiteral("COMMIT"));
-            m_headerReadable = true;
-            return true;
-        }
-        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
-            *why = QStringLiteral("資料庫檔案正在使用中, 無法修復");
-            logError(QStringLiteral("BEGIN EXCLUSIVE"), *why, rc);
-            return false;
-        }
-        // The engine cannot read the header (damaged, or the file is shorter
-        // than it says): take the same lock through the engine's own file
-        // handle, which does not read the file. Nobody can write to such a
-        // file meanwhile, as no workstation can open it.
-        m_raw = std::make_unique<Raw>(m_file, SQLITE_OPEN_READWRITE);
-        if (m_raw->isOpen())
-            m_raw->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-        sqlite3_file *f = m_raw->isOpen() ? m_raw->file() : nullptr;
-        if (!f) {
-            *why = m_raw->error();
-            return false;
-        }
-        // As the engine does it: a writer's reserved lock first (let go
-        // and tried again while another holds it, so neither waits for the
-        // other), then the exclusive lock once the readers have left.
-        timer.restart();
-        const auto busy = [&] { return timer.elapsed() < kBusyTimeoutMs; };
-        bool reserved = false;
-        while (!reserved) {
-            reserved = f->pMethods->xLock(f, SQLITE_LOCK_SHARED) == SQLITE_OK
-                       && f->pMethods->xLock(f, SQLITE_LOCK_RESERVED) == SQLITE_OK;
-            if (reserved)
-                break;
-            f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
-            if (!busy())
-                break;
-            QThread::usleep(500);
-        }
-        int r = SQLITE_BUSY;
-        while (reserved && (r = f->pMethods->xLock(f, SQLITE_LOCK_EXCLUSIVE)) == SQLITE_BUSY && busy())
-            QThread::usleep(500);
-        if (!reserved || r != SQLITE_OK) {
-            *why = QStringLiteral("資料庫檔案正在使用中, 無法修復");
-            return false;
-        }
-        m_headerReadable = false;
-        return true;
-    }
-
-    bool headerReadable() const { return m_headerReadable; }
-    Raw &raw() { return *m_raw; }
-
-    // The file as it stands, read through the locked handle (a second
-    // handle of our own on the file would drop the lock when closed).
-    bool copyTo(const QString &target, QString *why)
-    {
-        sqlite3_file *f = m_raw->file();
-        sqlite3_int64 size = 0;
-        if (!f || f->pMethods->xFileSize(f, &size) != SQLITE_OK) {
-            *why = QStringLiteral("無法讀取資料庫檔案");
-            return false;
-        }
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            *why = QStringLiteral("無法保留原資料庫檔案 ") + target;
-            return false;
-        }
-        QByteArray buf(1 << 20, '\0');
-        for (sqlite3_int64 at = 0; at < size; at += buf.size()) {
-            const int n = int(std::min<sqlite3_int64>(buf.size(), size - at));
-            const int rc = f->pMethods->xRead(f, buf.data(), n, at);
-            if ((rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) || out.write(buf.constData(), n) != n) {
-                *why = QStringLiteral("無法保留原資料庫檔案 ") + target;
-                return false;
-            }
-        }
-        if (!out.flush() || ::fsync(out.handle()) != 0) {
-            *why = QStringLiteral("無法保留原資料庫檔案 ") + target;
-            return false;
-        }
-        out.close();
-        syncFile(QFileInfo(target).absolutePath(), true);
-        return true;
-    }
-
-    // Gives a file whose header the engine refuses a header it accepts, so
-    // that the backup below can write into it; the rest is overwritten.
-    bool writeHeader(const QByteArray &header)
-    {
-        sqlite3_file *f = m_raw->file();
-        return f && f->pMethods->xWrite(f, header.constData(), int(header.size()), 0) == SQLITE_OK
-               && f->pMethods->xSync(f, SQLITE_SYNC_FULL) == SQLITE_OK;
-    }
-
-private:
-    QString m_file;
-    std::unique_ptr<Raw> m_raw;
-    bool m_headerReadable = false;
-};
 
 struct Shape {
     pages::TableShape pages;
@@ -271,7 +41,7 @@ QChar affinityOf(const QString &declared)
     return QChar('n');
 }
 
-Shape shapeOf(Raw &scratch, const QString &table, qint64 root, const QString &sql)
+Shape shapeOf(RawConnection &scratch, const QString &table, qint64 root, const QString &sql)
 {
     Shape s;
     s.pages.name = table;
@@ -316,7 +86,7 @@ void bindValue(sqlite3_stmt *st, int i, const QVariant &v)
 }
 
 // Inserts rows read from the pages; returns how many went in.
-qint64 insertRows(Raw &scratch, const Shape &s, const std::vector<pages::Row> &rows)
+qint64 insertRows(RawConnection &scratch, const Shape &s, const std::vector<pages::Row> &rows)
 {
     std::map<int, sqlite3_stmt *> statements;  // by the number of stored values
     qint64 kept = 0;
@@ -366,7 +136,7 @@ qint64 insertRows(Raw &scratch, const Shape &s, const std::vector<pages::Row> &r
 std::vector<pages::SchemaEntry> programSchema()
 {
     std::vector<pages::SchemaEntry> out;
-    Raw mem(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    RawConnection mem(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     for (const QString &path : schemaScripts()) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly) || mem.exec(QString::fromUtf8(f.readAll())) != SQLITE_OK)
@@ -406,7 +176,7 @@ Rebuild rebuild(const QString &source, const QString &target)
     }
 
     removeDatabaseFiles(target);
-    Raw scratch(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    RawConnection scratch(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!scratch.isOpen()) {
         out.error = scratch.error();
         return out;
@@ -532,6 +302,14 @@ Rebuild rebuild(const QString &source, const QString &target)
     }
     if (attached)
         scratch.exec(QStringLiteral("DETACH DATABASE src"));
+    // A derived table follows the rows recovered, not what its own pages
+    // still held; where it cannot be filled it keeps those.
+    for (const DerivedTable &d : derivedTables()) {
+        scratch.exec(QStringLiteral("SAVEPOINT derived"));
+        const bool filled = scratch.exec(QStringLiteral("delete from main.%1").arg(quoted(d.table))) == SQLITE_OK
+                            && scratch.exec(d.fill) == SQLITE_OK;
+        scratch.exec(filled ? QStringLiteral("RELEASE derived") : QStringLiteral("ROLLBACK TO derived; RELEASE derived"));
+    }
     // Views and triggers last, so no trigger fires on the recovered rows.
     for (const auto &e : schema)
         if ((e.type == QLatin1String("view") || e.type == QLatin1String("trigger")) && !e.sql.isEmpty())
@@ -541,9 +319,9 @@ Rebuild rebuild(const QString &source, const QString &target)
         out.error = QStringLiteral("資料庫檔案中已讀不到任何資料表或資料");
         return out;
     }
-    const auto check = scratch.rows(QStringLiteral("PRAGMA integrity_check"));
-    if (check.size() != 1 || check[0].value(0).toString() != QLatin1String("ok"))
-        out.error = check.empty() ? scratch.lastError() : check[0].value(0).toString();
+    const QString check = scratch.integrityCheck();
+    if (check != QLatin1String("ok"))
+        out.error = check;
     return out;
 }
 
@@ -568,7 +346,7 @@ QString checkIntegrity(const QString &file)
 {
     if (!QFileInfo::exists(file))
         return QStringLiteral("找不到資料庫檔案 ") + file;
-    Raw c(file, SQLITE_OPEN_READONLY);
+    RawConnection c(file, SQLITE_OPEN_READONLY);
     if (!c.isOpen())
         return c.error();
     const auto rows = c.rows(QStringLiteral("PRAGMA integrity_check"));
@@ -642,7 +420,7 @@ RepairReport repairDatabase(const QString &file)
     // before (and is in the copy) or waits and lands in the repaired file.
     LiveLock lock(report.databaseFile);
     QString why;
-    if (!lock.acquire(&why))
+    if (!lock.acquire(&why, QStringLiteral("資料庫檔案正在使用中, 無法修復")))
         return fail(why);
     const QString kept = keptCopyName(report.databaseFile);
     if (!lock.copyTo(kept, &why)) {
@@ -677,23 +455,15 @@ RepairReport repairDatabase(const QString &file)
 
     // The backup writes into the locked file through its journal: a crash
     // part-way leaves the file as it was, never half-written.
-    {
-        Raw source(scratch, SQLITE_OPEN_READONLY);
-        sqlite3_backup *b = sqlite3_backup_init(lock.raw().handle(), "main", source.handle(), "main");
-        int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
-        if (b)
-            sqlite3_backup_finish(b);
-        if (rc != SQLITE_DONE) {
-            const QString text = lock.raw().error();
-            if (!oldHeader.isEmpty())
-                untouched = lock.writeHeader(oldHeader);
-            return fail(QStringLiteral("無法寫入資料庫檔案: ") + text);
-        }
-        untouched = false;
+    if (!lock.putContent(scratch, &why)) {
+        if (!oldHeader.isEmpty())
+            untouched = lock.writeHeader(oldHeader);
+        return fail(QStringLiteral("無法寫入資料庫檔案: ") + why);
     }
-    const auto check = lock.raw().rows(QStringLiteral("PRAGMA integrity_check"));
-    if (check.size() != 1 || check[0].value(0).toString() != QLatin1String("ok"))
-        return fail(check.empty() ? lock.raw().lastError() : check[0].value(0).toString());
+    untouched = false;
+    const QString check = lock.raw().integrityCheck();
+    if (check != QLatin1String("ok"))
+        return fail(check);
     lock.raw().close();
     removeDatabaseFiles(scratch);
     report.tables = rebuilt.tables;

@@ -51,11 +51,22 @@ ListGridModel::ListGridModel(QObject *parent) : QAbstractTableModel(parent)
 
 ListGridModel::~ListGridModel() = default;
 
-void ListGridModel::setRows(RowArray rows, const QString &remainderSql, const QVariantList &params,
+void ListGridModel::setRows(CellRows rows, const QString &remainderSql, const QVariantList &params,
                             std::unique_ptr<db::Cursor> cursor)
 {
+    replace(std::move(rows), std::nullopt, remainderSql, params, std::move(cursor));
+}
+
+void ListGridModel::setArray(const RowArray &rows) { replace(CellRows::fromRowArray(rows), rows, {}, {}, nullptr); }
+
+void ListGridModel::replace(CellRows rows, std::optional<RowArray> handedIn, const QString &remainderSql,
+                            const QVariantList &params, std::unique_ptr<db::Cursor> cursor)
+{
     beginResetModel();
-    m_rows = std::move(rows);
+    m_cells = std::move(rows);
+    m_shown = m_cells.rowCount();
+    m_handedIn = handedIn.has_value();
+    m_array = std::move(handedIn);
     m_sql = remainderSql;
     m_params = params;
     m_cursor = complete() ? nullptr : std::move(cursor);
@@ -66,6 +77,29 @@ void ListGridModel::setRows(RowArray rows, const QString &remainderSql, const QV
         m_cursorLimit.stop();
     if (complete())
         emit allRowsRead(rowCount());
+}
+
+const RowArray &ListGridModel::rows() const
+{
+    if (!m_array)
+        m_array = m_cells.toRowArray();
+    return *m_array;
+}
+
+QVariant ListGridModel::value(int row, int column) const
+{
+    if (row < 0 || column < 0 || row >= m_shown || column >= m_cells.columnCount())
+        return {};
+    return m_handedIn ? (*m_array)(column, row) : m_cells.value(row, column);
+}
+
+int ListGridModel::columnIndex(const QString &name) const
+{
+    const QStringList &names = m_cells.columns();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 void ListGridModel::releaseCursor()
@@ -80,16 +114,17 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
 {
     if (complete())
         return;
-    const int have = m_rows.rowCount();
     bool more = false;
     bool read = false;
-    RowArray page;
     if (holdsCursor()) {
         try {
-            page = m_cursor->next(count, moreForMs);
+            // Straight into the list's cells: a page is never copied.
+            m_cursor->nextInto(m_cells, count, moreForMs);
             more = !m_cursor->done();
             read = true;
         } catch (const DbError &e) {
+            // What the failed read took is read again with the rest.
+            m_cells.truncateRows(m_shown);
             qWarning("list: the cursor failed, the statement is run again: %s", qPrintable(e.text()));
         }
     }
@@ -98,7 +133,9 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
         releaseCursor();
         try {
             db::Connection c;
-            page = c.selectAfter(m_sql, m_params, m_rows, count, &more);
+            CellRows page = c.selectAfter(m_sql, m_params, m_cells, count, &more);
+            if (page.columnCount() == m_cells.columnCount())
+                m_cells.appendRows(std::move(page));
         } catch (const DbError &e) {
             // Another workstation's change or a lost file: the list keeps the
             // rows it has.
@@ -106,17 +143,23 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
             more = false;
         }
     }
-    if (page.rowCount() > 0 && page.columnCount() == m_rows.columnCount()) {
-        beginInsertRows(QModelIndex(), have, have + page.rowCount() - 1);
-        m_rows.appendRows(std::move(page));
-        endInsertRows();
-    }
+    showReadRows();
     if (!more) {
         m_sql.clear();
         m_params.clear();
         releaseCursor();
         emit allRowsRead(rowCount());
     }
+}
+
+void ListGridModel::showReadRows()
+{
+    if (m_cells.rowCount() <= m_shown)
+        return;
+    beginInsertRows(QModelIndex(), m_shown, m_cells.rowCount() - 1);
+    m_shown = m_cells.rowCount();
+    m_array.reset();
+    endInsertRows();
 }
 
 bool ListGridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && !complete(); }
@@ -130,31 +173,34 @@ void ListGridModel::fetchMore(const QModelIndex &parent)
 int ListGridModel::rowCount(const QModelIndex &parent) const
 {
     // A bare 1 x 1 array without column names is the "no rows" result.
-    if (parent.isValid() || (m_rows.columns.isEmpty() && m_rows.holdsNoRows()))
+    if (parent.isValid() || (m_cells.columns().isEmpty() && m_cells.columnCount() <= 1))
         return 0;
-    return m_rows.rowCount();
+    return m_shown;
 }
 
 int ListGridModel::columnCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_rows.columns.isEmpty() ? (m_rows.holdsNoRows() ? 0 : m_rows.columnCount())
-                                    : int(m_rows.columns.size());
+    return m_cells.columns().isEmpty() ? (m_cells.columnCount() <= 1 ? 0 : m_cells.columnCount())
+                                       : int(m_cells.columns().size());
 }
 
 QString ListGridModel::cellText(int row, int column) const
 {
-    if (row < 0 || column < 0 || row >= rowCount() || column >= m_rows.columnCount())
+    if (row < 0 || column < 0 || row >= rowCount() || column >= m_cells.columnCount())
         return QString("");
-    const QVariant &v = m_rows(column, row);
-    if (!v.isValid() || v.isNull())
-        return QString("");
+    switch (m_cells.kind(row, column)) {
+    case CellRows::Kind::Null: return QString("");
+    case CellRows::Kind::Integer: return QString::number(m_cells.integer(row, column));
     // Fractions as the engine's text shows them (15 significant digits), so
     // 0.1 + 0.2 reads 0.3 and a whole amount carries no ".0".
-    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
+    case CellRows::Kind::Real: return QString::number(m_cells.real(row, column), 'g', 15);
+    case CellRows::Kind::Text:
+    case CellRows::Kind::Blob: break;
+    }
+    const QByteArrayView b = m_cells.bytes(row, column);
+    return b.isEmpty() ? QString("") : QString::fromUtf8(b);
 }
 
 void ListGridModel::setColumnAlignment(int column, Qt::Alignment alignment)
@@ -173,22 +219,13 @@ QVariant ListGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole: {
-        if (index.column() >= m_rows.columnCount())
+        if (index.column() >= m_cells.columnCount() || index.row() >= m_shown)
             return {};
         if (const auto a = m_alignments.constFind(index.column()); a != m_alignments.constEnd())
             return QVariant(*a | Qt::AlignVCenter);
-        const QVariant &v = m_rows(index.column(), index.row());
-        switch (v.metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        default:
-            return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-        }
+        const CellRows::Kind k = m_cells.kind(index.row(), index.column());
+        return QVariant((k == CellRows::Kind::Integer || k == CellRows::Kind::Real ? Qt::AlignRight : Qt::AlignLeft)
+                        | Qt::AlignVCenter);
     }
     default:
         return {};
@@ -198,8 +235,8 @@ QVariant ListGridModel::data(const QModelIndex &index, int role) const
 QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
-        && section < m_rows.columns.size())
-        return m_rows.columns.at(section);
+        && section < m_cells.columns().size())
+        return m_cells.columns().at(section);
     // A column given its alignment is headed the same way.
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
         if (const auto a = m_alignments.constFind(section); a != m_alignments.constEnd())
@@ -230,6 +267,8 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridMo
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
+    m_pages.setSingleShot(true);
+    connect(&m_pages, &QTimer::timeout, this, &ListGrid::readNextPage);
     connect(m_model, &ListGridModel::allRowsRead, this, &ListGrid::allRowsRead);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) {
@@ -242,11 +281,14 @@ void ListGrid::fill(const QString &sql, const QVariantList &params)
     // The previous list's cursor goes before the next one is opened.
     m_model->releaseCursor();
     auto cursor = std::make_unique<db::Cursor>(sql, params);
-    RowArray first = cursor->next(firstReadRows(), m_firstReadMs);
+    CellRows first(cursor->columns());
+    cursor->nextInto(first, firstReadRows(), m_firstReadMs);
+    const int before = currentRow();
     if (cursor->done())
-        showRows(first, QString(), {}, nullptr);
+        m_model->setRows(std::move(first));
     else
-        showRows(first, sql, params, std::move(cursor));
+        m_model->setRows(std::move(first), sql, params, std::move(cursor));
+    placeCurrentRow(before);
 }
 
 int ListGrid::firstReadRows() const
@@ -259,13 +301,15 @@ int ListGrid::firstReadRows() const
     return std::clamp(viewport()->height() / rowHeight + 1, 1, kFirstScreenRows);
 }
 
-void ListGrid::setRows(const RowArray &rows) { showRows(rows, QString(), {}, nullptr); }
-
-void ListGrid::showRows(const RowArray &rows, const QString &remainderSql, const QVariantList &params,
-                        std::unique_ptr<db::Cursor> cursor)
+void ListGrid::setRows(const RowArray &rows)
 {
     const int before = currentRow();
-    m_model->setRows(rows, remainderSql, params, std::move(cursor));
+    m_model->setArray(rows);
+    placeCurrentRow(before);
+}
+
+void ListGrid::placeCurrentRow(int before)
+{
     applyWidths();
     if (before >= m_model->rowCount())
         readAll();
@@ -290,8 +334,9 @@ void ListGrid::readAll() const { m_model->readMore(-1); }
 
 void ListGrid::readNextPage()
 {
-    m_pageQueued = false;
-    if (m_model->complete())
+    // A list no longer on show reads on when it is painted again, not in
+    // the middle of whatever the form does meanwhile.
+    if (m_model->complete() || !isVisible())
         return;
     // From the cursor, short pages keep the screen quick to answer; each
     // page that runs the statement again steps over every row before it, so
@@ -300,20 +345,17 @@ void ListGrid::readNextPage()
         m_model->readMore(kFirstScreenRows, kPageMs);
     else
         m_model->readMore(std::clamp<qint64>(qint64(m_model->rowCount()) * 3, 1000, 50000));
-    if (!m_model->complete()) {
-        m_pageQueued = true;
-        QTimer::singleShot(0, this, &ListGrid::readNextPage);
-    }
+    if (!m_model->complete())
+        m_pages.start(0);
 }
 
 void ListGrid::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
-    // The first screen is on show: the rest of the rows follow.
-    if (!m_pageQueued && !m_model->complete()) {
-        m_pageQueued = true;
-        QTimer::singleShot(0, this, &ListGrid::readNextPage);
-    }
+    // The first screen is on show: the rest of the rows follow, from the
+    // next frame on, so the action that showed it finishes first.
+    if (!m_pages.isActive() && !m_model->complete())
+        m_pages.start(kNextPageDelayMs);
 }
 
 QString ListGrid::heading(int column) const
@@ -321,7 +363,7 @@ QString ListGrid::heading(int column) const
     return m_model->headerData(column, Qt::Horizontal).toString();
 }
 
-int ListGrid::columnIndex(const QString &name) const { return m_model->rows().columnIndex(name); }
+int ListGrid::columnIndex(const QString &name) const { return m_model->columnIndex(name); }
 
 void ListGrid::setColumnWidthsTwips(const QList<int> &twips)
 {
@@ -355,6 +397,14 @@ int ListGrid::cellPadding() const
 {
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     return 2 * margin + (showGrid() ? 1 : 0);
+}
+
+int ListGrid::widthForColumnsTwips(const QList<int> &twips) const
+{
+    int pixels = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    for (const int t : twips)
+        pixels += t > 0 ? columnPixels(t) : 0;
+    return pixels;
 }
 
 int ListGrid::columnPixels(int twips) const
@@ -417,9 +467,9 @@ QString ListGrid::text(int row, const QString &columnName) const
 
 QVariant ListGrid::value(int row, int column) const
 {
-    if (row < 0 || column < 0 || row >= rowCount() || column >= rows().columnCount())
-        return {};
-    return rows()(column, row);
+    if (row >= m_model->rowCount())
+        readAll();
+    return m_model->value(row, column);
 }
 
 QStringList ListGrid::rowTexts(int row) const

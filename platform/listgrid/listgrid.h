@@ -14,8 +14,9 @@
 // what then remains is read by running the statement again and picking up
 // after the last row read that is still there, each page on a short
 // connection of its own. Whoever asks for the rows (rows(), rowCount(), a row's text) gets
-// every row: the rest is read at once then. The model hands the view only
-// the cells it paints, so long lists stay quick.
+// every row: the rest is read at once then. The cells are kept as the
+// engine gives them and made display texts only for the cells the view
+// paints or a caller asks for, so long lists stay quick and small.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -30,7 +31,9 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
+#include "platform/db/cell_rows.h"
 #include "platform/db/rowarray.h"
 
 // The list colour scheme: seven colour numbers (red + 256 * green +
@@ -58,10 +61,16 @@ public:
     // from `cursor`, which stopped after them, while it stays open, else by
     // running the statement again with `params`. Without one the list is
     // whole.
-    void setRows(RowArray rows, const QString &remainderSql = QString(), const QVariantList &params = {},
+    void setRows(CellRows rows, const QString &remainderSql = QString(), const QVariantList &params = {},
                  std::unique_ptr<db::Cursor> cursor = {});
-    // The rows read so far (the view's rows).
-    const RowArray &rows() const { return m_rows; }
+    // Shows rows handed in whole; rows() gives them back as they are.
+    void setArray(const RowArray &rows);
+    // The rows read so far (the view's rows), as a row array: made when
+    // asked for, since the list keeps its cells as the engine gave them.
+    const RowArray &rows() const;
+    // A cell's value as rows() holds it; invalid outside the rows read.
+    QVariant value(int row, int column) const;
+    int columnIndex(const QString &name) const;  // -1 when absent, case-insensitive
 
     bool complete() const { return m_sql.isEmpty(); }
     // Reads up to `count` further rows (-1: all that remain), from a cursor
@@ -94,7 +103,15 @@ signals:
     void allRowsRead(int rows);
 
 private:
-    RowArray m_rows;
+    void replace(CellRows rows, std::optional<RowArray> handedIn, const QString &remainderSql,
+                 const QVariantList &params, std::unique_ptr<db::Cursor> cursor);
+    void showReadRows();
+
+    CellRows m_cells;
+    int m_shown = 0;  // the rows the views know of (all read, once shown)
+    // rows() as last asked for, or the rows handed in whole.
+    mutable std::optional<RowArray> m_array;
+    bool m_handedIn = false;
     QMap<int, Qt::Alignment> m_alignments;
     QString m_sql;  // empty: nothing remains
     QVariantList m_params;
@@ -131,6 +148,9 @@ public:
     void setColumnWidthsTwips(const QList<int> &twips);
     void setColumnWidthTwips(int column, int twips);
     int columnWidthTwips(int column) const;
+    // The width in pixels of columns set to these widths, frame and
+    // vertical scroll bar included: what the list needs to show them whole.
+    int widthForColumnsTwips(const QList<int> &twips) const;
 
     int currentRow() const;
     void setCurrentRow(int row);
@@ -155,6 +175,8 @@ public:
     void setFirstReadMs(int ms) { m_firstReadMs = ms; }
     // How long a page read from the cursor after the paint may take.
     static constexpr int kPageMs = 5;
+    // When the pages after a painted first screen begin: the next frame.
+    static constexpr int kNextPageDelayMs = 16;
 
 signals:
     // Every row of the last fill or setRows is read; `rows` is their number.
@@ -176,8 +198,8 @@ protected:
 
 private:
     void applyWidths();
-    void showRows(const RowArray &rows, const QString &remainderSql, const QVariantList &params,
-                  std::unique_ptr<db::Cursor> cursor);
+    // After new rows: widths again, and the row that was current.
+    void placeCurrentRow(int before);
     void readAll() const;
     void readNextPage();
     int columnPixels(int twips) const;
@@ -186,6 +208,6 @@ private:
     ListGridModel *m_model;
     QList<int> m_widthsTwips;
     GridColours m_colours;
-    bool m_pageQueued = false;
+    QTimer m_pages;  // the next page of the rest
     int m_firstReadMs = kFirstReadMs;
 };

@@ -5,7 +5,14 @@
 #include <vector>
 
 #include <QFontDatabase>
+#include <QHash>
+#include <QRawFont>
 #include <QStringList>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace report {
 
@@ -55,15 +62,170 @@ QFont twipFont(const Font &f)
     return q;
 }
 
-const TwipFont &twipFontAndMetrics(const Font &f)
+namespace {
+
+// What a report keeps per font: the font with its metrics, the widest
+// advances for the width bound, and the texts measured and shaped so far.
+struct Kept {
+    Kept(const Font &f, const QFont &q)
+        : key(f), font{q, QFontMetricsF(q)}, oneByOne(fontFamily(f.face).startsWith(QLatin1String("AR PL U")))
+    {
+    }
+    Font key;
+    TwipFont font;
+    // The AR PL families set plain characters one after the other, without
+    // kerning or ligatures; the fall-back family kerns.
+    bool oneByOne;
+    double asciiMax = 0;  // widest printable ASCII character
+    double otherMax = 0;  // widest glyph of the font or its fall-back
+    // Per character of the basic plane: 0 not yet looked at, 1 ASCII,
+    // 2 other, 3 no bound (a control character, or in neither font).
+    std::vector<quint8> kinds;
+    QRawFont primary, fallback;
+    QHash<QString, double> widths;
+    QHash<QString, ShapedLine> lines;
+};
+
+// Texts kept per font; past that many they are let go and kept anew (a
+// roster's values rarely recur beyond a few pages, its captions on every one).
+constexpr qsizetype kKeptTexts = 20000;
+
+Kept &kept(const Font &f)
 {
-    thread_local std::vector<std::pair<Font, std::unique_ptr<TwipFont>>> made;
-    for (const auto &[key, font] : made)
-        if (key == f)
-            return *font;
-    const QFont q = twipFont(f);
-    made.emplace_back(f, std::make_unique<TwipFont>(TwipFont{q, QFontMetricsF(q)}));
-    return *made.back().second;
+    thread_local std::vector<std::unique_ptr<Kept>> made;
+    for (const auto &k : made)
+        if (k->key == f)
+            return *k;
+    made.push_back(std::make_unique<Kept>(f, twipFont(f)));
+    return *made.back();
+}
+
+void learnBounds(Kept &k)
+{
+    const QFontMetricsF &m = k.font.metrics;
+    for (char16_t c = 0x20; c < 0x7f; ++c)
+        k.asciiMax = std::max(k.asciiMax, m.horizontalAdvance(QChar(c)));
+    QFont fallback = k.font.font;
+    fallback.setFamilies({kFallback});
+    fallback.setFamily(kFallback);
+    k.primary = QRawFont::fromFont(k.font.font);
+    k.fallback = QRawFont::fromFont(fallback);
+    k.otherMax = std::max({k.asciiMax, m.maxWidth(), QFontMetricsF(fallback).maxWidth()});
+    k.kinds.assign(0x10000, 0);
+}
+
+} // namespace
+
+const TwipFont &twipFontAndMetrics(const Font &f) { return kept(f).font; }
+
+double widthBound(const Font &f, QStringView text)
+{
+    Kept &k = kept(f);
+    if (k.kinds.empty())
+        learnBounds(k);
+    qsizetype ascii = 0, other = 0;
+    for (const QChar c : text) {
+        quint8 &kind = k.kinds[c.unicode()];
+        if (kind == 0) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || (u >= 0x7f && u < 0xa0) || c.isSurrogate())
+                kind = 3;
+            else if (u < 0x7f)
+                kind = 1;
+            else
+                kind = k.primary.supportsCharacter(c) || k.fallback.supportsCharacter(c) ? 2 : 3;
+        }
+        if (kind == 3)
+            return std::numeric_limits<double>::infinity();
+        (kind == 1 ? ascii : other) += 1;
+    }
+    return double(ascii) * k.asciiMax + double(other) * k.otherMax;
+}
+
+double textWidth(const Font &f, const QString &text)
+{
+    Kept &k = kept(f);
+    if (const auto at = k.widths.constFind(text); at != k.widths.constEnd())
+        return *at;
+    if (k.widths.size() >= kKeptTexts)
+        k.widths.clear();
+    return *k.widths.insert(text, k.font.metrics.horizontalAdvance(text));
+}
+
+bool fitsWidth(const Font &f, const QString &text, double width)
+{
+    return widthBound(f, text) <= width || textWidth(f, text) <= width;
+}
+
+namespace {
+
+// Characters the AR PL fonts set one after the other, each at its own
+// advance, with no kerning, ligature or mark between them: ASCII, CJK
+// ideographs and punctuation, full-width forms.
+bool setOneByOne(char16_t u)
+{
+    return (u >= 0x20 && u < 0x7f) || (u >= 0x3000 && u <= 0x303f) || (u >= 0x3400 && u <= 0x4dbf)
+           || (u >= 0x4e00 && u <= 0x9fff) || (u >= 0xff01 && u <= 0xff5e);
+}
+
+// A line of such characters, all in the font itself, set from the font's
+// glyphs and advances without the shaper; none for any other line.
+std::optional<ShapedLine> setGlyphByGlyph(Kept &k, const QString &text)
+{
+    if (!k.oneByOne || text.isEmpty())
+        return std::nullopt;
+    for (const QChar c : text)
+        if (!setOneByOne(c.unicode()))
+            return std::nullopt;
+    if (k.kinds.empty())
+        learnBounds(k);
+    const QList<quint32> glyphs = k.primary.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || glyphs.contains(0u))
+        return std::nullopt;
+    const QList<QPointF> advances = k.primary.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    const double baseline = k.primary.ascent();
+    double x = 0;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        positions.push_back(QPointF(x, baseline));
+        x += advances[i].x();
+    }
+    QGlyphRun run;
+    run.setRawFont(k.primary);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    // The decorations the shaper carries over from the font.
+    run.setUnderline(k.font.font.underline());
+    run.setOverline(k.font.font.overline());
+    run.setStrikeOut(k.font.font.strikeOut());
+    return ShapedLine{x, {run}};
+}
+
+} // namespace
+
+const ShapedLine &shapedLine(const Font &f, const QString &text)
+{
+    Kept &k = kept(f);
+    if (const auto at = k.lines.constFind(text); at != k.lines.constEnd())
+        return *at;
+    if (k.lines.size() >= kKeptTexts)
+        k.lines.clear();
+    if (std::optional<ShapedLine> simple = setGlyphByGlyph(k, text))
+        return *k.lines.insert(text, *std::move(simple));
+    // As QPainter::drawText sets a text in a box: a left-to-right layout
+    // with one line as wide as any text, aligned by the caller.
+    QTextOption option(Qt::AlignLeft);
+    option.setTextDirection(Qt::LeftToRight);
+    QTextLayout layout(text, k.font.font);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    return *k.lines.insert(text, ShapedLine{line.horizontalAdvance(), layout.glyphRuns()});
 }
 
 } // namespace report

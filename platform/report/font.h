@@ -6,7 +6,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 namespace report {
 
@@ -42,5 +45,27 @@ struct TwipFont {
     QFontMetricsF metrics;
 };
 const TwipFont &twipFontAndMetrics(const Font &f);
+
+// ---- widths of one-line texts, in twips ----
+// Shaping a text is the costliest step of a layout and of a PDF, so a text
+// is measured only where it could overflow, and what is shaped is kept per
+// font and text: captions and repeated values recur on every page.
+
+// At least the text's width, from its characters alone: each at the widest
+// advance its kind (ASCII or not) has in the font and its fall-back.
+double widthBound(const Font &f, QStringView text);
+// The width as QFontMetricsF::horizontalAdvance gives it.
+double textWidth(const Font &f, const QString &text);
+// Whether a one-line text is no wider than `width`: the bound settles most
+// texts without shaping them.
+bool fitsWidth(const Font &f, const QString &text, double width);
+
+// A one-line text laid out as QPainter::drawText lays it out in a box (top
+// left, no wrap): its glyph runs from the line's origin and its advance.
+struct ShapedLine {
+    double advance = 0;
+    QList<QGlyphRun> runs;
+};
+const ShapedLine &shapedLine(const Font &f, const QString &text);
 
 } // namespace report

@@ -54,7 +54,7 @@ int textHeight(const Font &font, int width, const QString &text, bool wrap)
 bool fits(const Font &font, const QSize &box, const QString &text, bool wrap)
 {
     const QFontMetricsF &fm = twipFontAndMetrics(font).metrics;
-    if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= box.width())
+    if (!text.contains(QLatin1Char('\n')) && fitsWidth(font, text, box.width()))
         return fm.height() <= box.height();
     const QRectF r =
         fm.boundingRect(QRectF(0, 0, qMax(1, box.width()), 1e7), wrap ? Qt::TextWordWrap : 0, text);
@@ -72,7 +72,7 @@ Font fitted(const Font &font, const QSize &box, const QString &text, bool wrap)
     // A one-line box: the width scales with the size, so start near the answer.
     const QFontMetricsF &fm = twipFontAndMetrics(font).metrics;
     if (box.height() < 2 * fm.height()) {
-        const double natural = fm.horizontalAdvance(text);
+        const double natural = textWidth(font, text);
         if (natural > box.width())
             points = std::floor(font.points * box.width() / natural * 4) / 4 + 0.25;
     }
@@ -150,13 +150,13 @@ bool Engine::loadRows()
     m_noSource = false;
     if (R.m_hasSql) {
         db::Connection c;
-        R.m_rows = c.select(R.m_sql, R.m_params);
+        R.setRowArray(c.select(R.m_sql, R.m_params));
         m_passes = R.m_rows.rowCount();
     } else if (R.m_hasRows) {
         m_passes = R.m_rows.rowCount();
     } else {
         // No source: the sections are laid out once.
-        R.m_rows = RowArray();
+        R.setRowArray(RowArray());
         m_noSource = true;
         m_passes = 1;
     }

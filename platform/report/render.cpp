@@ -1,6 +1,7 @@
 #include "platform/report/render.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -8,6 +9,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
+
+#include <vector>
 
 #include "platform/report/report.h"
 #include "platform/ui/modal.h"
@@ -29,10 +33,79 @@ int flagsOf(const Item &i)
     return f;
 }
 
+// The plain texts of a page, gathered into one glyph run per font and drawn
+// at once: the PDF then sets its state and opens a text object once per
+// font on the page, not once per text, which halves what it writes and
+// compresses. All are black, so the order they land in changes nothing.
+class TextRuns {
+public:
+    // A one-line text that fits its box, set where QPainter::drawText sets
+    // it (top of the box, aligned across it) from its glyphs shaped once.
+    void add(QPainter &p, const Item &i, const ShapedLine &line)
+    {
+        QPointF at(i.rect.x(), i.rect.y());
+        if (i.align == Align::Right)
+            at.rx() += i.rect.width() - line.advance;
+        else if (i.align == Align::Center)
+            at.rx() += (i.rect.width() - line.advance) / 2;
+        for (const QGlyphRun &run : line.runs) {
+            if (run.flags() != QGlyphRun::GlyphRunFlags()) {
+                // Underlined and the like: drawn with their decoration.
+                p.drawGlyphRun(at, run);
+                continue;
+            }
+            Run &r = of(run.rawFont());
+            r.glyphs += run.glyphIndexes();
+            for (const QPointF &pos : run.positions())
+                r.positions.push_back(at + pos);
+        }
+    }
+
+    void draw(QPainter &p)
+    {
+        for (const Run &r : m_runs) {
+            QGlyphRun run;
+            run.setRawFont(r.font);
+            run.setGlyphIndexes(r.glyphs);
+            run.setPositions(r.positions);
+            p.drawGlyphRun(QPointF(0, 0), run);
+        }
+        m_runs.clear();
+    }
+
+private:
+    struct Run {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    Run &of(const QRawFont &font)
+    {
+        for (Run &r : m_runs)
+            if (r.font == font)
+                return r;
+        m_runs.push_back({font, {}, {}});
+        return m_runs.back();
+    }
+    std::vector<Run> m_runs;
+};
+
+// Characters QPainter::drawText reads as other than text in a line.
+bool plainLine(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c.unicode() == 0x9c)
+            return false;
+    return true;
+}
+
 } // namespace
 
 void renderPage(QPainter &p, const Page &page)
 {
+    // Every text, line and box is black.
+    p.setPen(Qt::black);
+    TextRuns runs;
     for (const Item &i : page.items) {
         switch (i.kind) {
         case ItemKind::Text: {
@@ -41,16 +114,22 @@ void renderPage(QPainter &p, const Page &page)
             const TwipFont &tf = twipFontAndMetrics(i.font);
             // A text that fits on one line is drawn unwrapped, so a rounding
             // difference from the measuring scale cannot break it.
-            const bool fitsLine = !i.text.contains(QLatin1Char('\n'))
-                                  && tf.metrics.horizontalAdvance(i.text) <= i.rect.width();
+            const bool fitsLine = !i.text.contains(QLatin1Char('\n')) && fitsWidth(i.font, i.text, i.rect.width());
+            const bool fitsBox = fitsLine && tf.metrics.height() <= i.rect.height();
+            // Most texts: set from their glyphs, shaped once per font and
+            // text, with the page's others; one centred down its box is
+            // left to drawText, which places it.
+            if (fitsBox && !i.verticalCentre && plainLine(i.text)) {
+                runs.add(p, i, shapedLine(i.font, i.text));
+                break;
+            }
             int flags = flagsOf(i);
             if (fitsLine)
                 flags &= ~Qt::TextWordWrap;
             p.setFont(tf.font);
-            p.setPen(Qt::black);
             // A line that fits its box has nothing to cut: drawn without a
             // clip and a saved state, which cost the PDF most of its time.
-            if (fitsLine && tf.metrics.height() <= i.rect.height()) {
+            if (fitsBox) {
                 p.drawText(i.rect, flags, i.text);
                 break;
             }
@@ -80,6 +159,7 @@ void renderPage(QPainter &p, const Page &page)
         }
         }
     }
+    runs.draw(p);
 }
 
 void applyPaper(QPagedPaintDevice &device, const PageSetup &setup)

@@ -144,6 +144,7 @@ Group &Report::group(int index)
 Control &Report::add(Section &s, ControlKind kind, const QString &name, int left, int top, int width,
                      int height, const Font &font)
 {
+    m_controls.clear();
     Control &c = s.controls.emplace_back();
     c.kind = kind;
     c.name = name;
@@ -224,21 +225,26 @@ Control &Report::addSubReport(Section &s, const QString &name, int left, int top
 
 Control &Report::control(const QString &name)
 {
+    if (Control *known = m_controls.value(name))
+        return *known;
     auto look = [&](Section &s) -> Control * {
         for (Control &c : s.controls)
             if (c.name == name)
                 return &c;
         return nullptr;
     };
+    Control *found = nullptr;
     for (Section *s : {&m_reportHeader, &m_pageHeader, &m_detail, &m_pageFooter, &m_reportFooter})
-        if (Control *c = look(*s))
-            return *c;
+        if (!found)
+            found = look(*s);
     for (Group &g : m_groups) {
-        if (Control *c = look(g.header))
-            return *c;
-        if (Control *c = look(g.footer))
-            return *c;
+        if (!found)
+            found = look(g.header);
+        if (!found)
+            found = look(g.footer);
     }
+    if (found)
+        return *m_controls.insert(name, found).value();
     throw ReportError(QStringLiteral("No control %1 in the report").arg(name));
 }
 
@@ -260,9 +266,15 @@ void Report::setSource(const QString &sql, const QVariantList &params)
     m_hasRows = false;
 }
 
+void Report::setRowArray(RowArray rows)
+{
+    m_rows = std::move(rows);
+    m_columns.clear();
+}
+
 void Report::setRows(const RowArray &rows)
 {
-    m_rows = rows;
+    setRowArray(rows);
     m_hasRows = true;
     m_hasSql = false;
 }
@@ -271,7 +283,10 @@ QVariant Report::valueAt(int row, const QString &column) const
 {
     if (row < 0 || row >= m_rows.rowCount())
         return {};
-    const int c = m_rows.columnIndex(column);
+    auto known = m_columns.constFind(column);
+    if (known == m_columns.constEnd())
+        known = m_columns.insert(column, m_rows.columnIndex(column));
+    const int c = *known;
     if (c < 0) {
         // Arrays handed in without names are read by position in the hooks.
         if (!m_rows.columns.isEmpty())

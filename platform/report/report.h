@@ -14,6 +14,7 @@
 //   detail().onFormat = [this](Section &) { ++m_rows; };
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QVariant>
@@ -222,6 +223,12 @@ private:
     std::deque<Group> m_groups;
     PageSetup m_setup;
     QString m_title;
+
+    // Looked up by name for every row: kept once found (controls never
+    // move, and a control added later clears what was kept).
+    QHash<QString, Control *> m_controls;
+    mutable QHash<QString, int> m_columns;  // of m_rows
+    void setRowArray(RowArray rows);
 
     QString m_sql;
     QVariantList m_params;

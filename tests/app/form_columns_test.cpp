@@ -30,6 +30,7 @@
 #include "platform/db/db.h"
 #include "sales/delivery_pickers.h"
 #include "sales/workorder_pickers.h"
+#include "stock/register_stock.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -43,6 +44,7 @@ protected:
         RegisterMastersForms();
         RegisterAdminForms();
         RegisterSalesForms();
+        RegisterStockForms();
         RegisterPurchasingForms();
         RegisterAccountsForms();
     }

@@ -1,7 +1,7 @@
 // The program as the staff use it: the pieces the start-up wires together
 // (login, user rights, the main window and the forms it opens, the company
-// record, the customer, product and material masters, their printouts and pickers) driven one after the
-// other on one database.
+// record, the customer, product and material masters, their printouts and pickers, the finished goods
+// received and issued) driven one after the other on one database.
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,8 @@
 #include "platform/listgrid/listgrid.h"
 #include "platform/report/preview.h"
 #include "platform/ui/toolbar.h"
+#include "stock/finished_goods_form.h"
+#include "stock/register_stock.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -78,6 +80,18 @@ protected:
         if (f)
             f->FirstActivation();
         return f;
+    }
+    // The query panel under condition `option` finds one record by `text`,
+    // which then opens on the record panel.
+    static void openTheOneFound(RecordForm *f, int option, const char *text)
+    {
+        f->ToolbarClick(QStringLiteral("search"));
+        f->CallUpConditions();
+        f->sopt查詢條件[size_t(option)]->click();
+        f->txt查詢內容->setText(QString::fromUtf8(text));
+        f->ConfirmConditions();
+        ASSERT_EQ(f->MSHFlexGrid1->rowCount(), 1);
+        f->scmd看此資料->click();
     }
     // The first administrator 陳經理 named at the first login.
     static void firstAdministratorLogsIn()
@@ -600,4 +614,73 @@ TEST_F(Workflow, MaterialsKeptThroughTheMainWindowFoundPickedRenamedAndListed)
     EXPECT_EQ(lines, 2);
     EXPECT_FALSE(messages.saw(QStringLiteral("查無任何資料!")));
     f->ToolbarClick(QStringLiteral("exit"));
+}
+
+TEST_F(Workflow, FinishedGoodsReceivedFromAWorkOrderAndIssuedToACustomerMoveTheStock)
+{
+    ASSERT_NO_FATAL_FAILURE(firstAdministratorLogsIn());
+    RegisterStockForms();
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱")},
+              {QStringLiteral("C001"), QStringLiteral("大華")});
+    insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("產品名稱"), QStringLiteral("庫存")},
+              {QStringLiteral("P1"), QStringLiteral("圓形貼紙"), QStringLiteral("5")});
+    insertRow(QStringLiteral("訂單資料"),
+              {QStringLiteral("工單單號"), QStringLiteral("異動日期"), QStringLiteral("產品代號"), QStringLiteral("品名"),
+               QStringLiteral("數量"), QStringLiteral("客戶代號")},
+              {QStringLiteral("W1"), QStringLiteral("1130501"), QStringLiteral("P1"), QStringLiteral("圓形貼紙"), 1000,
+               QStringLiteral("C001")});
+    const auto stock = [] { return cell(QStringLiteral("select 庫存 from 產品資料 where 產品代號 = 'P1'")); };
+
+    frm主畫面 w;
+    w.show();
+    QApplication::processEvents();
+    MessageRecorder messages;
+
+    // The goods of work order W1 come in.
+    auto *in = openFromTile<frm入庫作業系統>(w, w.cmd產品管理, "img入庫作業系統1", "frm入庫作業系統");
+    ASSERT_NE(in, nullptr);
+    in->ToolbarClick(QStringLiteral("add"));
+    QTest::keyClicks(in->txt工單單號, "w1");
+    pressEnter(in->txt工單單號);
+    EXPECT_EQ(in->txt數量->text(), QStringLiteral("1000"));
+    EXPECT_EQ(in->lbl客戶簡稱->text(), QStringLiteral("大華"));
+    in->ToolbarClick(QStringLiteral("save"));
+    EXPECT_EQ(stock(), QStringLiteral("1005"));
+
+    // Some of it goes out to the customer; more than the stock is refused.
+    auto *out = openFromTile<frm出庫作業系統>(w, w.cmd產品管理, "img出庫作業系統1", "frm出庫作業系統");
+    ASSERT_NE(out, nullptr);
+    out->ToolbarClick(QStringLiteral("add"));
+    QTest::keyClicks(out->txt工單單號, "W1");
+    pressEnter(out->txt工單單號);
+    out->txt數量->setText(QStringLiteral("1006"));
+    out->txt客戶代號->clear();
+    typeText(out->txt客戶代號, QStringLiteral("大華"));
+    pressEnter(out->txt客戶代號);
+    EXPECT_EQ(out->txt客戶代號->text(), QStringLiteral("C001"));
+    out->ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(messages.saw(finishedgoods::kStockRefusal, QStringLiteral("警告")));
+    EXPECT_EQ(stock(), QStringLiteral("1005"));
+    out->txt數量->setText(QStringLiteral("600"));
+    out->ToolbarClick(QStringLiteral("save"));
+    EXPECT_EQ(stock(), QStringLiteral("405"));
+
+    // Found by its product on the query panel, edited, then deleted.
+    ASSERT_NO_FATAL_FAILURE(openTheOneFound(out, 1, "P1"));
+    EXPECT_EQ(out->ModeWord, kModeEdit);
+    EXPECT_EQ(out->txt單號->text(), QStringLiteral("113050001"));
+    EXPECT_EQ(out->txt原數量->text(), QStringLiteral("600"));
+    out->txt數量->setText(QStringLiteral("500"));
+    out->ToolbarClick(QStringLiteral("save"));
+    EXPECT_EQ(stock(), QStringLiteral("505"));
+    out->ToolbarClick(QStringLiteral("del"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("資料刪除完畢!")));
+    EXPECT_EQ(stock(), QStringLiteral("1005"));
+
+    // The receipt found by its work order.
+    ASSERT_NO_FATAL_FAILURE(openTheOneFound(in, 3, "W1"));
+    EXPECT_EQ(in->txt工單單號->text(), QStringLiteral("W1"));
+    EXPECT_EQ(in->txt產品代號->text(), QStringLiteral("P1"));
+    in->ToolbarClick(QStringLiteral("exit"));
+    out->ToolbarClick(QStringLiteral("exit"));
 }

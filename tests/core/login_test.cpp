@@ -48,6 +48,9 @@ void damagePage(const QString &file, qint64 page)
         db::Connection c(file);
         pageSize = c.scalar("PRAGMA page_size").toLongLong();
     }
+    // Damaged behind the engine's back: no connection kept open may hold
+    // the page as it was.
+    db::closeIdleConnections();
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.seek((page - 1) * pageSize));

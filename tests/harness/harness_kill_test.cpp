@@ -7,10 +7,13 @@
 // its last save under its own number, every work order exactly the side
 // records and both line lists of its last save, and every delivery note the
 // lines of its last save, each with its stock-out row, the stock of its
-// products and the flags of its orders following the stored lines, every
-// purchase order the lines of its last save, kept lines under their 序, and
+// products and the flags of its orders following the stored lines; every
+// purchase order the lines of its last save, kept lines under their 序;
 // every indirect expense document the lines of its last save with its
-// totals theirs, under a number of its own.
+// totals theirs, under a number of its own; every finished-goods receipt
+// and issue as its last save or delete left it, and each product's stock
+// its opening stock plus the stored receipts less the stored issues and
+// delivered lines.
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -149,6 +152,8 @@ struct Tally {
     int indirectEdits = 0;
     int indirectRenames = 0;
     int purchases = 0;
+    int goods = 0;
+    int goodsDeletes = 0;
 };
 
 // A document save as the child logs it: tag, stamp, lines, number.
@@ -386,8 +391,16 @@ void checkDeliveries(db::Connection &c, const DocsDone &done, const DocsBegun &b
         const double delivered =
             c.scalar(QStringLiteral("select coalesce(sum(數量 + 備品), 0) from 送貨明細資料 where 印件代號 = ?"), {product})
                 .toDouble();
+        // The kill run's finished-goods receipts and issues move the same stock.
+        const double received =
+            c.scalar(QStringLiteral("select coalesce(sum(原入庫數量), 0) from 產品入庫資料 where 產品代號 = ?"), {product})
+                .toDouble();
+        const double issued = c.scalar(QStringLiteral("select coalesce(sum(原出庫數量), 0) from 產品出庫資料 "
+                                                      "where 產品代號 = ? and coalesce(送貨單號, '') = ''"),
+                                       {product})
+                                  .toDouble();
         EXPECT_EQ(c.scalar(QStringLiteral("select 庫存 from 產品資料 where 產品代號 = ?"), {product}).toString(),
-                  QString::number(kOpeningStock - delivered))
+                  QString::number(kOpeningStock + received - issued - delivered))
             << product.toStdString();
     }
     for (int i = 1; i <= 5; ++i) {
@@ -441,6 +454,56 @@ void checkIndirect(db::Connection &c, const DocsDone &done, const DocsBegun &beg
     checkReported(byTag, done, begun, "indirect document");
 }
 
+// A kill-run receipt or issue as the log tells it: its last save or delete
+// done, and what was begun after that.
+struct GoodsLog {
+    QString stamp;
+    QString number;
+    bool deleted = false;
+    bool done = false;
+    std::set<QString> savesBegun;
+    bool deleteBegun = false;
+};
+
+// Every kill-run receipt and issue (備註 "<tag> <stamp>", see newGoods in
+// the child) is stored as its last reported save left it, or as a save
+// begun after it; a reported delete left nothing, and a document is missing
+// only when its delete was begun. Each stored row reflects its quantity.
+void checkGoods(db::Connection &c, const std::map<QString, GoodsLog> &logged)
+{
+    std::map<QString, StoredDoc> byTag;
+    for (const char *word : {"入庫", "出庫"}) {
+        const QString w = QString::fromUtf8(word);
+        const RowArray rows = c.select(QStringLiteral("select %1單號, 備註 from 產品%1資料 where 備註 like 'g%'").arg(w));
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString tag = rows.text(1, r).section(u' ', 0, 0), stamp = rows.text(1, r).section(u' ', 1);
+            EXPECT_TRUE(byTag.emplace(tag, StoredDoc{rows.text(0, r), stamp, w}).second)
+                << "finished goods " << tag.toStdString() << " stored twice";
+        }
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 產品%1資料 where coalesce(原%1數量, 0) <> coalesce(%1數量, 0)")
+                               .arg(w))
+                      .toInt(),
+                  0)
+            << "a " << word << " row whose stock is not its quantity";
+    }
+    for (const auto &[tag, stored] : byTag) {
+        const auto it = logged.find(tag);
+        ASSERT_TRUE(it != logged.end()) << "finished goods " << tag.toStdString() << " stored without a save begun";
+        const GoodsLog &l = it->second;
+        EXPECT_FALSE(l.deleted) << "reported deleted, still stored: " << tag.toStdString();
+        if (l.done && stored.stamp == l.stamp) {
+            EXPECT_EQ(stored.number, l.number) << tag.toStdString();
+        } else {
+            EXPECT_TRUE(l.savesBegun.count(stored.stamp)) << tag.toStdString() << " holds save " << stored.stamp.toStdString();
+        }
+    }
+    for (const auto &[tag, l] : logged) {
+        if (l.done && !l.deleted && !byTag.count(tag)) {
+            EXPECT_TRUE(l.deleteBegun) << "reported finished goods missing: " << tag.toStdString();
+        }
+    }
+}
+
 // Everything the log reports is in the database, and the database agrees
 // with itself.
 void checkAfterKill(const QString &logPath, Tally &tally)
@@ -457,6 +520,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     std::map<QString, std::set<QString>> specifying;      // seed -> 規格 begun after it
     DocsDone quoted, ordered, delivered, purchased, booked;
     DocsBegun quoting, ordering, delivering, purchasing, booking;
+    std::map<QString, GoodsLog> goods;
     for (const QStringList &l : harness::readLog(logPath)) {
         if (l[0] == QLatin1String("p") || l[0] == QLatin1String("P")) {
             ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
@@ -467,6 +531,25 @@ void checkAfterKill(const QString &logPath, Tally &tally)
                 ++tally.purchases;
                 purchased[l[1]] = save;
                 purchasing.erase(l[1]);
+            }
+            continue;
+        }
+        if (l[0] == QLatin1String("g") || l[0] == QLatin1String("G") || l[0] == QLatin1String("x")
+            || l[0] == QLatin1String("X")) {
+            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
+            GoodsLog &g = goods[l[1]];
+            if (l[0] == QLatin1String("g")) {
+                g.savesBegun.insert(l[2]);
+            } else if (l[0] == QLatin1String("x")) {
+                g.deleteBegun = true;
+            } else {
+                ++(l[0] == QLatin1String("G") ? tally.goods : tally.goodsDeletes);
+                g.done = true;
+                g.deleted = l[0] == QLatin1String("X");
+                g.stamp = l[2];
+                g.number = l[4];
+                g.savesBegun.clear();
+                g.deleteBegun = false;
             }
             continue;
         }
@@ -543,6 +626,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     checkDeliveries(c, delivered, delivering);
     checkPurchases(c, purchased, purchasing);
     checkIndirect(c, booked, booking);
+    checkGoods(c, goods);
     if (::testing::Test::HasFatalFailure())
         return;
 
@@ -627,7 +711,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     const QString figures =
         QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names, %16 material 規格, %6 quotation "
                        "saves (%7 edits, %8 renamed), %9 work-order saves (%10 edits, %11 renamed) and %12 delivery saves (%13 "
-                       "edits, %14 renamed) reported, %15 s")
+                       "edits, %14 renamed), %17 finished-goods saves and %18 deletes reported, %15 s")
                                 .arg(kills)
                                 .arg(midTransaction)
                                 .arg(tally.saves)
@@ -643,7 +727,9 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                 .arg(tally.deliveryEdits)
                                 .arg(tally.deliveryRenames)
                                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
-                                .arg(tally.materialSpecs);
+                                .arg(tally.materialSpecs)
+                                .arg(tally.goods)
+                                .arg(tally.goodsDeletes);
     const QString all = figures + QStringLiteral("; %1 purchase-order saves; %2 indirect document saves (%3 edits, %4 renamed)")
                                       .arg(tally.purchases)
                                       .arg(tally.indirect)
@@ -654,7 +740,9 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     // Ten short kills on a loaded machine land only a dozen saves spread over
     // many kinds, so the short run asks for saves at all; the full run for
     // every kind.
-    EXPECT_GT(tally.saves + tally.quotes + tally.orders + tally.deliveries + tally.purchases + tally.indirect, 0);
+    EXPECT_GT(tally.saves + tally.quotes + tally.orders + tally.deliveries + tally.purchases + tally.indirect
+                  + tally.goods + tally.goodsDeletes,
+              0);
     if (harness::fullScale()) {
         EXPECT_GT(tally.saves, 0);
         EXPECT_GT(tally.quotes, 0);
@@ -662,5 +750,6 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
         EXPECT_GT(tally.deliveries, 0);
         EXPECT_GT(tally.purchases, 0);
         EXPECT_GT(tally.indirect, 0);
+        EXPECT_GT(tally.goods, 0);
     }
 }

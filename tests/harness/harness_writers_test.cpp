@@ -3,7 +3,8 @@
 // indirect expense documents at the same moment,
 // each taking the code the program proposes or issues: every save lands
 // under its own code, nothing is lost, and none of them sees "database is
-// locked".
+// locked". Finished goods of one product saved, edited and deleted by
+// several at once leave the stock equal to what the stored rows reflect.
 
 #include <QElapsedTimer>
 
@@ -198,6 +199,59 @@ void runWriters(int processes, const Kind &kind = kCustomers)
     std::printf("[ harness  ] %s\n", qPrintable(figures));
 }
 
+// Two workstations keeping finished goods of one product at once (new
+// receipts and issues, edits and deletes of each other's, delivery notes
+// of the product): the stock is the opening stock plus the stored receipts
+// less the stored issues, delivered lines included, and every row reflects
+// its own quantity.
+void runGoodsWriters(int processes)
+{
+    const int each = harness::fullScale() ? 1000 : 100;
+    const double opening = 1000000;
+    TempDataFolder data;
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱")},
+              {QStringLiteral("C0000"), QStringLiteral("起")});
+    insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("庫存")},
+              {QStringLiteral("P1"), QString::number(opening)});
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int p = 0; p < processes; ++p) {
+        children.push_back(std::make_unique<QProcess>());
+        children.back()->start(harness::childProgram(),
+                               {QStringLiteral("goods"), data.databaseFile(), data.file(QStringLiteral("g%1.log").arg(p)),
+                                QString::number(each), QStringLiteral("w%1").arg(p), QStringLiteral("P1")});
+    }
+    for (auto &child : children) {
+        ASSERT_TRUE(child->waitForFinished(900000));
+        EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child->exitCode(), 0) << "a writer failed: " << child->readAllStandardError().toStdString();
+    }
+    db::Connection c;
+    int edits = 0, deletes = 0;
+    for (int p = 0; p < processes; ++p)
+        for (const QStringList &l : harness::readLog(data.file(QStringLiteral("g%1.log").arg(p)))) {
+            edits += l[0] == QLatin1String("E");
+            deletes += l[0] == QLatin1String("X");
+        }
+    EXPECT_GT(edits, 0);
+    EXPECT_GT(deletes, 0);
+    const double received = c.scalar(QStringLiteral("select coalesce(sum(原入庫數量), 0) from 產品入庫資料")).toDouble();
+    const double issued = c.scalar(QStringLiteral("select coalesce(sum(原出庫數量), 0) from 產品出庫資料")).toDouble();
+    EXPECT_GT(c.scalar(QStringLiteral("select count(*) from 產品出庫資料 where 送貨單號 <> ''")).toInt(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("select 庫存 from 產品資料 where 產品代號 = 'P1'")).toString(),
+              QString::number(opening + received - issued));
+    for (const char *word : {"入庫", "出庫"})
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 產品%1資料 where 原%1數量 <> %1數量").arg(QString::fromUtf8(word)))
+                      .toInt(),
+                  0)
+            << word;
+    // Each delivered line has its own stock-out row of its quantity.
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 送貨明細資料 l join 產品出庫資料 o on o.出庫單號 = l.出庫單號 "
+                                      "and o.送貨單號 = l.送貨單號 and o.原出庫數量 = l.數量"))
+                  .toInt(),
+              c.scalar(QStringLiteral("select count(*) from 送貨明細資料")).toInt());
+    EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+}
+
 } // namespace
 
 TEST(HarnessWriters, TwoProcessesSavingProposedCodesAtOnce) { runWriters(2); }
@@ -220,3 +274,4 @@ TEST(HarnessWriters, FourProcessesSavingAccountSubjectsAtOnce) { runWriters(4, k
 TEST(HarnessWriters, TwoProcessesSavingMaterialsOfOneDayAtOnce) { runWriters(2, kMaterials); }
 
 TEST(HarnessWriters, TwoProcessesSavingIndirectDocumentsOfOneDayAtOnce) { runWriters(2, kIndirect); }
+TEST(HarnessWriters, TwoProcessesSavingEditingAndDeletingFinishedGoodsOfOneProductAtOnce) { runGoodsWriters(2); }

@@ -340,4 +340,38 @@ TEST_F(QuoteStore, QueryListsEveryLineAndFindsQuotationsWithoutLinesOrCustomer)
     EXPECT_EQ(rows(3, "'"), QString());
     EXPECT_EQ(rows(0, "", "1130501", "1130531"), QStringLiteral("113050002/ 113050001/A 113050001/B 113050001/C"));
     EXPECT_EQ(rows(7, "").split(QLatin1Char(' ')).size(), 5);
+
+    // A name few customers bear is picked through them, one many bear is
+    // walked: the same rows either way, in the same order.
+    for (int i = 0; i < 40; ++i) {
+        const QString code = QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0'));
+        insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱")},
+                  {code, QStringLiteral("多家%1").arg(i % 2 ? QStringLiteral("甲") : QStringLiteral("乙"))});
+        Document q = quote(QStringLiteral("1130601%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("1130601"),
+                           {line(QStringLiteral("L"))});
+        q.header[QStringLiteral("客戶代號")] = code;
+        quotes::save(q, SaveRequest::forNew());
+    }
+    const auto written = [](const char *name) {
+        const RowArray r = db::select(QStringLiteral(
+            "select 報價資料.報價單號 from 報價資料 left join 客戶資料 on 客戶資料.客戶代號 = 報價資料.客戶代號 "
+            "left join 報價明細 on 報價明細.報價單號 = 報價資料.報價單號 where coalesce(客戶資料.客戶簡稱, '') like ? "
+            "and 報價資料.報價日期 between '1130101' and '1131231' order by 報價資料.報價單號 desc, 報價明細.序"),
+                                      {QStringLiteral("%%1%").arg(QString::fromUtf8(name))});
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r(0, i).toString();
+        return out;
+    };
+    const auto numbers = [&](const char *name) {
+        QStringList out;
+        for (const QString &row : rows(2, name).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            out << row.section(QLatin1Char('/'), 0, 0);
+        return out;
+    };
+    for (const char *name : {"多家甲", "多家", "華"}) {
+        EXPECT_EQ(numbers(name), written(name)) << name;
+        EXPECT_FALSE(numbers(name).isEmpty()) << name;
+    }
+    EXPECT_EQ(numbers("多家").size(), 40);
 }

@@ -26,7 +26,7 @@ const QMap<QString, QStringList> &expectedTables()
              .split(QLatin1Char(' '))},
         {QStringLiteral("stock"),
          QStringLiteral("產品入庫資料 產品出庫資料 物料入庫資料 物料入庫明細 物料出庫資料 物料出庫明細 "
-                        "物料入庫明細報表 物料出庫明細報表")
+                        "物料入庫明細報表 物料出庫明細報表 未入庫工單 未出庫工單")
              .split(QLatin1Char(' '))},
         {QStringLiteral("purchasing"),
          QStringLiteral("採購資料 採購明細資料 採購備註預設 採購資料報表").split(QLatin1Char(' '))},
@@ -165,4 +165,35 @@ TEST(Schema, KeysRefuseDuplicatesAndCompareWithoutCase)
         EXPECT_TRUE(e.isDuplicateKey()) << k.sql << " " << e.text().toStdString();
     }
     EXPECT_EQ(db::scalar(QStringLiteral("select count(*) from 使用者資料 where 使用者 = 'ADMIN'")).toInt(), 1);
+}
+
+// The open-order tables follow from the orders and their receipts and
+// issues: a file of an earlier build that lacks them gets them filled.
+TEST(Schema, DerivedTablesMadeInAnOlderFileStartWithTheRowsTheOthersImply)
+{
+    TempDataFolder data;
+    for (const char *no : {"W1", "W2", "W3"})
+        db::execute(QStringLiteral("insert into 訂單資料 (工單單號) values (?)"), {QString::fromUtf8(no)});
+    db::execute(QStringLiteral("insert into 產品入庫資料 (入庫單號, 工單單號) values ('R1', 'w2')"));
+    db::execute(QStringLiteral("insert into 產品出庫資料 (出庫單號, 工單單號) values ('S1', 'W9')"));
+    const auto open = [](const char *table) {
+        const RowArray r = db::select(QStringLiteral("select 工單單號 from %1 order by 1").arg(QString::fromUtf8(table)));
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.text(0, i);
+        return out;
+    };
+    const QStringList received{"W1", "W3"}, issued{"W1", "W2", "W3"};
+    EXPECT_EQ(open("未入庫工單"), received);
+    EXPECT_EQ(open("未出庫工單"), issued);
+    {
+        // As a build before them left the file: the rows are there, the tables not.
+        db::Connection c;
+        c.execute(QStringLiteral("drop table 未入庫工單"));
+        c.execute(QStringLiteral("drop table 未出庫工單"));
+        c.execute(QStringLiteral("pragma user_version = 0"));
+    }
+    db::ensureDatabase(db::databaseFile());
+    EXPECT_EQ(open("未入庫工單"), received);
+    EXPECT_EQ(open("未出庫工單"), issued);
 }

@@ -36,6 +36,9 @@ private:
     QString m_previous;
 };
 
+// A file of tests/support/fixtures.
+inline QString fixtureFile(const QString &name) { return QStringLiteral(MAROVEL_FIXTURES "/") + name; }
+
 // Inserts one row with the named columns; the other columns keep their
 // defaults. Handy for building master rows in a few words.
 void insertRow(const QString &table, const QStringList &columns, const QVariantList &values);

@@ -33,6 +33,10 @@
 //                                  <count> receipt or payment write-offs
 //                                  saved, edited or deleted over the notes
 //                                  W1..W5 (0: until killed), then exits
+//   harness_child goods <database> <log> <count> <tag> <product>
+//                                  <count> finished-goods receipts and issues
+//                                  of the product saved, edited (any writer's)
+//                                  and deleted, and delivery notes of it
 //
 // Log lines: "S <code> <full name>" a new customer saved; "r <seed> <code>"
 // a rename about to start; "R <seed> <code>" that rename done; "n <seed>
@@ -44,7 +48,10 @@
 // save), "Q <tag> <stamp> <lines> <number>" that save done; "w"/"W" the
 // same for a work order, <lines> its outsourcing and purchase line counts
 // "a/b"; "d"/"D" the same for a delivery note, "p"/"P" for a purchase
-// order and "i"/"I" for an indirect expense document. Tab separated.
+// order, "i"/"I" for an indirect expense document; "g <tag> <stamp> <kind>
+// <number>" / "G ..." a finished-goods save begun and done (<kind> 入庫 or
+// 出庫, the number empty while it is proposed), "x"/"X" the same for its
+// delete. Tab separated.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -67,6 +74,7 @@
 #include "sales/delivery_store.h"
 #include "sales/quotation_store.h"
 #include "sales/workorder_store.h"
+#include "stock/finished_goods_store.h"
 
 namespace {
 
@@ -465,6 +473,66 @@ bool editIndirect(Log &log, QRandomGenerator &random, const QString &stamp)
     return true;
 }
 
+// A kill run's finished-goods receipt or issue: 備註 "<tag> <stamp>" (the
+// tag kept through its edits), one of the delivery products D1..D3 or none,
+// so a check adds each product's stock up from the stored rows.
+using finishedgoods::Kind;
+
+QVariantMap goodsValues(QRandomGenerator &random, Kind kind, const QString &number, const QString &product,
+                        const QString &remark)
+{
+    const finishedgoods::Names &n = finishedgoods::names(kind);
+    return {{n.number, number},
+            {n.date, QStringLiteral("1130515")},
+            {QStringLiteral("產品代號"), product},
+            {n.quantity, random.bounded(1, 21)},
+            {QStringLiteral("備註"), remark}};
+}
+
+QString goodsProduct(QRandomGenerator &random)
+{
+    return random.bounded(10) == 0 ? QString() : QStringLiteral("D%1").arg(random.bounded(1, 4));
+}
+
+void newGoods(Log &log, QRandomGenerator &random, const QString &tag, const QString &stamp)
+{
+    const Kind kind = random.bounded(2) ? Kind::Receipt : Kind::Issue;
+    const QString word = finishedgoods::names(kind).word;
+    log.line({QStringLiteral("g"), tag, stamp, word, QString()});
+    const QString number =
+        finishedgoods::save(kind, goodsValues(random, kind, finishedgoods::nextNumber(kind), goodsProduct(random),
+                                              tag + QLatin1Char(' ') + stamp),
+                            SaveRequest::forNew(true));
+    log.line({QStringLiteral("G"), tag, stamp, word, number});
+}
+
+// An edit of a stored kill-run receipt or issue (another quantity, one in
+// three another product, one in four renumbered), or one in four deleted.
+bool changeGoods(Log &log, QRandomGenerator &random, const QString &stamp)
+{
+    const Kind kind = random.bounded(2) ? Kind::Receipt : Kind::Issue;
+    const finishedgoods::Names &n = finishedgoods::names(kind);
+    const RowArray row = db::select(
+        QStringLiteral("select [%1], 備註, 產品代號 from [%2] where 備註 like 'g%' order by random() limit 1").arg(n.number, n.table));
+    if (row.rowCount() == 0)
+        return false;
+    const QString old = row.text(0, 0), tag = row.text(1, 0).section(u' ', 0, 0);
+    if (random.bounded(4) == 0) {
+        log.line({QStringLiteral("x"), tag, stamp, n.word, old});
+        finishedgoods::remove(kind, old);
+        log.line({QStringLiteral("X"), tag, stamp, n.word, old});
+        return true;
+    }
+    const bool rename = random.bounded(4) == 0;
+    const QString number = rename ? QStringLiteral("9%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0')) : old;
+    const QString product = random.bounded(3) == 0 ? goodsProduct(random) : row.text(2, 0);
+    log.line({QStringLiteral("g"), tag, stamp, n.word, number});
+    const QString used = finishedgoods::save(kind, goodsValues(random, kind, number, product, tag + QLatin1Char(' ') + stamp),
+                                             SaveRequest::forEdit(old, rename));
+    log.line({QStringLiteral("G"), tag, stamp, n.word, used});
+    return true;
+}
+
 int killRun(Log &log, quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -472,7 +540,14 @@ int killRun(Log &log, quint32 seed)
     std::fflush(stdout);
     for (int n = 0;; ++n) {
         try {
-            const quint32 step = random.bounded(18);
+            const quint32 step = random.bounded(20);
+            if (step >= 18) {
+                const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
+                if (step == 19 && changeGoods(log, random, stamp))
+                    continue;
+                newGoods(log, random, QStringLiteral("g%1-%2").arg(seed).arg(n), stamp);
+                continue;
+            }
             if (step >= 16) {
                 const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
                 if (step == 17 && editIndirect(log, random, stamp))
@@ -795,6 +870,57 @@ int writeOffRun(Log &log, int count, const QString &tag, quint32 seed)
     return 0;
 }
 
+// Finished goods of one product as several workstations keep them at once:
+// new receipts and issues under their proposed numbers, edits and deletes
+// of any writer's rows (備註 "w…"), and delivery notes of one line whose
+// stock-out rows draw from the issues' numbers. An edit or delete of a row
+// another writer deleted meanwhile is reported not found, as on screen.
+int goodsRun(Log &log, int count, const QString &tag, const QString &product)
+{
+    QRandomGenerator random = QRandomGenerator::securelySeeded();
+    for (int n = 0; n < count; ++n) {
+        const QString note = QStringLiteral("%1-%2").arg(tag).arg(n);
+        const quint32 step = random.bounded(5);
+        const Kind kind = step % 2 ? Kind::Receipt : Kind::Issue;
+        const finishedgoods::Names &names = finishedgoods::names(kind);
+        QString old;
+        try {
+            if (step == 4) {
+                Document doc;
+                doc.header = {{deliveries::kDate, QStringLiteral("1130515")},
+                              {QStringLiteral("客戶代號"), QStringLiteral("C0000")},
+                              {QStringLiteral("請款年月"), QStringLiteral("11305")}};
+                doc.lines = {{{QStringLiteral("印件代號"), product}, {QStringLiteral("數量"), random.bounded(1, 21)}}};
+                log.line({QStringLiteral("D"), deliveries::save(doc, SaveRequest::forNew()), note});
+            } else if (step < 2) {
+                log.line({QStringLiteral("S"),
+                          finishedgoods::save(kind, goodsValues(random, kind, finishedgoods::nextNumber(kind), product, note),
+                                              SaveRequest::forNew(true)),
+                          note});
+            } else {
+                old = db::scalar(QStringLiteral("select [%1] from [%2] where 備註 like 'w%' order by random() limit 1")
+                                     .arg(names.number, names.table))
+                          .toString();
+                if (old.isEmpty())
+                    continue;
+                if (step == 3) {
+                    finishedgoods::remove(kind, old);
+                    log.line({QStringLiteral("X"), old, note});
+                } else {
+                    finishedgoods::save(kind, goodsValues(random, kind, old, product, note), SaveRequest::forEdit(old));
+                    log.line({QStringLiteral("E"), old, note});
+                }
+            }
+        } catch (const DbError &e) {
+            if (!old.isEmpty() && e.text() == masterstore::notFoundText(old))
+                continue;
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -832,6 +958,8 @@ int main(int argc, char **argv)
         return deliveryRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("writeoffs") && args.size() >= 7)
         return writeOffRun(log, args.at(4).toInt(), args.at(5), args.at(6).toUInt());
+    if (args.at(1) == QLatin1String("goods") && args.size() >= 7)
+        return goodsRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("banks") && args.size() >= 6)
         return masterRun(log, args.at(4).toInt(), args.at(5), banks::proposeCode, banks::save,
                          QStringLiteral("銀行代號"), QStringLiteral("銀行名稱"));

@@ -240,11 +240,11 @@ TEST_F(DbTest, ACursorGoesOnWhereItStoppedWithTheValuesOfAWholeRead)
     EXPECT_EQ(cur.next(0).rowCount(), 0) << "nothing taken, nothing lost";
     read.appendRows(cur.next(4));
     EXPECT_FALSE(cur.done());
-    EXPECT_EQ(QSqlDatabase::connectionNames().size(), 1);
+    EXPECT_EQ(db::connectionsInUse(), 1);
     read.appendRows(cur.next(-1));
     EXPECT_TRUE(cur.done());
     EXPECT_FALSE(cur.isOpen());
-    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty()) << "let go at the last row";
+    EXPECT_EQ(db::connectionsInUse(), 0) << "let go at the last row";
     EXPECT_EQ(cur.next(5).rowCount(), 0);
     ASSERT_EQ(read.rowCount(), 10);
     for (int r = 0; r < 10; ++r)
@@ -256,14 +256,14 @@ TEST_F(DbTest, ACursorGoesOnWhereItStoppedWithTheValuesOfAWholeRead)
 
     EXPECT_THROW(db::Cursor("select nothing from nowhere"), DbError);
     EXPECT_THROW(db::Cursor("select k from t where k = ?"), DbError) << "a value missing";
-    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
+    EXPECT_EQ(db::connectionsInUse(), 0);
     // A row the engine cannot give ends the cursor with the error.
     db::Cursor failing("select k, case when n > 4000000000000 then abs(-9223372036854775808 + 0 * n) end"
                        " from t order by k");
     EXPECT_EQ(failing.next(2).rowCount(), 2);
     EXPECT_THROW(failing.next(5), DbError);
     EXPECT_FALSE(failing.isOpen());
-    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
+    EXPECT_EQ(db::connectionsInUse(), 0);
 }
 
 TEST_F(DbTest, AnOpenCursorHoldsOtherProgramsSavesButGivesWayToThisOnes)
@@ -297,7 +297,7 @@ TEST_F(DbTest, AnOpenCursorHoldsOtherProgramsSavesButGivesWayToThisOnes)
     EXPECT_LT(clock.elapsed(), 1000) << "this program's save does not wait for its own cursor";
     EXPECT_FALSE(cur.isOpen());
     EXPECT_FALSE(cur.done());
-    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
+    EXPECT_EQ(db::connectionsInUse(), 0);
 }
 
 // Run again after rows were read, a statement picks up after the last row
@@ -335,3 +335,55 @@ TEST_F(DbTest, ARunAgainPicksUpAfterTheLastRowRead)
 }
 
 } // namespace
+
+namespace {
+
+// The connection a new Connection holds (its registered name).
+QString heldName()
+{
+    db::Connection c;
+    return c.name();
+}
+
+} // namespace
+
+// A connection let go is kept for the next action, as a new one would be:
+// never one in the middle of a transaction, and never one on a file that
+// another was renamed over (a restore or compaction), whose rows it would
+// read in place of the file's.
+TEST_F(DbTest, AConnectionLetGoServesTheNextActionUnlessItsFileWasReplaced)
+{
+    const QString first = heldName();
+    EXPECT_EQ(heldName(), first);
+    EXPECT_EQ(db::connectionsInUse(), 0);
+    {
+        db::Connection c;
+        c.exec("pragma busy_timeout = 0");
+        db::Connection other;
+        EXPECT_NE(other.name(), c.name());
+        EXPECT_EQ(db::connectionsInUse(), 2);
+    }
+    QString inTransaction;
+    {
+        // Let go in the middle of a transaction, as a failure may leave it.
+        db::Connection c;
+        inTransaction = c.name();
+        c.exec("begin");
+        c.exec("insert into t (k) values ('half')");
+    }
+    EXPECT_NE(heldName(), inTransaction);
+    EXPECT_EQ(db::scalar("select count(*) from t where k = 'half'").toInt(), 0);
+
+    db::execute("insert into t (k) values ('old file')");
+    const QString file = db::databaseFile();
+    const QString replacement = file + ".new";
+    {
+        db::Connection c(replacement);
+        c.exec("create table t (k text primary key, name text, n integer, u text unique, pic blob)");
+        c.exec("insert into t (k) values ('new file')");
+    }
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(replacement, file));
+    EXPECT_EQ(db::scalar("select group_concat(k) from t").toString(), "new file");
+    EXPECT_NE(heldName(), first);
+}

@@ -1,3 +1,4 @@
+#include <QDate>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
@@ -112,6 +113,14 @@ TEST_F(ListGridTest, WidthsInTwipsAndHiddenKeyColumnSurviveARefill)
     g.setColumnWidthTwips(5, 1300);
     EXPECT_FALSE(g.isColumnHidden(5));
     EXPECT_EQ(g.columnWidth(5), code);
+
+    // The width that shows the visible columns whole: theirs and a little more.
+    int columns = 0;
+    for (int c = 0; c < 5; ++c)
+        columns += g.columnWidth(c);
+    const int whole = g.widthForColumnsTwips({1300, 2000, 1800, 900, 600, 0});
+    EXPECT_GT(whole, columns);
+    EXPECT_LT(whole, columns + 60);
 }
 
 TEST_F(ListGridTest, AWrittenWidthHoldsTheCharactersItWasWrittenForInTheListsFont)
@@ -291,8 +300,8 @@ TEST_F(ListGridTest, ThousandsOfRowsFillQuicklyThroughTheModel)
 
 namespace {
 
-// The connections this process holds (a list's cursor is one).
-int openConnections() { return int(QSqlDatabase::connectionNames().size()); }
+// The connections this process holds in use (a list's cursor is one).
+int openConnections() { return db::connectionsInUse(); }
 
 // A save of another workstation that will not wait for a lock: true when it
 // went through.
@@ -367,8 +376,7 @@ TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestFromTheSameState
         clock.start();
         db::execute(rename);
         EXPECT_LT(clock.elapsed(), 1000);
-        for (int i = 0; i < 100 && done.isEmpty(); ++i)
-            QCoreApplication::processEvents();
+        QTest::qWaitFor([&] { return !done.isEmpty(); }, 5000);
         ASSERT_EQ(done.count(), 1);
         EXPECT_EQ(g.gridModel()->rowCount(), all);
         EXPECT_EQ(codes(g).removeDuplicates(), 0);
@@ -403,11 +411,9 @@ TEST_F(ListGridTest, TheCursorIsLetGoOnRefillClearingAndDestructionAndAfterItsTi
     ListGrid g;
     g.setFirstReadMs(0);
     fillCustomers(g);
-    const QStringList first = QSqlDatabase::connectionNames();
-    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(openConnections(), 1);
     fillCustomers(g);
-    EXPECT_EQ(openConnections(), 1);
-    EXPECT_NE(QSqlDatabase::connectionNames(), first) << "the first fill's cursor is gone";
+    EXPECT_EQ(openConnections(), 1) << "the first fill's cursor is gone";
     g.setRows(RowArray());
     EXPECT_EQ(openConnections(), 0);
     {
@@ -495,4 +501,58 @@ TEST_F(ListGridTest, AFailedContinuationKeepsTheRowsRead)
     ASSERT_EQ(done.count(), 1);
     EXPECT_EQ(g.text(ListGrid::kFirstScreenRows - 1, 0), code(ListGrid::kFirstScreenRows - 1));
     EXPECT_EQ(openConnections(), 0);
+}
+
+// The list keeps its cells as the engine gives them and makes a value or a
+// text only when asked: what it hands out is what a whole read gives.
+TEST_F(ListGridTest, TheCellsKeptGiveTheValuesAndTextsOfAWholeRead)
+{
+    addCustomers(2500);
+    db::execute(QStringLiteral("update 客戶 set 電話1 = null where 客戶代號 = 'K00007'"));
+    const QString sql = QStringLiteral("select 客戶代號, 客戶簡稱, 電話1, 發票稅率, 結帳日, 發票稅率 / 3 as 三分, "
+                                       "cast(客戶代號 as blob) as 位元 from 客戶 order by 客戶代號");
+    const RowArray whole = db::select(sql);
+    ListGrid g;
+    g.setFirstReadMs(0);
+    g.fill(sql);
+    ASSERT_EQ(g.rowCount(), whole.rowCount());
+    const RowArray &rows = g.rows();
+    ASSERT_EQ(rows.columns, whole.columns);
+    ASSERT_EQ(rows.columnCount(), whole.columnCount());
+    for (int r = 0; r < whole.rowCount(); ++r)
+        for (int c = 0; c < whole.columnCount(); ++c) {
+            ASSERT_EQ(rows(c, r), whole(c, r)) << r << "," << c;
+            ASSERT_EQ(rows(c, r).metaType(), whole(c, r).metaType()) << r << "," << c;
+            ASSERT_EQ(rows(c, r).isNull(), whole(c, r).isNull()) << r << "," << c;
+            ASSERT_EQ(g.value(r, c), whole(c, r)) << r << "," << c;
+        }
+    EXPECT_EQ(g.text(0, 1), QStringLiteral("大同"));
+    EXPECT_EQ(g.text(10, 2), QString(""));    // K00007: Null
+    EXPECT_EQ(g.text(4, 2), QString(""));     // empty text
+    EXPECT_EQ(g.text(1, 5), QStringLiteral("0.0333333333333333"));
+    EXPECT_EQ(g.text(2502, 0), QStringLiteral("K02499"));
+    EXPECT_EQ(g.text(2502, 6), QStringLiteral("K02499"));
+    const QModelIndex rate = g.gridModel()->index(0, 3), name = g.gridModel()->index(0, 1);
+    EXPECT_EQ(g.gridModel()->data(rate, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(g.gridModel()->data(name, Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+
+    // Rows handed in whole come back as they were given, whatever their types.
+    RowArray given(3, 2);
+    given.columns = QStringList{"a", "b", "c"};
+    given(0, 0) = true;
+    given(1, 0) = 7;
+    given(2, 0) = QDate(2024, 5, 3);
+    given(0, 1) = QStringLiteral("x");
+    given(1, 1) = 2.5;
+    given(2, 1) = QVariant();
+    g.setRows(given);
+    EXPECT_EQ(g.rowCount(), 2);
+    EXPECT_EQ(g.rows().columns, given.columns);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(g.rows()(c, r), given(c, r)) << r << "," << c;
+            EXPECT_EQ(g.value(r, c), given(c, r)) << r << "," << c;
+        }
+    EXPECT_EQ(g.rowTexts(0), (QStringList{"true", "7", "2024-05-03"}));
+    EXPECT_EQ(g.rowTexts(1), (QStringList{"x", "2.5", ""}));
 }

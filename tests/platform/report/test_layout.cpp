@@ -4,6 +4,14 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextLayout>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -495,4 +503,142 @@ TEST(ReportFonts, FaceTableMapsToInstalledFamilies)
     EXPECT_EQ(twipFont(kai(20)).pixelSize(), 400);
     EXPECT_EQ(twipFont(ming(10, true)).family(), "AR PL UMing TW");
     EXPECT_TRUE(twipFont(ming(10, true)).bold());
+}
+
+// Most texts are taken to fit from a bound on their width, and drawn from
+// glyphs shaped once per font and text. Neither may change a printout: the
+// bound is never under the width shaping gives, and a page drawn so is the
+// page QPainter::drawText draws.
+TEST(ReportFonts, TheWidthBoundIsNeverUnderTheShapedWidth)
+{
+    QStringList texts{QStringLiteral("產品庫存表"), QStringLiteral("客戶代號起迄：C0001～C5000"),
+                      QStringLiteral("１２３，４５６"), QStringLiteral("　—…「」"), QStringLiteral("貼紙 A-4 (50*30) ℃")};
+    QString ideographs;
+    for (char16_t c = 0x4E00; c < 0x9FA5; c += 97)
+        ideographs += QChar(c);
+    texts << ideographs;
+    for (char16_t a = 0x20; a < 0x7f; ++a)
+        for (char16_t b = 0x20; b < 0x7f; ++b)
+            texts << (QString(QChar(a)) + QChar(b));
+    for (const Font &f : {ming(10), ming(12, true), kai(18), kai(20, true), ming(6.25)}) {
+        const QFontMetricsF &m = twipFontAndMetrics(f).metrics;
+        for (const QString &t : texts) {
+            const double shaped = m.horizontalAdvance(t);
+            ASSERT_GE(widthBound(f, t), shaped) << f.face.toStdString() << f.points << " " << t.toStdString();
+            EXPECT_EQ(textWidth(f, t), shaped);
+        }
+    }
+    // A character neither font holds, or a control character, has no bound.
+    EXPECT_TRUE(std::isinf(widthBound(ming(10), QStringLiteral("a\tb"))));
+}
+
+TEST(ReportFonts, TextsDrawnFromKeptGlyphsLandWhereDrawTextSetsThem)
+{
+    Page page;
+    const QStringList texts{QStringLiteral("C0001"), QStringLiteral("產品庫存表"), QStringLiteral("1,234,567.89"),
+                            QStringLiteral("貼紙 A-4 (50*30)"), QStringLiteral(" 前後空白 "), QStringLiteral("Ｗｉｄｅ ｇｌｙｐｈｓ")};
+    // Every one fits its box: a text that does not is drawn by QPainter::drawText itself.
+    const Font fonts[] = {ming(10), ming(12, true), kai(14), ming(9.75)};
+    int y = 200;
+    for (const Font &f : fonts)
+        for (const QString &t : texts)
+            for (const Align a : {Align::Left, Align::Center, Align::Right}) {
+                Item i;
+                i.text = t;
+                i.font = f;
+                i.align = a;
+                i.rect = QRect(300 + 3100 * int(a), y, 3000, 460);
+                page.items.push_back(i);
+                if (a == Align::Right)
+                    y += 470;
+            }
+    const auto drawText = [&](QPainter &p) {
+        for (const Item &i : page.items) {
+            p.setFont(twipFont(i.font));
+            p.setPen(Qt::black);
+            const int across = i.align == Align::Left ? Qt::AlignLeft : i.align == Align::Center ? Qt::AlignHCenter : Qt::AlignRight;
+            p.drawText(i.rect, Qt::AlignTop | across, i.text);
+        }
+    };
+    const auto keptGlyphs = [&](QPainter &p) { renderPage(p, page); };
+
+    // On screen (the preview) ...
+    const auto image = [&](const std::function<void(QPainter &)> &draw) {
+        QImage img(2000, 3000, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(300 / 1440.0, 300 / 1440.0);
+        draw(p);
+        return img;
+    };
+    EXPECT_TRUE(image(keptGlyphs) == image(drawText));
+
+    // ... and on paper: the PDF's pages as poppler draws them.
+    QTemporaryDir dir;
+    const auto pdfPage = [&](const std::function<void(QPainter &)> &draw, const QString &name) {
+        const QString file = dir.filePath(name);
+        {
+            QPdfWriter writer(file + ".pdf");
+            writer.setResolution(1200);
+            QPainter p(&writer);
+            p.scale(1200 / 1440.0, 1200 / 1440.0);
+            draw(p);
+        }
+        QProcess::execute("pdftoppm", {"-r", "150", "-singlefile", "-gray", file + ".pdf", file});
+        QFile f(file + ".pgm");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray paper = pdfPage(keptGlyphs, "kept");
+    ASSERT_FALSE(paper.isEmpty());
+    EXPECT_TRUE(paper == pdfPage(drawText, "drawn"));
+}
+
+// Lines of plain characters are set from the font's own glyphs and
+// advances, the rest through the shaper: both give what the shaper gives.
+TEST(ReportFonts, LinesSetGlyphByGlyphAreTheShapersLines)
+{
+    QStringList texts{QStringLiteral("office fluff ffi ffl AVAV To Wa"), QStringLiteral(" 前後空白  "),
+                      QStringLiteral("客戶代號起迄：C0001～C5000"), QStringLiteral("１２３，４５６。「貼紙」"),
+                      QStringLiteral("貼紙 A-4 (50*30) ℃"), QStringLiteral("é café"), QStringLiteral("堃喆")};
+    QString ideographs;
+    for (char16_t c = 0x4E00; c < 0x9FA5; c += 37)
+        ideographs += QChar(c);
+    texts << ideographs;
+    for (char16_t a = 0x20; a < 0x7f; ++a) {
+        QString all;
+        for (char16_t b = 0x20; b < 0x7f; ++b)
+            all += QString(QChar(a)) + QChar(b);
+        texts << all;
+    }
+    // A face that is not installed is set in the fall-back family.
+    const Font missing{QStringLiteral("No Such Face"), 10};
+    const Font underlined{QStringLiteral("新細明體"), 10, false, false, true};
+    const Font italic{QStringLiteral("標楷體"), 12, true, true};
+    for (const Font &f :
+         {ming(10), ming(12, true), kai(18), kai(20, true), ming(9.75), ming(6.25), missing, underlined, italic}) {
+        for (const QString &t : texts) {
+            QTextOption option(Qt::AlignLeft);
+            option.setTextDirection(Qt::LeftToRight);
+            QTextLayout layout(t, twipFont(f));
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+            layout.endLayout();
+            const QList<QGlyphRun> shaper = layout.glyphRuns();
+            const ShapedLine &kept = shapedLine(f, t);
+            SCOPED_TRACE(f.face.toStdString() + " " + std::to_string(f.points) + " " + t.toStdString());
+            ASSERT_EQ(kept.advance, line.horizontalAdvance());
+            ASSERT_EQ(kept.runs.size(), shaper.size());
+            for (qsizetype r = 0; r < shaper.size(); ++r) {
+                ASSERT_EQ(kept.runs[r].glyphIndexes(), shaper[r].glyphIndexes());
+                ASSERT_EQ(kept.runs[r].positions(), shaper[r].positions());
+                ASSERT_TRUE(kept.runs[r].rawFont() == shaper[r].rawFont());
+                ASSERT_EQ(kept.runs[r].flags(), shaper[r].flags());
+            }
+        }
+    }
 }

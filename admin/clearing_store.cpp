@@ -1,0 +1,33 @@
+#include "admin/clearing_store.h"
+
+#include "core/vb.h"
+#include "platform/db/db.h"
+
+QStringList TablesKeptBy(ClearingMode mode)
+{
+    QStringList kept{QStringLiteral("公司基本資料"), QStringLiteral("使用者資料"), QStringLiteral("使用者資料明細"),
+                     QStringLiteral("送貨備註預設"), QStringLiteral("採購備註預設"), QStringLiteral("備註預設值")};
+    if (mode == ClearingMode::KeepLists)
+        kept << QStringLiteral("片語資料") << QStringLiteral("科目資料") << QStringLiteral("銀行資料");
+    return kept;
+}
+
+bool ClearDatabaseData(ClearingMode mode, const db::ProgressFn &progress)
+{
+    const QStringList kept = TablesKeptBy(mode);
+    db::Connection c;
+    db::Transaction t(c);
+    const RowArray list = c.select(QStringLiteral(
+        "select name from sqlite_master where type = 'table' and name not like 'sqlite!_%' escape '!' order by rowid"));
+    for (int i = 0; i < list.rowCount(); ++i) {
+        const QString stored = list.text(0, i);
+        const QString name = vb::Trim(stored);
+        if (kept.contains(name, Qt::CaseSensitive))
+            continue;
+        if (!db::report(progress, {name, 0, 0, i + 1, list.rowCount()}))
+            return false;
+        c.execute(QStringLiteral("delete from \"%1\"").arg(QString(stored).replace('"', "\"\"")));
+    }
+    t.commit();
+    return true;
+}

@@ -1,0 +1,276 @@
+#include "admin/conversion_store.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "admin/company_store.h"
+#include "admin/user_store.h"
+#include "core/passwords.h"
+#include "core/permissions.h"
+#include "core/vb.h"
+#include "platform/db/compaction.h"
+#include "platform/db/db.h"
+#include "platform/db/old_database.h"
+
+namespace {
+
+const QString kUsers = QStringLiteral("使用者資料");
+
+QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
+
+// Empty text, which Qt would bind as NULL when it is a null string.
+QVariant textValue(const QString &text) { return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text); }
+
+QString textOf(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+struct Column {
+    QString name;
+    CopyRule rule;
+    bool required = false;  // NOT NULL without a default
+    int older = -1;         // its place in the older table's row; -1 missing
+};
+
+// A column the older table lacks keeps its default, when it has one: a
+// number that must have a value gets the rule's 0 rather than the row being
+// refused.
+bool written(const Column &c)
+{
+    return c.older >= 0 || c.rule == CopyRule::Text || c.rule == CopyRule::UntrimmedText
+           || (c.required && c.rule == CopyRule::Number);
+}
+
+// The administrator rows, after the last table: the converted file's one
+// administrator gets every level; failing that, its one user "admin" is
+// made administrator; the rights row of that administrator is added when
+// the rights table came over empty. No user is ever made up.
+void ensureAdministrator(db::Connection &c, ConversionReport &report)
+{
+    const auto &groups = permissionGroups();
+    QStringList levels;
+    for (const PermissionGroupInfo &g : groups)
+        levels << QStringLiteral("[%1] = '1'").arg(g.levelColumn);
+    if (c.scalar(QStringLiteral("select count(*) from [使用者資料] ")).toLongLong() == 0) {
+        report.users = ConversionReport::Users::None;
+        return;
+    }
+    const RowArray admins = c.select(QStringLiteral("select rowid, 使用者 from [使用者資料] where 管理者 = 'Y'"));
+    if (admins.rowCount() == 1) {
+        report.users = ConversionReport::Users::Administrator;
+        report.administrator = vb::Trim(admins.text(1, 0));
+        c.exec(QStringLiteral("update [使用者資料] set %1 where rowid = ?").arg(levels.join(QLatin1Char(','))),
+               {admins(0, 0)});
+    } else {
+        const RowArray named = c.select(QStringLiteral("select rowid from [使用者資料] where 使用者 = 'admin'"));
+        if (named.rowCount() == 1) {
+            report.users = ConversionReport::Users::Administrator;
+            report.administrator = QStringLiteral("admin");
+            c.exec(QStringLiteral("update [使用者資料] set 管理者 = 'Y', %1 where rowid = ?").arg(levels.join(QLatin1Char(','))),
+                   {named(0, 0)});
+        }
+    }
+    if (report.users != ConversionReport::Users::Administrator
+        || c.scalar(QStringLiteral("select count(*) from [使用者資料明細] ")).toLongLong() != 0)
+        return;
+    QStringList cols{QStringLiteral("使用者")};
+    QVariantList values{report.administrator};
+    for (const PermissionGroupInfo &g : groups) {
+        cols << g.flagColumn;
+        values << QStringLiteral("1");
+    }
+    for (const PermissionGroupInfo &g : groups) {
+        cols << g.detailColumn;
+        values << AdministratorRights();
+    }
+    const QStringList marks(cols.size(), QStringLiteral("?"));
+    c.exec(QStringLiteral("insert into [使用者資料明細] ([%1]) values (%2)")
+               .arg(cols.join(QStringLiteral("],[")), marks.join(QLatin1Char(','))),
+           values);
+}
+
+// The placeholder company row, when none came over; the user fills it in
+// through the company form.
+void ensureCompany(db::Connection &c)
+{
+    if (c.scalar(QStringLiteral("select count(*) from [公司基本資料] ")).toLongLong() != 0)
+        return;
+    c.exec(QStringLiteral("insert into [公司基本資料] (公司名稱, 請款名稱, 公司地址, 電話, 傳真, 統一編號, 系統設定, "
+                          "稅藉編號, 啟用日期, 備份時間, 重整時間) values (?, ?, ?, ?, ?, ?, ?, NULL, NULL, NULL, NULL)"),
+           {QStringLiteral("貴公司名稱"), QStringLiteral("貴公司名稱"), QStringLiteral("貴公司地址"),
+            QStringLiteral("00-00000000"), QStringLiteral("00-00000000"), QStringLiteral("00000000"),
+            CompanySystemText()});
+}
+
+// Copies one table; false when the user stopped it.
+bool copyTable(db::Connection &c, db::OldDatabase &older, TableConversion &t, int part, int parts,
+               const db::ProgressFn &progress)
+{
+    std::vector<Column> columns;
+    const RowArray info =
+        c.select(QStringLiteral("select name, type, \"notnull\" and dflt_value is null from pragma_table_info(?)"), {t.table});
+    for (int i = 0; i < info.rowCount(); ++i)
+        columns.push_back({info.text(0, i), CopyRuleFor(t.table, info.text(1, i)), info(2, i).toBool()});
+
+    db::Progress p{t.table, 0, 0, part, parts};
+    if (!db::report(progress, p))
+        return false;
+    std::unique_ptr<db::OldTable> from = older.table(t.table);
+    if (!from) {
+        t.inOlderFile = false;
+        return true;
+    }
+    p.total = std::max<qint64>(0, from->rowCount);
+    QStringList names, marks;
+    std::vector<const Column *> used;
+    for (Column &col : columns) {
+        for (int i = 0; i < from->columns.size(); ++i)
+            if (from->columns.at(i).compare(col.name, Qt::CaseInsensitive) == 0)
+                col.older = i;
+        if (!written(col))
+            continue;
+        names << quoted(col.name);
+        marks << QStringLiteral("?");
+        used.push_back(&col);
+    }
+    const bool users = t.table == kUsers;
+    QSqlQuery insert(c.handle());
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(quoted(t.table), names.join(','), marks.join(','));
+    if (names.isEmpty() || !insert.prepare(sql)) {
+        if (names.isEmpty())
+            return true;
+        db::logError(sql, insert.lastError().databaseText());
+        throw DbError(insert.lastError().databaseText(), 0, false, sql);
+    }
+    QVariantList row;
+    QString firstRefusal;
+    while (from->next(&row)) {
+        for (int i = 0; i < int(used.size()); ++i) {
+            const Column &col = *used[size_t(i)];
+            bool lost = false;
+            QVariant v = ConvertedValue(col.rule, col.older >= 0 ? row.value(col.older) : QVariant(), &lost);
+            if (lost)
+                ++t.refusedValues;
+            // A password found in plain text is kept only as its hash.
+            if (users && col.name == QStringLiteral("密碼") && !IsPasswordHash(v.toString()))
+                v = HashPassword(v.toString());
+            insert.bindValue(i, v);
+        }
+        if (insert.exec()) {
+            ++t.rows;
+        } else {
+            ++t.refusedRows;
+            if (firstRefusal.isEmpty())
+                firstRefusal = insert.lastError().databaseText();
+        }
+        if (++p.done % 1000 == 0 && !db::report(progress, p))
+            return false;
+    }
+    if (!firstRefusal.isEmpty())
+        db::logError(sql, QStringLiteral("%1 rows refused, the first: %2").arg(t.refusedRows).arg(firstRefusal));
+    return db::report(progress, p);
+}
+
+} // namespace
+
+CopyRule CopyRuleFor(const QString &table, const QString &declaredType)
+{
+    static const QStringList untrimmed{QStringLiteral("送貨備註預設"), QStringLiteral("採購備註預設"),
+                                       QStringLiteral("備註預設值"), QStringLiteral("報價作業")};
+    if (untrimmed.contains(table))
+        return CopyRule::UntrimmedText;
+    const QString t = declaredType.toUpper();
+    if (t.contains(QLatin1String("INT")) || t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA"))
+        || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("NUMERIC")) || t.contains(QLatin1String("DECIMAL")))
+        return CopyRule::Number;
+    if (t.contains(QLatin1String("BLOB")))
+        return CopyRule::Binary;
+    return CopyRule::Text;
+}
+
+QVariant ConvertedValue(CopyRule rule, const QVariant &older, bool *lost)
+{
+    if (lost)
+        *lost = false;
+    const bool null = !older.isValid() || older.isNull();
+    switch (rule) {
+    case CopyRule::Binary:
+        return null ? QVariant() : older;
+    case CopyRule::Number: {
+        if (null)
+            return 0.0;
+        const int type = older.metaType().id();
+        if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double)
+            return older.toDouble();
+        const QString text = textOf(older);
+        const double value = vb::Val(text);
+        double whole = 0;
+        if (lost && !vb::Trim(text).isEmpty() && !(vb::IsNumeric(text, &whole) && whole == value))
+            *lost = true;
+        return value;
+    }
+    case CopyRule::Text:
+        return textValue(null ? QString() : vb::Trim(textOf(older)));
+    case CopyRule::UntrimmedText:
+        return textValue(null ? QString() : textOf(older));
+    }
+    return QVariant();
+}
+
+QString ConversionReport::refusals() const
+{
+    QStringList lines;
+    for (const TableConversion &t : tables) {
+        if (t.refusedRows == 0 && t.refusedValues == 0)
+            continue;
+        QString line = t.table + QStringLiteral(": ");
+        if (t.refusedRows)
+            line += QStringLiteral("%1 筆資料未能轉入").arg(t.refusedRows);
+        if (t.refusedRows && t.refusedValues)
+            line += QStringLiteral(", ");
+        if (t.refusedValues)
+            line += QStringLiteral("%1 個欄位值無法轉換為數字").arg(t.refusedValues);
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::optional<ConversionReport> ConvertOldDatabase(const QString &olderFile, const db::ProgressFn &progress)
+{
+    const QString live = db::databaseFile();
+    if (db::isSameFile(olderFile, live))
+        throw DbError(QStringLiteral("來源檔不可為目前使用中的資料庫檔案!"));
+    std::unique_ptr<db::OldDatabase> older = db::OldDatabase::open(olderFile);
+
+    ConversionReport report;
+    const db::MaintenanceResult r = db::rewriteDatabase(live, [&](const QString &newFile) {
+        db::Connection c(newFile);
+        // The new file is this run's own until it goes in: nothing to
+        // protect by journal or flush on the way.
+        c.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        c.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        db::Transaction t(c);
+        QStringList tables;
+        const RowArray list = c.select(QStringLiteral(
+            "select name from sqlite_master where type = 'table' and name not like 'sqlite!_%' escape '!' order by rowid"));
+        for (int i = 0; i < list.rowCount(); ++i)
+            tables << vb::Trim(list.text(0, i));
+        for (int i = 0; i < tables.size(); ++i) {
+            report.tables.push_back({tables.at(i)});
+            if (!copyTable(c, *older, report.tables.back(), i + 1, int(tables.size()), progress))
+                return false;
+        }
+        ensureAdministrator(c, report);
+        ensureCompany(c);
+        t.commit();
+        return true;
+    }, progress);
+    if (r.outcome == db::Outcome::Cancelled)
+        return std::nullopt;
+    if (!r.done())
+        throw DbError(r.error);
+    return report;
+}

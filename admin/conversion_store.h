@@ -1,0 +1,53 @@
+#pragma once
+// The conversion from an older database file (an SQLite file of any earlier
+// layout, or a Jet .mdb file): every table of the current file refilled
+// from the same-named table of the older one, column by column under the
+// current names, each value by the current column's type. The new content
+// is made in a file of its own under the writer exclusion and goes in only
+// once every table has converted, so a failure or a cancel leaves the
+// database as it was.
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "platform/db/progress.h"
+
+class QVariant;
+
+// How a value is carried over into a current column.
+enum class CopyRule {
+    Number,         // the leading number of the older value's text; Null 0; a missing column keeps its default
+    Binary,         // the older value whole; Null stays Null; a missing column keeps its default
+    Text,           // the older value's text, spaces trimmed; Null or missing ""
+    UntrimmedText,  // the same, spaces kept (the four remark and quotation tables)
+};
+CopyRule CopyRuleFor(const QString &table, const QString &declaredType);
+
+// The value written for an older value under `rule`. *lost is set when a
+// value that is not empty does not read wholly as a number.
+QVariant ConvertedValue(CopyRule rule, const QVariant &older, bool *lost = nullptr);
+
+struct TableConversion {
+    QString table;
+    bool inOlderFile = true;
+    qint64 rows = 0;           // rows written
+    qint64 refusedRows = 0;    // rows the database refused (a key already taken)
+    qint64 refusedValues = 0;  // values that could not be carried over whole
+};
+
+struct ConversionReport {
+    std::vector<TableConversion> tables;
+    // The converted users: none at all, one administrator (whose name becomes
+    // CurrentUser and AdminName), or neither (both stay as they were).
+    enum class Users { None, Administrator, Unchanged } users = Users::Unchanged;
+    QString administrator;
+    // The tables with refused rows or values, one line each; empty when none.
+    QString refusals() const;
+};
+
+// Converts `olderFile` into the database. Nothing when the user stopped it;
+// throws DbError (the database as it was) when it failed: the older file
+// unreadable or the live file itself, another workstation holding the file.
+std::optional<ConversionReport> ConvertOldDatabase(const QString &olderFile, const db::ProgressFn &progress = {});

@@ -1,0 +1,51 @@
+#pragma once
+// A record form over a document store without lines (finished-goods
+// receipts and issues, the invoice registers): the newest number, the moves,
+// the reading, the number proposal, the save and the delete all come from
+// the document's DocumentStoreSpec (core/document_store.h), so the store
+// keeps its numbering, effects and checks and the form only its screen.
+//
+// A form may keep its numbers in memory (keepsKeyList): read when the
+// newest document is shown (the first showing, 修改, after a delete) and
+// after a renumbering, not after a new document is saved; the moves step a
+// cursor through them without a query, the status bar shows the cursor's
+// place and the count, and a document opened by number (the query list) puts
+// the cursor on it, or past the end when the numbers read lack it. With no
+// number held the moves do nothing. Without a kept list every move asks the
+// store.
+
+#include <optional>
+
+#include "core/document_store.h"
+#include "core/key_list.h"
+#include "core/record_form.h"
+
+class DocumentRecordForm : public RecordForm {
+    Q_OBJECT
+public:
+    // `store` must outlive the form (the stores declare theirs once).
+    DocumentRecordForm(RecordFormSpec definition, const DocumentStoreSpec &store, bool keepsKeyList,
+                       QWidget *parent = nullptr);
+
+    const DocumentStoreSpec &storeDefinition() const { return m_store; }
+    const KeyList &keyList() const { return m_keys; }
+
+protected:
+    std::optional<QString> storeNewestCode() override;
+    std::optional<QString> storeMove(const QString &directionWord, const QString &current) override;
+    std::optional<QVariantMap> storeRead(const QString &code) override;
+    QString storeProposeCode() override;
+    QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
+    void storeDelete(const QString &code) override;
+    std::optional<std::pair<int, int>> storePosition(const QString &code) override;
+    bool canMove() const override;
+    // Forms that override these call this class's version first.
+    void afterSaved(bool isNew) override;
+    void onModeChanged(const QString &modeWord) override;
+
+private:
+    const DocumentStoreSpec &m_store;
+    const bool m_keepsKeys;
+    KeyList m_keys;
+    bool m_keepKeysOnce = false;  // a new document was saved: the numbers stay as read
+};
