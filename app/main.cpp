@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "admin/register_admin_forms.h"
+#include "invoices/register_invoices.h"
 #include "masters/register_masters.h"
 #include "sales/register_sales.h"
 #include "core/main_form.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     RegisterAdminForms();
     RegisterMastersForms();
     RegisterSalesForms();
+    RegisterInvoicesForms();
 
     Main();
     if (!shared().LoginOk)

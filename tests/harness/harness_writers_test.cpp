@@ -1,5 +1,5 @@
 // Several workstations saving new customers, products, dies, quotations,
-// delivery notes, banks or account subjects at the same moment, each taking
+// delivery notes, invoices, banks or account subjects at the same moment, each taking
 // the code the program proposes: every save lands under its own code,
 // nothing is lost, and none of them sees "database is locked".
 
@@ -36,6 +36,9 @@ const Kind kQuotes{"quotes", "報價資料", "報價單號", "品名", "1130501"
 // Delivery notes of this month, two lines of one product each: the notes
 // and the stock-out rows of their lines draw from the month's numbers.
 const Kind kDeliveries{"deliveries", "送貨資料", "送貨單號", "備註1", "P1"};
+// Invoices of one period for one note: every writer draws from the period's
+// runs; the note ends naming the highest.
+const Kind kInvoices{"invoices", "發票列印作業", "發票號碼", "備註1", "1130506"};
 // Banks from an empty table ("0001" proposed to every writer at first) and
 // account subjects after the greatest code: every writer draws the same codes.
 const Kind kBanks{"banks", "銀行資料", "銀行代號", "銀行名稱", "-"};
@@ -61,6 +64,15 @@ void runWriters(int processes, const Kind &kind = kCustomers)
         insertRow(table, {key, nameColumn}, {QStringLiteral("113050001"), QStringLiteral("first")});
     if (table == QStringLiteral("科目資料"))
         insertRow(table, {key, nameColumn}, {QStringLiteral("6100"), QStringLiteral("first")});
+    if (table == QStringLiteral("發票列印作業")) {
+        // Runs enough for every writer, after the first number taken.
+        for (int i = 0; i <= processes * each / 250; ++i)
+            insertRow(QStringLiteral("發票月份資料"), {QStringLiteral("發票月份"), key},
+                      {QStringLiteral("1130506"), QStringLiteral("AB%1").arg(10000000 + i * 250, 8, 10, QLatin1Char('0'))});
+        insertRow(table, {key, nameColumn, QStringLiteral("發票月份"), QStringLiteral("建檔日期")},
+                  {QStringLiteral("AB10000000"), QStringLiteral("first"), QStringLiteral("1130506"), QStringLiteral("113-05-01")});
+        insertRow(QStringLiteral("送貨資料"), {QStringLiteral("送貨單號")}, {QStringLiteral("1130500001")});
+    }
     if (table == QStringLiteral("送貨資料")) {
         insertRow(table, {key, nameColumn}, {QStringLiteral("first"), QStringLiteral("first")});
         insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("庫存")},
@@ -126,6 +138,17 @@ void runWriters(int processes, const Kind &kind = kCustomers)
         EXPECT_EQ(c.scalar(QStringLiteral("select 庫存 from [產品資料] where 產品代號 = 'P1'")).toString(),
                   QString::number(-lines));
     }
+    if (table == QStringLiteral("發票列印作業")) {
+        // Each invoice's line under its own number; the note names the highest.
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [發票明細] l join [發票列印作業] i "
+                                          "on i.[發票號碼] = l.[發票號碼] and i.[備註1] = l.[發票品名] and l.序 = 1"))
+                      .toInt(),
+                  processes * each);
+        EXPECT_EQ(c.scalar(QStringLiteral("select 發票號碼 from 送貨資料")).toString(),
+                  c.scalar(QStringLiteral("select max(發票號碼) from 發票列印作業")).toString());
+        EXPECT_EQ(c.scalar(QStringLiteral("select max(發票號碼) from 發票列印作業")).toString(),
+                  QStringLiteral("AB%1").arg(10000000 + processes * each));
+    }
     EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
 
     const QString figures =
@@ -147,6 +170,8 @@ TEST(HarnessWriters, FourProcessesSavingDiesOfOneShapeAtOnce) { runWriters(4, kD
 TEST(HarnessWriters, FourProcessesSavingQuotationsOfOneMonthAtOnce) { runWriters(4, kQuotes); }
 
 TEST(HarnessWriters, TwoProcessesSavingDeliveryNotesAtOnce) { runWriters(2, kDeliveries); }
+
+TEST(HarnessWriters, TwoProcessesSavingInvoicesOfOnePeriodAtOnce) { runWriters(2, kInvoices); }
 
 TEST(HarnessWriters, FourProcessesSavingBanksFromAnEmptyTableAtOnce) { runWriters(4, kBanks); }
 
