@@ -116,3 +116,150 @@ CREATE TABLE 間接收入明細 (
   PRIMARY KEY (單號, 序)
 );
 CREATE INDEX 間接收入明細_經辦代號 ON 間接收入明細 (經辦代號, 經辦);
+
+-- The open items of delivery notes, one row a note: the amount due is the
+-- note's 總計; 已收金額 is what the receipt write-offs have applied to it as
+-- they keep it on the note (allowances included); 折讓 the allowances alone,
+-- summed from the stored write-off lines; 未收金額 what is still open, never
+-- Null, rounded to four decimals so a note settled in parts reads exactly 0.
+-- The write-off form offers these items and the receivable lists print them.
+-- Months are digits and compare byte for byte here: SQLite takes a month
+-- range into a grouping view (the ageing lists, the monthly summary) and
+-- onto the month's index only for byte-wise grouping keys.
+CREATE VIEW 送貨未銷明細 AS
+SELECT
+  n.客戶代號 AS 客戶代號,
+  n.請款年月 COLLATE BINARY AS 請款年月,
+  n.送貨單號 AS 送貨單號,
+  coalesce(n.總計, 0) AS 應收金額,
+  coalesce(n.已收金額, 0) AS 已收金額,
+  round(coalesce(n.總計, 0) - coalesce(n.已收金額, 0), 4) AS 未收金額,
+  coalesce((SELECT sum(l.折讓金額) FROM 收款銷帳明細 l WHERE l.送貨單號 = n.送貨單號), 0) AS 折讓
+FROM 送貨資料 n;
+
+-- The open items of material receipts made against a purchase order, one
+-- row a receipt. Its vendor is the order's; its tax is its 合計 at that
+-- vendor's 發票稅率 (a percent, none when not above 0), rounded to whole
+-- dollars as the documents round theirs; 總計 (the amount payable) is the
+-- two together. 已付金額, 折讓 and 未付金額 as on the receivable side.
+CREATE VIEW 採購未付明細 AS
+SELECT
+  廠商代號, 付款年月, 入庫單號, 合計, 稅額, 合計 + 稅額 AS 總計, 已付金額,
+  round(合計 + 稅額 - 已付金額, 4) AS 未付金額, 折讓, 採購單號, 採購日期
+FROM (
+  SELECT
+    coalesce(p.廠商代號, '') COLLATE NOCASE AS 廠商代號,
+    r.付款年月 COLLATE BINARY AS 付款年月,
+    r.入庫單號 AS 入庫單號,
+    coalesce(r.合計, 0) AS 合計,
+    round(coalesce(r.合計, 0) * max(coalesce(v.發票稅率, 0), 0) / 100.0) AS 稅額,
+    coalesce(r.已付金額, 0) AS 已付金額,
+    coalesce((SELECT sum(l.折讓金額) FROM 付款銷帳明細 l WHERE l.入庫單號 = r.入庫單號), 0) AS 折讓,
+    r.採購單號 AS 採購單號,
+    coalesce(p.採購日期, '') AS 採購日期
+  FROM 物料入庫資料 r
+  JOIN 採購資料 p ON p.採購單號 = r.採購單號
+  LEFT JOIN 廠商資料 v ON v.廠商代號 = p.廠商代號
+);
+
+-- The outstanding lists read their rows by name and look ahead at the
+-- party code by position: it stands second.
+CREATE VIEW 未收款明細表 AS
+SELECT
+  o.送貨單號 AS 送貨單號,
+  o.客戶代號 AS 客戶代號,
+  coalesce(c.客戶簡稱, '') AS 客戶簡稱,
+  o.請款年月 AS 請款年月,
+  o.應收金額 AS 應收金額,
+  o.已收金額 - o.折讓 AS 已收金額,
+  o.折讓 AS 折讓,
+  o.未收金額 AS 未收金額
+FROM 送貨未銷明細 o
+LEFT JOIN 客戶資料 c ON c.客戶代號 = o.客戶代號;
+
+CREATE VIEW 未付款明細表 AS
+SELECT
+  o.入庫單號 AS 入庫單號,
+  o.廠商代號 AS 廠商代號,
+  coalesce(v.廠商簡稱, '') AS 廠商簡稱,
+  o.付款年月 AS 付款年月,
+  o.總計 AS 應付金額,
+  o.已付金額 - o.折讓 AS 已付金額,
+  o.折讓 AS 折讓,
+  o.未付金額 AS 未付金額
+FROM 採購未付明細 o
+LEFT JOIN 廠商資料 v ON v.廠商代號 = o.廠商代號;
+
+-- The ageing lists: one row a party and month, the party code second.
+CREATE VIEW 未收帳齡分析 AS
+SELECT
+  o.請款年月 AS 請款年月,
+  o.客戶代號 AS 客戶代號,
+  coalesce(c.客戶簡稱, '') AS 客戶簡稱,
+  coalesce(c.電話1, '') AS 電話1,
+  sum(o.應收金額) AS 應收金額,
+  sum(o.已收金額 - o.折讓) AS 已收金額,
+  sum(o.折讓) AS 折讓,
+  round(sum(o.未收金額), 4) AS 未收金額
+FROM 送貨未銷明細 o
+LEFT JOIN 客戶資料 c ON c.客戶代號 = o.客戶代號
+GROUP BY o.客戶代號, o.請款年月;
+
+CREATE VIEW 未付帳齡分析 AS
+SELECT
+  o.付款年月 AS 付款年月,
+  o.廠商代號 AS 廠商代號,
+  coalesce(v.廠商簡稱, '') AS 廠商簡稱,
+  coalesce(v.電話1, '') AS 電話1,
+  sum(o.總計) AS 應付金額,
+  sum(o.已付金額 - o.折讓) AS 已付金額,
+  sum(o.折讓) AS 折讓,
+  round(sum(o.未付金額), 4) AS 未付金額
+FROM 採購未付明細 o
+LEFT JOIN 廠商資料 v ON v.廠商代號 = o.廠商代號
+GROUP BY o.廠商代號, o.付款年月;
+
+-- What each vendor is owed for each payment month, before tax, of tax and
+-- in all; the vendor bulk mail takes its vendors of a month from it.
+CREATE VIEW 每月付款 AS
+SELECT
+  o.付款年月 AS 付款年月,
+  o.廠商代號 AS 廠商代號,
+  coalesce(v.廠商簡稱, '') AS 廠商簡稱,
+  coalesce(v.電話1, '') AS 電話1,
+  coalesce(v.聯絡人, '') AS 聯絡人,
+  sum(o.合計) AS 合計,
+  sum(o.稅額) AS 稅額,
+  sum(o.總計) AS 總計
+FROM 採購未付明細 o
+LEFT JOIN 廠商資料 v ON v.廠商代號 = o.廠商代號
+GROUP BY o.付款年月, o.廠商代號;
+
+-- The reconciliation sheet: one row a receipt line, with its receipt's
+-- amounts and its vendor repeated on each.
+CREATE VIEW 應付帳款核對單 AS
+SELECT
+  o.廠商代號 AS 廠商代號,
+  coalesce(v.廠商簡稱, '') AS 廠商簡稱,
+  coalesce(v.聯絡人, '') AS 聯絡人,
+  coalesce(v.電話1, '') AS 電話1,
+  coalesce(v.付款方式, '') AS 付款方式,
+  coalesce(v.發票稅率, 0) AS 發票稅率,
+  o.付款年月 AS 付款年月,
+  o.入庫單號 AS 入庫單號,
+  o.採購日期 AS 採購日期,
+  o.採購單號 AS 採購單號,
+  o.合計 AS 合計,
+  o.稅額 AS 稅額,
+  o.總計 AS 總計,
+  l.序 AS 序,
+  l.物料代號 AS 物料代號,
+  l.物料名稱 AS 物料名稱,
+  l.規格 AS 規格,
+  l.數量 AS 數量,
+  l.單位 AS 單位,
+  l.單價 AS 單價,
+  l.小計 AS 小計
+FROM 採購未付明細 o
+JOIN 物料入庫明細 l ON l.入庫單號 = o.入庫單號
+LEFT JOIN 廠商資料 v ON v.廠商代號 = o.廠商代號;

@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "accounts/register_accounts.h"
 #include "admin/register_admin_forms.h"
 #include "invoices/register_invoices.h"
 #include "masters/register_masters.h"
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     RegisterMastersForms();
     RegisterSalesForms();
     RegisterInvoicesForms();
+    RegisterAccountsForms();
 
     Main();
     if (!shared().LoginOk)

@@ -5,12 +5,18 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "bench/measure.h"
 
 class ListGrid;
 class QWidget;
+
+namespace report {
+class Report;
+}
 
 namespace bench {
 
@@ -39,6 +45,15 @@ struct Context {
 // list as the grid reads it, each beside raw SQLite.
 void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, const QString &name,
                    const QString &sql, const QVariantList &params, const QList<int> &widthsTwips);
+
+// A thousand pages laid out within 1 s and written within 2 s; shorter
+// reports get the same time per page, with a floor for the fixed costs.
+double perPage(double msPerPage, size_t pages);
+// A printout `make` builds, laid out and written to PDF, beside raw SQLite
+// reading its rows (`sql`); `overNote` says why when a budget is not met.
+void roster(const Context &c, std::vector<Row> &out, const QString &name,
+            const std::function<std::unique_ptr<report::Report>()> &make, const QString &sql,
+            const QVariantList &params, const QString &overNote = {});
 
 // The first list a process shows, once (fonts, styles and the engine load).
 void benchFirstCall(const Context &c, std::vector<Row> &out);
@@ -81,6 +96,8 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
 // The daily delivery list over a month and the undelivered list of every
 // open order.
 void benchDeliveryLists(const Context &c, std::vector<Row> &out);
+// The receivable and payable lists over the shop's last year.
+void benchReceivableLists(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 

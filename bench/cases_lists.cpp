@@ -24,6 +24,8 @@
 #include "masters/die_picker.h"
 #include "masters/employee_form.h"
 #include "masters/employee_picker.h"
+#include "masters/material_form.h"
+#include "masters/material_picker.h"
 #include "masters/memo_form.h"
 #include "masters/phrase_form.h"
 #include "masters/phrase_picker.h"
@@ -288,6 +290,7 @@ void benchRecordForms(const Context &c, std::vector<Row> &out)
     recordForm<frm刀模管理系統>(c, out, QStringLiteral("刀模資料"), QStringLiteral("刀模編號"));
     recordForm<frm銀行基本資料>(c, out, QStringLiteral("銀行資料"), QStringLiteral("銀行代號"));
     recordForm<frm科目管理系統>(c, out, QStringLiteral("科目資料"), QStringLiteral("代號"));
+    recordForm<frm物料管理系統>(c, out, QStringLiteral("物料資料"), QStringLiteral("物料號碼"));
 }
 
 void benchPickers(const Context &c, std::vector<Row> &out)
@@ -318,6 +321,18 @@ void benchPickers(const Context &c, std::vector<Row> &out)
            plain(BankPickerDefinition()));
     picker(c, out, QStringLiteral("科目輔助視窗"), [] { return PickSubject(QString()); }, SubjectPickerDefinition(),
            plain(SubjectPickerDefinition()));
+    // From a material document (no vendor) and from a purchase order of the
+    // vendor with the most materials.
+    const PickerDefinition md = MaterialPickerDefinition();
+    shared().HandoffText.clear();
+    picker(c, out, QStringLiteral("物料輔助視窗"), [] { return PickMaterial(QString(), QString()); }, md,
+           pickerList(c, md, QString(), md.searchSteps(QString())));
+    const QString supplier =
+        db::scalar(QStringLiteral("select 廠商簡稱 from 物料資料 group by 廠商代號 order by count(*) desc limit 1"))
+            .toString();
+    shared().HandoffText = supplier;
+    picker(c, out, QStringLiteral("物料輔助視窗 (廠商 %1)").arg(supplier),
+           [&] { return PickMaterial(QString(), supplier); }, md, pickerList(c, md, QString(), md.searchSteps(QString())));
 
     // The work-order pickers of a delivery note of the customer with the most
     // charges or open orders, and of the finished-goods forms with no seed.

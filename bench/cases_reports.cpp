@@ -19,6 +19,7 @@
 #include "masters/die_store.h"
 #include "masters/employee_roster_reports.h"
 #include "masters/employee_store.h"
+#include "masters/material_stock_report.h"
 #include "masters/memo_reports.h"
 #include "masters/memo_store.h"
 #include "masters/phrase_reports.h"
@@ -39,15 +40,11 @@
 
 namespace bench {
 
-namespace {
-
-// A thousand pages laid out within 1 s and written within 2 s; shorter
-// reports get the same time per page, with a floor for the fixed costs.
 double perPage(double msPerPage, size_t pages) { return msPerPage * double(std::max<size_t>(pages, 100)); }
 
 void roster(const Context &c, std::vector<Row> &out, const QString &name,
             const std::function<std::unique_ptr<report::Report>()> &make, const QString &sql,
-            const QVariantList &params, const QString &overNote = {})
+            const QVariantList &params, const QString &overNote)
 {
     SharedValues &s = shared();
     s.PrintFrom = QStringLiteral("-9");
@@ -97,8 +94,6 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
     out.push_back(r2);
 }
 
-} // namespace
-
 void benchRosters(const Context &c, std::vector<Row> &out)
 {
     using report::Report;
@@ -126,6 +121,13 @@ void benchRosters(const Context &c, std::vector<Row> &out)
     roster(c, out, QStringLiteral("備忘錄資料表"), [] { return std::make_unique<rpt備忘錄資料表>(); }, ms.sql,
            ms.params);
     roster(c, out, QStringLiteral("公告"), [] { return std::make_unique<rpt公告>(); }, ms.sql, ms.params);
+
+    // The materials' stock list as the print panel opens: every code.
+    materials::StockListChoice mc;
+    mc.codeTo = materials::paddedCodeTo(QString());
+    const db::Statement ml = materials::stockListStatement(mc);
+    roster(c, out, QStringLiteral("物料庫存表"), [mc] { return std::make_unique<rpt物料名冊資料表>(mc); }, ml.sql,
+           ml.params);
 
     // The print panel's "all": every product of the first to the last customer.
     products::PrintChoice pc;

@@ -38,6 +38,7 @@ struct Receipt {
     std::vector<ReceiptLine> lines;
     std::string number;
     double total = 0, paid = 0;
+    double payable = 0;  // the total with the vendor's 5 percent tax
 };
 
 } // namespace
@@ -122,6 +123,7 @@ void writePurchasingAndMaterials(Shop &s)
         rec.number = receiptNumbers.issue(rec.day);
         for (const ReceiptLine &l : rec.lines)
             rec.total += std::round(l.qty * l.price);
+        rec.payable = rec.total + std::round(rec.total * 0.05);
     }
 
     // A year of payment write-offs; older receipts were paid long ago.
@@ -135,7 +137,7 @@ void writePurchasingAndMaterials(Shop &s)
             continue;
         const int month = s.cal.monthOf(rec.day);
         if (month < from)
-            rec.paid = rec.total;
+            rec.paid = rec.payable;
         else if (month < last)
             groups[{month, rec.vendor}].push_back(k);
     }
@@ -166,11 +168,11 @@ void writePurchasingAndMaterials(Shop &s)
             int seq = 0;
             for (size_t k : *p.receipts) {
                 Receipt &rec = receipts[k];
-                const double allowance = pay.chance(0.1) ? std::fmod(rec.total, 10.0) : 0;
-                const double amount = rec.total - allowance;
+                const double allowance = pay.chance(0.1) ? std::fmod(rec.payable, 10.0) : 0;
+                const double amount = rec.payable - allowance;
                 applied += amount;
-                rec.paid = rec.total;
-                line.t(month).t(rec.number).d(rec.total).d(0).d(rec.total).d(amount).d(allowance).t("Y").d(amount).d(allowance);
+                rec.paid = rec.payable;
+                line.t(month).t(rec.number).d(rec.payable).d(0).d(rec.payable).d(amount).d(allowance).t("Y").d(amount).d(allowance);
                 line.i(++seq).t(number).row();
             }
             const bool cheque = pay.chance(0.8);

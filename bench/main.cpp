@@ -180,6 +180,7 @@ int main(int argc, char **argv)
             bench::benchRosters(c, rows);
             bench::benchWorkOrderLists(c, rows);
             bench::benchDeliveryLists(c, rows);
+            bench::benchReceivableLists(c, rows);
         }
         if (wanted("documents"))
             bench::benchDocumentPrints(c, rows);

@@ -777,6 +777,13 @@ void SelectAllText(QWidget *box)
 
 void SelectAllOnFocus(QWidget *box) { box->installEventFilter(SelectOnFocus::instance()); }
 
+void FormatNumberBox(QLineEdit *box, const QString &mask)
+{
+    double v = 0;
+    if (!box->text().trimmed().isEmpty() && vb::IsNumeric(box->text(), &v))
+        box->setText(vb::Format(v, mask));
+}
+
 std::int16_t UpperKey(std::int16_t key)
 {
     return (key >= 'a' && key <= 'z') ? std::int16_t(key - ('a' - 'A')) : key;

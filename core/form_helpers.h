@@ -77,6 +77,9 @@ Toolbar *AddExitSaveToolbar(QWidget *form, std::function<void()> save, std::func
 void SelectAllText(QWidget *box);
 // The box selects its whole text whenever it receives the focus.
 void SelectAllOnFocus(QWidget *box);
+// A box holding a number shows it through `mask` ("0.000"); an empty box or
+// one holding no number stays as it is.
+void FormatNumberBox(QLineEdit *box, const QString &mask);
 
 // Key codes as a key-press handler sees them: ASCII characters by their
 // code, a double-byte character by its Big5 code as a signed 16-bit number.

@@ -100,6 +100,7 @@ ListRange &ListSelectionForm::addNumberRange(const QString &caption, const QStri
     r.kind = ListRange::Number;
     r.caption = caption;
     r.fill = fill;
+    r.toDefault = [fill] { return fill; };
     r.from = rangeBox(Frame1, fromName, length);
     r.to = rangeBox(Frame1, toName, length);
     AttachUpperKey(r.from);
@@ -243,16 +244,25 @@ ListRanges ListSelectionForm::CurrentRanges() const
     return out;
 }
 
-void ListSelectionForm::FillPartyEnds()
+void ListSelectionForm::FillPartyEnds(ListRange &r)
 {
-    ListRange *r = partyRange();
-    if (!r)
-        return;
     const int last = m_partyRows.lastRow();
-    r->from->setText(m_partyRows.text(0, 0));
-    r->fromName->setText(m_partyRows.text(1, 0));
-    r->to->setText(m_partyRows.text(0, last));
-    r->toName->setText(m_partyRows.text(1, last));
+    r.from->setText(m_partyRows.text(0, 0));
+    r.fromName->setText(m_partyRows.text(1, 0));
+    r.to->setText(m_partyRows.text(0, last));
+    r.toName->setText(m_partyRows.text(1, last));
+}
+
+void ListSelectionForm::FillDefaults()
+{
+    for (ListRange &r : m_ranges) {
+        if (r.fromDefault)
+            r.from->setText(r.fromDefault());
+        if (r.toDefault)
+            r.to->setText(r.toDefault());
+        if (r.kind == ListRange::Party && r.startAtPartyEnds)
+            FillPartyEnds(r);
+    }
 }
 
 // ---- activation ---------------------------------------------------------------------------
@@ -274,7 +284,7 @@ void ListSelectionForm::Form_Activate()
     if (result == 1)
         MsgBox(m_party.emptyMessage, vbInformation, QStringLiteral("訊息"));
     if (result == 0)
-        fillDefaults();
+        FillDefaults();
     setEnabled(true);
     if (result == 0 && !m_ranges.isEmpty()) {
         m_ranges.first().from->setFocus();
@@ -331,8 +341,17 @@ void ListSelectionForm::PartyLookUpAt(int i)
 void ListSelectionForm::NormalisePartyBoxes()
 {
     ListRange *r = partyRange();
-    if (!r)
+    if (!r || !r->resolveAtRun)
         return;
+    // The parties as they stand now, so one added since the form opened is
+    // found by its short name too.
+    try {
+        RowArray now = db::select(m_party.listSql);
+        m_partyRows = now.rowCount() > 0 ? std::move(now) : RowArray::emptyResult();
+    } catch (const DbError &) {
+        // The list read at activation serves; the run itself reports a
+        // database that cannot be read.
+    }
     for (int i = 0; i < 2; ++i) {
         QLineEdit *box = i == 0 ? r->from : r->to;
         QLabel *label = i == 0 ? r->fromName : r->toName;
@@ -343,8 +362,8 @@ void ListSelectionForm::NormalisePartyBoxes()
             box->setText(code);
             label->setText(vb::Trim(shared().PickedRow[1].toString()));
         } else {
-            // Not in the list read at activation (mistyped, or added since):
-            // used as typed, so the range stays what the user asked for.
+            // No party's code or short name (mistyped, or a bound of the
+            // user's own): used as typed, so the range stays what was asked.
             box->setText(typed);
             label->clear();
         }

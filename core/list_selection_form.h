@@ -8,14 +8,15 @@
 // and the report made from the rows it reads. The skeleton does the rest:
 // Esc closes and Enter moves on, each kind of box keeps its limit, key
 // filter, whole-text selection and padding, the party list is read at the
-// first activation (defaults then come from fillDefaults), dates are padded
-// and checked before a run, and the run reads the rows once, says
+// first activation (each range then takes the defaults it declares), dates
+// are padded and checked before a run, and the run reads the rows once, says
 // "查無任何資料!" when there are none, and previews or prints the report.
 //
 // Party boxes: Enter finds the code or short name in the list read at
-// activation, else opens the party picker seeded with the text. At the run a
-// listed code or short name becomes the code and any other text is used as
-// typed, so a typed code never widens the range to everything.
+// activation, else opens the party picker seeded with the text. At the run
+// the code or short name of a party in the database becomes the code and any
+// other text is used as typed (or every text as typed, where the range says
+// so), so a typed code never widens the range to everything.
 
 #include <QList>
 #include <QString>
@@ -65,6 +66,15 @@ struct ListRange {
     QString fill;         // the "to" end when empty ("9999999", nine "z")
     QString dateMessage;  // dates and months: "「開單日期」日期輸入錯誤!"
 
+    // What the boxes hold after the first activation (none: left empty).
+    std::function<QString()> fromDefault, toDefault;
+    // Party ranges: box 0 starts at the list's first party and box 1 at its
+    // last, each with its short name beside it.
+    bool startAtPartyEnds = false;
+    // Party ranges: at the run a party's code or short name becomes its code
+    // and any other text is used as typed; off, every text is used as typed.
+    bool resolveAtRun = true;
+
     // The trimmed ends, an empty "to" end filled.
     QString fromText() const;
     QString toText() const;
@@ -79,6 +89,8 @@ public:
     // (length 5, checked as the month's first day, empty failing).
     ListRange &addDateRange(const QString &caption, const QString &fromName, const QString &toName,
                             const QString &dateMessage, int length = 7);
+    // Document numbers, upper-cased; the "to" box starts as its fill, and an
+    // empty one means the fill.
     ListRange &addNumberRange(const QString &caption, const QString &fromName, const QString &toName, int length,
                               const QString &fill);
     // One pair of boxes named `boxName` (0 and 1) with labels `labelName`.
@@ -101,8 +113,10 @@ public:
     ListRanges CurrentRanges() const;
     // Enter on a party box (i = 0 from, 1 to).
     void PartyLookUpAt(int i);
-    // A listed code or short name becomes its code (with its short name in
-    // the label); any other text stays as typed and the label is emptied.
+    // A party's code or short name becomes its code (with its short name in
+    // the label), the parties read again from the database; any other text
+    // stays as typed and the label is emptied. Nothing changes on a range
+    // that is not resolved at the run.
     void NormalisePartyBoxes();
 
     QGroupBox *Frame1 = nullptr;  // "條件設定"
@@ -117,19 +131,19 @@ protected:
     using Run = ListPrintJob;
     // The run for the boxes as they stand (dates already padded and checked).
     virtual Run selection() = 0;
-    // Defaults after the party list was read (result 0), or at first
-    // activation when the form names no party.
-    virtual void fillDefaults() {}
 
     const QList<ListRange> &ranges() const { return m_ranges; }
     ListRange *partyRange();
-    // The party boxes at the ends of the party list: box 0 its first code,
-    // box 1 its last, each label the code's short name.
-    void FillPartyEnds();
     void showEvent(QShowEvent *event) override;
 
 private:
     void Form_Activate();
+    // Each range's declared defaults, after the party list was read (or at
+    // first activation when the form names no party).
+    void FillDefaults();
+    // The party boxes at the ends of the party list: box 0 its first code,
+    // box 1 its last, each label the code's short name.
+    void FillPartyEnds(ListRange &r);
     int LoadPartyRows();
     bool CheckDates();
     QGridLayout *m_grid = nullptr;

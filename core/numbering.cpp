@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/roc_dates.h"
 #include "core/text_helpers.h"
 
 namespace {
@@ -129,4 +130,14 @@ QString NextSerialNumber(db::Connection &c, const QString &table, const QString 
         return prefix + padded(code.mid(prefix.size()).toLongLong() + 1, width);
     };
     return firstFree(c, table, column, prefix + padded(best + 1, width), following);
+}
+
+QString NextDailyNumber(db::Connection &c, const QString &table, const QString &column, int width,
+                        const QString &fullText)
+{
+    const QString prefix = TodayRoc();
+    const QString number = NextSerialNumber(c, table, column, prefix, width);
+    if (number.isEmpty() || number.size() > prefix.size() + width)
+        throw DbError(fullText);
+    return number;
 }

@@ -31,6 +31,13 @@ QString NextSerialNumber(db::Connection &c, const QString &table, const QString 
                          const QString &prefix, int width,
                          const QString &where = QStringLiteral("1=1"), const QVariantList &params = {});
 
+// The next number of the day: today's ROC date (yyyMMdd) and a serial of
+// `width` digits, as NextSerialNumber proposes it. A day whose serials are
+// used up throws DbError with `fullText` rather than give a number one
+// character longer than the key holds.
+QString NextDailyNumber(db::Connection &c, const QString &table, const QString &column, int width,
+                        const QString &fullText);
+
 // The code that follows `code` with the same prefix and width rules
 // (C0099 -> C0100, K12B -> K013, ABC -> ABC, "" -> ""): the written rule on
 // one code, used by the retry after a clash on a proposed number.

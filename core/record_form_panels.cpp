@@ -380,6 +380,9 @@ void RecordForm::ListOnQueryPanel(int option, const QString &text)
 void RecordForm::OpenListRow()
 {
     const int row = MSHFlexGrid1->currentRow();
+    // An empty list has no row to open.
+    if (row < 0)
+        return;
     const QString code = MSHFlexGrid1->text(row, MSHFlexGrid1->columnCount() - 1);
     ShowForEdit(code);
 }

@@ -50,6 +50,55 @@ void insertRow(db::Connection &c, const MasterStoreSpec &s, const QVariantMap &v
     }
 }
 
+// The stored values of the master columns that copies or guards find their
+// rows by (matchBy), read inside the caller's transaction; empty when none
+// is needed or the record is not stored.
+template <class Holders>
+QVariantMap matchedValues(db::Connection &c, const MasterStoreSpec &s, const QString &code, const Holders &holders)
+{
+    QStringList columns;
+    for (const auto &h : holders)
+        for (const auto &[own, master] : h.matchBy)
+            if (!columns.contains(master))
+                columns << master;
+    QVariantMap stored;
+    if (columns.isEmpty())
+        return stored;
+    QStringList quotedColumns;
+    for (const QString &col : columns)
+        quotedColumns << quoted(col);
+    QSqlQuery q = c.exec(QStringLiteral("select %1 from %2 where %3 = ?")
+                             .arg(quotedColumns.join(QLatin1Char(',')), quoted(s.table), quoted(s.keyColumn)),
+                         {code});
+    if (q.next())
+        for (int i = 0; i < columns.size(); ++i)
+            stored.insert(columns[i], q.value(i));
+    return stored;
+}
+
+// The condition that finds a holder's rows: its column equal to the key, or
+// its matchBy columns equal to the stored values. False when a matched
+// holder has nothing to match (the record is not stored).
+template <class Holder>
+bool holderWhere(const Holder &h, const QString &column, const QString &code, const QVariantMap &stored,
+                 QString &where, QVariantList &params)
+{
+    QStringList tests;
+    if (h.matchBy.isEmpty()) {
+        tests << quoted(column) + QStringLiteral(" = ?");
+        params << code;
+    } else {
+        if (stored.isEmpty())
+            return false;
+        for (const auto &[own, master] : h.matchBy) {
+            tests << quoted(own) + QStringLiteral(" = ?");
+            params << stored.value(master);
+        }
+    }
+    where = tests.join(QStringLiteral(" and "));
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -179,15 +228,21 @@ QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveReque
     QVariantMap values = given;
     checkValues(s, values);
     QString code = StorableText(values.value(s.keyColumn).toString()).trimmed();
-    if (code.isEmpty() || (!request.isNew && request.oldCode.trimmed().isEmpty()))
+    const bool issued = request.isNew && s.issueBlankKey && s.nextCode && code.isEmpty();
+    if ((code.isEmpty() && !issued) || (!request.isNew && request.oldCode.trimmed().isEmpty()))
         throw DbError(s.emptyKeyText);
 
     db::Connection c;
     db::Transaction t(c);
     if (request.isNew) {
-        // Only a code the program proposed moves on when another workstation
-        // took it; a typed code that exists is refused.
-        if (request.keyWasProposed) {
+        if (issued) {
+            code = s.nextCode(c, values);
+            if (code.isEmpty())
+                throw DbError(s.emptyKeyText);
+        }
+        // Only a code the program proposed or issued moves on when another
+        // workstation took it; a typed code that exists is refused.
+        if (request.keyWasProposed || issued) {
             for (int tries = 0; tries < 100 && exists(c, s, code); ++tries) {
                 const QString next = s.nextCode ? s.nextCode(c, values) : NextMasterCode(c, s.table, s.keyColumn);
                 if (next.isEmpty() || next == code)
@@ -209,21 +264,28 @@ QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveReque
     // rewrites pointing at a code that no longer exists.
     if (!request.renameConfirmed)
         code = old.trimmed();
+    const QVariantMap stored = matchedValues(c, s, old, s.copies);
     for (const KeyCopyTable &copy : s.copies) {
         if (!copy.everyEdit && !request.renameConfirmed)
             continue;
-        QStringList sets{quoted(copy.codeColumn) + QStringLiteral(" = ?")};
-        QStringList written{copy.codeColumn};
-        QVariantList params{code};
+        QStringList sets, written;
+        QVariantList params;
+        if (copy.matchBy.isEmpty()) {
+            sets << quoted(copy.codeColumn) + QStringLiteral(" = ?");
+            written << copy.codeColumn;
+            params << code;
+        }
         for (const auto &[target, source] : copy.copied) {
             sets << quoted(target) + QStringLiteral(" = ?");
             written << target;
             params << valueFor(s, values, source);
         }
         const QVariantList writtenValues = params;
-        params << old << writtenValues;
-        c.execute(QStringLiteral("update %1 set %2 where %3 = ?")
-                          .arg(quoted(copy.table), sets.join(QLatin1Char(',')), quoted(copy.codeColumn))
+        QString where;
+        if (!holderWhere(copy, copy.codeColumn, old, stored, where, params))
+            continue;
+        params << writtenValues;
+        c.execute(QStringLiteral("update %1 set %2 where %3").arg(quoted(copy.table), sets.join(QLatin1Char(',')), where)
                       + onlyWhereDifferent(written),
                   params);
     }
@@ -268,9 +330,12 @@ void remove(const MasterStoreSpec &s, const QString &given)
         throw DbError(s.emptyKeyText);
     db::Connection c;
     db::Transaction t(c);
+    const QVariantMap stored = matchedValues(c, s, code, s.guards);
     for (const GuardTable &g : s.guards) {
-        if (c.scalar(QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(quoted(g.table), quoted(g.column)), {code})
-                .isValid())
+        QString where;
+        QVariantList params;
+        if (holderWhere(g, g.column, code, stored, where, params)
+            && c.scalar(QStringLiteral("select 1 from %1 where %2 limit 1").arg(quoted(g.table), where), params).isValid())
             throw DbError(s.refusalText);
     }
     deleteRow(c, s, code);

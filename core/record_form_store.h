@@ -27,12 +27,17 @@ struct KeyCopyTable {
     QString codeColumn;                       // its column holding the key
     QList<QPair<QString, QString>> copied;    // (its column, master column) rewritten too
     bool everyEdit = false;                   // every edit save, not only a confirmed rename
+    // Not empty: the rows are those holding the record's stored values of
+    // these (its column, master column) pairs instead of its key (a material
+    // is named by its code and 規格); codeColumn is then not written.
+    QList<QPair<QString, QString>> matchBy = {};
 };
 
 // A table that, while it holds the key, keeps the record from being deleted.
 struct GuardTable {
     QString table;
     QString column;
+    QList<QPair<QString, QString>> matchBy = {};  // as KeyCopyTable's: held by these values, not the key
 };
 
 struct MasterStoreSpec {
@@ -54,6 +59,10 @@ struct MasterStoreSpec {
     // The next code after a clash on a proposed one (default: the greatest
     // code of the table, plus one).
     std::function<QString(db::Connection &c, const QVariantMap &values)> nextCode;
+    // A new record whose key is blank takes nextCode inside the save's
+    // transaction (a clash with another workstation moves on as for a
+    // proposed key); otherwise a blank key is refused.
+    bool issueBlankKey = false;
     // Runs in the save's transaction once the row is written under `code`
     // (columns the plain row cannot carry, checks against other tables).
     std::function<void(db::Connection &c, const QString &code, const QVariantMap &values)> afterRow;

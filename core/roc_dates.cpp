@@ -55,6 +55,9 @@ QString MonthEndRoc()
     return RocDate(QDate(t.year(), t.month(), t.daysInMonth()));
 }
 
+QString MonthStartRoc() { return ThisMonthRoc() + QStringLiteral("01"); }
+QString ThisMonthRoc() { return TodayRoc().left(5); }
+
 QString RocDaysAgo60() { return RocDate(Today().addDays(-60)); }
 QString RocDaysAgo30() { return RocDate(Today().addDays(-30)); }
 

@@ -21,6 +21,9 @@ QString TodayRoc();
 // Today as yyy/m/d for report headings, never padded: "113/3/5".
 QString TodayRocSlashed();
 QString MonthEndRoc();
+// The first day of this month ("1130301") and this month ("11303").
+QString MonthStartRoc();
+QString ThisMonthRoc();
 QString RocDaysAgo60();
 QString RocDaysAgo30();
 

@@ -348,29 +348,9 @@ void frm刀模管理系統::countsChanged()
     txt模數->setText(vb::NumberText(vb::Val(txt刀模數->text()) * vb::Val(txt跳模數->text())));
 }
 
-void frm刀模管理系統::FindVendorByCode(const QString &text)
-{
-    shared().PickedRow = {};
-    std::optional<std::pair<QString, QString>> found;
-    try {
-        WaitCursor wait;
-        found = dies::lookUpVendor(text);
-    } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, QStringLiteral("依廠商代號取得廠商資料錯誤"));
-        return;
-    }
-    if (found) {
-        shared().PickedRow[0] = found->first;
-        shared().PickedRow[1] = found->second;
-    }
-}
-
 void frm刀模管理系統::vendorEnter()
 {
-    const QString text = txt廠商代號->text().trimmed();
-    FindVendorByCode(text);
-    if (picked(0).isEmpty())
-        PickVendor(text, this);
+    FindOrPickVendor(txt廠商代號->text().trimmed(), this);
     txt廠商代號->setText(picked(0));
     lbl廠商簡稱->setText(picked(1));
 }

@@ -38,9 +38,6 @@ public:
 
     // Quick find by number: the die in 修改, else the query list by number.
     void QuickFind();
-    // PickedRow elements 0 and 1 = the vendor whose code or short name
-    // equals the text; emptied when none.
-    void FindVendorByCode(const QString &text);
     void PrintDies(bool preview);
 
 protected:

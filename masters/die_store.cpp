@@ -128,16 +128,6 @@ std::optional<std::pair<QString, QString>> find(const QString &number)
     return std::make_pair(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
 }
 
-std::optional<std::pair<QString, QString>> lookUpVendor(const QString &text)
-{
-    db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("Select 廠商代號, 廠商簡稱 from [廠商資料] where 廠商代號 = ? or 廠商簡稱 = ?"),
-                         {text, text});
-    if (!q.next())
-        return std::nullopt;
-    return std::make_pair(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
-}
-
 namespace {
 
 const QString kListHead = QStringLiteral(

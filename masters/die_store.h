@@ -56,8 +56,6 @@ void remove(const QString &number);
 
 // The die whose number equals the text exactly: (刀模編號, 說明).
 std::optional<std::pair<QString, QString>> find(const QString &number);
-// The vendor whose 廠商代號 or 廠商簡稱 equals the text: (code, short name).
-std::optional<std::pair<QString, QString>> lookUpVendor(const QString &text);
 
 // The texts of the combined condition: shape, the two sizes (either order),
 // corner radius and the stored total of dies; each a prefix, an empty text

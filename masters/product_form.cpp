@@ -130,12 +130,7 @@ RecordFormSpec productSpec()
 
 QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
-void formatThreeDecimals(QLineEdit *box)
-{
-    double v = 0;
-    if (!box->text().trimmed().isEmpty() && vb::IsNumeric(box->text(), &v))
-        box->setText(vb::Format(v, QStringLiteral("0.000")));
-}
+void formatThreeDecimals(QLineEdit *box) { FormatNumberBox(box, QStringLiteral("0.000")); }
 
 }  // namespace
 

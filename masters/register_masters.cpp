@@ -4,6 +4,7 @@
 #include "masters/customer_form.h"
 #include "masters/die_form.h"
 #include "masters/employee_form.h"
+#include "masters/material_form.h"
 #include "masters/product_form.h"
 #include "masters/memo_form.h"
 #include "masters/phrase_form.h"
@@ -21,4 +22,5 @@ void RegisterMastersForms()
     RegisterProductForm();
     RegisterBankForm();
     RegisterSubjectForm();
+    RegisterMaterialForm();
 }

@@ -1,5 +1,15 @@
 #include "masters/vendor_picker.h"
 
+#include <QCoreApplication>
+
+#include <optional>
+
+#include "core/shared_values.h"
+#include "masters/vendor_store.h"
+#include "platform/db/db.h"
+#include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
+
 PickerDefinition VendorPickerDefinition()
 {
     const QString select = QStringLiteral(
@@ -24,4 +34,32 @@ frm廠商輔助視窗::frm廠商輔助視窗(QWidget *parent) : PickerForm(Vendo
 bool PickVendor(const QString &seed, QWidget *parent)
 {
     return RunPicker(seed, parent, [](QWidget *p) { return new frm廠商輔助視窗(p); });
+}
+
+void FindVendorByCodeOrName(const QString &text)
+{
+    auto &picked = shared().PickedRow;
+    picked.fill(QVariant());
+    QStringList row;
+    std::optional<QString> failure;
+    {
+        WaitCursor wait;
+        QCoreApplication::processEvents();
+        try {
+            row = FindVendorRow(text);
+        } catch (const DbError &e) {
+            failure = e.text();
+        }
+    }
+    if (failure)
+        MsgBox(*failure, vbCritical, QStringLiteral("依廠商代號取得廠商資料錯誤"));
+    for (int i = 0; i < row.size() && i < int(picked.size()); ++i)
+        picked[size_t(i)] = row[i];
+}
+
+void FindOrPickVendor(const QString &text, QWidget *parent)
+{
+    FindVendorByCodeOrName(text);
+    if (shared().PickedRow[0].toString().trimmed().isEmpty())
+        PickVendor(text, parent);
 }

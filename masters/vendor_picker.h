@@ -19,3 +19,11 @@ PickerDefinition VendorPickerDefinition();
 // Sets PickerSeed, shows a fresh picker modally; true when a vendor was
 // chosen (PickedRow element 0 not empty).
 bool PickVendor(const QString &seed, QWidget *parent = nullptr);
+
+// PickedRow elements 0 to 11 = the vendor whose code or short name equals
+// the text (FindVendorRow); all empty when none. A failed read is shown
+// under "依廠商代號取得廠商資料錯誤" and leaves them empty.
+void FindVendorByCodeOrName(const QString &text);
+// Enter in a vendor box: the vendor found so, else the picker's choice for
+// the text as seed. PickedRow holds the vendor; element 0 empty: none.
+void FindOrPickVendor(const QString &text, QWidget *parent = nullptr);

@@ -27,10 +27,12 @@ DeliveryListForm::DeliveryListForm(List list, QWidget *parent)
       m_list(list)
 {
     const bool daily = list == List::Daily;
-    const ListRange &dates =
+    ListRange &dates =
         addDateRange(daily ? QStringLiteral("送貨日期:") : QStringLiteral("開單日期:"), QStringLiteral("txt日期_起"),
                      QStringLiteral("txt日期_末"),
                      daily ? QStringLiteral("「送貨日期」日期輸入錯誤!") : QStringLiteral("「開單日期」日期輸入錯誤!"));
+    dates.fromDefault = MonthStartRoc;
+    dates.toDefault = MonthEndRoc;
     txt日期_起 = dates.from;
     txt日期_末 = dates.to;
     const ListRange &numbers =
@@ -38,21 +40,14 @@ DeliveryListForm::DeliveryListForm(List list, QWidget *parent)
                        QStringLiteral("txt單號_末"), daily ? 10 : 9, QString(9, QLatin1Char('z')));
     txt單號_起 = numbers.from;
     txt單號_末 = numbers.to;
-    const ListRange &customers = addPartyRange(QStringLiteral("客　　戶:"), QStringLiteral("txt客戶代號"),
-                                               QStringLiteral("lbl客戶簡稱"), CustomerRangeParty());
+    ListRange &customers = addPartyRange(QStringLiteral("客　　戶:"), QStringLiteral("txt客戶代號"),
+                                         QStringLiteral("lbl客戶簡稱"), CustomerRangeParty());
+    customers.startAtPartyEnds = true;
     txt客戶代號[0] = customers.from;
     txt客戶代號[1] = customers.to;
     lbl客戶簡稱[0] = customers.fromName;
     lbl客戶簡稱[1] = customers.toName;
     finish();
-}
-
-void DeliveryListForm::fillDefaults()
-{
-    txt日期_起->setText(TodayRoc().left(5) + QStringLiteral("01"));
-    txt日期_末->setText(MonthEndRoc());
-    txt單號_末->setText(QString(9, QLatin1Char('z')));
-    FillPartyEnds();
 }
 
 ListSelectionForm::Run DeliveryListForm::selection()

@@ -420,6 +420,9 @@ CREATE INDEX 送貨資料_業務員代號 ON 送貨資料 (業務員代號, 業�
 -- The daily delivery list reads a range of dates; the delivery query picks
 -- its notes by date, customer and billing month from the index alone.
 CREATE INDEX 送貨資料_送貨日期 ON 送貨資料 (送貨日期, 客戶代號, 請款年月, 送貨單號);
+-- The receivable lists read notes by billing month (byte for byte: see the
+-- open items in accounts/schema.sql).
+CREATE INDEX 送貨資料_請款年月 ON 送貨資料 (請款年月 COLLATE BINARY);
 
 -- Delivery lines. The first fourteen columns match the line sheet by
 -- position; the key follows them.

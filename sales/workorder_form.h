@@ -49,6 +49,7 @@ public:
     QCheckBox *chk新刀 = nullptr, *chk新版 = nullptr, *chk貼紙 = nullptr, *chk出庫存 = nullptr;
     QFrame *lne送貨 = nullptr;
     Toolbar *Toolbar2 = nullptr;
+    static inline const QString kConvertKey = QStringLiteral("轉產品");
 
     // ---- 其他 ----
     QComboBox *cbo機台 = nullptr;

@@ -12,16 +12,19 @@
 frm訂單明細表::frm訂單明細表(QWidget *parent)
     : ListSelectionForm(QStringLiteral("frm訂單明細表"), QStringLiteral("訂單明細表"), parent)
 {
-    const ListRange &dates = addDateRange(QStringLiteral("開單日期:"), QStringLiteral("txt日期_起"),
-                                          QStringLiteral("txt日期_末"), QStringLiteral("「開單日期」日期輸入錯誤!"));
+    ListRange &dates = addDateRange(QStringLiteral("開單日期:"), QStringLiteral("txt日期_起"),
+                                    QStringLiteral("txt日期_末"), QStringLiteral("「開單日期」日期輸入錯誤!"));
+    dates.fromDefault = MonthStartRoc;
+    dates.toDefault = TodayRoc;
     txt日期_起 = dates.from;
     txt日期_末 = dates.to;
     const ListRange &numbers = addNumberRange(QStringLiteral("工單單號:"), QStringLiteral("txt單號_起"),
                                               QStringLiteral("txt單號_末"), 9, QString(9, QLatin1Char('z')));
     txt單號_起 = numbers.from;
     txt單號_末 = numbers.to;
-    const ListRange &customers = addPartyRange(QStringLiteral("客　　戶:"), QStringLiteral("txt客戶代號"),
-                                               QStringLiteral("lbl客戶簡稱"), CustomerRangeParty());
+    ListRange &customers = addPartyRange(QStringLiteral("客　　戶:"), QStringLiteral("txt客戶代號"),
+                                         QStringLiteral("lbl客戶簡稱"), CustomerRangeParty());
+    customers.startAtPartyEnds = true;
     txt客戶代號[0] = customers.from;
     txt客戶代號[1] = customers.to;
     lbl客戶簡稱[0] = customers.fromName;
@@ -29,14 +32,6 @@ frm訂單明細表::frm訂單明細表(QWidget *parent)
     opt排序 = addOptions(QStringLiteral("排　　序:"), QStringLiteral("opt排序"),
                          {QStringLiteral("依日期"), QStringLiteral("依客戶")});
     finish();
-}
-
-void frm訂單明細表::fillDefaults()
-{
-    txt日期_起->setText(TodayRoc().left(5) + QStringLiteral("01"));
-    txt日期_末->setText(TodayRoc());
-    txt單號_末->setText(QString(9, QLatin1Char('z')));
-    FillPartyEnds();
 }
 
 ListSelectionForm::Run frm訂單明細表::selection()

@@ -24,7 +24,6 @@ public:
 
 protected:
     Run selection() override;
-    void fillDefaults() override;
 };
 
 void RegisterWorkOrderListForm();

@@ -7,14 +7,13 @@
 
 using namespace report;
 
-QString ListDateText(const QString &rocDate)
+QString ListDateText(const QString &rocDate, const QString &mask)
 {
     const QString t = vb::Trim(rocDate);
     if (t.isEmpty() || !vb::IsNumeric(t))
         return t;
     // Digits fill the mask from the right; leading '#' without a digit vanish.
     const QString digits = QString::number(static_cast<long long>(vb::Val(t)));
-    const QString mask = QStringLiteral("###/##/##");
     QString out;
     int d = int(digits.size()) - 1;
     for (int m = int(mask.size()) - 1; m >= 0; --m) {

@@ -30,5 +30,6 @@ private:
     double m_quantity = 0;
 };
 
-// "1130305" -> "113/03/05", as the mask "###/##/##" writes a date.
-QString ListDateText(const QString &rocDate);
+// "1130305" -> "113/03/05", as the mask "###/##/##" writes a date; a month
+// with "###/##": "09503" -> "95/03".
+QString ListDateText(const QString &rocDate, const QString &mask = QStringLiteral("###/##/##"));

@@ -1,6 +1,7 @@
 #include "sales/workorder_lookups.h"
 
 #include "core/text_helpers.h"
+#include "masters/vendor_store.h"
 #include "platform/db/db.h"
 #include "sales/quotation_store.h"
 
@@ -39,13 +40,8 @@ QStringList lookUpEmployee(const QString &text)
         {text, text});
 }
 
-QStringList lookUpVendor(const QString &text)
-{
-    return firstRow(QStringLiteral("select 廠商代號, 廠商簡稱, 電話1 as 聯絡電話, 傳真號碼, 聯絡人, 發票稅率, 統一編號, 結帳日, "
-                                   "通訊地址, 送貨地址1, 送貨地址2, 送貨地址3 from [廠商資料] "
-                                   "where 廠商代號 = ? or 廠商簡稱 = ? limit 1"),
-                    {text, text});
-}
+// The vendor look-up of the master forms.
+QStringList lookUpVendor(const QString &text) { return FindVendorRow(text); }
 
 QStringList lookUpDie(const QString &text)
 {

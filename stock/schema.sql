@@ -51,6 +51,9 @@ CREATE TABLE 物料入庫資料 (
   已付金額   REAL DEFAULT 0
 );
 CREATE INDEX 物料入庫資料_採購單號 ON 物料入庫資料 (採購單號);
+-- The payable lists read receipts by payment month (byte for byte: see the
+-- open items in accounts/schema.sql).
+CREATE INDEX 物料入庫資料_付款年月 ON 物料入庫資料 (付款年月 COLLATE BINARY);
 -- An employee's code is indexed with the name kept beside it: a change of
 -- employee finds the copies that differ from the index alone.
 CREATE INDEX 物料入庫資料_經辦代號 ON 物料入庫資料 (經辦代號, 經辦名稱);

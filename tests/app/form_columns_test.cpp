@@ -18,6 +18,7 @@
 #include "masters/customer_picker.h"
 #include "masters/die_picker.h"
 #include "masters/employee_picker.h"
+#include "masters/material_picker.h"
 #include "masters/phrase_picker.h"
 #include "masters/product_picker.h"
 #include "masters/register_masters.h"
@@ -119,6 +120,7 @@ TEST_F(FormColumns, EveryPickerStatementCompiles)
     const PickerDefinition pickers[] = {CustomerPickerDefinition(), VendorPickerDefinition(),
                                         EmployeePickerDefinition(), PhrasePickerDefinition(),
                                         ProductPickerDefinition(), DiePickerDefinition(),
+                                        MaterialPickerDefinition(),
                                         ExtraChargePickerDefinition(), DeliveryOrderPickerDefinition(),
                                         StockOrderPickerDefinition(), DeliveryCustomerPickerDefinition(),
                                         BankPickerDefinition(),       SubjectPickerDefinition()};

@@ -1,6 +1,6 @@
 // The program as the staff use it: the pieces the start-up wires together
 // (login, user rights, the main window and the forms it opens, the company
-// record, the customer and product masters, their printouts and pickers) driven one after the
+// record, the customer, product and material masters, their printouts and pickers) driven one after the
 // other on one database.
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -32,6 +33,8 @@
 #include "masters/customer_roster_reports.h"
 #include "masters/customer_store.h"
 #include "masters/employee_picker.h"
+#include "masters/material_form.h"
+#include "masters/material_picker.h"
 #include "masters/product_form.h"
 #include "masters/product_picker.h"
 #include "masters/register_masters.h"
@@ -64,17 +67,32 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         QApplication::processEvents();
     }
-    static void enter(QLineEdit *box)
+    // The work form a tile of the main window's group opens, first activated;
+    // null when the tile opened none.
+    template <class Form>
+    static Form *openFromTile(frm主畫面 &w, QWidget *group, const char *tile, const char *form)
     {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
+        click(group);
+        click(w.tile(QString::fromUtf8(tile)));
+        auto *f = dynamic_cast<Form *>(existingWorkForm(QString::fromUtf8(form)));
+        if (f)
+            f->FirstActivation();
+        return f;
+    }
+    // The first administrator 陳經理 named at the first login.
+    static void firstAdministratorLogsIn()
+    {
+        frm登入畫面 login;
+        login.show();
+        typeText(login.cbo名稱->lineEdit(), QStringLiteral("陳經理"));
+        QTest::keyClicks(login.txt密碼, "boss-pw");
+        QTest::keyClicks(login.txt確認密碼, "boss-pw");
+        QTest::keyClick(login.txt確認密碼, Qt::Key_Return);
+        ASSERT_EQ(login.result(), QDialog::Accepted);
     }
     static void open(frm客戶管理系統 &f)
     {
-        f.show();
-        QApplication::setActiveWindow(&f);
-        QApplication::processEvents();
+        showActive(&f);
         f.FirstActivation();
     }
     static QStringList listed(frm客戶管理系統 &f)
@@ -307,7 +325,7 @@ TEST_F(Workflow, CustomerAddedFoundRenamedGuardedAndPicked)
     const QString code = f.txt客戶代號->text();
     ASSERT_EQ(code, QStringLiteral("A001"));
     typeText(f.txt客戶簡稱, QStringLiteral("永豐"));
-    enter(f.txt客戶簡稱);
+    pressEnter(f.txt客戶簡稱);
     EXPECT_EQ(f.txt客戶全銜->text(), QStringLiteral("永豐有限公司"));
     f.txt電話1->setText(QStringLiteral("03-5551234"));
     {
@@ -320,7 +338,7 @@ TEST_F(Workflow, CustomerAddedFoundRenamedGuardedAndPicked)
             QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
         });
         typeText(f.txt業務員代號, QStringLiteral("李"));
-        enter(f.txt業務員代號);
+        pressEnter(f.txt業務員代號);
         EXPECT_EQ(picker.count(), 1);
         EXPECT_EQ(offered, QStringList{QStringLiteral("E02")});
     }
@@ -404,15 +422,7 @@ TEST_F(Workflow, CustomerAddedFoundRenamedGuardedAndPicked)
 
 TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAndPrinted)
 {
-    {
-        frm登入畫面 login;
-        login.show();
-        typeText(login.cbo名稱->lineEdit(), QStringLiteral("陳經理"));
-        QTest::keyClicks(login.txt密碼, "boss-pw");
-        QTest::keyClicks(login.txt確認密碼, "boss-pw");
-        QTest::keyClick(login.txt確認密碼, Qt::Key_Return);
-        ASSERT_EQ(login.result(), QDialog::Accepted);
-    }
+    ASSERT_NO_FATAL_FAILURE(firstAdministratorLogsIn());
     RegisterMastersForms();
     insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱")},
               {QStringLiteral("K001"), QStringLiteral("永豐")});
@@ -436,12 +446,9 @@ TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAnd
     frm主畫面 w;
     w.show();
     QApplication::processEvents();
-    click(w.cmd產品管理);
     MessageRecorder messages;
-    click(w.tile(QStringLiteral("img產品管理系統1")));
-    auto *f = dynamic_cast<frm產品管理系統 *>(existingWorkForm(QStringLiteral("frm產品管理系統")));
+    auto *f = openFromTile<frm產品管理系統>(w, w.cmd產品管理, "img產品管理系統1", "frm產品管理系統");
     ASSERT_NE(f, nullptr);
-    f->FirstActivation();
     EXPECT_TRUE(messages.saw(QStringLiteral("資料庫無任何資料, 請先新增資料!")));
 
     // Two products for 永豐 and one for 大同, the first with a picture.
@@ -451,7 +458,7 @@ TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAnd
     for (const auto &a : added) {
         f->ToolbarClick(QStringLiteral("add"));
         f->txt客戶代號->setText(QString::fromUtf8(a.customer));
-        enter(f->txt客戶代號);
+        pressEnter(f->txt客戶代號);
         typeText(f->txt產品名稱, QString::fromUtf8(a.name));
         f->txt售價->setText(QStringLiteral("2.5"));
         f->txt庫存->setText(QStringLiteral("10"));
@@ -501,6 +508,96 @@ TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAnd
         f->ssc預覽列印->click();
     }
     EXPECT_EQ(previews, 3);
+    EXPECT_FALSE(messages.saw(QStringLiteral("查無任何資料!")));
+    f->ToolbarClick(QStringLiteral("exit"));
+}
+
+TEST_F(Workflow, MaterialsKeptThroughTheMainWindowFoundPickedRenamedAndListed)
+{
+    ASSERT_NO_FATAL_FAILURE(firstAdministratorLogsIn());
+    RegisterMastersForms();
+    insertRow(QStringLiteral("廠商資料"), {QStringLiteral("廠商代號"), QStringLiteral("廠商簡稱")},
+              {QStringLiteral("V01"), QStringLiteral("大華紙業")});
+    insertRow(QStringLiteral("片語資料"), {QStringLiteral("代號"), QStringLiteral("類別"), QStringLiteral("內容")},
+              {QStringLiteral("01-001"), QStringLiteral("01-單位"), QStringLiteral("卷")});
+    insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral("好印標籤社")});
+
+    frm主畫面 w;
+    w.show();
+    QApplication::processEvents();
+    MessageRecorder messages;
+    auto *f = openFromTile<frm物料管理系統>(w, w.cmd採購作業, "img物料管理系統1", "frm物料管理系統");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(messages.saw(QStringLiteral("資料庫無任何資料, 請先新增資料!")));
+
+    // Two 規格 of one paper and an ink, each from its vendor's look-up.
+    const struct {
+        const char *code, *name, *spec, *stock;
+    } added[] = {{"P01", "銅版貼紙", "A4", "10"}, {"P01", "銅版貼紙", "A3", "0"}, {"I01", "UV油墨", "", "3"}};
+    for (const auto &a : added) {
+        f->ToolbarClick(QStringLiteral("add"));
+        f->txt物料代號->setText(QString::fromUtf8(a.code));
+        typeText(f->txt物料名稱, QString::fromUtf8(a.name));
+        f->txt規格->setText(QString::fromUtf8(a.spec));
+        f->txt成本->setText(QStringLiteral("12.5"));
+        f->txt庫存->setText(QString::fromUtf8(a.stock));
+        f->cbo單位->setCurrentIndex(0);
+        typeText(f->txt廠商代號, QStringLiteral("大華紙業"));
+        pressEnter(f->txt廠商代號);
+        f->ToolbarClick(QStringLiteral("save"));
+    }
+    EXPECT_EQ(cell(QStringLiteral("select group_concat(物料號碼 || 物料代號 || 規格 || 廠商代號, ',') from "
+                                  "(select * from 物料資料 order by 物料號碼)")),
+              QStringLiteral("1130503001P01A4V01,1130503002P01A3V01,1130503003I01V01"));
+
+    // Found on the query panel by its 規格, opened in 修改.
+    f->ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(f->MSHFlexGrid1->rowCount(), 3);
+    f->CallUpConditions();
+    f->txt查詢內容N[2]->setText(QStringLiteral("A3"));
+    f->ConfirmConditions();
+    ASSERT_EQ(f->MSHFlexGrid1->rowCount(), 1);
+    f->scmd看此資料->click();
+    EXPECT_EQ(f->txt物料號碼->text(), QStringLiteral("1130503002"));
+
+    // A purchase order of 大華紙業 picks its paper.
+    QStringList offered;
+    {
+        ModalAnswerer picker([&](QDialog *d) {
+            auto *p = dynamic_cast<frm物料輔助視窗 *>(d);
+            ASSERT_NE(p, nullptr);
+            for (int r = 0; r < p->MSHFlexGrid1->rowCount(); ++r)
+                offered << p->MSHFlexGrid1->text(r, 2);
+            QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
+        });
+        ASSERT_TRUE(PickMaterial(QString(), QStringLiteral("大華紙業"), f));
+    }
+    EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("A3"), QStringLiteral("A4")}));
+    EXPECT_EQ(shared().PickedRow[0].toString(), QStringLiteral("I01"));
+
+    // Received and issued lines follow a new 規格 and keep the material.
+    insertRow(QStringLiteral("物料入庫明細"),
+              {QStringLiteral("入庫單號"), QStringLiteral("序"), QStringLiteral("物料代號"), QStringLiteral("規格")},
+              {QStringLiteral("R1"), 1, QStringLiteral("P01"), QStringLiteral("A3")});
+    f->txt規格->setText(QStringLiteral("A3+"));
+    f->ToolbarClick(QStringLiteral("save"));
+    EXPECT_EQ(cell(QStringLiteral("select 規格 from 物料入庫明細")), QStringLiteral("A3+"));
+    f->ToolbarClick(QStringLiteral("del"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("此筆物料資料有出、入庫資料, 故無法刪除資料!"), QStringLiteral("警告")));
+
+    // The stock list of what is in stock, previewed.
+    int lines = -1;
+    ModalAnswerer preview([&](QDialog *d) {
+        auto *p = dynamic_cast<report::PreviewDialog *>(d);
+        ASSERT_NE(p, nullptr);
+        lines = 0;
+        for (const report::Page &page : p->document().pages)
+            lines += int(page.all(QStringLiteral("txt物料代號")).size());
+    });
+    f->ToolbarClick(QStringLiteral("print"));
+    f->schk庫存->setChecked(true);
+    f->ssc預覽列印->click();
+    EXPECT_EQ(lines, 2);
     EXPECT_FALSE(messages.saw(QStringLiteral("查無任何資料!")));
     f->ToolbarClick(QStringLiteral("exit"));
 }

@@ -1,5 +1,6 @@
 // A workstation killed at any moment (power cut, task manager) while it saves
-// new customers, renames others, renames products and saves new and edited
+// new customers, renames others, renames products, gives materials a new
+// 規格 (carried into their receipt, issue and purchase lines), and saves new and edited
 // quotations and work orders: the database stays whole, every save it
 // reported is there, no rename is found half done in the tables that copy
 // the code or the product's name, every quotation holds exactly the lines of
@@ -91,6 +92,30 @@ void seedCustomers()
     }
 }
 
+// The line tables that name a material by code and 規格, with their keys.
+const std::vector<std::pair<QString, QString>> &materialLineTables()
+{
+    static const std::vector<std::pair<QString, QString>> t = {
+        {QStringLiteral("物料入庫明細"), QStringLiteral("入庫單號")},
+        {QStringLiteral("物料出庫明細"), QStringLiteral("出庫單號")},
+        {QStringLiteral("採購明細資料"), QStringLiteral("採購單號")},
+    };
+    return t;
+}
+
+// The seeds' materials MAT<n> (code M<n>, 規格 S0), each named by one line
+// K<n> of every line table.
+void seedMaterials()
+{
+    for (int i = 0; i < kSeeds; ++i) {
+        insertRow(QStringLiteral("物料資料"), {QStringLiteral("物料號碼"), QStringLiteral("物料代號"), QStringLiteral("物料名稱"), QStringLiteral("規格")},
+                  {QStringLiteral("MAT%1").arg(i), QStringLiteral("M%1").arg(i), QStringLiteral("紙"), QStringLiteral("S0")});
+        for (const auto &[table, key] : materialLineTables())
+            insertRow(table, {key, QStringLiteral("序"), QStringLiteral("物料代號"), QStringLiteral("規格")},
+                      {QStringLiteral("K%1").arg(i), 1, QStringLiteral("M%1").arg(i), QStringLiteral("S0")});
+    }
+}
+
 // What the kill run's delivery notes draw on: products D1..D3 with their
 // opening stock, work orders DW1..DW5.
 constexpr int kOpeningStock = 100000;
@@ -117,6 +142,7 @@ struct Tally {
     int saves = 0;
     int renames = 0;
     int productNames = 0;
+    int materialSpecs = 0;
     int quotes = 0;
     int quoteEdits = 0;
     int quoteRenames = 0;
@@ -393,6 +419,8 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     std::map<QString, std::set<QString>> inFlight;       // seed -> renames begun after it
     std::map<QString, QString> named;                     // seed -> its product's last name done
     std::map<QString, std::set<QString>> naming;          // seed -> product names begun after it
+    std::map<QString, QString> specified;                 // seed -> its material's last 規格 done
+    std::map<QString, std::set<QString>> specifying;      // seed -> 規格 begun after it
     DocsDone quoted, ordered, delivered, invoiced;
     DocsBegun quoting, ordering, delivering, invoicing;
     for (const QStringList &l : harness::readLog(logPath)) {
@@ -466,6 +494,12 @@ void checkAfterKill(const QString &logPath, Tally &tally)
             ++tally.productNames;
             named[l[1]] = l[2];
             naming[l[1]].clear();
+        } else if (l[0] == QLatin1String("m")) {
+            specifying[l[1]].insert(l[2]);
+        } else if (l[0] == QLatin1String("M")) {
+            ++tally.materialSpecs;
+            specified[l[1]] = l[2];
+            specifying[l[1]].clear();
         }
     }
     EXPECT_FALSE(c.scalar(QStringLiteral("select 客戶全銜 from 客戶資料 group by 客戶全銜 having count(*) > 1")).isValid())
@@ -509,6 +543,22 @@ void checkAfterKill(const QString &logPath, Tally &tally)
                           .toString(),
                       name)
                 << "half a product rename: " << table.toStdString() << " of " << seed.toStdString();
+
+        const QString material = QStringLiteral("MAT%1").arg(i);
+        const RowArray pair =
+            c.select(QStringLiteral("select 物料代號, 規格 from 物料資料 where 物料號碼 = ?"), {material});
+        ASSERT_EQ(pair.rowCount(), 1) << material.toStdString();
+        const QString spec = pair.text(1, 0);
+        if (specified.count(seed)) {
+            EXPECT_TRUE(spec == specified[seed] || specifying[seed].count(spec))
+                << seed.toStdString() << "'s material is " << spec.toStdString();
+        }
+        for (const auto &[table, key] : materialLineTables())
+            EXPECT_EQ(c.scalar(QStringLiteral("select 物料代號 || '/' || 規格 from [%1] where [%2] = ?").arg(table, key),
+                               {QStringLiteral("K%1").arg(i)})
+                          .toString(),
+                      pair.text(0, 0) + QLatin1Char('/') + spec)
+                << "half a material rename: " << table.toStdString() << " of " << seed.toStdString();
     }
 }
 
@@ -520,6 +570,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     seedCustomers();
     seedDeliveries();
     seedInvoiceRuns();
+    seedMaterials();
     const QString logPath = data.file(QStringLiteral("child.log"));
     const int kills = harness::fullScale() ? 100 : 10;
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -548,7 +599,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
             FAIL() << "after kill " << (k + 1);
     }
     const QString figures =
-        QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names, %6 quotation "
+        QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names, %18 material 規格, %6 quotation "
                        "saves (%7 edits, %8 renamed), %9 work-order saves (%10 edits, %11 renamed), %12 delivery saves (%13 "
                        "edits, %14 renamed) and %15 invoice saves (%16 edits) reported, %17 s")
                                 .arg(kills)
@@ -567,7 +618,8 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                 .arg(tally.deliveryRenames)
                                 .arg(tally.invoices)
                                 .arg(tally.invoiceEdits)
-                                .arg(clock.elapsed() / 1000.0, 0, 'f', 1);
+                                .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
+                                .arg(tally.materialSpecs);
     ::testing::Test::RecordProperty("figures", figures.toStdString());
     std::printf("[ harness  ] %s\n", qPrintable(figures));
     EXPECT_GT(tally.saves, 0);

@@ -1,15 +1,18 @@
 // Several workstations saving new customers, products, dies, quotations,
-// delivery notes, invoices, banks or account subjects at the same moment, each taking
-// the code the program proposes: every save lands under its own code,
-// nothing is lost, and none of them sees "database is locked".
+// delivery notes, invoices, banks, account subjects or materials at the
+// same moment, each taking the code the program proposes or issues: every
+// save lands under its own code, nothing is lost, and none of them sees
+// "database is locked".
 
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
+#include "core/roc_dates.h"
 #include "platform/db/db.h"
 #include "tests/harness/harness_support.h"
 #include "tests/support/support.h"
@@ -25,6 +28,7 @@ struct Kind {
     const char *key;
     const char *name;
     const char *group = "C0000";
+    int most = 0;  // new rows a writer saves at most (0: no limit)
 };
 const Kind kCustomers{"write", "客戶資料", "客戶代號", "客戶全銜"};
 // Products of one customer: every writer draws from that customer's numbers.
@@ -43,10 +47,13 @@ const Kind kInvoices{"invoices", "發票列印作業", "發票號碼", "備註1"
 // account subjects after the greatest code: every writer draws the same codes.
 const Kind kBanks{"banks", "銀行資料", "銀行代號", "銀行名稱", "-"};
 const Kind kSubjects{"subjects", "科目資料", "代號", "科目", "-"};
+// Materials of today with their numbers issued at save: a day holds 999, so
+// the full scale stays within it.
+const Kind kMaterials{"materials", "物料資料", "物料號碼", "物料代號", "-", 450};
 
 void runWriters(int processes, const Kind &kind = kCustomers)
 {
-    const int each = harness::fullScale() ? 1000 : 100;
+    const int each = std::min(harness::fullScale() ? 1000 : 100, kind.most > 0 ? kind.most : 1000);
     TempDataFolder data;
     const QString table = QString::fromUtf8(kind.table), key = QString::fromUtf8(kind.key),
                   nameColumn = QString::fromUtf8(kind.name);
@@ -73,6 +80,8 @@ void runWriters(int processes, const Kind &kind = kCustomers)
                   {QStringLiteral("AB10000000"), QStringLiteral("first"), QStringLiteral("1130506"), QStringLiteral("113-05-01")});
         insertRow(QStringLiteral("送貨資料"), {QStringLiteral("送貨單號")}, {QStringLiteral("1130500001")});
     }
+    if (table == QStringLiteral("物料資料"))
+        insertRow(table, {key, nameColumn}, {TodayRoc() + QStringLiteral("001"), QStringLiteral("first")});
     if (table == QStringLiteral("送貨資料")) {
         insertRow(table, {key, nameColumn}, {QStringLiteral("first"), QStringLiteral("first")});
         insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("庫存")},
@@ -149,6 +158,12 @@ void runWriters(int processes, const Kind &kind = kCustomers)
         EXPECT_EQ(c.scalar(QStringLiteral("select max(發票號碼) from 發票列印作業")).toString(),
                   QStringLiteral("AB%1").arg(10000000 + processes * each));
     }
+    if (table == QStringLiteral("物料資料")) {
+        // The day's serials one after another from the seeded 001, none skipped.
+        const RowArray numbers = c.select(QStringLiteral("select 物料號碼 from 物料資料 order by 物料號碼"));
+        for (int r = 0; r < numbers.rowCount(); ++r)
+            EXPECT_EQ(numbers.text(0, r), TodayRoc() + QStringLiteral("%1").arg(r + 1, 3, 10, QLatin1Char('0')));
+    }
     EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
 
     const QString figures =
@@ -176,3 +191,4 @@ TEST(HarnessWriters, TwoProcessesSavingInvoicesOfOnePeriodAtOnce) { runWriters(2
 TEST(HarnessWriters, FourProcessesSavingBanksFromAnEmptyTableAtOnce) { runWriters(4, kBanks); }
 
 TEST(HarnessWriters, FourProcessesSavingAccountSubjectsAtOnce) { runWriters(4, kSubjects); }
+TEST(HarnessWriters, TwoProcessesSavingMaterialsOfOneDayAtOnce) { runWriters(2, kMaterials); }

@@ -50,9 +50,7 @@ protected:
     }
     void open(frm客戶管理系統 &f)
     {
-        f.show();
-        QApplication::setActiveWindow(&f);
-        QApplication::processEvents();
+        showActive(&f);
         f.FirstActivation();
     }
     static QStringList listed(frm客戶管理系統 &f)
@@ -61,12 +59,6 @@ protected:
         for (int r = 0; r < f.MSHFlexGrid1->rowCount(); ++r)
             codes << f.MSHFlexGrid1->text(r, 7);
         return codes;
-    }
-    static void enter(QLineEdit *box)
-    {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
     }
 
     TempDataFolder data;
@@ -117,12 +109,12 @@ TEST_F(CustomerForm, QuickSearchOpensAnExactMatchOrFallsBackToTheList)
     frm客戶管理系統 f;
     open(f);
 
-    enter(f.txt簡稱);
+    pressEnter(f.txt簡稱);
     EXPECT_TRUE(msgs.saw(QStringLiteral("請輸入欲查詢資料!"), QStringLiteral("訊息")));
 
     typeText(f.txt簡稱, QStringLiteral("大同"));
     f.txt電話->setText(QStringLiteral("04-9999"));
-    enter(f.txt電話);
+    pressEnter(f.txt電話);
     EXPECT_EQ(f.ModeWord, kModeEdit);
     EXPECT_EQ(f.CurrentCode, QStringLiteral("C03"));
     EXPECT_TRUE(f.txt簡稱->text().isEmpty());  // showing a record empties the boxes
@@ -160,18 +152,18 @@ TEST_F(CustomerForm, EnterFillsTheFullNameAndTheFirstDeliveryAddress)
 
     f.txt客戶簡稱->setText(QStringLiteral("永豐"));
     f.txt客戶全銜->setText(QStringLiteral("   "));
-    enter(f.txt客戶簡稱);
+    pressEnter(f.txt客戶簡稱);
     EXPECT_EQ(f.txt客戶全銜->text(), QStringLiteral("永豐有限公司"));
     EXPECT_EQ(QApplication::focusWidget(), f.txt建檔日期);  // Enter moves on as Tab
     f.txt客戶簡稱->setText(QStringLiteral("別名"));
-    enter(f.txt客戶簡稱);
+    pressEnter(f.txt客戶簡稱);
     EXPECT_EQ(f.txt客戶全銜->text(), QStringLiteral("永豐有限公司"));
 
     f.txt通訊地址->setText(QStringLiteral("新竹市"));
-    enter(f.txt通訊地址);
+    pressEnter(f.txt通訊地址);
     EXPECT_EQ(f.txt送貨地址1->text(), QStringLiteral("新竹市"));
     f.txt通訊地址->setText(QStringLiteral("桃園市"));
-    enter(f.txt通訊地址);
+    pressEnter(f.txt通訊地址);
     EXPECT_EQ(f.txt送貨地址1->text(), QStringLiteral("新竹市"));
 }
 
@@ -223,7 +215,7 @@ TEST_F(CustomerForm, SalesmanLookUpByCodeOrNameElseThePicker)
     f.ToolbarClick(QStringLiteral("add"));
 
     typeText(f.txt業務員代號, QStringLiteral("王小明"));
-    enter(f.txt業務員代號);
+    pressEnter(f.txt業務員代號);
     EXPECT_EQ(f.txt業務員代號->text(), QStringLiteral("E01"));
     EXPECT_EQ(f.lbl業務員名稱->text(), QStringLiteral("王小明"));
     f.txt業務員代號->setText(QStringLiteral("E0"));
@@ -238,7 +230,7 @@ TEST_F(CustomerForm, SalesmanLookUpByCodeOrNameElseThePicker)
         d->reject();
     });
     f.txt業務員代號->setText(QStringLiteral("X'9"));
-    enter(f.txt業務員代號);
+    pressEnter(f.txt業務員代號);
     EXPECT_EQ(pickers, 1);
     EXPECT_EQ(seed, QStringLiteral("X'9"));
     EXPECT_TRUE(f.txt業務員代號->text().isEmpty());

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "accounts/receivable_list_reports.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "platform/db/db.h"
@@ -628,4 +629,54 @@ TEST_F(PrintoutLayouts, DeliveryListsKeepEveryTextInItsBox)
     const db::Statement open = UndeliveredRows(s);
     rpt未送清明細表 openList(db::select(open.sql, open.params));
     check("未送清明細表", openList, 2);
+}
+
+TEST_F(PrintoutLayouts, ReceivableAndPayableListsKeepEveryTextInTheirBoxes)
+{
+    // The widest values: nine-digit amounts with cents, long material texts,
+    // the fixture's long telephone numbers; every party has two months.
+    for (int i = 1; i <= 40; ++i) {
+        const QString party = QStringLiteral("%1").arg(i % 20 + 1, 3, 10, QLatin1Char('0'));
+        const QString month = i <= 20 ? QStringLiteral("11511") : QStringLiteral("11512");
+        const QString note = QStringLiteral("115121300%1").arg(i, 2, 10, QLatin1Char('0'));
+        insertRow(QStringLiteral("送貨資料"),
+                  {QStringLiteral("送貨單號"), QStringLiteral("客戶代號"), QStringLiteral("請款年月"), QStringLiteral("總計"),
+                   QStringLiteral("已收金額")},
+                  {note, QStringLiteral("CU00000") + party, month, 987654321.5, 876543210.25});
+        insertRow(QStringLiteral("收款銷帳明細"),
+                  {QStringLiteral("送貨單號"), QStringLiteral("本次沖帳"), QStringLiteral("折讓金額"), QStringLiteral("序"),
+                   QStringLiteral("銷帳單號")},
+                  {note, 866543210.25, 10000000, 1, QStringLiteral("W") + note});
+        const QString order = QStringLiteral("P") + note;
+        insertRow(QStringLiteral("採購資料"), {QStringLiteral("採購單號"), QStringLiteral("採購日期"), QStringLiteral("廠商代號")},
+                  {order, QStringLiteral("1151213"), QStringLiteral("VE00000") + party});
+        const QString receipt = QStringLiteral("11512%1").arg(i, 4, 10, QLatin1Char('0'));
+        insertRow(QStringLiteral("物料入庫資料"),
+                  {QStringLiteral("入庫單號"), QStringLiteral("採購單號"), QStringLiteral("付款年月"), QStringLiteral("合計"),
+                   QStringLiteral("已付金額")},
+                  {receipt, order, month, 987654321.5, 123456789});
+        for (int n = 1; n <= 3; ++n)
+            insertRow(QStringLiteral("物料入庫明細"),
+                      {QStringLiteral("入庫單號"), QStringLiteral("序"), QStringLiteral("物料代號"), QStringLiteral("物料名稱"),
+                       QStringLiteral("規格"), QStringLiteral("數量"), QStringLiteral("單位"), QStringLiteral("單價"),
+                       QStringLiteral("小計")},
+                      {receipt, n, QStringLiteral("MAT-ABCDEFGHIJ"), QStringLiteral("上霧面PP膜防水耐候標籤紙捲"),
+                       QStringLiteral("1000mmx500M"), 9876543.25, QStringLiteral("捲"), 12345.125, 329218107.5});
+    }
+    const ListRanges s{QStringLiteral("11511"), QStringLiteral("11512"), QString(), QStringLiteral("zzzzzzzzzz"), QString(),
+                       QStringLiteral("zzzzzzzzz")};
+    for (const AccountSide side : {AccountSide::Receivable, AccountSide::Payable})
+        for (const OpenItemsList list : {OpenItemsList::Outstanding, OpenItemsList::Ageing}) {
+            const db::Statement st = OpenItemsRows(list, side, s, true);
+            OpenItemsReport r(list, side, db::select(st.sql, st.params), s);
+            check(side == AccountSide::Receivable ? (list == OpenItemsList::Outstanding ? "未收款明細表" : "未收帳齡分析")
+                                                  : (list == OpenItemsList::Outstanding ? "未付款明細表" : "未付帳齡分析"),
+                  r, 2);
+        }
+    const db::Statement summary = MonthlyPaymentRows(s);
+    rpt每月付款總表 summaryList(db::select(summary.sql, summary.params));
+    check("每月付款總表", summaryList, 2);
+    const db::Statement sheet = ReconciliationRows(s);
+    rpt應付帳款核對單 sheetList(db::select(sheet.sql, sheet.params));
+    check("應付帳款核對單", sheetList, 2);
 }

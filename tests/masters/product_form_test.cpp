@@ -50,16 +50,8 @@ protected:
     }
     void open(frm產品管理系統 &f)
     {
-        f.show();
-        QApplication::setActiveWindow(&f);
-        QApplication::processEvents();
+        showActive(&f);
         f.FirstActivation();
-    }
-    static void enter(QLineEdit *box)
-    {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
     }
     QString cell(const QString &sql) { return db::scalar(sql).toString(); }
     // A small picture file in the data folder.
@@ -103,7 +95,7 @@ TEST_F(ProductForm, OpensOnTheNewestAndANewProductTakesTheCustomersNextCode)
     EXPECT_EQ(f.cbo單位->count(), 2);
     // The short name finds the customer as the code does.
     f.txt客戶代號->setText("大同");
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     EXPECT_EQ(f.txt客戶代號->text(), "A01");
     EXPECT_EQ(f.lbl客戶簡稱->text(), "大同");
     EXPECT_EQ(f.txt產品代號->text(), "A01-0008");

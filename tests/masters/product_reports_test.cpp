@@ -40,15 +40,6 @@ protected:
     TempDataFolder folder;
 };
 
-QStringList texts(const Document &d, const QString &name)
-{
-    QStringList out;
-    for (const Page &p : d.pages)
-        for (const Item *i : p.all(name))
-            out << i->text;
-    return out;
-}
-
 }  // namespace
 
 TEST_F(ProductReports, StockValueIsStockTimesPriceRoundedHalfAway)
@@ -71,22 +62,22 @@ TEST_F(ProductReports, ListsValueEachRowSumByCustomerAndNumberThePages)
             r = std::make_unique<rpt產品名冊資料表_直印>(customers("A", "B"));
         const Document d = r->layout();
         EXPECT_EQ(d.layout.orientation, sideways ? 2 : 1);
-        EXPECT_EQ(texts(d, "txt產品代號"), (QStringList{"A-0001", "A-0002", "A-0003", "B-0001"}));
+        EXPECT_EQ(d.texts("txt產品代號"), (QStringList{"A-0001", "A-0002", "A-0003", "B-0001"}));
         // 8 + 3 for 大同 (the unpriced row blank), -20 for 新光.
-        EXPECT_EQ(texts(d, "txt庫存價值"), (QStringList{"8", "3", "", "-20"}));
-        EXPECT_EQ(texts(d, "txt客戶別總庫存價值"), (QStringList{"11", "-20"}));
-        EXPECT_EQ(texts(d, "txt全公司總庫存價值"), QStringList{"-9"});
-        EXPECT_EQ(texts(d, "txt客戶簡稱"), (QStringList{"大同", "新光"}));  // first row of each customer
-        EXPECT_EQ(texts(d, "txt客戶起"), QStringList{"A"});
-        EXPECT_EQ(texts(d, "txt印表日期"), QStringList{"1130305"});
+        EXPECT_EQ(d.texts("txt庫存價值"), (QStringList{"8", "3", "", "-20"}));
+        EXPECT_EQ(d.texts("txt客戶別總庫存價值"), (QStringList{"11", "-20"}));
+        EXPECT_EQ(d.texts("txt全公司總庫存價值"), QStringList{"-9"});
+        EXPECT_EQ(d.texts("txt客戶簡稱"), (QStringList{"大同", "新光"}));  // first row of each customer
+        EXPECT_EQ(d.texts("txt客戶起"), QStringList{"A"});
+        EXPECT_EQ(d.texts("txt印表日期"), QStringList{"1130305"});
     }
 
     rpt產品名冊資料表_直印 all(customers("C", "C"));
     const Document d = all.layout();
     ASSERT_GE(d.pages.size(), 2u);
-    EXPECT_EQ(texts(d, "txt頁次"), (QStringList{"1", "2"}));
-    EXPECT_EQ(texts(d, "txt客戶起").size(), 2);  // the heading on every page
-    EXPECT_EQ(texts(d, "txt全公司總庫存價值"), QStringList{"1,039"});
+    EXPECT_EQ(d.texts("txt頁次"), (QStringList{"1", "2"}));
+    EXPECT_EQ(d.texts("txt客戶起").size(), 2);  // the heading on every page
+    EXPECT_EQ(d.texts("txt全公司總庫存價值"), QStringList{"1,039"});
 }
 
 TEST_F(ProductReports, StockOnlyLeavesOutStockNotAboveZero)
@@ -95,8 +86,8 @@ TEST_F(ProductReports, StockOnlyLeavesOutStockNotAboveZero)
     c.stockOnly = true;
     rpt產品名冊資料表 r(c);
     const Document d = r.layout();
-    EXPECT_EQ(texts(d, "txt產品代號"), (QStringList{"A-0001", "A-0002"}));
-    EXPECT_EQ(texts(d, "txt全公司總庫存價值"), QStringList{"11"});
+    EXPECT_EQ(d.texts("txt產品代號"), (QStringList{"A-0001", "A-0002"}));
+    EXPECT_EQ(d.texts("txt全公司總庫存價值"), QStringList{"11"});
 }
 
 TEST_F(ProductReports, SummaryHasOneLinePerCustomerAndIgnoresTheProductRange)
@@ -107,10 +98,10 @@ TEST_F(ProductReports, SummaryHasOneLinePerCustomerAndIgnoresTheProductRange)
     rpt庫存價值總表 r(c);
     const Document d = r.layout();
     EXPECT_EQ(d.layout.orientation, 1);
-    EXPECT_EQ(texts(d, "txt客戶代號"), (QStringList{"A", "B", "C"}));
-    EXPECT_EQ(texts(d, "txt客戶簡稱"), (QStringList{"大同", "新光", "佳和"}));
-    EXPECT_EQ(texts(d, "txt庫存總數"), (QStringList{"4", "-2", "1,039"}));
-    EXPECT_EQ(texts(d, "txt庫存價值"), (QStringList{"11", "-20", "1,039"}));
-    EXPECT_EQ(texts(d, "txt全公司總庫存價值"), QStringList{"1,030"});
-    EXPECT_TRUE(texts(d, "txt產品代號").isEmpty());
+    EXPECT_EQ(d.texts("txt客戶代號"), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(d.texts("txt客戶簡稱"), (QStringList{"大同", "新光", "佳和"}));
+    EXPECT_EQ(d.texts("txt庫存總數"), (QStringList{"4", "-2", "1,039"}));
+    EXPECT_EQ(d.texts("txt庫存價值"), (QStringList{"11", "-20", "1,039"}));
+    EXPECT_EQ(d.texts("txt全公司總庫存價值"), QStringList{"1,030"});
+    EXPECT_TRUE(d.texts("txt產品代號").isEmpty());
 }

@@ -60,9 +60,7 @@ protected:
     }
     static void open(frm送貨作業系統 &f)
     {
-        f.show();
-        QApplication::setActiveWindow(&f);
-        QApplication::processEvents();
+        showActive(&f);
         f.FirstActivation();
     }
     // The form opened on a stored note, in 修改.
@@ -70,12 +68,6 @@ protected:
     {
         open(f);
         f.ShowForEdit(number);
-    }
-    static void enter(QLineEdit *box)
-    {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
     }
     static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
@@ -147,7 +139,7 @@ TEST_F(DeliveryForm, ANoteTypedOnTheFormIsSavedWithItsEffectsShownAgainAndSteppe
 
     // The customer by its short name fills the header and the rate.
     f.txt客戶代號->setText(S("大華"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     EXPECT_EQ(f.txt客戶代號->text(), S("C001"));
     EXPECT_EQ(f.lbl客戶簡稱->text(), S("大華"));
     EXPECT_EQ(f.txt統一編號->text(), S("12345678"));
@@ -319,16 +311,16 @@ TEST_F(DeliveryForm, TotalsFollowTheCustomersRateAndATypedTax)
     typeLine(f, 1, "", "", "3", "0", "33.5", "N");
     EXPECT_EQ(totals(f), S("101/0/101"));  // 100.5 rounds away from zero; no customer, no rate
     f.txt客戶代號->setText(S("C001"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     EXPECT_EQ(totals(f), S("101/5/106"));
     f.txt客戶代號->setText(S("小明"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     EXPECT_EQ(f.txt客戶代號->text(), S("C002"));
     EXPECT_EQ(totals(f), S("101/0/101"));
     // Past the closing day the customer is billed the next month.
     db::execute(S("update 客戶資料 set 結帳日 = '2' where 客戶代號 = 'C002'"));
     f.txt客戶代號->setText(S("C002"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     EXPECT_EQ(f.txt請款年月->text(), S("11306"));
     // A tax typed by hand gives the total at once.
     f.txt稅額->setFocus();
@@ -387,7 +379,7 @@ TEST_F(DeliveryForm, WorkOrderAndExtraChargePicksFillTheLine)
     frm送貨作業系統 f;
     open(f);
     f.txt客戶代號->setText(S("C001"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     ModalAnswerer answer([](QDialog *d) {
         QTest::keyClick(static_cast<PickerForm *>(d)->MSHFlexGrid1, Qt::Key_Return);
     });
@@ -428,7 +420,7 @@ TEST_F(DeliveryForm, TheSalesmanByCodeOrNameOrThePicker)
     frm送貨作業系統 f;
     open(f);
     f.txt業務員代號->setText(S("小李"));
-    enter(f.txt業務員代號);
+    pressEnter(f.txt業務員代號);
     EXPECT_EQ(f.txt業務員代號->text(), S("E02"));
     EXPECT_EQ(f.lbl業務員名稱->text(), S("小李"));
     // A change names nobody until a look-up; nothing found opens the picker.
@@ -439,7 +431,7 @@ TEST_F(DeliveryForm, TheSalesmanByCodeOrNameOrThePicker)
     });
     f.txt業務員代號->setText(S("E9"));
     EXPECT_TRUE(f.lbl業務員名稱->text().isEmpty());
-    enter(f.txt業務員代號);
+    pressEnter(f.txt業務員代號);
     EXPECT_EQ(pickers, 1);
     EXPECT_EQ(f.txt業務員代號->text(), S("E9"));
     EXPECT_TRUE(f.lbl業務員名稱->text().isEmpty());
@@ -454,7 +446,7 @@ TEST_F(DeliveryForm, AClickOnAHeaderBoxEndsTheCellEditAndTheTypingGoesThere)
     frm送貨作業系統 f;
     open(f);
     f.txt客戶代號->setText(S("C001"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     typeLine(f, 1, "W1", "P1", "10", "0", "2.5", "Y");
     ASSERT_EQ(totals(f), S("25/1/26"));
     QTableView *v = f.fml明細->view();
@@ -589,7 +581,7 @@ TEST_F(DeliveryForm, WhatShowsAfterASaveAndASecondUnchangedSaveKeepsTheStockOutN
     open(f);
     f.txt送貨單號->setText(S("113050500"));  // typed below the greatest
     f.txt客戶代號->setText(S("C001"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     typeLine(f, 1, "W1", "P1", "1", "0", "10", "Y");
     key(Qt::Key_F8);
     EXPECT_TRUE(msgs.saw(S("資料儲存完畢!")));
@@ -659,7 +651,7 @@ TEST_F(DeliveryForm, SaveChecksInTheirOrderWithTheirFocusAndTheirTitles)
     EXPECT_EQ(m.style, vbCritical);
     EXPECT_EQ(QApplication::focusWidget(), f.txt客戶代號);
     f.txt客戶代號->setText(S("C001"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     f.txt請款年月->setText(S("1313"));
     m = refusal();
     EXPECT_EQ(f.txt請款年月->text(), S("01313"));
@@ -692,7 +684,7 @@ TEST_F(DeliveryForm, HeaderBoxesRefillFocusAndFilterAsWritten)
     // Enter in the locked customer box of a shown note refills from the master.
     ASSERT_TRUE(IsLocked(f.txt客戶代號));
     db::execute(S("update 客戶資料 set 電話1 = '03-999' where 客戶代號 = 'C001'"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     EXPECT_EQ(f.txt聯絡電話->text(), S("03-999"));
     EXPECT_EQ(f.lbl客戶簡稱->text(), S("大華"));
 
@@ -710,7 +702,7 @@ TEST_F(DeliveryForm, HeaderBoxesRefillFocusAndFilterAsWritten)
     db::execute(S("alter table 員工資料 rename to 員工資料舊"));
     msgs.clear();
     f.txt業務員代號->setText(S("E02"));
-    enter(f.txt業務員代號);
+    pressEnter(f.txt業務員代號);
     ASSERT_EQ(msgs.shown().size(), 1u);
     EXPECT_EQ(msgs.shown()[0].title, S("依業務代號取得業務資料錯誤"));
     EXPECT_EQ(msgs.shown()[0].style, vbCritical);
@@ -759,7 +751,7 @@ TEST_F(DeliveryForm, ATypedTaxAddsToTheSubtotalExactly)
     frm送貨作業系統 f;
     open(f);
     f.txt客戶代號->setText(S("C001"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     f.AddExtraChargeLines(S("W1"));
     EXPECT_EQ(totals(f), S("1234.5/62/1296.5"));  // 61.725 rounds to 62
     f.txt稅額->setFocus();

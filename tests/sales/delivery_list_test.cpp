@@ -59,16 +59,7 @@ protected:
         f.show();
         QApplication::processEvents();
     }
-    static Document previewed(DeliveryListForm &f)
-    {
-        Document doc;
-        ModalAnswerer answer([&](QDialog *d) {
-            if (auto *p = dynamic_cast<PreviewDialog *>(d))
-                doc = p->document();
-        });
-        QTest::mouseClick(f.ssc預覽列印, Qt::LeftButton);
-        return doc;
-    }
+    static Document previewed(DeliveryListForm &f) { return PreviewedBy(f.ssc預覽列印); }
     TempDataFolder folder;
 };
 

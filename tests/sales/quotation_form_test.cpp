@@ -50,16 +50,8 @@ protected:
     }
     void open(frm報價作業系統1 &f)
     {
-        f.show();
-        QApplication::setActiveWindow(&f);
-        QApplication::processEvents();
+        showActive(&f);
         f.FirstActivation();
-    }
-    static void enter(QLineEdit *box)
-    {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Return);
-        QApplication::processEvents();
     }
     // An edit of a cell as the user ends it: the sheet's own path.
     static bool edit(frm報價作業系統1 &f, int row, int col, const QString &text)
@@ -130,7 +122,7 @@ TEST_F(QuoteForm, ANewQuotationTypedThroughTheSheetIsSavedAndShownForEditing)
 
     // The customer by its short name, without the picker.
     f.txt客戶代號->setText(QStringLiteral("大華"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     EXPECT_EQ(f.txt客戶代號->text(), QStringLiteral("C001"));
     EXPECT_EQ(f.lbl客戶簡稱->text(), QStringLiteral("大華"));
     EXPECT_EQ(f.txt聯絡人->text(), QStringLiteral("王小明"));
@@ -138,7 +130,7 @@ TEST_F(QuoteForm, ANewQuotationTypedThroughTheSheetIsSavedAndShownForEditing)
 
     // Enter in 品名 goes into the sheet's first cell; keys typed there fill
     // the line and Enter moves on through the cells.
-    enter(f.txt品名);
+    pressEnter(f.txt品名);
     EXPECT_EQ(f.fml明細->row(), 1);
     EXPECT_EQ(f.fml明細->col(), 1);
     type(QStringLiteral("ab"));
@@ -483,7 +475,7 @@ TEST_F(QuoteForm, AClickOnAHeaderBoxEndsTheCellEditAndTheTypingGoesThere)
     frm報價作業系統1 f;
     open(f);
     f.txt客戶代號->setText(QStringLiteral("C001"));
-    enter(f.txt客戶代號);
+    pressEnter(f.txt客戶代號);
     edit(f, 1, 1, QStringLiteral("標籤"));
     edit(f, 1, 5, QStringLiteral("10"));
     edit(f, 1, 7, QStringLiteral("2"));

@@ -57,17 +57,7 @@ protected:
         f.show();
         QApplication::processEvents();
     }
-    // The preview's pages of a run from the form.
-    static Document previewed(frm訂單明細表 &f)
-    {
-        Document doc;
-        ModalAnswerer answer([&](QDialog *d) {
-            if (auto *p = dynamic_cast<PreviewDialog *>(d))
-                doc = p->document();
-        });
-        QTest::mouseClick(f.ssc預覽列印, Qt::LeftButton);
-        return doc;
-    }
+    static Document previewed(frm訂單明細表 &f) { return PreviewedBy(f.ssc預覽列印); }
     TempDataFolder folder;
 };
 

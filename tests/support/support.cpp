@@ -1,5 +1,6 @@
 #include "tests/support/support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QTest>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/db.h"
+#include "platform/report/preview.h"
 
 TempDataFolder::TempDataFolder()
 {
@@ -86,6 +88,17 @@ ModalAnswerer::ModalAnswerer(ModalHandler handler)
 
 ModalAnswerer::~ModalAnswerer() { setModalHandler(m_previous); }
 
+report::Document PreviewedBy(QAbstractButton *button)
+{
+    report::Document doc;
+    ModalAnswerer answer([&](QDialog *d) {
+        if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
+            doc = p->document();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return doc;
+}
+
 void typeText(QWidget *w, const QString &text)
 {
     if (!w)
@@ -114,4 +127,18 @@ void installStrictMessageHandler()
     setModalHandler([](QDialog *d) {
         ADD_FAILURE() << "unexpected modal window: " << d->metaObject()->className();
     });
+}
+
+void pressEnter(QWidget *box)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+void showActive(QWidget *window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
 }

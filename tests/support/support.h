@@ -1,7 +1,7 @@
 #pragma once
 // What every test needs: a fresh data folder with the full schema, a script
-// of answers for message boxes, an answerer for modal windows, and a way to
-// type Chinese text into a box.
+// of answers for message boxes, an answerer for modal windows, the pages of
+// a preview, and a way to type Chinese text into a box.
 
 #include <QDialog>
 #include <QString>
@@ -15,8 +15,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/report/document.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+
+class QAbstractButton;
 
 // A temporary data folder whose Marovel.db has every table; the database
 // file is the one db::Connection opens for the life of the object.
@@ -78,9 +81,18 @@ private:
     ModalHandler m_previous;
 };
 
+// The pages a preview window shows when `button` is clicked (none when no
+// preview opens).
+report::Document PreviewedBy(QAbstractButton *button);
+
 // Types text into the focused or given widget; Chinese goes as a committed
 // input-method event because key clicks of it abort offscreen.
 void typeText(QWidget *w, const QString &text);
+// Focuses the box, presses Enter in it and lets what that queued run.
+void pressEnter(QWidget *box);
+// Shows the window as the active one, as the main window opens a form, and
+// lets what that queued run.
+void showActive(QWidget *window);
 
 // Installed by the test main: any message not expected by a recorder fails
 // the running test and answers Cancel/No.

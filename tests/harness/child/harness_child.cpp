@@ -22,11 +22,16 @@
 //   harness_child subjects <database> <log> <count> <tag> -
 //                                  <count> new banks or account subjects under
 //                                  the proposed code, then exits
+//   harness_child materials <database> <log> <count> <tag> -
+//                                  <count> new materials, their number boxes
+//                                  blank (numbered at save), then exits
 //
 // Log lines: "S <code> <full name>" a new customer saved; "r <seed> <code>"
 // a rename about to start; "R <seed> <code>" that rename done; "n <seed>
 // <name>" / "N <seed> <name>" the same for a new name of the seed's product
-// (its code is K<n> of seed<n>); "q <tag> <stamp> <lines> <number>" a
+// (its code is K<n> of seed<n>); "m <seed> <規格>" / "M <seed> <規格>" the same
+// for a new 規格 of the seed's material (number MAT<n>, code M<n>), which
+// its receipt, issue and purchase-order lines follow; "q <tag> <stamp> <lines> <number>" a
 // quotation save about to start (the number empty when it is issued at
 // save), "Q <tag> <stamp> <lines> <number>" that save done; "w"/"W" the
 // same for a work order, <lines> its outsourcing and purchase line counts
@@ -44,6 +49,7 @@
 #include "masters/bank_store.h"
 #include "masters/customer_store.h"
 #include "masters/die_store.h"
+#include "masters/material_store.h"
 #include "masters/product_store.h"
 #include "masters/subject_store.h"
 #include "platform/db/db.h"
@@ -388,7 +394,21 @@ int killRun(Log &log, quint32 seed)
     std::fflush(stdout);
     for (int n = 0;; ++n) {
         try {
-            const quint32 step = random.bounded(15);
+            const quint32 step = random.bounded(16);
+            if (step == 15) {
+                // A new 規格, carried into the lines that name the material.
+                const int seedNumber = random.bounded(kSeeds);
+                std::optional<QVariantMap> material = materials::read(QStringLiteral("MAT%1").arg(seedNumber));
+                if (!material)
+                    return 4;
+                const QString spec = QStringLiteral("S%1-%2").arg(seed).arg(n);
+                const QString seedName = QStringLiteral("seed%1").arg(seedNumber);
+                material->insert(QStringLiteral("規格"), spec);
+                log.line({QStringLiteral("m"), seedName, spec});
+                materials::save(*material, SaveRequest::forEdit(QStringLiteral("MAT%1").arg(seedNumber)));
+                log.line({QStringLiteral("M"), seedName, spec});
+                continue;
+            }
             if (step >= 13) {
                 const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
                 if (step == 14 && editInvoice(log, random, stamp))
@@ -595,8 +615,9 @@ int invoiceRun(Log &log, int count, const QString &tag, const QString &period)
     return 0;
 }
 
-// New banks or account subjects, each under the code proposed just before
-// its save, the name its tag, as the two master forms save them.
+// New banks, account subjects or materials, each under the code proposed
+// just before its save (an empty proposal: issued by the save), the name its
+// tag, as the master forms save them.
 int masterRun(Log &log, int count, const QString &tag, const std::function<QString()> &propose,
               const std::function<QString(const QVariantMap &, const SaveRequest &)> &save, const QString &key,
               const QString &name)
@@ -633,6 +654,14 @@ int main(int argc, char **argv)
         return dieRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("quotes") && args.size() >= 7)
         return quoteRun(log, args.at(4).toInt(), args.at(5), args.at(6));
+    if (args.at(1) == QLatin1String("materials") && args.size() >= 6)
+        return masterRun(
+            log, args.at(4).toInt(), args.at(5), [] { return QString(); },
+            [](QVariantMap values, const SaveRequest &request) {
+                values[QStringLiteral("物料名稱")] = values.value(QStringLiteral("物料代號"));
+                return materials::save(values, request);
+            },
+            QStringLiteral("物料號碼"), QStringLiteral("物料代號"));
     if (args.at(1) == QLatin1String("deliveries") && args.size() >= 7)
         return deliveryRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("invoices") && args.size() >= 7)

@@ -1,0 +1,169 @@
+#include "masters/material_store.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+#include "core/numbering.h"
+#include "core/store_error.h"
+#include "core/text_helpers.h"
+#include "core/vb.h"
+
+namespace materials {
+
+namespace {
+const QString kTable = QStringLiteral("物料資料");
+const QString kKey = QStringLiteral("物料號碼");
+const QString kCode = QStringLiteral("物料代號");
+const QString kSpec = QStringLiteral("規格");
+const QString kStock = QStringLiteral("庫存");
+constexpr int kCodeLimit = 15;
+
+// A line names its material by code and 規格, both rewritten by an edit.
+KeyCopyTable lineTable(const QString &table)
+{
+    KeyCopyTable t;
+    t.table = table;
+    t.copied = {{kCode, kCode}, {kSpec, kSpec}};
+    t.everyEdit = true;
+    t.matchBy = t.copied;
+    return t;
+}
+}  // namespace
+
+const QStringList &columns()
+{
+    static const QStringList c{kKey,  kCode, QStringLiteral("物料名稱"), kSpec, QStringLiteral("成本"), kStock,
+                               QStringLiteral("單位"), QStringLiteral("廠商代號"), QStringLiteral("廠商簡稱"),
+                               QStringLiteral("說明1"), QStringLiteral("說明2")};
+    return c;
+}
+
+QString nextNumber(db::Connection &c)
+{
+    try {
+        return NextDailyNumber(c, kTable, kKey, 3, kDayFull);
+    } catch (const DbError &e) {
+        throw TitledDbError(kNumberingTitle, e);
+    }
+}
+
+const MasterStoreSpec &storeSpec()
+{
+    static const MasterStoreSpec s = [] {
+        MasterStoreSpec m;
+        m.table = kTable;
+        m.keyColumn = kKey;
+        m.columns = columns();
+        m.numericColumns = {QStringLiteral("成本")};
+        m.requiredColumns = {kCode, QStringLiteral("物料名稱")};
+        const QStringList lines{QStringLiteral("物料入庫明細"), QStringLiteral("物料出庫明細"), QStringLiteral("採購明細資料")};
+        for (const QString &table : lines) {
+            m.copies.push_back(lineTable(table));
+            m.guards.push_back({table, QString(), m.copies.back().matchBy});
+        }
+        m.refusalText = kDeleteRefusal;
+        m.duplicateText = kDuplicate;
+        m.emptyKeyText = kBlankMessage;
+        m.editWritesOnlyGiven = {kStock, QStringLiteral("成本")};
+        m.nextCode = [](db::Connection &c, const QVariantMap &) { return nextNumber(c); };
+        m.issueBlankKey = true;
+        return m;
+    }();
+    return s;
+}
+
+bool KeyList::load()
+{
+    db::Connection c;
+    QSqlQuery q = c.exec(QStringLiteral("select 物料號碼 from 物料資料 order by 物料代號, 規格"));
+    QStringList numbers;
+    while (q.next())
+        numbers << q.value(0).toString().trimmed();
+    m_numbers = numbers;
+    return !m_numbers.isEmpty();
+}
+
+int KeyList::indexOf(const QString &number) const
+{
+    const QString wanted = number.trimmed();
+    for (int i = 0; i < m_numbers.size(); ++i)
+        if (m_numbers[i].compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+std::optional<QString> KeyList::step(const QString &number, int by) const
+{
+    const int at = indexOf(number);
+    if (at < 0 || at + by < 0 || at + by >= m_numbers.size())
+        return std::nullopt;
+    return m_numbers[at + by];
+}
+
+std::optional<QVariantMap> read(const QString &number) { return masterstore::read(storeSpec(), number); }
+
+QString save(const QVariantMap &values, const SaveRequest &request)
+{
+    QVariantMap v = values;
+    // Receipts and issues keep the stock once the material exists.
+    if (request.isNew)
+        v.insert(kStock, vb::NumberText(vb::Val(v.value(kStock).toString())));
+    else
+        v.remove(kStock);
+    return masterstore::save(storeSpec(), v, request);
+}
+
+void remove(const QString &number)
+{
+    WarnOfRefusal(kDeleteRefusal, [&number] { masterstore::remove(storeSpec(), number); });
+}
+
+db::Statement queryStatement(const QueryConditions &q)
+{
+    const QString like = QStringLiteral(" like ?") + kLikeEscape;
+    db::Statement s;
+    s.sql = QStringLiteral("select 物料代號, 物料名稱, 規格, 成本 as 成本, 庫存, 單位, 廠商簡稱, 物料號碼 as H物料號碼 "
+                           "from 物料資料 where 物料代號%1 and 物料名稱%1 and 規格%1 and (廠商代號%1 or 廠商簡稱%1) "
+                           "order by 物料代號, 規格")
+                .arg(like);
+    s.params << LikeContaining(q.code.trimmed()) << LikeContaining(q.name.trimmed()) << LikeContaining(q.spec.trimmed())
+             << LikeContaining(q.vendor.trimmed()) << LikeContaining(q.vendor.trimmed());
+    return s;
+}
+
+db::Statement pickerStatement(const QString &codeOrName, const QString &spec, const QString &vendor)
+{
+    const QString like = QStringLiteral(" like ?") + kLikeEscape;
+    db::Statement s;
+    s.sql = QStringLiteral("select 物料代號, 物料名稱, 規格, 成本, 庫存, 單位, 廠商簡稱 as 廠商 from 物料資料 "
+                           "where (物料代號%1 or 物料名稱%1) and 規格%1 and (廠商代號%1 or 廠商簡稱%1) "
+                           "order by 物料代號, 規格")
+                .arg(like);
+    s.params << LikeContaining(codeOrName) << LikeContaining(codeOrName) << LikeContaining(spec)
+             << LikeContaining(vendor) << LikeContaining(vendor);
+    return s;
+}
+
+QString paddedCodeTo(const QString &typed)
+{
+    return typed + QString(std::max(0, kCodeLimit - int(typed.size())), QLatin1Char('z'));
+}
+
+db::Statement stockListStatement(const StockListChoice &choice)
+{
+    const QString like = QStringLiteral(" like ?") + kLikeEscape;
+    db::Statement s;
+    s.sql = QStringLiteral("select * from 物料資料 where 物料代號 between ? and ? and 物料名稱%1 and 規格%1 "
+                           "and (廠商代號%1 or 廠商簡稱%1) ")
+                .arg(like);
+    // val(): the number the stock's text begins with, none reading 0.
+    if (choice.inStockOnly)
+        s.sql += QStringLiteral("and cast(庫存 as real) > 0 ");
+    s.sql += QStringLiteral("order by 物料代號, 規格");
+    s.params << choice.codeFrom << choice.codeTo << LikeContaining(choice.name) << LikeContaining(choice.spec)
+             << LikeContaining(choice.vendor) << LikeContaining(choice.vendor);
+    return s;
+}
+
+}  // namespace materials
