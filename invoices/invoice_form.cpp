@@ -231,7 +231,7 @@ void frm發票列印作業::buildExtras()
     Toolbar2->addButton(QStringLiteral("客戶"), QStringLiteral("  客戶  "), QStringLiteral("客戶管理系統"));
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, Toolbar2);
     connect(Toolbar2, &Toolbar::buttonClicked, this, [this](const QString &key) {
-        if (key == QLatin1String("客戶"))
+        if (key == QStringLiteral("客戶"))
             OpenCustomerForm();
     });
 }
@@ -240,7 +240,7 @@ void frm發票列印作業::notYetAvailable() { MsgBox(kNotYet, vbInformation, Q
 
 void frm發票列印作業::ownToolbarKey(const QString &key)
 {
-    if (key == QLatin1String("設定"))
+    if (key == QStringLiteral("設定"))
         notYetAvailable();
 }
 

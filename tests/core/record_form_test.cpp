@@ -935,6 +935,7 @@ TEST_F(RecordFormTest, TheHookAfterASaveRunsOnceItsMessageWasShownAndBeforeWhatS
         seen << QStringLiteral("%1 %2 after %3 in %4").arg(isNew).arg(code, msgs.last(), f.ModeWord);
     };
     open(f);
+    f.StartNew();
     f.keyBox()->setText(QStringLiteral("B1"));
     f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("乙"));
     ASSERT_TRUE(f.SaveRecord());

@@ -348,7 +348,7 @@ TEST_F(InvoiceForm, APrintedInvoiceMayOnlyBeVoidedAndIsNeverDeleted)
     key(Qt::Key_F8);
     EXPECT_TRUE(msgs.saw(S("確定更新此筆資料?"), S("詢問")));
     EXPECT_TRUE(msgs.saw(S("資料更新完畢!"), S("資料更新")));
-    EXPECT_EQ(text(S("select 作廢 || 列印 || 總計 from 發票列印作業 where 發票號碼 = 'AB10000001'")), S("YY105"));
+    EXPECT_EQ(text(S("select 作廢 || 列印 || cast(總計 as integer) from 發票列印作業 where 發票號碼 = 'AB10000001'")), S("YY105"));
     EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = 'AB10000001'")), 1);
 
     msgs.clear();

@@ -145,6 +145,8 @@ TEST_F(InvoiceStore, TheSaveMakesTheFormsChecksAgainAndWritesNothingWhenOneFails
         {"a line without its price", "單價", "", invoices::kLinesMessage},
         {"a line without its description", "發票品名", " ", invoices::kLinesMessage},
     };
+    // As seeded: a relink would have written null.
+    ASSERT_FALSE(noteInvoice().isNull());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Document d = invoiceDoc(S("AB10000001"));
@@ -159,7 +161,7 @@ TEST_F(InvoiceStore, TheSaveMakesTheFormsChecksAgainAndWritesNothingWhenOneFails
     EXPECT_EQ(errorOf([&] { invoices::save(none, SaveRequest::forNew()); }), invoices::kRequiredMessage);
     EXPECT_EQ(countRows(S("發票列印作業")), 0);
     EXPECT_EQ(countRows(S("發票明細")), 0);
-    EXPECT_TRUE(noteInvoice().isNull());
+    EXPECT_FALSE(noteInvoice().isNull());
 }
 
 TEST_F(InvoiceStore, ATypedNumberInUseIsRefusedAProposedOneMovesOnWithinTheRuns)
