@@ -15,6 +15,7 @@
 
 #include "core/form_helpers.h"
 #include "core/grid_helpers.h"
+#include "core/look_up.h"
 #include "core/main_form.h"
 #include "core/permissions.h"
 #include "core/roc_dates.h"
@@ -522,32 +523,12 @@ void frm發票列印作業::DateEnter()
 
 void frm發票列印作業::FindInvoiceCustomer(const QString &text)
 {
-    WaitCursor wait;
-    shared().PickedRow.fill(QVariant());
-    QStringList row;
-    try {
-        row = orders::lookUpCustomer(text);
-    } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依客戶代號取得客戶資料錯誤")));
-        return;
-    }
-    for (int i = 0; i < row.size() && i < int(shared().PickedRow.size()); ++i)
-        shared().PickedRow[size_t(i)] = row[i];
+    LookUpIntoPickedRow(&orders::lookUpCustomer, text, QStringLiteral("依客戶代號取得客戶資料錯誤"));
 }
 
 void frm發票列印作業::FindInvoiceProduct(const QString &text)
 {
-    WaitCursor wait;
-    shared().PickedRow.fill(QVariant());
-    QStringList row;
-    try {
-        row = orders::lookUpProduct(text);
-    } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依產品代號取得產品資料錯誤")));
-        return;
-    }
-    for (int i = 0; i < row.size() && i < int(shared().PickedRow.size()); ++i)
-        shared().PickedRow[size_t(i)] = row[i];
+    LookUpIntoPickedRow(&orders::lookUpProduct, text, QStringLiteral("依產品代號取得產品資料錯誤"));
 }
 
 // The customer's own rate goes only into the form's TaxRate, never into

@@ -14,6 +14,7 @@
 
 #include "core/form_helpers.h"
 #include "core/grid_helpers.h"
+#include "core/look_up.h"
 #include "core/main_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -463,17 +464,7 @@ void frm送貨作業系統::printRecords(bool preview) { PrintDeliveryNotes(this
 
 void frm送貨作業系統::FindDeliveryCustomer(const QString &text)
 {
-    WaitCursor wait;
-    shared().PickedRow.fill(QVariant());
-    QStringList row;
-    try {
-        row = quotes::lookUpCustomer(text);
-    } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依客戶代號取得客戶資料錯誤")));
-        return;
-    }
-    for (int i = 0; i < row.size() && i < int(shared().PickedRow.size()); ++i)
-        shared().PickedRow[size_t(i)] = row[i];
+    LookUpIntoPickedRow(&quotes::lookUpCustomer, text, QStringLiteral("依客戶代號取得客戶資料錯誤"));
 }
 
 // Tax and total follow the new customer's rate at once (Mend 30).

@@ -11,6 +11,7 @@
 
 #include "admin/stamp_form.h"
 #include "core/form_helpers.h"
+#include "core/look_up.h"
 #include "core/main_form.h"
 #include "core/permissions.h"
 #include "core/roc_dates.h"
@@ -347,17 +348,7 @@ bool frm報價作業系統1::renameAllowed() const { return txt成交->text().tr
 
 void frm報價作業系統1::FindQuoteCustomer(const QString &text)
 {
-    WaitCursor wait;
-    shared().PickedRow.fill(QVariant());
-    QStringList row;
-    try {
-        row = quotes::lookUpCustomer(text);
-    } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依客戶代號取得客戶資料錯誤")));
-        return;
-    }
-    for (int i = 0; i < row.size() && i < int(shared().PickedRow.size()); ++i)
-        shared().PickedRow[size_t(i)] = row[i];
+    LookUpIntoPickedRow(&quotes::lookUpCustomer, text, QStringLiteral("依客戶代號取得客戶資料錯誤"));
 }
 
 // Tax and total follow the new customer's rate at once (Mend 30).
