@@ -8,6 +8,7 @@
 #include "admin/register_admin_forms.h"
 #include "invoices/register_invoices.h"
 #include "masters/register_masters.h"
+#include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
 #include "core/main_form.h"
 #include "core/shared_values.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     RegisterMastersForms();
     RegisterSalesForms();
     RegisterInvoicesForms();
+    RegisterPurchasingForms();
     RegisterAccountsForms();
 
     Main();

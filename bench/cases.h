@@ -98,6 +98,9 @@ void benchWorkOrderLists(const Context &c, std::vector<Row> &out);
 void benchDeliveryLists(const Context &c, std::vector<Row> &out);
 // The receivable and payable lists over the shop's last year.
 void benchReceivableLists(const Context &c, std::vector<Row> &out);
+// Purchase orders: the query list, the open-line picker's list, a save of
+// thirty lines (new, edit) and a range of 100 orders printed on full pages.
+void benchPurchases(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 

@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("data"), QStringLiteral("Folder of the shop's Marovel.db (made when absent)."),
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("only"),
-                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, deliveries, invoices, admin, rosters, documents, layout, startup."),
+                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, deliveries, invoices, purchases, admin, rosters, documents, layout, startup."),
                     QStringLiteral("GROUPS")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});
@@ -174,6 +174,8 @@ int main(int argc, char **argv)
         }
         if (wanted("invoices"))
             bench::benchInvoices(c, rows);
+        if (wanted("purchases"))
+            bench::benchPurchases(c, rows);
         if (wanted("admin"))
             bench::benchAdmin(c, rows);
         if (wanted("rosters")) {

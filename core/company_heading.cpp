@@ -1,6 +1,7 @@
 #include "core/company_heading.h"
 
 #include "core/print_work.h"
+#include "core/shared_values.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 
@@ -21,4 +22,13 @@ CompanyHeading RequireCompanyHeading(ListCompany name)
     if (std::optional<CompanyHeading> heading = ReadCompanyHeading(c, name))
         return *heading;
     throw DbError(kNoCompanyRecord);
+}
+
+void SetReportCompany(const CompanyHeading &heading)
+{
+    SharedValues &s = shared();
+    s.ReportCompanyName = heading.name;
+    s.ReportCompanyAddress = heading.address;
+    s.ReportCompanyPhone = heading.phone;
+    s.ReportCompanyFax = heading.fax;
 }

@@ -28,3 +28,7 @@ std::optional<CompanyHeading> ReadCompanyHeading(db::Connection &c, ListCompany 
 // The same on a connection of its own, the record required: DbError with
 // kNoCompanyRecord when there is none.
 CompanyHeading RequireCompanyHeading(ListCompany name = ListCompany::CompanyName);
+// The shared report values ReportCompanyName, ReportCompanyAddress,
+// ReportCompanyPhone and ReportCompanyFax set from the heading, as the
+// printouts that read them expect before they run.
+void SetReportCompany(const CompanyHeading &heading);

@@ -145,6 +145,15 @@ void insertLine(db::Connection &c, const DocumentStoreSpec &s, const QVariantMap
         marks << QStringLiteral("?");
         params << storable(s.lineNumericColumns, line, col);
     }
+    if (s.stableSequence) {
+        for (auto it = s.newLineValues.cbegin(); it != s.newLineValues.cend(); ++it) {
+            if (s.lineColumns.contains(it.key()))
+                continue;
+            cols << quoted(it.key());
+            marks << QStringLiteral("?");
+            params << it.value();
+        }
+    }
     c.execute(QStringLiteral("insert into %1 (%2) values (%3)")
                   .arg(quoted(s.lineTable), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
               params);
@@ -166,7 +175,7 @@ void writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList<QVari
     const QString lt = quoted(s.lineTable), lk = quoted(s.lineKeyColumn), sq = quoted(s.sequenceColumn);
     QList<int> storedSeqs;
     if (stored) {
-        QSqlQuery q = c.exec(QStringLiteral("select %3 from %1 where %2 = ?").arg(lt, lk, sq), {number});
+        QSqlQuery q = c.exec(QStringLiteral("select %3 from %1 where %2 = ? order by %3").arg(lt, lk, sq), {number});
         while (q.next())
             storedSeqs << q.value(0).toInt();
     }
@@ -176,6 +185,9 @@ void writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList<QVari
         if (seq > 0 && storedSeqs.contains(seq) && !kept.contains(seq))
             kept << seq;
     }
+    for (int seq : storedSeqs)
+        if (!kept.contains(seq) && s.lineRemovalGuard)
+            s.lineRemovalGuard(c, number, seq);
     for (int seq : storedSeqs)
         if (!kept.contains(seq))
             c.execute(QStringLiteral("delete from %1 where %2 = ? and %3 = ?").arg(lt, lk, sq), {number, seq});

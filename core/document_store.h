@@ -95,6 +95,13 @@ struct DocumentStoreSpec {
     // sequence, a stored one no longer given is deleted, and the columns
     // outside lineColumns stay as stored.
     bool stableSequence = false;
+    // With stableSequence: the values a new line is inserted with in the
+    // columns outside lineColumns (received marks the sheet never writes).
+    QVariantMap newLineValues;
+    // With stableSequence: throws to refuse removing the stored line `seq`
+    // of the document `number` (other rows still name it). Runs after the
+    // rename cascade, so `number` is the number the document is saved under.
+    std::function<void(db::Connection &c, const QString &number, int seq)> lineRemovalGuard;
 
     // Further line sheets and one-row side records (Document::sideLines,
     // Document::sideRows), written in the same transaction as the header.

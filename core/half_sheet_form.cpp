@@ -13,6 +13,7 @@
 #include "core/vb.h"
 #include "platform/db/db.h"
 #include "platform/report/paper_dialog.h"
+#include "platform/report/report.h"
 #include "platform/ui/look.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -112,4 +113,23 @@ void frm邊界設定::ChoosePaper()
     const int chosen = showModal(&dialog) == QDialog::Accepted ? dialog.paperCode() : opened;
     code = QString::number(chosen);
     儲存資料();
+}
+
+void UseHalfSheetPaper(report::Report &r, int width, int height, const QString &halfSheetCode)
+{
+    const auto customPaper = [&r, width, height] {
+        r.pageSetup().paperSize = 256;
+        r.pageSetup().paperWidth = width;
+        r.pageSetup().paperHeight = height;
+    };
+    r.onReportStart = [&r, customPaper] {
+        r.setPage(1, 256, 300, 400, 200, 0);
+        customPaper();
+    };
+    r.onPrintProgress = [customPaper](int) { customPaper(); };
+    // The pages keep the half sheet's geometry on the paper chosen for half sheets.
+    r.onReportEnd = [&r, halfSheetCode] {
+        if (!vb::Trim(halfSheetCode).isEmpty())
+            r.pageSetup().paperSize = static_cast<int>(vb::Val(halfSheetCode));
+    };
 }

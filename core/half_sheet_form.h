@@ -15,10 +15,19 @@
 class QLabel;
 class QPushButton;
 
+namespace report {
+class Report;
+}
+
 // 半張紙 of the first row of 邊界設定, trimmed; none when the table is empty.
 std::optional<QString> readHalfSheetPaperSize();
 // Replaces the row of 邊界設定 with one holding `code`, in one transaction.
 void saveHalfSheetPaperSize(const QString &code);
+// A half-sheet printout's paper: portrait, custom (256) `width` × `height`
+// twips with the margins left 300, top 400, right 200, bottom 0 at report
+// start and again on every printed page; once the report is generated the
+// pages go to the paper code `halfSheetCode` (邊界設定's), unless it is empty.
+void UseHalfSheetPaper(report::Report &r, int width, int height, const QString &halfSheetCode);
 
 class frm邊界設定 : public QDialog {
 public:

@@ -114,6 +114,8 @@ QList<QVariantMap> LineSheet::lines() const
         QVariantMap line;
         for (int c = 1; c <= int(m_spec.columns.size()); ++c)
             line.insert(m_spec.columns[c - 1].tableColumn(), vb::Trim(sheet->textRC(r, c)));
+        if (!m_spec.rowKeyColumn.isEmpty())
+            line.insert(m_spec.rowKeyColumn, rowKey(r));
         out.append(line);
     }
     return out;
@@ -135,7 +137,16 @@ void LineSheet::show(const QList<QVariantMap> &lines)
     }
     sheet->setRepaint(true);
     LineCount = int(lines.size());
+    m_rowKeys.assign(size_t(LineCount) + 1, QVariant());
+    if (!m_spec.rowKeyColumn.isEmpty())
+        for (int i = 0; i < lines.size(); ++i)
+            m_rowKeys[size_t(i) + 1] = lines[i].value(m_spec.rowKeyColumn);
     EnableWhenPastRow(LineCount, *sheet, *deleteButton);
+}
+
+QVariant LineSheet::rowKey(int row) const
+{
+    return row > 0 && row < int(m_rowKeys.size()) ? m_rowKeys[size_t(row)] : QVariant();
 }
 
 void LineSheet::clear()
@@ -145,6 +156,7 @@ void LineSheet::clear()
         sheet->dropDownSetVisible(id, false);
     ClearGrid(*sheet);
     LineCount = 0;
+    m_rowKeys.clear();
 }
 
 void LineSheet::setToolsEnabled(bool enabled)
@@ -417,9 +429,21 @@ void LineSheet::PickForActiveCell()
 
 void LineSheet::DeleteLine()
 {
-    if (sheet->row() > LineCount)
+    const int row = sheet->row();
+    if (row > LineCount)
         return;
+    if (deleteRefusal) {
+        const QString refusal = deleteRefusal(row, rowKey(row));
+        if (!refusal.isEmpty()) {
+            MsgBox(refusal, vbCritical, QStringLiteral("刪除錯誤"));
+            sheet->setFocus();
+            return;
+        }
+    }
     DeleteGridRow(*sheet, 0);
+    // The keys of the rows below move up with them.
+    if (row < int(m_rowKeys.size()))
+        m_rowKeys.erase(m_rowKeys.begin() + row);
     LineCount = std::max(0, LineCount - 1);
     EnableWhenPastRow(LineCount, *sheet, *deleteButton);
     sheet->setFocus();

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 
 #include <functional>
@@ -108,6 +109,13 @@ struct LineSheetSpec {
     // buttons find no data above and stay off).
     enum class BlankRow { ToolsOff, ToolsKept, AsAnyRow };
     BlankRow belowBlankRow = BlankRow::ToolsOff;
+
+    // A stored line's key (its 序, where other rows name lines by it): not a
+    // column of the sheet but carried with its row, through deletes of the
+    // rows above. show() takes it from each line's column of this name and
+    // lines() hands it back under the same name; a row typed new has none
+    // (an invalid value). Empty: the sheet keeps no keys.
+    QString rowKeyColumn;
 };
 
 class LineSheet : public QObject {
@@ -137,7 +145,13 @@ public:
     // F9 or 輔助 on a column that picks: true when the row was filled (it is
     // then taken and the next cell becomes active).
     std::function<bool(int row, int col)> pickCell;
+    // 明細刪除 on a counted row: the refusal of removing the row whose key
+    // (rowKeyColumn; invalid for a new row) is given, or empty text to let
+    // it go. A refusal is shown under "刪除錯誤" and the row stays.
+    std::function<QString(int row, const QVariant &key)> deleteRefusal;
 
+    // The row's key (rowKeyColumn); invalid for a row without one.
+    QVariant rowKey(int row) const;
     int columnOf(const QString &heading) const;
     const LineColumn *columnAt(int col) const;
     // Lines 1..LineCount by table column (trimmed cell texts).
@@ -172,4 +186,5 @@ private:
     void moveToNextCell();
 
     LineSheetSpec m_spec;
+    std::vector<QVariant> m_rowKeys;  // by row from 1 (index 0 unused)
 };

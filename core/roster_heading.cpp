@@ -130,11 +130,7 @@ void RunListPrint(const ListPrintJob &job, QWidget *parent)
                 const std::optional<CompanyHeading> company = ReadCompanyHeading(c, job.company);
                 if (!company && job.companyRequired)
                     throw DbError(kNoCompanyRecord);
-                const CompanyHeading heading = company.value_or(CompanyHeading{});
-                shared().ReportCompanyName = heading.name;
-                shared().ReportCompanyAddress = heading.address;
-                shared().ReportCompanyPhone = heading.phone;
-                shared().ReportCompanyFax = heading.fax;
+                SetReportCompany(company.value_or(CompanyHeading{}));
             }
             wait.reset();
             const std::unique_ptr<Report> report = job.make(rows);

@@ -67,3 +67,41 @@ CREATE TABLE 採購資料報表 (
   小計       REAL DEFAULT 0,
   PRIMARY KEY (採購單號, 序)
 );
+
+-- The purchase-order printouts' rows, read by position: the order's header,
+-- the vendor's full name, the work row, the order's total, the eight default
+-- remark lines and the buyer. Filler rows print as blanks and zeros.
+CREATE VIEW 採購單 AS
+SELECT
+  r.採購單號 AS 採購單號,
+  coalesce(p.採購日期, '') AS 採購日期,
+  coalesce(p.交貨日期, '') AS 交貨日期,
+  coalesce(p.廠商代號, '') AS 廠商代號,
+  coalesce(v.廠商全銜, '') AS 廠商全銜,
+  coalesce(p.發票號碼, '') AS 聯絡人,
+  coalesce(p.傳真號碼, '') AS 傳真號碼,
+  coalesce(p.聯絡電話, '') AS 聯絡電話,
+  r.序 AS 序,
+  coalesce(r.物料代號, '') AS 物料代號,
+  coalesce(r.物料名稱, '') AS 物料名稱,
+  coalesce(r.規格, '') AS 規格,
+  coalesce(r.數量, 0) AS 數量,
+  coalesce(r.單位, '') AS 單位,
+  coalesce(r.單價, 0) AS 單價,
+  coalesce(r.小計, 0) AS 小計,
+  r.備註 AS 備註,
+  coalesce(p.合計, 0) AS 合計,
+  t.備註1 AS 備註1,
+  t.備註2 AS 備註2,
+  t.備註3 AS 備註3,
+  t.備註4 AS 備註4,
+  t.備註5 AS 備註5,
+  t.備註6 AS 備註6,
+  t.備註7 AS 備註7,
+  t.備註8 AS 備註8,
+  p.廠商簡稱 AS 廠商簡稱,
+  p.業務員名稱 AS 業務員名稱
+FROM 採購資料報表 r
+LEFT JOIN 採購資料 p ON p.採購單號 = r.採購單號
+LEFT JOIN 廠商資料 v ON v.廠商代號 = p.廠商代號
+LEFT JOIN (SELECT * FROM 採購備註預設 ORDER BY rowid LIMIT 1) t ON 1 = 1;

@@ -53,21 +53,7 @@ rpt送貨單_xp::rpt送貨單_xp(const RowArray &noteRows, const DeliveryNoteTex
 {
     setTitle(QStringLiteral("送貨單"));
     setRows(noteRows);
-    onReportStart = [this] {
-        setPage(1, 256, 300, 400, 200, 0);
-        pageSetup().paperWidth = kPaperWidth;
-        pageSetup().paperHeight = kPaperHeight;
-    };
-    onPrintProgress = [this](int) {
-        pageSetup().paperSize = 256;
-        pageSetup().paperWidth = kPaperWidth;
-        pageSetup().paperHeight = kPaperHeight;
-    };
-    // The pages go to the paper chosen for half sheets; they keep the half sheet's geometry.
-    onReportEnd = [this] {
-        if (!m_texts.halfSheetPaperSize.isEmpty())
-            pageSetup().paperSize = static_cast<int>(vb::Val(m_texts.halfSheetPaperSize));
-    };
+    UseHalfSheetPaper(*this, kPaperWidth, kPaperHeight, m_texts.halfSheetPaperSize);
 
     // ---- page header: company, the note's header, column headings ----
     Section &h = pageHeader();
@@ -262,10 +248,7 @@ void PrintDeliveryNotes(QWidget *parent, bool preview, const PrintSelection &sel
             const RowArray rows = printRows(selection);
             SharedValues &s = shared();
             const CompanyHeading company = RequireCompanyHeading();
-            s.ReportCompanyName = company.name;
-            s.ReportCompanyAddress = company.address;
-            s.ReportCompanyPhone = company.phone;
-            s.ReportCompanyFax = company.fax;
+            SetReportCompany(company);
             s.HalfSheetPaperSize = readHalfSheetPaperSize().value_or(QString(""));
             if (rows.rowCount() == 0) {
                 wait.reset();

@@ -265,10 +265,7 @@ QuotePrintData readPrintData(const PrintSelection &selection)
     QuotePrintData data;
     data.rows = printRows(selection);
     data.company = RequireCompanyHeading();
-    s.ReportCompanyName = data.company.name;
-    s.ReportCompanyAddress = data.company.address;
-    s.ReportCompanyPhone = data.company.phone;
-    s.ReportCompanyFax = data.company.fax;
+    SetReportCompany(data.company);
     data.stamp = stampPicture();
     // The stamp goes to the printout as bytes; no picture file is written.
     s.QuoteSealReady = !data.stamp.isEmpty();

@@ -286,10 +286,7 @@ void frm訂單作業系統::printRecords(bool preview)
         PrintWorkOrderPurchaseSheets(this, preview,
                                      printStyle() == kPurchaseSheet1 ? ticketprint::PurchaseSheet::Full
                                                                      : ticketprint::PurchaseSheet::Half,
-                                     printSelection(),
-                                     [](ticketprint::PurchaseSheet, const RowArray &, const CompanyHeading &) {
-                                         return std::unique_ptr<report::Report>();
-                                     });
+                                     printSelection(), ProductPurchaseSheetMaker());
         break;
     default:
         break;

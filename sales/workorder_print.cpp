@@ -100,12 +100,6 @@ TicketRows ticketRows(Ticket ticket, const PrintSelection &selection)
 
 // ---- the finished-product purchase sheets ----
 
-int halfSheetLines()
-{
-    const int set = shared().PurchaseLinesPerPage;
-    return set > 0 ? set : kHalfSheetLines;
-}
-
 namespace {
 
 QString purchaseTable(PurchaseSheet sheet)

@@ -54,12 +54,11 @@ TicketRows ticketRows(Ticket ticket, const PrintSelection &selection);
 // ---- the finished-product purchase sheets ----
 
 enum class PurchaseSheet { Full, Half };  // 採購單表一 (訂單採購報表), 採購單表二 (訂單採購報表2)
-// Lines a page of the full sheet holds, and of the half sheet until the
-// purchase-order print has set PurchaseLinesPerPage.
+// Lines a page of each sheet's layout holds. The half sheet keeps to its
+// own six whatever the purchase-order print left in PurchaseLinesPerPage
+// (fifteen lines would run over the short sheet).
 constexpr int kFullSheetLines = 10;
 constexpr int kHalfSheetLines = 6;
-// The half sheet's lines a page: PurchaseLinesPerPage once set, else 6.
-int halfSheetLines();
 
 // Empties the sheet's work table and fills it with one block per vendor and
 // selected order (lines with an empty vendor code are left out), each block

@@ -629,22 +629,13 @@ void rpt印刷傳票::setText(const QString &name, const QString &text) { contro
 
 namespace {
 
-void setReportCompany(const CompanyHeading &company)
-{
-    SharedValues &s = shared();
-    s.ReportCompanyName = company.name;
-    s.ReportCompanyAddress = company.address;
-    s.ReportCompanyPhone = company.phone;
-    s.ReportCompanyFax = company.fax;
-}
-
 // Shows or prints the ticket of `rows`. Both tickets need the company
 // record, though only the print ticket prints it.
 void showTicket(QWidget *parent, bool preview, Ticket ticket, bool hideAmounts, const TicketRows &rows,
                 std::optional<WaitCursor> &wait)
 {
     const CompanyHeading company = RequireCompanyHeading();
-    setReportCompany(company);
+    SetReportCompany(company);
     std::unique_ptr<Report> report;
     if (ticket == Ticket::Work)
         report = std::make_unique<rpt工作傳票>(rows.orders, rows.ganged);
@@ -694,12 +685,26 @@ void PrintWorkOrderTicket(QWidget *parent, const QString &number, const QString 
                  vbExclamation);
 }
 
+namespace {
+
+PurchaseLayoutMaker &purchaseSheetMaker()
+{
+    static PurchaseLayoutMaker maker;
+    return maker;
+}
+
+}  // namespace
+
+void SetProductPurchaseSheetMaker(PurchaseLayoutMaker maker) { purchaseSheetMaker() = std::move(maker); }
+
+const PurchaseLayoutMaker &ProductPurchaseSheetMaker() { return purchaseSheetMaker(); }
+
 void PrintWorkOrderPurchaseSheets(QWidget *parent, bool preview, PurchaseSheet sheet, const PrintSelection &selection,
                                   const PurchaseLayoutMaker &layout)
 {
     GuardedPrint(
         [&](std::optional<WaitCursor> &wait) {
-            const int lines = sheet == PurchaseSheet::Full ? kFullSheetLines : halfSheetLines();
+            const int lines = sheet == PurchaseSheet::Full ? kFullSheetLines : kHalfSheetLines;
             const RowArray rows = purchaseSheetRows(sheet, selection, lines);
             if (rows.rowCount() == 0) {
                 wait.reset();
@@ -707,8 +712,8 @@ void PrintWorkOrderPurchaseSheets(QWidget *parent, bool preview, PurchaseSheet s
                 return;
             }
             const CompanyHeading company = RequireCompanyHeading();
-            setReportCompany(company);
-            std::unique_ptr<Report> report = layout(sheet, rows, company);
+            SetReportCompany(company);
+            std::unique_ptr<Report> report = layout ? layout(sheet, rows, company) : nullptr;
             wait.reset();
             if (!report)
                 return;

@@ -93,3 +93,7 @@ using PurchaseLayoutMaker = std::function<std::unique_ptr<report::Report>(
     ticketprint::PurchaseSheet, const RowArray &, const CompanyHeading &)>;
 void PrintWorkOrderPurchaseSheets(QWidget *parent, bool preview, ticketprint::PurchaseSheet sheet,
                                   const PrintSelection &selection, const PurchaseLayoutMaker &layout);
+// The layouts of the sheets belong to purchasing, which hands them over at
+// start-up; none set: the print makes nothing.
+void SetProductPurchaseSheetMaker(PurchaseLayoutMaker maker);
+const PurchaseLayoutMaker &ProductPurchaseSheetMaker();

@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 
 #include "admin/register_admin_forms.h"
+#include "purchasing/purchase_line_picker.h"
+#include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
 #include "core/main_form.h"
 #include "core/picker_form.h"
@@ -40,6 +42,7 @@ protected:
         RegisterMastersForms();
         RegisterAdminForms();
         RegisterSalesForms();
+        RegisterPurchasingForms();
     }
     void TearDown() override
     {
@@ -123,7 +126,8 @@ TEST_F(FormColumns, EveryPickerStatementCompiles)
                                         MaterialPickerDefinition(),
                                         ExtraChargePickerDefinition(), DeliveryOrderPickerDefinition(),
                                         StockOrderPickerDefinition(), DeliveryCustomerPickerDefinition(),
-                                        BankPickerDefinition(),       SubjectPickerDefinition()};
+                                        BankPickerDefinition(),       SubjectPickerDefinition(),
+                                        PurchaseLinePickerDefinition()};
     db::Connection c;
     for (const PickerDefinition &p : pickers) {
         SCOPED_TRACE(p.formName.toStdString());

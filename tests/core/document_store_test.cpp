@@ -151,6 +151,17 @@ TEST_F(DocStore, StableSequenceKeepsLinesOthersNameAndRenameCarriesThem)
     EXPECT_EQ(storedLines(copied), (QList<QList<double>>{{1, 5, 0}, {2, 7, 0}}));
     EXPECT_EQ(countRows(QStringLiteral("收貨"), QStringLiteral("單據編號 = ? and 序 = 2"), {copied}), 1);
     EXPECT_EQ(countRows(QStringLiteral("單據"), QStringLiteral("備註 = 'copy'")), 1);
+    // New lines start from their own values; a guard keeps a named line, and
+    // its refusal leaves every line as stored.
+    def.newLineValues = {{QStringLiteral("已入"), 9}};
+    def.lineRemovalGuard = [](db::Connection &c, const QString &number, int seq) {
+        if (c.scalar(QStringLiteral("select 1 from 收貨 where 單據編號 = ? and 序 = ?"), {number, seq}).isValid())
+            throw DbError(QStringLiteral("line %1 named").arg(seq));
+    };
+    EXPECT_EQ(errorOf([&] { docstore::save(def, doc(copied, {item(5, 1)}), SaveRequest::forEdit(copied)); }),
+              QStringLiteral("line 2 named"));
+    docstore::save(def, doc(copied, {item(5, 1), item(7, 2), item(3)}), SaveRequest::forEdit(copied));
+    EXPECT_EQ(storedLines(copied), (QList<QList<double>>{{1, 5, 0}, {2, 7, 0}, {3, 3, 9}}));
 }
 
 TEST_F(DocStore, DeleteGuardsAndRowsThatGoWithTheDocument)

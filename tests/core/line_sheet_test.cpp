@@ -1,6 +1,7 @@
 // The line sheet's column kinds (toggle, locked, Enter-only), the line
-// amount after a pick that reprices a line, and what entering a cell does to
-// 輔助, 明細刪除 and the in-cell list, by column and below a blank row.
+// amount after a pick that reprices a line, what entering a cell does to
+// 輔助, 明細刪除 and the in-cell list, by column and below a blank row, and
+// the stored lines' keys carried through deletes with their delete guard.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "core/line_sheet.h"
 #include "platform/db/rowarray.h"
 #include "platform/sheet/sheet.h"
+#include "platform/ui/msgbox.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -217,6 +219,42 @@ TEST_F(LineSheetTest, EnteringACellSetsTheToolsByColumnAndBelowABlankRowByTheShe
         moveTo(3, 1);  // a pick column there finds no data above
         EXPECT_EQ(lines->helpButton->isEnabled(), rule == B::ToolsKept);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineSheetTest, RowKeysMoveWithTheirRowsAndAGuardKeepsARow)
+{
+    LineSheetSpec l = spec();
+    l.rowKeyColumn = S("序");
+    build(l);
+    QList<QVariantMap> stored;
+    for (int seq : {1, 2, 3})
+        stored << QVariantMap{{S("品名"), QStringLiteral("L%1").arg(seq)}, {S("序"), seq}};
+    lines->show(stored);
+    lines->deleteRefusal = [](int, const QVariant &key) {
+        return key.toInt() == 3 ? S("第3項已有入庫記錄") : QString();
+    };
+    MessageRecorder messages;
+    moveTo(3, 1);
+    lines->DeleteLine();
+    EXPECT_TRUE(messages.saw(S("第3項已有入庫記錄"), S("刪除錯誤")));
+    EXPECT_EQ(lines->LineCount, 3);
+    moveTo(1, 1);
+    lines->DeleteLine();
+    // A row typed below the stored ones has no key.
+    sheet->setTextRC(3, 1, S("new"));
+    lines->LineCount = 3;
+    const QList<QVariantMap> now = lines->lines();
+    ASSERT_EQ(now.size(), 3);
+    EXPECT_EQ(now[0].value(S("品名")).toString(), S("L2"));
+    EXPECT_EQ(now[0].value(S("序")).toInt(), 2);
+    EXPECT_EQ(now[1].value(S("序")).toInt(), 3);
+    EXPECT_FALSE(now[2].value(S("序")).isValid());
+    lines->clear();
+    EXPECT_FALSE(lines->rowKey(1).isValid());
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 // lines of its last save, each with its stock-out row, the stock of its
 // products and the flags of its orders following the stored lines, and
 // every invoice the lines of its last save, each note naming its highest
-// valid invoice.
+// valid invoice, and every purchase order the lines of its last save, kept
+// lines under their 序.
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -154,6 +155,7 @@ struct Tally {
     int deliveryRenames = 0;
     int invoices = 0;
     int invoiceEdits = 0;
+    int purchases = 0;
 };
 
 // A document save as the child logs it: tag, stamp, lines, number.
@@ -315,6 +317,42 @@ void checkWorkOrders(db::Connection &c, const DocsDone &done, const DocsBegun &b
     checkReported(byTag, done, begun, "work order");
 }
 
+// Every kill-run purchase order (傳真號碼 "n=<lines>", see markPurchase in
+// the child) holds the lines of its own save in sheet order, each under a
+// 序 of its own, and no line of theirs (material PO) is without its order.
+void checkPurchases(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
+{
+    const RowArray heads = c.select(
+        QStringLiteral("select 採購單號, 發票號碼, 聯絡電話, 傳真號碼 from 採購資料 where 傳真號碼 like 'n=%'"));
+    const RowArray lines =
+        c.select(QStringLiteral("select 採購單號, 序, 物料名稱, 規格, 備註 from 採購明細資料 where 物料代號 = 'PO' "
+                                "order by 採購單號, 序"));
+    std::map<QString, std::vector<int>> linesOf;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        linesOf[lines.text(0, r).toUpper()].push_back(r);
+    std::map<QString, StoredDoc> byTag;
+    for (int h = 0; h < heads.rowCount(); ++h) {
+        const QString number = heads.text(0, h), tag = heads.text(1, h), stamp = heads.text(2, h);
+        const QString marker = heads.text(3, h);
+        const int n = marker.mid(2).toInt();
+        const std::vector<int> mine = linesOf[number.toUpper()];
+        linesOf.erase(number.toUpper());
+        ASSERT_EQ(int(mine.size()), n) << "purchase order " << number.toStdString() << " holds " << mine.size()
+                                       << " lines";
+        for (int i = 0; i < n; ++i) {
+            const int r = mine[size_t(i)];
+            EXPECT_EQ(lines.text(2, r), tag) << "a line of another order under " << number.toStdString();
+            EXPECT_EQ(lines.text(3, r), QStringLiteral("%1/%2").arg(i + 1).arg(n)) << number.toStdString();
+            EXPECT_EQ(lines.text(4, r), stamp) << "a line of another save under " << number.toStdString();
+        }
+        EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, marker}).second)
+            << "purchase order " << tag.toStdString() << " stored twice";
+    }
+    for (const auto &[number, rows] : linesOf)
+        ADD_FAILURE() << rows.size() << " lines under " << number.toStdString() << ", which has no order";
+    checkReported(byTag, done, begun, "purchase order");
+}
+
 // Every kill-run delivery note (備註3 "n=<lines>", see markDelivery in the
 // child) holds the lines 1..n of its save, each with its own stock-out row
 // of 數量 + 備品; each product's stock is its opening stock less what the
@@ -421,8 +459,8 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     std::map<QString, std::set<QString>> naming;          // seed -> product names begun after it
     std::map<QString, QString> specified;                 // seed -> its material's last 規格 done
     std::map<QString, std::set<QString>> specifying;      // seed -> 規格 begun after it
-    DocsDone quoted, ordered, delivered, invoiced;
-    DocsBegun quoting, ordering, delivering, invoicing;
+    DocsDone quoted, ordered, delivered, invoiced, purchased;
+    DocsBegun quoting, ordering, delivering, invoicing, purchasing;
     for (const QStringList &l : harness::readLog(logPath)) {
         if (l[0] == QLatin1String("i") || l[0] == QLatin1String("I")) {
             ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
@@ -435,6 +473,18 @@ void checkAfterKill(const QString &logPath, Tally &tally)
                     ++tally.invoiceEdits;
                 invoiced[l[1]] = save;
                 invoicing.erase(l[1]);
+            }
+            continue;
+        }
+        if (l[0] == QLatin1String("p") || l[0] == QLatin1String("P")) {
+            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
+            const DocSave save{l[2], l[3], l[4]};
+            if (l[0] == QLatin1String("p")) {
+                purchasing[l[1]].push_back(save);
+            } else {
+                ++tally.purchases;
+                purchased[l[1]] = save;
+                purchasing.erase(l[1]);
             }
             continue;
         }
@@ -508,6 +558,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     checkWorkOrders(c, ordered, ordering);
     checkDeliveries(c, delivered, delivering);
     checkInvoices(c, invoiced, invoicing);
+    checkPurchases(c, purchased, purchasing);
     if (::testing::Test::HasFatalFailure())
         return;
 
@@ -620,11 +671,13 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                 .arg(tally.invoiceEdits)
                                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
                                 .arg(tally.materialSpecs);
-    ::testing::Test::RecordProperty("figures", figures.toStdString());
-    std::printf("[ harness  ] %s\n", qPrintable(figures));
+    const QString all = figures + QStringLiteral("; %1 purchase-order saves").arg(tally.purchases);
+    ::testing::Test::RecordProperty("figures", all.toStdString());
+    std::printf("[ harness  ] %s\n", qPrintable(all));
     EXPECT_GT(tally.saves, 0);
     EXPECT_GT(tally.quotes, 0);
     EXPECT_GT(tally.orders, 0);
     EXPECT_GT(tally.deliveries, 0);
     EXPECT_GT(tally.invoices, 0);
+    EXPECT_GT(tally.purchases, 0);
 }

@@ -1,8 +1,8 @@
 // Several workstations saving new customers, products, dies, quotations,
-// delivery notes, invoices, banks, account subjects or materials at the
-// same moment, each taking the code the program proposes or issues: every
-// save lands under its own code, nothing is lost, and none of them sees
-// "database is locked".
+// delivery notes, invoices, purchase orders, banks, account subjects or
+// materials at the same moment, each taking the code the program proposes
+// or issues: every save lands under its own code, nothing is lost, and none
+// of them sees "database is locked".
 
 #include <QElapsedTimer>
 
@@ -43,6 +43,9 @@ const Kind kDeliveries{"deliveries", "送貨資料", "送貨單號", "備註1", 
 // Invoices of one period for one note: every writer draws from the period's
 // runs; the note ends naming the highest.
 const Kind kInvoices{"invoices", "發票列印作業", "發票號碼", "備註1", "1130506"};
+// Purchase orders of this month, two lines of one material each: every
+// writer takes the proposed number and moves on when another took it.
+const Kind kPurchases{"purchases", "採購資料", "採購單號", "發票號碼", "M1"};
 // Banks from an empty table ("0001" proposed to every writer at first) and
 // account subjects after the greatest code: every writer draws the same codes.
 const Kind kBanks{"banks", "銀行資料", "銀行代號", "銀行名稱", "-"};
@@ -82,6 +85,11 @@ void runWriters(int processes, const Kind &kind = kCustomers)
     }
     if (table == QStringLiteral("物料資料"))
         insertRow(table, {key, nameColumn}, {TodayRoc() + QStringLiteral("001"), QStringLiteral("first")});
+    if (table == QStringLiteral("採購資料")) {
+        insertRow(table, {key, nameColumn}, {TodayRoc().left(5) + QStringLiteral("0001"), QStringLiteral("first")});
+        insertRow(QStringLiteral("物料資料"), {QStringLiteral("物料號碼"), QStringLiteral("物料代號"), QStringLiteral("規格")},
+                  {QStringLiteral("X1"), QStringLiteral("M1"), QStringLiteral("A4")});
+    }
     if (table == QStringLiteral("送貨資料")) {
         insertRow(table, {key, nameColumn}, {QStringLiteral("first"), QStringLiteral("first")});
         insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("庫存")},
@@ -158,6 +166,17 @@ void runWriters(int processes, const Kind &kind = kCustomers)
         EXPECT_EQ(c.scalar(QStringLiteral("select max(發票號碼) from 發票列印作業")).toString(),
                   QStringLiteral("AB%1").arg(10000000 + processes * each));
     }
+    if (table == QStringLiteral("採購資料")) {
+        // Each order's two lines, numbered 1 and 2, under its own number; the
+        // material costs some order's price.
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [採購明細資料] l join [採購資料] p "
+                                          "on p.[採購單號] = l.[採購單號] and p.[發票號碼] = l.[物料名稱] "
+                                          "where l.序 in (1, 2) and l.入清 = 'N'"))
+                      .toInt(),
+                  2 * processes * each);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [採購明細資料]")).toInt(), 2 * processes * each);
+        EXPECT_GT(c.scalar(QStringLiteral("select 成本 from 物料資料")).toDouble(), 0);
+    }
     if (table == QStringLiteral("物料資料")) {
         // The day's serials one after another from the seeded 001, none skipped.
         const RowArray numbers = c.select(QStringLiteral("select 物料號碼 from 物料資料 order by 物料號碼"));
@@ -187,6 +206,7 @@ TEST(HarnessWriters, FourProcessesSavingQuotationsOfOneMonthAtOnce) { runWriters
 TEST(HarnessWriters, TwoProcessesSavingDeliveryNotesAtOnce) { runWriters(2, kDeliveries); }
 
 TEST(HarnessWriters, TwoProcessesSavingInvoicesOfOnePeriodAtOnce) { runWriters(2, kInvoices); }
+TEST(HarnessWriters, TwoProcessesNumberingPurchaseOrdersOfOneMonthAtOnce) { runWriters(2, kPurchases); }
 
 TEST(HarnessWriters, FourProcessesSavingBanksFromAnEmptyTableAtOnce) { runWriters(4, kBanks); }
 

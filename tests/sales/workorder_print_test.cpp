@@ -376,9 +376,8 @@ TEST_F(TicketPrint, PurchaseSheetsAreBlocksPerVendorAndOrderInWholePages)
     EXPECT_EQ(full.text(11, 9), QStringLiteral("0"));
     EXPECT_EQ(full.text(2, 10), QStringLiteral("1151220"));
 
-    // The half sheet: 6 lines a page until the purchase-order print sets it.
-    EXPECT_EQ(halfSheetLines(), 6);
-    const RowArray half = purchaseSheetRows(PurchaseSheet::Half, {QStringLiteral("-8"), QStringLiteral("W1")}, halfSheetLines());
+    // The half sheet: 6 lines a page.
+    const RowArray half = purchaseSheetRows(PurchaseSheet::Half, {QStringLiteral("-8"), QStringLiteral("W1")}, kHalfSheetLines);
     EXPECT_EQ(half.columnCount(), 18);
     EXPECT_EQ(half.rowCount(), 6 + 12);
     EXPECT_EQ(half.text(9, 0), QStringLiteral("100"));
@@ -386,6 +385,4 @@ TEST_F(TicketPrint, PurchaseSheetsAreBlocksPerVendorAndOrderInWholePages)
     EXPECT_EQ(half.text(9, 5), QStringLiteral("0"));
     EXPECT_EQ(half.text(11, 5), QStringLiteral("0.000"));
     EXPECT_EQ(countRows(QStringLiteral("訂單採購報表2")), 18);
-    shared().PurchaseLinesPerPage = 15;
-    EXPECT_EQ(halfSheetLines(), 15);
 }

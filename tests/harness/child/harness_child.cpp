@@ -18,6 +18,9 @@
 //                                  <count> new invoices of the period for one
 //                                  note, each under the number proposed just
 //                                  before its save, then exits
+//   harness_child purchases <database> <log> <count> <tag> <material>
+//                                  <count> new purchase orders of two lines of
+//                                  the material under the proposed number, then exits
 //   harness_child banks <database> <log> <count> <tag> -
 //   harness_child subjects <database> <log> <count> <tag> -
 //                                  <count> new banks or account subjects under
@@ -35,8 +38,8 @@
 // quotation save about to start (the number empty when it is issued at
 // save), "Q <tag> <stamp> <lines> <number>" that save done; "w"/"W" the
 // same for a work order, <lines> its outsourcing and purchase line counts
-// "a/b"; "d"/"D" the same for a delivery note, "i"/"I" for an invoice.
-// Tab separated.
+// "a/b"; "d"/"D" the same for a delivery note, "i"/"I" for an invoice,
+// "p"/"P" for a purchase order. Tab separated.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -55,6 +58,7 @@
 #include "platform/db/db.h"
 #include "invoices/invoice_numbers.h"
 #include "invoices/invoice_store.h"
+#include "purchasing/purchase_store.h"
 #include "sales/delivery_store.h"
 #include "sales/quotation_store.h"
 #include "sales/workorder_store.h"
@@ -170,6 +174,72 @@ bool editQuotation(Log &log, QRandomGenerator &random, const QString &stamp)
     log.line({QStringLiteral("q"), tag, stamp, lines, number});
     const QString used = quotes::save(*doc, SaveRequest::forEdit(old, rename));
     log.line({QStringLiteral("Q"), tag, stamp, lines, used});
+    return true;
+}
+
+// A kill run's purchase order: 發票號碼 (the contact) its tag, 聯絡電話 the
+// stamp of the save that wrote it, 傳真號碼 "n=<lines>"; each line carries
+// the tag, "i/<count>" in sheet order and the stamp.
+void markPurchase(Document &doc, const QString &tag, const QString &stamp)
+{
+    const int n = int(doc.lines.size());
+    doc.header[QStringLiteral("發票號碼")] = tag;
+    doc.header[QStringLiteral("聯絡電話")] = stamp;
+    doc.header[QStringLiteral("傳真號碼")] = QStringLiteral("n=%1").arg(n);
+    for (int i = 0; i < n; ++i) {
+        doc.lines[i][QStringLiteral("物料名稱")] = tag;
+        doc.lines[i][QStringLiteral("規格")] = QStringLiteral("%1/%2").arg(i + 1).arg(n);
+        doc.lines[i][QStringLiteral("備註")] = stamp;
+    }
+}
+
+QVariantMap purchaseLine(QRandomGenerator &random)
+{
+    return {{QStringLiteral("物料代號"), QStringLiteral("PO")},
+            {QStringLiteral("數量"), random.bounded(1, 100)},
+            {QStringLiteral("單價"), random.bounded(1, 50)}};
+}
+
+void newPurchase(Log &log, QRandomGenerator &random, const QString &tag, const QString &stamp)
+{
+    Document doc;
+    doc.header = {{purchases::kNumber, purchases::nextNumber()}, {QStringLiteral("廠商代號"), QStringLiteral("V1")},
+                  {QStringLiteral("廠商簡稱"), QStringLiteral("大榮")}};
+    for (int i = random.bounded(1, 13); i > 0; --i)
+        doc.lines << purchaseLine(random);
+    markPurchase(doc, tag, stamp);
+    const QString lines = QString::number(doc.lines.size());
+    log.line({QStringLiteral("p"), tag, stamp, lines, doc.header.value(purchases::kNumber).toString()});
+    const QString number = purchases::save(doc, SaveRequest::forNew(true));
+    log.line({QStringLiteral("P"), tag, stamp, lines, number});
+}
+
+// An edit of a stored kill-run purchase order as the sheet makes it: some
+// lines deleted, new ones added at the end, the kept ones under their 序;
+// one edit in three gives it a new number. False when there is none.
+bool editPurchase(Log &log, QRandomGenerator &random, const QString &stamp)
+{
+    const QString old =
+        db::scalar(QStringLiteral("select 採購單號 from 採購資料 where 傳真號碼 like 'n=%' order by random() limit 1"))
+            .toString();
+    std::optional<Document> doc = purchases::read(old);
+    if (!doc)
+        return false;
+    const QString tag = doc->header.value(QStringLiteral("發票號碼")).toString();
+    for (int drop = random.bounded(int(doc->lines.size()) + 1); drop > 0 && !doc->lines.isEmpty(); --drop)
+        doc->lines.removeAt(random.bounded(int(doc->lines.size())));
+    for (int add = random.bounded(1, 6); add > 0 && doc->lines.size() < 12; --add)
+        doc->lines << purchaseLine(random);
+    markPurchase(*doc, tag, stamp);
+    const bool rename = random.bounded(3) == 0;
+    QString number = old;
+    if (rename)
+        number = QStringLiteral("8%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0'));
+    doc->header[purchases::kNumber] = number;
+    const QString lines = QString::number(doc->lines.size());
+    log.line({QStringLiteral("p"), tag, stamp, lines, number});
+    const QString used = purchases::save(*doc, SaveRequest::forEdit(old, rename));
+    log.line({QStringLiteral("P"), tag, stamp, lines, used});
     return true;
 }
 
@@ -394,7 +464,14 @@ int killRun(Log &log, quint32 seed)
     std::fflush(stdout);
     for (int n = 0;; ++n) {
         try {
-            const quint32 step = random.bounded(16);
+            const quint32 step = random.bounded(18);
+            if (step >= 16) {
+                const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
+                if (step == 17 && editPurchase(log, random, stamp))
+                    continue;
+                newPurchase(log, random, QStringLiteral("p%1-%2").arg(seed).arg(n), stamp);
+                continue;
+            }
             if (step == 15) {
                 // A new 規格, carried into the lines that name the material.
                 const int seedNumber = random.bounded(kSeeds);
@@ -615,6 +692,30 @@ int invoiceRun(Log &log, int count, const QString &tag, const QString &period)
     return 0;
 }
 
+// New purchase orders of this month with two lines of one material each,
+// under the number proposed just before the save (another workstation may
+// take it first: the save moves on), the contact person its tag.
+int purchaseRun(Log &log, int count, const QString &tag, const QString &material)
+{
+    for (int n = 0; n < count; ++n) {
+        const QString note = QStringLiteral("%1-%2").arg(tag).arg(n);
+        Document doc;
+        doc.header = {{purchases::kNumber, purchases::nextNumber()}, {QStringLiteral("廠商代號"), QStringLiteral("V1")},
+                      {QStringLiteral("廠商簡稱"), QStringLiteral("大榮")}, {QStringLiteral("發票號碼"), note}};
+        const QVariantMap line{{QStringLiteral("物料代號"), material}, {QStringLiteral("規格"), QStringLiteral("A4")},
+                               {QStringLiteral("物料名稱"), note}, {QStringLiteral("數量"), 1},
+                               {QStringLiteral("單價"), n + 1}};
+        doc.lines = {line, line};
+        try {
+            log.line({QStringLiteral("S"), purchases::save(doc, SaveRequest::forNew(true)), note});
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 2;
+        }
+    }
+    return 0;
+}
+
 // New banks, account subjects or materials, each under the code proposed
 // just before its save (an empty proposal: issued by the save), the name its
 // tag, as the master forms save them.
@@ -652,6 +753,8 @@ int main(int argc, char **argv)
         return productRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("dies") && args.size() >= 7)
         return dieRun(log, args.at(4).toInt(), args.at(5), args.at(6));
+    if (args.at(1) == QLatin1String("purchases") && args.size() >= 7)
+        return purchaseRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("quotes") && args.size() >= 7)
         return quoteRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("materials") && args.size() >= 6)

@@ -1,0 +1,14 @@
+#include "purchasing/register_purchasing.h"
+
+#include "core/main_form.h"
+#include "purchasing/purchase_form.h"
+#include "purchasing/purchase_remark_form.h"
+#include "purchasing/purchase_report.h"
+#include "sales/workorder_tickets.h"
+
+void RegisterPurchasingForms()
+{
+    registerWorkForm(QStringLiteral("frm採購作業系統"), [] { return new frm採購作業系統; });
+    registerWorkForm(QStringLiteral("frm採購備註預設"), [] { return new frm採購備註預設; });
+    SetProductPurchaseSheetMaker(MakeProductPurchaseSheet);
+}
