@@ -7,6 +7,7 @@
 // its last save under its own number, every work order exactly the side
 // records and both line lists of its last save, and every delivery note the
 // lines of its last save, each with its stock-out row, the stock of its
+<<<<<<< HEAD
 // products and the flags of its orders following the stored lines; every
 // purchase order the lines of its last save, kept lines under their 序;
 // every indirect expense document the lines of its last save with its
@@ -14,6 +15,12 @@
 // and issue as its last save or delete left it, and each product's stock
 // its opening stock plus the stored receipts less the stored issues and
 // delivered lines.
+=======
+// products and the flags of its orders following the stored lines, and
+// every invoice the lines of its last save, each note naming its highest
+// valid invoice, and every purchase order the lines of its last save, kept
+// lines under their 序.
+>>>>>>> i31
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -134,6 +141,14 @@ void seedDeliveries()
                   {QStringLiteral("DW%1").arg(i), QStringLiteral("N")});
 }
 
+// The period the kill run's invoices draw on: forty runs of 250.
+void seedInvoiceRuns()
+{
+    for (int i = 0; i < 40; ++i)
+        insertRow(QStringLiteral("發票月份資料"), {QStringLiteral("發票月份"), QStringLiteral("發票號碼")},
+                  {QStringLiteral("1130506"), QStringLiteral("AB%1").arg(10000000 + i * 250, 8, 10, QLatin1Char('0'))});
+}
+
 struct Tally {
     int saves = 0;
     int renames = 0;
@@ -148,9 +163,14 @@ struct Tally {
     int deliveries = 0;
     int deliveryEdits = 0;
     int deliveryRenames = 0;
+<<<<<<< HEAD
     int indirect = 0;
     int indirectEdits = 0;
     int indirectRenames = 0;
+=======
+    int invoices = 0;
+    int invoiceEdits = 0;
+>>>>>>> i31
     int purchases = 0;
     int goods = 0;
     int goodsDeletes = 0;
@@ -414,6 +434,7 @@ void checkDeliveries(db::Connection &c, const DocsDone &done, const DocsBegun &b
     checkReported(byTag, done, begun, "delivery note");
 }
 
+<<<<<<< HEAD
 // Every kill-run indirect expense document holds the lines 1..n of one save
 // (each carries the tag, the stamp and "i/n", see markIndirect in the
 // child) and its 合計, 稅額 and 總計 are those of its lines; no line is
@@ -502,6 +523,43 @@ void checkGoods(db::Connection &c, const std::map<QString, GoodsLog> &logged)
             EXPECT_TRUE(l.deleteBegun) << "reported finished goods missing: " << tag.toStdString();
         }
     }
+=======
+// Every kill-run invoice (備註3 "n=<lines>", see invoiceDoc in the child)
+// holds the lines 1..n of its own save and no line is without its invoice;
+// every kill-run note names its valid invoice of the highest number, or none.
+void checkInvoices(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
+{
+    const RowArray heads =
+        c.select(QStringLiteral("select 發票號碼, 備註1, 備註2, 備註3 from 發票列印作業 where 備註3 like 'n=%'"));
+    std::map<QString, StoredDoc> byTag;
+    for (int h = 0; h < heads.rowCount(); ++h) {
+        const QString number = heads.text(0, h), tag = heads.text(1, h), stamp = heads.text(2, h);
+        const QString marker = heads.text(3, h);
+        const RowArray lines = c.select(
+            QStringLiteral("select 序, 發票品名, 品名代號 from 發票明細 where 發票號碼 = ? order by 序"), {number});
+        ASSERT_EQ(lines.rowCount(), marker.mid(2).toInt()) << "invoice " << number.toStdString() << " (" << marker.toStdString() << ")";
+        for (int i = 0; i < lines.rowCount(); ++i) {
+            EXPECT_EQ(lines.text(0, i).toInt(), i + 1) << number.toStdString();
+            EXPECT_EQ(lines.text(1, i), tag) << "a line of another invoice under " << number.toStdString();
+            EXPECT_EQ(lines.text(2, i), stamp) << "a line of another save under " << number.toStdString();
+        }
+        EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, marker}).second)
+            << "invoice " << tag.toStdString() << " stored twice";
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 發票明細 where 發票號碼 not in (select 發票號碼 from 發票列印作業)"))
+                  .toInt(),
+              0)
+        << "invoice lines without their invoice";
+    const RowArray astray = c.select(QStringLiteral(
+        "select d.送貨單號, coalesce(d.發票號碼, ''), coalesce((select max(i.發票號碼) from 發票列印作業 i "
+        "where i.送貨單號 = d.送貨單號 and i.作廢 = 'N'), '') from 送貨資料 d where d.備註3 like 'n=%' "
+        "and coalesce(d.發票號碼, '') <> coalesce((select max(i.發票號碼) from 發票列印作業 i "
+        "where i.送貨單號 = d.送貨單號 and i.作廢 = 'N'), '')"));
+    for (int r = 0; r < astray.rowCount(); ++r)
+        ADD_FAILURE() << "note " << astray.text(0, r).toStdString() << " names invoice " << astray.text(1, r).toStdString()
+                      << ", its highest valid one is " << astray.text(2, r).toStdString();
+    checkReported(byTag, done, begun, "invoice");
+>>>>>>> i31
 }
 
 // Everything the log reports is in the database, and the database agrees
@@ -518,10 +576,29 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     std::map<QString, std::set<QString>> naming;          // seed -> product names begun after it
     std::map<QString, QString> specified;                 // seed -> its material's last 規格 done
     std::map<QString, std::set<QString>> specifying;      // seed -> 規格 begun after it
+<<<<<<< HEAD
     DocsDone quoted, ordered, delivered, purchased, booked;
     DocsBegun quoting, ordering, delivering, purchasing, booking;
     std::map<QString, GoodsLog> goods;
+=======
+    DocsDone quoted, ordered, delivered, invoiced, purchased;
+    DocsBegun quoting, ordering, delivering, invoicing, purchasing;
+>>>>>>> i31
     for (const QStringList &l : harness::readLog(logPath)) {
+        if (l[0] == QLatin1String("i") || l[0] == QLatin1String("I")) {
+            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
+            const DocSave save{l[2], l[3], l[4]};
+            if (l[0] == QLatin1String("i")) {
+                invoicing[l[1]].push_back(save);
+            } else {
+                ++tally.invoices;
+                if (l[1].mid(1) != l[2].mid(1))
+                    ++tally.invoiceEdits;
+                invoiced[l[1]] = save;
+                invoicing.erase(l[1]);
+            }
+            continue;
+        }
         if (l[0] == QLatin1String("p") || l[0] == QLatin1String("P")) {
             ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
             const DocSave save{l[2], l[3], l[4]};
@@ -624,6 +701,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     checkQuotations(c, quoted, quoting);
     checkWorkOrders(c, ordered, ordering);
     checkDeliveries(c, delivered, delivering);
+    checkInvoices(c, invoiced, invoicing);
     checkPurchases(c, purchased, purchasing);
     checkIndirect(c, booked, booking);
     checkGoods(c, goods);
@@ -688,6 +766,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     TempDataFolder data;
     seedCustomers();
     seedDeliveries();
+    seedInvoiceRuns();
     seedMaterials();
     const QString logPath = data.file(QStringLiteral("child.log"));
     const int kills = harness::fullScale() ? 100 : 10;
@@ -709,9 +788,15 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
             FAIL() << "after kill " << (k + 1);
     }
     const QString figures =
+<<<<<<< HEAD
         QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names, %16 material 規格, %6 quotation "
                        "saves (%7 edits, %8 renamed), %9 work-order saves (%10 edits, %11 renamed) and %12 delivery saves (%13 "
                        "edits, %14 renamed), %17 finished-goods saves and %18 deletes reported, %15 s")
+=======
+        QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names, %18 material 規格, %6 quotation "
+                       "saves (%7 edits, %8 renamed), %9 work-order saves (%10 edits, %11 renamed), %12 delivery saves (%13 "
+                       "edits, %14 renamed) and %15 invoice saves (%16 edits) reported, %17 s")
+>>>>>>> i31
                                 .arg(kills)
                                 .arg(midTransaction)
                                 .arg(tally.saves)
@@ -726,6 +811,8 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                 .arg(tally.deliveries)
                                 .arg(tally.deliveryEdits)
                                 .arg(tally.deliveryRenames)
+                                .arg(tally.invoices)
+                                .arg(tally.invoiceEdits)
                                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
                                 .arg(tally.materialSpecs)
                                 .arg(tally.goods)
@@ -737,6 +824,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                       .arg(tally.indirectRenames);
     ::testing::Test::RecordProperty("figures", all.toStdString());
     std::printf("[ harness  ] %s\n", qPrintable(all));
+<<<<<<< HEAD
     // Ten short kills on a loaded machine land only a dozen saves spread over
     // many kinds, so the short run asks for saves at all; the full run for
     // every kind.
@@ -752,4 +840,12 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
         EXPECT_GT(tally.indirect, 0);
         EXPECT_GT(tally.goods, 0);
     }
+=======
+    EXPECT_GT(tally.saves, 0);
+    EXPECT_GT(tally.quotes, 0);
+    EXPECT_GT(tally.orders, 0);
+    EXPECT_GT(tally.deliveries, 0);
+    EXPECT_GT(tally.invoices, 0);
+    EXPECT_GT(tally.purchases, 0);
+>>>>>>> i31
 }
