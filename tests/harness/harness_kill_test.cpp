@@ -7,20 +7,15 @@
 // its last save under its own number, every work order exactly the side
 // records and both line lists of its last save, and every delivery note the
 // lines of its last save, each with its stock-out row, the stock of its
-<<<<<<< HEAD
 // products and the flags of its orders following the stored lines; every
+// invoice the lines of its last save, each note naming its highest valid
+// invoice; every
 // purchase order the lines of its last save, kept lines under their 序;
 // every indirect expense document the lines of its last save with its
 // totals theirs, under a number of its own; every finished-goods receipt
 // and issue as its last save or delete left it, and each product's stock
 // its opening stock plus the stored receipts less the stored issues and
 // delivered lines.
-=======
-// products and the flags of its orders following the stored lines, and
-// every invoice the lines of its last save, each note naming its highest
-// valid invoice, and every purchase order the lines of its last save, kept
-// lines under their 序.
->>>>>>> i31
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -163,14 +158,11 @@ struct Tally {
     int deliveries = 0;
     int deliveryEdits = 0;
     int deliveryRenames = 0;
-<<<<<<< HEAD
     int indirect = 0;
     int indirectEdits = 0;
     int indirectRenames = 0;
-=======
     int invoices = 0;
     int invoiceEdits = 0;
->>>>>>> i31
     int purchases = 0;
     int goods = 0;
     int goodsDeletes = 0;
@@ -434,7 +426,6 @@ void checkDeliveries(db::Connection &c, const DocsDone &done, const DocsBegun &b
     checkReported(byTag, done, begun, "delivery note");
 }
 
-<<<<<<< HEAD
 // Every kill-run indirect expense document holds the lines 1..n of one save
 // (each carries the tag, the stamp and "i/n", see markIndirect in the
 // child) and its 合計, 稅額 and 總計 are those of its lines; no line is
@@ -523,7 +514,8 @@ void checkGoods(db::Connection &c, const std::map<QString, GoodsLog> &logged)
             EXPECT_TRUE(l.deleteBegun) << "reported finished goods missing: " << tag.toStdString();
         }
     }
-=======
+}
+
 // Every kill-run invoice (備註3 "n=<lines>", see invoiceDoc in the child)
 // holds the lines 1..n of its own save and no line is without its invoice;
 // every kill-run note names its valid invoice of the highest number, or none.
@@ -559,7 +551,6 @@ void checkInvoices(db::Connection &c, const DocsDone &done, const DocsBegun &beg
         ADD_FAILURE() << "note " << astray.text(0, r).toStdString() << " names invoice " << astray.text(1, r).toStdString()
                       << ", its highest valid one is " << astray.text(2, r).toStdString();
     checkReported(byTag, done, begun, "invoice");
->>>>>>> i31
 }
 
 // Everything the log reports is in the database, and the database agrees
@@ -576,19 +567,14 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     std::map<QString, std::set<QString>> naming;          // seed -> product names begun after it
     std::map<QString, QString> specified;                 // seed -> its material's last 規格 done
     std::map<QString, std::set<QString>> specifying;      // seed -> 規格 begun after it
-<<<<<<< HEAD
-    DocsDone quoted, ordered, delivered, purchased, booked;
-    DocsBegun quoting, ordering, delivering, purchasing, booking;
+    DocsDone quoted, ordered, delivered, invoiced, purchased, booked;
+    DocsBegun quoting, ordering, delivering, invoicing, purchasing, booking;
     std::map<QString, GoodsLog> goods;
-=======
-    DocsDone quoted, ordered, delivered, invoiced, purchased;
-    DocsBegun quoting, ordering, delivering, invoicing, purchasing;
->>>>>>> i31
     for (const QStringList &l : harness::readLog(logPath)) {
-        if (l[0] == QLatin1String("i") || l[0] == QLatin1String("I")) {
+        if (l[0] == QLatin1String("v") || l[0] == QLatin1String("V")) {
             ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
             const DocSave save{l[2], l[3], l[4]};
-            if (l[0] == QLatin1String("i")) {
+            if (l[0] == QLatin1String("v")) {
                 invoicing[l[1]].push_back(save);
             } else {
                 ++tally.invoices;
@@ -788,15 +774,9 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
             FAIL() << "after kill " << (k + 1);
     }
     const QString figures =
-<<<<<<< HEAD
-        QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names, %16 material 規格, %6 quotation "
-                       "saves (%7 edits, %8 renamed), %9 work-order saves (%10 edits, %11 renamed) and %12 delivery saves (%13 "
-                       "edits, %14 renamed), %17 finished-goods saves and %18 deletes reported, %15 s")
-=======
         QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names, %18 material 規格, %6 quotation "
                        "saves (%7 edits, %8 renamed), %9 work-order saves (%10 edits, %11 renamed), %12 delivery saves (%13 "
-                       "edits, %14 renamed) and %15 invoice saves (%16 edits) reported, %17 s")
->>>>>>> i31
+                       "edits, %14 renamed), %15 invoice saves (%16 edits), %19 finished-goods saves and %20 deletes reported, %17 s")
                                 .arg(kills)
                                 .arg(midTransaction)
                                 .arg(tally.saves)
@@ -824,11 +804,10 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                       .arg(tally.indirectRenames);
     ::testing::Test::RecordProperty("figures", all.toStdString());
     std::printf("[ harness  ] %s\n", qPrintable(all));
-<<<<<<< HEAD
     // Ten short kills on a loaded machine land only a dozen saves spread over
     // many kinds, so the short run asks for saves at all; the full run for
     // every kind.
-    EXPECT_GT(tally.saves + tally.quotes + tally.orders + tally.deliveries + tally.purchases + tally.indirect
+    EXPECT_GT(tally.saves + tally.quotes + tally.orders + tally.deliveries + tally.invoices + tally.purchases + tally.indirect
                   + tally.goods + tally.goodsDeletes,
               0);
     if (harness::fullScale()) {
@@ -836,16 +815,9 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
         EXPECT_GT(tally.quotes, 0);
         EXPECT_GT(tally.orders, 0);
         EXPECT_GT(tally.deliveries, 0);
+        EXPECT_GT(tally.invoices, 0);
         EXPECT_GT(tally.purchases, 0);
         EXPECT_GT(tally.indirect, 0);
         EXPECT_GT(tally.goods, 0);
     }
-=======
-    EXPECT_GT(tally.saves, 0);
-    EXPECT_GT(tally.quotes, 0);
-    EXPECT_GT(tally.orders, 0);
-    EXPECT_GT(tally.deliveries, 0);
-    EXPECT_GT(tally.invoices, 0);
-    EXPECT_GT(tally.purchases, 0);
->>>>>>> i31
 }

@@ -51,16 +51,11 @@
 // quotation save about to start (the number empty when it is issued at
 // save), "Q <tag> <stamp> <lines> <number>" that save done; "w"/"W" the
 // same for a work order, <lines> its outsourcing and purchase line counts
-<<<<<<< HEAD
 // "a/b"; "d"/"D" the same for a delivery note, "p"/"P" for a purchase
 // order, "i"/"I" for an indirect expense document; "g <tag> <stamp> <kind>
 // <number>" / "G ..." a finished-goods save begun and done (<kind> 入庫 or
 // 出庫, the number empty while it is proposed), "x"/"X" the same for its
-// delete. Tab separated.
-=======
-// "a/b"; "d"/"D" the same for a delivery note, "i"/"I" for an invoice,
-// "p"/"P" for a purchase order. Tab separated.
->>>>>>> i31
+// delete; "v"/"V" for an invoice. Tab separated.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -421,7 +416,6 @@ bool editDelivery(Log &log, QRandomGenerator &random, const QString &stamp)
     return true;
 }
 
-<<<<<<< HEAD
 // A kill run's indirect expense document: its header has no text of its
 // own, so each line i carries the tag in 科目, the stamp in 說明 and
 // "i/<lines>" in 經辦; the store takes 合計, 稅額 and 總計 from the lines.
@@ -481,7 +475,10 @@ bool editIndirect(Log &log, QRandomGenerator &random, const QString &stamp)
     const QString lines = QString::number(doc->lines.size());
     log.line({QStringLiteral("i"), tag, stamp, lines, number});
     const QString used = indirect::save(indirect::Kind::Expense, *doc, SaveRequest::forEdit(old, rename));
-=======
+    log.line({QStringLiteral("I"), tag, stamp, lines, used});
+    return true;
+}
+
 // An invoice with one to four lines for the note (empty: none): 備註1 the
 // tag, 備註2 the stamp of the save, 備註3 "n=<lines>"; each line's 發票品名
 // the tag and 品名代號 the stamp, so a check can tell whose lines it holds.
@@ -515,9 +512,9 @@ void newInvoice(Log &log, QRandomGenerator &random, const QString &tag, const QS
         db::scalar(QStringLiteral("select 送貨單號 from 送貨資料 where 備註3 like 'n=%' order by random() limit 1")).toString();
     const Document doc = invoiceDoc(random, invoices::ProposeNumber(QStringLiteral("1130506")).number, note, tag, stamp);
     const QString lines = doc.header.value(QStringLiteral("備註3")).toString().mid(2);
-    log.line({QStringLiteral("i"), tag, stamp, lines, QString()});
+    log.line({QStringLiteral("v"), tag, stamp, lines, QString()});
     const QString number = invoices::save(doc, SaveRequest::forNew(true));
-    log.line({QStringLiteral("I"), tag, stamp, lines, number});
+    log.line({QStringLiteral("V"), tag, stamp, lines, number});
 }
 
 // An edit of a stored kill-run invoice: voided or valid again, its lines
@@ -536,14 +533,12 @@ bool editInvoice(Log &log, QRandomGenerator &random, const QString &stamp)
         rename ? QStringLiteral("AC%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0')) : old;
     Document doc = invoiceDoc(random, number, stored->header.value(invoices::kDelivery).toString(), tag, stamp);
     const QString lines = doc.header.value(QStringLiteral("備註3")).toString().mid(2);
-    log.line({QStringLiteral("i"), tag, stamp, lines, number});
+    log.line({QStringLiteral("v"), tag, stamp, lines, number});
     const QString used = invoices::save(doc, SaveRequest::forEdit(old, rename));
->>>>>>> i31
-    log.line({QStringLiteral("I"), tag, stamp, lines, used});
+    log.line({QStringLiteral("V"), tag, stamp, lines, used});
     return true;
 }
 
-<<<<<<< HEAD
 // A kill run's finished-goods receipt or issue: 備註 "<tag> <stamp>" (the
 // tag kept through its edits), one of the delivery products D1..D3 or none,
 // so a check adds each product's stock up from the stored rows.
@@ -604,8 +599,6 @@ bool changeGoods(Log &log, QRandomGenerator &random, const QString &stamp)
     return true;
 }
 
-=======
->>>>>>> i31
 int killRun(Log &log, quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -613,8 +606,14 @@ int killRun(Log &log, quint32 seed)
     std::fflush(stdout);
     for (int n = 0;; ++n) {
         try {
-<<<<<<< HEAD
-            const quint32 step = random.bounded(20);
+            const quint32 step = random.bounded(22);
+            if (step >= 20) {
+                const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
+                if (step == 21 && editInvoice(log, random, stamp))
+                    continue;
+                newInvoice(log, random, QStringLiteral("v%1-%2").arg(seed).arg(n), stamp);
+                continue;
+            }
             if (step >= 18) {
                 const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
                 if (step == 19 && changeGoods(log, random, stamp))
@@ -630,17 +629,13 @@ int killRun(Log &log, quint32 seed)
                 continue;
             }
             if (step >= 14) {
-=======
-            const quint32 step = random.bounded(18);
-            if (step >= 16) {
->>>>>>> i31
                 const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
-                if (step == 17 && editPurchase(log, random, stamp))
+                if (step == 15 && editPurchase(log, random, stamp))
                     continue;
                 newPurchase(log, random, QStringLiteral("p%1-%2").arg(seed).arg(n), stamp);
                 continue;
             }
-            if (step == 15) {
+            if (step == 13) {
                 // A new 規格, carried into the lines that name the material.
                 const int seedNumber = random.bounded(kSeeds);
                 std::optional<QVariantMap> material = materials::read(QStringLiteral("MAT%1").arg(seedNumber));
@@ -652,13 +647,6 @@ int killRun(Log &log, quint32 seed)
                 log.line({QStringLiteral("m"), seedName, spec});
                 materials::save(*material, SaveRequest::forEdit(QStringLiteral("MAT%1").arg(seedNumber)));
                 log.line({QStringLiteral("M"), seedName, spec});
-                continue;
-            }
-            if (step >= 13) {
-                const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
-                if (step == 14 && editInvoice(log, random, stamp))
-                    continue;
-                newInvoice(log, random, QStringLiteral("i%1-%2").arg(seed).arg(n), stamp);
                 continue;
             }
             if (step >= 11) {
@@ -1062,15 +1050,12 @@ int main(int argc, char **argv)
                            args.at(6) == QLatin1String("I") ? indirect::Kind::Income : indirect::Kind::Expense);
     if (args.at(1) == QLatin1String("deliveries") && args.size() >= 7)
         return deliveryRun(log, args.at(4).toInt(), args.at(5), args.at(6));
-<<<<<<< HEAD
     if (args.at(1) == QLatin1String("writeoffs") && args.size() >= 7)
         return writeOffRun(log, args.at(4).toInt(), args.at(5), args.at(6).toUInt());
     if (args.at(1) == QLatin1String("goods") && args.size() >= 7)
         return goodsRun(log, args.at(4).toInt(), args.at(5), args.at(6));
-=======
     if (args.at(1) == QLatin1String("invoices") && args.size() >= 7)
         return invoiceRun(log, args.at(4).toInt(), args.at(5), args.at(6));
->>>>>>> i31
     if (args.at(1) == QLatin1String("banks") && args.size() >= 6)
         return masterRun(log, args.at(4).toInt(), args.at(5), banks::proposeCode, banks::save,
                          QStringLiteral("銀行代號"), QStringLiteral("銀行名稱"));
