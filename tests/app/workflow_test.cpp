@@ -551,13 +551,13 @@ TEST_F(Workflow, MaterialsKeptThroughTheMainWindowFoundPickedRenamedAndListed)
 
     // Two 規格 of one paper and an ink, each from its vendor's look-up.
     const struct {
-        const char *code, *name, *spec, *stock;
+        const char *code, *name, *grade, *stock;
     } added[] = {{"P01", "銅版貼紙", "A4", "10"}, {"P01", "銅版貼紙", "A3", "0"}, {"I01", "UV油墨", "", "3"}};
     for (const auto &a : added) {
         f->ToolbarClick(QStringLiteral("add"));
         f->txt物料代號->setText(QString::fromUtf8(a.code));
         typeText(f->txt物料名稱, QString::fromUtf8(a.name));
-        f->txt規格->setText(QString::fromUtf8(a.spec));
+        f->txt規格->setText(QString::fromUtf8(a.grade));
         f->txt成本->setText(QStringLiteral("12.5"));
         f->txt庫存->setText(QString::fromUtf8(a.stock));
         f->cbo單位->setCurrentIndex(0);

@@ -148,7 +148,7 @@ struct Tally {
     int saves = 0;
     int renames = 0;
     int productNames = 0;
-    int materialSpecs = 0;
+    int materialGrades = 0;
     int quotes = 0;
     int quoteEdits = 0;
     int quoteRenames = 0;
@@ -565,8 +565,8 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     std::map<QString, std::set<QString>> inFlight;       // seed -> renames begun after it
     std::map<QString, QString> named;                     // seed -> its product's last name done
     std::map<QString, std::set<QString>> naming;          // seed -> product names begun after it
-    std::map<QString, QString> specified;                 // seed -> its material's last 規格 done
-    std::map<QString, std::set<QString>> specifying;      // seed -> 規格 begun after it
+    std::map<QString, QString> lastGrade;                 // seed -> its material's last 規格 done
+    std::map<QString, std::set<QString>> gradesBegun;      // seed -> 規格 begun after it
     DocsDone quoted, ordered, delivered, invoiced, purchased, booked;
     DocsBegun quoting, ordering, delivering, invoicing, purchasing, booking;
     std::map<QString, GoodsLog> goods;
@@ -675,11 +675,11 @@ void checkAfterKill(const QString &logPath, Tally &tally)
             named[l[1]] = l[2];
             naming[l[1]].clear();
         } else if (l[0] == QLatin1String("m")) {
-            specifying[l[1]].insert(l[2]);
+            gradesBegun[l[1]].insert(l[2]);
         } else if (l[0] == QLatin1String("M")) {
-            ++tally.materialSpecs;
-            specified[l[1]] = l[2];
-            specifying[l[1]].clear();
+            ++tally.materialGrades;
+            lastGrade[l[1]] = l[2];
+            gradesBegun[l[1]].clear();
         }
     }
     EXPECT_FALSE(c.scalar(QStringLiteral("select 客戶全銜 from 客戶資料 group by 客戶全銜 having count(*) > 1")).isValid())
@@ -731,16 +731,16 @@ void checkAfterKill(const QString &logPath, Tally &tally)
         const RowArray pair =
             c.select(QStringLiteral("select 物料代號, 規格 from 物料資料 where 物料號碼 = ?"), {material});
         ASSERT_EQ(pair.rowCount(), 1) << material.toStdString();
-        const QString spec = pair.text(1, 0);
-        if (specified.count(seed)) {
-            EXPECT_TRUE(spec == specified[seed] || specifying[seed].count(spec))
-                << seed.toStdString() << "'s material is " << spec.toStdString();
+        const QString grade = pair.text(1, 0);
+        if (lastGrade.count(seed)) {
+            EXPECT_TRUE(grade == lastGrade[seed] || gradesBegun[seed].count(grade))
+                << seed.toStdString() << "'s material is " << grade.toStdString();
         }
         for (const auto &[table, key] : materialLineTables())
             EXPECT_EQ(c.scalar(QStringLiteral("select 物料代號 || '/' || 規格 from [%1] where [%2] = ?").arg(table, key),
                                {QStringLiteral("K%1").arg(i)})
                           .toString(),
-                      pair.text(0, 0) + QLatin1Char('/') + spec)
+                      pair.text(0, 0) + QLatin1Char('/') + grade)
                 << "half a material rename: " << table.toStdString() << " of " << seed.toStdString();
     }
 }
@@ -794,7 +794,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                 .arg(tally.invoices)
                                 .arg(tally.invoiceEdits)
                                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
-                                .arg(tally.materialSpecs)
+                                .arg(tally.materialGrades)
                                 .arg(tally.goods)
                                 .arg(tally.goodsDeletes);
     const QString all = figures + QStringLiteral("; %1 purchase-order saves; %2 indirect document saves (%3 edits, %4 renamed)")

@@ -641,12 +641,12 @@ int killRun(Log &log, quint32 seed)
                 std::optional<QVariantMap> material = materials::read(QStringLiteral("MAT%1").arg(seedNumber));
                 if (!material)
                     return 4;
-                const QString spec = QStringLiteral("S%1-%2").arg(seed).arg(n);
+                const QString grade = QStringLiteral("S%1-%2").arg(seed).arg(n);
                 const QString seedName = QStringLiteral("seed%1").arg(seedNumber);
-                material->insert(QStringLiteral("規格"), spec);
-                log.line({QStringLiteral("m"), seedName, spec});
+                material->insert(QStringLiteral("規格"), grade);
+                log.line({QStringLiteral("m"), seedName, grade});
                 materials::save(*material, SaveRequest::forEdit(QStringLiteral("MAT%1").arg(seedNumber)));
-                log.line({QStringLiteral("M"), seedName, spec});
+                log.line({QStringLiteral("M"), seedName, grade});
                 continue;
             }
             if (step >= 11) {
