@@ -6,6 +6,7 @@
 
 #include "accounts/register_accounts.h"
 #include "admin/register_admin_forms.h"
+#include "invoices/register_invoices.h"
 #include "masters/register_masters.h"
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     RegisterMastersForms();
     RegisterSalesForms();
     RegisterStockForms();
+    RegisterInvoicesForms();
     RegisterPurchasingForms();
     RegisterAccountsForms();
 

@@ -84,6 +84,9 @@ void benchDeliverySaves(const Context &c, std::vector<Row> &out);
 // condition, a customer over every date, a billing month, a product name and
 // every note.
 void benchDeliveryQuery(const Context &c, std::vector<Row> &out);
+// The invoice number's proposal, the invoice form's moves over every
+// invoice and the invoice saves (new, edit) with the note's link.
+void benchInvoices(const Context &c, std::vector<Row> &out);
 // The work-order screen opened on the newest order, and a stored order shown.
 void benchWorkOrderScreen(const Context &c, std::vector<Row> &out);
 // Indirect expenses and income: each kind's query list (the default

@@ -233,6 +233,15 @@ void DocumentForm::beforeSave()
     LinesCellChanged();
 }
 
+bool DocumentForm::requiredMissing() const { return m_doc.linesRequired && lineSheet()->LineCount == 0; }
+
+void DocumentForm::ShowReadOnlyExcept(const QStringList &inputs)
+{
+    RecordForm::ShowReadOnlyExcept(inputs);
+    FinishCellEdit();
+    EnableLineTools(false);
+}
+
 void DocumentForm::SaveCopy(const QString &number, const QString &date)
 {
     if (!checkBeforeSave())

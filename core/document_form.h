@@ -40,6 +40,8 @@ struct DocumentFormSpec {
     QString tabCaption = QStringLiteral("明細");
     // Enter in this header box goes to the sheet's first cell.
     QString enterIntoSheetBox;
+    // A save without a line on the first sheet gets the required message.
+    bool linesRequired = false;
 
     // Totals of the default recompute: the sum of the amount column over the
     // counted rows, the tax added on top of it at the form's own rate
@@ -102,6 +104,9 @@ public:
     // sheet's lines, and each further sheet's lines under its table. A form
     // with side rows adds them (override recordValues / saveDocument).
     Document shownDocument() const;
+    // A read-only document: the record form's, and every sheet closed
+    // (no typing, no tools) until the next document is shown or started.
+    void ShowReadOnlyExcept(const QStringList &inputs) override;
     // Saves the shown document (as it stands on screen) as a new one under
     // the number and date: the save's checks first, then the copy, its
     // message, and the copy shown in 修改.
@@ -133,6 +138,7 @@ protected:
     void beforeShow() override;
     void afterShow(const QVariantMap &row) override;
     void beforeSave() override;
+    bool requiredMissing() const override;
     // No document to show: the sheets emptied, their tools off.
     void noRecordToShow() override;
     // Esc in a cell editor cancels that edit.

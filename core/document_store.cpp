@@ -268,9 +268,10 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
         // took it; a typed number that exists is refused.
         for (int tries = 0; chosenHere && tries < 100 && exists(c, s, number); ++tries) {
             QString next = issue(c, s, doc.header);
-            if (next.isEmpty() || next == number)
+            // A hook of its own knows which numbers may be used at all.
+            if ((next.isEmpty() || next == number) && !s.nextNumber)
                 next = IncrementCode(number);
-            if (next == number)
+            if (next.isEmpty() || next == number)
                 break;
             number = next;
         }
@@ -386,16 +387,80 @@ bool exists(db::Connection &c, const DocumentStoreSpec &s, const QString &number
         .isValid();
 }
 
-std::optional<QString> newestNumber(const DocumentStoreSpec &s) { return masterstore::newestCode(keyed(s)); }
+namespace {
+
+// The first key in moveOrder, ascending or descending, after or before the
+// row values given (none: from the end).
+std::optional<QString> firstInOrder(db::Connection &c, const DocumentStoreSpec &s, bool descending,
+                                    const QVariantList &from = {})
+{
+    QStringList cols, order;
+    for (const QString &col : s.moveOrder) {
+        cols << quoted(col);
+        order << quoted(col) + (descending ? QStringLiteral(" desc") : QString());
+    }
+    QString sql = QStringLiteral("select %1 from %2").arg(quoted(s.keyColumn), quoted(s.table));
+    if (!from.isEmpty()) {
+        // Row values compare column by column, each by its own collation, and
+        // run along an index on the same columns.
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?");
+        sql += QStringLiteral(" where (%1) %2 (%3)")
+                   .arg(cols.join(QLatin1Char(',')), descending ? QStringLiteral("<") : QStringLiteral(">"),
+                        marks.join(QLatin1Char(',')));
+    }
+    sql += QStringLiteral(" order by %1 limit 1").arg(order.join(QLatin1Char(',')));
+    const QVariant v = c.scalar(sql, from);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString().trimmed();
+}
+
+}  // namespace
+
+std::optional<QString> newestNumber(const DocumentStoreSpec &s)
+{
+    if (s.moveOrder.isEmpty())
+        return masterstore::newestCode(keyed(s));
+    db::Connection c;
+    return firstInOrder(c, s, true);
+}
 
 std::optional<QString> move(const DocumentStoreSpec &s, const QString &directionWord, const QString &current)
 {
-    return masterstore::move(keyed(s), directionWord, current);
+    if (s.moveOrder.isEmpty())
+        return masterstore::move(keyed(s), directionWord, current);
+    db::Connection c;
+    if (directionWord == kMoveFirst || directionWord == kMoveLast)
+        return firstInOrder(c, s, directionWord == kMoveLast);
+    if (directionWord != kMovePrevious && directionWord != kMoveNext)
+        return std::nullopt;
+    QStringList cols;
+    for (const QString &col : s.moveOrder)
+        cols << quoted(col);
+    QSqlQuery q = c.exec(QStringLiteral("select %1 from %2 where %3 = ?")
+                             .arg(cols.join(QLatin1Char(',')), quoted(s.table), quoted(s.keyColumn)),
+                         {current.trimmed()});
+    // Deleted elsewhere: its place in the order is gone with it.
+    if (!q.next())
+        return firstInOrder(c, s, true);
+    QVariantList place;
+    for (int i = 0; i < cols.size(); ++i)
+        place << q.value(i);
+    return firstInOrder(c, s, directionWord == kMovePrevious, place);
 }
 
 int moveNumber(const DocumentStoreSpec &s, QString &current, const QString &directionWord)
 {
-    return masterstore::moveCode(keyed(s), current, directionWord);
+    if (s.moveOrder.isEmpty())
+        return masterstore::moveCode(keyed(s), current, directionWord);
+    if (const std::optional<QString> number = move(s, directionWord, current)) {
+        current = *number;
+        return 0;
+    }
+    const bool steps = directionWord == kMovePrevious || directionWord == kMoveNext;
+    return steps && newestNumber(s) ? 1 : 0;
 }
 
 std::optional<Document> read(const DocumentStoreSpec &s, const QString &given)

@@ -79,6 +79,10 @@ struct DocumentStoreSpec {
     QList<QPair<QString, QString>> requiredColumns;  // (column, refusal): not blank
     QList<QPair<QString, QString>> dateColumns;      // (column, refusal): padded and checked
     QString dateColumn;  // the document date a copy sets
+    // The order of the moves and of the newest document: these columns, the
+    // key last (invoices: 建檔日期, 建檔時間, 發票號碼); empty: the key alone.
+    // A step from a document deleted elsewhere lands on the newest.
+    QStringList moveOrder;
 
     QString lineTable;        // empty: a document without lines
     QString lineKeyColumn;    // the lines' document number
@@ -113,6 +117,8 @@ struct DocumentStoreSpec {
     std::function<QString(const QVariantMap &header)> numberPrefix;
     int serialWidth = 4;
     int numberWidth = 9;
+    // The hook gives only free numbers, or none when it has none left: a clash
+    // on a proposed number then fails as a duplicate.
     std::function<QString(db::Connection &c, const QVariantMap &header)> nextNumber;
     // A prefix whose serials are used up (a day past its 999th number):
     // empty, the issued number widens past numberWidth; otherwise the save
@@ -156,6 +162,7 @@ struct DocumentStoreSpec {
 
 namespace docstore {
 
+// The newest and the moves, in moveOrder (or key order).
 std::optional<QString> newestNumber(const DocumentStoreSpec &s);
 // First/last: none only when there is no document. Previous/next: none at the limit.
 std::optional<QString> move(const DocumentStoreSpec &s, const QString &directionWord, const QString &current);

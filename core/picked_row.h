@@ -13,5 +13,12 @@
 // under `errorTitle` and leaves PickedRow empty.
 void LookUpIntoPickedRow(const std::function<QStringList()> &find, const QString &errorTitle);
 
+// The same for a store's look-up of one typed text.
+template <class Find>
+void LookUpIntoPickedRow(Find &&find, const QString &text, const QString &errorTitle)
+{
+    LookUpIntoPickedRow([&] { return find(text); }, errorTitle);
+}
+
 // PickedRow's element as trimmed text.
 QString PickedText(int element);

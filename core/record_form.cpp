@@ -348,7 +348,7 @@ void RecordForm::FirstActivation()
             LockFormControls(this);
             setRecordKeysEnabled(false);
         } else {
-            StartNew();
+            startFirstRecord();
         }
     } else if (key.isEmpty()) {
         ShowNewest();
@@ -453,7 +453,8 @@ bool RecordForm::handleFormKey(QKeyEvent *k)
 
 void RecordForm::keyBoxPressed()
 {
-    if (ModeWord != kModeEdit || KeyRenameConfirmed || m_spec.renameQuestion.isEmpty() || !renameAllowed())
+    if (ModeWord != kModeEdit || KeyRenameConfirmed || m_spec.renameQuestion.isEmpty() || m_readOnlyRecord
+        || !renameAllowed())
         return;
     if (MsgBox(m_spec.renameQuestion, vbYesNo | vbQuestion, QStringLiteral("詢問")) != vbYes)
         return;
@@ -545,6 +546,7 @@ void RecordForm::StartNew()
     ClearFormControls(this);
     refillChoices();
     UnlockFormControls(this);
+    endReadOnly();
     setKeyLook(true);
     modeChanged(kModeNew);
     QCoreApplication::processEvents();
@@ -562,6 +564,9 @@ void RecordForm::StartNew()
     m_proposedCode = code;
     newRecordDefaults();
     Toolbar1->setButtonEnabled(QStringLiteral("save"), true);
+    // Enabled first (the first activation disables the form), or the focus
+    // would not take.
+    setEnabled(true);
     QWidget *start = newRecordFocus();
     if (!start)
         start = keyBox();
@@ -631,6 +636,7 @@ int RecordForm::ShowRecord(const QString &code)
         ClearFormControls(this);
         m_cleanRecord.reset();
         beforeShow();
+        endReadOnly();
         setKeyLook(false);
         KeyRenameConfirmed = false;
         try {
@@ -646,7 +652,9 @@ int RecordForm::ShowRecord(const QString &code)
         afterShow(*row);
     }
     setEnabled(true);
-    if (QLineEdit *first = box(m_spec.firstBox)) {
+    // A read-only record starts where it may still change.
+    QWidget *first = m_readOnlyRecord ? input(m_editableOnReadOnly.value(0)) : box(m_spec.firstBox);
+    if (first) {
         first->setFocus();
         SelectAllText(first);
     }
@@ -811,8 +819,10 @@ bool RecordForm::checkBeforeSave()
         return refuse(m_spec.blankKeyMessage, vbCritical, keyBox());
     for (const QString &name : m_spec.requiredBoxes) {
         if (QWidget *w = input(name); w && inputText(w).trimmed().isEmpty())
-            return refuse(m_spec.requiredMessage, vbCritical, input(m_spec.requiredFocus));
+            return refuse(m_spec.requiredMessage, m_spec.requiredIcon, input(m_spec.requiredFocus));
     }
+    if (requiredMissing())
+        return refuse(m_spec.requiredMessage, m_spec.requiredIcon, input(m_spec.requiredFocus));
     std::vector<size_t> dates;
     for (const QString &name : m_spec.dateCheckOrder)
         for (size_t i = 0; i < m_spec.fields.size(); ++i)
@@ -823,9 +833,17 @@ bool RecordForm::checkBeforeSave()
             dates.push_back(i);
     for (const size_t i : dates) {
         const RecordField &f = m_spec.fields[i];
-        if (f.dateMessage.isEmpty() || !(f.rocDate || f.rocMonth))
+        if (f.dateMessage.isEmpty() || !(f.rocDate || f.rocMonth || f.rocDashedDate))
             continue;
         const QString text = inputText(m_inputs[i]);
+        if (f.rocDashedDate) {
+            // Dashes checked too (Mend 12): 109/05/10 would sort as the year's newest.
+            if (!text.isEmpty() && text.size() != 9 && !f.dateLengthMessage.isEmpty())
+                return refuse(f.dateLengthMessage, vbExclamation, m_inputs[i]);
+            if (CheckDashedRocDate(text) != 0)
+                return refuse(f.dateMessage, vbExclamation, m_inputs[i]);
+            continue;
+        }
         if (CheckRocDate(f.rocMonth ? text + QStringLiteral("01") : text) != 0)
             return refuse(f.dateMessage, vbExclamation, m_inputs[i]);
     }
@@ -844,8 +862,7 @@ bool RecordForm::SaveRecord(bool confirmed)
     if (!checkBeforeSave())
         return false;
     const bool isNew = ModeWord != kModeEdit;
-    if (!isNew && m_spec.confirmEditSave && !confirmed
-        && MsgBox(QStringLiteral("確定更新此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("詢問")) != vbYes)
+    if (!confirmSave(isNew, confirmed))
         return false;
 
     SaveRequest request;
@@ -872,6 +889,7 @@ bool RecordForm::SaveRecord(bool confirmed)
         // next free code: the box shows the code used while the message is up.
         keyBox()->setText(used);
         MsgBox(m_spec.savedNewMessage, vbInformation, m_spec.savedNewTitle);
+        afterSaveMessage(true, used);
         // The form stands on the greatest code (the print panel's single
         // record) whatever it shows next.
         FetchNewestCode();
@@ -884,6 +902,7 @@ bool RecordForm::SaveRecord(bool confirmed)
     }
     markRecordClean();
     MsgBox(m_spec.savedEditMessage, vbInformation, m_spec.savedEditTitle);
+    afterSaveMessage(false, used);
     if (request.renameConfirmed) {
         FetchNewestCode();
         switch (next.afterRename) {
@@ -895,6 +914,34 @@ bool RecordForm::SaveRecord(bool confirmed)
         ShowForEdit(used);
     }
     return true;
+}
+
+bool RecordForm::confirmSave(bool isNew, bool confirmed)
+{
+    return isNew || !m_spec.confirmEditSave || confirmed
+           || MsgBox(QStringLiteral("確定更新此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("詢問")) == vbYes;
+}
+
+void RecordForm::ShowReadOnlyExcept(const QStringList &inputs)
+{
+    m_readOnlyRecord = true;
+    m_editableOnReadOnly = inputs;
+    for (QWidget *w : m_inputs) {
+        if (inputs.contains(w->objectName()) && w != keyBox())
+            SetEditableLook(w);
+        else
+            SetReadOnlyLook(w);
+    }
+}
+
+void RecordForm::endReadOnly()
+{
+    if (!m_readOnlyRecord)
+        return;
+    m_readOnlyRecord = false;
+    for (QWidget *w : m_inputs)
+        if (Tag(w) != QLatin1String("-1"))
+            SetEditableLook(w);
 }
 
 bool RecordForm::SaveChangesFirst()

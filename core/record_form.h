@@ -78,7 +78,12 @@ struct RecordField {
     Filter filter = NoFilter;
     bool rocDate = false;      // padded to 7 digits on leaving and at save
     bool rocMonth = false;     // a month yyyMM: padded to 5 digits on leaving and at save, checked as its first day
-    QString dateMessage;       // message when CheckRocDate rejects it at save; empty: not checked
+    // A date written yyy-MM-dd (the invoice date): never padded; at save a
+    // text of another length than 9 gets dateLengthMessage (when given),
+    // then one that CheckDashedRocDate rejects gets dateMessage.
+    bool rocDashedDate = false;
+    QString dateMessage;       // message when the date check rejects it at save; empty: not checked
+    QString dateLengthMessage;
     bool rightAligned = false;
     bool wide = false;         // takes a whole row of the record panel
     int span = 1;              // places of its row the box takes (a row has fieldsPerRow places)
@@ -146,6 +151,7 @@ struct RecordFormSpec {
     QStringList requiredBoxes;
     QString requiredMessage;
     QString requiredFocus;
+    int requiredIcon = vbCritical;
     QStringList dateCheckOrder;
 
     // Messages and titles of the record operations.
@@ -402,6 +408,14 @@ public:
     // when the form is first shown).
     void FirstActivation();
 
+    // The shown record may change only in these inputs (a printed invoice:
+    // its void flag): every other input gets the read-only look, the key box
+    // asks no rename question and a record shown so (from afterShow) starts
+    // with the focus in the first of them, until the next record is shown
+    // or started. Save and delete stay as they are.
+    virtual void ShowReadOnlyExcept(const QStringList &inputs);
+    bool readOnlyRecord() const { return m_readOnlyRecord; }
+
 protected:
     // ---- Store hooks (throw DbError) ----
     // The greatest code, none when the table is empty.
@@ -443,20 +457,38 @@ protected:
     virtual void afterShow(const QVariantMap &row) { Q_UNUSED(row); }
     // Before the save's checks (drop values without their look-up).
     virtual void beforeSave() {}
+    // Something beside the required boxes that the required message covers
+    // (a document without lines): true refuses the save with that message.
+    virtual bool requiredMissing() const { return false; }
     // Checks of the form's own after the required boxes and dates; false stops.
     virtual bool validateSave() { return true; }
+    // The last question before the store writes, after every check; false
+    // stops. The default asks "確定更新此筆資料?" before an edit save
+    // (confirmEditSave) unless the user has already agreed (`confirmed`).
+    virtual bool confirmSave(bool isNew, bool confirmed);
     // The save's preparation and checks, with their messages (beforeSave,
     // dates padded, then the checks in the order RecordFormSpec names); false stops.
     bool checkBeforeSave();
     // After the store wrote the record, before the completion message.
     virtual void afterSaved(bool isNew) { Q_UNUSED(isNew); }
+    // After the completion message, before what shows next (nextAfterSave):
+    // a question about the record just saved under `code` (print it now?).
+    virtual void afterSaveMessage(bool isNew, const QString &code)
+    {
+        Q_UNUSED(isNew);
+        Q_UNUSED(code);
+    }
+    // What the first activation starts with on a form that opensInNew, once
+    // the newest code is read: a new record, or what was handed over to it.
+    virtual void startFirstRecord() { StartNew(); }
     // 修改 found no record to show (an empty table, or its read failed) and
     // locked the boxes: what acts on a record beside them goes off.
     virtual void noRecordToShow() {}
     // Esc while an edit of the form's own is open (a cell editor): true when
     // the form cancelled that edit, which is all Esc does then.
     virtual bool cancelOpenEdit() { return false; }
-    // Whether a press on the key box in 修改 may ask the rename question.
+    // Whether a press on the key box in 修改 may ask the rename question
+    // (never while the record is read-only, ShowReadOnlyExcept).
     virtual bool renameAllowed() const { return true; }
     // Whether the moves have anywhere to go; false: first, previous, next
     // and last do nothing (a kept list of numbers that is empty or unread).
@@ -525,6 +557,8 @@ private:
     void GoTo(const QString &directionWord);
     void showRecordFailed();
     void setKeyLook(bool editable);
+    // A read-only record (ShowReadOnlyExcept) gives way: the looks it took back.
+    void endReadOnly();
     void modeChanged(const QString &modeWord);
 
     RecordFormSpec m_spec;
@@ -542,5 +576,7 @@ private:
     QHBoxLayout *m_printButtons = nullptr;
     QString m_proposedCode;
     bool m_activationQueued = false;
+    bool m_readOnlyRecord = false;
+    QStringList m_editableOnReadOnly;
     std::optional<QVariantMap> m_cleanRecord;  // none: no record on screen
 };

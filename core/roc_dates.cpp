@@ -94,6 +94,23 @@ void PadRocDate(QLineEdit *box, int n)
         box->setText(padded);
 }
 
+QString DashedRocDate(const QString &rocDate)
+{
+    if (rocDate.size() != 7 || !allDigits(rocDate))
+        return rocDate;
+    return rocDate.left(3) + u'-' + rocDate.mid(3, 2) + u'-' + rocDate.right(2);
+}
+
+short CheckDashedRocDate(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (text.size() != 9 || text[3] != u'-' || text[6] != u'-')
+        return 9;
+    const QString digits = text.left(3) + text.mid(4, 2) + text.right(2);
+    return allDigits(digits) ? CheckRocDate(digits) : 9;
+}
+
 QString CurrentInvoicePeriod()
 {
     return TodayRoc().left(3) + periodMonths(Today().month());

@@ -37,6 +37,14 @@ short CheckRocDate(const QString &text);
 QString PadRocDateText(const QString &text, int n = 7);
 void PadRocDate(QLineEdit *box, int n = 7);
 
+// The dashed form of a date, yyy-MM-dd (9 characters; the invoice date):
+// "1090510" -> "109-05-10". Any text but 7 digits stays as it is.
+QString DashedRocDate(const QString &rocDate);
+// 0 when the text is empty or a dashed date that exists: 9 characters with
+// "-" at the 4th and the 7th and a valid yyyMMdd around them; 9 otherwise
+// ("109/05/10" too, which would sort as the year's newest date).
+short CheckDashedRocDate(const QString &text);
+
 // The invoice period of today and of a date written yyy?mm?dd (characters 4
 // and 7 are separators): "113-04-30" -> "1130304". A text that is no valid
 // date gives the empty text.

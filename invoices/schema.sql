@@ -24,7 +24,9 @@ CREATE TABLE 發票列印作業 (
 );
 CREATE INDEX 發票列印作業_客戶代號 ON 發票列印作業 (客戶代號);
 CREATE INDEX 發票列印作業_送貨單號 ON 發票列印作業 (送貨單號);
-CREATE INDEX 發票列印作業_發票月份 ON 發票列印作業 (發票月份);
+-- The newest invoice of a period, and the form's moves: date, time, number.
+CREATE INDEX 發票列印作業_發票月份 ON 發票列印作業 (發票月份, 建檔日期, 建檔時間, 發票號碼);
+CREATE INDEX 發票列印作業_建檔 ON 發票列印作業 (建檔日期, 建檔時間, 發票號碼);
 
 -- Invoice lines, at most four. The form's grid is filled by position, so
 -- the five line columns come first and the key after them.

@@ -337,7 +337,7 @@ materials::StockListChoice frm物料管理系統::stockListChoice() const
     c.codeFrom = txt列印範圍N[0]->text().trimmed();
     c.codeTo = materials::paddedCodeTo(txt列印範圍N[1]->text());
     c.name = txt列印範圍N[2]->text().trimmed();
-    c.spec = txt列印範圍N[3]->text().trimmed();
+    c.grade = txt列印範圍N[3]->text().trimmed();
     c.vendor = txt列印範圍N[4]->text().trimmed();
     c.inStockOnly = schk庫存->isChecked();
     return c;

@@ -105,6 +105,6 @@ void PrintMaterialStockList(const materials::StockListChoice &choice, bool previ
     v.PrintFrom2 = choice.vendor;
     db::Statement first = materials::stockListStatement(choice);
     first.sql += QStringLiteral(" limit 1");
-    RunListPrint(preview, choice.name, choice.spec, first,
+    RunListPrint(preview, choice.name, choice.grade, first,
                  [choice] { return std::make_unique<rpt物料名冊資料表>(choice); }, parent, true);
 }

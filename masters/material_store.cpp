@@ -127,12 +127,12 @@ db::Statement queryStatement(const QueryConditions &q)
                            "from 物料資料 where 物料代號%1 and 物料名稱%1 and 規格%1 and (廠商代號%1 or 廠商簡稱%1) "
                            "order by 物料代號, 規格")
                 .arg(like);
-    s.params << LikeContaining(q.code.trimmed()) << LikeContaining(q.name.trimmed()) << LikeContaining(q.spec.trimmed())
+    s.params << LikeContaining(q.code.trimmed()) << LikeContaining(q.name.trimmed()) << LikeContaining(q.grade.trimmed())
              << LikeContaining(q.vendor.trimmed()) << LikeContaining(q.vendor.trimmed());
     return s;
 }
 
-db::Statement pickerStatement(const QString &codeOrName, const QString &spec, const QString &vendor)
+db::Statement pickerStatement(const QString &codeOrName, const QString &grade, const QString &vendor)
 {
     const QString like = QStringLiteral(" like ?") + kLikeEscape;
     db::Statement s;
@@ -140,7 +140,7 @@ db::Statement pickerStatement(const QString &codeOrName, const QString &spec, co
                            "where (物料代號%1 or 物料名稱%1) and 規格%1 and (廠商代號%1 or 廠商簡稱%1) "
                            "order by 物料代號, 規格")
                 .arg(like);
-    s.params << LikeContaining(codeOrName) << LikeContaining(codeOrName) << LikeContaining(spec)
+    s.params << LikeContaining(codeOrName) << LikeContaining(codeOrName) << LikeContaining(grade)
              << LikeContaining(vendor) << LikeContaining(vendor);
     return s;
 }
@@ -161,7 +161,7 @@ db::Statement stockListStatement(const StockListChoice &choice)
     if (choice.inStockOnly)
         s.sql += QStringLiteral("and cast(庫存 as real) > 0 ");
     s.sql += QStringLiteral("order by 物料代號, 規格");
-    s.params << choice.codeFrom << choice.codeTo << LikeContaining(choice.name) << LikeContaining(choice.spec)
+    s.params << choice.codeFrom << choice.codeTo << LikeContaining(choice.name) << LikeContaining(choice.grade)
              << LikeContaining(choice.vendor) << LikeContaining(choice.vendor);
     return s;
 }

@@ -70,19 +70,19 @@ void remove(const QString &number);
 // The query panel's four conditions, each matched anywhere; the vendor in
 // the code or the short name. The last column is the hidden number.
 struct QueryConditions {
-    QString code, name, spec, vendor;
+    QString code, name, grade, vendor;
 };
 db::Statement queryStatement(const QueryConditions &conditions);
 
 // The picker's list: code or name, 規格, vendor code or short name.
-db::Statement pickerStatement(const QString &codeOrName, const QString &spec, const QString &vendor);
+db::Statement pickerStatement(const QString &codeOrName, const QString &grade, const QString &vendor);
 
 // What the stock list selects: the code range (the upper end as the print
 // panel pads it), name, 規格 and vendor fragments, and whether only
 // materials with stock above 0 are listed.
 struct StockListChoice {
     QString codeFrom, codeTo;
-    QString name, spec, vendor;
+    QString name, grade, vendor;
     bool inStockOnly = false;
 };
 // The upper code as typed, followed by "z" up to the box's 15 characters.

@@ -423,7 +423,7 @@ db::Statement frm採購作業系統::buildQuery() const
     q.text = txt查詢內容->text();
     q.code = txt查詢物料[0]->text();
     q.name = txt查詢物料[1]->text();
-    q.spec = txt查詢物料[2]->text();
+    q.grade = txt查詢物料[2]->text();
     q.from = txt查詢日期[0]->text();
     q.to = txt查詢日期[1]->text();
     return purchases::queryStatement(q);

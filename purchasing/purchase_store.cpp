@@ -120,11 +120,11 @@ bool lineReceived(const QString &number, int seq)
     return receivedIn(c, number.trimmed(), seq);
 }
 
-std::optional<QStringList> findMaterial(const QString &code, const QString &spec)
+std::optional<QStringList> findMaterial(const QString &code, const QString &grade)
 {
     const RowArray rows = db::select(QStringLiteral("select 物料代號, 物料名稱, 規格, 成本, 庫存, 單位 from 物料資料 "
                                                     "where 物料代號 = ? and 規格 = ? limit 1"),
-                                     {code, spec});
+                                     {code, grade});
     if (rows.rowCount() == 0)
         return std::nullopt;
     QStringList out;
@@ -157,7 +157,7 @@ db::Statement queryStatement(const QueryConditions &q)
                      .arg(like) +
                  order;
         s.params << t0 << t0 << LikeContaining(q.code.trimmed()) << LikeContaining(q.name.trimmed())
-                 << LikeContaining(q.spec.trimmed());
+                 << LikeContaining(q.grade.trimmed());
         break;
     case 2:
         s.sql += QStringLiteral("where (採購資料.業務員代號%1 or 採購資料.業務員名稱%1) and ").arg(like) + order;

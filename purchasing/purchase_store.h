@@ -60,7 +60,7 @@ bool lineReceived(const QString &number, int seq);
 
 // A material's particulars by code and 規格: 物料代號, 物料名稱, 規格, 成本,
 // 庫存, 單位, trimmed; none when no material matches.
-std::optional<QStringList> findMaterial(const QString &code, const QString &spec);
+std::optional<QStringList> findMaterial(const QString &code, const QString &grade);
 
 // The query list: one row per line (an order without lines as one row where
 // the condition allows), newest number first, lines in 序 order; the texts
@@ -69,7 +69,7 @@ std::optional<QStringList> findMaterial(const QString &code, const QString &spec
 struct QueryConditions {
     int option = 0;  // 0 採購單號, 1 廠商+物料, 2 採購人員; other: no condition
     QString text;    // t0
-    QString code, name, spec;  // t1..t3 (option 1)
+    QString code, name, grade;  // t1..t3 (option 1)
     QString from, to;
 };
 db::Statement queryStatement(const QueryConditions &conditions);

@@ -14,8 +14,8 @@
 
 #include "core/form_helpers.h"
 #include "core/grid_helpers.h"
-#include "core/main_form.h"
 #include "core/picked_row.h"
+#include "core/main_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/tax.h"
@@ -371,6 +371,7 @@ void frm送貨作業系統::beforeShow()
     m_shownAddresses.clear();
     m_shownClosingDay.clear();
     m_chargedOrders.clear();
+    m_shownInvoiceNumber.reset();
 }
 
 void frm送貨作業系統::afterShow(const QVariantMap &row)
@@ -379,6 +380,7 @@ void frm送貨作業系統::afterShow(const QVariantMap &row)
     lbl客戶簡稱->setText(m_shownCustomerName);
     TaxRate = m_shownCustomerRate;
     CustomerClosingDay = m_shownClosingDay;
+    m_shownInvoiceNumber = vb::Trim(row.value(deliveries::kShownInvoiceNumber).toString());
     setAddresses(m_shownAddresses, vb::Trim(row.value(QStringLiteral("送貨地址")).toString()));
     lbl業務員名稱->setText(vb::Trim(row.value(QStringLiteral("業務員名稱")).toString()));
     // The stored totals, as whole numbers, even where the stored tax is not
@@ -451,6 +453,8 @@ QVariantMap frm送貨作業系統::recordValues() const
     QVariantMap v = DocumentForm::recordValues();
     v.insert(QStringLiteral("送貨地址"), vb::Trim(cbo送貨地址->currentText()));
     v.insert(QStringLiteral("業務員名稱"), lbl業務員名稱->text().trimmed());
+    if (m_shownInvoiceNumber)
+        v.insert(deliveries::kShownInvoiceNumber, *m_shownInvoiceNumber);
     return v;
 }
 

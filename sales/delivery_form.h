@@ -129,6 +129,9 @@ private:
     void rememberOrdersOnNote();
     bool swallowLineKey(int key);
 
+    // The invoice number the shown note was read with, or the one a poll
+    // tick brought since: what an edit save compares the box with.
+    std::optional<QString> m_shownInvoiceNumber;
     // The shown note's customer, read with it.
     QString m_shownCustomerName;
     double m_shownCustomerRate = 0;

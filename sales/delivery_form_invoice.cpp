@@ -13,6 +13,7 @@
 
 #include "core/form_helpers.h"
 #include "core/line_sheet.h"
+#include "core/main_form.h"
 #include "core/permissions.h"
 #include "core/shared_values.h"
 #include "platform/ui/look.h"
@@ -88,6 +89,7 @@ void frm送貨作業系統::OpenInvoicePrinting()
             // The dialog has stored the number on the note already.
             const bool clean = !RecordChanged();
             txt發票號碼->setText(s.HandoffText);
+            m_shownInvoiceNumber = s.HandoffText.trimmed();
             if (clean)
                 markRecordClean();
         }
@@ -119,9 +121,11 @@ void frm送貨作業系統::InvoicePollTick()
     }
     if (!stored || *stored == txt發票號碼->text())
         return;
-    // The box takes what is stored: the note is no more changed than before.
+    // The box takes what is stored: the note is no more changed than before,
+    // and its save keeps that number unless the user types another.
     const bool clean = !RecordChanged();
     txt發票號碼->setText(*stored);
+    m_shownInvoiceNumber = *stored;
     if (clean)
         markRecordClean();
 }
@@ -133,7 +137,26 @@ void frm送貨作業系統::openMultiInvoiceDialog()
     MsgBox(kNotYetMessage, vbInformation, QStringLiteral("訊息"));
 }
 
-void frm送貨作業系統::openInvoicePrintingForm() { MsgBox(kNotYetMessage, vbInformation, QStringLiteral("訊息")); }
+void frm送貨作業系統::openInvoicePrintingForm()
+{
+    // Opened by name: invoices build on this folder, not the other way.
+    const QString formName = QStringLiteral("frm發票列印作業");
+    if (!isWorkFormRegistered(formName)) {
+        MsgBox(kNotYetMessage, vbInformation, QStringLiteral("訊息"));
+        return;
+    }
+    // One open from the main window cannot be shown modally; the hand-over
+    // waits for its next opening.
+    if (QWidget *open = existingWorkForm(formName); open && open->isVisible()) {
+        MsgBox(QStringLiteral("發票列印作業已開啟，請先關閉再執行此功能！"), vbCritical, QStringLiteral("錯誤"));
+        return;
+    }
+    QWidget *f = workFormInstance(formName);
+    if (!f)
+        return;
+    f->setWindowModality(Qt::ApplicationModal);
+    f->show();
+}
 
 void frm送貨作業系統::OpenHalfSheetSetting()
 {

@@ -39,6 +39,8 @@ Document normalized(const Document &given)
     for (const QString &col : headerColumns())
         doc.header.insert(col, kHeaderNumbers.contains(col) ? QVariant(numberOf(given.header.value(col)))
                                                             : QVariant(textOf(given.header.value(col))));
+    if (given.header.contains(kShownInvoiceNumber))
+        doc.header.insert(kShownInvoiceNumber, textOf(given.header.value(kShownInvoiceNumber)));
     doc.header.insert(QStringLiteral("司機"), doc.header.value(QStringLiteral("業務員名稱")));
     doc.header.insert(QStringLiteral("請款年月"), PadRocDateText(doc.header.value(QStringLiteral("請款年月")).toString(), 5));
     for (const QVariantMap &line : given.lines) {
@@ -195,6 +197,9 @@ DocumentStoreSpec makeSpec()
     for (const QString &table :
          {QStringLiteral("收款銷帳明細"), kStockOutTable, QStringLiteral("發票列印作業")})
         s.renameCascade.push_back({table, kNumber, {}, false});
+    // A box left as shown never writes over a number invoice printing
+    // stored meanwhile (Mend 5).
+    s.keptOnEdit = {{QStringLiteral("發票號碼"), kShownInvoiceNumber}};
     s.undoEffects = undoNote;
     s.applyEffects = applyNote;
     s.deleteGuards = {{QStringLiteral("收款銷帳明細"), kNumber}};

@@ -33,6 +33,10 @@ inline const QString kNumber = QStringLiteral("送貨單號");
 inline const QString kDate = QStringLiteral("送貨日期");
 inline const QString kStockOutTable = QStringLiteral("產品出庫資料");
 inline const QString kStockOutNumber = QStringLiteral("出庫單號");
+// 發票號碼 belongs to the invoices, which write it while a note is on
+// screen: an edit writes the header's 發票號碼 only when it differs from
+// this value, the one the note was shown with (read fills it).
+inline const QString kShownInvoiceNumber = QStringLiteral("原發票號碼");
 
 inline const QString kBlankNumberMessage = QStringLiteral("「送貨單號」欄位不可為空白!");
 inline const QString kBlankMessage = QStringLiteral("「客戶」、「請款年月」欄位不可為空白!");

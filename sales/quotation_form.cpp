@@ -11,8 +11,8 @@
 
 #include "admin/stamp_form.h"
 #include "core/form_helpers.h"
-#include "core/main_form.h"
 #include "core/picked_row.h"
+#include "core/main_form.h"
 #include "core/permissions.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"

@@ -18,8 +18,8 @@
 
 #include "core/form_helpers.h"
 #include "core/grid_helpers.h"
-#include "core/main_form.h"
 #include "core/picked_row.h"
+#include "core/main_form.h"
 #include "core/permissions.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -48,12 +48,6 @@ namespace {
 using Phrases = std::shared_ptr<QMap<QString, QStringList>>;
 
 QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
-
-// PickedRow as a look-up leaves it: emptied, then the row found (if any).
-void lookUpInto(QStringList (*find)(const QString &), const QString &text, const QString &errorTitle)
-{
-    LookUpIntoPickedRow([&] { return find(text); }, errorTitle);
-}
 
 double num(const QLineEdit *box) { return vb::Val(box->text()); }
 QString whole(double x) { return vb::NumberText(vb::RoundHalfAway(x, 0)); }
@@ -534,7 +528,7 @@ void frm訂單作業系統::takeCustomer(bool found)
 void frm訂單作業系統::CustomerEnter()
 {
     const QString text = txt客戶代號->text().trimmed();
-    lookUpInto(&orders::lookUpCustomer, text, QStringLiteral("依客戶代號取得客戶資料錯誤"));
+    LookUpIntoPickedRow(&orders::lookUpCustomer, text, QStringLiteral("依客戶代號取得客戶資料錯誤"));
     if (picked(0).isEmpty())
         PickCustomer(text, this);
     takeCustomer(!picked(0).isEmpty());
@@ -567,7 +561,7 @@ void frm訂單作業系統::takeProduct()
 
 void frm訂單作業系統::ProductEnter()
 {
-    lookUpInto(&orders::lookUpProduct, txt產品代號->text().trimmed(), QStringLiteral("依產品代號取得產品資料錯誤"));
+    LookUpIntoPickedRow(&orders::lookUpProduct, txt產品代號->text().trimmed(), QStringLiteral("依產品代號取得產品資料錯誤"));
     if (picked(0).isEmpty())
         PickProduct(txt產品代號->text().trimmed(), QStringLiteral("客戶"), txt客戶代號->text().trimmed(), this);
     takeProduct();
@@ -588,7 +582,7 @@ void frm訂單作業系統::ProductButton()
 void frm訂單作業系統::DieEnter()
 {
     const QString text = txt刀模編號->text().trimmed();
-    lookUpInto(&orders::lookUpDie, text, QStringLiteral("依刀模編號取得刀模資料錯誤"));
+    LookUpIntoPickedRow(&orders::lookUpDie, text, QStringLiteral("依刀模編號取得刀模資料錯誤"));
     if (picked(0).isEmpty())
         PickDie(text, this);
     txt刀模編號->setText(picked(0));
@@ -615,7 +609,7 @@ void frm訂單作業系統::StaffEnter(int which)
 {
     const std::array<QLineEdit *, 3> boxes{txt品管人員, txt印刷技師, txt開單人員};
     const QString text = boxes[size_t(which)]->text().trimmed();
-    lookUpInto(&orders::lookUpEmployee, text, QStringLiteral("依業務代號取得業務資料錯誤"));
+    LookUpIntoPickedRow(&orders::lookUpEmployee, text, QStringLiteral("依業務代號取得業務資料錯誤"));
     if (picked(0).isEmpty())
         PickEmployee(text, this);
     if (picked(0).isEmpty())
@@ -752,7 +746,7 @@ bool frm訂單作業系統::outsourcingEdit(int row, int col, QString &text)
         return outsourcing->applyColumnRules(row, col, text);
     const QString seed = vb::Trim(text);
     shared().PickerSeed = seed;
-    lookUpInto(&orders::lookUpVendor, seed, QStringLiteral("依廠商代號取得廠商資料錯誤"));
+    LookUpIntoPickedRow(&orders::lookUpVendor, seed, QStringLiteral("依廠商代號取得廠商資料錯誤"));
     if (picked(0).isEmpty())
         PickVendor(seed, this);
     if (!picked(0).isEmpty()) {
@@ -793,7 +787,7 @@ bool frm訂單作業系統::purchaseEdit(int row, int col, QString &text)
     if (h == QStringLiteral("廠商") && vb::Big5Len(text) <= 20) {
         const QString seed = vb::Trim(text);
         shared().PickerSeed = seed;
-        lookUpInto(&orders::lookUpVendor, seed, QStringLiteral("依廠商代號取得廠商資料錯誤"));
+        LookUpIntoPickedRow(&orders::lookUpVendor, seed, QStringLiteral("依廠商代號取得廠商資料錯誤"));
         if (picked(0).isEmpty())
             PickVendor(seed, this);
         if (!picked(0).isEmpty()) {
@@ -804,7 +798,7 @@ bool frm訂單作業系統::purchaseEdit(int row, int col, QString &text)
     }
     if (h == QStringLiteral("產品代號")) {
         text = text.toUpper();
-        lookUpInto(&orders::lookUpProduct, text, QStringLiteral("依產品代號取得產品資料錯誤"));
+        LookUpIntoPickedRow(&orders::lookUpProduct, text, QStringLiteral("依產品代號取得產品資料錯誤"));
         if (picked(0).isEmpty())
             PickProduct(text, QStringLiteral("採購"), QString(), this);
         if (!picked(0).isEmpty()) {

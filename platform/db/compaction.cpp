@@ -255,8 +255,17 @@ MaintenanceResult rewriteDatabase(const QString &file, const FillFn &fill, const
             *why = e.text();
             return Outcome::Failed;
         }
-        // Triggers last, so none fires on the rows the fill wrote.
+        // The triggers that keep a derived table are not there during the
+        // fill, so each is made again from the rows filled, as a repair does.
         RawConnection out(scratch, SQLITE_OPEN_READWRITE);
+        for (const DerivedTable &d : derivedTables()) {
+            if (out.exec(QStringLiteral("SAVEPOINT derived")) != SQLITE_OK)
+                continue;
+            const bool filled = out.exec(QStringLiteral("delete from main.[%1]").arg(d.table)) == SQLITE_OK
+                                && out.exec(d.fill) == SQLITE_OK;
+            out.exec(filled ? QStringLiteral("RELEASE derived") : QStringLiteral("ROLLBACK TO derived; RELEASE derived"));
+        }
+        // Triggers last, so none fires on the rows the fill wrote.
         for (const QVariantList &e : schema) {
             if (e.value(0).toString() == QLatin1String("trigger") && out.exec(e.value(1).toString()) != SQLITE_OK) {
                 *why = out.lastError();

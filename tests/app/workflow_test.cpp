@@ -1,7 +1,7 @@
 // The program as the staff use it: the pieces the start-up wires together
 // (login, user rights, the main window and the forms it opens, the company
 // record, the customer, product and material masters, their printouts and pickers, the finished goods
-// received and issued) driven one after the other on one database.
+// received and issued, a delivery note and its invoice) driven one after the other on one database.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,8 @@
 #include "core/record_picture.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "invoices/invoice_form.h"
+#include "invoices/register_invoices.h"
 #include "masters/customer_form.h"
 #include "masters/customer_picker.h"
 #include "masters/customer_roster_reports.h"
@@ -42,6 +44,9 @@
 #include "platform/listgrid/listgrid.h"
 #include "platform/report/preview.h"
 #include "platform/ui/toolbar.h"
+#include "sales/delivery_form.h"
+#include "sales/delivery_store.h"
+#include "sales/register_sales.h"
 #include "stock/finished_goods_form.h"
 #include "stock/register_stock.h"
 #include "tests/support/support.h"
@@ -546,13 +551,13 @@ TEST_F(Workflow, MaterialsKeptThroughTheMainWindowFoundPickedRenamedAndListed)
 
     // Two 規格 of one paper and an ink, each from its vendor's look-up.
     const struct {
-        const char *code, *name, *spec, *stock;
+        const char *code, *name, *grade, *stock;
     } added[] = {{"P01", "銅版貼紙", "A4", "10"}, {"P01", "銅版貼紙", "A3", "0"}, {"I01", "UV油墨", "", "3"}};
     for (const auto &a : added) {
         f->ToolbarClick(QStringLiteral("add"));
         f->txt物料代號->setText(QString::fromUtf8(a.code));
         typeText(f->txt物料名稱, QString::fromUtf8(a.name));
-        f->txt規格->setText(QString::fromUtf8(a.spec));
+        f->txt規格->setText(QString::fromUtf8(a.grade));
         f->txt成本->setText(QStringLiteral("12.5"));
         f->txt庫存->setText(QString::fromUtf8(a.stock));
         f->cbo單位->setCurrentIndex(0);
@@ -683,4 +688,68 @@ TEST_F(Workflow, FinishedGoodsReceivedFromAWorkOrderAndIssuedToACustomerMoveTheS
     EXPECT_EQ(in->txt產品代號->text(), QStringLiteral("P1"));
     in->ToolbarClick(QStringLiteral("exit"));
     out->ToolbarClick(QStringLiteral("exit"));
+}
+
+TEST_F(Workflow, AnInvoiceMadeFromADeliveryNoteSavedVoidedRenumberedAndDeleted)
+{
+    ASSERT_NO_FATAL_FAILURE(firstAdministratorLogsIn());
+    RegisterSalesForms();
+    RegisterInvoicesForms();
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("統一編號")},
+              {QStringLiteral("C001"), QStringLiteral("大華"), QStringLiteral("12345678")});
+    insertRow(QStringLiteral("發票月份資料"), {QStringLiteral("發票月份"), QStringLiteral("發票號碼")},
+              {QStringLiteral("1130506"), QStringLiteral("AB10000000")});
+    Document note;
+    note.header = {{QStringLiteral("送貨日期"), QStringLiteral("1130503")},
+                   {QStringLiteral("客戶代號"), QStringLiteral("C001")},
+                   {QStringLiteral("請款年月"), QStringLiteral("11305")}};
+    for (const char *amount : {"1000", "234"})
+        note.lines.append({{QStringLiteral("印件名稱"), QStringLiteral("貼紙")}, {QStringLiteral("數量"), QStringLiteral("1")},
+                           {QStringLiteral("單價"), QString::fromUtf8(amount)}, {QStringLiteral("小計"), QString::fromUtf8(amount)}});
+    const QString number = deliveries::save(note, SaveRequest::forNew());
+
+    frm主畫面 w;
+    w.show();
+    QApplication::processEvents();
+    MessageRecorder messages;
+    auto *d = openFromTile<frm送貨作業系統>(w, w.cmd訂單作業, "img送貨作業系統1", "frm送貨作業系統");
+    ASSERT_NE(d, nullptr);
+    d->ShowForEdit(number);
+    d->scmd發票->click();
+    auto *f = dynamic_cast<frm發票列印作業 *>(existingWorkForm(QStringLiteral("frm發票列印作業")));
+    ASSERT_NE(f, nullptr);
+    f->FirstActivation();
+    EXPECT_EQ(f->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(f->txt發票號碼->text(), QStringLiteral("AB10000000"));
+    EXPECT_EQ(f->lbl總計->text(), QStringLiteral("1296"));
+
+    // Saved under its proposal: the note names it, the next invoice is proposed.
+    f->ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("資料儲存完畢!")));
+    EXPECT_EQ(cell(QStringLiteral("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {number}), QStringLiteral("AB10000000"));
+    EXPECT_EQ(f->ModeWord, kModeNew);
+    EXPECT_EQ(f->txt發票號碼->text(), QStringLiteral("AB10000001"));
+
+    // Voided: the note names no invoice; valid again, renumbered, it names the new number.
+    f->ToolbarClick(QStringLiteral("edit"));
+    EXPECT_EQ(f->txt發票號碼->text(), QStringLiteral("AB10000000"));
+    f->cbo作廢->setCurrentIndex(1);
+    f->ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(db::scalar(QStringLiteral("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {number}).isNull());
+    f->cbo作廢->setCurrentIndex(0);
+    QTest::mouseClick(f->txt發票號碼, Qt::LeftButton);
+    EXPECT_TRUE(messages.saw(QStringLiteral("確定修改發票號碼?")));
+    f->txt發票號碼->setText(QStringLiteral("AB10000003"));
+    f->ToolbarClick(QStringLiteral("save"));
+    EXPECT_EQ(cell(QStringLiteral("select group_concat(發票號碼) from 發票列印作業")), QStringLiteral("AB10000003"));
+    EXPECT_EQ(cell(QStringLiteral("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {number}), QStringLiteral("AB10000003"));
+
+    // Deleted: the note names none.
+    f->ToolbarClick(QStringLiteral("del"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("資料刪除完畢!")));
+    EXPECT_EQ(countRows(QStringLiteral("發票列印作業")), 0);
+    EXPECT_EQ(countRows(QStringLiteral("發票明細")), 0);
+    EXPECT_TRUE(db::scalar(QStringLiteral("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {number}).isNull());
+    f->close();
+    d->close();
 }

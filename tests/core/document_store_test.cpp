@@ -231,3 +231,42 @@ TEST_F(DocStore, SideRowsAreRewrittenWithEverySaveAndFollowARename)
     docstore::save(def, d, SaveRequest::forEdit(renamed));
     EXPECT_EQ(countRows(QStringLiteral("列印")), 0);
 }
+
+TEST_F(DocStore, MovesFollowTheirOwnOrderWithTheKeyLast)
+{
+    def.moveOrder = {QStringLiteral("日期"), QStringLiteral("備註"), QStringLiteral("編號")};
+    // (number, date, time): the newest by date, then time, then number.
+    const struct {
+        const char *number, *date, *time;
+    } rows[] = {{"A5", "1130510", "09:00"}, {"A2", "1130512", "08:00"}, {"A9", "1130510", "09:00"},
+                {"A1", "1130510", "10:30"}, {"A7", "1130509", "23:59"}};
+    for (const auto &r : rows)
+        insertRow(QStringLiteral("單據"), {QStringLiteral("編號"), QStringLiteral("日期"), QStringLiteral("備註")},
+                  {QString::fromUtf8(r.number), QString::fromUtf8(r.date), QString::fromUtf8(r.time)});
+    EXPECT_EQ(docstore::newestNumber(def), QStringLiteral("A2"));
+    EXPECT_EQ(docstore::move(def, kMoveFirst, QString()), QStringLiteral("A7"));
+    EXPECT_EQ(docstore::move(def, kMoveLast, QString()), QStringLiteral("A2"));
+    QString at = QStringLiteral("A7");
+    QStringList walked;
+    while (docstore::moveNumber(def, at, kMoveNext) == 0)
+        walked << at;
+    EXPECT_EQ(walked, (QStringList{QStringLiteral("A5"), QStringLiteral("A9"), QStringLiteral("A1"), QStringLiteral("A2")}));
+    EXPECT_EQ(at, QStringLiteral("A2"));  // at the end, unchanged
+    EXPECT_EQ(docstore::move(def, kMovePrevious, QStringLiteral("A9")), QStringLiteral("A5"));
+    EXPECT_EQ(docstore::moveNumber(def, at = QStringLiteral("A7"), kMovePrevious), 1);
+    // A document deleted elsewhere: the step lands on the newest.
+    EXPECT_EQ(docstore::move(def, kMoveNext, QStringLiteral("A3")), QStringLiteral("A2"));
+    EXPECT_EQ(docstore::move(def, kMovePrevious, QStringLiteral("A3")), QStringLiteral("A2"));
+}
+
+TEST_F(DocStore, AProposedNumberTakenMeanwhileMovesOnOnlyWhereItsHookHasAFreeOne)
+{
+    insertRow(QStringLiteral("單據"), {QStringLiteral("編號")}, {QStringLiteral("B1")});
+    QStringList free{QStringLiteral("B7")};
+    def.nextNumber = [&free](db::Connection &, const QVariantMap &) { return free.isEmpty() ? QString() : free.takeFirst(); };
+    Document d = doc(QStringLiteral("B1"), {item(1)});
+    EXPECT_EQ(docstore::save(def, d, SaveRequest::forNew(true)), QStringLiteral("B7"));
+    // None left: the clash is reported, never a number the hook did not give.
+    EXPECT_EQ(errorOf([&] { docstore::save(def, d, SaveRequest::forNew(true)); }), def.duplicateText);
+    EXPECT_EQ(countRows(QStringLiteral("單據")), 2);
+}

@@ -23,7 +23,7 @@ QString S(const char *t) { return QString::fromUtf8(t); }
 
 // Columns: 1 品名 (picks), 2 數量, 3 單價, 4 小計, 5 送清 (toggle, list),
 // 6 單位 (list, keeps 輔助), 7 出庫單號 (locked), 8 餘額 (Enter-only).
-LineSheetSpec spec(LineSheetSpec::BlankRow belowBlankRow = LineSheetSpec::BlankRow::ToolsOff)
+LineSheetSpec sheetDefinition(LineSheetSpec::BlankRow belowBlankRow = LineSheetSpec::BlankRow::ToolsOff)
 {
     LineSheetSpec l;
     LineColumn name = LineColumn::text(S("品名"), 10, 20);
@@ -53,7 +53,7 @@ LineSheetSpec spec(LineSheetSpec::BlankRow belowBlankRow = LineSheetSpec::BlankR
 
 class LineSheetTest : public ::testing::Test {
 protected:
-    void build(LineSheetSpec definition = spec())
+    void build(LineSheetSpec definition = sheetDefinition())
     {
         page = std::make_unique<QWidget>();
         lines = new LineSheet(std::move(definition), page.get());
@@ -192,7 +192,7 @@ TEST_F(LineSheetTest, EnteringACellSetsTheToolsByColumnAndBelowABlankRowByTheShe
     using B = LineSheetSpec::BlankRow;
     for (const B rule : {B::ToolsOff, B::ToolsKept, B::AsAnyRow}) {
         SCOPED_TRACE(int(rule));
-        build(spec(rule));
+        build(sheetDefinition(rule));
         MessageRecorder msgs;
         sheet->setTextRC(1, 1, S("貼紙"));
         lines->LineCount = 1;
@@ -228,7 +228,7 @@ TEST_F(LineSheetTest, EnteringACellSetsTheToolsByColumnAndBelowABlankRowByTheShe
 // query that found nothing leaves it empty.
 TEST_F(LineSheetTest, AQuerysRowsFillTheSheetByPositionAsEachColumnKeepsThem)
 {
-    LineSheetSpec small = spec();
+    LineSheetSpec small = sheetDefinition();
     small.rows = 3;
     build(small);
     sheet->setTextRC(3, 1, S("舊的"));  // emptied first
@@ -264,7 +264,7 @@ TEST_F(LineSheetTest, AQuerysRowsFillTheSheetByPositionAsEachColumnKeepsThem)
 // Letters typed into an upper-case column come out upper-cased.
 TEST_F(LineSheetTest, AnUpperCaseColumnUpperCasesWhatIsTyped)
 {
-    LineSheetSpec upper = spec();
+    LineSheetSpec upper = sheetDefinition();
     upper.columns[0].upperCase = true;
     build(upper);
     moveTo(1, 1);
@@ -280,7 +280,7 @@ namespace {
 
 TEST_F(LineSheetTest, RowKeysMoveWithTheirRowsAndAGuardKeepsARow)
 {
-    LineSheetSpec l = spec();
+    LineSheetSpec l = sheetDefinition();
     l.rowKeyColumn = S("序");
     build(l);
     QList<QVariantMap> stored;

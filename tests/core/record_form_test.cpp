@@ -100,9 +100,21 @@ public:
     std::function<void()> beforeEntryQuery;
     std::function<void()> saveFailure;  // throws
     std::function<void()> newRecord;
+    std::function<void(bool isNew, const QString &code)> savedMessage;
+    std::function<void(const QVariantMap &row)> shown;
     QStringList modesChanged;
 
 protected:
+    void afterSaveMessage(bool isNew, const QString &code) override
+    {
+        if (savedMessage)
+            savedMessage(isNew, code);
+    }
+    void afterShow(const QVariantMap &row) override
+    {
+        if (shown)
+            shown(row);
+    }
     void beforeNewRecord() override
     {
         if (newRecord)
@@ -879,4 +891,55 @@ TEST_F(RecordFormTest, AChangedRecordAsksBeforeItClosesAndAnUnchangedOneClosesAt
         EXPECT_EQ(db::scalar(QStringLiteral("select 名稱 from 測試 where 代號 = 'A1'")).toString(), QStringLiteral("丙"));
         db::execute(QStringLiteral("update 測試 set 名稱 = '甲'"));
     }
+}
+
+TEST_F(RecordFormTest, ARecordShownReadOnlyButOneBoxStartsThereAsksNoRenameAndGivesWayToTheNext)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    add(QStringLiteral("A2"), QStringLiteral("乙"));
+    MessageRecorder msgs;
+    HookedForm f;
+    // A1 as a printed document would be: only its date may change.
+    f.shown = [&f](const QVariantMap &row) {
+        if (row.value(QStringLiteral("代號")).toString() == QLatin1String("A1"))
+            f.ShowReadOnlyExcept({QStringLiteral("txt日期")});
+    };
+    open(f);
+    f.ShowForEdit(QStringLiteral("A1"));
+    QLineEdit *name = f.box(QStringLiteral("txt名稱")), *date = f.box(QStringLiteral("txt日期"));
+    EXPECT_TRUE(f.readOnlyRecord());
+    EXPECT_TRUE(IsLocked(name));
+    EXPECT_FALSE(IsLocked(date));
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    QTest::mouseClick(f.keyBox(), Qt::LeftButton);
+    EXPECT_TRUE(msgs.shown().empty());
+    EXPECT_TRUE(f.Toolbar1->isButtonEnabled(QStringLiteral("save")));
+
+    f.ShowForEdit(QStringLiteral("A2"));
+    EXPECT_FALSE(f.readOnlyRecord());
+    EXPECT_FALSE(IsLocked(name));
+    EXPECT_TRUE(IsLocked(f.keyBox()));
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    msgs.answer(vbNo);
+    QTest::mouseClick(f.keyBox(), Qt::LeftButton);
+    EXPECT_TRUE(msgs.saw(QStringLiteral("確定修改代號?")));
+}
+
+TEST_F(RecordFormTest, TheHookAfterASaveRunsOnceItsMessageWasShownAndBeforeWhatShowsNext)
+{
+    MessageRecorder msgs;
+    HookedForm f;
+    QStringList seen;
+    f.savedMessage = [&](bool isNew, const QString &code) {
+        seen << QStringLiteral("%1 %2 after %3 in %4").arg(isNew).arg(code, msgs.last(), f.ModeWord);
+    };
+    open(f);
+    f.StartNew();
+    f.keyBox()->setText(QStringLiteral("B1"));
+    f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("乙"));
+    ASSERT_TRUE(f.SaveRecord());
+    f.ShowForEdit(QStringLiteral("B1"));
+    ASSERT_TRUE(f.SaveRecord());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1 B1 after 資料儲存完畢! in 新增"),
+                                 QStringLiteral("0 B1 after 資料更新完畢! in 修改")}));
 }

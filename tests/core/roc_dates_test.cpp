@@ -108,6 +108,19 @@ TEST_F(RocDates, InvoicePeriods)
     EXPECT_EQ(InvoicePeriodOf("1130430"), "");
 }
 
+TEST_F(RocDates, DashedDatesNeedTheirDashesAndADayThatExists)
+{
+    EXPECT_EQ(DashedRocDate("1090510"), "109-05-10");
+    EXPECT_EQ(DashedRocDate("109051"), "109051");
+    const struct {
+        const char *text;
+        short result;
+    } cases[] = {{"", 0},           {"109-05-10", 0}, {"113-02-29", 0}, {"109-02-30", 9}, {"109/05/10", 9},
+                 {"109-5-10", 9},   {"109-05-10 ", 9}, {"10a-05-10", 9}, {"1090510", 9},  {"109-0510-", 9}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CheckDashedRocDate(QString::fromUtf8(c.text)), c.result) << c.text;
+}
+
 TEST_F(RocDates, BillingMonthFollowsTheClosingDay)
 {
     const struct {

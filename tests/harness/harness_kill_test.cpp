@@ -8,6 +8,8 @@
 // records and both line lists of its last save, and every delivery note the
 // lines of its last save, each with its stock-out row, the stock of its
 // products and the flags of its orders following the stored lines; every
+// invoice the lines of its last save, each note naming its highest valid
+// invoice; every
 // purchase order the lines of its last save, kept lines under their 序;
 // every indirect expense document the lines of its last save with its
 // totals theirs, under a number of its own; every finished-goods receipt
@@ -134,11 +136,19 @@ void seedDeliveries()
                   {QStringLiteral("DW%1").arg(i), QStringLiteral("N")});
 }
 
+// The period the kill run's invoices draw on: forty runs of 250.
+void seedInvoiceRuns()
+{
+    for (int i = 0; i < 40; ++i)
+        insertRow(QStringLiteral("發票月份資料"), {QStringLiteral("發票月份"), QStringLiteral("發票號碼")},
+                  {QStringLiteral("1130506"), QStringLiteral("AB%1").arg(10000000 + i * 250, 8, 10, QLatin1Char('0'))});
+}
+
 struct Tally {
     int saves = 0;
     int renames = 0;
     int productNames = 0;
-    int materialSpecs = 0;
+    int materialGrades = 0;
     int quotes = 0;
     int quoteEdits = 0;
     int quoteRenames = 0;
@@ -151,6 +161,8 @@ struct Tally {
     int indirect = 0;
     int indirectEdits = 0;
     int indirectRenames = 0;
+    int invoices = 0;
+    int invoiceEdits = 0;
     int purchases = 0;
     int goods = 0;
     int goodsDeletes = 0;
@@ -504,6 +516,43 @@ void checkGoods(db::Connection &c, const std::map<QString, GoodsLog> &logged)
     }
 }
 
+// Every kill-run invoice (備註3 "n=<lines>", see invoiceDoc in the child)
+// holds the lines 1..n of its own save and no line is without its invoice;
+// every kill-run note names its valid invoice of the highest number, or none.
+void checkInvoices(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
+{
+    const RowArray heads =
+        c.select(QStringLiteral("select 發票號碼, 備註1, 備註2, 備註3 from 發票列印作業 where 備註3 like 'n=%'"));
+    std::map<QString, StoredDoc> byTag;
+    for (int h = 0; h < heads.rowCount(); ++h) {
+        const QString number = heads.text(0, h), tag = heads.text(1, h), stamp = heads.text(2, h);
+        const QString marker = heads.text(3, h);
+        const RowArray lines = c.select(
+            QStringLiteral("select 序, 發票品名, 品名代號 from 發票明細 where 發票號碼 = ? order by 序"), {number});
+        ASSERT_EQ(lines.rowCount(), marker.mid(2).toInt()) << "invoice " << number.toStdString() << " (" << marker.toStdString() << ")";
+        for (int i = 0; i < lines.rowCount(); ++i) {
+            EXPECT_EQ(lines.text(0, i).toInt(), i + 1) << number.toStdString();
+            EXPECT_EQ(lines.text(1, i), tag) << "a line of another invoice under " << number.toStdString();
+            EXPECT_EQ(lines.text(2, i), stamp) << "a line of another save under " << number.toStdString();
+        }
+        EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, marker}).second)
+            << "invoice " << tag.toStdString() << " stored twice";
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 發票明細 where 發票號碼 not in (select 發票號碼 from 發票列印作業)"))
+                  .toInt(),
+              0)
+        << "invoice lines without their invoice";
+    const RowArray astray = c.select(QStringLiteral(
+        "select d.送貨單號, coalesce(d.發票號碼, ''), coalesce((select max(i.發票號碼) from 發票列印作業 i "
+        "where i.送貨單號 = d.送貨單號 and i.作廢 = 'N'), '') from 送貨資料 d where d.備註3 like 'n=%' "
+        "and coalesce(d.發票號碼, '') <> coalesce((select max(i.發票號碼) from 發票列印作業 i "
+        "where i.送貨單號 = d.送貨單號 and i.作廢 = 'N'), '')"));
+    for (int r = 0; r < astray.rowCount(); ++r)
+        ADD_FAILURE() << "note " << astray.text(0, r).toStdString() << " names invoice " << astray.text(1, r).toStdString()
+                      << ", its highest valid one is " << astray.text(2, r).toStdString();
+    checkReported(byTag, done, begun, "invoice");
+}
+
 // Everything the log reports is in the database, and the database agrees
 // with itself.
 void checkAfterKill(const QString &logPath, Tally &tally)
@@ -516,12 +565,26 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     std::map<QString, std::set<QString>> inFlight;       // seed -> renames begun after it
     std::map<QString, QString> named;                     // seed -> its product's last name done
     std::map<QString, std::set<QString>> naming;          // seed -> product names begun after it
-    std::map<QString, QString> specified;                 // seed -> its material's last 規格 done
-    std::map<QString, std::set<QString>> specifying;      // seed -> 規格 begun after it
-    DocsDone quoted, ordered, delivered, purchased, booked;
-    DocsBegun quoting, ordering, delivering, purchasing, booking;
+    std::map<QString, QString> lastGrade;                 // seed -> its material's last 規格 done
+    std::map<QString, std::set<QString>> gradesBegun;      // seed -> 規格 begun after it
+    DocsDone quoted, ordered, delivered, invoiced, purchased, booked;
+    DocsBegun quoting, ordering, delivering, invoicing, purchasing, booking;
     std::map<QString, GoodsLog> goods;
     for (const QStringList &l : harness::readLog(logPath)) {
+        if (l[0] == QLatin1String("v") || l[0] == QLatin1String("V")) {
+            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
+            const DocSave save{l[2], l[3], l[4]};
+            if (l[0] == QLatin1String("v")) {
+                invoicing[l[1]].push_back(save);
+            } else {
+                ++tally.invoices;
+                if (l[1].mid(1) != l[2].mid(1))
+                    ++tally.invoiceEdits;
+                invoiced[l[1]] = save;
+                invoicing.erase(l[1]);
+            }
+            continue;
+        }
         if (l[0] == QLatin1String("p") || l[0] == QLatin1String("P")) {
             ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
             const DocSave save{l[2], l[3], l[4]};
@@ -612,11 +675,11 @@ void checkAfterKill(const QString &logPath, Tally &tally)
             named[l[1]] = l[2];
             naming[l[1]].clear();
         } else if (l[0] == QLatin1String("m")) {
-            specifying[l[1]].insert(l[2]);
+            gradesBegun[l[1]].insert(l[2]);
         } else if (l[0] == QLatin1String("M")) {
-            ++tally.materialSpecs;
-            specified[l[1]] = l[2];
-            specifying[l[1]].clear();
+            ++tally.materialGrades;
+            lastGrade[l[1]] = l[2];
+            gradesBegun[l[1]].clear();
         }
     }
     EXPECT_FALSE(c.scalar(QStringLiteral("select 客戶全銜 from 客戶資料 group by 客戶全銜 having count(*) > 1")).isValid())
@@ -624,6 +687,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     checkQuotations(c, quoted, quoting);
     checkWorkOrders(c, ordered, ordering);
     checkDeliveries(c, delivered, delivering);
+    checkInvoices(c, invoiced, invoicing);
     checkPurchases(c, purchased, purchasing);
     checkIndirect(c, booked, booking);
     checkGoods(c, goods);
@@ -667,16 +731,16 @@ void checkAfterKill(const QString &logPath, Tally &tally)
         const RowArray pair =
             c.select(QStringLiteral("select 物料代號, 規格 from 物料資料 where 物料號碼 = ?"), {material});
         ASSERT_EQ(pair.rowCount(), 1) << material.toStdString();
-        const QString spec = pair.text(1, 0);
-        if (specified.count(seed)) {
-            EXPECT_TRUE(spec == specified[seed] || specifying[seed].count(spec))
-                << seed.toStdString() << "'s material is " << spec.toStdString();
+        const QString grade = pair.text(1, 0);
+        if (lastGrade.count(seed)) {
+            EXPECT_TRUE(grade == lastGrade[seed] || gradesBegun[seed].count(grade))
+                << seed.toStdString() << "'s material is " << grade.toStdString();
         }
         for (const auto &[table, key] : materialLineTables())
             EXPECT_EQ(c.scalar(QStringLiteral("select 物料代號 || '/' || 規格 from [%1] where [%2] = ?").arg(table, key),
                                {QStringLiteral("K%1").arg(i)})
                           .toString(),
-                      pair.text(0, 0) + QLatin1Char('/') + spec)
+                      pair.text(0, 0) + QLatin1Char('/') + grade)
                 << "half a material rename: " << table.toStdString() << " of " << seed.toStdString();
     }
 }
@@ -688,6 +752,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     TempDataFolder data;
     seedCustomers();
     seedDeliveries();
+    seedInvoiceRuns();
     seedMaterials();
     const QString logPath = data.file(QStringLiteral("child.log"));
     const int kills = harness::fullScale() ? 100 : 10;
@@ -709,9 +774,9 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
             FAIL() << "after kill " << (k + 1);
     }
     const QString figures =
-        QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names, %16 material 規格, %6 quotation "
-                       "saves (%7 edits, %8 renamed), %9 work-order saves (%10 edits, %11 renamed) and %12 delivery saves (%13 "
-                       "edits, %14 renamed), %17 finished-goods saves and %18 deletes reported, %15 s")
+        QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names, %18 material 規格, %6 quotation "
+                       "saves (%7 edits, %8 renamed), %9 work-order saves (%10 edits, %11 renamed), %12 delivery saves (%13 "
+                       "edits, %14 renamed), %15 invoice saves (%16 edits), %19 finished-goods saves and %20 deletes reported, %17 s")
                                 .arg(kills)
                                 .arg(midTransaction)
                                 .arg(tally.saves)
@@ -726,8 +791,10 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                 .arg(tally.deliveries)
                                 .arg(tally.deliveryEdits)
                                 .arg(tally.deliveryRenames)
+                                .arg(tally.invoices)
+                                .arg(tally.invoiceEdits)
                                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
-                                .arg(tally.materialSpecs)
+                                .arg(tally.materialGrades)
                                 .arg(tally.goods)
                                 .arg(tally.goodsDeletes);
     const QString all = figures + QStringLiteral("; %1 purchase-order saves; %2 indirect document saves (%3 edits, %4 renamed)")
@@ -740,7 +807,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     // Ten short kills on a loaded machine land only a dozen saves spread over
     // many kinds, so the short run asks for saves at all; the full run for
     // every kind.
-    EXPECT_GT(tally.saves + tally.quotes + tally.orders + tally.deliveries + tally.purchases + tally.indirect
+    EXPECT_GT(tally.saves + tally.quotes + tally.orders + tally.deliveries + tally.invoices + tally.purchases + tally.indirect
                   + tally.goods + tally.goodsDeletes,
               0);
     if (harness::fullScale()) {
@@ -748,6 +815,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
         EXPECT_GT(tally.quotes, 0);
         EXPECT_GT(tally.orders, 0);
         EXPECT_GT(tally.deliveries, 0);
+        EXPECT_GT(tally.invoices, 0);
         EXPECT_GT(tally.purchases, 0);
         EXPECT_GT(tally.indirect, 0);
         EXPECT_GT(tally.goods, 0);

@@ -69,11 +69,13 @@ QByteArray digest(const QString &file)
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
     db::Connection c(file);
-    const RowArray tables = c.select("select name from sqlite_master where type = 'table' and name <> '公司基本資料' "
-                                     "and name not like 'sqlite%' order by name");
+    const RowArray tables = c.select("select name, sql like '%WITHOUT ROWID' from sqlite_master where type = 'table' "
+                                     "and name <> '公司基本資料' and name not like 'sqlite%' order by name");
     for (int i = 0; i < tables.rowCount(); ++i) {
         h.addData(tables.text(0, i).toUtf8());
-        QSqlQuery q = c.exec(QStringLiteral("select * from [%1] order by rowid").arg(tables.text(0, i)));
+        // A table without rowid is ordered by its key, which it stores first.
+        const QString order = tables(1, i).toBool() ? QStringLiteral("1") : QStringLiteral("rowid");
+        QSqlQuery q = c.exec(QStringLiteral("select * from [%1] order by %2").arg(tables.text(0, i), order));
         const int n = q.record().count();
         while (q.next())
             for (int k = 0; k < n; ++k)
@@ -246,7 +248,7 @@ TEST(HarnessMaintenance, SavesOfAnotherWorkstationDuringReorganisesAreKept)
     const QString file = folder.databaseFile();
     makeShop(file);
     const QString log = folder.file("saves.log");
-    const int saves = harness::fullScale() ? 3000 : 60;
+    const int saves = harness::fullScale() ? 3000 : 300;
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(harness::childProgram(), {"write", file, log, QString::number(saves), "夜班"});

@@ -443,11 +443,15 @@ TEST(HarnessRepairChild, Saves)
     const QString file = qEnvironmentVariable("MAROVEL_HARNESS_CHILD_DB");
     if (file.isEmpty())
         GTEST_SKIP() << "run by SavesOfAnotherProcessDuringTheRepairAreKept";
-    const int count = qEnvironmentVariableIntValue("MAROVEL_HARNESS_CHILD_SAVES");
+    // Saves go on until the repairing side says it is done, so they always
+    // overlap the repairs however fast or slow the machine; the cap only
+    // ends an orphaned run.
+    const int cap = qEnvironmentVariableIntValue("MAROVEL_HARNESS_CHILD_SAVES");
+    const QString stop = qEnvironmentVariable("MAROVEL_HARNESS_CHILD_STOP");
     db::setDatabaseFile(file);
     QFile log(qEnvironmentVariable("MAROVEL_HARNESS_CHILD_LOG"));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= cap && !QFileInfo::exists(stop); ++i) {
         const QString code = QStringLiteral("W%1").arg(i, 5, 10, QChar('0'));
         try {
             db::Connection c;
@@ -475,7 +479,9 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("MAROVEL_HARNESS_CHILD_DB", file);
     env.insert("MAROVEL_HARNESS_CHILD_LOG", logPath);
-    env.insert("MAROVEL_HARNESS_CHILD_SAVES", QString::number(concurrentSaves()));
+    const QString stopPath = folder.file("saves.stop");
+    env.insert("MAROVEL_HARNESS_CHILD_SAVES", QString::number(concurrentSaves() * 40));
+    env.insert("MAROVEL_HARNESS_CHILD_STOP", stopPath);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HarnessRepairChild.Saves"});
@@ -491,7 +497,7 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
     // customers on it) while the other workstation saves, and this one
     // repairs at once.
     qint64 slowestRepair = 0;
-    int lastDoneAtEnd = 0;
+    bool savingAtEnd = false;
     qint64 customersNow = customerCount();
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE(round);
@@ -513,7 +519,7 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
         timer.restart();
         const db::RepairReport report = db::repairDatabase(file);
         slowestRepair = std::max(slowestRepair, timer.elapsed());
-        lastDoneAtEnd = int(logLines().size());
+        savingAtEnd = child.state() == QProcess::Running;
         ASSERT_TRUE(report.repaired) << report.error.toStdString();
         const db::TableRepair *t = entry(report, kCustomers);
         ASSERT_TRUE(t);
@@ -526,6 +532,7 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
         EXPECT_TRUE(QFileInfo::exists(report.keptCopy));
     }
 
+    QFile(stopPath).open(QIODevice::WriteOnly);
     ASSERT_TRUE(child.waitForFinished(300000));
     EXPECT_EQ(child.exitCode(), 0);
     QStringList done;
@@ -536,8 +543,8 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
         else
             ++failed;
     }
-    EXPECT_EQ(done.size() + failed, concurrentSaves());
-    EXPECT_LT(lastDoneAtEnd, concurrentSaves()) << "the saves ended before the repairs did; nothing overlapped";
+    EXPECT_GE(done.size() + failed, concurrentSaves() * rounds / (rounds + 2));
+    EXPECT_TRUE(savingAtEnd) << "the saves ended before the repairs did; nothing overlapped";
 
     EXPECT_EQ(db::checkIntegrity(file), QString());
     std::set<QString> stored;
@@ -554,7 +561,7 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(stored.size(), size_t(done.size()));
 
-    std::cout << "[harness] " << rounds << " repairs during " << concurrentSaves() << " saves: done " << done.size()
+    std::cout << "[harness] " << rounds << " repairs during " << done.size() + failed << " saves: done " << done.size()
               << ", failed " << failed << ", missing after the repairs " << missing << "; customers "
               << customerCount() << ", " << customersNow << " left after the lost leaves; slowest repair "
               << slowestRepair << " ms\n";

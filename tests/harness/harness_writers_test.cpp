@@ -1,5 +1,5 @@
 // Several workstations saving new customers, products, dies, quotations,
-// delivery notes, purchase orders, banks, account subjects, materials or
+// delivery notes, invoices, purchase orders, banks, account subjects, materials or
 // indirect expense documents at the same moment,
 // each taking the code the program proposes or issues: every save lands
 // under its own code, nothing is lost, and none of them sees "database is
@@ -42,6 +42,9 @@ const Kind kQuotes{"quotes", "報價資料", "報價單號", "品名", "1130501"
 // Delivery notes of this month, two lines of one product each: the notes
 // and the stock-out rows of their lines draw from the month's numbers.
 const Kind kDeliveries{"deliveries", "送貨資料", "送貨單號", "備註1", "P1"};
+// Invoices of one period for one note: every writer draws from the period's
+// runs; the note ends naming the highest.
+const Kind kInvoices{"invoices", "發票列印作業", "發票號碼", "備註1", "1130506"};
 // Purchase orders of this month, two lines of one material each: every
 // writer takes the proposed number and moves on when another took it.
 const Kind kPurchases{"purchases", "採購資料", "採購單號", "發票號碼", "M1"};
@@ -76,6 +79,15 @@ void runWriters(int processes, const Kind &kind = kCustomers)
         insertRow(table, {key, nameColumn}, {QStringLiteral("113050001"), QStringLiteral("first")});
     if (table == QStringLiteral("科目資料"))
         insertRow(table, {key, nameColumn}, {QStringLiteral("6100"), QStringLiteral("first")});
+    if (table == QStringLiteral("發票列印作業")) {
+        // Runs enough for every writer, after the first number taken.
+        for (int i = 0; i <= processes * each / 250; ++i)
+            insertRow(QStringLiteral("發票月份資料"), {QStringLiteral("發票月份"), key},
+                      {QStringLiteral("1130506"), QStringLiteral("AB%1").arg(10000000 + i * 250, 8, 10, QLatin1Char('0'))});
+        insertRow(table, {key, nameColumn, QStringLiteral("發票月份"), QStringLiteral("建檔日期")},
+                  {QStringLiteral("AB10000000"), QStringLiteral("first"), QStringLiteral("1130506"), QStringLiteral("113-05-01")});
+        insertRow(QStringLiteral("送貨資料"), {QStringLiteral("送貨單號")}, {QStringLiteral("1130500001")});
+    }
     if (table == QStringLiteral("物料資料"))
         insertRow(table, {key, nameColumn}, {TodayRoc() + QStringLiteral("001"), QStringLiteral("first")});
     if (table == QStringLiteral("間接費用資料"))
@@ -153,6 +165,17 @@ void runWriters(int processes, const Kind &kind = kCustomers)
         EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [產品出庫資料]")).toInt(), lines);
         EXPECT_EQ(c.scalar(QStringLiteral("select 庫存 from [產品資料] where 產品代號 = 'P1'")).toString(),
                   QString::number(-lines));
+    }
+    if (table == QStringLiteral("發票列印作業")) {
+        // Each invoice's line under its own number; the note names the highest.
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [發票明細] l join [發票列印作業] i "
+                                          "on i.[發票號碼] = l.[發票號碼] and i.[備註1] = l.[發票品名] and l.序 = 1"))
+                      .toInt(),
+                  processes * each);
+        EXPECT_EQ(c.scalar(QStringLiteral("select 發票號碼 from 送貨資料")).toString(),
+                  c.scalar(QStringLiteral("select max(發票號碼) from 發票列印作業")).toString());
+        EXPECT_EQ(c.scalar(QStringLiteral("select max(發票號碼) from 發票列印作業")).toString(),
+                  QStringLiteral("AB%1").arg(10000000 + processes * each));
     }
     if (table == QStringLiteral("採購資料")) {
         // Each order's two lines, numbered 1 and 2, under its own number; the
@@ -266,6 +289,7 @@ TEST(HarnessWriters, FourProcessesSavingQuotationsOfOneMonthAtOnce) { runWriters
 
 TEST(HarnessWriters, TwoProcessesSavingDeliveryNotesAtOnce) { runWriters(2, kDeliveries); }
 
+TEST(HarnessWriters, TwoProcessesSavingInvoicesOfOnePeriodAtOnce) { runWriters(2, kInvoices); }
 TEST(HarnessWriters, TwoProcessesNumberingPurchaseOrdersOfOneMonthAtOnce) { runWriters(2, kPurchases); }
 
 TEST(HarnessWriters, FourProcessesSavingBanksFromAnEmptyTableAtOnce) { runWriters(4, kBanks); }

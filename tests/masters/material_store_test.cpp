@@ -20,15 +20,15 @@ struct Lines {
 };
 const Lines kLines[] = {{"物料入庫明細", "入庫單號"}, {"物料出庫明細", "出庫單號"}, {"採購明細資料", "採購單號"}};
 
-void addLine(const Lines &l, const QString &code, const QString &spec, const QString &number = QStringLiteral("D1"))
+void addLine(const Lines &l, const QString &code, const QString &grade, const QString &number = QStringLiteral("D1"))
 {
     insertRow(QString::fromUtf8(l.table),
               {QString::fromUtf8(l.number), QStringLiteral("序"), QStringLiteral("物料代號"), QStringLiteral("規格"),
                QStringLiteral("物料名稱")},
-              {number, 1, code, spec, QStringLiteral("行名")});
+              {number, 1, code, grade, QStringLiteral("行名")});
 }
 
-QVariantMap material(const QString &code, const QString &spec = QString(), const QString &number = QString())
+QVariantMap material(const QString &code, const QString &grade = QString(), const QString &number = QString())
 {
     QVariantMap v;
     for (const QString &c : materials::columns())
@@ -36,7 +36,7 @@ QVariantMap material(const QString &code, const QString &spec = QString(), const
     v[QStringLiteral("物料號碼")] = number;
     v[QStringLiteral("物料代號")] = code;
     v[QStringLiteral("物料名稱")] = QStringLiteral("銅版貼紙");
-    v[QStringLiteral("規格")] = spec;
+    v[QStringLiteral("規格")] = grade;
     v[QStringLiteral("成本")] = QStringLiteral("12.5");
     v[QStringLiteral("庫存")] = QStringLiteral("");
     return v;
@@ -236,6 +236,6 @@ TEST_F(MaterialStore, FragmentsAreBoundAndTheVendorMatchesCodeOrShortName)
     EXPECT_EQ(codes(materials::queryStatement(q)), (QStringList{"P01"}));
     q = {};
     q.code = "P";
-    q.spec = "A";
+    q.grade = "A";
     EXPECT_EQ(rows(materials::queryStatement(q), 7), (QStringList{"1", "2"}));
 }

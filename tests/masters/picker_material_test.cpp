@@ -37,13 +37,13 @@ protected:
 TEST_F(MaterialPickerTest, TheSeedAndVendorStartTwoBoxesAndAPickFillsSevenElements)
 {
     QStringList first;
-    QString spec;
+    QString grade;
     ModalAnswerer answer([&](QDialog *d) {
         auto *p = static_cast<frm物料輔助視窗 *>(d);
         EXPECT_EQ(p->windowTitle(), QStringLiteral("物料輔助視窗"));
         EXPECT_EQ(p->txt篩選->text(), QStringLiteral("貼紙"));
         EXPECT_EQ(p->txt廠商->text(), QStringLiteral("大華"));
-        spec = p->txt規格->text();
+        grade = p->txt規格->text();
         first = listed(p);
         EXPECT_EQ(p->MSHFlexGrid1->columnWidthTwips(5), 0);  // 單位 hidden
         p->MSHFlexGrid1->setCurrentRow(1);
@@ -51,7 +51,7 @@ TEST_F(MaterialPickerTest, TheSeedAndVendorStartTwoBoxesAndAPickFillsSevenElemen
     });
     // From a purchase order of 大華: the name fragment and the vendor.
     ASSERT_TRUE(PickMaterial(QStringLiteral("貼紙"), QStringLiteral("大華")));
-    EXPECT_TRUE(spec.isEmpty());
+    EXPECT_TRUE(grade.isEmpty());
     EXPECT_EQ(first, (QStringList{"P01A3", "P01A4"}));
     const QStringList expected{"P01", "銅版貼紙", "A4", "12.5", "30", "卷", "大華"};
     for (int e = 0; e < 26; ++e)

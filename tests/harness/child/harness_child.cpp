@@ -15,6 +15,10 @@
 //   harness_child deliveries <database> <log> <count> <tag> <product>
 //                                  <count> new delivery notes of two lines of
 //                                  the product, then exits
+//   harness_child invoices <database> <log> <count> <tag> <period>
+//                                  <count> new invoices of the period for one
+//                                  note, each under the number proposed just
+//                                  before its save, then exits
 //   harness_child purchases <database> <log> <count> <tag> <material>
 //                                  <count> new purchase orders of two lines of
 //                                  the material under the proposed number, then exits
@@ -51,7 +55,7 @@
 // order, "i"/"I" for an indirect expense document; "g <tag> <stamp> <kind>
 // <number>" / "G ..." a finished-goods save begun and done (<kind> 入庫 or
 // 出庫, the number empty while it is proposed), "x"/"X" the same for its
-// delete. Tab separated.
+// delete; "v"/"V" for an invoice. Tab separated.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -70,6 +74,8 @@
 #include "masters/product_store.h"
 #include "masters/subject_store.h"
 #include "platform/db/db.h"
+#include "invoices/invoice_numbers.h"
+#include "invoices/invoice_store.h"
 #include "purchasing/purchase_store.h"
 #include "sales/delivery_store.h"
 #include "sales/quotation_store.h"
@@ -473,6 +479,66 @@ bool editIndirect(Log &log, QRandomGenerator &random, const QString &stamp)
     return true;
 }
 
+// An invoice with one to four lines for the note (empty: none): 備註1 the
+// tag, 備註2 the stamp of the save, 備註3 "n=<lines>"; each line's 發票品名
+// the tag and 品名代號 the stamp, so a check can tell whose lines it holds.
+Document invoiceDoc(QRandomGenerator &random, const QString &number, const QString &note, const QString &tag,
+                    const QString &stamp)
+{
+    Document doc;
+    doc.header = {{invoices::kNumber, number},
+                  {invoices::kDate, QStringLiteral("113-05-15")},
+                  {invoices::kPeriod, QStringLiteral("1130506")},
+                  {invoices::kTime, QStringLiteral("09:%1").arg(random.bounded(60), 2, 10, QLatin1Char('0'))},
+                  {QStringLiteral("客戶代號"), QStringLiteral("C0000")},
+                  {QStringLiteral("統一編號"), QStringLiteral("12345678")},
+                  {invoices::kTaxKind, invoices::kTaxable},
+                  {invoices::kVoid, random.bounded(4) ? QStringLiteral("N") : QStringLiteral("Y")},
+                  {invoices::kDelivery, note},
+                  {QStringLiteral("備註1"), tag},
+                  {QStringLiteral("備註2"), stamp}};
+    const int n = random.bounded(1, 5);
+    doc.header[QStringLiteral("備註3")] = QStringLiteral("n=%1").arg(n);
+    for (int i = 0; i < n; ++i)
+        doc.lines << QVariantMap{{QStringLiteral("品名代號"), stamp}, {QStringLiteral("發票品名"), tag},
+                                 {QStringLiteral("數量"), 1}, {QStringLiteral("單價"), 100}, {QStringLiteral("金額"), 100}};
+    return doc;
+}
+
+// A new invoice under the proposal, for a kill-run note.
+void newInvoice(Log &log, QRandomGenerator &random, const QString &tag, const QString &stamp)
+{
+    const QString note =
+        db::scalar(QStringLiteral("select 送貨單號 from 送貨資料 where 備註3 like 'n=%' order by random() limit 1")).toString();
+    const Document doc = invoiceDoc(random, invoices::ProposeNumber(QStringLiteral("1130506")).number, note, tag, stamp);
+    const QString lines = doc.header.value(QStringLiteral("備註3")).toString().mid(2);
+    log.line({QStringLiteral("v"), tag, stamp, lines, QString()});
+    const QString number = invoices::save(doc, SaveRequest::forNew(true));
+    log.line({QStringLiteral("V"), tag, stamp, lines, number});
+}
+
+// An edit of a stored kill-run invoice: voided or valid again, its lines
+// rewritten; one edit in four renumbers it.
+bool editInvoice(Log &log, QRandomGenerator &random, const QString &stamp)
+{
+    const QString old =
+        db::scalar(QStringLiteral("select 發票號碼 from 發票列印作業 where 備註3 like 'n=%' order by random() limit 1"))
+            .toString();
+    const std::optional<Document> stored = invoices::read(old);
+    if (!stored)
+        return false;
+    const QString tag = stored->header.value(QStringLiteral("備註1")).toString();
+    const bool rename = random.bounded(4) == 0;
+    const QString number =
+        rename ? QStringLiteral("AC%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0')) : old;
+    Document doc = invoiceDoc(random, number, stored->header.value(invoices::kDelivery).toString(), tag, stamp);
+    const QString lines = doc.header.value(QStringLiteral("備註3")).toString().mid(2);
+    log.line({QStringLiteral("v"), tag, stamp, lines, number});
+    const QString used = invoices::save(doc, SaveRequest::forEdit(old, rename));
+    log.line({QStringLiteral("V"), tag, stamp, lines, used});
+    return true;
+}
+
 // A kill run's finished-goods receipt or issue: 備註 "<tag> <stamp>" (the
 // tag kept through its edits), one of the delivery products D1..D3 or none,
 // so a check adds each product's stock up from the stored rows.
@@ -540,7 +606,14 @@ int killRun(Log &log, quint32 seed)
     std::fflush(stdout);
     for (int n = 0;; ++n) {
         try {
-            const quint32 step = random.bounded(20);
+            const quint32 step = random.bounded(22);
+            if (step >= 20) {
+                const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
+                if (step == 21 && editInvoice(log, random, stamp))
+                    continue;
+                newInvoice(log, random, QStringLiteral("v%1-%2").arg(seed).arg(n), stamp);
+                continue;
+            }
             if (step >= 18) {
                 const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
                 if (step == 19 && changeGoods(log, random, stamp))
@@ -568,12 +641,12 @@ int killRun(Log &log, quint32 seed)
                 std::optional<QVariantMap> material = materials::read(QStringLiteral("MAT%1").arg(seedNumber));
                 if (!material)
                     return 4;
-                const QString spec = QStringLiteral("S%1-%2").arg(seed).arg(n);
+                const QString grade = QStringLiteral("S%1-%2").arg(seed).arg(n);
                 const QString seedName = QStringLiteral("seed%1").arg(seedNumber);
-                material->insert(QStringLiteral("規格"), spec);
-                log.line({QStringLiteral("m"), seedName, spec});
+                material->insert(QStringLiteral("規格"), grade);
+                log.line({QStringLiteral("m"), seedName, grade});
                 materials::save(*material, SaveRequest::forEdit(QStringLiteral("MAT%1").arg(seedNumber)));
-                log.line({QStringLiteral("M"), seedName, spec});
+                log.line({QStringLiteral("M"), seedName, grade});
                 continue;
             }
             if (step >= 11) {
@@ -747,6 +820,27 @@ int deliveryRun(Log &log, int count, const QString &tag, const QString &product)
         }
         try {
             log.line({QStringLiteral("S"), deliveries::save(doc, request), note});
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 2;
+        }
+    }
+    return 0;
+}
+
+// New invoices of one period for the note 1130500001, each under the
+// number proposed just before its save, as the invoice form saves them.
+int invoiceRun(Log &log, int count, const QString &tag, const QString &period)
+{
+    QRandomGenerator random(quint32(qHash(tag)));
+    for (int n = 0; n < count; ++n) {
+        const QString note = QStringLiteral("%1-%2").arg(tag).arg(n);
+        Document doc =
+            invoiceDoc(random, invoices::ProposeNumber(period).number, QStringLiteral("1130500001"), note, note);
+        doc.header[invoices::kPeriod] = period;
+        doc.header[invoices::kVoid] = QStringLiteral("N");
+        try {
+            log.line({QStringLiteral("S"), invoices::save(doc, SaveRequest::forNew(true)), note});
         } catch (const DbError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.text()));
             return 2;
@@ -960,6 +1054,8 @@ int main(int argc, char **argv)
         return writeOffRun(log, args.at(4).toInt(), args.at(5), args.at(6).toUInt());
     if (args.at(1) == QLatin1String("goods") && args.size() >= 7)
         return goodsRun(log, args.at(4).toInt(), args.at(5), args.at(6));
+    if (args.at(1) == QLatin1String("invoices") && args.size() >= 7)
+        return invoiceRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("banks") && args.size() >= 6)
         return masterRun(log, args.at(4).toInt(), args.at(5), banks::proposeCode, banks::save,
                          QStringLiteral("銀行代號"), QStringLiteral("銀行名稱"));

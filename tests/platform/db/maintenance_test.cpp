@@ -177,17 +177,22 @@ TEST(Rewrite, PutsTheNewContentInOnlyWhenTheFillCompletes)
     EXPECT_EQ(countRows("客戶資料", "客戶代號 = 'NEW'"), 0);
 
     // The new file starts with the tables and no rows; triggers come after the fill.
+    const int triggers = db::scalar("select count(*) from sqlite_master where type = 'trigger'").toInt();
+    ASSERT_GT(triggers, 0);
     const db::MaintenanceResult done = db::rewriteDatabase(folder.databaseFile(), [](const QString &newFile) {
         db::Connection c(newFile);
         EXPECT_EQ(c.scalar("select count(*) from 客戶資料").toInt(), 0);
         EXPECT_EQ(c.scalar("select count(*) from sqlite_master where type = 'trigger'").toInt(), 0);
         c.exec("insert into 客戶資料 (客戶代號) values ('NEW')");
+        c.exec("insert into 訂單資料 (工單單號) values ('W-NEW')");
         return true;
     });
     ASSERT_TRUE(done.done()) << done.error.toStdString();
+    // A table the triggers keep follows the rows the fill wrote.
+    EXPECT_EQ(db::scalar("select group_concat(工單單號) from 未入庫工單").toString(), "W-NEW");
     EXPECT_EQ(countRows("客戶資料"), 1);
     EXPECT_EQ(db::scalar("select 備註 from 客戶資料").toString(), "");
-    EXPECT_EQ(db::scalar("select count(*) from sqlite_master where type = 'trigger'").toInt(), 1);
+    EXPECT_EQ(db::scalar("select count(*) from sqlite_master where type = 'trigger'").toInt(), triggers);
     EXPECT_EQ(db::scalar("select count(*) from sqlite_master where type = 'view'").toInt() > 0, true);
     EXPECT_EQ(leftovers(folder), QStringList());
 }

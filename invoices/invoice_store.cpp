@@ -1,0 +1,226 @@
+#include "invoices/invoice_store.h"
+
+#include <QSqlQuery>
+
+#include "core/roc_dates.h"
+#include "core/store_error.h"
+#include "core/text_helpers.h"
+#include "core/vb.h"
+#include "invoices/invoice_numbers.h"
+
+namespace invoices {
+
+namespace {
+
+QStringList words(const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); }
+
+const QStringList kHeaderNumbers = words("合計 稅額 總計");
+const QStringList kLineNumbers = words("數量 單價 金額");
+
+double numberOf(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.metaType().id() == QMetaType::QString)
+        return vb::Val(v.toString());
+    return v.toDouble();
+}
+
+QString textOf(const QVariant &v) { return StorableText(v.toString()).trimmed(); }
+
+// The invoice as the store writes it: texts trimmed, numbers read from the
+// labels' and cells' texts, a new invoice unprinted.
+Document normalized(const Document &given)
+{
+    Document doc;
+    for (const QString &col : headerColumns())
+        doc.header.insert(col, kHeaderNumbers.contains(col) ? QVariant(numberOf(given.header.value(col)))
+                                                            : QVariant(textOf(given.header.value(col))));
+    doc.header.insert(kPrinted, QStringLiteral("N"));
+    for (const QVariantMap &line : given.lines) {
+        QVariantMap out;
+        for (const QString &col : lineColumns())
+            out.insert(col, kLineNumbers.contains(col) ? QVariant(numberOf(line.value(col))) : QVariant(textOf(line.value(col))));
+        doc.lines << out;
+    }
+    return doc;
+}
+
+// The form's checks made again, whoever calls, in the form's order.
+void check(const Document &given, const Document &doc)
+{
+    for (const QString &col : words("發票號碼 客戶代號 建檔日期 發票月份 統一編號"))
+        if (doc.header.value(col).toString().isEmpty())
+            throw DbError(kRequiredMessage);
+    if (doc.lines.isEmpty())
+        throw DbError(kRequiredMessage);
+    if (CheckDashedRocDate(doc.header.value(kDate).toString()) != 0)
+        throw DbError(kDateMessage);
+    for (const QVariantMap &line : given.lines)
+        for (const QString &col : words("發票品名 數量 單價"))
+            if (textOf(line.value(col)).isEmpty())
+                throw DbError(kLinesMessage);
+}
+
+// The note's 發票號碼 is its valid invoice of the highest number, `without`
+// left out, or none (Mend 26: one rule for save, void and delete).
+void relinkNote(db::Connection &c, const QString &invoice, const QString &without)
+{
+    const QString note =
+        TrimmedValueText(c.scalar(QStringLiteral("select 送貨單號 from [發票列印作業] where 發票號碼 = ?"), {invoice}));
+    if (note.isEmpty())
+        return;
+    c.execute(QStringLiteral("update [送貨資料] set 發票號碼 = (select max(發票號碼) from [發票列印作業] "
+                             "where 送貨單號 = ? and 作廢 = 'N' and 發票號碼 <> ?) where 送貨單號 = ?"),
+              {note, without, note});
+}
+
+bool printed(db::Connection &c, const QString &number)
+{
+    return c.scalar(QStringLiteral("select 1 from [發票列印作業] where 發票號碼 = ? and trim(列印) = 'Y'"), {number})
+        .isValid();
+}
+
+DocumentStoreSpec makeSpec()
+{
+    DocumentStoreSpec s;
+    s.table = kTable;
+    s.keyColumn = kNumber;
+    s.columns = headerColumns();
+    s.columns << kPrinted;
+    s.numericColumns = kHeaderNumbers;
+    s.dateColumn = kDate;
+    s.moveOrder = {kDate, kTime, kNumber};
+    s.lineTable = kLineTable;
+    s.lineKeyColumn = kNumber;
+    s.lineColumns = lineColumns();
+    s.lineNumericColumns = kLineNumbers;
+    s.numberWidth = 10;
+    // A proposal taken meanwhile moves on within the period's runs.
+    s.nextNumber = [](db::Connection &c, const QVariantMap &header) {
+        return ProposeNumber(c, header.value(kPeriod).toString()).number;
+    };
+    // Printing alone sets 列印.
+    s.keptOnEdit = {{kPrinted, QString()}};
+    s.renameGuard = [](db::Connection &c, const QString &old) {
+        if (printed(c, old))
+            throw DbError(kPrintedRenameRefusal);
+    };
+    s.deleteGuard = [](db::Connection &c, const QString &number) {
+        if (printed(c, number))
+            throw DbError(kPrintedDeleteRefusal);
+    };
+    // Undone on the stored invoice (a delete leaves it out), applied on the
+    // invoice as stored.
+    s.undoEffects = [](db::Connection &c, const QString &number) { relinkNote(c, number, number); };
+    s.applyEffects = [](db::Connection &c, const QString &number) { relinkNote(c, number, QString()); };
+    s.duplicateText = kDuplicateMessage;
+    s.emptyKeyText = kRequiredMessage;
+    s.numberingErrorTitle = kNumberingTitle;
+    return s;
+}
+
+}  // namespace
+
+const QStringList &taxKinds()
+{
+    static const QStringList kinds = words("應稅 零稅率 免稅");
+    return kinds;
+}
+
+const QStringList &voidFlags()
+{
+    static const QStringList flags{QStringLiteral("N"), QStringLiteral("Y")};
+    return flags;
+}
+
+const QStringList &headerColumns()
+{
+    static const QStringList cols =
+        words("發票號碼 建檔日期 發票月份 建檔時間 客戶代號 統一編號 課稅別 作廢 合計 稅額 總計 備註1 備註2 備註3 內稅 送貨單號");
+    return cols;
+}
+
+const QStringList &lineColumns()
+{
+    static const QStringList cols = words("品名代號 發票品名 數量 單價 金額");
+    return cols;
+}
+
+const DocumentStoreSpec &storeSpec()
+{
+    static const DocumentStoreSpec s = makeSpec();
+    return s;
+}
+
+std::optional<QString> newestNumber() { return docstore::newestNumber(storeSpec()); }
+
+std::optional<QString> move(const QString &directionWord, const QString &current)
+{
+    return docstore::move(storeSpec(), directionWord, current);
+}
+
+int moveNumber(QString &current, const QString &directionWord)
+{
+    return docstore::moveNumber(storeSpec(), current, directionWord);
+}
+
+std::optional<Document> read(const QString &number) { return docstore::read(storeSpec(), number); }
+
+QString save(const Document &given, const SaveRequest &request)
+{
+    const Document doc = normalized(given);
+    check(given, doc);
+    return docstore::save(storeSpec(), doc, request);
+}
+
+void remove(const QString &number)
+{
+    WarnOfRefusal(kPrintedDeleteRefusal, [&number] { docstore::remove(storeSpec(), number); });
+}
+
+std::optional<QString> validInvoiceOf(const QString &deliveryNumber)
+{
+    const QVariant v = db::scalar(QStringLiteral("select 發票號碼 from [發票列印作業] where 送貨單號 = ? and 作廢 = 'N' "
+                                                 "order by 發票號碼 desc limit 1"),
+                                  {deliveryNumber.trimmed()});
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString().trimmed();
+}
+
+NoteForInvoice noteForInvoice(const QString &deliveryNumber)
+{
+    const QString number = deliveryNumber.trimmed();
+    db::Connection c;
+    NoteForInvoice note;
+    QSqlQuery q = c.exec(QStringLiteral("select 印件代號, 印件名稱, 數量, 單價, 小計 from [送貨明細資料] "
+                                        "where 送貨單號 = ? order by 序 limit 4"),
+                         {number});
+    while (q.next())
+        note.lines << QVariantMap{{QStringLiteral("品名代號"), TrimmedValueText(q.value(0))},
+                                  {QStringLiteral("發票品名"), TrimmedValueText(q.value(1))},
+                                  {QStringLiteral("數量"), numberOf(q.value(2))},
+                                  {QStringLiteral("單價"), numberOf(q.value(3))},
+                                  {QStringLiteral("金額"), numberOf(q.value(4))}};
+    QSqlQuery h = c.exec(QStringLiteral("select 送貨資料.客戶代號, 客戶資料.客戶簡稱, 客戶資料.統一編號, 客戶資料.發票稅率 "
+                                        "from 客戶資料 inner join 送貨資料 on 客戶資料.客戶代號 = 送貨資料.客戶代號 "
+                                        "where 送貨資料.送貨單號 = ?"),
+                         {number});
+    if (h.next()) {
+        note.customer = TrimmedValueText(h.value(0));
+        note.shortName = TrimmedValueText(h.value(1));
+        note.taxId = TrimmedValueText(h.value(2));
+        const double rate = numberOf(h.value(3));
+        note.taxRate = rate > 0 ? rate / 100.0 : 0.0;
+    }
+    return note;
+}
+
+bool exists(const QString &number)
+{
+    db::Connection c;
+    return docstore::exists(c, storeSpec(), number.trimmed());
+}
+
+}  // namespace invoices

@@ -1,0 +1,96 @@
+#pragma once
+// The uniform invoices 發票列印作業 and their lines 發票明細 (at most four)
+// without widgets: moves in the order of 建檔日期, 建檔時間 and number, one
+// invoice read back whole, saves (new, edited, renumbered) and the delete,
+// each in one transaction with the delivery note's link: 送貨資料.發票號碼
+// of the invoice's note is the highest number among the note's valid
+// invoices (作廢 "N"), or none, after every save and delete. A printed
+// invoice keeps its number and cannot be deleted (void it instead).
+//
+// The Document the form hands over: header by column (headerColumns(); the
+// totals and line numbers may be the labels' and cells' texts), lines in
+// grid order by column (lineColumns()).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "core/document_store.h"
+#include "core/record_form.h"
+
+namespace invoices {
+
+inline const QString kTable = QStringLiteral("發票列印作業");
+inline const QString kLineTable = QStringLiteral("發票明細");
+inline const QString kNumber = QStringLiteral("發票號碼");
+inline const QString kDate = QStringLiteral("建檔日期");
+inline const QString kTime = QStringLiteral("建檔時間");
+inline const QString kPeriod = QStringLiteral("發票月份");
+inline const QString kVoid = QStringLiteral("作廢");
+inline const QString kPrinted = QStringLiteral("列印");
+inline const QString kDelivery = QStringLiteral("送貨單號");
+inline const QString kTaxKind = QStringLiteral("課稅別");
+inline const QString kTaxIncluded = QStringLiteral("內稅");
+
+// The tax kinds, 應稅 first; the void flags.
+inline const QString kTaxable = QStringLiteral("應稅");
+const QStringList &taxKinds();
+const QStringList &voidFlags();
+
+inline const QString kDuplicateMessage = QStringLiteral("發票號碼重複!");
+inline const QString kRequiredMessage = QStringLiteral(
+    "(1)「發票號碼」、「建檔日期」、「發票月份」、「客戶」、「統編」欄位不可為空白!\r\n(2)「發票明細」需至少有一筆資料!");
+inline const QString kDateLengthMessage = QStringLiteral("建檔日期不是9碼,請修改! 格式參考( 999-99-99 ) ");
+inline const QString kDateMessage = QStringLiteral("「建檔日期」輸入錯誤!");
+inline const QString kLinesMessage =
+    QStringLiteral("發票明細中不可有空白欄位, 請補輸入空白欄位或刪除有空白欄位的明細資料!");
+inline const QString kNumberingTitle = QStringLiteral("取得發票號碼流水號錯誤");
+// An issued number stays on the period's filing list: a printed invoice is
+// voided, never deleted.
+inline const QString kPrintedDeleteRefusal = QStringLiteral("此張發票已列印, 不可刪除! 請改為作廢。");
+inline const QString kPrintedRenameRefusal = QStringLiteral("此張發票已列印, 不可修改發票號碼!");
+
+// The header columns a save writes (key first; 列印 only by a new one) and
+// the five line columns in the grid's order.
+const QStringList &headerColumns();
+const QStringList &lineColumns();
+const DocumentStoreSpec &storeSpec();
+
+std::optional<QString> newestNumber();
+std::optional<QString> move(const QString &directionWord, const QString &current);
+// 0 moved or nothing to do, 1 at the end of the list (`current` unchanged).
+int moveNumber(QString &current, const QString &directionWord);
+// The invoice with its lines in 序 order; none when it is not stored.
+std::optional<Document> read(const QString &number);
+
+// Saves the invoice after the form's checks made again (required values,
+// one line at least, the date yyy-MM-dd, no blank 發票品名, 數量 or 單價):
+// new (列印 "N"; a proposed number taken meanwhile moves on to the next
+// free one of the period's runs), edited, or renumbered when
+// request.renameConfirmed and the stored invoice is not printed. Returns
+// the number stored.
+QString save(const Document &doc, const SaveRequest &request);
+// Deletes the invoice and its lines; refused (kPrintedDeleteRefusal) for a
+// printed one.
+void remove(const QString &number);
+
+// The note's valid invoice (作廢 "N") of the highest number; none when it
+// has none.
+std::optional<QString> validInvoiceOf(const QString &deliveryNumber);
+
+// What a new invoice takes from a delivery note: its first four lines by
+// 序 (印件代號, 印件名稱, 數量, 單價 and 小計 as the line's amount) and its
+// customer (empty when the note or the customer is gone).
+struct NoteForInvoice {
+    QList<QVariantMap> lines;  // by lineColumns(); numbers as numbers
+    QString customer, shortName, taxId;
+    double taxRate = 0;  // a fraction: 發票稅率 / 100, 0 when not above 0
+};
+NoteForInvoice noteForInvoice(const QString &deliveryNumber);
+
+// Whether an invoice holds the number.
+bool exists(const QString &number);
+
+}  // namespace invoices

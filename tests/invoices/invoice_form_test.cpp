@@ -1,0 +1,588 @@
+// The invoice form: a new invoice with its proposal, the save's checks in
+// their order, the totals, the lines and their look-ups, a printed invoice
+// that may only be voided, the moves, and the invoice made from a delivery
+// note through the delivery form's button.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+
+#include "core/form_helpers.h"
+#include "core/main_form.h"
+#include "core/permissions.h"
+#include "core/picker_form.h"
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "invoices/invoice_form.h"
+#include "invoices/invoice_store.h"
+#include "invoices/register_invoices.h"
+#include "platform/db/db.h"
+#include "platform/sheet/sheet.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/toolbar.h"
+#include "sales/delivery_form.h"
+#include "sales/delivery_store.h"
+#include "tests/support/support.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+const QString kNotYet = S("此功能尚未提供!");
+
+// 2024-05-03 (113-05-03, period 1130506): customer C001 (5 %), product P1
+// at 12.5, the period's run from AB10000000.
+class InvoiceForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedValues();
+        resetWorkFormRegistry();
+        setTodayForTests(QDate(2024, 5, 3));
+        insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱"), S("發票稅率"), S("統一編號")},
+                  {S("C001"), S("大華"), 5, S("12345678")});
+        insertRow(S("產品資料"), {S("產品代號"), S("產品名稱"), S("售價"), S("庫存")},
+                  {S("P1"), S("貼紙"), 12.5, 100});
+        insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {S("1130506"), S("AB10000000")});
+    }
+    void TearDown() override
+    {
+        resetWorkFormRegistry();
+        setTodayForTests(QDate());
+        resetSharedValues();
+    }
+    static void open(frm發票列印作業 &f)
+    {
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QApplication::processEvents();
+        f.FirstActivation();
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+        QApplication::processEvents();
+    }
+    static void enter(QLineEdit *box)
+    {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // An edit of a cell as the user ends it: the sheet's own path.
+    static void edit(frm發票列印作業 &f, int row, int col, const QString &text)
+    {
+        f.fml明細->setActiveCell(row, col);
+        QString t = text;
+        if (f.fml明細->editEnding(row, col, t))
+            f.fml明細->setTextRC(row, col, t);
+    }
+    static void typeLine(frm發票列印作業 &f, int row, const char *name, const char *qty, const char *price)
+    {
+        edit(f, row, 2, S(name));
+        edit(f, row, 3, S(qty));
+        edit(f, row, 4, S(price));
+    }
+    // A new invoice for C001 with one line of the amount.
+    static void fill(frm發票列印作業 &f, const char *amount = "100")
+    {
+        f.txt客戶代號->setText(S("C001"));
+        enter(f.txt客戶代號);
+        typeLine(f, 1, "貼紙", "1", amount);
+    }
+    static QString totals(frm發票列印作業 &f)
+    {
+        return f.lbl合計->text() + QLatin1Char('/') + f.lbl稅額->text() + QLatin1Char('/') + f.lbl總計->text();
+    }
+    static QString text(const QString &sql, const QVariantList &params = {}) { return db::scalar(sql, params).toString(); }
+    static void stored(const char *number, const char *date, const char *time, const char *printed = "N",
+                       const QString &note = QString())
+    {
+        insertRow(S("發票列印作業"),
+                  {S("發票號碼"), S("建檔日期"), S("建檔時間"), S("發票月份"), S("客戶代號"), S("統一編號"), S("課稅別"),
+                   S("作廢"), S("合計"), S("稅額"), S("總計"), S("內稅"), S("列印"), S("送貨單號")},
+                  {S(number), S(date), S(time), S("1130506"), S("C001"), S("12345678"), S("應稅"), S("N"), 100, 5, 105,
+                   S("0"), S(printed), note});
+        insertRow(S("發票明細"), {S("發票號碼"), S("序"), S("品名代號"), S("發票品名"), S("數量"), S("單價"), S("金額")},
+                  {S(number), 1, S("P1"), S("貼紙"), 8, 12.5, 100});
+    }
+
+    TempDataFolder data;
+};
+
+}  // namespace
+
+TEST_F(InvoiceForm, ANewInvoiceTakesTodayThePeriodAndTheProposalOrTheNewestInvoicesDate)
+{
+    MessageRecorder msgs;
+    {
+        frm發票列印作業 f;
+        open(f);
+        EXPECT_TRUE(msgs.shown().empty());
+        EXPECT_EQ(f.ModeWord, kModeNew);
+        EXPECT_EQ(f.txt發票號碼->text(), S("AB10000000"));
+        EXPECT_EQ(f.txt建檔日期->text(), S("113-05-03"));
+        EXPECT_EQ(f.txt發票月份->text(), S("1130506"));
+        EXPECT_TRUE(QRegularExpression(S("^\\d\\d:\\d\\d$")).match(f.lbl建檔時間->text()).hasMatch());
+        EXPECT_EQ(f.cbo作廢->currentText(), S("N"));
+        EXPECT_EQ(f.cbo課稅別->currentText(), S("應稅"));
+        EXPECT_FALSE(f.chk內稅->isChecked());
+        EXPECT_EQ(QApplication::focusWidget(), f.txt發票號碼);
+        // 修改 on an empty table.
+        f.Toolbar1->buttonClicked(S("edit"));
+        EXPECT_TRUE(msgs.saw(S("資料庫無任何資料, 請先新增資料!"), S("訊息")));
+    }
+    stored("AB10000004", "113-05-01", "10:00");
+    msgs.clear();
+    frm發票列印作業 f;
+    open(f);
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000005"));
+    EXPECT_EQ(f.txt建檔日期->text(), S("113-05-01"));
+    // The form stands on the newest invoice for the keys that act on one.
+    EXPECT_EQ(f.CurrentCode, S("AB10000004"));
+}
+
+TEST_F(InvoiceForm, TheSaveChecksInTheirOrderWithTheirMessages)
+{
+    const struct {
+        const char *what, *date, *period, *taxId;
+        bool lines;
+        std::vector<int> answers;
+        QString message;
+        const char *title;
+        const char *focus;
+    } cases[] = {
+        {"no tax id", "113-05-03", "1130506", "", true, {}, invoices::kRequiredMessage, "錯誤", nullptr},
+        {"no line", "113-05-03", "1130506", "12345678", false, {}, invoices::kRequiredMessage, "錯誤", nullptr},
+        {"a short date", "113-5-03", "1130506", "12345678", true, {}, invoices::kDateLengthMessage, "錯誤",
+         "txt建檔日期"},
+        {"no such day", "113-02-30", "1130506", "12345678", true, {}, invoices::kDateMessage, "錯誤", "txt建檔日期"},
+        {"slashes", "113/05/03", "1130506", "12345678", true, {}, invoices::kDateMessage, "錯誤", "txt建檔日期"},
+        {"another period, No", "113-05-03", "1130304", "12345678", true, {vbNo}, S("建檔日期與發票月份不符,是否繼續?"),
+         "詢問", "txt發票月份"},
+        {"a nine-digit tax id, No", "113-05-03", "1130506", "123456789", true, {vbNo}, S("統一編號不是8碼,是否繼續?"),
+         "詢問", "txt統一編號"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageRecorder msgs;
+        for (int a : c.answers)
+            msgs.answer(a);
+        frm發票列印作業 f;
+        open(f);
+        if (c.lines)
+            fill(f);
+        else {
+            f.txt客戶代號->setText(S("C001"));
+            enter(f.txt客戶代號);
+        }
+        f.txt建檔日期->setText(S(c.date));
+        f.txt發票月份->setText(S(c.period));
+        f.txt統一編號->setText(S(c.taxId));
+        msgs.clear();
+        key(Qt::Key_F8);
+        ASSERT_FALSE(msgs.shown().empty());
+        EXPECT_EQ(msgs.shown().back().text, c.message);
+        EXPECT_EQ(msgs.shown().back().title, S(c.title));
+        if (c.focus) {
+            EXPECT_EQ(QApplication::focusWidget(), f.box(S(c.focus)));
+        }
+        EXPECT_EQ(countRows(S("發票列印作業")), 0);
+    }
+    // The required message is a warning.
+    MessageRecorder msgs;
+    frm發票列印作業 f;
+    open(f);
+    key(Qt::Key_F8);
+    EXPECT_EQ(msgs.shown().back().style & 0xF0, vbExclamation);
+
+    // A code never looked up names no customer: emptied, then refused.
+    fill(f);
+    f.txt客戶代號->setText(S("C999"));
+    msgs.clear();
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(invoices::kRequiredMessage, S("錯誤")));
+    EXPECT_TRUE(f.txt客戶代號->text().isEmpty());
+
+    // Both questions answered Yes: saved as typed, then a fresh invoice.
+    f.txt客戶代號->setText(S("C001"));
+    enter(f.txt客戶代號);
+    f.txt發票月份->setText(S("1130304"));
+    f.txt統一編號->setText(S("123456789"));
+    msgs.clear();
+    msgs.answer(vbYes);
+    msgs.answer(vbYes);
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"), S("資料儲存")));
+    EXPECT_EQ(text(S("select 發票月份 || '/' || 統一編號 || '/' || 列印 from 發票列印作業 where 發票號碼 = 'AB10000000'")),
+              S("1130304/123456789/N"));
+    EXPECT_EQ(f.ModeWord, kModeNew);
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000001"));
+}
+
+TEST_F(InvoiceForm, TotalsAtTheFixedRateByTaxKindAndIncludedTax)
+{
+    const struct {
+        const char *amounts[2];
+        int kind;
+        bool included;
+        const char *totals;
+        bool includedAfter;
+    } cases[] = {
+        {{"50", nullptr}, 0, false, "50/3/53", false},
+        {{"30", nullptr}, 0, false, "30/2/32", false},
+        {{"1000", "234"}, 0, false, "1234/62/1296", false},
+        {{"1000", "234"}, 0, true, "1175/59/1234", true},
+        {{"21", nullptr}, 0, true, "20/1/21", true},
+        {{"105", nullptr}, 0, true, "100/5/105", true},
+        {{"1000", "234"}, 1, true, "1234/0/1234", false},  // 零稅率 unticks 內稅
+        {{"1000", "234"}, 2, false, "1234/0/1234", false},
+        {{nullptr, nullptr}, 0, false, "0/0/0", false},
+    };
+    MessageRecorder msgs;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.totals);
+        frm發票列印作業 f;
+        open(f);
+        for (int i = 0; i < 2 && c.amounts[i]; ++i) {
+            typeLine(f, i + 1, "貼紙", "1", "1");
+            edit(f, i + 1, 5, S(c.amounts[i]));
+        }
+        f.chk內稅->setChecked(c.included);
+        f.cbo課稅別->setCurrentIndex(c.kind);
+        f.TaxKindChosen();
+        EXPECT_EQ(totals(f), S(c.totals));
+        EXPECT_EQ(f.chk內稅->isChecked(), c.includedAfter);
+    }
+    // The customer's own rate changes neither the invoice's tax nor another form's.
+    db::execute(S("update 客戶資料 set 發票稅率 = 10"));
+    frm發票列印作業 f;
+    open(f);
+    fill(f, "50");
+    EXPECT_EQ(totals(f), S("50/3/53"));
+    EXPECT_DOUBLE_EQ(shared().TaxRate, 0.0);
+}
+
+TEST_F(InvoiceForm, LinesTakeTheProductLookedUpAndRefuseANumberTooLong)
+{
+    MessageRecorder msgs;
+    frm發票列印作業 f;
+    open(f);
+    edit(f, 1, 1, S("p1"));
+    EXPECT_EQ(f.fml明細->textRC(1, 1), S("P1"));
+    EXPECT_EQ(f.fml明細->textRC(1, 2), S("貼紙"));
+    EXPECT_EQ(f.fml明細->textRC(1, 4), S("12.5"));
+    edit(f, 1, 3, S("3"));
+    EXPECT_EQ(f.fml明細->textRC(1, 5), S("38"));  // 37.5 away from zero
+    EXPECT_EQ(totals(f), S("38/2/40"));
+    EXPECT_EQ(f.lineSheet()->LineCount, 1);
+
+    // An unknown code opens the picker on it; cancelled, the cell keeps its code.
+    int pickers = 0;
+    {
+        ModalAnswerer cancel([&pickers](QDialog *) { ++pickers; });
+        edit(f, 1, 1, S("NOPE"));
+    }
+    QApplication::setActiveWindow(&f);
+    EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(f.fml明細->textRC(1, 1), S("P1"));
+
+    // A number too long is refused and the cell keeps its value (Mend 22).
+    edit(f, 1, 3, S("12345678901"));
+    EXPECT_TRUE(msgs.saw(S("最多只可輸入10個字!"), S("訊息")));
+    EXPECT_EQ(f.fml明細->textRC(1, 3), S("3"));
+    // A code too long is cut, with its message, and not looked up.
+    msgs.clear();
+    edit(f, 2, 1, S("ABCDEFGHIJKLMNOPQRSTUV"));
+    EXPECT_TRUE(msgs.saw(S("最多只可輸入20個字!"), S("訊息")));
+    EXPECT_EQ(f.fml明細->textRC(2, 1), S("ABCDEFGHIJKLMNOPQRST"));
+
+    // Delete takes a code and its description together.
+    f.fml明細->setFocus();
+    f.fml明細->setActiveCell(1, 1);
+    QTest::keyClick(f.fml明細->view(), Qt::Key_Delete);
+    EXPECT_TRUE(f.fml明細->textRC(1, 1).isEmpty());
+    EXPECT_TRUE(f.fml明細->textRC(1, 2).isEmpty());
+
+    // A counted line without its description is refused at save.
+    f.txt客戶代號->setText(S("C001"));
+    enter(f.txt客戶代號);
+    msgs.clear();
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(invoices::kLinesMessage, S("訊息")));
+    EXPECT_EQ(countRows(S("發票列印作業")), 0);
+}
+
+TEST_F(InvoiceForm, APrintedInvoiceMayOnlyBeVoidedAndIsNeverDeleted)
+{
+    stored("AB10000001", "113-05-01", "09:00", "Y");
+    stored("AB10000002", "113-05-02", "09:00", "N");
+    MessageRecorder msgs;
+    frm發票列印作業 f;
+    open(f);
+    f.OpenInvoiceForEdit(S("AB10000001"));
+    EXPECT_EQ(QApplication::focusWidget(), f.cbo作廢);
+    EXPECT_FALSE(IsLocked(f.cbo作廢));
+    for (const char *name : {"txt建檔日期", "txt發票月份", "txt客戶代號", "txt統一編號", "txt備註1", "txt備註3"})
+        EXPECT_TRUE(IsLocked(f.box(S(name)))) << name;
+    EXPECT_TRUE(IsLocked(f.cbo課稅別));
+    EXPECT_FALSE(f.chk內稅->isEnabled());
+    EXPECT_FALSE(f.scmd客戶代號->isEnabled());
+    EXPECT_FALSE(f.fml明細->isEnabled());
+    EXPECT_FALSE(f.scmd輔助->isEnabled());
+    // No rename question on a printed invoice.
+    QTest::mouseClick(f.txt發票號碼, Qt::LeftButton);
+    EXPECT_TRUE(msgs.shown().empty());
+
+    // Voided and saved: 列印 stays, and so does everything else.
+    f.cbo作廢->setCurrentIndex(1);
+    msgs.answer(vbYes);
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(S("確定更新此筆資料?"), S("詢問")));
+    EXPECT_TRUE(msgs.saw(S("資料更新完畢!"), S("資料更新")));
+    EXPECT_EQ(text(S("select 作廢 || 列印 || cast(總計 as integer) from 發票列印作業 where 發票號碼 = 'AB10000001'")), S("YY105"));
+    EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = 'AB10000001'")), 1);
+
+    msgs.clear();
+    key(Qt::Key_F3);
+    EXPECT_TRUE(msgs.saw(invoices::kPrintedDeleteRefusal, S("警告")));
+    EXPECT_EQ(countRows(S("發票列印作業")), 2);
+
+    // The next invoice is not printed: every box is editable again.
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000002"));
+    EXPECT_FALSE(IsLocked(f.txt建檔日期));
+    EXPECT_FALSE(IsLocked(f.cbo課稅別));
+    EXPECT_TRUE(f.fml明細->isEnabled());
+    EXPECT_TRUE(f.chk內稅->isEnabled());
+    EXPECT_TRUE(IsLocked(f.txt發票號碼));
+}
+
+TEST_F(InvoiceForm, MovesRenumberingAndDeletingFollowTheDateTimeAndNumberOrder)
+{
+    stored("AB10000009", "113-05-01", "09:00");
+    stored("AB10000003", "113-05-02", "08:00");
+    stored("AB10000005", "113-05-02", "08:00");
+    MessageRecorder msgs;
+    frm發票列印作業 f;
+    open(f);
+    f.Toolbar1->buttonClicked(S("edit"));
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000005"));
+    EXPECT_EQ(f.txt建檔日期->text(), S("113-05-02"));
+    EXPECT_EQ(f.lbl客戶簡稱->text(), S("大華"));
+    EXPECT_EQ(totals(f), S("100/5/105"));
+    EXPECT_EQ(f.fml明細->textRC(1, 2), S("貼紙"));
+    key(Qt::Key_PageDown);
+    EXPECT_TRUE(msgs.saw(S("目前的資料錄位置在最後一筆!"), S("訊息")));
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000003"));
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000009"));
+
+    // Renumbered after the question: the form goes to the first invoice.
+    msgs.answer(vbYes);
+    QTest::mouseClick(f.txt發票號碼, Qt::LeftButton);
+    EXPECT_TRUE(msgs.saw(S("確定修改發票號碼?"), S("詢問")));
+    f.txt發票號碼->setText(S("AB10000001"));
+    msgs.answer(vbYes);
+    key(Qt::Key_F8);
+    EXPECT_EQ(countRows(S("發票列印作業"), S("發票號碼 = 'AB10000009'")), 0);
+    EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = 'AB10000001'")), 1);
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000001"));
+
+    // Deleted elsewhere: the next step lands on the newest.
+    db::execute(S("delete from 發票列印作業 where 發票號碼 = 'AB10000001'"));
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000005"));
+
+    // Deleting shows the newest that remains.
+    msgs.answer(vbYes);
+    key(Qt::Key_F3);
+    EXPECT_TRUE(msgs.saw(S("資料刪除完畢!"), S("資料刪除")));
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000003"));
+}
+
+TEST_F(InvoiceForm, TheFunctionsStillToComeSaySoAndTheCustomerKeyNeedsItsRight)
+{
+    MessageRecorder msgs;
+    frm發票列印作業 f;
+    open(f);
+    for (Qt::Key k : {Qt::Key_F2, Qt::Key_F4}) {
+        msgs.clear();
+        key(k);
+        EXPECT_TRUE(msgs.saw(kNotYet, S("訊息")));
+    }
+    for (const char *k : {"search", "print", "設定"}) {
+        msgs.clear();
+        f.Toolbar1->buttonClicked(S(k));
+        EXPECT_TRUE(msgs.saw(kNotYet, S("訊息"))) << k;
+    }
+    EXPECT_EQ(f.ModeWord, kModeNew);
+    for (const char *rights : {"", "0", "x1"}) {
+        shared().DetailRights[grp基本資料] = S(rights);
+        msgs.clear();
+        f.Toolbar2->buttonClicked(S("客戶"));
+        EXPECT_TRUE(msgs.saw(S("你的權限無法使用該項功能!"), S("訊息"))) << rights;
+    }
+    // Esc with nothing typed closes at once.
+    msgs.clear();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(msgs.shown().empty());
+}
+
+// ---- From the delivery form --------------------------------------------------------------------
+
+namespace {
+
+class FromDelivery : public InvoiceForm {
+protected:
+    void SetUp() override
+    {
+        InvoiceForm::SetUp();
+        shared().DetailRights[grp電子發票] = S("1");
+        RegisterInvoicesForms();
+    }
+    // A stored note of C001 with lines of 100, 200, ...
+    static QString note(int lines)
+    {
+        Document d;
+        d.header = {{deliveries::kDate, S("1130503")}, {S("客戶代號"), S("C001")}, {S("請款年月"), S("11305")}};
+        for (int i = 1; i <= lines; ++i)
+            d.lines.append({{S("印件代號"), S("P1")}, {S("印件名稱"), S("貼紙%1").arg(i)}, {S("數量"), S("1")},
+                            {S("單價"), S("10")}, {S("小計"), QString::number(i * 100)}, {S("送清"), S("Y")}});
+        return deliveries::save(d, SaveRequest::forNew());
+    }
+    static frm發票列印作業 *invoiceForm()
+    {
+        return dynamic_cast<frm發票列印作業 *>(existingWorkForm(S("frm發票列印作業")));
+    }
+    static void openDelivery(frm送貨作業系統 &d, const QString &number)
+    {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        d.FirstActivation();
+        d.ShowForEdit(number);
+    }
+    static frm發票列印作業 *pressInvoiceButton(frm送貨作業系統 &d)
+    {
+        d.scmd發票->click();
+        QApplication::processEvents();
+        frm發票列印作業 *f = invoiceForm();
+        if (f) {
+            QApplication::setActiveWindow(f);
+            f->FirstActivation();
+        }
+        return f;
+    }
+    // Closed, and gone as its default instance goes.
+    static void closeForm(QWidget *f)
+    {
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+}  // namespace
+
+TEST_F(FromDelivery, AFourLineNoteGetsANewInvoiceSavedUnderItsProposalAndShownOnTheNote)
+{
+    const QString n = note(4);
+    MessageRecorder msgs;
+    frm送貨作業系統 d;
+    openDelivery(d, n);
+    frm發票列印作業 *f = pressInvoiceButton(d);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(shared().InvoiceDeliveryNo.isEmpty());
+    EXPECT_EQ(f->ModeWord, kModeNew);
+    EXPECT_EQ(f->txt發票號碼->text(), S("AB10000000"));
+    EXPECT_EQ(f->txt送貨單號->text(), n);
+    EXPECT_EQ(f->txt客戶代號->text(), S("C001"));
+    EXPECT_EQ(f->lbl客戶簡稱->text(), S("大華"));
+    EXPECT_EQ(f->txt統一編號->text(), S("12345678"));
+    EXPECT_EQ(f->lineSheet()->LineCount, 4);
+    EXPECT_EQ(f->fml明細->textRC(4, 2), S("貼紙4"));
+    EXPECT_EQ(f->fml明細->textRC(4, 5), S("400"));
+    EXPECT_EQ(totals(*f), S("1000/50/1050"));
+    EXPECT_FALSE(f->RecordChanged());
+
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"), S("資料儲存")));
+    EXPECT_EQ(text(S("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {n}), S("AB10000000"));
+    EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = 'AB10000000'")), 4);
+    closeForm(f);
+    // The note's poll brings the number into its box.
+    QTest::qWait(1300);
+    EXPECT_EQ(d.txt發票號碼->text(), S("AB10000000"));
+    EXPECT_FALSE(d.RecordChanged());
+
+    // Opened again from the note: its invoice in 修改.
+    f = pressInvoiceButton(d);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->ModeWord, kModeEdit);
+    EXPECT_EQ(f->txt發票號碼->text(), S("AB10000000"));
+    closeForm(f);
+}
+
+TEST_F(FromDelivery, ALongNoteOpensItsValidInvoiceOrSaysTheMultiInvoiceIssueIsNotYetThere)
+{
+    const QString invoiced = note(6), open = note(6);
+    stored("AB10000011", "113-05-03", "09:00", "N", invoiced);
+    stored("AB10000012", "113-05-03", "09:00", "N", invoiced);
+    MessageRecorder msgs;
+    {
+        frm送貨作業系統 d;
+        openDelivery(d, invoiced);
+        frm發票列印作業 *f = pressInvoiceButton(d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(msgs.shown().empty());
+        EXPECT_EQ(f->ModeWord, kModeEdit);
+        EXPECT_EQ(f->txt發票號碼->text(), S("AB10000012"));
+        closeForm(f);
+    }
+    frm送貨作業系統 d;
+    openDelivery(d, open);
+    msgs.clear();
+    EXPECT_EQ(pressInvoiceButton(d), nullptr);
+    EXPECT_TRUE(msgs.saw(kNotYet, S("訊息")));
+}
+
+TEST_F(FromDelivery, AHandedNumberIsUsedOnlyWhileNoInvoiceHoldsItAndAnOpenFormRefusesTheHandOver)
+{
+    const QString n = note(1);
+    stored("AB10000003", "113-05-01", "09:00");
+    MessageRecorder msgs;
+    const struct {
+        const char *handed, *shown;
+    } cases[] = {{"AB10000007", "AB10000007"}, {"AB10000003", "AB10000004"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.handed);
+        db::execute(S("update 送貨資料 set 發票號碼 = ?"), {S(c.handed)});
+        frm送貨作業系統 d;
+        openDelivery(d, n);
+        frm發票列印作業 *f = pressInvoiceButton(d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->txt發票號碼->text(), S(c.shown));
+        closeForm(f);
+    }
+    // Open from the main window: the hand-over waits for its next opening.
+    QWidget *open = workFormInstance(S("frm發票列印作業"));
+    open->show();
+    frm送貨作業系統 d;
+    openDelivery(d, n);
+    msgs.clear();
+    d.scmd發票->click();
+    EXPECT_TRUE(msgs.saw(S("發票列印作業已開啟，請先關閉再執行此功能！"), S("錯誤")));
+    EXPECT_EQ(shared().InvoiceDeliveryNo, n);
+    closeForm(open);
+}

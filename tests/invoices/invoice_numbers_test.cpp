@@ -1,0 +1,139 @@
+// The number after a number, and the next number of a period, which never
+// leaves the period's runs of 250.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "invoices/invoice_numbers.h"
+#include "platform/db/db.h"
+#include "tests/support/support.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+const QString kPeriod = S("1130506");
+
+void run(const char *start, const QString &period = kPeriod)
+{
+    insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {period, S(start)});
+}
+
+void invoice(const QString &number, const char *date = "113-05-10", const char *time = "09:00",
+             const char *voided = "N", const QString &period = kPeriod)
+{
+    insertRow(S("發票列印作業"), {S("發票號碼"), S("建檔日期"), S("建檔時間"), S("發票月份"), S("作廢")},
+              {number, S(date), S(time), period, S(voided)});
+}
+
+// Every number of a run from its first, on one date.
+void useRun(const char *start, int count = invoices::kRunLength)
+{
+    QString n = S(start);
+    for (int i = 0; i < count; ++i, n = invoices::SuccessorNumber(n))
+        invoice(n, "113-05-01");
+}
+
+TEST(InvoiceNumbers, TheSuccessorKeepsTheLettersAndCountsTheRest)
+{
+    const struct {
+        const char *number, *next;
+    } cases[] = {{"AB12345678", "AB12345679"}, {"AB00000999", "AB00001000"}, {"AB", "AB00000001"},
+                 {"ABXY0001", "AB00000001"},   {"ab00000009", "ab00000010"}, {"AB99999999", "AB100000000"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(invoices::SuccessorNumber(S(c.number)), S(c.next)) << c.number;
+}
+
+TEST(InvoiceNumbers, TheProposalFollowsTheNewestInvoiceWithinThePeriodsRuns)
+{
+    TempDataFolder data;
+    const struct {
+        const char *what;
+        std::function<void()> rows;
+        const char *number, *newestDate;
+    } cases[] = {
+        {"no run, no invoice", [] {}, "", ""},
+        {"one run, no invoice: its first number", [] { run("AB10000000"); }, "AB10000000", ""},
+        {"the lowest run first", [] { run("CD20000000"); run("AB10000000"); }, "AB10000000", ""},
+        {"after the newest",
+         [] {
+             run("AB10000000");
+             invoice(S("AB10000005"));
+         },
+         "AB10000006", "113-05-10"},
+        {"newest by date, not number",
+         [] {
+             run("AB10000000");
+             invoice(S("AB10000005"), "113-05-10");
+             invoice(S("AB10000002"), "113-05-12");
+         },
+         "AB10000003", "113-05-12"},
+        {"the same date and time: the higher number",
+         [] {
+             run("AB10000000");
+             invoice(S("AB10000002"), "113-05-12", "10:00");
+             invoice(S("AB10000004"), "113-05-12", "10:00");
+         },
+         "AB10000005", "113-05-12"},
+        {"a void newest counts",
+         [] {
+             run("AB10000000");
+             invoice(S("AB10000003"), "113-05-10");
+             invoice(S("AB10000007"), "113-05-11", "09:00", "Y");
+         },
+         "AB10000008", "113-05-11"},
+        {"a successor in use: the run goes on",
+         [] {
+             run("AB10000000");
+             invoice(S("AB10000004"), "113-05-09");
+             invoice(S("AB10000003"), "113-05-10");
+         },
+         "AB10000005", "113-05-10"},
+        {"the 250th number, then the next run",
+         [] {
+             run("AB10000000");
+             run("CD20000000");
+             useRun("AB10000000");
+         },
+         "CD20000000", "113-05-01"},
+        {"a run that follows on",
+         [] {
+             run("AB10000000");
+             run("AB10000250");
+             invoice(S("AB10000249"));
+         },
+         "AB10000250", "113-05-10"},
+        {"past the runs: the first number still free, lowest run first",
+         [] {
+             run("AB10000000");
+             useRun("AB10000000", 3);
+             invoice(S("ZZ00000001"), "113-06-30");
+         },
+         "AB10000003", "113-06-30"},
+        {"every run used",
+         [] {
+             run("AB10000000");
+             useRun("AB10000000");
+         },
+         "", "113-05-01"},
+        {"another period's runs and invoices do not count",
+         [] {
+             run("AB10000000");
+             run("XY30000000", S("1130304"));
+             invoice(S("XY30000009"), "113-04-30", "09:00", "N", S("1130304"));
+         },
+         "AB10000000", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::execute(S("delete from 發票月份資料"));
+        db::execute(S("delete from 發票列印作業"));
+        c.rows();
+        const invoices::Proposal p = invoices::ProposeNumber(kPeriod);
+        EXPECT_EQ(p.number, S(c.number));
+        EXPECT_EQ(p.newestDate, S(c.newestDate));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The invoice store: saves and deletes with their lines in one transaction,
+// the delivery note's link after every save and delete, the printed
+// invoice's refusals, the checks made again, and the delivery save that
+// keeps a number written meanwhile.
+
+#include <gtest/gtest.h>
+
+#include "core/store_error.h"
+#include "invoices/invoice_store.h"
+#include "platform/db/db.h"
+#include "sales/delivery_store.h"
+#include "tests/support/support.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+const QString kNote = S("1130500001");
+
+Document invoiceDoc(const QString &number, const QString &note = kNote, const char *voided = "N", int lines = 1)
+{
+    Document d;
+    d.header = {{S("發票號碼"), number},  {S("建檔日期"), S("113-05-10")}, {S("發票月份"), S("1130506")},
+                {S("建檔時間"), S("09:00")}, {S("客戶代號"), S("C001")},    {S("統一編號"), S("12345678")},
+                {S("課稅別"), S("應稅")},   {S("作廢"), S(voided)},       {S("合計"), S("100")},
+                {S("稅額"), S("5")},        {S("總計"), S("105")},       {S("內稅"), S("0")},
+                {S("送貨單號"), note}};
+    for (int i = 0; i < lines; ++i)
+        d.lines << QVariantMap{{S("品名代號"), S("P1")}, {S("發票品名"), S("貼紙")}, {S("數量"), S("10")},
+                               {S("單價"), S("10")},     {S("金額"), S("100")}};
+    return d;
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const DbError &e) {
+        return e.text();
+    }
+    return QString();
+}
+
+class InvoiceStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱")}, {S("C001"), S("大華")});
+        insertRow(S("送貨資料"), {S("送貨單號"), S("客戶代號")}, {kNote, S("C001")});
+    }
+    static QVariant noteInvoice() { return db::scalar(S("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {kNote}); }
+    static void setPrinted(const QString &number)
+    {
+        db::execute(S("update 發票列印作業 set 列印 = 'Y' where 發票號碼 = ?"), {number});
+    }
+    TempDataFolder data;
+};
+
+TEST_F(InvoiceStore, ANoteShowsItsHighestValidInvoiceThroughSavesVoidsAndDeletes)
+{
+    invoices::save(invoiceDoc(S("AB10000011")), SaveRequest::forNew());
+    EXPECT_EQ(noteInvoice().toString(), S("AB10000011"));
+    invoices::save(invoiceDoc(S("AB10000012")), SaveRequest::forNew());
+    EXPECT_EQ(noteInvoice().toString(), S("AB10000012"));
+
+    // Voiding one of the note's two invoices leaves the other on the note.
+    invoices::save(invoiceDoc(S("AB10000012"), kNote, "Y"), SaveRequest::forEdit(S("AB10000012")));
+    EXPECT_EQ(noteInvoice().toString(), S("AB10000011"));
+    // Saving the lower one again keeps the note on it.
+    invoices::save(invoiceDoc(S("AB10000011")), SaveRequest::forEdit(S("AB10000011")));
+    EXPECT_EQ(noteInvoice().toString(), S("AB10000011"));
+    // The last valid one voided: no number at all; valid again: back.
+    invoices::save(invoiceDoc(S("AB10000011"), kNote, "Y"), SaveRequest::forEdit(S("AB10000011")));
+    EXPECT_TRUE(noteInvoice().isNull());
+    invoices::save(invoiceDoc(S("AB10000012")), SaveRequest::forEdit(S("AB10000012")));
+    EXPECT_EQ(noteInvoice().toString(), S("AB10000012"));
+
+    // Deleting an unprinted invoice relinks the note to what remains.
+    invoices::save(invoiceDoc(S("AB10000011")), SaveRequest::forEdit(S("AB10000011")));
+    invoices::remove(S("AB10000012"));
+    EXPECT_EQ(noteInvoice().toString(), S("AB10000011"));
+    EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = 'AB10000012'")), 0);
+    // A printed one is refused, as a warning, and stays with its lines.
+    setPrinted(S("AB10000011"));
+    try {
+        invoices::remove(S("AB10000011"));
+        ADD_FAILURE() << "a printed invoice was deleted";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), invoices::kPrintedDeleteRefusal);
+        EXPECT_EQ(ErrorTitle(e, S("刪除錯誤")), S("警告"));
+        EXPECT_EQ(ErrorIcon(e, vbCritical), vbExclamation);
+    }
+    EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = 'AB10000011'")), 1);
+    EXPECT_EQ(noteInvoice().toString(), S("AB10000011"));
+    // The last one deleted: the note names none.
+    db::execute(S("update 發票列印作業 set 列印 = 'N'"));
+    invoices::remove(S("AB10000011"));
+    EXPECT_TRUE(noteInvoice().isNull());
+}
+
+TEST_F(InvoiceStore, AnInvoiceWithoutANoteTouchesNoNote)
+{
+    db::execute(S("update 送貨資料 set 發票號碼 = 'HAND001'"));
+    invoices::save(invoiceDoc(S("AB10000001"), QString()), SaveRequest::forNew());
+    EXPECT_EQ(db::scalar(S("select 送貨單號 from 發票列印作業")).toString(), QString());
+    invoices::save(invoiceDoc(S("AB10000002"), S("1139999999")), SaveRequest::forNew());
+    EXPECT_EQ(noteInvoice().toString(), S("HAND001"));
+}
+
+TEST_F(InvoiceStore, ARenameMovesTheLinesAndThePrintedInvoiceKeepsItsNumberAndItsMark)
+{
+    invoices::save(invoiceDoc(S("AB10000001"), kNote, "N", 3), SaveRequest::forNew());
+    Document d = *invoices::read(S("AB10000001"));
+    d.header[S("發票號碼")] = S("AB10000005");
+    EXPECT_EQ(invoices::save(d, SaveRequest::forEdit(S("AB10000001"), true)), S("AB10000005"));
+    EXPECT_EQ(countRows(S("發票列印作業"), S("發票號碼 = 'AB10000001'")), 0);
+    EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = 'AB10000001'")), 0);
+    EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = 'AB10000005'")), 3);
+    EXPECT_EQ(noteInvoice().toString(), S("AB10000005"));
+
+    // Printed: no rename, and an edit keeps the mark.
+    setPrinted(S("AB10000005"));
+    d = *invoices::read(S("AB10000005"));
+    d.header[S("發票號碼")] = S("AB10000009");
+    EXPECT_EQ(errorOf([&] { invoices::save(d, SaveRequest::forEdit(S("AB10000005"), true)); }),
+              invoices::kPrintedRenameRefusal);
+    d.header[S("發票號碼")] = S("AB10000005");
+    d.header[S("作廢")] = S("Y");
+    invoices::save(d, SaveRequest::forEdit(S("AB10000005")));
+    EXPECT_EQ(db::scalar(S("select 列印 || 作廢 from 發票列印作業 where 發票號碼 = 'AB10000005'")).toString(), S("YY"));
+    EXPECT_TRUE(noteInvoice().isNull());
+}
+
+TEST_F(InvoiceStore, TheSaveMakesTheFormsChecksAgainAndWritesNothingWhenOneFails)
+{
+    const struct {
+        const char *what, *column, *value;
+        QString refusal;
+    } cases[] = {
+        {"no number", "發票號碼", "", invoices::kRequiredMessage},
+        {"no customer", "客戶代號", "", invoices::kRequiredMessage},
+        {"no tax id", "統一編號", " ", invoices::kRequiredMessage},
+        {"slashes", "建檔日期", "113/05/10", invoices::kDateMessage},
+        {"no such day", "建檔日期", "113-02-30", invoices::kDateMessage},
+        {"a line without its price", "單價", "", invoices::kLinesMessage},
+        {"a line without its description", "發票品名", " ", invoices::kLinesMessage},
+    };
+    // As seeded: a relink would have written null.
+    ASSERT_FALSE(noteInvoice().isNull());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d = invoiceDoc(S("AB10000001"));
+        if (d.header.contains(S(c.column)))
+            d.header[S(c.column)] = S(c.value);
+        else
+            d.lines[0][S(c.column)] = S(c.value);
+        EXPECT_EQ(errorOf([&] { invoices::save(d, SaveRequest::forNew()); }), c.refusal);
+    }
+    Document none = invoiceDoc(S("AB10000001"));
+    none.lines.clear();
+    EXPECT_EQ(errorOf([&] { invoices::save(none, SaveRequest::forNew()); }), invoices::kRequiredMessage);
+    EXPECT_EQ(countRows(S("發票列印作業")), 0);
+    EXPECT_EQ(countRows(S("發票明細")), 0);
+    EXPECT_FALSE(noteInvoice().isNull());
+}
+
+TEST_F(InvoiceStore, ATypedNumberInUseIsRefusedAProposedOneMovesOnWithinTheRuns)
+{
+    insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {S("1130506"), S("AB10000000")});
+    invoices::save(invoiceDoc(S("AB10000000")), SaveRequest::forNew());
+    EXPECT_EQ(errorOf([] { invoices::save(invoiceDoc(S("AB10000000")), SaveRequest::forNew()); }),
+              invoices::kDuplicateMessage);
+    // Another workstation took the proposal meanwhile: the next free one.
+    EXPECT_EQ(invoices::save(invoiceDoc(S("AB10000000")), SaveRequest::forNew(true)), S("AB10000001"));
+    EXPECT_EQ(countRows(S("發票明細")), 2);
+}
+
+TEST_F(InvoiceStore, ADeliverySaveKeepsTheInvoiceNumberWrittenWhileTheNoteWasOnScreen)
+{
+    Document note = *deliveries::read(kNote);
+    note.header[S("請款年月")] = S("11305");
+    // Invoice printing links an invoice meanwhile.
+    invoices::save(invoiceDoc(S("AB10000001")), SaveRequest::forNew());
+    deliveries::save(note, SaveRequest::forEdit(kNote));
+    EXPECT_EQ(noteInvoice().toString(), S("AB10000001"));
+    // A number typed into the note's box is the user's and is written.
+    note.header[S("發票號碼")] = S("HAND002");
+    deliveries::save(note, SaveRequest::forEdit(kNote));
+    EXPECT_EQ(noteInvoice().toString(), S("HAND002"));
+}
+
+}  // namespace
