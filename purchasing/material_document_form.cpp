@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 #include "purchasing/material_line_columns.h"
+#include "purchasing/material_reports.h"
 #include "purchasing/purchase_line_picker.h"
 #include "sales/workorder_lookups.h"
 
@@ -93,6 +96,10 @@ RecordFormSpec materialSpec(Kind kind)
     s.queryEntryFocusesList = true;
     s.listWidthsTwips = {1200, 1000, 1500, 2900, 1500, 900, 900, 2000, 0};
     s.listRightAligned = {5};
+    const QString word = receipt ? QStringLiteral("入庫") : QStringLiteral("出庫");
+    s.printStyles = {word + QStringLiteral("單"), word + QStringLiteral("明細表")};
+    s.defaultPrintOption = 0;
+    s.rangeLimit = 10;
     return s;
 }
 
@@ -135,7 +142,8 @@ QLabel *labelOf(QWidget *panel, QWidget *box)
 }  // namespace
 
 MaterialDocumentForm::MaterialDocumentForm(Kind kind, QWidget *parent)
-    : DocumentForm(materialSpec(kind), materialDocument(kind), parent), m_kind(kind)
+    : DocumentForm(materialSpec(kind), materialDocument(kind), parent), m_kind(kind),
+      m_numbers(materialdocs::storeSpec(kind))
 {
     cbo單別 = comboBox(QStringLiteral("cbo單別"));
     txt業務員代號 = box(QStringLiteral("txt業務員代號"));
@@ -148,6 +156,7 @@ MaterialDocumentForm::MaterialDocumentForm(Kind kind, QWidget *parent)
         txt領料人代號 = box(QStringLiteral("txt領料人代號"));
     }
     buildExtras();
+    buildListSettings();
 }
 
 void MaterialDocumentForm::buildExtras()
@@ -199,6 +208,8 @@ void MaterialDocumentForm::kindChanged()
         if (QLabel *l = labelOf(pic基本資料, b))
             l->setVisible(againstOrder);
     }
+    // Against an order the lines come from the order: no material picker.
+    scmd輔助->setVisible(!againstOrder);
 }
 
 void MaterialDocumentForm::takeEmployee(QLineEdit *code, QLabel *name, bool picker)
@@ -222,12 +233,22 @@ void MaterialDocumentForm::takeEmployee(QLineEdit *code, QLabel *name, bool pick
 
 // ---- Store ------------------------------------------------------------------------------
 
-std::optional<QString> MaterialDocumentForm::storeNewestCode() { return materialdocs::newestNumber(m_kind); }
+std::optional<QString> MaterialDocumentForm::storeNewestCode() { return m_numbers.newest(); }
 
-std::optional<QString> MaterialDocumentForm::storeMove(const QString &directionWord, const QString &current)
+std::optional<QString> MaterialDocumentForm::storeMove(const QString &directionWord, const QString &)
 {
-    return docstore::move(materialdocs::storeSpec(m_kind), directionWord, current);
+    return m_numbers.move(directionWord);
 }
+
+std::optional<QVariantMap> MaterialDocumentForm::storeRead(const QString &code)
+{
+    m_numbers.showing(code);
+    return DocumentForm::storeRead(code);
+}
+
+std::optional<std::pair<int, int>> MaterialDocumentForm::storePosition(const QString &) { return m_numbers.position(); }
+
+bool MaterialDocumentForm::canMove() const { return m_numbers.keys().count() > 0; }
 
 QString MaterialDocumentForm::storeProposeCode() { return materialdocs::nextNumber(m_kind); }
 
@@ -275,6 +296,11 @@ void MaterialDocumentForm::onModeChanged(const QString &modeWord)
 {
     if (modeWord == kModeNew || modeWord == kModeEdit)
         lockComputed();
+    // Past the end the cursor has no place to show.
+    if (modeWord == kModeEdit && m_numbers.keys().pastEnd())
+        statusPanel(2)->clear();
+    if (modeWord == kModePrint)
+        enterPrintMode();
 }
 
 void MaterialDocumentForm::lockComputed()
@@ -357,6 +383,13 @@ bool MaterialDocumentForm::ChooseMaterial(int row, const QString &seed, bool wit
 
 bool MaterialDocumentForm::lineEditEnding(int row, int col, QString &text)
 {
+    // Every line the user touches carries 入清 "N", unless it came from the
+    // order ("Y") or was toggled.
+    if (isReceipt()) {
+        const int closed = columnOf(QStringLiteral("入清"));
+        if (fml明細->textRC(row, closed).trimmed().isEmpty())
+            fml明細->setTextRC(row, closed, QStringLiteral("N"));
+    }
     if (col != columnOf(kCode))
         return DocumentForm::lineEditEnding(row, col, text);
     // Against an order the lines come from the order: the code stays.
@@ -386,4 +419,85 @@ bool MaterialDocumentForm::onQueryOptionChosen(int)
     // From the first day of the month 30 days back.
     txt查詢日期[0]->setText(RocDaysAgo30().left(5) + QStringLiteral("01"));
     return true;
+}
+
+// ---- Print panel -------------------------------------------------------------------------------
+
+void MaterialDocumentForm::buildListSettings()
+{
+    const QString word = isReceipt() ? QStringLiteral("入庫") : QStringLiteral("出庫");
+    // The slip's settings keep one name on both forms.
+    fra條件設定->setObjectName(QStringLiteral("span入庫單"));
+    span明細表 = new QGroupBox(QStringLiteral("條件設定"), pic列印);
+    span明細表->setObjectName(QStringLiteral("span明細表"));
+    auto *g = new QGridLayout(span明細表);
+    PrintDates = AddDateRangeRow(span明細表, g, 0, word + QStringLiteral("日期:"), QStringLiteral("txt%1日期_起").arg(word),
+                                 QStringLiteral("txt%1日期_末").arg(word));
+    // The receipt's boxes take an eighth character; both pad to seven.
+    if (isReceipt())
+        for (QLineEdit *b : {PrintDates.from, PrintDates.to})
+            b->setMaxLength(8);
+    PrintCodes = AddNumberRangeRow(span明細表, g, 1, QStringLiteral("物料代號:"), QStringLiteral("txt物料代號_起"),
+                                   QStringLiteral("txt物料代號_末"), 15, QString(15, QLatin1Char('z')));
+    g->addWidget(new QLabel(isReceipt() ? QStringLiteral("入庫驗收:") : QStringLiteral("經　　辦:"), span明細表), 2, 0);
+    txt業務 = new QLineEdit(span明細表);
+    txt業務->setObjectName(QStringLiteral("txt業務"));
+    txt業務->setMaxLength(20);
+    AttachUpperKey(txt業務);
+    SelectAllOnFocus(txt業務);
+    scmd業務 = MakePickButton(span明細表, QStringLiteral("scmd業務"), QStringLiteral("業務視窗"));
+    g->addWidget(txt業務, 2, 1, 1, 3);
+    g->addWidget(scmd業務, 2, 4);
+    printLayout()->insertWidget(printLayout()->indexOf(fra條件設定) + 1, span明細表);
+    span明細表->hide();
+    connect(scmd業務, &QPushButton::clicked, this, [this] {
+        if (!PickEmployee(QString(), this) || picked(0).isEmpty())
+            return;
+        txt業務->setText(picked(1));
+        txt業務->setFocus();
+    });
+}
+
+void MaterialDocumentForm::enterPrintMode()
+{
+    // The shown document, else the greatest; the range ends at the greatest.
+    const KeyList &keys = m_numbers.keys();
+    if (keys.count() > 0) {
+        const QString greatest = keys.at(keys.count() - 1).trimmed();
+        if (CurrentCode.isEmpty()) {
+            CurrentCode = greatest;
+            lbl列印單筆->setText(CurrentCode);
+            txt列印範圍[0]->setText(CurrentCode);
+        }
+        txt列印範圍[1]->setText(greatest);
+    } else {
+        txt列印範圍[1]->clear();
+    }
+    PrintDates.from->setText(TodayRoc().left(5) + QStringLiteral("01"));
+    PrintDates.to->setText(MonthEndRoc());
+    PrintCodes.from->clear();
+    PrintCodes.to->setText(PrintCodes.fill);
+    txt業務->clear();
+}
+
+void MaterialDocumentForm::onPrintStyleChosen(int index)
+{
+    fra條件設定->setVisible(index == 0);
+    span明細表->setVisible(index != 0);
+    if (index != 0)
+        PrintDates.from->setFocus();
+}
+
+materialprint::ListChoice MaterialDocumentForm::listChoice() const
+{
+    return {PrintDates.fromText(), vb::Trim(PrintDates.to->text()), PrintCodes.fromText(),
+            vb::Trim(PrintCodes.to->text()), vb::Trim(txt業務->text())};
+}
+
+void MaterialDocumentForm::printRecords(bool preview)
+{
+    if (printStyle() == 0)
+        PrintMaterialSlips(this, m_kind, preview, printSelection());
+    else
+        PrintMaterialList(this, m_kind, preview, listChoice());
 }

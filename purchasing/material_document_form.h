@@ -9,9 +9,13 @@
 #include <QString>
 
 #include "core/document_form.h"
+#include "core/kept_numbers.h"
+#include "core/list_selection_form.h"
+#include "stock/material_print.h"
 #include "stock/material_store.h"
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +37,16 @@ public:
     QLineEdit *txt合計 = nullptr;
     QLineEdit *txt已付金額 = nullptr;
 
+    // The print panel's list settings (span明細表): dates, material codes and
+    // the clerk text with the employee picker.
+    QGroupBox *span明細表 = nullptr;
+    ListRange PrintDates, PrintCodes;
+    QLineEdit *txt業務 = nullptr;
+    QPushButton *scmd業務 = nullptr;
+    // The list's ranges as the boxes hold them.
+    materialprint::ListChoice listChoice() const;
+    const KeyList &keyList() const { return m_numbers.keys(); }
+
     // Enter on the purchase-order number: the sheet emptied, then filled with
     // the order's open lines; the order picker when none is typed.
     void FetchOpenPurchaseLines();
@@ -42,6 +56,9 @@ public:
 protected:
     std::optional<QString> storeNewestCode() override;
     std::optional<QString> storeMove(const QString &directionWord, const QString &current) override;
+    std::optional<QVariantMap> storeRead(const QString &code) override;
+    std::optional<std::pair<int, int>> storePosition(const QString &code) override;
+    bool canMove() const override;
     QString storeProposeCode() override;
     void storeDelete(const QString &code) override;
     std::optional<Document> readDocument(const QString &number) override;
@@ -56,14 +73,19 @@ protected:
     void onModeChanged(const QString &modeWord) override;
     db::Statement buildQuery() const override;
     bool onQueryOptionChosen(int index) override;
+    void onPrintStyleChosen(int index) override;
+    void printRecords(bool preview) override;
 
 private:
     void buildExtras();
+    void buildListSettings();
+    void enterPrintMode();
     void kindChanged();
     void lockComputed();
     void takeEmployee(QLineEdit *code, QLabel *name, bool picker);
 
     materialdocs::Kind m_kind;
+    KeptNumbers m_numbers;
 };
 
 class frm物料入庫作業 : public MaterialDocumentForm {

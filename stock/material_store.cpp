@@ -201,25 +201,7 @@ const DocumentStoreSpec &storeSpec(Kind kind)
     return kind == Kind::Receipt ? receipt : issue;
 }
 
-std::optional<QString> newestNumber(Kind kind) { return docstore::newestNumber(storeSpec(kind)); }
-
-int moveNumber(Kind kind, QString &current, const QString &directionWord)
-{
-    return docstore::moveNumber(storeSpec(kind), current, directionWord);
-}
-
 std::optional<Document> read(Kind kind, const QString &number) { return docstore::read(storeSpec(kind), number); }
-
-QStringList numbers(Kind kind)
-{
-    const Names &n = names(kind);
-    QStringList out;
-    db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select %1 from %2 order by %1").arg(n.number, n.table));
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
 
 QString nextNumber(Kind kind) { return docstore::nextNumber(storeSpec(kind), {}); }
 

@@ -39,11 +39,7 @@ const QStringList &headerColumns(Kind kind);
 const QStringList &lineColumns(Kind kind);
 const DocumentStoreSpec &storeSpec(Kind kind);
 
-std::optional<QString> newestNumber(Kind kind);
-int moveNumber(Kind kind, QString &current, const QString &directionWord);
 std::optional<Document> read(Kind kind, const QString &number);
-// Every stored number in ascending order (the frame's list, held in memory).
-QStringList numbers(Kind kind);
 QString nextNumber(Kind kind);
 
 // Saves and returns the number used. Texts are trimmed, numbers read by

@@ -4,15 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "platform/db/db.h"
 #include "platform/sheet/sheet.h"
 #include "purchasing/material_document_form.h"
+#include "purchasing/material_reports.h"
+#include "stock/material_print.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -41,6 +48,21 @@ protected:
 };
 
 QString stock() { return db::scalar(S("select 庫存 from 物料資料")).toString(); }
+
+using materialdocs::Kind;
+
+// A stock-take surplus of `lines` lines of P01, quantity 1 each (the first
+// 0 when `zeroFirst`), dated and handled as given.
+QString surplus(const char *number, int lines, bool zeroFirst = false, const char *date = "1130503",
+                const char *clerk = "")
+{
+    Document d;
+    d.header = {{"入庫單號", S(number)}, {"單別", S("盤盈")}, {"入庫日期", S(date)}, {"經辦代號", S(clerk)},
+                {"經辦名稱", S(clerk).isEmpty() ? S("") : S("王") + S(clerk)}};
+    for (int i = 0; i < lines; ++i)
+        d.lines << QVariantMap{{"物料代號", "P01"}, {"規格", "A4"}, {"數量", zeroFirst && i == 0 ? "0" : "1"}};
+    return materialdocs::save(Kind::Receipt, d, SaveRequest::forNew());
+}
 
 TEST_F(MaterialForms, AReceiptAgainstAnOrderClosesItsLinesAndRaisesTheStock)
 {
@@ -91,6 +113,157 @@ TEST_F(MaterialForms, AnIssueOverTheStockIsRefusedAsAWarning)
     f.fml明細->setTextRC(2, 4, S("10"));
     ASSERT_TRUE(f.SaveRecord(true));
     EXPECT_EQ(stock(), S("0"));
+}
+
+TEST_F(MaterialForms, SlipsPrintWholePagesOfSevenOneDocumentAPage)
+{
+    surplus("113050001", 0);
+    surplus("113050002", 7, true);
+    surplus("113050003", 8);
+    surplus("113050004", 14);
+    const RowArray all = materialprint::slipRows(Kind::Receipt, {"-9", ""});
+    EXPECT_EQ(all.rowCount(), 7 + 7 + 14 + 14);
+    EXPECT_EQ(countRows(S("物料入庫明細報表"), S("物料代號 is null")), 7 + 0 + 6 + 0);
+    const CompanyHeading company{S("好印標籤"), S("台北市"), S("02-1"), S("02-2")};
+    MaterialSlipReport slips(Kind::Receipt, all, company);
+    const report::Document d = slips.layout();
+    EXPECT_EQ(d.layout.paperWidth, 12240);
+    EXPECT_EQ(d.layout.paperHeight, 7920);
+    EXPECT_EQ(d.texts("fld單號"),
+              QStringList({"113050001", "113050002", "113050003", "113050003", "113050004", "113050004"}));
+    EXPECT_EQ(d.texts("fld公司地址").front(), S("台北市　TEL：02-1　FAX：02-2"));
+    // The zero quantity prints blank, as do the blank rows.
+    EXPECT_EQ(d.pages[1].all(S("fld數量")).front()->text, S(""));
+    EXPECT_EQ(d.pages[1].all(S("fld數量")).back()->text, S("1"));
+    EXPECT_EQ(d.pages[3].all(S("fld數量")).size(), 7u);
+
+    // One document; a range upside down selects nothing and empties the table.
+    EXPECT_EQ(materialprint::slipRows(Kind::Receipt, {"-8", "113050003"}).rowCount(), 14);
+    EXPECT_EQ(materialprint::slipRows(Kind::Receipt, {"113050004", "113050001"}).rowCount(), 0);
+    EXPECT_EQ(countRows(S("物料入庫明細報表")), 0);
+}
+
+TEST_F(MaterialForms, AnIssueSlipNamesItsReceiverAndClerk)
+{
+    Document d;
+    d.header = {{"出庫單號", "113050001"}, {"單別", "領料"}, {"出庫日期", "1130503"},
+                {"經辦名稱", "王經辦"},    {"領料人名稱", "李領料"}, {"備註", "急"}};
+    d.lines << QVariantMap{{"物料代號", "P01"}, {"規格", "A4"}, {"數量", "2.5"}, {"單位", "張"}};
+    materialdocs::save(Kind::Issue, d, SaveRequest::forNew());
+    const RowArray rows = materialprint::slipRows(Kind::Issue, {"-8", "113050001"});
+    ASSERT_EQ(rows.rowCount(), 7);
+    MaterialSlipReport slip(Kind::Issue, rows, CompanyHeading{S("好印標籤"), {}, {}, {}});
+    const report::Document p = slip.layout();
+    ASSERT_EQ(p.pages.size(), 1u);
+    EXPECT_EQ(p.texts("fld領料人"), QStringList({"李領料"}));
+    EXPECT_EQ(p.texts("fld經辦"), QStringList({"王經辦"}));
+    EXPECT_EQ(p.texts("fld日期"), QStringList({"113/05/03"}));
+    EXPECT_EQ(p.texts("fld數量").front(), S("2.5"));
+    EXPECT_TRUE(p.pages[0].hasText(S("出庫數量")));
+}
+
+TEST_F(MaterialForms, ListsSelectByDatesCodesAndClerk)
+{
+    surplus("113050001", 2, true, "1130501", "E01");
+    surplus("113050002", 1, false, "1130520", "E02");
+    surplus("113050003", 1, false, "1130610", "E01");
+    const auto numbers = [](const materialprint::ListChoice &c) {
+        const db::Statement st = materialprint::listStatement(Kind::Receipt, c);
+        const RowArray r = db::select(st.sql, st.params);
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.text(r.columnIndex(S("入庫單號")), i);
+        return out;
+    };
+    // An empty last date runs to 9999999, an empty last code to fifteen z.
+    EXPECT_EQ(numbers({"", "", "", "", ""}), QStringList({"113050001", "113050001", "113050002", "113050003"}));
+    EXPECT_EQ(numbers({"1130501", "1130531", "", "", ""}), QStringList({"113050001", "113050001", "113050002"}));
+    EXPECT_EQ(numbers({"", "", "P02", "", ""}), QStringList());
+    // The clerk text matches a part of the code or the name.
+    EXPECT_EQ(numbers({"", "", "", "", "E02"}), QStringList({"113050002"}));
+    EXPECT_EQ(numbers({"", "", "", "", "王E01"}), QStringList({"113050001", "113050001", "113050003"}));
+
+    const materialprint::ListChoice may{"1130501", "", "", "", ""};
+    const db::Statement st = materialprint::listStatement(Kind::Receipt, may);
+    MaterialListReport list(Kind::Receipt, may, db::select(st.sql, st.params));
+    const report::Document d = list.layout();
+    EXPECT_EQ(d.texts("fld件數"), QStringList({"4"}));
+    EXPECT_EQ(d.texts("fld日期迄"), QStringList({"999/99/99"}));
+    // The list shows a zero quantity as 0.
+    EXPECT_EQ(d.texts("fld數量").front(), S("0"));
+    EXPECT_EQ(d.texts("fld經辦名稱").front(), S("王E01"));
+}
+
+TEST_F(MaterialForms, ThePrintPanelProposesTheShownAndTheGreatestNumber)
+{
+    insertRow("公司基本資料", {"公司名稱"}, {"好印標籤"});
+    MessageRecorder messages;
+    frm物料入庫作業 f;
+    showActive(&f);
+    f.FirstActivation();
+    EXPECT_TRUE(messages.saw(S("資料庫無任何資料, 請先新增資料!")));
+    // No receipt at all: the one document is none.
+    f.ToolbarClick(S("print"));
+    EXPECT_EQ(f.lbl列印單筆->text(), S(""));
+    f.ssc列印->click();
+    EXPECT_TRUE(messages.saw(materialprint::kNothingMessage, S("訊息")));
+
+    for (const char *n : {"113050001", "113050002", "113050003"})
+        surplus(n, 1);
+    f.ToolbarClick(S("edit"));
+    EXPECT_EQ(f.statusPanel(2)->text(), S("3"));
+    f.GoToPrevious();
+    EXPECT_EQ(f.statusPanel(2)->text(), S("2"));
+    f.ToolbarClick(S("print"));
+    EXPECT_EQ(f.lbl列印單筆->text(), S("113050002"));
+    EXPECT_EQ(f.txt列印範圍[0]->text(), S("113050002"));
+    EXPECT_EQ(f.txt列印範圍[1]->text(), S("113050003"));
+    EXPECT_TRUE(f.fra條件設定->isVisible());
+    EXPECT_FALSE(f.span明細表->isVisible());
+    // The list's settings take the place of the slip's.
+    f.sopt選擇報表[1]->click();
+    EXPECT_FALSE(f.fra條件設定->isVisible());
+    EXPECT_TRUE(f.span明細表->isVisible());
+    EXPECT_EQ(f.PrintDates.from->text(), S("1130501"));
+    EXPECT_EQ(f.PrintDates.to->text(), S("1130531"));
+    EXPECT_EQ(f.PrintCodes.to->text(), QString(15, QLatin1Char('z')));
+    EXPECT_EQ(f.PrintDates.from->maxLength(), 8);
+    const report::Document list = PreviewedBy(f.ssc預覽列印);
+    EXPECT_EQ(list.texts("fld件數"), QStringList({"3"}));
+    f.sopt選擇報表[0]->click();
+    const report::Document slip = PreviewedBy(f.ssc預覽列印);
+    EXPECT_EQ(slip.texts("fld單號"), QStringList({"113050002"}));
+}
+
+TEST_F(MaterialForms, ReceiptEntryByKind)
+{
+    MessageRecorder messages;
+    frm物料入庫作業 f;
+    showActive(&f);
+    f.FirstActivation();
+    f.ToolbarClick(S("add"));
+    // 入庫 takes its lines from the order: no material picker.
+    EXPECT_FALSE(f.scmd輔助->isVisible());
+    f.cbo單別->setCurrentText(S("盤盈"));
+    EXPECT_TRUE(f.scmd輔助->isVisible());
+
+    // A line the user touches carries 入清 "N".
+    const int closed = f.columnOf(S("入清"));
+    f.fml明細->setActiveCell(1, f.columnOf(S("物料名稱")));
+    QString text = S("銅版");
+    ASSERT_TRUE(f.fml明細->editEnding(1, f.columnOf(S("物料名稱")), text));
+    f.fml明細->setTextRC(1, f.columnOf(S("物料名稱")), text);
+    EXPECT_EQ(f.fml明細->textRC(1, closed), S("N"));
+    EXPECT_EQ(f.lineSheet()->LineCount, 1);
+
+    // Row 3 under a blank row 2 takes no typing.
+    f.fml明細->setFocus();
+    f.fml明細->setActiveCell(3, f.columnOf(S("數量")));
+    f.LinesCellChanged();
+    QTest::keyClick(QApplication::focusWidget(), '5');
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.saw(S("前一列資料尚未輸入!"), S("警告")));
+    EXPECT_TRUE(f.fml明細->textRC(3, f.columnOf(S("數量"))).isEmpty());
 }
 
 }  // namespace

@@ -107,7 +107,6 @@ TEST_F(MaterialDocuments, NumbersAreTodaysMonthByNumericSerialAndAClashMovesOn)
         EXPECT_EQ(materialdocs::save(kind, d, SaveRequest::forNew(true)), S("1130510001"));
         EXPECT_EQ(errorOf([&] { materialdocs::save(kind, d, SaveRequest::forNew(false)); }), n.duplicateMessage);
     }
-    EXPECT_EQ(materialdocs::numbers(Kind::Issue).first(), S("113040077"));
 }
 
 TEST_F(MaterialDocuments, AReceiptKeepsStockAndPurchaseLinesByDifference)
