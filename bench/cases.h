@@ -122,6 +122,10 @@ void benchWriteOffs(const Context &c, std::vector<Row> &out);
 // Purchase orders: the query list, the open-line picker's list, a save of
 // thirty lines (new, edit) and a range of 100 orders printed on full pages.
 void benchPurchases(const Context &c, std::vector<Row> &out);
+// Material receipts and issues: both query lists, a range of 100 slips of
+// each filled, read, laid out and written to PDF, a month's list of each, and
+// the receipt and issue saves (new, edit).
+void benchMaterialDocuments(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 // The month's billing: statements of every customer, the monthly summary,

@@ -180,8 +180,10 @@ int main(int argc, char **argv)
             bench::benchFinishedGoods(c, rows);
         if (wanted("invoices"))
             bench::benchInvoices(c, rows);
-        if (wanted("purchases"))
+        if (wanted("purchases")) {
             bench::benchPurchases(c, rows);
+            bench::benchMaterialDocuments(c, rows);
+        }
         if (wanted("indirect"))
             bench::benchIndirect(c, rows);
         if (wanted("admin"))
