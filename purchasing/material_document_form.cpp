@@ -94,6 +94,7 @@ RecordFormSpec materialSpec(Kind kind)
     s.defaultQueryOption = 0;
     s.queryDateRange = true;
     s.queryEntryFocusesList = true;
+    s.emptyListOpensNothing = true;
     s.listWidthsTwips = {1200, 1000, 1500, 2900, 1500, 900, 900, 2000, 0};
     s.listRightAligned = {5};
     const QString word = receipt ? QStringLiteral("入庫") : QStringLiteral("出庫");
@@ -175,6 +176,12 @@ void MaterialDocumentForm::buildExtras()
     if (txt領料人代號)
         lbl領料人名稱 = nameBeside(txt領料人代號, "scmd領料人", "lbl領料人名稱");
     if (txt採購單號) {
+        scmd採購單號 = MakePickButton(pic基本資料, QStringLiteral("scmd採購單號"), QStringLiteral("採購視窗"));
+        placeInBoxRow(txt採購單號, {txt採購單號, scmd採購單號}, txt採購單號);
+        cmd付款年月 = MakePickButton(pic基本資料, QStringLiteral("cmd付款年月"), QStringLiteral("付款年月"));
+        placeInBoxRow(txt付款年月, {txt付款年月, cmd付款年月}, txt付款年月);
+        connect(scmd採購單號, &QPushButton::clicked, this, [this] { PickPurchaseOrder(); });
+        connect(cmd付款年月, &QPushButton::clicked, this, [this] { FillPaymentMonth(); });
         connect(txt採購單號, &QLineEdit::returnPressed, this, [this] { FetchOpenPurchaseLines(); });
         // Another order: its lines are no longer this sheet's.
         connect(txt採購單號, &QLineEdit::textEdited, this, [this] {
@@ -182,7 +189,7 @@ void MaterialDocumentForm::buildExtras()
             RecalcTotals();
         });
     }
-    connect(cbo單別, &QComboBox::currentTextChanged, this, [this] { kindChanged(); });
+    connect(cbo單別, &QComboBox::currentTextChanged, this, [this] { kindChanged(!m_showing); });
 
     LineSheet *lines = lineSheet();
     // F9 and 輔助 copy the material's cost into 單價; the code cell's own edit end does not.
@@ -195,19 +202,27 @@ void MaterialDocumentForm::buildExtras()
     lbl查詢日期[1]->setText(QStringLiteral("結束日期:"));
 }
 
-void MaterialDocumentForm::kindChanged()
+void MaterialDocumentForm::kindChanged(bool user)
 {
     if (!isReceipt())
         return;
     // 入庫 names its order, payment month and total; 盤盈 has none of them.
     const bool againstOrder = cbo單別->currentText() != materialdocs::names(m_kind).secondKindWord;
     for (QLineEdit *b : {txt採購單號, txt付款年月, txt合計}) {
-        if (!againstOrder)
+        if (user && !againstOrder && !b->text().isEmpty()) {
             b->clear();
+            // The lines belonged to the order.
+            if (b == txt採購單號) {
+                lineSheet()->clear();
+                RecalcTotals();
+            }
+        }
         b->setVisible(againstOrder);
         if (QLabel *l = labelOf(pic基本資料, b))
             l->setVisible(againstOrder);
     }
+    scmd採購單號->setVisible(againstOrder);
+    cmd付款年月->setVisible(againstOrder);
     // Against an order the lines come from the order: no material picker.
     scmd輔助->setVisible(!againstOrder);
 }
@@ -229,6 +244,9 @@ void MaterialDocumentForm::takeEmployee(QLineEdit *code, QLabel *name, bool pick
     }
     code->setText(row[0]);
     name->setText(row[1]);
+    // After the button: the receipt goes on to its order, the issue stays on the row.
+    if (picker)
+        (txt採購單號 && txt採購單號->isVisible() ? txt採購單號 : code)->setFocus();
 }
 
 // ---- Store ------------------------------------------------------------------------------
@@ -269,14 +287,16 @@ QString MaterialDocumentForm::saveDocument(const Document &doc, const SaveReques
 void MaterialDocumentForm::newRecordDefaults()
 {
     lockComputed();
+    m_showing = false;
     box(QStringLiteral("txt") + materialdocs::names(m_kind).date)->setText(TodayRoc());
     cbo單別->setCurrentIndex(0);
-    kindChanged();
+    kindChanged(false);
 }
 
 void MaterialDocumentForm::beforeShow()
 {
     DocumentForm::beforeShow();
+    m_showing = true;
     lbl業務員名稱->clear();
     if (lbl領料人名稱)
         lbl領料人名稱->clear();
@@ -288,7 +308,8 @@ void MaterialDocumentForm::afterShow(const QVariantMap &row)
     lbl業務員名稱->setText(vb::Trim(row.value(QStringLiteral("經辦名稱")).toString()));
     if (lbl領料人名稱)
         lbl領料人名稱->setText(vb::Trim(row.value(QStringLiteral("領料人名稱")).toString()));
-    kindChanged();
+    m_showing = false;
+    kindChanged(false);
     lockComputed();
 }
 
@@ -338,28 +359,53 @@ QVariantMap MaterialDocumentForm::recordValues() const
 
 void MaterialDocumentForm::FetchOpenPurchaseLines()
 {
-    QString number = txt採購單號->text().trimmed();
-    if (number.isEmpty()) {
-        if (!PickOpenPurchaseLine(QString(), this))
-            return;
-        number = picked(0);
-        txt採購單號->setText(number);
-    }
+    const QString number = txt採購單號->text().trimmed();
+    if (number.isEmpty() || loadOpenPurchaseLines(number))
+        return;
+    if (PickOpenPurchaseLine(number, this))
+        takePickedOrder();
+}
+
+void MaterialDocumentForm::PickPurchaseOrder()
+{
+    if (PickOpenPurchaseLine(txt採購單號->text().trimmed(), this))
+        takePickedOrder();
+}
+
+void MaterialDocumentForm::takePickedOrder()
+{
+    txt採購單號->setText(picked(0));
+    loadOpenPurchaseLines(picked(0));
+    fml明細->setFocus();
+}
+
+bool MaterialDocumentForm::loadOpenPurchaseLines(const QString &number)
+{
     // Enter again starts afresh: no typed row is left outside the count.
     lineSheet()->clear();
+    bool found = false;
     try {
         WaitCursor wait;
-        lineSheet()->fillRows(db::select(
+        const RowArray rows = db::select(
             QStringLiteral("select 採購明細資料.物料代號, 採購明細資料.物料名稱, 採購明細資料.規格, 採購明細資料.數量, "
                            "採購明細資料.單位, 採購明細資料.單價, 採購明細資料.小計, '' as 備註, 採購明細資料.序, 'Y' as 入清 "
                            "from 採購資料 inner join 採購明細資料 on 採購資料.採購單號 = 採購明細資料.採購單號 "
                            "where 採購資料.採購單號 = ? and (採購明細資料.入清 = 'N' or 採購明細資料.入清 = '' or "
                            "採購明細資料.入清 is null) order by 採購明細資料.序"),
-            {number}));
+            {number});
+        found = rows.rowCount() > 0;
+        lineSheet()->fillRows(rows);
     } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, QStringLiteral("取得採購明細資料錯誤"));
+        MsgBox(e.text(), vbCritical, QStringLiteral("依採購單號取得採購資料錯誤"));
     }
     RecalcTotals();
+    return found;
+}
+
+void MaterialDocumentForm::FillPaymentMonth()
+{
+    const QString date = box(QStringLiteral("txt入庫日期"))->text();
+    txt付款年月->setText(date.size() == 7 ? date.left(5) : TodayRoc().left(5));
 }
 
 bool MaterialDocumentForm::ChooseMaterial(int row, const QString &seed, bool withCost)

@@ -47,9 +47,19 @@ public:
     materialprint::ListChoice listChoice() const;
     const KeyList &keyList() const { return m_numbers.keys(); }
 
+    QPushButton *scmd採購單號 = nullptr;  // receipts only
+    QPushButton *cmd付款年月 = nullptr;
+
     // Enter on the purchase-order number: the sheet emptied, then filled with
-    // the order's open lines; the order picker when none is typed.
+    // the order's open lines; when it has none (or there is no such order)
+    // the open-line picker seeded with the number, and the chosen line's
+    // order fetched. Nothing typed: nothing.
     void FetchOpenPurchaseLines();
+    // scmd採購單號: the open-line picker seeded with the number; the chosen
+    // line's order fetched.
+    void PickPurchaseOrder();
+    // cmd付款年月: the receipt date's month, else this month.
+    void FillPaymentMonth();
     // The material picker for the row; `withCost` also copies 成本 into 單價.
     bool ChooseMaterial(int row, const QString &seed, bool withCost);
 
@@ -80,9 +90,16 @@ private:
     void buildExtras();
     void buildListSettings();
     void enterPrintMode();
-    void kindChanged();
+    // The fields of the kind shown; `user`: a kind set on screen empties
+    // what the kind has not (a shown document keeps what it stored).
+    void kindChanged(bool user);
+    bool m_showing = false;
     void lockComputed();
     void takeEmployee(QLineEdit *code, QLabel *name, bool picker);
+    // The open lines of the order in the emptied sheet; false when it has none.
+    bool loadOpenPurchaseLines(const QString &number);
+    // The order of the line just picked, its open lines, the focus to the sheet.
+    void takePickedOrder();
 
     materialdocs::Kind m_kind;
     KeptNumbers m_numbers;

@@ -17,7 +17,9 @@
 #include "core/shared_values.h"
 #include "platform/db/db.h"
 #include "platform/sheet/sheet.h"
+#include "platform/listgrid/listgrid.h"
 #include "purchasing/material_document_form.h"
+#include "purchasing/purchase_line_picker.h"
 #include "purchasing/material_reports.h"
 #include "stock/material_print.h"
 #include "tests/support/support.h"
@@ -113,6 +115,58 @@ TEST_F(MaterialForms, AnIssueOverTheStockIsRefusedAsAWarning)
     f.fml明細->setTextRC(2, 4, S("10"));
     ASSERT_TRUE(f.SaveRecord(true));
     EXPECT_EQ(stock(), S("0"));
+}
+
+TEST_F(MaterialForms, AnOrderWithoutOpenLinesOpensThePickerSeededWithIt)
+{
+    insertRow("採購資料", {"採購單號"}, {"113050002"});
+    insertRow("採購明細資料", {"採購單號", "序", "物料代號", "入清"}, {"113050002", 1, "P01", "Y"});
+    MessageRecorder messages;
+    frm物料入庫作業 f;
+    showActive(&f);
+    f.FirstActivation();
+    f.ToolbarClick(S("add"));
+    // Nothing typed: nothing.
+    int shown = 0;
+    QString seed;
+    {
+        ModalAnswerer none([&](QDialog *) { ++shown; });
+        pressEnter(f.txt採購單號);
+        EXPECT_EQ(shown, 0);
+        // An order whose lines are all closed: the picker, seeded with it;
+        // closed without a choice, the box keeps the text and the sheet stays empty.
+        f.txt採購單號->setText(S("113050002"));
+        f.FetchOpenPurchaseLines();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(shared().PickerSeed, S("113050002"));
+        EXPECT_EQ(f.txt採購單號->text(), S("113050002"));
+        EXPECT_EQ(f.lineSheet()->LineCount, 0);
+    }
+    // A line chosen: all the open lines of its order.
+    ModalAnswerer pick([](QDialog *d) {
+        auto *p = static_cast<frm採購輔助視窗 *>(d);
+        p->MSHFlexGrid1->setCurrentRow(0);
+        QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
+    });
+    f.txt採購單號->setText(S("X"));
+    f.FetchOpenPurchaseLines();
+    EXPECT_EQ(f.txt採購單號->text(), S("113050001"));
+    EXPECT_EQ(f.lineSheet()->LineCount, 2);
+    EXPECT_EQ(f.txt合計->text(), S("80"));
+
+    // The payment month from the receipt date, else this month.
+    f.box(S("txt入庫日期"))->setText(S("1130415"));
+    f.cmd付款年月->click();
+    EXPECT_EQ(f.txt付款年月->text(), S("11304"));
+    f.box(S("txt入庫日期"))->setText(S("130415"));
+    f.cmd付款年月->click();
+    EXPECT_EQ(f.txt付款年月->text(), S("11305"));
+
+    // 盤盈 empties the order, its lines and the payment month.
+    f.cbo單別->setCurrentText(S("盤盈"));
+    EXPECT_EQ(f.lineSheet()->LineCount, 0);
+    EXPECT_TRUE(f.txt付款年月->text().isEmpty());
+    EXPECT_FALSE(f.scmd採購單號->isVisible());
 }
 
 TEST_F(MaterialForms, SlipsPrintWholePagesOfSevenOneDocumentAPage)
