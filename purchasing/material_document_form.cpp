@@ -64,6 +64,7 @@ RecordFormSpec materialSpec(Kind kind)
         F order = F::make(QStringLiteral("txt採購單號"), QStringLiteral("採購單號:"), 10, F::Upper);
         F month = F::make(QStringLiteral("txt付款年月"), QStringLiteral("付款年月:"), 5, F::Digits);
         month.rocMonth = true;
+        month.emptyMonthPasses = true;
         month.dateMessage = materialdocs::kPayMonthMessage;
         month.rowEnd = true;
         F total = F::make(QStringLiteral("txt合計"), QStringLiteral("合　　計:"), 10);

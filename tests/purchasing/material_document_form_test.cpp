@@ -318,6 +318,13 @@ TEST_F(MaterialForms, ReceiptEntryByKind)
     QApplication::processEvents();
     EXPECT_TRUE(messages.saw(S("前一列資料尚未輸入!"), S("警告")));
     EXPECT_TRUE(f.fml明細->textRC(3, f.columnOf(S("數量"))).isEmpty());
+
+    // A surplus has no payment month: the empty box passes.
+    f.fml明細->setTextRC(1, 1, S("P01"));
+    f.fml明細->setTextRC(1, 3, S("A4"));
+    f.fml明細->setTextRC(1, f.columnOf(S("數量")), S("3"));
+    ASSERT_TRUE(f.SaveRecord(true)) << messages.last().toStdString();
+    EXPECT_EQ(stock(), S("33"));
 }
 
 }  // namespace
