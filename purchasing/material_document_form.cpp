@@ -167,6 +167,7 @@ void MaterialDocumentForm::buildExtras()
         QPushButton *pick = MakePickButton(pic基本資料, QString::fromUtf8(button), QStringLiteral("人員視窗"));
         QLabel *name = MakeNameLabel(pic基本資料, QString::fromUtf8(label), 1500);
         placeInBoxRow(code, {code, pick, name}, name);
+        code->setMinimumWidth(twipsToPixels(900));
         code->setMaximumWidth(twipsToPixels(1200));
         connect(code, &QLineEdit::textChanged, this, [name] { name->clear(); });
         connect(code, &QLineEdit::returnPressed, this, [this, code, name] { takeEmployee(code, name, false); });

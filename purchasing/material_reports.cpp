@@ -159,10 +159,12 @@ MaterialListReport::MaterialListReport(Kind kind, const materialprint::ListChoic
     rh.centred = true;
     rh.slashedDate = false;
     AddRosterHeading(*this, head, rh);
+    for (const char *name : {"lbl頁次", "lbl印表日期", "fld印表日期"})
+        oneLine(control(QString::fromUtf8(name)));
     oneLine(addLabel(head, "lbl日期", word + QStringLiteral("日期："), 90, 1380, 1080, 270, f));
-    addLabel(head, "fld日期起", ListDateText(choice.dateFrom), 1170, 1380, 810, 270, f).align = Align::Center;
+    oneLine(addLabel(head, "fld日期起", ListDateText(choice.dateFrom), 1170, 1380, 810, 270, f)).align = Align::Center;
     addLabel(head, "lbl至", QStringLiteral("～"), 1980, 1380, 270, 270, f).align = Align::Center;
-    addLabel(head, "fld日期迄", ListDateText(choice.dateToText()), 2250, 1380, 810, 270, f).align = Align::Center;
+    oneLine(addLabel(head, "fld日期迄", ListDateText(choice.dateToText()), 2250, 1380, 810, 270, f)).align = Align::Center;
     addLine(head, "LineHead", 90, 1710, kRight, 1710);
 
     struct Column {
