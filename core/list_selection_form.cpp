@@ -68,6 +68,15 @@ QLineEdit *rangeBox(QWidget *parent, const QString &name, int length)
     return box;
 }
 
+// The caption, the two boxes and "～" between them, on one row of the grid.
+void placeRangeRow(QWidget *parent, QGridLayout *grid, int row, const QString &caption, const ListRange &r)
+{
+    grid->addWidget(new QLabel(caption, parent), row, 0);
+    grid->addWidget(r.from, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("～"), parent), row, 2);
+    grid->addWidget(r.to, row, 3);
+}
+
 }  // namespace
 
 ListRange AddDateRangeRow(QWidget *parent, QGridLayout *grid, int row, const QString &caption,
@@ -84,10 +93,7 @@ ListRange AddDateRangeRow(QWidget *parent, QGridLayout *grid, int row, const QSt
         AttachFilterKey(box, 1);
         QObject::connect(box, &QLineEdit::editingFinished, box, [box, length] { PadRocDate(box, length); });
     }
-    grid->addWidget(new QLabel(caption, parent), row, 0);
-    grid->addWidget(r.from, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), parent), row, 2);
-    grid->addWidget(r.to, row, 3);
+    placeRangeRow(parent, grid, row, caption, r);
     return r;
 }
 
@@ -110,10 +116,7 @@ ListRange AddNumberRangeRow(QWidget *parent, QGridLayout *grid, int row, const Q
     r.to = rangeBox(parent, toName, length);
     AttachUpperKey(r.from);
     AttachUpperKey(r.to);
-    grid->addWidget(new QLabel(caption, parent), row, 0);
-    grid->addWidget(r.from, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), parent), row, 2);
-    grid->addWidget(r.to, row, 3);
+    placeRangeRow(parent, grid, row, caption, r);
     return r;
 }
 

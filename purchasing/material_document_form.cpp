@@ -412,20 +412,10 @@ void MaterialDocumentForm::FillPaymentMonth()
 
 bool MaterialDocumentForm::ChooseMaterial(int row, const QString &seed, bool withCost)
 {
-    if (!PickMaterial(seed, QString(), this))
+    if (!PickMaterialIntoRow(*this, row, seed, QString(), withCost))
         return false;
-    const auto put = [&](const char *heading, const QString &text) {
-        fml明細->setTextRC(row, columnOf(QString::fromUtf8(heading)), text);
-    };
-    put("物料代號", picked(0));
-    put("物料名稱", picked(1));
-    put("規格", picked(2));
-    put("單位", picked(5));
-    if (isReceipt()) {
-        if (withCost)
-            put("單價", vb::NumberText(vb::Val(picked(3))));
-        put("入清", QStringLiteral("N"));
-    }
+    if (isReceipt())
+        fml明細->setTextRC(row, columnOf(QStringLiteral("入清")), QStringLiteral("N"));
     return true;
 }
 

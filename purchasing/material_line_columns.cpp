@@ -1,6 +1,11 @@
 #include "purchasing/material_line_columns.h"
 
+#include "core/document_form.h"
+#include "core/shared_values.h"
+#include "core/vb.h"
+#include "masters/material_picker.h"
 #include "masters/phrase_store.h"
+#include "platform/sheet/sheet.h"
 
 std::vector<LineColumn> MaterialLineColumns(bool priced)
 {
@@ -27,4 +32,22 @@ std::vector<LineColumn> MaterialLineColumns(bool priced)
         columns.insert(columns.end(), {price, amount, text("備註", 15, 50, "最多只可輸入50個字元!")});
     }
     return columns;
+}
+
+bool PickMaterialIntoRow(DocumentForm &form, int row, const QString &seed, const QString &vendor, bool withCost)
+{
+    if (!PickMaterial(seed, vendor, &form))
+        return false;
+    const auto put = [&](const char *heading, int element) {
+        form.fml明細->setTextRC(row, form.columnOf(QString::fromUtf8(heading)),
+                               shared().PickedRow[size_t(element)].toString().trimmed());
+    };
+    put("物料代號", 0);
+    put("物料名稱", 1);
+    put("規格", 2);
+    put("單位", 5);
+    if (withCost)
+        form.fml明細->setTextRC(row, form.columnOf(QStringLiteral("單價")),
+                               vb::NumberText(vb::Val(shared().PickedRow[3].toString())));
+    return true;
 }

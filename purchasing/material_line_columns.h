@@ -7,4 +7,12 @@
 
 #include "core/line_sheet.h"
 
+class DocumentForm;
+
 std::vector<LineColumn> MaterialLineColumns(bool priced);
+
+// The material picker (vendor filter `vendor`) for `row` of the form's
+// sheet of these columns: the chosen material's code, name, 規格 and unit
+// written into the row, and its cost into 單價 when `withCost`. False when
+// nothing was chosen.
+bool PickMaterialIntoRow(DocumentForm &form, int row, const QString &seed, const QString &vendor, bool withCost);

@@ -366,17 +366,7 @@ void frm採購作業系統::BuyerButton()
 
 bool frm採購作業系統::ChooseMaterial(int row, const QString &seed)
 {
-    if (!PickMaterial(seed, lbl廠商簡稱->text().trimmed(), this))
-        return false;
-    const auto put = [&](const char *heading, const QString &text) {
-        fml明細->setTextRC(row, columnOf(QString::fromUtf8(heading)), text);
-    };
-    put("物料代號", picked(0));
-    put("物料名稱", picked(1));
-    put("規格", picked(2));
-    put("單位", picked(5));
-    put("單價", vb::NumberText(vb::Val(picked(3))));
-    return true;
+    return PickMaterialIntoRow(*this, row, seed, lbl廠商簡稱->text().trimmed(), true);
 }
 
 bool frm採購作業系統::lineEditEnding(int row, int col, QString &text)

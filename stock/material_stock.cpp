@@ -1,18 +1,10 @@
 #include "stock/material_stock.h"
 
+#include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 
 namespace stock {
-
-double numberOf(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.metaType().id() == QMetaType::QString)
-        return vb::Val(v.toString());
-    return v.toDouble();
-}
 
 std::optional<double> materialStock(db::Connection &c, const QString &code, const QString &spec)
 {

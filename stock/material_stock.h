@@ -22,7 +22,4 @@ void moveMaterialStock(db::Connection &c, const QString &code, const QString &sp
 // A material's stock as a number (none when no material has the pair).
 std::optional<double> materialStock(db::Connection &c, const QString &code, const QString &spec);
 
-// A cell's or column's number: a number as it is, a text by its leading number.
-double numberOf(const QVariant &v);
-
 }  // namespace stock

@@ -59,7 +59,7 @@ void moveStoredStock(db::Connection &c, const Names &n, const QString &number, d
 void guardPaid(db::Connection &c, const QString &number)
 {
     const bool paid =
-        stock::numberOf(c.scalar(QStringLiteral("select 已付金額 from [物料入庫資料] where 入庫單號 = ?"), {number})) != 0 ||
+        ValueNumber(c.scalar(QStringLiteral("select 已付金額 from [物料入庫資料] where 入庫單號 = ?"), {number})) != 0 ||
         c.scalar(QStringLiteral("select 1 from [付款銷帳明細] where 入庫單號 = ? limit 1"), {number}).isValid();
     if (paid)
         throw TitledDbError(QStringLiteral("警告"), DbError(kPaidRefusal), vbExclamation);
@@ -145,7 +145,7 @@ Document normalized(Kind kind, const Document &given)
     for (const QVariantMap &line : given.lines) {
         QVariantMap out;
         for (const QString &col : lineColumns(kind))
-            out.insert(col, lineNumbers.contains(col) ? QVariant(stock::numberOf(line.value(col))) : QVariant(textOf(line.value(col))));
+            out.insert(col, lineNumbers.contains(col) ? QVariant(ValueNumber(line.value(col))) : QVariant(textOf(line.value(col))));
         if (receipt) {
             total += out.value(QStringLiteral("小計")).toDouble();
         } else {
@@ -241,7 +241,7 @@ QList<int> shortRows(db::Connection &c, const QList<QVariantMap> &lines)
         if (!after.contains(key))
             after.insert(key, stock::materialStock(c, code, textOf(l.value(specCol))));
         if (std::optional<double> &left = after[key])
-            *left -= stock::numberOf(l.value(QStringLiteral("數量")));
+            *left -= ValueNumber(l.value(QStringLiteral("數量")));
     }
     QList<int> rows;
     for (int i = 0; i < lines.size(); ++i) {
