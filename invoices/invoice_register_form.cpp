@@ -106,6 +106,8 @@ InvoiceRegisterForm::InvoiceRegisterForm(Party party, QWidget *parent)
     txt發票總額 = box(txt(registers::kTotal));
     txt說明 = box(txt(registers::kRemark));
     buildExtras();
+    // The list shows its visible columns whole.
+    MSHFlexGrid1->setMinimumWidth(MSHFlexGrid1->widthForColumnsTwips(registers::queryWidthsTwips()));
 
     // A code typed or changed by hand is not confirmed until it is looked up.
     connect(txt代號, &QLineEdit::textChanged, lbl簡稱, &QLabel::clear);
