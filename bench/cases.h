@@ -126,6 +126,9 @@ void benchPurchases(const Context &c, std::vector<Row> &out);
 // each filled, read, laid out and written to PDF, a month's list of each, and
 // the receipt and issue saves (new, edit).
 void benchMaterialDocuments(const Context &c, std::vector<Row> &out);
+// The invoice registers: query lists, a move, the year's lists and the
+// saves (new, edit, renumbered).
+void benchRegisters(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 // The month's billing: statements of every customer, the monthly summary,
