@@ -134,16 +134,28 @@ void RunListPrint(const ListPrintJob &job, QWidget *parent)
             RowArray rows;
             {
                 db::Connection c;
+                std::optional<db::Transaction> t;
+                if (job.fill) {
+                    t.emplace(c);
+                    const QString refusal = job.fill(c);
+                    if (!refusal.isEmpty()) {
+                        wait.reset();
+                        MsgBox(refusal, job.fillRefusalIcon, QStringLiteral("訊息"));
+                        return;
+                    }
+                }
                 rows = c.select(job.rows.sql, job.rows.params);
                 if (rows.rowCount() == 0 || (job.laidOutOnce && !holdsAValue(rows))) {
                     wait.reset();
-                    MsgBox(job.noRowsText, job.noRowsIcon, QStringLiteral("訊息"));
+                    MsgBox(job.noRowsText, job.noRowsIcon, job.noRowsTitle);
                     return;
                 }
                 const std::optional<CompanyHeading> company = ReadCompanyHeading(c, job.company);
                 if (!company && job.companyRequired)
                     throw DbError(kNoCompanyRecord);
                 SetReportCompany(company.value_or(CompanyHeading{}));
+                if (t)
+                    t->commit();
             }
             wait.reset();
             const std::unique_ptr<Report> report = job.make(rows);

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QRadioButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,6 +37,14 @@ public:
     QCheckBox *chk內稅 = nullptr;
     QPushButton *scmd客戶代號 = nullptr;
     Toolbar *Toolbar2 = nullptr;
+    // Query panel: the creation-date range, the tax kinds, the customer
+    // picker, the sort order and the void filter.
+    QLabel *lbl查詢日期[2] = {nullptr, nullptr};
+    QLineEdit *txt查詢日期[2] = {nullptr, nullptr};
+    QComboBox *cbo查詢_課稅別 = nullptr;
+    QPushButton *scmd客戶查詢 = nullptr;
+    QRadioButton *opt排序[4] = {nullptr, nullptr, nullptr, nullptr};
+    QCheckBox *chk作廢 = nullptr;
 
     // False while a printed invoice is shown (and after a failed show).
     bool LinesEditable = false;
@@ -67,6 +76,10 @@ public:
     void CustomerButton();
     // Toolbar2's 客戶: the customer form on the invoice's customer.
     void OpenCustomerForm();
+    // Toolbar1's 設定: the print settings dialog.
+    void OpenPrintSettings();
+    // Prints or previews the selection ({"-8", number}, or a range).
+    void PrintInvoiceSelection(bool preview, const PrintSelection &selection);
     void TaxKindChosen();
 
 protected:
@@ -89,10 +102,20 @@ protected:
     void RecalcTotals() override { RecalcInvoiceTotals(); }
     bool lineEditEnding(int row, int col, QString &text) override;
     void ownToolbarKey(const QString &key) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void onModeChanged(const QString &modeWord) override;
+    db::Statement buildQuery() const override;
+    bool onQueryOptionChosen(int index) override;
+    void beforeQueryOnEntry() override;
+    void rememberQueryTexts() override;
+    void restoreQueryTexts() override;
+    void printRecords(bool preview) override;
+    void afterSaveMessage(bool isNew, const QString &code) override;
 
 private:
     void buildExtras();
+    void buildQueryExtras();
+    void pickQueryCustomer();
+    int sortOption() const;
     void takeCustomer();
     bool pickProductInto(int row);
     void takeProduct(int row);
@@ -101,5 +124,7 @@ private:
 
     invoices::Proposal m_proposal;
     QString m_shownCustomerName;
+    QString m_recordPanelMode;
+    QString m_lastQueryDates[2];  // 新增 or 修改: what the record panel holds
     double m_shownCustomerRate = 0;
 };
