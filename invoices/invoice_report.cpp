@@ -52,8 +52,10 @@ rpt發票列印作業::rpt發票列印作業(const RowArray &rows, const Invoice
     addField(h, "fld電話", QString(), 2295, companyRow, 1395, 225, ming(9));
     addField(h, "fld公司地址", QString(), 90, two ? 1140 : 960, 3600, 255, ming(9)).align = Align::Center;
     const int dateRow = two ? 1365 : 1170;
-    addField(h, "fld建檔日期", QString(), 630, dateRow, 855, 225, ming(9));
-    addField(h, "fld建檔時間", QString(), two && xp ? 1395 : 1440, dateRow, 480, 225, ming(9));
+    // The date ends where the time begins, so the two never run together.
+    const int timeLeft = two && xp ? 1395 : 1440;
+    addField(h, "fld建檔日期", QString(), 630, dateRow, timeLeft - 630 - 30, 225, ming(9));
+    addField(h, "fld建檔時間", QString(), timeLeft, dateRow, two ? 1845 - timeLeft : 480, 225, ming(9));
     if (two) {
         // The buyer's number and the tax kind share the date's row.
         addLabel(h, xp ? "Label3" : "Label13", QStringLiteral("統號:"), 1845, 1365, 570, 225, ming(9));

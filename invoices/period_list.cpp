@@ -92,15 +92,15 @@ bool BuildPeriodInvoiceList(db::Connection &c, const QString &givenPeriod, const
             if (voided == QLatin1String("Y")) {
                 t[VoidCount] += 1;
             } else if (voided == QLatin1String("N")) {
-                if (kind == QLatin1String("應稅")) {
+                if (kind == QStringLiteral("應稅")) {
                     t[TaxableCount] += 1;
                     t[TaxableTotal] += whole(row[10]);
                     t[TaxableSales] += whole(row[8]);
                     t[TaxableTax] += whole(row[9]);
-                } else if (kind == QLatin1String("零稅率")) {
+                } else if (kind == QStringLiteral("零稅率")) {
                     t[ZeroRatedCount] += 1;
                     t[ZeroRatedSales] += whole(row[8]);
-                } else if (kind == QLatin1String("免稅")) {
+                } else if (kind == QStringLiteral("免稅")) {
                     t[ExemptCount] += 1;
                     t[ExemptSales] += whole(row[8]);
                 }

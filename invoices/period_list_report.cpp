@@ -191,6 +191,14 @@ rpt統一發票明細::rpt統一發票明細(const RowArray &rows, const Build &
     addField(d, "fld頁數", QString(), 9090, 2880, 540, 270, f).align = Align::Center;
     addLabel(d, "lbl張", QStringLiteral("張"), 9720, 2880, 270, 270, f);
 
+    // Every text keeps to one line, set smaller where its box is narrow.
+    for (Section *band : {&h, &d})
+        for (Control &c : band->controls)
+            if (c.kind == ControlKind::Label || c.kind == ControlKind::Field) {
+                c.wordWrap = false;
+                c.shrinkToFit = true;
+            }
+
     d.onFormat = [this](Section &s) {
         const int r = row();
         const bool closing = (r + 1) % kRowsPerSheet == 0;
@@ -216,17 +224,17 @@ rpt統一發票明細::rpt統一發票明細(const RowArray &rows, const Build &
             set(QStringLiteral("fld備註"), QStringLiteral("作廢"));
             emptyAmounts();
             m_sheet[VoidCount] += 1;
-        } else if (kind == QLatin1String("應稅")) {
+        } else if (kind == QStringLiteral("應稅")) {
             set(QStringLiteral("fld應稅"), QStringLiteral("V"));
             m_sheet[TaxableCount] += 1;
             m_sheet[TaxableTotal] += vb::Val(cell(kTotal, r));
             m_sheet[TaxableSales] += vb::Val(cell(kSales, r));
             m_sheet[TaxableTax] += vb::Val(cell(kTax, r));
-        } else if (kind == QLatin1String("零稅率")) {
+        } else if (kind == QStringLiteral("零稅率")) {
             set(QStringLiteral("fld零稅率"), QStringLiteral("V"));
             m_sheet[ZeroRatedCount] += 1;
             m_sheet[ZeroRatedSales] += vb::Val(cell(kSales, r));
-        } else if (kind == QLatin1String("免稅")) {
+        } else if (kind == QStringLiteral("免稅")) {
             set(QStringLiteral("fld免稅"), QStringLiteral("V"));
             m_sheet[ExemptCount] += 1;
             m_sheet[ExemptSales] += vb::Val(cell(kSales, r));

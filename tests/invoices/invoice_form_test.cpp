@@ -226,6 +226,7 @@ TEST_F(InvoiceForm, TheSaveChecksInTheirOrderWithTheirMessages)
     msgs.clear();
     msgs.answer(vbYes);
     msgs.answer(vbYes);
+    msgs.answer(vbOK);  // 資料儲存完畢!
     msgs.answer(vbNo);  // 確定要列印嗎?
     key(Qt::Key_F8);
     EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"), S("資料儲存")));
@@ -425,6 +426,9 @@ TEST_F(InvoiceForm, TheQueryPrintAndSettingsKeysOpenTheirPanelsAndTheCustomerKey
     open(f);
     key(Qt::Key_F2);
     EXPECT_EQ(f.ModeWord, kModeQuery);
+    f.Toolbar1->buttonClicked(S("add"));
+    showActive(&f);
+    f.txt建檔日期->setFocus();
     key(Qt::Key_F4);
     EXPECT_EQ(f.ModeWord, kModePrint);
     // One invoice or a range: 列印全部 stays hidden, the range from the
@@ -456,6 +460,8 @@ TEST_F(InvoiceForm, TheQueryPrintAndSettingsKeysOpenTheirPanelsAndTheCustomerKey
     EXPECT_EQ(text(S("select 上邊界 || '/' || 左邊界 || '/' || 作業系統 || '/' || 不印時間 from 發票設定")), S("450/200/2/0"));
     f.Toolbar1->buttonClicked(S("add"));
     EXPECT_EQ(f.ModeWord, kModeNew);
+    showActive(&f);
+    f.txt建檔日期->setFocus();
     for (const char *rights : {"", "0", "x1"}) {
         shared().DetailRights[grp基本資料] = S(rights);
         msgs.clear();
@@ -547,7 +553,8 @@ TEST_F(FromDelivery, AFourLineNoteGetsANewInvoiceSavedUnderItsProposalAndShownOn
     EXPECT_FALSE(f->RecordChanged());
 
     // Printed at once from the question's preview: marked, and locked when shown again.
-    msgs.answer(vbYes);
+    msgs.answer(vbOK);   // 資料儲存完畢!
+    msgs.answer(vbYes);  // 確定要列印嗎?
     {
         ModalAnswerer printFromPreview([](QDialog *d) {
             if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
@@ -555,7 +562,7 @@ TEST_F(FromDelivery, AFourLineNoteGetsANewInvoiceSavedUnderItsProposalAndShownOn
             else if (auto *printer = qobject_cast<QPrintDialog *>(d)) {
                 printer->printer()->setOutputFormat(QPrinter::PdfFormat);
                 printer->printer()->setOutputFileName(QDir::temp().filePath(S("invoice-form-test.pdf")));
-                printer->accept();
+                printer->QDialog::done(QDialog::Accepted);
             }
         });
         key(Qt::Key_F8);
@@ -607,7 +614,7 @@ TEST_F(FromDelivery, ALongNoteOpensItsValidInvoiceOrAsksForSeveralInvoicesFirst)
         EXPECT_EQ(pressInvoiceButton(d), nullptr);
         EXPECT_EQ(leave.count(), 1);
     }
-    EXPECT_TRUE(msgs.shown().empty());
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.last().toStdString();
     EXPECT_EQ(countRows(S("發票列印作業"), S("送貨單號 = ?"), {open}), 0);
 }
 

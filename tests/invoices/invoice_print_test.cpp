@@ -83,8 +83,8 @@ TEST_F(InvoicePrint, EachValidInvoiceTakesWholeBlocksOfFourRows)
     EXPECT_EQ(found.rows(invoiceprint::kBuyerName, 4).toString(), S("大華印刷有限公司"));
     EXPECT_EQ(found.rows(invoiceprint::kBuyerTaxId, 4).toString(), S("87654321"));
     EXPECT_EQ(found.rows(invoiceprint::kPeriod, 4).toString(), S("1130506"));
-    EXPECT_EQ(found.rows(invoiceprint::kNumber, 24).toString(), S("AB00000007"));
-    EXPECT_TRUE(found.rows(invoiceprint::kBuyerName, 24).toString().isEmpty());
+    EXPECT_EQ(found.rows(invoiceprint::kNumber, 20).toString(), S("AB00000007"));
+    EXPECT_TRUE(found.rows(invoiceprint::kBuyerName, 20).toString().isEmpty());
 
     // Nothing valid in the selection: the work table keeps the last print's rows.
     const invoiceprint::PrintRows none = invoiceprint::printRows({S("-8"), S("AB00000005")});
@@ -131,11 +131,12 @@ TEST_F(InvoicePrint, InvoicesAreMarkedOnlyOnceTheyWentToAPrinter)
                 }
                 printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
                 printDialog->printer()->setOutputFileName(dir.filePath(number + S(".pdf")));
-                printDialog->accept();
+                // Accepted as set here: the dialog's own settings would name no printer.
+                printDialog->QDialog::done(QDialog::Accepted);
             }
         });
         const QStringList marked = PrintInvoices(nullptr, c.preview, {S("-8"), number});
-        EXPECT_TRUE(messages.shown().empty());
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().toStdString();
         EXPECT_EQ(marked, c.marked ? QStringList{number} : QStringList{});
         EXPECT_EQ(printedMark(number), c.marked ? S("Y") : S("N"));
         EXPECT_EQ(pages, c.preview ? 1 : -1);

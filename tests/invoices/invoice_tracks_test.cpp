@@ -3,6 +3,7 @@
 // twice refused with the table unchanged), periods padded, and the picker's
 // two searches.
 
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>

@@ -3,11 +3,13 @@
 // runs, refused whole when the note, its customer or a number is missing;
 // the dialog's hand-back.
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/store_error.h"
 #include "invoices/invoice_store.h"
@@ -37,7 +39,10 @@ void addInvoice(const QString &number, const QString &period = kPeriod)
     insertRow(S("發票列印作業"), {S("發票號碼"), S("發票月份"), S("作廢")}, {number, period, S("Y")});
 }
 
-void addTrack(const char *first) { insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {kPeriod, S(first)}); }
+void addTrack(const char *first, const QString &period = kPeriod)
+{
+    insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {period, S(first)});
+}
 
 QString issueRefusal()
 {
@@ -138,7 +143,8 @@ TEST_F(MultiInvoice, RefusedWithNothingStoredWhenNoRunTheNoteOrItsCustomerIsMiss
 
 TEST_F(MultiInvoice, TheDialogHandsTheLastNumberBackOnlyAfterAnIssue)
 {
-    addTrack("AB60000000");
+    // The dialog issues in today's period.
+    addTrack("AB60000000", CurrentInvoicePeriod());
     addNote(6);
     shared().HandoffNumber = kNote;
     shared().HandoffText = S("before");
@@ -154,7 +160,7 @@ TEST_F(MultiInvoice, TheDialogHandsTheLastNumberBackOnlyAfterAnIssue)
     MessageRecorder messages;
     frm多張發票號碼 dialog;
     QTest::mouseClick(dialog.scmd確定, Qt::LeftButton);
-    EXPECT_TRUE(messages.saw(S("資料儲存完畢! 系統已開立 2 張發票!"), S("訊息")));
+    EXPECT_TRUE(messages.saw(S("資料儲存完畢! 系統已開立 2 張發票!"), S("訊息"))) << messages.last().toStdString();
     EXPECT_TRUE(shared().DialogConfirmed);
     EXPECT_EQ(shared().HandoffText, S("AB60000001"));
     EXPECT_EQ(dialog.txt發票號碼->text(), S("AB60000000"));
