@@ -37,10 +37,9 @@ public:
     QCheckBox *chk內稅 = nullptr;
     QPushButton *scmd客戶代號 = nullptr;
     Toolbar *Toolbar2 = nullptr;
-    // Query panel: the creation-date range, the tax kinds, the customer
+    // Query panel (beside the record form's creation-date boxes
+    // txt查詢日期, written yyy-MM-dd here): the tax kinds, the customer
     // picker, the sort order and the void filter.
-    QLabel *lbl查詢日期[2] = {nullptr, nullptr};
-    QLineEdit *txt查詢日期[2] = {nullptr, nullptr};
     QComboBox *cbo查詢_課稅別 = nullptr;
     QPushButton *scmd客戶查詢 = nullptr;
     QRadioButton *opt排序[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -106,8 +105,6 @@ protected:
     db::Statement buildQuery() const override;
     bool onQueryOptionChosen(int index) override;
     void beforeQueryOnEntry() override;
-    void rememberQueryTexts() override;
-    void restoreQueryTexts() override;
     void printRecords(bool preview) override;
     void afterSaveMessage(bool isNew, const QString &code) override;
 
@@ -124,7 +121,6 @@ private:
 
     invoices::Proposal m_proposal;
     QString m_shownCustomerName;
-    QString m_recordPanelMode;
-    QString m_lastQueryDates[2];  // 新增 or 修改: what the record panel holds
+    QString m_recordPanelMode;  // 新增 or 修改: what the record panel holds
     double m_shownCustomerRate = 0;
 };

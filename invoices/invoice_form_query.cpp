@@ -33,6 +33,7 @@ using enum invoices::InvoiceListQuery::Condition;
 
 void frm發票列印作業::buildQueryExtras()
 {
+    // The record form's date boxes, kept and given back with the search text.
     QGridLayout *cg = conditionLayout();
     const QString captions[2] = {QStringLiteral("起始建檔日期:"), QStringLiteral("結束建檔日期:")};
     for (int i = 0; i < 2; ++i) {
@@ -110,20 +111,6 @@ void frm發票列印作業::beforeQueryOnEntry()
     cbo查詢_課稅別->clear();
     cbo查詢_課稅別->addItems(invoices::taxKinds());
     cbo查詢_課稅別->setCurrentIndex(0);
-}
-
-void frm發票列印作業::rememberQueryTexts()
-{
-    DocumentForm::rememberQueryTexts();
-    for (int i = 0; i < 2; ++i)
-        m_lastQueryDates[i] = txt查詢日期[i]->text().trimmed();
-}
-
-void frm發票列印作業::restoreQueryTexts()
-{
-    DocumentForm::restoreQueryTexts();
-    for (int i = 0; i < 2; ++i)
-        txt查詢日期[i]->setText(m_lastQueryDates[i]);
 }
 
 int frm發票列印作業::sortOption() const

@@ -587,8 +587,9 @@ void checkIssuedInvoices(db::Connection &c, const std::map<QString, QStringList>
                 EXPECT_EQ(lines.text(1, k), QStringLiteral("%1/%2").arg(note).arg(4 * i + k + 1));
         }
         EXPECT_EQ(notes.text(1, r), numbers.last()) << note.toStdString();
-        if (const auto it = issued.find(note); it != issued.end())
+        if (const auto it = issued.find(note); it != issued.end()) {
             EXPECT_EQ(it->second, numbers) << note.toStdString();
+        }
     }
     for (const auto &[note, numbers] : issued)
         EXPECT_TRUE(seen.count(note)) << "reported issue's note missing: " << note.toStdString();
