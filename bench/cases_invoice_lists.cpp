@@ -128,8 +128,8 @@ void benchInvoiceLists(const Context &c, std::vector<Row> &out)
         for (bool byNumber : {false, true}) {
             IssuedListSelection s;
             s.byNumber = byNumber;
-            s.dateFrom = newest.left(7) + QStringLiteral("-01");
-            s.dateTo = newest.left(7) + QStringLiteral("-31");
+            s.dateFrom = newest.left(6) + QStringLiteral("-01");
+            s.dateTo = newest.left(6) + QStringLiteral("-31");
             s.numberFrom = QString();
             s.numberTo = QString(10, QLatin1Char('z'));
             s.customerTo = QString(10, QLatin1Char('z'));
