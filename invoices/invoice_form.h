@@ -6,7 +6,9 @@
 // added, or contained when 內稅). It starts from a delivery note the
 // delivery form hands over (InvoiceDeliveryNo, InvoiceHandoffNo): the
 // note's valid invoice, or a new one from its first four lines. A printed
-// invoice may only be voided.
+// invoice may only be voided. 查詢 lists the invoices by five conditions;
+// 列印 prints one invoice or a range onto the pre-printed half sheets (設定
+// keeps the margins and the layout family), as the new invoice's save offers.
 
 #include <QString>
 

@@ -616,6 +616,23 @@ TEST_F(FromDelivery, ALongNoteOpensItsValidInvoiceOrAsksForSeveralInvoicesFirst)
     }
     EXPECT_TRUE(msgs.shown().empty()) << msgs.last().toStdString();
     EXPECT_EQ(countRows(S("發票列印作業"), S("送貨單號 = ?"), {open}), 0);
+
+    // Issued: two invoices, the note shows the last, invoice printing opens on it.
+    frm發票列印作業 *f = nullptr;
+    {
+        ModalAnswerer issue([](QDialog *d) {
+            if (auto *m = dynamic_cast<frm多張發票號碼 *>(d))
+                m->scmd確定->click();
+        });
+        f = pressInvoiceButton(d);
+    }
+    EXPECT_TRUE(msgs.saw(S("資料儲存完畢! 系統已開立 2 張發票!"), S("訊息"))) << msgs.last().toStdString();
+    EXPECT_EQ(countRows(S("發票列印作業"), S("送貨單號 = ?"), {open}), 2);
+    EXPECT_EQ(d.txt發票號碼->text(), shared().HandoffText);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->ModeWord, kModeEdit);
+    EXPECT_EQ(f->txt發票號碼->text(), shared().HandoffText);
+    closeForm(f);
 }
 
 TEST_F(FromDelivery, AHandedNumberIsUsedOnlyWhileNoInvoiceHoldsItAndAnOpenFormRefusesTheHandOver)
