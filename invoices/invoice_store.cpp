@@ -244,9 +244,9 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
     while (q.next())
         lines << QVariantMap{{QStringLiteral("品名代號"), TrimmedValueText(q.value(0))},
                              {QStringLiteral("發票品名"), TrimmedValueText(q.value(1))},
-                             {QStringLiteral("數量"), numberOf(q.value(2))},
-                             {QStringLiteral("單價"), numberOf(q.value(3))},
-                             {QStringLiteral("金額"), numberOf(q.value(4))}};
+                             {QStringLiteral("數量"), ValueNumber(q.value(2))},
+                             {QStringLiteral("單價"), ValueNumber(q.value(3))},
+                             {QStringLiteral("金額"), ValueNumber(q.value(4))}};
     q.finish();
 
     QStringList issued;
