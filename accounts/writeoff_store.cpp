@@ -84,16 +84,6 @@ Names makeNames(Side side)
     return n;
 }
 
-// A cell's number: a number as it is, a text by its leading number, Null 0.
-double numberOf(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.metaType().id() == QMetaType::QString)
-        return vb::Val(v.toString());
-    return v.toDouble();
-}
-
 QString textOf(const QVariant &v) { return StorableText(v.toString()).trimmed(); }
 
 struct StoredLine {
@@ -220,7 +210,7 @@ Document normalized(Side side, const Document &given)
     const DocumentStoreSpec &s = storeSpec(side);
     Document doc;
     for (const QString &col : s.columns)
-        doc.header.insert(col, s.numericColumns.contains(col) ? QVariant(numberOf(given.header.value(col)))
+        doc.header.insert(col, s.numericColumns.contains(col) ? QVariant(ValueNumber(given.header.value(col)))
                                                               : QVariant(textOf(given.header.value(col))));
     for (const char *date : {"日期", "到期日"}) {
         const QString col = QString::fromUtf8(date);
@@ -233,7 +223,7 @@ Document normalized(Side side, const Document &given)
     for (const QVariantMap &line : given.lines) {
         QVariantMap out;
         for (const QString &col : s.lineColumns)
-            out.insert(col, s.lineNumericColumns.contains(col) ? QVariant(numberOf(line.value(col)))
+            out.insert(col, s.lineNumericColumns.contains(col) ? QVariant(ValueNumber(line.value(col)))
                                                                : QVariant(textOf(line.value(col))));
         applied += out.value(QStringLiteral("本次沖帳")).toDouble();
         doc.lines << out;
@@ -293,7 +283,7 @@ std::optional<Document> read(Side side, const QString &number)
     QHash<QString, double> own;
     for (const QVariantMap &line : doc->lines)
         own[textOf(line.value(n.noteKey)).toUpper()] +=
-            numberOf(line.value(QStringLiteral("本次沖帳"))) + numberOf(line.value(QStringLiteral("折讓金額")));
+            ValueNumber(line.value(QStringLiteral("本次沖帳"))) + ValueNumber(line.value(QStringLiteral("折讓金額")));
     db::Connection c;
     double applied = 0, stillOpen = 0;
     for (QVariantMap &line : doc->lines) {
@@ -309,11 +299,11 @@ std::optional<Document> read(Side side, const QString &number)
             line.insert(n.settled, settled);
             line.insert(n.open, due - settled);
         }
-        const double thisTime = numberOf(line.value(QStringLiteral("本次沖帳")));
+        const double thisTime = ValueNumber(line.value(QStringLiteral("本次沖帳")));
         applied += thisTime;
-        stillOpen += numberOf(line.value(n.open)) - thisTime - numberOf(line.value(QStringLiteral("折讓金額")));
+        stillOpen += ValueNumber(line.value(n.open)) - thisTime - ValueNumber(line.value(QStringLiteral("折讓金額")));
     }
-    doc->header.insert(n.unapplied, numberOf(doc->header.value(QStringLiteral("合計"))) - applied);
+    doc->header.insert(n.unapplied, ValueNumber(doc->header.value(QStringLiteral("合計"))) - applied);
     doc->header.insert(n.stillOpen, stillOpen);
     return doc;
 }

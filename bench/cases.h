@@ -127,6 +127,10 @@ void benchWriteOffs(const Context &c, std::vector<Row> &out);
 // Purchase orders: the query list, the open-line picker's list, a save of
 // thirty lines (new, edit) and a range of 100 orders printed on full pages.
 void benchPurchases(const Context &c, std::vector<Row> &out);
+// Material receipts and issues: both query lists, a range of 100 slips of
+// each filled, read, laid out and written to PDF, a month's list of each, and
+// the receipt and issue saves (new, edit).
+void benchMaterialDocuments(const Context &c, std::vector<Row> &out);
 // The invoice registers: query lists, a move, the year's lists and the
 // saves (new, edit, renumbered).
 void benchRegisters(const Context &c, std::vector<Row> &out);

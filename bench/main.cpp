@@ -182,8 +182,10 @@ int main(int argc, char **argv)
             bench::benchInvoices(c, rows);
             bench::benchInvoiceLists(c, rows);
         }
-        if (wanted("purchases"))
+        if (wanted("purchases")) {
             bench::benchPurchases(c, rows);
+            bench::benchMaterialDocuments(c, rows);
+        }
         if (wanted("indirect"))
             bench::benchIndirect(c, rows);
         if (wanted("registers"))

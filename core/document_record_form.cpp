@@ -4,22 +4,13 @@
 
 DocumentRecordForm::DocumentRecordForm(RecordFormSpec definition, const DocumentStoreSpec &store, bool keepsKeyList,
                                        QWidget *parent)
-    : RecordForm(std::move(definition), parent), m_store(store), m_keepsKeys(keepsKeyList)
+    : RecordForm(std::move(definition), parent), m_store(store), m_keepsKeys(keepsKeyList), m_numbers(store)
 {
 }
 
 std::optional<QString> DocumentRecordForm::storeNewestCode()
 {
-    if (!m_keepsKeys)
-        return docstore::newestNumber(m_store);
-    if (m_keepKeysOnce) {
-        m_keepKeysOnce = false;
-        if (m_keys.count() == 0)
-            return std::nullopt;
-        return m_keys.at(m_keys.count() - 1);
-    }
-    m_keys.load({QStringLiteral("select [%1] from [%2] order by [%1]").arg(m_store.keyColumn, m_store.table), {}});
-    return m_keys.last();
+    return m_keepsKeys ? m_numbers.newest() : docstore::newestNumber(m_store);
 }
 
 std::optional<QString> DocumentRecordForm::storeMove(const QString &directionWord, const QString &current)
@@ -28,23 +19,13 @@ std::optional<QString> DocumentRecordForm::storeMove(const QString &directionWor
         const bool shown = current.trimmed().compare(m_shownNumber, Qt::CaseInsensitive) == 0;
         return docstore::move(m_store, directionWord, current, shown ? m_shownPlace : QVariantList());
     }
-    if (directionWord == kMoveFirst)
-        return m_keys.first();
-    if (directionWord == kMoveLast)
-        return m_keys.last();
-    if (directionWord == kMovePrevious)
-        return m_keys.previous();
-    if (directionWord == kMoveNext)
-        return m_keys.next();
-    return std::nullopt;
+    return m_numbers.move(directionWord);
 }
 
 std::optional<QVariantMap> DocumentRecordForm::storeRead(const QString &code)
 {
-    // Every showing but one reads the number under the cursor; the one that
-    // does not (a document opened by number) moves the cursor to it.
-    if (m_keepsKeys && m_keys.isLoaded() && code.compare(m_keys.current().trimmed(), Qt::CaseInsensitive) != 0)
-        m_keys.find(code);
+    if (m_keepsKeys)
+        m_numbers.showing(code);
     const std::optional<Document> doc = docstore::read(m_store, code);
     if (!doc)
         return std::nullopt;
@@ -67,22 +48,22 @@ void DocumentRecordForm::storeDelete(const QString &code) { docstore::remove(m_s
 std::optional<std::pair<int, int>> DocumentRecordForm::storePosition(const QString &code)
 {
     Q_UNUSED(code);
-    if (!m_keepsKeys || !m_keys.isLoaded())
+    if (!m_keepsKeys)
         return std::nullopt;
-    return std::pair{m_keys.position(), m_keys.count()};
+    return m_numbers.position();
 }
 
-bool DocumentRecordForm::canMove() const { return !m_keepsKeys || m_keys.count() > 0; }
+bool DocumentRecordForm::canMove() const { return !m_keepsKeys || m_numbers.keys().count() > 0; }
 
 void DocumentRecordForm::afterSaved(bool isNew)
 {
-    if (isNew)
-        m_keepKeysOnce = m_keepsKeys;
+    if (isNew && m_keepsKeys)
+        m_numbers.keepOnce();
 }
 
 void DocumentRecordForm::onModeChanged(const QString &modeWord)
 {
     // Past the end the cursor has no place to show.
-    if (modeWord == kModeEdit && m_keys.pastEnd())
+    if (modeWord == kModeEdit && m_numbers.keys().pastEnd())
         statusPanel(2)->clear();
 }

@@ -18,7 +18,7 @@
 #include <optional>
 
 #include "core/document_store.h"
-#include "core/key_list.h"
+#include "core/kept_numbers.h"
 #include "core/record_form.h"
 
 class DocumentRecordForm : public RecordForm {
@@ -29,7 +29,7 @@ public:
                        QWidget *parent = nullptr);
 
     const DocumentStoreSpec &storeDefinition() const { return m_store; }
-    const KeyList &keyList() const { return m_keys; }
+    const KeyList &keyList() const { return m_numbers.keys(); }
 
 protected:
     std::optional<QString> storeNewestCode() override;
@@ -47,8 +47,7 @@ protected:
 private:
     const DocumentStoreSpec &m_store;
     const bool m_keepsKeys;
-    KeyList m_keys;
-    bool m_keepKeysOnce = false;  // a new document was saved: the numbers stay as read
+    KeptNumbers m_numbers;
     // The document last read and its values in the store's move order.
     QString m_shownNumber;
     QVariantList m_shownPlace;

@@ -68,6 +68,15 @@ QLineEdit *rangeBox(QWidget *parent, const QString &name, int length)
     return box;
 }
 
+// The caption, the two boxes and "～" between them, on one row of the grid.
+void placeRangeRow(QWidget *parent, QGridLayout *grid, int row, const QString &caption, const ListRange &r)
+{
+    grid->addWidget(new QLabel(caption, parent), row, 0);
+    grid->addWidget(r.from, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("～"), parent), row, 2);
+    grid->addWidget(r.to, row, 3);
+}
+
 }  // namespace
 
 ListRange AddDateRangeRow(QWidget *parent, QGridLayout *grid, int row, const QString &caption,
@@ -84,10 +93,7 @@ ListRange AddDateRangeRow(QWidget *parent, QGridLayout *grid, int row, const QSt
         AttachFilterKey(box, 1);
         QObject::connect(box, &QLineEdit::editingFinished, box, [box, length] { PadRocDate(box, length); });
     }
-    grid->addWidget(new QLabel(caption, parent), row, 0);
-    grid->addWidget(r.from, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), parent), row, 2);
-    grid->addWidget(r.to, row, 3);
+    placeRangeRow(parent, grid, row, caption, r);
     return r;
 }
 
@@ -98,24 +104,26 @@ ListRange &ListSelectionForm::addDateRange(const QString &caption, const QString
     return m_ranges.last();
 }
 
-ListRange &ListSelectionForm::addNumberRange(const QString &caption, const QString &fromName, const QString &toName,
-                                             int length, const QString &fill)
+ListRange AddNumberRangeRow(QWidget *parent, QGridLayout *grid, int row, const QString &caption,
+                            const QString &fromName, const QString &toName, int length, const QString &fill)
 {
     ListRange r;
     r.kind = ListRange::Number;
     r.caption = caption;
     r.fill = fill;
     r.toDefault = [fill] { return fill; };
-    r.from = rangeBox(Frame1, fromName, length);
-    r.to = rangeBox(Frame1, toName, length);
+    r.from = rangeBox(parent, fromName, length);
+    r.to = rangeBox(parent, toName, length);
     AttachUpperKey(r.from);
     AttachUpperKey(r.to);
-    const int row = m_grid->rowCount();
-    m_grid->addWidget(new QLabel(caption, Frame1), row, 0);
-    m_grid->addWidget(r.from, row, 1);
-    m_grid->addWidget(new QLabel(QStringLiteral("～"), Frame1), row, 2);
-    m_grid->addWidget(r.to, row, 3);
-    m_ranges.append(r);
+    placeRangeRow(parent, grid, row, caption, r);
+    return r;
+}
+
+ListRange &ListSelectionForm::addNumberRange(const QString &caption, const QString &fromName, const QString &toName,
+                                             int length, const QString &fill)
+{
+    m_ranges.append(AddNumberRangeRow(Frame1, m_grid, m_grid->rowCount(), caption, fromName, toName, length, fill));
     return m_ranges.last();
 }
 

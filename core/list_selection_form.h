@@ -97,6 +97,14 @@ ListRange AddDateRangeRow(QWidget *parent, QGridLayout *grid, int row, const QSt
                           const QString &fromName, const QString &toName, const QString &dateMessage = QString(),
                           int length = 7);
 
+// A row of document numbers or codes of `length` characters on `grid` at
+// `row`: the caption, the two boxes (upper-cased, their text selected on
+// entry) with "～" between; an empty "to" end means `fill`. The
+// list-selection forms' number rows, and a record form's print panel that
+// selects by codes.
+ListRange AddNumberRangeRow(QWidget *parent, QGridLayout *grid, int row, const QString &caption,
+                            const QString &fromName, const QString &toName, int length, const QString &fill);
+
 class ListSelectionForm : public QWidget {
 public:
     ListSelectionForm(const QString &formName, const QString &caption, QWidget *parent = nullptr);

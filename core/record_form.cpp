@@ -849,6 +849,8 @@ bool RecordForm::checkBeforeSave()
                 return refuse(f.dateMessage, vbExclamation, m_inputs[i]);
             continue;
         }
+        if (f.rocMonth && f.emptyMonthPasses && text.isEmpty())
+            continue;
         if (CheckRocDate(f.rocMonth ? text + QStringLiteral("01") : text) != 0)
             return refuse(f.dateMessage, vbExclamation, m_inputs[i]);
     }

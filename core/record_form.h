@@ -78,6 +78,7 @@ struct RecordField {
     Filter filter = NoFilter;
     bool rocDate = false;      // padded to 7 digits on leaving and at save
     bool rocMonth = false;     // a month yyyMM: padded to 5 digits on leaving and at save, checked as its first day
+    bool emptyMonthPasses = false;  // rocMonth: an empty box is not checked (else it fails)
     // A date written yyy-MM-dd (the invoice date): never padded; at save a
     // text of another length than 9 gets dateLengthMessage (when given),
     // then one that CheckDashedRocDate rejects gets dateMessage.

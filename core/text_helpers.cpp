@@ -42,6 +42,15 @@ QString FormatAmount(const QString &text)
     return vb::Format(value, mask);
 }
 
+double ValueNumber(const QVariant &value)
+{
+    if (value.isNull())
+        return 0;
+    if (value.metaType().id() == QMetaType::QString)
+        return vb::Val(value.toString());
+    return value.toDouble();
+}
+
 QString TrimmedValueText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

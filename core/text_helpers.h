@@ -36,6 +36,9 @@ QString FormatAmount(const QString &text);
 // A value of a row array as the forms hand it on: trimmed of spaces (only
 // spaces), a number in its plain text, a missing value as the empty text.
 QString TrimmedValueText(const QVariant &value);
+// A stored or typed value as a number: a number as it is, a text by its
+// leading number (vb::Val), a Null 0.
+double ValueNumber(const QVariant &value);
 
 // Looks a typed key up in a cached row array: the first record whose trimmed
 // column 0 or column 1 equals the key (exactly; the key is not trimmed) is

@@ -19,15 +19,6 @@ QStringList words(const char *text) { return QString::fromUtf8(text).split(QLati
 const QStringList kHeaderNumbers = words("合計 稅額 總計");
 const QStringList kLineNumbers = words("數量 單價 金額");
 
-double numberOf(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.metaType().id() == QMetaType::QString)
-        return vb::Val(v.toString());
-    return v.toDouble();
-}
-
 QString textOf(const QVariant &v) { return StorableText(v.toString()).trimmed(); }
 
 // The invoice as the store writes it: texts trimmed, numbers read from the
@@ -36,13 +27,13 @@ Document normalized(const Document &given)
 {
     Document doc;
     for (const QString &col : headerColumns())
-        doc.header.insert(col, kHeaderNumbers.contains(col) ? QVariant(numberOf(given.header.value(col)))
+        doc.header.insert(col, kHeaderNumbers.contains(col) ? QVariant(ValueNumber(given.header.value(col)))
                                                             : QVariant(textOf(given.header.value(col))));
     doc.header.insert(kPrinted, QStringLiteral("N"));
     for (const QVariantMap &line : given.lines) {
         QVariantMap out;
         for (const QString &col : lineColumns())
-            out.insert(col, kLineNumbers.contains(col) ? QVariant(numberOf(line.value(col))) : QVariant(textOf(line.value(col))));
+            out.insert(col, kLineNumbers.contains(col) ? QVariant(ValueNumber(line.value(col))) : QVariant(textOf(line.value(col))));
         doc.lines << out;
     }
     return doc;
@@ -202,9 +193,9 @@ NoteForInvoice noteForInvoice(const QString &deliveryNumber)
     while (q.next())
         note.lines << QVariantMap{{QStringLiteral("品名代號"), TrimmedValueText(q.value(0))},
                                   {QStringLiteral("發票品名"), TrimmedValueText(q.value(1))},
-                                  {QStringLiteral("數量"), numberOf(q.value(2))},
-                                  {QStringLiteral("單價"), numberOf(q.value(3))},
-                                  {QStringLiteral("金額"), numberOf(q.value(4))}};
+                                  {QStringLiteral("數量"), ValueNumber(q.value(2))},
+                                  {QStringLiteral("單價"), ValueNumber(q.value(3))},
+                                  {QStringLiteral("金額"), ValueNumber(q.value(4))}};
     QSqlQuery h = c.exec(QStringLiteral("select 送貨資料.客戶代號, 客戶資料.客戶簡稱, 客戶資料.統一編號, 客戶資料.發票稅率 "
                                         "from 客戶資料 inner join 送貨資料 on 客戶資料.客戶代號 = 送貨資料.客戶代號 "
                                         "where 送貨資料.送貨單號 = ?"),
@@ -213,7 +204,7 @@ NoteForInvoice noteForInvoice(const QString &deliveryNumber)
         note.customer = TrimmedValueText(h.value(0));
         note.shortName = TrimmedValueText(h.value(1));
         note.taxId = TrimmedValueText(h.value(2));
-        const double rate = numberOf(h.value(3));
+        const double rate = ValueNumber(h.value(3));
         note.taxRate = rate > 0 ? rate / 100.0 : 0.0;
     }
     return note;
@@ -253,9 +244,9 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
     while (q.next())
         lines << QVariantMap{{QStringLiteral("品名代號"), TrimmedValueText(q.value(0))},
                              {QStringLiteral("發票品名"), TrimmedValueText(q.value(1))},
-                             {QStringLiteral("數量"), numberOf(q.value(2))},
-                             {QStringLiteral("單價"), numberOf(q.value(3))},
-                             {QStringLiteral("金額"), numberOf(q.value(4))}};
+                             {QStringLiteral("數量"), ValueNumber(q.value(2))},
+                             {QStringLiteral("單價"), ValueNumber(q.value(3))},
+                             {QStringLiteral("金額"), ValueNumber(q.value(4))}};
     q.finish();
 
     QStringList issued;

@@ -20,6 +20,7 @@
 #include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
+#include "purchasing/material_line_columns.h"
 #include "purchasing/purchase_report.h"
 #include "purchasing/purchase_store.h"
 #include "sales/workorder_lookups.h"
@@ -107,38 +108,13 @@ DocumentFormSpec purchaseDocument()
     DocumentFormSpec d;
     d.tabCaption.clear();
     LineSheetSpec &l = d.lines;
-    auto text = [](const char *heading, double width, int limit, const char *message) {
-        LineColumn c = LineColumn::text(QString::fromUtf8(heading), width, limit);
-        c.limitMessage = QString::fromUtf8(message);
-        return c;
-    };
-    LineColumn code = text("物料代號", 16, 15, "最多只可輸入15個字元!");
-    code.picks = true;
-    LineColumn quantity = LineColumn::number(kQuantity, 9, 10, 2);
-    quantity.shownDecimals = 2;
-    quantity.limitMessage = QStringLiteral("最多只可輸入10個字!");
-    LineColumn unit = text("單位", 6, 4, "最多只可輸入4個字!");
-    unit.listCategory = PhraseUnitCategory();
-    LineColumn price = LineColumn::number(QStringLiteral("單價"), 9, 10, 3);
-    price.shownDecimals = 3;
-    price.limitMessage = quantity.limitMessage;
-    LineColumn amount = LineColumn::whole(QStringLiteral("小計"), 9, 10);
-    amount.limitMessage = quantity.limitMessage;
     // Carried for the stored line only: the store never writes them back.
     LineColumn received = LineColumn::locked(QStringLiteral("已入數量"), 12);
     received.hidden = true;
     LineColumn closed = LineColumn::locked(QStringLiteral("入清"), 12);
     closed.hidden = true;
-    l.columns = {code,
-                 text("物料名稱", 37, 50, "最多只可輸入50個字!"),
-                 text("規格", 16, 20, "最多只可輸入20個字!"),
-                 quantity,
-                 unit,
-                 price,
-                 amount,
-                 text("備註", 15, 50, "最多只可輸入50個字元!"),
-                 received,
-                 closed};
+    l.columns = MaterialLineColumns(true);
+    l.columns.insert(l.columns.end(), {received, closed});
     l.quantityHeading = kQuantity;
     l.priceHeading = QStringLiteral("單價");
     l.amountHeading = QStringLiteral("小計");
@@ -390,17 +366,7 @@ void frm採購作業系統::BuyerButton()
 
 bool frm採購作業系統::ChooseMaterial(int row, const QString &seed)
 {
-    if (!PickMaterial(seed, lbl廠商簡稱->text().trimmed(), this))
-        return false;
-    const auto put = [&](const char *heading, const QString &text) {
-        fml明細->setTextRC(row, columnOf(QString::fromUtf8(heading)), text);
-    };
-    put("物料代號", picked(0));
-    put("物料名稱", picked(1));
-    put("規格", picked(2));
-    put("單位", picked(5));
-    put("單價", vb::NumberText(vb::Val(picked(3))));
-    return true;
+    return PickMaterialIntoRow(*this, row, seed, lbl廠商簡稱->text().trimmed(), true);
 }
 
 bool frm採購作業系統::lineEditEnding(int row, int col, QString &text)

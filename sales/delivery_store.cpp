@@ -19,16 +19,6 @@ QStringList words(const char *text) { return QString::fromUtf8(text).split(QLati
 const QStringList kHeaderNumbers = words("合計 稅額 總計");
 const QStringList kLineNumbers = words("數量 備品 單價 小計 原數量 原備品");
 
-// A cell's number: a number as it is, a text by its leading number.
-double numberOf(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.metaType().id() == QMetaType::QString)
-        return vb::Val(v.toString());
-    return v.toDouble();
-}
-
 QString textOf(const QVariant &v) { return StorableText(v.toString()).trimmed(); }
 
 // The note as the store writes it: texts trimmed, numbers read from the
@@ -37,7 +27,7 @@ Document normalized(const Document &given)
 {
     Document doc;
     for (const QString &col : headerColumns())
-        doc.header.insert(col, kHeaderNumbers.contains(col) ? QVariant(numberOf(given.header.value(col)))
+        doc.header.insert(col, kHeaderNumbers.contains(col) ? QVariant(ValueNumber(given.header.value(col)))
                                                             : QVariant(textOf(given.header.value(col))));
     if (given.header.contains(kShownInvoiceNumber))
         doc.header.insert(kShownInvoiceNumber, textOf(given.header.value(kShownInvoiceNumber)));
@@ -46,7 +36,7 @@ Document normalized(const Document &given)
     for (const QVariantMap &line : given.lines) {
         QVariantMap out;
         for (const QString &col : lineColumns())
-            out.insert(col, kLineNumbers.contains(col) ? QVariant(numberOf(line.value(col))) : QVariant(textOf(line.value(col))));
+            out.insert(col, kLineNumbers.contains(col) ? QVariant(ValueNumber(line.value(col))) : QVariant(textOf(line.value(col))));
         // Every stored line is as saved; its stock-out number is settled by
         // the effects, which know the stored rows.
         out.insert(QStringLiteral("原資料"), QStringLiteral("Y"));
@@ -173,7 +163,7 @@ void applyNote(db::Connection &c, const QString &number)
 // Kept from the written delete: money received keeps its receivable.
 void guardDelete(db::Connection &c, const QString &number)
 {
-    if (numberOf(c.scalar(QStringLiteral("select 已收金額 from [送貨資料] where 送貨單號 = ?"), {number})) != 0)
+    if (ValueNumber(c.scalar(QStringLiteral("select 已收金額 from [送貨資料] where 送貨單號 = ?"), {number})) != 0)
         throw DbError(kReceivedRefusal);
 }
 

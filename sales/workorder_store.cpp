@@ -73,16 +73,6 @@ QStringList withoutKey(const QStringList &cols)
     return out;
 }
 
-// A box's number: a number as it is, a text by its leading number.
-double numberOf(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.metaType().id() == QMetaType::QString)
-        return vb::Val(v.toString());
-    return v.toDouble();
-}
-
 QString flagText(const QVariant &v)
 {
     if (v.metaType().id() == QMetaType::Bool)
@@ -94,13 +84,13 @@ int tickNumber(const QVariant &v)
 {
     if (v.metaType().id() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
-    return numberOf(v) == 1 ? 1 : 0;
+    return ValueNumber(v) == 1 ? 1 : 0;
 }
 
 void readNumbers(QVariantMap &values, const QStringList &cols)
 {
     for (const QString &col : cols)
-        values.insert(col, numberOf(values.value(col)));
+        values.insert(col, ValueNumber(values.value(col)));
 }
 
 // The document as the store writes it: numbers read from the boxes' texts,
@@ -127,7 +117,7 @@ Document normalized(const Document &given)
     details.insert(QStringLiteral("刀模型狀8"), tickNumber(details.value(QStringLiteral("刀模型狀8"))));
     QVariantMap &charges = doc.sideRows[kCharges];
     for (const QString &col : chargeNumbers())
-        charges.insert(col, vb::NumberText(numberOf(charges.value(col))));
+        charges.insert(col, vb::NumberText(ValueNumber(charges.value(col))));
     return doc;
 }
 
@@ -351,7 +341,7 @@ QString paymentMonth(const QString &rocDate)
 QString convertToProduct(const QVariantMap &header)
 {
     auto text = [&header](const char *col) { return header.value(QString::fromUtf8(col)).toString().trimmed(); };
-    auto number = [&header](const char *col) { return numberOf(header.value(QString::fromUtf8(col))); };
+    auto number = [&header](const char *col) { return ValueNumber(header.value(QString::fromUtf8(col))); };
     if (!text("產品代號").isEmpty())
         throw DbError(kConvertedMessage);
     const QString customer = text("客戶代號");

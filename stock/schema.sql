@@ -191,3 +191,24 @@ CREATE TABLE 物料出庫明細報表 (
   單位       TEXT COLLATE NOCASE,
   PRIMARY KEY (出庫單號, 序)
 );
+
+-- The slips read their work rows with the document's header, the first
+-- columns in the order they print.
+CREATE VIEW 物料入庫單 AS
+SELECT r.入庫單號, h.入庫日期, h.經辦名稱, h.備註, r.物料代號, r.物料名稱, r.規格, r.數量, r.單位, r.序
+  FROM 物料入庫明細報表 r JOIN 物料入庫資料 h ON h.入庫單號 = r.入庫單號;
+
+CREATE VIEW 物料出庫單 AS
+SELECT r.出庫單號, h.出庫日期, h.領料人名稱, h.經辦名稱, h.備註, r.物料代號, r.物料名稱, r.規格, r.數量, r.單位, r.序
+  FROM 物料出庫明細報表 r JOIN 物料出庫資料 h ON h.出庫單號 = r.出庫單號;
+
+-- The lists: one row per document line with its header; ID is the line's rowid.
+CREATE VIEW 物料入庫明細表 AS
+SELECT d.rowid AS ID, h.入庫日期, h.入庫單號, d.序, h.單別, d.物料代號, d.物料名稱, d.規格, d.數量, d.單位,
+       h.經辦代號, h.經辦名稱
+  FROM 物料入庫明細 d JOIN 物料入庫資料 h ON h.入庫單號 = d.入庫單號;
+
+CREATE VIEW 物料出庫明細表 AS
+SELECT d.rowid AS ID, h.出庫日期, h.出庫單號, d.序, h.單別, d.物料代號, d.物料名稱, d.規格, d.數量, d.單位,
+       h.經辦代號, h.經辦名稱, h.領料人名稱
+  FROM 物料出庫明細 d JOIN 物料出庫資料 h ON h.出庫單號 = d.出庫單號;

@@ -18,7 +18,10 @@
 // under its old or its new number, never both or neither; every finished-goods receipt
 // and issue as its last save or delete left it, and each product's stock
 // its opening stock plus the stored receipts less the stored issues and
-// delivered lines.
+// delivered lines; every material receipt and issue as its last save or
+// delete left it, each material's stock its opening stock plus the stored
+// receipt lines less the stored issue lines, and each purchase line closed
+// exactly while a stored receipt line naming it closes it.
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -139,6 +142,25 @@ void seedDeliveries()
                   {QStringLiteral("DW%1").arg(i), QStringLiteral("N")});
 }
 
+// What the kill run's material receipts and issues draw on: materials
+// R1..R3 (規格 A) with their opening stock, purchase order PR1 of six open
+// lines.
+void seedMaterialDocs()
+{
+    for (int i = 1; i <= 3; ++i)
+        insertRow(QStringLiteral("物料資料"),
+                  {QStringLiteral("物料號碼"), QStringLiteral("物料代號"), QStringLiteral("規格"), QStringLiteral("庫存")},
+                  {QStringLiteral("MATR%1").arg(i), QStringLiteral("R%1").arg(i), QStringLiteral("A"),
+                   QString::number(kOpeningStock)});
+    insertRow(QStringLiteral("採購資料"), {QStringLiteral("採購單號")}, {QStringLiteral("PR1")});
+    for (int seq = 1; seq <= 6; ++seq)
+        insertRow(QStringLiteral("採購明細資料"),
+                  {QStringLiteral("採購單號"), QStringLiteral("序"), QStringLiteral("物料代號"), QStringLiteral("規格"),
+                   QStringLiteral("入清")},
+                  {QStringLiteral("PR1"), seq, QStringLiteral("R%1").arg((seq - 1) % 3 + 1), QStringLiteral("A"),
+                   QStringLiteral("N")});
+}
+
 // The period the kill run's invoices draw on: forty runs of 250.
 void seedInvoiceRuns()
 {
@@ -171,6 +193,8 @@ struct Tally {
     int purchases = 0;
     int goods = 0;
     int goodsDeletes = 0;
+    int materialDocs = 0;
+    int materialDeletes = 0;
     int registered = 0;
     int registerRenames = 0;
 };
@@ -484,30 +508,22 @@ struct GoodsLog {
     bool deleteBegun = false;
 };
 
-// Every kill-run receipt and issue (備註 "<tag> <stamp>", see newGoods in
-// the child) is stored as its last reported save left it, or as a save
-// begun after it; a reported delete left nothing, and a document is missing
-// only when its delete was begun. Each stored row reflects its quantity.
-void checkGoods(db::Connection &c, const std::map<QString, GoodsLog> &logged)
+// Every kill-run document of `rows` (number, 備註 "<tag> <stamp>") is
+// stored as its last reported save left it, or as a save begun after it; a
+// reported delete left nothing, and a document is missing only when its
+// delete was begun.
+void checkTagged(const std::vector<RowArray> &rows, const std::map<QString, GoodsLog> &logged, const char *what)
 {
     std::map<QString, StoredDoc> byTag;
-    for (const char *word : {"入庫", "出庫"}) {
-        const QString w = QString::fromUtf8(word);
-        const RowArray rows = c.select(QStringLiteral("select %1單號, 備註 from 產品%1資料 where 備註 like 'g%'").arg(w));
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const QString tag = rows.text(1, r).section(u' ', 0, 0), stamp = rows.text(1, r).section(u' ', 1);
-            EXPECT_TRUE(byTag.emplace(tag, StoredDoc{rows.text(0, r), stamp, w}).second)
-                << "finished goods " << tag.toStdString() << " stored twice";
+    for (const RowArray &of : rows)
+        for (int r = 0; r < of.rowCount(); ++r) {
+            const QString tag = of.text(1, r).section(u' ', 0, 0), stamp = of.text(1, r).section(u' ', 1);
+            EXPECT_TRUE(byTag.emplace(tag, StoredDoc{of.text(0, r), stamp, QString()}).second)
+                << what << " " << tag.toStdString() << " stored twice";
         }
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 產品%1資料 where coalesce(原%1數量, 0) <> coalesce(%1數量, 0)")
-                               .arg(w))
-                      .toInt(),
-                  0)
-            << "a " << word << " row whose stock is not its quantity";
-    }
     for (const auto &[tag, stored] : byTag) {
         const auto it = logged.find(tag);
-        ASSERT_TRUE(it != logged.end()) << "finished goods " << tag.toStdString() << " stored without a save begun";
+        ASSERT_TRUE(it != logged.end()) << what << " " << tag.toStdString() << " stored without a save begun";
         const GoodsLog &l = it->second;
         EXPECT_FALSE(l.deleted) << "reported deleted, still stored: " << tag.toStdString();
         if (l.done && stored.stamp == l.stamp) {
@@ -518,8 +534,70 @@ void checkGoods(db::Connection &c, const std::map<QString, GoodsLog> &logged)
     }
     for (const auto &[tag, l] : logged) {
         if (l.done && !l.deleted && !byTag.count(tag)) {
-            EXPECT_TRUE(l.deleteBegun) << "reported finished goods missing: " << tag.toStdString();
+            EXPECT_TRUE(l.deleteBegun) << "reported " << what << " missing: " << tag.toStdString();
         }
+    }
+}
+
+// Every kill-run finished-goods receipt and issue (備註 "<tag> <stamp>",
+// see newGoods in the child) as checkTagged says; each stored row reflects
+// its quantity.
+void checkGoods(db::Connection &c, const std::map<QString, GoodsLog> &logged)
+{
+    std::vector<RowArray> rows;
+    for (const char *word : {"入庫", "出庫"}) {
+        const QString w = QString::fromUtf8(word);
+        rows.push_back(c.select(QStringLiteral("select %1單號, 備註 from 產品%1資料 where 備註 like 'g%'").arg(w)));
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 產品%1資料 where coalesce(原%1數量, 0) <> coalesce(%1數量, 0)")
+                               .arg(w))
+                      .toInt(),
+                  0)
+            << "a " << word << " row whose stock is not its quantity";
+    }
+    checkTagged(rows, logged, "finished goods");
+}
+
+// Every kill-run material receipt and issue (備註 "<tag> <stamp>", see
+// newMaterialDoc in the child) as checkTagged says, no line without its
+// document; each of R1..R3 holds its opening stock plus the stored receipt
+// lines less the stored issue lines, and each line of PR1 is closed exactly
+// while a stored receipt line naming it closes it.
+void checkMaterialDocs(db::Connection &c, const std::map<QString, GoodsLog> &receipts,
+                       const std::map<QString, GoodsLog> &issues)
+{
+    for (const bool receipt : {true, false}) {
+        const char *word = receipt ? "入庫" : "出庫";
+        const QString w = QString::fromUtf8(word);
+        checkTagged({c.select(QStringLiteral("select %1單號, 備註 from 物料%1資料 where 備註 like ?").arg(w),
+                              {receipt ? QStringLiteral("a%") : QStringLiteral("b%")})},
+                    receipt ? receipts : issues, receipt ? "material receipt" : "material issue");
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 物料%1明細 where 物料代號 like 'R%' and "
+                                          "%1單號 not in (select %1單號 from 物料%1資料)")
+                               .arg(w))
+                      .toInt(),
+                  0)
+            << "material " << word << " lines without their document";
+    }
+    for (int i = 1; i <= 3; ++i) {
+        const QString material = QStringLiteral("R%1").arg(i);
+        const auto sum = [&](const char *table) {
+            return c.scalar(QStringLiteral("select coalesce(sum(數量), 0) from [%1] where 物料代號 = ? and 規格 = 'A'")
+                                .arg(QString::fromUtf8(table)),
+                            {material})
+                .toDouble();
+        };
+        EXPECT_EQ(c.scalar(QStringLiteral("select 庫存 from 物料資料 where 物料代號 = ?"), {material}).toString(),
+                  QString::number(kOpeningStock + sum("物料入庫明細") - sum("物料出庫明細")))
+            << material.toStdString();
+    }
+    for (int seq = 1; seq <= 6; ++seq) {
+        const bool closed = c.scalar(QStringLiteral("select 1 from 物料入庫明細 d join 物料入庫資料 h on h.入庫單號 = d.入庫單號 "
+                                                    "where h.採購單號 = 'PR1' and d.採購序 = ? and d.入清 = 'Y'"),
+                                     {seq})
+                                .isValid();
+        EXPECT_EQ(c.scalar(QStringLiteral("select 入清 from 採購明細資料 where 採購單號 = 'PR1' and 序 = ?"), {seq}).toString(),
+                  closed ? QStringLiteral("Y") : QStringLiteral("N"))
+            << "PR1 line " << seq;
     }
 }
 
@@ -640,10 +718,31 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     std::map<QString, std::set<QString>> gradesBegun;      // seed -> 規格 begun after it
     DocsDone quoted, ordered, delivered, invoiced, purchased, booked, registered;
     DocsBegun quoting, ordering, delivering, invoicing, purchasing, booking, registering;
-    std::map<QString, GoodsLog> goods;
+    std::map<QString, GoodsLog> goods, materialReceipts, materialIssues;
     std::map<QString, QStringList> issuedNotes;
     std::set<QString> printedInvoices;
     for (const QStringList &l : harness::readLog(logPath)) {
+        const bool receiptLine = l[0] == QLatin1String("a") || l[0] == QLatin1String("A");
+        if (receiptLine || l[0] == QLatin1String("b") || l[0] == QLatin1String("B")) {
+            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
+            GoodsLog &g = (receiptLine ? materialReceipts : materialIssues)[l[1]];
+            const bool removal = l[3] == QLatin1String("delete");
+            if (l[0] == QLatin1String("a") || l[0] == QLatin1String("b")) {
+                if (removal)
+                    g.deleteBegun = true;
+                else
+                    g.savesBegun.insert(l[2]);
+            } else {
+                ++(removal ? tally.materialDeletes : tally.materialDocs);
+                g.done = true;
+                g.deleted = removal;
+                g.stamp = l[2];
+                g.number = l[4];
+                g.savesBegun.clear();
+                g.deleteBegun = false;
+            }
+            continue;
+        }
         if (l[0] == QLatin1String("e") || l[0] == QLatin1String("E")) {
             ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
             if (l[0] == QLatin1String("E") && l[3] == QLatin1String("issue")) {
@@ -790,6 +889,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     checkPurchases(c, purchased, purchasing);
     checkIndirect(c, booked, booking);
     checkGoods(c, goods);
+    checkMaterialDocs(c, materialReceipts, materialIssues);
     checkRegisters(c, registered, registering);
     if (::testing::Test::HasFatalFailure())
         return;
@@ -854,6 +954,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     seedDeliveries();
     seedInvoiceRuns();
     seedMaterials();
+    seedMaterialDocs();
     const QString logPath = data.file(QStringLiteral("child.log"));
     const int kills = harness::fullScale() ? 100 : 10;
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -897,11 +998,14 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                 .arg(tally.materialGrades)
                                 .arg(tally.goods)
                                 .arg(tally.goodsDeletes);
-    const QString all = figures + QStringLiteral("; %1 purchase-order saves; %2 indirect document saves (%3 edits, %4 renamed)")
+    const QString all = figures + QStringLiteral("; %1 purchase-order saves; %2 indirect document saves (%3 edits, %4 renamed); "
+                                                 "%5 material receipt and issue saves and %6 deletes")
                                       .arg(tally.purchases)
                                       .arg(tally.indirect)
                                       .arg(tally.indirectEdits)
                                       .arg(tally.indirectRenames)
+                                      .arg(tally.materialDocs)
+                                      .arg(tally.materialDeletes)
                         + QStringLiteral("; %1 invoice register saves (%2 renumbered)")
                               .arg(tally.registered)
                               .arg(tally.registerRenames)
@@ -914,7 +1018,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
     // many kinds, so the short run asks for saves at all; the full run for
     // every kind.
     EXPECT_GT(tally.saves + tally.quotes + tally.orders + tally.deliveries + tally.invoices + tally.purchases + tally.indirect
-                  + tally.goods + tally.goodsDeletes + tally.registered,
+                  + tally.goods + tally.goodsDeletes + tally.materialDocs + tally.materialDeletes + tally.registered,
               0);
     if (harness::fullScale()) {
         EXPECT_GT(tally.saves, 0);
@@ -925,6 +1029,7 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
         EXPECT_GT(tally.purchases, 0);
         EXPECT_GT(tally.indirect, 0);
         EXPECT_GT(tally.goods, 0);
+        EXPECT_GT(tally.materialDocs, 0);
         EXPECT_GT(tally.registered, 0);
     }
 }

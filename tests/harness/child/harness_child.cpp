@@ -55,12 +55,14 @@
 // order, "i"/"I" for an indirect expense document; "g <tag> <stamp> <kind>
 // <number>" / "G ..." a finished-goods save begun and done (<kind> 入庫 or
 // 出庫, the number empty while it is proposed), "x"/"X" the same for its
-// delete; "v"/"V" for an invoice; "c <tag> <stamp> <party> <number>" /
-// "C ..." an invoice register row's save (<party> 客戶 or 廠商); "e <tag>
-// <stamp> issue <note>" / "E <tag> <stamp> issue <numbers>" several invoices
-// issued for a note of twenty lines (its number the tag, the numbers comma
-// separated), "e <tag> <stamp> print <number>" / "E ..." one of them printed
-// and marked. Tab separated.
+// delete; "v"/"V" for an invoice; "a <tag> <stamp> <save|delete> <number>" /
+// "A ..." a material receipt's save or delete begun and done (the number
+// empty while it is proposed), "b"/"B" the same for a material issue;
+// "c <tag> <stamp> <party> <number>" / "C ..." an invoice register row's save
+// (<party> 客戶 or 廠商); "e <tag> <stamp> issue <note>" / "E <tag> <stamp>
+// issue <numbers>" several invoices issued for a note of twenty lines (its
+// number the tag, the numbers comma separated), "e <tag> <stamp> print
+// <number>" / "E ..." one of them printed and marked. Tab separated.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -89,6 +91,7 @@
 #include "sales/quotation_store.h"
 #include "sales/workorder_store.h"
 #include "stock/finished_goods_store.h"
+#include "stock/material_store.h"
 
 namespace {
 
@@ -645,6 +648,81 @@ bool changeGoods(Log &log, QRandomGenerator &random, const QString &stamp)
     return true;
 }
 
+// A kill run's material receipt or issue: 備註 "<tag> <stamp>" (the tag
+// kept through its edits), one to four lines of the materials R1..R3 (規格
+// A); a receipt is taken against order PR1, each line naming one of its
+// lines 1..6 and closing it or not, so a check adds each material's stock
+// and each order line's 入清 up from the stored rows.
+QVariantMap materialDocLine(QRandomGenerator &random, materialdocs::Kind kind)
+{
+    QVariantMap line{{QStringLiteral("物料代號"), QStringLiteral("R%1").arg(random.bounded(1, 4))},
+                     {QStringLiteral("規格"), QStringLiteral("A")},
+                     {QStringLiteral("數量"), random.bounded(1, 21)}};
+    if (kind == materialdocs::Kind::Receipt) {
+        line.insert(QStringLiteral("採購序"), random.bounded(1, 7));
+        line.insert(QStringLiteral("入清"), random.bounded(2) ? QStringLiteral("Y") : QStringLiteral("N"));
+    }
+    return line;
+}
+
+Document materialDoc(QRandomGenerator &random, materialdocs::Kind kind, const QString &number, const QString &remark)
+{
+    const materialdocs::Names &n = materialdocs::names(kind);
+    Document doc;
+    doc.header = {{n.number, number}, {QStringLiteral("單別"), n.kindWord}, {n.date, QStringLiteral("1130515")},
+                  {QStringLiteral("備註"), remark}};
+    if (kind == materialdocs::Kind::Receipt)
+        doc.header.insert(QStringLiteral("採購單號"), QStringLiteral("PR1"));
+    for (int i = random.bounded(1, 5); i > 0; --i)
+        doc.lines << materialDocLine(random, kind);
+    return doc;
+}
+
+QString materialLetter(materialdocs::Kind kind, bool done)
+{
+    const bool receipt = kind == materialdocs::Kind::Receipt;
+    return done ? (receipt ? QStringLiteral("A") : QStringLiteral("B")) : (receipt ? QStringLiteral("a") : QStringLiteral("b"));
+}
+
+void newMaterialDoc(Log &log, QRandomGenerator &random, materialdocs::Kind kind, const QString &tag, const QString &stamp)
+{
+    const QString save = QStringLiteral("save");
+    log.line({materialLetter(kind, false), tag, stamp, save, QString()});
+    const QString number = materialdocs::save(
+        kind, materialDoc(random, kind, materialdocs::nextNumber(kind), tag + QLatin1Char(' ') + stamp),
+        SaveRequest::forNew(true));
+    log.line({materialLetter(kind, true), tag, stamp, save, number});
+}
+
+// An edit of a stored kill-run receipt or issue (other lines, one in four
+// renumbered), or one in four deleted.
+bool changeMaterialDoc(Log &log, QRandomGenerator &random, materialdocs::Kind kind, const QString &stamp)
+{
+    const materialdocs::Names &n = materialdocs::names(kind);
+    const QString prefix = materialLetter(kind, false);
+    const RowArray row = db::select(QStringLiteral("select [%1], 備註 from [%2] where 備註 like ? order by random() limit 1")
+                                        .arg(n.number, n.table),
+                                    {prefix + QLatin1Char('%')});
+    if (row.rowCount() == 0)
+        return false;
+    const QString old = row.text(0, 0), tag = row.text(1, 0).section(u' ', 0, 0);
+    if (random.bounded(4) == 0) {
+        const QString del = QStringLiteral("delete");
+        log.line({materialLetter(kind, false), tag, stamp, del, old});
+        materialdocs::remove(kind, old);
+        log.line({materialLetter(kind, true), tag, stamp, del, old});
+        return true;
+    }
+    const bool rename = random.bounded(4) == 0;
+    const QString number = rename ? QStringLiteral("9%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0')) : old;
+    const QString save = QStringLiteral("save");
+    log.line({materialLetter(kind, false), tag, stamp, save, number});
+    const QString used = materialdocs::save(kind, materialDoc(random, kind, number, tag + QLatin1Char(' ') + stamp),
+                                            SaveRequest::forEdit(old, rename));
+    log.line({materialLetter(kind, true), tag, stamp, save, used});
+    return true;
+}
+
 // A kill run's invoice register row: 說明 "<tag> <stamp>" (the tag kept
 // through its edits), under a number of its own, for customer C0000 or no
 // vendor.
@@ -721,6 +799,15 @@ int killRun(Log &log, quint32 seed)
                 if (step == 27 && editRegistered(log, random, stamp))
                     continue;
                 newRegistered(log, random, QStringLiteral("c%1-%2").arg(seed).arg(n), stamp);
+                continue;
+            }
+            if (step >= 22) {
+                const materialdocs::Kind kind = step < 24 ? materialdocs::Kind::Receipt : materialdocs::Kind::Issue;
+                const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
+                if ((step == 23 || step == 25) && changeMaterialDoc(log, random, kind, stamp))
+                    continue;
+                newMaterialDoc(log, random, kind, materialLetter(kind, false) + QStringLiteral("%1-%2").arg(seed).arg(n),
+                               stamp);
                 continue;
             }
             if (step >= 20) {

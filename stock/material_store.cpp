@@ -1,0 +1,291 @@
+#include "stock/material_store.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include "core/roc_dates.h"
+#include "core/store_error.h"
+#include "core/text_helpers.h"
+#include "core/vb.h"
+#include "platform/db/db.h"
+#include "stock/material_stock.h"
+
+namespace materialdocs {
+
+namespace {
+
+QStringList words(const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); }
+
+const QStringList kReceiptNumbers = words("數量 單價 小計 採購序");
+const QStringList kIssueNumbers = words("數量 原出庫數量");
+
+QString textOf(const QVariant &v) { return StorableText(v.toString()).trimmed(); }
+
+const QString &purchaseNo() { static const QString s = QStringLiteral("採購單號"); return s; }
+
+// 入清 and 已入數量 of the purchase lines the stored receipt `number` names,
+// from every stored receipt line naming them, the receipt's own left out
+// when `without` is set.
+void recomputePurchaseLines(db::Connection &c, const QString &number, const QString &without)
+{
+    const QString order = c.scalar(QStringLiteral("select trim(coalesce(採購單號, '')) from [物料入庫資料] where 入庫單號 = ?"),
+                                   {number})
+                              .toString();
+    if (order.isEmpty())
+        return;
+    const QString naming = QStringLiteral(
+        "from [物料入庫明細] d join [物料入庫資料] h on h.入庫單號 = d.入庫單號 "
+        "where h.採購單號 = [採購明細資料].採購單號 and d.採購序 = [採購明細資料].序 and h.入庫單號 <> ?");
+    c.execute(QStringLiteral("update [採購明細資料] set "
+                             "入清 = case when exists (select 1 %1 and trim(d.入清) = 'Y') then 'Y' else 'N' end, "
+                             "已入數量 = coalesce((select sum(d.數量) %1), 0) "
+                             "where 採購單號 = ? and 序 in (select 採購序 from [物料入庫明細] where 入庫單號 = ?)")
+                  .arg(naming),
+              {without, without, order, number});
+}
+
+// Moves the stock of every stored line of the document by its quantity,
+// in the direction given.
+void moveStoredStock(db::Connection &c, const Names &n, const QString &number, double sign)
+{
+    QSqlQuery q = c.exec(QStringLiteral("select trim(coalesce(物料代號, '')), trim(coalesce(規格, '')), 數量 from %1 "
+                                        "where %2 = ? order by 序")
+                             .arg(n.lineTable, n.number),
+                         {number});
+    while (q.next())
+        stock::moveMaterialStock(c, q.value(0).toString(), q.value(1).toString(), sign * q.value(2).toDouble());
+}
+
+void guardPaid(db::Connection &c, const QString &number)
+{
+    const bool paid =
+        ValueNumber(c.scalar(QStringLiteral("select 已付金額 from [物料入庫資料] where 入庫單號 = ?"), {number})) != 0 ||
+        c.scalar(QStringLiteral("select 1 from [付款銷帳明細] where 入庫單號 = ? limit 1"), {number}).isValid();
+    if (paid)
+        throw TitledDbError(QStringLiteral("警告"), DbError(kPaidRefusal), vbExclamation);
+}
+
+Names makeNames(Kind kind)
+{
+    if (kind == Kind::Receipt)
+        return {QStringLiteral("物料入庫資料"),   QStringLiteral("物料入庫明細"),
+                QStringLiteral("入庫單號"),       QStringLiteral("入庫日期"),
+                QStringLiteral("物料入庫明細報表"), QStringLiteral("入庫"),
+                QStringLiteral("盤盈"),           QStringLiteral("「入庫單號」欄位不可為空白!"),
+                QStringLiteral("「入庫日期」日期輸入錯誤!"), QStringLiteral("入庫單號重複!"),
+                QStringLiteral("取得入庫單號流水號錯誤")};
+    return {QStringLiteral("物料出庫資料"),   QStringLiteral("物料出庫明細"),
+            QStringLiteral("出庫單號"),       QStringLiteral("出庫日期"),
+            QStringLiteral("物料出庫明細報表"), QStringLiteral("領料"),
+            QStringLiteral("盤損"),           QStringLiteral("「出庫單號」欄位不可為空白!"),
+            QStringLiteral("「出庫日期」日期輸入錯誤!"), QStringLiteral("出庫單號重複!"),
+            QStringLiteral("取得出庫單號流水號錯誤")};
+}
+
+DocumentStoreSpec makeSpec(Kind kind)
+{
+    const Names &n = names(kind);
+    const bool receipt = kind == Kind::Receipt;
+    DocumentStoreSpec s;
+    s.table = n.table;
+    s.keyColumn = n.number;
+    s.columns = headerColumns(kind);
+    if (receipt)
+        s.numericColumns = {QStringLiteral("合計")};
+    s.dateColumns = {{n.date, n.dateMessage}};
+    s.dateColumn = n.date;
+    s.lineTable = n.lineTable;
+    s.lineKeyColumn = n.number;
+    s.lineColumns = lineColumns(kind);
+    s.lineNumericColumns = receipt ? kReceiptNumbers : kIssueNumbers;
+    // Today's month, whatever the document date says.
+    s.numberPrefix = [](const QVariantMap &) { return TodayRoc().left(5); };
+    s.serialWidth = 4;
+    s.numberWidth = 10;
+    const double in = receipt ? 1 : -1;
+    s.undoEffects = [kind, in](db::Connection &c, const QString &number) {
+        moveStoredStock(c, names(kind), number, -in);
+        if (kind == Kind::Receipt)
+            recomputePurchaseLines(c, number, number);
+    };
+    s.applyEffects = [kind, in](db::Connection &c, const QString &number) {
+        moveStoredStock(c, names(kind), number, in);
+        if (kind == Kind::Receipt)
+            recomputePurchaseLines(c, number, QString());
+    };
+    if (receipt) {
+        // Payment lines follow a renumbered receipt.
+        s.renameCascade = {KeyCopyTable{QStringLiteral("付款銷帳明細"), n.number, {}, false}};
+        s.deleteGuard = guardPaid;
+    } else {
+        s.checkBeforeSave = [](db::Connection &c, const Document &doc) {
+            const QList<int> rows = shortRows(c, doc.lines);
+            if (!rows.isEmpty())
+                throw TitledDbError(QStringLiteral("警告"), DbError(shortRowMessage(rows.first())), vbExclamation);
+        };
+    }
+    s.deleteAlso = {{n.slipTable, n.number}};
+    s.duplicateText = n.duplicateMessage;
+    s.emptyKeyText = n.blankNumberMessage;
+    s.numberingErrorTitle = n.numberingTitle;
+    return s;
+}
+
+// The document as the store writes it: texts trimmed, numbers read from the
+// cells' texts, a receipt's total the sum of its lines, an issue's lines
+// marked stored with the quantity they take.
+Document normalized(Kind kind, const Document &given)
+{
+    const bool receipt = kind == Kind::Receipt;
+    const QStringList &lineNumbers = receipt ? kReceiptNumbers : kIssueNumbers;
+    Document doc;
+    for (const QString &col : headerColumns(kind))
+        doc.header.insert(col, textOf(given.header.value(col)));
+    double total = 0;
+    for (const QVariantMap &line : given.lines) {
+        QVariantMap out;
+        for (const QString &col : lineColumns(kind))
+            out.insert(col, lineNumbers.contains(col) ? QVariant(ValueNumber(line.value(col))) : QVariant(textOf(line.value(col))));
+        if (receipt) {
+            total += out.value(QStringLiteral("小計")).toDouble();
+        } else {
+            out.insert(QStringLiteral("原資料"), QStringLiteral("Y"));
+            out.insert(QStringLiteral("原出庫數量"), out.value(QStringLiteral("數量")));
+        }
+        doc.lines << out;
+    }
+    if (receipt) {
+        doc.header.insert(QStringLiteral("合計"), vb::RoundHalfAway(total, 0));
+        const QString month = PadRocDateText(doc.header.value(QStringLiteral("付款年月")).toString(), 5);
+        doc.header.insert(QStringLiteral("付款年月"), month);
+    }
+    return doc;
+}
+
+// The receipt's own checks, in the form's order after the number and date.
+void checkReceipt(const Document &doc)
+{
+    const QString month = doc.header.value(QStringLiteral("付款年月")).toString();
+    if (!month.isEmpty() && CheckRocDate(month + QStringLiteral("01")) != 0)
+        throw DbError(kPayMonthMessage);
+    if (doc.header.value(QStringLiteral("單別")).toString() == names(Kind::Receipt).kindWord &&
+        doc.header.value(purchaseNo()).toString().isEmpty())
+        throw DbError(kOrderBlankMessage);
+}
+
+}  // namespace
+
+const Names &names(Kind kind)
+{
+    static const Names receipt = makeNames(Kind::Receipt), issue = makeNames(Kind::Issue);
+    return kind == Kind::Receipt ? receipt : issue;
+}
+
+const QStringList &headerColumns(Kind kind)
+{
+    static const QStringList receipt = words("入庫單號 單別 入庫日期 經辦代號 經辦名稱 採購單號 備註 付款年月 合計");
+    static const QStringList issue = words("出庫單號 單別 出庫日期 經辦代號 經辦名稱 領料人代號 領料人名稱 備註");
+    return kind == Kind::Receipt ? receipt : issue;
+}
+
+const QStringList &lineColumns(Kind kind)
+{
+    static const QStringList receipt = words("物料代號 物料名稱 規格 數量 單位 單價 小計 備註 採購序 入清");
+    static const QStringList issue = words("物料代號 物料名稱 規格 數量 單位 原資料 原出庫數量");
+    return kind == Kind::Receipt ? receipt : issue;
+}
+
+const DocumentStoreSpec &storeSpec(Kind kind)
+{
+    static const DocumentStoreSpec receipt = makeSpec(Kind::Receipt), issue = makeSpec(Kind::Issue);
+    return kind == Kind::Receipt ? receipt : issue;
+}
+
+std::optional<Document> read(Kind kind, const QString &number) { return docstore::read(storeSpec(kind), number); }
+
+QString nextNumber(Kind kind) { return docstore::nextNumber(storeSpec(kind), {}); }
+
+QString save(Kind kind, const Document &given, const SaveRequest &request)
+{
+    const Document doc = normalized(kind, given);
+    const Names &n = names(kind);
+    if (doc.header.value(n.number).toString().isEmpty() && !request.keyWasProposed)
+        throw DbError(n.blankNumberMessage);
+    // The number and the date first, as the form checks them.
+    const QString date = PadRocDateText(doc.header.value(n.date).toString(), 7);
+    if (CheckRocDate(date) != 0)
+        throw DbError(n.dateMessage);
+    if (kind == Kind::Receipt)
+        checkReceipt(doc);
+    return docstore::save(storeSpec(kind), doc, request);
+}
+
+void remove(Kind kind, const QString &number) { docstore::remove(storeSpec(kind), number); }
+
+QString shortRowMessage(int row)
+{
+    return QStringLiteral("第「%1」筆明細的數量大於庫存數！請更改或刪除此筆明細資料！").arg(row);
+}
+
+QList<int> shortRows(db::Connection &c, const QList<QVariantMap> &lines)
+{
+    const QString codeCol = QStringLiteral("物料代號"), specCol = QStringLiteral("規格");
+    // What each material would hold after every row of it, known or not.
+    QHash<QString, std::optional<double>> after;
+    auto keyOf = [&](const QVariantMap &l) { return textOf(l.value(codeCol)) + QChar(0x1F) + textOf(l.value(specCol)); };
+    for (const QVariantMap &l : lines) {
+        const QString code = textOf(l.value(codeCol));
+        if (code.isEmpty())
+            continue;
+        const QString key = keyOf(l);
+        if (!after.contains(key))
+            after.insert(key, stock::materialStock(c, code, textOf(l.value(specCol))));
+        if (std::optional<double> &left = after[key])
+            *left -= ValueNumber(l.value(QStringLiteral("數量")));
+    }
+    QList<int> rows;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (textOf(lines[i].value(codeCol)).isEmpty())
+            continue;
+        const std::optional<double> left = after.value(keyOf(lines[i]));
+        // Exactly nothing left is not short.
+        if (left && vb::RoundHalfAway(*left, 6) < 0)
+            rows << i + 1;
+    }
+    return rows;
+}
+
+db::Statement queryStatement(Kind kind, int option, const QString &text, const QString &from, const QString &to)
+{
+    const bool receipt = kind == Kind::Receipt;
+    const Names &n = names(kind);
+    const QString h = n.table, d = n.lineTable;
+    db::Statement s;
+    s.sql = QStringLiteral("select %1.%3, %1.%4, %2.物料代號, %2.物料名稱, %2.規格, %2.數量, %1.經辦名稱 as %5, "
+                           "%1.備註, %1.%3 as H%3 from [%1] %6 join [%2] on %1.%3 = %2.%3 ")
+                .arg(h, d, n.number, n.date, receipt ? QStringLiteral("驗收") : QStringLiteral("經辦"),
+                     receipt ? QStringLiteral("left") : QStringLiteral("inner"));
+    const QStringList compared = {h + QLatin1Char('.') + n.number, d + QStringLiteral(".物料代號"), d + QStringLiteral(".物料名稱"),
+                                  d + QStringLiteral(".規格"), h + QStringLiteral(".經辦名稱"), h + QStringLiteral(".領料人名稱")};
+    if (option < 0 || option >= (receipt ? 5 : 6))
+        option = 0;
+    s.sql += QStringLiteral("where %1 like ?%2 and %3.%4 between ? and ? order by %3.%5 desc")
+                 .arg(compared[option], kLikeEscape, h, n.date, n.number);
+    s.params << LikeContaining(text.trimmed()) << from.trimmed() << to.trimmed();
+    return s;
+}
+
+QList<QPair<QString, int>> queryOptions(Kind kind)
+{
+    QList<QPair<QString, int>> out = {{names(kind).number, 10},
+                                      {QStringLiteral("物料代號"), 15},
+                                      {QStringLiteral("物料名稱"), 50},
+                                      {QStringLiteral("規　　格"), 20}};
+    if (kind == Kind::Receipt)
+        out << QPair<QString, int>{QStringLiteral("入庫驗收"), 20};
+    else
+        out << QPair<QString, int>{QStringLiteral("經　　辦"), 20} << QPair<QString, int>{QStringLiteral("領  料  人"), 20};
+    return out;
+}
+
+}  // namespace materialdocs

@@ -1,0 +1,330 @@
+// The material receipt and issue forms: a receipt against a purchase order
+// whose open lines fill the sheet and close on save, a stock-take surplus
+// without the order's fields, an issue refused by the stock check.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "platform/db/db.h"
+#include "platform/sheet/sheet.h"
+#include "platform/listgrid/listgrid.h"
+#include "purchasing/material_document_form.h"
+#include "purchasing/purchase_line_picker.h"
+#include "purchasing/material_reports.h"
+#include "stock/material_print.h"
+#include "tests/support/support.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+class MaterialForms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedValues();
+        setTodayForTests(QDate(2024, 5, 3));
+        insertRow("物料資料", {"物料號碼", "物料代號", "物料名稱", "規格", "單位", "成本", "庫存"},
+                  {"1130501001", "P01", "銅版貼紙", "A4", "張", 12.5, "30"});
+        insertRow("採購資料", {"採購單號", "廠商代號"}, {"113050001", "V01"});
+        for (int seq : {1, 2, 3})
+            insertRow("採購明細資料", {"採購單號", "序", "物料代號", "物料名稱", "規格", "數量", "單位", "單價", "小計", "入清"},
+                      {"113050001", seq, "P01", "銅版貼紙", "A4", seq * 10, "張", 2, seq * 20, seq == 2 ? "Y" : "N"});
+    }
+    void TearDown() override
+    {
+        setTodayForTests(QDate());
+        resetSharedValues();
+    }
+    TempDataFolder data;
+};
+
+QString stock() { return db::scalar(S("select 庫存 from 物料資料")).toString(); }
+
+using materialdocs::Kind;
+
+// A stock-take surplus of `lines` lines of P01, quantity 1 each (the first
+// 0 when `zeroFirst`), dated and handled as given.
+QString surplus(const char *number, int lines, bool zeroFirst = false, const char *date = "1130503",
+                const char *clerk = "")
+{
+    Document d;
+    d.header = {{"入庫單號", S(number)}, {"單別", S("盤盈")}, {"入庫日期", S(date)}, {"經辦代號", S(clerk)},
+                {"經辦名稱", S(clerk).isEmpty() ? S("") : S("王") + S(clerk)}};
+    for (int i = 0; i < lines; ++i)
+        d.lines << QVariantMap{{"物料代號", "P01"}, {"規格", "A4"}, {"數量", zeroFirst && i == 0 ? "0" : "1"}};
+    return materialdocs::save(Kind::Receipt, d, SaveRequest::forNew());
+}
+
+TEST_F(MaterialForms, AReceiptAgainstAnOrderClosesItsLinesAndRaisesTheStock)
+{
+    MessageRecorder messages;
+    frm物料入庫作業 f;
+    showActive(&f);
+    f.FirstActivation();
+    f.ToolbarClick(S("add"));
+    EXPECT_EQ(f.box(S("txt入庫單號"))->text(), S("113050001"));
+    EXPECT_EQ(f.cbo單別->currentText(), S("入庫"));
+    // A row typed first is gone when the order's lines come.
+    f.fml明細->setTextRC(5, 1, S("X"));
+    f.txt採購單號->setText(S("113050001"));
+    f.FetchOpenPurchaseLines();
+    EXPECT_EQ(f.lineSheet()->LineCount, 2);
+    EXPECT_EQ(f.fml明細->textRC(2, f.columnOf(S("入清"))), S("Y"));
+    EXPECT_EQ(f.fml明細->textRC(5, 1), S(""));
+    EXPECT_EQ(f.txt合計->text(), S("80"));
+    f.box(S("txt付款年月"))->setText(S("11306"));
+    ASSERT_TRUE(f.SaveRecord(true));
+    EXPECT_EQ(stock(), S("70"));
+    EXPECT_EQ(db::scalar(S("select group_concat(入清, '') from 採購明細資料 order by 序")).toString(), S("YYY"));
+    // The next new receipt is ready.
+    EXPECT_EQ(f.box(S("txt入庫單號"))->text(), S("113050002"));
+
+    // 盤盈 hides the order's fields.
+    f.cbo單別->setCurrentText(S("盤盈"));
+    EXPECT_FALSE(f.txt採購單號->isVisible());
+    EXPECT_TRUE(f.txt採購單號->text().isEmpty());
+}
+
+TEST_F(MaterialForms, AnIssueOverTheStockIsRefusedAsAWarning)
+{
+    MessageRecorder messages;
+    frm物料出庫作業 f;
+    showActive(&f);
+    f.FirstActivation();
+    f.ToolbarClick(S("add"));
+    for (int row : {1, 2}) {
+        f.fml明細->setTextRC(row, 1, S("P01"));
+        f.fml明細->setTextRC(row, 3, S("A4"));
+        f.fml明細->setTextRC(row, 4, S("20"));
+    }
+    f.lineSheet()->LineCount = 2;
+    EXPECT_FALSE(f.SaveRecord(true));
+    EXPECT_TRUE(messages.saw(S("第「1」筆明細的數量大於庫存數！請更改或刪除此筆明細資料！"), S("警告")));
+    EXPECT_EQ(stock(), S("30"));
+    f.fml明細->setTextRC(2, 4, S("10"));
+    ASSERT_TRUE(f.SaveRecord(true));
+    EXPECT_EQ(stock(), S("0"));
+}
+
+TEST_F(MaterialForms, AnOrderWithoutOpenLinesOpensThePickerSeededWithIt)
+{
+    insertRow("採購資料", {"採購單號"}, {"113050002"});
+    insertRow("採購明細資料", {"採購單號", "序", "物料代號", "入清"}, {"113050002", 1, "P01", "Y"});
+    MessageRecorder messages;
+    frm物料入庫作業 f;
+    showActive(&f);
+    f.FirstActivation();
+    f.ToolbarClick(S("add"));
+    // Nothing typed: nothing.
+    int shown = 0;
+    QString seed;
+    {
+        ModalAnswerer none([&](QDialog *) { ++shown; });
+        pressEnter(f.txt採購單號);
+        EXPECT_EQ(shown, 0);
+        // An order whose lines are all closed: the picker, seeded with it;
+        // closed without a choice, the box keeps the text and the sheet stays empty.
+        f.txt採購單號->setText(S("113050002"));
+        f.FetchOpenPurchaseLines();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(shared().PickerSeed, S("113050002"));
+        EXPECT_EQ(f.txt採購單號->text(), S("113050002"));
+        EXPECT_EQ(f.lineSheet()->LineCount, 0);
+    }
+    // A line chosen: all the open lines of its order.
+    ModalAnswerer pick([](QDialog *d) {
+        auto *p = static_cast<frm採購輔助視窗 *>(d);
+        p->MSHFlexGrid1->setCurrentRow(0);
+        QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
+    });
+    f.txt採購單號->setText(S("X"));
+    f.FetchOpenPurchaseLines();
+    EXPECT_EQ(f.txt採購單號->text(), S("113050001"));
+    EXPECT_EQ(f.lineSheet()->LineCount, 2);
+    EXPECT_EQ(f.txt合計->text(), S("80"));
+
+    // The payment month from the receipt date, else this month.
+    f.box(S("txt入庫日期"))->setText(S("1130415"));
+    f.cmd付款年月->click();
+    EXPECT_EQ(f.txt付款年月->text(), S("11304"));
+    f.box(S("txt入庫日期"))->setText(S("130415"));
+    f.cmd付款年月->click();
+    EXPECT_EQ(f.txt付款年月->text(), S("11305"));
+
+    // 盤盈 empties the order, its lines and the payment month.
+    f.cbo單別->setCurrentText(S("盤盈"));
+    EXPECT_EQ(f.lineSheet()->LineCount, 0);
+    EXPECT_TRUE(f.txt付款年月->text().isEmpty());
+    EXPECT_FALSE(f.scmd採購單號->isVisible());
+}
+
+TEST_F(MaterialForms, SlipsPrintWholePagesOfSevenOneDocumentAPage)
+{
+    surplus("113050001", 0);
+    surplus("113050002", 7, true);
+    surplus("113050003", 8);
+    surplus("113050004", 14);
+    const RowArray all = materialprint::slipRows(Kind::Receipt, {"-9", ""});
+    EXPECT_EQ(all.rowCount(), 7 + 7 + 14 + 14);
+    EXPECT_EQ(countRows(S("物料入庫明細報表"), S("物料代號 is null")), 7 + 0 + 6 + 0);
+    const CompanyHeading company{S("好印標籤"), S("台北市"), S("02-1"), S("02-2")};
+    MaterialSlipReport slips(Kind::Receipt, all, company);
+    const report::Document d = slips.layout();
+    EXPECT_EQ(d.layout.paperWidth, 12240);
+    EXPECT_EQ(d.layout.paperHeight, 7920);
+    EXPECT_EQ(d.texts("fld單號"),
+              QStringList({"113050001", "113050002", "113050003", "113050003", "113050004", "113050004"}));
+    EXPECT_EQ(d.texts("fld公司地址").front(), S("台北市　TEL：02-1　FAX：02-2"));
+    // The zero quantity prints blank, as do the blank rows.
+    EXPECT_EQ(d.pages[1].all(S("fld數量")).front()->text, S(""));
+    EXPECT_EQ(d.pages[1].all(S("fld數量")).back()->text, S("1"));
+    EXPECT_EQ(d.pages[3].all(S("fld數量")).size(), 7u);
+
+    // One document; a range upside down selects nothing and empties the table.
+    EXPECT_EQ(materialprint::slipRows(Kind::Receipt, {"-8", "113050003"}).rowCount(), 14);
+    EXPECT_EQ(materialprint::slipRows(Kind::Receipt, {"113050004", "113050001"}).rowCount(), 0);
+    EXPECT_EQ(countRows(S("物料入庫明細報表")), 0);
+}
+
+TEST_F(MaterialForms, AnIssueSlipNamesItsReceiverAndClerk)
+{
+    Document d;
+    d.header = {{"出庫單號", "113050001"}, {"單別", "領料"}, {"出庫日期", "1130503"},
+                {"經辦名稱", "王經辦"},    {"領料人名稱", "李領料"}, {"備註", "急"}};
+    d.lines << QVariantMap{{"物料代號", "P01"}, {"規格", "A4"}, {"數量", "2.5"}, {"單位", "張"}};
+    materialdocs::save(Kind::Issue, d, SaveRequest::forNew());
+    const RowArray rows = materialprint::slipRows(Kind::Issue, {"-8", "113050001"});
+    ASSERT_EQ(rows.rowCount(), 7);
+    MaterialSlipReport slip(Kind::Issue, rows, CompanyHeading{S("好印標籤"), {}, {}, {}});
+    const report::Document p = slip.layout();
+    ASSERT_EQ(p.pages.size(), 1u);
+    EXPECT_EQ(p.texts("fld領料人"), QStringList({"李領料"}));
+    EXPECT_EQ(p.texts("fld經辦"), QStringList({"王經辦"}));
+    EXPECT_EQ(p.texts("fld日期"), QStringList({"113/05/03"}));
+    EXPECT_EQ(p.texts("fld數量").front(), S("2.5"));
+    EXPECT_TRUE(p.pages[0].hasText(S("出庫數量")));
+}
+
+TEST_F(MaterialForms, ListsSelectByDatesCodesAndClerk)
+{
+    surplus("113050001", 2, true, "1130501", "E01");
+    surplus("113050002", 1, false, "1130520", "E02");
+    surplus("113050003", 1, false, "1130610", "E01");
+    const auto numbers = [](const materialprint::ListChoice &c) {
+        const db::Statement st = materialprint::listStatement(Kind::Receipt, c);
+        const RowArray r = db::select(st.sql, st.params);
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.text(r.columnIndex(S("入庫單號")), i);
+        return out;
+    };
+    // An empty last date runs to 9999999, an empty last code to fifteen z.
+    EXPECT_EQ(numbers({"", "", "", "", ""}), QStringList({"113050001", "113050001", "113050002", "113050003"}));
+    EXPECT_EQ(numbers({"1130501", "1130531", "", "", ""}), QStringList({"113050001", "113050001", "113050002"}));
+    EXPECT_EQ(numbers({"", "", "P02", "", ""}), QStringList());
+    // The clerk text matches a part of the code or the name.
+    EXPECT_EQ(numbers({"", "", "", "", "E02"}), QStringList({"113050002"}));
+    EXPECT_EQ(numbers({"", "", "", "", "王E01"}), QStringList({"113050001", "113050001", "113050003"}));
+
+    const materialprint::ListChoice may{"1130501", "", "", "", ""};
+    const db::Statement st = materialprint::listStatement(Kind::Receipt, may);
+    MaterialListReport list(Kind::Receipt, may, db::select(st.sql, st.params));
+    const report::Document d = list.layout();
+    EXPECT_EQ(d.texts("fld件數"), QStringList({"4"}));
+    EXPECT_EQ(d.texts("fld日期迄"), QStringList({"999/99/99"}));
+    // The list shows a zero quantity as 0.
+    EXPECT_EQ(d.texts("fld數量").front(), S("0"));
+    EXPECT_EQ(d.texts("fld經辦名稱").front(), S("王E01"));
+}
+
+TEST_F(MaterialForms, ThePrintPanelProposesTheShownAndTheGreatestNumber)
+{
+    insertRow("公司基本資料", {"公司名稱"}, {"好印標籤"});
+    MessageRecorder messages;
+    frm物料入庫作業 f;
+    showActive(&f);
+    f.FirstActivation();
+    EXPECT_TRUE(messages.saw(S("資料庫無任何資料, 請先新增資料!")));
+    // No receipt at all: the one document is none.
+    f.ToolbarClick(S("print"));
+    EXPECT_EQ(f.lbl列印單筆->text(), S(""));
+    f.ssc列印->click();
+    EXPECT_TRUE(messages.saw(materialprint::kNothingMessage, S("訊息")));
+
+    for (const char *n : {"113050001", "113050002", "113050003"})
+        surplus(n, 1);
+    f.ToolbarClick(S("edit"));
+    EXPECT_EQ(f.statusPanel(2)->text(), S("3"));
+    f.GoToPrevious();
+    EXPECT_EQ(f.statusPanel(2)->text(), S("2"));
+    f.ToolbarClick(S("print"));
+    EXPECT_EQ(f.lbl列印單筆->text(), S("113050002"));
+    EXPECT_EQ(f.txt列印範圍[0]->text(), S("113050002"));
+    EXPECT_EQ(f.txt列印範圍[1]->text(), S("113050003"));
+    EXPECT_TRUE(f.fra條件設定->isVisible());
+    EXPECT_FALSE(f.span明細表->isVisible());
+    // The list's settings take the place of the slip's.
+    f.sopt選擇報表[1]->click();
+    EXPECT_FALSE(f.fra條件設定->isVisible());
+    EXPECT_TRUE(f.span明細表->isVisible());
+    EXPECT_EQ(f.PrintDates.from->text(), S("1130501"));
+    EXPECT_EQ(f.PrintDates.to->text(), S("1130531"));
+    EXPECT_EQ(f.PrintCodes.to->text(), QString(15, QLatin1Char('z')));
+    EXPECT_EQ(f.PrintDates.from->maxLength(), 8);
+    const report::Document list = PreviewedBy(f.ssc預覽列印);
+    EXPECT_EQ(list.texts("fld件數"), QStringList({"3"}));
+    f.sopt選擇報表[0]->click();
+    const report::Document slip = PreviewedBy(f.ssc預覽列印);
+    EXPECT_EQ(slip.texts("fld單號"), QStringList({"113050002"}));
+}
+
+TEST_F(MaterialForms, ReceiptEntryByKind)
+{
+    MessageRecorder messages;
+    frm物料入庫作業 f;
+    showActive(&f);
+    f.FirstActivation();
+    f.ToolbarClick(S("add"));
+    // 入庫 takes its lines from the order: no material picker.
+    EXPECT_FALSE(f.scmd輔助->isVisible());
+    f.cbo單別->setCurrentText(S("盤盈"));
+    EXPECT_TRUE(f.scmd輔助->isVisible());
+
+    // A line the user touches carries 入清 "N".
+    const int closed = f.columnOf(S("入清"));
+    f.fml明細->setActiveCell(1, f.columnOf(S("物料名稱")));
+    QString text = S("銅版");
+    ASSERT_TRUE(f.fml明細->editEnding(1, f.columnOf(S("物料名稱")), text));
+    f.fml明細->setTextRC(1, f.columnOf(S("物料名稱")), text);
+    EXPECT_EQ(f.fml明細->textRC(1, closed), S("N"));
+    EXPECT_EQ(f.lineSheet()->LineCount, 1);
+
+    // Row 3 under a blank row 2 takes no typing.
+    f.fml明細->setFocus();
+    f.fml明細->setActiveCell(3, f.columnOf(S("數量")));
+    f.LinesCellChanged();
+    QTest::keyClick(QApplication::focusWidget(), '5');
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.saw(S("前一列資料尚未輸入!"), S("警告")));
+    EXPECT_TRUE(f.fml明細->textRC(3, f.columnOf(S("數量"))).isEmpty());
+
+    // A surplus has no payment month: the empty box passes.
+    f.fml明細->setTextRC(1, 1, S("P01"));
+    f.fml明細->setTextRC(1, 3, S("A4"));
+    f.fml明細->setTextRC(1, f.columnOf(S("數量")), S("3"));
+    ASSERT_TRUE(f.SaveRecord(true)) << messages.last().toStdString();
+    EXPECT_EQ(stock(), S("33"));
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "core/roc_dates.h"
+#include "core/store_error.h"
+#include "core/vb.h"
+#include "platform/db/db.h"
+#include "stock/material_store.h"
+#include "tests/support/support.h"
+
+using materialdocs::Kind;
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+// A fresh database on 2024-05-03 (113/05/03): materials M1 and M2 (規格 A4)
+// with stock 10, M3 with a stock that holds no number, and purchase order P1
+// with lines 1..3.
+class MaterialDocuments : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setTodayForTests(QDate(2024, 5, 3));
+        for (const auto &[code, stock] : {std::pair{"M1", "10"}, {"M2", "10"}, {"M3", "abc"}})
+            insertRow(S("物料資料"), {S("物料號碼"), S("物料代號"), S("規格"), S("庫存")},
+                      {S(code) + S("X"), S(code), S("A4"), S(stock)});
+        insertRow(S("採購資料"), {S("採購單號")}, {S("P1")});
+        for (int seq : {1, 2, 3})
+            insertRow(S("採購明細資料"), {S("採購單號"), S("序"), S("物料代號"), S("規格"), S("入清")},
+                      {S("P1"), seq, S("M1"), S("A4"), S("N")});
+    }
+    void TearDown() override { setTodayForTests(QDate()); }
+    TempDataFolder data;
+};
+
+QString stockOf(const char *code)
+{
+    return db::scalar(S("select 庫存 from 物料資料 where 物料代號 = ?"), {S(code)}).toString();
+}
+
+// 入清 and 已入數量 of purchase line `seq` of P1, as "Y/5".
+QString mark(int seq)
+{
+    const RowArray r = db::select(S("select 入清, 已入數量 from 採購明細資料 where 採購單號 = 'P1' and 序 = ?"), {seq});
+    return r.text(0, 0) + S("/") + r.text(1, 0);
+}
+
+QVariantMap receiptLine(const char *code, const QString &qty, int seq = 0, const char *closed = "")
+{
+    return {{S("物料代號"), S(code)}, {S("物料名稱"), S(code)}, {S("規格"), S("A4")}, {S("數量"), qty},
+            {S("單位"), S("張")},     {S("單價"), S("2")},      {S("小計"), QString::number(2 * vb::Val(qty))},
+            {S("備註"), S("")},       {S("採購序"), seq ? QString::number(seq) : S("")}, {S("入清"), S(closed)}};
+}
+
+Document receipt(const QString &number, const QList<QVariantMap> &lines, const QString &order = S("P1"))
+{
+    Document d;
+    d.header = {{S("入庫單號"), number}, {S("單別"), order.isEmpty() ? S("盤盈") : S("入庫")},
+                {S("入庫日期"), S("1130503")}, {S("採購單號"), order}, {S("付款年月"), S("11306")}};
+    d.lines = lines;
+    return d;
+}
+
+QVariantMap issueLine(const char *code, const QString &qty, const char *spec = "A4")
+{
+    return {{S("物料代號"), S(code)}, {S("物料名稱"), S(code)}, {S("規格"), S(spec)}, {S("數量"), qty}, {S("單位"), S("張")}};
+}
+
+Document issue(const QString &number, const QList<QVariantMap> &lines)
+{
+    Document d;
+    d.header = {{S("出庫單號"), number}, {S("單別"), S("領料")}, {S("出庫日期"), S("1130503")}};
+    d.lines = lines;
+    return d;
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const DbError &e) {
+        return e.text();
+    }
+    return QString();
+}
+
+TEST_F(MaterialDocuments, NumbersAreTodaysMonthByNumericSerialAndAClashMovesOn)
+{
+    for (Kind kind : {Kind::Receipt, Kind::Issue}) {
+        const auto &n = materialdocs::names(kind);
+        EXPECT_EQ(materialdocs::nextNumber(kind), S("113050001"));
+        insertRow(n.table, {n.number}, {S("113040077")});
+        insertRow(n.table, {n.number}, {S("113050041")});
+        EXPECT_EQ(materialdocs::nextNumber(kind), S("113050042"));
+        insertRow(n.table, {n.number}, {S("113059999")});
+        EXPECT_EQ(materialdocs::nextNumber(kind), S("1130510000"));
+        insertRow(n.table, {n.number}, {S("1130510000")});
+        EXPECT_EQ(materialdocs::nextNumber(kind), S("1130510001"));  // never a number that exists
+        const Document d = kind == Kind::Receipt ? receipt(S("113050041"), {}) : issue(S("113050041"), {});
+        // A proposed number taken meanwhile moves on; a typed one is refused.
+        EXPECT_EQ(materialdocs::save(kind, d, SaveRequest::forNew(true)), S("1130510001"));
+        EXPECT_EQ(errorOf([&] { materialdocs::save(kind, d, SaveRequest::forNew(false)); }), n.duplicateMessage);
+    }
+}
+
+TEST_F(MaterialDocuments, AReceiptKeepsStockAndPurchaseLinesByDifference)
+{
+    const QString r = materialdocs::save(
+        Kind::Receipt, receipt(S("113050001"), {receiptLine("M1", S("2.5"), 1, "Y"), receiptLine("M2", S("3"), 2, "N"),
+                                                receiptLine("M1", S("1"), 3, "")}),
+        SaveRequest::forNew(true));
+    EXPECT_EQ(stockOf("M1"), S("13.5"));
+    EXPECT_EQ(stockOf("M2"), S("13"));
+    EXPECT_EQ(mark(1), S("Y/2.5"));
+    EXPECT_EQ(mark(2), S("N/3"));
+    EXPECT_EQ(mark(3), S("N/1"));  // a blank cell leaves the line open
+    EXPECT_EQ(db::scalar(S("select 合計 from 物料入庫資料")).toDouble(), 13);
+
+    // Quantity down, a line removed, a material changed.
+    materialdocs::save(Kind::Receipt,
+                       receipt(r, {receiptLine("M1", S("1"), 1, "Y"), receiptLine("M3", S("1"), 2, "Y")}),
+                       SaveRequest::forEdit(r));
+    EXPECT_EQ(stockOf("M1"), S("11"));
+    EXPECT_EQ(stockOf("M2"), S("10"));
+    EXPECT_EQ(stockOf("M3"), S("1"));  // no number counted as 0
+    EXPECT_EQ(mark(2), S("Y/1"));
+    EXPECT_EQ(mark(3), S("N/0"));  // its line removed: reopened
+
+    // Another order: the old order's lines reopen.
+    insertRow(S("採購資料"), {S("採購單號")}, {S("P2")});
+    insertRow(S("採購明細資料"), {S("採購單號"), S("序"), S("入清")}, {S("P2"), 1, S("N")});
+    materialdocs::save(Kind::Receipt, receipt(r, {receiptLine("M1", S("1"), 1, "Y")}, S("P2")), SaveRequest::forEdit(r));
+    EXPECT_EQ(mark(1), S("N/0"));
+    EXPECT_EQ(db::scalar(S("select 入清 from 採購明細資料 where 採購單號 = 'P2'")).toString(), S("Y"));
+
+    materialdocs::remove(Kind::Receipt, r);
+    EXPECT_EQ(stockOf("M1"), S("10"));
+    EXPECT_EQ(stockOf("M3"), S("0"));
+    EXPECT_EQ(db::scalar(S("select 入清 from 採購明細資料 where 採購單號 = 'P2'")).toString(), S("N"));
+}
+
+// Either of two receipts of one purchase line deleted: the line stays closed
+// while the other says so.
+TEST_F(MaterialDocuments, TwoReceiptsOfOneLineEitherDeleted)
+{
+    for (bool firstGoes : {true, false}) {
+        const QString a = materialdocs::save(Kind::Receipt, receipt(S(""), {receiptLine("M1", S("2"), 1, "Y")}),
+                                             SaveRequest::forNew(true));
+        const QString b = materialdocs::save(Kind::Receipt, receipt(S(""), {receiptLine("M1", S("3"), 1, "N")}),
+                                             SaveRequest::forNew(true));
+        EXPECT_EQ(mark(1), S("Y/5"));
+        materialdocs::remove(Kind::Receipt, firstGoes ? b : a);
+        EXPECT_EQ(mark(1), firstGoes ? S("Y/2") : S("N/3"));
+        materialdocs::remove(Kind::Receipt, firstGoes ? a : b);
+        EXPECT_EQ(mark(1), S("N/0"));
+    }
+    EXPECT_EQ(stockOf("M1"), S("10"));
+}
+
+TEST_F(MaterialDocuments, AReceiptsChecksAndItsRefusedDelete)
+{
+    Document d = receipt(S("113050001"), {receiptLine("M1", S("2"))});
+    d.header.insert(S("付款年月"), S("11313"));
+    EXPECT_EQ(errorOf([&] { materialdocs::save(Kind::Receipt, d, SaveRequest::forNew(true)); }), materialdocs::kPayMonthMessage);
+    d.header.insert(S("付款年月"), S("3012"));  // padded to 03012
+    d.header.insert(S("採購單號"), S(" "));
+    EXPECT_EQ(errorOf([&] { materialdocs::save(Kind::Receipt, d, SaveRequest::forNew(true)); }), materialdocs::kOrderBlankMessage);
+    d.header.insert(S("單別"), S("盤盈"));
+    d.header.insert(S("入庫日期"), S("130503"));  // padded to 0130503
+    const QString r = materialdocs::save(Kind::Receipt, d, SaveRequest::forNew(true));
+    EXPECT_EQ(db::scalar(S("select 付款年月 || '/' || 入庫日期 from 物料入庫資料")).toString(), S("03012/0130503"));
+
+    // Paid, or a payment line names it: refused as a warning, nothing goes.
+    for (const char *how : {"update 物料入庫資料 set 已付金額 = 0.5",
+                            "insert into 付款銷帳明細 (付款單號, 序, 入庫單號) select 'F1', 1, 入庫單號 from 物料入庫資料"}) {
+        db::execute(S(how));
+        try {
+            materialdocs::remove(Kind::Receipt, r);
+            ADD_FAILURE() << how;
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.text(), materialdocs::kPaidRefusal);
+            EXPECT_EQ(ErrorTitle(e, S("刪除錯誤")), S("警告"));
+        }
+        db::execute(S("update 物料入庫資料 set 已付金額 = 0"));
+    }
+    EXPECT_EQ(stockOf("M1"), S("12"));
+    // A renumbered receipt carries its payment lines.
+    d.header.insert(S("入庫單號"), S("X1"));
+    materialdocs::save(Kind::Receipt, d, SaveRequest::forEdit(r, true));
+    EXPECT_EQ(db::scalar(S("select 入庫單號 from 付款銷帳明細")).toString(), S("X1"));
+}
+
+TEST_F(MaterialDocuments, AnIssueTakesStockByDifferenceAndGivesItBack)
+{
+    const QString n = materialdocs::save(Kind::Issue, issue(S(""), {issueLine("M1", S("2.333")), issueLine("M2", S("10")),
+                                                                    issueLine("ZZ", S("5"))}),
+                                         SaveRequest::forNew(true));
+    EXPECT_EQ(stockOf("M1"), S("7.67"));
+    EXPECT_EQ(stockOf("M2"), S("0"));
+    EXPECT_EQ(db::scalar(S("select 原資料 || 原出庫數量 from 物料出庫明細 where 序 = 1")).toString(), S("Y2.333"));
+    // The stored M2 line retyped as M1: M2 gets its 10 back, M1 gives 3.
+    materialdocs::save(Kind::Issue, issue(n, {issueLine("M1", S("2.333")), issueLine("M1", S("3"))}),
+                       SaveRequest::forEdit(n));
+    EXPECT_EQ(stockOf("M1"), S("4.67"));
+    EXPECT_EQ(stockOf("M2"), S("10"));
+    materialdocs::remove(Kind::Issue, n);
+    EXPECT_EQ(stockOf("M1"), S("10"));
+    EXPECT_EQ(countRows(S("物料出庫明細")), 0);
+}
+
+// The stock check inside the save: each case a stored issue (or none), the
+// lines saved, and the first short row (0: saved).
+TEST_F(MaterialDocuments, TheStockCheckSeesTheStoredIssueGivenBack)
+{
+    struct Case {
+        const char *name;
+        QList<QVariantMap> stored;
+        QList<QVariantMap> saved;
+        int shortRow;
+    };
+    const QList<Case> cases = {
+        {"exactly the stock is not short", {}, {issueLine("M1", S("10"))}, 0},
+        {"two rows fit one by one, not together", {}, {issueLine("M2", S("1")), issueLine("M1", S("6")), issueLine("M1", S("5"))}, 2},
+        {"unknown material and specification unchecked", {}, {issueLine("M1", S("99"), "B5"), issueLine("", S("99"))}, 0},
+        {"a stored line removed and retyped", {issueLine("M1", S("10"))}, {issueLine("M1", S("10"))}, 0},
+        {"a stored line lowered", {issueLine("M1", S("10"))}, {issueLine("M1", S("4"))}, 0},
+        {"a stored line's code edited", {issueLine("M2", S("10"))}, {issueLine("M1", S("10")), issueLine("M2", S("10"))}, 0},
+        {"the edited code over the stock", {issueLine("M2", S("5"))}, {issueLine("M1", S("11"))}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::execute(S("update 物料資料 set 庫存 = '10' where 物料代號 in ('M1', 'M2')"));
+        QString n;
+        if (!c.stored.isEmpty())
+            n = materialdocs::save(Kind::Issue, issue(S(""), c.stored), SaveRequest::forNew(true));
+        const QString before = stockOf("M1") + stockOf("M2");
+        const SaveRequest request = n.isEmpty() ? SaveRequest::forNew(true) : SaveRequest::forEdit(n);
+        const QString error = errorOf([&] { materialdocs::save(Kind::Issue, issue(n, c.saved), request); });
+        EXPECT_EQ(error, c.shortRow ? materialdocs::shortRowMessage(c.shortRow) : QString());
+        if (c.shortRow) {
+            EXPECT_EQ(stockOf("M1") + stockOf("M2"), before);  // nothing written
+        }
+        db::execute(S("delete from 物料出庫資料"));
+        db::execute(S("delete from 物料出庫明細"));
+    }
+}
+
+// Two workstations issuing the last stock at once: the check runs inside
+// the save's transaction, so only one of them takes it.
+TEST_F(MaterialDocuments, TwoIssuesOfTheLastStockAtOnceOneIsShort)
+{
+    std::atomic<int> saved{0}, shortOnes{0}, other{0};
+    const auto take = [&] {
+        try {
+            materialdocs::save(Kind::Issue, issue(S(""), {issueLine("M1", S("6"))}), SaveRequest::forNew(true));
+            ++saved;
+        } catch (const DbError &e) {
+            ++(e.text() == materialdocs::shortRowMessage(1) ? shortOnes : other);
+        }
+    };
+    std::thread a(take), b(take);
+    a.join();
+    b.join();
+    EXPECT_EQ(saved.load(), 1);
+    EXPECT_EQ(shortOnes.load(), 1);
+    EXPECT_EQ(other.load(), 0);
+    EXPECT_EQ(stockOf("M1"), S("4"));
+}
+
+}  // namespace
+
+namespace {
+
+// The query lists bind what is typed; a receipt without lines is listed,
+// an issue without lines is not; the views read the stored rows.
+TEST_F(MaterialDocuments, QueriesAndViews)
+{
+    materialdocs::save(Kind::Receipt, receipt(S("113050001"), {receiptLine("M1", S("1")), receiptLine("M2", S("1"))}),
+                       SaveRequest::forNew(false));
+    materialdocs::save(Kind::Receipt, receipt(S("113050002"), {}), SaveRequest::forNew(false));
+    materialdocs::save(Kind::Issue, issue(S("113050001"), {}), SaveRequest::forNew(false));
+    materialdocs::save(Kind::Issue, issue(S("113050002"), {issueLine("M1", S("1"))}), SaveRequest::forNew(false));
+    const auto run = [](Kind kind, int option, const char *text) {
+        const db::Statement q = materialdocs::queryStatement(kind, option, S(text), S("1130401"), S("1130531"));
+        return db::select(q.sql, q.params);
+    };
+    const RowArray all = run(Kind::Receipt, 0, "");
+    ASSERT_EQ(all.rowCount(), 3);
+    EXPECT_EQ(all.text(8, 0), S("113050002"));  // newest first, the hidden key last
+    EXPECT_EQ(run(Kind::Receipt, 1, "M2").rowCount(), 1);
+    EXPECT_EQ(run(Kind::Receipt, 0, "'%").rowCount(), 0);
+    EXPECT_EQ(run(Kind::Issue, 0, "").rowCount(), 1);
+    EXPECT_EQ(db::select(S("select ID, 經辦名稱 from 物料入庫明細表")).rowCount(), 2);
+    EXPECT_EQ(db::select(S("select ID, 領料人名稱 from 物料出庫明細表")).rowCount(), 1);
+}
+
+}  // namespace
