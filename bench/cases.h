@@ -122,6 +122,9 @@ void benchWriteOffs(const Context &c, std::vector<Row> &out);
 // Purchase orders: the query list, the open-line picker's list, a save of
 // thirty lines (new, edit) and a range of 100 orders printed on full pages.
 void benchPurchases(const Context &c, std::vector<Row> &out);
+// The invoice registers: query lists, a move, the year's lists and the
+// saves (new, edit, renumbered).
+void benchRegisters(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 // The month's billing: statements of every customer, the monthly summary,

@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("data"), QStringLiteral("Folder of the shop's Marovel.db (made when absent)."),
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("only"),
-                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, deliveries, stock, invoices, purchases, indirect, admin, rosters, writeoffs, documents, layout, billing, maintenance, startup."),
+                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, deliveries, stock, invoices, registers, purchases, indirect, admin, rosters, writeoffs, documents, layout, billing, maintenance, startup."),
                     QStringLiteral("GROUPS")});
     args.addOption({QStringLiteral("dump"),
                     QStringLiteral("Write every printout's laid-out items into this folder, to compare two builds."),
@@ -184,6 +184,8 @@ int main(int argc, char **argv)
             bench::benchPurchases(c, rows);
         if (wanted("indirect"))
             bench::benchIndirect(c, rows);
+        if (wanted("registers"))
+            bench::benchRegisters(c, rows);
         if (wanted("admin"))
             bench::benchAdmin(c, rows);
         if (wanted("rosters")) {

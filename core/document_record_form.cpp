@@ -24,8 +24,10 @@ std::optional<QString> DocumentRecordForm::storeNewestCode()
 
 std::optional<QString> DocumentRecordForm::storeMove(const QString &directionWord, const QString &current)
 {
-    if (!m_keepsKeys)
-        return docstore::move(m_store, directionWord, current);
+    if (!m_keepsKeys) {
+        const bool shown = current.trimmed().compare(m_shownNumber, Qt::CaseInsensitive) == 0;
+        return docstore::move(m_store, directionWord, current, shown ? m_shownPlace : QVariantList());
+    }
     if (directionWord == kMoveFirst)
         return m_keys.first();
     if (directionWord == kMoveLast)
@@ -46,6 +48,10 @@ std::optional<QVariantMap> DocumentRecordForm::storeRead(const QString &code)
     const std::optional<Document> doc = docstore::read(m_store, code);
     if (!doc)
         return std::nullopt;
+    m_shownNumber = code.trimmed();
+    m_shownPlace.clear();
+    for (const QString &column : m_store.moveOrder)
+        m_shownPlace << doc->header.value(column);
     return doc->header;
 }
 

@@ -12,7 +12,8 @@
 // place and the count, and a document opened by number (the query list) puts
 // the cursor on it, or past the end when the numbers read lack it. With no
 // number held the moves do nothing. Without a kept list every move asks the
-// store.
+// store, and a step from a document deleted elsewhere lands on its
+// neighbour in the store's move order, where it stood when it was shown.
 
 #include <optional>
 
@@ -48,4 +49,7 @@ private:
     const bool m_keepsKeys;
     KeyList m_keys;
     bool m_keepKeysOnce = false;  // a new document was saved: the numbers stay as read
+    // The document last read and its values in the store's move order.
+    QString m_shownNumber;
+    QVariantList m_shownPlace;
 };

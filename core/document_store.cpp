@@ -427,7 +427,8 @@ std::optional<QString> newestNumber(const DocumentStoreSpec &s)
     return firstInOrder(c, s, true);
 }
 
-std::optional<QString> move(const DocumentStoreSpec &s, const QString &directionWord, const QString &current)
+std::optional<QString> move(const DocumentStoreSpec &s, const QString &directionWord, const QString &current,
+                            const QVariantList &shownPlace)
 {
     if (s.moveOrder.isEmpty())
         return masterstore::move(keyed(s), directionWord, current);
@@ -442,12 +443,16 @@ std::optional<QString> move(const DocumentStoreSpec &s, const QString &direction
     QSqlQuery q = c.exec(QStringLiteral("select %1 from %2 where %3 = ?")
                              .arg(cols.join(QLatin1Char(',')), quoted(s.table), quoted(s.keyColumn)),
                          {current.trimmed()});
-    // Deleted elsewhere: its place in the order is gone with it.
-    if (!q.next())
-        return firstInOrder(c, s, true);
     QVariantList place;
-    for (int i = 0; i < cols.size(); ++i)
-        place << q.value(i);
+    if (q.next()) {
+        for (int i = 0; i < cols.size(); ++i)
+            place << q.value(i);
+    } else if (shownPlace.size() == cols.size()) {
+        // Deleted elsewhere: its neighbours are where it stood when shown.
+        place = shownPlace;
+    } else {
+        return firstInOrder(c, s, true);
+    }
     return firstInOrder(c, s, directionWord == kMovePrevious, place);
 }
 

@@ -81,7 +81,8 @@ struct DocumentStoreSpec {
     QString dateColumn;  // the document date a copy sets
     // The order of the moves and of the newest document: these columns, the
     // key last (invoices: 建檔日期, 建檔時間, 發票號碼); empty: the key alone.
-    // A step from a document deleted elsewhere lands on the newest.
+    // A step from a document deleted elsewhere lands on the newest, or on its
+    // neighbour when the caller gives where it stood (docstore::move).
     QStringList moveOrder;
 
     QString lineTable;        // empty: a document without lines
@@ -165,7 +166,11 @@ namespace docstore {
 // The newest and the moves, in moveOrder (or key order).
 std::optional<QString> newestNumber(const DocumentStoreSpec &s);
 // First/last: none only when there is no document. Previous/next: none at the limit.
-std::optional<QString> move(const DocumentStoreSpec &s, const QString &directionWord, const QString &current);
+// A step from a document deleted elsewhere lands on its neighbour at
+// `shownPlace` (its moveOrder values as it was shown), or on the newest
+// when no place is given.
+std::optional<QString> move(const DocumentStoreSpec &s, const QString &directionWord, const QString &current,
+                            const QVariantList &shownPlace = {});
 // The move in the shape of the forms' move routines (masterstore::moveCode):
 // 0 moved or nothing to do, 1 at the end of the list (`current` unchanged).
 int moveNumber(const DocumentStoreSpec &s, QString &current, const QString &directionWord);

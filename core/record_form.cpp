@@ -814,15 +814,20 @@ bool RecordForm::checkBeforeSave()
         }
         return false;
     };
-    if (!m_spec.blankKeyMessage.isEmpty() && (ModeWord == kModeEdit || m_spec.blankKeyCheckedInNew)
-        && keyBox()->text().trimmed().isEmpty())
-        return refuse(m_spec.blankKeyMessage, vbCritical, keyBox());
-    for (const QString &name : m_spec.requiredBoxes) {
-        if (QWidget *w = input(name); w && inputText(w).trimmed().isEmpty())
+    const auto blanks = [&] {
+        if (!m_spec.blankKeyMessage.isEmpty() && (ModeWord == kModeEdit || m_spec.blankKeyCheckedInNew)
+            && keyBox()->text().trimmed().isEmpty())
+            return refuse(m_spec.blankKeyMessage, vbCritical, keyBox());
+        for (const QString &name : m_spec.requiredBoxes) {
+            if (QWidget *w = input(name); w && inputText(w).trimmed().isEmpty())
+                return refuse(m_spec.requiredMessage, m_spec.requiredIcon, input(m_spec.requiredFocus));
+        }
+        if (requiredMissing())
             return refuse(m_spec.requiredMessage, m_spec.requiredIcon, input(m_spec.requiredFocus));
-    }
-    if (requiredMissing())
-        return refuse(m_spec.requiredMessage, m_spec.requiredIcon, input(m_spec.requiredFocus));
+        return true;
+    };
+    if (!m_spec.datesCheckedFirst && !blanks())
+        return false;
     std::vector<size_t> dates;
     for (const QString &name : m_spec.dateCheckOrder)
         for (size_t i = 0; i < m_spec.fields.size(); ++i)
@@ -847,6 +852,8 @@ bool RecordForm::checkBeforeSave()
         if (CheckRocDate(f.rocMonth ? text + QStringLiteral("01") : text) != 0)
             return refuse(f.dateMessage, vbExclamation, m_inputs[i]);
     }
+    if (m_spec.datesCheckedFirst && !blanks())
+        return false;
     // A number box holding no number ("1.2.3") is refused, never stored as
     // its leading number.
     for (size_t i = 0; i < m_spec.fields.size(); ++i) {

@@ -153,6 +153,7 @@ struct RecordFormSpec {
     QString requiredFocus;
     int requiredIcon = vbCritical;
     QStringList dateCheckOrder;
+    bool datesCheckedFirst = false;  // the dates are checked before the blank key and the required boxes
 
     // Messages and titles of the record operations.
     QString showErrorMessage;             // "依客戶代號顯示資料發生錯誤!"
@@ -222,6 +223,7 @@ struct RecordFormSpec {
     QStringList printStyles;
     QString printStylesCaption = QStringLiteral("選擇報表");  // the frame around the layouts
     int defaultPrintOption = 1;  // the option chosen when the form opens: 0 one, 1 all, 2 range
+    bool printRangeOnly = false;  // no one / all / range options: the print panel always takes its ranges
     int rangeLimit = 10;
     bool rangeUpper = true;  // the range boxes upper-case letters
     QString rangeCaption;    // caption before the range boxes ("單　　號:"); empty: none

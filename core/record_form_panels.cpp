@@ -168,7 +168,7 @@ void RecordForm::buildPrintPanel()
     auto *rg = new QGridLayout(range);
     auto *group = new QButtonGroup(this);
     const QStringList options{QStringLiteral("列印單筆"), QStringLiteral("列印全部"), QStringLiteral("列印範圍")};
-    const int chosen = qBound(0, m_spec.defaultPrintOption, int(options.size()) - 1);
+    const int chosen = m_spec.printRangeOnly ? 2 : qBound(0, m_spec.defaultPrintOption, int(options.size()) - 1);
     for (int i = 0; i < 3; ++i) {
         auto *r = new QRadioButton(options[i], range);
         r->setObjectName(QStringLiteral("sopt條件設定_%1").arg(i));
@@ -176,6 +176,7 @@ void RecordForm::buildPrintPanel()
         rg->addWidget(r, i, 0);
         setForeColour(r, i == chosen ? kBlue : kGrey);
         r->setChecked(i == chosen);
+        r->setVisible(!m_spec.printRangeOnly);
         connect(r, &QRadioButton::clicked, this, [this, i] { ChoosePrintOption(i); });
         sopt條件設定.push_back(r);
     }
@@ -184,6 +185,7 @@ void RecordForm::buildPrintPanel()
     lbl列印單筆->setMinimumWidth(twipsToPixels(1800));
     setForeColour(lbl列印單筆, kGrey);
     setBackColour(lbl列印單筆, kLightGrey);
+    lbl列印單筆->setVisible(!m_spec.printRangeOnly);
     // Captions before the boxes take a column of their own.
     const bool captions = !m_spec.rangeCaption.isEmpty() || !m_spec.printDateCaption.isEmpty();
     const int first = captions ? 2 : 1;

@@ -105,6 +105,8 @@ CREATE TABLE 客戶發票登錄 (
   說明       TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE INDEX 客戶發票登錄_客戶代號 ON 客戶發票登錄 (客戶代號);
+-- The forms' moves and query lists: date, then number.
+CREATE INDEX 客戶發票登錄_發票日期 ON 客戶發票登錄 (發票日期, 發票號碼);
 
 CREATE TABLE 廠商發票登錄 (
   發票號碼   TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -117,3 +119,4 @@ CREATE TABLE 廠商發票登錄 (
   說明       TEXT COLLATE NOCASE DEFAULT ''
 );
 CREATE INDEX 廠商發票登錄_廠商代號 ON 廠商發票登錄 (廠商代號);
+CREATE INDEX 廠商發票登錄_發票日期 ON 廠商發票登錄 (發票日期, 發票號碼);

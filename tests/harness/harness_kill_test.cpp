@@ -12,7 +12,8 @@
 // invoice; every
 // purchase order the lines of its last save, kept lines under their 序;
 // every indirect expense document the lines of its last save with its
-// totals theirs, under a number of its own; every finished-goods receipt
+// totals theirs, under a number of its own; every invoice register row
+// under its old or its new number, never both or neither; every finished-goods receipt
 // and issue as its last save or delete left it, and each product's stock
 // its opening stock plus the stored receipts less the stored issues and
 // delivered lines.
@@ -166,6 +167,8 @@ struct Tally {
     int purchases = 0;
     int goods = 0;
     int goodsDeletes = 0;
+    int registered = 0;
+    int registerRenames = 0;
 };
 
 // A document save as the child logs it: tag, stamp, lines, number.
@@ -553,6 +556,25 @@ void checkInvoices(db::Connection &c, const DocsDone &done, const DocsBegun &beg
     checkReported(byTag, done, begun, "invoice");
 }
 
+// Every kill-run register row (說明 "<tag> <stamp>", see registerRow in the
+// child) is stored once, in its party's register, as its last reported save
+// left it or as a save begun after that: a renumbering never leaves it under
+// both numbers or under neither.
+void checkRegisters(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
+{
+    std::map<QString, StoredDoc> byTag;
+    for (const QString word : {QStringLiteral("客戶"), QStringLiteral("廠商")}) {
+        const RowArray rows =
+            c.select(QStringLiteral("select 發票號碼, 說明 from [%1發票登錄] where 說明 like 'c%'").arg(word));
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString tag = rows.text(1, r).section(u' ', 0, 0), stamp = rows.text(1, r).section(u' ', 1, 1);
+            EXPECT_TRUE(byTag.emplace(tag, StoredDoc{rows.text(0, r), stamp, QStringLiteral("n=") + word}).second)
+                << "register row " << tag.toStdString() << " stored twice";
+        }
+    }
+    checkReported(byTag, done, begun, "register row");
+}
+
 // Everything the log reports is in the database, and the database agrees
 // with itself.
 void checkAfterKill(const QString &logPath, Tally &tally)
@@ -567,10 +589,24 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     std::map<QString, std::set<QString>> naming;          // seed -> product names begun after it
     std::map<QString, QString> lastGrade;                 // seed -> its material's last 規格 done
     std::map<QString, std::set<QString>> gradesBegun;      // seed -> 規格 begun after it
-    DocsDone quoted, ordered, delivered, invoiced, purchased, booked;
-    DocsBegun quoting, ordering, delivering, invoicing, purchasing, booking;
+    DocsDone quoted, ordered, delivered, invoiced, purchased, booked, registered;
+    DocsBegun quoting, ordering, delivering, invoicing, purchasing, booking, registering;
     std::map<QString, GoodsLog> goods;
     for (const QStringList &l : harness::readLog(logPath)) {
+        if (l[0] == QLatin1String("c") || l[0] == QLatin1String("C")) {
+            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
+            const DocSave save{l[2], l[3], l[4]};
+            if (l[0] == QLatin1String("c")) {
+                registering[l[1]].push_back(save);
+            } else {
+                ++tally.registered;
+                if (registered.count(l[1]) && registered[l[1]].number != save.number)
+                    ++tally.registerRenames;
+                registered[l[1]] = save;
+                registering.erase(l[1]);
+            }
+            continue;
+        }
         if (l[0] == QLatin1String("v") || l[0] == QLatin1String("V")) {
             ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
             const DocSave save{l[2], l[3], l[4]};
@@ -691,6 +727,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     checkPurchases(c, purchased, purchasing);
     checkIndirect(c, booked, booking);
     checkGoods(c, goods);
+    checkRegisters(c, registered, registering);
     if (::testing::Test::HasFatalFailure())
         return;
 
@@ -801,14 +838,17 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                       .arg(tally.purchases)
                                       .arg(tally.indirect)
                                       .arg(tally.indirectEdits)
-                                      .arg(tally.indirectRenames);
+                                      .arg(tally.indirectRenames)
+                        + QStringLiteral("; %1 invoice register saves (%2 renumbered)")
+                              .arg(tally.registered)
+                              .arg(tally.registerRenames);
     ::testing::Test::RecordProperty("figures", all.toStdString());
     std::printf("[ harness  ] %s\n", qPrintable(all));
     // Ten short kills on a loaded machine land only a dozen saves spread over
     // many kinds, so the short run asks for saves at all; the full run for
     // every kind.
     EXPECT_GT(tally.saves + tally.quotes + tally.orders + tally.deliveries + tally.invoices + tally.purchases + tally.indirect
-                  + tally.goods + tally.goodsDeletes,
+                  + tally.goods + tally.goodsDeletes + tally.registered,
               0);
     if (harness::fullScale()) {
         EXPECT_GT(tally.saves, 0);
@@ -819,5 +859,6 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
         EXPECT_GT(tally.purchases, 0);
         EXPECT_GT(tally.indirect, 0);
         EXPECT_GT(tally.goods, 0);
+        EXPECT_GT(tally.registered, 0);
     }
 }

@@ -55,13 +55,15 @@
 // order, "i"/"I" for an indirect expense document; "g <tag> <stamp> <kind>
 // <number>" / "G ..." a finished-goods save begun and done (<kind> 入庫 or
 // 出庫, the number empty while it is proposed), "x"/"X" the same for its
-// delete; "v"/"V" for an invoice. Tab separated.
+// delete; "v"/"V" for an invoice; "c <tag> <stamp> <party> <number>" /
+// "C ..." an invoice register row's save (<party> 客戶 or 廠商). Tab separated.
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -75,6 +77,7 @@
 #include "masters/subject_store.h"
 #include "platform/db/db.h"
 #include "invoices/invoice_numbers.h"
+#include "invoices/invoice_register_store.h"
 #include "invoices/invoice_store.h"
 #include "purchasing/purchase_store.h"
 #include "sales/delivery_store.h"
@@ -599,6 +602,61 @@ bool changeGoods(Log &log, QRandomGenerator &random, const QString &stamp)
     return true;
 }
 
+// A kill run's invoice register row: 說明 "<tag> <stamp>" (the tag kept
+// through its edits), under a number of its own, for customer C0000 or no
+// vendor.
+QString registerNumber(QRandomGenerator &random)
+{
+    return QStringLiteral("RC%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0'));
+}
+
+Document registerRow(registers::Party party, const QString &number, const QString &remark, QRandomGenerator &random)
+{
+    const registers::Names &n = registers::names(party);
+    const bool customer = party == registers::Party::Customer;
+    const double amount = random.bounded(1, 100000);
+    return Document{{{registers::kNumber, number},
+                     {registers::kDate, QStringLiteral("11305%1").arg(random.bounded(1, 29), 2, 10, QLatin1Char('0'))},
+                     {n.code, customer ? QStringLiteral("C0000") : QString()},
+                     {n.shortName, customer ? QStringLiteral("起") : QString()},
+                     {registers::kAmount, amount},
+                     {registers::kTax, std::round(amount / 20)},
+                     {registers::kTotal, amount + std::round(amount / 20)},
+                     {registers::kRemark, remark}},
+                    {}};
+}
+
+void newRegistered(Log &log, QRandomGenerator &random, const QString &tag, const QString &stamp)
+{
+    const registers::Party party = random.bounded(2) ? registers::Party::Customer : registers::Party::Vendor;
+    const QString word = registers::names(party).word;
+    const QString number = registerNumber(random);
+    log.line({QStringLiteral("c"), tag, stamp, word, number});
+    docstore::save(registers::storeSpec(party), registerRow(party, number, tag + QLatin1Char(' ') + stamp, random),
+                   SaveRequest::forNew());
+    log.line({QStringLiteral("C"), tag, stamp, word, number});
+}
+
+// An edit of a stored kill-run register row; one in two renumbers it.
+bool editRegistered(Log &log, QRandomGenerator &random, const QString &stamp)
+{
+    const registers::Party party = random.bounded(2) ? registers::Party::Customer : registers::Party::Vendor;
+    const registers::Names &n = registers::names(party);
+    const RowArray row = db::select(
+        QStringLiteral("select 發票號碼, 說明 from [%1] where 說明 like 'c%' order by random() limit 1").arg(n.table));
+    if (row.rowCount() == 0)
+        return false;
+    const QString old = row.text(0, 0), tag = row.text(1, 0).section(u' ', 0, 0);
+    const bool rename = random.bounded(2) == 0;
+    const QString number = rename ? registerNumber(random) : old;
+    log.line({QStringLiteral("c"), tag, stamp, n.word, number});
+    const QString used = docstore::save(registers::storeSpec(party),
+                                        registerRow(party, number, tag + QLatin1Char(' ') + stamp, random),
+                                        SaveRequest::forEdit(old, rename));
+    log.line({QStringLiteral("C"), tag, stamp, n.word, used});
+    return true;
+}
+
 int killRun(Log &log, quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -606,7 +664,14 @@ int killRun(Log &log, quint32 seed)
     std::fflush(stdout);
     for (int n = 0;; ++n) {
         try {
-            const quint32 step = random.bounded(22);
+            const quint32 step = random.bounded(28);
+            if (step == 26 || step == 27) {
+                const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
+                if (step == 27 && editRegistered(log, random, stamp))
+                    continue;
+                newRegistered(log, random, QStringLiteral("c%1-%2").arg(seed).arg(n), stamp);
+                continue;
+            }
             if (step >= 20) {
                 const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
                 if (step == 21 && editInvoice(log, random, stamp))
