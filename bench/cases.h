@@ -87,6 +87,11 @@ void benchDeliveryQuery(const Context &c, std::vector<Row> &out);
 // The invoice number's proposal, the invoice form's moves over every
 // invoice and the invoice saves (new, edit) with the note's link.
 void benchInvoices(const Context &c, std::vector<Row> &out);
+// The invoice query list over every invoice (first screen, whole list), 100
+// invoices printed (work table filled and read, laid out, PDF), the period
+// list of the period with the most runs (ten added when it has fewer) and
+// the two issued lists over the newest month.
+void benchInvoiceLists(const Context &c, std::vector<Row> &out);
 // The work-order screen opened on the newest order, and a stored order shown.
 void benchWorkOrderScreen(const Context &c, std::vector<Row> &out);
 // Indirect expenses and income: each kind's query list (the default

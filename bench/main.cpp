@@ -178,8 +178,10 @@ int main(int argc, char **argv)
         }
         if (wanted("stock"))
             bench::benchFinishedGoods(c, rows);
-        if (wanted("invoices"))
+        if (wanted("invoices")) {
             bench::benchInvoices(c, rows);
+            bench::benchInvoiceLists(c, rows);
+        }
         if (wanted("purchases"))
             bench::benchPurchases(c, rows);
         if (wanted("indirect"))

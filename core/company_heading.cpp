@@ -8,12 +8,13 @@
 std::optional<CompanyHeading> ReadCompanyHeading(db::Connection &c, ListCompany name)
 {
     const QString column = name == ListCompany::BillingName ? QStringLiteral("請款名稱") : QStringLiteral("公司名稱");
-    const RowArray r = c.select(QStringLiteral("select %1, 公司地址, 電話, 傳真 from 公司基本資料 order by rowid limit 1")
+    const RowArray r = c.select(QStringLiteral("select %1, 公司地址, 電話, 傳真, 統一編號, 稅藉編號 from 公司基本資料 "
+                                                  "order by rowid limit 1")
                                     .arg(column));
     if (r.rowCount() == 0)
         return std::nullopt;
     const auto text = [&](int col) { return vb::Trim(WorkTableText(r(col, 0))); };
-    return CompanyHeading{text(0), text(1), text(2), text(3)};
+    return CompanyHeading{text(0), text(1), text(2), text(3), text(4), text(5)};
 }
 
 CompanyHeading RequireCompanyHeading(ListCompany name)

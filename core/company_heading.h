@@ -16,12 +16,13 @@ enum class ListCompany { CompanyName, BillingName };
 
 struct CompanyHeading {
     QString name, address, phone, fax;
+    QString taxId{}, taxRegistration{};  // 統一編號, 稅藉編號
 };
 
 // The text a print run shows when the company record it needs is missing.
 inline const QString kNoCompanyRecord = QStringLiteral("公司基本資料沒有任何資料!");
 
-// The name (公司名稱 or 請款名稱), 公司地址, 電話 and 傳真 of the first row
+// The name (公司名稱 or 請款名稱), 公司地址, 電話, 傳真, 統一編號 and 稅藉編號 of the first row
 // of 公司基本資料, each trimmed (a number in its plain text, a Null empty);
 // none when the table has no row.
 std::optional<CompanyHeading> ReadCompanyHeading(db::Connection &c, ListCompany name = ListCompany::CompanyName);

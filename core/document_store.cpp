@@ -522,6 +522,11 @@ QString save(const DocumentStoreSpec &s, const Document &doc, const SaveRequest 
     return number;
 }
 
+QString save(db::Connection &c, const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request)
+{
+    return saveIn(c, s, doc, request);
+}
+
 QString copyRefusal(const DocumentStoreSpec &s, const QString &number, const QString &date)
 {
     db::Connection c;

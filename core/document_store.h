@@ -192,6 +192,9 @@ QString nextNumber(const DocumentStoreSpec &s, const QVariantMap &header);
 // under request.oldCode, renamed to the header's number only when
 // request.renameConfirmed; a document deleted meanwhile is reported.
 QString save(const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request);
+// The same save inside the caller's transaction on `c` (several documents
+// written together); the caller commits or rolls back.
+QString save(db::Connection &c, const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request);
 
 // The refusal of a copy under this number and date, or empty text when both
 // will do: not empty, within the written width, not in use, a valid date.

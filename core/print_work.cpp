@@ -80,11 +80,13 @@ QString PrintCellText(const RowArray &rows, int column, int row)
     return vb::Trim(WorkTableText(rows(column, row)));
 }
 
-void FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintSelection &selection)
+int FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintSelection &selection)
 {
     c.execute(QStringLiteral("delete from [%1]").arg(w.workTable));
     QVariantList params;
-    const QString where = PrintSelectionWhere(selection, params, w.keyColumn);
+    QString where = PrintSelectionWhere(selection, params, w.keyColumn);
+    if (!w.headerCondition.isEmpty())
+        where += (where.isEmpty() ? QStringLiteral("where ") : QStringLiteral("and ")) + w.headerCondition + QLatin1Char(' ');
     QSqlQuery headers = c.exec(
         QStringLiteral("select [%2] from [%1] ").arg(w.headerTable, w.keyColumn) + where
             + QStringLiteral("order by [%1]").arg(w.keyColumn),
@@ -120,6 +122,7 @@ void FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintS
         }
         InsertWorkRows(c, head, 2 + width, values);
     }
+    return int(numbers.size());
 }
 
 RowArray ReadPagedLinesWork(db::Connection &c, const QString &view, const QString &keyColumn,

@@ -59,8 +59,12 @@ struct PagedLinesWork {
     QString lineTable;    // 送貨明細資料
     QStringList lineColumns;
     int rowsPerPage = 10;
+    // A further condition on the header rows ("作廢 = 'N'"), program text
+    // only; empty: none.
+    QString headerCondition{};
 };
-void FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintSelection &selection);
+// Returns how many documents it filled.
+int FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintSelection &selection);
 // The printout's rows: `view` (the saved query over the work table) for the
 // selected documents, by `keyColumn` and 序.
 RowArray ReadPagedLinesWork(db::Connection &c, const QString &view, const QString &keyColumn,

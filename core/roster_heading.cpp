@@ -132,19 +132,37 @@ void RunListPrint(const ListPrintJob &job, QWidget *parent)
     GuardedPrint(
         [&](std::optional<WaitCursor> &wait) {
             RowArray rows;
+            // A stop is said once the connection (and a fill's transaction) is gone.
+            const auto stop = [&wait](const QString &text, int icon, const QString &title) {
+                wait.reset();
+                MsgBox(text, icon, title);
+            };
+            QString refusal;
+            bool none = false;
             {
                 db::Connection c;
-                rows = c.select(job.rows.sql, job.rows.params);
-                if (rows.rowCount() == 0 || (job.laidOutOnce && !holdsAValue(rows))) {
-                    wait.reset();
-                    MsgBox(job.noRowsText, job.noRowsIcon, QStringLiteral("訊息"));
-                    return;
+                std::optional<db::Transaction> t;
+                if (job.fill) {
+                    t.emplace(c);
+                    refusal = job.fill(c);
                 }
-                const std::optional<CompanyHeading> company = ReadCompanyHeading(c, job.company);
-                if (!company && job.companyRequired)
-                    throw DbError(kNoCompanyRecord);
-                SetReportCompany(company.value_or(CompanyHeading{}));
+                if (refusal.isEmpty()) {
+                    rows = c.select(job.rows.sql, job.rows.params);
+                    none = rows.rowCount() == 0 || (job.laidOutOnce && !holdsAValue(rows));
+                }
+                if (refusal.isEmpty() && !none) {
+                    const std::optional<CompanyHeading> company = ReadCompanyHeading(c, job.company);
+                    if (!company && job.companyRequired)
+                        throw DbError(kNoCompanyRecord);
+                    SetReportCompany(company.value_or(CompanyHeading{}));
+                    if (t)
+                        t->commit();
+                }
             }
+            if (!refusal.isEmpty())
+                return stop(refusal, job.fillRefusalIcon, QStringLiteral("訊息"));
+            if (none)
+                return stop(job.noRowsText, job.noRowsIcon, job.noRowsTitle);
             wait.reset();
             const std::unique_ptr<Report> report = job.make(rows);
             if (job.preview)

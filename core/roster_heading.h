@@ -105,6 +105,13 @@ struct ListPrintJob {
     QString noRowsText = QStringLiteral("查無任何資料!");
     bool laidOutOnce = false;
     int noRowsIcon = vbExclamation;
+    QString noRowsTitle = QStringLiteral("訊息");
+    // A work table filled on the run's connection inside one transaction
+    // with the read of `rows` (Mend 8): it returns the text that stops the
+    // run (under "訊息" with fillRefusalIcon, nothing of the fill kept), or
+    // empty text to go on. Unset: `rows` is read alone.
+    std::function<QString(db::Connection &c)> fill;
+    int fillRefusalIcon = vbInformation;
     // A failed run is shown under this title with this icon.
     QString errorTitle = QStringLiteral("印表錯誤");
     int errorIcon = vbCritical;

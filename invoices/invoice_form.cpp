@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTime>
 #include <QVBoxLayout>
@@ -23,11 +24,14 @@
 #include "core/tax.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
+#include "invoices/invoice_print.h"
+#include "invoices/invoice_settings_dialog.h"
 #include "invoices/invoice_store.h"
 #include "masters/customer_picker.h"
 #include "masters/product_picker.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 #include "sales/delivery_store.h"
@@ -95,7 +99,24 @@ RecordFormSpec invoiceSpec()
     s.opensInNew = true;
     // OpenWithKey is the customer form's: the 客戶 key hands it over.
     s.readsOpenWithKey = false;
-    s.f4Prints = false;
+    // Print panel: one invoice or a range (列印全部 stays hidden), the range
+    // boxes locked on entry until 列印範圍 is clicked.
+    s.defaultPrintOption = 0;
+    s.rangeBoxesEditableOnPrintEntry = false;
+    // Query panel: five conditions with the creation-date range (the form's
+    // own boxes, dates written yyy-MM-dd), the list newest first.
+    s.queryOptions = {{QStringLiteral("發票號碼"), QStringLiteral("發  票  號  碼:"), QString(), 10},
+                      {QStringLiteral("客戶名稱"), QStringLiteral("客  戶  名  稱:"), QString(), 20},
+                      {QStringLiteral("統一編號"), QStringLiteral("統  一  編  號:"), QString(), 15},
+                      {QStringLiteral("發票月份"), QStringLiteral("發  票  月  份:"), QString(), 7},
+                      {QStringLiteral("課  稅  別"), QStringLiteral("課    稅    別:"), QString(), 0}};
+    s.defaultQueryOption = 0;
+    s.queryUpper = false;
+    s.queryOptionFocusesBox = false;
+    s.queryEntryFocusesList = true;
+    s.emptyListOpensNothing = true;
+    s.listWidthsTwips = {1500, 1200, 1100, 1500, 1000, 600, 1000, 1000, 1000, 0};
+    s.listCentred = {5};
     return s;
 }
 
@@ -146,6 +167,7 @@ frm發票列印作業::frm發票列印作業(QWidget *parent) : DocumentForm(inv
     cbo課稅別 = comboBox(QStringLiteral("cbo課稅別"));
     cbo作廢 = comboBox(QStringLiteral("cbo作廢"));
     buildExtras();
+    buildQueryExtras();
 }
 
 void frm發票列印作業::buildExtras()
@@ -214,18 +236,12 @@ void frm發票列印作業::buildExtras()
         return true;
     };
 
-    // 設定 after 列印; the dialogs behind 查詢, 列印 and 設定 come later.
+    // 設定 after 列印.
     QAction *reload = Toolbar1->action(QStringLiteral("reload"));
     QAction *settings = Toolbar1->addButton(QStringLiteral("設定"), QStringLiteral("設定"), QStringLiteral("設定"));
     Toolbar1->removeAction(settings);
     Toolbar1->insertAction(reload, settings);
-    disconnect(Toolbar1, &Toolbar::buttonClicked, this, &RecordForm::ToolbarClick);
-    connect(Toolbar1, &Toolbar::buttonClicked, this, [this](const QString &key) {
-        if (key == QLatin1String("search") || key == QLatin1String("print"))
-            notYetAvailable();
-        else
-            ToolbarClick(key);
-    });
+    sopt條件設定[1]->hide();
 
     Toolbar2 = new Toolbar(this);
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
@@ -242,22 +258,37 @@ void frm發票列印作業::notYetAvailable() { MsgBox(kNotYet, vbInformation, Q
 void frm發票列印作業::ownToolbarKey(const QString &key)
 {
     if (key == QStringLiteral("設定"))
-        notYetAvailable();
+        OpenPrintSettings();
 }
 
-bool frm發票列印作業::eventFilter(QObject *watched, QEvent *event)
+void frm發票列印作業::OpenPrintSettings()
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        QWidget *focus = QApplication::focusWidget();
-        const bool ours = focus && isAncestorOf(focus) ? watched == focus : watched == this;
-        QWidget *modal = QApplication::activeModalWidget();
-        if ((key == Qt::Key_F2 || key == Qt::Key_F4) && ours && isEnabled() && (!modal || modal == this)) {
-            notYetAvailable();
-            return true;
-        }
-    }
-    return DocumentForm::eventFilter(watched, event);
+    frm發票列印作業_邊界設定 dialog(this);
+    showModal(&dialog);
+}
+
+void frm發票列印作業::onModeChanged(const QString &modeWord)
+{
+    DocumentForm::onModeChanged(modeWord);
+    if (modeWord == kModeNew || modeWord == kModeEdit)
+        m_recordPanelMode = modeWord;
+}
+
+void frm發票列印作業::printRecords(bool preview) { PrintInvoiceSelection(preview, printSelection()); }
+
+void frm發票列印作業::PrintInvoiceSelection(bool preview, const PrintSelection &selection)
+{
+    const QStringList marked = PrintInvoices(this, preview, selection);
+    // A stored invoice on the record panel that was just printed is shown
+    // afresh, locked as printed; any other stays as it is.
+    if (m_recordPanelMode == kModeEdit && marked.contains(CurrentCode, Qt::CaseInsensitive))
+        ShowRecord(CurrentCode);
+}
+
+void frm發票列印作業::afterSaveMessage(bool isNew, const QString &code)
+{
+    if (isNew && MsgBox(QStringLiteral("確定要列印嗎?"), vbYesNo | vbQuestion, QStringLiteral("詢問")) == vbYes)
+        PrintInvoices(this, true, {QStringLiteral("-8"), code});
 }
 
 // ---- Store -----------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 // added, or contained when 內稅). It starts from a delivery note the
 // delivery form hands over (InvoiceDeliveryNo, InvoiceHandoffNo): the
 // note's valid invoice, or a new one from its first four lines. A printed
-// invoice may only be voided.
+// invoice may only be voided. 查詢 lists the invoices by five conditions;
+// 列印 prints one invoice or a range onto the pre-printed half sheets (設定
+// keeps the margins and the layout family), as the new invoice's save offers.
 
 #include <QString>
 
@@ -15,6 +17,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QRadioButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,6 +39,13 @@ public:
     QCheckBox *chk內稅 = nullptr;
     QPushButton *scmd客戶代號 = nullptr;
     Toolbar *Toolbar2 = nullptr;
+    // Query panel (beside the record form's creation-date boxes
+    // txt查詢日期, written yyy-MM-dd here): the tax kinds, the customer
+    // picker, the sort order and the void filter.
+    QComboBox *cbo查詢_課稅別 = nullptr;
+    QPushButton *scmd客戶查詢 = nullptr;
+    QRadioButton *opt排序[4] = {nullptr, nullptr, nullptr, nullptr};
+    QCheckBox *chk作廢 = nullptr;
 
     // False while a printed invoice is shown (and after a failed show).
     bool LinesEditable = false;
@@ -67,6 +77,10 @@ public:
     void CustomerButton();
     // Toolbar2's 客戶: the customer form on the invoice's customer.
     void OpenCustomerForm();
+    // Toolbar1's 設定: the print settings dialog.
+    void OpenPrintSettings();
+    // Prints or previews the selection ({"-8", number}, or a range).
+    void PrintInvoiceSelection(bool preview, const PrintSelection &selection);
     void TaxKindChosen();
 
 protected:
@@ -89,10 +103,18 @@ protected:
     void RecalcTotals() override { RecalcInvoiceTotals(); }
     bool lineEditEnding(int row, int col, QString &text) override;
     void ownToolbarKey(const QString &key) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void onModeChanged(const QString &modeWord) override;
+    db::Statement buildQuery() const override;
+    bool onQueryOptionChosen(int index) override;
+    void beforeQueryOnEntry() override;
+    void printRecords(bool preview) override;
+    void afterSaveMessage(bool isNew, const QString &code) override;
 
 private:
     void buildExtras();
+    void buildQueryExtras();
+    void pickQueryCustomer();
+    int sortOption() const;
     void takeCustomer();
     bool pickProductInto(int row);
     void takeProduct(int row);
@@ -101,5 +123,6 @@ private:
 
     invoices::Proposal m_proposal;
     QString m_shownCustomerName;
+    QString m_recordPanelMode;  // 新增 or 修改: what the record panel holds
     double m_shownCustomerRate = 0;
 };

@@ -1,9 +1,11 @@
 #include "invoices/invoice_store.h"
 
 #include <QSqlQuery>
+#include <QTime>
 
 #include "core/roc_dates.h"
 #include "core/store_error.h"
+#include "core/tax.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "invoices/invoice_numbers.h"
@@ -221,6 +223,68 @@ bool exists(const QString &number)
 {
     db::Connection c;
     return docstore::exists(c, storeSpec(), number.trimmed());
+}
+
+IssueStamp IssueStampNow()
+{
+    return {DashedRocDate(TodayRoc()), QTime::currentTime().toString(QStringLiteral("HH:mm")), CurrentInvoicePeriod()};
+}
+
+QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &stamp)
+{
+    const QString note = givenNote.trimmed();
+    db::Connection c;
+    db::Transaction t(c);
+    QSqlQuery h = c.exec(QStringLiteral("select 送貨資料.客戶代號, 客戶資料.統一編號 from 送貨資料 "
+                                        "inner join 客戶資料 on 客戶資料.客戶代號 = 送貨資料.客戶代號 "
+                                        "where 送貨資料.送貨單號 = ?"),
+                         {note});
+    // An invoice without its buyer cannot be filed: refused, not issued blank.
+    if (!h.next())
+        throw TitledDbError(kIssueErrorTitle, DbError(kNoNoteMessage), vbExclamation);
+    const QString customer = TrimmedValueText(h.value(0));
+    const QString taxId = TrimmedValueText(h.value(1));
+    h.finish();
+
+    QList<QVariantMap> lines;
+    QSqlQuery q = c.exec(QStringLiteral("select 印件代號, 印件名稱, 數量, 單價, 小計 from [送貨明細資料] "
+                                        "where 送貨單號 = ? order by 序"),
+                         {note});
+    while (q.next())
+        lines << QVariantMap{{QStringLiteral("品名代號"), TrimmedValueText(q.value(0))},
+                             {QStringLiteral("發票品名"), TrimmedValueText(q.value(1))},
+                             {QStringLiteral("數量"), numberOf(q.value(2))},
+                             {QStringLiteral("單價"), numberOf(q.value(3))},
+                             {QStringLiteral("金額"), numberOf(q.value(4))}};
+    q.finish();
+
+    QStringList issued;
+    for (qsizetype first = 0; first < lines.size(); first += kLinesPerInvoice) {
+        // Each draw sees the invoices this issue has written already.
+        const QString highest = TrimmedValueText(
+            c.scalar(QStringLiteral("select 發票號碼 from [發票列印作業] where 發票月份 = ? order by 發票號碼 desc limit 1"),
+                     {stamp.period}));
+        const QString number = NextNumberInRuns(c, stamp.period, highest);
+        if (number.isEmpty())
+            throw TitledDbError(kIssueErrorTitle, DbError(kNoTrackMessage), vbExclamation);
+        Document doc;
+        doc.lines = lines.mid(first, kLinesPerInvoice);
+        double sum = 0;
+        for (const QVariantMap &line : doc.lines)
+            sum += line.value(QStringLiteral("金額")).toDouble();
+        // The form's own rule, so that a save on the form keeps the totals.
+        const tax::Amounts a = tax::compute(vb::RoundHalfAway(sum, 4), tax::kFixedRate, tax::Rule::Added);
+        doc.header = {{kNumber, number},           {kDate, stamp.date},        {kTime, stamp.time},
+                      {kPeriod, stamp.period},     {QStringLiteral("客戶代號"), customer},
+                      {QStringLiteral("統一編號"), taxId}, {kTaxKind, kTaxable},  {kVoid, QStringLiteral("N")},
+                      {kTaxIncluded, QStringLiteral("0")}, {kDelivery, note},    {QStringLiteral("合計"), a.net},
+                      {QStringLiteral("稅額"), a.tax}, {QStringLiteral("總計"), a.total}};
+        issued << docstore::save(c, storeSpec(), normalized(doc), SaveRequest::forNew());
+    }
+    if (!issued.isEmpty())
+        c.execute(QStringLiteral("update [送貨資料] set 發票號碼 = ? where 送貨單號 = ?"), {issued.last(), note});
+    t.commit();
+    return issued;
 }
 
 }  // namespace invoices

@@ -93,4 +93,27 @@ NoteForInvoice noteForInvoice(const QString &deliveryNumber);
 // Whether an invoice holds the number.
 bool exists(const QString &number);
 
+// ---- Several invoices for one delivery note ----
+inline const QString kNoTrackMessage = QStringLiteral("請先輸入「發票月份資料」!");
+inline const QString kNoNoteMessage = QStringLiteral("找不到此送貨單或其客戶資料!");
+inline const QString kIssueErrorTitle = QStringLiteral("儲存錯誤");
+// Lines a paper invoice holds.
+inline constexpr int kLinesPerInvoice = 4;
+
+// The date (yyy-MM-dd), time (hh:mm) and period every invoice of one issue carries.
+struct IssueStamp {
+    QString date, time, period;
+};
+IssueStamp IssueStampNow();
+
+// The note's lines cut into groups of four in 序 order, one new invoice
+// (應稅, 作廢 "N", not printed, the customer's 統一編號) per group, its tax
+// the invoice form's (5 % added); the numbers drawn one after the other from
+// the period's highest, inside its runs; the note's 發票號碼 the last. All in
+// one transaction. Returns the numbers issued, in order. Refused (as a
+// TitledDbError under kIssueErrorTitle, nothing written) with kNoNoteMessage
+// when the note or its customer is missing, kNoTrackMessage (warning icon)
+// when no number is left in the period's runs.
+QStringList IssueInvoicesForNote(const QString &note, const IssueStamp &stamp);
+
 }  // namespace invoices

@@ -69,6 +69,21 @@ CREATE TABLE 發票明細報表 (
   PRIMARY KEY (發票號碼, 序)
 );
 
+-- The invoice printout's rows: the work table's lines with their invoice
+-- and its buyer, the columns by position as the layout reads them (3 the
+-- period, 5 the invoice's own 統一編號), 序 last for the order. An
+-- invoice whose customer row is gone still prints.
+CREATE VIEW 發票列印作業查詢 AS
+SELECT 發票列印作業.發票號碼 AS 發票號碼, 發票列印作業.建檔日期 AS 建檔日期, 發票列印作業.建檔時間 AS 建檔時間,
+       發票列印作業.發票月份 AS 發票月份, 客戶資料.客戶全銜 AS 客戶全銜, 發票列印作業.統一編號 AS 統一編號,
+       發票列印作業.課稅別 AS 課稅別, 發票明細報表.發票品名 AS 發票品名, 發票明細報表.數量 AS 數量,
+       發票明細報表.單價 AS 單價, 發票明細報表.金額 AS 金額, 發票列印作業.備註1 AS 備註1,
+       發票列印作業.備註2 AS 備註2, 發票列印作業.備註3 AS 備註3, 發票列印作業.合計 AS 合計,
+       發票列印作業.稅額 AS 稅額, 發票列印作業.總計 AS 總計, 發票明細報表.序 AS 序
+FROM 發票明細報表
+INNER JOIN 發票列印作業 ON 發票列印作業.發票號碼 = 發票明細報表.發票號碼
+LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 發票列印作業.客戶代號;
+
 -- Work table of the period invoice list: every number of the period's
 -- runs, issued or blank. Runs may overlap, so a number may repeat.
 CREATE TABLE 發票列印作業報表 (

@@ -134,7 +134,14 @@ void frm送貨作業系統::openMultiInvoiceDialog()
 {
     // The dialog clears the answer when it opens.
     shared().DialogConfirmed = false;
-    MsgBox(kNotYetMessage, vbInformation, QStringLiteral("訊息"));
+    // Opened by name, as invoice printing is.
+    const QString formName = QStringLiteral("frm多張發票號碼");
+    auto *dialog = isWorkFormRegistered(formName) ? qobject_cast<QDialog *>(workFormInstance(formName)) : nullptr;
+    if (!dialog) {
+        MsgBox(kNotYetMessage, vbInformation, QStringLiteral("訊息"));
+        return;
+    }
+    showModal(dialog);
 }
 
 void frm送貨作業系統::openInvoicePrintingForm()

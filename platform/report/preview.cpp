@@ -169,7 +169,8 @@ void PreviewDialog::refresh()
 void PreviewDialog::printPages()
 {
     try {
-        report::printWithDialog(m_doc, this);
+        if (report::printWithDialog(m_doc, this))
+            m_printed = true;
     } catch (const ReportError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
     }

@@ -34,6 +34,8 @@ public:
     // The buttons' actions, also for the keys.
     void printPages();
     void savePdf();
+    // Whether the pages went to a printer from this window.
+    bool printed() const { return m_printed; }
     // The file 存成PDF proposes: the report's title and today's ROC date
     // (yyyMMdd) in the user's documents folder.
     QString proposedPdfFile() const;
@@ -49,6 +51,7 @@ private:
     Document m_doc;
     int m_page = 0;
     int m_zoom = 100;
+    bool m_printed = false;
     Fit m_fit = Fit::WholePage;
     QLabel *m_image = nullptr;
     QLabel *m_position = nullptr;

@@ -314,10 +314,11 @@ QString Report::textAt(int row, const QString &column) const
 
 namespace report {
 
-void Report::preview(QWidget *parent)
+bool Report::preview(QWidget *parent)
 {
     PreviewDialog dialog(layout(), parent);
     showModal(&dialog);
+    return dialog.printed();
 }
 
 bool Report::printWithDialog(QWidget *parent)

@@ -205,8 +205,9 @@ public:
     // ---- running ----
     // Runs the report and returns its pages. Database errors come as DbError.
     Document layout();
-    // Modal preview window (pages, zoom, moves, print, save as PDF).
-    void preview(QWidget *parent = nullptr);
+    // Modal preview window (pages, zoom, moves, print, save as PDF); true
+    // when its pages were printed from it.
+    bool preview(QWidget *parent = nullptr);
     // Printer dialog, then print; false when the dialog was cancelled.
     bool printWithDialog(QWidget *parent = nullptr);
     // Straight to the default printer; ReportError when there is none.

@@ -723,9 +723,12 @@ TEST_F(Workflow, AnInvoiceMadeFromADeliveryNoteSavedVoidedRenumberedAndDeleted)
     EXPECT_EQ(f->txt發票號碼->text(), QStringLiteral("AB10000000"));
     EXPECT_EQ(f->lbl總計->text(), QStringLiteral("1296"));
 
-    // Saved under its proposal: the note names it, the next invoice is proposed.
+    // Saved under its proposal, not printed now: the note names it, the next invoice is proposed.
+    messages.answer(vbOK);
+    messages.answer(vbNo);
     f->ToolbarClick(QStringLiteral("save"));
     EXPECT_TRUE(messages.saw(QStringLiteral("資料儲存完畢!")));
+    EXPECT_TRUE(messages.saw(QStringLiteral("確定要列印嗎?")));
     EXPECT_EQ(cell(QStringLiteral("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {number}), QStringLiteral("AB10000000"));
     EXPECT_EQ(f->ModeWord, kModeNew);
     EXPECT_EQ(f->txt發票號碼->text(), QStringLiteral("AB10000001"));

@@ -9,7 +9,9 @@
 // lines of its last save, each with its stock-out row, the stock of its
 // products and the flags of its orders following the stored lines; every
 // invoice the lines of its last save, each note naming its highest valid
-// invoice; every
+// invoice; every note of twenty lines with all five of its invoices or none,
+// every invoice reported printed marked, the print work table in whole
+// blocks of four; every
 // purchase order the lines of its last save, kept lines under their 序;
 // every indirect expense document the lines of its last save with its
 // totals theirs, under a number of its own; every invoice register row
@@ -164,6 +166,8 @@ struct Tally {
     int indirectRenames = 0;
     int invoices = 0;
     int invoiceEdits = 0;
+    int invoiceIssues = 0;
+    int invoicePrints = 0;
     int purchases = 0;
     int goods = 0;
     int goodsDeletes = 0;
@@ -556,6 +560,51 @@ void checkInvoices(db::Connection &c, const DocsDone &done, const DocsBegun &beg
     checkReported(byTag, done, begun, "invoice");
 }
 
+// Every note of the several-invoice issue (送貨單號 "e…") holds all five
+// invoices of its twenty lines, four to each in line order, and names the
+// last, or holds none; an issue reported holds the numbers reported; every
+// invoice reported printed is marked; the print work table holds whole
+// blocks of four rows.
+void checkIssuedInvoices(db::Connection &c, const std::map<QString, QStringList> &issued,
+                         const std::set<QString> &printed)
+{
+    const RowArray notes = c.select(QStringLiteral("select 送貨單號, coalesce(發票號碼, '') from 送貨資料 where 送貨單號 like 'e%'"));
+    std::set<QString> seen;
+    for (int r = 0; r < notes.rowCount(); ++r) {
+        const QString note = notes.text(0, r);
+        seen.insert(note);
+        const RowArray inv =
+            c.select(QStringLiteral("select 發票號碼 from 發票列印作業 where 送貨單號 = ? order by 發票號碼"), {note});
+        if (inv.rowCount() == 0) {
+            EXPECT_FALSE(issued.count(note)) << "reported issue missing: " << note.toStdString();
+            continue;
+        }
+        ASSERT_EQ(inv.rowCount(), 5) << "note " << note.toStdString() << " holds part of an issue";
+        QStringList numbers;
+        for (int i = 0; i < 5; ++i) {
+            numbers << inv.text(0, i);
+            const RowArray lines = c.select(
+                QStringLiteral("select 序, 發票品名 from 發票明細 where 發票號碼 = ? order by 序"), {inv.text(0, i)});
+            ASSERT_EQ(lines.rowCount(), 4) << inv.text(0, i).toStdString();
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(lines.text(1, k), QStringLiteral("%1/%2").arg(note).arg(4 * i + k + 1));
+        }
+        EXPECT_EQ(notes.text(1, r), numbers.last()) << note.toStdString();
+        if (const auto it = issued.find(note); it != issued.end()) {
+            EXPECT_EQ(it->second, numbers) << note.toStdString();
+        }
+    }
+    for (const auto &[note, numbers] : issued)
+        EXPECT_TRUE(seen.count(note)) << "reported issue's note missing: " << note.toStdString();
+    for (const QString &number : printed)
+        EXPECT_EQ(c.scalar(QStringLiteral("select 列印 from 發票列印作業 where 發票號碼 = ?"), {number}).toString(),
+                  QStringLiteral("Y"))
+            << "reported print not marked: " << number.toStdString();
+    const RowArray blocks = c.select(QStringLiteral("select 發票號碼, count(*), max(序) from 發票明細報表 group by 發票號碼 "
+                                                    "having count(*) % 4 <> 0 or max(序) <> count(*)"));
+    EXPECT_EQ(blocks.rowCount(), 0) << "the print work table holds a broken block";
+}
+
 // Every kill-run register row (說明 "<tag> <stamp>", see registerRow in the
 // child) is stored once, in its party's register, as its last reported save
 // left it or as a save begun after that: a renumbering never leaves it under
@@ -592,7 +641,20 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     DocsDone quoted, ordered, delivered, invoiced, purchased, booked, registered;
     DocsBegun quoting, ordering, delivering, invoicing, purchasing, booking, registering;
     std::map<QString, GoodsLog> goods;
+    std::map<QString, QStringList> issuedNotes;
+    std::set<QString> printedInvoices;
     for (const QStringList &l : harness::readLog(logPath)) {
+        if (l[0] == QLatin1String("e") || l[0] == QLatin1String("E")) {
+            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
+            if (l[0] == QLatin1String("E") && l[3] == QLatin1String("issue")) {
+                ++tally.invoiceIssues;
+                issuedNotes[l[1]] = l[4].split(QLatin1Char(','));
+            } else if (l[0] == QLatin1String("E")) {
+                ++tally.invoicePrints;
+                printedInvoices.insert(l[4]);
+            }
+            continue;
+        }
         if (l[0] == QLatin1String("c") || l[0] == QLatin1String("C")) {
             ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
             const DocSave save{l[2], l[3], l[4]};
@@ -724,6 +786,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     checkWorkOrders(c, ordered, ordering);
     checkDeliveries(c, delivered, delivering);
     checkInvoices(c, invoiced, invoicing);
+    checkIssuedInvoices(c, issuedNotes, printedInvoices);
     checkPurchases(c, purchased, purchasing);
     checkIndirect(c, booked, booking);
     checkGoods(c, goods);
@@ -841,7 +904,10 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
                                       .arg(tally.indirectRenames)
                         + QStringLiteral("; %1 invoice register saves (%2 renumbered)")
                               .arg(tally.registered)
-                              .arg(tally.registerRenames);
+                              .arg(tally.registerRenames)
+                        + QStringLiteral("; %1 several-invoice issues, %2 invoice prints")
+                              .arg(tally.invoiceIssues)
+                              .arg(tally.invoicePrints);
     ::testing::Test::RecordProperty("figures", all.toStdString());
     std::printf("[ harness  ] %s\n", qPrintable(all));
     // Ten short kills on a loaded machine land only a dozen saves spread over

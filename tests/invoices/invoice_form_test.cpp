@@ -8,9 +8,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
@@ -22,9 +26,12 @@
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "invoices/invoice_form.h"
+#include "invoices/invoice_settings_dialog.h"
 #include "invoices/invoice_store.h"
+#include "invoices/multi_invoice_dialog.h"
 #include "invoices/register_invoices.h"
 #include "platform/db/db.h"
+#include "platform/report/preview.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
@@ -36,7 +43,6 @@ namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 
-const QString kNotYet = S("此功能尚未提供!");
 
 // 2024-05-03 (113-05-03, period 1130506): customer C001 (5 %), product P1
 // at 12.5, the period's run from AB10000000.
@@ -220,8 +226,11 @@ TEST_F(InvoiceForm, TheSaveChecksInTheirOrderWithTheirMessages)
     msgs.clear();
     msgs.answer(vbYes);
     msgs.answer(vbYes);
+    msgs.answer(vbOK);  // 資料儲存完畢!
+    msgs.answer(vbNo);  // 確定要列印嗎?
     key(Qt::Key_F8);
     EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"), S("資料儲存")));
+    EXPECT_TRUE(msgs.saw(S("確定要列印嗎?"), S("詢問")));
     EXPECT_EQ(text(S("select 發票月份 || '/' || 統一編號 || '/' || 列印 from 發票列印作業 where 發票號碼 = 'AB10000000'")),
               S("1130304/123456789/N"));
     EXPECT_EQ(f.ModeWord, kModeNew);
@@ -410,22 +419,49 @@ TEST_F(InvoiceForm, MovesRenumberingAndDeletingFollowTheDateTimeAndNumberOrder)
     EXPECT_EQ(f.txt發票號碼->text(), S("AB10000003"));
 }
 
-TEST_F(InvoiceForm, TheFunctionsStillToComeSaySoAndTheCustomerKeyNeedsItsRight)
+TEST_F(InvoiceForm, TheQueryPrintAndSettingsKeysOpenTheirPanelsAndTheCustomerKeyNeedsItsRight)
 {
     MessageRecorder msgs;
     frm發票列印作業 f;
     open(f);
-    for (Qt::Key k : {Qt::Key_F2, Qt::Key_F4}) {
-        msgs.clear();
-        key(k);
-        EXPECT_TRUE(msgs.saw(kNotYet, S("訊息")));
+    key(Qt::Key_F2);
+    EXPECT_EQ(f.ModeWord, kModeQuery);
+    f.Toolbar1->buttonClicked(S("add"));
+    showActive(&f);
+    f.txt建檔日期->setFocus();
+    key(Qt::Key_F4);
+    EXPECT_EQ(f.ModeWord, kModePrint);
+    // One invoice or a range: 列印全部 stays hidden, the range from the
+    // current number to ten z, locked until 列印範圍 is chosen.
+    EXPECT_TRUE(f.sopt條件設定[0]->isChecked());
+    EXPECT_TRUE(f.sopt條件設定[1]->isHidden());
+    EXPECT_EQ(f.txt列印範圍[1]->text(), QString(10, QLatin1Char('z')));
+    EXPECT_TRUE(IsLocked(f.txt列印範圍[0]));
+    f.ChoosePrintOption(2);
+    EXPECT_FALSE(IsLocked(f.txt列印範圍[0]));
+    // Nothing valid in the range: said, and nothing printed.
+    f.txt列印範圍[0]->setText(S("ZZ00000000"));
+    QTest::mouseClick(f.ssc預覽列印, Qt::LeftButton);
+    EXPECT_TRUE(msgs.saw(S("查無任何資料!"), S("訊息")));
+    {
+        int dialogs = 0;
+        ModalAnswerer settings([&dialogs](QDialog *d) {
+            if (auto *s = dynamic_cast<frm發票列印作業_邊界設定 *>(d)) {
+                ++dialogs;
+                EXPECT_EQ(s->txt上->text(), S("450"));
+                EXPECT_EQ(s->opt作業系統[0]->text(), S("版式1"));
+                s->opt作業系統[1]->setChecked(true);
+                s->scmd確定->click();
+            }
+        });
+        f.Toolbar1->buttonClicked(S("設定"));
+        EXPECT_EQ(dialogs, 1);
     }
-    for (const char *k : {"search", "print", "設定"}) {
-        msgs.clear();
-        f.Toolbar1->buttonClicked(S(k));
-        EXPECT_TRUE(msgs.saw(kNotYet, S("訊息"))) << k;
-    }
+    EXPECT_EQ(text(S("select 上邊界 || '/' || 左邊界 || '/' || 作業系統 || '/' || 不印時間 from 發票設定")), S("450/200/2/0"));
+    f.Toolbar1->buttonClicked(S("add"));
     EXPECT_EQ(f.ModeWord, kModeNew);
+    showActive(&f);
+    f.txt建檔日期->setFocus();
     for (const char *rights : {"", "0", "x1"}) {
         shared().DetailRights[grp基本資料] = S(rights);
         msgs.clear();
@@ -516,8 +552,24 @@ TEST_F(FromDelivery, AFourLineNoteGetsANewInvoiceSavedUnderItsProposalAndShownOn
     EXPECT_EQ(totals(*f), S("1000/50/1050"));
     EXPECT_FALSE(f->RecordChanged());
 
-    key(Qt::Key_F8);
+    // Printed at once from the question's preview: marked, and locked when shown again.
+    msgs.answer(vbOK);   // 資料儲存完畢!
+    msgs.answer(vbYes);  // 確定要列印嗎?
+    {
+        ModalAnswerer printFromPreview([](QDialog *d) {
+            if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
+                p->printPages();
+            else if (auto *printer = qobject_cast<QPrintDialog *>(d)) {
+                printer->printer()->setOutputFormat(QPrinter::PdfFormat);
+                printer->printer()->setOutputFileName(QDir::temp().filePath(S("invoice-form-test.pdf")));
+                printer->QDialog::done(QDialog::Accepted);
+            }
+        });
+        key(Qt::Key_F8);
+        EXPECT_EQ(printFromPreview.count(), 2);
+    }
     EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"), S("資料儲存")));
+    EXPECT_EQ(text(S("select 列印 from 發票列印作業 where 發票號碼 = 'AB10000000'")), S("Y"));
     EXPECT_EQ(text(S("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {n}), S("AB10000000"));
     EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = 'AB10000000'")), 4);
     closeForm(f);
@@ -534,7 +586,7 @@ TEST_F(FromDelivery, AFourLineNoteGetsANewInvoiceSavedUnderItsProposalAndShownOn
     closeForm(f);
 }
 
-TEST_F(FromDelivery, ALongNoteOpensItsValidInvoiceOrSaysTheMultiInvoiceIssueIsNotYetThere)
+TEST_F(FromDelivery, ALongNoteOpensItsValidInvoiceOrAsksForSeveralInvoicesFirst)
 {
     const QString invoiced = note(6), open = note(6);
     stored("AB10000011", "113-05-03", "09:00", "N", invoiced);
@@ -553,8 +605,34 @@ TEST_F(FromDelivery, ALongNoteOpensItsValidInvoiceOrSaysTheMultiInvoiceIssueIsNo
     frm送貨作業系統 d;
     openDelivery(d, open);
     msgs.clear();
-    EXPECT_EQ(pressInvoiceButton(d), nullptr);
-    EXPECT_TRUE(msgs.saw(kNotYet, S("訊息")));
+    // The several-invoice dialog left: no invoice form.
+    {
+        ModalAnswerer leave([](QDialog *d) {
+            if (auto *m = dynamic_cast<frm多張發票號碼 *>(d))
+                m->scmd取消->click();
+        });
+        EXPECT_EQ(pressInvoiceButton(d), nullptr);
+        EXPECT_EQ(leave.count(), 1);
+    }
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.last().toStdString();
+    EXPECT_EQ(countRows(S("發票列印作業"), S("送貨單號 = ?"), {open}), 0);
+
+    // Issued: two invoices, the note shows the last, invoice printing opens on it.
+    frm發票列印作業 *f = nullptr;
+    {
+        ModalAnswerer issue([](QDialog *d) {
+            if (auto *m = dynamic_cast<frm多張發票號碼 *>(d))
+                m->scmd確定->click();
+        });
+        f = pressInvoiceButton(d);
+    }
+    EXPECT_TRUE(msgs.saw(S("資料儲存完畢! 系統已開立 2 張發票!"), S("訊息"))) << msgs.last().toStdString();
+    EXPECT_EQ(countRows(S("發票列印作業"), S("送貨單號 = ?"), {open}), 2);
+    EXPECT_EQ(d.txt發票號碼->text(), shared().HandoffText);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->ModeWord, kModeEdit);
+    EXPECT_EQ(f->txt發票號碼->text(), shared().HandoffText);
+    closeForm(f);
 }
 
 TEST_F(FromDelivery, AHandedNumberIsUsedOnlyWhileNoInvoiceHoldsItAndAnOpenFormRefusesTheHandOver)

@@ -56,7 +56,11 @@
 // <number>" / "G ..." a finished-goods save begun and done (<kind> 入庫 or
 // 出庫, the number empty while it is proposed), "x"/"X" the same for its
 // delete; "v"/"V" for an invoice; "c <tag> <stamp> <party> <number>" /
-// "C ..." an invoice register row's save (<party> 客戶 or 廠商). Tab separated.
+// "C ..." an invoice register row's save (<party> 客戶 or 廠商); "e <tag>
+// <stamp> issue <note>" / "E <tag> <stamp> issue <numbers>" several invoices
+// issued for a note of twenty lines (its number the tag, the numbers comma
+// separated), "e <tag> <stamp> print <number>" / "E ..." one of them printed
+// and marked. Tab separated.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -77,6 +81,7 @@
 #include "masters/subject_store.h"
 #include "platform/db/db.h"
 #include "invoices/invoice_numbers.h"
+#include "invoices/invoice_print.h"
 #include "invoices/invoice_register_store.h"
 #include "invoices/invoice_store.h"
 #include "purchasing/purchase_store.h"
@@ -542,6 +547,44 @@ bool editInvoice(Log &log, QRandomGenerator &random, const QString &stamp)
     return true;
 }
 
+// Several invoices for a new note of twenty lines (the tag its number, a
+// seed customer its customer), in one transaction.
+void issueInvoices(Log &log, const QString &tag, const QString &stamp)
+{
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        const QString customer =
+            c.scalar(QStringLiteral("select 客戶代號 from 客戶資料 where 客戶全銜 = 'seed0'")).toString();
+        c.execute(QStringLiteral("insert into 送貨資料 (送貨單號, 客戶代號) values (?, ?)"), {tag, customer});
+        for (int i = 1; i <= 20; ++i)
+            c.execute(QStringLiteral("insert into 送貨明細資料 (送貨單號, 序, 印件代號, 印件名稱, 數量, 單價, 小計) "
+                                     "values (?, ?, 'E', ?, 1, 10, 10)"),
+                      {tag, i, QStringLiteral("%1/%2").arg(tag).arg(i)});
+        t.commit();
+    }
+    log.line({QStringLiteral("e"), tag, stamp, QStringLiteral("issue"), tag});
+    const QStringList numbers =
+        invoices::IssueInvoicesForNote(tag, {QStringLiteral("113-05-20"), QStringLiteral("10:00"), QStringLiteral("1130506")});
+    log.line({QStringLiteral("E"), tag, stamp, QStringLiteral("issue"), numbers.join(QLatin1Char(','))});
+}
+
+// One of the issued invoices printed and marked, as a print from the
+// printer dialog does (the kill run never edits these).
+bool printIssuedInvoice(Log &log, const QString &tag, const QString &stamp)
+{
+    const QString number = db::scalar(QStringLiteral("select 發票號碼 from 發票列印作業 where 送貨單號 like 'e%' "
+                                                     "order by random() limit 1"))
+                               .toString();
+    if (number.isEmpty())
+        return false;
+    log.line({QStringLiteral("e"), tag, stamp, QStringLiteral("print"), number});
+    const invoiceprint::PrintRows found = invoiceprint::printRows({QStringLiteral("-8"), number});
+    invoiceprint::markPrinted(invoiceprint::numbersOf(found.rows));
+    log.line({QStringLiteral("E"), tag, stamp, QStringLiteral("print"), number});
+    return true;
+}
+
 // A kill run's finished-goods receipt or issue: 備註 "<tag> <stamp>" (the
 // tag kept through its edits), one of the delivery products D1..D3 or none,
 // so a check adds each product's stock up from the stored rows.
@@ -664,7 +707,15 @@ int killRun(Log &log, quint32 seed)
     std::fflush(stdout);
     for (int n = 0;; ++n) {
         try {
-            const quint32 step = random.bounded(28);
+            const quint32 step = random.bounded(30);
+            if (step >= 28) {
+                const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
+                const QString tag = QStringLiteral("e%1-%2").arg(seed).arg(n);
+                if (step == 29 && printIssuedInvoice(log, tag, stamp))
+                    continue;
+                issueInvoices(log, tag, stamp);
+                continue;
+            }
             if (step == 26 || step == 27) {
                 const QString stamp = QStringLiteral("s%1-%2").arg(seed).arg(n);
                 if (step == 27 && editRegistered(log, random, stamp))

@@ -1,0 +1,64 @@
+#include "invoices/invoice_tracks.h"
+
+#include <QApplication>
+
+#include "core/shared_values.h"
+#include "core/text_helpers.h"
+#include "platform/db/db.h"
+
+namespace invoices {
+
+RowArray readTracks()
+{
+    return db::select(QStringLiteral("select 發票月份, 發票號碼 from [發票月份資料] order by 發票月份, 發票號碼"));
+}
+
+void saveTracks(const QList<std::pair<QString, QString>> &tracks)
+{
+    db::Connection c;
+    db::Transaction t(c);
+    c.execute(QStringLiteral("delete from [發票月份資料]"));
+    try {
+        for (const auto &[period, number] : tracks)
+            c.execute(QStringLiteral("insert into [發票月份資料] (發票月份, 發票號碼) values (?, ?)"),
+                      {period.trimmed(), number.trimmed()});
+    } catch (const DbError &e) {
+        if (e.isDuplicateKey())
+            throw DbError(kTrackDuplicateMessage, e.nativeCode(), true);
+        throw;
+    }
+    t.commit();
+}
+
+}  // namespace invoices
+
+PickerDefinition TrackPickerDefinition()
+{
+    PickerDefinition d;
+    d.formName = QStringLiteral("frm發票月份輔助視窗");
+    d.caption = QStringLiteral("發票月份輔助視窗");
+    d.widthTwips = 3800;
+    d.heightTwips = 5400;
+    d.columnWidthsTwips = {1200, 2000};
+    d.errorTitle = QStringLiteral("取得所有資料錯誤");
+    d.doubleClickPicks = false;
+    d.searchSteps = [](const QString &period) {
+        const QString head = QStringLiteral("select 發票月份, 發票號碼 from [發票月份資料] where 發票月份 like ?") + kLikeEscape;
+        const QString order = QStringLiteral(" order by 發票月份 desc, 發票號碼");
+        const QString number = shared().PrintTo.trimmed();
+        return std::vector<db::Statement>{
+            {head + QStringLiteral(" and 發票號碼 like ?") + kLikeEscape + order,
+             {LikeContaining(period.trimmed()), LikeContaining(number)}},
+            {head + order, {LikeContaining(period.trimmed())}}};
+    };
+    return d;
+}
+
+frm發票月份輔助視窗::frm發票月份輔助視窗(QWidget *parent) : PickerForm(TrackPickerDefinition(), parent) {}
+
+bool PickInvoiceTrack(const QString &period, const QString &number, QWidget *parent)
+{
+    shared().PrintFrom = period;
+    shared().PrintTo = number;
+    return RunPicker(period, parent, [](QWidget *p) { return new frm發票月份輔助視窗(p); });
+}

@@ -1,0 +1,24 @@
+#pragma once
+// frm多張發票號碼: asked by the delivery form before it opens invoice printing
+// on a note of more than four lines without a valid invoice. 確定 issues one
+// invoice for every four lines of the note in HandoffNumber; the last number
+// goes back in HandoffText with DialogConfirmed set. 離開 issues nothing.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frm多張發票號碼 : public QDialog {
+public:
+    explicit frm多張發票號碼(QWidget *parent = nullptr);
+
+    // The issue for the note; on success the dialog closes.
+    void IssueMultipleInvoices();
+
+    QLabel *lbl代號[4] = {nullptr, nullptr, nullptr, nullptr};
+    QLineEdit *txt發票號碼 = nullptr;
+    QPushButton *scmd確定 = nullptr;
+    QPushButton *scmd取消 = nullptr;
+};

@@ -1,0 +1,222 @@
+// Invoice printing: the work table's blocks of four, the printed mark set
+// only once invoices went to a printer, the settings kept in one
+// transaction, and the layout's sheets.
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "core/record_form.h"
+#include "core/shared_values.h"
+#include "invoices/invoice_print.h"
+#include "invoices/invoice_report.h"
+#include "platform/db/db.h"
+#include "platform/report/preview.h"
+#include "platform/ui/msgbox.h"
+#include "tests/support/support.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+void addInvoice(const QString &number, int lines, const char *voided = "N", const char *customer = "C001")
+{
+    insertRow(S("發票列印作業"),
+              {S("發票號碼"), S("建檔日期"), S("建檔時間"), S("發票月份"), S("客戶代號"), S("統一編號"), S("課稅別"),
+               S("作廢"), S("合計"), S("稅額"), S("總計"), S("備註1"), S("列印")},
+              {number, S("113-05-10"), S("09:30"), S("1130506"), S(customer), S("87654321"), S("應稅"), S(voided), 1000,
+               50, 1050, S("請款"), S("N")});
+    for (int i = 1; i <= lines; ++i)
+        insertRow(S("發票明細"), {S("發票號碼"), S("序"), S("品名代號"), S("發票品名"), S("數量"), S("單價"), S("金額")},
+                  {number, i, S("P1"), S("貼紙%1").arg(i), 1.5, 12.3456, 1234});
+}
+
+QString printedMark(const QString &number)
+{
+    return db::scalar(S("select 列印 from 發票列印作業 where 發票號碼 = ?"), {number}).toString();
+}
+
+const PrintSelection kAll{S("AA00000000"), S("zzzzzzzzzz")};
+
+class InvoicePrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱"), S("客戶全銜")}, {S("C001"), S("大華"), S("大華印刷有限公司")});
+        insertRow(S("公司基本資料"), {S("公司名稱"), S("公司地址"), S("電話"), S("統一編號")},
+                  {S("好印標籤社"), S("台北市中山路1號"), S("02-1234567"), S("12345678")});
+    }
+    TempDataFolder data;
+};
+
+TEST_F(InvoicePrint, EachValidInvoiceTakesWholeBlocksOfFourRows)
+{
+    addInvoice(S("AB00000001"), 0);
+    addInvoice(S("AB00000002"), 1);
+    addInvoice(S("AB00000003"), 4);
+    addInvoice(S("AB00000004"), 5);
+    addInvoice(S("AB00000005"), 2, "Y");  // void: never printed
+    addInvoice(S("AB00000006"), 2, "");   // only "N" is valid
+    // A customer row gone: the invoice still prints, without the buyer's name.
+    addInvoice(S("AB00000007"), 1, "N", "GONE");
+
+    const invoiceprint::PrintRows found = invoiceprint::printRows(kAll);
+    EXPECT_EQ(found.invoices, 5);
+    ASSERT_EQ(found.rows.rowCount(), 4 + 4 + 4 + 8 + 4);
+    EXPECT_EQ(found.rows.columnCount(), invoiceprint::kColumnCount + 1);
+    EXPECT_EQ(invoiceprint::numbersOf(found.rows),
+              (QStringList{S("AB00000001"), S("AB00000002"), S("AB00000003"), S("AB00000004"), S("AB00000007")}));
+    const auto count = [](const char *number) {
+        return countRows(S("發票明細報表"), S("發票號碼 = ?"), {S(number)});
+    };
+    EXPECT_EQ(count("AB00000001"), 4);
+    EXPECT_EQ(count("AB00000002"), 4);
+    EXPECT_EQ(count("AB00000003"), 4);
+    EXPECT_EQ(count("AB00000004"), 8);
+    EXPECT_EQ(count("AB00000005"), 0);
+    // The 1-line invoice: its line, then three blank rows numbered on.
+    EXPECT_EQ(found.rows(invoiceprint::kItem, 4).toString(), S("貼紙1"));
+    EXPECT_EQ(found.rows(invoiceprint::kQuantity, 4).toString(), S("1.5"));
+    EXPECT_TRUE(found.rows(invoiceprint::kItem, 5).toString().isEmpty());
+    EXPECT_EQ(found.rows(invoiceprint::kBuyerName, 4).toString(), S("大華印刷有限公司"));
+    EXPECT_EQ(found.rows(invoiceprint::kBuyerTaxId, 4).toString(), S("87654321"));
+    EXPECT_EQ(found.rows(invoiceprint::kPeriod, 4).toString(), S("1130506"));
+    EXPECT_EQ(found.rows(invoiceprint::kNumber, 20).toString(), S("AB00000007"));
+    EXPECT_TRUE(found.rows(invoiceprint::kBuyerName, 20).toString().isEmpty());
+
+    // Nothing valid in the selection: the work table keeps the last print's rows.
+    const invoiceprint::PrintRows none = invoiceprint::printRows({S("-8"), S("AB00000005")});
+    EXPECT_EQ(none.invoices, 0);
+    EXPECT_EQ(countRows(S("發票明細報表")), 24);
+}
+
+// How the print's windows are answered: the preview closed or printed from,
+// the printer dialog cancelled or accepted (printing to a file).
+enum class Answer { Close, PrintFromPreview, Cancel, Accept };
+
+struct PrintCase {
+    const char *name;
+    bool preview;
+    Answer answer;
+    bool marked;
+};
+
+TEST_F(InvoicePrint, InvoicesAreMarkedOnlyOnceTheyWentToAPrinter)
+{
+    QTemporaryDir dir;
+    const PrintCase cases[] = {{"preview closed", true, Answer::Close, false},
+                               {"printed from the preview", true, Answer::PrintFromPreview, true},
+                               {"printer dialog cancelled", false, Answer::Cancel, false},
+                               {"printer dialog accepted", false, Answer::Accept, true}};
+    int n = 0;
+    for (const PrintCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = S("AB0000010%1").arg(++n);
+        addInvoice(number, 2);
+        addInvoice(S("AB0000020%1").arg(n), 2, "Y");
+        MessageRecorder messages;
+        int pages = -1;
+        ModalAnswerer modal([&](QDialog *d) {
+            if (auto *p = dynamic_cast<report::PreviewDialog *>(d)) {
+                pages = p->pageCount();
+                if (c.answer == Answer::PrintFromPreview)
+                    p->printPages();
+                p->accept();
+            } else if (auto *printDialog = qobject_cast<QPrintDialog *>(d)) {
+                if (c.answer == Answer::Cancel) {
+                    printDialog->reject();
+                    return;
+                }
+                printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                printDialog->printer()->setOutputFileName(dir.filePath(number + S(".pdf")));
+                // Accepted as set here: the dialog's own settings would name no printer.
+                printDialog->QDialog::done(QDialog::Accepted);
+            }
+        });
+        const QStringList marked = PrintInvoices(nullptr, c.preview, {S("-8"), number});
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().toStdString();
+        EXPECT_EQ(marked, c.marked ? QStringList{number} : QStringList{});
+        EXPECT_EQ(printedMark(number), c.marked ? S("Y") : S("N"));
+        EXPECT_EQ(pages, c.preview ? 1 : -1);
+        // A void invoice is never marked, even named alone.
+        const QStringList voidOne = PrintInvoices(nullptr, c.preview, {S("-8"), S("AB0000020%1").arg(n)});
+        EXPECT_TRUE(voidOne.isEmpty());
+        EXPECT_TRUE(messages.saw(invoiceprint::kNoInvoiceMessage, S("訊息")));
+        EXPECT_EQ(printedMark(S("AB0000020%1").arg(n)), S("N"));
+    }
+}
+
+TEST_F(InvoicePrint, SettingsAreReplacedWholeOrNotAtAll)
+{
+    // Several rows left by earlier programs: a save leaves exactly one.
+    insertRow(S("發票設定"), {S("上邊界"), S("左邊界"), S("作業系統"), S("不印時間")}, {S("500"), S(""), S("2"), S("1")});
+    insertRow(S("發票設定"), {S("上邊界")}, {S("600")});
+    const invoiceprint::Settings first = invoiceprint::printSettings();
+    EXPECT_EQ(first.top, S("500"));
+    EXPECT_EQ(first.left, S(""));
+    EXPECT_EQ(first.family, S("2"));
+    EXPECT_TRUE(first.omitTime);
+    invoiceprint::saveSettings({S("300"), S("150"), S("x"), false});
+    EXPECT_EQ(countRows(S("發票設定")), 1);
+    EXPECT_EQ(db::scalar(S("select 作業系統 || '/' || 不印時間 from 發票設定")).toString(), S("1/0"));
+
+    // The insert refused after the delete ran: the stored row stays.
+    db::execute(S("create trigger refuse before insert on 發票設定 begin select raise(abort, 'disk full'); end"));
+    EXPECT_THROW(invoiceprint::saveSettings({S("1"), S("2"), S("2"), true}), DbError);
+    EXPECT_EQ(countRows(S("發票設定")), 1);
+    EXPECT_EQ(invoiceprint::printSettings().top, S("300"));
+
+    // Empty or not a number: the print's default margin.
+    EXPECT_EQ(invoiceprint::marginTwips(S(""), 450), 450);
+    EXPECT_EQ(invoiceprint::marginTwips(S("abc"), 200), 200);
+    EXPECT_EQ(invoiceprint::marginTwips(S(" 380 "), 450), 380);
+}
+
+TEST_F(InvoicePrint, ThreeInvoicesPrintOnThreeHalfSheetsWithTheirTotalsUnderTheFourthSlot)
+{
+    addInvoice(S("AB00000001"), 1);
+    addInvoice(S("AB00000002"), 4);
+    addInvoice(S("AB00000003"), 3);
+    const invoiceprint::PrintRows found = invoiceprint::printRows(kAll);
+    InvoiceLayoutOptions options{S("好印標籤社"), S("台北市"), S("02-1234567"), S("12345678"), 300, 150, false, false, true};
+    rpt發票列印作業 report(found.rows, options);
+    const report::Document doc = report.layout();
+    ASSERT_EQ(doc.pages.size(), 3u);
+    EXPECT_EQ(doc.layout.paperTwips(), QSize(12240, 7920));
+    EXPECT_EQ(doc.layout.topMargin, 300);
+    EXPECT_EQ(doc.layout.leftMargin, 150);
+    const report::Page &first = doc.pages[0];
+    // One line and three empty slots: the captions print once, the totals once.
+    EXPECT_EQ(first.all(S("fld發票品名")).size(), 4u);
+    EXPECT_EQ(first.all(S("lbl數量")).size(), 1u);
+    EXPECT_EQ(first.all(S("fld合計")).size(), 1u);
+    EXPECT_TRUE(first.hasText(S("$ 1,234")));
+    EXPECT_TRUE(first.hasText(S("12.3456")));
+    EXPECT_TRUE(first.hasText(S("$ 1,050")));
+    EXPECT_TRUE(first.hasText(S("大華印刷有限公司")));
+    // The time is left out; the number itself never prints.
+    EXPECT_FALSE(first.hasText(S("09:30")));
+    EXPECT_TRUE(first.hasText(S("113-05-10")));
+    EXPECT_FALSE(first.hasText(S("AB00000001")));
+    EXPECT_EQ(doc.pages[1].all(S("lbl數量")).size(), 4u);
+
+    // 版式2 adds "元" after the unit price; a long name takes two lines.
+    const QString longName = S("好印標籤社股份有限公司台北分公司第一營業部門");
+    ASSERT_TRUE(IsLongInvoiceCompanyName(longName));
+    EXPECT_EQ(InvoiceCompanyNameText(longName), longName.left(19) + S(" ") + longName.mid(19));
+    EXPECT_FALSE(IsLongInvoiceCompanyName(longName.left(19)));
+    options.secondFamily = true;
+    options.longName = true;
+    options.omitTime = false;
+    options.companyName = InvoiceCompanyNameText(longName);
+    rpt發票列印作業 second(found.rows, options);
+    const report::Document doc2 = second.layout();
+    ASSERT_EQ(doc2.pages.size(), 3u);
+    EXPECT_EQ(doc2.pages[0].all(S("lblTXTZ")).size(), 1u);
+    EXPECT_TRUE(doc2.pages[0].hasText(S("09:30")));
+    EXPECT_TRUE(doc2.pages[0].hasText(S("統號:")));
+}
+
+}  // namespace

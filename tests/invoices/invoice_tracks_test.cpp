@@ -1,0 +1,103 @@
+// The number-track editor and picker: the sheet saved whole in one
+// transaction (counted rows past the last filled one left out, a pair given
+// twice refused with the table unchanged), periods padded, and the picker's
+// two searches.
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/line_sheet.h"
+#include "core/shared_values.h"
+#include "invoices/invoice_track_form.h"
+#include "invoices/invoice_tracks.h"
+#include "platform/db/db.h"
+#include "platform/sheet/sheet.h"
+#include "platform/ui/msgbox.h"
+#include "tests/support/support.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+void addTrack(const char *period, const char *number)
+{
+    insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {S(period), S(number)});
+}
+
+QStringList stored()
+{
+    const RowArray r = invoices::readTracks();
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i)
+        out << r(0, i).toString() + QLatin1Char('/') + r(1, i).toString();
+    return out;
+}
+
+class InvoiceTracks : public ::testing::Test {
+protected:
+    TempDataFolder data;
+};
+
+TEST_F(InvoiceTracks, TheSheetIsSavedWholeOrNotAtAll)
+{
+    addTrack("1130506", "AB00000001");
+    MessageRecorder msgs;
+    frm發票月份資料 f;
+    f.LoadInvoiceTracks();
+    EXPECT_EQ(f.UsedRowCount(), 1);
+    EXPECT_EQ(f.StatusBar1[1]->text(), S("1"));
+    Sheet &s = *f.fml明細;
+    // A period of six digits is padded; an eleventh character is cut.
+    QString period = S("130708");
+    ASSERT_TRUE(f.Lines->editRule(2, 1, period));
+    EXPECT_EQ(period, S("0130708"));
+    s.setTextRC(2, 1, period);
+    s.setTextRC(2, 2, S("CD00000001"));
+    // Two rows counted beyond the last one holding data.
+    f.Lines->LineCount = 4;
+    ASSERT_TRUE(f.SaveInvoiceTracks());
+    EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"), S("資料儲存")));
+    EXPECT_EQ(stored(), (QStringList{S("0130708/CD00000001"), S("1130506/AB00000001")}));
+
+    // The same pair twice: refused, the table as it was.
+    s.setTextRC(3, 1, S("0130708"));
+    s.setTextRC(3, 2, S("CD00000001"));
+    msgs.clear();
+    EXPECT_FALSE(f.SaveInvoiceTracks());
+    EXPECT_TRUE(msgs.saw(invoices::kTrackDuplicateMessage, S("儲存錯誤")));
+    EXPECT_EQ(stored().size(), 2);
+
+    // Every row deleted and saved: the table is empty.
+    f.Lines->LineCount = 0;
+    EXPECT_TRUE(f.SaveInvoiceTracks());
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST_F(InvoiceTracks, ThePickerFallsBackToThePeriodAloneWhenTheNumberMatchesNone)
+{
+    addTrack("1130506", "AB00000001");
+    addTrack("1130506", "AB00000251");
+    addTrack("1130304", "ZZ00000001");
+    const auto listed = [](const char *period, const char *number) {
+        shared().PrintTo = S(number);
+        const std::vector<db::Statement> steps = TrackPickerDefinition().searchSteps(S(period));
+        for (const db::Statement &st : steps) {
+            const RowArray r = db::select(st.sql, st.params);
+            if (r.rowCount() > 0)
+                return r.rowCount();
+        }
+        return 0;
+    };
+    EXPECT_EQ(listed("", ""), 3);
+    EXPECT_EQ(listed("1130506", "251"), 1);
+    EXPECT_EQ(listed("1130506", "XX"), 2);
+    EXPECT_EQ(listed("999", ""), 0);
+    // The latest period first.
+    const RowArray r = db::select(TrackPickerDefinition().searchSteps(S(""))[0].sql,
+                                  TrackPickerDefinition().searchSteps(S(""))[0].params);
+    EXPECT_EQ(r(0, 0).toString(), S("1130506"));
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Several invoices for one delivery note: one invoice for every four lines
+// in one transaction, numbered on from the period's highest inside its
+// runs, refused whole when the note, its customer or a number is missing;
+// the dialog's hand-back.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "core/store_error.h"
+#include "invoices/invoice_store.h"
+#include "invoices/multi_invoice_dialog.h"
+#include "platform/db/db.h"
+#include "platform/ui/msgbox.h"
+#include "tests/support/support.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+const QString kNote = S("1130500007");
+const QString kPeriod = S("1130506");
+const invoices::IssueStamp kStamp{S("113-05-20"), S("14:05"), kPeriod};
+
+void addNote(int lines, const char *customer = "C001", double amount = 100)
+{
+    insertRow(S("送貨資料"), {S("送貨單號"), S("客戶代號")}, {kNote, S(customer)});
+    for (int i = 1; i <= lines; ++i)
+        insertRow(S("送貨明細資料"), {S("送貨單號"), S("序"), S("印件代號"), S("印件名稱"), S("數量"), S("單價"), S("小計")},
+                  {kNote, i, S("P%1").arg(i), S("貼紙%1").arg(i), 10, amount / 10, amount});
+}
+
+void addInvoice(const QString &number, const QString &period = kPeriod)
+{
+    insertRow(S("發票列印作業"), {S("發票號碼"), S("發票月份"), S("作廢")}, {number, period, S("Y")});
+}
+
+void addTrack(const char *first, const QString &period = kPeriod)
+{
+    insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {period, S(first)});
+}
+
+QString issueRefusal()
+{
+    try {
+        invoices::IssueInvoicesForNote(kNote, kStamp);
+    } catch (const DbError &e) {
+        EXPECT_EQ(ErrorTitle(e, QString()), S("儲存錯誤"));
+        return e.text();
+    }
+    return QString();
+}
+
+class MultiInvoice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱"), S("統一編號"), S("發票稅率")}, {S("C001"), S("大華"), S("12345678"), 10});
+    }
+    TempDataFolder data;
+};
+
+TEST_F(MultiInvoice, NineLinesMakeThreeInvoicesAfterThePeriodsHighestNumber)
+{
+    addTrack("AB10000000");
+    addInvoice(S("AB10000010"));
+    addInvoice(S("AB10000003"));
+    addNote(9);
+    const QStringList issued = invoices::IssueInvoicesForNote(kNote, kStamp);
+    EXPECT_EQ(issued, (QStringList{S("AB10000011"), S("AB10000012"), S("AB10000013")}));
+    EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = ?"), {S("AB10000011")}), 4);
+    EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = ?"), {S("AB10000013")}), 1);
+    EXPECT_EQ(db::scalar(S("select 發票品名 from 發票明細 where 發票號碼 = 'AB10000012' and 序 = 1")).toString(), S("貼紙5"));
+    EXPECT_EQ(db::scalar(S("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {kNote}).toString(), S("AB10000013"));
+    // Every invoice of the issue: the same stamp, the customer's number, the
+    // form's tax (5 %, whatever the customer's own rate), not printed.
+    EXPECT_EQ(countRows(S("發票列印作業"),
+                        S("建檔日期 = '113-05-20' and 建檔時間 = '14:05' and 發票月份 = ? and 客戶代號 = 'C001' and "
+                          "統一編號 = '12345678' and 課稅別 = '應稅' and 作廢 = 'N' and 列印 = 'N' and 內稅 = '0' and "
+                          "送貨單號 = ?"),
+                        {kPeriod, kNote}),
+              3);
+    EXPECT_EQ(db::scalar(S("select 合計 || '/' || 稅額 || '/' || 總計 from 發票列印作業 where 發票號碼 = 'AB10000011'")).toString(),
+              S("400.0/20.0/420.0"));
+}
+
+TEST_F(MultiInvoice, AHalfOfTheTaxRoundsAwayFromZero)
+{
+    addTrack("AB20000000");
+    addNote(5, "C001", 262.5);  // four lines: 1,050
+    const QStringList issued = invoices::IssueInvoicesForNote(kNote, kStamp);
+    ASSERT_EQ(issued.size(), 2);
+    EXPECT_EQ(issued.first(), S("AB20000000"));
+    EXPECT_EQ(db::scalar(S("select 稅額 from 發票列印作業 where 發票號碼 = 'AB20000000'")).toDouble(), 53.0);
+    EXPECT_EQ(db::scalar(S("select 總計 from 發票列印作業 where 發票號碼 = 'AB20000000'")).toDouble(), 1103.0);
+}
+
+TEST_F(MultiInvoice, ARunEndingMidNoteGoesOnInTheNextRunOrRefusesTheWholeIssue)
+{
+    addTrack("AB30000000");
+    for (int i = 0; i < 248; ++i)
+        addInvoice(S("AB3%1").arg(i, 7, 10, QLatin1Char('0')));
+    addNote(9);
+    // One run only: two numbers are left for three invoices.
+    EXPECT_EQ(issueRefusal(), invoices::kNoTrackMessage);
+    EXPECT_EQ(countRows(S("發票列印作業"), S("送貨單號 = ?"), {kNote}), 0);
+    EXPECT_EQ(countRows(S("發票明細")), 0);
+
+    addTrack("CD40000000");
+    EXPECT_EQ(invoices::IssueInvoicesForNote(kNote, kStamp),
+              (QStringList{S("AB30000248"), S("AB30000249"), S("CD40000000")}));
+}
+
+TEST_F(MultiInvoice, RefusedWithNothingStoredWhenNoRunTheNoteOrItsCustomerIsMissing)
+{
+    struct Case {
+        const char *name;
+        bool track;
+        const char *customer;
+        bool note;
+        QString message;
+    } cases[] = {{"no run for the period", false, "C001", true, invoices::kNoTrackMessage},
+                 {"customer gone", true, "GONE", true, invoices::kNoNoteMessage},
+                 {"note gone", true, "C001", false, invoices::kNoNoteMessage}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataFolder fresh;
+        insertRow(S("客戶資料"), {S("客戶代號")}, {S("C001")});
+        // Another period's run does not serve this one.
+        insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {S("1130304"), S("ZZ00000000")});
+        if (c.track)
+            addTrack("AB50000000");
+        if (c.note)
+            addNote(6, c.customer);
+        EXPECT_EQ(issueRefusal(), c.message);
+        EXPECT_EQ(countRows(S("發票列印作業")), 0);
+    }
+}
+
+TEST_F(MultiInvoice, TheDialogHandsTheLastNumberBackOnlyAfterAnIssue)
+{
+    // The dialog issues in today's period.
+    addTrack("AB60000000", CurrentInvoicePeriod());
+    addNote(6);
+    shared().HandoffNumber = kNote;
+    shared().HandoffText = S("before");
+    {
+        MessageRecorder messages;
+        frm多張發票號碼 cancelled;
+        EXPECT_FALSE(shared().DialogConfirmed);
+        QTest::mouseClick(cancelled.scmd取消, Qt::LeftButton);
+        EXPECT_FALSE(shared().DialogConfirmed);
+        EXPECT_EQ(shared().HandoffText, S("before"));
+        EXPECT_EQ(countRows(S("發票列印作業")), 0);
+    }
+    MessageRecorder messages;
+    frm多張發票號碼 dialog;
+    QTest::mouseClick(dialog.scmd確定, Qt::LeftButton);
+    EXPECT_TRUE(messages.saw(S("資料儲存完畢! 系統已開立 2 張發票!"), S("訊息"))) << messages.last().toStdString();
+    EXPECT_TRUE(shared().DialogConfirmed);
+    EXPECT_EQ(shared().HandoffText, S("AB60000001"));
+    EXPECT_EQ(dialog.txt發票號碼->text(), S("AB60000000"));
+}
+
+}  // namespace
