@@ -1,6 +1,7 @@
 #include "platform/ui/modal.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
 
 namespace {
 ModalHandler g_modal;
@@ -8,8 +9,15 @@ ModalHandler g_modal;
 
 int showModal(QDialog *dialog)
 {
-    if (!g_modal)
-        return dialog->exec();
+    if (!g_modal) {
+        // Where no window manager hands the focus back (or the dialog had no
+        // parent), the keys would go nowhere until the clerk clicks the form.
+        const QPointer<QWidget> before = QApplication::activeWindow();
+        const int result = dialog->exec();
+        if (before && before->isVisible() && !QApplication::activeWindow())
+            before->activateWindow();
+        return result;
+    }
     dialog->setModal(true);
     dialog->setResult(QDialog::Rejected);
     dialog->show();
