@@ -48,9 +48,14 @@ Statements rawNote(const Document &doc, const QString &number)
     return st;
 }
 
+// The note taken back: its stock given back to each product, then its rows
+// deleted, so runs after runs leave the products' stock as generated.
 Statements rawDrop(const QString &number)
 {
-    Statements st;
+    Statements st{{QStringLiteral("update [產品資料] set 庫存 = 庫存 + (select sum(o.出庫數量) from [產品出庫資料] o "
+                                  "where o.送貨單號 = ? and o.產品代號 = [產品資料].產品代號) "
+                                  "where 產品代號 in (select 產品代號 from [產品出庫資料] where 送貨單號 = ?)"),
+                   {number, number}}};
     for (const char *t : {"送貨資料", "送貨明細資料", "產品出庫資料"})
         st.push_back({QStringLiteral("delete from [%1] where 送貨單號 = ?").arg(QString::fromUtf8(t)), {number}});
     return st;

@@ -78,8 +78,33 @@ void saves(const Context &c, std::vector<Row> &out, const QString &newest)
         edited.lines[0][QStringLiteral("數量")] = 1000 + ++run;
         purchases::save(edited, SaveRequest::forEdit(stored));
     });
-    out.push_back({kCaption + QStringLiteral(" save (edit, 30 lines kept by 序)"), 30, edit, {}, Budget::Absolute,
-                   kSaveMs, {}});
+    // The floor: the header and each line updated in place, the costs set.
+    std::vector<std::pair<QString, QVariantList>> update;
+    const auto sets = [](const QStringList &columns) {
+        QStringList out;
+        for (const QString &col : columns)
+            out << QStringLiteral("[%1] = ?").arg(col);
+        return out.join(QLatin1Char(','));
+    };
+    QVariantList header;
+    for (const QString &col : purchases::headerColumns())
+        header << edited.header.value(col, QString());
+    update.push_back({QStringLiteral("update 採購資料 set %1 where 採購單號 = ?").arg(sets(purchases::headerColumns())),
+                      header << stored});
+    for (const QVariantMap &l : edited.lines) {
+        QVariantList values;
+        for (const QString &col : purchases::lineColumns())
+            values << l.value(col, QString());
+        update.push_back({QStringLiteral("update 採購明細資料 set %1 where 採購單號 = ? and 序 = ?")
+                              .arg(sets(purchases::lineColumns())),
+                          values << stored << l.value(purchases::kSequence)});
+    }
+    update.push_back({QStringLiteral("update 物料資料 set 成本 = (select l.單價 from 採購明細資料 l where l.採購單號 = ? "
+                                     "and l.物料代號 = 物料資料.物料代號 and l.規格 = 物料資料.規格 order by l.序 desc limit 1) "
+                                     "where (物料代號, 規格) in (select 物料代號, 規格 from 採購明細資料 where 採購單號 = ?)"),
+                      {stored, stored}});
+    out.push_back({kCaption + QStringLiteral(" save (edit, 30 lines kept by 序)"), 30, edit,
+                   timeRuns(c.runs, [&] { rawWrite(c.dbFile, update); }), Budget::Absolute, kSaveMs, {}});
     purchases::remove(stored);
 }
 

@@ -128,8 +128,10 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
 
     Row r1{QStringLiteral("%1 layout, %2 pages").arg(name).arg(pages), rows, layout, raw, Budget::Absolute,
            perPage(1.0, pages), {}};
-    r1.note = r1.met() ? name + QStringLiteral(": raw reads the rows only; the layout measures and places every text")
-                       : dense(layout);
+    r1.note = r1.met()       ? name + QStringLiteral(": raw reads the rows only; the layout measures and places every text")
+              : r1.rawOver() ? name + QStringLiteral(": reading the rows alone (raw SQLite) takes longer than the pages' "
+                                                     "budget; the statement, not the layout, sets the floor")
+                             : dense(layout);
     out.push_back(r1);
     Row r2{QStringLiteral("%1 PDF, %2 pages").arg(name).arg(pages), rows, write, {}, Budget::Absolute,
            perPage(2.0, pages), {}};

@@ -53,6 +53,20 @@ Statements rawSave(Side side, const Document &doc, const QString &number)
     return st;
 }
 
+// The stored document taken back: header and lines deleted, each note's
+// settled amount moved back.
+Statements rawUndo(Side side, const Document &doc, const QString &number)
+{
+    const writeoffs::Names &n = writeoffs::names(side);
+    Statements drop;
+    drop.push_back({QStringLiteral("delete from %1 where %2 = ?").arg(n.table, n.key), {number}});
+    drop.push_back({QStringLiteral("delete from %1 where %2 = ?").arg(n.lineTable, n.key), {number}});
+    for (const QVariantMap &l : doc.lines)
+        drop.push_back({QStringLiteral("update %1 set %2 = %2 - 1 where %3 = ?").arg(n.settledTable, n.settled, n.noteKey),
+                        {l.value(n.noteKey)}});
+    return drop;
+}
+
 void benchSide(const Context &c, std::vector<Row> &out, Side side)
 {
     const writeoffs::Names &n = writeoffs::names(side);
@@ -115,13 +129,7 @@ void benchSide(const Context &c, std::vector<Row> &out, Side side)
         const double t0 = now();
         rawWrite(c.dbFile, st);
         addedRaw.ms.push_back(now() - t0);
-        Statements drop;
-        drop.push_back({QStringLiteral("delete from %1 where %2 = ?").arg(n.table, n.key), {number}});
-        drop.push_back({QStringLiteral("delete from %1 where %2 = ?").arg(n.lineTable, n.key), {number}});
-        for (const QVariantMap &l : doc.lines)
-            drop.push_back({QStringLiteral("update %1 set %2 = %2 - 1 where %3 = ?").arg(n.settledTable, n.settled, n.noteKey),
-                            {l.value(n.noteKey)}});
-        rawWrite(c.dbFile, drop);
+        rawWrite(c.dbFile, rawUndo(side, doc, number));
     }
     out.push_back({n.caption + QStringLiteral(" save (new, 30 lines)"), 30, added, addedRaw, Budget::Absolute, kSaveMs,
                    {}});
@@ -129,14 +137,19 @@ void benchSide(const Context &c, std::vector<Row> &out, Side side)
     writeoffs::save(side, doc, SaveRequest::forNew());
     Document edited = *writeoffs::read(side, QStringLiteral("BENCHE"));
     int run = 0;
-    out.push_back({n.caption + QStringLiteral(" save (edit, 30 lines undone and applied again)"), 30,
-                   timeRuns(c.runs,
-                            [&] {
-                                edited.lines[0][QStringLiteral("本次沖帳")] = 2 + ++run;
-                                writeoffs::save(side, edited, SaveRequest::forEdit(QStringLiteral("BENCHE")));
-                            }),
-                   {}, Budget::Absolute, kSaveMs, {}});
+    const Sample edit = timeRuns(c.runs, [&] {
+        edited.lines[0][QStringLiteral("本次沖帳")] = 2 + ++run;
+        writeoffs::save(side, edited, SaveRequest::forEdit(QStringLiteral("BENCHE")));
+    });
     writeoffs::remove(side, QStringLiteral("BENCHE"));
+    // The floor: the stored document taken back and written again in one transaction.
+    rawWrite(c.dbFile, rawSave(side, doc, QStringLiteral("RAWE")));
+    Statements again = rawUndo(side, doc, QStringLiteral("RAWE"));
+    for (auto &st : rawSave(side, doc, QStringLiteral("RAWE")))
+        again.push_back(std::move(st));
+    out.push_back({n.caption + QStringLiteral(" save (edit, 30 lines undone and applied again)"), 30, edit,
+                   timeRuns(c.runs, [&] { rawWrite(c.dbFile, again); }), Budget::Absolute, kSaveMs, {}});
+    rawWrite(c.dbFile, rawUndo(side, doc, QStringLiteral("RAWE")));
     for (Row *r : {&out[out.size() - 2], &out.back()})
         if (!r->met())
             r->note = r->operation + QStringLiteral(": each line reads its note's open item and moves its settled "

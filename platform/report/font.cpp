@@ -82,6 +82,14 @@ struct Kept {
     // 2 other, 3 no bound (a control character, or in neither font).
     std::vector<quint8> kinds;
     QRawFont primary, fallback;
+    // The primary face's glyph and advance per character of the basic
+    // plane, looked up once each, in blocks of 256 made when first used.
+    struct CharGlyph {
+        quint32 index = 0;  // 0: the face has none
+        double advance = 0;
+        bool looked = false;
+    };
+    std::vector<std::unique_ptr<CharGlyph[]>> glyphBlocks;
     QHash<QString, double> widths;
     QHash<QString, ShapedLine> lines;
 };
@@ -112,6 +120,28 @@ void learnBounds(Kept &k)
     k.fallback = QRawFont::fromFont(fallback);
     k.otherMax = std::max({k.asciiMax, m.maxWidth(), QFontMetricsF(fallback).maxWidth()});
     k.kinds.assign(0x10000, 0);
+    k.glyphBlocks.resize(0x100);
+}
+
+const Kept::CharGlyph &charGlyph(Kept &k, char16_t u)
+{
+    std::unique_ptr<Kept::CharGlyph[]> &block = k.glyphBlocks[u >> 8];
+    if (!block)
+        block = std::make_unique<Kept::CharGlyph[]>(0x100);
+    Kept::CharGlyph &g = block[u & 0xff];
+    if (!g.looked) {
+        const QChar c(u);
+        int count = 1;
+        if (!k.primary.glyphIndexesForChars(&c, 1, &g.index, &count) || count != 1)
+            g.index = 0;
+        QPointF advance;
+        if (g.index != 0 && k.primary.advancesForGlyphIndexes(&g.index, &advance, 1))
+            g.advance = advance.x();
+        else
+            g.index = 0;
+        g.looked = true;
+    }
+    return g;
 }
 
 } // namespace
@@ -168,38 +198,52 @@ bool setOneByOne(char16_t u)
            || (u >= 0x4e00 && u <= 0x9fff) || (u >= 0xff01 && u <= 0xff5e);
 }
 
+bool setPlain(Kept &k, QStringView text, PlainLine &into)
+{
+    if (!k.oneByOne || text.isEmpty())
+        return false;
+    if (k.kinds.empty())
+        learnBounds(k);
+    into.glyphs.clear();
+    into.offsets.clear();
+    double x = 0;
+    for (const QChar c : text) {
+        if (!setOneByOne(c.unicode()))
+            return false;
+        const Kept::CharGlyph &g = charGlyph(k, c.unicode());
+        if (g.index == 0)
+            return false;
+        into.glyphs.push_back(g.index);
+        into.offsets.push_back(x);
+        x += g.advance;
+    }
+    if (into.face != k.primary)
+        into.face = k.primary;
+    into.baseline = k.primary.ascent();
+    into.advance = x;
+    return true;
+}
+
 // A line of such characters, all in the font itself, set from the font's
 // glyphs and advances without the shaper; none for any other line.
 std::optional<ShapedLine> setGlyphByGlyph(Kept &k, const QString &text)
 {
-    if (!k.oneByOne || text.isEmpty())
+    PlainLine plain;
+    if (!setPlain(k, text, plain))
         return std::nullopt;
-    for (const QChar c : text)
-        if (!setOneByOne(c.unicode()))
-            return std::nullopt;
-    if (k.kinds.empty())
-        learnBounds(k);
-    const QList<quint32> glyphs = k.primary.glyphIndexesForString(text);
-    if (glyphs.size() != text.size() || glyphs.contains(0u))
-        return std::nullopt;
-    const QList<QPointF> advances = k.primary.advancesForGlyphIndexes(glyphs);
     QList<QPointF> positions;
-    positions.reserve(glyphs.size());
-    const double baseline = k.primary.ascent();
-    double x = 0;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        positions.push_back(QPointF(x, baseline));
-        x += advances[i].x();
-    }
+    positions.reserve(plain.offsets.size());
+    for (const double x : plain.offsets)
+        positions.push_back(QPointF(x, plain.baseline));
     QGlyphRun run;
-    run.setRawFont(k.primary);
-    run.setGlyphIndexes(glyphs);
+    run.setRawFont(plain.face);
+    run.setGlyphIndexes(plain.glyphs);
     run.setPositions(positions);
     // The decorations the shaper carries over from the font.
     run.setUnderline(k.font.font.underline());
     run.setOverline(k.font.font.overline());
     run.setStrikeOut(k.font.font.strikeOut());
-    return ShapedLine{x, {run}};
+    return ShapedLine{plain.advance, {run}};
 }
 
 } // namespace
@@ -226,6 +270,16 @@ const ShapedLine &shapedLine(const Font &f, const QString &text)
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
     return *k.lines.insert(text, ShapedLine{line.horizontalAdvance(), layout.glyphRuns()});
+}
+
+bool setPlainLine(const Font &f, QStringView text, PlainLine &into)
+{
+    Kept &k = kept(f);
+    // A decorated line keeps its run's decoration: drawn as shapedLine sets it.
+    const QFont &q = k.font.font;
+    if (q.underline() || q.overline() || q.strikeOut())
+        return false;
+    return setPlain(k, text, into);
 }
 
 } // namespace report

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QList>
+#include <QRawFont>
 #include <QString>
 #include <QStringView>
 
@@ -67,5 +68,20 @@ struct ShapedLine {
     QList<QGlyphRun> runs;
 };
 const ShapedLine &shapedLine(const Font &f, const QString &text);
+
+// A line of plain characters in a font that sets them one after the other
+// (the AR PL faces, undecorated): the face's glyphs with each one's offset
+// along the line, from a table kept per font and character, so drawing it
+// shapes and allocates nothing. What shapedLine gives for the same line.
+struct PlainLine {
+    QRawFont face;
+    double baseline = 0;  // from the line's top
+    double advance = 0;
+    QList<quint32> glyphs;
+    QList<double> offsets;
+};
+// Fills `into` (its lists reused) and says whether the line is one such;
+// false for any other line, which takes shapedLine.
+bool setPlainLine(const Font &f, QStringView text, PlainLine &into);
 
 } // namespace report

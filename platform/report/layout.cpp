@@ -4,6 +4,7 @@
 // band of their control.
 
 #include <QFontMetricsF>
+#include <QHash>
 
 #include <climits>
 #include <cmath>
@@ -50,15 +51,38 @@ int textHeight(const Font &font, int width, const QString &text, bool wrap)
     return static_cast<int>(std::ceil(r.height()));
 }
 
+// A text measured in its box at one size, as fits() asks.
+struct FitQuestion {
+    Font font;
+    QSize box;
+    bool wrap;
+    QString text;
+    bool operator==(const FitQuestion &) const = default;
+};
+
+size_t qHash(const FitQuestion &q, size_t seed = 0)
+{
+    return qHashMulti(seed, q.font.face, q.font.points, q.font.bold, q.font.italic, q.font.underline, q.box.width(),
+                      q.box.height(), q.wrap, q.text);
+}
+
 // Whether the text, set as the renderer sets it, stays inside the box.
 bool fits(const Font &font, const QSize &box, const QString &text, bool wrap)
 {
     const QFontMetricsF &fm = twipFontAndMetrics(font).metrics;
     if (!text.contains(QLatin1Char('\n')) && fitsWidth(font, text, box.width()))
         return fm.height() <= box.height();
+    // A text too wide is tried at one size after another, and the same
+    // values (a party's name) recur row after row: each answer is kept.
+    thread_local QHash<FitQuestion, bool> answers;
+    FitQuestion q{font, box, wrap, text};
+    if (const auto at = answers.constFind(q); at != answers.constEnd())
+        return *at;
+    if (answers.size() >= 20000)
+        answers.clear();
     const QRectF r =
         fm.boundingRect(QRectF(0, 0, qMax(1, box.width()), 1e7), wrap ? Qt::TextWordWrap : 0, text);
-    return r.width() <= box.width() && r.height() <= box.height();
+    return *answers.insert(std::move(q), r.width() <= box.width() && r.height() <= box.height());
 }
 
 // The largest size, in quarter points, at which the text fits its box; at

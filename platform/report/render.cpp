@@ -40,14 +40,19 @@ int flagsOf(const Item &i)
 class TextRuns {
 public:
     // A one-line text that fits its box, set where QPainter::drawText sets
-    // it (top of the box, aligned across it) from its glyphs shaped once.
-    void add(QPainter &p, const Item &i, const ShapedLine &line)
+    // it (top of the box, aligned across it) from its glyphs.
+    void add(QPainter &p, const Item &i)
     {
-        QPointF at(i.rect.x(), i.rect.y());
-        if (i.align == Align::Right)
-            at.rx() += i.rect.width() - line.advance;
-        else if (i.align == Align::Center)
-            at.rx() += (i.rect.width() - line.advance) / 2;
+        if (setPlainLine(i.font, i.text, m_plain)) {
+            const QPointF at = origin(i, m_plain.advance);
+            Run &r = of(m_plain.face);
+            r.glyphs += m_plain.glyphs;
+            for (const double x : m_plain.offsets)
+                r.positions.push_back(QPointF(at.x() + x, at.y() + m_plain.baseline));
+            return;
+        }
+        const ShapedLine &line = shapedLine(i.font, i.text);
+        const QPointF at = origin(i, line.advance);
         for (const QGlyphRun &run : line.runs) {
             if (run.flags() != QGlyphRun::GlyphRunFlags()) {
                 // Underlined and the like: drawn with their decoration.
@@ -74,6 +79,16 @@ public:
     }
 
 private:
+    static QPointF origin(const Item &i, double advance)
+    {
+        QPointF at(i.rect.x(), i.rect.y());
+        if (i.align == Align::Right)
+            at.rx() += i.rect.width() - advance;
+        else if (i.align == Align::Center)
+            at.rx() += (i.rect.width() - advance) / 2;
+        return at;
+    }
+
     struct Run {
         QRawFont font;
         QList<quint32> glyphs;
@@ -88,6 +103,7 @@ private:
         return m_runs.back();
     }
     std::vector<Run> m_runs;
+    PlainLine m_plain;  // the line being added, its lists reused
 };
 
 // Characters QPainter::drawText reads as other than text in a line.
@@ -120,7 +136,7 @@ void renderPage(QPainter &p, const Page &page)
             // text, with the page's others; one centred down its box is
             // left to drawText, which places it.
             if (fitsBox && !i.verticalCentre && plainLine(i.text)) {
-                runs.add(p, i, shapedLine(i.font, i.text));
+                runs.add(p, i);
                 break;
             }
             int flags = flagsOf(i);

@@ -639,6 +639,18 @@ TEST(ReportFonts, LinesSetGlyphByGlyphAreTheShapersLines)
                 ASSERT_TRUE(kept.runs[r].rawFont() == shaper[r].rawFont());
                 ASSERT_EQ(kept.runs[r].flags(), shaper[r].flags());
             }
+            // The plain line the renderer draws is that same run.
+            PlainLine plain;
+            if (setPlainLine(f, t, plain)) {
+                ASSERT_EQ(kept.runs.size(), 1);
+                ASSERT_EQ(plain.advance, kept.advance);
+                ASSERT_EQ(plain.glyphs, kept.runs[0].glyphIndexes());
+                ASSERT_TRUE(plain.face == kept.runs[0].rawFont());
+                QList<QPointF> positions;
+                for (const double x : plain.offsets)
+                    positions.push_back(QPointF(x, plain.baseline));
+                ASSERT_EQ(positions, kept.runs[0].positions());
+            }
         }
     }
 }
