@@ -158,6 +158,8 @@ protected:
     virtual Run selection() = 0;
 
     const QList<ListRange> &ranges() const { return m_ranges; }
+    // The grid under "條件設定", for a form's own rows beside the ranges.
+    QGridLayout *conditionGrid() const { return m_grid; }
     ListRange *partyRange();
     void showEvent(QShowEvent *event) override;
 
