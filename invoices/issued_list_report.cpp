@@ -20,11 +20,13 @@ db::Statement IssuedInvoiceRows(const IssuedListSelection &s)
         "from 發票列印作業 left join 客戶資料 on 發票列印作業.客戶代號 = 客戶資料.客戶代號 "
         "where 發票列印作業.建檔日期 between ? and ? ");
     st.params << s.dateFrom << s.dateTo;
+    // The number and customer ranges start at their ends, so the dates lead:
+    // marked likely, they leave the date index to read only the dates asked.
     if (s.byNumber) {
-        st.sql += QStringLiteral("and 發票列印作業.發票號碼 between ? and ? ");
+        st.sql += QStringLiteral("and likelihood(發票列印作業.發票號碼 between ? and ?, 0.9) ");
         st.params << s.numberFrom << s.numberTo;
     }
-    st.sql += QStringLiteral("and 發票列印作業.客戶代號 between ? and ? ");
+    st.sql += QStringLiteral("and likelihood(發票列印作業.客戶代號 between ? and ?, 0.9) ");
     st.params << s.customerFrom << s.customerTo;
     if (!s.withVoid)
         st.sql += QStringLiteral("and 發票列印作業.作廢 = 'N' ");

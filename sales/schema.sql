@@ -415,7 +415,10 @@ CREATE TABLE 送貨資料 (
   司機 TEXT COLLATE NOCASE DEFAULT '',
   已收金額 REAL DEFAULT 0
 );
-CREATE INDEX 送貨資料_客戶代號 ON 送貨資料 (客戶代號);
+-- A customer's notes; with the amounts beside the code, the write-off's
+-- customer picker tells whether a customer has an open note from the
+-- index alone, not from every note of the customer read in turn.
+CREATE INDEX 送貨資料_客戶未收 ON 送貨資料 (客戶代號, 總計, 已收金額);
 CREATE INDEX 送貨資料_業務員代號 ON 送貨資料 (業務員代號, 業務員名稱, 司機);
 -- The daily delivery list reads a range of dates; the delivery query picks
 -- its notes by date, customer and billing month from the index alone.
