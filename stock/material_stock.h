@@ -17,9 +17,9 @@ namespace stock {
 // Moves the stock of the material named by the exact code and 規格 by `by`
 // (negative: out), written rounded to two decimals as its shortest text; a
 // stock without a number counts as 0. No such material, or no move: nothing.
-void moveMaterialStock(db::Connection &c, const QString &code, const QString &spec, double by);
+void moveMaterialStock(db::Connection &c, const QString &code, const QString &grade, double by);
 
 // A material's stock as a number (none when no material has the pair).
-std::optional<double> materialStock(db::Connection &c, const QString &code, const QString &spec);
+std::optional<double> materialStock(db::Connection &c, const QString &code, const QString &grade);
 
 }  // namespace stock

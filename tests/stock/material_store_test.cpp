@@ -67,9 +67,9 @@ Document receipt(const QString &number, const QList<QVariantMap> &lines, const Q
     return d;
 }
 
-QVariantMap issueLine(const char *code, const QString &qty, const char *spec = "A4")
+QVariantMap issueLine(const char *code, const QString &qty, const char *grade = "A4")
 {
-    return {{S("物料代號"), S(code)}, {S("物料名稱"), S(code)}, {S("規格"), S(spec)}, {S("數量"), qty}, {S("單位"), S("張")}};
+    return {{S("物料代號"), S(code)}, {S("物料名稱"), S(code)}, {S("規格"), S(grade)}, {S("數量"), qty}, {S("單位"), S("張")}};
 }
 
 Document issue(const QString &number, const QList<QVariantMap> &lines)
@@ -227,7 +227,7 @@ TEST_F(MaterialDocuments, TheStockCheckSeesTheStoredIssueGivenBack)
     const QList<Case> cases = {
         {"exactly the stock is not short", {}, {issueLine("M1", S("10"))}, 0},
         {"two rows fit one by one, not together", {}, {issueLine("M2", S("1")), issueLine("M1", S("6")), issueLine("M1", S("5"))}, 2},
-        {"unknown material and specification unchecked", {}, {issueLine("M1", S("99"), "B5"), issueLine("", S("99"))}, 0},
+        {"unknown material and grade unchecked", {}, {issueLine("M1", S("99"), "B5"), issueLine("", S("99"))}, 0},
         {"a stored line removed and retyped", {issueLine("M1", S("10"))}, {issueLine("M1", S("10"))}, 0},
         {"a stored line lowered", {issueLine("M1", S("10"))}, {issueLine("M1", S("4"))}, 0},
         {"a stored line's code edited", {issueLine("M2", S("10"))}, {issueLine("M1", S("10")), issueLine("M2", S("10"))}, 0},
