@@ -319,12 +319,25 @@ std::optional<Document> frm發票列印作業::readDocument(const QString &numbe
         deliveries::customer(doc->header.value(QStringLiteral("客戶代號")).toString());
     m_shownCustomerName = c ? c->shortName : QString();
     m_shownCustomerRate = c ? c->taxRate : 0.0;
+    if (vb::Trim(doc->header.value(invoices::kPrinted).toString()) == QLatin1String("Y"))
+        m_shownPrinted = doc;
     return doc;
 }
 
 QString frm發票列印作業::saveDocument(const Document &doc, const SaveRequest &request)
 {
-    return invoices::save(doc, request);
+    if (request.isNew || !m_shownPrinted)
+        return invoices::save(doc, request);
+    Document voided = *m_shownPrinted;
+    voided.header.insert(invoices::kVoid, doc.header.value(invoices::kVoid));
+    return invoices::save(voided, request);
+}
+
+void frm發票列印作業::saveFailed(const DbError &e)
+{
+    // Printed elsewhere since it was shown: the invoice as it stands now.
+    if (e.text() == invoices::kPrintedChangeRefusal || e.text() == invoices::kPrintedRenameRefusal)
+        ShowForEdit(CurrentCode);
 }
 
 // ---- Modes -----------------------------------------------------------------------------------
@@ -393,6 +406,7 @@ void frm發票列印作業::beforeShow()
     LinesEditable = false;
     m_shownCustomerName.clear();
     m_shownCustomerRate = 0;
+    m_shownPrinted.reset();
 }
 
 void frm發票列印作業::beforeNewRecord()

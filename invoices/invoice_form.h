@@ -109,6 +109,7 @@ protected:
     void beforeQueryOnEntry() override;
     void printRecords(bool preview) override;
     void afterSaveMessage(bool isNew, const QString &code) override;
+    void saveFailed(const DbError &e) override;
 
 private:
     void buildExtras();
@@ -122,6 +123,9 @@ private:
     void notYetAvailable();
 
     invoices::Proposal m_proposal;
+    // The invoice as read, kept while it is shown printed: its save writes
+    // the stored values with the screen's 作廢, never the sheet's rounding.
+    std::optional<Document> m_shownPrinted;
     QString m_shownCustomerName;
     QString m_recordPanelMode;  // 新增 or 修改: what the record panel holds
     double m_shownCustomerRate = 0;

@@ -1,8 +1,9 @@
 #include "invoices/invoice_numbers.h"
 
-#include <QSet>
+#include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 namespace invoices {
@@ -31,22 +32,95 @@ QString numberOf(const QString &letters, qint64 serial)
     return letters + QStringLiteral("%1").arg(serial, 8, 10, QLatin1Char('0'));
 }
 
-// The first number of the run, from `from` on, that no invoice holds.
-std::optional<QString> firstFree(db::Connection &c, const Parts &run, qint64 from)
+// A run of the period: upper-case letters (a track typed in lower case
+// names the same numbers) and its first serial.
+struct Run {
+    QString letters;
+    qint64 first = 0;
+    bool holds(const Parts &p) const
+    {
+        return p.letters.toUpper() == letters && p.serial >= first && p.serial < first + kRunLength;
+    }
+};
+
+QList<Run> runsOf(db::Connection &c, const QString &period)
 {
-    const qint64 end = run.serial + kRunLength;
-    if (from >= end)
-        return std::nullopt;
-    // The run's numbers in use, read at once: one width, one pair of letters.
-    QSqlQuery q = c.exec(QStringLiteral("select 發票號碼 from [發票列印作業] where 發票號碼 between ? and ?"),
-                         {numberOf(run.letters, from), numberOf(run.letters, end - 1)});
-    QSet<qint64> taken;
-    while (q.next())
-        taken.insert(partsOf(q.value(0).toString().trimmed()).serial);
-    for (qint64 n = from; n < end; ++n)
-        if (!taken.contains(n))
-            return numberOf(run.letters, n);
-    return std::nullopt;
+    QSqlQuery q = c.exec(QStringLiteral("select trim(發票號碼) from [發票月份資料] where 發票月份 = ? "
+                                        "and trim(發票號碼) <> ''"),
+                         {period.trimmed()});
+    QList<Run> runs;
+    while (q.next()) {
+        const Parts p = partsOf(q.value(0).toString());
+        runs << Run{p.letters.toUpper(), p.serial};
+    }
+    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) {
+        return a.letters != b.letters ? a.letters < b.letters : a.first < b.first;
+    });
+    return runs;
+}
+
+// The greatest serial of the run an invoice holds, none when the run is
+// unused. Text order agrees with numeric order only among numbers of one
+// width, so the run is read width by width (a run from AB99999900 holds
+// AB99999999 and AB100000000).
+std::optional<qint64> greatestUsed(db::Connection &c, const Run &run)
+{
+    std::optional<qint64> greatest;
+    const qint64 last = run.first + kRunLength - 1;
+    qint64 from = run.first;
+    while (from <= last) {
+        const int width = std::max(8, int(QString::number(from).size()));
+        qint64 widthEnd = 1;
+        for (int i = 0; i < width; ++i)
+            widthEnd *= 10;
+        const qint64 to = std::min(last, widthEnd - 1);
+        QSqlQuery q = c.exec(QStringLiteral("select 發票號碼 from [發票列印作業] where 發票號碼 between ? and ?"),
+                             {numberOf(run.letters, from), numberOf(run.letters, to)});
+        while (q.next()) {
+            const Parts p = partsOf(q.value(0).toString().trimmed());
+            if (run.holds(p) && (!greatest || p.serial > *greatest))
+                greatest = p.serial;
+        }
+        from = to + 1;
+    }
+    return greatest;
+}
+
+// The period's runs with the greatest number used in each, read once.
+class PeriodState {
+public:
+    PeriodState(db::Connection &c, const QString &period) : m_c(c), m_runs(runsOf(c, period)) {}
+    const QList<Run> &runs() const { return m_runs; }
+    std::optional<qint64> used(int i)
+    {
+        if (!m_used.contains(i))
+            m_used.insert(i, greatestUsed(m_c, m_runs.at(i)));
+        return m_used.value(i);
+    }
+
+private:
+    db::Connection &m_c;
+    QList<Run> m_runs;
+    QHash<int, std::optional<qint64>> m_used;
+};
+
+// The number after `after` within the run its successor lies in, past every
+// number used there; empty when the successor lies in no run or its run has
+// no number left above those used.
+QString continuing(PeriodState &state, const QString &after)
+{
+    const Parts next = partsOf(SuccessorNumber(after.trimmed()));
+    for (int i = 0; i < state.runs().size(); ++i) {
+        const Run &run = state.runs().at(i);
+        if (!run.holds(next))
+            continue;
+        qint64 serial = next.serial;
+        if (const std::optional<qint64> used = state.used(i))
+            serial = std::max(serial, *used + 1);
+        if (serial < run.first + kRunLength)
+            return numberOf(run.letters, serial);
+    }
+    return QString();
 }
 
 }  // namespace
@@ -59,50 +133,52 @@ QString SuccessorNumber(const QString &number)
 
 QStringList PeriodRuns(db::Connection &c, const QString &period)
 {
-    QSqlQuery q = c.exec(QStringLiteral("select trim(發票號碼) from [發票月份資料] where 發票月份 = ? "
-                                        "and trim(發票號碼) <> '' order by 發票號碼"),
-                         {period.trimmed()});
-    QStringList runs;
-    while (q.next())
-        runs << q.value(0).toString();
-    return runs;
+    QStringList firsts;
+    for (const Run &run : runsOf(c, period))
+        firsts << numberOf(run.letters, run.first);
+    return firsts;
 }
 
-QString NextNumberInRuns(db::Connection &c, const QString &period, const QString &after)
+QString NextInvoiceNumber(db::Connection &c, const QString &period, const QStringList &newest)
 {
-    const QStringList runs = PeriodRuns(c, period);
-    if (!after.trimmed().isEmpty()) {
-        const Parts next = partsOf(SuccessorNumber(after.trimmed()));
-        for (const QString &start : runs) {
-            const Parts run = partsOf(start);
-            if (run.letters.compare(next.letters, Qt::CaseInsensitive) != 0 || next.serial < run.serial
-                || next.serial >= run.serial + kRunLength)
-                continue;
-            if (const std::optional<QString> n = firstFree(c, run, next.serial))
-                return *n;
-        }
+    PeriodState state(c, period);
+    for (const QString &number : newest) {
+        if (number.trimmed().isEmpty())
+            continue;
+        const QString next = continuing(state, number);
+        if (!next.isEmpty())
+            return next;
     }
-    for (const QString &start : runs) {
-        const Parts run = partsOf(start);
-        if (const std::optional<QString> n = firstFree(c, run, run.serial))
-            return *n;
-    }
+    // Numbers never go back: a run with a number used is not returned to.
+    for (int i = 0; i < state.runs().size(); ++i)
+        if (!state.used(i))
+            return numberOf(state.runs().at(i).letters, state.runs().at(i).first);
     return QString();
+}
+
+NewestInvoices NewestOfPeriod(db::Connection &c, const QString &period)
+{
+    QSqlQuery q = c.exec(QStringLiteral("select 發票號碼, 建檔日期, 建檔時間 from [發票列印作業] where 發票月份 = ? "
+                                        "order by 建檔日期 desc, 建檔時間 desc, 發票號碼 desc"),
+                         {period.trimmed()});
+    NewestInvoices newest;
+    QString date, time;
+    while (q.next()) {
+        const QString rowDate = q.value(1).toString(), rowTime = q.value(2).toString();
+        if (!newest.numbers.isEmpty() && (rowDate != date || rowTime != time))
+            break;
+        date = rowDate;
+        time = rowTime;
+        newest.numbers << q.value(0).toString().trimmed();
+    }
+    newest.date = date.trimmed();
+    return newest;
 }
 
 Proposal ProposeNumber(db::Connection &c, const QString &period)
 {
-    QSqlQuery q = c.exec(QStringLiteral("select 發票號碼, 建檔日期 from [發票列印作業] where 發票月份 = ? "
-                                        "order by 建檔日期 desc, 建檔時間 desc, 發票號碼 desc limit 1"),
-                         {period.trimmed()});
-    Proposal p;
-    QString newest;
-    if (q.next()) {
-        newest = q.value(0).toString().trimmed();
-        p.newestDate = q.value(1).toString().trimmed();
-    }
-    p.number = NextNumberInRuns(c, period, newest);
-    return p;
+    const NewestInvoices newest = NewestOfPeriod(c, period);
+    return {NextInvoiceNumber(c, period, newest.numbers), newest.date};
 }
 
 Proposal ProposeNumber(const QString &period)

@@ -2,7 +2,8 @@
 // Uniform-invoice numbers: two letters and eight digits, handed out by the
 // tax office in runs of 250 whose first numbers the shop records per
 // two-month period (發票月份資料). The number after a given one, and the
-// next number to use in a period, which never leaves the period's runs.
+// next number to use in a period, which never leaves the period's runs and
+// never goes back below a number used in its run.
 
 #include <QString>
 #include <QStringList>
@@ -19,20 +20,33 @@ inline constexpr int kRunLength = 250;
 // AB00001000; a tail without leading digits counts as 0 (AB -> AB00000001).
 QString SuccessorNumber(const QString &number);
 
-// The first numbers of the period's runs, lowest first.
+// The first numbers of the period's runs, letters upper-cased, lowest first
+// (by letters, then by the numeric value of the digits).
 QStringList PeriodRuns(db::Connection &c, const QString &period);
 
-// The next number of the period after `after` (empty: none given): its
-// successor while that lies in one of the period's runs and no invoice
-// holds it (the run is followed on past numbers in use), else the first
-// number of the runs, lowest run first, that no invoice holds; empty when
-// every number of the runs is used, or the period has no run.
-QString NextNumberInRuns(db::Connection &c, const QString &period, const QString &after);
+// The next number of the period after its newest invoice. `newest` holds
+// the newest invoice, or those tied as newest (the same date and time),
+// highest number first; empty while the period has none. The successor of
+// the first of them that lies in one of the period's runs, raised past the
+// greatest number used in that run; otherwise (or when that run is used up)
+// the first number of the lowest run of which no number is used yet; empty
+// when no run is left. Numbers compare by letters (any case) and the
+// numeric value of their digits, so a run crossing AB99999999 goes on to
+// AB100000000.
+QString NextInvoiceNumber(db::Connection &c, const QString &period, const QStringList &newest);
+
+// The period's newest invoice (latest 建檔日期, then 建檔時間, then number;
+// void ones count) with those tied with it on date and time, highest number
+// first, and their date.
+struct NewestInvoices {
+    QStringList numbers;
+    QString date;
+};
+NewestInvoices NewestOfPeriod(db::Connection &c, const QString &period);
 
 // The invoice form's proposal for a new invoice of the period: the next
-// number after the period's newest invoice (latest 建檔日期, then 建檔時間,
-// then number; void ones count), with that invoice's date (empty when the
-// period has none yet).
+// number after the period's newest invoice, with that invoice's date (empty
+// when the period has none yet).
 struct Proposal {
     QString number;
     QString newestDate;

@@ -60,6 +60,8 @@ PrintRows printRows(const PrintSelection &selection)
     if (out.invoices == 0)
         return out;
     out.rows = c.select(QStringLiteral("select * from [%1] order by 發票號碼, 序").arg(kQuery));
+    for (const QString &number : numbersOf(out.rows))
+        out.content.insert(number, invoices::storedContent(c, number));
     t.commit();
     return out;
 }
@@ -76,6 +78,21 @@ QStringList numbersOf(const RowArray &rows)
         }
     }
     return numbers;
+}
+
+QStringList markPrinted(const PrintRows &printed)
+{
+    db::Connection c;
+    db::Transaction t(c);
+    QStringList marked;
+    for (auto it = printed.content.cbegin(); it != printed.content.cend(); ++it) {
+        if (invoices::storedContent(c, it.key()) != it.value())
+            continue;
+        if (c.execute(QStringLiteral("update 發票列印作業 set 列印 = 'Y' where 發票號碼 = ? and 作廢 = 'N'"), {it.key()}) > 0)
+            marked << it.key();
+    }
+    t.commit();
+    return marked;
 }
 
 void markPrinted(const QStringList &numbers)
@@ -137,10 +154,8 @@ QStringList PrintInvoices(QWidget *parent, bool preview, const PrintSelection &s
             wait.reset();
             const bool printed = preview ? report.preview(parent) : report.printWithDialog(parent);
             // A printed invoice may no longer change: marked only once it is on paper.
-            if (printed) {
-                markPrinted(numbersOf(found.rows));
-                marked = numbersOf(found.rows);
-            }
+            if (printed)
+                marked = markPrinted(found);
         },
         vbInformation, QStringLiteral("印表錯誤"));
     return marked;

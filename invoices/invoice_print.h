@@ -5,6 +5,7 @@
 // saved query 發票列印作業查詢 read back in the same transaction; the
 // printed mark 列印 set on the invoices that went to a printer.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -55,16 +56,23 @@ int marginTwips(const QString &text, int fallback);
 
 // The work table filled with the valid invoices of the selection ({"-8",
 // number}, {"-9", ""} every one, else the numbers from..to) and the rows of
-// 發票列印作業查詢 read back by 發票號碼 and 序, in one transaction. No
-// valid invoice: the work table keeps its previous rows and `invoices` is 0.
+// 發票列印作業查詢 read back by 發票號碼 and 序, in one transaction, with
+// what each invoice said when it was read. No valid invoice: the work
+// table keeps its previous rows and `invoices` is 0.
 struct PrintRows {
     int invoices = 0;
     RowArray rows;
+    QMap<QString, QStringList> content;  // by invoice number
 };
 PrintRows printRows(const PrintSelection &selection);
 // The invoice numbers of the rows, each once, in their order.
 QStringList numbersOf(const RowArray &rows);
-// 列印 = "Y" on those of the invoices that are valid, in one transaction.
+// 列印 = "Y" on the invoices that went to the printer, in one transaction:
+// those still valid and still saying what they said when they were read
+// (an invoice changed meanwhile is not on the paper). Returns the numbers
+// marked.
+QStringList markPrinted(const PrintRows &printed);
+// 列印 = "Y" on those of the invoices that are valid as they stand now.
 void markPrinted(const QStringList &numbers);
 
 }  // namespace invoiceprint

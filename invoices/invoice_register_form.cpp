@@ -237,7 +237,12 @@ void InvoiceRegisterForm::takeParty()
 {
     txt代號->setText(PickedText(0));
     lbl簡稱->setText(PickedText(1));
-    TaxRate = vb::Val(PickedText(5)) / 100;
+    const double rate = vb::Val(PickedText(5)) / 100;
+    const bool rateChanged = rate != TaxRate;
+    TaxRate = rate;
+    // Tax and total at the new rate at once (Mend 30), never the old one.
+    if (rateChanged)
+        ComputeTax();
 }
 
 void InvoiceRegisterForm::PartyEntered()

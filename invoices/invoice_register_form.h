@@ -8,8 +8,9 @@
 // The form opens on a fresh row, keeps no list of numbers (every move asks
 // the store, in 發票日期, 發票號碼 order) and shows no position. The number
 // is typed; Enter in the party box finds a code or short name, else the
-// party picker stands in; Enter in the amount box computes the tax at the
-// party's rate and the total follows every change of the tax. The print
+// party picker stands in; Enter in the amount box, and a party taken at
+// another rate, compute the tax at the party's rate, and the total follows
+// every change of the tax. The print
 // panel lists the rows of a date range, a number range and a party text.
 
 #include "core/document_record_form.h"

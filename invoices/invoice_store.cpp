@@ -74,6 +74,77 @@ bool printed(db::Connection &c, const QString &number)
         .isValid();
 }
 
+// The stored invoice read on the caller's connection (inside its
+// transaction), as the store writes it; none when it is not stored.
+std::optional<Document> storedOn(db::Connection &c, const QString &number)
+{
+    QStringList cols;
+    for (const QString &col : headerColumns())
+        cols << QLatin1Char('[') + col + QLatin1Char(']');
+    QSqlQuery h = c.exec(QStringLiteral("select %1 from [發票列印作業] where 發票號碼 = ?").arg(cols.join(QLatin1Char(','))),
+                         {number});
+    if (!h.next())
+        return std::nullopt;
+    Document stored;
+    for (int i = 0; i < headerColumns().size(); ++i)
+        stored.header.insert(headerColumns().at(i), h.value(i));
+    h.finish();
+    QSqlQuery q = c.exec(QStringLiteral("select 品名代號, 發票品名, 數量, 單價, 金額 from [發票明細] where 發票號碼 = ? order by 序"),
+                         {number});
+    while (q.next()) {
+        QVariantMap line;
+        for (int i = 0; i < lineColumns().size(); ++i)
+            line.insert(lineColumns().at(i), q.value(i));
+        stored.lines << line;
+    }
+    return normalized(stored);
+}
+
+QString canonical(const QStringList &numeric, const QVariantMap &values, const QString &col)
+{
+    return numeric.contains(col) ? QString::number(vb::RoundHalfAway(values.value(col).toDouble(), 4))
+                                 : values.value(col).toString();
+}
+
+// What the invoice says, as a paper invoice shows it: every header value
+// but its number, 作廢 and its note, and its lines (a normalized invoice).
+QStringList contentOf(const Document &doc)
+{
+    QStringList out;
+    for (const QString &col : headerColumns())
+        if (col != kNumber && col != kVoid && col != kDelivery)
+            out << canonical(kHeaderNumbers, doc.header, col);
+    out << QString::number(doc.lines.size());
+    for (const QVariantMap &line : doc.lines)
+        for (const QString &col : lineColumns())
+            out << canonical(kLineNumbers, line, col);
+    return out;
+}
+
+// A printed invoice is on paper (Mend 36): a screen may change its 作廢 and
+// nothing else, and what is written is the stored invoice with that 作廢.
+Document keptAsPrinted(const Document &stored, const Document &doc)
+{
+    if (contentOf(stored) != contentOf(doc))
+        throw DbError(kPrintedChangeRefusal);
+    Document kept = stored;
+    kept.header.insert(kNumber, doc.header.value(kNumber));
+    kept.header.insert(kVoid, doc.header.value(kVoid));
+    return kept;
+}
+
+// An invoice names its note only while the note is stored under the same
+// customer: a note deleted or renumbered meanwhile (its number may belong to
+// another customer's note by now) is refused.
+void checkNote(db::Connection &c, const QString &note, const QString &customer)
+{
+    if (note.isEmpty())
+        return;
+    if (!c.scalar(QStringLiteral("select 1 from [送貨資料] where 送貨單號 = ? and 客戶代號 = ?"), {note, customer})
+             .isValid())
+        throw DbError(kNoNoteMessage);
+}
+
 DocumentStoreSpec makeSpec()
 {
     DocumentStoreSpec s;
@@ -93,8 +164,9 @@ DocumentStoreSpec makeSpec()
     s.nextNumber = [](db::Connection &c, const QVariantMap &header) {
         return ProposeNumber(c, header.value(kPeriod).toString()).number;
     };
-    // Printing alone sets 列印.
-    s.keptOnEdit = {{kPrinted, QString()}};
+    // Printing alone sets 列印; the note is the one the invoice was made
+    // from, never the screen's (another workstation may have renumbered it).
+    s.keptOnEdit = {{kPrinted, QString()}, {kDelivery, QString()}};
     s.renameGuard = [](db::Connection &c, const QString &old) {
         if (printed(c, old))
             throw DbError(kPrintedRenameRefusal);
@@ -162,9 +234,27 @@ std::optional<Document> read(const QString &number) { return docstore::read(stor
 
 QString save(const Document &given, const SaveRequest &request)
 {
-    const Document doc = normalized(given);
+    Document doc = normalized(given);
     check(given, doc);
-    return docstore::save(storeSpec(), doc, request);
+    db::Connection c;
+    db::Transaction t(c);
+    QString note = doc.header.value(kDelivery).toString();
+    bool checksNote = true;
+    if (!request.isNew) {
+        // A document deleted meanwhile is reported by the save itself.
+        if (const std::optional<Document> stored = storedOn(c, request.oldCode.trimmed())) {
+            note = stored->header.value(kDelivery).toString();
+            if (printed(c, request.oldCode.trimmed()))
+                doc = keptAsPrinted(*stored, doc);
+            // A void invoice links no note: voiding is never refused for it.
+            checksNote = doc.header.value(kVoid).toString() == QLatin1String("N");
+        }
+    }
+    if (checksNote)
+        checkNote(c, note, doc.header.value(QStringLiteral("客戶代號")).toString());
+    const QString number = docstore::save(c, storeSpec(), doc, request);
+    t.commit();
+    return number;
 }
 
 void remove(const QString &number)
@@ -216,6 +306,12 @@ bool exists(const QString &number)
     return docstore::exists(c, storeSpec(), number.trimmed());
 }
 
+QStringList storedContent(db::Connection &c, const QString &number)
+{
+    const std::optional<Document> stored = storedOn(c, number.trimmed());
+    return stored ? contentOf(*stored) : QStringList();
+}
+
 IssueStamp IssueStampNow()
 {
     return {DashedRocDate(TodayRoc()), QTime::currentTime().toString(QStringLiteral("HH:mm")), CurrentInvoicePeriod()};
@@ -251,11 +347,10 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
 
     QStringList issued;
     for (qsizetype first = 0; first < lines.size(); first += kLinesPerInvoice) {
-        // Each draw sees the invoices this issue has written already.
-        const QString highest = TrimmedValueText(
-            c.scalar(QStringLiteral("select 發票號碼 from [發票列印作業] where 發票月份 = ? order by 發票號碼 desc limit 1"),
-                     {stamp.period}));
-        const QString number = NextNumberInRuns(c, stamp.period, highest);
+        // The proposal's rule: after the period's newest invoice, which from
+        // the second draw on is the one this issue wrote last.
+        const QStringList newest = issued.isEmpty() ? NewestOfPeriod(c, stamp.period).numbers : QStringList{issued.last()};
+        const QString number = NextInvoiceNumber(c, stamp.period, newest);
         if (number.isEmpty())
             throw TitledDbError(kIssueErrorTitle, DbError(kNoTrackMessage), vbExclamation);
         Document doc;
@@ -270,10 +365,10 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
                       {QStringLiteral("統一編號"), taxId}, {kTaxKind, kTaxable},  {kVoid, QStringLiteral("N")},
                       {kTaxIncluded, QStringLiteral("0")}, {kDelivery, note},    {QStringLiteral("合計"), a.net},
                       {QStringLiteral("稅額"), a.tax}, {QStringLiteral("總計"), a.total}};
+        // Each save relinks the note by the one rule (its highest valid
+        // invoice), which need not be the number drawn last.
         issued << docstore::save(c, storeSpec(), normalized(doc), SaveRequest::forNew());
     }
-    if (!issued.isEmpty())
-        c.execute(QStringLiteral("update [送貨資料] set 發票號碼 = ? where 送貨單號 = ?"), {issued.last(), note});
     t.commit();
     return issued;
 }

@@ -51,6 +51,8 @@ inline const QString kNumberingTitle = QStringLiteral("取得發票號碼流水�
 // voided, never deleted.
 inline const QString kPrintedDeleteRefusal = QStringLiteral("此張發票已列印, 不可刪除! 請改為作廢。");
 inline const QString kPrintedRenameRefusal = QStringLiteral("此張發票已列印, 不可修改發票號碼!");
+// A screen shown before the invoice was printed elsewhere may not rewrite it.
+inline const QString kPrintedChangeRefusal = QStringLiteral("此張發票已列印, 除「作廢」外不可修改!");
 
 // The header columns a save writes (key first; 列印 only by a new one) and
 // the five line columns in the grid's order.
@@ -69,7 +71,12 @@ std::optional<Document> read(const QString &number);
 // one line at least, the date yyy-MM-dd, no blank 發票品名, 數量 or 單價):
 // new (列印 "N"; a proposed number taken meanwhile moves on to the next
 // free one of the period's runs), edited, or renumbered when
-// request.renameConfirmed and the stored invoice is not printed. Returns
+// request.renameConfirmed and the stored invoice is not printed. An edit
+// keeps the stored 送貨單號 and 列印; of a printed invoice it changes 作廢
+// alone, anything else differing from the stored invoice is refused
+// (kPrintedChangeRefusal). Refused (kNoNoteMessage) when the invoice names
+// a note that is not stored under its customer (an edit that leaves the
+// invoice void is not checked). All inside the save's transaction. Returns
 // the number stored.
 QString save(const Document &doc, const SaveRequest &request);
 // Deletes the invoice and its lines; refused (kPrintedDeleteRefusal) for a
@@ -93,6 +100,11 @@ NoteForInvoice noteForInvoice(const QString &deliveryNumber);
 // Whether an invoice holds the number.
 bool exists(const QString &number);
 
+// What the stored invoice says on paper, read on the caller's connection:
+// every header value but its number, 作廢 and 送貨單號, then its lines;
+// empty when it is not stored. Equal lists: the same paper.
+QStringList storedContent(db::Connection &c, const QString &number);
+
 // ---- Several invoices for one delivery note ----
 inline const QString kNoTrackMessage = QStringLiteral("請先輸入「發票月份資料」!");
 inline const QString kNoNoteMessage = QStringLiteral("找不到此送貨單或其客戶資料!");
@@ -108,9 +120,9 @@ IssueStamp IssueStampNow();
 
 // The note's lines cut into groups of four in 序 order, one new invoice
 // (應稅, 作廢 "N", not printed, the customer's 統一編號) per group, its tax
-// the invoice form's (5 % added); the numbers drawn one after the other from
-// the period's highest, inside its runs; the note's 發票號碼 the last. All in
-// one transaction. Returns the numbers issued, in order. Refused (as a
+// the invoice form's (5 % added); the numbers drawn by NextInvoiceNumber,
+// each after the one before, the first after the period's newest invoice;
+// the note's 發票號碼 its highest valid invoice. All in one transaction. Returns the numbers issued, in order. Refused (as a
 // TitledDbError under kIssueErrorTitle, nothing written) with kNoNoteMessage
 // when the note or its customer is missing, kNoTrackMessage (warning icon)
 // when no number is left in the period's runs.

@@ -19,9 +19,10 @@ void saveTracks(const QList<std::pair<QString, QString>> &tracks)
     db::Transaction t(c);
     c.execute(QStringLiteral("delete from [發票月份資料]"));
     try {
+        // The letters as the tax office prints them, however typed.
         for (const auto &[period, number] : tracks)
             c.execute(QStringLiteral("insert into [發票月份資料] (發票月份, 發票號碼) values (?, ?)"),
-                      {period.trimmed(), number.trimmed()});
+                      {period.trimmed(), number.trimmed().toUpper()});
     } catch (const DbError &e) {
         if (e.isDuplicateKey())
             throw DbError(kTrackDuplicateMessage, e.nativeCode(), true);

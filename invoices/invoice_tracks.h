@@ -18,8 +18,8 @@ inline const QString kTrackDuplicateMessage = QStringLiteral("「發票月份」
 
 // Every track by 發票月份 and 發票號碼: columns 發票月份, 發票號碼.
 RowArray readTracks();
-// The table replaced by these (period, number) rows, trimmed, in one
-// transaction; a pair given twice is refused with kTrackDuplicateMessage and
+// The table replaced by these (period, number) rows, trimmed, the number
+// upper-cased, in one transaction; a pair given twice is refused with kTrackDuplicateMessage and
 // the table keeps its rows.
 void saveTracks(const QList<std::pair<QString, QString>> &tracks);
 

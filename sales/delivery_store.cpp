@@ -247,6 +247,21 @@ QString save(const Document &given, const SaveRequest &request)
     return docstore::save(storeSpec(), doc, request);
 }
 
+namespace {
+
+// A printed invoice stays a legal document naming the note (Mend 40); an
+// unprinted or void one only loses its link.
+void refuseWhilePrintedInvoice(db::Connection &c, const QString &number)
+{
+    if (c.scalar(QStringLiteral("select 1 from [發票列印作業] where 送貨單號 = ? and trim(列印) = 'Y' "
+                                "and coalesce(作廢, '') <> 'Y' limit 1"),
+                 {number})
+            .isValid())
+        throw TitledDbError(QStringLiteral("警告"), DbError(kPrintedInvoiceRefusal), vbExclamation);
+}
+
+}  // namespace
+
 void remove(const QString &number)
 {
     // Only a delete cuts the invoice's link; an edit keeps it.
@@ -254,6 +269,11 @@ void remove(const QString &number)
     s.undoEffects = [](db::Connection &c, const QString &n) {
         undoNote(c, n);
         c.execute(QStringLiteral("update [發票列印作業] set 送貨單號 = '' where 送貨單號 = ?"), {n});
+    };
+    s.deleteGuard = [guard = s.deleteGuard](db::Connection &c, const QString &n) {
+        refuseWhilePrintedInvoice(c, n);
+        if (guard)
+            guard(c, n);
     };
     docstore::remove(s, number);
 }

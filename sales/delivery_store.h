@@ -37,6 +37,9 @@ inline const QString kStockOutNumber = QStringLiteral("出庫單號");
 // screen: an edit writes the header's 發票號碼 only when it differs from
 // this value, the one the note was shown with (read fills it).
 inline const QString kShownInvoiceNumber = QStringLiteral("原發票號碼");
+// A valid printed invoice (作廢 not "Y") is on paper naming the note: the
+// delete is refused, as a warning, until that invoice is voided.
+inline const QString kPrintedInvoiceRefusal = QStringLiteral("此送貨單的發票已列印, 請先作廢發票!");
 
 inline const QString kBlankNumberMessage = QStringLiteral("「送貨單號」欄位不可為空白!");
 inline const QString kBlankMessage = QStringLiteral("「客戶」、「請款年月」欄位不可為空白!");

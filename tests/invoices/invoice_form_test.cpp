@@ -26,6 +26,7 @@
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "invoices/invoice_form.h"
+#include "invoices/invoice_print.h"
 #include "invoices/invoice_settings_dialog.h"
 #include "invoices/invoice_store.h"
 #include "invoices/multi_invoice_dialog.h"
@@ -375,6 +376,40 @@ TEST_F(InvoiceForm, APrintedInvoiceMayOnlyBeVoidedAndIsNeverDeleted)
     EXPECT_TRUE(IsLocked(f.txt發票號碼));
 }
 
+TEST_F(InvoiceForm, AnInvoicePrintedElsewhereSinceItWasShownIsRefusedAndShownAsStored)
+{
+    stored("AB10000001", "113-05-01", "09:00");
+    MessageRecorder msgs;
+    frm發票列印作業 a;
+    open(a);
+    a.OpenInvoiceForEdit(S("AB10000001"));
+    ASSERT_TRUE(a.LinesEditable);
+    // Another workstation prints it while A edits.
+    ASSERT_EQ(invoiceprint::markPrinted(invoiceprint::printRows({S("-8"), S("AB10000001")})),
+              QStringList{S("AB10000001")});
+    a.txt備註[0]->setText(S("A"));
+    edit(a, 1, 5, S("300"));
+    msgs.answer(vbYes);
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(invoices::kPrintedChangeRefusal, S("更新錯誤"))) << msgs.last().toStdString();
+    EXPECT_EQ(text(S("select 備註1 || '/' || cast(總計 as integer) || '/' || 列印 from 發票列印作業")), S("/105/Y"));
+    EXPECT_EQ(text(S("select cast(金額 as integer) from 發票明細")), S("100"));
+    // The invoice as stored, printed: only 作廢 may change.
+    EXPECT_EQ(a.ModeWord, kModeEdit);
+    EXPECT_TRUE(a.txt備註[0]->text().isEmpty());
+    EXPECT_EQ(a.fml明細->textRC(1, 5), S("100"));
+    EXPECT_FALSE(a.LinesEditable);
+    EXPECT_TRUE(IsLocked(a.txt備註[0]));
+    EXPECT_FALSE(IsLocked(a.cbo作廢));
+
+    a.cbo作廢->setCurrentIndex(1);
+    msgs.clear();
+    msgs.answer(vbYes);
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(S("資料更新完畢!"), S("資料更新")));
+    EXPECT_EQ(text(S("select 作廢 || 列印 || cast(總計 as integer) from 發票列印作業")), S("YY105"));
+}
+
 TEST_F(InvoiceForm, MovesRenumberingAndDeletingFollowTheDateTimeAndNumberOrder)
 {
     stored("AB10000009", "113-05-01", "09:00");
@@ -584,6 +619,30 @@ TEST_F(FromDelivery, AFourLineNoteGetsANewInvoiceSavedUnderItsProposalAndShownOn
     EXPECT_EQ(f->ModeWord, kModeEdit);
     EXPECT_EQ(f->txt發票號碼->text(), S("AB10000000"));
     closeForm(f);
+}
+
+TEST_F(FromDelivery, AnEditSaveKeepsTheNoteThatAnotherWorkstationRenumberedMeanwhile)
+{
+    const QString n = note(1);
+    stored("AB10000001", "113-05-03", "09:00", "N", n);
+    db::execute(S("update 送貨資料 set 發票號碼 = 'AB10000001' where 送貨單號 = ?"), {n});
+    MessageRecorder msgs;
+    frm發票列印作業 f;
+    open(f);
+    f.OpenInvoiceForEdit(S("AB10000001"));
+    ASSERT_EQ(f.txt送貨單號->text(), n);
+    // Another workstation renumbers the note.
+    Document renamed = *deliveries::read(n);
+    renamed.header[deliveries::kNumber] = S("1130500099");
+    deliveries::save(renamed, SaveRequest::forEdit(n, true));
+
+    f.txt備註[0]->setText(S("改"));
+    msgs.answer(vbYes);
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(S("資料更新完畢!"), S("資料更新"))) << msgs.last().toStdString();
+    EXPECT_EQ(text(S("select 送貨單號 || '/' || 備註1 from 發票列印作業")), S("1130500099/改"));
+    EXPECT_EQ(text(S("select 發票號碼 from 送貨資料 where 送貨單號 = '1130500099'")), S("AB10000001"));
+    EXPECT_EQ(invoices::validInvoiceOf(S("1130500099")).value_or(QString()), S("AB10000001"));
 }
 
 TEST_F(FromDelivery, ALongNoteOpensItsValidInvoiceOrAsksForSeveralInvoicesFirst)

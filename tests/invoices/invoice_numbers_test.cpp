@@ -1,5 +1,7 @@
 // The number after a number, and the next number of a period, which never
-// leaves the period's runs of 250.
+// leaves the period's runs of 250 and never goes back: after the newest
+// invoice, past every number used in its run, else the lowest run of which
+// nothing is used.
 
 #include <gtest/gtest.h>
 
@@ -62,13 +64,13 @@ TEST(InvoiceNumbers, TheProposalFollowsTheNewestInvoiceWithinThePeriodsRuns)
              invoice(S("AB10000005"));
          },
          "AB10000006", "113-05-10"},
-        {"newest by date, not number",
+        {"newest by date, not number; never below the run's greatest",
          [] {
              run("AB10000000");
              invoice(S("AB10000005"), "113-05-10");
              invoice(S("AB10000002"), "113-05-12");
          },
-         "AB10000003", "113-05-12"},
+         "AB10000006", "113-05-12"},
         {"the same date and time: the higher number",
          [] {
              run("AB10000000");
@@ -104,13 +106,57 @@ TEST(InvoiceNumbers, TheProposalFollowsTheNewestInvoiceWithinThePeriodsRuns)
              invoice(S("AB10000249"));
          },
          "AB10000250", "113-05-10"},
-        {"past the runs: the first number still free, lowest run first",
+        {"past the runs: the lowest run with no number used, never back into a used one",
          [] {
              run("AB10000000");
+             run("EF50000000");
              useRun("AB10000000", 3);
              invoice(S("ZZ00000001"), "113-06-30");
          },
-         "AB10000003", "113-06-30"},
+         "EF50000000", "113-06-30"},
+        {"a number skipped in a used-up run is never handed out",
+         [] {
+             run("AB10000000");
+             run("CD20000000");
+             useRun("AB10000000");
+             db::execute(S("delete from 發票列印作業 where 發票號碼 = 'AB10000100'"));
+         },
+         "CD20000000", "113-05-01"},
+        {"never below the greatest number used in the run",
+         [] {
+             run("AB10000000");
+             invoice(S("AB10000040"), "113-05-09");
+             invoice(S("AB10000002"), "113-05-10");
+         },
+         "AB10000041", "113-05-10"},
+        {"a run crossing AB99999999 reads its numbers by value",
+         [] {
+             run("AB99999900");
+             invoice(S("AB100000004"), "113-05-09");
+             invoice(S("AB99999950"), "113-05-10");
+         },
+         "AB100000005", "113-05-10"},
+        {"a run crossing AB99999999 used up",
+         [] {
+             run("AB99999900");
+             run("CD20000000");
+             useRun("AB99999900");
+         },
+         "CD20000000", "113-05-01"},
+        {"a track stored in lower case: the numbers upper-case",
+         [] {
+             run("ab10000000");
+             invoice(S("ab10000004"));
+         },
+         "AB10000005", "113-05-10"},
+        {"tied as newest: the one whose successor continues a run",
+         [] {
+             run("AB10000000");
+             run("AB00000000");
+             invoice(S("AB10000249"), "113-05-10", "10:00");
+             invoice(S("AB00000000"), "113-05-10", "10:00");
+         },
+         "AB00000001", "113-05-10"},
         {"every run used",
          [] {
              run("AB10000000");

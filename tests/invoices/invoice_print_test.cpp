@@ -148,6 +148,35 @@ TEST_F(InvoicePrint, InvoicesAreMarkedOnlyOnceTheyWentToAPrinter)
     }
 }
 
+TEST_F(InvoicePrint, AnInvoiceChangedWhileThePreviewWasOpenIsNotMarked)
+{
+    for (const char *number : {"AB00000301", "AB00000302", "AB00000303"})
+        addInvoice(S(number), 2);
+    QTemporaryDir dir;
+    MessageRecorder messages;
+    ModalAnswerer modal([&](QDialog *d) {
+        if (auto *printDialog = qobject_cast<QPrintDialog *>(d)) {
+            printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            printDialog->printer()->setOutputFileName(dir.filePath(S("three.pdf")));
+            printDialog->QDialog::done(QDialog::Accepted);
+            return;
+        }
+        auto *p = dynamic_cast<report::PreviewDialog *>(d);
+        if (!p)
+            return;
+        // Another workstation saves two of them while the pages are shown.
+        db::execute(S("update 發票明細 set 金額 = 999 where 發票號碼 = 'AB00000302' and 序 = 2"));
+        db::execute(S("update 發票列印作業 set 客戶代號 = 'C002' where 發票號碼 = 'AB00000303'"));
+        p->printPages();
+        p->accept();
+    });
+    const QStringList marked = PrintInvoices(nullptr, true, {S("AB00000301"), S("AB00000303")});
+    EXPECT_EQ(marked, QStringList{S("AB00000301")});
+    EXPECT_EQ(printedMark(S("AB00000301")), S("Y"));
+    EXPECT_EQ(printedMark(S("AB00000302")), S("N"));
+    EXPECT_EQ(printedMark(S("AB00000303")), S("N"));
+}
+
 TEST_F(InvoicePrint, SettingsAreReplacedWholeOrNotAtAll)
 {
     // Several rows left by earlier programs: a save leaves exactly one.

@@ -240,6 +240,29 @@ TEST_F(InvoiceRegisters, TheTaxFollowsThePartysRateNeverAnotherFormsAndTheTotalF
     EXPECT_DOUBLE_EQ(f.TaxRate, 0);
 }
 
+TEST_F(InvoiceRegisters, APartyTakenAtAnotherRateRecomputesTheTaxAndTotalAtOnce)
+{
+    MessageRecorder msgs;
+    frm客戶發票登錄 f;
+    open(f);
+    typeText(f.txt代號, S("C001"));
+    pressEnter(f.txt代號);
+    type(f.txt金額, "1000");
+    pressEnter(f.txt金額);
+    ASSERT_EQ(f.txt發票稅額->text(), S("50"));
+    // Another party at 10 %: no Enter in the amount needed.
+    type(f.txt代號, "C002");
+    pressEnter(f.txt代號);
+    EXPECT_EQ(f.txt發票稅額->text(), S("100"));
+    EXPECT_EQ(f.txt發票總額->text(), S("1100"));
+    // A party at the same rate keeps a typed tax.
+    type(f.txt發票稅額, "99");
+    type(f.txt代號, "C002");
+    pressEnter(f.txt代號);
+    EXPECT_EQ(f.txt發票稅額->text(), S("99"));
+    EXPECT_EQ(f.txt發票總額->text(), S("1099"));
+}
+
 TEST_F(InvoiceRegisters, ASixDigitDateSavedWithF8IsStoredPaddedAndAnUnconfirmedCodeIsDropped)
 {
     MessageRecorder msgs;

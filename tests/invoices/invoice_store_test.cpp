@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/store_error.h"
 #include "invoices/invoice_store.h"
 #include "platform/db/db.h"
@@ -103,8 +105,95 @@ TEST_F(InvoiceStore, AnInvoiceWithoutANoteTouchesNoNote)
     db::execute(S("update 送貨資料 set 發票號碼 = 'HAND001'"));
     invoices::save(invoiceDoc(S("AB10000001"), QString()), SaveRequest::forNew());
     EXPECT_EQ(db::scalar(S("select 送貨單號 from 發票列印作業")).toString(), QString());
-    invoices::save(invoiceDoc(S("AB10000002"), S("1139999999")), SaveRequest::forNew());
     EXPECT_EQ(noteInvoice().toString(), S("HAND001"));
+}
+
+TEST_F(InvoiceStore, AnInvoiceForANoteDeletedOrNowAnotherCustomersIsRefused)
+{
+    insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱")}, {S("C002"), S("小明")});
+    insertRow(S("送貨資料"), {S("送貨單號"), S("客戶代號")}, {S("1130500002"), S("C002")});
+    // The screen took the note; meanwhile it was deleted, or its number
+    // reused by another customer's note.
+    EXPECT_EQ(errorOf([] { invoices::save(invoiceDoc(S("AB10000001"), S("1139999999")), SaveRequest::forNew()); }),
+              invoices::kNoNoteMessage);
+    EXPECT_EQ(errorOf([] { invoices::save(invoiceDoc(S("AB10000001"), S("1130500002")), SaveRequest::forNew()); }),
+              invoices::kNoNoteMessage);
+    EXPECT_EQ(countRows(S("發票列印作業")), 0);
+    EXPECT_EQ(countRows(S("發票明細")), 0);
+    EXPECT_EQ(countRows(S("送貨資料"), S("發票號碼 <> ''")), 0);
+
+    // An edit is checked against the note it names as stored.
+    invoices::save(invoiceDoc(S("AB10000001")), SaveRequest::forNew());
+    Document moved = invoiceDoc(S("AB10000001"));
+    moved.header[S("客戶代號")] = S("C002");
+    EXPECT_EQ(errorOf([&] { invoices::save(moved, SaveRequest::forEdit(S("AB10000001"))); }), invoices::kNoNoteMessage);
+    EXPECT_EQ(db::scalar(S("select 客戶代號 from 發票列印作業")).toString(), S("C001"));
+    // Voiding is never refused for the note.
+    moved.header[S("作廢")] = S("Y");
+    invoices::save(moved, SaveRequest::forEdit(S("AB10000001")));
+    EXPECT_TRUE(noteInvoice().isNull());
+}
+
+TEST_F(InvoiceStore, AnEditKeepsTheNoteAsStoredWhenAnotherWorkstationRenumberedIt)
+{
+    invoices::save(invoiceDoc(S("AB10000001")), SaveRequest::forNew());
+    // Workstation A shows the invoice; B renumbers its note.
+    Document shown = *invoices::read(S("AB10000001"));
+    Document note = *deliveries::read(kNote);
+    note.header[S("送貨單號")] = S("1130500009");
+    note.header[S("送貨日期")] = S("1130501");
+    note.header[S("請款年月")] = S("11305");
+    deliveries::save(note, SaveRequest::forEdit(kNote, true));
+    ASSERT_EQ(db::scalar(S("select 送貨單號 from 發票列印作業")).toString(), S("1130500009"));
+
+    shown.header[S("備註1")] = S("A's remark");
+    invoices::save(shown, SaveRequest::forEdit(S("AB10000001")));
+    EXPECT_EQ(db::scalar(S("select 送貨單號 || '/' || 備註1 from 發票列印作業")).toString(), S("1130500009/A's remark"));
+    EXPECT_EQ(db::scalar(S("select 發票號碼 from 送貨資料 where 送貨單號 = '1130500009'")).toString(), S("AB10000001"));
+    EXPECT_EQ(invoices::validInvoiceOf(S("1130500009")).value_or(QString()), S("AB10000001"));
+}
+
+TEST_F(InvoiceStore, AScreenShownBeforeThePrintMayOnlyVoidThePrintedInvoice)
+{
+    invoices::save(invoiceDoc(S("AB10000001"), kNote, "N", 2), SaveRequest::forNew());
+    // A shows the invoice unprinted; B prints it.
+    const Document shown = *invoices::read(S("AB10000001"));
+    setPrinted(S("AB10000001"));
+    const auto stored = [] {
+        return db::scalar(S("select 客戶代號 || '/' || 總計 || '/' || 作廢 || 列印 || '/' || "
+                            "(select group_concat(金額) from 發票明細 where 發票號碼 = 'AB10000001') "
+                            "from 發票列印作業"))
+            .toString();
+    };
+    const QString before = stored();
+    const struct {
+        const char *what;
+        std::function<void(Document &)> change;
+    } changes[] = {
+        {"another customer", [](Document &d) { d.header[S("客戶代號")] = S("C009"); }},
+        {"another total", [](Document &d) { d.header[S("總計")] = S("999"); }},
+        {"a remark", [](Document &d) { d.header[S("備註2")] = S("x"); }},
+        {"a line's amount", [](Document &d) { d.lines[1][S("金額")] = S("250"); }},
+        {"a line more", [](Document &d) { d.lines << d.lines.first(); }},
+        {"a line less", [](Document &d) { d.lines.removeLast(); }},
+        {"voided too", [](Document &d) {
+             d.header[S("作廢")] = S("Y");
+             d.header[S("備註1")] = S("x");
+         }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        Document d = shown;
+        c.change(d);
+        EXPECT_EQ(errorOf([&] { invoices::save(d, SaveRequest::forEdit(S("AB10000001"))); }),
+                  invoices::kPrintedChangeRefusal);
+        EXPECT_EQ(stored(), before);
+    }
+    // Unchanged but for 作廢: voided, the paper's content kept.
+    Document voided = shown;
+    voided.header[S("作廢")] = S("Y");
+    invoices::save(voided, SaveRequest::forEdit(S("AB10000001")));
+    EXPECT_EQ(stored(), QString(before).replace(S("/NY/"), S("/YY/")));
 }
 
 TEST_F(InvoiceStore, ARenameMovesTheLinesAndThePrintedInvoiceKeepsItsNumberAndItsMark)

@@ -54,7 +54,8 @@ TEST_F(InvoiceTracks, TheSheetIsSavedWholeOrNotAtAll)
     ASSERT_TRUE(f.Lines->editRule(2, 1, period));
     EXPECT_EQ(period, S("0130708"));
     s.setTextRC(2, 1, period);
-    s.setTextRC(2, 2, S("CD00000001"));
+    // Typed in lower case, stored as the tax office prints it.
+    s.setTextRC(2, 2, S("cd00000001"));
     // Two rows counted beyond the last one holding data.
     f.Lines->LineCount = 4;
     ASSERT_TRUE(f.SaveInvoiceTracks());

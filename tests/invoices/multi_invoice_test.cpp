@@ -1,7 +1,8 @@
 // Several invoices for one delivery note: one invoice for every four lines
-// in one transaction, numbered on from the period's highest inside its
-// runs, refused whole when the note, its customer or a number is missing;
-// the dialog's hand-back.
+// in one transaction, numbered on from the period's newest by the
+// proposal's rule, the note left on its highest valid invoice, refused
+// whole when the note, its customer or a number is missing; the dialog's
+// hand-back.
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,7 +65,7 @@ protected:
     TempDataFolder data;
 };
 
-TEST_F(MultiInvoice, NineLinesMakeThreeInvoicesAfterThePeriodsHighestNumber)
+TEST_F(MultiInvoice, NineLinesMakeThreeInvoicesAfterThePeriodsNewestInvoice)
 {
     addTrack("AB10000000");
     addInvoice(S("AB10000010"));
@@ -113,6 +114,18 @@ TEST_F(MultiInvoice, ARunEndingMidNoteGoesOnInTheNextRunOrRefusesTheWholeIssue)
     addTrack("CD40000000");
     EXPECT_EQ(invoices::IssueInvoicesForNote(kNote, kStamp),
               (QStringList{S("AB30000248"), S("AB30000249"), S("CD40000000")}));
+}
+
+TEST_F(MultiInvoice, AnIssueGoingOnInALowerRunLeavesTheNoteOnItsHighestValidInvoice)
+{
+    addTrack("AB00001000");
+    addTrack("AB00000000");
+    insertRow(S("發票列印作業"), {S("發票號碼"), S("發票月份"), S("作廢"), S("建檔日期")},
+              {S("AB00001248"), kPeriod, S("N"), S("113-05-19")});
+    addNote(5);
+    // The newest run's last number, then the lowest run with none used.
+    EXPECT_EQ(invoices::IssueInvoicesForNote(kNote, kStamp), (QStringList{S("AB00001249"), S("AB00000000")}));
+    EXPECT_EQ(db::scalar(S("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {kNote}).toString(), S("AB00001249"));
 }
 
 TEST_F(MultiInvoice, RefusedWithNothingStoredWhenNoRunTheNoteOrItsCustomerIsMissing)

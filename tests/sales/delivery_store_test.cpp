@@ -257,3 +257,37 @@ TEST_F(DeliveryStore, RefusalsStoreNothing)
     EXPECT_EQ(delivered("W1"), S("N"));
     EXPECT_EQ(countRows(deliveries::kStockOutTable), 0);
 }
+
+TEST_F(DeliveryStore, ANoteWhosePrintedInvoiceIsValidIsNotDeleted)
+{
+    const struct {
+        const char *what, *printed, *voided;
+        bool refused;
+    } cases[] = {{"printed, valid", "Y", "N", true},
+                 {"printed, 作廢 empty counts as valid", "Y", "", true},
+                 {"printed, void", "Y", "Y", false},
+                 {"not printed", "N", "N", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString n = deliveries::save(note({line("W1", "P1", "10")}), SaveRequest::forNew());
+        insertRow(S("發票列印作業"), {S("發票號碼"), S("送貨單號"), S("列印"), S("作廢")},
+                  {S("AB1%1").arg(n), n, S(c.printed), S(c.voided)});
+        try {
+            deliveries::remove(n);
+            EXPECT_FALSE(c.refused);
+        } catch (const DbError &e) {
+            EXPECT_TRUE(c.refused);
+            EXPECT_EQ(e.text(), deliveries::kPrintedInvoiceRefusal);
+            EXPECT_EQ(ErrorTitle(e, S("刪除錯誤")), S("警告"));
+        }
+        // Refused: the note, its stock and the invoice's link as they were;
+        // otherwise the invoice only loses its link.
+        EXPECT_EQ(deliveries::read(n).has_value(), c.refused);
+        EXPECT_EQ(stock("P1"), c.refused ? S("90") : S("100"));
+        EXPECT_EQ(text(S("select 送貨單號 from 發票列印作業 where 發票號碼 = ?"), {S("AB1%1").arg(n)}),
+                  c.refused ? n : QString());
+        db::execute(S("delete from 發票列印作業"));
+        if (c.refused)
+            deliveries::remove(n);
+    }
+}
