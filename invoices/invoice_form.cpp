@@ -303,6 +303,9 @@ std::optional<QString> frm發票列印作業::storeMove(const QString &direction
 QString frm發票列印作業::storeProposeCode()
 {
     m_proposal = invoices::ProposeNumber(CurrentInvoicePeriod());
+    // Numbers never go back: with every run used, the next run must be entered.
+    if (m_proposal.usedUp)
+        MsgBox(invoices::kNoTrackMessage, vbExclamation, invoices::kNumberingTitle);
     return m_proposal.number;
 }
 

@@ -178,7 +178,9 @@ NewestInvoices NewestOfPeriod(db::Connection &c, const QString &period)
 Proposal ProposeNumber(db::Connection &c, const QString &period)
 {
     const NewestInvoices newest = NewestOfPeriod(c, period);
-    return {NextInvoiceNumber(c, period, newest.numbers), newest.date};
+    Proposal p{NextInvoiceNumber(c, period, newest.numbers), newest.date};
+    p.usedUp = p.number.isEmpty() && !runsOf(c, period).isEmpty();
+    return p;
 }
 
 Proposal ProposeNumber(const QString &period)

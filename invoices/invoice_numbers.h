@@ -46,10 +46,12 @@ NewestInvoices NewestOfPeriod(db::Connection &c, const QString &period);
 
 // The invoice form's proposal for a new invoice of the period: the next
 // number after the period's newest invoice, with that invoice's date (empty
-// when the period has none yet).
+// when the period has none yet); usedUp when the period has runs and none
+// has a number left.
 struct Proposal {
     QString number;
     QString newestDate;
+    bool usedUp = false;
 };
 Proposal ProposeNumber(db::Connection &c, const QString &period);
 Proposal ProposeNumber(const QString &period);

@@ -157,6 +157,20 @@ TEST_F(InvoiceForm, ANewInvoiceTakesTodayThePeriodAndTheProposalOrTheNewestInvoi
     EXPECT_EQ(f.CurrentCode, S("AB10000004"));
 }
 
+TEST_F(InvoiceForm, WithTheRunUsedUpANewInvoiceAsksForTheNextRun)
+{
+    QString n = S("AB10000000");
+    for (int i = 0; i < invoices::kRunLength; ++i, n = invoices::SuccessorNumber(n))
+        insertRow(S("發票列印作業"), {S("發票號碼"), S("發票月份"), S("建檔日期")}, {n, S("1130506"), S("113-05-02")});
+    // A number skipped earlier stays skipped.
+    db::execute(S("delete from 發票列印作業 where 發票號碼 = 'AB10000017'"));
+    MessageRecorder msgs;
+    frm發票列印作業 f;
+    open(f);
+    EXPECT_TRUE(msgs.saw(invoices::kNoTrackMessage, invoices::kNumberingTitle));
+    EXPECT_TRUE(f.txt發票號碼->text().isEmpty());
+}
+
 TEST_F(InvoiceForm, TheSaveChecksInTheirOrderWithTheirMessages)
 {
     const struct {
@@ -235,7 +249,10 @@ TEST_F(InvoiceForm, TheSaveChecksInTheirOrderWithTheirMessages)
     EXPECT_EQ(text(S("select 發票月份 || '/' || 統一編號 || '/' || 列印 from 發票列印作業 where 發票號碼 = 'AB10000000'")),
               S("1130304/123456789/N"));
     EXPECT_EQ(f.ModeWord, kModeNew);
-    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000001"));
+    // Its number came from this period's only run, which is thereby used:
+    // numbers never go back into it.
+    EXPECT_TRUE(msgs.saw(invoices::kNoTrackMessage, invoices::kNumberingTitle));
+    EXPECT_TRUE(f.txt發票號碼->text().isEmpty());
 }
 
 TEST_F(InvoiceForm, TotalsAtTheFixedRateByTaxKindAndIncludedTax)
