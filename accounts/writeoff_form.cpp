@@ -270,7 +270,11 @@ std::optional<Document> WriteOffForm::readDocument(const QString &number)
 
 QString WriteOffForm::saveDocument(const Document &doc, const SaveRequest &request)
 {
-    return writeoffs::save(m_side, doc, request);
+    // The save compares what the lines showed as settled with the notes now.
+    Document shown = doc;
+    for (QVariantMap &line : shown.lines)
+        line.insert(writeoffs::kShownSettled, line.value(names().settled));
+    return writeoffs::save(m_side, shown, request);
 }
 
 // ---- Modes ------------------------------------------------------------------------------

@@ -95,9 +95,6 @@ double money(double x) { return vb::RoundHalfAway(x, 4); }
 
 const QString kApplied = QStringLiteral("本次沖帳");
 const QString kDiscount = QStringLiteral("折讓金額");
-// Kept on a normalized line when the caller gave the settlement the screen
-// showed for its note; never a column.
-const QString kShownSettled = QStringLiteral("(shown settled)");
 
 // A note number as the NOCASE key columns compare it: ASCII letters only
 // are folded (ｎ2 and Ｎ2 are two notes).
@@ -279,9 +276,8 @@ Document normalized(Side side, const Document &given)
         for (const QString &col : s.lineColumns)
             out.insert(col, s.lineNumericColumns.contains(col) ? QVariant(money(ValueNumber(line.value(col))))
                                                                : QVariant(textOf(line.value(col))));
-        // What the screen showed as settled on the note, when it says.
-        if (!line.value(n.settled).isNull())
-            out.insert(kShownSettled, out.value(n.settled));
+        if (line.contains(kShownSettled))
+            out.insert(kShownSettled, money(ValueNumber(line.value(kShownSettled))));
         applied += out.value(kApplied).toDouble();
         doc.lines << out;
     }

@@ -55,6 +55,11 @@ public:
     bool stale;
 };
 
+// A line may carry under this key the settlement its note showed on the
+// screen (the line's 已收金額 / 已付金額 as loaded): a line applying money is
+// then refused when other documents have changed that settlement since.
+inline const QString kShownSettled = QStringLiteral("(shown settled)");
+
 inline const QString kDateMessage = QStringLiteral("「日期」日期輸入錯誤!");
 inline const QString kDueDateMessage = QStringLiteral("「到期日」日期輸入錯誤!");
 

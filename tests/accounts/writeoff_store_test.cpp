@@ -54,7 +54,8 @@ protected:
             .toDouble();
     }
 
-    // A document applying (note, 本次沖帳, 折讓金額) from the open items as the form loads them.
+    // A document applying (note, 本次沖帳, 折讓金額) from the open items as
+    // the form loads them, each line with the settlement it showed.
     Document doc(const QString &number, const std::vector<std::tuple<QString, QString, QString>> &applied,
                  const QString &cheque = "1000") const
     {
@@ -67,6 +68,8 @@ protected:
                 if (items.text(1, r) == note)
                     for (int c = 0; c < 5; ++c)
                         line.insert(writeoffs::lineColumns(side())[c], items(c, r));
+            if (line.contains(n().settled))
+                line.insert(writeoffs::kShownSettled, line.value(n().settled));
             line.insert(n().noteKey, note);
             line.insert("本次沖帳", now);
             line.insert("折讓金額", discount);
@@ -261,7 +264,13 @@ TEST_P(WriteOffStore, AStaleScreenIsRefusedNamingTheNote)
     // A stored document edited on a screen shown before another document
     // wrote off its note; shown again, it saves.
     writeoffs::save(side(), doc("1130315003", {{"N2", "100", "0"}}), SaveRequest::forNew());
-    Document shown = *writeoffs::read(side(), "1130315003");
+    const auto onScreen = [&](const QString &number) {
+        Document d = *writeoffs::read(side(), number);
+        for (QVariantMap &line : d.lines)
+            line.insert(writeoffs::kShownSettled, line.value(n().settled));
+        return d;
+    };
+    Document shown = onScreen("1130315003");
     writeoffs::save(side(), doc("1130315004", {{"N2", "200", "0"}}), SaveRequest::forNew());
     shown.lines[0].insert("本次沖帳", 150);
     try {
@@ -271,13 +280,13 @@ TEST_P(WriteOffStore, AStaleScreenIsRefusedNamingTheNote)
         EXPECT_EQ(e.text(), n().staleLine.arg(1).arg("N2"));
     }
     EXPECT_EQ(settled("N2"), 300);
-    shown = *writeoffs::read(side(), "1130315003");
+    shown = onScreen("1130315003");
     shown.lines[0].insert("本次沖帳", 150);
     writeoffs::save(side(), shown, SaveRequest::forEdit("1130315003"));
     EXPECT_EQ(settled("N2"), 350);
     // A line applying nothing does not care what the note shows.
     shown.lines[0].insert("本次沖帳", 0);
-    shown.lines[0].insert(n().settled, 999);
+    shown.lines[0].insert(writeoffs::kShownSettled, 999);
     writeoffs::save(side(), shown, SaveRequest::forEdit("1130315003"));
     EXPECT_EQ(settled("N2"), 200);
 }
