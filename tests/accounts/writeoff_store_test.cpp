@@ -105,7 +105,8 @@ TEST_P(WriteOffStore, SettledAmountsFollowTheStoredLines)
     EXPECT_DOUBLE_EQ(settled("N2"), 2000);
 
     // A rename keeps one header and one set of lines, under the new number.
-    writeoffs::save(side(), doc("1130315009", {{"N2", "1480", "0"}}), SaveRequest::forEdit("1130315003", true));
+    again->header.insert(n().key, "1130315009");
+    writeoffs::save(side(), *again, SaveRequest::forEdit("1130315003", true));
     EXPECT_EQ(countRows(n().table, n().key + " = '1130315003'"), 0);
     EXPECT_EQ(countRows(n().lineTable, n().key + " = '1130315003'"), 0);
     EXPECT_EQ(countRows(n().lineTable, n().key + " = '1130315009'"), 1);
