@@ -142,10 +142,9 @@ db::Statement OpenItemsRows(OpenItemsList list, AccountSide side, const ListRang
         st.sql += QStringLiteral("and likelihood(%1 between ? and ?, 0.9) ").arg(n.document);
         st.params << s.numberFrom << s.numberTo;
     }
-    // The views keep the open amount as due less received less allowance,
-    // so it is 0 exactly on the settled items.
+    // Settled at four decimals is settled, whatever a binary fraction left.
     if (!includeSettled)
-        st.sql += QStringLiteral("and %1 <> 0 ").arg(n.open);
+        st.sql += QStringLiteral("and round(%1, 4) <> 0 ").arg(n.open);
     st.sql += QStringLiteral("order by %1, %2").arg(n.code, n.month);
     if (outstanding)
         st.sql += QStringLiteral(", ") + n.document;

@@ -37,6 +37,10 @@ constexpr int kEmptyRows = 100;
 
 QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
+// Amounts as the store keeps them: four decimals, so cents settle at 0.
+double money(double x) { return vb::RoundHalfAway(x, 4); }
+QString moneyText(double x) { return vb::NumberText(money(x)); }
+
 QString txt(const QString &column) { return QStringLiteral("txt") + column; }
 
 RecordFormSpec writeOffSpec(Side side)
@@ -266,7 +270,11 @@ std::optional<Document> WriteOffForm::readDocument(const QString &number)
 
 QString WriteOffForm::saveDocument(const Document &doc, const SaveRequest &request)
 {
-    return writeoffs::save(m_side, doc, request);
+    // The save compares what the lines showed as settled with the notes now.
+    Document shown = doc;
+    for (QVariantMap &line : shown.lines)
+        line.insert(writeoffs::kShownSettled, line.value(names().settled));
+    return writeoffs::save(m_side, shown, request);
 }
 
 // ---- Modes ------------------------------------------------------------------------------
@@ -285,6 +293,7 @@ void WriteOffForm::setPartyEditable(bool editable)
 
 void WriteOffForm::newRecordDefaults()
 {
+    m_partyGone = false;
     setPartyEditable(true);
     lbl合計->setText(QStringLiteral("0"));
     lbl未銷->setText(QStringLiteral("0"));
@@ -300,6 +309,7 @@ void WriteOffForm::beforeShow()
     DocumentForm::beforeShow();
     m_shownPartyName.clear();
     m_shownLines = 0;
+    m_partyGone = false;
     lbl合計->setText(QStringLiteral("0"));
     lbl未銷->setText(QStringLiteral("0"));
     lbl總未收->clear();
@@ -311,11 +321,17 @@ void WriteOffForm::afterShow(const QVariantMap &row)
     offerRows(std::max(kEmptyRows, m_shownLines + 1));
     DocumentForm::afterShow(row);
     lbl對象簡稱->setText(m_shownPartyName);
-    lbl合計->setText(vb::NumberText(row.value(QStringLiteral("合計")).toDouble()));
-    lbl未銷->setText(vb::NumberText(row.value(n.unapplied).toDouble()));
-    lbl總未收->setText(vb::NumberText(row.value(n.stillOpen).toDouble()));
-    // A stored document keeps its party, its month and its set of lines.
+    lbl合計->setText(moneyText(row.value(QStringLiteral("合計")).toDouble()));
+    lbl未銷->setText(moneyText(row.value(n.unapplied).toDouble()));
+    lbl總未收->setText(moneyText(row.value(n.stillOpen).toDouble()));
+    // A stored document keeps its party, its month and its set of lines;
+    // one whose party row is gone takes a party before it can be saved (Mend 32).
     setPartyEditable(false);
+    m_partyGone = m_shownPartyName.isEmpty();
+    if (m_partyGone) {
+        SetEditableLook(txt對象代號);
+        scmd對象->setEnabled(true);
+    }
     offerRows(std::max(1, lineSheet()->LineCount));
 }
 
@@ -335,8 +351,11 @@ void WriteOffForm::offerRows(int rows) { fml明細->setMaxRow(rows); }
 
 void WriteOffForm::partyChanged()
 {
-    // A new party: no name until it is confirmed, and none of the lines.
+    // A new party: no name until it is confirmed, and none of the lines
+    // (a stored document taking the place of a party that is gone keeps its own).
     lbl對象簡稱->clear();
+    if (m_partyGone)
+        return;
     lineSheet()->clear();
     offerRows(kEmptyRows);
 }
@@ -390,9 +409,9 @@ void WriteOffForm::BankButton()
 
 void WriteOffForm::PaymentChanged()
 {
-    lbl合計->setText(vb::NumberText(vb::Val(txt支票金額->text()) + vb::Val(txt現金->text())));
+    lbl合計->setText(moneyText(vb::Val(txt支票金額->text()) + vb::Val(txt現金->text())));
     // What is not applied follows at once, as every recompute has it.
-    lbl未銷->setText(vb::NumberText(vb::Val(lbl合計->text()) - sumOf(kApplied)));
+    lbl未銷->setText(moneyText(vb::Val(lbl合計->text()) - sumOf(kApplied)));
 }
 
 void WriteOffForm::LoadOpenItems()
@@ -431,8 +450,8 @@ void WriteOffForm::RecalcTotals()
     for (int r = 1; r <= lineSheet()->LineCount; ++r)
         stillOpen += vb::Val(fml明細->textRC(r, open)) - vb::Val(fml明細->textRC(r, columnOf(kApplied)))
                      - vb::Val(fml明細->textRC(r, columnOf(kDiscount)));
-    lbl未銷->setText(vb::NumberText(vb::Val(lbl合計->text()) - sumOf(kApplied)));
-    lbl總未收->setText(vb::NumberText(stillOpen));
+    lbl未銷->setText(moneyText(vb::Val(lbl合計->text()) - sumOf(kApplied)));
+    lbl總未收->setText(moneyText(stillOpen));
 }
 
 void WriteOffForm::BatchWriteOff()
@@ -443,11 +462,11 @@ void WriteOffForm::BatchWriteOff()
     const int open = columnOf(names().open), applied = columnOf(kApplied), discount = columnOf(kDiscount);
     FinishCellEdit();
     for (int r = 1; r <= lineSheet()->LineCount; ++r) {
-        const double due = vb::Val(fml明細->textRC(r, open));
+        const double due = money(vb::Val(fml明細->textRC(r, open)));
         const double now = due <= left ? due : left;
         fml明細->setTextRC(r, applied, vb::NumberText(now));
         fml明細->setTextRC(r, discount, QStringLiteral("0"));
-        left -= now;
+        left = money(left - now);
     }
     RecalcTotals();
 }
@@ -459,11 +478,29 @@ void WriteOffForm::beforeSave()
     DocumentForm::beforeSave();
     RecalcTotals();
     // A code never confirmed names no party; the lines stay on screen for
-    // the save that follows the refusal.
-    if (lbl對象簡稱->text().trimmed().isEmpty()) {
+    // the save that follows the refusal. A box the user cannot type in
+    // keeps what it shows.
+    if (lbl對象簡稱->text().trimmed().isEmpty() && !IsLocked(txt對象代號)) {
         const QSignalBlocker quiet(txt對象代號);
         txt對象代號->clear();
     }
+}
+
+void WriteOffForm::saveFailed(const DbError &e)
+{
+    const auto *refused = dynamic_cast<const writeoffs::LineRefused *>(&e);
+    if (!refused)
+        return;
+    if (refused->stale) {
+        // Another workstation settled a note meanwhile: the lines as the notes stand now.
+        if (ModeWord == kModeEdit)
+            ShowForEdit(CurrentCode);
+        else
+            LoadOpenItems();
+        return;
+    }
+    fml明細->setActiveCell(refused->row, columnOf(kApplied));
+    fml明細->setFocus();
 }
 
 QVariantMap WriteOffForm::recordValues() const

@@ -82,6 +82,7 @@ protected:
     void beforeShow() override;
     void afterShow(const QVariantMap &row) override;
     void beforeSave() override;
+    void saveFailed(const DbError &e) override;
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
     db::Statement buildQuery() const override;
@@ -98,6 +99,9 @@ private:
     writeoffs::Side m_side;
     QString m_shownPartyName;
     int m_shownLines = 0;
+    // A stored document whose party row is gone: its party box is open for
+    // a new party, and choosing one keeps the lines.
+    bool m_partyGone = false;
 };
 
 class frm收款銷帳作業 : public WriteOffForm {

@@ -46,6 +46,8 @@ Names makeNames(Side side)
         n.lookUpTitle = QStringLiteral("依客戶代號取得客戶資料錯誤");
         n.openItemsTitle = QStringLiteral("依客戶與請款年月取得未銷帳明細資料錯誤");
         n.vanishedNote = QStringLiteral("送貨單號「%1」已不存在, 此筆沖帳無法儲存!");
+        n.staleLine = QStringLiteral("第%1項送貨單「%2」已被其他沖帳資料沖銷, 請重新載入!");
+        n.pastSettled = QStringLiteral("第%1項本次沖帳加折讓金額超過送貨單「%2」的未收金額%3, 無法儲存!");
     } else {
         n.form = QStringLiteral("frm付款銷帳作業");
         n.caption = QStringLiteral("付款銷帳作業");
@@ -73,6 +75,8 @@ Names makeNames(Side side)
         n.lookUpTitle = QStringLiteral("依廠商代號取得廠商資料錯誤");
         n.openItemsTitle = QStringLiteral("依廠商與付款年月取得未銷帳明細資料錯誤");
         n.vanishedNote = QStringLiteral("入庫單號「%1」已不存在, 此筆沖帳無法儲存!");
+        n.staleLine = QStringLiteral("第%1項入庫單「%2」已被其他沖帳資料沖銷, 請重新載入!");
+        n.pastSettled = QStringLiteral("第%1項本次沖帳加折讓金額超過入庫單「%2」的未付金額%3, 無法儲存!");
     }
     n.blankKeyMessage = QStringLiteral("「%1」欄位不可為空白!").arg(n.key);
     n.blankMessage = QStringLiteral("「%1」、「日期」欄位不可為空白!").arg(n.partyWord);
@@ -85,6 +89,23 @@ Names makeNames(Side side)
 }
 
 QString textOf(const QVariant &v) { return StorableText(v.toString()).trimmed(); }
+
+// Money to four decimals, so sums of amounts with cents settle at exactly 0.
+double money(double x) { return vb::RoundHalfAway(x, 4); }
+
+const QString kApplied = QStringLiteral("本次沖帳");
+const QString kDiscount = QStringLiteral("折讓金額");
+
+// A note number as the NOCASE key columns compare it: ASCII letters only
+// are folded (ｎ2 and Ｎ2 are two notes).
+QString noCaseKey(const QString &note)
+{
+    QString out = note;
+    for (QChar &ch : out)
+        if (ch.unicode() < 128)
+            ch = ch.toLower();
+    return out;
+}
 
 struct StoredLine {
     int seq;
@@ -105,31 +126,73 @@ QList<StoredLine> storedLines(db::Connection &c, const Names &n, const QString &
     return out;
 }
 
-// What the document's stored lines apply, by note.
-QHash<QString, double> appliedByNote(const QList<StoredLine> &lines)
-{
-    QHash<QString, double> out;
-    for (const StoredLine &l : lines)
-        out[l.note.toUpper()] += l.applied + l.discount;
-    return out;
-}
-
 void moveSettled(db::Connection &c, const Names &n, const QString &note, double by)
 {
     // An empty settled amount counts as 0 and is written (Mend 31).
-    c.execute(QStringLiteral("update %1 set %2 = coalesce(%2, 0) + ? where %3 = ?")
+    c.execute(QStringLiteral("update %1 set %2 = round(coalesce(%2, 0) + ?, 4) where %3 = ?")
                   .arg(q(n.settledTable), q(n.settled), q(n.noteKey)),
-              {by, note});
+              {money(by), note});
 }
 
-// The stored document's applications taken back out of its notes.
+// The stored document's applications taken back out of its notes, each
+// line's from the note it names as stored.
 void undoApplied(Side side, db::Connection &c, const QString &number)
 {
     const Names &n = names(side);
-    const QHash<QString, double> applied = appliedByNote(storedLines(c, n, number));
-    for (auto it = applied.cbegin(); it != applied.cend(); ++it)
-        if (!it.key().isEmpty() && it.value() != 0)
-            moveSettled(c, n, it.key(), -it.value());
+    for (const StoredLine &l : storedLines(c, n, number))
+        if (!l.note.isEmpty() && money(l.applied + l.discount) != 0)
+            moveSettled(c, n, l.note, -(l.applied + l.discount));
+}
+
+// A note's amount due and what is settled on it now; none when the note
+// is gone. A note the open-items query does not list keeps the amount due
+// its line was stored with.
+struct NoteState {
+    double due, settled;
+};
+
+std::optional<NoteState> noteState(db::Connection &c, const Names &n, const QString &note, double lineDue)
+{
+    QSqlQuery r = c.exec(QStringLiteral("select coalesce(%1, 0), coalesce(%2, 0) from %3 where %4 = ?")
+                             .arg(q(n.viewDue), q(n.settled), q(n.openView), q(n.noteKey)),
+                         {note});
+    if (r.next())
+        return NoteState{money(r.value(0).toDouble()), money(r.value(1).toDouble())};
+    const QVariant settled = c.scalar(
+        QStringLiteral("select coalesce(%1, 0) from %2 where %3 = ?").arg(q(n.settled), q(n.settledTable), q(n.noteKey)),
+        {note});
+    if (!settled.isValid())
+        return std::nullopt;
+    return NoteState{money(lineDue), money(settled.toDouble())};
+}
+
+// Runs after the stored document was taken back, so the notes hold what the
+// other documents apply. A line applying money is refused when its note's
+// settlement is no longer what the screen showed (another workstation wrote
+// it off meanwhile), or when it takes the note past settled: beyond what is
+// open, or below it for a note open by a negative amount.
+void checkLines(Side side, db::Connection &c, const Document &doc)
+{
+    const Names &n = names(side);
+    QHash<QString, double> earlier;  // what earlier lines of the document apply to a note
+    int row = 0;
+    for (const QVariantMap &line : doc.lines) {
+        ++row;
+        const QString note = line.value(n.noteKey).toString();
+        const std::optional<NoteState> state = noteState(c, n, note, line.value(n.due).toDouble());
+        if (!state)
+            continue;  // refused when the lines are applied, naming the note
+        const double now = money(line.value(kApplied).toDouble() + line.value(kDiscount).toDouble());
+        if (now == 0)
+            continue;
+        if (line.contains(kShownSettled) && money(line.value(kShownSettled).toDouble()) != state->settled)
+            throw LineRefused(n.staleLine.arg(row).arg(note), row, true);
+        const QString key = noCaseKey(note);
+        const double open = money(state->due - state->settled - earlier.value(key));
+        if (open >= 0 ? now > open : now < open)
+            throw LineRefused(n.pastSettled.arg(row).arg(note, vb::NumberText(open)), row, false);
+        earlier[key] += now;
+    }
 }
 
 // The document as just stored: each line's amounts from its note as it
@@ -142,36 +205,22 @@ void applyStored(Side side, db::Connection &c, const QString &number)
     const QList<StoredLine> lines = storedLines(c, n, number);
     double stillOpen = 0;
     for (const StoredLine &l : lines) {
-        QSqlQuery note = c.exec(QStringLiteral("select coalesce(%1, 0), coalesce(%2, 0) from %3 where %4 = ?")
-                                    .arg(q(n.viewDue), q(n.settled), q(n.openView), q(n.noteKey)),
-                                {l.note});
-        double due = l.due, settled = 0;
-        if (note.next()) {
-            due = note.value(0).toDouble();
-            settled = note.value(1).toDouble();
-        } else if (!c.scalar(QStringLiteral("select 1 from %1 where %2 = ?").arg(q(n.settledTable), q(n.noteKey)),
-                             {l.note})
-                        .isValid()) {
+        const std::optional<NoteState> note = noteState(c, n, l.note, l.due);
+        if (!note)
             throw DbError(n.vanishedNote.arg(l.note));
-        } else {
-            settled = c.scalar(QStringLiteral("select coalesce(%1, 0) from %2 where %3 = ?")
-                                   .arg(q(n.settled), q(n.settledTable), q(n.noteKey)),
-                               {l.note})
-                          .toDouble();
-        }
         // Undo ran before: the note holds what the other documents applied.
-        const double open = due - settled;
+        const double open = money(note->due - note->settled);
         c.execute(QStringLiteral("update %1 set %2 = ?, %3 = ?, %4 = ?, 原資料 = 'Y', 原本次沖帳 = 本次沖帳, "
                                  "原折讓金額 = 折讓金額 where %5 = ? and 序 = ?")
                       .arg(q(n.lineTable), q(n.due), q(n.settled), q(n.open), q(n.key)),
-                  {due, settled, open, number, l.seq});
+                  {note->due, note->settled, open, number, l.seq});
         stillOpen += open - l.applied - l.discount;
     }
     for (const StoredLine &l : lines)
-        if (l.applied + l.discount != 0)
+        if (money(l.applied + l.discount) != 0)
             moveSettled(c, n, l.note, l.applied + l.discount);
     c.execute(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(q(n.table), q(n.stillOpen), q(n.key)),
-              {stillOpen, number});
+              {money(stillOpen), number});
 }
 
 DocumentStoreSpec makeSpec(Side side)
@@ -196,6 +245,7 @@ DocumentStoreSpec makeSpec(Side side)
     s.numberWidth = 10;
     s.undoEffects = [side](db::Connection &c, const QString &number) { undoApplied(side, c, number); };
     s.applyEffects = [side](db::Connection &c, const QString &number) { applyStored(side, c, number); };
+    s.checkBeforeSave = [side](db::Connection &c, const Document &doc) { checkLines(side, c, doc); };
     s.duplicateText = n.duplicateMessage;
     s.emptyKeyText = n.blankKeyMessage;
     s.numberingErrorTitle = n.numberingTitle;
@@ -203,33 +253,36 @@ DocumentStoreSpec makeSpec(Side side)
 }
 
 // The document as the store writes it: texts trimmed, amounts by their
-// leading number, the dates padded, the totals from the payment and lines.
+// leading number to four decimals, the dates padded, the totals from the
+// payment and lines.
 Document normalized(Side side, const Document &given)
 {
     const Names &n = names(side);
     const DocumentStoreSpec &s = storeSpec(side);
     Document doc;
     for (const QString &col : s.columns)
-        doc.header.insert(col, s.numericColumns.contains(col) ? QVariant(ValueNumber(given.header.value(col)))
+        doc.header.insert(col, s.numericColumns.contains(col) ? QVariant(money(ValueNumber(given.header.value(col))))
                                                               : QVariant(textOf(given.header.value(col))));
     for (const char *date : {"日期", "到期日"}) {
         const QString col = QString::fromUtf8(date);
         doc.header.insert(col, PadRocDateText(doc.header.value(col).toString(), 7));
     }
     doc.header.insert(n.month, PadRocDateText(doc.header.value(n.month).toString(), 5));
-    const double total = doc.header.value(QStringLiteral("支票金額")).toDouble()
-                         + doc.header.value(QStringLiteral("現金")).toDouble();
+    const double total = money(doc.header.value(QStringLiteral("支票金額")).toDouble()
+                               + doc.header.value(QStringLiteral("現金")).toDouble());
     double applied = 0;
     for (const QVariantMap &line : given.lines) {
         QVariantMap out;
         for (const QString &col : s.lineColumns)
-            out.insert(col, s.lineNumericColumns.contains(col) ? QVariant(ValueNumber(line.value(col)))
+            out.insert(col, s.lineNumericColumns.contains(col) ? QVariant(money(ValueNumber(line.value(col))))
                                                                : QVariant(textOf(line.value(col))));
-        applied += out.value(QStringLiteral("本次沖帳")).toDouble();
+        if (line.contains(kShownSettled))
+            out.insert(kShownSettled, money(ValueNumber(line.value(kShownSettled))));
+        applied += out.value(kApplied).toDouble();
         doc.lines << out;
     }
     doc.header.insert(QStringLiteral("合計"), total);
-    doc.header.insert(n.unapplied, total - applied);
+    doc.header.insert(n.unapplied, money(total - applied));
     return doc;
 }
 
@@ -267,7 +320,18 @@ const DocumentStoreSpec &storeSpec(Side side)
     return side == Side::Receivable ? receivable : payable;
 }
 
-std::optional<QString> newestNumber(Side side) { return docstore::newestNumber(storeSpec(side)); }
+std::optional<QString> newestNumber(Side side)
+{
+    // A daily number is its 7-digit day and a serial: within a day the longer
+    // serial is the greater.
+    const Names &n = names(side);
+    const QVariant newest = db::scalar(QStringLiteral("select %1 from %2 order by substr(%1, 1, 7) desc, "
+                                                      "length(%1) desc, %1 desc limit 1")
+                                           .arg(q(n.key), q(n.table)));
+    if (!newest.isValid())
+        return std::nullopt;
+    return newest.toString();
+}
 
 std::optional<QString> move(Side side, const QString &directionWord, const QString &current)
 {
@@ -280,10 +344,12 @@ std::optional<Document> read(Side side, const QString &number)
     if (!doc)
         return doc;
     const Names &n = names(side);
+    // What the document applies to each note, the notes compared as the key
+    // column compares them.
     QHash<QString, double> own;
     for (const QVariantMap &line : doc->lines)
-        own[textOf(line.value(n.noteKey)).toUpper()] +=
-            ValueNumber(line.value(QStringLiteral("本次沖帳"))) + ValueNumber(line.value(QStringLiteral("折讓金額")));
+        own[noCaseKey(textOf(line.value(n.noteKey)))] +=
+            ValueNumber(line.value(kApplied)) + ValueNumber(line.value(kDiscount));
     db::Connection c;
     double applied = 0, stillOpen = 0;
     for (QVariantMap &line : doc->lines) {
@@ -293,18 +359,20 @@ std::optional<Document> read(Side side, const QString &number)
                              {note});
         // A note that is gone keeps the amounts stored with the line.
         if (r.next()) {
-            const double due = r.value(0).toDouble();
-            const double settled = r.value(1).toDouble() - own.value(note.toUpper());
+            const double due = money(r.value(0).toDouble());
+            const double settled = money(r.value(1).toDouble() - own.value(noCaseKey(note)));
             line.insert(n.due, due);
             line.insert(n.settled, settled);
-            line.insert(n.open, due - settled);
+            line.insert(n.open, money(due - settled));
         }
-        const double thisTime = ValueNumber(line.value(QStringLiteral("本次沖帳")));
+        for (const QString &col : {n.due, n.settled, n.open, kApplied, kDiscount})
+            line.insert(col, money(ValueNumber(line.value(col))));
+        const double thisTime = ValueNumber(line.value(kApplied));
         applied += thisTime;
-        stillOpen += ValueNumber(line.value(n.open)) - thisTime - ValueNumber(line.value(QStringLiteral("折讓金額")));
+        stillOpen += ValueNumber(line.value(n.open)) - thisTime - ValueNumber(line.value(kDiscount));
     }
-    doc->header.insert(n.unapplied, ValueNumber(doc->header.value(QStringLiteral("合計"))) - applied);
-    doc->header.insert(n.stillOpen, stillOpen);
+    doc->header.insert(n.unapplied, money(ValueNumber(doc->header.value(QStringLiteral("合計"))) - applied));
+    doc->header.insert(n.stillOpen, money(stillOpen));
     return doc;
 }
 
@@ -359,7 +427,7 @@ RowArray openItems(Side side, const QString &party, const QString &month)
         sql += q(n.month) + QStringLiteral(" = ? and ");
         params << month.trimmed();
     }
-    sql += QStringLiteral("%1 = ? and %2 <> 0 order by %3").arg(q(n.partyKey), q(n.viewOpen), q(n.month));
+    sql += QStringLiteral("%1 = ? and round(%2, 4) <> 0 order by %3").arg(q(n.partyKey), q(n.viewOpen), q(n.month));
     params << party.trimmed();
     return db::select(sql, params);
 }
@@ -426,7 +494,8 @@ db::Statement listStatement(Side side, bool unappliedOnly, const QString &from, 
                                "from %4 inner join %1 on %4.%3 = %1.%3 where %1.日期 between ? and ? and (%1.%3")
                     .arg(h, n.key, n.partyKey, p, n.partyName, n.unapplied)
                 + like + QStringLiteral(" or %1.%2").arg(p, n.partyName) + like
-                + QStringLiteral(") and %1.%2 <> 0 order by %1.%3, %1.日期, %1.%4").arg(h, n.unapplied, n.partyKey, n.key);
+                + QStringLiteral(") and round(%1.%2, 4) <> 0 order by %1.%3, %1.日期, %1.%4")
+                      .arg(h, n.unapplied, n.partyKey, n.key);
     }
     s.params << from.trimmed() << end << text << text;
     return s;

@@ -42,8 +42,23 @@ struct Names {
     QString dateWord;                      // 收款 / 付款 (list headings "收款日", the lists' titles)
     QString blankKeyMessage, blankMessage, duplicateMessage, numberingTitle, newestTitle, showMessage,
         renameQuestion, lookUpTitle, openItemsTitle, vanishedNote;
+    QString staleLine, pastSettled;  // the two line refusals (row, note; open amount)
 };
 const Names &names(Side side);
+
+// A line the save refused: its row (1-based), and whether the screen's copy
+// of the note is out of date (its lines are to be read again).
+class LineRefused : public DbError {
+public:
+    LineRefused(const QString &text, int row, bool stale) : DbError(text), row(row), stale(stale) {}
+    int row;
+    bool stale;
+};
+
+// A line may carry under this key the settlement its note showed on the
+// screen (the line's 已收金額 / 已付金額 as loaded): a line applying money is
+// then refused when other documents have changed that settlement since.
+inline const QString kShownSettled = QStringLiteral("(shown settled)");
 
 inline const QString kDateMessage = QStringLiteral("「日期」日期輸入錯誤!");
 inline const QString kDueDateMessage = QStringLiteral("「到期日」日期輸入錯誤!");
@@ -54,6 +69,8 @@ const QStringList &headerColumns(Side side);
 const QStringList &lineColumns(Side side);
 const DocumentStoreSpec &storeSpec(Side side);
 
+// The newest document: the greatest number, a day's serial read by its value
+// (the 1000th of a day is newer than its 999th).
 std::optional<QString> newestNumber(Side side);
 std::optional<QString> move(Side side, const QString &directionWord, const QString &current);
 // The document with its lines in 序 order, each line's 應收/已收/未收 as its

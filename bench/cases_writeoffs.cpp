@@ -100,9 +100,11 @@ void benchSide(const Context &c, std::vector<Row> &out, Side side)
                    timeRuns(c.runs, [&] { rawSelect(c.dbFile, itemsSql, {party}); }), Budget::Absolute, kFirstScreenMs,
                    {}});
 
-    // A save of 30 lines over the party's notes (open or not), new and edited.
-    const RowArray notes = db::select(QStringLiteral("select %1 from %2 where %3 = ? order by %1 desc limit 30")
-                                          .arg(n.noteKey, n.openView, n.partyKey),
+    // A save of 30 lines over the party's notes, new and edited; a note
+    // takes no more than is open on it, so the notes have room for the runs.
+    const RowArray notes = db::select(QStringLiteral("select %1 from %2 where %3 = ? and %4 >= 100 "
+                                                     "order by %1 desc limit 30")
+                                          .arg(n.noteKey, n.openView, n.partyKey, n.viewOpen),
                                       {party});
     if (notes.rowCount() == 0) {
         setTodayForTests(QDate());

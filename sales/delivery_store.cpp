@@ -160,10 +160,19 @@ void applyNote(db::Connection &c, const QString &number)
               {date, number});
 }
 
-// Kept from the written delete: money received keeps its receivable.
+// Kept from the written delete: money received keeps its receivable. Money
+// is received while the note's amount or a write-off line naming it applies
+// something at four decimals; lines of 0 go with the note.
 void guardDelete(db::Connection &c, const QString &number)
 {
-    if (ValueNumber(c.scalar(QStringLiteral("select 已收金額 from [送貨資料] where 送貨單號 = ?"), {number})) != 0)
+    if (vb::RoundHalfAway(ValueNumber(c.scalar(QStringLiteral("select 已收金額 from [送貨資料] where 送貨單號 = ?"),
+                                               {number})),
+                          4)
+            != 0
+        || c.scalar(QStringLiteral("select 1 from [收款銷帳明細] where 送貨單號 = ? and (round(coalesce(本次沖帳, 0), 4) "
+                                   "<> 0 or round(coalesce(折讓金額, 0), 4) <> 0) limit 1"),
+                    {number})
+               .isValid())
         throw DbError(kReceivedRefusal);
 }
 
@@ -192,10 +201,9 @@ DocumentStoreSpec makeSpec()
     s.keptOnEdit = {{QStringLiteral("發票號碼"), kShownInvoiceNumber}};
     s.undoEffects = undoNote;
     s.applyEffects = applyNote;
-    s.deleteGuards = {{QStringLiteral("收款銷帳明細"), kNumber}};
-    s.deleteRefusalText = kReceivedRefusal;
     s.deleteGuard = guardDelete;
-    s.deleteAlso = {{kStockOutTable, kNumber}, {QStringLiteral("送貨資料報表"), kNumber}};
+    s.deleteAlso = {{kStockOutTable, kNumber}, {QStringLiteral("送貨資料報表"), kNumber},
+                    {QStringLiteral("收款銷帳明細"), kNumber}};
     s.duplicateText = kDuplicateMessage;
     s.emptyKeyText = kBlankNumberMessage;
     s.numberingErrorTitle = kNumberingTitle;

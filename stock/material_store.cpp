@@ -56,11 +56,18 @@ void moveStoredStock(db::Connection &c, const Names &n, const QString &number, d
         stock::moveMaterialStock(c, q.value(0).toString(), q.value(1).toString(), sign * q.value(2).toDouble());
 }
 
+// Paid while the receipt's amount or a payment line naming it applies
+// something at four decimals; lines of 0 go with the receipt.
 void guardPaid(db::Connection &c, const QString &number)
 {
     const bool paid =
-        ValueNumber(c.scalar(QStringLiteral("select 已付金額 from [物料入庫資料] where 入庫單號 = ?"), {number})) != 0 ||
-        c.scalar(QStringLiteral("select 1 from [付款銷帳明細] where 入庫單號 = ? limit 1"), {number}).isValid();
+        vb::RoundHalfAway(
+            ValueNumber(c.scalar(QStringLiteral("select 已付金額 from [物料入庫資料] where 入庫單號 = ?"), {number})), 4)
+            != 0
+        || c.scalar(QStringLiteral("select 1 from [付款銷帳明細] where 入庫單號 = ? and (round(coalesce(本次沖帳, 0), 4) "
+                                   "<> 0 or round(coalesce(折讓金額, 0), 4) <> 0) limit 1"),
+                    {number})
+               .isValid();
     if (paid)
         throw TitledDbError(QStringLiteral("警告"), DbError(kPaidRefusal), vbExclamation);
 }
@@ -125,6 +132,8 @@ DocumentStoreSpec makeSpec(Kind kind)
         };
     }
     s.deleteAlso = {{n.slipTable, n.number}};
+    if (receipt)
+        s.deleteAlso.push_back({QStringLiteral("付款銷帳明細"), n.number});
     s.duplicateText = n.duplicateMessage;
     s.emptyKeyText = n.blankNumberMessage;
     s.numberingErrorTitle = n.numberingTitle;

@@ -316,6 +316,117 @@ TEST_F(WriteOffFormTest, TheTwoListsPrintFromThePrintPanel)
     EXPECT_TRUE(msgs.saw("資料庫中沒有符合條件的資料!", "訊息"));
 }
 
+TEST_F(WriteOffFormTest, AStaleBatchIsRefusedAndItsLinesLoadAgain)
+{
+    // Two workstations load A01's open items and batch 1000; B saves first.
+    MessageRecorder msgs;
+    frm收款銷帳作業 a, b;
+    for (WriteOffForm *f : {static_cast<WriteOffForm *>(&a), static_cast<WriteOffForm *>(&b)}) {
+        open(*f);
+        f->StartNew();
+        loadItems(*f, "A01");
+        f->txt現金->setText("1000");
+        f->scmd整批銷帳->click();
+    }
+    b.SaveRecord();
+    ASSERT_TRUE(msgs.saw("資料儲存完畢!"));
+    msgs.clear();
+    a.txt單號->setText("1130315002");
+    a.SaveRecord();
+    EXPECT_TRUE(msgs.saw("第1項送貨單「N1」已被其他沖帳資料沖銷, 請重新載入!", "儲存錯誤"));
+    EXPECT_EQ(countRows("收款銷帳資料"), 1);
+    EXPECT_DOUBLE_EQ(received("N1"), 600);
+    EXPECT_DOUBLE_EQ(received("N3"), 100);
+    // A's lines as the notes stand now: only N3 is open, with 300 left.
+    EXPECT_EQ(a.ModeWord, kModeNew);
+    EXPECT_EQ(column(a, 2), "N3");
+    EXPECT_EQ(column(a, 4), "100");
+    EXPECT_EQ(column(a, 5), "300");
+    a.scmd整批銷帳->click();
+    msgs.clear();
+    a.SaveRecord();
+    EXPECT_TRUE(msgs.saw("資料儲存完畢!"));
+    EXPECT_DOUBLE_EQ(received("N3"), 400);
+}
+
+TEST_F(WriteOffFormTest, CentsShowAndSaveAtFourDecimals)
+{
+    // Two documents of 100.1 each on a note of 200.2; the second shown again
+    // and written off once more in one batch.
+    note("C1", "A01", "11303", 200.2, 0);
+    for (const char *no : {"1130315001", "1130315002"}) {
+        Document d;
+        d.header = {{"銷帳單號", no}, {"客戶代號", "A01"}, {"日期", "1130315"}, {"現金", "100.1"}};
+        d.lines << QVariantMap{{"送貨單號", "C1"}, {"本次沖帳", "100.1"}};
+        writeoffs::save(Side::Receivable, d, SaveRequest::forNew());
+    }
+    MessageRecorder msgs;
+    frm收款銷帳作業 f;
+    open(f);
+    ASSERT_EQ(f.CurrentCode, "1130315002");
+    EXPECT_EQ(column(f, 4), "100.1");
+    EXPECT_EQ(column(f, 5), "100.1");
+    EXPECT_EQ(f.lbl總未收->text(), "0");
+    f.scmd整批銷帳->click();
+    EXPECT_EQ(column(f, 6), "100.1");
+    EXPECT_EQ(f.lbl未銷->text(), "0");
+    EXPECT_EQ(f.lbl總未收->text(), "0");
+    msgs.answer(vbYes);
+    f.SaveRecord();
+    EXPECT_TRUE(msgs.saw("資料更新完畢!"));
+    EXPECT_EQ(db::scalar("select 本次沖帳 from 收款銷帳明細 where 銷帳單號 = '1130315002'").toDouble(), 100.1);
+    EXPECT_EQ(received("C1"), 200.2);
+    EXPECT_EQ(db::scalar("select 總未收款 from 收款銷帳資料 where 銷帳單號 = '1130315002'").toDouble(), 0);
+}
+
+TEST_F(WriteOffFormTest, ADocumentWhosePartyIsGoneTakesANewParty)
+{
+    Document d;
+    d.header = {{"銷帳單號", "1130315001"}, {"客戶代號", "B02"}, {"日期", "1130315"}, {"現金", "100"}};
+    d.lines << QVariantMap{{"送貨單號", "N4"}, {"本次沖帳", "100"}};
+    writeoffs::save(Side::Receivable, d, SaveRequest::forNew());
+    db::execute("delete from 客戶資料 where 客戶代號 = 'B02'");
+    MessageRecorder msgs;
+    frm收款銷帳作業 f;
+    open(f);
+    ASSERT_EQ(f.CurrentCode, "1130315001");
+    EXPECT_TRUE(f.lbl對象簡稱->text().isEmpty());
+    EXPECT_FALSE(f.txt對象代號->isReadOnly());
+    EXPECT_TRUE(f.scmd對象->isEnabled());
+    EXPECT_FALSE(f.scmd確定年月->isEnabled());
+    f.SaveRecord();
+    EXPECT_TRUE(msgs.saw("「客戶」、「日期」欄位不可為空白!", "錯誤"));
+    // A party chosen keeps the document's lines.
+    f.txt對象代號->setText("A01");
+    pressEnter(f.txt對象代號);
+    EXPECT_EQ(f.lbl對象簡稱->text(), "甲印");
+    EXPECT_EQ(column(f, 2), "N4");
+    msgs.answer(vbYes);
+    f.SaveRecord();
+    EXPECT_TRUE(msgs.saw("資料更新完畢!"));
+    EXPECT_EQ(db::scalar("select 客戶代號 from 收款銷帳資料").toString(), "A01");
+    EXPECT_DOUBLE_EQ(received("N4"), 200);
+    EXPECT_TRUE(f.txt對象代號->isReadOnly());
+}
+
+TEST_F(WriteOffFormTest, TheThousandthDocumentOfADayIsShownOnceSaved)
+{
+    Document d;
+    d.header = {{"銷帳單號", "1130315999"}, {"客戶代號", "A01"}, {"日期", "1130315"}};
+    writeoffs::save(Side::Receivable, d, SaveRequest::forNew());
+    MessageRecorder msgs;
+    frm收款銷帳作業 f;
+    open(f);
+    f.StartNew();
+    EXPECT_EQ(f.txt單號->text(), "11303151000");
+    f.txt對象代號->setText("A01");
+    pressEnter(f.txt對象代號);
+    f.SaveRecord();
+    EXPECT_TRUE(msgs.saw("資料儲存完畢!"));
+    EXPECT_EQ(f.CurrentCode, "11303151000");
+    EXPECT_EQ(f.txt單號->text(), "11303151000");
+}
+
 TEST_F(WriteOffFormTest, ThePayableTwinWorksOnMaterialReceipts)
 {
     insertRow("廠商資料", {"廠商代號", "廠商簡稱", "發票稅率"}, {"V01", "大紙", 5});

@@ -6,6 +6,7 @@
 #include "accounts/writeoff_store.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/vb.h"
 #include "platform/db/db.h"
 #include "tests/support/support.h"
 
@@ -37,6 +38,15 @@ protected:
     const writeoffs::Names &n() const { return writeoffs::names(side()); }
     QString party() const { return side() == Side::Receivable ? "A01" : "V01"; }
 
+    // One more open note (receipt) of the party, billed in 11303.
+    void addNote(const QString &no, double total) const
+    {
+        if (side() == Side::Receivable)
+            insertRow("送貨資料", {"送貨單號", "客戶代號", "請款年月", "總計", "已收金額"}, {no, "A01", "11303", total, 0});
+        else
+            insertRow("物料入庫資料", {"入庫單號", "採購單號", "付款年月", "合計", "已付金額"}, {no, "P1", "11303", total, 0});
+    }
+
     double settled(const QString &note) const
     {
         return db::scalar(QStringLiteral("select %1 from %2 where %3 = ?").arg(n().settled, n().settledTable, n().noteKey),
@@ -44,7 +54,8 @@ protected:
             .toDouble();
     }
 
-    // A document applying (note, 本次沖帳, 折讓金額) from the open items as the form loads them.
+    // A document applying (note, 本次沖帳, 折讓金額) from the open items as
+    // the form loads them, each line with the settlement it showed.
     Document doc(const QString &number, const std::vector<std::tuple<QString, QString, QString>> &applied,
                  const QString &cheque = "1000") const
     {
@@ -57,6 +68,8 @@ protected:
                 if (items.text(1, r) == note)
                     for (int c = 0; c < 5; ++c)
                         line.insert(writeoffs::lineColumns(side())[c], items(c, r));
+            if (line.contains(n().settled))
+                line.insert(writeoffs::kShownSettled, line.value(n().settled));
             line.insert(n().noteKey, note);
             line.insert("本次沖帳", now);
             line.insert("折讓金額", discount);
@@ -92,7 +105,8 @@ TEST_P(WriteOffStore, SettledAmountsFollowTheStoredLines)
     EXPECT_DOUBLE_EQ(settled("N2"), 2000);
 
     // A rename keeps one header and one set of lines, under the new number.
-    writeoffs::save(side(), doc("1130315009", {{"N2", "1480", "0"}}), SaveRequest::forEdit("1130315003", true));
+    again->header.insert(n().key, "1130315009");
+    writeoffs::save(side(), *again, SaveRequest::forEdit("1130315003", true));
     EXPECT_EQ(countRows(n().table, n().key + " = '1130315003'"), 0);
     EXPECT_EQ(countRows(n().lineTable, n().key + " = '1130315003'"), 0);
     EXPECT_EQ(countRows(n().lineTable, n().key + " = '1130315009'"), 1);
@@ -155,6 +169,171 @@ TEST_P(WriteOffStore, DailyNumbers)
     EXPECT_EQ(writeoffs::nextNumber(side()), "1130315013");
     insertRow(n().table, {n().key}, {"1130315999"});
     EXPECT_EQ(writeoffs::nextNumber(side()), "11303151000");
+    // The newest reads a day's serial by its value: the 1000th is newer than the 999th.
+    EXPECT_EQ(writeoffs::newestNumber(side()), "1130316050");
+    db::execute(QStringLiteral("delete from %1 where %2 = '1130316050'").arg(n().table, n().key));
+    EXPECT_EQ(writeoffs::newestNumber(side()), "1130315999");
+    insertRow(n().table, {n().key}, {"11303151000"});
+    EXPECT_EQ(writeoffs::newestNumber(side()), "11303151000");
+}
+
+TEST_P(WriteOffStore, AnEditAndADeleteFindNotesWithNonAsciiLetters)
+{
+    // NOCASE folds ASCII only: ｎ2 is not Ｎ2, é3 not É3.
+    addNote("ｎ2", 500);
+    addNote("é3", 500);
+    writeoffs::save(side(), doc("1130315001", {{"ｎ2", "100", "0"}, {"é3", "100", "0"}}), SaveRequest::forNew());
+    std::optional<Document> shown = writeoffs::read(side(), "1130315001");
+    ASSERT_TRUE(shown);
+    for (QVariantMap &line : shown->lines) {
+        EXPECT_EQ(line.value(n().settled).toDouble(), 0);
+        line.insert("本次沖帳", 50);
+    }
+    writeoffs::save(side(), *shown, SaveRequest::forEdit("1130315001"));
+    EXPECT_EQ(settled("ｎ2"), 50);
+    EXPECT_EQ(settled("é3"), 50);
+    writeoffs::remove(side(), "1130315001");
+    EXPECT_EQ(settled("ｎ2"), 0);
+    EXPECT_EQ(settled("é3"), 0);
+}
+
+TEST_P(WriteOffStore, AmountsWithCentsSettleAtExactlyZero)
+{
+    // A payment applied exactly over notes with cents: nothing left unapplied
+    // or open, as stored and as read again, and nothing on the not-fully-applied list.
+    struct Case {
+        std::vector<double> notes;
+        const char *payment;
+    };
+    const Case cases[] = {{{100.1, 200.2, 0.3}, "300.6"}, {{0.1, 0.2}, "0.3"}, {{1234.56, 0.07, 99.99}, "1334.62"}};
+    int k = 0;
+    for (const Case &c : cases) {
+        ++k;
+        std::vector<std::tuple<QString, QString, QString>> lines;
+        for (size_t i = 0; i < c.notes.size(); ++i) {
+            const QString no = QStringLiteral("C%1-%2").arg(k).arg(i);
+            addNote(no, c.notes[i]);
+            lines.emplace_back(no, vb::NumberText(c.notes[i]), "0");
+        }
+        const QString number = QStringLiteral("113031500%1").arg(k);
+        writeoffs::save(side(), doc(number, lines, c.payment), SaveRequest::forNew());
+        const RowArray h = db::select(QStringLiteral("select %1, %2 from %3 where %4 = ?").arg(n().unapplied, n().stillOpen, n().table, n().key),
+                                      {number});
+        EXPECT_EQ(h(0, 0).toDouble(), 0) << c.payment;
+        EXPECT_EQ(h(1, 0).toDouble(), 0) << c.payment;
+        for (size_t i = 0; i < c.notes.size(); ++i)
+            EXPECT_EQ(settled(std::get<0>(lines[i])), c.notes[i]) << c.payment;
+        const std::optional<Document> again = writeoffs::read(side(), number);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->header.value(n().stillOpen).toDouble(), 0) << c.payment;
+        EXPECT_EQ(again->header.value(n().unapplied).toDouble(), 0) << c.payment;
+        for (size_t i = 0; i < c.notes.size(); ++i)
+            EXPECT_EQ(again->lines[int(i)].value(n().open).toDouble(), c.notes[i]) << c.payment;
+    }
+    db::Connection conn;
+    const db::Statement list = writeoffs::listStatement(side(), true, "1130301", "", "");
+    EXPECT_EQ(conn.select(list.sql, list.params).rowCount(), 0);
+
+    // Pay 1000, then 234.56 more, delete both: exactly nothing settled.
+    addNote("D1", 1234.56);
+    writeoffs::save(side(), doc("1130315011", {{"D1", "1000", "0"}}, "1000"), SaveRequest::forNew());
+    writeoffs::save(side(), doc("1130315012", {{"D1", "234.56", "0"}}, "234.56"), SaveRequest::forNew());
+    EXPECT_EQ(writeoffs::openItems(side(), party(), "11303").rowCount(), 0);
+    writeoffs::remove(side(), "1130315011");
+    writeoffs::remove(side(), "1130315012");
+    EXPECT_EQ(settled("D1"), 0);
+}
+
+TEST_P(WriteOffStore, AStaleScreenIsRefusedNamingTheNote)
+{
+    // Workstation A loads the open items; B writes off N1 first; A's save of
+    // its batch would apply N1 again.
+    const Document a = doc("1130315001", {{"N1", "600", "0"}, {"N2", "400", "0"}}, "1000");
+    writeoffs::save(side(), doc("1130315002", {{"N1", "600", "0"}}, "600"), SaveRequest::forNew());
+    try {
+        writeoffs::save(side(), a, SaveRequest::forNew());
+        FAIL() << "saved";
+    } catch (const writeoffs::LineRefused &e) {
+        EXPECT_EQ(e.text(), n().staleLine.arg(1).arg("N1"));
+        EXPECT_TRUE(e.stale);
+        EXPECT_EQ(e.row, 1);
+    }
+    EXPECT_EQ(countRows(n().table), 1);
+    EXPECT_EQ(settled("N1"), 600);
+    EXPECT_EQ(settled("N2"), 0);
+
+    // A stored document edited on a screen shown before another document
+    // wrote off its note; shown again, it saves.
+    writeoffs::save(side(), doc("1130315003", {{"N2", "100", "0"}}), SaveRequest::forNew());
+    const auto onScreen = [&](const QString &number) {
+        Document d = *writeoffs::read(side(), number);
+        for (QVariantMap &line : d.lines)
+            line.insert(writeoffs::kShownSettled, line.value(n().settled));
+        return d;
+    };
+    Document shown = onScreen("1130315003");
+    writeoffs::save(side(), doc("1130315004", {{"N2", "200", "0"}}), SaveRequest::forNew());
+    shown.lines[0].insert("本次沖帳", 150);
+    try {
+        writeoffs::save(side(), shown, SaveRequest::forEdit("1130315003"));
+        FAIL() << "saved";
+    } catch (const writeoffs::LineRefused &e) {
+        EXPECT_EQ(e.text(), n().staleLine.arg(1).arg("N2"));
+    }
+    EXPECT_EQ(settled("N2"), 300);
+    shown = onScreen("1130315003");
+    shown.lines[0].insert("本次沖帳", 150);
+    writeoffs::save(side(), shown, SaveRequest::forEdit("1130315003"));
+    EXPECT_EQ(settled("N2"), 350);
+    // A line applying nothing does not care what the note shows.
+    shown.lines[0].insert("本次沖帳", 0);
+    shown.lines[0].insert(writeoffs::kShownSettled, 999);
+    writeoffs::save(side(), shown, SaveRequest::forEdit("1130315003"));
+    EXPECT_EQ(settled("N2"), 200);
+}
+
+TEST_P(WriteOffStore, ALineNeverTakesItsNotePastSettled)
+{
+    struct Case {
+        double total;
+        std::vector<std::pair<const char *, const char *>> lines;  // (本次沖帳, 折讓金額), all on the one note
+        int refusedRow;  // 0: saved
+    };
+    const Case cases[] = {
+        {1517, {{"2000", "0"}}, 1},
+        {1517, {{"1500", "17"}}, 0},
+        {1517, {{"1500", "18"}}, 1},
+        {1517, {{"1000", "0"}, {"600", "0"}}, 2},
+        {-100, {{"-150", "0"}}, 1},
+        {-100, {{"-100", "0"}}, 0},
+        {0.3, {{"0.3", "0"}}, 0},
+    };
+    int k = 0;
+    for (const Case &c : cases) {
+        const QString note = QStringLiteral("X%1").arg(++k);
+        addNote(note, c.total);
+        std::vector<std::tuple<QString, QString, QString>> lines;
+        for (const auto &[now, off] : c.lines)
+            lines.emplace_back(note, now, off);
+        const QString number = QStringLiteral("11303150%1").arg(k, 2, 10, QLatin1Char('0'));
+        try {
+            writeoffs::save(side(), doc(number, lines), SaveRequest::forNew());
+            EXPECT_EQ(c.refusedRow, 0) << k;
+        } catch (const writeoffs::LineRefused &e) {
+            EXPECT_EQ(e.row, c.refusedRow) << k;
+            EXPECT_FALSE(e.stale);
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("第%1項").arg(c.refusedRow))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(note)) << e.text().toStdString();
+            EXPECT_EQ(settled(note), 0) << k;
+        }
+    }
+    // Other documents' applications count: 1517 − 1500 leaves 17.
+    addNote("Y1", 1517);
+    writeoffs::save(side(), doc("1130315101", {{"Y1", "1500", "0"}}), SaveRequest::forNew());
+    EXPECT_THROW(writeoffs::save(side(), doc("1130315102", {{"Y1", "18", "0"}}), SaveRequest::forNew()),
+                 writeoffs::LineRefused);
+    writeoffs::save(side(), doc("1130315102", {{"Y1", "17", "0"}}), SaveRequest::forNew());
+    EXPECT_EQ(settled("Y1"), 1517);
 }
 
 TEST_P(WriteOffStore, OpenPartyPicker)

@@ -217,10 +217,24 @@ TEST_F(DeliveryStore, DeleteIsRefusedForAnEmptyNumberAndWhileMoneyIsReceived)
     db::execute(S("update 送貨資料 set 已收金額 = 10"));
     EXPECT_EQ(errorOf([&] { deliveries::remove(n); }), deliveries::kReceivedRefusal);
     db::execute(S("update 送貨資料 set 已收金額 = 0"));
-    insertRow(S("收款銷帳明細"), {S("銷帳單號"), S("序"), S("送貨單號")}, {S("R1"), 1, n});
-    EXPECT_EQ(errorOf([&] { deliveries::remove(n); }), deliveries::kReceivedRefusal);
+    // A write-off line applying money or a discount keeps the note.
+    for (const char *column : {"本次沖帳", "折讓金額"}) {
+        insertRow(S("收款銷帳明細"), {S("銷帳單號"), S("序"), S("送貨單號"), S(column)}, {S("R1"), 1, n, 0.01});
+        EXPECT_EQ(errorOf([&] { deliveries::remove(n); }), deliveries::kReceivedRefusal) << column;
+        db::execute(S("delete from 收款銷帳明細"));
+    }
     EXPECT_TRUE(deliveries::read(n));
     EXPECT_EQ(stock("P1"), S("90"));
+    // Lines of 0 and a binary residue of a settled amount receive nothing:
+    // the note goes, and its lines of 0 with it.
+    insertRow(S("收款銷帳明細"), {S("銷帳單號"), S("序"), S("送貨單號")}, {S("R1"), 1, n});
+    insertRow(S("收款銷帳明細"), {S("銷帳單號"), S("序"), S("送貨單號"), S("本次沖帳")}, {S("R2"), 1, n, 1e-9});
+    insertRow(S("收款銷帳明細"), {S("銷帳單號"), S("序"), S("送貨單號")}, {S("R2"), 2, S("OTHER")});
+    db::execute(S("update 送貨資料 set 已收金額 = -5.7e-14"));
+    deliveries::remove(n);
+    EXPECT_FALSE(deliveries::read(n));
+    EXPECT_EQ(countRows(S("收款銷帳明細")), 1);
+    EXPECT_EQ(stock("P1"), S("100"));
 }
 
 TEST_F(DeliveryStore, NumbersByNumericSerialAndSharesTheStockOutSequence)

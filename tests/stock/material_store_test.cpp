@@ -176,9 +176,10 @@ TEST_F(MaterialDocuments, AReceiptsChecksAndItsRefusedDelete)
     const QString r = materialdocs::save(Kind::Receipt, d, SaveRequest::forNew(true));
     EXPECT_EQ(db::scalar(S("select 付款年月 || '/' || 入庫日期 from 物料入庫資料")).toString(), S("03012/0130503"));
 
-    // Paid, or a payment line names it: refused as a warning, nothing goes.
+    // Paid, or a payment line applies money to it: refused as a warning, nothing goes.
     for (const char *how : {"update 物料入庫資料 set 已付金額 = 0.5",
-                            "insert into 付款銷帳明細 (付款單號, 序, 入庫單號) select 'F1', 1, 入庫單號 from 物料入庫資料"}) {
+                            "insert into 付款銷帳明細 (付款單號, 序, 入庫單號, 本次沖帳) select 'F1', 1, 入庫單號, 5 "
+                            "from 物料入庫資料"}) {
         db::execute(S(how));
         try {
             materialdocs::remove(Kind::Receipt, r);
@@ -194,6 +195,13 @@ TEST_F(MaterialDocuments, AReceiptsChecksAndItsRefusedDelete)
     d.header.insert(S("入庫單號"), S("X1"));
     materialdocs::save(Kind::Receipt, d, SaveRequest::forEdit(r, true));
     EXPECT_EQ(db::scalar(S("select 入庫單號 from 付款銷帳明細")).toString(), S("X1"));
+
+    // Nothing paid at four decimals: the receipt goes with its lines of 0.
+    db::execute(S("update 付款銷帳明細 set 本次沖帳 = 0, 折讓金額 = 0.00001"));
+    db::execute(S("update 物料入庫資料 set 已付金額 = -5.7e-14"));
+    materialdocs::remove(Kind::Receipt, S("X1"));
+    EXPECT_EQ(countRows(S("物料入庫資料")), 0);
+    EXPECT_EQ(countRows(S("付款銷帳明細")), 0);
 }
 
 TEST_F(MaterialDocuments, AnIssueTakesStockByDifferenceAndGivesItBack)
