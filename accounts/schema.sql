@@ -171,28 +171,30 @@ SELECT
 FROM 送貨資料 n;
 
 -- The open items of material receipts made against a purchase order, one
--- row a receipt. Its vendor is the order's; its tax is its 合計 at that
--- vendor's 發票稅率 (a percent, none when not above 0), rounded to whole
--- dollars as the documents round theirs; 總計 (the amount payable) is the
--- two together. 已付金額, 折讓 and 未付金額 as on the receivable side.
+-- row a receipt. Its vendor and rate are those its save fixed on it (the
+-- order's vendor and that vendor's 發票稅率 then), so a later change of
+-- either, or an order deleted since, leaves what it owes as it was; its tax
+-- is its 合計 at that rate (a percent, none when not above 0), rounded to
+-- whole dollars as the documents round theirs; 總計 (the amount payable) is
+-- the two together. 已付金額, 折讓 and 未付金額 as on the receivable side.
 CREATE VIEW 採購未付明細 AS
 SELECT
   廠商代號, 付款年月, 入庫單號, 合計, 稅額, 合計 + 稅額 AS 總計, 已付金額,
   round(合計 + 稅額 - 已付金額, 4) AS 未付金額, 折讓, 採購單號, 採購日期
 FROM (
   SELECT
-    coalesce(p.廠商代號, '') COLLATE NOCASE AS 廠商代號,
+    coalesce(r.廠商代號, '') COLLATE NOCASE AS 廠商代號,
     r.付款年月 COLLATE BINARY AS 付款年月,
     r.入庫單號 AS 入庫單號,
     coalesce(r.合計, 0) AS 合計,
-    round(coalesce(r.合計, 0) * max(coalesce(v.發票稅率, 0), 0) / 100.0) AS 稅額,
+    round(coalesce(r.合計, 0) * max(coalesce(r.發票稅率, 0), 0) / 100.0) AS 稅額,
     coalesce(r.已付金額, 0) AS 已付金額,
     coalesce((SELECT sum(l.折讓金額) FROM 付款銷帳明細 l WHERE l.入庫單號 = r.入庫單號), 0) AS 折讓,
     r.採購單號 AS 採購單號,
     coalesce(p.採購日期, '') AS 採購日期
   FROM 物料入庫資料 r
-  JOIN 採購資料 p ON p.採購單號 = r.採購單號
-  LEFT JOIN 廠商資料 v ON v.廠商代號 = p.廠商代號
+  LEFT JOIN 採購資料 p ON p.採購單號 = r.採購單號
+  WHERE coalesce(r.採購單號, '') <> ''
 );
 
 -- The outstanding lists read their rows by name and look ahead at the

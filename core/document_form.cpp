@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/form_helpers.h"
+#include "core/store_error.h"
 #include "core/tax.h"
 #include "core/vb.h"
 #include "platform/sheet/sheet.h"
@@ -179,7 +180,33 @@ QString DocumentForm::storeSave(const QVariantMap &values, const SaveRequest &re
 {
     Document doc = shownDocument();
     doc.header = values;
+    m_storedKeys.clear();
     return saveDocument(doc, request);
+}
+
+void DocumentForm::afterSaved(bool isNew)
+{
+    RecordForm::afterSaved(isNew);
+    // Only keys the store reported for exactly these lines.
+    if (m_storedKeys.size() == lineSheet()->LineCount) {
+        QList<QVariant> keys;
+        for (int seq : m_storedKeys)
+            keys << seq;
+        lineSheet()->setRowKeys(keys);
+    }
+    m_storedKeys.clear();
+}
+
+void DocumentForm::saveFailed(const DbError &e)
+{
+    RecordForm::saveFailed(e);
+    const auto *line = dynamic_cast<const LineRefusal *>(&e);
+    if (!line || line->row() < 1 || line->row() > lineSheet()->LineCount)
+        return;
+    if (tab明細)
+        tab明細->setCurrentIndex(0);
+    fml明細->setFocus();
+    fml明細->setActiveCell(line->row(), 1);
 }
 
 void DocumentForm::beforeNewRecord()

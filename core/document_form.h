@@ -133,6 +133,13 @@ protected:
 
     std::optional<QVariantMap> storeRead(const QString &code) override;
     QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
+    // Where saveDocument puts the sequence each line of the first sheet was
+    // stored under (a sheet with row keys): after the save the rows take
+    // them, so a line added on a screen that stays keeps its key.
+    QList<int> *storedLineKeys() { return &m_storedKeys; }
+    void afterSaved(bool isNew) override;
+    // A refusal naming a line (LineRefusal): the focus on that line.
+    void saveFailed(const DbError &e) override;
 
     void beforeNewRecord() override;
     void beforeShow() override;
@@ -153,5 +160,6 @@ private:
     DocumentFormSpec m_doc;
     std::vector<LineSheet *> m_sheets;
     Document m_read;  // the document being shown, between read and fill
+    QList<int> m_storedKeys;
     bool m_showing = false;
 };

@@ -160,17 +160,21 @@ void insertLine(db::Connection &c, const DocumentStoreSpec &s, const QVariantMap
 }
 
 // The lines of a new document, or of an edited one whose stored lines were
-// already moved to `number` (stable) or deleted (renumbered).
-void writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList<QVariantMap> &lines, const QString &number,
-                bool stored)
+// already moved to `number` (stable) or deleted (renumbered); the sequence
+// of each line, in the order given.
+QList<int> writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList<QVariantMap> &lines,
+                      const QString &number, bool stored)
 {
+    QList<int> out;
     if (s.lineTable.isEmpty())
-        return;
+        return out;
     if (!s.stableSequence) {
         int seq = 0;
-        for (const QVariantMap &line : lines)
+        for (const QVariantMap &line : lines) {
             insertLine(c, s, line, number, ++seq);
-        return;
+            out << seq;
+        }
+        return out;
     }
     const QString lt = quoted(s.lineTable), lk = quoted(s.lineKeyColumn), sq = quoted(s.sequenceColumn);
     QList<int> storedSeqs;
@@ -192,11 +196,14 @@ void writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList<QVari
         if (!kept.contains(seq))
             c.execute(QStringLiteral("delete from %1 where %2 = ? and %3 = ?").arg(lt, lk, sq), {number, seq});
     int next = storedSeqs.isEmpty() ? 0 : *std::max_element(storedSeqs.begin(), storedSeqs.end());
+    if (s.namedSequenceFloor)
+        next = std::max(next, s.namedSequenceFloor(c, number));
     QList<int> written;
     for (const QVariantMap &line : lines) {
         const int seq = line.value(s.sequenceColumn).toInt();
         if (kept.contains(seq) && !written.contains(seq)) {
             written << seq;
+            out << seq;
             QStringList sets;
             QVariantList params;
             for (const QString &col : s.lineColumns) {
@@ -211,8 +218,10 @@ void writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList<QVari
                       params);
         } else {
             insertLine(c, s, line, number, ++next);
+            out << next;
         }
     }
+    return out;
 }
 
 QString issue(db::Connection &c, const DocumentStoreSpec &s, const QVariantMap &header)
@@ -249,7 +258,8 @@ QString refusalIn(db::Connection &c, const DocumentStoreSpec &s, const QString &
     return QString();
 }
 
-QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &given, const SaveRequest &request)
+QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &given, const SaveRequest &request,
+              QList<int> *lineSequences)
 {
     Document doc = given;
     checkDocument(s, doc);
@@ -278,7 +288,9 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
         if (s.checkBeforeSave)
             s.checkBeforeSave(c, doc);
         insertHeader(c, s, doc.header, number);
-        writeLines(c, s, doc.lines, number, false);
+        const QList<int> seqs = writeLines(c, s, doc.lines, number, false);
+        if (lineSequences)
+            *lineSequences = seqs;
         writeMore(c, s, doc, number);
         if (s.writeSideRows)
             s.writeSideRows(c, number, doc);
@@ -341,14 +353,17 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
 
     if (!s.lineTable.isEmpty()) {
         const QString lt = quoted(s.lineTable), lk = quoted(s.lineKeyColumn);
+        QList<int> seqs;
         if (s.stableSequence) {
             if (renamed)
                 c.execute(QStringLiteral("update %1 set %2 = ? where %2 = ?").arg(lt, lk), {number, old});
-            writeLines(c, s, doc.lines, number, true);
+            seqs = writeLines(c, s, doc.lines, number, true);
         } else {
             c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(lt, lk), {old});
-            writeLines(c, s, doc.lines, number, false);
+            seqs = writeLines(c, s, doc.lines, number, false);
         }
+        if (lineSequences)
+            *lineSequences = seqs;
     }
     deleteMore(c, s, old);
     writeMore(c, s, doc, number);
@@ -513,18 +528,19 @@ QString nextNumber(const DocumentStoreSpec &s, const QVariantMap &header)
     return issue(c, s, header);
 }
 
-QString save(const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request)
+QString save(const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request, QList<int> *lineSequences)
 {
     db::Connection c;
     db::Transaction t(c);
-    const QString number = saveIn(c, s, doc, request);
+    const QString number = saveIn(c, s, doc, request, lineSequences);
     t.commit();
     return number;
 }
 
-QString save(db::Connection &c, const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request)
+QString save(db::Connection &c, const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request,
+             QList<int> *lineSequences)
 {
-    return saveIn(c, s, doc, request);
+    return saveIn(c, s, doc, request, lineSequences);
 }
 
 QString copyRefusal(const DocumentStoreSpec &s, const QString &number, const QString &date)
@@ -555,7 +571,7 @@ QString copy(const DocumentStoreSpec &s, const Document &source, const QString &
         throw DbError(refusal, 0, refusal == s.duplicateText);
     SaveRequest request;
     request.isNew = true;
-    const QString used = saveIn(c, s, doc, request);
+    const QString used = saveIn(c, s, doc, request, nullptr);
     if (s.afterCopy)
         s.afterCopy(c, sourceNumber, used);
     t.commit();

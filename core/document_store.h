@@ -103,6 +103,11 @@ struct DocumentStoreSpec {
     // of the document `number` (other rows still name it). Runs after the
     // rename cascade, so `number` is the number the document is saved under.
     std::function<void(db::Connection &c, const QString &number, int seq)> lineRemovalGuard;
+    // With stableSequence: the greatest sequence of the document `number`
+    // that rows elsewhere name (0 for none). A new line takes a sequence
+    // above it as well as above the stored lines', so a sequence is never
+    // issued again while something names it.
+    std::function<int(db::Connection &c, const QString &number)> namedSequenceFloor;
 
     // Further line sheets and one-row side records (Document::sideLines,
     // Document::sideRows), written in the same transaction as the header.
@@ -191,10 +196,14 @@ QString nextNumber(const DocumentStoreSpec &s, const QVariantMap &header);
 // took it, a typed one that exists is refused. Edit: the document stored
 // under request.oldCode, renamed to the header's number only when
 // request.renameConfirmed; a document deleted meanwhile is reported.
-QString save(const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request);
+// `lineSequences`, when given, receives the sequence each line was stored
+// under, in the order of doc.lines.
+QString save(const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request,
+             QList<int> *lineSequences = nullptr);
 // The same save inside the caller's transaction on `c` (several documents
 // written together); the caller commits or rolls back.
-QString save(db::Connection &c, const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request);
+QString save(db::Connection &c, const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request,
+             QList<int> *lineSequences = nullptr);
 
 // The refusal of a copy under this number and date, or empty text when both
 // will do: not empty, within the written width, not in use, a valid date.

@@ -185,6 +185,15 @@ QVariant LineSheet::rowKey(int row) const
     return row > 0 && row < int(m_rowKeys.size()) ? m_rowKeys[size_t(row)] : QVariant();
 }
 
+void LineSheet::setRowKeys(const QList<QVariant> &keys)
+{
+    if (m_spec.rowKeyColumn.isEmpty())
+        return;
+    m_rowKeys.resize(size_t(std::max(LineCount, int(keys.size()))) + 1);
+    for (int i = 0; i < keys.size(); ++i)
+        m_rowKeys[size_t(i) + 1] = keys[i];
+}
+
 void LineSheet::clear()
 {
     FinishEdit();

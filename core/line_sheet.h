@@ -160,6 +160,9 @@ public:
 
     // The row's key (rowKeyColumn); invalid for a row without one.
     QVariant rowKey(int row) const;
+    // The keys the lines were stored under, for rows 1..keys.size() (a save
+    // gives a new row its key); nothing without rowKeyColumn.
+    void setRowKeys(const QList<QVariant> &keys);
     int columnOf(const QString &heading) const;
     const LineColumn *columnAt(int col) const;
     // Lines 1..LineCount by table column (trimmed cell texts).

@@ -783,6 +783,8 @@ void RecordForm::Reload()
 
 void RecordForm::DeleteRecord(const QString &code)
 {
+    if (deleteRefusedFirst())
+        return;
     if (MsgBox(deleteQuestion(), vbYesNo | vbQuestion, QStringLiteral("刪除詢問")) != vbYes)
         return;
     try {

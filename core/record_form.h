@@ -501,6 +501,9 @@ protected:
     virtual void saveFailed(const DbError &e) { Q_UNUSED(e); }
     // The question a delete asks first.
     virtual QString deleteQuestion() const { return QStringLiteral("確定要刪除此筆資料?"); }
+    // A refusal the form makes before that question, its message shown
+    // (a paid receipt): true stops the delete at once.
+    virtual bool deleteRefusedFirst() { return false; }
     // The values to save, by column; the default takes every field's box
     // (trimmed; numeric fields as typed, for the store to read and check).
     virtual QVariantMap recordValues() const;

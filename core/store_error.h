@@ -30,6 +30,20 @@ private:
     int m_icon = 0;
 };
 
+// A save refused because of one line of the document (`row`, 1-based in
+// sheet order): the form shows the text and puts the focus on that line.
+class LineRefusal : public TitledDbError {
+public:
+    LineRefusal(int row, const QString &text, const QString &title = QString(), int icon = 0)
+        : TitledDbError(title, DbError(text), icon), m_row(row)
+    {
+    }
+    int row() const { return m_row; }
+
+private:
+    int m_row;
+};
+
 // The title to show a store error under: its own when it names one, else `fallback`.
 inline QString ErrorTitle(const DbError &e, const QString &fallback)
 {

@@ -255,6 +255,14 @@ void frm物料管理系統::beforeSave()
         txt廠商代號->clear();
 }
 
+void frm物料管理系統::afterSaved(bool isNew)
+{
+    RecordForm::afterSaved(isNew);
+    // The typed cost is stored now: a later save from this screen writes it
+    // only when it is typed again, so a purchase order's newer cost stays.
+    m_costEdited = false;
+}
+
 QVariantMap frm物料管理系統::recordValues() const
 {
     QVariantMap v = RecordForm::recordValues();

@@ -33,7 +33,7 @@ public:
 
     // The numbers in code and 規格 order, as last read.
     const materials::KeyList &keyList() const { return m_keys; }
-    // Whether the cost box was typed into since the material was shown.
+    // Whether the cost box was typed into since the material was shown or last saved.
     bool costEdited() const { return m_costEdited; }
     // What the print panel selects.
     materials::StockListChoice stockListChoice() const;
@@ -52,6 +52,7 @@ protected:
     void beforeShow() override;
     void afterShow(const QVariantMap &row) override;
     void beforeSave() override;
+    void afterSaved(bool isNew) override;
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
     db::Statement buildQuery() const override;

@@ -58,7 +58,7 @@ RecordFormSpec materialSpec(Kind kind)
     F clerk = F::make(QStringLiteral("txt業務員代號"), receipt ? QStringLiteral("入庫驗收:") : QStringLiteral("經　　辦:"), 8,
                       F::Upper);
     clerk.column = QStringLiteral("經辦代號");
-    F remark = F::make(QStringLiteral("txt備註"), QStringLiteral("備　　註:"), 50);
+    F remark = F::make(QStringLiteral("txt備註"), QStringLiteral("備　　註:"), 80);
     remark.wide = true;
     if (receipt) {
         F order = F::make(QStringLiteral("txt採購單號"), QStringLiteral("採購單號:"), 10, F::Upper);
@@ -96,7 +96,9 @@ RecordFormSpec materialSpec(Kind kind)
     s.queryDateRange = true;
     s.queryEntryFocusesList = true;
     s.emptyListOpensNothing = true;
-    s.listWidthsTwips = {1200, 1000, 1500, 2900, 1500, 900, 900, 2000, 0};
+    // 備註 is listed but hidden.
+    s.listWidthsTwips = receipt ? QList<int>{1200, 1000, 1500, 2900, 1500, 900, 900, 0, 0}
+                                : QList<int>{1200, 1000, 1500, 2800, 1400, 1000, 1000, 0, 0};
     s.listRightAligned = {5};
     const QString word = receipt ? QStringLiteral("入庫") : QStringLiteral("出庫");
     s.printStyles = {word + QStringLiteral("單"), word + QStringLiteral("明細表")};
@@ -118,6 +120,10 @@ DocumentFormSpec materialDocument(Kind kind)
     };
     l.columns = MaterialLineColumns(receipt);
     if (receipt) {
+        // The receipt's remark cell words its limit as its name cell does.
+        for (LineColumn &c : l.columns)
+            if (c.heading == QStringLiteral("備註"))
+                c.limitMessage = QStringLiteral("最多只可輸入50個字!");
         l.columns.insert(l.columns.end(), {hiddenLocked("採購序"), LineColumn::toggle(QStringLiteral("入清"), 6)});
         l.priceHeading = QStringLiteral("單價");
         l.amountHeading = QStringLiteral("小計");
@@ -127,7 +133,9 @@ DocumentFormSpec materialDocument(Kind kind)
         l.columns.insert(l.columns.end(), {hiddenLocked("原資料"), hiddenLocked("原出庫數量")});
     }
     l.quantityHeading = QStringLiteral("數量");
-    d.enterIntoSheetBox = QStringLiteral("txt備註");
+    // The remark box moves on like any other box.
+    if (receipt)
+        d.enterIntoSheetBox = QStringLiteral("txt備註");
     d.phraseRows = [] { return AllPhraseRows(); };
     d.phraseRowsErrorTitle = QStringLiteral("取得所有單位資料錯誤");
     return d;
@@ -202,6 +210,13 @@ void MaterialDocumentForm::buildExtras()
     };
     lbl查詢日期[0]->setText(QStringLiteral("起始日期:"));
     lbl查詢日期[1]->setText(QStringLiteral("結束日期:"));
+    // The receipt's query dates take an eighth character, used as typed.
+    if (isReceipt())
+        for (QLineEdit *b : txt查詢日期)
+            LimitBig5Bytes(b, 8, QString());
+    // The remark comes before the receiver, as the screen was laid out to be filled.
+    if (txt領料人代號)
+        setTabOrder(box(QStringLiteral("txt備註")), txt領料人代號);
 }
 
 void MaterialDocumentForm::kindChanged(bool user)
@@ -282,6 +297,15 @@ std::optional<Document> MaterialDocumentForm::readDocument(const QString &number
 QString MaterialDocumentForm::saveDocument(const Document &doc, const SaveRequest &request)
 {
     return materialdocs::save(m_kind, doc, request);
+}
+
+bool MaterialDocumentForm::deleteRefusedFirst()
+{
+    // A receipt shown with money paid on it is refused before the question.
+    if (!txt已付金額 || vb::Val(txt已付金額->text()) == 0)
+        return false;
+    MsgBox(materialdocs::kPaidRefusal, vbExclamation, QStringLiteral("警告"));
+    return true;
 }
 
 // ---- Modes ------------------------------------------------------------------------------
@@ -388,12 +412,17 @@ bool MaterialDocumentForm::loadOpenPurchaseLines(const QString &number)
     bool found = false;
     try {
         WaitCursor wait;
+        // A line partly received offers what is still due, at its price.
         const RowArray rows = db::select(
-            QStringLiteral("select 採購明細資料.物料代號, 採購明細資料.物料名稱, 採購明細資料.規格, 採購明細資料.數量, "
-                           "採購明細資料.單位, 採購明細資料.單價, 採購明細資料.小計, '' as 備註, 採購明細資料.序, 'Y' as 入清 "
+            QStringLiteral("select 物料代號, 物料名稱, 規格, 數量, 單位, 單價, "
+                           "case when 已入數量 = 0 then 小計 else round(數量 * 單價) end as 小計, 備註, 序, 入清 from ("
+                           "select 採購明細資料.物料代號, 採購明細資料.物料名稱, 採購明細資料.規格, "
+                           "max(coalesce(採購明細資料.數量, 0) - coalesce(採購明細資料.已入數量, 0), 0) as 數量, "
+                           "採購明細資料.單位, 採購明細資料.單價, 採購明細資料.小計, '' as 備註, 採購明細資料.序, 'Y' as 入清, "
+                           "coalesce(採購明細資料.已入數量, 0) as 已入數量 "
                            "from 採購資料 inner join 採購明細資料 on 採購資料.採購單號 = 採購明細資料.採購單號 "
                            "where 採購資料.採購單號 = ? and (採購明細資料.入清 = 'N' or 採購明細資料.入清 = '' or "
-                           "採購明細資料.入清 is null) order by 採購明細資料.序"),
+                           "採購明細資料.入清 is null)) order by 序"),
             {number});
         found = rows.rowCount() > 0;
         lineSheet()->fillRows(rows);
@@ -421,6 +450,8 @@ bool MaterialDocumentForm::ChooseMaterial(int row, const QString &seed, bool wit
 
 bool MaterialDocumentForm::lineEditEnding(int row, int col, QString &text)
 {
+    const QString before = fml明細->textRC(row, col);
+    const QString closedBefore = isReceipt() ? fml明細->textRC(row, columnOf(QStringLiteral("入清"))) : QString();
     // Every line the user touches carries 入清 "N", unless it came from the
     // order ("Y") or was toggled.
     if (isReceipt()) {
@@ -439,8 +470,14 @@ bool MaterialDocumentForm::lineEditEnding(int row, int col, QString &text)
         MsgBox(QStringLiteral("最多只可輸入15個字元!"), vbExclamation, QStringLiteral("訊息"));
         return false;
     }
-    if (ChooseMaterial(row, vb::Trim(text), false))
-        text = picked(0);
+    // The picker starts from what the cell held before this edit; closed
+    // without a choice, the row stays as it was.
+    if (!ChooseMaterial(row, vb::Trim(before), false)) {
+        if (isReceipt())
+            fml明細->setTextRC(row, columnOf(QStringLiteral("入清")), closedBefore);
+        return false;
+    }
+    text = picked(0);
     return true;
 }
 

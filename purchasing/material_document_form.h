@@ -74,6 +74,7 @@ protected:
     std::optional<Document> readDocument(const QString &number) override;
     QString saveDocument(const Document &doc, const SaveRequest &request) override;
     bool lineEditEnding(int row, int col, QString &text) override;
+    bool deleteRefusedFirst() override;
 
     void newRecordDefaults() override;
     void beforeShow() override;

@@ -246,7 +246,7 @@ std::optional<Document> frm採購作業系統::readDocument(const QString &numbe
 
 QString frm採購作業系統::saveDocument(const Document &doc, const SaveRequest &request)
 {
-    return purchases::save(doc, request);
+    return purchases::save(doc, request, storedLineKeys());
 }
 
 // ---- Modes ------------------------------------------------------------------------------

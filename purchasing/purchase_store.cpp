@@ -71,6 +71,13 @@ DocumentStoreSpec makeSpec()
         if (receivedIn(c, number, seq))
             throw DbError(lineReceivedRefusal(seq));
     };
+    // A receipt line still names the 序 of a line removed since: a new line never takes it.
+    s.namedSequenceFloor = [](db::Connection &c, const QString &number) {
+        return c.scalar(QStringLiteral("select max(d.採購序) from 物料入庫明細 d join 物料入庫資料 h on h.入庫單號 = d.入庫單號 "
+                                       "where h.採購單號 = ?"),
+                        {number})
+            .toInt();
+    };
     // Today's month, whatever the order date says.
     s.numberPrefix = [](const QVariantMap &) { return TodayRoc().left(5); };
     s.serialWidth = 4;
@@ -110,7 +117,10 @@ std::optional<Document> read(const QString &number) { return docstore::read(stor
 
 QString nextNumber() { return docstore::nextNumber(storeSpec(), {}); }
 
-QString save(const Document &doc, const SaveRequest &request) { return docstore::save(storeSpec(), doc, request); }
+QString save(const Document &doc, const SaveRequest &request, QList<int> *lineSequences)
+{
+    return docstore::save(storeSpec(), doc, request, lineSequences);
+}
 
 void remove(const QString &number) { docstore::remove(storeSpec(), number); }
 

@@ -52,7 +52,8 @@ std::optional<Document> read(const QString &number);
 
 // The next number of today's month (yyyMM + 4 digits, widened past 9999).
 QString nextNumber();
-QString save(const Document &doc, const SaveRequest &request);
+// `lineSequences`, when given, receives each line's 序 as stored.
+QString save(const Document &doc, const SaveRequest &request, QList<int> *lineSequences = nullptr);
 // Refused while a material receipt names the order; the order's print rows go too.
 void remove(const QString &number);
 // Whether a receipt line names line `seq` of the order.

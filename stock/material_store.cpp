@@ -44,6 +44,43 @@ void recomputePurchaseLines(db::Connection &c, const QString &number, const QStr
               {without, without, order, number});
 }
 
+// What a receipt owes is fixed by its save: the vendor of its order and that
+// vendor's rate at the time. A later save changes them only when its order
+// now names another vendor; a receipt whose order is gone keeps them.
+void fixPayable(db::Connection &c, const QString &number)
+{
+    c.execute(QStringLiteral(
+                  "update [物料入庫資料] set "
+                  "廠商代號 = (select p.廠商代號 from [採購資料] p where p.採購單號 = [物料入庫資料].採購單號), "
+                  "發票稅率 = coalesce((select v.發票稅率 from [採購資料] p join [廠商資料] v on v.廠商代號 = p.廠商代號 "
+                  "where p.採購單號 = [物料入庫資料].採購單號), 0) "
+                  "where 入庫單號 = ? and exists (select 1 from [採購資料] p where p.採購單號 = [物料入庫資料].採購單號 "
+                  "and ([物料入庫資料].發票稅率 is null or p.廠商代號 <> [物料入庫資料].廠商代號))"),
+              {number});
+    c.execute(QStringLiteral("update [物料入庫資料] set 廠商代號 = coalesce(廠商代號, ''), 發票稅率 = 0 "
+                             "where 入庫單號 = ? and 發票稅率 is null"),
+              {number});
+}
+
+// Every line names a material by its code and 規格, and a receipt line's
+// 採購序 (when it has one) a line of the receipt's order: else the first
+// line that does not is refused.
+void checkLines(db::Connection &c, Kind kind, const Document &doc)
+{
+    const QString order = textOf(doc.header.value(purchaseNo()));
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        const QVariantMap &line = doc.lines[i];
+        if (!stock::materialStock(c, textOf(line.value(QStringLiteral("物料代號"))), textOf(line.value(QStringLiteral("規格")))))
+            throw LineRefusal(i + 1, lineMaterialMessage(i + 1), QStringLiteral("警告"), vbExclamation);
+        if (kind != Kind::Receipt)
+            continue;
+        const double seq = ValueNumber(line.value(QStringLiteral("採購序")));
+        if (seq != 0 && !c.scalar(QStringLiteral("select 1 from [採購明細資料] where 採購單號 = ? and 序 = ?"), {order, seq})
+                             .isValid())
+            throw LineRefusal(i + 1, lineOrderMessage(i + 1), QStringLiteral("警告"), vbExclamation);
+    }
+}
+
 // Moves the stock of every stored line of the document by its quantity,
 // in the direction given.
 void moveStoredStock(db::Connection &c, const Names &n, const QString &number, double sign)
@@ -117,8 +154,10 @@ DocumentStoreSpec makeSpec(Kind kind)
     };
     s.applyEffects = [kind, in](db::Connection &c, const QString &number) {
         moveStoredStock(c, names(kind), number, in);
-        if (kind == Kind::Receipt)
+        if (kind == Kind::Receipt) {
             recomputePurchaseLines(c, number, QString());
+            fixPayable(c, number);
+        }
     };
     if (receipt) {
         // Payment lines follow a renumbered receipt.
@@ -131,6 +170,12 @@ DocumentStoreSpec makeSpec(Kind kind)
                 throw TitledDbError(QStringLiteral("警告"), DbError(shortRowMessage(rows.first())), vbExclamation);
         };
     }
+    // A line naming no material (or no line of its order) is refused before the stock is checked.
+    s.checkBeforeSave = [kind, stockCheck = s.checkBeforeSave](db::Connection &c, const Document &doc) {
+        checkLines(c, kind, doc);
+        if (stockCheck)
+            stockCheck(c, doc);
+    };
     s.deleteAlso = {{n.slipTable, n.number}};
     if (receipt)
         s.deleteAlso.push_back({QStringLiteral("付款銷帳明細"), n.number});
@@ -230,6 +275,16 @@ QString save(Kind kind, const Document &given, const SaveRequest &request)
 }
 
 void remove(Kind kind, const QString &number) { docstore::remove(storeSpec(kind), number); }
+
+QString lineMaterialMessage(int row)
+{
+    return QStringLiteral("第「%1」筆明細的物料代號、規格不在物料資料中！請重新選擇物料或刪除此筆明細資料！").arg(row);
+}
+
+QString lineOrderMessage(int row)
+{
+    return QStringLiteral("第「%1」筆明細的採購序不在此採購單的明細中！請重新取得採購單或刪除此筆明細資料！").arg(row);
+}
 
 QString shortRowMessage(int row)
 {

@@ -11,7 +11,10 @@
 // stored receipt line naming the line says "Y", and 已入數量 is what the
 // stored receipt lines naming it received, so removing one of two receipts
 // never reopens a line the other closed. An issue's stock check runs inside
-// the save, on the stock with the stored issue given back.
+// the save, on the stock with the stored issue given back; before it, every
+// line must name a material, and a receipt line's 採購序 a line of its order.
+// A receipt's save fixes what it owes: its order's vendor and that vendor's
+// 發票稅率 are stored on it (廠商代號, 發票稅率), for the payables to read.
 
 #include <QString>
 #include <QStringList>
@@ -56,6 +59,11 @@ inline const QString kOrderBlankMessage = QStringLiteral("「採購單號」欄�
 inline const QString kPaidRefusal = QStringLiteral("此筆資料已有相關付款資料, 故無法「刪除」!");
 // The first short row of an issue (1-based sheet row).
 QString shortRowMessage(int row);
+// The save's refusals of a line (1-based sheet row, shown under "警告" with
+// the focus on the line): its 物料代號 and 規格 name no material; a
+// receipt line's 採購序 names no line of the receipt's order.
+QString lineMaterialMessage(int row);
+QString lineOrderMessage(int row);
 
 // An issue's lines against the stock as stored in `c` (the stored issue
 // already given back by the caller): the 1-based rows that take more of a

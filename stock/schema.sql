@@ -110,9 +110,31 @@ CREATE TABLE 物料入庫資料 (
   備註       TEXT COLLATE NOCASE DEFAULT '',
   付款年月   TEXT COLLATE NOCASE DEFAULT '',
   合計       REAL DEFAULT 0,
-  已付金額   REAL DEFAULT 0
+  已付金額   REAL DEFAULT 0,
+  -- What the receipt is payable to and at, fixed by its save: its order's
+  -- vendor and that vendor's 發票稅率 (a percent) at the time. A Null rate:
+  -- not fixed yet (stored before these were kept, or written without them).
+  廠商代號   TEXT COLLATE NOCASE DEFAULT '',
+  發票稅率   REAL
 );
 CREATE INDEX 物料入庫資料_採購單號 ON 物料入庫資料 (採購單號);
+-- A vendor's open items by payment month (the payable side of the write-off).
+CREATE INDEX 物料入庫資料_廠商代號 ON 物料入庫資料 (廠商代號, 付款年月 COLLATE BINARY);
+-- A receipt not fixed yet takes its payable from its order as the order
+-- stands now: once for the rows an older file or a copy brings, and at the
+-- insert of a row written without it.
+UPDATE 物料入庫資料 SET
+  廠商代號 = coalesce((SELECT p.廠商代號 FROM 採購資料 p WHERE p.採購單號 = 物料入庫資料.採購單號), ''),
+  發票稅率 = coalesce((SELECT v.發票稅率 FROM 採購資料 p JOIN 廠商資料 v ON v.廠商代號 = p.廠商代號
+                        WHERE p.採購單號 = 物料入庫資料.採購單號), 0)
+  WHERE 發票稅率 IS NULL;
+CREATE TRIGGER 物料入庫資料_應付 AFTER INSERT ON 物料入庫資料 WHEN new.發票稅率 IS NULL BEGIN
+  UPDATE 物料入庫資料 SET
+    廠商代號 = coalesce((SELECT p.廠商代號 FROM 採購資料 p WHERE p.採購單號 = new.採購單號), ''),
+    發票稅率 = coalesce((SELECT v.發票稅率 FROM 採購資料 p JOIN 廠商資料 v ON v.廠商代號 = p.廠商代號
+                          WHERE p.採購單號 = new.採購單號), 0)
+    WHERE 入庫單號 = new.入庫單號;
+END;
 -- The payable lists read receipts by payment month (byte for byte: see the
 -- open items in accounts/schema.sql).
 CREATE INDEX 物料入庫資料_付款年月 ON 物料入庫資料 (付款年月 COLLATE BINARY);

@@ -265,6 +265,13 @@ MaintenanceResult rewriteDatabase(const QString &file, const FillFn &fill, const
                                 && out.exec(d.fill) == SQLITE_OK;
             out.exec(filled ? QStringLiteral("RELEASE derived") : QStringLiteral("ROLLBACK TO derived; RELEASE derived"));
         }
+        // Rows copied from a file that lacked a column get it filled.
+        for (const QString &columnFill : columnFills()) {
+            if (out.exec(QStringLiteral("SAVEPOINT filled")) != SQLITE_OK)
+                continue;
+            out.exec(out.exec(columnFill) == SQLITE_OK ? QStringLiteral("RELEASE filled")
+                                                       : QStringLiteral("ROLLBACK TO filled; RELEASE filled"));
+        }
         // Triggers last, so none fires on the rows the fill wrote.
         for (const QVariantList &e : schema) {
             if (e.value(0).toString() == QLatin1String("trigger") && out.exec(e.value(1).toString()) != SQLITE_OK) {

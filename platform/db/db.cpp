@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -964,6 +966,78 @@ std::vector<DerivedTable> derivedTablesOf(const QString &text)
     return out;
 }
 
+// The statements that fill columns of rows stored without them: each an
+// "UPDATE" of the schema's text.
+QStringList columnFillsOf(const QString &text)
+{
+    static const QRegularExpression fill(QStringLiteral(R"(^UPDATE\s)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString &statement : scriptStatements(text)) {
+        QString body = statement;
+        while (body.startsWith(QLatin1String("--")))
+            body = body.section(QLatin1Char('\n'), 1).trimmed();
+        if (fill.match(body).hasMatch())
+            out << body;
+    }
+    return out;
+}
+
+// A table's column definitions from its CREATE statement, in order, each
+// with its column's name: the text between the top-level commas, table
+// constraints left out.
+QList<QPair<QString, QString>> columnDefinitions(const QString &createSql)
+{
+    QList<QPair<QString, QString>> out;
+    const qsizetype open = createSql.indexOf(QLatin1Char('('));
+    const qsizetype close = createSql.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open)
+        return out;
+    const QString body = createSql.mid(open + 1, close - open - 1);
+    QStringList parts;
+    QString part;
+    int depth = 0;
+    QChar quote;
+    for (const QChar ch : body) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`')) {
+            quote = ch;
+        } else if (ch == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (ch == QLatin1Char('(')) {
+            ++depth;
+        } else if (ch == QLatin1Char(')')) {
+            --depth;
+        } else if (ch == QLatin1Char(',') && depth == 0) {
+            parts << part;
+            part.clear();
+            continue;
+        }
+        part += ch;
+    }
+    parts << part;
+    static const QRegularExpression constraint(QStringLiteral(R"(^(CONSTRAINT|PRIMARY|UNIQUE|CHECK|FOREIGN)\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (QString p : parts) {
+        // Comments between the columns belong to no definition.
+        QStringList lines;
+        for (const QString &line : p.split(QLatin1Char('\n'))) {
+            const QString kept = line.section(QStringLiteral("--"), 0, 0).trimmed();
+            if (!kept.isEmpty())
+                lines << kept;
+        }
+        p = lines.join(QLatin1Char(' ')).trimmed();
+        if (p.isEmpty() || constraint.match(p).hasMatch())
+            continue;
+        QString name = p.section(QLatin1Char(' '), 0, 0);
+        if (name.size() > 1 && QStringLiteral("[\"`").contains(name.front()))
+            name = name.mid(1, name.size() - 2);
+        out.append({name, p});
+    }
+    return out;
+}
+
 // The schema's mark in the file's user_version: never 0, the mark of a file
 // made before it was kept.
 int schemaMark(const QString &text)
@@ -979,6 +1053,21 @@ struct SchemaObject {
     QString type, name, sql;
 };
 
+// The columns of the schema's table (`createSql`) that the file's table lacks,
+// added after its own.
+void addMissingColumns(Connection &c, const QString &table, const QString &createSql)
+{
+    QSet<QString> have;
+    QSqlQuery q = c.exec(QStringLiteral("select name from pragma_table_info(?)"), {table});
+    while (q.next())
+        have.insert(q.value(0).toString().toLower());
+    if (have.isEmpty())
+        return;
+    for (const auto &[column, def] : columnDefinitions(createSql))
+        if (!have.contains(column.toLower()))
+            c.exec(QStringLiteral("alter table [%1] add column %2").arg(table, def));
+}
+
 std::vector<SchemaObject> schemaObjects(Connection &c)
 {
     const RowArray rows = c.select(QStringLiteral(
@@ -989,10 +1078,11 @@ std::vector<SchemaObject> schemaObjects(Connection &c)
     return out;
 }
 
-// A file made by an earlier build gets the tables it lacks, and the views,
-// indexes and triggers it lacks or holds in an older form; these hold no rows,
-// so they are made anew. Existing tables and objects the schema no longer
-// names are left as they are.
+// A file made by an earlier build gets the tables and columns it lacks, and
+// the views, indexes and triggers it lacks or holds in an older form; these
+// hold no rows, so they are made anew. Existing tables, columns and objects
+// the schema no longer names are left as they are. The column fills then
+// complete the rows stored without the new columns.
 void bringUpToDate(const QString &file, const QString &text, int mark)
 {
     Connection c(file);
@@ -1020,7 +1110,11 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
                 continue;
             const auto at = present.constFind(o.name.toLower());
             if (at != present.constEnd()) {
-                if (tables || at->sql.simplified() == o.sql.simplified())
+                if (tables) {
+                    addMissingColumns(c, at->name, o.sql);
+                    continue;
+                }
+                if (at->sql.simplified() == o.sql.simplified())
                     continue;
                 c.exec(QStringLiteral("drop %1 if exists [%2]").arg(at->type, at->name));
             }
@@ -1030,6 +1124,8 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
     // A derived table made just now starts with the rows the others imply.
     for (const DerivedTable *d : toFill)
         c.exec(d->fill);
+    for (const QString &fill : columnFillsOf(text))
+        c.exec(fill);
     c.exec(QStringLiteral("pragma user_version = %1").arg(mark));
     t.commit();
 }
@@ -1037,6 +1133,8 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
 }  // namespace
 
 std::vector<DerivedTable> derivedTables() { return derivedTablesOf(schemaText()); }
+
+QStringList columnFills() { return columnFillsOf(schemaText()); }
 
 bool ensureDatabase(const QString &file)
 {

@@ -207,9 +207,9 @@ QByteArray readBlob(Connection &c, const QString &table, const QString &column,
 
 // The schema: every table and view of every folder's schema.sql, compiled
 // in as resources under :/schema. A new file gets them all; an existing
-// one made by an earlier build gets the tables, views, indexes and triggers
-// it lacks (views, indexes and triggers also where their form changed), once
-// per schema. Returns true when the file was created.
+// one made by an earlier build gets the tables, columns, views, indexes and
+// triggers it lacks (views, indexes and triggers also where their form
+// changed) and its column fills, once per schema. Returns true when the file was created.
 bool ensureDatabase(const QString &file);
 // The schema scripts in the order they are applied.
 QStringList schemaScripts();
@@ -223,5 +223,13 @@ struct DerivedTable {
     QString fill;
 };
 std::vector<DerivedTable> derivedTables();
+
+// The schema's statements that fill columns of rows stored without them
+// ("UPDATE <table> SET ... WHERE <not filled yet>": a column a later build
+// added, filled from what the other tables hold). Each touches only rows not
+// yet filled, so it may run any number of times: the schema runner runs them
+// on a file of an earlier build once its new columns are added, and a
+// rewrite (conversion, compaction) and a repair once their rows are in.
+QStringList columnFills();
 
 } // namespace db

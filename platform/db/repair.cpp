@@ -310,6 +310,12 @@ Rebuild rebuild(const QString &source, const QString &target)
                             && scratch.exec(d.fill) == SQLITE_OK;
         scratch.exec(filled ? QStringLiteral("RELEASE derived") : QStringLiteral("ROLLBACK TO derived; RELEASE derived"));
     }
+    // Rows recovered without a column the schema added get it filled.
+    for (const QString &columnFill : columnFills()) {
+        scratch.exec(QStringLiteral("SAVEPOINT filled"));
+        scratch.exec(scratch.exec(columnFill) == SQLITE_OK ? QStringLiteral("RELEASE filled")
+                                                           : QStringLiteral("ROLLBACK TO filled; RELEASE filled"));
+    }
     // Views and triggers last, so no trigger fires on the recovered rows.
     for (const auto &e : schema)
         if ((e.type == QLatin1String("view") || e.type == QLatin1String("trigger")) && !e.sql.isEmpty())

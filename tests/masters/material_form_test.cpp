@@ -160,6 +160,33 @@ TEST_F(MaterialForm, AnEditKeepsTheStockAndAnUntypedCostThatOthersChanged)
     EXPECT_EQ(cell("select 成本 from 物料資料 where 物料代號 = 'B01'"), "7");
 }
 
+// A cost typed and saved is not written again by a later save from the same
+// screen: another workstation's newer cost stays.
+TEST_F(MaterialForm, ASavedTypedCostIsNotWrittenOverALaterOne)
+{
+    addThree();
+    MessageRecorder msgs;
+    frm物料管理系統 a, b;
+    open(a);
+    a.txt成本->setFocus();
+    a.txt成本->selectAll();
+    QTest::keyClicks(a.txt成本, "12.5");
+    ASSERT_TRUE(a.SaveRecord(true));
+    EXPECT_EQ(cell("select 成本 from 物料資料 where 物料代號 = 'B01'"), "12.5");
+    EXPECT_FALSE(a.costEdited());
+    // The other workstation shows the material and types its own cost.
+    open(b);
+    ASSERT_EQ(b.txt物料代號->text(), "B01");
+    b.txt成本->setFocus();
+    b.txt成本->selectAll();
+    QTest::keyClicks(b.txt成本, "99");
+    ASSERT_TRUE(b.SaveRecord(true));
+    // Only the name changes on the first screen.
+    a.txt物料名稱->setText("封箱膠帶");
+    ASSERT_TRUE(a.SaveRecord(true));
+    EXPECT_EQ(cell("select 物料名稱 || '|' || 成本 from 物料資料 where 物料代號 = 'B01'"), "封箱膠帶|99");
+}
+
 TEST_F(MaterialForm, ANewSpecReachesTheLinesAndAnUnlockedNumberRenamesTheRow)
 {
     addThree();

@@ -17,6 +17,7 @@
 #include "core/shared_values.h"
 #include "platform/db/db.h"
 #include "platform/sheet/sheet.h"
+#include "platform/ui/msgbox.h"
 #include "platform/listgrid/listgrid.h"
 #include "purchasing/material_document_form.h"
 #include "purchasing/purchase_line_picker.h"
@@ -325,6 +326,173 @@ TEST_F(MaterialForms, ReceiptEntryByKind)
     f.fml明細->setTextRC(1, f.columnOf(S("數量")), S("3"));
     ASSERT_TRUE(f.SaveRecord(true)) << messages.last().toStdString();
     EXPECT_EQ(stock(), S("33"));
+}
+
+// A line fetched from a partly received order offers what is still due
+// (never below 0), its amount at the line's price; an untouched line keeps
+// the order's amount.
+TEST_F(MaterialForms, APartlyReceivedOrderOffersWhatIsStillDue)
+{
+    db::execute(S("update 採購明細資料 set 已入數量 = 4 where 序 = 1"));
+    db::execute(S("update 採購明細資料 set 已入數量 = 35 where 序 = 3"));
+    insertRow("採購明細資料", {"採購單號", "序", "物料代號", "規格", "數量", "單價", "小計", "入清"},
+              {"113050001", 4, "P01", "A4", 5, 3, 16, "N"});
+    MessageRecorder messages;
+    frm物料入庫作業 f;
+    showActive(&f);
+    f.FirstActivation();
+    f.ToolbarClick(S("add"));
+    f.txt採購單號->setText(S("113050001"));
+    f.FetchOpenPurchaseLines();
+    ASSERT_EQ(f.lineSheet()->LineCount, 3);
+    const int qty = f.columnOf(S("數量")), amount = f.columnOf(S("小計"));
+    QStringList shown;
+    for (int r = 1; r <= 3; ++r)
+        shown << f.fml明細->textRC(r, qty) + S("/") + f.fml明細->textRC(r, amount);
+    EXPECT_EQ(shown, QStringList({"6/12", "0/0", "5/16"}));
+    EXPECT_EQ(f.txt合計->text(), S("28"));
+}
+
+// The material picker of an issue line starts from what the cell held; closed
+// without a choice it leaves the row (and the count) as they were. A line
+// that names no material is refused at save, the focus on it.
+TEST_F(MaterialForms, AnIssueLineNamesAMaterialOrIsRefused)
+{
+    MessageRecorder messages;
+    frm物料出庫作業 f;
+    showActive(&f);
+    f.FirstActivation();
+    f.ToolbarClick(S("add"));
+    f.fml明細->setTextRC(1, 1, S("P01"));
+    f.fml明細->setTextRC(1, 3, S("A4"));
+    f.fml明細->setTextRC(1, 4, S("1"));
+    f.lineSheet()->LineCount = 1;
+    QStringList seeds;
+    {
+        ModalAnswerer closeIt([&](QDialog *) { seeds << shared().PickerSeed; });
+        f.fml明細->setActiveCell(1, 1);
+        QString typed = S("ZZ");
+        EXPECT_FALSE(f.fml明細->editEnding(1, 1, typed));
+        f.fml明細->setActiveCell(2, 1);
+        typed = S("Q");
+        EXPECT_FALSE(f.fml明細->editEnding(2, 1, typed));
+        EXPECT_EQ(closeIt.count(), 2);
+    }
+    EXPECT_EQ(seeds, QStringList({"P01", ""}));
+    EXPECT_EQ(f.fml明細->textRC(1, 1), S("P01"));
+    EXPECT_EQ(f.fml明細->textRC(2, 1), S(""));
+    EXPECT_EQ(f.lineSheet()->LineCount, 1);
+
+    // A code that names no material (typed over by other means) is refused.
+    f.fml明細->setTextRC(2, 1, S("ZZ"));
+    f.fml明細->setTextRC(2, 4, S("1"));
+    f.lineSheet()->LineCount = 2;
+    f.fml明細->setActiveCell(1, 4);
+    EXPECT_FALSE(f.SaveRecord(true));
+    EXPECT_TRUE(messages.saw(materialdocs::lineMaterialMessage(2), S("警告")));
+    EXPECT_EQ(f.fml明細->row(), 2);
+    EXPECT_EQ(countRows(S("物料出庫資料")), 0);
+    EXPECT_EQ(stock(), S("30"));
+}
+
+// A fetched line whose purchase line another workstation deleted before the
+// save is refused, the focus on it; nothing is stored.
+TEST_F(MaterialForms, AReceiptLineOfAPurchaseLineDeletedMeanwhileIsRefused)
+{
+    MessageRecorder messages;
+    frm物料入庫作業 f;
+    showActive(&f);
+    f.FirstActivation();
+    f.ToolbarClick(S("add"));
+    f.txt採購單號->setText(S("113050001"));
+    f.FetchOpenPurchaseLines();
+    ASSERT_EQ(f.lineSheet()->LineCount, 2);
+    db::execute(S("delete from 採購明細資料 where 序 = 3"));
+    EXPECT_FALSE(f.SaveRecord(true));
+    EXPECT_TRUE(messages.saw(materialdocs::lineOrderMessage(2), S("警告")));
+    EXPECT_EQ(f.fml明細->row(), 2);
+    EXPECT_EQ(countRows(S("物料入庫資料")), 0);
+    EXPECT_EQ(stock(), S("30"));
+}
+
+// The two forms as their screens are written: 備註 of 80 characters; the
+// receipt's query dates of eight, the issue's of seven; each query list's
+// own widths with 備註 hidden; Enter in the receipt's remark into the sheet,
+// in the issue's on to the receiver; the receipt sheet's remark limit
+// message; a paid receipt's delete refused before the question.
+TEST_F(MaterialForms, TheReceiptAndIssueScreensAsWritten)
+{
+    insertRow("員工資料", {"員工代號", "員工姓名"}, {"E01", "王經辦"});
+    surplus("113050001", 1);
+    Document d;
+    d.header = {{"出庫單號", "113050001"}, {"單別", "領料"}, {"出庫日期", "1130503"}};
+    d.lines << QVariantMap{{"物料代號", "P01"}, {"規格", "A4"}, {"數量", "1"}};
+    materialdocs::save(Kind::Issue, d, SaveRequest::forNew());
+    MessageRecorder messages;
+    frm物料入庫作業 receipt;
+    frm物料出庫作業 issue;
+    const struct {
+        MaterialDocumentForm *form;
+        int dateLimit;
+        QList<int> widths;
+    } forms[] = {{&receipt, 8, {1200, 1000, 1500, 2900, 1500, 900, 900, 0, 0}},
+                 {&issue, 7, {1200, 1000, 1500, 2800, 1400, 1000, 1000, 0, 0}}};
+    for (const auto &c : forms) {
+        MaterialDocumentForm &f = *c.form;
+        SCOPED_TRACE(f.objectName().toStdString());
+        showActive(&f);
+        f.FirstActivation();
+        QLineEdit *remark = f.box(S("txt備註"));
+        remark->setFocus();
+        remark->clear();
+        QTest::keyClicks(remark, QString(85, QLatin1Char('a')));
+        EXPECT_EQ(remark->text().size(), 80);
+
+        f.ToolbarClick(S("search"));
+        QList<int> widths;
+        for (int col = 0; col < 9; ++col)
+            widths << f.MSHFlexGrid1->columnWidthTwips(col);
+        EXPECT_EQ(widths, c.widths);
+        f.txt查詢日期[0]->setFocus();
+        f.txt查詢日期[0]->clear();
+        QTest::keyClicks(f.txt查詢日期[0], S("1130501999"));
+        EXPECT_EQ(f.txt查詢日期[0]->text().size(), c.dateLimit);
+        f.ToolbarClick(S("edit"));
+    }
+
+    // Enter in the remark box.
+    for (MaterialDocumentForm *f : {static_cast<MaterialDocumentForm *>(&receipt), static_cast<MaterialDocumentForm *>(&issue)}) {
+        showActive(f);
+        f->fml明細->setActiveCell(2, 2);
+        pressEnter(f->box(S("txt備註")));
+        QApplication::processEvents();
+        if (f == &receipt) {
+            EXPECT_EQ(f->fml明細->row(), 1);
+            EXPECT_EQ(f->fml明細->col(), 1);
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), issue.txt領料人代號);
+        }
+    }
+
+    // The receipt sheet's remark cell.
+    receipt.ToolbarClick(S("add"));
+    receipt.cbo單別->setCurrentText(S("盤盈"));
+    const int remarkCol = receipt.columnOf(S("備註"));
+    receipt.fml明細->setActiveCell(1, remarkCol);
+    QString longRemark(51, QLatin1Char('b'));
+    receipt.fml明細->editEnding(1, remarkCol, longRemark);
+    EXPECT_TRUE(messages.saw(S("最多只可輸入50個字!"), S("訊息")));
+
+    // Paid: refused at once, no question; the receipt stays.
+    messages.setFallback(vbNo);
+    db::execute(S("update 物料入庫資料 set 已付金額 = 0.5"));
+    receipt.ToolbarClick(S("edit"));
+    ASSERT_EQ(receipt.txt已付金額->text(), S("0.5"));
+    messages.clear();
+    receipt.ToolbarClick(S("del"));
+    EXPECT_TRUE(messages.saw(materialdocs::kPaidRefusal, S("警告")));
+    EXPECT_FALSE(messages.saw(S("確定要刪除此筆資料?")));
+    EXPECT_EQ(countRows(S("物料入庫資料")), 1);
 }
 
 }  // namespace

@@ -180,6 +180,38 @@ TEST_F(PurchaseForm, AReceivedLineCannotBeDeletedAndOthersKeepTheirSequence)
     EXPECT_TRUE(f.sopt條件設定[1]->isHidden());
 }
 
+// A line added on a screen that stays after its save takes the 序 it was
+// stored under: the next save from the same screen updates it in place, so
+// a receipt naming it meanwhile refuses nothing.
+TEST_F(PurchaseForm, AnOrderSavedTwiceFromOneScreenKeepsItsNewLine)
+{
+    Document d;
+    d.header = {{"採購單號", "113050001"}, {"採購日期", "1130503"}, {"廠商代號", "V01"}, {"廠商簡稱", "大榮"}};
+    for (const char *code : {"A", "B"})
+        d.lines << QVariantMap{{"物料代號", QString::fromUtf8(code)}, {"數量", "1"}, {"單價", "1"}, {"小計", "1"}};
+    purchases::save(d, SaveRequest::forNew());
+
+    MessageRecorder messages;
+    frm採購作業系統 f;
+    open(f);
+    ASSERT_EQ(f.lineSheet()->LineCount, 2);
+    ASSERT_TRUE(edit(f, 3, f.columnOf("物料名稱"), QStringLiteral("新紙")));
+    ASSERT_EQ(f.lineSheet()->LineCount, 3);
+    ASSERT_TRUE(f.SaveRecord(true));
+    EXPECT_EQ(f.lineSheet()->rowKey(3).toInt(), 3);
+    EXPECT_FALSE(f.RecordChanged());
+
+    // A receipt names the new line; the same screen saves again.
+    insertRow("物料入庫資料", {"入庫單號", "採購單號"}, {"R1", "113050001"});
+    insertRow("物料入庫明細", {"入庫單號", "序", "採購序"}, {"R1", 1, 3});
+    ASSERT_TRUE(edit(f, 3, f.columnOf("數量"), QStringLiteral("5")));
+    ASSERT_TRUE(f.SaveRecord(true)) << messages.last().toStdString();
+    EXPECT_FALSE(messages.saw(purchases::lineReceivedRefusal(3)));
+    EXPECT_EQ(db::scalar("select group_concat(序 || 物料名稱 || 數量, ',') from 採購明細資料 where 物料名稱 = '新紙'").toString(),
+              QStringLiteral("3新紙5"));
+    EXPECT_EQ(countRows("採購明細資料"), 3);
+}
+
 TEST_F(PurchaseForm, PrintoutsEndEachPageAndContinue)
 {
     Document d;

@@ -106,6 +106,30 @@ TEST_F(PurchaseStore, NumbersFollowTodaysMonthAndMoveOnWhenTaken)
     EXPECT_EQ(purchases::nextNumber(), QStringLiteral("1130510000"));
 }
 
+// A 序 that a receipt line still names is never issued again, even when the
+// order no longer holds that line; with nothing naming more, new lines follow
+// the stored ones. The save reports the 序 each line was stored under.
+TEST_F(PurchaseStore, ANewLineNeverTakesASequenceAReceiptNames)
+{
+    QList<int> seqs;
+    const QString n =
+        purchases::save(order(QString("113050001"), {line("M1", 1, 1), line("M2", 1, 1)}), SaveRequest::forNew(true), &seqs);
+    EXPECT_EQ(seqs, QList<int>({1, 2}));
+    // A receipt of an earlier day named line 3, since gone from the order.
+    receive(n, 3);
+    QList<QVariantMap> lines = purchases::read(n)->lines;
+    lines << line("M1", 2, 1) << line("M2", 3, 1);
+    purchases::save(order(n, lines), SaveRequest::forEdit(n), &seqs);
+    EXPECT_EQ(seqs, QList<int>({1, 2, 4, 5}));
+    EXPECT_EQ(db::scalar(QStringLiteral("select group_concat(序, ',') from (select 序 from 採購明細資料 order by 序)")).toString(),
+              QStringLiteral("1,2,4,5"));
+    // Line 5 removed, nothing naming it: the next new line takes 5 again.
+    lines = purchases::read(n)->lines.mid(0, 3);
+    lines << line("M1", 9, 1);
+    purchases::save(order(n, lines), SaveRequest::forEdit(n), &seqs);
+    EXPECT_EQ(seqs, QList<int>({1, 2, 4, 5}));
+}
+
 TEST_F(PurchaseStore, ReceivedLinesKeepTheirSequenceAndMarksThroughAnEdit)
 {
     const QString n = purchases::save(order(QString("113050001"), {line("M1", 1, 10), line("M2", 2, 20), line("M1", 3, 30)}),

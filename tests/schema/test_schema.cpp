@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "platform/db/compaction.h"
 #include "platform/db/db.h"
 #include "tests/support/support.h"
 
@@ -196,4 +197,53 @@ TEST(Schema, DerivedTablesMadeInAnOlderFileStartWithTheRowsTheOthersImply)
     db::ensureDatabase(db::databaseFile());
     EXPECT_EQ(open("未入庫工單"), received);
     EXPECT_EQ(open("未出庫工單"), issued);
+}
+
+// A receipt keeps the vendor and rate its save fixed on it. A file of an
+// earlier build gets the two columns after its own, filled from each
+// receipt's order as it stands (none: no vendor, no rate); so do rows a
+// rewrite copies in without them, as a conversion of an older file does.
+TEST(Schema, ReceiptsOfAnOlderFileGetTheirPayableFixedFromTheirOrder)
+{
+    TempDataFolder data;
+    {
+        db::Connection c;
+        c.execute(QStringLiteral("insert into 廠商資料 (廠商代號, 發票稅率) values ('V1', 5)"));
+        c.execute(QStringLiteral("insert into 採購資料 (採購單號, 廠商代號) values ('P1', 'V1')"));
+        // As a build before them left the file: the columns and what reads them not there.
+        const RowArray objects = c.select(QStringLiteral(
+            "select type, name from sqlite_master where type in ('view', 'trigger') or name = '物料入庫資料_廠商代號'"));
+        for (int i = 0; i < objects.rowCount(); ++i)
+            c.execute(QStringLiteral("drop %1 [%2]").arg(objects.text(0, i), objects.text(1, i)));
+        c.execute(QStringLiteral("alter table 物料入庫資料 drop column 發票稅率"));
+        c.execute(QStringLiteral("alter table 物料入庫資料 drop column 廠商代號"));
+        c.execute(QStringLiteral("insert into 物料入庫資料 (入庫單號, 採購單號, 合計) values ('R1', 'p1', 1000), ('R2', 'P9', 10)"));
+        c.execute(QStringLiteral("pragma user_version = 0"));
+    }
+    db::ensureDatabase(db::databaseFile());
+    const QStringList cols = columnsOf(QStringLiteral("物料入庫資料"));
+    EXPECT_EQ(cols.mid(cols.size() - 3), QStringList({"已付金額", "廠商代號", "發票稅率"}));
+    const auto fixed = [] {
+        return db::scalar(QStringLiteral("select group_concat(入庫單號 || ':' || 廠商代號 || ':' || 發票稅率, ' ') "
+                                         "from (select * from 物料入庫資料 order by 入庫單號)"))
+            .toString();
+    };
+    EXPECT_EQ(fixed(), QStringLiteral("R1:V1:5.0 R2::0.0"));
+    EXPECT_EQ(db::scalar(QStringLiteral("select 總計 from 採購未付明細 where 廠商代號 = 'v1'")).toDouble(), 1050);
+    // The vendor's rate changed later: the receipt keeps the one it was fixed with.
+    db::execute(QStringLiteral("update 廠商資料 set 發票稅率 = 0"));
+    db::execute(QStringLiteral("pragma user_version = 0"));
+    db::ensureDatabase(db::databaseFile());
+    EXPECT_EQ(fixed(), QStringLiteral("R1:V1:5.0 R2::0.0"));
+
+    // A rewrite whose rows come in without the payable (triggers are made after them).
+    const db::MaintenanceResult r = db::rewriteDatabase(db::databaseFile(), [](const QString &file) {
+        db::Connection c(file);
+        c.execute(QStringLiteral("insert into 廠商資料 (廠商代號, 發票稅率) values ('V1', 5)"));
+        c.execute(QStringLiteral("insert into 採購資料 (採購單號, 廠商代號) values ('P1', 'V1')"));
+        c.execute(QStringLiteral("insert into 物料入庫資料 (入庫單號, 採購單號) values ('R3', 'P1')"));
+        return true;
+    });
+    ASSERT_TRUE(r.done()) << r.error.toStdString();
+    EXPECT_EQ(fixed(), QStringLiteral("R3:V1:5.0"));
 }

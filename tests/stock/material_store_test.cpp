@@ -206,8 +206,7 @@ TEST_F(MaterialDocuments, AReceiptsChecksAndItsRefusedDelete)
 
 TEST_F(MaterialDocuments, AnIssueTakesStockByDifferenceAndGivesItBack)
 {
-    const QString n = materialdocs::save(Kind::Issue, issue(S(""), {issueLine("M1", S("2.333")), issueLine("M2", S("10")),
-                                                                    issueLine("ZZ", S("5"))}),
+    const QString n = materialdocs::save(Kind::Issue, issue(S(""), {issueLine("M1", S("2.333")), issueLine("M2", S("10"))}),
                                          SaveRequest::forNew(true));
     EXPECT_EQ(stockOf("M1"), S("7.67"));
     EXPECT_EQ(stockOf("M2"), S("0"));
@@ -235,7 +234,6 @@ TEST_F(MaterialDocuments, TheStockCheckSeesTheStoredIssueGivenBack)
     const QList<Case> cases = {
         {"exactly the stock is not short", {}, {issueLine("M1", S("10"))}, 0},
         {"two rows fit one by one, not together", {}, {issueLine("M2", S("1")), issueLine("M1", S("6")), issueLine("M1", S("5"))}, 2},
-        {"unknown material and grade unchecked", {}, {issueLine("M1", S("99"), "B5"), issueLine("", S("99"))}, 0},
         {"a stored line removed and retyped", {issueLine("M1", S("10"))}, {issueLine("M1", S("10"))}, 0},
         {"a stored line lowered", {issueLine("M1", S("10"))}, {issueLine("M1", S("4"))}, 0},
         {"a stored line's code edited", {issueLine("M2", S("10"))}, {issueLine("M1", S("10")), issueLine("M2", S("10"))}, 0},
@@ -257,6 +255,92 @@ TEST_F(MaterialDocuments, TheStockCheckSeesTheStoredIssueGivenBack)
         db::execute(S("delete from 物料出庫資料"));
         db::execute(S("delete from 物料出庫明細"));
     }
+}
+
+// A line whose code and 規格 name no material is refused before the stock
+// is checked, and a receipt line whose 採購序 names no line of its order
+// (a line deleted since the order was fetched); each refusal names the first
+// such line, nothing is written. Each case: the kind, the lines, the refusal.
+TEST_F(MaterialDocuments, ALineNamingNoMaterialOrNoLineOfItsOrderIsRefused)
+{
+    db::execute(S("delete from 採購明細資料 where 序 = 2"));
+    struct Case {
+        const char *name;
+        Kind kind;
+        QList<QVariantMap> lines;
+        QString refusal;
+    };
+    const QList<Case> cases = {
+        {"an issue's unknown 規格", Kind::Issue, {issueLine("M1", S("1")), issueLine("M1", S("99"), "B5")},
+         materialdocs::lineMaterialMessage(2)},
+        {"an issue's empty code, before the short row", Kind::Issue, {issueLine("M1", S("99")), issueLine("", S("1"))},
+         materialdocs::lineMaterialMessage(2)},
+        {"an issue's known materials", Kind::Issue, {issueLine("M1", S("1")), issueLine("M2", S("1"))}, QString()},
+        {"a receipt's unknown code", Kind::Receipt, {receiptLine("ZZ", S("1"), 1)}, materialdocs::lineMaterialMessage(1)},
+        {"a receipt line of a line gone from its order", Kind::Receipt,
+         {receiptLine("M1", S("1"), 1, "Y"), receiptLine("M1", S("1"), 2, "Y")}, materialdocs::lineOrderMessage(2)},
+        {"a receipt line of no line at all", Kind::Receipt, {receiptLine("M1", S("1"), 9)}, materialdocs::lineOrderMessage(1)},
+        {"a receipt line without a 採購序", Kind::Receipt, {receiptLine("M1", S("1"), 3), receiptLine("M2", S("1"))},
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = stockOf("M1") + stockOf("M2");
+        const Document d = c.kind == Kind::Receipt ? receipt(S(""), c.lines) : issue(S(""), c.lines);
+        try {
+            materialdocs::save(c.kind, d, SaveRequest::forNew(true));
+            EXPECT_TRUE(c.refusal.isEmpty());
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.text(), c.refusal);
+            EXPECT_EQ(ErrorTitle(e, S("儲存錯誤")), S("警告"));
+            const auto *line = dynamic_cast<const LineRefusal *>(&e);
+            ASSERT_TRUE(line);
+            EXPECT_EQ(S("%1").arg(line->row()), c.refusal.mid(2, 1));
+            EXPECT_EQ(stockOf("M1") + stockOf("M2"), before);
+            EXPECT_EQ(countRows(materialdocs::names(c.kind).table), 0);
+        }
+        for (const char *t : {"物料入庫資料", "物料入庫明細", "物料出庫資料", "物料出庫明細"})
+            db::execute(S("delete from ") + S(t));
+        db::execute(S("update 物料資料 set 庫存 = '10' where 物料代號 in ('M1', 'M2')"));
+    }
+}
+
+// What a receipt owes is fixed by its save: the vendor of its order and the
+// vendor's rate then. A later change of the rate, an edit, or its order gone
+// leave the payable lists as they were; another vendor on its order moves it.
+TEST_F(MaterialDocuments, AReceiptsPayableIsFixedWhenItIsSaved)
+{
+    insertRow(S("廠商資料"), {S("廠商代號"), S("廠商簡稱"), S("發票稅率")}, {S("V1"), S("大紙"), 5});
+    insertRow(S("廠商資料"), {S("廠商代號"), S("廠商簡稱"), S("發票稅率")}, {S("V2"), S("小紙"), 10});
+    db::execute(S("update 採購資料 set 廠商代號 = 'V1'"));
+    Document d = receipt(S("113050001"), {receiptLine("M1", S("500"), 1, "Y")});
+    const QString r = materialdocs::save(Kind::Receipt, d, SaveRequest::forNew(false));
+    const auto payable = [&] {
+        return db::scalar(S("select 廠商代號 || '|' || 廠商簡稱 || '|' || 應付金額 || '|' || 未付金額 from 未付款明細表 "
+                            "where 入庫單號 = ?"),
+                          {r})
+            .toString();
+    };
+    EXPECT_EQ(payable(), S("V1|大紙|1050.0|1050.0"));
+    db::execute(S("update 物料入庫資料 set 已付金額 = 1050"));
+    db::execute(S("update 廠商資料 set 發票稅率 = 0 where 廠商代號 = 'V1'"));
+    EXPECT_EQ(payable(), S("V1|大紙|1050.0|0.0"));
+    // A remark edited: still at the rate it was saved with.
+    d.header.insert(S("備註"), S("補"));
+    materialdocs::save(Kind::Receipt, d, SaveRequest::forEdit(r));
+    EXPECT_EQ(payable(), S("V1|大紙|1050.0|0.0"));
+    EXPECT_EQ(db::scalar(S("select 合計 + 稅額 from 每月付款 where 廠商代號 = 'V1'")).toDouble(), 1050);
+    // The order gone (data of an older program): the receipt stays listed.
+    db::execute(S("delete from 採購資料"));
+    EXPECT_EQ(payable(), S("V1|大紙|1050.0|0.0"));
+    EXPECT_EQ(db::scalar(S("select count(*) from 未付帳齡分析 where 廠商代號 = 'V1'")).toInt(), 1);
+    EXPECT_EQ(db::scalar(S("select count(*) from 應付帳款核對單 where 入庫單號 = ?"), {r}).toInt(), 1);
+    materialdocs::save(Kind::Receipt, d, SaveRequest::forEdit(r));
+    EXPECT_EQ(payable(), S("V1|大紙|1050.0|0.0"));
+    // Its order now another vendor's: the receipt is that vendor's, at its rate now.
+    insertRow(S("採購資料"), {S("採購單號"), S("廠商代號")}, {S("P1"), S("V2")});
+    materialdocs::save(Kind::Receipt, d, SaveRequest::forEdit(r));
+    EXPECT_EQ(payable(), S("V2|小紙|1100.0|50.0"));
 }
 
 // Two workstations issuing the last stock at once: the check runs inside
