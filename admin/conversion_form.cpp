@@ -134,9 +134,31 @@ void frm資料轉檔::scmd開始_Click()
     scmd開始->setEnabled(true);
 }
 
+bool frm資料轉檔::ConfirmSource()
+{
+    const QString path = txt舊資料庫路徑->text().trimmed();
+    SourceSurvey survey;
+    try {
+        WaitCursor wait;
+        survey = SurveyOldDatabase(path);
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, QStringLiteral("資料庫轉檔錯誤"));
+        accept();
+        return false;
+    }
+    // Nothing of this program's: refused, and another file may be chosen.
+    if (survey.found() == 0) {
+        MsgBox(kNoProgramTablesMessage, vbCritical, QStringLiteral("資料庫轉檔錯誤"));
+        return false;
+    }
+    return MsgBox(survey.question(path), vbYesNo | vbQuestion | vbDefaultButton2, QStringLiteral("詢問")) == vbYes;
+}
+
 void frm資料轉檔::ConvertOldDatabase()
 {
     lbl總進度->clear();
+    if (!ConfirmSource())
+        return;
     std::optional<ConversionReport> report;
     QString error;
     {
@@ -175,9 +197,7 @@ void frm資料轉檔::ConvertOldDatabase()
         s.AdminName = report->administrator;
     }
     frm系統維護作業::檢核訂單資料();
-    const QString refusals = report->refusals();
-    MsgBox(QStringLiteral("資料轉檔完畢！") + (refusals.isEmpty() ? QString() : QStringLiteral("\n\n") + refusals),
-           vbInformation, QStringLiteral("訊息"));
+    MsgBox(ConversionDoneText(*report), vbInformation, QStringLiteral("訊息"));
     accept();
 }
 

@@ -15,6 +15,9 @@ class frm資料轉檔 : public QDialog {
 public:
     explicit frm資料轉檔(QWidget *parent = nullptr);
 
+    // Shows what the chosen file holds of the database's tables and asks
+    // (default No); a file holding none of them is refused.
+    bool ConfirmSource();
     void ConvertOldDatabase();
     void cmd開啟舊資料庫檔案_Click();
     void scmd開始_Click();

@@ -3,6 +3,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 #include "admin/company_store.h"
 #include "admin/user_store.h"
 #include "core/passwords.h"
@@ -238,12 +240,123 @@ QString ConversionReport::refusals() const
     return lines.join(QLatin1Char('\n'));
 }
 
+QStringList ConversionReport::notFound() const
+{
+    QStringList out;
+    for (const TableConversion &t : tables)
+        if (!t.inOlderFile)
+            out << t.table;
+    return out;
+}
+
+const QString kNoProgramTablesMessage = QStringLiteral("來源檔中沒有本系統的任何資料表, 無法轉檔!");
+
+namespace {
+
+const QString kLiveFileMessage = QStringLiteral("來源檔不可為目前使用中的資料庫檔案!");
+
+QStringList liveTables()
+{
+    QStringList tables;
+    const RowArray list = db::select(QStringLiteral(
+        "select name from sqlite_master where type = 'table' and name not like 'sqlite!_%' escape '!' order by rowid"));
+    for (int i = 0; i < list.rowCount(); ++i)
+        tables << vb::Trim(list.text(0, i));
+    return tables;
+}
+
+// Whether the older file holds any of `tables`, compared without regard to case.
+bool holdsAny(db::OldDatabase &older, const QStringList &tables)
+{
+    const QStringList theirs = older.tables();
+    for (const QString &t : tables)
+        if (theirs.contains(t, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Names in lines of a few, so a long list stays a readable block.
+QString inLines(const QStringList &items, int perLine)
+{
+    QStringList lines;
+    for (int i = 0; i < items.size(); i += perLine)
+        lines << items.mid(i, perLine).join(QStringLiteral("、"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+int SourceSurvey::found() const
+{
+    return int(std::count_if(tables.begin(), tables.end(), [](const SourceTable &t) { return t.found; }));
+}
+
+QStringList SourceSurvey::notFound() const
+{
+    QStringList out;
+    for (const SourceTable &t : tables)
+        if (!t.found)
+            out << t.table;
+    return out;
+}
+
+QString SourceSurvey::question(const QString &olderFile) const
+{
+    QStringList held;
+    for (const SourceTable &t : tables)
+        if (t.found)
+            held << (t.rows < 0 ? QStringLiteral("%1 (筆數不明)").arg(t.table)
+                                : QStringLiteral("%1 %2 筆").arg(t.table).arg(t.rows));
+    QString text = QStringLiteral("來源檔: %1\n\n找到本系統資料表 %2 個 (共 %3 個):\n%4")
+                       .arg(olderFile)
+                       .arg(found())
+                       .arg(tables.size())
+                       .arg(inLines(held, 4));
+    const QStringList missing = notFound();
+    if (!missing.isEmpty())
+        text += QStringLiteral("\n\n找不到的資料表 %1 個 (其目前的資料將被清空):\n%2").arg(missing.size()).arg(inLines(missing, 6));
+    return text + QStringLiteral("\n\n轉檔將以來源檔的資料取代目前資料庫的所有資料, 確定要轉檔嗎?");
+}
+
+SourceSurvey SurveyOldDatabase(const QString &olderFile)
+{
+    if (db::isSameFile(olderFile, db::databaseFile()))
+        throw DbError(kLiveFileMessage);
+    std::unique_ptr<db::OldDatabase> older = db::OldDatabase::open(olderFile);
+    const QStringList theirs = older->tables();
+    SourceSurvey survey;
+    for (const QString &table : liveTables()) {
+        SourceTable t{table};
+        t.found = theirs.contains(table, Qt::CaseInsensitive);
+        if (t.found)
+            if (std::unique_ptr<db::OldTable> from = older->table(table))
+                t.rows = from->rowCount;
+        survey.tables.push_back(t);
+    }
+    return survey;
+}
+
+QString ConversionDoneText(const ConversionReport &report)
+{
+    QString text = QStringLiteral("資料轉檔完畢！");
+    const QString refusals = report.refusals();
+    if (!refusals.isEmpty())
+        text += QStringLiteral("\n\n") + refusals;
+    const QStringList missing = report.notFound();
+    if (!missing.isEmpty())
+        text += QStringLiteral("\n\n來源檔中找不到下列資料表:\n") + inLines(missing, 6);
+    return text;
+}
+
 std::optional<ConversionReport> ConvertOldDatabase(const QString &olderFile, const db::ProgressFn &progress)
 {
     const QString live = db::databaseFile();
     if (db::isSameFile(olderFile, live))
-        throw DbError(QStringLiteral("來源檔不可為目前使用中的資料庫檔案!"));
+        throw DbError(kLiveFileMessage);
     std::unique_ptr<db::OldDatabase> older = db::OldDatabase::open(olderFile);
+    // A file of some other program would empty every table.
+    if (!holdsAny(*older, liveTables()))
+        throw DbError(kNoProgramTablesMessage);
 
     ConversionReport report;
     const db::MaintenanceResult r = db::rewriteDatabase(live, [&](const QString &newFile) {

@@ -8,6 +8,7 @@
 // database as it was.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -45,9 +46,37 @@ struct ConversionReport {
     QString administrator;
     // The tables with refused rows or values, one line each; empty when none.
     QString refusals() const;
+    // The tables the older file lacked (left empty, or as the users and the
+    // company row are made up).
+    QStringList notFound() const;
 };
+
+// What an older file holds of the database's tables, read before anything
+// is replaced so the user sees what the conversion would put in.
+struct SourceTable {
+    QString table;
+    bool found = false;
+    qint64 rows = -1;  // -1: not known
+};
+struct SourceSurvey {
+    std::vector<SourceTable> tables;  // every table of the database, in its order
+    int found() const;
+    QStringList notFound() const;
+    // The question the conversion asks before it replaces anything.
+    QString question(const QString &olderFile) const;
+};
+// Throws DbError when the file is no database this program can read, or is
+// the live file itself.
+SourceSurvey SurveyOldDatabase(const QString &olderFile);
+
+// The refusal of a file holding none of the database's tables.
+extern const QString kNoProgramTablesMessage;
 
 // Converts `olderFile` into the database. Nothing when the user stopped it;
 // throws DbError (the database as it was) when it failed: the older file
-// unreadable or the live file itself, another workstation holding the file.
+// unreadable, the live file itself or holding none of the database's
+// tables, another workstation holding the file.
 std::optional<ConversionReport> ConvertOldDatabase(const QString &olderFile, const db::ProgressFn &progress = {});
+
+// The closing message: done, the refusals, the tables the file lacked.
+QString ConversionDoneText(const ConversionReport &report);

@@ -13,6 +13,7 @@
 #include "admin/conversion_form.h"
 #include "admin/export_store.h"
 #include "core/form_helpers.h"
+#include "core/progress_window.h"
 #include "platform/db/db.h"
 #include "platform/text/table_file.h"
 #include "platform/ui/file_choosers.h"
@@ -90,10 +91,11 @@ void frm資料匯出::ExportMaster()
     if (path.isEmpty())
         return;
     const ExportMasterKind kind = selectedKind();
+    bool done = false;
     try {
         WaitCursor wait;
-        QApplication::processEvents();
-        ::ExportMaster(kind, path);
+        ProgressWindow progress(this, QStringLiteral("資料匯出"));
+        done = ::ExportMaster(kind, path, progress.callback());
     } catch (const DbError &e) {
         MsgBox(ExportFailureText(e.nativeCode(), e.text()), vbCritical, QStringLiteral("匯出資料錯誤"));
         return;
@@ -101,7 +103,9 @@ void frm資料匯出::ExportMaster()
         MsgBox(e.text(), vbCritical, QStringLiteral("匯出資料錯誤"));
         return;
     }
-    MsgBox(QStringLiteral("資料匯出至檔案完畢!"), vbInformation, QStringLiteral("訊息"));
+    // Stopped by the user: the earlier file stays, and so does the window.
+    if (done)
+        MsgBox(QStringLiteral("資料匯出至檔案完畢!"), vbInformation, QStringLiteral("訊息"));
 }
 
 void frm資料匯出::scmd確定_Click()

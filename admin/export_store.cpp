@@ -5,31 +5,48 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "core/vb.h"
 #include "platform/db/db.h"
 #include "platform/text/table_file.h"
+
+namespace {
+ExportMasterInfo info(const QString &title, const QString &name, const QString &table)
+{
+    return {title, name, QStringLiteral("select * from [%1]").arg(table), table};
+}
+
+// How many rows go between two reports of progress.
+constexpr qint64 kRowsPerReport = 100;
+} // namespace
 
 ExportMasterInfo ExportMasterInfoOf(ExportMasterKind kind)
 {
     switch (kind) {
     case ExportMasterKind::Vendors:
-        return {QStringLiteral("匯出「廠商資料」至"), QStringLiteral("廠商.TXT"), QStringLiteral("select * from [廠商資料]")};
+        return info(QStringLiteral("匯出「廠商資料」至"), QStringLiteral("廠商.TXT"), QStringLiteral("廠商資料"));
     case ExportMasterKind::Employees:
-        return {QStringLiteral("匯出「業務員資料」至"), QStringLiteral("業務員.TXT"), QStringLiteral("select * from [員工資料]")};
+        return info(QStringLiteral("匯出「業務員資料」至"), QStringLiteral("業務員.TXT"), QStringLiteral("員工資料"));
     case ExportMasterKind::Customers:
         break;
     }
-    return {QStringLiteral("匯出「客戶資料」至"), QStringLiteral("客戶.TXT"), QStringLiteral("select * from [客戶資料]")};
+    return info(QStringLiteral("匯出「客戶資料」至"), QStringLiteral("客戶.TXT"), QStringLiteral("客戶資料"));
 }
 
-void ExportMaster(ExportMasterKind kind, const QString &path)
+bool ExportMaster(ExportMasterKind kind, const QString &path, const db::ProgressFn &progress)
 {
     TableFileFormat format;
     format.encoding = TextEncoding::Big5;
     format.quoting = FieldQuoting::WhenNeeded;
     format.lineEnd = QStringLiteral("\r\n");
+    const ExportMasterInfo what = ExportMasterInfoOf(kind);
     db::Connection c;
-    QSqlQuery q = c.exec(ExportMasterInfoOf(kind).statement);
+    db::Progress p{what.table, 0, 0, 0, 0};
+    p.total = c.scalar(QStringLiteral("select count(*) from [%1]").arg(what.table)).toLongLong();
+    if (!db::report(progress, p))
+        return false;
+    QSqlQuery q = c.exec(what.statement);
     TableFileWriter out(path, format);
     const int n = q.record().count();
     QVariantList fields;
@@ -40,8 +57,17 @@ void ExportMaster(ExportMasterKind kind, const QString &path)
             fields << (v.isNull() ? QVariant() : QVariant(vb::Trim(v.toString())));
         }
         out.writeRow(fields);
+        // A stop drops the file being written; the earlier one is untouched.
+        if (++p.done % kRowsPerReport == 0 && !db::report(progress, p))
+            return false;
     }
+    p.total = std::max(p.total, p.done);
+    if (!db::report(progress, p))
+        return false;
+    p.canCancel = false;
+    db::report(progress, p);
     out.commit();
+    return true;
 }
 
 QString ExportFailureText(int nativeCode, const QString &text)

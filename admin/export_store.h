@@ -8,19 +8,24 @@
 
 #include <QString>
 
+#include "platform/db/progress.h"
+
 enum class ExportMasterKind { Customers = 0, Vendors = 1, Employees = 2 };
 
 struct ExportMasterInfo {
     QString dialogTitle;   // "匯出「客戶資料」至"
     QString proposedName;  // "客戶.TXT"
     QString statement;     // "select * from [客戶資料]"
+    QString table;         // "客戶資料"
 };
 ExportMasterInfo ExportMasterInfoOf(ExportMasterKind kind);
 
-// Writes the table's rows to `path`. Throws DbError when the table cannot be
-// read and TextFileError when the file cannot be written; an earlier file of
-// that name then stays as it was.
-void ExportMaster(ExportMasterKind kind, const QString &path);
+// Writes the table's rows to `path`, telling `progress` the table and the
+// rows written. False when the user stopped it, true when the file is in
+// place. Throws DbError when the table cannot be read and TextFileError when
+// the file cannot be written. Stopped or failed, an earlier file of that
+// name stays as it was.
+bool ExportMaster(ExportMasterKind kind, const QString &path, const db::ProgressFn &progress = {});
 
 // The message of a failed export ("資料庫路徑錯誤!", "業務檔格式錯誤!",
 // "業務檔路徑錯誤!", or the error's own text).

@@ -69,7 +69,9 @@ void FindRowInArray(const RowArray &rows, const QString &key, QVariant *picked, 
         MsgBox(QStringLiteral("陣列索引超出範圍"), vbCritical, QStringLiteral("依條件搜尋陣列錯誤"));
         return;
     }
-    if (rows.holdsNoRows())
+    // An empty key names nothing, not a converted row whose short name
+    // happens to be empty.
+    if (rows.holdsNoRows() || key.isEmpty())
         return;
     auto matches = [&](int column, int row) {
         const QVariant &v = rows(column, row);

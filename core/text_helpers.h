@@ -43,6 +43,7 @@ double ValueNumber(const QVariant &value);
 // Looks a typed key up in a cached row array: the first record whose trimmed
 // column 0 or column 1 equals the key (exactly; the key is not trimmed) is
 // copied, each value as trimmed text, into `picked`, which is erased first.
+// An empty key matches nothing.
 // An array of a single column holds no rows; one never filled (no column)
 // is reported under "依條件搜尋陣列錯誤". The caller passes the shared
 // picked-row array (shared().PickedRow).

@@ -211,6 +211,104 @@ TEST(Conversion, AJetFileWrittenByAccessConvertsThroughMdbtools)
     EXPECT_EQ(report->users, ConversionReport::Users::None);
 }
 
+// Before anything is replaced: what the file holds of the database's tables
+// and their rows, and what it lacks; a file holding none of them is refused
+// and changes nothing.
+TEST(Conversion, TheSourceIsSurveyedAndAFileOfNoneOfTheTablesIsRefused)
+{
+    TempDataFolder folder;
+    const SourceSurvey survey = SurveyOldDatabase(olderFile(folder));
+    EXPECT_EQ(survey.found(), 6);
+    EXPECT_EQ(int(survey.tables.size()), value("select count(*) from sqlite_master where type = 'table' "
+                                               "and name not like 'sqlite!_%' escape '!'")
+                                             .toInt());
+    const auto rowsOf = [&](const QString &table) {
+        for (const SourceTable &t : survey.tables)
+            if (t.table == table)
+                return t.found ? t.rows : qint64(-2);
+        return qint64(-3);
+    };
+    EXPECT_EQ(rowsOf("客戶資料"), 5);
+    EXPECT_EQ(rowsOf("使用者資料"), 2);
+    EXPECT_EQ(rowsOf("廠商資料"), -2);  // not found
+    EXPECT_TRUE(survey.notFound().contains("廠商資料"));
+    EXPECT_FALSE(survey.notFound().contains("客戶資料"));
+    const QString question = survey.question("older.db");
+    EXPECT_TRUE(question.contains("客戶資料 5 筆")) << question.toStdString();
+    EXPECT_TRUE(question.contains("找到本系統資料表 6 個")) << question.toStdString();
+    EXPECT_TRUE(question.contains("廠商資料")) << question.toStdString();
+    EXPECT_TRUE(question.endsWith("確定要轉檔嗎?"));
+
+    // Another program's file: refused by the store itself, nothing replaced.
+    insertRow("客戶資料", {"客戶代號"}, {"KEEP"});
+    insertRow("使用者資料", {"使用者"}, {"老闆"});
+    const QString foreign = folder.file("foreign.db");
+    {
+        db::Connection c(foreign);
+        c.execScript("create table Orders (id integer, name text); insert into Orders values (1, 'x');");
+    }
+    EXPECT_EQ(SurveyOldDatabase(foreign).found(), 0);
+    try {
+        ConvertOldDatabase(foreign);
+        ADD_FAILURE() << "converted a file of none of the tables";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), kNoProgramTablesMessage);
+    }
+    EXPECT_EQ(value("select 客戶代號 from 客戶資料").toString(), "KEEP");
+    EXPECT_EQ(countRows("使用者資料"), 1);
+}
+
+// The window asks before it replaces anything, No by default: No changes
+// nothing, Yes converts and names the tables the file lacked; a file of
+// none of the tables is refused and the window stays for another.
+TEST(ConversionForm, AsksWhatTheSourceHoldsBeforeReplacingAndRefusesAForeignFile)
+{
+    TempDataFolder folder;
+    resetSharedValues();
+    insertRow("客戶資料", {"客戶代號"}, {"KEEP"});
+    insertRow("廠商資料", {"廠商代號"}, {"V1"});
+    MessageRecorder messages;
+    frm資料轉檔 form;
+
+    const QString foreign = folder.file("foreign.db");
+    {
+        db::Connection c(foreign);
+        c.execScript("create table Orders (id integer);");
+    }
+    form.txt舊資料庫路徑->setText(foreign);
+    form.scmd開始_Click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, kNoProgramTablesMessage);
+    EXPECT_EQ(messages.shown()[0].title, "資料庫轉檔錯誤");
+    EXPECT_EQ(form.result(), 0);  // the window stays
+    EXPECT_EQ(countRows("廠商資料"), 1);
+
+    messages.clear();
+    form.txt舊資料庫路徑->setText(olderFile(folder));
+    messages.answer(vbNo);
+    form.scmd開始_Click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const ShownMessage &asked = messages.shown()[0];
+    EXPECT_EQ(asked.style, vbYesNo | vbQuestion | vbDefaultButton2);
+    EXPECT_EQ(asked.title, "詢問");
+    EXPECT_TRUE(asked.text.contains("客戶資料 5 筆")) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains("廠商資料")) << asked.text.toStdString();
+    EXPECT_EQ(value("select 客戶代號 from 客戶資料").toString(), "KEEP");
+    EXPECT_EQ(countRows("廠商資料"), 1);
+    EXPECT_TRUE(form.scmd開始->isEnabled());
+
+    messages.clear();
+    messages.answer(vbYes);
+    form.scmd開始_Click();
+    EXPECT_EQ(countRows("客戶資料"), 4);
+    EXPECT_EQ(countRows("廠商資料"), 0);
+    const QString done = messages.last();
+    EXPECT_TRUE(done.startsWith("資料轉檔完畢！")) << done.toStdString();
+    const QString missing = done.section("來源檔中找不到下列資料表:\n", 1);
+    EXPECT_TRUE(missing.contains("廠商資料")) << done.toStdString();
+    EXPECT_FALSE(missing.contains("客戶資料")) << done.toStdString();
+}
+
 TEST(ConversionForm, AsksForAPathThenConvertsAndCleansTheOrders)
 {
     TempDataFolder folder;
@@ -223,7 +321,10 @@ TEST(ConversionForm, AsksForAPathThenConvertsAndCleansTheOrders)
 
     form.txt舊資料庫路徑->setText(olderFile(folder));
     form.scmd開始_Click();
-    EXPECT_EQ(messages.last().toStdString(), QStringLiteral("資料轉檔完畢！\n\n客戶資料: 1 筆資料未能轉入, 2 個欄位值無法轉換為數字").toStdString());
+    const QString done = messages.last();
+    EXPECT_TRUE(done.startsWith(QStringLiteral("資料轉檔完畢！\n\n客戶資料: 1 筆資料未能轉入, 2 個欄位值無法轉換為數字\n\n"
+                                               "來源檔中找不到下列資料表:\n")))
+        << done.toStdString();
     EXPECT_EQ(shared().CurrentUser, "老闆");
     EXPECT_EQ(shared().AdminName, "老闆");
     // The clean-up ran after it: the order numbered with "#" is gone.

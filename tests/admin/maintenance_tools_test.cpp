@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
+#include <QApplication>
 
 #include "admin/clearing_form.h"
 #include "admin/clearing_store.h"
@@ -280,6 +282,79 @@ TEST(TextExport, TheWindowChoosesTheFileAndReportsFailures)
     EXPECT_EQ(ExportFailureText(14, "unable to open database file"), "資料庫路徑錯誤!");
     EXPECT_EQ(ExportFailureText(1, "no such column: x"), "業務檔格式錯誤!");
     EXPECT_EQ(ExportFailureText(1, "disk I/O error"), "disk I/O error");
+}
+
+// The export tells its table and the rows written, and a stop at any report
+// leaves the earlier file whole; from the window, 取消 on the progress
+// window does the same and shows no completion.
+TEST(TextExport, ProgressByTableAndRowsAndACancelKeepsTheEarlierFile)
+{
+    TempDataFolder folder;
+    for (int i = 0; i < 250; ++i)
+        insertRow("客戶資料", {"客戶代號"}, {QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'))});
+    const QString path = folder.file("客戶.TXT");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier\r\n");
+    }
+    const auto exportFiles = [&] { return QFileInfo(path).dir().entryList({"客戶.TXT*"}, QDir::Files); };
+    const QStringList before = exportFiles();
+
+    std::vector<db::Progress> seen;
+    for (const qint64 stopAt : {qint64(0), qint64(100), qint64(250)}) {
+        SCOPED_TRACE(stopAt);
+        seen.clear();
+        const bool done = ExportMaster(ExportMasterKind::Customers, path, [&](const db::Progress &p) {
+            seen.push_back(p);
+            return p.done < stopAt || !p.canCancel;
+        });
+        EXPECT_FALSE(done);
+        EXPECT_EQ(readFile(path), QByteArray("earlier\r\n"));
+        EXPECT_EQ(exportFiles(), before);  // no working file left
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().step, "客戶資料");
+        EXPECT_EQ(seen.back().total, 250);
+        EXPECT_EQ(seen.back().done, stopAt);
+    }
+
+    seen.clear();
+    EXPECT_TRUE(ExportMaster(ExportMasterKind::Customers, path, [&](const db::Progress &p) {
+        seen.push_back(p);
+        return true;
+    }));
+    EXPECT_EQ(readFile(path).count("\r\n"), 250);
+    std::vector<qint64> done;
+    for (const db::Progress &p : seen)
+        done.push_back(p.done);
+    EXPECT_EQ(done, (std::vector<qint64>{0, 100, 200, 250, 250}));
+    EXPECT_FALSE(seen.back().canCancel);  // the file going in is not stopped halfway
+
+    // From the window: 取消 as soon as the progress window shows.
+    const QByteArray whole = readFile(path);
+    db::execute("delete from 客戶資料 where 客戶代號 > 'C100'");
+    MessageRecorder messages;
+    frm資料匯出 w;
+    int clicked = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == "ProgressWindow" && top->isVisible())
+                if (auto *cancel = top->findChild<QPushButton *>("cmd取消")) {
+                    cancel->click();
+                    ++clicked;
+                    watch.stop();
+                }
+    });
+    watch.start(0);
+    {
+        ChosenSaveFile chosen(path);
+        w.scmd確定_Click();
+    }
+    EXPECT_EQ(clicked, 1);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(readFile(path), whole);
+    EXPECT_TRUE(w.scmd確定->isEnabled());
 }
 
 // ---- clearing ------------------------------------------------------------------

@@ -122,6 +122,18 @@ TEST(FindRowInArray, NoMatchLeavesThePickedRowErased)
     blank.appendRow({QVariant(), QVariant()});
     FindRowInArray(blank, "", picked);
     EXPECT_FALSE(picked[0].isValid());
+
+    // An empty key matches nothing either: not a converted row whose short
+    // name or code is empty text, nor one that trims to empty.
+    RowArray converted;
+    converted.appendRow({QStringLiteral("C009"), QStringLiteral("")});
+    converted.appendRow({QStringLiteral(""), QStringLiteral("無代號")});
+    converted.appendRow({QStringLiteral("C010"), QStringLiteral("   ")});
+    picked[0] = "old";
+    FindRowInArray(converted, "", picked);
+    EXPECT_FALSE(picked[0].isValid());
+    FindRowInArray(converted, "C009", picked);
+    EXPECT_EQ(picked[0].toString(), "C009");
 }
 
 TEST(FindRowInArray, NeverFilledArrayIsReported)

@@ -414,10 +414,6 @@ void checkDeliveries(db::Connection &c, const DocsDone &done, const DocsBegun &b
         EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, marker}).second)
             << "delivery note " << tag.toStdString() << " stored twice";
     }
-    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 送貨明細資料 where 送貨單號 not in (select 送貨單號 from 送貨資料)"))
-                  .toInt(),
-              0)
-        << "delivery lines without their note";
     // One stock-out row per line, of the line's note and quantity, and no other.
     const QString ofKillNotes = QStringLiteral("送貨單號 in (select 送貨單號 from 送貨資料 where 備註3 like 'n=%')");
     const int lines = c.scalar(QStringLiteral("select count(*) from 送貨明細資料 where ") + ofKillNotes).toInt();
@@ -602,8 +598,8 @@ void checkMaterialDocs(db::Connection &c, const std::map<QString, GoodsLog> &rec
 }
 
 // Every kill-run invoice (備註3 "n=<lines>", see invoiceDoc in the child)
-// holds the lines 1..n of its own save and no line is without its invoice;
-// every kill-run note names its valid invoice of the highest number, or none.
+// holds the lines 1..n of its own save (which invoice a note names, and
+// lines without their invoice, are rules of every round: checkInvariants).
 void checkInvoices(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
 {
     const RowArray heads =
@@ -623,18 +619,6 @@ void checkInvoices(db::Connection &c, const DocsDone &done, const DocsBegun &beg
         EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, marker}).second)
             << "invoice " << tag.toStdString() << " stored twice";
     }
-    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 發票明細 where 發票號碼 not in (select 發票號碼 from 發票列印作業)"))
-                  .toInt(),
-              0)
-        << "invoice lines without their invoice";
-    const RowArray astray = c.select(QStringLiteral(
-        "select d.送貨單號, coalesce(d.發票號碼, ''), coalesce((select max(i.發票號碼) from 發票列印作業 i "
-        "where i.送貨單號 = d.送貨單號 and i.作廢 = 'N'), '') from 送貨資料 d where d.備註3 like 'n=%' "
-        "and coalesce(d.發票號碼, '') <> coalesce((select max(i.發票號碼) from 發票列印作業 i "
-        "where i.送貨單號 = d.送貨單號 and i.作廢 = 'N'), '')"));
-    for (int r = 0; r < astray.rowCount(); ++r)
-        ADD_FAILURE() << "note " << astray.text(0, r).toStdString() << " names invoice " << astray.text(1, r).toStdString()
-                      << ", its highest valid one is " << astray.text(2, r).toStdString();
     checkReported(byTag, done, begun, "invoice");
 }
 
@@ -708,6 +692,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
 {
     db::Connection c;
     ASSERT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    harness::checkInvariants(c);
 
     tally = {};
     std::map<QString, QString> renamed;                  // seed -> code of its last rename done

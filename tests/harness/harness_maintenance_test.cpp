@@ -220,6 +220,10 @@ TEST(HarnessMaintenance, KilledDuringEachToolLeavesTheOldOrTheNewContent)
             // in the journal.
             const QByteArray liveNow = digest(live);
             EXPECT_EQ(db::checkIntegrity(live), QString());
+            {
+                db::Connection c(live);
+                harness::checkInvariants(c);
+            }
             if (isBackup) {
                 EXPECT_EQ(liveNow, before);
                 EXPECT_EQ(db::checkIntegrity(backup), QString());
@@ -282,6 +286,7 @@ TEST(HarnessMaintenance, SavesOfAnotherWorkstationDuringReorganisesAreKept)
     }
     EXPECT_EQ(reported, saves);
     EXPECT_EQ(missing, 0);
+    harness::checkInvariants(c);
     std::cout << "[harness] " << rounds << " reorganises during " << saves << " saves: missing " << missing
               << "; slowest reorganise " << slowest << " ms\n";
 }

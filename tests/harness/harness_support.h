@@ -1,5 +1,6 @@
 #pragma once
-// What the harness tests share: the child program, its log, the scale.
+// What the harness tests share: the child program, its log, the scale, and
+// the rules every round of every step must leave true.
 
 #include <QFile>
 #include <QProcess>
@@ -10,7 +11,28 @@
 
 #include <vector>
 
+namespace db {
+class Connection;
+}
+
 namespace harness {
+
+// A rule of the whole database: `sql` lists the rows that break it, their
+// columns as `what` names them.
+struct Invariant {
+    const char *what;
+    QString sql;
+};
+// Which invoice a note names, what names a missing note or purchase line,
+// settled amounts against their write-off lines, lines without their
+// document.
+const std::vector<Invariant> &invariants();
+// Every row that breaks a rule, one line each; empty when all hold.
+QStringList invariantBreaches(db::Connection &c);
+// Fails the running test once for each such row; every step calls it after
+// every round.
+void checkInvariants(db::Connection &c);
+void checkInvariants();
 
 // MAROVEL_HARNESS_FULL=1 runs the full scale (100 kills, 1,000 saves per
 // writer); otherwise the short run CI can afford.

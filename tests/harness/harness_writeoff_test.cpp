@@ -33,30 +33,13 @@ void seedNotes()
     }
 }
 
-// Every note's settled amount against the sum of the stored lines naming it.
+// Every note's settled amount against the stored lines naming it, and no
+// line without its document (rules of every round), in a sound file.
 void checkSettled()
 {
     db::Connection c;
-    const struct {
-        const char *table, *key, *settled, *lines;
-    } sides[] = {{"送貨資料", "送貨單號", "已收金額", "收款銷帳明細"}, {"物料入庫資料", "入庫單號", "已付金額", "付款銷帳明細"}};
-    for (const auto &s : sides) {
-        const RowArray rows = c.select(
-            QStringLiteral("select n.%2, n.%3, coalesce((select sum(本次沖帳 + 折讓金額) from %4 l where l.%2 = n.%2), 0) "
-                           "from %1 n")
-                .arg(QString::fromUtf8(s.table), QString::fromUtf8(s.key), QString::fromUtf8(s.settled),
-                     QString::fromUtf8(s.lines)));
-        for (int r = 0; r < rows.rowCount(); ++r)
-            EXPECT_DOUBLE_EQ(rows(1, r).toDouble(), rows(2, r).toDouble()) << s.table << " " << rows.text(0, r).toStdString();
-    }
-    // No line without its document.
-    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 收款銷帳明細 where 銷帳單號 not in (select 銷帳單號 from 收款銷帳資料)"))
-                  .toInt(),
-              0);
-    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 付款銷帳明細 where 付款單號 not in (select 付款單號 from 付款銷帳資料)"))
-                  .toInt(),
-              0);
-    EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    ASSERT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    harness::checkInvariants(c);
 }
 
 }  // namespace

@@ -215,6 +215,7 @@ void runWriters(int processes, const Kind &kind = kCustomers)
             EXPECT_EQ(numbers.text(0, r), TodayRoc() + QStringLiteral("%1").arg(r + 1, 3, 10, QLatin1Char('0')));
     }
     EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    harness::checkInvariants(c);
 
     const QString figures =
         QStringLiteral("%1 writers x %2 new rows of %3: %4 s").arg(processes).arg(each).arg(table).arg(seconds, 0, 'f', 1);
@@ -273,6 +274,7 @@ void runGoodsWriters(int processes)
                   .toInt(),
               c.scalar(QStringLiteral("select count(*) from 送貨明細資料")).toInt());
     EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    harness::checkInvariants(c);
 }
 
 } // namespace

@@ -341,6 +341,50 @@ TEST_F(Billing, TheMonthlySummaryGroupsByMonthWithItsOwnPagesAndSums)
     EXPECT_EQ(d.pages[1].find("Field2"), nullptr);  // the sums after the month's last line only
 }
 
+// A converted customer whose short name is empty text is not what an empty
+// box means: both boxes cleared print every customer, and Enter in an
+// emptied box (the picker given up) fills nothing.
+TEST_F(Billing, EmptiedCustomerBoxesAreAnOpenRangeNotTheCustomerWithoutAName)
+{
+    customer("Z09", "", "無簡稱有限公司");
+    for (const char *c : {"A01", "B02", "Z09"}) {
+        const QString code = QString::fromLatin1(c);
+        note("N" + code, code, "11303", 10, 0);
+        line("N" + code, 1, 10);
+    }
+    frm請款明細表 statements;
+    frm每月請款總表 summary;
+    for (ListSelectionForm *f : {static_cast<ListSelectionForm *>(&statements), static_cast<ListSelectionForm *>(&summary)}) {
+        SCOPED_TRACE(f->objectName().toStdString());
+        showActive(f);
+        auto *from = f->findChild<QLineEdit *>("txt客戶代號_0");
+        auto *to = f->findChild<QLineEdit *>("txt客戶代號_1");
+        auto *fromName = f->findChild<QLabel *>("lbl客戶簡稱_0");
+        ASSERT_TRUE(from && to && fromName);
+        {
+            ModalAnswerer cancel([](QDialog *d) { d->reject(); });
+            from->setFocus();
+            from->selectAll();
+            QTest::keyClick(from, Qt::Key_Backspace);
+            pressEnter(from);
+        }
+        EXPECT_EQ(from->text(), "");
+        EXPECT_EQ(fromName->text(), "");
+        to->clear();
+        const Document d = PreviewedBy(f->ssc預覽列印);
+        EXPECT_EQ(from->text(), "");
+        EXPECT_EQ(to->text(), "");
+        EXPECT_EQ(shared().PrintFrom, "");
+        EXPECT_EQ(shared().PrintTo, "zzzzzzzzzz");
+        QStringList codes;
+        for (const Page &p : d.pages)
+            for (const Item *i : p.all("txt客戶代號"))
+                if (!codes.contains(i->text))
+                    codes << i->text;
+        EXPECT_EQ(codes, (QStringList{"A01", "B02", "Z09"}));
+    }
+}
+
 // A picker given up empties the summary's box and its label; the
 // statements keep a box whose label still names a customer.
 TEST_F(Billing, ACancelledPickerEmptiesOnlyTheSummarysBox)
