@@ -55,7 +55,6 @@ RecordFormSpec indirectSpec(indirect::Kind kind)
     s.nextAfterSave = {NextAfterSave::New::Newest, NextAfterSave::Rename::First, NextAfterSave::Edit::Stay};
     s.readsOpenWithKey = false;
     s.reloadReportsFailure = false;
-    s.closeAsksToSaveChanges = true;
 
     s.queryOptions = {
         {QStringLiteral("單　　號"), QStringLiteral("單　　號:"), QString(), 10},
@@ -91,7 +90,8 @@ DocumentFormSpec indirectDocument()
     staff.picks = true;
     LineColumn note = LineColumn::text(QStringLiteral("說明"), 43, 50);
     note.continuesText = true;
-    l.columns = {subject, LineColumn::whole(QStringLiteral("金額"), 10, 10), staffCode, staff, note};
+    l.columns = {subject, LineColumn::whole(QStringLiteral("金額"), 10, 10).shownAs(Qt::AlignRight, QStringLiteral("0")),
+                 staffCode, staff, note};
     l.amountHeading = QStringLiteral("金額");
     d.sumBox = QStringLiteral("txt合計");
     d.taxBox = QStringLiteral("txt稅額");

@@ -97,7 +97,6 @@ RecordFormSpec writeOffSpec(Side side)
                        NextAfterSave::Rename::Saved, NextAfterSave::Edit::Reload};
     s.readsOpenWithKey = false;
     s.reloadReportsFailure = false;  // Mend 7: a vanished document clears, no message
-    s.closeAsksToSaveChanges = true;  // Mend 34
 
     const QString w = n.partyWord;
     s.queryOptions = {
@@ -135,13 +134,14 @@ DocumentFormSpec writeOffDocument(Side side)
         c.hidden = true;
         return c;
     };
-    l.columns = {locked(QStringLiteral("年月"), n.month, 6),
-                 locked(n.noteKey, n.noteKey, 12),
-                 locked(n.due, n.due, 10),
-                 locked(n.settled, n.settled, 10),
-                 locked(n.open, n.open, 10),
-                 LineColumn::whole(kApplied, 10, 10),
-                 LineColumn::whole(kDiscount, 10, 10),
+    const QString whole = QStringLiteral("0");
+    l.columns = {locked(QStringLiteral("年月"), n.month, 6).shownAs(Qt::AlignHCenter),
+                 locked(n.noteKey, n.noteKey, 12).shownAs(Qt::AlignHCenter),
+                 locked(n.due, n.due, 10).shownAs(Qt::AlignRight, whole),
+                 locked(n.settled, n.settled, 10).shownAs(Qt::AlignRight, whole),
+                 locked(n.open, n.open, 10).shownAs(Qt::AlignRight, whole),
+                 LineColumn::whole(kApplied, 10, 10).shownAs(Qt::AlignRight, whole),
+                 LineColumn::whole(kDiscount, 10, 10).shownAs(Qt::AlignRight, whole),
                  hidden(QStringLiteral("原資料"), QStringLiteral("原資料")),
                  hidden(QStringLiteral("原本次沖漲"), QStringLiteral("原本次沖帳")),
                  hidden(QStringLiteral("原折讓金額"), QStringLiteral("原折讓金額"))};

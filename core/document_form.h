@@ -150,6 +150,7 @@ protected:
     void noRecordToShow() override;
     // Esc in a cell editor cancels that edit.
     bool cancelOpenEdit() override;
+    void finishOpenEdit() override { FinishCellEdit(); }
     // The header's values and every sheet's lines.
     QVariantMap recordSnapshot() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;

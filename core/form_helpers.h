@@ -77,6 +77,11 @@ Toolbar *AddExitSaveToolbar(QWidget *form, std::function<void()> save, std::func
 void SelectAllText(QWidget *box);
 // The box selects its whole text whenever it receives the focus.
 void SelectAllOnFocus(QWidget *box);
+// The width a line box needs to show `text` whole in its own font and style.
+int BoxWidthFor(const QLineEdit *box, const QString &text);
+// Keeps the box wide enough to show `digits` digits whole (a date, a month,
+// a number), also after its font or style changes.
+void FitDigits(QLineEdit *box, int digits);
 // A box holding a number shows it through `mask` ("0.000"); an empty box or
 // one holding no number stays as it is.
 void FormatNumberBox(QLineEdit *box, const QString &mask);

@@ -42,6 +42,17 @@ bool isNavigationKey(int key)
 
 }  // namespace
 
+SheetColumnLook lineColumnLook(const LineColumn &c)
+{
+    SheetColumnLook look;
+    look.alignment = c.alignment ? c.alignment
+                     : c.kind == LineColumn::Number || c.kind == LineColumn::Whole ? Qt::AlignRight
+                                                                                     : Qt::AlignLeft;
+    if (!c.format.isEmpty())
+        look.shown = [mask = c.format](const QString &text) { return vb::Format(vb::Trim(text), mask); };
+    return look;
+}
+
 LineSheet::LineSheet(LineSheetSpec definition, QWidget *page) : QObject(page), m_spec(std::move(definition))
 {
     auto *h = new QHBoxLayout(page);
@@ -59,7 +70,7 @@ LineSheet::LineSheet(LineSheetSpec definition, QWidget *page) : QObject(page), m
         sheet->setColHidden(c, lc.hidden);
         sheet->setColumnContinuesText(c, lc.continuesText);
         sheet->setColumnUpperCase(c, lc.upperCase);
-        sheet->setColumnDecimals(c, lc.shownDecimals);
+        sheet->setColumnLook(c, lineColumnLook(lc));
         if (!lc.hidden)
             widthTwips += int(lc.widthChars * kTwipsPerChar);
     }

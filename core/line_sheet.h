@@ -22,6 +22,7 @@
 class QPushButton;
 class QWidget;
 class Sheet;
+struct SheetColumnLook;
 
 // One column of a line sheet.
 struct LineColumn {
@@ -40,7 +41,12 @@ struct LineColumn {
     int limit = 0;           // Big5 bytes; 0: none
     Kind kind = Text;
     int decimals = 0;             // Number: places kept at the end of an edit
-    int shownDecimals = -1;       // places the sheet shows numbers with (-1: as stored)
+    // How the sheet shows the column (display only: the lines keep the
+    // cells' texts): a number format (vb::Format, "0.00", "#,##0"; empty:
+    // as stored) and the alignment (none: numbers and whole numbers right,
+    // the rest left).
+    QString format;
+    Qt::Alignment alignment = {};
     bool continuesText = false;   // a typed key continues the cell's text
     bool upperCase = false;       // letters are upper-cased as they are typed
     QString phraseCategory;       // F9 and 輔助 pick a phrase of this category
@@ -83,9 +89,20 @@ struct LineColumn {
         c.kind = Locked;
         return c;
     }
+    // This column shown with the alignment and number format.
+    LineColumn shownAs(Qt::Alignment align, const QString &numberFormat = QString()) const
+    {
+        LineColumn c = *this;
+        c.alignment = align;
+        c.format = numberFormat;
+        return c;
+    }
     bool typable() const { return kind == Text || kind == Number || kind == Whole; }
     QString tableColumn() const { return column.isEmpty() ? heading : column; }
 };
+
+// The sheet's look of a column: its format and alignment.
+SheetColumnLook lineColumnLook(const LineColumn &c);
 
 struct LineSheetSpec {
     QString sheetName = QStringLiteral("fml明細");

@@ -16,6 +16,7 @@
 #include "core/form_helpers.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
+#include "core/vb.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
@@ -115,6 +116,7 @@ PickerForm::PickerForm(PickerDefinition definition, QWidget *parent)
     MSHFlexGrid1 = new ListGrid(SSPanel1);
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
     panelLayout->addWidget(MSHFlexGrid1);
+    ApplyListColumnLooks(MSHFlexGrid1, m_definition.columnLooks);
     layout->addWidget(SSPanel1, 1);
 
     StatusBar1 = new QStatusBar(this);
@@ -185,6 +187,17 @@ void PickerForm::Form_Activate()
     }
     setEnabled(true);
     MSHFlexGrid1->setFocus();
+}
+
+void ApplyListColumnLooks(ListGrid *grid, const std::vector<ListColumnLook> &looks)
+{
+    for (const ListColumnLook &l : looks) {
+        if (l.alignment)
+            grid->gridModel()->setColumnAlignment(l.column, l.alignment);
+        if (!l.format.isEmpty())
+            grid->gridModel()->setColumnFormat(
+                l.column, [mask = l.format](const QString &text) { return vb::Format(vb::Trim(text), mask); });
+    }
 }
 
 void SearchCodeOrName(PickerDefinition &d, const QString &select, const QString &codeColumn,

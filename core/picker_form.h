@@ -30,6 +30,17 @@ class QFrame;
 class QShowEvent;
 class QStatusBar;
 
+// How a list shows one of its columns (0-based): alignment (none: numbers
+// right, texts left) and number format (vb::Format; empty: as read). For
+// display only: what a pick hands back is the cell as read.
+struct ListColumnLook {
+    ListColumnLook(int c, Qt::Alignment a, const QString &f = QString()) : column(c), alignment(a), format(f) {}
+    int column = 0;
+    Qt::Alignment alignment = {};
+    QString format;
+};
+void ApplyListColumnLooks(ListGrid *grid, const std::vector<ListColumnLook> &looks);
+
 struct PickerDefinition {
     QString formName;  // object name, e.g. "frm客戶輔助視窗"
     QString caption;
@@ -45,6 +56,7 @@ struct PickerDefinition {
     // Read when the list statement finds nothing; empty: the list stays empty.
     QString fallbackSql;
     QList<int> columnWidthsTwips;  // 0 hides a column
+    std::vector<ListColumnLook> columnLooks;
     QString errorTitle;            // title of the message for a failed read
     // Placement: the reference form is the one loaded this many places before
     // the picker (1: the form loaded just before it).

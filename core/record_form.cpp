@@ -179,6 +179,10 @@ void RecordForm::buildRecordPanel()
         }
         if (f.rightAligned)
             box->setAlignment(Qt::AlignRight);
+        // A date or a number shows every digit it may hold.
+        if (f.rocDate || f.rocMonth || f.rocDashedDate || f.numeric || f.filter == RecordField::Digits
+            || f.filter == RecordField::Decimal)
+            FitDigits(box, f.limit);
         if (f.rocDate)
             connect(box, &QLineEdit::editingFinished, box, [box] { PadRocDate(box); });
         if (f.rocMonth)  // Mend 25
@@ -361,13 +365,18 @@ void RecordForm::FirstActivation()
 
 void RecordForm::closeEvent(QCloseEvent *event)
 {
-    const bool ask = !m_closeWithoutAsking && !m_spec.closeQuestion.isEmpty();
+    const bool exitKey = m_closeWithoutAsking;
     m_closeWithoutAsking = false;
-    if (ask && MsgBox(m_spec.closeQuestion, vbYesNo | vbQuestion) != vbYes) {
-        event->ignore();
-        return;
-    }
-    if (!ask && m_spec.closeAsksToSaveChanges && !SaveChangesFirst()) {
+    finishOpenEdit();
+    if (unsavedChanges()) {
+        // Asked whichever way the form closes; the written leave question
+        // would only ask the same again.
+        if (!SaveChangesFirst()) {
+            event->ignore();
+            return;
+        }
+    } else if (!exitKey && !m_spec.closeQuestion.isEmpty()
+               && MsgBox(m_spec.closeQuestion, vbYesNo | vbQuestion) != vbYes) {
         event->ignore();
         return;
     }
@@ -955,9 +964,14 @@ void RecordForm::endReadOnly()
             SetEditableLook(w);
 }
 
+bool RecordForm::unsavedChanges() const
+{
+    return (ModeWord == kModeNew || ModeWord == kModeEdit) && RecordChanged();
+}
+
 bool RecordForm::SaveChangesFirst()
 {
-    if ((ModeWord != kModeNew && ModeWord != kModeEdit) || !RecordChanged())
+    if (!unsavedChanges())
         return true;
     const int answer = MsgBox(kSaveChangesQuestion, vbYesNoCancel | vbQuestion, QStringLiteral("詢問"));
     if (answer == vbYes)

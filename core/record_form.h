@@ -176,13 +176,14 @@ struct RecordFormSpec {
     QString deletedMessage = QStringLiteral("資料刪除完畢!");
     QString deletedTitle = QStringLiteral("資料刪除");
     bool confirmEditSave = true;          // "確定更新此筆資料?" before an edit save
-    QString closeQuestion;                // asked (no title) before Esc or the close box closes; empty: none
-    bool exitAsks = false;                // the toolbar's exit asks closeQuestion too (else it closes at once)
-    // A form without closeQuestion whose record was changed asks
-    // kSaveChangesQuestion before it closes (Mend 34): Yes saves, then closes;
-    // No closes; Cancel stays. Unchanged, it closes at once. With a
-    // closeQuestion, only the exit key (which closes without it) asks.
-    bool closeAsksToSaveChanges = false;
+    // Closing: a changed record asks kSaveChangesQuestion first, however the
+    // form is closed (Mend 34): Yes saves and closes once the save
+    // succeeded, No drops the changes and closes, Cancel keeps the form. An
+    // unchanged record closes as written: with this question (no title)
+    // on Esc and the close box, and on the exit key with exitAsks; at once
+    // where none is given.
+    QString closeQuestion;
+    bool exitAsks = false;
 
     // Differences between the record forms.
     bool limitMessageAfterMoveFailure = true;  // previous/next: a failed move also says "at the limit"
@@ -490,6 +491,9 @@ protected:
     // Esc while an edit of the form's own is open (a cell editor): true when
     // the form cancelled that edit, which is all Esc does then.
     virtual bool cancelOpenEdit() { return false; }
+    // Before a close weighs the changes: an edit of the form's own still
+    // open (a cell editor) is taken as the user's, so it counts.
+    virtual void finishOpenEdit() {}
     // Whether a press on the key box in 修改 may ask the rename question
     // (never while the record is read-only, ShowReadOnlyExcept).
     virtual bool renameAllowed() const { return true; }
@@ -559,6 +563,8 @@ private:
     std::vector<QLineEdit *> printBoxes() const;
     bool handleFormKey(QKeyEvent *k);
     void keyBoxPressed();
+    // A record on screen (新增 or 修改) that differs from its clean state.
+    bool unsavedChanges() const;
     // A move by the direction word and the showing of where it lands.
     void GoTo(const QString &directionWord);
     void showRecordFailed();

@@ -91,6 +91,7 @@ void RecordForm::buildQueryPanel()
             LimitBig5Bytes(txt查詢日期[i], 7, QString());
             AttachFilterKey(txt查詢日期[i], 1);
             SelectAllOnFocus(txt查詢日期[i]);
+            FitDigits(txt查詢日期[i], 7);
             QLineEdit *box = txt查詢日期[i];
             connect(box, &QLineEdit::editingFinished, box, [box] { PadRocDate(box); });
             m_conditionLayout->addWidget(lbl查詢日期[i], i + 1, 0);
@@ -208,6 +209,7 @@ void RecordForm::buildPrintPanel()
         for (QLineEdit *b : txt列印日期) {
             b->setMaxLength(7);
             AttachFilterKey(b, 1);
+            FitDigits(b, 7);
             connect(b, &QLineEdit::editingFinished, b, [b] { PadRocDate(b, 7); });
         }
     }

@@ -92,8 +92,6 @@ RecordFormSpec invoiceSpec()
     s.renameQuestion = QStringLiteral("確定修改發票號碼?");
     s.newestErrorTitle = QStringLiteral("取得所有發票號碼錯誤");
     s.proposeErrorTitle = invoices::kNumberingTitle;
-    // Esc, the exit key and the close box ask only when something was typed (Mend 34).
-    s.closeAsksToSaveChanges = true;
     s.movesUnlocking = {kMoveFirst, kMoveLast};
     s.limitMessageAfterMoveFailure = false;
     s.opensInNew = true;
@@ -131,9 +129,9 @@ DocumentFormSpec invoiceDocument()
     LineColumn code = limited(LineColumn::text(QStringLiteral("品名代號"), 19, 20), 20);
     code.picks = true;
     LineColumn quantity = limited(LineColumn::number(QStringLiteral("數量"), 10.5, 10, 2), 10);
-    quantity.shownDecimals = 2;
+    quantity.format = QStringLiteral("0.00");
     LineColumn price = limited(LineColumn::number(QStringLiteral("單價"), 10.5, 10, 3), 10);
-    price.shownDecimals = 2;
+    price.format = QStringLiteral("0.00");
     l.columns = {code, limited(LineColumn::text(QStringLiteral("發票品名"), 40, 50), 50), quantity, price,
                  limited(LineColumn::whole(QStringLiteral("金額"), 11, 10), 10)};
     // A paper invoice holds four lines.

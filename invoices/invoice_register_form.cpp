@@ -69,7 +69,6 @@ RecordFormSpec formSpec(Party party)
     // at once, asking first only about what was typed (Mend 34).
     s.opensInNew = true;
     s.readsOpenWithKey = false;
-    s.closeAsksToSaveChanges = true;
 
     s.queryOptions = {
         {QStringLiteral("發票號碼"), QStringLiteral("發票號碼:"), registers::kNumber, 10},

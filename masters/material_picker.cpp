@@ -25,6 +25,7 @@ PickerDefinition MaterialPickerDefinition()
         return std::vector<db::Statement>{materials::pickerStatement(seed, QString(), shared().HandoffText)};
     };
     d.columnWidthsTwips = {1400, 2800, 1400, 800, 800, 0, 1000};
+    d.columnLooks = {{3, Qt::AlignRight}, {4, Qt::AlignRight}};  // 成本, 庫存
     d.errorTitle = QStringLiteral("取得所有物料資料錯誤");
     d.referenceDistance = 1;
     d.keepsCurrentRow = true;
@@ -55,8 +56,6 @@ frm物料輔助視窗::frm物料輔助視窗(QWidget *parent) : PickerForm(Mater
     g->setColumnStretch(1, 1);
     g->setColumnStretch(2, 1);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, filters);
-    for (int column : {3, 4})
-        MSHFlexGrid1->gridModel()->setColumnAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
 
     connect(scmd確定, &QPushButton::clicked, this, [this] { LoadMaterialPickerList(); });
     // Enter moves on between the boxes; in the list it picks.

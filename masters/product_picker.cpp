@@ -18,6 +18,7 @@ PickerDefinition ProductPickerDefinition()
         return products::pickerStatements(seed, customer);
     };
     d.columnWidthsTwips = {2000, 3500, 1000, 1100, 2000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    d.columnLooks = {{2, Qt::AlignRight}, {3, Qt::AlignRight}};  // 單價, 庫存
     d.errorTitle = QStringLiteral("取得所有產品資料錯誤");
     d.referenceDistance = 1;
     d.doubleClickPicks = false;

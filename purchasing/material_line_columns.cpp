@@ -17,7 +17,7 @@ std::vector<LineColumn> MaterialLineColumns(bool priced)
     LineColumn code = text("物料代號", 16, 15, "最多只可輸入15個字元!");
     code.picks = true;
     LineColumn quantity = LineColumn::number(QStringLiteral("數量"), 9, 10, 2);
-    quantity.shownDecimals = 2;
+    quantity.format = QStringLiteral("0.00");
     quantity.limitMessage = QStringLiteral("最多只可輸入10個字!");
     LineColumn unit = text("單位", 6, 4, "最多只可輸入4個字!");
     unit.listCategory = PhraseUnitCategory();
@@ -25,9 +25,9 @@ std::vector<LineColumn> MaterialLineColumns(bool priced)
                                        text("規格", 16, 20, "最多只可輸入20個字!"), quantity, unit};
     if (priced) {
         LineColumn price = LineColumn::number(QStringLiteral("單價"), 9, 10, 3);
-        price.shownDecimals = 3;
+        price.format = QStringLiteral("0.000");
         price.limitMessage = quantity.limitMessage;
-        LineColumn amount = LineColumn::whole(QStringLiteral("小計"), 9, 10);
+        LineColumn amount = LineColumn::whole(QStringLiteral("小計"), 9, 10).shownAs(Qt::AlignRight, QStringLiteral("0"));
         amount.limitMessage = quantity.limitMessage;
         columns.insert(columns.end(), {price, amount, text("備註", 15, 50, "最多只可輸入50個字元!")});
     }

@@ -12,6 +12,7 @@ PickerDefinition PurchaseLinePickerDefinition()
     d.listSql = purchases::openLinesSql(true);
     d.fallbackSql = purchases::openLinesSql(false);
     d.columnWidthsTwips = {1100, 1500, 3000, 1300, 1000, 600, 0, 0, 1000};
+    d.columnLooks = {{4, Qt::AlignRight}, {8, Qt::AlignRight}};  // 數量, 庫存
     d.errorTitle = QStringLiteral("取得所有採購資料錯誤");
     d.keepsCurrentRow = true;
     d.doubleClickPicks = false;

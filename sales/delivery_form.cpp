@@ -110,7 +110,6 @@ RecordFormSpec deliverySpec()
     // note back, so its new lines show the stock-out numbers they were given.
     s.nextAfterSave = {NextAfterSave::New::Newest, NextAfterSave::Rename::Newest, NextAfterSave::Edit::Reload};
     s.confirmEditSave = false;
-    s.closeAsksToSaveChanges = true;
     s.movesUnlocking = {kMoveFirst, kMoveLast};
     s.opensInNew = true;
     s.reloadReportsFailure = false;

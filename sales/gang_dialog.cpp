@@ -42,7 +42,7 @@ LineSheetSpec GangSheet()
     name.limitMessage = QStringLiteral("最多只可輸入80個字!");
     name.continuesText = true;
     LineColumn quantity = LineColumn::number(QStringLiteral("數量"), 9.6, 10, 2);
-    quantity.shownDecimals = 2;
+    quantity.format = QStringLiteral("0.00");
     quantity.limitMessage = QStringLiteral("最多只可輸入10個字!");
     LineColumn unit = LineColumn::text(QStringLiteral("單位"), 4.5, 4);
     unit.limitMessage = QStringLiteral("最多只可輸入4個字!");

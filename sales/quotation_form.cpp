@@ -92,6 +92,7 @@ RecordFormSpec quotationSpec()
     s.defaultQueryOption = 0;
     s.queryDateRange = true;
     s.listWidthsTwips = {1000, 0, 1000, 2000, 2000, 1000, 800, 800, 800, 500, 0};
+    s.listRightAligned = {6, 7, 8};
     s.listCentred = {9};
     s.printStyles = {QStringLiteral("報價單")};
     s.defaultPrintOption = 0;
@@ -117,11 +118,10 @@ DocumentFormSpec quotationDocument()
     unit.listCategory = PhraseUnitCategory();
     LineColumn remark = text("備註", 13.5, 50);
     remark.continuesText = true;
-    // The sheet shows 數量 and 單價 with two and three places.
     LineColumn quantity = LineColumn::number(QStringLiteral("數量"), 10, 10, 2);
-    quantity.shownDecimals = 2;
+    quantity.format = QStringLiteral("0.00");
     LineColumn price = LineColumn::number(QStringLiteral("單價"), 10, 10, 3);
-    price.shownDecimals = 3;
+    price.format = QStringLiteral("0.000");
     l.columns = {text("項目", 25, 100, "13-項目"),
                  text("材質", 15, 50, "14-材質"),
                  text("顏色", 15, 50, "15-顏色"),

@@ -153,7 +153,6 @@ RecordFormSpec workOrderSpec(const Phrases &phrases)
     s.newestErrorTitle = QStringLiteral("取得所有工單單號錯誤");
     s.proposeErrorTitle = orders::kNumberingTitle;
     s.nextAfterSave = {NextAfterSave::New::Newest, NextAfterSave::Rename::Saved, NextAfterSave::Edit::Stay};
-    s.closeAsksToSaveChanges = true;
     // Next and last leave a locked screen locked.
     s.movesUnlocking = {kMoveFirst, kMovePrevious};
     s.reloadReportsFailure = false;
@@ -179,11 +178,18 @@ LineColumn hiddenColumn(const char *heading)
     return c;
 }
 
-LineColumn numberColumn(const char *heading, int width256, int decimals, int shown)
+LineColumn numberColumn(const char *heading, int width256, int decimals, const char *format = "")
 {
     LineColumn c = LineColumn::number(QString::fromUtf8(heading), width256 / 256.0, 10, decimals);
-    c.shownDecimals = shown;
+    c.format = QString::fromUtf8(format);
     c.limitMessage = QStringLiteral("最多只可輸入10個字!");
+    return c;
+}
+
+LineColumn centred(LineColumn c, const char *format = "")
+{
+    c.alignment = Qt::AlignHCenter;
+    c.format = QString::fromUtf8(format);
     return c;
 }
 
@@ -207,10 +213,10 @@ LineSheetSpec outsourcingSheet()
                  vendor,
                  vendorName,
                  content,
-                 numberColumn("費用", 2272, 0, 0),
+                 numberColumn("費用", 2272, 0),
                  hiddenColumn("工單單號"),
                  hiddenColumn("序"),
-                 textColumn("付款年月", 1856, 5),
+                 centred(textColumn("付款年月", 1856, 5), "0"),
                  hiddenColumn("已付金額")};
     return l;
 }
@@ -239,14 +245,14 @@ LineSheetSpec purchaseSheet()
                  product,
                  textColumn("成品尺寸", 3360, 15),
                  productName,
-                 numberColumn("數量", 2208, 3, 2),
+                 numberColumn("數量", 2208, 3, "0.00"),
                  unit,
-                 numberColumn("單價", 1760, 3, 3),
-                 numberColumn("小計", 1984, 0, 0),
+                 numberColumn("單價", 1760, 3, "0.000"),
+                 numberColumn("小計", 1984, 0, "0"),
                  textColumn("備註", 4448, 50, "最多只可輸入50個字元!"),
-                 month,
+                 centred(month),
                  hiddenColumn("已付金額"),
-                 textColumn("交貨日期", 2208, 7)};
+                 centred(textColumn("交貨日期", 2208, 7))};
     l.quantityHeading = QStringLiteral("數量");
     l.priceHeading = QStringLiteral("單價");
     l.amountHeading = QStringLiteral("小計");

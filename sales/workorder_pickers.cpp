@@ -19,6 +19,7 @@ PickerDefinition ExtraChargePickerDefinition()
         "order by 工單單號 desc, 序");
     d.seedInLike = false;
     d.columnWidthsTwips = {1200, 1200, 1000, 1000, 1100};
+    d.columnLooks = {{2, Qt::AlignRight}, {3, Qt::AlignRight}, {4, Qt::AlignRight}};  // 數量, 單價, 金額
     d.errorTitle = QStringLiteral("取得所有訂單資料錯誤");
     d.referenceDistance = 1;
     d.keepsCurrentRow = true;
@@ -46,6 +47,7 @@ PickerDefinition DeliveryOrderPickerDefinition()
         "order by 訂單資料.工單單號 desc");
     d.seedInLike = false;
     d.columnWidthsTwips = {1000, 1000, 1500, 1000, 2600, 0, 1000, 1000, 0, 0, 0, 0};
+    d.columnLooks = {{6, Qt::AlignRight}, {7, Qt::AlignRight}};  // 訂單數量, 庫存數量
     d.errorTitle = QStringLiteral("取得所有訂單資料錯誤");
     d.referenceDistance = 2;
     d.keepsCurrentRow = true;
@@ -85,6 +87,7 @@ PickerDefinition StockOrderPickerDefinition()
     d.heightTwips = 6660;
     d.searchSteps = [](const QString &seed) { return StockOrderPickerSearches(seed, shared().HandoffKind); };
     d.columnWidthsTwips = {1000, 800, 1400, 2800, 900, 1000, 1000};
+    d.columnLooks = {{4, Qt::AlignRight}};  // 數量
     d.errorTitle = QStringLiteral("取得所有訂單資料錯誤");
     d.referenceDistance = 2;
     d.keepsCurrentRow = true;

@@ -64,10 +64,7 @@ RecordFormSpec formSpec(Kind kind)
     s.renameQuestion = QStringLiteral("確定修改%1?").arg(n.number);
     s.newestErrorTitle = QStringLiteral("取得所有%1錯誤").arg(n.number);
     s.proposeErrorTitle = QStringLiteral("取得%1流水號錯誤").arg(n.number);
-    // Esc and the close box ask as written; the exit key closes at once,
-    // asking first only about unsaved changes (Mend 34).
     s.closeQuestion = QStringLiteral("確定離開系統嗎？");
-    s.closeAsksToSaveChanges = true;
     s.readsOpenWithKey = false;
     s.f4Prints = false;
 

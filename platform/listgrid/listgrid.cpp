@@ -211,13 +211,27 @@ void ListGridModel::setColumnAlignment(int column, Qt::Alignment alignment)
         emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
 }
 
+void ListGridModel::setColumnFormat(int column, std::function<QString(const QString &)> shown)
+{
+    if (shown)
+        m_formats.insert(column, std::move(shown));
+    else
+        m_formats.remove(column);
+    if (rowCount() > 0 && column < columnCount())
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::DisplayRole});
+}
+
 QVariant ListGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return cellText(index.row(), index.column());
+    case Qt::DisplayRole: {
+        const QString text = cellText(index.row(), index.column());
+        if (const auto f = m_formats.constFind(index.column()); f != m_formats.constEnd() && !text.trimmed().isEmpty())
+            return (*f)(text);
+        return text;
+    }
     case Qt::TextAlignmentRole: {
         if (index.column() >= m_cells.columnCount() || index.row() >= m_shown)
             return {};

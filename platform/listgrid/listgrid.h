@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -97,6 +98,9 @@ public:
     QString cellText(int row, int column) const;
     // A column's alignment; without one, numbers right and texts left.
     void setColumnAlignment(int column, Qt::Alignment alignment);
+    // What a column shows for a non-empty cell's text (a number format);
+    // display only: cellText(), value() and rows() keep the cell as read.
+    void setColumnFormat(int column, std::function<QString(const QString &)> shown);
 
 signals:
     // Every row of the last fill is read; `rows` is their number.
@@ -113,6 +117,7 @@ private:
     mutable std::optional<RowArray> m_array;
     bool m_handedIn = false;
     QMap<int, Qt::Alignment> m_alignments;
+    QMap<int, std::function<QString(const QString &)>> m_formats;
     QString m_sql;  // empty: nothing remains
     QVariantList m_params;
     std::unique_ptr<db::Cursor> m_cursor;

@@ -84,7 +84,7 @@ class SheetModel : public QAbstractTableModel {
 public:
     SheetModel(QObject *parent, int rows, int cols)
         : QAbstractTableModel(parent), m_rowCount(rows), m_colCount(cols), m_cells(rows),
-          m_headings(cols), m_locked(cols, false), m_byteLimit(cols, 0), m_continues(cols, false), m_upper(cols, false), m_decimals(cols, -1)
+          m_headings(cols), m_locked(cols, false), m_byteLimit(cols, 0), m_continues(cols, false), m_upper(cols, false), m_looks(cols)
     {
     }
 
@@ -102,22 +102,21 @@ public:
         const Cell *c = cell(index.row(), index.column());
         switch (role) {
         case Qt::DisplayRole: {
-            // A column with fixed places shows numbers with them; the cell
-            // keeps its text, which an edit starts from.
+            // The cell keeps its text, which an edit starts from.
             const QString text = c ? c->text() : QString();
-            const int places = m_decimals[size_t(index.column())];
-            bool isNumber = false;
-            const double v = text.trimmed().toDouble(&isNumber);
-            if (places >= 0 && isNumber && !text.trimmed().isEmpty())
-                return QString::number(v, 'f', places);
+            const SheetColumnLook &look = m_looks[size_t(index.column())];
+            if (look.shown && !text.trimmed().isEmpty())
+                return look.shown(text);
             return text;
         }
         case Qt::EditRole:
             return c ? c->text() : QString();
-        case Qt::TextAlignmentRole:
-            if (c && (c->isNumber() || m_decimals[size_t(index.column())] >= 0))
-                return int(Qt::AlignRight | Qt::AlignVCenter);
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::TextAlignmentRole: {
+            Qt::Alignment a = m_looks[size_t(index.column())].alignment & Qt::AlignHorizontal_Mask;
+            if (!a)
+                a = c && c->isNumber() ? Qt::AlignRight : Qt::AlignLeft;
+            return int(a | Qt::AlignVCenter);
+        }
         case Qt::BackgroundRole:
             if (c && c->format && c->format->pattern != 0)
                 return QBrush(vbColor(c->format->patternFg));
@@ -239,7 +238,7 @@ public:
         m_byteLimit.resize(cols, 0);
         m_continues.resize(cols, false);
         m_upper.resize(cols, false);
-        m_decimals.resize(cols, -1);
+        m_looks.resize(cols);
         const bool grew = cols > m_colCount;
         m_colCount = cols;
         if (grew)
@@ -274,7 +273,7 @@ public:
     std::vector<int> m_byteLimit;
     std::vector<bool> m_continues;
     std::vector<bool> m_upper;
-    std::vector<int> m_decimals;  // -1: as the text stands
+    std::vector<SheetColumnLook> m_looks;
 
 private:
     bool m_quiet = false;
@@ -864,17 +863,17 @@ bool Sheet::columnUpperCase(int col) const
     return m_model->m_upper[size_t(col - 1)];
 }
 
-void Sheet::setColumnDecimals(int col, int places)
+void Sheet::setColumnLook(int col, SheetColumnLook look)
 {
     checkCell(1, col);
-    m_model->m_decimals[size_t(col - 1)] = places;
+    m_model->m_looks[size_t(col - 1)] = std::move(look);
     m_view->viewport()->update();
 }
 
-int Sheet::columnDecimals(int col) const
+const SheetColumnLook &Sheet::columnLook(int col) const
 {
     checkCell(1, col);
-    return m_model->m_decimals[size_t(col - 1)];
+    return m_model->m_looks[size_t(col - 1)];
 }
 
 bool Sheet::columnContinuesText(int col) const

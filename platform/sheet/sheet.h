@@ -69,6 +69,16 @@ struct SheetCellFormat {
     bool isPlain() const { return *this == SheetCellFormat(); }
 };
 
+// How a column shows its cells, for display only: a cell's text, what an
+// edit starts from and what the form reads keep the cell as stored.
+struct SheetColumnLook {
+    // Where the texts sit; none: a cell holding a number right, text left.
+    Qt::Alignment alignment = {};
+    // What a non-empty cell shows for its text (a number format); none: the
+    // text as it stands.
+    std::function<QString(const QString &)> shown;
+};
+
 class Sheet : public QWidget {
     Q_OBJECT
 public:
@@ -155,9 +165,8 @@ public:
     // Letters typed into the column's cells are upper-cased as they are typed.
     void setColumnUpperCase(int col, bool upper);
     bool columnUpperCase(int col) const;
-    // Numbers in the column are shown with this many places (-1: as stored).
-    void setColumnDecimals(int col, int places);
-    int columnDecimals(int col) const;
+    void setColumnLook(int col, SheetColumnLook look);
+    const SheetColumnLook &columnLook(int col) const;
 
     void deleteRange(int row1, int col1, int row2, int col2, int shift);
     void editClear(int kind);  // on the selection

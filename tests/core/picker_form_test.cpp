@@ -263,3 +263,25 @@ TEST(PickerPlacement, PickerSitsBesideTheFormOpenedBeforeIt)
 }
 
 }  // namespace
+
+// A column's look changes what the list shows, never what a pick hands back.
+TEST(ListColumnLooks, AFormattedColumnShowsItsMaskAndAPickGetsTheCellAsRead)
+{
+    TempDataFolder data;
+    PickerDefinition d = TestDefinition();
+    d.columnLooks = {{1, Qt::AlignRight, QStringLiteral("#,##0")}, {2, Qt::AlignHCenter, QString()}};
+    PickerForm p(d);
+    ListGrid *g = p.MSHFlexGrid1;
+    g->fill(QStringLiteral("select 'A', '1234.5', 'x', '12' union all select 'B', '', 'y', '7'"));
+    const auto shown = [g](int row, int column) { return g->model()->index(row, column).data().toString(); };
+    const auto aligned = [g](int row, int column) {
+        return g->model()->index(row, column).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(shown(0, 1), QStringLiteral("1,235"));
+    EXPECT_EQ(shown(1, 1), QString());  // empty stays empty
+    EXPECT_EQ(aligned(0, 1), int(Qt::AlignRight));
+    EXPECT_EQ(shown(0, 2), QStringLiteral("x"));
+    EXPECT_EQ(aligned(0, 2), int(Qt::AlignHCenter));
+    EXPECT_EQ(aligned(0, 3), int(Qt::AlignLeft));  // a number kept as text, no look: as the list has it
+    EXPECT_EQ(g->rowTexts(0), (QStringList{"A", "1234.5", "x", "12"}));
+}

@@ -850,7 +850,6 @@ TEST_F(RecordFormTest, AChangedRecordAsksBeforeItClosesAndAnUnchangedOneClosesAt
 {
     add(QStringLiteral("A1"), QStringLiteral("甲"));
     RecordFormSpec definition = fakeSpec();
-    definition.closeAsksToSaveChanges = true;
     MessageRecorder msgs;
     for (const char *how : {"Esc", "exit"}) {
         SCOPED_TRACE(how);

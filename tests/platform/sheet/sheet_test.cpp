@@ -519,12 +519,15 @@ TEST_F(SheetTest, TypedCharactersFilteredAndContinuingColumnsAndShownPlaces)
     QApplication::processEvents();
     EXPECT_EQ(sheet->textRC(1, 2), QStringLiteral("56"));  // replaced, letters dropped
 
-    sheet->setColumnDecimals(2, 2);
+    // A column's look changes what it shows and where, never its cells.
     const QModelIndex i = sheet->view()->model()->index(0, 1);
-    EXPECT_EQ(i.data(Qt::DisplayRole).toString(), QStringLiteral("56.00"));
+    EXPECT_EQ(i.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignLeft));
+    sheet->setColumnLook(2, {Qt::AlignRight, [](const QString &t) { return QStringLiteral("<%1>").arg(t); }});
+    EXPECT_EQ(i.data(Qt::DisplayRole).toString(), QStringLiteral("<56>"));
     EXPECT_EQ(i.data(Qt::EditRole).toString(), QStringLiteral("56"));
-    sheet->setTextRC(2, 2, QStringLiteral("n/a"));
-    EXPECT_EQ(sheet->view()->model()->index(1, 1).data().toString(), QStringLiteral("n/a"));
+    EXPECT_EQ(sheet->textRC(1, 2), QStringLiteral("56"));
+    EXPECT_EQ(i.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
+    EXPECT_EQ(sheet->view()->model()->index(1, 1).data().toString(), QString());  // an empty cell shows nothing
 }
 
 // A cell editor open (by a double click, or by Tab from the cell before),
