@@ -349,6 +349,26 @@ TEST_F(WriteOffFormTest, AStaleBatchIsRefusedAndItsLinesLoadAgain)
     EXPECT_DOUBLE_EQ(received("N3"), 400);
 }
 
+TEST_F(WriteOffFormTest, ALinePastItsOpenAmountIsRefusedOnItsRow)
+{
+    MessageRecorder msgs;
+    frm收款銷帳作業 f;
+    open(f);
+    f.StartNew();
+    loadItems(f, "A01");
+    f.txt現金->setText("1000");
+    EXPECT_TRUE(edit(f, 2, 6, "301"));
+    f.fml明細->setActiveCell(1, 1);
+    f.SaveRecord();
+    EXPECT_TRUE(msgs.saw("第2項本次沖帳加折讓金額超過送貨單「N2」的未收金額300, 無法儲存!", "儲存錯誤"));
+    EXPECT_EQ(f.fml明細->row(), 2);
+    EXPECT_EQ(f.fml明細->col(), 6);
+    EXPECT_EQ(countRows("收款銷帳資料"), 0);
+    EXPECT_DOUBLE_EQ(received("N2"), 0);
+    // The typed amounts stay for the user to correct.
+    EXPECT_EQ(column(f, 6), "/301/");
+}
+
 TEST_F(WriteOffFormTest, CentsShowAndSaveAtFourDecimals)
 {
     // Two documents of 100.1 each on a note of 200.2; the second shown again
