@@ -801,14 +801,21 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *e) override
     {
+        // Again when shown: a form may have set its own smaller minimum.
         if (watched == m_box
-            && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange || e->type() == QEvent::Polish))
+            && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange || e->type() == QEvent::Polish
+                || e->type() == QEvent::Show))
             fit();
         return false;
     }
 
 private:
-    void fit() { m_box->setMinimumWidth(BoxWidthFor(m_box, QString(m_digits, u'0'))); }
+    void fit()
+    {
+        const int needed = BoxWidthFor(m_box, QString(m_digits, u'0'));
+        if (m_box->minimumWidth() < needed)
+            m_box->setMinimumWidth(needed);
+    }
 
     QLineEdit *m_box;
     int m_digits;

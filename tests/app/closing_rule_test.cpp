@@ -89,7 +89,7 @@ protected:
     static int typableColumn(DocumentForm *d)
     {
         const LineSheetSpec &s = d->lineSheet()->definition();
-        if (s.linesFromSourceOnly)
+        if (s.linesFromSourceOnly || !d->lineSheet()->sheet->isVisibleTo(d))
             return 0;
         int text = 0;
         for (int i = 0; i < int(s.columns.size()); ++i) {

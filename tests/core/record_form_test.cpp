@@ -892,6 +892,39 @@ TEST_F(RecordFormTest, AChangedRecordAsksBeforeItClosesAndAnUnchangedOneClosesAt
     }
 }
 
+TEST_F(RecordFormTest, AFormWithALeaveQuestionAsksItOnlyUnchangedAndAFailedSaveKeepsTheForm)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    RecordFormSpec definition = fakeSpec();
+    definition.closeQuestion = QStringLiteral("確定離開系統嗎？");
+    MessageRecorder msgs;
+    FakeForm f(definition);
+    open(f);
+    msgs.answer(vbNo);
+    press(f, Qt::Key_Escape);
+    EXPECT_TRUE(msgs.saw(definition.closeQuestion, QString()));
+    EXPECT_TRUE(f.isVisible());
+
+    // Changed: the save question alone; Yes whose save is refused stays.
+    QLineEdit *name = f.box(QStringLiteral("txt名稱"));
+    name->clear();
+    msgs.clear();
+    msgs.answer(vbYes);
+    f.close();
+    EXPECT_TRUE(msgs.saw(kSaveChangesQuestion, QStringLiteral("詢問")));
+    EXPECT_TRUE(msgs.saw(definition.requiredMessage));
+    EXPECT_FALSE(msgs.saw(definition.closeQuestion));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(db::scalar(QStringLiteral("select 名稱 from 測試 where 代號 = 'A1'")).toString(), QStringLiteral("甲"));
+
+    // The exit key of such a form closes an unchanged record at once.
+    name->setText(QStringLiteral("甲"));
+    msgs.clear();
+    f.ToolbarClick(QStringLiteral("exit"));
+    EXPECT_TRUE(msgs.shown().empty());
+    EXPECT_FALSE(f.isVisible());
+}
+
 TEST_F(RecordFormTest, ARecordShownReadOnlyButOneBoxStartsThereAsksNoRenameAndGivesWayToTheNext)
 {
     add(QStringLiteral("A1"), QStringLiteral("甲"));
