@@ -105,11 +105,12 @@ private:
 };
 
 // The number after `after` within the run its successor lies in, past every
-// number used there; empty when the successor lies in no run or its run has
-// no number left above those used.
-QString continuing(PeriodState &state, const QString &after)
+// number used there: none when the successor lies in no run, empty text when
+// its run has no number left above those used.
+std::optional<QString> continuing(PeriodState &state, const QString &after)
 {
     const Parts next = partsOf(SuccessorNumber(after.trimmed()));
+    std::optional<QString> found;
     for (int i = 0; i < state.runs().size(); ++i) {
         const Run &run = state.runs().at(i);
         if (!run.holds(next))
@@ -119,8 +120,9 @@ QString continuing(PeriodState &state, const QString &after)
             serial = std::max(serial, *used + 1);
         if (serial < run.first + kRunLength)
             return numberOf(run.letters, serial);
+        found = QString();
     }
-    return QString();
+    return found;
 }
 
 }  // namespace
@@ -142,17 +144,26 @@ QStringList PeriodRuns(db::Connection &c, const QString &period)
 QString NextInvoiceNumber(db::Connection &c, const QString &period, const QStringList &newest)
 {
     PeriodState state(c, period);
+    bool runUsedUp = false;
     for (const QString &number : newest) {
         if (number.trimmed().isEmpty())
             continue;
-        const QString next = continuing(state, number);
-        if (!next.isEmpty())
-            return next;
+        const std::optional<QString> next = continuing(state, number);
+        if (next && !next->isEmpty())
+            return *next;
+        runUsedUp = runUsedUp || next.has_value();
     }
-    // Numbers never go back: a run with a number used is not returned to.
-    for (int i = 0; i < state.runs().size(); ++i)
-        if (!state.used(i))
-            return numberOf(state.runs().at(i).letters, state.runs().at(i).first);
+    // Numbers never go back: past the newest run's end, numbering goes on in
+    // the lowest run with numbers left above those used; past every run, in
+    // the lowest run with none used.
+    for (int i = 0; i < state.runs().size(); ++i) {
+        const Run &run = state.runs().at(i);
+        const std::optional<qint64> used = state.used(i);
+        if (!used)
+            return numberOf(run.letters, run.first);
+        if (runUsedUp && *used + 1 < run.first + kRunLength)
+            return numberOf(run.letters, *used + 1);
+    }
     return QString();
 }
 

@@ -28,11 +28,13 @@ QStringList PeriodRuns(db::Connection &c, const QString &period);
 // the newest invoice, or those tied as newest (the same date and time),
 // highest number first; empty while the period has none. The successor of
 // the first of them that lies in one of the period's runs, raised past the
-// greatest number used in that run; otherwise (or when that run is used up)
-// the first number of the lowest run of which no number is used yet; empty
-// when no run is left. Numbers compare by letters (any case) and the
-// numeric value of their digits, so a run crossing AB99999999 goes on to
-// AB100000000.
+// greatest number used in that run; when that run is used up, the number
+// after the greatest used in the lowest run that has numbers left above it
+// (or the first number of a run with none used, whichever run is lower);
+// when the successor lies in no run, the first number of the lowest run of
+// which no number is used yet; empty when no run is left. Numbers compare
+// by letters (any case) and the numeric value of their digits, so a run
+// crossing AB99999999 goes on to AB100000000.
 QString NextInvoiceNumber(db::Connection &c, const QString &period, const QStringList &newest);
 
 // The period's newest invoice (latest 建檔日期, then 建檔時間, then number;

@@ -114,6 +114,16 @@ TEST(InvoiceNumbers, TheProposalFollowsTheNewestInvoiceWithinThePeriodsRuns)
              invoice(S("ZZ00000001"), "113-06-30");
          },
          "EF50000000", "113-06-30"},
+        {"the newest's run used up: on above the greatest in the lowest run with numbers left",
+         [] {
+             run("AB10000000");
+             run("CD20000000");
+             run("EF30000000");
+             useRun("AB10000000");
+             invoice(S("CD20000005"), "113-05-01", "08:00");
+             db::execute(S("update 發票列印作業 set 建檔日期 = '113-05-20' where 發票號碼 = 'AB10000100'"));
+         },
+         "CD20000006", "113-05-20"},
         {"a number skipped in a used-up run is never handed out",
          [] {
              run("AB10000000");
