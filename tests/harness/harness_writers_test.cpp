@@ -86,7 +86,8 @@ void runWriters(int processes, const Kind &kind = kCustomers)
                       {QStringLiteral("1130506"), QStringLiteral("AB%1").arg(10000000 + i * 250, 8, 10, QLatin1Char('0'))});
         insertRow(table, {key, nameColumn, QStringLiteral("發票月份"), QStringLiteral("建檔日期")},
                   {QStringLiteral("AB10000000"), QStringLiteral("first"), QStringLiteral("1130506"), QStringLiteral("113-05-01")});
-        insertRow(QStringLiteral("送貨資料"), {QStringLiteral("送貨單號")}, {QStringLiteral("1130500001")});
+        insertRow(QStringLiteral("送貨資料"), {QStringLiteral("送貨單號"), QStringLiteral("客戶代號")},
+                  {QStringLiteral("1130500001"), QStringLiteral("C0000")});
     }
     if (table == QStringLiteral("物料資料"))
         insertRow(table, {key, nameColumn}, {TodayRoc() + QStringLiteral("001"), QStringLiteral("first")});
