@@ -83,6 +83,8 @@ void dumpLayout(const Context &c, const QString &name, const report::Document &d
             }
         }
     }
+    // Its PDF beside it: two builds' content streams compare page by page.
+    report::writePdf(doc, QDir(c.dumpFolder).filePath(name + QStringLiteral(".pdf")));
 }
 
 void roster(const Context &c, std::vector<Row> &out, const QString &name,
