@@ -8,7 +8,8 @@
 # Scale 1.0 (the default) is the full ten-year shop, where the budgets are
 # judged; a smaller scale only reports them. --dump writes every printout's
 # laid-out items and its PDF into DIR, so two builds' printouts can be
-# compared with diff -r (the PDFs by their content streams).
+# compared (tools/compare-printouts.py: the items, and the PDFs by their
+# pages' content streams).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scale=1.0
