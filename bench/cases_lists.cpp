@@ -37,7 +37,6 @@
 #include "masters/vendor_form.h"
 #include "masters/vendor_picker.h"
 #include "platform/db/db.h"
-#include "platform/ui/glyph_warmup.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/modal.h"
@@ -296,10 +295,6 @@ void benchRecordForms(const Context &c, std::vector<Row> &out)
 
 void benchPickers(const Context &c, std::vector<Row> &out)
 {
-    // By the time a user opens a picker the program has drawn the frequent
-    // characters in the list font (it does so while idle once the main
-    // window shows), so a first call renders no glyphs of its own.
-    WarmGlyphs(ListFont(), FrequentBig5Characters());
     auto plain = [&](const PickerDefinition &d) { return pickerList(c, d, QString()); };
     picker(c, out, QStringLiteral("客戶輔助視窗"), [] { return PickCustomer(QString()); }, CustomerPickerDefinition(),
            plain(CustomerPickerDefinition()));

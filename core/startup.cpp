@@ -18,7 +18,6 @@
 #include "core/main_form.h"
 #include "core/shared_values.h"
 #include "platform/db/db.h"
-#include "platform/ui/glyph_warmup.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 
@@ -142,7 +141,6 @@ void Main()
         g_main->show();
         g_main->raise();
         g_main->activateWindow();
-        WarmListGlyphsWhenIdle();
     } else {
         // Closed without a login, by whatever way: nothing stays running.
         g_main.reset();
