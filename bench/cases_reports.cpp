@@ -83,6 +83,8 @@ void dumpLayout(const Context &c, const QString &name, const report::Document &d
             }
         }
     }
+    // Its PDF beside it: two builds' content streams compare page by page.
+    report::writePdf(doc, QDir(c.dumpFolder).filePath(name + QStringLiteral(".pdf")));
 }
 
 void roster(const Context &c, std::vector<Row> &out, const QString &name,
@@ -191,8 +193,8 @@ void benchRosters(const Context &c, std::vector<Row> &out)
     const db::Statement pv = products::printStatement(pc, true);
     roster(c, out, QStringLiteral("庫存價值總表"), [pc] { return std::make_unique<rpt庫存價值總表>(pc); }, pv.sql,
            pv.params,
-           QStringLiteral("every product row is read and summed for one line per customer, so the work goes with "
-                          "the products, not the pages; the budget is per page"));
+           QStringLiteral("the statement reads and sums every product for one line per customer, so the work goes "
+                          "with the products, not the pages; the budget is per page"));
     // Every die of every shape, whatever its date.
     const QString dateFrom = QStringLiteral("0000000"), dateTo = QStringLiteral("9999999");
     const db::Statement dl = dies::listStatement(QString(), dateFrom, dateTo);

@@ -83,7 +83,7 @@ int main(int argc, char **argv)
                     QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, deliveries, stock, invoices, registers, purchases, indirect, admin, rosters, writeoffs, documents, layout, billing, maintenance, startup."),
                     QStringLiteral("GROUPS")});
     args.addOption({QStringLiteral("dump"),
-                    QStringLiteral("Write every printout's laid-out items into this folder, to compare two builds."),
+                    QStringLiteral("Write every printout's laid-out items and its PDF into this folder, to compare two builds."),
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});

@@ -181,7 +181,9 @@ void LineSheet::fillRows(const RowArray &rows)
             const bool cut = lc.limit > 0 && lc.kind != LineColumn::Number && lc.kind != LineColumn::Whole;
             for (int r = 0; r < records; ++r) {
                 const QString text = cellText(lc, rows(f, r));
-                block(r, f) = cut ? TruncateToBytes(text, lc.limit) : text;
+                // No character takes more than two bytes: a short text is
+                // never cut, and its bytes need not be counted.
+                block(r, f) = cut && text.size() * 2 > lc.limit ? TruncateToBytes(text, lc.limit) : text;
             }
         }
         sheet->copyArrayToRange(1, 1, records, fields, block);

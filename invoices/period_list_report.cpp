@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 #include "core/print_work.h"
 #include "core/vb.h"
 
@@ -198,11 +200,18 @@ rpt統一發票明細::rpt統一發票明細(const RowArray &rows, const Build &
                 c.wordWrap = false;
                 c.shrinkToFit = true;
             }
+    // What lies below an ordinary row's height prints on a sheet's closing
+    // row only; on the others it is hidden rather than laid out and clipped.
+    for (Control &c : d.controls)
+        if (std::min(c.top, c.top + c.height) >= kRowHeight)
+            m_closingOnly.push_back(&c);
 
     d.onFormat = [this](Section &s) {
         const int r = row();
         const bool closing = (r + 1) % kRowsPerSheet == 0;
         s.height = closing ? kClosingHeight : kRowHeight;
+        for (Control *c : m_closingOnly)
+            c->visible = closing;
         if (r % kRowsPerSheet == 0)
             m_sheet = {};
         set(QStringLiteral("fld發票號碼"), cell(kNumber, r));
@@ -239,22 +248,29 @@ rpt統一發票明細::rpt統一發票明細(const RowArray &rows, const Build &
             m_sheet[ExemptCount] += 1;
             m_sheet[ExemptSales] += vb::Val(cell(kSales, r));
         }
-        // Every run is 250 rows: the row's run and its sheet within it.
-        const size_t run = size_t(r / kRunLength);
-        const RunTotals runTotals = run < m_build.runs.size() ? m_build.runs[run] : RunTotals{};
-        for (const auto &c : kSummary) {
-            const QString stem = QString::fromUtf8(c.stem);
-            const auto text = [&c](double v) {
-                return c.amount ? vb::Format(v, kAmountMask) : QString::number(qint64(v));
-            };
-            set(QStringLiteral("fld%1_本表").arg(stem), text(m_sheet[c.total]));
-            set(QStringLiteral("fld%1_本月").arg(stem), text(runTotals[c.total]));
-        }
-        set(QStringLiteral("fld頁數"), QString::number((r % kRunLength) / kRowsPerSheet + 1));
+        if (closing)
+            closeSheet(r);
         // No empty sheet after the list.
         if (closing && r + 1 < rowCount())
             s.breakAfter();
     };
+}
+
+// The closing row's block: the sheet's counts and sums beside its run's.
+void rpt統一發票明細::closeSheet(int r)
+{
+    // Every run is 250 rows: the row's run and its sheet within it.
+    const size_t run = size_t(r / kRunLength);
+    const RunTotals runTotals = run < m_build.runs.size() ? m_build.runs[run] : RunTotals{};
+    for (const auto &c : kSummary) {
+        const QString stem = QString::fromUtf8(c.stem);
+        const auto text = [&c](double v) {
+            return c.amount ? vb::Format(v, kAmountMask) : QString::number(qint64(v));
+        };
+        set(QStringLiteral("fld%1_本表").arg(stem), text(m_sheet[c.total]));
+        set(QStringLiteral("fld%1_本月").arg(stem), text(runTotals[c.total]));
+    }
+    set(QStringLiteral("fld頁數"), QString::number((r % kRunLength) / kRowsPerSheet + 1));
 }
 
 QString rpt統一發票明細::cell(int column, int row) const { return PrintCellText(rows(), column, row); }

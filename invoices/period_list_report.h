@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <vector>
+
 #include "invoices/period_list.h"
 #include "platform/db/rowarray.h"
 #include "platform/report/report.h"
@@ -23,8 +25,10 @@ public:
 
 private:
     QString cell(int column, int row) const;
+    void closeSheet(int row);
     void set(const QString &control, const QString &text);
 
     periodlist::Build m_build;
     periodlist::RunTotals m_sheet{};
+    std::vector<report::Control *> m_closingOnly;
 };

@@ -156,8 +156,7 @@ rpt庫存價值總表::rpt庫存價值總表(const products::PrintChoice &choice
 {
     setTitle(QStringLiteral("庫存價值總表"));
     onInitialize = [this, choice] {
-        quantity = subtotal = total = 0;
-        customerCode.clear();
+        total = 0;
         const db::Statement s = products::printStatement(choice, true);
         setSource(s.sql, s.params);
     };
@@ -206,36 +205,23 @@ rpt庫存價值總表::rpt庫存價值總表(const products::PrintChoice &choice
         control(QStringLiteral("txt頁次")).text = QString::number(pageCounter);
     };
 
-    // Nothing prints per product: the rows only feed the sums.
+    // One line per customer, summed by the statement.
     Section &d = detail();
-    d.height = 0;
+    d.height = 465;
+    addField(d, "txt客戶代號", QString(), 360, 90, 1620, 300, body);
+    addField(d, "txt客戶簡稱", QString(), 2610, 90, 2340, 300, body);
+    addField(d, "txt庫存總數", QString(), 5580, 90, 2340, 300, body).align = Align::Right;
+    addField(d, "txt庫存價值", QString(), 8550, 90, 2430, 300, body).align = Align::Right;
+    ShrinkFieldsToFit(d);
+    addLine(d, "Line2", 360, 450, right, 450);
     d.onFormat = [this](Section &) {
-        const QString customer = text(QStringLiteral("客戶代號")).trimmed();
-        if (row() == 0 || customer != customerCode) {
-            customerCode = customer;
-            customerName = text(QStringLiteral("客戶簡稱")).trimmed();
-            quantity = subtotal = 0;
-        }
-        const double value = ProductStockValue(text(QStringLiteral("庫存")), text(QStringLiteral("售價")));
-        quantity += vb::Val(text(QStringLiteral("庫存")).trimmed());
-        subtotal += value;
-        total += value;
-    };
-
-    Group &byCustomer = addGroup(QStringLiteral("客戶代號"));
-    Section &cf = byCustomer.footer;
-    cf.height = 465;
-    addField(cf, "txt客戶代號", QString(), 360, 90, 1620, 300, body);
-    addField(cf, "txt客戶簡稱", QString(), 2610, 90, 2340, 300, body);
-    addField(cf, "txt庫存總數", QString(), 5580, 90, 2340, 300, body).align = Align::Right;
-    addField(cf, "txt庫存價值", QString(), 8550, 90, 2430, 300, body).align = Align::Right;
-    ShrinkFieldsToFit(cf);
-    addLine(cf, "Line2", 360, 450, right, 450);
-    cf.onFormat = [this](Section &) {
-        control(QStringLiteral("txt客戶代號")).text = customerCode;
-        control(QStringLiteral("txt客戶簡稱")).text = customerName;
-        control(QStringLiteral("txt庫存總數")).text = vb::Format(quantity, QStringLiteral("#,##0"));
-        control(QStringLiteral("txt庫存價值")).text = amount(subtotal);
+        const double worth = value(QStringLiteral("庫存價值")).toDouble();
+        total += worth;
+        control(QStringLiteral("txt客戶代號")).text = text(QStringLiteral("客戶代號")).trimmed();
+        control(QStringLiteral("txt客戶簡稱")).text = text(QStringLiteral("客戶簡稱")).trimmed();
+        control(QStringLiteral("txt庫存總數")).text =
+            vb::Format(value(QStringLiteral("庫存總數")).toDouble(), QStringLiteral("#,##0"));
+        control(QStringLiteral("txt庫存價值")).text = amount(worth);
     };
 
     Section &rf = outer.footer;

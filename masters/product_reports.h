@@ -40,9 +40,6 @@ class rpt庫存價值總表 : public report::Report {
 public:
     explicit rpt庫存價值總表(const products::PrintChoice &choice);
 
-    QString customerCode, customerName;
-    double quantity = 0;
-    double subtotal = 0;
     double total = 0;
     int pageCounter = 0;
 };

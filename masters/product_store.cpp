@@ -189,10 +189,25 @@ db::Statement printStatement(const PrintChoice &choice, bool summary)
     }
     if (choice.stockOnly)
         where << QStringLiteral("cast(產品資料.庫存 as real) > 0");
-    s.sql = QStringLiteral("select * from 產品資料 ");
-    if (!where.isEmpty())
-        s.sql += QStringLiteral("where ") + where.join(QStringLiteral(" and ")) + QLatin1Char(' ');
-    s.sql += QStringLiteral("order by 產品資料.客戶代號, 產品資料.產品代號");
+    const QString filter =
+        where.isEmpty() ? QString() : QStringLiteral("where ") + where.join(QStringLiteral(" and ")) + QLatin1Char(' ');
+    if (summary) {
+        // One row per customer, summed here rather than after reading every
+        // product. A product's value is rounded as ProductStockValue rounds
+        // it: to fifteen significant digits first (25 × 4.14 is 103.5, not
+        // the 103.49999999999999 the binary product holds), then half away
+        // from zero. The short name is that of the customer's first product
+        // (a bare column beside min()).
+        s.sql = QStringLiteral(
+                    "select 客戶代號, 客戶簡稱, min(產品代號) as 產品代號, total(數量) as 庫存總數, "
+                    "total(round(round(價值, 15 - length(cast(abs(cast(價值 as integer)) as text))))) as 庫存價值 "
+                    "from (select 產品資料.客戶代號, 產品資料.客戶簡稱, 產品資料.產品代號, "
+                    "cast(產品資料.庫存 as real) as 數量, cast(產品資料.庫存 as real) * 產品資料.售價 as 價值 "
+                    "from 產品資料 %1) group by 客戶代號 order by 客戶代號")
+                    .arg(filter);
+        return s;
+    }
+    s.sql = QStringLiteral("select * from 產品資料 ") + filter + QStringLiteral("order by 產品資料.客戶代號, 產品資料.產品代號");
     return s;
 }
 

@@ -78,8 +78,9 @@ struct PrintChoice {
     QString customerFrom, customerTo;
     bool stockOnly = false;  // leave out stock not above zero
 };
-// The rows of the lists (summary: the customer range alone), in customer
-// and product code order.
+// The rows of the lists, in customer and product code order; the summary's
+// rows (the customer range alone) one per customer with 庫存總數 and
+// 庫存價值 summed over its products.
 db::Statement printStatement(const PrintChoice &choice, bool summary);
 
 }  // namespace products

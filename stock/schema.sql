@@ -141,6 +141,8 @@ CREATE INDEX 物料入庫資料_付款年月 ON 物料入庫資料 (付款年月
 -- An employee's code is indexed with the name kept beside it: a change of
 -- employee finds the copies that differ from the index alone.
 CREATE INDEX 物料入庫資料_經辦代號 ON 物料入庫資料 (經辦代號, 經辦名稱);
+-- The receipt list reads a range of dates in date and number order.
+CREATE INDEX 物料入庫資料_入庫日期 ON 物料入庫資料 (入庫日期, 入庫單號);
 
 -- Material receipt lines. The line sheet is filled from the columns in
 -- table order, so the ten line columns come first and the key after them.
@@ -174,6 +176,7 @@ CREATE TABLE 物料出庫資料 (
 );
 CREATE INDEX 物料出庫資料_經辦代號 ON 物料出庫資料 (經辦代號, 經辦名稱);
 CREATE INDEX 物料出庫資料_領料人代號 ON 物料出庫資料 (領料人代號, 領料人名稱);
+CREATE INDEX 物料出庫資料_出庫日期 ON 物料出庫資料 (出庫日期, 出庫單號);
 
 -- Material issue lines, in line-sheet order.
 CREATE TABLE 物料出庫明細 (

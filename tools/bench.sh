@@ -7,8 +7,9 @@
 #
 # Scale 1.0 (the default) is the full ten-year shop, where the budgets are
 # judged; a smaller scale only reports them. --dump writes every printout's
-# laid-out items into DIR, one file each, so two builds' printouts can be
-# compared with diff -r.
+# laid-out items and its PDF into DIR, so two builds' printouts can be
+# compared (tools/compare-printouts.py: the items, and the PDFs by their
+# pages' content streams).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scale=1.0

@@ -105,3 +105,25 @@ TEST_F(ProductReports, SummaryHasOneLinePerCustomerAndIgnoresTheProductRange)
     EXPECT_EQ(d.texts("txt全公司總庫存價值"), QStringList{"1,030"});
     EXPECT_TRUE(d.texts("txt產品代號").isEmpty());
 }
+
+// The summary's statement values each product as ProductStockValue does:
+// 25 × 4.14 holds 103.49999999999999 in binary and is 104 (half away).
+TEST_F(ProductReports, SummaryValuesEachProductAsTheListsDo)
+{
+    const QStringList cols{"產品代號", "客戶代號", "客戶簡稱", "售價", "庫存"};
+    const struct {
+        const char *code, *stock;
+        double price;
+    } products[] = {{"D-0001", "25", 4.14}, {"D-0002", "25", 8.62}, {"D-0003", "3", 0.5},
+                    {"D-0004", "-25", 4.14}, {"D-0005", "1.25", 2}, {"D-0006", "7", 0.0001}};
+    double expected = 0;
+    for (const auto &p : products) {
+        insertRow("產品資料", cols, {p.code, "D", "大興", p.price, p.stock});
+        expected += ProductStockValue(QString::fromUtf8(p.stock), QString::number(p.price));
+    }
+    EXPECT_EQ(expected, 221);
+    rpt庫存價值總表 r(customers("D", "D"));
+    const Document d = r.layout();
+    EXPECT_EQ(d.texts("txt庫存價值"), QStringList{"221"});
+    EXPECT_EQ(d.texts("txt庫存總數"), QStringList{"36"});
+}

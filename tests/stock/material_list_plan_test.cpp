@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/db.h"
+#include "stock/material_print.h"
+#include "tests/support/support.h"
+
+using materialprint::Kind;
+
+namespace {
+
+// SQLite's plan of a statement, one step a line ("SEARCH h USING INDEX …").
+QStringList planOf(const db::Statement &st)
+{
+    const RowArray r = db::select(QStringLiteral("explain query plan ") + st.sql, st.params);
+    QStringList steps;
+    for (int i = 0; i < r.rowCount(); ++i)
+        steps << r.text(r.columnIndex(QStringLiteral("detail")), i);
+    return steps;
+}
+
+// A month's material list reads that month's documents by the date index and
+// their lines by number, never every line of the history; a narrow material
+// range or a clerk does not turn it into a walk of the whole history either.
+TEST(MaterialListPlan, AMonthIsReadThroughTheDateIndex)
+{
+    TempDataFolder data;
+    const struct {
+        Kind kind;
+        const char *index, *lines;
+    } kinds[] = {{Kind::Receipt, "物料入庫資料_入庫日期", "物料入庫明細"},
+                 {Kind::Issue, "物料出庫資料_出庫日期", "物料出庫明細"}};
+    const materialprint::ListChoice choices[] = {
+        {"1130501", "1130531", "", "", ""},
+        {"1130501", "1130531", "M01", "M01", "王"},
+    };
+    for (const auto &k : kinds)
+        for (const materialprint::ListChoice &c : choices) {
+            const QStringList plan = planOf(materialprint::listStatement(k.kind, c));
+            SCOPED_TRACE(plan.join(QLatin1Char('\n')).toStdString());
+            ASSERT_FALSE(plan.isEmpty());
+            EXPECT_TRUE(plan.front().startsWith(QStringLiteral("SEARCH h USING INDEX %1 (").arg(QString::fromUtf8(k.index))));
+            EXPECT_TRUE(plan.filter(QStringLiteral("SEARCH d USING INDEX sqlite_autoindex_%1_1").arg(QString::fromUtf8(k.lines)))
+                            .size() == 1);
+            EXPECT_TRUE(plan.filter(QStringLiteral("SCAN")).isEmpty());
+        }
+}
+
+}  // namespace
