@@ -7,9 +7,10 @@
 // list, the open purchase-line picker's list and the default remark lines.
 //
 // Material receipt lines name order lines by 採購單號 + 序, so a line keeps
-// its 序 for good: a stored line is saved under its own, a new line takes the
-// next free one, a line that a receipt line names cannot be removed, and an
-// edit never writes 已入數量 or 入清 (new lines start at 0 and "N").
+// its 序 for good: a stored line is saved under its own, a new line takes one
+// above every 序 the order's lines and the receipt lines naming the order
+// hold, a line that a receipt line names cannot be removed, and an edit
+// never writes 已入數量 or 入清 (new lines start at 0 and "N").
 
 #include <QString>
 #include <QStringList>

@@ -100,6 +100,10 @@ CREATE TRIGGER 未出庫工單_出庫改單 AFTER UPDATE OF 工單單號 ON 產�
 END;
 
 -- Material receipt header. 已付金額 is kept by the payment write-off.
+-- 廠商代號 and 發票稅率 are what the receipt is payable to and at, fixed by
+-- its save: the vendor of its order and that vendor's rate (a percent) at
+-- the time. A Null rate: not fixed yet (a receipt stored before they were
+-- kept, or written without them).
 CREATE TABLE 物料入庫資料 (
   入庫單號   TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
   單別       TEXT COLLATE NOCASE DEFAULT '',
@@ -111,9 +115,6 @@ CREATE TABLE 物料入庫資料 (
   付款年月   TEXT COLLATE NOCASE DEFAULT '',
   合計       REAL DEFAULT 0,
   已付金額   REAL DEFAULT 0,
-  -- What the receipt is payable to and at, fixed by its save: its order's
-  -- vendor and that vendor's 發票稅率 (a percent) at the time. A Null rate:
-  -- not fixed yet (stored before these were kept, or written without them).
   廠商代號   TEXT COLLATE NOCASE DEFAULT '',
   發票稅率   REAL
 );

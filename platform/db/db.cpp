@@ -996,20 +996,34 @@ QList<QPair<QString, QString>> columnDefinitions(const QString &createSql)
     QStringList parts;
     QString part;
     int depth = 0;
-    QChar quote;
-    for (const QChar ch : body) {
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`')) {
-            quote = ch;
-        } else if (ch == QLatin1Char('[')) {
-            quote = QLatin1Char(']');
-        } else if (ch == QLatin1Char('(')) {
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar ch = body.at(i);
+        // Comments are no part of a definition (and may hold quotes and commas).
+        if (ch == QLatin1Char('-') && body.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = body.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? body.size() : end;
+            part += QLatin1Char(' ');
+            continue;
+        }
+        if (ch == QLatin1Char('/') && body.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = body.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? body.size() : end + 1;
+            part += QLatin1Char(' ');
+            continue;
+        }
+        const QChar closing = ch == QLatin1Char('[') ? QLatin1Char(']') : ch;
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`') || ch == QLatin1Char('[')) {
+            const qsizetype end = body.indexOf(closing, i + 1);
+            const qsizetype to = end < 0 ? body.size() - 1 : end;
+            part += body.mid(i, to - i + 1);
+            i = to;
+            continue;
+        }
+        if (ch == QLatin1Char('('))
             ++depth;
-        } else if (ch == QLatin1Char(')')) {
+        else if (ch == QLatin1Char(')'))
             --depth;
-        } else if (ch == QLatin1Char(',') && depth == 0) {
+        if (ch == QLatin1Char(',') && depth == 0) {
             parts << part;
             part.clear();
             continue;
@@ -1019,21 +1033,14 @@ QList<QPair<QString, QString>> columnDefinitions(const QString &createSql)
     parts << part;
     static const QRegularExpression constraint(QStringLiteral(R"(^(CONSTRAINT|PRIMARY|UNIQUE|CHECK|FOREIGN)\b)"),
                                                QRegularExpression::CaseInsensitiveOption);
-    for (QString p : parts) {
-        // Comments between the columns belong to no definition.
-        QStringList lines;
-        for (const QString &line : p.split(QLatin1Char('\n'))) {
-            const QString kept = line.section(QStringLiteral("--"), 0, 0).trimmed();
-            if (!kept.isEmpty())
-                lines << kept;
-        }
-        p = lines.join(QLatin1Char(' ')).trimmed();
-        if (p.isEmpty() || constraint.match(p).hasMatch())
+    for (const QString &p : parts) {
+        const QString def = p.simplified();
+        if (def.isEmpty() || constraint.match(def).hasMatch())
             continue;
-        QString name = p.section(QLatin1Char(' '), 0, 0);
+        QString name = def.section(QLatin1Char(' '), 0, 0);
         if (name.size() > 1 && QStringLiteral("[\"`").contains(name.front()))
             name = name.mid(1, name.size() - 2);
-        out.append({name, p});
+        out.append({name, def});
     }
     return out;
 }
@@ -1104,6 +1111,7 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
     for (const DerivedTable &d : derived)
         if (!present.contains(d.table.toLower()))
             toFill.push_back(&d);
+    std::vector<std::pair<QString, QString>> kept;  // (name in the file, the schema's statement)
     for (bool tables : {true, false}) {
         for (const SchemaObject &o : wanted) {
             if ((o.type == QLatin1String("table")) != tables)
@@ -1111,7 +1119,7 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
             const auto at = present.constFind(o.name.toLower());
             if (at != present.constEnd()) {
                 if (tables) {
-                    addMissingColumns(c, at->name, o.sql);
+                    kept.emplace_back(at->name, o.sql);
                     continue;
                 }
                 if (at->sql.simplified() == o.sql.simplified())
@@ -1120,6 +1128,10 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
             }
             c.exec(o.sql);
         }
+        // New columns once every table is there.
+        if (tables)
+            for (const auto &[name, sql] : kept)
+                addMissingColumns(c, name, sql);
     }
     // A derived table made just now starts with the rows the others imply.
     for (const DerivedTable *d : toFill)

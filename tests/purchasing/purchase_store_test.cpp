@@ -123,8 +123,10 @@ TEST_F(PurchaseStore, ANewLineNeverTakesASequenceAReceiptNames)
     EXPECT_EQ(seqs, QList<int>({1, 2, 4, 5}));
     EXPECT_EQ(db::scalar(QStringLiteral("select group_concat(序, ',') from (select 序 from 採購明細資料 order by 序)")).toString(),
               QStringLiteral("1,2,4,5"));
-    // Line 5 removed, nothing naming it: the next new line takes 5 again.
+    // Line 5 removed, nothing naming it: a later new line takes 5 again.
     lines = purchases::read(n)->lines.mid(0, 3);
+    purchases::save(order(n, lines), SaveRequest::forEdit(n), &seqs);
+    EXPECT_EQ(seqs, QList<int>({1, 2, 4}));
     lines << line("M1", 9, 1);
     purchases::save(order(n, lines), SaveRequest::forEdit(n), &seqs);
     EXPECT_EQ(seqs, QList<int>({1, 2, 4, 5}));
