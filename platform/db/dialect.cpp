@@ -285,6 +285,9 @@ public:
             // An index or a comparison on a citext column needs no collation.
             static const RE nocase(QStringLiteral(R"(\s+collate\s+nocase\b)"), ci);
             s.replace(nocase, QString());
+            // Byte for byte: the text itself in the server's byte order.
+            static const RE binary(QStringLiteral(R"(([\w.]+|"[^"]+")\s+collate\s+binary\b)"), ci | RE::UseUnicodePropertiesOption);
+            s.replace(binary, QStringLiteral("(\\1::text) COLLATE \"C\""));
             static const RE insertOrIgnore(QStringLiteral(R"(\binsert\s+or\s+ignore\s+into\b)"), ci);
             if (s.contains(insertOrIgnore)) {
                 s.replace(insertOrIgnore, QStringLiteral("insert into"));
