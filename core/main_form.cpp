@@ -21,6 +21,7 @@
 #include "core/permissions.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
+#include "platform/db/db.h"
 #include "platform/ui/look.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -413,7 +414,12 @@ void frm主畫面::Form_Load()
 {
     ShowHomePanel();
     mblnFirstActivate = true;
-    m_status[4]->setText(VersionCaption() + QStringLiteral("  "));
+    // Which database the program is on: shown when it is a server shared by
+    // several computers, and in the tip either way.
+    const QString database = db::databaseDisplayText();
+    m_status[4]->setText(VersionCaption() + QStringLiteral("  ")
+                         + (db::currentEngine() == db::Engine::Server ? database : QString()));
+    m_status[4]->setToolTip(database);
     RefreshAvailability();
 }
 

@@ -102,13 +102,20 @@ void Main()
     SetUpSharedValues();
     SharedValues &s = shared();
     try {
-        // A new data folder gets a new database with every table.
-        db::ensureDatabase(s.ConnectionString);
+        // The data folder's file unless its settings name a server; a new
+        // file or an empty server database gets every table.
+        const db::DatabaseChoice choice = db::chooseDatabase(s.ProgramFolder);
+        if (choice.engine == db::Engine::Server) {
+            db::useDatabase(choice);
+            db::ensureServerDatabase();
+        } else {
+            db::ensureDatabase(s.ConnectionString);
+            db::setDatabaseFile(s.ConnectionString);
+        }
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("資料庫錯誤"));
         return;
     }
-    db::setDatabaseFile(s.ConnectionString);
 
     auto splash = std::make_unique<frm開始畫面>();
     showInFront(splash.get());

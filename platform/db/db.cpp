@@ -1,4 +1,6 @@
 #include "platform/db/db.h"
+#include "platform/db/dialect.h"
+#include "platform/db/server_reads.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -38,6 +40,8 @@ namespace db {
 namespace {
 
 QString g_file;
+Engine g_engine = Engine::File;
+QString g_conninfo;
 std::atomic<int> g_serial{0};
 
 sqlite3 *rawHandle(QSqlDatabase &d)
@@ -48,17 +52,25 @@ sqlite3 *rawHandle(QSqlDatabase &d)
     return nullptr;
 }
 
-DbError errorFrom(const QSqlError &e, const QString &statement)
+DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = Engine::File)
 {
-    const int code = e.nativeErrorCode().toInt();
     const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    // Extended result codes are on, so a key clash reads as one of these two;
-    // the text is a second check should an older engine report plain 19.
-    const bool dup = code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE
-                     || text.contains("UNIQUE constraint failed")
-                     || text.contains("PRIMARY KEY must be unique");
-    logError(statement, text, code);
-    return DbError(text, code, dup, statement);
+    const ErrorKind kind = dialectOf(engine).classify(e.nativeErrorCode(), text);
+    if (engine == Engine::File) {
+        const int code = e.nativeErrorCode().toInt();
+        logError(statement, text, code);
+        return DbError(text, code, kind == ErrorKind::DuplicateKey, statement);
+    }
+    // The server's errors read as the file's where the program tells them
+    // apart: a duplicate key, and a writer's wait that ran out.
+    logError(statement, text, 0);
+    switch (kind) {
+    case ErrorKind::DuplicateKey: return DbError(text, SQLITE_CONSTRAINT_UNIQUE, true, statement);
+    case ErrorKind::Busy: return DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY, false, statement);
+    case ErrorKind::ConnectionLost: return DbError(connectionLostText(), DbError::kConnectionLost, false, statement);
+    case ErrorKind::Other: break;
+    }
+    return DbError(text, 0, false, statement);
 }
 
 QVariant bindable(const QVariant &v)
@@ -78,8 +90,45 @@ void setDatabaseFile(const QString &path)
 {
     closeIdleConnections();
     g_file = path;
+    g_engine = Engine::File;
+    g_conninfo.clear();
 }
 QString databaseFile() { return g_file; }
+
+void useDatabase(const DatabaseChoice &choice)
+{
+    closeIdleConnections();
+    g_file = choice.file;
+    g_engine = choice.engine;
+    g_conninfo = choice.engine == Engine::Server ? choice.conninfo : QString();
+}
+
+DatabaseChoice currentDatabase() { return {g_engine, g_file, g_conninfo}; }
+
+Engine currentEngine() { return g_engine; }
+
+const Dialect &currentDialect() { return dialectOf(g_engine); }
+
+QString connectionLostText()
+{
+    return QStringLiteral("與資料庫的連線中斷, 此次作業未完成, 未儲存任何資料。請再試一次!");
+}
+
+QString databaseDisplayText()
+{
+    if (g_engine == Engine::File)
+        return QStringLiteral("資料庫檔案: ") + QDir::toNativeSeparators(g_file);
+    try {
+        Connection c;
+        const RowArray r = c.select(QStringLiteral(
+            "select current_database(), coalesce(host(inet_server_addr()), ''), inet_server_port()"));
+        const QString host = r.text(1, 0).isEmpty() ? QStringLiteral("本機") : r.text(1, 0);
+        const QString port = r.text(2, 0).isEmpty() ? QString() : QStringLiteral(":") + r.text(2, 0);
+        return QStringLiteral("資料庫伺服器: %1 (%2%3)").arg(r.text(0, 0), host, port);
+    } catch (const DbError &) {
+        return QStringLiteral("資料庫伺服器: ") + g_conninfo;
+    }
+}
 
 QString logFile()
 {
@@ -160,15 +209,106 @@ bool reusable(sqlite3 *h)
 
 } // namespace
 
-int connectionsInUse() { return int(QSqlDatabase::connectionNames().size() - qsizetype(t_idle.list.size())); }
+namespace {
 
-void closeIdleConnections() { t_idle.close(); }
+// This thread's server connection, kept open from action to action. What
+// the server holds per session is kept here, shared by every Connection of
+// the thread: whether a write transaction is open and whether a statement
+// in it failed.
+struct ServerSession {
+    QString conninfo;
+    QString name;
+    QSqlDatabase db;
+    bool lost = false;
+    int transactions = 0;
+    bool aborted = false;
+    void close()
+    {
+        if (!name.isEmpty())
+            closeConnection(db, name);
+        name.clear();
+        lost = false;
+        transactions = 0;
+        aborted = false;
+    }
+    ~ServerSession() { close(); }
+};
+thread_local ServerSession t_server;
+
+// Connections are closed before the application (and the engine's
+// drivers) go.
+void closeAtExit()
+{
+    static std::once_flag cleanup;
+    if (QCoreApplication *app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+        std::call_once(cleanup, [] { qAddPostRoutine(closeIdleConnections); });
+}
+
+} // namespace
+
+int connectionsInUse()
+{
+    return int(QSqlDatabase::connectionNames().size() - qsizetype(t_idle.list.size())
+               - (t_server.name.isEmpty() ? 0 : 1));
+}
+
+void closeIdleConnections()
+{
+    t_idle.close();
+    t_server.close();
+}
 
 Connection::Connection()
 {
+    if (g_engine == Engine::Server) {
+        takeServerSession();
+        return;
+    }
     if (!reuse(g_file))
         open(g_file);
     m_keep = true;
+}
+
+const Dialect &Connection::dialect() const { return dialectOf(m_engine); }
+
+void Connection::takeServerSession()
+{
+    m_engine = Engine::Server;
+    ServerSession &s = t_server;
+    if (s.name.isEmpty() || s.lost || s.conninfo != g_conninfo || !s.db.isOpen()) {
+        s.close();
+        const QString name = QStringLiteral("marovel-server-%1").arg(++g_serial);
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!d.isValid()) {
+            d = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            const QString text = QStringLiteral("無法使用資料庫伺服器: Qt 的 PostgreSQL 驅動程式 (QPSQL) 未安裝");
+            logError(QStringLiteral("connect"), text);
+            throw DbError(text);
+        }
+        d.setConnectOptions(g_conninfo);
+        if (!d.open()) {
+            const QSqlError e = d.lastError();
+            d = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            const QString text = QStringLiteral("無法連線到資料庫伺服器: ")
+                                 + (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+            // The connection text holds no password: it may be logged.
+            logError(QStringLiteral("connect ") + g_conninfo, text);
+            throw DbError(text);
+        }
+        s.name = name;
+        s.db = d;
+        s.conninfo = g_conninfo;
+        closeAtExit();
+        m_name = s.name;
+        m_db = s.db;
+        // A writer waits for the others as long as on the file.
+        exec(QStringLiteral("set lock_timeout = %1").arg(kBusyTimeoutMs));
+        return;
+    }
+    m_name = s.name;
+    m_db = s.db;
 }
 
 Connection::Connection(const QString &file) { open(file); }
@@ -218,6 +358,11 @@ Connection::~Connection()
 {
     if (!m_db.isValid())
         return;
+    if (m_engine == Engine::Server) {
+        // The thread's connection stays open for the next action.
+        m_db = QSqlDatabase();
+        return;
+    }
     if (m_keep && m_db.databaseName() == g_file && reusable(rawHandle(m_db))) {
         std::vector<IdleConnection> &idle = t_idle.list;
         if (idle.size() == kIdleConnections) {
@@ -225,10 +370,7 @@ Connection::~Connection()
             idle.erase(idle.begin());
         }
         idle.push_back({g_file, m_name, m_db, m_identity});
-        // Closed before the application (and the engine's driver) goes.
-        static std::once_flag cleanup;
-        if (QCoreApplication *app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
-            std::call_once(cleanup, [] { qAddPostRoutine(closeIdleConnections); });
+        closeAtExit();
         return;
     }
     closeConnection(m_db, m_name);
@@ -236,6 +378,8 @@ Connection::~Connection()
 
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
 {
+    if (m_engine == Engine::Server)
+        return execOnServer(sql, params);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -244,6 +388,76 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
         q.addBindValue(bindable(p));
     if (!q.exec())
         throw errorFrom(q.lastError(), sql);
+    return q;
+}
+
+namespace {
+
+// A statement that changes rows: on the server each runs inside a savepoint
+// when a write transaction is open, so a refused one (a duplicate key)
+// undoes itself alone, as on the file, and the save may go on.
+bool changesRows(const QString &sql)
+{
+    static const QRegularExpression write(QStringLiteral(R"(^\s*(?:insert|update|delete|replace)\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return write.match(sql).hasMatch();
+}
+
+} // namespace
+
+QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &params)
+{
+    ServerSession &s = t_server;
+    const bool current = s.name == m_name && !s.lost;
+    // After a lost connection every further statement of the action fails
+    // alike: nothing of it is written over a new connection half-way.
+    if (!current || !m_db.isOpen()) {
+        if (s.name == m_name)
+            s.lost = true;
+        logError(sql, connectionLostText(), DbError::kConnectionLost);
+        throw DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
+    }
+    auto run = [this](QSqlQuery &q, const QString &text, const QVariantList &values) {
+        q.setForwardOnly(true);
+        // A statement without values is sent as it stands (one round trip;
+        // BEGIN and the like cannot be prepared).
+        if (values.isEmpty())
+            return q.exec(text);
+        if (!q.prepare(text))
+            return false;
+        for (const QVariant &p : values)
+            q.addBindValue(bindable(p));
+        return q.exec();
+    };
+    auto fail = [&](const QSqlQuery &q) -> DbError {
+        DbError e = errorFrom(q.lastError(), sql, Engine::Server);
+        if (e.isConnectionLost() || !m_db.isOpen()) {
+            s.lost = true;
+            return e.isConnectionLost() ? e : DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
+        }
+        return e;
+    };
+    const bool guarded = s.transactions > 0 && changesRows(sql);
+    if (guarded) {
+        QSqlQuery mark(m_db);
+        if (!run(mark, QStringLiteral("savepoint marovel_statement"), {}))
+            throw fail(mark);
+    }
+    QSqlQuery q(m_db);
+    if (!run(q, sql, params)) {
+        DbError e = fail(q);
+        if (!e.isConnectionLost() && s.transactions > 0) {
+            QSqlQuery back(m_db);
+            if (!guarded || !run(back, QStringLiteral("rollback to savepoint marovel_statement"), {}))
+                s.aborted = true;
+        }
+        throw e;
+    }
+    if (guarded) {
+        QSqlQuery release(m_db);
+        if (!run(release, QStringLiteral("release savepoint marovel_statement"), {}))
+            throw fail(release);
+    }
     return q;
 }
 
@@ -673,6 +887,8 @@ QStringList namesOf(Connection &c, const QString &sql, const QVariantList &param
 RowArray Connection::selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
                                  bool *more, int moreForMs)
 {
+    if (m_engine == Engine::Server)
+        return server::selectRange(*this, sql, params, skip, count, more, moreForMs);
     QElapsedTimer clock;
     clock.start();
     Stepper s{engineHandle(*this)};
@@ -693,6 +909,8 @@ RowArray Connection::selectRange(const QString &sql, const QVariantList &params,
 RowArray Connection::selectAfter(const QString &sql, const QVariantList &params, const RowArray &read, qint64 count,
                                  bool *more)
 {
+    if (m_engine == Engine::Server)
+        return server::selectAfter(*this, sql, params, read, count, more);
     const QStringList names = namesOf(*this, sql, params);
     VariantColumns sink(names.size());
     readAfter(*this, sql, params, read, count, more, sink);
@@ -702,6 +920,8 @@ RowArray Connection::selectAfter(const QString &sql, const QVariantList &params,
 CellRows Connection::selectAfter(const QString &sql, const QVariantList &params, const CellRows &read, qint64 count,
                                  bool *more)
 {
+    if (m_engine == Engine::Server)
+        return server::selectAfter(*this, sql, params, read, count, more);
     const QStringList names = namesOf(*this, sql, params);
     CellRows rows(names);
     Cells sink{rows};
@@ -723,8 +943,22 @@ thread_local std::vector<Cursor *> t_openCursors;
 
 } // namespace
 
+// On the server the statement's rows are read at once (no lock is held
+// meanwhile) and handed out a page at a time.
+struct Cursor::ServerRows {
+    server::Rows rows;
+    size_t at = 0;
+};
+
 Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
 {
+    if (currentEngine() == Engine::Server) {
+        Connection c;
+        m_server = std::make_unique<ServerRows>();
+        m_server->rows = server::readAll(c, sql, params);
+        m_columns = m_server->rows.names;
+        return;
+    }
     auto r = std::make_unique<Reader>();
     r->stepper.h = engineHandle(r->connection);
     r->statement = prepareBound(r->stepper.h, sql, params);
@@ -738,6 +972,7 @@ Cursor::~Cursor() { release(); }
 
 void Cursor::release()
 {
+    m_server.reset();
     if (!m_reader)
         return;
     std::erase(t_openCursors, this);
@@ -751,6 +986,27 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
     clock.start();
     if (m_done)
         return;
+    if (m_server) {
+        RowArray *array = nullptr;
+        CellRows *cells = nullptr;
+        if constexpr (std::is_same_v<Sink, VariantColumns>) {
+            RowArray taken = RowArray::fromColumns(std::vector<std::vector<QVariant>>(size_t(m_columns.size())),
+                                                   m_columns);
+            array = &taken;
+            m_server->at = server::take(m_server->rows, m_server->at, count, moreForMs, clock, array, cells);
+            for (int r = 0; r < taken.rowCount(); ++r)
+                for (int c = 0; c < taken.columnCount(); ++c)
+                    sink.values[size_t(c)].push_back(taken(c, r));
+        } else {
+            cells = &sink.cells;
+            m_server->at = server::take(m_server->rows, m_server->at, count, moreForMs, clock, array, cells);
+        }
+        if (m_server->at >= m_server->rows.rows.size()) {
+            m_done = true;
+            release();
+        }
+        return;
+    }
     if (!m_reader)
         throw DbError(QStringLiteral("the statement was released before its last row"), 0, false, m_sql);
     bool ended = false;
@@ -815,12 +1071,17 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = exec(sql, params);
     if (q.next())
-        return q.value(0);
+        return m_engine == Engine::Server ? server::value(q.value(0)) : q.value(0);
     return {};
 }
 
 void Connection::execScript(const QString &script)
 {
+    if (m_engine == Engine::Server) {
+        for (const QString &statement : dialect().statements(script))
+            exec(statement);
+        return;
+    }
     sqlite3 *h = rawHandle(m_db);
     if (!h)
         throw DbError(QStringLiteral("no engine handle"));
@@ -834,27 +1095,24 @@ void Connection::execScript(const QString &script)
     }
 }
 
-QStringList Connection::tables() { return m_db.tables(QSql::Tables); }
+QStringList Connection::tables() { return dialect().tables(*this); }
 
-bool Connection::hasTable(const QString &table)
-{
-    return scalar(QStringLiteral("select count(*) from sqlite_master where type in ('table','view') "
-                                 "and name = ? collate nocase"),
-                  {table})
-               .toInt()
-           > 0;
-}
+bool Connection::hasTable(const QString &table) { return dialect().hasTable(*this, table); }
 
 Transaction::Transaction(Connection &c) : m_c(c)
 {
-    // IMMEDIATE takes the write lock up front, so two workstations saving at
-    // once queue on the busy time-out instead of failing half-way.
-    m_c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_c.dialect().beginWrite(m_c);
+    if (m_c.engine() == Engine::Server) {
+        ++t_server.transactions;
+        t_server.aborted = false;
+    }
 }
 
 Transaction::~Transaction()
 {
     if (!m_done) {
+        if (m_c.engine() == Engine::Server && t_server.name == m_c.name() && t_server.transactions > 0)
+            --t_server.transactions;
         try {
             m_c.exec(QStringLiteral("ROLLBACK"));
         } catch (...) {
@@ -864,6 +1122,17 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
+    if (m_c.engine() == Engine::Server && t_server.name == m_c.name()) {
+        // The server ends a transaction in which a statement failed with a
+        // rollback, whatever it is told: say so rather than report a save.
+        if (t_server.aborted)
+            throw DbError(QStringLiteral("交易中有指令失敗, 資料未儲存"), 0, false, QStringLiteral("COMMIT"));
+        m_c.exec(QStringLiteral("COMMIT"));
+        m_done = true;
+        if (t_server.transactions > 0)
+            --t_server.transactions;
+        return;
+    }
     m_c.exec(QStringLiteral("COMMIT"));
     m_done = true;
 }
@@ -889,20 +1158,21 @@ int execute(const QString &sql, const QVariantList &params)
 void writeBlob(Connection &c, const QString &table, const QString &column, const QString &where,
                const QVariantList &whereParams, const QByteArray &bytes)
 {
-    const QString head = QStringLiteral("update [%1] set [%2] = ").arg(table, column);
+    const QString quotedColumn = QStringLiteral("\"%1\"").arg(column);
+    const QString head = QStringLiteral("update \"%1\" set %2 = ").arg(table, quotedColumn);
     c.exec(head + QStringLiteral("NULL where ") + where, whereParams);
     for (qsizetype at = 0; at < bytes.size(); at += kBlobChunk) {
         QVariantList p;
         p << QVariant(bytes.mid(at, kBlobChunk));
         p += whereParams;
-        c.exec(head + QStringLiteral("cast(coalesce([%1], x'') || ? as blob) where ").arg(column) + where, p);
+        c.exec(head + c.dialect().appendBytes(quotedColumn) + QStringLiteral(" where ") + where, p);
     }
 }
 
 QByteArray readBlob(Connection &c, const QString &table, const QString &column,
                     const QString &where, const QVariantList &whereParams)
 {
-    QVariant v = c.scalar(QStringLiteral("select [%1] from [%2] where %3 limit 1").arg(column, table, where),
+    QVariant v = c.scalar(QStringLiteral("select \"%1\" from \"%2\" where %3 limit 1").arg(column, table, where),
                           whereParams);
     return v.isNull() ? QByteArray() : v.toByteArray();
 }
@@ -1093,7 +1363,7 @@ std::vector<SchemaObject> schemaObjects(Connection &c)
 void bringUpToDate(const QString &file, const QString &text, int mark)
 {
     Connection c(file);
-    if (c.scalar(QStringLiteral("pragma user_version")).toInt() == mark)
+    if (c.dialect().schemaMark(c) == mark)
         return;
     Connection reference(QStringLiteral(":memory:"));
     reference.execScript(text);
@@ -1101,7 +1371,7 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
 
     Transaction t(c);
     // Another workstation may have done it while this one waited.
-    if (c.scalar(QStringLiteral("pragma user_version")).toInt() == mark)
+    if (c.dialect().schemaMark(c) == mark)
         return;
     QHash<QString, SchemaObject> present;
     for (SchemaObject &o : schemaObjects(c))
@@ -1138,7 +1408,7 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
         c.exec(d->fill);
     for (const QString &fill : columnFillsOf(text))
         c.exec(fill);
-    c.exec(QStringLiteral("pragma user_version = %1").arg(mark));
+    c.dialect().setSchemaMark(c, mark);
     t.commit();
 }
 
@@ -1170,7 +1440,7 @@ bool ensureDatabase(const QString &file)
         Transaction t(c);
         const QString text = schemaText();
         c.execScript(text);
-        c.exec(QStringLiteral("pragma user_version = %1").arg(schemaMark(text)));
+        c.dialect().setSchemaMark(c, schemaMark(text));
         t.commit();
     }
     if (!QFile::rename(scratch, file)) {
@@ -1181,10 +1451,45 @@ bool ensureDatabase(const QString &file)
     return true;
 }
 
+bool ensureServerDatabase() { return ensureServerDatabase(schemaText()); }
+
+bool ensureServerDatabase(const QString &script)
+{
+    const int mark = schemaMark(script);
+    Connection c;
+    const Dialect &d = c.dialect();
+    // Writers take turns: of two programs starting on an empty database
+    // one makes the schema and the other finds it made.
+    Transaction t(c);
+    const int found = d.schemaMark(c);
+    if (found == mark)
+        return false;
+    if (found != 0)
+        throw DbError(QStringLiteral("此資料庫由另一版本的程式建立, 本程式無法使用。"
+                                     "請以相同版本的程式開啟, 或請管理者更新程式。"));
+    if (!d.tables(c).isEmpty())
+        throw DbError(QStringLiteral("此資料庫已有其他資料表, 不是本程式的資料庫, 本程式無法使用。"));
+    // Case-insensitive text keys, as on the file.
+    c.exec(QStringLiteral("create extension if not exists citext"));
+    for (const QString &statement : d.statements(script))
+        c.exec(d.schemaStatement(statement));
+    d.setSchemaMark(c, mark);
+    t.commit();
+    return true;
+}
+
 void readTexts(const QString &sql, const QVariantList &params,
                const std::function<void(const char *utf8, int bytes)> &take)
 {
     Connection c;
+    if (c.engine() == Engine::Server) {
+        const server::Rows all = server::readAll(c, sql, params);
+        for (const std::vector<QVariant> &row : all.rows) {
+            const QByteArray text = row.empty() ? QByteArray() : row.front().toString().toUtf8();
+            take(text.constData(), int(text.size()));
+        }
+        return;
+    }
     Stepper s{engineHandle(c)};
     StatementPtr st = prepareBound(s.h, sql, params);
     s.st = st.get();

@@ -1,9 +1,14 @@
 #pragma once
-// The embedded database: one SQLite file in the data folder, opened by every
-// workstation's copy of the program. Each action takes a connection for its
-// length; a busy time-out makes a second workstation wait, not fail. The
-// last connections an action let go stay open for the next one (opening one
-// parses the whole schema), running nothing and holding no lock.
+// The database: by default one SQLite file in the data folder, opened by
+// every workstation's copy of the program; or a PostgreSQL server database
+// the shop's computers share (see target.h). On the file each action takes
+// a connection for its length; a busy time-out makes a second workstation
+// wait, not fail. The last connections an action let go stay open for the
+// next one (opening one parses the whole schema), running nothing and
+// holding no lock. On the server the program keeps one connection per
+// thread open and every action uses it; a lost one is opened anew by the
+// next action. What differs between the engines is answered by the
+// dialect (dialect.h); nothing above this folder asks which engine it is.
 
 #include <QByteArray>
 #include <QSqlDatabase>
@@ -22,6 +27,7 @@
 #include "platform/db/cell_rows.h"
 #include "platform/db/rowarray.h"
 #include "platform/db/statement.h"
+#include "platform/db/target.h"
 
 // A database failure, carrying the engine's own text for the message box
 // and the statement that failed for the log.
@@ -35,6 +41,11 @@ public:
     // A primary-key or unique constraint refused the row: the forms report it
     // as "<key name>重複!".
     bool isDuplicateKey() const { return m_duplicate; }
+    // The code of an error that lost the server connection: the action's
+    // transaction is gone (the server rolled it back) and the next action
+    // connects again.
+    static constexpr int kConnectionLost = -2;
+    bool isConnectionLost() const { return m_code == kConnectionLost; }
 
 private:
     QString m_text;
@@ -45,9 +56,27 @@ private:
 
 namespace db {
 
-// Where Marovel.db lives; set once at start-up (and per test).
+class Dialect;
+
+// Where Marovel.db lives; set once at start-up (and per test). Chooses the
+// file as the database.
 void setDatabaseFile(const QString &path);
+// The data folder's Marovel.db (the log and the working files live beside
+// it, also when the data is on a server).
 QString databaseFile();
+// The database the program works on: the file, or a server database with
+// the data folder's Marovel.db naming the folder. Closes the connections
+// of the previous choice.
+void useDatabase(const DatabaseChoice &choice);
+DatabaseChoice currentDatabase();
+Engine currentEngine();
+// The dialect of the chosen engine.
+const Dialect &currentDialect();
+// Which database the program is on, for the status bar: the file's path,
+// or the server database's name and host as the server reports them.
+QString databaseDisplayText();
+// The message of a lost server connection.
+QString connectionLostText();
 
 // The log beside the database file (Marovel.log in the data folder).
 QString logFile();
@@ -79,6 +108,8 @@ public:
 
     QSqlDatabase &handle() { return m_db; }
     const QString &name() const { return m_name; }
+    Engine engine() const { return m_engine; }
+    const Dialect &dialect() const;
 
     // Runs one statement with bound values; throws DbError on failure.
     // A null text value is bound as empty text: empty boxes store "".
@@ -114,17 +145,23 @@ public:
     bool hasTable(const QString &table);
 
 private:
+    friend class Transaction;
     void open(const QString &file);
     bool reuse(const QString &file);
+    void takeServerSession();
+    QSqlQuery execOnServer(const QString &sql, const QVariantList &params);
     QString m_name;
     QSqlDatabase m_db;
     bool m_keep = false;
+    Engine m_engine = Engine::File;
+    int m_transactions = 0;  // write transactions open on this connection (server)
     std::optional<FileIdentity> m_identity;
 };
 
 // Connections taken by a Connection or a Cursor now (not those kept idle).
 int connectionsInUse();
-// Closes the idle connections kept for reuse (before a file is replaced).
+// Closes the idle connections kept for reuse (before a file is replaced),
+// and this thread's server connection.
 void closeIdleConnections();
 
 // One statement read forward a page at a time on a connection of its own,
@@ -154,7 +191,7 @@ public:
     // Every row has been read (the cursor has released itself then).
     bool done() const { return m_done; }
     // next() may be called: neither done nor released.
-    bool isOpen() const { return m_reader != nullptr; }
+    bool isOpen() const { return m_reader != nullptr || m_server != nullptr; }
     // Lets go of the statement and its connection; the rows not yet read
     // stay unread.
     void release();
@@ -164,13 +201,18 @@ private:
     template <class Sink>
     void read(Sink &sink, qint64 count, int moreForMs);
     struct Reader;
+    struct ServerRows;
     std::unique_ptr<Reader> m_reader;
+    std::unique_ptr<ServerRows> m_server;
     QString m_sql;
     QStringList m_columns;
     bool m_done = false;
 };
 
-// Rolls back unless committed.
+// A write transaction: rolls back unless committed. Writers take turns
+// (the file's BEGIN IMMEDIATE, the server's one transaction-scoped lock),
+// so a store's "greatest number + 1" and "stock by difference" hold with
+// several workstations; readers never wait for it.
 class Transaction {
 public:
     explicit Transaction(Connection &c);
@@ -211,6 +253,13 @@ QByteArray readBlob(Connection &c, const QString &table, const QString &column,
 // triggers it lacks (views, indexes and triggers also where their form
 // changed) and its column fills, once per schema. Returns true when the file was created.
 bool ensureDatabase(const QString &file);
+// The same for the chosen server database: an empty one gets the whole
+// schema in one transaction; one made by another version of the program is
+// refused with a message (DbError). Returns true when it was created.
+bool ensureServerDatabase();
+// The same with the given script (as this program's schema files are
+// written) in place of the program's own.
+bool ensureServerDatabase(const QString &script);
 // The schema scripts in the order they are applied.
 QStringList schemaScripts();
 

@@ -1,0 +1,341 @@
+#include "platform/db/dialect.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+
+#include <sqlite3.h>
+
+#include "platform/db/db.h"
+
+namespace db {
+
+namespace {
+
+// Calls `plain` for each stretch of `sql` outside string literals, quoted
+// names and comments, and copies the rest as it stands. `dollar` also
+// skips PostgreSQL's $tag$...$tag$ bodies.
+template <class Fn>
+QString outsideLiterals(const QString &sql, bool dollar, Fn plain)
+{
+    QString out;
+    QString run;
+    const qsizetype n = sql.size();
+    auto flush = [&] {
+        if (!run.isEmpty())
+            out += plain(run);
+        run.clear();
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        qsizetype end = -1;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            end = i + 1;
+            while (end < n) {
+                if (sql.at(end) == c) {
+                    if (end + 1 < n && sql.at(end + 1) == c) {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            end = std::min(end + 1, n);
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            end = sql.indexOf(QLatin1Char('\n'), i);
+            end = end < 0 ? n : end;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            end = sql.indexOf(QLatin1String("*/"), i + 2);
+            end = end < 0 ? n : end + 2;
+        } else if (dollar && c == QLatin1Char('$')) {
+            static const QRegularExpression tag(QStringLiteral(R"(\G\$([A-Za-z_][A-Za-z_0-9]*)?\$)"));
+            const QRegularExpressionMatch m = tag.match(sql, i);
+            if (m.hasMatch()) {
+                const qsizetype close = sql.indexOf(m.captured(0), i + m.capturedLength());
+                end = close < 0 ? n : close + m.capturedLength();
+            }
+        }
+        if (end < 0) {
+            run += c;
+            ++i;
+            continue;
+        }
+        flush();
+        out += sql.mid(i, end - i);
+        i = end;
+    }
+    flush();
+    return out;
+}
+
+class FileDialect final : public Dialect {
+public:
+    Engine engine() const override { return Engine::File; }
+
+    void beginWrite(Connection &c) const override
+    {
+        // IMMEDIATE takes the write lock up front, so two workstations saving
+        // at once queue on the busy time-out instead of failing half-way.
+        c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+
+    ErrorKind classify(const QString &code, const QString &text) const override
+    {
+        const int n = code.toInt();
+        // Extended result codes are on, so a key clash reads as one of these
+        // two; the text is a second check should an older engine report 19.
+        if (n == SQLITE_CONSTRAINT_PRIMARYKEY || n == SQLITE_CONSTRAINT_UNIQUE
+            || text.contains(QLatin1String("UNIQUE constraint failed"))
+            || text.contains(QLatin1String("PRIMARY KEY must be unique")))
+            return ErrorKind::DuplicateKey;
+        if ((n & 0xff) == SQLITE_BUSY)
+            return ErrorKind::Busy;
+        return ErrorKind::Other;
+    }
+
+    int schemaMark(Connection &c) const override
+    {
+        return c.scalar(QStringLiteral("pragma user_version")).toInt();
+    }
+
+    void setSchemaMark(Connection &c, int mark) const override
+    {
+        c.exec(QStringLiteral("pragma user_version = %1").arg(mark));
+    }
+
+    QStringList tables(Connection &c) const override { return c.handle().tables(QSql::Tables); }
+
+    bool hasTable(Connection &c, const QString &name) const override
+    {
+        return c.scalar(QStringLiteral("select count(*) from sqlite_master where type in ('table','view') "
+                                       "and name = ? collate nocase"),
+                        {name})
+                   .toInt()
+               > 0;
+    }
+
+    QStringList columns(Connection &c, const QString &table) const override
+    {
+        QStringList out;
+        const RowArray r = c.select(QStringLiteral("select name from pragma_table_info(?) order by cid"), {table});
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r(0, i).toString();
+        return out;
+    }
+
+    QString appendBytes(const QString &quotedColumn) const override
+    {
+        return QStringLiteral("cast(coalesce(%1, x'') || ? as blob)").arg(quotedColumn);
+    }
+
+    QStringList statements(const QString &script) const override
+    {
+        QStringList out;
+        QString pending;
+        for (const QString &line : script.split(QLatin1Char('\n'))) {
+            pending += line;
+            pending += QLatin1Char('\n');
+            if (sqlite3_complete(pending.toUtf8().constData())) {
+                if (!pending.trimmed().isEmpty())
+                    out << pending.trimmed();
+                pending.clear();
+            }
+        }
+        return out;
+    }
+
+    QString schemaStatement(const QString &statement) const override { return statement; }
+};
+
+class ServerDialect final : public Dialect {
+public:
+    Engine engine() const override { return Engine::Server; }
+
+    void beginWrite(Connection &c) const override
+    {
+        c.exec(QStringLiteral("BEGIN"));
+        try {
+            // The session's lock_timeout (kBusyTimeoutMs) bounds the wait.
+            c.exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(kWriterLockKey));
+        } catch (const DbError &e) {
+            if (!e.isConnectionLost()) {
+                try {
+                    c.exec(QStringLiteral("ROLLBACK"));
+                } catch (const DbError &) {
+                }
+            }
+            throw;
+        }
+    }
+
+    ErrorKind classify(const QString &code, const QString &) const override
+    {
+        if (code == QLatin1String("23505"))
+            return ErrorKind::DuplicateKey;
+        // lock_not_available: the lock time-out ran out.
+        if (code == QLatin1String("55P03"))
+            return ErrorKind::Busy;
+        // connection_exception, and the server shutting down or ending this
+        // backend.
+        if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
+            || code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+            return ErrorKind::ConnectionLost;
+        return ErrorKind::Other;
+    }
+
+    int schemaMark(Connection &c) const override
+    {
+        if (!hasTable(c, QStringLiteral("marovel_schema")))
+            return 0;
+        return c.scalar(QStringLiteral("select mark from marovel_schema")).toInt();
+    }
+
+    void setSchemaMark(Connection &c, int mark) const override
+    {
+        c.exec(QStringLiteral("create table if not exists marovel_schema (mark integer not null)"));
+        c.exec(QStringLiteral("delete from marovel_schema"));
+        c.exec(QStringLiteral("insert into marovel_schema (mark) values (%1)").arg(mark));
+    }
+
+    QStringList tables(Connection &c) const override
+    {
+        QStringList out;
+        const RowArray r = c.select(QStringLiteral(
+            "select table_name from information_schema.tables where table_schema = current_schema() "
+            "and table_type = 'BASE TABLE' and table_name <> 'marovel_schema' order by table_name"));
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r(0, i).toString();
+        return out;
+    }
+
+    bool hasTable(Connection &c, const QString &name) const override
+    {
+        return c.scalar(QStringLiteral("select count(*) from information_schema.tables "
+                                       "where table_schema = current_schema() and lower(table_name) = lower(?)"),
+                        {name})
+                   .toInt()
+               > 0;
+    }
+
+    QStringList columns(Connection &c, const QString &table) const override
+    {
+        QStringList out;
+        const RowArray r = c.select(QStringLiteral("select column_name from information_schema.columns "
+                                                   "where table_schema = current_schema() and table_name = ? "
+                                                   "order by ordinal_position"),
+                                    {table});
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r(0, i).toString();
+        return out;
+    }
+
+    QString appendBytes(const QString &quotedColumn) const override
+    {
+        return QStringLiteral("coalesce(%1, ''::bytea) || ?").arg(quotedColumn);
+    }
+
+    QStringList statements(const QString &script) const override
+    {
+        // Split at each ";" outside literals, comments and $$ bodies.
+        QStringList out;
+        QString marked = outsideLiterals(script, true, [](const QString &plain) {
+            QString s = plain;
+            return s.replace(QLatin1Char(';'), QChar(0x1e));
+        });
+        for (const QString &part : marked.split(QChar(0x1e))) {
+            const QString s = part.trimmed();
+            if (s.isEmpty())
+                continue;
+            // A stretch of comments alone is no statement.
+            static const QRegularExpression comments(QStringLiteral(R"(--[^\n]*|/\*.*?\*/)"),
+                                                     QRegularExpression::DotMatchesEverythingOption);
+            if (!QString(s).remove(comments).trimmed().isEmpty())
+                out << s;
+        }
+        return out;
+    }
+
+    QString schemaStatement(const QString &statement) const override
+    {
+        const bool table = QRegularExpression(QStringLiteral(R"(^\s*create\s+table\b)"),
+                                              QRegularExpression::CaseInsensitiveOption)
+                               .match(withoutLeadingComments(statement))
+                               .hasMatch();
+        bool orIgnore = false;
+        QString out = outsideLiterals(doubleQuoted(statement), true, [table, &orIgnore](const QString &plain) {
+            using RE = QRegularExpression;
+            const auto ci = RE::CaseInsensitiveOption;
+            QString s = plain;
+            if (table) {
+                // Keys and names compare without case as on the file.
+                static const RE nocaseText(
+                    QStringLiteral(R"(\b(?:text|varchar\s*\(\s*\d+\s*\)|char\s*\(\s*\d+\s*\))\s+collate\s+nocase\b)"), ci);
+                s.replace(nocaseText, QStringLiteral("citext"));
+                // Amounts, quantities and rates keep four decimals exactly.
+                static const RE real(QStringLiteral(R"(\b(?:real|numeric)\b(?!\s*\())"), ci);
+                s.replace(real, QStringLiteral("numeric(19,4)"));
+                static const RE blob(QStringLiteral(R"(\bblob\b)"), ci);
+                s.replace(blob, QStringLiteral("bytea"));
+                static const RE rowKey(QStringLiteral(R"(\binteger\s+primary\s+key(?:\s+autoincrement)?\b)"), ci);
+                s.replace(rowKey, QStringLiteral("bigint generated by default as identity primary key"));
+                static const RE withoutRowid(QStringLiteral(R"(\)\s*without\s+rowid\b)"), ci);
+                s.replace(withoutRowid, QStringLiteral(")"));
+            }
+            // An index or a comparison on a citext column needs no collation.
+            static const RE nocase(QStringLiteral(R"(\s+collate\s+nocase\b)"), ci);
+            s.replace(nocase, QString());
+            // Byte for byte: the text itself in the server's byte order.
+            static const RE binary(QStringLiteral(R"(([\w.]+|"[^"]+")\s+collate\s+binary\b)"), ci | RE::UseUnicodePropertiesOption);
+            s.replace(binary, QStringLiteral("(\\1::text) COLLATE \"C\""));
+            static const RE insertOrIgnore(QStringLiteral(R"(\binsert\s+or\s+ignore\s+into\b)"), ci);
+            if (s.contains(insertOrIgnore)) {
+                s.replace(insertOrIgnore, QStringLiteral("insert into"));
+                orIgnore = true;
+            }
+            return s;
+        });
+        if (orIgnore) {
+            while (out.endsWith(QLatin1Char(';')) || (!out.isEmpty() && out.back().isSpace()))
+                out.chop(1);
+            out += QStringLiteral(" on conflict do nothing");
+        }
+        return out;
+    }
+
+private:
+    static QString withoutLeadingComments(const QString &statement)
+    {
+        QString s = statement.trimmed();
+        while (s.startsWith(QLatin1String("--")))
+            s = s.section(QLatin1Char('\n'), 1).trimmed();
+        return s;
+    }
+};
+
+} // namespace
+
+QString doubleQuoted(const QString &sql)
+{
+    static const QRegularExpression bracket(QStringLiteral(R"(\[([^\]\[]+)\])"));
+    return outsideLiterals(sql, false, [](const QString &plain) {
+        QString s = plain;
+        return s.replace(bracket, QStringLiteral("\"\\1\""));
+    });
+}
+
+const Dialect &fileDialect()
+{
+    static const FileDialect d;
+    return d;
+}
+
+const Dialect &serverDialect()
+{
+    static const ServerDialect d;
+    return d;
+}
+
+const Dialect &dialectOf(Engine engine) { return engine == Engine::Server ? serverDialect() : fileDialect(); }
+
+} // namespace db

@@ -1,0 +1,48 @@
+#pragma once
+// Reading rows from the server through Qt's driver, with the values the
+// file's reads give (whole numbers as qlonglong, Null as a null text), so
+// what a list or a store reads never depends on the engine. Used by
+// Connection and Cursor only.
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <vector>
+
+#include "platform/db/cell_rows.h"
+#include "platform/db/rowarray.h"
+
+namespace db {
+
+class Connection;
+
+namespace server {
+
+// A value as the file's reads give it.
+QVariant value(const QVariant &v);
+
+// The rows of a statement, read whole.
+struct Rows {
+    QStringList names;
+    std::vector<std::vector<QVariant>> rows;
+};
+Rows readAll(Connection &c, const QString &sql, const QVariantList &params);
+
+// The rows from `from` on: at most `count` (-1: all), and past them while
+// `moreForMs` has not gone by on `clock`. Returns the index after the last
+// row taken.
+size_t take(const Rows &rows, size_t from, qint64 count, int moreForMs, const QElapsedTimer &clock,
+            RowArray *array, CellRows *cells);
+
+RowArray selectRange(Connection &c, const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
+                     bool *more, int moreForMs);
+RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
+                     qint64 count, bool *more);
+CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,
+                     qint64 count, bool *more);
+
+} // namespace server
+} // namespace db

@@ -1,0 +1,157 @@
+#include "platform/db/target.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <utility>
+#include <vector>
+
+#include "platform/db/db.h"
+
+namespace db {
+
+namespace {
+
+using Pairs = std::vector<std::pair<QString, QString>>;
+
+DbError settingError(const QString &why)
+{
+    return DbError(QStringLiteral("資料庫設定錯誤: ") + why);
+}
+
+// A value as libpq reads it in "key=value" text.
+QString quoted(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    v.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+// libpq's "key = value" text, values bare or in single quotes with
+// backslash escapes.
+Pairs parsePairs(const QString &text)
+{
+    Pairs out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skipSpace = [&] {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+    };
+    while (true) {
+        skipSpace();
+        if (i >= n)
+            break;
+        QString key;
+        while (i < n && text.at(i) != QLatin1Char('=') && !text.at(i).isSpace())
+            key += text.at(i++);
+        skipSpace();
+        if (key.isEmpty() || i >= n || text.at(i) != QLatin1Char('='))
+            throw settingError(QStringLiteral("無法讀取「%1」").arg(text));
+        ++i;
+        skipSpace();
+        QString value;
+        if (i < n && text.at(i) == QLatin1Char('\'')) {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const QChar c = text.at(i++);
+                if (c == QLatin1Char('\\') && i < n)
+                    value += text.at(i++);
+                else if (c == QLatin1Char('\'')) {
+                    closed = true;
+                    break;
+                } else
+                    value += c;
+            }
+            if (!closed)
+                throw settingError(QStringLiteral("無法讀取「%1」").arg(text));
+        } else {
+            while (i < n && !text.at(i).isSpace())
+                value += text.at(i++);
+        }
+        out.emplace_back(key, value);
+    }
+    return out;
+}
+
+Pairs pairsOfAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        throw settingError(QStringLiteral("無法讀取「%1」").arg(address));
+    if (!url.password().isEmpty())
+        throw settingError(QStringLiteral("設定不可含密碼, 請寫在 ~/.pgpass 或 pg_service.conf"));
+    Pairs out;
+    if (!url.host().isEmpty())
+        out.emplace_back(QStringLiteral("host"), url.host());
+    if (url.port() > 0)
+        out.emplace_back(QStringLiteral("port"), QString::number(url.port()));
+    const QString name = url.path(QUrl::FullyDecoded).mid(1);
+    if (!name.isEmpty())
+        out.emplace_back(QStringLiteral("dbname"), name);
+    if (!url.userName().isEmpty())
+        out.emplace_back(QStringLiteral("user"), url.userName(QUrl::FullyDecoded));
+    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        out.emplace_back(key, value);
+    return out;
+}
+
+} // namespace
+
+QString serverConnectionText(const QString &setting)
+{
+    const QString s = setting.trimmed();
+    const bool address = s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+                         || s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    const Pairs pairs = address ? pairsOfAddress(s) : parsePairs(s);
+    if (pairs.empty() && !address)
+        throw settingError(QStringLiteral("未指定資料庫"));
+    QStringList parts;
+    for (const auto &[key, value] : pairs) {
+        if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
+            throw settingError(QStringLiteral("設定不可含密碼, 請寫在 ~/.pgpass 或 pg_service.conf"));
+        // Qt's driver turns ";" in its connection options into spaces.
+        if (value.contains(QLatin1Char(';')) || key.contains(QLatin1Char(';')))
+            throw settingError(QStringLiteral("設定值不可含「;」"));
+        parts << key + QLatin1Char('=') + quoted(value);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+DatabaseChoice chooseDatabase(const QString &dataFolder)
+{
+    DatabaseChoice choice;
+    choice.file = QDir(dataFolder).filePath(QStringLiteral("Marovel.db"));
+
+    QString setting = qEnvironmentVariable(kDatabaseVariable).trimmed();
+    if (setting.isEmpty()) {
+        QFile conf(QDir(dataFolder).filePath(QString::fromLatin1(kDatabaseSettingsFile)));
+        if (conf.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            for (const QString &raw : QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'))) {
+                const QString line = raw.trimmed();
+                if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
+                    continue;
+                const qsizetype eq = line.indexOf(QLatin1Char('='));
+                if (eq < 0)
+                    continue;
+                const QString key = line.left(eq).trimmed().toLower();
+                const QString value = line.mid(eq + 1).trimmed();
+                if (key == QLatin1String("database"))
+                    setting = value;
+                else if (key == QLatin1String("service"))
+                    setting = QStringLiteral("service=") + quoted(value);
+            }
+        }
+    }
+    if (setting.isEmpty() || setting.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
+        return choice;
+    choice.engine = Engine::Server;
+    choice.conninfo = serverConnectionText(setting);
+    return choice;
+}
+
+} // namespace db

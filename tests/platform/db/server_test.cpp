@@ -1,0 +1,484 @@
+// The database on a PostgreSQL server: choosing it, the dialect's
+// translation of the schema files, and what only a server shows (writers
+// taking turns across connections, a lost connection). The server tests
+// run when MAROVEL_DATABASE names a server; tools/run-tests.sh starts a
+// throwaway one with pg_virtualenv and runs them there.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "platform/db/db.h"
+#include "platform/db/dialect.h"
+#include "tests/support/support.h"
+
+namespace {
+
+// Sets or clears an environment variable for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char *name, const QByteArray &value) : m_name(name)
+    {
+        m_was = qEnvironmentVariableIsSet(name);
+        m_previous = qgetenv(name);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_was)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_was = false;
+    QByteArray m_previous;
+};
+
+struct ChoiceCase {
+    const char *conf;      // Marovel.conf's text (nullptr: no file)
+    const char *variable;  // MAROVEL_DATABASE (nullptr: unset)
+    db::Engine engine;
+    const char *conninfo;
+};
+
+TEST(DatabaseChoice, TheFileUnlessTheDataFolderOrTheVariableNamesAServer)
+{
+    const ChoiceCase cases[] = {
+        {nullptr, nullptr, db::Engine::File, ""},
+        {"# the shop's server\ndatabase=postgresql://shop-pc:5433/marovel?sslmode=require\n", nullptr,
+         db::Engine::Server, "host='shop-pc' port='5433' dbname='marovel' sslmode='require'"},
+        {"service=shop\n", nullptr, db::Engine::Server, "service='shop'"},
+        {"database=file\n", nullptr, db::Engine::File, ""},
+        {"database=host=counter dbname='my shop' sslmode=verify-full\n", nullptr, db::Engine::Server,
+         "host='counter' dbname='my shop' sslmode='verify-full'"},
+        {"database=postgresql://office/marovel\n", "service=test", db::Engine::Server, "service='test'"},
+        {"database=postgresql://office/marovel\n", "file", db::Engine::File, ""},
+        {"database=postgresql://office/marovel\n", "", db::Engine::Server, "host='office' dbname='marovel'"},
+        {nullptr, "postgresql://", db::Engine::Server, ""},
+        {nullptr, "postgresql://clerk@office/%E5%BA%97", db::Engine::Server,
+         "host='office' dbname='店' user='clerk'"},
+    };
+    for (const ChoiceCase &c : cases) {
+        QTemporaryDir folder;
+        if (c.conf) {
+            QFile f(folder.filePath("Marovel.conf"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.conf);
+        }
+        ScopedVariable v(db::kDatabaseVariable, c.variable ? QByteArray(c.variable) : QByteArray());
+        const db::DatabaseChoice choice = db::chooseDatabase(folder.path());
+        const QString where = QStringLiteral("%1 | %2").arg(c.conf ? c.conf : "-", c.variable ? c.variable : "-");
+        EXPECT_EQ(choice.engine, c.engine) << where.toStdString();
+        EXPECT_EQ(choice.conninfo, QString::fromUtf8(c.conninfo)) << where.toStdString();
+        EXPECT_EQ(choice.file, QDir(folder.path()).filePath("Marovel.db"));
+    }
+}
+
+TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefused)
+{
+    for (const char *setting : {"postgresql://clerk:secret@office/marovel", "host=office password=secret",
+                                "host='office", "dbname=a;b", "justaword"}) {
+        ScopedVariable v(db::kDatabaseVariable, setting);
+        try {
+            db::chooseDatabase(QDir::tempPath());
+            ADD_FAILURE() << "accepted " << setting;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.text().startsWith("資料庫設定錯誤")) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains("secret"));
+        }
+    }
+}
+
+TEST(DatabaseChoice, TheDisplayTextNamesTheFile)
+{
+    TempDataFolder folder;
+    EXPECT_EQ(db::currentEngine(), db::Engine::File);
+    EXPECT_EQ(db::databaseDisplayText(), "資料庫檔案: " + QDir::toNativeSeparators(folder.databaseFile()));
+}
+
+TEST(ServerDialect, SchemaStatementsAreWrittenForTheServer)
+{
+    const db::Dialect &d = db::serverDialect();
+    struct {
+        const char *file;
+        const char *server;
+    } cases[] = {
+        {"CREATE TABLE [客戶資料] ([客戶代號] TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, 名稱 text collate nocase "
+         "DEFAULT '', 金額 REAL DEFAULT 0, 圖 BLOB, 成本 NUMERIC DEFAULT 0)",
+         "CREATE TABLE \"客戶資料\" (\"客戶代號\" citext NOT NULL PRIMARY KEY, 名稱 citext DEFAULT '', "
+         "金額 numeric(19,4) DEFAULT 0, 圖 bytea, 成本 numeric(19,4) DEFAULT 0)"},
+        {"CREATE TABLE 未入庫工單 (工單單號 TEXT COLLATE NOCASE NOT NULL PRIMARY KEY) WITHOUT ROWID",
+         "CREATE TABLE 未入庫工單 (工單單號 citext NOT NULL PRIMARY KEY)"},
+        {"create table log (id integer primary key autoincrement, note text default '[x] real')",
+         "create table log (id bigint generated by default as identity primary key, note text default '[x] real')"},
+        {"CREATE INDEX i1 ON t (名稱 COLLATE NOCASE, [日期])", "CREATE INDEX i1 ON t (名稱, \"日期\")"},
+        {"CREATE INDEX i2 ON t (請款年月 COLLATE BINARY)", "CREATE INDEX i2 ON t ((請款年月::text) COLLATE \"C\")"},
+        {"SELECT h.請款年月 COLLATE BINARY AS 月 FROM h WHERE coalesce(o.送清, '') <> d.最大值 COLLATE BINARY",
+         "SELECT (h.請款年月::text) COLLATE \"C\" AS 月 FROM h WHERE coalesce(o.送清, '') <> (d.最大值::text) COLLATE \"C\""},
+        {"-- the seed row\nINSERT OR IGNORE INTO 設定 (k) VALUES ('it''s [kept]');",
+         "-- the seed row\ninsert into 設定 (k) VALUES ('it''s [kept]') on conflict do nothing"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(d.schemaStatement(QString::fromUtf8(c.file)).toStdString(), c.server);
+    // The file reads its own statements unchanged.
+    EXPECT_EQ(db::fileDialect().schemaStatement(QString::fromUtf8(cases[0].file)), QString::fromUtf8(cases[0].file));
+}
+
+TEST(ServerDialect, AScriptSplitsAtTopLevelSemicolonsOnly)
+{
+    const QString script = QStringLiteral(
+        "-- heading; with a semicolon\n"
+        "create table a (x text default ';');\n"
+        "create function f() returns trigger language plpgsql as $$\n"
+        "begin delete from a; return null; end $$;\n"
+        "create table \"b;c\" (y int); /* done; */\n");
+    const QStringList s = db::serverDialect().statements(script);
+    ASSERT_EQ(s.size(), 3) << s.join(" | ").toStdString();
+    EXPECT_TRUE(s[0].endsWith("default ';')"));
+    EXPECT_TRUE(s[1].contains("delete from a; return null; end $$"));
+    EXPECT_TRUE(s[2].startsWith("create table \"b;c\""));
+}
+
+// ---- On a server --------------------------------------------------------
+
+// A database of its own on the server MAROVEL_DATABASE names, chosen for
+// the life of the object and dropped after.
+class ServerDatabase {
+public:
+    ServerDatabase()
+    {
+        m_previous = db::currentDatabase();
+        const QString setting = qEnvironmentVariable(db::kDatabaseVariable);
+        m_admin = db::serverConnectionText(setting);
+        static std::atomic<int> serial{0};
+        m_name = QStringLiteral("marovel_test_%1_%2").arg(::getpid()).arg(++serial);
+        db::useDatabase({db::Engine::Server, m_folder.filePath("Marovel.db"), m_admin});
+        db::execute(QStringLiteral("create database \"%1\"").arg(m_name));
+        m_conninfo = m_admin + QStringLiteral(" dbname='%1'").arg(m_name);
+        db::useDatabase({db::Engine::Server, m_folder.filePath("Marovel.db"), m_conninfo});
+    }
+    ~ServerDatabase()
+    {
+        try {
+            db::useDatabase({db::Engine::Server, m_folder.filePath("Marovel.db"), m_admin});
+            db::execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(m_name));
+        } catch (const DbError &e) {
+            ADD_FAILURE() << e.text().toStdString();
+        }
+        db::useDatabase(m_previous);
+    }
+    const QString &name() const { return m_name; }
+    QString folder() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_admin, m_conninfo, m_name;
+    db::DatabaseChoice m_previous;
+};
+
+// The tables the server tests use, written as the schema files are.
+const char *const kScript = R"(
+-- A master with a case-insensitive key and a unique tax number.
+CREATE TABLE [客戶] (代號 TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, 名稱 TEXT COLLATE NOCASE DEFAULT '',
+  金額 REAL DEFAULT 0, 次數 INTEGER DEFAULT 0, 圖 BLOB, 統編 TEXT COLLATE NOCASE UNIQUE);
+CREATE INDEX 客戶_名稱 ON 客戶 (名稱 COLLATE NOCASE);
+CREATE VIEW 客戶清單 AS SELECT 代號, 名稱 FROM 客戶;
+)";
+
+#define REQUIRE_SERVER()                                                                                   \
+    if (qEnvironmentVariableIsEmpty(db::kDatabaseVariable))                                               \
+    GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset (tools/run-tests.sh runs these under "    \
+                    "pg_virtualenv)"
+
+struct ServerTest : ::testing::Test {
+    std::unique_ptr<ServerDatabase> server;
+    void SetUp() override
+    {
+        REQUIRE_SERVER();
+        server = std::make_unique<ServerDatabase>();
+        ASSERT_TRUE(db::ensureServerDatabase(QString::fromUtf8(kScript)));
+    }
+    void TearDown() override { server.reset(); }
+};
+
+// Runs `work` as another program would: on a thread of its own, with its
+// own server connection.
+void asAnotherProgram(const std::function<void()> &work)
+{
+    std::exception_ptr failure;
+    std::thread t([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        db::closeIdleConnections();
+    });
+    t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+TEST_F(ServerTest, AnEmptyDatabaseGetsTheSchemaOnceAndAnotherVersionsIsRefused)
+{
+    db::Connection c;
+    EXPECT_EQ(c.tables(), QStringList{"客戶"});
+    EXPECT_TRUE(c.hasTable("客戶清單"));
+    EXPECT_EQ(c.dialect().columns(c, "客戶"), (QStringList{"代號", "名稱", "金額", "次數", "圖", "統編"}));
+    EXPECT_FALSE(db::ensureServerDatabase(QString::fromUtf8(kScript)));
+    try {
+        db::ensureServerDatabase(QString::fromUtf8(kScript) + "CREATE TABLE 新表 (x TEXT);");
+        FAIL() << "another version's database was taken";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains("另一版本")) << e.text().toStdString();
+    }
+    EXPECT_FALSE(c.hasTable("新表"));
+    // A database holding tables of something else is not taken either.
+    c.execute("drop table marovel_schema");
+    EXPECT_THROW(db::ensureServerDatabase(QString::fromUtf8(kScript)), DbError);
+    const QString shown = db::databaseDisplayText();
+    EXPECT_TRUE(shown.startsWith("資料庫伺服器: " + server->name())) << shown.toStdString();
+}
+
+TEST_F(ServerTest, ValuesKeysAndErrorsReadAsOnTheFile)
+{
+    db::execute("insert into 客戶 (代號, 名稱, 金額, 次數) values (?, ?, ?, ?)", {"C001", QString(), 12.3456, 7});
+    const RowArray r = db::select("select 代號, 名稱, 金額, 次數, count(*) over () as 筆數 from 客戶");
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r(0, 0).toString(), "C001");
+    EXPECT_EQ(r(1, 0).metaType().id(), QMetaType::QString);
+    EXPECT_FALSE(r(1, 0).isNull()) << "a null text is stored as empty text";
+    EXPECT_EQ(r(2, 0).toDouble(), 12.3456);
+    EXPECT_EQ(r(3, 0).metaType().id(), QMetaType::LongLong);
+    EXPECT_EQ(r(4, 0).metaType().id(), QMetaType::LongLong);
+    EXPECT_EQ(r.columnIndex("筆數"), 4);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶 where 代號 = ?", {"c001"}).toInt(), 1);
+    EXPECT_EQ(db::scalar("select 代號 from 客戶 where 代號 like ? escape '!'", {"c0%"}).toString(), "C001");
+
+    // A key differing only in case, and a unique text differing only in
+    // case, are refused as duplicates.
+    db::execute("update 客戶 set 統編 = 'Ab12'");
+    for (auto [k, number] : {std::pair{"c001", "x"}, std::pair{"C002", "AB12"}}) {
+        try {
+            db::execute("insert into 客戶 (代號, 統編) values (?, ?)", {k, number});
+            ADD_FAILURE() << "no error for " << k;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isDuplicateKey()) << e.text().toStdString();
+        }
+    }
+    try {
+        db::execute("insert into nosuch values (1)");
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.isDuplicateKey());
+        EXPECT_FALSE(e.isConnectionLost());
+        EXPECT_TRUE(e.text().contains("nosuch"));
+        EXPECT_EQ(e.statement(), "insert into nosuch values (1)");
+    }
+    QFile log(QDir(server->folder()).filePath("Marovel.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("nosuch"));
+}
+
+TEST_F(ServerTest, ARefusedRowUndoesItselfAloneAndTheSaveGoesOn)
+{
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        c.execute("insert into 客戶 (代號) values ('A')");
+        EXPECT_THROW(c.execute("insert into 客戶 (代號) values ('a')"), DbError);
+        // As on the file: the save takes another number and goes on.
+        c.execute("insert into 客戶 (代號) values ('B')");
+        t.commit();
+    }
+    EXPECT_EQ(db::scalar("select string_agg(代號::text, ',' order by 代號) from 客戶").toString(), "A,B");
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        c.execute("insert into 客戶 (代號) values ('C')");
+    }
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 2) << "not committed: rolled back";
+    // A failed read inside a save spoils the whole transaction on the
+    // server: the commit says so instead of reporting a save.
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        c.execute("insert into 客戶 (代號) values ('D')");
+        EXPECT_THROW(c.scalar("select nothing from 客戶"), DbError);
+        EXPECT_THROW(t.commit(), DbError);
+    }
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 2);
+}
+
+TEST_F(ServerTest, RowsArePagedAndPickedUpAsOnTheFile)
+{
+    for (int i = 1; i <= 30; ++i)
+        db::execute("insert into 客戶 (代號, 次數) values (?, ?)", {QStringLiteral("K%1").arg(i, 2, 10, QChar('0')), i});
+    const QString sql = "select 代號, 次數 from 客戶 where 代號 like ? order by 代號";
+    db::Connection c;
+    bool more = false;
+    RowArray page = c.selectRange(sql, {"K%"}, 5, 10, &more);
+    ASSERT_EQ(page.rowCount(), 10);
+    EXPECT_EQ(page(0, 0).toString(), "K06");
+    EXPECT_TRUE(more);
+    // Another program removes a row already read and adds one before it.
+    db::execute("delete from 客戶 where 代號 = 'K15'");
+    db::execute("insert into 客戶 (代號) values ('K00')");
+    const RowArray rest = c.selectAfter(sql, {"K%"}, page, 5, &more);
+    ASSERT_EQ(rest.rowCount(), 5);
+    EXPECT_EQ(rest(0, 0).toString(), "K16");
+    EXPECT_TRUE(more);
+    const CellRows cells = c.selectAfter(sql, {"K%"}, CellRows::fromRowArray(page), -1, &more);
+    EXPECT_EQ(cells.rowCount(), 15);
+    EXPECT_FALSE(more);
+
+    db::Cursor cursor(sql, {"K%"});
+    EXPECT_EQ(cursor.columns(), (QStringList{"代號", "次數"}));
+    EXPECT_EQ(cursor.next(20).rowCount(), 20);
+    CellRows tail(cursor.columns());
+    cursor.nextInto(tail, 20);
+    EXPECT_EQ(tail.rowCount(), 10);
+    EXPECT_TRUE(cursor.done());
+    EXPECT_FALSE(cursor.isOpen());
+
+    QStringList keys;
+    db::readTexts("select 代號 from 客戶 where 次數 > ? order by 代號", {28},
+                  [&](const char *utf8, int bytes) { keys << QString::fromUtf8(utf8, bytes); });
+    EXPECT_EQ(keys, (QStringList{"K29", "K30"}));
+
+    QByteArray bytes;
+    for (int i = 0; i < 25037; ++i)
+        bytes.append(char(i * 7));
+    db::writeBlob(c, "客戶", "圖", "代號 = ?", {"K01"}, bytes);
+    EXPECT_EQ(db::readBlob(c, "客戶", "圖", "代號 = ?", {"k01"}), bytes);
+    EXPECT_TRUE(db::readBlob(c, "客戶", "圖", "代號 = ?", {"K02"}).isEmpty());
+}
+
+TEST_F(ServerTest, WritersTakeTurnsAndReadersNeverWait)
+{
+    db::Connection c;
+    db::Transaction t(c);
+    c.execute("insert into 客戶 (代號, 次數) values ('N1', 1)");
+    qint64 readMs = -1, waitedMs = -1;
+    int seen = -1;
+    std::exception_ptr failure;
+    std::thread other([&] {
+      try {
+        QElapsedTimer clock;
+        clock.start();
+        seen = db::scalar("select count(*) from 客戶").toInt();
+        readMs = clock.elapsed();
+        {
+            db::Connection c2;
+            db::Transaction t2(c2);
+            waitedMs = clock.elapsed();
+            // The greatest number + 1, as the stores number: the first
+            // writer's row is seen once it is committed.
+            const int next = c2.scalar("select coalesce(max(次數), 0) + 1 from 客戶").toInt();
+            c2.execute("insert into 客戶 (代號, 次數) values (?, ?)", {QStringLiteral("N%1").arg(next), next});
+            t2.commit();
+        }
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      db::closeIdleConnections();
+    });
+    QThread::msleep(400);
+    t.commit();
+    other.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    EXPECT_EQ(seen, 0) << "the reader saw the first writer's uncommitted row";
+    EXPECT_LT(readMs, 300) << "the reader waited for the writer";
+    EXPECT_GE(waitedMs, 300) << "the second writer did not wait";
+    EXPECT_EQ(db::scalar("select string_agg(代號::text, ',' order by 代號) from 客戶").toString(), "N1,N2");
+}
+
+TEST_F(ServerTest, AWriterThatWaitsTooLongGetsTheFilesBusyMessageAndHoldsNothing)
+{
+    db::Connection c;
+    db::Transaction t(c);
+    asAnotherProgram([] {
+        db::Connection c2;
+        c2.execute("set lock_timeout = 200");
+        try {
+            db::Transaction t2(c2);
+            ADD_FAILURE() << "the second writer did not wait for the first";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.text(), "database is locked");
+            EXPECT_EQ(e.nativeCode(), 5);
+        }
+        EXPECT_EQ(c2.scalar("select count(*) from pg_locks where locktype = 'advisory' and pid = pg_backend_pid()")
+                      .toInt(),
+                  0);
+        c2.execute("insert into 客戶 (代號) values ('outside a transaction')");
+    });
+    t.commit();
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
+}
+
+TEST_F(ServerTest, ALostConnectionSaysSoSavesNothingAndTheNextActionReconnects)
+{
+    const int first = db::scalar("select pg_backend_pid()").toInt();
+    auto terminate = [](int pid) {
+        asAnotherProgram([pid] { db::scalar("select pg_terminate_backend(?)", {pid}); });
+    };
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        c.execute("insert into 客戶 (代號) values ('L1')");
+        terminate(first);
+        try {
+            c.execute("insert into 客戶 (代號) values ('L2')");
+            t.commit();
+            FAIL() << "the save went on without its connection";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isConnectionLost());
+            EXPECT_EQ(e.text(), db::connectionLostText());
+            EXPECT_TRUE(e.text().startsWith("與資料庫的連線中斷"));
+        }
+        // The rest of the action fails alike; nothing goes to a new
+        // connection half-way.
+        try {
+            c.execute("insert into 客戶 (代號) values ('L3')");
+            FAIL();
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isConnectionLost());
+        }
+    }
+    const int second = db::scalar("select pg_backend_pid()").toInt();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+
+    // Lost between actions: the next action says so, the one after works.
+    terminate(second);
+    try {
+        db::scalar("select count(*) from 客戶");
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isConnectionLost());
+    }
+    db::execute("insert into 客戶 (代號) values ('L4')");
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
+    QFile log(QDir(server->folder()).filePath("Marovel.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("與資料庫的連線中斷"));
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs the tests that need a database server against a throwaway PostgreSQL
+# cluster: pg_virtualenv (postgresql-common) starts it, sets PGHOST, PGPORT,
+# PGUSER, PGPASSWORD and PGDATABASE, runs the tests, and drops it. The
+# tests find it through MAROVEL_DATABASE. Extra arguments go to ctest
+# (e.g. -R to choose tests). Works as root and as a user.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+missing=()
+for p in postgresql postgresql-contrib libqt6sql6-psql; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ] || ! command -v pg_virtualenv >/dev/null; then
+  echo "SKIPPED: the server tests need ${missing[*]:-pg_virtualenv} (tools/install-deps.sh installs them)" >&2
+  exit 0
+fi
+export QT_QPA_PLATFORM=offscreen
+export QT_LOGGING_RULES="qt.qpa.*=false"
+[ $# -gt 0 ] || set -- -R '^Server'
+exec pg_virtualenv -- env MAROVEL_DATABASE=postgresql:// \
+  ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
