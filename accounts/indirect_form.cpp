@@ -11,6 +11,7 @@
 #include "core/shared_values.h"
 #include "core/tax.h"
 #include "masters/employee_picker.h"
+#include "masters/lookups.h"
 #include "masters/subject_picker.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
@@ -198,7 +199,7 @@ void IndirectDocumentForm::LookUpIndirectSubject(const QString &text)
     QStringList row;
     try {
         WaitCursor wait;
-        row = indirect::lookUpSubject(text);
+        row = lookups::subject(text);
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依科目代號取得科目資料錯誤")));
         return;
@@ -213,7 +214,7 @@ void IndirectDocumentForm::LookUpIndirectStaff(const QString &text)
     QStringList row;
     try {
         WaitCursor wait;
-        row = indirect::lookUpStaff(text);
+        row = lookups::employee(text);
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依員工代號取得員工資料錯誤")));
         return;

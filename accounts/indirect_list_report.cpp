@@ -2,9 +2,9 @@
 
 #include <iterator>
 
+#include "core/roc_dates.h"
 #include "core/roster_heading.h"
 #include "core/vb.h"
-#include "sales/workorder_list_report.h"
 
 using namespace report;
 

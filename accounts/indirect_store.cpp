@@ -38,14 +38,6 @@ DocumentStoreSpec makeSpec(Kind kind)
     return s;
 }
 
-QStringList firstRow(const QString &sql, const QString &text)
-{
-    const RowArray rows = db::select(sql, {text, text});
-    if (rows.rowCount() == 0)
-        return {};
-    return {TrimmedValueText(rows(0, 0)), TrimmedValueText(rows(1, 0))};
-}
-
 }  // namespace
 
 const Names &names(Kind kind)
@@ -104,17 +96,6 @@ QString save(Kind kind, const Document &given, const SaveRequest &request)
 }
 
 void remove(Kind kind, const QString &number) { docstore::remove(storeSpec(kind), number); }
-
-QStringList lookUpSubject(const QString &text)
-{
-    return firstRow(QStringLiteral("select 代號, 科目 from [科目資料] where 代號 = ? or 科目 = ? limit 1"), text);
-}
-
-QStringList lookUpStaff(const QString &text)
-{
-    return firstRow(QStringLiteral("select 員工代號, 員工姓名 from [員工資料] where 員工代號 = ? or 員工姓名 = ? limit 1"),
-                    text);
-}
 
 db::Statement queryStatement(Kind kind, int option, const QString &text, const QString &from, const QString &to)
 {

@@ -57,11 +57,6 @@ QString nextNumber(Kind kind);
 QString save(Kind kind, const Document &doc, const SaveRequest &request);
 void remove(Kind kind, const QString &number);
 
-// The subject (code, name) or employee (code, name) whose code or name is
-// exactly the text; empty when none.
-QStringList lookUpSubject(const QString &text);
-QStringList lookUpStaff(const QString &text);
-
 // The query list: one row per line, a document without lines as one row,
 // newest number first and each document's lines in order. Options 0 單號,
 // 1 科目, 2 經辦 (code or name) match the text anywhere, within the dates

@@ -3,11 +3,11 @@
 #include <iterator>
 #include <vector>
 
+#include "core/roc_dates.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
-#include "sales/workorder_list_report.h"
 
 using namespace report;
 

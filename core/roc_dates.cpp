@@ -111,6 +111,28 @@ short CheckDashedRocDate(const QString &text)
     return allDigits(digits) ? CheckRocDate(digits) : 9;
 }
 
+QString ListDateText(const QString &rocDate, const QString &mask)
+{
+    const QString t = vb::Trim(rocDate);
+    if (t.isEmpty() || !vb::IsNumeric(t))
+        return t;
+    // Digits fill the mask from the right; leading '#' without a digit vanish.
+    const QString digits = QString::number(static_cast<long long>(vb::Val(t)));
+    QString out;
+    int d = int(digits.size()) - 1;
+    for (int m = int(mask.size()) - 1; m >= 0; --m) {
+        if (mask[m] == QLatin1Char('#')) {
+            if (d >= 0)
+                out.prepend(digits[d--]);
+        } else if (d >= 0) {
+            out.prepend(mask[m]);
+        }
+    }
+    while (d >= 0)
+        out.prepend(digits[d--]);
+    return out;
+}
+
 QString CurrentInvoicePeriod()
 {
     return TodayRoc().left(3) + periodMonths(Today().month());

@@ -45,6 +45,10 @@ QString DashedRocDate(const QString &rocDate);
 // ("109/05/10" too, which would sort as the year's newest date).
 short CheckDashedRocDate(const QString &text);
 
+// A date as the lists print it, "1130305" -> "113/03/05" with the mask
+// "###/##/##"; a month with "###/##": "09503" -> "95/03".
+QString ListDateText(const QString &rocDate, const QString &mask = QStringLiteral("###/##/##"));
+
 // The invoice period of today and of a date written yyy?mm?dd (characters 4
 // and 7 are separators): "113-04-30" -> "1130304". A text that is no valid
 // date gives the empty text.

@@ -28,6 +28,7 @@
 #include "invoices/invoice_settings_dialog.h"
 #include "invoices/invoice_store.h"
 #include "masters/customer_picker.h"
+#include "masters/lookups.h"
 #include "masters/product_picker.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
@@ -35,7 +36,6 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 #include "sales/delivery_store.h"
-#include "sales/workorder_lookups.h"
 
 namespace {
 
@@ -569,12 +569,12 @@ void frm發票列印作業::DateEnter()
 
 void frm發票列印作業::FindInvoiceCustomer(const QString &text)
 {
-    LookUpIntoPickedRow(&orders::lookUpCustomer, text, QStringLiteral("依客戶代號取得客戶資料錯誤"));
+    LookUpIntoPickedRow(&lookups::customer, text, QStringLiteral("依客戶代號取得客戶資料錯誤"));
 }
 
 void frm發票列印作業::FindInvoiceProduct(const QString &text)
 {
-    LookUpIntoPickedRow(&orders::lookUpProduct, text, QStringLiteral("依產品代號取得產品資料錯誤"));
+    LookUpIntoPickedRow(&lookups::product, text, QStringLiteral("依產品代號取得產品資料錯誤"));
 }
 
 // The customer's own rate goes only into the form's TaxRate, never into

@@ -17,11 +17,11 @@
 #include "core/vb.h"
 #include "invoices/invoice_register_report.h"
 #include "masters/customer_picker.h"
+#include "masters/lookups.h"
 #include "masters/vendor_picker.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
-#include "sales/quotation_store.h"
 
 using registers::Party;
 
@@ -223,7 +223,7 @@ void InvoiceRegisterForm::LookUpInvoiceParty(const QString &text)
     if (m_party == Party::Vendor)
         FindVendorByCodeOrName(text);
     else
-        LookUpIntoPickedRow([&text] { return quotes::lookUpCustomer(text); },
+        LookUpIntoPickedRow([&text] { return lookups::customer(text); },
                             registers::names(m_party).lookUpErrorTitle);
 }
 

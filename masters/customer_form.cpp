@@ -15,6 +15,7 @@
 #include "masters/customer_roster_reports.h"
 #include "masters/customer_store.h"
 #include "masters/employee_picker.h"
+#include "masters/lookups.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
@@ -219,13 +220,13 @@ db::Statement frm客戶管理系統::buildQuery() const
 void frm客戶管理系統::LookUpSalesman(const QString &text)
 {
     shared().PickedRow = {};
-    std::optional<std::pair<QString, QString>> found;
+    QStringList found;
     QString error;
     {
         WaitCursor wait;
         QCoreApplication::processEvents();
         try {
-            found = customers::lookUpSalesman(text);
+            found = lookups::employee(text);
         } catch (const DbError &e) {
             error = e.text();
         }
@@ -234,9 +235,9 @@ void frm客戶管理系統::LookUpSalesman(const QString &text)
         MsgBox(error, vbCritical, QStringLiteral("依員工代號取得員工資料錯誤"));
         return;
     }
-    if (found) {
-        shared().PickedRow[0] = found->first;
-        shared().PickedRow[1] = found->second;
+    if (!found.isEmpty()) {
+        shared().PickedRow[0] = found.value(0);
+        shared().PickedRow[1] = found.value(1);
     }
 }
 

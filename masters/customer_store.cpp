@@ -96,16 +96,6 @@ QString quickFind(const QString &shortName, const QString &phone)
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
-std::optional<std::pair<QString, QString>> lookUpSalesman(const QString &text)
-{
-    db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("Select 員工代號, 員工姓名 From 員工資料 where 員工代號 = ? or 員工姓名 = ? "),
-                         {text, text});
-    if (!q.next())
-        return std::nullopt;
-    return std::make_pair(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
-}
-
 db::Statement printStatement(const PrintSelection &selection)
 {
     db::Statement s;

@@ -45,8 +45,6 @@ const QStringList &queryColumns();  // the columns the option searches, by optio
 // the texts given (an empty text is not a condition); "" when none.
 QString quickFind(const QString &shortName, const QString &phone);
 
-// The salesman whose 員工代號 or 員工姓名 equals the text: (code, name).
-std::optional<std::pair<QString, QString>> lookUpSalesman(const QString &text);
 
 // The print selection's statement ("-8" one code, "-9" all, else a range),
 // in code order.

@@ -197,22 +197,26 @@ void frm物料管理系統::buildPrintBoxes()
 
 std::optional<QString> frm物料管理系統::storeNewestCode()
 {
-    if (!m_keys.load())
-        return std::nullopt;
+    m_keys.load(materials::keysStatement());
     return m_keys.last();
 }
 
 std::optional<QString> frm物料管理系統::storeMove(const QString &w, const QString &current)
 {
     if (w == kMoveFirst)
-        return m_keys.count() > 0 ? std::optional<QString>(m_keys.first()) : std::nullopt;
+        return m_keys.first();
     if (w == kMoveLast)
-        return m_keys.count() > 0 ? std::optional<QString>(m_keys.last()) : std::nullopt;
+        return m_keys.last();
     // A material shown from the query list after the numbers were read (added
     // by another workstation) has no place among them until they are read again.
-    if (m_keys.indexOf(current) < 0)
-        m_keys.load();
-    return m_keys.step(current, w == kMovePrevious ? -1 : 1);
+    m_keys.find(current.trimmed());
+    if (m_keys.pastEnd()) {
+        m_keys.load(materials::keysStatement());
+        m_keys.find(current.trimmed());
+        if (m_keys.pastEnd())
+            return std::nullopt;
+    }
+    return w == kMovePrevious ? m_keys.previous() : m_keys.next();
 }
 
 std::optional<QVariantMap> frm物料管理系統::storeRead(const QString &code) { return materials::read(code); }
@@ -223,7 +227,8 @@ void frm物料管理系統::storeDelete(const QString &code) { materials::remove
 
 std::optional<std::pair<int, int>> frm物料管理系統::storePosition(const QString &code)
 {
-    return std::make_pair(m_keys.indexOf(code) + 1, m_keys.count());
+    m_keys.find(code.trimmed());
+    return std::make_pair(m_keys.position(), m_keys.count());
 }
 
 // ---- Record hooks ------------------------------------------------------------------------------

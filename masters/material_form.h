@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "core/key_list.h"
 #include "core/record_form.h"
 #include "masters/material_store.h"
 
@@ -32,7 +33,7 @@ public:
     QPushButton *scmd廠商 = nullptr;
 
     // The numbers in code and 規格 order, as last read.
-    const materials::KeyList &keyList() const { return m_keys; }
+    const KeyList &keyList() const { return m_keys; }
     // Whether the cost box was typed into since the material was shown or last saved.
     bool costEdited() const { return m_costEdited; }
     // What the print panel selects.
@@ -68,7 +69,7 @@ private:
     void vendorButton();
     void printVendorButton();
 
-    materials::KeyList m_keys;
+    KeyList m_keys;
     bool m_costEdited = false;
     QString m_queryTexts[4];
 };

@@ -73,32 +73,9 @@ const MasterStoreSpec &storeSpec()
     return s;
 }
 
-bool KeyList::load()
+db::Statement keysStatement()
 {
-    db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select 物料號碼 from 物料資料 order by 物料代號, 規格"));
-    QStringList numbers;
-    while (q.next())
-        numbers << q.value(0).toString().trimmed();
-    m_numbers = numbers;
-    return !m_numbers.isEmpty();
-}
-
-int KeyList::indexOf(const QString &number) const
-{
-    const QString wanted = number.trimmed();
-    for (int i = 0; i < m_numbers.size(); ++i)
-        if (m_numbers[i].compare(wanted, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-std::optional<QString> KeyList::step(const QString &number, int by) const
-{
-    const int at = indexOf(number);
-    if (at < 0 || at + by < 0 || at + by >= m_numbers.size())
-        return std::nullopt;
-    return m_numbers[at + by];
+    return {QStringLiteral("select trim(物料號碼) from 物料資料 order by 物料代號, 規格"), {}};
 }
 
 std::optional<QVariantMap> read(const QString &number) { return masterstore::read(storeSpec(), number); }

@@ -38,24 +38,10 @@ inline const QString kDayFull = QStringLiteral("今日的物料號碼已編到99
 // three-digit serial (DbError titled kNumberingTitle when the day is full).
 QString nextNumber(db::Connection &c);
 
-// The numbers of every material in code and 規格 order, read at once and
-// kept, so the moves go through them without holding the database.
-class KeyList {
-public:
-    // Reads the numbers again; false for an empty table.
-    bool load();
-    int count() const { return int(m_numbers.size()); }
-    QString first() const { return m_numbers.isEmpty() ? QString() : m_numbers.first(); }
-    QString last() const { return m_numbers.isEmpty() ? QString() : m_numbers.last(); }
-    // -1 when the number is not in the list (case as the table compares).
-    int indexOf(const QString &number) const;
-    // The number before or after `number`; none at either end or for a
-    // number the list does not hold.
-    std::optional<QString> step(const QString &number, int by) const;
-
-private:
-    QStringList m_numbers;
-};
+// The numbers of every material in code and 規格 order, trimmed: what the
+// form's key list holds, so the moves go through them without holding the
+// database.
+db::Statement keysStatement();
 
 std::optional<QVariantMap> read(const QString &number);
 // Saves the values (by column). A new material with a blank number gets

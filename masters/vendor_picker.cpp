@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/shared_values.h"
+#include "masters/lookups.h"
 #include "masters/vendor_store.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
@@ -46,7 +47,7 @@ void FindVendorByCodeOrName(const QString &text)
         WaitCursor wait;
         QCoreApplication::processEvents();
         try {
-            row = FindVendorRow(text);
+            row = lookups::vendor(text);
         } catch (const DbError &e) {
             failure = e.text();
         }

@@ -21,7 +21,7 @@ PickerDefinition VendorPickerDefinition();
 bool PickVendor(const QString &seed, QWidget *parent = nullptr);
 
 // PickedRow elements 0 to 11 = the vendor whose code or short name equals
-// the text (FindVendorRow); all empty when none. A failed read is shown
+// the text (lookups::vendor); all empty when none. A failed read is shown
 // under "依廠商代號取得廠商資料錯誤" and leaves them empty.
 void FindVendorByCodeOrName(const QString &text);
 // Enter in a vendor box: the vendor found so, else the picker's choice for

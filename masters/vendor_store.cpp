@@ -394,14 +394,3 @@ std::optional<QString> QuickFindVendor(const QString &shortName, const QString &
     return vb::Trim(v.toString());
 }
 
-QStringList FindVendorRow(const QString &text)
-{
-    const RowArray rows = db::select(QStringLiteral("select 廠商代號, 廠商簡稱, 電話1 as 聯絡電話, 傳真號碼, 聯絡人, 發票稅率, "
-                                                    "統一編號, 結帳日, 通訊地址, 送貨地址1, 送貨地址2, 送貨地址3 "
-                                                    "from [廠商資料] where 廠商代號 = ? or 廠商簡稱 = ? limit 1"),
-                                     {text, text});
-    QStringList out;
-    for (int c = 0; rows.rowCount() > 0 && c < rows.columnCount(); ++c)
-        out << TrimmedValueText(rows(c, 0));
-    return out;
-}

@@ -117,9 +117,3 @@ bool VendorPrintSelectionHasRows(const QString &printFrom, const QString &printT
 // The quick search: the first vendor whose short name and/or first
 // telephone equal the given non-empty texts; nothing when none matches.
 std::optional<QString> QuickFindVendor(const QString &shortName, const QString &phone);
-
-// The vendor whose code or short name equals the text (the first the
-// database gives) as the vendor picker lists it: code, short name,
-// telephone, fax, contact, tax rate, business number, closing day and the
-// four addresses, trimmed; empty when none matches.
-QStringList FindVendorRow(const QString &text);

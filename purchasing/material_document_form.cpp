@@ -15,6 +15,7 @@
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "masters/employee_picker.h"
+#include "masters/lookups.h"
 #include "masters/material_picker.h"
 #include "masters/phrase_store.h"
 #include "platform/db/db.h"
@@ -24,7 +25,6 @@
 #include "purchasing/material_line_columns.h"
 #include "purchasing/material_reports.h"
 #include "purchasing/purchase_line_picker.h"
-#include "sales/workorder_lookups.h"
 
 using materialdocs::Kind;
 
@@ -249,7 +249,7 @@ void MaterialDocumentForm::takeEmployee(QLineEdit *code, QLabel *name, bool pick
     QStringList row;
     if (!picker) {
         try {
-            row = orders::lookUpEmployee(code->text().trimmed());
+            row = lookups::employee(code->text().trimmed());
         } catch (const DbError &e) {
             MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依業務代號取得業務資料錯誤")));
         }

@@ -5,12 +5,12 @@
 #include <iterator>
 
 #include "core/half_sheet_form.h"
+#include "core/roc_dates.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/ui/msgbox.h"
-#include "sales/workorder_list_report.h"
 
 using namespace report;
 using materialprint::Kind;

@@ -14,6 +14,7 @@
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "masters/employee_picker.h"
+#include "masters/lookups.h"
 #include "masters/material_picker.h"
 #include "masters/phrase_store.h"
 #include "masters/vendor_picker.h"
@@ -23,7 +24,6 @@
 #include "purchasing/material_line_columns.h"
 #include "purchasing/purchase_report.h"
 #include "purchasing/purchase_store.h"
-#include "sales/workorder_lookups.h"
 
 namespace {
 
@@ -339,7 +339,7 @@ void frm採購作業系統::BuyerEnter()
     const QString text = txt業務員代號->text().trimmed();
     QStringList row;
     try {
-        row = orders::lookUpEmployee(text);
+        row = lookups::employee(text);
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依業務代號取得業務資料錯誤")));
     }

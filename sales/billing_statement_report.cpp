@@ -4,7 +4,6 @@
 #include "core/roc_dates.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
-#include "sales/workorder_list_report.h"
 
 using namespace report;
 

@@ -23,6 +23,7 @@
 #include "core/vb.h"
 #include "masters/customer_store.h"
 #include "masters/employee_picker.h"
+#include "masters/lookups.h"
 #include "masters/phrase_store.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
@@ -31,8 +32,6 @@
 #include "sales/delivery_pickers.h"
 #include "sales/delivery_report.h"
 #include "sales/delivery_store.h"
-#include "sales/quotation_store.h"
-#include "sales/workorder_lookups.h"
 #include "sales/workorder_pickers.h"
 #include "masters/product_picker.h"
 
@@ -463,7 +462,7 @@ void frm送貨作業系統::printRecords(bool preview) { PrintDeliveryNotes(this
 
 void frm送貨作業系統::FindDeliveryCustomer(const QString &text)
 {
-    LookUpIntoPickedRow([&text] { return quotes::lookUpCustomer(text); }, QStringLiteral("依客戶代號取得客戶資料錯誤"));
+    LookUpIntoPickedRow([&text] { return lookups::customer(text); }, QStringLiteral("依客戶代號取得客戶資料錯誤"));
 }
 
 // Tax and total follow the new customer's rate at once (Mend 30).
@@ -513,22 +512,22 @@ void frm送貨作業系統::CustomerButton(const QString &seed)
 void frm送貨作業系統::SalesmanEnter()
 {
     const QString text = txt業務員代號->text().trimmed();
-    std::optional<std::pair<QString, QString>> found;
+    QStringList found;
     try {
         WaitCursor wait;
-        found = customers::lookUpSalesman(text);
+        found = lookups::employee(text);
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依業務代號取得業務資料錯誤")));
         return;
     }
-    if (!found) {
+    if (found.isEmpty()) {
         shared().PickedRow.fill(QVariant());
         if (!PickEmployee(text, this) || picked(0).isEmpty())
             return;
-        found = std::pair{picked(0), picked(1)};
+        found = QStringList{picked(0), picked(1)};
     }
-    txt業務員代號->setText(found->first);
-    lbl業務員名稱->setText(found->second);
+    txt業務員代號->setText(found.value(0));
+    lbl業務員名稱->setText(found.value(1));
     txt備註[0]->setFocus();
 }
 
@@ -556,7 +555,7 @@ bool frm送貨作業系統::lineEditEnding(int row, int col, QString &text)
     shared().PickedRow.fill(QVariant());
     try {
         WaitCursor wait;
-        const QStringList row0 = orders::lookUpProduct(seed);
+        const QStringList row0 = lookups::product(seed);
         for (int i = 0; i < row0.size() && i < int(shared().PickedRow.size()); ++i)
             shared().PickedRow[size_t(i)] = row0[i];
     } catch (const DbError &e) {

@@ -6,7 +6,6 @@
 #include "core/roster_heading.h"
 #include "core/vb.h"
 #include "platform/ui/look.h"
-#include "sales/workorder_list_report.h"
 
 using namespace report;
 

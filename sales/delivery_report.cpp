@@ -6,6 +6,7 @@
 #include "core/company_heading.h"
 #include "core/half_sheet_form.h"
 #include "core/print_work.h"
+#include "core/roc_dates.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 #include "sales/quotation_print.h"
-#include "sales/workorder_list_report.h"
 
 using namespace report;
 using namespace deliveryprint;

@@ -19,6 +19,7 @@
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "masters/customer_picker.h"
+#include "masters/lookups.h"
 #include "masters/phrase_picker.h"
 #include "masters/phrase_store.h"
 #include "masters/product_picker.h"
@@ -348,7 +349,7 @@ bool frm報價作業系統1::renameAllowed() const { return txt成交->text().tr
 
 void frm報價作業系統1::FindQuoteCustomer(const QString &text)
 {
-    LookUpIntoPickedRow([&text] { return quotes::lookUpCustomer(text); }, QStringLiteral("依客戶代號取得客戶資料錯誤"));
+    LookUpIntoPickedRow([&text] { return lookups::customer(text); }, QStringLiteral("依客戶代號取得客戶資料錯誤"));
 }
 
 // Tax and total follow the new customer's rate at once (Mend 30).

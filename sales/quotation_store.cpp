@@ -131,21 +131,6 @@ bool setWon(const QString &number, bool won)
         > 0;
 }
 
-QStringList lookUpCustomer(const QString &text)
-{
-    const RowArray rows = db::select(
-        QStringLiteral("select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 傳真號碼, 聯絡人, 發票稅率, 統一編號, 結帳日, "
-                       "通訊地址, 送貨地址1, 送貨地址2, 送貨地址3, 業務員代號, 業務員名稱 from [客戶資料] "
-                       "where 客戶代號 = ? or 客戶簡稱 = ? order by 客戶代號 <> ?, 客戶代號 limit 1"),
-        {text, text, text});
-    QStringList out;
-    if (rows.rowCount() == 0)
-        return out;
-    for (int c = 0; c < rows.columnCount(); ++c)
-        out << TrimmedValueText(rows(c, 0));
-    return out;
-}
-
 QString defaultRemark()
 {
     // Spaces only: line breaks at the ends are part of the remark.

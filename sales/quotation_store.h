@@ -72,12 +72,6 @@ void remove(const QString &number);
 // form then puts its flag back, MENDS 33).
 bool setWon(const QString &number, bool won);
 
-// The customer whose code or short name equals the text: 客戶代號, 客戶簡稱,
-// 電話1, 傳真號碼, 聯絡人, 發票稅率, 統一編號, 結帳日, 通訊地址, 送貨地址1-3,
-// 業務員代號, 業務員名稱, each trimmed; empty when none. Of several, the one
-// whose code it is, else the lowest code.
-QStringList lookUpCustomer(const QString &text);
-
 // The remark a new quotation starts with (empty when none is kept).
 QString defaultRemark();
 

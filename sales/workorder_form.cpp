@@ -29,6 +29,7 @@
 #include "masters/customer_picker.h"
 #include "masters/die_picker.h"
 #include "masters/employee_picker.h"
+#include "masters/lookups.h"
 #include "masters/phrase_store.h"
 #include "masters/product_picker.h"
 #include "masters/vendor_picker.h"
@@ -40,7 +41,6 @@
 #include "sales/copy_dialogs.h"
 #include "sales/gang_dialog.h"
 #include "sales/order_number_dialog.h"
-#include "sales/workorder_lookups.h"
 #include "sales/workorder_store.h"
 
 namespace {
@@ -534,7 +534,7 @@ void frm訂單作業系統::takeCustomer(bool found)
 void frm訂單作業系統::CustomerEnter()
 {
     const QString text = txt客戶代號->text().trimmed();
-    LookUpIntoPickedRow(&orders::lookUpCustomer, text, QStringLiteral("依客戶代號取得客戶資料錯誤"));
+    LookUpIntoPickedRow(&lookups::customer, text, QStringLiteral("依客戶代號取得客戶資料錯誤"));
     if (picked(0).isEmpty())
         PickCustomer(text, this);
     takeCustomer(!picked(0).isEmpty());
@@ -567,7 +567,7 @@ void frm訂單作業系統::takeProduct()
 
 void frm訂單作業系統::ProductEnter()
 {
-    LookUpIntoPickedRow(&orders::lookUpProduct, txt產品代號->text().trimmed(), QStringLiteral("依產品代號取得產品資料錯誤"));
+    LookUpIntoPickedRow(&lookups::product, txt產品代號->text().trimmed(), QStringLiteral("依產品代號取得產品資料錯誤"));
     if (picked(0).isEmpty())
         PickProduct(txt產品代號->text().trimmed(), QStringLiteral("客戶"), txt客戶代號->text().trimmed(), this);
     takeProduct();
@@ -588,7 +588,7 @@ void frm訂單作業系統::ProductButton()
 void frm訂單作業系統::DieEnter()
 {
     const QString text = txt刀模編號->text().trimmed();
-    LookUpIntoPickedRow(&orders::lookUpDie, text, QStringLiteral("依刀模編號取得刀模資料錯誤"));
+    LookUpIntoPickedRow(&lookups::die, text, QStringLiteral("依刀模編號取得刀模資料錯誤"));
     if (picked(0).isEmpty())
         PickDie(text, this);
     txt刀模編號->setText(picked(0));
@@ -615,7 +615,7 @@ void frm訂單作業系統::StaffEnter(int which)
 {
     const std::array<QLineEdit *, 3> boxes{txt品管人員, txt印刷技師, txt開單人員};
     const QString text = boxes[size_t(which)]->text().trimmed();
-    LookUpIntoPickedRow(&orders::lookUpEmployee, text, QStringLiteral("依業務代號取得業務資料錯誤"));
+    LookUpIntoPickedRow(&lookups::employee, text, QStringLiteral("依業務代號取得業務資料錯誤"));
     if (picked(0).isEmpty())
         PickEmployee(text, this);
     if (picked(0).isEmpty())
@@ -752,7 +752,7 @@ bool frm訂單作業系統::outsourcingEdit(int row, int col, QString &text)
         return outsourcing->applyColumnRules(row, col, text);
     const QString seed = vb::Trim(text);
     shared().PickerSeed = seed;
-    LookUpIntoPickedRow(&orders::lookUpVendor, seed, QStringLiteral("依廠商代號取得廠商資料錯誤"));
+    LookUpIntoPickedRow(&lookups::vendor, seed, QStringLiteral("依廠商代號取得廠商資料錯誤"));
     if (picked(0).isEmpty())
         PickVendor(seed, this);
     if (!picked(0).isEmpty()) {
@@ -793,7 +793,7 @@ bool frm訂單作業系統::purchaseEdit(int row, int col, QString &text)
     if (h == QStringLiteral("廠商") && vb::Big5Len(text) <= 20) {
         const QString seed = vb::Trim(text);
         shared().PickerSeed = seed;
-        LookUpIntoPickedRow(&orders::lookUpVendor, seed, QStringLiteral("依廠商代號取得廠商資料錯誤"));
+        LookUpIntoPickedRow(&lookups::vendor, seed, QStringLiteral("依廠商代號取得廠商資料錯誤"));
         if (picked(0).isEmpty())
             PickVendor(seed, this);
         if (!picked(0).isEmpty()) {
@@ -804,7 +804,7 @@ bool frm訂單作業系統::purchaseEdit(int row, int col, QString &text)
     }
     if (h == QStringLiteral("產品代號")) {
         text = text.toUpper();
-        LookUpIntoPickedRow(&orders::lookUpProduct, text, QStringLiteral("依產品代號取得產品資料錯誤"));
+        LookUpIntoPickedRow(&lookups::product, text, QStringLiteral("依產品代號取得產品資料錯誤"));
         if (picked(0).isEmpty())
             PickProduct(text, QStringLiteral("採購"), QString(), this);
         if (!picked(0).isEmpty()) {

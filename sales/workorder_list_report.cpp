@@ -1,33 +1,12 @@
 #include "sales/workorder_list_report.h"
 
+#include "core/roc_dates.h"
 #include "core/roster_heading.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/ui/look.h"
 
 using namespace report;
-
-QString ListDateText(const QString &rocDate, const QString &mask)
-{
-    const QString t = vb::Trim(rocDate);
-    if (t.isEmpty() || !vb::IsNumeric(t))
-        return t;
-    // Digits fill the mask from the right; leading '#' without a digit vanish.
-    const QString digits = QString::number(static_cast<long long>(vb::Val(t)));
-    QString out;
-    int d = int(digits.size()) - 1;
-    for (int m = int(mask.size()) - 1; m >= 0; --m) {
-        if (mask[m] == QLatin1Char('#')) {
-            if (d >= 0)
-                out.prepend(digits[d--]);
-        } else if (d >= 0) {
-            out.prepend(mask[m]);
-        }
-    }
-    while (d >= 0)
-        out.prepend(digits[d--]);
-    return out;
-}
 
 db::Statement WorkOrderListRows(bool byCustomer, const ListRanges &s)
 {

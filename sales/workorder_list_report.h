@@ -29,7 +29,3 @@ private:
     int m_printedRows = 0;
     double m_quantity = 0;
 };
-
-// "1130305" -> "113/03/05", as the mask "###/##/##" writes a date; a month
-// with "###/##": "09503" -> "95/03".
-QString ListDateText(const QString &rocDate, const QString &mask = QStringLiteral("###/##/##"));

@@ -11,11 +11,11 @@
 #include "core/roc_dates.h"
 #include "core/vb.h"
 #include "masters/customer_picker.h"
+#include "masters/lookups.h"
 #include "masters/product_picker.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
 #include "platform/ui/toolbar.h"
-#include "sales/quotation_store.h"
 #include "sales/workorder_pickers.h"
 
 using finishedgoods::Kind;
@@ -240,7 +240,7 @@ void FinishedGoodsForm::LookUpWorkOrder(const QString &text)
 
 void FinishedGoodsForm::LookUpCustomer(const QString &text)
 {
-    LookUpIntoPickedRow([&text] { return quotes::lookUpCustomer(text); }, QStringLiteral("依客戶代號取得客戶資料錯誤"));
+    LookUpIntoPickedRow([&text] { return lookups::customer(text); }, QStringLiteral("依客戶代號取得客戶資料錯誤"));
 }
 
 // The work order's product, quantity and customer; its change of number

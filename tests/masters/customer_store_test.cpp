@@ -4,6 +4,7 @@
 
 #include "core/numbering.h"
 #include "masters/customer_store.h"
+#include "masters/lookups.h"
 #include "platform/db/db.h"
 #include "tests/support/support.h"
 
@@ -344,9 +345,9 @@ TEST(CustomerStore, QuickFindSalesmanAndPrintRange)
 
     insertRow(QStringLiteral("員工資料"), {QStringLiteral("員工代號"), QStringLiteral("員工姓名")},
               {QStringLiteral("E01"), QStringLiteral("王小明")});
-    EXPECT_EQ(customers::lookUpSalesman(QStringLiteral("王小明"))->first, QStringLiteral("E01"));
-    EXPECT_EQ(customers::lookUpSalesman(QStringLiteral("E01"))->second, QStringLiteral("王小明"));
-    EXPECT_FALSE(customers::lookUpSalesman(QStringLiteral("王")));
+    EXPECT_EQ(lookups::employee(QStringLiteral("王小明")).value(0), QStringLiteral("E01"));
+    EXPECT_EQ(lookups::employee(QStringLiteral("E01")).value(1), QStringLiteral("王小明"));
+    EXPECT_TRUE(lookups::employee(QStringLiteral("王")).isEmpty());
 
     auto codes = [](const PrintSelection &s) {
         const auto st = customers::printStatement(s);

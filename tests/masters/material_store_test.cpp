@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/key_list.h"
 #include "core/roc_dates.h"
 #include "core/store_error.h"
 #include "masters/material_store.h"
@@ -184,20 +185,26 @@ TEST_F(MaterialStore, TheKeyListFollowsCodeAndSpecAndIsReadOnlyWhenAsked)
     insertRow("物料資料", {"物料號碼", "物料代號", "規格"}, {"3", "B", ""});
     insertRow("物料資料", {"物料號碼", "物料代號", "規格"}, {"1", "A", "z"});
     insertRow("物料資料", {"物料號碼", "物料代號", "規格"}, {"2", "A", "B"});
-    materials::KeyList keys;
-    ASSERT_TRUE(keys.load());
-    EXPECT_EQ(keys.first(), "2");
-    EXPECT_EQ(keys.last(), "3");
-    EXPECT_EQ(keys.step("2", 1), std::optional<QString>("1"));
-    EXPECT_EQ(keys.step("2", -1), std::nullopt);
-    EXPECT_EQ(keys.step("3", 1), std::nullopt);
+    KeyList keys;
+    keys.load(materials::keysStatement());
+    ASSERT_EQ(keys.count(), 3);
+    EXPECT_EQ(keys.first(), std::optional<QString>("2"));
+    EXPECT_EQ(keys.last(), std::optional<QString>("3"));
+    keys.find("2");
+    EXPECT_EQ(keys.next(), std::optional<QString>("1"));
+    keys.find("2");
+    EXPECT_EQ(keys.previous(), std::nullopt);
+    keys.find("3");
+    EXPECT_EQ(keys.next(), std::nullopt);
     insertRow("物料資料", {"物料號碼", "物料代號", "規格"}, {"4", "C", ""});
     EXPECT_EQ(keys.count(), 3);
-    EXPECT_EQ(keys.indexOf("4"), -1);
-    keys.load();
-    EXPECT_EQ(keys.last(), "4");
+    keys.find("4");
+    EXPECT_TRUE(keys.pastEnd());
+    keys.load(materials::keysStatement());
+    EXPECT_EQ(keys.last(), std::optional<QString>("4"));
     db::execute("delete from 物料資料");
-    EXPECT_FALSE(keys.load());
+    keys.load(materials::keysStatement());
+    EXPECT_EQ(keys.count(), 0);
 }
 
 TEST_F(MaterialStore, TheStockListsUpperCodeIsPaddedAndStockOnlyLeavesOutZeroAndBelow)

@@ -12,9 +12,9 @@
 
 #include "core/roc_dates.h"
 #include "core/store_error.h"
+#include "masters/lookups.h"
 #include "platform/db/db.h"
 #include "sales/delivery_store.h"
-#include "sales/quotation_store.h"
 #include "stock/finished_goods_store.h"
 #include "tests/support/support.h"
 
@@ -263,8 +263,8 @@ TEST_F(FinishedGoodsStore, TheLookUpsTakeAWorkOrderAndTheExactCustomerFirst)
     insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱")}, {S("B1"), S("A1")});
     insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱")}, {S("C2"), S("同名")});
     insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱")}, {S("C1"), S("同名")});
-    EXPECT_EQ(quotes::lookUpCustomer(S("A1")).value(0), S("A1"));
-    EXPECT_EQ(quotes::lookUpCustomer(S("同名")).value(0), S("C1"));
+    EXPECT_EQ(lookups::customer(S("A1")).value(0), S("A1"));
+    EXPECT_EQ(lookups::customer(S("同名")).value(0), S("C1"));
 
     insertRow(S("訂單資料"), {S("工單單號"), S("異動日期"), S("產品代號"), S("品名"), S("數量"), S("客戶代號")},
               {S("W1"), S("1130501"), S("P1"), S("大標"), S("12.50"), S("A1")});
