@@ -177,13 +177,15 @@ FROM 送貨資料 n;
 -- is its 合計 at that rate (a percent, none when not above 0), rounded to
 -- whole dollars as the documents round theirs; 總計 (the amount payable) is
 -- the two together. 已付金額, 折讓 and 未付金額 as on the receivable side.
+-- 廠商代號 is the receipt's own column, so a vendor's items are read through
+-- 物料入庫資料_廠商代號 in payment-month order.
 CREATE VIEW 採購未付明細 AS
 SELECT
   廠商代號, 付款年月, 入庫單號, 合計, 稅額, 合計 + 稅額 AS 總計, 已付金額,
   round(合計 + 稅額 - 已付金額, 4) AS 未付金額, 折讓, 採購單號, 採購日期
 FROM (
   SELECT
-    coalesce(r.廠商代號, '') COLLATE NOCASE AS 廠商代號,
+    r.廠商代號 AS 廠商代號,
     r.付款年月 COLLATE BINARY AS 付款年月,
     r.入庫單號 AS 入庫單號,
     coalesce(r.合計, 0) AS 合計,

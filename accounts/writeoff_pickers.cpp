@@ -14,14 +14,18 @@ std::vector<db::Statement> OpenPartyPickerSearches(Side side, const QString &see
         select += QStringLiteral(", %1.統一編號, %1.結帳日, %1.通訊地址, %1.送貨地址1, %1.送貨地址2, %1.送貨地址3").arg(p);
     select += QStringLiteral(" from %1 ").arg(p);
     // One row a party: an existence test on the open items lists what a
-    // distinct join over them would. The payable items' vendor is worked out
-    // through the order, past any index, so their parties are gathered once
-    // rather than every receipt walked again for each vendor.
+    // distinct join over them would. A vendor's are tested on its receipts
+    // under the very condition of the index of the open ones
+    // (物料入庫資料_未付), so the paid history is never read.
     const QString open =
         side == Side::Receivable
             ? QStringLiteral("exists (select 1 from %1 o where o.%2 = %3.%2 and o.%4 <> 0) ")
                   .arg(n.openView, n.partyKey, p, n.viewOpen)
-            : QStringLiteral("%3.%2 in (select o.%2 from %1 o where o.%4 <> 0) ").arg(n.openView, n.partyKey, p, n.viewOpen);
+            : QStringLiteral("exists (select 1 from 物料入庫資料 r where r.廠商代號 = %1.廠商代號 "
+                             "and round(coalesce(r.合計, 0) + round(coalesce(r.合計, 0) * "
+                             "max(coalesce(r.發票稅率, 0), 0) / 100.0) - coalesce(r.已付金額, 0), 4) <> 0 "
+                             "and coalesce(r.採購單號, '') <> '') ")
+                  .arg(p);
     const QString order = QStringLiteral("order by %1.%2").arg(p, n.partyKey);
     const QString pattern = LikeContaining(seed);
     return {

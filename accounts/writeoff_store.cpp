@@ -416,7 +416,7 @@ QStringList lookUpParty(Side side, const QString &text)
     return out;
 }
 
-RowArray openItems(Side side, const QString &party, const QString &month)
+db::Statement openItemsStatement(Side side, const QString &party, const QString &month)
 {
     const Names &n = names(side);
     QString sql = QStringLiteral("select %1, %2, %3 as %4, %5, %6 from %7 where ")
@@ -429,7 +429,13 @@ RowArray openItems(Side side, const QString &party, const QString &month)
     }
     sql += QStringLiteral("%1 = ? and round(%2, 4) <> 0 order by %3").arg(q(n.partyKey), q(n.viewOpen), q(n.month));
     params << party.trimmed();
-    return db::select(sql, params);
+    return {sql, params};
+}
+
+RowArray openItems(Side side, const QString &party, const QString &month)
+{
+    const db::Statement st = openItemsStatement(side, party, month);
+    return db::select(st.sql, st.params);
 }
 
 db::Statement queryStatement(Side side, int condition, const QString &t0, const QString &t2, const QString &t3)

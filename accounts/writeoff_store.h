@@ -96,6 +96,7 @@ void remove(Side side, const QString &number);
 QStringList lookUpParty(Side side, const QString &text);
 // The party's open items (年月, note, due, settled, open), oldest month
 // first; only the items of `month` when it is not empty.
+db::Statement openItemsStatement(Side side, const QString &party, const QString &month);
 RowArray openItems(Side side, const QString &party, const QString &month);
 
 // The query list of the five conditions (0 number, 1 party code, 2 party

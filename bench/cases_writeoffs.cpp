@@ -94,11 +94,11 @@ void benchSide(const Context &c, std::vector<Row> &out, Side side)
     // The open items as the month's confirm button loads them.
     RowArray items;
     Sample load = timeRuns(c.runs, [&] { items = writeoffs::openItems(side, party, QString()); });
-    const QString itemsSql = QStringLiteral("select %1, %2, %3, %4, %5 from %6 where %7 = ? and %5 <> 0 order by %1")
-                                 .arg(n.month, n.noteKey, n.viewDue, n.settled, n.viewOpen, n.openView, n.partyKey);
+    // Raw runs the very statement the form runs.
+    const db::Statement itemsSt = writeoffs::openItemsStatement(side, party, QString());
     out.push_back({n.caption + QStringLiteral(" open items of one party"), items.rowCount(), load,
-                   timeRuns(c.runs, [&] { rawSelect(c.dbFile, itemsSql, {party}); }), Budget::Absolute, kFirstScreenMs,
-                   {}});
+                   timeRuns(c.runs, [&] { rawSelect(c.dbFile, itemsSt.sql, itemsSt.params); }), Budget::Absolute,
+                   kFirstScreenMs, {}});
 
     // A save of 30 lines over the party's notes, new and edited; a note
     // takes no more than is open on it, so the notes have room for the runs.

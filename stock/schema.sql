@@ -121,6 +121,12 @@ CREATE TABLE 物料入庫資料 (
 CREATE INDEX 物料入庫資料_採購單號 ON 物料入庫資料 (採購單號);
 -- A vendor's open items by payment month (the payable side of the write-off).
 CREATE INDEX 物料入庫資料_廠商代號 ON 物料入庫資料 (廠商代號, 付款年月 COLLATE BINARY);
+-- The receipts still open (未付金額 of 採購未付明細 not 0), so the vendors
+-- with something to pay are found without reading every paid receipt. A
+-- statement meets it only by stating this condition word for word.
+CREATE INDEX 物料入庫資料_未付 ON 物料入庫資料 (廠商代號, 付款年月 COLLATE BINARY)
+  WHERE round(coalesce(合計, 0) + round(coalesce(合計, 0) * max(coalesce(發票稅率, 0), 0) / 100.0)
+              - coalesce(已付金額, 0), 4) <> 0;
 -- A receipt not fixed yet takes its payable from its order as the order
 -- stands now: once for the rows an older file or a copy brings, and at the
 -- insert of a row written without it.

@@ -212,7 +212,8 @@ TEST(Schema, ReceiptsOfAnOlderFileGetTheirPayableFixedFromTheirOrder)
         c.execute(QStringLiteral("insert into 採購資料 (採購單號, 廠商代號) values ('P1', 'V1')"));
         // As a build before them left the file: the columns and what reads them not there.
         const RowArray objects = c.select(QStringLiteral(
-            "select type, name from sqlite_master where type in ('view', 'trigger') or name = '物料入庫資料_廠商代號'"));
+            "select type, name from sqlite_master where type in ('view', 'trigger') "
+            "or name in ('物料入庫資料_廠商代號', '物料入庫資料_未付')"));
         for (int i = 0; i < objects.rowCount(); ++i)
             c.execute(QStringLiteral("drop %1 [%2]").arg(objects.text(0, i), objects.text(1, i)));
         c.execute(QStringLiteral("alter table 物料入庫資料 drop column 發票稅率"));
