@@ -1,5 +1,7 @@
 #include "accounts/register_accounts.h"
 
+#include "accounts/billing_forms.h"
+#include "accounts/bulk_mail_form.h"
 #include "accounts/indirect_form.h"
 #include "accounts/monthly_summary_form.h"
 #include "accounts/receivable_list_forms.h"
@@ -9,6 +11,8 @@
 
 void RegisterAccountsForms()
 {
+    RegisterBillingForms();
+    RegisterBulkMailForms();
     RegisterAccountListForms();
     registerWorkForm(QStringLiteral("frm間接費用管理"), [] { return new frm間接費用管理; });
     registerWorkForm(QStringLiteral("frm間接收入管理"), [] { return new frm間接收入管理; });

@@ -13,15 +13,15 @@
 
 #include <memory>
 
+#include "accounts/billing_statement_report.h"
+#include "accounts/bulk_mail_form.h"
+#include "accounts/bulk_mail_reports.h"
+#include "accounts/bulk_mail_store.h"
+#include "accounts/monthly_billing_report.h"
 #include "core/line_sheet.h"
 #include "platform/db/db.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/msgbox.h"
-#include "sales/billing_statement_report.h"
-#include "sales/bulk_mail_form.h"
-#include "sales/bulk_mail_reports.h"
-#include "sales/bulk_mail_store.h"
-#include "sales/monthly_billing_report.h"
 
 namespace bench {
 

@@ -14,7 +14,7 @@
 #include "platform/report/render.h"
 #include "purchasing/material_reports.h"
 #include "stock/material_print.h"
-#include "stock/material_store.h"
+#include "stock/material_movements.h"
 
 namespace bench {
 

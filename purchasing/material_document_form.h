@@ -12,7 +12,7 @@
 #include "core/kept_numbers.h"
 #include "core/list_selection_form.h"
 #include "stock/material_print.h"
-#include "stock/material_store.h"
+#include "stock/material_movements.h"
 
 class QComboBox;
 class QGroupBox;

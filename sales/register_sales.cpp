@@ -1,8 +1,6 @@
 #include "sales/register_sales.h"
 
 #include "core/main_form.h"
-#include "sales/billing_forms.h"
-#include "sales/bulk_mail_form.h"
 #include "sales/default_remark_form.h"
 #include "sales/delivery_form.h"
 #include "sales/delivery_list_form.h"
@@ -12,8 +10,6 @@
 
 void RegisterSalesForms()
 {
-    RegisterBillingForms();
-    RegisterBulkMailForms();
     RegisterDeliveryForm();
     RegisterDeliveryListForms();
     RegisterQuotationForm();

@@ -12,7 +12,7 @@
 #include "core/record_form.h"
 #include "platform/db/rowarray.h"
 #include "platform/db/statement.h"
-#include "stock/material_store.h"
+#include "stock/material_movements.h"
 
 namespace materialprint {
 

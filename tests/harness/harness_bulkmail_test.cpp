@@ -9,8 +9,8 @@
 
 #include <map>
 
+#include "accounts/bulk_mail_store.h"
 #include "platform/db/db.h"
-#include "sales/bulk_mail_store.h"
 #include "tests/harness/harness_support.h"
 #include "tests/support/support.h"
 

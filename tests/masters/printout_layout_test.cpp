@@ -18,10 +18,12 @@
 #include <functional>
 #include <memory>
 
+#include "accounts/billing_statement_report.h"
+#include "accounts/bulk_mail_reports.h"
+#include "accounts/monthly_billing_report.h"
 #include "accounts/receivable_list_reports.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
-#include "platform/db/db.h"
 #include "masters/bank_roster_report.h"
 #include "masters/customer_roster_reports.h"
 #include "masters/die_reports.h"
@@ -31,18 +33,16 @@
 #include "masters/phrase_reports.h"
 #include "masters/product_reports.h"
 #include "masters/vendor_roster_reports.h"
+#include "platform/db/db.h"
 #include "platform/report/render.h"
-#include "sales/billing_statement_report.h"
-#include "sales/bulk_mail_reports.h"
+#include "sales/delivery_list_report.h"
 #include "sales/delivery_print.h"
 #include "sales/delivery_report.h"
-#include "sales/delivery_list_report.h"
-#include "sales/monthly_billing_report.h"
 #include "sales/quotation_print.h"
 #include "sales/quotation_report.h"
+#include "sales/workorder_list_report.h"
 #include "sales/workorder_print.h"
 #include "sales/workorder_tickets.h"
-#include "sales/workorder_list_report.h"
 #include "tests/support/support.h"
 
 using namespace report;

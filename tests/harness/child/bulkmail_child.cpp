@@ -17,8 +17,8 @@
 
 #include <cstdio>
 
+#include "accounts/bulk_mail_store.h"
 #include "platform/db/db.h"
-#include "sales/bulk_mail_store.h"
 
 namespace {
 

@@ -91,7 +91,7 @@
 #include "sales/quotation_store.h"
 #include "sales/workorder_store.h"
 #include "stock/finished_goods_store.h"
-#include "stock/material_store.h"
+#include "stock/material_movements.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "stock/material_store.h"
+#include "stock/material_movements.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -10,7 +10,7 @@
 #include "core/store_error.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
-#include "stock/material_store.h"
+#include "stock/material_movements.h"
 #include "tests/support/support.h"
 
 using materialdocs::Kind;

@@ -12,6 +12,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include "accounts/bulk_mail_form.h"
+#include "accounts/bulk_mail_reports.h"
+#include "accounts/register_accounts.h"
 #include "core/line_sheet.h"
 #include "core/main_form.h"
 #include "core/roc_dates.h"
@@ -21,9 +24,6 @@
 #include "platform/listgrid/listgrid.h"
 #include "platform/report/preview.h"
 #include "platform/sheet/sheet.h"
-#include "sales/bulk_mail_form.h"
-#include "sales/bulk_mail_reports.h"
-#include "sales/register_sales.h"
 #include "tests/support/support.h"
 
 using namespace report;
@@ -342,7 +342,7 @@ TEST_F(BulkMail, ALongPostalListRepeatsItsHeadingAndCountsOnce)
 TEST_F(BulkMail, TheFourFormsAreRegistered)
 {
     resetWorkFormRegistry();
-    RegisterSalesForms();
+    RegisterAccountsForms();
     for (const char *name : {"frm請款明細表", "frm每月請款總表", "frm大宗郵件明細", "frm大宗郵件"})
         EXPECT_TRUE(isWorkFormRegistered(QString::fromUtf8(name))) << name;
     resetWorkFormRegistry();

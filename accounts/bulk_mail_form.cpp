@@ -1,4 +1,4 @@
-#include "sales/bulk_mail_form.h"
+#include "accounts/bulk_mail_form.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "accounts/bulk_mail_reports.h"
 #include "core/company_heading.h"
 #include "core/form_helpers.h"
 #include "core/grid_helpers.h"
@@ -24,7 +25,6 @@
 #include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
-#include "sales/bulk_mail_reports.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "sales/billing_forms.h"
+#include "accounts/billing_forms.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "accounts/billing_statement_report.h"
+#include "accounts/monthly_billing_report.h"
 #include "core/half_sheet_form.h"
 #include "core/main_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "masters/party_ranges.h"
-#include "sales/billing_statement_report.h"
-#include "sales/monthly_billing_report.h"
 
 namespace {
 

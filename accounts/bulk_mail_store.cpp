@@ -1,4 +1,4 @@
-#include "sales/bulk_mail_store.h"
+#include "accounts/bulk_mail_store.h"
 
 #include "core/print_work.h"
 #include "core/text_helpers.h"

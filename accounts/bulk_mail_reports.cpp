@@ -1,4 +1,4 @@
-#include "sales/bulk_mail_reports.h"
+#include "accounts/bulk_mail_reports.h"
 
 #include "core/roc_dates.h"
 

@@ -1,8 +1,8 @@
-#include "sales/monthly_billing_report.h"
+#include "accounts/monthly_billing_report.h"
 
+#include "accounts/billing_statement_report.h"
 #include "core/roc_dates.h"
 #include "core/vb.h"
-#include "sales/billing_statement_report.h"
 
 using namespace report;
 

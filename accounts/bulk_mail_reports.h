@@ -6,10 +6,10 @@
 // the address labels, one a page on a 7704 x 2150 twips label. Each takes
 // the list's rows as bulkmail::SaveList reads them.
 
+#include "accounts/bulk_mail_store.h"
 #include "core/company_heading.h"
 #include "platform/db/rowarray.h"
 #include "platform/report/report.h"
-#include "sales/bulk_mail_store.h"
 
 class rpt大宗郵件明細 : public report::Report {
 public:

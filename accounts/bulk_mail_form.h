@@ -12,9 +12,9 @@
 
 #include <optional>
 
+#include "accounts/bulk_mail_store.h"
 #include "core/list_selection_form.h"
 #include "platform/db/rowarray.h"
-#include "sales/bulk_mail_store.h"
 
 class LineSheet;
 class QLabel;

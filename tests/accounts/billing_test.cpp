@@ -14,13 +14,13 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "accounts/billing_forms.h"
+#include "accounts/billing_statement_report.h"
 #include "core/half_sheet_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "platform/db/db.h"
 #include "platform/report/preview.h"
-#include "sales/billing_forms.h"
-#include "sales/billing_statement_report.h"
 #include "tests/support/support.h"
 
 using namespace report;

@@ -1,4 +1,4 @@
-#include "sales/billing_statement_report.h"
+#include "accounts/billing_statement_report.h"
 
 #include "core/half_sheet_form.h"
 #include "core/roc_dates.h"
