@@ -132,18 +132,18 @@ IndirectDocumentForm::IndirectDocumentForm(indirect::Kind kind, QWidget *parent)
 
 // ---- Store ------------------------------------------------------------------------------
 
-std::optional<QString> IndirectDocumentForm::storeNewestCode() { return indirect::newestNumber(m_kind); }
+std::optional<QString> IndirectDocumentForm::storeNewestCode() { return indirect::store(m_kind).newestNumber(); }
 
 std::optional<QString> IndirectDocumentForm::storeMove(const QString &directionWord, const QString &current)
 {
-    return indirect::move(m_kind, directionWord, current);
+    return indirect::store(m_kind).move(directionWord, current);
 }
 
-void IndirectDocumentForm::storeDelete(const QString &code) { indirect::remove(m_kind, code); }
+void IndirectDocumentForm::storeDelete(const QString &code) { indirect::store(m_kind).remove(code); }
 
 std::optional<Document> IndirectDocumentForm::readDocument(const QString &number)
 {
-    return indirect::read(m_kind, number);
+    return indirect::store(m_kind).read(number);
 }
 
 QString IndirectDocumentForm::saveDocument(const Document &doc, const SaveRequest &request)

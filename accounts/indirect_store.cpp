@@ -63,23 +63,14 @@ const QStringList &lineColumns()
     return cols;
 }
 
-const DocumentStoreSpec &storeSpec(Kind kind)
+const DocumentStore &store(Kind kind)
 {
-    static const DocumentStoreSpec expense = makeSpec(Kind::Expense);
-    static const DocumentStoreSpec income = makeSpec(Kind::Income);
+    static const DocumentStore expense(makeSpec(Kind::Expense));
+    static const DocumentStore income(makeSpec(Kind::Income));
     return kind == Kind::Expense ? expense : income;
 }
 
-std::optional<QString> newestNumber(Kind kind) { return docstore::newestNumber(storeSpec(kind)); }
-
-std::optional<QString> move(Kind kind, const QString &directionWord, const QString &current)
-{
-    return docstore::move(storeSpec(kind), directionWord, current);
-}
-
-std::optional<Document> read(Kind kind, const QString &number) { return docstore::read(storeSpec(kind), number); }
-
-QString nextNumber(Kind kind) { return docstore::nextNumber(storeSpec(kind), {}); }
+QString nextNumber(Kind kind) { return docstore::nextNumber(store(kind).spec(), {}); }
 
 QString save(Kind kind, const Document &given, const SaveRequest &request)
 {
@@ -92,10 +83,9 @@ QString save(Kind kind, const Document &given, const SaveRequest &request)
     doc.header.insert(QStringLiteral("合計"), a.net);
     doc.header.insert(QStringLiteral("稅額"), a.tax);
     doc.header.insert(QStringLiteral("總計"), a.total);
-    return docstore::save(storeSpec(kind), doc, request);
+    return store(kind).save(doc, request);
 }
 
-void remove(Kind kind, const QString &number) { docstore::remove(storeSpec(kind), number); }
 
 db::Statement queryStatement(Kind kind, int option, const QString &text, const QString &from, const QString &to)
 {

@@ -45,17 +45,14 @@ inline const QString kDayFullMessage = QStringLiteral("本日單號已用至999�
 // sheet's order.
 const QStringList &headerColumns();
 const QStringList &lineColumns();
-const DocumentStoreSpec &storeSpec(Kind kind);
+// The moves, the read and the delete; saves go through save() below.
+const DocumentStore &store(Kind kind);
 
-std::optional<QString> newestNumber(Kind kind);
-std::optional<QString> move(Kind kind, const QString &directionWord, const QString &current);
-std::optional<Document> read(Kind kind, const QString &number);
 // The number the next new document of the kind saved now would get.
 QString nextNumber(Kind kind);
 // Saves the document: an empty number in a new one is issued from today;
 // 合計, 稅額 (5 %, whole) and 總計 come from the lines' 金額. Returns the number used.
 QString save(Kind kind, const Document &doc, const SaveRequest &request);
-void remove(Kind kind, const QString &number);
 
 // The query list: one row per line, a document without lines as one row,
 // newest number first and each document's lines in order. Options 0 單號,

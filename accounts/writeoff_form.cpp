@@ -249,12 +249,12 @@ std::optional<QString> WriteOffForm::storeNewestCode() { return writeoffs::newes
 
 std::optional<QString> WriteOffForm::storeMove(const QString &directionWord, const QString &current)
 {
-    return writeoffs::move(m_side, directionWord, current);
+    return writeoffs::store(m_side).move(directionWord, current);
 }
 
 QString WriteOffForm::storeProposeCode() { return writeoffs::nextNumber(m_side); }
 
-void WriteOffForm::storeDelete(const QString &code) { writeoffs::remove(m_side, code); }
+void WriteOffForm::storeDelete(const QString &code) { writeoffs::store(m_side).remove(code); }
 
 std::optional<Document> WriteOffForm::readDocument(const QString &number)
 {

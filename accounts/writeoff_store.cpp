@@ -258,7 +258,7 @@ DocumentStoreSpec makeSpec(Side side)
 Document normalized(Side side, const Document &given)
 {
     const Names &n = names(side);
-    const DocumentStoreSpec &s = storeSpec(side);
+    const DocumentStoreSpec &s = store(side).spec();
     Document doc;
     for (const QString &col : s.columns)
         doc.header.insert(col, s.numericColumns.contains(col) ? QVariant(money(ValueNumber(given.header.value(col))))
@@ -313,10 +313,10 @@ const QStringList &lineColumns(Side side)
     return side == Side::Receivable ? receivable : payable;
 }
 
-const DocumentStoreSpec &storeSpec(Side side)
+const DocumentStore &store(Side side)
 {
-    static const DocumentStoreSpec receivable = makeSpec(Side::Receivable);
-    static const DocumentStoreSpec payable = makeSpec(Side::Payable);
+    static const DocumentStore receivable(makeSpec(Side::Receivable));
+    static const DocumentStore payable(makeSpec(Side::Payable));
     return side == Side::Receivable ? receivable : payable;
 }
 
@@ -333,14 +333,9 @@ std::optional<QString> newestNumber(Side side)
     return newest.toString();
 }
 
-std::optional<QString> move(Side side, const QString &directionWord, const QString &current)
-{
-    return docstore::move(storeSpec(side), directionWord, current);
-}
-
 std::optional<Document> read(Side side, const QString &number)
 {
-    std::optional<Document> doc = docstore::read(storeSpec(side), number);
+    std::optional<Document> doc = store(side).read(number);
     if (!doc)
         return doc;
     const Names &n = names(side);
@@ -388,14 +383,12 @@ std::optional<Party> partyOf(Side side, const QString &number)
     return Party{TrimmedValueText(rows(0, 0)), TrimmedValueText(rows(1, 0))};
 }
 
-QString nextNumber(Side side) { return docstore::nextNumber(storeSpec(side), {}); }
+QString nextNumber(Side side) { return docstore::nextNumber(store(side).spec(), {}); }
 
 QString save(Side side, const Document &given, const SaveRequest &request)
 {
-    return docstore::save(storeSpec(side), normalized(side, given), request);
+    return store(side).save(normalized(side, given), request);
 }
-
-void remove(Side side, const QString &number) { docstore::remove(storeSpec(side), number); }
 
 QStringList lookUpParty(Side side, const QString &text)
 {

@@ -67,12 +67,14 @@ inline const QString kDueDateMessage = QStringLiteral("「到期日」日期輸�
 // line columns in the sheet's order.
 const QStringList &headerColumns(Side side);
 const QStringList &lineColumns(Side side);
-const DocumentStoreSpec &storeSpec(Side side);
+// The moves, and the delete, which takes what the document's stored lines
+// applied back out of the notes. The newest, the read and the save are the
+// functions below.
+const DocumentStore &store(Side side);
 
 // The newest document: the greatest number, a day's serial read by its value
 // (the 1000th of a day is newer than its 999th).
 std::optional<QString> newestNumber(Side side);
-std::optional<QString> move(Side side, const QString &directionWord, const QString &current);
 // The document with its lines in 序 order, each line's 應收/已收/未收 as its
 // note stands now less what this document applies to it, and the header's
 // 收款未銷 and 總未收款 from those lines.
@@ -87,8 +89,6 @@ QString nextNumber(Side side);
 // Saves the document (header texts trimmed, amounts by their leading number,
 // 合計 = cheque + cash, 收款未銷 = 合計 − Σ本次沖帳, 總未收款 from the notes).
 QString save(Side side, const Document &doc, const SaveRequest &request);
-// Deletes the document and takes what its stored lines applied back out of the notes.
-void remove(Side side, const QString &number);
 
 // The party whose code or short name equals the text: the general picker's
 // columns (the receivable side with 業務員代號, 業務員名稱), each trimmed;

@@ -116,7 +116,7 @@ void benchDeliverySaves(const Context &c, std::vector<Row> &out)
 
     // An edit: the stored note undone and applied again with one quantity changed.
     const QString number = deliveries::save(doc, SaveRequest::forNew());
-    Document edited = *deliveries::read(number);
+    Document edited = *deliveries::store().read(number);
     int run = 0;
     SaveRequest request;
     request.oldCode = number;

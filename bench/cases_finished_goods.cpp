@@ -94,7 +94,7 @@ void issueSaves(const Context &c, std::vector<Row> &out)
         const double t0 = now();
         const QString number = finishedgoods::save(Kind::Issue, v, SaveRequest::forNew(true));
         added.ms.push_back(now() - t0);
-        finishedgoods::remove(Kind::Issue, number);
+        finishedgoods::store(Kind::Issue).remove(number);
     }
     const QString insert = QStringLiteral("insert into [產品出庫資料] (出庫單號, 出庫日期, 產品代號, 出庫數量, 原出庫數量) "
                                           "values (?, ?, ?, 1, 1)");
@@ -120,7 +120,7 @@ void issueSaves(const Context &c, std::vector<Row> &out)
     out.push_back({QStringLiteral("出庫作業系統 save (edit, the stored row undone and applied again)"), 1, edit,
                    timeRuns(c.runs, [&] { rawWrite(c.dbFile, {{move, {1, product}}, {update, {number}}, {move, {-1, product}}}); }),
                    Budget::Absolute, kSaveMs, {}});
-    finishedgoods::remove(Kind::Issue, number);
+    finishedgoods::store(Kind::Issue).remove(number);
 }
 
 }  // namespace

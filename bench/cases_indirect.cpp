@@ -133,7 +133,7 @@ void saves(const Context &c, std::vector<Row> &out, const QString &today)
         const double t0 = now();
         const QString number = indirect::save(Kind::Expense, doc, SaveRequest::forNew());
         added.ms.push_back(now() - t0);
-        indirect::remove(Kind::Expense, number);
+        indirect::store(Kind::Expense).remove(number);
     }
     Sample addedRaw;
     for (int i = 0; i < c.runs; ++i) {
@@ -161,7 +161,7 @@ void saves(const Context &c, std::vector<Row> &out, const QString &today)
     rawDocument(st, edited, number);
     out.push_back({caption + QStringLiteral(" save (edit, 20 lines rewritten)"), lines, edit,
                    timeRuns(c.runs, [&] { rawWrite(c.dbFile, st); }), Budget::Absolute, kSaveMs, {}});
-    indirect::remove(Kind::Expense, number);
+    indirect::store(Kind::Expense).remove(number);
 }
 
 }  // namespace

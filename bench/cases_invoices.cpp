@@ -91,7 +91,7 @@ void benchInvoices(const Context &c, std::vector<Row> &out)
     };
     for (const Move &m : moves) {
         const bool steps = m.word == kMoveNext || m.word == kMovePrevious;
-        Sample ours = timeRuns(c.runs, [&] { invoices::move(m.word, middle); });
+        Sample ours = timeRuns(c.runs, [&] { invoices::store().move(m.word, middle); });
         Sample raw = timeRuns(c.runs, [&] {
             if (steps)
                 rawSelect(c.dbFile, QStringLiteral("select 建檔日期, 建檔時間, 發票號碼 from [發票列印作業] where 發票號碼 = ?"),
@@ -106,7 +106,7 @@ void benchInvoices(const Context &c, std::vector<Row> &out)
     // proposal (deleted again untimed), then edited.
     const QString note = newest(2, 0).toString();
     const QVariant noteNumber = db::scalar(QStringLiteral("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {note});
-    Document doc = *invoices::read(newest(0, 0).toString());
+    Document doc = *invoices::store().read(newest(0, 0).toString());
     doc.header[invoices::kPeriod] = period;
     doc.header[invoices::kVoid] = QStringLiteral("N");
     doc.header[QStringLiteral("統一編號")] = QStringLiteral("12345678");

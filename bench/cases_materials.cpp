@@ -99,7 +99,7 @@ void saves(const Context &c, std::vector<Row> &out)
     const QStringList receipts = numbers(Kind::Receipt);
     if (receipts.isEmpty())
         return;
-    const std::optional<Document> source = materialdocs::read(Kind::Receipt, receipts.last());
+    const std::optional<Document> source = materialdocs::store(Kind::Receipt).read(receipts.last());
     if (!source || source->lines.isEmpty())
         return;
     Document in = *source, outDoc;
@@ -123,16 +123,16 @@ void saves(const Context &c, std::vector<Row> &out)
         t0 = now();
         const QString s = materialdocs::save(Kind::Issue, outDoc, SaveRequest::forNew(true));
         newIssue.ms.push_back(now() - t0);
-        Document storedIn = *materialdocs::read(Kind::Receipt, r);
-        Document storedOut = *materialdocs::read(Kind::Issue, s);
+        Document storedIn = *materialdocs::store(Kind::Receipt).read(r);
+        Document storedOut = *materialdocs::store(Kind::Issue).read(s);
         t0 = now();
         materialdocs::save(Kind::Receipt, storedIn, SaveRequest::forEdit(r));
         editReceipt.ms.push_back(now() - t0);
         t0 = now();
         materialdocs::save(Kind::Issue, storedOut, SaveRequest::forEdit(s));
         editIssue.ms.push_back(now() - t0);
-        materialdocs::remove(Kind::Issue, s);
-        materialdocs::remove(Kind::Receipt, r);
+        materialdocs::store(Kind::Issue).remove(s);
+        materialdocs::store(Kind::Receipt).remove(r);
     }
     out.push_back({word(Kind::Receipt) + QStringLiteral(" save (new, 10 lines, order lines kept)"), 10, newReceipt, {},
                    Budget::Absolute, kSaveMs, {}});
@@ -152,7 +152,7 @@ void benchMaterialDocuments(const Context &c, std::vector<Row> &out)
     if (receipts.isEmpty())
         return;
     // The shop's today is the day of its newest receipt.
-    const std::optional<Document> last = materialdocs::read(Kind::Receipt, receipts.last());
+    const std::optional<Document> last = materialdocs::store(Kind::Receipt).read(receipts.last());
     const QString today = last ? last->header.value(QStringLiteral("入庫日期")).toString() : QString();
     if (today.size() == 7)
         setTodayForTests(QDate(today.left(3).toInt() + 1911, today.mid(3, 2).toInt(), today.mid(5, 2).toInt()));

@@ -75,7 +75,7 @@ QList<QVariantMap> threeLines(const QList<QVariantMap> &stored, const QVariantMa
 void benchWorkOrderSaves(const Context &c, std::vector<Row> &out)
 {
     const QString newest = db::scalar(QStringLiteral("select max(工單單號) from 訂單資料")).toString();
-    const std::optional<Document> source = orders::read(newest);
+    const std::optional<Document> source = orders::store().read(newest);
     if (!source)
         return;
     const QString today = source->header.value(orders::kDate).toString();
@@ -108,7 +108,7 @@ void benchWorkOrderSaves(const Context &c, std::vector<Row> &out)
         const double t0 = now();
         const QString number = orders::save(doc, SaveRequest::forNew());
         added.ms.push_back(now() - t0);
-        orders::remove(number);
+        orders::store().remove(number);
     }
     QStringList headerCols = orders::headerColumns();
     Sample addedRaw;
@@ -127,7 +127,7 @@ void benchWorkOrderSaves(const Context &c, std::vector<Row> &out)
     // An edit: the header rewritten, side records and lines deleted and
     // written again, the product's price set.
     const QString number = orders::save(doc, SaveRequest::forNew());
-    Document edited = *orders::read(number);
+    Document edited = *orders::store().read(number);
     int run = 0;
     Sample edit = timeRuns(c.runs, [&] {
         edited.lines[0][QStringLiteral("費用")] = 1000 + ++run;
@@ -144,7 +144,7 @@ void benchWorkOrderSaves(const Context &c, std::vector<Row> &out)
     rawRest(st, edited, number);
     out.push_back({kCaption + QStringLiteral(" save (edit, 3 side records, 3 + 3 lines rewritten)"), lines, edit,
                    timeRuns(c.runs, [&] { rawWrite(c.dbFile, st); }), Budget::Absolute, kSaveMs, {}});
-    orders::remove(number);
+    orders::store().remove(number);
     for (Row *r : {&out[out.size() - 2], &out.back()})
         if (r->ratio() > 5 || !r->met())
             r->note = r->operation + QStringLiteral(": the save also reads every box's number, checks the header, "

@@ -25,7 +25,7 @@ const QList<int> kWidthsTwips{1000, 800, 800, 1000, 1500, 2800, 1400, 700, 700, 
 
 void saves(const Context &c, std::vector<Row> &out, const QString &newest)
 {
-    const std::optional<Document> source = purchases::read(newest);
+    const std::optional<Document> source = purchases::store().read(newest);
     if (!source || source->lines.isEmpty())
         return;
     Document doc = *source;
@@ -42,9 +42,9 @@ void saves(const Context &c, std::vector<Row> &out, const QString &newest)
         const QString number = purchases::nextNumber();
         doc.header[purchases::kNumber] = number;
         const double t0 = now();
-        purchases::save(doc, SaveRequest::forNew(true));
+        purchases::store().save(doc, SaveRequest::forNew(true));
         added.ms.push_back(now() - t0);
-        purchases::remove(number);
+        purchases::store().remove(number);
     }
     // The floor: the same rows as plain inserts.
     const QString number = purchases::nextNumber();
@@ -71,12 +71,12 @@ void saves(const Context &c, std::vector<Row> &out, const QString &newest)
                    kSaveMs, {}});
 
     doc.header[purchases::kNumber] = number;
-    const QString stored = purchases::save(doc, SaveRequest::forNew(true));
-    Document edited = *purchases::read(stored);
+    const QString stored = purchases::store().save(doc, SaveRequest::forNew(true));
+    Document edited = *purchases::store().read(stored);
     int run = 0;
     Sample edit = timeRuns(c.runs, [&] {
         edited.lines[0][QStringLiteral("數量")] = 1000 + ++run;
-        purchases::save(edited, SaveRequest::forEdit(stored));
+        purchases::store().save(edited, SaveRequest::forEdit(stored));
     });
     // The floor: the header and each line updated in place, the costs set.
     std::vector<std::pair<QString, QVariantList>> update;
@@ -105,7 +105,7 @@ void saves(const Context &c, std::vector<Row> &out, const QString &newest)
                       {stored, stored}});
     out.push_back({kCaption + QStringLiteral(" save (edit, 30 lines kept by 序)"), 30, edit,
                    timeRuns(c.runs, [&] { rawWrite(c.dbFile, update); }), Budget::Absolute, kSaveMs, {}});
-    purchases::remove(stored);
+    purchases::store().remove(stored);
 }
 
 void prints(const Context &c, std::vector<Row> &out)
@@ -154,11 +154,11 @@ void prints(const Context &c, std::vector<Row> &out)
 
 void benchPurchases(const Context &c, std::vector<Row> &out)
 {
-    const std::optional<QString> newest = purchases::newestNumber();
+    const std::optional<QString> newest = purchases::store().newestNumber();
     if (!newest)
         return;
     // The shop's today is the day of its newest order.
-    const std::optional<Document> last = purchases::read(*newest);
+    const std::optional<Document> last = purchases::store().read(*newest);
     const QString today = last ? last->header.value(QStringLiteral("採購日期")).toString() : QString();
     if (today.size() == 7)
         setTodayForTests(QDate(today.left(3).toInt() + 1911, today.mid(3, 2).toInt(), today.mid(5, 2).toInt()));

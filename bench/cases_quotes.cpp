@@ -100,9 +100,9 @@ void saves(const Context &c, std::vector<Row> &out, const Document &source, cons
     Sample added;
     for (int i = 0; i < c.runs; ++i) {
         const double t0 = now();
-        const QString number = quotes::save(doc, SaveRequest::forNew());
+        const QString number = quotes::store().save(doc, SaveRequest::forNew());
         added.ms.push_back(now() - t0);
-        quotes::remove(number);
+        quotes::store().remove(number);
     }
     QStringList cols, marks;
     for (const QString &col : quotes::headerColumns()) {
@@ -127,13 +127,13 @@ void saves(const Context &c, std::vector<Row> &out, const Document &source, cons
 
     // An edit of a stored quotation of ten lines: header rewritten, lines
     // deleted and written again.
-    const QString number = quotes::save(doc, SaveRequest::forNew());
+    const QString number = quotes::store().save(doc, SaveRequest::forNew());
     Document edited = doc;
     edited.header[quotes::kNumber] = number;
     int run = 0;
     Sample edit = timeRuns(c.runs, [&] {
         edited.lines[0][QStringLiteral("數量")] = 1000 + ++run;
-        quotes::save(edited, SaveRequest::forEdit(number));
+        quotes::store().save(edited, SaveRequest::forEdit(number));
     });
     QStringList sets;
     for (const QString &col : quotes::headerColumns())
@@ -144,7 +144,7 @@ void saves(const Context &c, std::vector<Row> &out, const Document &source, cons
     rawLines(st, edited, number);
     Row r2{kCaption + QStringLiteral(" save (edit, 10 lines rewritten)"), lines, edit,
            timeRuns(c.runs, [&] { rawWrite(c.dbFile, st); }), Budget::Absolute, kSaveMs, {}};
-    quotes::remove(number);
+    quotes::store().remove(number);
     out.push_back(r2);
     for (Row *r : {&out[out.size() - 2], &out.back()})
         if (r->ratio() > 5 || !r->met())
@@ -158,7 +158,7 @@ void saves(const Context &c, std::vector<Row> &out, const Document &source, cons
 void benchQuotations(const Context &c, std::vector<Row> &out)
 {
     const QString newest = db::scalar(QStringLiteral("select max(報價單號) from 報價資料")).toString();
-    const std::optional<Document> source = quotes::read(newest);
+    const std::optional<Document> source = quotes::store().read(newest);
     if (!source)
         return;
     const QString today = source->header.value(quotes::kDate).toString();

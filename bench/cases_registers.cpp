@@ -99,7 +99,7 @@ void list(const Context &c, std::vector<Row> &out, Party party, const QString &f
 
 void saves(const Context &c, std::vector<Row> &out, const QString &today)
 {
-    const DocumentStoreSpec &store = registers::storeSpec(Party::Customer);
+    const DocumentStore &store = registers::store(Party::Customer);
     const RowArray party = db::select(QStringLiteral("select 客戶代號, 客戶簡稱 from 客戶資料 limit 1"));
     if (party.rowCount() == 0)
         return;
@@ -127,9 +127,9 @@ void saves(const Context &c, std::vector<Row> &out, const QString &today)
     for (int i = 0; i < c.runs; ++i) {
         const QString number = QStringLiteral("BN%1").arg(i, 8, 10, QLatin1Char('0'));
         const double t0 = now();
-        docstore::save(store, doc(number, 1000), SaveRequest::forNew());
+        store.save(doc(number, 1000), SaveRequest::forNew());
         added.ms.push_back(now() - t0);
-        docstore::remove(store, number);
+        store.remove(number);
     }
     Sample addedRaw = timeRuns(c.runs, [&] {
         rawWrite(c.dbFile, {{insert, values(QStringLiteral("BNRAW"), 1000)}});
@@ -140,9 +140,9 @@ void saves(const Context &c, std::vector<Row> &out, const QString &today)
 
     // Edited in place, then renumbered back and forth.
     QString number = QStringLiteral("BN00000001");
-    docstore::save(store, doc(number, 1000), SaveRequest::forNew());
+    store.save(doc(number, 1000), SaveRequest::forNew());
     int run = 0;
-    Sample edit = timeRuns(c.runs, [&] { docstore::save(store, doc(number, 1000 + ++run), SaveRequest::forEdit(number)); });
+    Sample edit = timeRuns(c.runs, [&] { store.save(doc(number, 1000 + ++run), SaveRequest::forEdit(number)); });
     const QString update =
         QStringLiteral("update [客戶發票登錄] set 金額 = ?, 發票稅額 = ?, 發票總額 = ? where 發票號碼 = ?");
     out.push_back({QStringLiteral("frm客戶發票登錄 save (edit)"), 1, edit,
@@ -153,7 +153,7 @@ void saves(const Context &c, std::vector<Row> &out, const QString &today)
         return n.endsWith(QLatin1Char('1')) ? QStringLiteral("BN00000002") : QStringLiteral("BN00000001");
     };
     Sample renumbered = timeRuns(c.runs, [&] {
-        number = docstore::save(store, doc(other(number), 1000), SaveRequest::forEdit(number, true));
+        number = store.save(doc(other(number), 1000), SaveRequest::forEdit(number, true));
     });
     const QString renumber = QStringLiteral("update [客戶發票登錄] set 發票號碼 = ? where 發票號碼 = ?");
     Sample renumberedRaw = timeRuns(c.runs, [&] {
@@ -162,7 +162,7 @@ void saves(const Context &c, std::vector<Row> &out, const QString &today)
     });
     out.push_back({QStringLiteral("frm客戶發票登錄 save (renumbered)"), 1, renumbered, renumberedRaw, Budget::Absolute,
                    kSaveMs, {}});
-    docstore::remove(store, number);
+    store.remove(number);
 }
 
 }  // namespace

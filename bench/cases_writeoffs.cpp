@@ -122,7 +122,7 @@ void benchSide(const Context &c, std::vector<Row> &out, Side side)
         const double t0 = now();
         writeoffs::save(side, doc, SaveRequest::forNew());
         added.ms.push_back(now() - t0);
-        writeoffs::remove(side, doc.header[n.key].toString());
+        writeoffs::store(side).remove(doc.header[n.key].toString());
     }
     Sample addedRaw;
     for (int i = 0; i < c.runs; ++i) {
@@ -143,7 +143,7 @@ void benchSide(const Context &c, std::vector<Row> &out, Side side)
         edited.lines[0][QStringLiteral("本次沖帳")] = 2 + ++run;
         writeoffs::save(side, edited, SaveRequest::forEdit(QStringLiteral("BENCHE")));
     });
-    writeoffs::remove(side, QStringLiteral("BENCHE"));
+    writeoffs::store(side).remove(QStringLiteral("BENCHE"));
     // The floor: the stored document taken back and written again in one transaction.
     rawWrite(c.dbFile, rawSave(side, doc, QStringLiteral("RAWE")));
     Statements again = rawUndo(side, doc, QStringLiteral("RAWE"));

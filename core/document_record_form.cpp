@@ -2,22 +2,22 @@
 
 #include <QLabel>
 
-DocumentRecordForm::DocumentRecordForm(RecordFormSpec definition, const DocumentStoreSpec &store, bool keepsKeyList,
+DocumentRecordForm::DocumentRecordForm(RecordFormSpec definition, const DocumentStore &store, bool keepsKeyList,
                                        QWidget *parent)
-    : RecordForm(std::move(definition), parent), m_store(store), m_keepsKeys(keepsKeyList), m_numbers(store)
+    : RecordForm(std::move(definition), parent), m_store(store), m_keepsKeys(keepsKeyList), m_numbers(store.spec())
 {
 }
 
 std::optional<QString> DocumentRecordForm::storeNewestCode()
 {
-    return m_keepsKeys ? m_numbers.newest() : docstore::newestNumber(m_store);
+    return m_keepsKeys ? m_numbers.newest() : m_store.newestNumber();
 }
 
 std::optional<QString> DocumentRecordForm::storeMove(const QString &directionWord, const QString &current)
 {
     if (!m_keepsKeys) {
         const bool shown = current.trimmed().compare(m_shownNumber, Qt::CaseInsensitive) == 0;
-        return docstore::move(m_store, directionWord, current, shown ? m_shownPlace : QVariantList());
+        return m_store.move(directionWord, current, shown ? m_shownPlace : QVariantList());
     }
     return m_numbers.move(directionWord);
 }
@@ -26,24 +26,24 @@ std::optional<QVariantMap> DocumentRecordForm::storeRead(const QString &code)
 {
     if (m_keepsKeys)
         m_numbers.showing(code);
-    const std::optional<Document> doc = docstore::read(m_store, code);
+    const std::optional<Document> doc = m_store.read(code);
     if (!doc)
         return std::nullopt;
     m_shownNumber = code.trimmed();
     m_shownPlace.clear();
-    for (const QString &column : m_store.moveOrder)
+    for (const QString &column : m_store.spec().moveOrder)
         m_shownPlace << doc->header.value(column);
     return doc->header;
 }
 
-QString DocumentRecordForm::storeProposeCode() { return docstore::nextNumber(m_store, recordValues()); }
+QString DocumentRecordForm::storeProposeCode() { return m_store.nextNumber(recordValues()); }
 
 QString DocumentRecordForm::storeSave(const QVariantMap &values, const SaveRequest &request)
 {
-    return docstore::save(m_store, Document{values, {}}, request);
+    return m_store.save(Document{values, {}}, request);
 }
 
-void DocumentRecordForm::storeDelete(const QString &code) { docstore::remove(m_store, code); }
+void DocumentRecordForm::storeDelete(const QString &code) { m_store.remove(code); }
 
 std::optional<std::pair<int, int>> DocumentRecordForm::storePosition(const QString &code)
 {

@@ -2,7 +2,7 @@
 // A record form over a document store without lines (finished-goods
 // receipts and issues, the invoice registers): the newest number, the moves,
 // the reading, the number proposal, the save and the delete all come from
-// the document's DocumentStoreSpec (core/document_store.h), so the store
+// the document's DocumentStore (core/document_store.h), so the store
 // keeps its numbering, effects and checks and the form only its screen.
 //
 // A form may keep its numbers in memory (keepsKeyList): read when the
@@ -25,10 +25,10 @@ class DocumentRecordForm : public RecordForm {
     Q_OBJECT
 public:
     // `store` must outlive the form (the stores declare theirs once).
-    DocumentRecordForm(RecordFormSpec definition, const DocumentStoreSpec &store, bool keepsKeyList,
+    DocumentRecordForm(RecordFormSpec definition, const DocumentStore &store, bool keepsKeyList,
                        QWidget *parent = nullptr);
 
-    const DocumentStoreSpec &storeDefinition() const { return m_store; }
+    const DocumentStore &store() const { return m_store; }
     const KeyList &keyList() const { return m_numbers.keys(); }
 
 protected:
@@ -45,7 +45,7 @@ protected:
     void onModeChanged(const QString &modeWord) override;
 
 private:
-    const DocumentStoreSpec &m_store;
+    const DocumentStore &m_store;
     const bool m_keepsKeys;
     KeptNumbers m_numbers;
     // The document last read and its values in the store's move order.

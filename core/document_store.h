@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/record_form.h"
@@ -217,3 +218,33 @@ QString copy(const DocumentStoreSpec &s, const Document &doc, const QString &num
 void remove(const DocumentStoreSpec &s, const QString &number);
 
 }  // namespace docstore
+
+// A document store as one declaration: its spec and the operations over it.
+// A store declares one (store() beside its spec) and keeps as functions of
+// its own only what differs from these.
+class DocumentStore {
+public:
+    explicit DocumentStore(DocumentStoreSpec spec) : m_spec(std::move(spec)) {}
+    const DocumentStoreSpec &spec() const { return m_spec; }
+
+    std::optional<QString> newestNumber() const { return docstore::newestNumber(m_spec); }
+    std::optional<QString> move(const QString &directionWord, const QString &current,
+                                const QVariantList &shownPlace = {}) const
+    {
+        return docstore::move(m_spec, directionWord, current, shownPlace);
+    }
+    int moveNumber(QString &current, const QString &directionWord) const
+    {
+        return docstore::moveNumber(m_spec, current, directionWord);
+    }
+    std::optional<Document> read(const QString &number) const { return docstore::read(m_spec, number); }
+    QString save(const Document &doc, const SaveRequest &request, QList<int> *lineSequences = nullptr) const
+    {
+        return docstore::save(m_spec, doc, request, lineSequences);
+    }
+    void remove(const QString &number) const { docstore::remove(m_spec, number); }
+    QString nextNumber(const QVariantMap &header = {}) const { return docstore::nextNumber(m_spec, header); }
+
+private:
+    DocumentStoreSpec m_spec;
+};

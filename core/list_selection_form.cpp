@@ -68,19 +68,22 @@ QLineEdit *rangeBox(QWidget *parent, const QString &name, int length)
     return box;
 }
 
-// The caption, the two boxes and "～" between them, on one row of the grid.
-void placeRangeRow(QWidget *parent, QGridLayout *grid, int row, const QString &caption, const ListRange &r)
+// The caption, the two boxes and "～" between them, on one row of the grid
+// from `column`.
+void placeRangeRow(QWidget *parent, QGridLayout *grid, int row, const QString &caption, const ListRange &r,
+                   int column = 0)
 {
-    grid->addWidget(new QLabel(caption, parent), row, 0);
-    grid->addWidget(r.from, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("～"), parent), row, 2);
-    grid->addWidget(r.to, row, 3);
+    grid->addWidget(new QLabel(caption, parent), row, column);
+    grid->addWidget(r.from, row, column + 1);
+    grid->addWidget(new QLabel(QStringLiteral("～"), parent), row, column + 2);
+    grid->addWidget(r.to, row, column + 3);
 }
 
 }  // namespace
 
 ListRange AddDateRangeRow(QWidget *parent, QGridLayout *grid, int row, const QString &caption,
-                          const QString &fromName, const QString &toName, const QString &dateMessage, int length)
+                          const QString &fromName, const QString &toName, const QString &dateMessage, int length,
+                          int column)
 {
     ListRange r;
     r.kind = length == 5 ? ListRange::Month : ListRange::Date;
@@ -93,7 +96,7 @@ ListRange AddDateRangeRow(QWidget *parent, QGridLayout *grid, int row, const QSt
         AttachFilterKey(box, 1);
         QObject::connect(box, &QLineEdit::editingFinished, box, [box, length] { PadRocDate(box, length); });
     }
-    placeRangeRow(parent, grid, row, caption, r);
+    placeRangeRow(parent, grid, row, caption, r, column);
     return r;
 }
 

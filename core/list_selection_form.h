@@ -91,11 +91,12 @@ struct ListRange {
 // A row of dates yyyMMdd (length 7) or months yyyMM (length 5) on `grid` at
 // `row`: the caption, the two boxes (digits only, their text selected on
 // entry, padded on leaving) with "～" between, an empty "to" end filled with
-// nines. The list-selection forms' date rows, and a record form's print panel
-// that selects by dates.
+// nines; the caption at `column`, the rest after it. The list-selection
+// forms' date rows, and the date row of a print panel that selects by dates
+// (the record form's and the forms' own).
 ListRange AddDateRangeRow(QWidget *parent, QGridLayout *grid, int row, const QString &caption,
                           const QString &fromName, const QString &toName, const QString &dateMessage = QString(),
-                          int length = 7);
+                          int length = 7, int column = 0);
 
 // A row of document numbers or codes of `length` characters on `grid` at
 // `row`: the caption, the two boxes (upper-cased, their text selected on

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "core/form_helpers.h"
+#include "core/list_selection_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
@@ -205,13 +206,14 @@ void RecordForm::buildPrintPanel()
     };
     int row = 2;
     if (!m_spec.printDateCaption.isEmpty()) {
-        boxRow(txt列印日期, QStringLiteral("txt列印日期"), m_spec.printDateCaption, row++);
-        for (QLineEdit *b : txt列印日期) {
-            b->setMaxLength(7);
-            AttachFilterKey(b, 1);
+        // Captions are on whenever there is a date row, so it starts at column 1.
+        const ListRange dates =
+            AddDateRangeRow(range, rg, row++, m_spec.printDateCaption, QStringLiteral("txt列印日期_0"),
+                            QStringLiteral("txt列印日期_1"), QString(), 7, 1);
+        txt列印日期[0] = dates.from;
+        txt列印日期[1] = dates.to;
+        for (QLineEdit *b : txt列印日期)
             FitDigits(b, 7);
-            connect(b, &QLineEdit::editingFinished, b, [b] { PadRocDate(b, 7); });
-        }
     }
     boxRow(txt列印範圍, QStringLiteral("txt列印範圍"), m_spec.rangeCaption, row);
     for (QLineEdit *b : txt列印範圍) {

@@ -291,11 +291,11 @@ void frm發票列印作業::afterSaveMessage(bool isNew, const QString &code)
 
 // ---- Store -----------------------------------------------------------------------------------
 
-std::optional<QString> frm發票列印作業::storeNewestCode() { return invoices::newestNumber(); }
+std::optional<QString> frm發票列印作業::storeNewestCode() { return invoices::store().newestNumber(); }
 
 std::optional<QString> frm發票列印作業::storeMove(const QString &directionWord, const QString &current)
 {
-    return invoices::move(directionWord, current);
+    return invoices::store().move(directionWord, current);
 }
 
 QString frm發票列印作業::storeProposeCode()
@@ -311,7 +311,7 @@ void frm發票列印作業::storeDelete(const QString &code) { invoices::remove(
 
 std::optional<Document> frm發票列印作業::readDocument(const QString &number)
 {
-    std::optional<Document> doc = invoices::read(number);
+    std::optional<Document> doc = invoices::store().read(number);
     if (!doc)
         return doc;
     // An invoice whose customer is gone is shown with an empty name, so its

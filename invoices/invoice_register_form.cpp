@@ -94,7 +94,7 @@ RecordFormSpec formSpec(Party party)
 }  // namespace
 
 InvoiceRegisterForm::InvoiceRegisterForm(Party party, QWidget *parent)
-    : DocumentRecordForm(formSpec(party), registers::storeSpec(party), false, parent), m_party(party)
+    : DocumentRecordForm(formSpec(party), registers::store(party), false, parent), m_party(party)
 {
     const registers::Names &n = registers::names(party);
     txt發票號碼 = keyBox();

@@ -54,10 +54,10 @@ QStringList columns(Party party)
     return {kNumber, kDate, n.code, n.shortName, kAmount, kTax, kTotal, kRemark};
 }
 
-const DocumentStoreSpec &storeSpec(Party party)
+const DocumentStore &store(Party party)
 {
-    static const DocumentStoreSpec customer = makeSpec(Party::Customer);
-    static const DocumentStoreSpec vendor = makeSpec(Party::Vendor);
+    static const DocumentStore customer(makeSpec(Party::Customer));
+    static const DocumentStore vendor(makeSpec(Party::Vendor));
     return party == Party::Customer ? customer : vendor;
 }
 

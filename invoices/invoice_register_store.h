@@ -48,7 +48,7 @@ inline constexpr int kNumberWidth = 10;
 
 // The eight columns, number first.
 QStringList columns(Party party);
-const DocumentStoreSpec &storeSpec(Party party);
+const DocumentStore &store(Party party);
 
 // The party a stored row shows, read from the party master (a row without a
 // party, or whose party is gone, has none): code, short name, and the

@@ -212,25 +212,11 @@ const QStringList &lineColumns()
     return cols;
 }
 
-const DocumentStoreSpec &storeSpec()
+const DocumentStore &store()
 {
-    static const DocumentStoreSpec s = makeSpec();
+    static const DocumentStore s(makeSpec());
     return s;
 }
-
-std::optional<QString> newestNumber() { return docstore::newestNumber(storeSpec()); }
-
-std::optional<QString> move(const QString &directionWord, const QString &current)
-{
-    return docstore::move(storeSpec(), directionWord, current);
-}
-
-int moveNumber(QString &current, const QString &directionWord)
-{
-    return docstore::moveNumber(storeSpec(), current, directionWord);
-}
-
-std::optional<Document> read(const QString &number) { return docstore::read(storeSpec(), number); }
 
 QString save(const Document &given, const SaveRequest &request)
 {
@@ -252,14 +238,14 @@ QString save(const Document &given, const SaveRequest &request)
     }
     if (checksNote)
         checkNote(c, note, doc.header.value(QStringLiteral("客戶代號")).toString());
-    const QString number = docstore::save(c, storeSpec(), doc, request);
+    const QString number = docstore::save(c, store().spec(), doc, request);
     t.commit();
     return number;
 }
 
 void remove(const QString &number)
 {
-    WarnOfRefusal(kPrintedDeleteRefusal, [&number] { docstore::remove(storeSpec(), number); });
+    WarnOfRefusal(kPrintedDeleteRefusal, [&number] { store().remove(number); });
 }
 
 std::optional<QString> validInvoiceOf(const QString &deliveryNumber)
@@ -303,7 +289,7 @@ NoteForInvoice noteForInvoice(const QString &deliveryNumber)
 bool exists(const QString &number)
 {
     db::Connection c;
-    return docstore::exists(c, storeSpec(), number.trimmed());
+    return docstore::exists(c, store().spec(), number.trimmed());
 }
 
 QStringList storedContent(db::Connection &c, const QString &number)
@@ -367,7 +353,7 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
                       {QStringLiteral("稅額"), a.tax}, {QStringLiteral("總計"), a.total}};
         // Each save relinks the note by the one rule (its highest valid
         // invoice), which need not be the number drawn last.
-        issued << docstore::save(c, storeSpec(), normalized(doc), SaveRequest::forNew());
+        issued << docstore::save(c, store().spec(), normalized(doc), SaveRequest::forNew());
     }
     t.commit();
     return issued;

@@ -58,14 +58,9 @@ inline const QString kPrintedChangeRefusal = QStringLiteral("此張發票已列�
 // the five line columns in the grid's order.
 const QStringList &headerColumns();
 const QStringList &lineColumns();
-const DocumentStoreSpec &storeSpec();
-
-std::optional<QString> newestNumber();
-std::optional<QString> move(const QString &directionWord, const QString &current);
-// 0 moved or nothing to do, 1 at the end of the list (`current` unchanged).
-int moveNumber(QString &current, const QString &directionWord);
-// The invoice with its lines in 序 order; none when it is not stored.
-std::optional<Document> read(const QString &number);
+// The moves and the invoice with its lines in 序 order; saves and deletes
+// go through save() and remove() below, which carry the invoice's checks.
+const DocumentStore &store();
 
 // Saves the invoice after the form's checks made again (required values,
 // one line at least, the date yyy-MM-dd, no blank 發票品名, 數量 or 單價):

@@ -153,7 +153,7 @@ QLabel *labelOf(QWidget *panel, QWidget *box)
 
 MaterialDocumentForm::MaterialDocumentForm(Kind kind, QWidget *parent)
     : DocumentForm(materialSpec(kind), materialDocument(kind), parent), m_kind(kind),
-      m_numbers(materialdocs::storeSpec(kind))
+      m_numbers(materialdocs::store(kind).spec())
 {
     cbo單別 = comboBox(QStringLiteral("cbo單別"));
     txt業務員代號 = box(QStringLiteral("txt業務員代號"));
@@ -287,11 +287,11 @@ bool MaterialDocumentForm::canMove() const { return m_numbers.keys().count() > 0
 
 QString MaterialDocumentForm::storeProposeCode() { return materialdocs::nextNumber(m_kind); }
 
-void MaterialDocumentForm::storeDelete(const QString &code) { materialdocs::remove(m_kind, code); }
+void MaterialDocumentForm::storeDelete(const QString &code) { materialdocs::store(m_kind).remove(code); }
 
 std::optional<Document> MaterialDocumentForm::readDocument(const QString &number)
 {
-    return materialdocs::read(m_kind, number);
+    return materialdocs::store(m_kind).read(number);
 }
 
 QString MaterialDocumentForm::saveDocument(const Document &doc, const SaveRequest &request)

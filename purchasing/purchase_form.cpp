@@ -231,22 +231,22 @@ void frm採購作業系統::buildExtras()
 
 // ---- Store ------------------------------------------------------------------------------
 
-std::optional<QString> frm採購作業系統::storeNewestCode() { return purchases::newestNumber(); }
+std::optional<QString> frm採購作業系統::storeNewestCode() { return purchases::store().newestNumber(); }
 
 std::optional<QString> frm採購作業系統::storeMove(const QString &directionWord, const QString &current)
 {
-    return purchases::move(directionWord, current);
+    return purchases::store().move(directionWord, current);
 }
 
 QString frm採購作業系統::storeProposeCode() { return purchases::nextNumber(); }
 
-void frm採購作業系統::storeDelete(const QString &code) { purchases::remove(code); }
+void frm採購作業系統::storeDelete(const QString &code) { purchases::store().remove(code); }
 
-std::optional<Document> frm採購作業系統::readDocument(const QString &number) { return purchases::read(number); }
+std::optional<Document> frm採購作業系統::readDocument(const QString &number) { return purchases::store().read(number); }
 
 QString frm採購作業系統::saveDocument(const Document &doc, const SaveRequest &request)
 {
-    return purchases::save(doc, request, storedLineKeys());
+    return purchases::store().save(doc, request, storedLineKeys());
 }
 
 // ---- Modes ------------------------------------------------------------------------------

@@ -95,34 +95,13 @@ DocumentStoreSpec makeSpec()
 
 }  // namespace
 
-const DocumentStoreSpec &storeSpec()
+const DocumentStore &store()
 {
-    static const DocumentStoreSpec def = makeSpec();
+    static const DocumentStore def(makeSpec());
     return def;
 }
 
-std::optional<QString> newestNumber() { return docstore::newestNumber(storeSpec()); }
-
-std::optional<QString> move(const QString &directionWord, const QString &current)
-{
-    return docstore::move(storeSpec(), directionWord, current);
-}
-
-int moveNumber(QString &current, const QString &directionWord)
-{
-    return docstore::moveNumber(storeSpec(), current, directionWord);
-}
-
-std::optional<Document> read(const QString &number) { return docstore::read(storeSpec(), number); }
-
-QString nextNumber() { return docstore::nextNumber(storeSpec(), {}); }
-
-QString save(const Document &doc, const SaveRequest &request, QList<int> *lineSequences)
-{
-    return docstore::save(storeSpec(), doc, request, lineSequences);
-}
-
-void remove(const QString &number) { docstore::remove(storeSpec(), number); }
+QString nextNumber() { return docstore::nextNumber(store().spec(), {}); }
 
 bool lineReceived(const QString &number, int seq)
 {

@@ -43,20 +43,14 @@ QString lineReceivedRefusal(int seq);
 // person) and the eight line columns the sheet writes, in sheet order.
 const QStringList &headerColumns();
 const QStringList &lineColumns();
-const DocumentStoreSpec &storeSpec();
-
-std::optional<QString> newestNumber();
-std::optional<QString> move(const QString &directionWord, const QString &current);
-int moveNumber(QString &current, const QString &directionWord);
-// The order with its lines in 序 order (each line carries its 序).
-std::optional<Document> read(const QString &number);
+// The moves; the order with its lines in 序 order (each line carries its
+// 序); the save (`lineSequences`, when given, receives each line's 序 as
+// stored); the delete, refused while a material receipt names the order,
+// with the order's print rows.
+const DocumentStore &store();
 
 // The next number of today's month (yyyMM + 4 digits, widened past 9999).
 QString nextNumber();
-// `lineSequences`, when given, receives each line's 序 as stored.
-QString save(const Document &doc, const SaveRequest &request, QList<int> *lineSequences = nullptr);
-// Refused while a material receipt names the order; the order's print rows go too.
-void remove(const QString &number);
 // Whether a receipt line names line `seq` of the order.
 bool lineReceived(const QString &number, int seq);
 

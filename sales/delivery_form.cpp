@@ -293,18 +293,18 @@ void frm送貨作業系統::buildExtras()
 
 // ---- Store ------------------------------------------------------------------------------
 
-std::optional<QString> frm送貨作業系統::storeNewestCode() { return deliveries::newestNumber(); }
+std::optional<QString> frm送貨作業系統::storeNewestCode() { return deliveries::store().newestNumber(); }
 
 std::optional<QString> frm送貨作業系統::storeMove(const QString &directionWord, const QString &current)
 {
-    return deliveries::move(directionWord, current);
+    return deliveries::store().move(directionWord, current);
 }
 
 void frm送貨作業系統::storeDelete(const QString &code) { deliveries::remove(code); }
 
 std::optional<Document> frm送貨作業系統::readDocument(const QString &number)
 {
-    std::optional<Document> doc = deliveries::read(number);
+    std::optional<Document> doc = deliveries::store().read(number);
     if (!doc)
         return doc;
     const std::optional<deliveries::Customer> c =

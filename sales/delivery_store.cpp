@@ -226,33 +226,19 @@ const QStringList &lineColumns()
     return cols;
 }
 
-const DocumentStoreSpec &storeSpec()
+const DocumentStore &store()
 {
-    static const DocumentStoreSpec s = makeSpec();
+    static const DocumentStore s(makeSpec());
     return s;
 }
 
-std::optional<QString> newestNumber() { return docstore::newestNumber(storeSpec()); }
-
-std::optional<QString> move(const QString &directionWord, const QString &current)
-{
-    return docstore::move(storeSpec(), directionWord, current);
-}
-
-int moveNumber(QString &current, const QString &directionWord)
-{
-    return docstore::moveNumber(storeSpec(), current, directionWord);
-}
-
-std::optional<Document> read(const QString &number) { return docstore::read(storeSpec(), number); }
-
-QString nextNumber() { return docstore::nextNumber(storeSpec(), {}); }
+QString nextNumber() { return docstore::nextNumber(store().spec(), {}); }
 
 QString save(const Document &given, const SaveRequest &request)
 {
     const Document doc = normalized(given);
     check(doc);
-    return docstore::save(storeSpec(), doc, request);
+    return store().save(doc, request);
 }
 
 namespace {
@@ -273,7 +259,7 @@ void refuseWhilePrintedInvoice(db::Connection &c, const QString &number)
 void remove(const QString &number)
 {
     // Only a delete cuts the invoice's link; an edit keeps it.
-    DocumentStoreSpec s = storeSpec();
+    DocumentStoreSpec s = store().spec();
     s.undoEffects = [](db::Connection &c, const QString &n) {
         undoNote(c, n);
         c.execute(QStringLiteral("update [發票列印作業] set 送貨單號 = '' where 送貨單號 = ?"), {n});

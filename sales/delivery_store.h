@@ -55,14 +55,9 @@ inline const QString kReceivedRefusal = QStringLiteral("此筆送貨單已有收
 // write-off's) and the fourteen line columns in the sheet's order.
 const QStringList &headerColumns();
 const QStringList &lineColumns();
-const DocumentStoreSpec &storeSpec();
-
-std::optional<QString> newestNumber();
-std::optional<QString> move(const QString &directionWord, const QString &current);
-// 0 moved or nothing to do, 1 at the end of the list (`current` unchanged).
-int moveNumber(QString &current, const QString &directionWord);
-// The note with its lines in 序 order; none when it is not stored.
-std::optional<Document> read(const QString &number);
+// The moves and the note with its lines in 序 order; saves and deletes go
+// through save() and remove() below, which carry the note's effects.
+const DocumentStore &store();
 
 // The customer as the form shows it beside a note; none when the code names
 // no customer.

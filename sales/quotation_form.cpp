@@ -222,18 +222,18 @@ void frm報價作業系統1::buildExtras()
 
 // ---- Store ------------------------------------------------------------------------------
 
-std::optional<QString> frm報價作業系統1::storeNewestCode() { return quotes::newestNumber(); }
+std::optional<QString> frm報價作業系統1::storeNewestCode() { return quotes::store().newestNumber(); }
 
 std::optional<QString> frm報價作業系統1::storeMove(const QString &directionWord, const QString &current)
 {
-    return quotes::move(directionWord, current);
+    return quotes::store().move(directionWord, current);
 }
 
-void frm報價作業系統1::storeDelete(const QString &code) { quotes::remove(code); }
+void frm報價作業系統1::storeDelete(const QString &code) { quotes::store().remove(code); }
 
 std::optional<Document> frm報價作業系統1::readDocument(const QString &number)
 {
-    std::optional<Document> doc = quotes::read(number);
+    std::optional<Document> doc = quotes::store().read(number);
     if (!doc)
         return doc;
     // A quotation whose customer was removed still shows, without a short
@@ -246,7 +246,7 @@ std::optional<Document> frm報價作業系統1::readDocument(const QString &numb
 
 QString frm報價作業系統1::saveDocument(const Document &doc, const SaveRequest &request)
 {
-    return quotes::save(doc, request);
+    return quotes::store().save(doc, request);
 }
 
 QString frm報價作業系統1::copyDocument(const Document &doc, const QString &number, const QString &date)

@@ -66,25 +66,11 @@ DocumentStoreSpec makeSpec()
 
 }  // namespace
 
-const DocumentStoreSpec &storeSpec()
+const DocumentStore &store()
 {
-    static const DocumentStoreSpec def = makeSpec();
+    static const DocumentStore def(makeSpec());
     return def;
 }
-
-std::optional<QString> newestNumber() { return docstore::newestNumber(storeSpec()); }
-
-std::optional<QString> move(const QString &directionWord, const QString &current)
-{
-    return docstore::move(storeSpec(), directionWord, current);
-}
-
-int moveNumber(QString &current, const QString &directionWord)
-{
-    return docstore::moveNumber(storeSpec(), current, directionWord);
-}
-
-std::optional<Document> read(const QString &number) { return docstore::read(storeSpec(), number); }
 
 std::optional<Customer> customerOf(const QString &number)
 {
@@ -105,24 +91,20 @@ std::optional<Customer> customerOf(const QString &number)
 
 QString nextNumber(const QString &date)
 {
-    return docstore::nextNumber(storeSpec(), {{kDate, date}});
+    return docstore::nextNumber(store().spec(), {{kDate, date}});
 }
 
 QString nextCopyNumber() { return nextNumber(QString()); }
 
-QString save(const Document &doc, const SaveRequest &request) { return docstore::save(storeSpec(), doc, request); }
-
 QString copyRefusal(const QString &number, const QString &date)
 {
-    return docstore::copyRefusal(storeSpec(), number, date);
+    return docstore::copyRefusal(store().spec(), number, date);
 }
 
 QString copy(const Document &doc, const QString &number, const QString &date)
 {
-    return docstore::copy(storeSpec(), doc, number, date);
+    return docstore::copy(store().spec(), doc, number, date);
 }
-
-void remove(const QString &number) { docstore::remove(storeSpec(), number); }
 
 bool setWon(const QString &number, bool won)
 {

@@ -35,14 +35,10 @@ inline const QString kNumberingTitle = QStringLiteral("取得報價單號流水�
 // the sheet's order.
 const QStringList &headerColumns();
 const QStringList &lineColumns();
-const DocumentStoreSpec &storeSpec();
-
-std::optional<QString> newestNumber();
-std::optional<QString> move(const QString &directionWord, const QString &current);
-// 0 moved or nothing to do, 1 at the end of the list (`current` unchanged).
-int moveNumber(QString &current, const QString &directionWord);
-// The quotation with its lines in 序 order.
-std::optional<Document> read(const QString &number);
+// The moves, the quotation with its lines in 序 order, the save (an empty
+// number in a new one issued from the month of its date; totals stored as
+// given) and the delete with its lines and print rows.
+const DocumentStore &store();
 
 // The quotation's customer as shown beside it; none when the quotation or
 // its customer is missing (the quotation is shown all the same, without a
@@ -59,15 +55,10 @@ std::optional<Customer> customerOf(const QString &number);
 QString nextNumber(const QString &date);
 QString nextCopyNumber();
 
-// Saves the quotation; an empty number in a new one is issued from the
-// month of its date. Totals are stored as given. Returns the number used.
-QString save(const Document &doc, const SaveRequest &request);
 // The copy dialog's refusal of a number and date, or empty text.
 QString copyRefusal(const QString &number, const QString &date);
 // Stores the given quotation as a new one under the number and date, not won.
 QString copy(const Document &doc, const QString &number, const QString &date);
-// Deletes the quotation, its lines and its print rows.
-void remove(const QString &number);
 // Writes the won flag alone; false when the quotation is not stored (the
 // form then puts its flag back, MENDS 33).
 bool setWon(const QString &number, bool won);

@@ -690,16 +690,16 @@ void frm訂單作業系統::ShowWorkOrderDeliveryStatus(const QString &number)
 
 // ---- Store ------------------------------------------------------------------------------------
 
-std::optional<QString> frm訂單作業系統::storeNewestCode() { return orders::newestNumber(); }
+std::optional<QString> frm訂單作業系統::storeNewestCode() { return orders::store().newestNumber(); }
 
 std::optional<QString> frm訂單作業系統::storeMove(const QString &directionWord, const QString &current)
 {
-    return orders::move(directionWord, current);
+    return orders::store().move(directionWord, current);
 }
 
 void frm訂單作業系統::storeDelete(const QString &code)
 {
-    WarnOfRefusal(orders::kDeliveredRefusal, [&code] { orders::remove(code); });
+    WarnOfRefusal(orders::kDeliveredRefusal, [&code] { orders::store().remove(code); });
 }
 
 std::optional<Document> frm訂單作業系統::readDocument(const QString &number)

@@ -244,29 +244,15 @@ const QStringList &sideColumns(const QString &table)
     return none;
 }
 
-const DocumentStoreSpec &storeSpec()
+const DocumentStore &store()
 {
-    static const DocumentStoreSpec def = makeSpec();
+    static const DocumentStore def(makeSpec());
     return def;
 }
 
-std::optional<QString> newestNumber() { return docstore::newestNumber(storeSpec()); }
-
-std::optional<QString> move(const QString &directionWord, const QString &current)
-{
-    return docstore::move(storeSpec(), directionWord, current);
-}
-
-int moveNumber(QString &current, const QString &directionWord)
-{
-    return docstore::moveNumber(storeSpec(), current, directionWord);
-}
-
-std::optional<Document> read(const QString &number) { return docstore::read(storeSpec(), number); }
-
 std::optional<Shown> show(const QString &number)
 {
-    std::optional<Document> doc = read(number);
+    std::optional<Document> doc = store().read(number);
     if (!doc)
         return std::nullopt;
     Shown shown;
@@ -290,19 +276,19 @@ std::optional<Shown> show(const QString &number)
     return shown;
 }
 
-QString nextNumber() { return docstore::nextNumber(storeSpec(), {}); }
+QString nextNumber() { return docstore::nextNumber(store().spec(), {}); }
 
 QString save(const Document &doc, const SaveRequest &request)
 {
     Document d = normalized(doc);
     if (request.isNew)
         d.header.insert(QStringLiteral("送清"), QStringLiteral("N"));
-    return docstore::save(storeSpec(), d, request);
+    return store().save(d, request);
 }
 
 QString copyRefusal(const QString &number, const QString &date)
 {
-    return docstore::copyRefusal(storeSpec(), number, date);
+    return docstore::copyRefusal(store().spec(), number, date);
 }
 
 QString copy(const Document &source, const QString &number, const QString &date)
@@ -320,10 +306,8 @@ QString copy(const Document &source, const QString &number, const QString &date)
     };
     reset(doc.lines);
     reset(doc.sideLines[kPurchases]);
-    return docstore::copy(storeSpec(), doc, number, date);
+    return docstore::copy(store().spec(), doc, number, date);
 }
-
-void remove(const QString &number) { docstore::remove(storeSpec(), number); }
 
 QString paymentMonth(const QString &rocDate)
 {

@@ -64,15 +64,11 @@ const QStringList &outsourcingColumns();  // 9
 const QStringList &purchaseColumns();     // 13, then 工單單號 and 序
 // The columns of a side table, key apart.
 const QStringList &sideColumns(const QString &table);
-const DocumentStoreSpec &storeSpec();
-
-std::optional<QString> newestNumber();
-std::optional<QString> move(const QString &directionWord, const QString &current);
-// 0 moved or nothing to do, 1 at the end of the list (`current` unchanged).
-int moveNumber(QString &current, const QString &directionWord);
-// The whole order: header, every side record (all columns empty when the
-// order has none) and both line lists in 序 order; none when it is not stored.
-std::optional<Document> read(const QString &number);
+// The moves; the whole order read back (header, every side record, all
+// columns empty when the order has none, and both line lists in 序 order);
+// the delete with its side records, lines, ganged items and print rows,
+// refused while a delivery line names it. Saves go through save() below.
+const DocumentStore &store();
 
 // What the screen shows beside the order.
 struct Customer {
@@ -106,9 +102,6 @@ QString copyRefusal(const QString &number, const QString &date);
 // 完工日期 and 客戶單號 empty, 送清 N, every line's 已付金額 0 and 付款年月
 // that of the copy date; the source's stored ganged items copied with it.
 QString copy(const Document &doc, const QString &number, const QString &date);
-// Deletes the order with its side records, lines, ganged items and print
-// rows; refused while a delivery line names it.
-void remove(const QString &number);
 
 // The payment month (yyyMM) of a ROC date: a day after the 25th moves the
 // date on by its day number (31 Jan → March). Empty for a text that is no date.

@@ -88,7 +88,7 @@ RecordFormSpec formSpec(Kind kind)
 }  // namespace
 
 FinishedGoodsForm::FinishedGoodsForm(Kind kind, QWidget *parent)
-    : DocumentRecordForm(formSpec(kind), finishedgoods::storeSpec(kind), true, parent), m_kind(kind)
+    : DocumentRecordForm(formSpec(kind), finishedgoods::store(kind), true, parent), m_kind(kind)
 {
     const finishedgoods::Names &n = names(kind);
     txt單號 = keyBox();

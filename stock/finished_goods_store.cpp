@@ -120,31 +120,27 @@ const Names &names(Kind kind)
     return kind == Kind::Receipt ? receipt : issue;
 }
 
-const DocumentStoreSpec &storeSpec(Kind kind)
+const DocumentStore &store(Kind kind)
 {
-    static const DocumentStoreSpec receipt = makeSpec(Kind::Receipt);
-    static const DocumentStoreSpec issue = makeSpec(Kind::Issue);
+    static const DocumentStore receipt(makeSpec(Kind::Receipt));
+    static const DocumentStore issue(makeSpec(Kind::Issue));
     return kind == Kind::Receipt ? receipt : issue;
 }
 
-std::optional<QString> newestNumber(Kind kind) { return docstore::newestNumber(storeSpec(kind)); }
-
 std::optional<QVariantMap> read(Kind kind, const QString &number)
 {
-    const std::optional<Document> doc = docstore::read(storeSpec(kind), number);
+    const std::optional<Document> doc = store(kind).read(number);
     if (!doc)
         return std::nullopt;
     return doc->header;
 }
 
-QString nextNumber(Kind kind) { return docstore::nextNumber(storeSpec(kind), {}); }
+QString nextNumber(Kind kind) { return docstore::nextNumber(store(kind).spec(), {}); }
 
 QString save(Kind kind, const QVariantMap &values, const SaveRequest &request)
 {
-    return docstore::save(storeSpec(kind), Document{values, {}}, request);
+    return store(kind).save(Document{values, {}}, request);
 }
-
-void remove(Kind kind, const QString &number) { docstore::remove(storeSpec(kind), number); }
 
 QStringList lookUpWorkOrder(const QString &number)
 {

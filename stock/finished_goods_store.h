@@ -43,9 +43,10 @@ const Names &names(Kind kind);
 inline const QString kStockRefusal = QStringLiteral("此筆產品的數量大於庫存數！請更改出庫數量！");
 inline const QString kDeliveryRowRefusal = QStringLiteral("此筆出庫資料由送貨單產生, 請由送貨作業修改!");
 
-const DocumentStoreSpec &storeSpec(Kind kind);
+// The moves, and the delete, which puts back the stock the stored row
+// reflects (a document no longer stored is reported).
+const DocumentStore &store(Kind kind);
 
-std::optional<QString> newestNumber(Kind kind);
 // The document by column; none when it is not stored.
 std::optional<QVariantMap> read(Kind kind, const QString &number);
 // The next number of this month (yyyMM + 4 digits); empty when none can be made.
@@ -53,9 +54,6 @@ QString nextNumber(Kind kind);
 // Saves the document (values by column, the quantity as typed); returns the
 // number stored. See the header comment for the stock.
 QString save(Kind kind, const QVariantMap &values, const SaveRequest &request);
-// Deletes the document and puts back the stock its stored row reflects; a
-// document no longer stored is reported.
-void remove(Kind kind, const QString &number);
 
 // The work order of this number as the forms take it over: number, date
 // (開單日期), product code, product name, quantity, customer code and short

@@ -249,15 +249,13 @@ const QStringList &lineColumns(Kind kind)
     return kind == Kind::Receipt ? receipt : issue;
 }
 
-const DocumentStoreSpec &storeSpec(Kind kind)
+const DocumentStore &store(Kind kind)
 {
-    static const DocumentStoreSpec receipt = makeSpec(Kind::Receipt), issue = makeSpec(Kind::Issue);
+    static const DocumentStore receipt(makeSpec(Kind::Receipt)), issue(makeSpec(Kind::Issue));
     return kind == Kind::Receipt ? receipt : issue;
 }
 
-std::optional<Document> read(Kind kind, const QString &number) { return docstore::read(storeSpec(kind), number); }
-
-QString nextNumber(Kind kind) { return docstore::nextNumber(storeSpec(kind), {}); }
+QString nextNumber(Kind kind) { return docstore::nextNumber(store(kind).spec(), {}); }
 
 QString save(Kind kind, const Document &given, const SaveRequest &request)
 {
@@ -271,10 +269,8 @@ QString save(Kind kind, const Document &given, const SaveRequest &request)
         throw DbError(n.dateMessage);
     if (kind == Kind::Receipt)
         checkReceipt(doc);
-    return docstore::save(storeSpec(kind), doc, request);
+    return store(kind).save(doc, request);
 }
-
-void remove(Kind kind, const QString &number) { docstore::remove(storeSpec(kind), number); }
 
 QString lineMaterialMessage(int row)
 {

@@ -40,9 +40,11 @@ const Names &names(Kind kind);
 // Header columns a save writes (key first) and the line columns in sheet order.
 const QStringList &headerColumns(Kind kind);
 const QStringList &lineColumns(Kind kind);
-const DocumentStoreSpec &storeSpec(Kind kind);
+// The document with its lines; the delete: a receipt is refused while it
+// has been paid (已付金額 not 0) or payment lines name it; the document's
+// slip work rows go with it. Saves go through save() below.
+const DocumentStore &store(Kind kind);
 
-std::optional<Document> read(Kind kind, const QString &number);
 QString nextNumber(Kind kind);
 
 // Saves and returns the number used. Texts are trimmed, numbers read by
@@ -50,9 +52,6 @@ QString nextNumber(Kind kind);
 // come back as DbError with the form's text (a short row of an issue and a
 // paid receipt as TitledDbError under "警告").
 QString save(Kind kind, const Document &doc, const SaveRequest &request);
-// A receipt is refused while it has been paid (已付金額 not 0) or payment
-// lines name it; the document's slip work rows go with it.
-void remove(Kind kind, const QString &number);
 
 inline const QString kPayMonthMessage = QStringLiteral("「付款年月」日期輸入錯誤!");
 inline const QString kOrderBlankMessage = QStringLiteral("「採購單號」欄位不可為空白!");

@@ -107,7 +107,7 @@ TEST_F(IndirectForm, OpensOnTheNewestOrSaysTheTableIsEmpty)
     EXPECT_EQ(f.lineSheet()->LineCount, 2);
     EXPECT_TRUE(IsLocked(f.txt合計));
     // Deleted elsewhere: the step back goes to its neighbour by number.
-    indirect::remove(indirect::Kind::Expense, QStringLiteral("1130402001"));
+    indirect::store(indirect::Kind::Expense).remove(QStringLiteral("1130402001"));
     f.ToolbarClick(QStringLiteral("previous"));
     EXPECT_EQ(f.txt單號->text(), QStringLiteral("1130401001"));
     EXPECT_TRUE(msgs.shown().size() == 0) << msgs.last().toStdString();

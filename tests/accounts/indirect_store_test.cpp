@@ -83,7 +83,7 @@ TEST_F(IndirectStore, NumbersAreIssuedPerDayOfSavingByNumericValue)
     }
 
     // A deleted 008 is issued again; the income series is its own.
-    indirect::remove(Kind::Expense, QStringLiteral("1130503005"));
+    indirect::store(Kind::Expense).remove(QStringLiteral("1130503005"));
     EXPECT_EQ(saveNew(Kind::Expense, doc(QString(), QString(), {})), QStringLiteral("1130503005"));
     EXPECT_EQ(saveNew(Kind::Income, doc(QString(), QString(), {})), QStringLiteral("1130503001"));
 
@@ -145,7 +145,7 @@ TEST_F(IndirectStore, AnEditRewritesTheLinesInOrderAndARenameTakesThemAlong)
 {
     const QString a = saveNew(Kind::Expense, doc(QString(), QStringLiteral("1130503"), {10, 20, 30}));
     const QString b = saveNew(Kind::Expense, doc(QString(), QStringLiteral("1130503"), {5}));
-    Document d = *indirect::read(Kind::Expense, a);
+    Document d = *indirect::store(Kind::Expense).read(a);
     d.lines.removeAt(1);
     indirect::save(Kind::Expense, d, SaveRequest::forEdit(a));
     EXPECT_EQ(listed({QStringLiteral("select 序 || ':' || 金額 from 間接費用明細 where 單號 = ? order by 序"), {a}}),
@@ -153,7 +153,7 @@ TEST_F(IndirectStore, AnEditRewritesTheLinesInOrderAndARenameTakesThemAlong)
     EXPECT_EQ(header(Kind::Expense, a, QStringLiteral("合計")), QStringLiteral("40"));
 
     // Renamed onto a number in use: nothing changes.
-    d = *indirect::read(Kind::Expense, a);
+    d = *indirect::store(Kind::Expense).read(a);
     d.header.insert(indirect::kNumber, b);
     EXPECT_THROW(indirect::save(Kind::Expense, d, SaveRequest::forEdit(a, true)), DbError);
     EXPECT_EQ(countRows(QStringLiteral("間接費用明細"), QStringLiteral("單號 = ?"), {a}), 2);
@@ -164,7 +164,7 @@ TEST_F(IndirectStore, AnEditRewritesTheLinesInOrderAndARenameTakesThemAlong)
     EXPECT_EQ(countRows(QStringLiteral("間接費用明細"), QStringLiteral("單號 = 'X1'")), 2);
 
     // Deleted elsewhere: the edit says so and writes nothing.
-    indirect::remove(Kind::Expense, b);
+    indirect::store(Kind::Expense).remove(b);
     EXPECT_THROW(indirect::save(Kind::Expense, doc(b, QString(), {1}), SaveRequest::forEdit(b)), DbError);
     EXPECT_EQ(countRows(QStringLiteral("間接費用明細"), QStringLiteral("單號 = ?"), {b}), 0);
 }

@@ -113,9 +113,9 @@ TEST_P(WriteOffStore, SettledAmountsFollowTheStoredLines)
     EXPECT_DOUBLE_EQ(settled("N2"), 2000);
 
     // A delete takes back what is stored, whatever a screen shows.
-    writeoffs::remove(side(), "1130315009");
+    writeoffs::store(side()).remove("1130315009");
     EXPECT_DOUBLE_EQ(settled("N2"), 520);
-    writeoffs::remove(side(), "1130315001");
+    writeoffs::store(side()).remove("1130315001");
     EXPECT_DOUBLE_EQ(settled("N2"), 0);
 }
 
@@ -192,7 +192,7 @@ TEST_P(WriteOffStore, AnEditAndADeleteFindNotesWithNonAsciiLetters)
     writeoffs::save(side(), *shown, SaveRequest::forEdit("1130315001"));
     EXPECT_EQ(settled("ｎ2"), 50);
     EXPECT_EQ(settled("é3"), 50);
-    writeoffs::remove(side(), "1130315001");
+    writeoffs::store(side()).remove("1130315001");
     EXPECT_EQ(settled("ｎ2"), 0);
     EXPECT_EQ(settled("é3"), 0);
 }
@@ -239,8 +239,8 @@ TEST_P(WriteOffStore, AmountsWithCentsSettleAtExactlyZero)
     writeoffs::save(side(), doc("1130315011", {{"D1", "1000", "0"}}, "1000"), SaveRequest::forNew());
     writeoffs::save(side(), doc("1130315012", {{"D1", "234.56", "0"}}, "234.56"), SaveRequest::forNew());
     EXPECT_EQ(writeoffs::openItems(side(), party(), "11303").rowCount(), 0);
-    writeoffs::remove(side(), "1130315011");
-    writeoffs::remove(side(), "1130315012");
+    writeoffs::store(side()).remove("1130315011");
+    writeoffs::store(side()).remove("1130315012");
     EXPECT_EQ(settled("D1"), 0);
 }
 

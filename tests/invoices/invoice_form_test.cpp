@@ -649,7 +649,7 @@ TEST_F(FromDelivery, AnEditSaveKeepsTheNoteThatAnotherWorkstationRenumberedMeanw
     f.OpenInvoiceForEdit(S("AB10000001"));
     ASSERT_EQ(f.txt送貨單號->text(), n);
     // Another workstation renumbers the note.
-    Document renamed = *deliveries::read(n);
+    Document renamed = *deliveries::store().read(n);
     renamed.header[deliveries::kNumber] = S("1130500099");
     deliveries::save(renamed, SaveRequest::forEdit(n, true));
 

@@ -50,17 +50,17 @@ protected:
     static void store(const char *number, const char *date, const char *code = "C001", double amount = 100)
     {
         const QString shortName = db::scalar(S("select 客戶簡稱 from 客戶資料 where 客戶代號 = ?"), {S(code)}).toString();
-        docstore::save(registers::storeSpec(Party::Customer),
-                       Document{{{registers::kNumber, S(number)},
-                                 {registers::kDate, S(date)},
-                                 {S("客戶代號"), S(code)},
-                                 {S("客戶簡稱"), shortName},
-                                 {registers::kAmount, amount},
-                                 {registers::kTax, amount / 20},
-                                 {registers::kTotal, amount * 1.05},
-                                 {registers::kRemark, S("r")}},
-                                {}},
-                       SaveRequest::forNew());
+        registers::store(Party::Customer)
+            .save(Document{{{registers::kNumber, S(number)},
+                            {registers::kDate, S(date)},
+                            {S("客戶代號"), S(code)},
+                            {S("客戶簡稱"), shortName},
+                            {registers::kAmount, amount},
+                            {registers::kTax, amount / 20},
+                            {registers::kTotal, amount * 1.05},
+                            {registers::kRemark, S("r")}},
+                           {}},
+                  SaveRequest::forNew());
     }
     static QString column(const char *number, const char *col)
     {
@@ -93,13 +93,13 @@ TEST_F(InvoiceRegisters, ARenumberingMovesTheRowAndANumberInUseIsRefusedWithBoth
 {
     store("AA00000001", "1130501");
     store("AA00000002", "1130502", "C002", 200);
-    const DocumentStoreSpec &s = registers::storeSpec(Party::Customer);
-    std::optional<Document> doc = docstore::read(s, S("AA00000001"));
+    const DocumentStore &s = registers::store(Party::Customer);
+    std::optional<Document> doc = s.read(S("AA00000001"));
     ASSERT_TRUE(doc);
 
     doc->header[registers::kNumber] = S("AA00000002");
     try {
-        docstore::save(s, *doc, SaveRequest::forEdit(S("AA00000001"), true));
+        s.save(*doc, SaveRequest::forEdit(S("AA00000001"), true));
         FAIL() << "a number in use was taken";
     } catch (const DbError &e) {
         EXPECT_EQ(e.text(), registers::kDuplicateMessage);
@@ -110,14 +110,14 @@ TEST_F(InvoiceRegisters, ARenumberingMovesTheRowAndANumberInUseIsRefusedWithBoth
 
     // New under a number in use: refused the same way.
     try {
-        docstore::save(s, *doc, SaveRequest::forNew());
+        s.save(*doc, SaveRequest::forNew());
         FAIL() << "a number in use was stored twice";
     } catch (const DbError &e) {
         EXPECT_EQ(e.text(), registers::kDuplicateMessage);
     }
 
     doc->header[registers::kNumber] = S("AB00000009");
-    EXPECT_EQ(docstore::save(s, *doc, SaveRequest::forEdit(S("AA00000001"), true)), S("AB00000009"));
+    EXPECT_EQ(s.save(*doc, SaveRequest::forEdit(S("AA00000001"), true)), S("AB00000009"));
     EXPECT_EQ(countRows(S("客戶發票登錄"), S("發票號碼 = 'AA00000001'")), 0);
     EXPECT_EQ(column("AB00000009", "發票日期"), S("1130501"));
 }
@@ -129,12 +129,12 @@ TEST_F(InvoiceRegisters, TheMovesFollowDateThenNumberAlsoFromARowDeletedElsewher
     store("A1", "1130502");
     store("C5", "1130502");
     store("A0", "1130503");
-    const DocumentStoreSpec &s = registers::storeSpec(Party::Customer);
-    EXPECT_EQ(docstore::newestNumber(s), S("A0"));
-    EXPECT_EQ(docstore::move(s, kMoveFirst, QString()), S("B9"));
-    EXPECT_EQ(docstore::move(s, kMoveNext, S("B9")), S("A1"));
-    EXPECT_EQ(docstore::move(s, kMoveNext, S("A1")), S("C5"));
-    EXPECT_EQ(docstore::move(s, kMovePrevious, S("B9")), std::nullopt);
+    const DocumentStore &s = registers::store(Party::Customer);
+    EXPECT_EQ(s.newestNumber(), S("A0"));
+    EXPECT_EQ(s.move(kMoveFirst, QString()), S("B9"));
+    EXPECT_EQ(s.move(kMoveNext, S("B9")), S("A1"));
+    EXPECT_EQ(s.move(kMoveNext, S("A1")), S("C5"));
+    EXPECT_EQ(s.move(kMovePrevious, S("B9")), std::nullopt);
 
     // The form steps from C5 after another workstation deleted it: to its
     // neighbours where it stood.
@@ -142,11 +142,11 @@ TEST_F(InvoiceRegisters, TheMovesFollowDateThenNumberAlsoFromARowDeletedElsewher
     frm客戶發票登錄 f;
     open(f);
     f.ShowForEdit(S("C5"));
-    docstore::remove(s, S("C5"));
+    s.remove(S("C5"));
     key(Qt::Key_PageUp);
     EXPECT_EQ(f.txt發票號碼->text(), S("A1"));
     f.ShowForEdit(S("A1"));
-    docstore::remove(s, S("A1"));
+    s.remove(S("A1"));
     key(Qt::Key_PageDown);
     EXPECT_EQ(f.txt發票號碼->text(), S("A0"));
     key(Qt::Key_PageDown);
@@ -309,9 +309,8 @@ TEST_F(InvoiceRegisters, ShowingTakesThePartyFromTheMasterAndARenumberingEndsOnT
     store("A2", "1130502");
     store("A1", "1130501", "C002");
     db::execute(S("update 客戶發票登錄 set 客戶簡稱 = 'old' where 發票號碼 = 'A2'"));
-    docstore::save(registers::storeSpec(Party::Customer),
-                   Document{{{registers::kNumber, S("A3")}, {registers::kDate, S("1130503")}}, {}},
-                   SaveRequest::forNew());
+    registers::store(Party::Customer)
+        .save(Document{{{registers::kNumber, S("A3")}, {registers::kDate, S("1130503")}}, {}}, SaveRequest::forNew());
     MessageRecorder msgs;
     frm客戶發票登錄 f;
     open(f);

@@ -138,8 +138,8 @@ TEST_F(InvoiceStore, AnEditKeepsTheNoteAsStoredWhenAnotherWorkstationRenumberedI
 {
     invoices::save(invoiceDoc(S("AB10000001")), SaveRequest::forNew());
     // Workstation A shows the invoice; B renumbers its note.
-    Document shown = *invoices::read(S("AB10000001"));
-    Document note = *deliveries::read(kNote);
+    Document shown = *invoices::store().read(S("AB10000001"));
+    Document note = *deliveries::store().read(kNote);
     note.header[S("送貨單號")] = S("1130500009");
     note.header[S("送貨日期")] = S("1130501");
     note.header[S("請款年月")] = S("11305");
@@ -157,7 +157,7 @@ TEST_F(InvoiceStore, AScreenShownBeforeThePrintMayOnlyVoidThePrintedInvoice)
 {
     invoices::save(invoiceDoc(S("AB10000001"), kNote, "N", 2), SaveRequest::forNew());
     // A shows the invoice unprinted; B prints it.
-    const Document shown = *invoices::read(S("AB10000001"));
+    const Document shown = *invoices::store().read(S("AB10000001"));
     setPrinted(S("AB10000001"));
     const auto stored = [] {
         return db::scalar(S("select 客戶代號 || '/' || 總計 || '/' || 作廢 || 列印 || '/' || "
@@ -199,7 +199,7 @@ TEST_F(InvoiceStore, AScreenShownBeforeThePrintMayOnlyVoidThePrintedInvoice)
 TEST_F(InvoiceStore, ARenameMovesTheLinesAndThePrintedInvoiceKeepsItsNumberAndItsMark)
 {
     invoices::save(invoiceDoc(S("AB10000001"), kNote, "N", 3), SaveRequest::forNew());
-    Document d = *invoices::read(S("AB10000001"));
+    Document d = *invoices::store().read(S("AB10000001"));
     d.header[S("發票號碼")] = S("AB10000005");
     EXPECT_EQ(invoices::save(d, SaveRequest::forEdit(S("AB10000001"), true)), S("AB10000005"));
     EXPECT_EQ(countRows(S("發票列印作業"), S("發票號碼 = 'AB10000001'")), 0);
@@ -209,7 +209,7 @@ TEST_F(InvoiceStore, ARenameMovesTheLinesAndThePrintedInvoiceKeepsItsNumberAndIt
 
     // Printed: no rename, and an edit keeps the mark.
     setPrinted(S("AB10000005"));
-    d = *invoices::read(S("AB10000005"));
+    d = *invoices::store().read(S("AB10000005"));
     d.header[S("發票號碼")] = S("AB10000009");
     EXPECT_EQ(errorOf([&] { invoices::save(d, SaveRequest::forEdit(S("AB10000005"), true)); }),
               invoices::kPrintedRenameRefusal);
@@ -266,7 +266,7 @@ TEST_F(InvoiceStore, ATypedNumberInUseIsRefusedAProposedOneMovesOnWithinTheRuns)
 
 TEST_F(InvoiceStore, ADeliverySaveKeepsTheInvoiceNumberWrittenWhileTheNoteWasOnScreen)
 {
-    Document note = *deliveries::read(kNote);
+    Document note = *deliveries::store().read(kNote);
     note.header[S("請款年月")] = S("11305");
     // Invoice printing links an invoice meanwhile.
     invoices::save(invoiceDoc(S("AB10000001")), SaveRequest::forNew());

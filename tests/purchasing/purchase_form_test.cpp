@@ -149,7 +149,7 @@ TEST_F(PurchaseForm, AReceivedLineCannotBeDeletedAndOthersKeepTheirSequence)
     d.header = {{"採購單號", "113050001"}, {"採購日期", "1130503"}, {"廠商代號", "V01"}, {"廠商簡稱", "大榮"}};
     for (const char *code : {"A", "B", "C"})
         d.lines << QVariantMap{{"物料代號", QString::fromUtf8(code)}, {"數量", "1"}, {"單價", "1"}, {"小計", "1"}};
-    purchases::save(d, SaveRequest::forNew());
+    purchases::store().save(d, SaveRequest::forNew());
     insertRow("物料入庫資料", {"入庫單號", "採購單號"}, {"R1", "113050001"});
     insertRow("物料入庫明細", {"入庫單號", "序", "採購序"}, {"R1", 1, 3});
 
@@ -189,7 +189,7 @@ TEST_F(PurchaseForm, AnOrderSavedTwiceFromOneScreenKeepsItsNewLine)
     d.header = {{"採購單號", "113050001"}, {"採購日期", "1130503"}, {"廠商代號", "V01"}, {"廠商簡稱", "大榮"}};
     for (const char *code : {"A", "B"})
         d.lines << QVariantMap{{"物料代號", QString::fromUtf8(code)}, {"數量", "1"}, {"單價", "1"}, {"小計", "1"}};
-    purchases::save(d, SaveRequest::forNew());
+    purchases::store().save(d, SaveRequest::forNew());
 
     MessageRecorder messages;
     frm採購作業系統 f;
@@ -219,7 +219,7 @@ TEST_F(PurchaseForm, PrintoutsEndEachPageAndContinue)
                 {"合計", "16"}, {"業務員名稱", "林採購"}};
     for (int i = 0; i < 16; ++i)
         d.lines << QVariantMap{{"物料代號", QStringLiteral("P%1").arg(i)}, {"數量", "1"}, {"單價", "1"}, {"小計", "1"}};
-    purchases::save(d, SaveRequest::forNew());
+    purchases::store().save(d, SaveRequest::forNew());
     insertRow("採購備註預設", {"備註1"}, {"貨到付款"});
     const CompanyHeading company{QStringLiteral("好印標籤"), QString(), QString(), QString()};
 

@@ -98,9 +98,9 @@ TEST_F(PurchaseStore, NumbersFollowTodaysMonthAndMoveOnWhenTaken)
     // The proposal taken meanwhile by another workstation: the next free one.
     Document d = order(QStringLiteral("113050008"), {line(QStringLiteral("M1"), 1, 1)});
     insertRow(QStringLiteral("採購資料"), {QStringLiteral("採購單號")}, {QStringLiteral("113050008")});
-    EXPECT_EQ(purchases::save(d, SaveRequest::forNew(true)), QStringLiteral("113050009"));
+    EXPECT_EQ(purchases::store().save(d, SaveRequest::forNew(true)), QStringLiteral("113050009"));
     // A typed number that exists is refused.
-    EXPECT_EQ(errorOf([&] { purchases::save(d, SaveRequest::forNew(false)); }), purchases::kDuplicateMessage);
+    EXPECT_EQ(errorOf([&] { purchases::store().save(d, SaveRequest::forNew(false)); }), purchases::kDuplicateMessage);
     // The serial runs past four digits.
     insertRow(QStringLiteral("採購資料"), {QStringLiteral("採購單號")}, {QStringLiteral("113059999")});
     EXPECT_EQ(purchases::nextNumber(), QStringLiteral("1130510000"));
@@ -113,31 +113,31 @@ TEST_F(PurchaseStore, ANewLineNeverTakesASequenceAReceiptNames)
 {
     QList<int> seqs;
     const QString n =
-        purchases::save(order(QString("113050001"), {line("M1", 1, 1), line("M2", 1, 1)}), SaveRequest::forNew(true), &seqs);
+        purchases::store().save(order(QString("113050001"), {line("M1", 1, 1), line("M2", 1, 1)}), SaveRequest::forNew(true), &seqs);
     EXPECT_EQ(seqs, QList<int>({1, 2}));
     // A receipt of an earlier day named line 3, since gone from the order.
     receive(n, 3);
-    QList<QVariantMap> lines = purchases::read(n)->lines;
+    QList<QVariantMap> lines = purchases::store().read(n)->lines;
     lines << line("M1", 2, 1) << line("M2", 3, 1);
-    purchases::save(order(n, lines), SaveRequest::forEdit(n), &seqs);
+    purchases::store().save(order(n, lines), SaveRequest::forEdit(n), &seqs);
     EXPECT_EQ(seqs, QList<int>({1, 2, 4, 5}));
     EXPECT_EQ(db::scalar(QStringLiteral("select group_concat(序, ',') from (select 序 from 採購明細資料 order by 序)")).toString(),
               QStringLiteral("1,2,4,5"));
     // Line 5 removed, nothing naming it: a later new line takes 5 again.
-    lines = purchases::read(n)->lines.mid(0, 3);
-    purchases::save(order(n, lines), SaveRequest::forEdit(n), &seqs);
+    lines = purchases::store().read(n)->lines.mid(0, 3);
+    purchases::store().save(order(n, lines), SaveRequest::forEdit(n), &seqs);
     EXPECT_EQ(seqs, QList<int>({1, 2, 4}));
     lines << line("M1", 9, 1);
-    purchases::save(order(n, lines), SaveRequest::forEdit(n), &seqs);
+    purchases::store().save(order(n, lines), SaveRequest::forEdit(n), &seqs);
     EXPECT_EQ(seqs, QList<int>({1, 2, 4, 5}));
 }
 
 TEST_F(PurchaseStore, ReceivedLinesKeepTheirSequenceAndMarksThroughAnEdit)
 {
-    const QString n = purchases::save(order(QString("113050001"), {line("M1", 1, 10), line("M2", 2, 20), line("M1", 3, 30)}),
-                                      SaveRequest::forNew(true));
+    const QString n = purchases::store().save(order(QString("113050001"), {line("M1", 1, 10), line("M2", 2, 20), line("M1", 3, 30)}),
+                                              SaveRequest::forNew(true));
     // A receipt names line 3 and marks it closed after the order was shown.
-    const std::optional<Document> shown = purchases::read(n);
+    const std::optional<Document> shown = purchases::store().read(n);
     ASSERT_TRUE(shown);
     receive(n, 3);
     db::execute(QStringLiteral("update 採購明細資料 set 入清 = 'Y', 已入數量 = 3 where 序 = 3"));
@@ -147,7 +147,7 @@ TEST_F(PurchaseStore, ReceivedLinesKeepTheirSequenceAndMarksThroughAnEdit)
     lines.removeAt(1);
     lines << line("M2", 4, 40);
     Document edited = order(n, lines);
-    purchases::save(edited, SaveRequest::forEdit(n));
+    purchases::store().save(edited, SaveRequest::forEdit(n));
 
     const RowArray rows = db::select(QStringLiteral("select 序, 物料代號, 已入數量, 入清 from 採購明細資料 order by 序"));
     ASSERT_EQ(rows.rowCount(), 3);
@@ -159,9 +159,9 @@ TEST_F(PurchaseStore, ReceivedLinesKeepTheirSequenceAndMarksThroughAnEdit)
     EXPECT_EQ(rows.text(3, 2), QStringLiteral("N"));
 
     // Removing the received line is refused, naming it; nothing changes.
-    QList<QVariantMap> without = purchases::read(n)->lines;
+    QList<QVariantMap> without = purchases::store().read(n)->lines;
     without.removeAt(1);
-    EXPECT_EQ(errorOf([&] { purchases::save(order(n, without), SaveRequest::forEdit(n)); }),
+    EXPECT_EQ(errorOf([&] { purchases::store().save(order(n, without), SaveRequest::forEdit(n)); }),
               purchases::lineReceivedRefusal(3));
     EXPECT_EQ(countRows(QStringLiteral("採購明細資料")), 3);
     EXPECT_TRUE(purchases::lineReceived(n, 3));
@@ -170,33 +170,33 @@ TEST_F(PurchaseStore, ReceivedLinesKeepTheirSequenceAndMarksThroughAnEdit)
 
 TEST_F(PurchaseStore, CostsFollowTheLastLineAndRenameCarriesReceipts)
 {
-    const QString n = purchases::save(order(QString("113050001"), {line("M1", 1, 10), line("M2", 1, 5), line("M1", 1, 12)}),
-                                      SaveRequest::forNew(true));
+    const QString n = purchases::store().save(order(QString("113050001"), {line("M1", 1, 10), line("M2", 1, 5), line("M1", 1, 12)}),
+                                              SaveRequest::forNew(true));
     EXPECT_DOUBLE_EQ(cost("M1"), 12);
     EXPECT_DOUBLE_EQ(cost("M2"), 5);
     // A line whose material is gone changes nothing.
-    purchases::save(order(n, {line("M9", 1, 3)}), SaveRequest::forEdit(n));
+    purchases::store().save(order(n, {line("M9", 1, 3)}), SaveRequest::forEdit(n));
     EXPECT_DOUBLE_EQ(cost("M1"), 12);
 
     receive(n, 1);
     const QString renamed = QStringLiteral("113050099");
-    Document d = *purchases::read(n);
+    Document d = *purchases::store().read(n);
     d.header.insert(purchases::kNumber, renamed);
-    EXPECT_EQ(purchases::save(d, SaveRequest::forEdit(n, true)), renamed);
+    EXPECT_EQ(purchases::store().save(d, SaveRequest::forEdit(n, true)), renamed);
     EXPECT_EQ(countRows(QStringLiteral("物料入庫資料"), QStringLiteral("採購單號 = ?"), {renamed}), 1);
     EXPECT_EQ(countRows(QStringLiteral("採購明細資料"), QStringLiteral("採購單號 = ?"), {renamed}), 1);
     // A rename onto an existing number changes nothing.
-    purchases::save(order(QString("113050002"), {}), SaveRequest::forNew(false));
-    d = *purchases::read(renamed);
+    purchases::store().save(order(QString("113050002"), {}), SaveRequest::forNew(false));
+    d = *purchases::store().read(renamed);
     d.header.insert(purchases::kNumber, QStringLiteral("113050002"));
-    EXPECT_EQ(errorOf([&] { purchases::save(d, SaveRequest::forEdit(renamed, true)); }), purchases::kDuplicateMessage);
+    EXPECT_EQ(errorOf([&] { purchases::store().save(d, SaveRequest::forEdit(renamed, true)); }), purchases::kDuplicateMessage);
     EXPECT_EQ(countRows(QStringLiteral("物料入庫資料"), QStringLiteral("採購單號 = ?"), {renamed}), 1);
 
     // The delete is refused while a receipt names the order.
-    EXPECT_EQ(errorOf([&] { purchases::remove(renamed); }), purchases::kReceivedRefusal);
+    EXPECT_EQ(errorOf([&] { purchases::store().remove(renamed); }), purchases::kReceivedRefusal);
     db::execute(QStringLiteral("delete from 物料入庫資料"));
     insertRow(QStringLiteral("採購資料報表"), {QStringLiteral("採購單號"), QStringLiteral("序")}, {renamed, 1});
-    purchases::remove(renamed);
+    purchases::store().remove(renamed);
     EXPECT_EQ(countRows(QStringLiteral("採購資料報表")), 0);
     EXPECT_EQ(countRows(QStringLiteral("採購明細資料"), QStringLiteral("採購單號 = ?"), {renamed}), 0);
 }
@@ -205,13 +205,13 @@ TEST_F(PurchaseStore, SaveChecksVendorAndPadsDates)
 {
     Document d = order(QString("113050001"), {});
     d.header.insert(QStringLiteral("廠商簡稱"), QString());
-    EXPECT_EQ(errorOf([&] { purchases::save(d, SaveRequest::forNew()); }), purchases::kBlankMessage);
+    EXPECT_EQ(errorOf([&] { purchases::store().save(d, SaveRequest::forNew()); }), purchases::kBlankMessage);
     d = order(QString("113050001"), {});
     d.header.insert(QStringLiteral("交貨日期"), QStringLiteral("991231"));
-    purchases::save(d, SaveRequest::forNew());
+    purchases::store().save(d, SaveRequest::forNew());
     EXPECT_EQ(db::scalar(QStringLiteral("select 交貨日期 from 採購資料")).toString(), QStringLiteral("0991231"));
     d.header.insert(QStringLiteral("交貨日期"), QStringLiteral("1131340"));
-    EXPECT_EQ(errorOf([&] { purchases::save(d, SaveRequest::forEdit(QStringLiteral("113050001"))); }),
+    EXPECT_EQ(errorOf([&] { purchases::store().save(d, SaveRequest::forEdit(QStringLiteral("113050001"))); }),
               purchases::kDeliveryDateMessage);
 }
 
@@ -221,7 +221,7 @@ TEST_F(PurchaseStore, PrintRowsFillWholePages)
         QList<QVariantMap> l;
         for (int i = 0; i < lines; ++i)
             l << line("M1", 1, 1);
-        purchases::save(order(n, l), SaveRequest::forNew(false));
+        purchases::store().save(order(n, l), SaveRequest::forNew(false));
     };
     // Lines → rows a page of 15 (and of 6) makes of them.
     const struct {
@@ -261,8 +261,8 @@ TEST_F(PurchaseStore, TwoPrintRunsAtOnceNeverSeeEachOthersRows)
     QList<QVariantMap> lines;
     for (int i = 0; i < 16; ++i)
         lines << line("M1", 1, 1);
-    purchases::save(order(QString("113050001"), lines.mid(0, 3)), SaveRequest::forNew(false));
-    purchases::save(order(QString("113050002"), lines), SaveRequest::forNew(false));
+    purchases::store().save(order(QString("113050001"), lines.mid(0, 3)), SaveRequest::forNew(false));
+    purchases::store().save(order(QString("113050002"), lines), SaveRequest::forNew(false));
     std::atomic<int> wrong{0};
     const auto many = [&](const QString &number, int perPage, int rows) {
         for (int i = 0; i < 15; ++i) {
@@ -284,8 +284,8 @@ TEST_F(PurchaseStore, TwoPrintRunsAtOnceNeverSeeEachOthersRows)
 
 TEST_F(PurchaseStore, OpenLinePickerListsOpenLinesOfTheSeedElseAll)
 {
-    purchases::save(order(QString("113050001"), {line("M1", 1, 1), line("M2", 2, 2)}), SaveRequest::forNew(false));
-    purchases::save(order(QString("113050002"), {line("M2", 3, 3), line("M9", 4, 4)}), SaveRequest::forNew(false));
+    purchases::store().save(order(QString("113050001"), {line("M1", 1, 1), line("M2", 2, 2)}), SaveRequest::forNew(false));
+    purchases::store().save(order(QString("113050002"), {line("M2", 3, 3), line("M9", 4, 4)}), SaveRequest::forNew(false));
     db::execute(QStringLiteral("update 採購明細資料 set 入清 = 'Y' where 採購單號 = '113050001' and 序 = 1"));
     db::execute(QStringLiteral("update 採購明細資料 set 入清 = null where 採購單號 = '113050002' and 序 = 1"));
     const RowArray seeded = db::select(purchases::openLinesSql(true), {QStringLiteral("0001")});

@@ -57,7 +57,7 @@ SaveRequest editOf(const QString &number, const QString &renameTo = QString())
 // the lines changed by `change`.
 QString edit(const QString &number, const std::function<void(Document &)> &change, const QString &renameTo = QString())
 {
-    Document d = *deliveries::read(number);
+    Document d = *deliveries::store().read(number);
     change(d);
     if (!renameTo.isEmpty())
         d.header.insert(deliveries::kNumber, renameTo);
@@ -96,7 +96,7 @@ TEST_F(DeliveryStore, NewNoteTakesStockSetsOrdersAndWritesAStockOutRowPerLine)
     for (const char *w : {"W1", "W2", "W3"})
         EXPECT_EQ(text(S("select 完工日期 from 訂單資料 where 工單單號 = ?"), {S(w)}), S("1130420")) << w;
 
-    const Document stored = *deliveries::read(n);
+    const Document stored = *deliveries::store().read(n);
     ASSERT_EQ(stored.lines.size(), 4);
     EXPECT_EQ(stored.header.value(S("司機")).toString(), S("老王"));
     for (int i = 0; i < 4; ++i) {
@@ -186,7 +186,7 @@ TEST_F(DeliveryStore, RenumberCarriesTheNumberAlong)
     EXPECT_EQ(stock("P1"), S("90"));
 
     EXPECT_EQ(edit(n, [](Document &) {}, S("D-1")), S("D-1"));
-    EXPECT_FALSE(deliveries::read(n));
+    EXPECT_FALSE(deliveries::store().read(n));
     EXPECT_EQ(stock("P1"), S("90"));
     EXPECT_EQ(stockOutRows(S("D-1")), 1);
     EXPECT_EQ(text(S("select 備註 from 產品出庫資料")), S("送貨單號: D-1"));
@@ -200,7 +200,7 @@ TEST_F(DeliveryStore, DeleteReversesEverythingInOneGo)
     insertRow(S("發票列印作業"), {S("發票號碼"), S("送貨單號")}, {S("AB12345678"), n});
     insertRow(S("送貨資料報表"), {S("送貨單號"), S("序")}, {n, 1});
     deliveries::remove(n);
-    EXPECT_FALSE(deliveries::read(n));
+    EXPECT_FALSE(deliveries::store().read(n));
     EXPECT_EQ(countRows(deliveries::kLineTable), 0);
     EXPECT_EQ(countRows(S("送貨資料報表")), 0);
     EXPECT_EQ(stockOutRows(n), 0);
@@ -223,7 +223,7 @@ TEST_F(DeliveryStore, DeleteIsRefusedForAnEmptyNumberAndWhileMoneyIsReceived)
         EXPECT_EQ(errorOf([&] { deliveries::remove(n); }), deliveries::kReceivedRefusal) << column;
         db::execute(S("delete from 收款銷帳明細"));
     }
-    EXPECT_TRUE(deliveries::read(n));
+    EXPECT_TRUE(deliveries::store().read(n));
     EXPECT_EQ(stock("P1"), S("90"));
     // Lines of 0 and a binary residue of a settled amount receive nothing:
     // the note goes, and its lines of 0 with it.
@@ -232,7 +232,7 @@ TEST_F(DeliveryStore, DeleteIsRefusedForAnEmptyNumberAndWhileMoneyIsReceived)
     insertRow(S("收款銷帳明細"), {S("銷帳單號"), S("序"), S("送貨單號")}, {S("R2"), 2, S("OTHER")});
     db::execute(S("update 送貨資料 set 已收金額 = -5.7e-14"));
     deliveries::remove(n);
-    EXPECT_FALSE(deliveries::read(n));
+    EXPECT_FALSE(deliveries::store().read(n));
     EXPECT_EQ(countRows(S("收款銷帳明細")), 1);
     EXPECT_EQ(stock("P1"), S("100"));
 }
@@ -247,7 +247,7 @@ TEST_F(DeliveryStore, NumbersByNumericSerialAndSharesTheStockOutSequence)
 
     const QString n = deliveries::save(note({line("W1", "P1", "1")}), SaveRequest::forNew());
     EXPECT_EQ(n, S("1130510001"));
-    EXPECT_EQ(deliveries::read(n)->lines[0].value(S("出庫單號")).toString(), S("113050042"));
+    EXPECT_EQ(deliveries::store().read(n)->lines[0].value(S("出庫單號")).toString(), S("113050042"));
 }
 
 TEST_F(DeliveryStore, RefusalsStoreNothing)
@@ -296,7 +296,7 @@ TEST_F(DeliveryStore, ANoteWhosePrintedInvoiceIsValidIsNotDeleted)
         }
         // Refused: the note, its stock and the invoice's link as they were;
         // otherwise the invoice only loses its link.
-        EXPECT_EQ(deliveries::read(n).has_value(), c.refused);
+        EXPECT_EQ(deliveries::store().read(n).has_value(), c.refused);
         EXPECT_EQ(stock("P1"), c.refused ? S("90") : S("100"));
         EXPECT_EQ(text(S("select 送貨單號 from 發票列印作業 where 發票號碼 = ?"), {S("AB1%1").arg(n)}),
                   c.refused ? n : QString());

@@ -100,7 +100,7 @@ Document stored(const QString &number, const QString &customer, int lines)
                         {QStringLiteral("數量"), QStringLiteral("1")},
                         {QStringLiteral("單價"), QStringLiteral("100")},
                         {QStringLiteral("小計"), QStringLiteral("100")}});
-    quotes::save(d, SaveRequest::forNew());
+    quotes::store().save(d, SaveRequest::forNew());
     return d;
 }
 

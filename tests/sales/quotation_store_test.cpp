@@ -49,7 +49,7 @@ Document quote(const QString &number, const QString &date, const QList<QVariantM
 QStringList items(const QString &number)
 {
     QStringList out;
-    const std::optional<Document> d = quotes::read(number);
+    const std::optional<Document> d = quotes::store().read(number);
     if (!d)
         return {QStringLiteral("<none>")};
     int expected = 0;
@@ -75,7 +75,7 @@ QString errorOf(const std::function<void()> &f)
 TEST_F(QuoteStore, NewQuoteIsNumberedInTheMonthOfItsDateWithItsLines)
 {
     // An empty number is issued from the quotation's own month, not today's.
-    const QString first = quotes::save(quote(QString(), QStringLiteral("1130210"),
+    const QString first = quotes::store().save(quote(QString(), QStringLiteral("1130210"),
                                              {line(QStringLiteral("A")), line(QString(), 0, 0), line(QStringLiteral("C"))}),
                                        SaveRequest::forNew());
     EXPECT_EQ(first, QStringLiteral("113020001"));
@@ -83,15 +83,15 @@ TEST_F(QuoteStore, NewQuoteIsNumberedInTheMonthOfItsDateWithItsLines)
     EXPECT_EQ(items(first), (QStringList{QStringLiteral("A"), QString(), QStringLiteral("C")}));
 
     insertRow(quotes::kTable, {quotes::kNumber}, {QStringLiteral("113050012")});
-    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130520")), SaveRequest::forNew()), QStringLiteral("113050013"));
+    EXPECT_EQ(quotes::store().save(quote(QString(), QStringLiteral("1130520")), SaveRequest::forNew()), QStringLiteral("113050013"));
     // A date one digit short is padded before it names the month.
-    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("990101")), SaveRequest::forNew()), QStringLiteral("099010001"));
+    EXPECT_EQ(quotes::store().save(quote(QString(), QStringLiteral("990101")), SaveRequest::forNew()), QStringLiteral("099010001"));
     EXPECT_EQ(quotes::nextCopyNumber(), QStringLiteral("113050014"));
     EXPECT_EQ(quotes::nextNumber(QStringLiteral("1130211")), QStringLiteral("113020002"));
     EXPECT_EQ(quotes::nextNumber(QStringLiteral("990105")), QStringLiteral("099010002"));
 
     // Totals are stored as given, not recomputed from the lines.
-    const std::optional<Document> d = quotes::read(first);
+    const std::optional<Document> d = quotes::store().read(first);
     ASSERT_TRUE(d);
     EXPECT_DOUBLE_EQ(d->header.value(QStringLiteral("合計")).toDouble(), 100.0);
     EXPECT_DOUBLE_EQ(d->lines.at(0).value(QStringLiteral("小計")).toDouble(), 10.0);
@@ -107,10 +107,10 @@ TEST_F(QuoteStore, NewQuoteIsNumberedInTheMonthOfItsDateWithItsLines)
 TEST_F(QuoteStore, SerialWidensOnlyPastTheLastFourDigitOne)
 {
     insertRow(quotes::kTable, {quotes::kNumber}, {QStringLiteral("113059998")});
-    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130501")), SaveRequest::forNew()), QStringLiteral("113059999"));
-    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130501")), SaveRequest::forNew()), QStringLiteral("1130510000"));
+    EXPECT_EQ(quotes::store().save(quote(QString(), QStringLiteral("1130501")), SaveRequest::forNew()), QStringLiteral("113059999"));
+    EXPECT_EQ(quotes::store().save(quote(QString(), QStringLiteral("1130501")), SaveRequest::forNew()), QStringLiteral("1130510000"));
     // 1130510000 sorts before 113059999, yet numbering goes on from it.
-    EXPECT_EQ(quotes::save(quote(QString(), QStringLiteral("1130501")), SaveRequest::forNew()), QStringLiteral("1130510001"));
+    EXPECT_EQ(quotes::store().save(quote(QString(), QStringLiteral("1130501")), SaveRequest::forNew()), QStringLiteral("1130510001"));
     EXPECT_EQ(quotes::nextNumber(QStringLiteral("1130601")), QStringLiteral("113060001"));
 }
 
@@ -135,74 +135,74 @@ TEST_F(QuoteStore, ChecksRefuseBeforeAnythingIsWritten)
         {"line price not a number", badLine, NumberInputMessage(QStringLiteral("單價"))},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(errorOf([&] { quotes::save(c.doc, SaveRequest::forNew()); }), c.message) << c.what;
+        EXPECT_EQ(errorOf([&] { quotes::store().save(c.doc, SaveRequest::forNew()); }), c.message) << c.what;
     EXPECT_EQ(countRows(quotes::kTable), 0);
     EXPECT_EQ(countRows(quotes::kLineTable), 0);
 }
 
 TEST_F(QuoteStore, EditRewritesTheLinesInSheetOrder)
 {
-    const QString n = quotes::save(
+    const QString n = quotes::store().save(
         quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("B")), line(QStringLiteral("C"))}),
         SaveRequest::forNew());
     Document edited = quote(n, QStringLiteral("1130502"), {line(QStringLiteral("A")), line(QStringLiteral("C")),
                                                            line(QStringLiteral("D")), line(QStringLiteral("E"))});
     edited.header[QStringLiteral("品名")] = QStringLiteral("標籤");
-    EXPECT_EQ(quotes::save(edited, SaveRequest::forEdit(n)), n);
+    EXPECT_EQ(quotes::store().save(edited, SaveRequest::forEdit(n)), n);
     EXPECT_EQ(items(n), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")}));
-    EXPECT_EQ(quotes::read(n)->header.value(QStringLiteral("品名")).toString(), QStringLiteral("標籤"));
+    EXPECT_EQ(quotes::store().read(n)->header.value(QStringLiteral("品名")).toString(), QStringLiteral("標籤"));
 
     // All lines removed: the header stays, without lines.
-    EXPECT_EQ(quotes::save(quote(n, QStringLiteral("1130502")), SaveRequest::forEdit(n)), n);
+    EXPECT_EQ(quotes::store().save(quote(n, QStringLiteral("1130502")), SaveRequest::forEdit(n)), n);
     EXPECT_EQ(items(n), QStringList());
     EXPECT_EQ(countRows(quotes::kTable), 1);
 
     // A number box that differs without a confirmed rename changes nothing of the key.
-    EXPECT_EQ(quotes::save(quote(QStringLiteral("113059999"), QStringLiteral("1130502")), SaveRequest::forEdit(n)), n);
+    EXPECT_EQ(quotes::store().save(quote(QStringLiteral("113059999"), QStringLiteral("1130502")), SaveRequest::forEdit(n)), n);
 
     // Deleted by another workstation meanwhile: reported, not re-created.
     db::execute(QStringLiteral("delete from [報價資料]"));
-    EXPECT_EQ(errorOf([&] { quotes::save(edited, SaveRequest::forEdit(n)); }), masterstore::notFoundText(n));
+    EXPECT_EQ(errorOf([&] { quotes::store().save(edited, SaveRequest::forEdit(n)); }), masterstore::notFoundText(n));
     EXPECT_EQ(countRows(quotes::kTable), 0);
     EXPECT_EQ(countRows(quotes::kLineTable), 0);
 }
 
 TEST_F(QuoteStore, RenameMovesTheLinesOrIsRefusedWhole)
 {
-    const QString n = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("B"))}),
-                                   SaveRequest::forNew());
-    const QString other = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("X"))}), SaveRequest::forNew());
+    const QString n = quotes::store().save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("B"))}),
+                                           SaveRequest::forNew());
+    const QString other = quotes::store().save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("X"))}), SaveRequest::forNew());
 
     // To a number in use: refused as a duplicate, both quotations as they were.
     const Document clash = quote(other, QStringLiteral("1130501"), {line(QStringLiteral("Z"))});
-    EXPECT_EQ(errorOf([&] { quotes::save(clash, SaveRequest::forEdit(n, true)); }), quotes::kDuplicateMessage);
+    EXPECT_EQ(errorOf([&] { quotes::store().save(clash, SaveRequest::forEdit(n, true)); }), quotes::kDuplicateMessage);
     EXPECT_EQ(items(n), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(items(other), (QStringList{QStringLiteral("X")}));
 
     // An emptied number box in a rename is refused, never issued afresh.
-    EXPECT_EQ(errorOf([&] { quotes::save(quote(QStringLiteral(" "), QStringLiteral("1130501")), SaveRequest::forEdit(n, true)); }),
+    EXPECT_EQ(errorOf([&] { quotes::store().save(quote(QStringLiteral(" "), QStringLiteral("1130501")), SaveRequest::forEdit(n, true)); }),
               quotes::kBlankNumberMessage);
 
     const QString renamed = QStringLiteral("113040077");
-    EXPECT_EQ(quotes::save(quote(renamed, QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("B2"))}),
-                           SaveRequest::forEdit(n, true)),
+    EXPECT_EQ(quotes::store().save(quote(renamed, QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("B2"))}),
+                                   SaveRequest::forEdit(n, true)),
               renamed);
-    EXPECT_FALSE(quotes::read(n));
+    EXPECT_FALSE(quotes::store().read(n));
     EXPECT_EQ(countRows(quotes::kLineTable, QStringLiteral("[報價單號] = ?"), {n}), 0);
     EXPECT_EQ(items(renamed), (QStringList{QStringLiteral("A"), QStringLiteral("B2")}));
 
     // A won quotation keeps its number.
     ASSERT_TRUE(quotes::setWon(renamed, true));
-    EXPECT_EQ(errorOf([&] { quotes::save(quote(QStringLiteral("113040078"), QStringLiteral("1130501")), SaveRequest::forEdit(renamed, true)); }),
+    EXPECT_EQ(errorOf([&] { quotes::store().save(quote(QStringLiteral("113040078"), QStringLiteral("1130501")), SaveRequest::forEdit(renamed, true)); }),
               quotes::kWonRenameRefusal);
-    EXPECT_TRUE(quotes::read(renamed));
+    EXPECT_TRUE(quotes::store().read(renamed));
     EXPECT_FALSE(quotes::setWon(QStringLiteral("999999999"), true));
 }
 
 TEST_F(QuoteStore, TypedDuplicateIsRefusedButATakenProposalMovesOn)
 {
-    const QString n = quotes::save(quote(QString(), QStringLiteral("1130501")), SaveRequest::forNew());
-    const QString typed = errorOf([&] { quotes::save(quote(n, QStringLiteral("1130501"), {line(QStringLiteral("A"))}), SaveRequest::forNew()); });
+    const QString n = quotes::store().save(quote(QString(), QStringLiteral("1130501")), SaveRequest::forNew());
+    const QString typed = errorOf([&] { quotes::store().save(quote(n, QStringLiteral("1130501"), {line(QStringLiteral("A"))}), SaveRequest::forNew()); });
     EXPECT_EQ(typed, quotes::kDuplicateMessage);
     EXPECT_EQ(countRows(quotes::kLineTable), 0);
 
@@ -212,7 +212,7 @@ TEST_F(QuoteStore, TypedDuplicateIsRefusedButATakenProposalMovesOn)
         db::Connection other;
         other.execute(QStringLiteral("insert into [報價資料] ([報價單號]) values (?)"), {proposed});
     }
-    const QString used = quotes::save(quote(proposed, QStringLiteral("1130501"), {line(QStringLiteral("A"))}), SaveRequest::forNew(true));
+    const QString used = quotes::store().save(quote(proposed, QStringLiteral("1130501"), {line(QStringLiteral("A"))}), SaveRequest::forNew(true));
     EXPECT_EQ(used, QStringLiteral("113050003"));
     EXPECT_EQ(items(used), QStringList{QStringLiteral("A")});
     EXPECT_EQ(countRows(quotes::kLineTable, QStringLiteral("[報價單號] = ?"), {proposed}), 0);
@@ -224,21 +224,21 @@ TEST_F(QuoteStore, AFailureAfterTheHeaderLeavesNeitherHeaderNorLines)
     db::execute(QStringLiteral("create trigger refuse_line before insert on [報價明細] when new.[項目] = 'boom' "
                                "begin select raise(abort, 'line refused'); end"));
     const Document bad = quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("boom"))});
-    EXPECT_EQ(errorOf([&] { quotes::save(bad, SaveRequest::forNew()); }), QStringLiteral("line refused"));
+    EXPECT_EQ(errorOf([&] { quotes::store().save(bad, SaveRequest::forNew()); }), QStringLiteral("line refused"));
     EXPECT_EQ(countRows(quotes::kTable), 0);
     EXPECT_EQ(countRows(quotes::kLineTable), 0);
 
     // An edit and a rename that fail keep the stored quotation whole.
-    const QString n = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A"))}), SaveRequest::forNew());
+    const QString n = quotes::store().save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A"))}), SaveRequest::forNew());
     Document renamed = bad;
     renamed.header[quotes::kNumber] = QStringLiteral("113050099");
-    EXPECT_FALSE(errorOf([&] { quotes::save(bad, SaveRequest::forEdit(n)); }).isEmpty());
-    EXPECT_FALSE(errorOf([&] { quotes::save(renamed, SaveRequest::forEdit(n, true)); }).isEmpty());
+    EXPECT_FALSE(errorOf([&] { quotes::store().save(bad, SaveRequest::forEdit(n)); }).isEmpty());
+    EXPECT_FALSE(errorOf([&] { quotes::store().save(renamed, SaveRequest::forEdit(n, true)); }).isEmpty());
     EXPECT_EQ(items(n), QStringList{QStringLiteral("A")});
     EXPECT_EQ(countRows(quotes::kTable), 1);
 
     // A hook that throws after header and lines were written.
-    DocumentStoreSpec def = quotes::storeSpec();
+    DocumentStoreSpec def = quotes::store().spec();
     def.applyEffects = [](db::Connection &, const QString &) { throw DbError(QStringLiteral("effect failed")); };
     EXPECT_EQ(errorOf([&] { docstore::save(def, quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("B"))}), SaveRequest::forNew()); }),
               QStringLiteral("effect failed"));
@@ -248,7 +248,7 @@ TEST_F(QuoteStore, AFailureAfterTheHeaderLeavesNeitherHeaderNorLines)
 
 TEST_F(QuoteStore, CopyChecksNumberAndDateAndStartsNotWon)
 {
-    const QString n = quotes::save(quote(QString(), QStringLiteral("1130201"), {line(QStringLiteral("A"))}), SaveRequest::forNew());
+    const QString n = quotes::store().save(quote(QString(), QStringLiteral("1130201"), {line(QStringLiteral("A"))}), SaveRequest::forNew());
     ASSERT_TRUE(quotes::setWon(n, true));
 
     struct Case {
@@ -264,42 +264,42 @@ TEST_F(QuoteStore, CopyChecksNumberAndDateAndStartsNotWon)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(quotes::copyRefusal(c.number, c.date), c.refusal) << c.what;
-        EXPECT_EQ(errorOf([&] { quotes::copy(*quotes::read(n), c.number, c.date); }), c.refusal) << c.what;
+        EXPECT_EQ(errorOf([&] { quotes::copy(*quotes::store().read(n), c.number, c.date); }), c.refusal) << c.what;
     }
     EXPECT_EQ(countRows(quotes::kTable), 1);
 
     // The copy takes what the screen shows (an unsaved line included).
-    Document shown = *quotes::read(n);
+    Document shown = *quotes::store().read(n);
     shown.lines << line(QStringLiteral("unsaved"));
     EXPECT_EQ(quotes::copyRefusal(quotes::nextCopyNumber(), TodayRoc()), QString());
     const QString copied = quotes::copy(shown, quotes::nextCopyNumber(), QStringLiteral("1130503"));
     EXPECT_EQ(copied, QStringLiteral("113050001"));
-    const Document d = *quotes::read(copied);
+    const Document d = *quotes::store().read(copied);
     EXPECT_EQ(d.header.value(quotes::kWon).toString(), QStringLiteral("N"));
     EXPECT_EQ(d.header.value(quotes::kDate).toString(), QStringLiteral("1130503"));
     EXPECT_EQ(items(copied), (QStringList{QStringLiteral("A"), QStringLiteral("unsaved")}));
     EXPECT_EQ(items(n), QStringList{QStringLiteral("A")});
-    EXPECT_EQ(quotes::read(n)->header.value(quotes::kWon).toString(), QStringLiteral("Y"));
+    EXPECT_EQ(quotes::store().read(n)->header.value(quotes::kWon).toString(), QStringLiteral("Y"));
 }
 
 TEST_F(QuoteStore, DeleteTakesLinesAndPrintRowsOfThatQuotationOnly)
 {
-    const QString a = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A"))}), SaveRequest::forNew());
-    const QString b = quotes::save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("B"))}), SaveRequest::forNew());
+    const QString a = quotes::store().save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A"))}), SaveRequest::forNew());
+    const QString b = quotes::store().save(quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("B"))}), SaveRequest::forNew());
     for (const QString &n : {a, b})
         insertRow(QStringLiteral("報價明細報表"), {quotes::kNumber, QStringLiteral("序")}, {n, 1});
-    quotes::remove(a);
-    EXPECT_FALSE(quotes::read(a));
+    quotes::store().remove(a);
+    EXPECT_FALSE(quotes::store().read(a));
     EXPECT_EQ(countRows(quotes::kLineTable), 1);
     EXPECT_EQ(countRows(QStringLiteral("報價明細報表")), 1);
-    EXPECT_EQ(quotes::newestNumber(), b);
+    EXPECT_EQ(quotes::store().newestNumber(), b);
     QString current = b;
-    EXPECT_EQ(quotes::moveNumber(current, kMoveNext), 1);
+    EXPECT_EQ(quotes::store().moveNumber(current, kMoveNext), 1);
     EXPECT_EQ(current, b);
-    EXPECT_EQ(quotes::move(kMovePrevious, b), std::nullopt);
-    EXPECT_EQ(quotes::move(kMoveFirst, QString()), b);
-    EXPECT_EQ(errorOf([&] { quotes::remove(a); }), masterstore::notFoundText(a));
-    EXPECT_EQ(errorOf([&] { quotes::remove(QStringLiteral(" ")); }), quotes::kBlankNumberMessage);
+    EXPECT_EQ(quotes::store().move(kMovePrevious, b), std::nullopt);
+    EXPECT_EQ(quotes::store().move(kMoveFirst, QString()), b);
+    EXPECT_EQ(errorOf([&] { quotes::store().remove(a); }), masterstore::notFoundText(a));
+    EXPECT_EQ(errorOf([&] { quotes::store().remove(QStringLiteral(" ")); }), quotes::kBlankNumberMessage);
 }
 
 TEST_F(QuoteStore, CustomerMissingAndDefaultRemark)
@@ -313,14 +313,14 @@ TEST_F(QuoteStore, CustomerMissingAndDefaultRemark)
 
 TEST_F(QuoteStore, QueryListsEveryLineAndFindsQuotationsWithoutLinesOrCustomer)
 {
-    quotes::save(quote(QStringLiteral("113050001"), QStringLiteral("1130501"),
+    quotes::store().save(quote(QStringLiteral("113050001"), QStringLiteral("1130501"),
                        {line(QStringLiteral("A")), line(QStringLiteral("B")), line(QStringLiteral("C"))}),
                  SaveRequest::forNew());
-    quotes::save(quote(QStringLiteral("113050002"), QStringLiteral("1130502")), SaveRequest::forNew());
+    quotes::store().save(quote(QStringLiteral("113050002"), QStringLiteral("1130502")), SaveRequest::forNew());
     Document gone = quote(QStringLiteral("113040001"), QStringLiteral("1130420"), {line(QStringLiteral("X"))});
     gone.header[QStringLiteral("客戶代號")] = QStringLiteral("ZZ9");
     gone.header[QStringLiteral("品名")] = QStringLiteral("50%折扣");
-    quotes::save(gone, SaveRequest::forNew());
+    quotes::store().save(gone, SaveRequest::forNew());
 
     auto rows = [](int option, const char *text, const char *from = "1130101", const char *to = "1131231") {
         const db::Statement s = quotes::queryStatement(option, QString::fromUtf8(text), QString::fromUtf8(from),
@@ -350,7 +350,7 @@ TEST_F(QuoteStore, QueryListsEveryLineAndFindsQuotationsWithoutLinesOrCustomer)
         Document q = quote(QStringLiteral("1130601%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("1130601"),
                            {line(QStringLiteral("L"))});
         q.header[QStringLiteral("客戶代號")] = code;
-        quotes::save(q, SaveRequest::forNew());
+        quotes::store().save(q, SaveRequest::forNew());
     }
     const auto written = [](const char *name) {
         const RowArray r = db::select(QStringLiteral(

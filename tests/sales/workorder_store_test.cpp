@@ -155,7 +155,7 @@ TEST_F(WorkOrderStore, SavesAndReadsBackEverySideRecordAndBothLineLists)
 
     // Saved again as shown, nothing changes.
     orders::save(d, SaveRequest::forEdit(n));
-    const std::optional<Document> again = orders::read(n);
+    const std::optional<Document> again = orders::store().read(n);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->sideRows, d.sideRows);
     EXPECT_EQ(again->lines, d.lines);
@@ -168,7 +168,7 @@ TEST_F(WorkOrderStore, AnOrderWithoutSideRowsReadsEmptyValuesNeverAnotherOrders)
     insertRow(orders::kTable, {orders::kNumber, QStringLiteral("客戶代號"), QStringLiteral("品名")},
               {QStringLiteral("113040001"), QStringLiteral("C001"), QStringLiteral("舊單")});
 
-    const std::optional<Document> bare = orders::read(QStringLiteral(" 113040001 "));
+    const std::optional<Document> bare = orders::store().read(QStringLiteral(" 113040001 "));
     ASSERT_TRUE(bare);
     EXPECT_TRUE(bare->lines.isEmpty());
     EXPECT_TRUE(bare->sideLines.value(orders::kPurchases).isEmpty());
@@ -184,14 +184,14 @@ TEST_F(WorkOrderStore, AnOrderWithoutSideRowsReadsEmptyValuesNeverAnotherOrders)
     EXPECT_EQ(rowsUnder(QStringLiteral("113040001")), (QList<int>{1, 1, 1, 1, 0, 0, 0}));
     EXPECT_EQ(text(QStringLiteral("select 客戶單號 from 訂單資料1 where 工單單號 = '113050001'")), QStringLiteral("PO-9"));
 
-    EXPECT_FALSE(orders::read(QStringLiteral("113049999")));
+    EXPECT_FALSE(orders::store().read(QStringLiteral("113049999")));
     EXPECT_FALSE(orders::show(QStringLiteral("113049999")));
 }
 
 TEST_F(WorkOrderStore, AnEditKeepsTheDeliveredFlagAndACompletionDateSetMeanwhile)
 {
     const QString n = orders::save(order(), SaveRequest::forNew());
-    Document shown = *orders::read(n);
+    Document shown = *orders::store().read(n);
     // A delivery saved on another workstation while the order stands on screen.
     db::execute(QStringLiteral("update 訂單資料 set 送清 = 'Y', 完工日期 = '1130510' where 工單單號 = ?"), {n});
 
@@ -223,7 +223,7 @@ TEST_F(WorkOrderStore, RenameCarriesTheNumberIntoEveryTableOrNothing)
                           countRows(QStringLiteral("產品入庫資料"), QStringLiteral("工單單號 = ?"), {number}),
                           countRows(QStringLiteral("產品出庫資料"), QStringLiteral("工單單號 = ?"), {number})};
     };
-    Document doc = *orders::read(n);
+    Document doc = *orders::store().read(n);
 
     // A failure after the header, side rows and cascade were written (the
     // purchase lines come last) leaves everything under the old number.
@@ -258,7 +258,7 @@ TEST_F(WorkOrderStore, CopyResetsItsColumnsAndTakesTheGangedItemsFromTheStoredRo
     db::execute(QStringLiteral("update 訂單資料 set 送清 = 'Y', 完工日期 = '1130510' where 工單單號 = ?"), {n});
     addGanged(n, 1);
     addGanged(n, 2);
-    Document shown = *orders::read(n);
+    Document shown = *orders::store().read(n);
     shown.header[QStringLiteral("品名")] = QStringLiteral("改過的品名");  // unsaved edit: copied as shown
 
     EXPECT_EQ(orders::copyRefusal(QString(), QStringLiteral("1130526")), orders::kBlankNumberMessage);
@@ -278,7 +278,7 @@ TEST_F(WorkOrderStore, CopyResetsItsColumnsAndTakesTheGangedItemsFromTheStoredRo
     db::execute(QStringLiteral("drop trigger refuse_gang"));
 
     EXPECT_EQ(orders::copy(shown, QStringLiteral(" 113050050 "), QStringLiteral("1130526")), QStringLiteral("113050050"));
-    const Document copy = *orders::read(QStringLiteral("113050050"));
+    const Document copy = *orders::store().read(QStringLiteral("113050050"));
     EXPECT_EQ(copy.header.value(orders::kDate).toString(), QStringLiteral("1130526"));
     EXPECT_EQ(copy.header.value(QStringLiteral("品名")).toString(), QStringLiteral("改過的品名"));
     for (const char *col : {"報價單號", "完工日期"})
@@ -296,7 +296,7 @@ TEST_F(WorkOrderStore, CopyResetsItsColumnsAndTakesTheGangedItemsFromTheStoredRo
                                   "(select * from 訂單合版 where 工單單號 = '113050050' order by 序)")),
               QStringLiteral("1合10N,2合20N"));
     // The source stays as it was.
-    const Document source = *orders::read(n);
+    const Document source = *orders::store().read(n);
     EXPECT_EQ(source.header.value(QStringLiteral("送清")).toString(), QStringLiteral("Y"));
     EXPECT_EQ(source.lines[0].value(QStringLiteral("已付金額")).toString(), QStringLiteral("300"));
     EXPECT_EQ(source.sideRows.value(orders::kDetails).value(QStringLiteral("客戶單號")).toString(), QStringLiteral("PO-9"));
@@ -332,13 +332,13 @@ TEST_F(WorkOrderStore, NumbersAreOfTodaysMonthByValueAndMovesGoInNumberOrder)
               orders::kDuplicateMessage);
 
     QString at = QStringLiteral("113050009");
-    EXPECT_EQ(orders::moveNumber(at, QStringLiteral("下一筆")), 0);
+    EXPECT_EQ(orders::store().moveNumber(at, QStringLiteral("下一筆")), 0);
     EXPECT_EQ(at, QStringLiteral("1130510000"));
-    EXPECT_EQ(orders::move(QStringLiteral("第一筆"), QString()), QStringLiteral("113040777"));
-    EXPECT_EQ(orders::newestNumber(), QStringLiteral("113059999"));
+    EXPECT_EQ(orders::store().move(QStringLiteral("第一筆"), QString()), QStringLiteral("113040777"));
+    EXPECT_EQ(orders::store().newestNumber(), QStringLiteral("113059999"));
 
     // No number, no save: a numbering failure stops it with nothing written.
-    DocumentStoreSpec failing = orders::storeSpec();
+    DocumentStoreSpec failing = orders::store().spec();
     Document plain;  // the shared store reads no unit words
     plain.header = {{QStringLiteral("客戶代號"), QStringLiteral("C001")}, {QStringLiteral("品名"), QStringLiteral("貼紙")}};
     failing.nextNumber = [](db::Connection &, const QVariantMap &) -> QString { throw DbError(QStringLiteral("locked")); };
@@ -388,24 +388,24 @@ TEST_F(WorkOrderStore, DeleteIsRefusedWhileDeliveredAndOtherwiseTakesEveryRowOfT
     insertRow(kDelivery, {QStringLiteral("送貨單號"), QStringLiteral("序"), orders::kNumber}, {QStringLiteral("D1"), 1, n});
     insertRow(QStringLiteral("產品入庫資料"), {QStringLiteral("入庫單號"), orders::kNumber}, {QStringLiteral("I1"), n});
 
-    EXPECT_EQ(errorOf([&] { orders::remove(n); }), orders::kDeliveredRefusal);
+    EXPECT_EQ(errorOf([&] { orders::store().remove(n); }), orders::kDeliveredRefusal);
     EXPECT_EQ(rowsUnder(n), (QList<int>{1, 1, 1, 1, 3, 1, 1}));
 
     // A failure half-way through deletes nothing.
     db::execute(QStringLiteral("delete from 送貨明細資料"));
     db::execute(QStringLiteral("create trigger refuse_delete before delete on [訂單合版] "
                                "begin select raise(abort, 'delete refused'); end"));
-    EXPECT_EQ(errorOf([&] { orders::remove(n); }), QStringLiteral("delete refused"));
+    EXPECT_EQ(errorOf([&] { orders::store().remove(n); }), QStringLiteral("delete refused"));
     EXPECT_EQ(rowsUnder(n), (QList<int>{1, 1, 1, 1, 3, 1, 1}));
     db::execute(QStringLiteral("drop trigger refuse_delete"));
 
-    orders::remove(QStringLiteral(" %1 ").arg(n));
+    orders::store().remove(QStringLiteral(" %1 ").arg(n));
     EXPECT_EQ(rowsUnder(n), (QList<int>{0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(countRows(QStringLiteral("訂單加工報表"), QStringLiteral("工單單號 = ?"), {n}), 0);
     EXPECT_EQ(countRows(QStringLiteral("產品入庫資料")), 1);  // receipts keep their number
     EXPECT_EQ(rowsUnder(other), (QList<int>{1, 1, 1, 1, 3, 1, 1}));
     EXPECT_EQ(countRows(QStringLiteral("訂單加工報表"), QStringLiteral("工單單號 = ?"), {other}), 1);
-    EXPECT_FALSE(errorOf([&] { orders::remove(n); }).isEmpty());
+    EXPECT_FALSE(errorOf([&] { orders::store().remove(n); }).isEmpty());
 }
 
 TEST_F(WorkOrderStore, ConvertAddsTheCustomersNextProductAndNamesItInTheOrderInOneTransaction)

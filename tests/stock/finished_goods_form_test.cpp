@@ -214,7 +214,7 @@ TEST_F(FinishedGoodsForms, TheMovesStepThroughTheNumbersAsRead)
     EXPECT_EQ(f.txt單號->text(), S("R3"));
 
     // A number another workstation deleted meanwhile.
-    finishedgoods::remove(Kind::Receipt, S("R2"));
+    finishedgoods::store(Kind::Receipt).remove(S("R2"));
     msgs.clear();
     key(Qt::Key_PageUp);
     EXPECT_TRUE(msgs.saw(S("依入庫單號顯示資料發生錯誤!"), S("錯誤")));

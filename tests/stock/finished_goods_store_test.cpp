@@ -125,9 +125,9 @@ TEST_F(FinishedGoodsStore, StockFollowsEverySaveEditAndDeleteByTheStoredRow)
     finishedgoods::save(R, other, SaveRequest::forEdit(S("R1")));
     EXPECT_EQ(stock("P1"), S("17"));
 
-    finishedgoods::remove(R, S("R1"));
+    finishedgoods::store(R).remove(S("R1"));
     EXPECT_EQ(stock("P1"), S("5"));
-    finishedgoods::remove(I, S("I1"));
+    finishedgoods::store(I).remove(S("I1"));
     EXPECT_EQ(stock("P2"), S("10"));
 }
 
@@ -143,10 +143,10 @@ TEST_F(FinishedGoodsStore, TwoWorkstationsEditingOneIssueNeverDriftTheStock)
     EXPECT_EQ(stock("P1"), S("80"));
 
     // A deletes it; B's delete finds it gone and moves nothing more.
-    finishedgoods::remove(Kind::Issue, S("I1"));
+    finishedgoods::store(Kind::Issue).remove(S("I1"));
     EXPECT_EQ(stock("P1"), S("100"));
     try {
-        finishedgoods::remove(Kind::Issue, S("I1"));
+        finishedgoods::store(Kind::Issue).remove(S("I1"));
         ADD_FAILURE() << "a document deleted elsewhere was deleted again";
     } catch (const DbError &e) {
         EXPECT_NE(e.text(), S("資料刪除完畢!"));
@@ -174,7 +174,7 @@ TEST_F(FinishedGoodsStore, AnIssueRowMadeByADeliveryNoteIsLeftToTheNote)
 
     for (const QString &result : {save(Kind::Issue, row, S("P1"), S("1"), row), [&] {
              try {
-                 finishedgoods::remove(Kind::Issue, row);
+                 finishedgoods::store(Kind::Issue).remove(row);
              } catch (const DbError &e) {
                  return e.text();
              }
@@ -182,7 +182,7 @@ TEST_F(FinishedGoodsStore, AnIssueRowMadeByADeliveryNoteIsLeftToTheNote)
          }()})
         EXPECT_EQ(result, finishedgoods::kDeliveryRowRefusal);
     try {
-        finishedgoods::remove(Kind::Issue, row);
+        finishedgoods::store(Kind::Issue).remove(row);
     } catch (const DbError &e) {
         EXPECT_EQ(ErrorTitle(e, QString()), S("警告"));
         EXPECT_EQ(ErrorIcon(e, 0), vbExclamation);

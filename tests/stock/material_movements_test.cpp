@@ -139,7 +139,7 @@ TEST_F(MaterialDocuments, AReceiptKeepsStockAndPurchaseLinesByDifference)
     EXPECT_EQ(mark(1), S("N/0"));
     EXPECT_EQ(db::scalar(S("select 入清 from 採購明細資料 where 採購單號 = 'P2'")).toString(), S("Y"));
 
-    materialdocs::remove(Kind::Receipt, r);
+    materialdocs::store(Kind::Receipt).remove(r);
     EXPECT_EQ(stockOf("M1"), S("10"));
     EXPECT_EQ(stockOf("M3"), S("0"));
     EXPECT_EQ(db::scalar(S("select 入清 from 採購明細資料 where 採購單號 = 'P2'")).toString(), S("N"));
@@ -155,9 +155,9 @@ TEST_F(MaterialDocuments, TwoReceiptsOfOneLineEitherDeleted)
         const QString b = materialdocs::save(Kind::Receipt, receipt(S(""), {receiptLine("M1", S("3"), 1, "N")}),
                                              SaveRequest::forNew(true));
         EXPECT_EQ(mark(1), S("Y/5"));
-        materialdocs::remove(Kind::Receipt, firstGoes ? b : a);
+        materialdocs::store(Kind::Receipt).remove(firstGoes ? b : a);
         EXPECT_EQ(mark(1), firstGoes ? S("Y/2") : S("N/3"));
-        materialdocs::remove(Kind::Receipt, firstGoes ? a : b);
+        materialdocs::store(Kind::Receipt).remove(firstGoes ? a : b);
         EXPECT_EQ(mark(1), S("N/0"));
     }
     EXPECT_EQ(stockOf("M1"), S("10"));
@@ -182,7 +182,7 @@ TEST_F(MaterialDocuments, AReceiptsChecksAndItsRefusedDelete)
                             "from 物料入庫資料"}) {
         db::execute(S(how));
         try {
-            materialdocs::remove(Kind::Receipt, r);
+            materialdocs::store(Kind::Receipt).remove(r);
             ADD_FAILURE() << how;
         } catch (const DbError &e) {
             EXPECT_EQ(e.text(), materialdocs::kPaidRefusal);
@@ -199,7 +199,7 @@ TEST_F(MaterialDocuments, AReceiptsChecksAndItsRefusedDelete)
     // Nothing paid at four decimals: the receipt goes with its lines of 0.
     db::execute(S("update 付款銷帳明細 set 本次沖帳 = 0, 折讓金額 = 0.00001"));
     db::execute(S("update 物料入庫資料 set 已付金額 = -5.7e-14"));
-    materialdocs::remove(Kind::Receipt, S("X1"));
+    materialdocs::store(Kind::Receipt).remove(S("X1"));
     EXPECT_EQ(countRows(S("物料入庫資料")), 0);
     EXPECT_EQ(countRows(S("付款銷帳明細")), 0);
 }
@@ -216,7 +216,7 @@ TEST_F(MaterialDocuments, AnIssueTakesStockByDifferenceAndGivesItBack)
                        SaveRequest::forEdit(n));
     EXPECT_EQ(stockOf("M1"), S("4.67"));
     EXPECT_EQ(stockOf("M2"), S("10"));
-    materialdocs::remove(Kind::Issue, n);
+    materialdocs::store(Kind::Issue).remove(n);
     EXPECT_EQ(stockOf("M1"), S("10"));
     EXPECT_EQ(countRows(S("物料出庫明細")), 0);
 }

@@ -174,7 +174,7 @@ void newQuotation(Log &log, QRandomGenerator &random, const QString &tag, const 
     }
     const QString lines = QString::number(doc.lines.size());
     log.line({QStringLiteral("q"), tag, stamp, lines, doc.header.value(quotes::kNumber).toString()});
-    const QString number = quotes::save(doc, request);
+    const QString number = quotes::store().save(doc, request);
     log.line({QStringLiteral("Q"), tag, stamp, lines, number});
 }
 
@@ -186,7 +186,7 @@ bool editQuotation(Log &log, QRandomGenerator &random, const QString &stamp)
     const QString old =
         db::scalar(QStringLiteral("select 報價單號 from 報價資料 where 備註 like 'n=%' order by random() limit 1"))
             .toString();
-    std::optional<Document> doc = quotes::read(old);
+    std::optional<Document> doc = quotes::store().read(old);
     if (!doc)
         return false;
     const QString tag = doc->header.value(QStringLiteral("品名")).toString();
@@ -202,7 +202,7 @@ bool editQuotation(Log &log, QRandomGenerator &random, const QString &stamp)
     doc->header[quotes::kNumber] = number;
     const QString lines = QString::number(doc->lines.size());
     log.line({QStringLiteral("q"), tag, stamp, lines, number});
-    const QString used = quotes::save(*doc, SaveRequest::forEdit(old, rename));
+    const QString used = quotes::store().save(*doc, SaveRequest::forEdit(old, rename));
     log.line({QStringLiteral("Q"), tag, stamp, lines, used});
     return true;
 }
@@ -240,7 +240,7 @@ void newPurchase(Log &log, QRandomGenerator &random, const QString &tag, const Q
     markPurchase(doc, tag, stamp);
     const QString lines = QString::number(doc.lines.size());
     log.line({QStringLiteral("p"), tag, stamp, lines, doc.header.value(purchases::kNumber).toString()});
-    const QString number = purchases::save(doc, SaveRequest::forNew(true));
+    const QString number = purchases::store().save(doc, SaveRequest::forNew(true));
     log.line({QStringLiteral("P"), tag, stamp, lines, number});
 }
 
@@ -252,7 +252,7 @@ bool editPurchase(Log &log, QRandomGenerator &random, const QString &stamp)
     const QString old =
         db::scalar(QStringLiteral("select 採購單號 from 採購資料 where 傳真號碼 like 'n=%' order by random() limit 1"))
             .toString();
-    std::optional<Document> doc = purchases::read(old);
+    std::optional<Document> doc = purchases::store().read(old);
     if (!doc)
         return false;
     const QString tag = doc->header.value(QStringLiteral("發票號碼")).toString();
@@ -268,7 +268,7 @@ bool editPurchase(Log &log, QRandomGenerator &random, const QString &stamp)
     doc->header[purchases::kNumber] = number;
     const QString lines = QString::number(doc->lines.size());
     log.line({QStringLiteral("p"), tag, stamp, lines, number});
-    const QString used = purchases::save(*doc, SaveRequest::forEdit(old, rename));
+    const QString used = purchases::store().save(*doc, SaveRequest::forEdit(old, rename));
     log.line({QStringLiteral("P"), tag, stamp, lines, used});
     return true;
 }
@@ -338,7 +338,7 @@ bool editWorkOrder(Log &log, QRandomGenerator &random, const QString &stamp)
     const QString old =
         db::scalar(QStringLiteral("select 工單單號 from 訂單資料 where 備註2 like 'n=%' order by random() limit 1"))
             .toString();
-    std::optional<Document> doc = orders::read(old);
+    std::optional<Document> doc = orders::store().read(old);
     if (!doc)
         return false;
     const QString tag = doc->header.value(QStringLiteral("品名")).toString();
@@ -404,7 +404,7 @@ bool editDelivery(Log &log, QRandomGenerator &random, const QString &stamp)
     const QString old =
         db::scalar(QStringLiteral("select 送貨單號 from 送貨資料 where 備註3 like 'n=%' order by random() limit 1"))
             .toString();
-    std::optional<Document> doc = deliveries::read(old);
+    std::optional<Document> doc = deliveries::store().read(old);
     if (!doc)
         return false;
     const QString tag = doc->header.value(QStringLiteral("備註1")).toString();
@@ -466,7 +466,7 @@ bool editIndirect(Log &log, QRandomGenerator &random, const QString &stamp)
 {
     const QString old =
         db::scalar(QStringLiteral("select 單號 from 間接費用明細 where 說明 like 's%' order by random() limit 1")).toString();
-    std::optional<Document> doc = indirect::read(indirect::Kind::Expense, old);
+    std::optional<Document> doc = indirect::store(indirect::Kind::Expense).read(old);
     if (!doc || doc->lines.isEmpty())
         return false;
     const QString tag = doc->lines.first().value(QStringLiteral("科目")).toString();
@@ -535,7 +535,7 @@ bool editInvoice(Log &log, QRandomGenerator &random, const QString &stamp)
     const QString old =
         db::scalar(QStringLiteral("select 發票號碼 from 發票列印作業 where 備註3 like 'n=%' order by random() limit 1"))
             .toString();
-    const std::optional<Document> stored = invoices::read(old);
+    const std::optional<Document> stored = invoices::store().read(old);
     if (!stored)
         return false;
     const QString tag = stored->header.value(QStringLiteral("備註1")).toString();
@@ -634,7 +634,7 @@ bool changeGoods(Log &log, QRandomGenerator &random, const QString &stamp)
     const QString old = row.text(0, 0), tag = row.text(1, 0).section(u' ', 0, 0);
     if (random.bounded(4) == 0) {
         log.line({QStringLiteral("x"), tag, stamp, n.word, old});
-        finishedgoods::remove(kind, old);
+        finishedgoods::store(kind).remove(old);
         log.line({QStringLiteral("X"), tag, stamp, n.word, old});
         return true;
     }
@@ -709,7 +709,7 @@ bool changeMaterialDoc(Log &log, QRandomGenerator &random, materialdocs::Kind ki
     if (random.bounded(4) == 0) {
         const QString del = QStringLiteral("delete");
         log.line({materialLetter(kind, false), tag, stamp, del, old});
-        materialdocs::remove(kind, old);
+        materialdocs::store(kind).remove(old);
         log.line({materialLetter(kind, true), tag, stamp, del, old});
         return true;
     }
@@ -753,8 +753,8 @@ void newRegistered(Log &log, QRandomGenerator &random, const QString &tag, const
     const QString word = registers::names(party).word;
     const QString number = registerNumber(random);
     log.line({QStringLiteral("c"), tag, stamp, word, number});
-    docstore::save(registers::storeSpec(party), registerRow(party, number, tag + QLatin1Char(' ') + stamp, random),
-                   SaveRequest::forNew());
+    registers::store(party).save(registerRow(party, number, tag + QLatin1Char(' ') + stamp, random),
+                                 SaveRequest::forNew());
     log.line({QStringLiteral("C"), tag, stamp, word, number});
 }
 
@@ -771,9 +771,8 @@ bool editRegistered(Log &log, QRandomGenerator &random, const QString &stamp)
     const bool rename = random.bounded(2) == 0;
     const QString number = rename ? registerNumber(random) : old;
     log.line({QStringLiteral("c"), tag, stamp, n.word, number});
-    const QString used = docstore::save(registers::storeSpec(party),
-                                        registerRow(party, number, tag + QLatin1Char(' ') + stamp, random),
-                                        SaveRequest::forEdit(old, rename));
+    const QString used = registers::store(party).save(
+        registerRow(party, number, tag + QLatin1Char(' ') + stamp, random), SaveRequest::forEdit(old, rename));
     log.line({QStringLiteral("C"), tag, stamp, n.word, used});
     return true;
 }
@@ -994,7 +993,7 @@ int quoteRun(Log &log, int count, const QString &tag, const QString &date)
             request.keyWasProposed = true;
         }
         try {
-            log.line({QStringLiteral("S"), quotes::save(doc, request), note});
+            log.line({QStringLiteral("S"), quotes::store().save(doc, request), note});
         } catch (const DbError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.text()));
             return 2;
@@ -1067,7 +1066,7 @@ int purchaseRun(Log &log, int count, const QString &tag, const QString &material
                                {QStringLiteral("單價"), n + 1}};
         doc.lines = {line, line};
         try {
-            log.line({QStringLiteral("S"), purchases::save(doc, SaveRequest::forNew(true)), note});
+            log.line({QStringLiteral("S"), purchases::store().save(doc, SaveRequest::forNew(true)), note});
         } catch (const DbError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.text()));
             return 2;
@@ -1156,7 +1155,7 @@ int writeOffRun(Log &log, int count, const QString &tag, quint32 seed)
                 writeoffs::save(side, *doc, SaveRequest::forEdit(number));
                 log.line({QStringLiteral("O"), names.key, number, QStringLiteral("edit")});
             } else {
-                writeoffs::remove(side, number);
+                writeoffs::store(side).remove(number);
                 log.line({QStringLiteral("O"), names.key, number, QStringLiteral("delete")});
             }
         } catch (const DbError &e) {
@@ -1201,7 +1200,7 @@ int goodsRun(Log &log, int count, const QString &tag, const QString &product)
                 if (old.isEmpty())
                     continue;
                 if (step == 3) {
-                    finishedgoods::remove(kind, old);
+                    finishedgoods::store(kind).remove(old);
                     log.line({QStringLiteral("X"), old, note});
                 } else {
                     finishedgoods::save(kind, goodsValues(random, kind, old, product, note), SaveRequest::forEdit(old));
