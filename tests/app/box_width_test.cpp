@@ -19,33 +19,14 @@
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
 #include "stock/register_stock.h"
+#include "tests/app/every_form_fixture.h"
 #include "tests/support/support.h"
 
 namespace {
 
-class BoxWidths : public ::testing::Test {
+class BoxWidths : public EveryFormTest {
 protected:
-    void SetUp() override
-    {
-        resetSharedValues();
-        resetWorkFormRegistry();
-        RegisterMastersForms();
-        RegisterAdminForms();
-        RegisterSalesForms();
-        RegisterStockForms();
-        RegisterInvoicesForms();
-        RegisterPurchasingForms();
-        RegisterAccountsForms();
-    }
-    void TearDown() override
-    {
-        destroyWorkForms();
-        resetWorkFormRegistry();
-        resetSharedValues();
-    }
 
-    TempDataFolder data;
-    MessageRecorder messages;
 };
 
 // The width the box gives its text, as QLineEdit lays its text out.

@@ -24,30 +24,13 @@
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
 #include "stock/register_stock.h"
+#include "tests/app/every_form_fixture.h"
 #include "tests/support/support.h"
 
 namespace {
 
-class ClosingRule : public ::testing::Test {
+class ClosingRule : public EveryFormTest {
 protected:
-    void SetUp() override
-    {
-        resetSharedValues();
-        resetWorkFormRegistry();
-        RegisterMastersForms();
-        RegisterAdminForms();
-        RegisterSalesForms();
-        RegisterStockForms();
-        RegisterInvoicesForms();
-        RegisterPurchasingForms();
-        RegisterAccountsForms();
-    }
-    void TearDown() override
-    {
-        destroyWorkForms();
-        resetWorkFormRegistry();
-        resetSharedValues();
-    }
 
     static QStringList recordFormNames()
     {
@@ -116,8 +99,6 @@ protected:
         return !f || !f->isVisible();
     }
 
-    TempDataFolder data;
-    MessageRecorder messages;
 };
 
 } // namespace

@@ -24,35 +24,16 @@
 #include "sales/register_sales.h"
 #include "sales/workorder_pickers.h"
 #include "stock/register_stock.h"
+#include "tests/app/every_form_fixture.h"
 #include "tests/support/support.h"
 
 namespace {
 
 constexpr Qt::Alignment L = Qt::AlignLeft, R = Qt::AlignRight, C = Qt::AlignHCenter;
 
-class ColumnLooks : public ::testing::Test {
+class ColumnLooks : public EveryFormTest {
 protected:
-    void SetUp() override
-    {
-        resetSharedValues();
-        resetWorkFormRegistry();
-        RegisterMastersForms();
-        RegisterAdminForms();
-        RegisterSalesForms();
-        RegisterStockForms();
-        RegisterInvoicesForms();
-        RegisterPurchasingForms();
-        RegisterAccountsForms();
-    }
-    void TearDown() override
-    {
-        destroyWorkForms();
-        resetWorkFormRegistry();
-        resetSharedValues();
-    }
 
-    TempDataFolder data;
-    MessageRecorder messages;
 };
 
 struct SheetCase {
