@@ -50,7 +50,7 @@ DocumentStoreSpec makeSpec()
     s.serialWidth = 4;
     s.numberWidth = 9;
     s.renameGuard = [](db::Connection &c, const QString &old) {
-        const QString won = c.scalar(QStringLiteral("select [成交] from [報價資料] where [報價單號] = ?"), {old})
+        const QString won = c.scalar(QStringLiteral("select \"成交\" from \"報價資料\" where \"報價單號\" = ?"), {old})
                                 .toString()
                                 .trimmed();
         if (won == QLatin1String("Y"))
@@ -89,9 +89,9 @@ std::optional<Document> read(const QString &number) { return docstore::read(stor
 std::optional<Customer> customerOf(const QString &number)
 {
     db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select q.[客戶代號], c.[客戶簡稱], c.[發票稅率] from [客戶資料] c "
-                                        "inner join [報價資料] q on c.[客戶代號] = q.[客戶代號] "
-                                        "where q.[報價單號] = ?"),
+    QSqlQuery q = c.exec(QStringLiteral("select q.\"客戶代號\", c.\"客戶簡稱\", c.\"發票稅率\" from \"客戶資料\" c "
+                                        "inner join \"報價資料\" q on c.\"客戶代號\" = q.\"客戶代號\" "
+                                        "where q.\"報價單號\" = ?"),
                          {number.trimmed()});
     if (!q.next())
         return std::nullopt;
@@ -126,7 +126,7 @@ void remove(const QString &number) { docstore::remove(storeSpec(), number); }
 
 bool setWon(const QString &number, bool won)
 {
-    return db::execute(QStringLiteral("update [報價資料] set [成交] = ? where [報價單號] = ?"),
+    return db::execute(QStringLiteral("update \"報價資料\" set \"成交\" = ? where \"報價單號\" = ?"),
                        {won ? QStringLiteral("Y") : QStringLiteral("N"), number.trimmed()})
         > 0;
 }
@@ -135,7 +135,7 @@ QStringList lookUpCustomer(const QString &text)
 {
     const RowArray rows = db::select(
         QStringLiteral("select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 傳真號碼, 聯絡人, 發票稅率, 統一編號, 結帳日, "
-                       "通訊地址, 送貨地址1, 送貨地址2, 送貨地址3, 業務員代號, 業務員名稱 from [客戶資料] "
+                       "通訊地址, 送貨地址1, 送貨地址2, 送貨地址3, 業務員代號, 業務員名稱 from \"客戶資料\" "
                        "where 客戶代號 = ? or 客戶簡稱 = ? order by 客戶代號 <> ?, 客戶代號 limit 1"),
         {text, text, text});
     QStringList out;
@@ -149,7 +149,7 @@ QStringList lookUpCustomer(const QString &text)
 QString defaultRemark()
 {
     // Spaces only: line breaks at the ends are part of the remark.
-    return vb::Trim(db::scalar(QStringLiteral("select [備註] from [備註預設值1] limit 1")).toString());
+    return vb::Trim(db::scalar(QStringLiteral("select \"備註\" from \"備註預設值1\" limit 1")).toString());
 }
 
 db::Statement queryStatement(int option, const QString &text, const QString &from, const QString &to)
@@ -193,15 +193,15 @@ db::Statement queryStatement(int option, const QString &text, const QString &fro
 
 QString storedDefaultRemark()
 {
-    return db::scalar(QStringLiteral("select [備註] from [備註預設值1] limit 1")).toString();
+    return db::scalar(QStringLiteral("select \"備註\" from \"備註預設值1\" limit 1")).toString();
 }
 
 void saveDefaultRemark(const QString &remark)
 {
     db::Connection c;
     db::Transaction t(c);
-    c.execute(QStringLiteral("delete from [備註預設值1]"));
-    c.execute(QStringLiteral("insert into [備註預設值1] ([備註]) values (?)"), {remark});
+    c.execute(QStringLiteral("delete from \"備註預設值1\""));
+    c.execute(QStringLiteral("insert into \"備註預設值1\" (\"備註\") values (?)"), {remark});
     t.commit();
 }
 

@@ -1221,7 +1221,7 @@ QStringList scriptStatements(const QString &text)
 
 std::vector<DerivedTable> derivedTablesOf(const QString &text)
 {
-    static const QRegularExpression fill(QStringLiteral(R"(^INSERT\s+INTO\s+\[?([^\s(\]]+)\]?\s+SELECT\b)"),
+    static const QRegularExpression fill(QStringLiteral(R"(^INSERT\s+INTO\s+["\[]?([^\s("\]]+)["\]]?\s+SELECT\b)"),
                                          QRegularExpression::CaseInsensitiveOption);
     std::vector<DerivedTable> out;
     for (const QString &statement : scriptStatements(text)) {
@@ -1342,7 +1342,7 @@ void addMissingColumns(Connection &c, const QString &table, const QString &creat
         return;
     for (const auto &[column, def] : columnDefinitions(createSql))
         if (!have.contains(column.toLower()))
-            c.exec(QStringLiteral("alter table [%1] add column %2").arg(table, def));
+            c.exec(QStringLiteral("alter table \"%1\" add column %2").arg(table, def));
 }
 
 std::vector<SchemaObject> schemaObjects(Connection &c)
@@ -1394,7 +1394,7 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
                 }
                 if (at->sql.simplified() == o.sql.simplified())
                     continue;
-                c.exec(QStringLiteral("drop %1 if exists [%2]").arg(at->type, at->name));
+                c.exec(QStringLiteral("drop %1 if exists \"%2\"").arg(at->type, at->name));
             }
             c.exec(o.sql);
         }
