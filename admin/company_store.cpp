@@ -66,7 +66,7 @@ void WriteFirstCompanyRow(const QStringList &columns, const QVariantList &values
             marks << QStringLiteral("NULL");
         }
         c.exec(QStringLiteral("insert into \"公司基本資料\" (\"%1\") values (%2)")
-                   .arg(cols.join(QStringLiteral("],[")), marks.join(QLatin1Char(','))),
+                   .arg(cols.join(QStringLiteral("\",\"")), marks.join(QLatin1Char(','))),
                values);
     } else {
         QStringList sets;

@@ -90,7 +90,7 @@ void ensureAdministrator(db::Connection &c, ConversionReport &report)
     }
     const QStringList marks(cols.size(), QStringLiteral("?"));
     c.exec(QStringLiteral("insert into \"使用者資料明細\" (\"%1\") values (%2)")
-               .arg(cols.join(QStringLiteral("],[")), marks.join(QLatin1Char(','))),
+               .arg(cols.join(QStringLiteral("\",\"")), marks.join(QLatin1Char(','))),
            values);
 }
 

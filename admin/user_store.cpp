@@ -160,7 +160,7 @@ void SaveUser(const UserSave &save)
     auto insertDetail = [&] {
         const QStringList marks(detailCols.size(), QStringLiteral("?"));
         c.exec(QStringLiteral("insert into \"使用者資料明細\" (\"%1\") values (%2)")
-                   .arg(detailCols.join(QStringLiteral("],[")), marks.join(QLatin1Char(','))),
+                   .arg(detailCols.join(QStringLiteral("\",\"")), marks.join(QLatin1Char(','))),
                detailValues);
     };
 
@@ -181,7 +181,7 @@ void SaveUser(const UserSave &save)
         userValues.prepend(QStringLiteral("N"));
         const QStringList marks(userCols.size(), QStringLiteral("?"));
         c.exec(QStringLiteral("insert into \"使用者資料\" (\"%1\") values (%2)")
-                   .arg(userCols.join(QStringLiteral("],[")), marks.join(QLatin1Char(','))),
+                   .arg(userCols.join(QStringLiteral("\",\"")), marks.join(QLatin1Char(','))),
                userValues);
     } else {
         QStringList sets;

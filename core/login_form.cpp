@@ -95,7 +95,7 @@ bool CreateFirstAdministrator(const QString &name, const QString &password)
         values << QStringLiteral("1");
     }
     QStringList marks(cols.size(), QStringLiteral("?"));
-    c.exec(QStringLiteral("insert into \"使用者資料\" (\"%1\") values (%2)").arg(cols.join("],["), marks.join(',')),
+    c.exec(QStringLiteral("insert into \"使用者資料\" (\"%1\") values (%2)").arg(cols.join("\",\""), marks.join(',')),
            values);
 
     cols = QStringList{QStringLiteral("使用者")};
@@ -109,7 +109,7 @@ bool CreateFirstAdministrator(const QString &name, const QString &password)
         values << AdministratorRights();
     }
     marks = QStringList(cols.size(), QStringLiteral("?"));
-    c.exec(QStringLiteral("insert into \"使用者資料明細\" (\"%1\") values (%2)").arg(cols.join("],["), marks.join(',')),
+    c.exec(QStringLiteral("insert into \"使用者資料明細\" (\"%1\") values (%2)").arg(cols.join("\",\""), marks.join(',')),
            values);
     t.commit();
     return true;

@@ -195,7 +195,7 @@ QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &ol
 
     const QStringList marks(EmployeeColumns().size(), QStringLiteral("?"));
     const QString insert = QStringLiteral("insert into \"員工資料\" (\"%1\") values (%2)")
-                               .arg(EmployeeColumns().join(QStringLiteral("], [")), marks.join(QStringLiteral(", ")));
+                               .arg(EmployeeColumns().join(QStringLiteral("\", \"")), marks.join(QStringLiteral(", ")));
     for (int attempt = 0;; ++attempt) {
         QVariantList values;
         for (int i = 0; i < int(EmployeeColumns().size()) - 1; ++i)
