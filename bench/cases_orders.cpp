@@ -139,7 +139,7 @@ void benchWorkOrderSaves(const Context &c, std::vector<Row> &out)
     Statements st{{QStringLiteral("update 訂單資料 set %1 where 工單單號 = ?").arg(sets.join(QLatin1Char(','))),
                    valuesOf(edited.header, headerCols, number) << number}};
     for (const auto &drop : dropAll(number))
-        if (!drop.first.contains(orders::kTable + QLatin1Char(']')))
+        if (!drop.first.contains(QLatin1Char('"') + orders::kTable + QLatin1Char('"')))
             st.push_back(drop);
     rawRest(st, edited, number);
     out.push_back({kCaption + QStringLiteral(" save (edit, 3 side records, 3 + 3 lines rewritten)"), lines, edit,

@@ -350,6 +350,9 @@ void Connection::open(const QString &file)
     if (sqlite3 *h = rawHandle(m_db)) {
         sqlite3_extended_result_codes(h, 1);
         sqlite3_busy_handler(h, waitForLock, h);
+        // A misquoted identifier must fail, not turn into a string literal.
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     }
     m_identity = identityOf(file);
 }
