@@ -38,12 +38,12 @@ RowArray SaveList(const Side &side, const QList<Entry> &entries)
 {
     return RunPrintWork(
         [&](db::Connection &c) {
-            c.execute(QStringLiteral("delete from [%1]").arg(side.workTable));
+            c.execute(QStringLiteral("delete from \"%1\"").arg(side.workTable));
             QVariantList values;
             for (const Entry &e : entries)
                 values << StorableText(e.code) << StorableText(e.contact);
-            InsertWorkRows(c, QStringLiteral("insert or ignore into [%1] (%2, 聯絡人)").arg(side.workTable, side.code()),
-                           2, values);
+            InsertWorkRows(c, QStringLiteral("insert into \"%1\" (%2, 聯絡人)").arg(side.workTable, side.code()),
+                           2, values, QStringLiteral(" on conflict do nothing"));
         },
         [&](db::Connection &c) {
             return c.select(QStringLiteral("SELECT w.%1, m.%2, m.%3, m.通訊地址, w.聯絡人 FROM %4 m "

@@ -92,7 +92,7 @@ db::Statement queryStatement(Kind kind, int option, const QString &text, const Q
     const Names &n = names(kind);
     db::Statement s;
     s.sql = QStringLiteral("select h.單號, h.日期, l.科目, l.說明, l.金額, l.經辦, h.單號 as H單號 "
-                           "from [%1] h left join [%2] l on h.單號 = l.單號 ")
+                           "from \"%1\" h left join \"%2\" l on h.單號 = l.單號 ")
                 .arg(n.headerTable, n.lineTable);
     const QString like = QStringLiteral("like ?") + kLikeEscape;
     const QString pattern = LikeContaining(text.trimmed());
@@ -133,7 +133,7 @@ QString ListSelection::numberToText() const
 db::Statement listRows(Kind kind, const ListSelection &s)
 {
     db::Statement st;
-    st.sql = QStringLiteral("select * from [%1] ").arg(names(kind).lineView);
+    st.sql = QStringLiteral("select * from \"%1\" ").arg(names(kind).lineView);
     switch (s.scope) {
     case ListSelection::Scope::One:
         st.sql += QStringLiteral("where 單號 = ? ");
@@ -154,15 +154,15 @@ db::Statement summaryTotals(const QString &from, const QString &to)
 {
     const QString f = from.trimmed();
     const QString t = to.trimmed().isEmpty() ? kOpenDate : to.trimmed();
-    return {QStringLiteral("select (select sum(合計) from [間接收入資料] where 日期 between ? and ?) as 收入金額, "
-                           "(select sum(合計) from [間接費用資料] where 日期 between ? and ?) as 費用金額"),
+    return {QStringLiteral("select (select sum(合計) from \"間接收入資料\" where 日期 between ? and ?) as 收入金額, "
+                           "(select sum(合計) from \"間接費用資料\" where 日期 between ? and ?) as 費用金額"),
             {f, t, f, t}};
 }
 
 db::Statement subjectSums(Kind kind, const QString &from, const QString &to)
 {
     const Names &n = names(kind);
-    return {QStringLiteral("select l.科目, sum(l.金額) as 金額 from [%1] h inner join [%2] l on h.單號 = l.單號 "
+    return {QStringLiteral("select l.科目, sum(l.金額) as 金額 from \"%1\" h inner join \"%2\" l on h.單號 = l.單號 "
                            "where h.日期 between ? and ? group by l.科目 order by l.科目")
                 .arg(n.headerTable, n.lineTable),
             {from.trimmed(), to.trimmed().isEmpty() ? kOpenDate : to.trimmed()}};

@@ -135,7 +135,7 @@ db::Statement OpenItemsRows(OpenItemsList list, AccountSide side, const ListRang
     // The party and number ranges usually take in every party and document,
     // so the months lead the search.
     db::Statement st;
-    st.sql = QStringLiteral("select * from [%1] where %2 between ? and ? and likelihood(%3 between ? and ?, 0.9) ")
+    st.sql = QStringLiteral("select * from \"%1\" where %2 between ? and ? and likelihood(%3 between ? and ?, 0.9) ")
                  .arg(outstanding ? n.outstandingTitle : n.ageingTitle, n.month, n.code);
     st.params = {s.dateFrom, s.dateTo, s.partyFrom, s.partyTo};
     if (outstanding) {

@@ -189,7 +189,7 @@ FROM (
     r.付款年月 COLLATE BINARY AS 付款年月,
     r.入庫單號 AS 入庫單號,
     coalesce(r.合計, 0) AS 合計,
-    round(coalesce(r.合計, 0) * max(coalesce(r.發票稅率, 0), 0) / 100.0) AS 稅額,
+    round(coalesce(r.合計, 0) * CASE WHEN r.發票稅率 > 0 THEN r.發票稅率 ELSE 0 END / 100.0) AS 稅額,
     coalesce(r.已付金額, 0) AS 已付金額,
     coalesce((SELECT sum(l.折讓金額) FROM 付款銷帳明細 l WHERE l.入庫單號 = r.入庫單號), 0) AS 折讓,
     r.採購單號 AS 採購單號,
@@ -197,7 +197,7 @@ FROM (
   FROM 物料入庫資料 r
   LEFT JOIN 採購資料 p ON p.採購單號 = r.採購單號
   WHERE coalesce(r.採購單號, '') <> ''
-);
+) AS 入庫;
 
 -- The outstanding lists read their rows by name and look ahead at the
 -- party code by position: it stands second.
@@ -240,7 +240,7 @@ SELECT
   round(sum(o.未收金額), 4) AS 未收金額
 FROM 送貨未銷明細 o
 LEFT JOIN 客戶資料 c ON c.客戶代號 = o.客戶代號
-GROUP BY o.客戶代號, o.請款年月;
+GROUP BY o.客戶代號, o.請款年月, c.客戶簡稱, c.電話1;
 
 CREATE VIEW 未付帳齡分析 AS
 SELECT
@@ -254,7 +254,7 @@ SELECT
   round(sum(o.未付金額), 4) AS 未付金額
 FROM 採購未付明細 o
 LEFT JOIN 廠商資料 v ON v.廠商代號 = o.廠商代號
-GROUP BY o.廠商代號, o.付款年月;
+GROUP BY o.廠商代號, o.付款年月, v.廠商簡稱, v.電話1;
 
 -- What each vendor is owed for each payment month, before tax, of tax and
 -- in all; the vendor bulk mail takes its vendors of a month from it.
@@ -270,7 +270,7 @@ SELECT
   sum(o.總計) AS 總計
 FROM 採購未付明細 o
 LEFT JOIN 廠商資料 v ON v.廠商代號 = o.廠商代號
-GROUP BY o.付款年月, o.廠商代號;
+GROUP BY o.付款年月, o.廠商代號, v.廠商簡稱, v.電話1, v.聯絡人;
 
 -- The reconciliation sheet: one row a receipt line, with its receipt's
 -- amounts and its vendor repeated on each.

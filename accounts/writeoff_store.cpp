@@ -14,7 +14,7 @@ namespace {
 
 QStringList words(const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); }
 
-QString q(const QString &name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+QString q(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 Names makeNames(Side side)
 {

@@ -28,7 +28,7 @@ QString CompanyStartDateMessage() { return QStringLiteral("「啟用日期」日
 
 std::optional<CompanyData> LoadCompanyData()
 {
-    const RowArray rows = db::select(QStringLiteral("select * from [公司基本資料] order by rowid limit 1"));
+    const RowArray rows = db::select(QStringLiteral("select * from \"公司基本資料\" order by rowid limit 1"));
     if (rows.rowCount() == 0)
         return std::nullopt;
     CompanyData d;
@@ -58,23 +58,23 @@ void WriteFirstCompanyRow(const QStringList &columns, const QVariantList &values
 {
     db::Connection c;
     db::Transaction t(c);
-    const QVariant first = c.scalar(QStringLiteral("select min(rowid) from [公司基本資料]"));
+    const QVariant first = c.scalar(QStringLiteral("select min(rowid) from \"公司基本資料\""));
     if (first.isNull()) {
         QStringList cols = columns, marks(columns.size(), QStringLiteral("?"));
         for (const QString &col : nullWhenAdded) {
             cols << col;
             marks << QStringLiteral("NULL");
         }
-        c.exec(QStringLiteral("insert into [公司基本資料] ([%1]) values (%2)")
-                   .arg(cols.join(QStringLiteral("],[")), marks.join(QLatin1Char(','))),
+        c.exec(QStringLiteral("insert into \"公司基本資料\" (\"%1\") values (%2)")
+                   .arg(cols.join(QStringLiteral("\",\"")), marks.join(QLatin1Char(','))),
                values);
     } else {
         QStringList sets;
         for (const QString &col : columns)
-            sets << QStringLiteral("[%1] = ?").arg(col);
+            sets << QStringLiteral("\"%1\" = ?").arg(col);
         QVariantList params = values;
         params << first;
-        c.exec(QStringLiteral("update [公司基本資料] set %1 where rowid = ?").arg(sets.join(QLatin1Char(','))), params);
+        c.exec(QStringLiteral("update \"公司基本資料\" set %1 where rowid = ?").arg(sets.join(QLatin1Char(','))), params);
     }
     t.commit();
 }

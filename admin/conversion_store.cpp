@@ -55,28 +55,28 @@ void ensureAdministrator(db::Connection &c, ConversionReport &report)
     const auto &groups = permissionGroups();
     QStringList levels;
     for (const PermissionGroupInfo &g : groups)
-        levels << QStringLiteral("[%1] = '1'").arg(g.levelColumn);
-    if (c.scalar(QStringLiteral("select count(*) from [使用者資料] ")).toLongLong() == 0) {
+        levels << QStringLiteral("\"%1\" = '1'").arg(g.levelColumn);
+    if (c.scalar(QStringLiteral("select count(*) from \"使用者資料\" ")).toLongLong() == 0) {
         report.users = ConversionReport::Users::None;
         return;
     }
-    const RowArray admins = c.select(QStringLiteral("select rowid, 使用者 from [使用者資料] where 管理者 = 'Y'"));
+    const RowArray admins = c.select(QStringLiteral("select rowid, 使用者 from \"使用者資料\" where 管理者 = 'Y'"));
     if (admins.rowCount() == 1) {
         report.users = ConversionReport::Users::Administrator;
         report.administrator = vb::Trim(admins.text(1, 0));
-        c.exec(QStringLiteral("update [使用者資料] set %1 where rowid = ?").arg(levels.join(QLatin1Char(','))),
+        c.exec(QStringLiteral("update \"使用者資料\" set %1 where rowid = ?").arg(levels.join(QLatin1Char(','))),
                {admins(0, 0)});
     } else {
-        const RowArray named = c.select(QStringLiteral("select rowid from [使用者資料] where 使用者 = 'admin'"));
+        const RowArray named = c.select(QStringLiteral("select rowid from \"使用者資料\" where 使用者 = 'admin'"));
         if (named.rowCount() == 1) {
             report.users = ConversionReport::Users::Administrator;
             report.administrator = QStringLiteral("admin");
-            c.exec(QStringLiteral("update [使用者資料] set 管理者 = 'Y', %1 where rowid = ?").arg(levels.join(QLatin1Char(','))),
+            c.exec(QStringLiteral("update \"使用者資料\" set 管理者 = 'Y', %1 where rowid = ?").arg(levels.join(QLatin1Char(','))),
                    {named(0, 0)});
         }
     }
     if (report.users != ConversionReport::Users::Administrator
-        || c.scalar(QStringLiteral("select count(*) from [使用者資料明細] ")).toLongLong() != 0)
+        || c.scalar(QStringLiteral("select count(*) from \"使用者資料明細\" ")).toLongLong() != 0)
         return;
     QStringList cols{QStringLiteral("使用者")};
     QVariantList values{report.administrator};
@@ -89,8 +89,8 @@ void ensureAdministrator(db::Connection &c, ConversionReport &report)
         values << AdministratorRights();
     }
     const QStringList marks(cols.size(), QStringLiteral("?"));
-    c.exec(QStringLiteral("insert into [使用者資料明細] ([%1]) values (%2)")
-               .arg(cols.join(QStringLiteral("],[")), marks.join(QLatin1Char(','))),
+    c.exec(QStringLiteral("insert into \"使用者資料明細\" (\"%1\") values (%2)")
+               .arg(cols.join(QStringLiteral("\",\"")), marks.join(QLatin1Char(','))),
            values);
 }
 
@@ -98,9 +98,9 @@ void ensureAdministrator(db::Connection &c, ConversionReport &report)
 // through the company form.
 void ensureCompany(db::Connection &c)
 {
-    if (c.scalar(QStringLiteral("select count(*) from [公司基本資料] ")).toLongLong() != 0)
+    if (c.scalar(QStringLiteral("select count(*) from \"公司基本資料\" ")).toLongLong() != 0)
         return;
-    c.exec(QStringLiteral("insert into [公司基本資料] (公司名稱, 請款名稱, 公司地址, 電話, 傳真, 統一編號, 系統設定, "
+    c.exec(QStringLiteral("insert into \"公司基本資料\" (公司名稱, 請款名稱, 公司地址, 電話, 傳真, 統一編號, 系統設定, "
                           "稅藉編號, 啟用日期, 備份時間, 重整時間) values (?, ?, ?, ?, ?, ?, ?, NULL, NULL, NULL, NULL)"),
            {QStringLiteral("貴公司名稱"), QStringLiteral("貴公司名稱"), QStringLiteral("貴公司地址"),
             QStringLiteral("00-00000000"), QStringLiteral("00-00000000"), QStringLiteral("00000000"),

@@ -14,7 +14,7 @@
 namespace {
 ExportMasterInfo info(const QString &title, const QString &name, const QString &table)
 {
-    return {title, name, QStringLiteral("select * from [%1]").arg(table), table};
+    return {title, name, QStringLiteral("select * from \"%1\"").arg(table), table};
 }
 
 // How many rows go between two reports of progress.
@@ -43,7 +43,7 @@ bool ExportMaster(ExportMasterKind kind, const QString &path, const db::Progress
     const ExportMasterInfo what = ExportMasterInfoOf(kind);
     db::Connection c;
     db::Progress p{what.table, 0, 0, 0, 0};
-    p.total = c.scalar(QStringLiteral("select count(*) from [%1]").arg(what.table)).toLongLong();
+    p.total = c.scalar(QStringLiteral("select count(*) from \"%1\"").arg(what.table)).toLongLong();
     if (!db::report(progress, p))
         return false;
     QSqlQuery q = c.exec(what.statement);

@@ -15,7 +15,7 @@ enum class ExportMasterKind { Customers = 0, Vendors = 1, Employees = 2 };
 struct ExportMasterInfo {
     QString dialogTitle;   // "匯出「客戶資料」至"
     QString proposedName;  // "客戶.TXT"
-    QString statement;     // "select * from [客戶資料]"
+    QString statement;     // select * from "客戶資料"
     QString table;         // "客戶資料"
 };
 ExportMasterInfo ExportMasterInfoOf(ExportMasterKind kind);

@@ -74,11 +74,11 @@ bool DeleteHistory(const QString &yearMonth, const db::ProgressFn &progress)
         if (!db::report(progress, {table, 0, 0, i + 1, kStepCount}))
             return false;
         if (s.header) {
-            c.execute(QStringLiteral("delete from [%1] where not exists (select 1 from [%2] h where h.[%3] = [%1].[%3])")
+            c.execute(QStringLiteral("delete from \"%1\" where not exists (select 1 from \"%2\" h where h.\"%3\" = \"%1\".\"%3\")")
                           .arg(table, QString::fromUtf8(s.header), QString::fromUtf8(s.column)));
         } else {
             // An empty date is no date: such a document is kept.
-            c.execute(QStringLiteral("delete from [%1] where [%2] <= ? and trim([%2]) <> ''").arg(table, QString::fromUtf8(s.column)),
+            c.execute(QStringLiteral("delete from \"%1\" where \"%2\" <= ? and trim(\"%2\") <> ''").arg(table, QString::fromUtf8(s.column)),
                       {s.invoiceDate ? invoiceCutOff : cutOff});
         }
     }

@@ -30,7 +30,7 @@ MaintenanceStamps ReadMaintenanceStamps()
 {
     MaintenanceStamps s;
     const RowArray rows = db::select(
-        QStringLiteral("select 備份時間, 重整時間, 刪除時間, 公司名稱 from [公司基本資料] order by rowid limit 1"));
+        QStringLiteral("select 備份時間, 重整時間, 刪除時間, 公司名稱 from \"公司基本資料\" order by rowid limit 1"));
     if (rows.rowCount() == 0)
         return s;
     s.backup = vb::Trim(rows.text(0, 0));
@@ -78,16 +78,16 @@ bool CleanUpOrderData(const db::ProgressFn &progress)
         const QString table = QString::fromUtf8(kCleanUp[i][0]);
         if (!db::report(progress, {QStringLiteral("檢核訂單資料: ") + table, 0, 0, i + 1, parts}))
             return false;
-        c.execute(QStringLiteral("delete from [%1] where instr([%2], '#') > 0").arg(table, QString::fromUtf8(kCleanUp[i][1])));
+        c.execute(QStringLiteral("delete from \"%1\" where \"%2\" like '%#%'").arg(table, QString::fromUtf8(kCleanUp[i][1])));
     }
     if (!db::report(progress, {QStringLiteral("檢核訂單資料: 送清"), 0, 0, parts, parts}))
         return false;
-    const RowArray wrong = c.select(QStringLiteral("select * from [訂單送清與送貨不符合] "));
+    const RowArray wrong = c.select(QStringLiteral("select * from \"訂單送清與送貨不符合\" "));
     const int number = wrong.columnIndex(QStringLiteral("工單單號"));
     const int greatest = wrong.columnIndex(QStringLiteral("送清之最大值"));
     for (int r = 0; r < wrong.rowCount(); ++r) {
         const QString flag = vb::Trim(wrong.text(greatest, r)) == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N");
-        c.execute(QStringLiteral("update [訂單資料] set 送清 = ? where 工單單號 = ?"), {flag, vb::Trim(wrong.text(number, r))});
+        c.execute(QStringLiteral("update \"訂單資料\" set 送清 = ? where 工單單號 = ?"), {flag, vb::Trim(wrong.text(number, r))});
     }
     t.commit();
     return true;
@@ -95,7 +95,7 @@ bool CleanUpOrderData(const db::ProgressFn &progress)
 
 PasswordChange ChangeUserPassword(const QString &user, const QString &oldPassword, const QString &newPassword)
 {
-    const RowArray row = db::select(QStringLiteral("select 密碼 from [使用者資料] where 使用者 = ?"), {user});
+    const RowArray row = db::select(QStringLiteral("select 密碼 from \"使用者資料\" where 使用者 = ?"), {user});
     if (row.rowCount() == 0 || !VerifyPassword(oldPassword, row.text(0, 0)))
         return PasswordChange::WrongPassword;
     // Hashing is slow on purpose: done before the write takes the lock.
@@ -103,7 +103,7 @@ PasswordChange ChangeUserPassword(const QString &user, const QString &oldPasswor
     db::Connection c;
     db::Transaction t(c);
     // Changed meanwhile by the user editor: the old password no longer holds.
-    if (c.execute(QStringLiteral("update [使用者資料] set 密碼 = ? where 使用者 = ? and 密碼 = ?"),
+    if (c.execute(QStringLiteral("update \"使用者資料\" set 密碼 = ? where 使用者 = ? and 密碼 = ?"),
                   {hash, user, row.text(0, 0)}) != 1)
         return PasswordChange::WrongPassword;
     t.commit();

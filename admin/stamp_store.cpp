@@ -10,7 +10,7 @@ StoredStamp LoadStamp()
 {
     db::Connection c;
     StoredStamp s;
-    const QVariant first = c.scalar(QStringLiteral("select min(rowid) from [公司章]"));
+    const QVariant first = c.scalar(QStringLiteral("select min(rowid) from \"公司章\""));
     if (first.isNull())
         return s;
     s.hasRow = true;
@@ -22,8 +22,8 @@ void SaveStamp(const QByteArray &bytes)
 {
     db::Connection c;
     db::Transaction t(c);
-    c.exec(QStringLiteral("delete from [公司章]"));
-    c.exec(QStringLiteral("insert into [公司章] (IMAGE) values (NULL)"));
+    c.exec(QStringLiteral("delete from \"公司章\""));
+    c.exec(QStringLiteral("insert into \"公司章\" (IMAGE) values (NULL)"));
     const QVariant row = c.scalar(QStringLiteral("select last_insert_rowid()"));
     if (!bytes.isEmpty())
         db::writeBlob(c, QStringLiteral("公司章"), QStringLiteral("IMAGE"), QStringLiteral("rowid = ?"), {row}, bytes);

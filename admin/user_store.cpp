@@ -79,7 +79,7 @@ std::optional<UserRecord> LoadUser(const QString &name)
     const RowArray user = c.select(
         QStringLiteral("select 管理者, 使用者, 訂單作業權限, 應收帳款權限, 產品管理權限, 基本資料權限, 採購作業權限, "
                        "應付帳款權限, 報價作業權限, 電子發票權限, 其他作業權限, 維護權限 "
-                       "from [使用者資料] where 使用者 = ?"),
+                       "from \"使用者資料\" where 使用者 = ?"),
         {name});
     if (user.rowCount() == 0)
         return std::nullopt;
@@ -90,7 +90,7 @@ std::optional<UserRecord> LoadUser(const QString &name)
     for (int g = 0; g < kPermissionGroupCount; ++g)
         r.levels[g] = trimmed(user, groups[g].levelColumn);
 
-    const RowArray detail = c.select(QStringLiteral("select * from [使用者資料明細] where 使用者 = ?"), {name});
+    const RowArray detail = c.select(QStringLiteral("select * from \"使用者資料明細\" where 使用者 = ?"), {name});
     if (detail.rowCount() > 0) {
         r.hasDetailRow = true;
         for (int g = 0; g < kPermissionGroupCount; ++g) {
@@ -105,12 +105,12 @@ RowArray LoadUserList()
 {
     return db::select(QStringLiteral("select 管理者, 使用者, 訂單作業權限, 應收帳款權限, 產品管理權限, 基本資料權限, "
                                      "採購作業權限, 應付帳款權限, 報價作業權限, 電子發票權限, 其他作業權限, 維護權限 "
-                                     "from [使用者資料] order by 管理者 desc, 使用者"));
+                                     "from \"使用者資料\" order by 管理者 desc, 使用者"));
 }
 
 QStringList LoadEmployeeNames()
 {
-    const RowArray rows = db::select(QStringLiteral("select 員工代號, 員工姓名 from [員工資料] order by 員工代號"));
+    const RowArray rows = db::select(QStringLiteral("select 員工代號, 員工姓名 from \"員工資料\" order by 員工代號"));
     QStringList names;
     for (int i = 0; i < rows.rowCount(); ++i)
         names << vb::Trim(rows.text(1, i));
@@ -159,8 +159,8 @@ void SaveUser(const UserSave &save)
     }
     auto insertDetail = [&] {
         const QStringList marks(detailCols.size(), QStringLiteral("?"));
-        c.exec(QStringLiteral("insert into [使用者資料明細] ([%1]) values (%2)")
-                   .arg(detailCols.join(QStringLiteral("],[")), marks.join(QLatin1Char(','))),
+        c.exec(QStringLiteral("insert into \"使用者資料明細\" (\"%1\") values (%2)")
+                   .arg(detailCols.join(QStringLiteral("\",\"")), marks.join(QLatin1Char(','))),
                detailValues);
     };
 
@@ -180,26 +180,26 @@ void SaveUser(const UserSave &save)
         userCols.prepend(QStringLiteral("管理者"));
         userValues.prepend(QStringLiteral("N"));
         const QStringList marks(userCols.size(), QStringLiteral("?"));
-        c.exec(QStringLiteral("insert into [使用者資料] ([%1]) values (%2)")
-                   .arg(userCols.join(QStringLiteral("],[")), marks.join(QLatin1Char(','))),
+        c.exec(QStringLiteral("insert into \"使用者資料\" (\"%1\") values (%2)")
+                   .arg(userCols.join(QStringLiteral("\",\"")), marks.join(QLatin1Char(','))),
                userValues);
     } else {
         QStringList sets;
         for (const QString &col : detailCols)
-            sets << QStringLiteral("[%1] = ?").arg(col);
+            sets << QStringLiteral("\"%1\" = ?").arg(col);
         QVariantList params = detailValues;
         params << original;
-        if (c.execute(QStringLiteral("update [使用者資料明細] set %1 where 使用者 = ?").arg(sets.join(QLatin1Char(','))),
+        if (c.execute(QStringLiteral("update \"使用者資料明細\" set %1 where 使用者 = ?").arg(sets.join(QLatin1Char(','))),
                       params)
             == 0)
             insertDetail();
 
         sets.clear();
         for (const QString &col : userCols)
-            sets << QStringLiteral("[%1] = ?").arg(col);
+            sets << QStringLiteral("\"%1\" = ?").arg(col);
         params = userValues;
         params << original;
-        if (c.execute(QStringLiteral("update [使用者資料] set %1 where 使用者 = ?").arg(sets.join(QLatin1Char(','))),
+        if (c.execute(QStringLiteral("update \"使用者資料\" set %1 where 使用者 = ?").arg(sets.join(QLatin1Char(','))),
                       params)
             == 0)
             throw DbError(UserNotFoundMessage(original));
@@ -219,11 +219,11 @@ UserDeleteResult DeleteUser(const QString &name)
         return UserDeleteResult::NotFound;
     db::Connection c;
     db::Transaction t(c);
-    const QVariant flag = c.scalar(QStringLiteral("select 管理者 from [使用者資料] where 使用者 = ?"), {key});
+    const QVariant flag = c.scalar(QStringLiteral("select 管理者 from \"使用者資料\" where 使用者 = ?"), {key});
     if (vb::Trim(flag.toString()) == QLatin1String("Y"))
         return UserDeleteResult::Administrator;
-    const int users = c.execute(QStringLiteral("delete from [使用者資料] where 使用者 = ?"), {key});
-    const int details = c.execute(QStringLiteral("delete from [使用者資料明細] where 使用者 = ?"), {key});
+    const int users = c.execute(QStringLiteral("delete from \"使用者資料\" where 使用者 = ?"), {key});
+    const int details = c.execute(QStringLiteral("delete from \"使用者資料明細\" where 使用者 = ?"), {key});
     t.commit();
     return users + details > 0 ? UserDeleteResult::Deleted : UserDeleteResult::NotFound;
 }

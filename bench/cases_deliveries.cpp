@@ -29,21 +29,21 @@ Statements rawNote(const Document &doc, const QString &number)
         marks << QStringLiteral("?");
         hv << (col == deliveries::kNumber ? QVariant(number) : doc.header.value(col, QString()));
     }
-    st.push_back({QStringLiteral("insert into [送貨資料] (%1) values (%2)").arg(hc.join(QLatin1Char(',')), marks.join(QLatin1Char(','))), hv});
+    st.push_back({QStringLiteral("insert into \"送貨資料\" (%1) values (%2)").arg(hc.join(QLatin1Char(',')), marks.join(QLatin1Char(','))), hv});
     int seq = 0;
     for (const QVariantMap &l : doc.lines) {
         ++seq;
         const QString out = number + QStringLiteral("-%1").arg(seq);
-        st.push_back({QStringLiteral("insert into [送貨明細資料] (工單單號, 印件代號, 印件名稱, 數量, 備品, 送清, 原資料, "
+        st.push_back({QStringLiteral("insert into \"送貨明細資料\" (工單單號, 印件代號, 印件名稱, 數量, 備品, 送清, 原資料, "
                                      "原數量, 出庫單號, 送貨單號, 序) values (?,?,?,?,?,?,'Y',?,?,?,?)"),
                       {l.value(QStringLiteral("工單單號")), l.value(QStringLiteral("印件代號")), l.value(QStringLiteral("印件名稱")),
                        l.value(QStringLiteral("數量")), 0, QStringLiteral("Y"), l.value(QStringLiteral("數量")), out, number, seq}});
-        st.push_back({QStringLiteral("insert into [產品出庫資料] (出庫單號, 產品代號, 出庫數量, 原出庫數量, 送貨單號) "
+        st.push_back({QStringLiteral("insert into \"產品出庫資料\" (出庫單號, 產品代號, 出庫數量, 原出庫數量, 送貨單號) "
                                      "values (?,?,?,?,?)"),
                       {out, l.value(QStringLiteral("印件代號")), l.value(QStringLiteral("數量")), l.value(QStringLiteral("數量")), number}});
-        st.push_back({QStringLiteral("update [產品資料] set 庫存 = 庫存 - ? where 產品代號 = ?"),
+        st.push_back({QStringLiteral("update \"產品資料\" set 庫存 = 庫存 - ? where 產品代號 = ?"),
                       {l.value(QStringLiteral("數量")), l.value(QStringLiteral("印件代號"))}});
-        st.push_back({QStringLiteral("update [訂單資料] set 送清 = 'Y' where 工單單號 = ?"), {l.value(QStringLiteral("工單單號"))}});
+        st.push_back({QStringLiteral("update \"訂單資料\" set 送清 = 'Y' where 工單單號 = ?"), {l.value(QStringLiteral("工單單號"))}});
     }
     return st;
 }
@@ -52,12 +52,12 @@ Statements rawNote(const Document &doc, const QString &number)
 // deleted, so runs after runs leave the products' stock as generated.
 Statements rawDrop(const QString &number)
 {
-    Statements st{{QStringLiteral("update [產品資料] set 庫存 = 庫存 + (select sum(o.出庫數量) from [產品出庫資料] o "
-                                  "where o.送貨單號 = ? and o.產品代號 = [產品資料].產品代號) "
-                                  "where 產品代號 in (select 產品代號 from [產品出庫資料] where 送貨單號 = ?)"),
+    Statements st{{QStringLiteral("update \"產品資料\" set 庫存 = 庫存 + (select sum(o.出庫數量) from \"產品出庫資料\" o "
+                                  "where o.送貨單號 = ? and o.產品代號 = \"產品資料\".產品代號) "
+                                  "where 產品代號 in (select 產品代號 from \"產品出庫資料\" where 送貨單號 = ?)"),
                    {number, number}}};
     for (const char *t : {"送貨資料", "送貨明細資料", "產品出庫資料"})
-        st.push_back({QStringLiteral("delete from [%1] where 送貨單號 = ?").arg(QString::fromUtf8(t)), {number}});
+        st.push_back({QStringLiteral("delete from \"%1\" where 送貨單號 = ?").arg(QString::fromUtf8(t)), {number}});
     return st;
 }
 

@@ -28,8 +28,8 @@ void formRows(const Context &c, std::vector<Row> &out, Kind kind)
     const finishedgoods::Names &n = finishedgoods::names(kind);
     auto f = std::make_unique<FinishedGoodsForm>(kind);
     const QString caption = f->windowTitle();
-    const QString keys = QStringLiteral("select [%1] from [%2] order by [%1]").arg(n.number, n.table);
-    const QString readSql = QStringLiteral("select * from [%1] where [%2] = ?").arg(n.table, n.number);
+    const QString keys = QStringLiteral("select \"%1\" from \"%2\" order by \"%1\"").arg(n.number, n.table);
+    const QString readSql = QStringLiteral("select * from \"%1\" where \"%2\" = ?").arg(n.table, n.number);
 
     // Opened: every number read, the newest shown.
     f->show();
@@ -70,7 +70,7 @@ void formRows(const Context &c, std::vector<Row> &out, Kind kind)
     queryListRows(c, out, &grid, caption + QStringLiteral(" query list, default"), opening.sql, opening.params,
                   finishedgoods::queryWidthsTwips());
     // A product name anywhere, over every date: that of the newest document.
-    const QString name = db::scalar(QStringLiteral("select 產品名稱 from [%1] where [%2] = ?").arg(n.table, n.number), {newest})
+    const QString name = db::scalar(QStringLiteral("select 產品名稱 from \"%1\" where \"%2\" = ?").arg(n.table, n.number), {newest})
                              .toString()
                              .left(2);
     const db::Statement byName = finishedgoods::queryStatement(kind, 2, name, QString(), QStringLiteral("9999999"));
@@ -96,10 +96,10 @@ void issueSaves(const Context &c, std::vector<Row> &out)
         added.ms.push_back(now() - t0);
         finishedgoods::store(Kind::Issue).remove(number);
     }
-    const QString insert = QStringLiteral("insert into [產品出庫資料] (出庫單號, 出庫日期, 產品代號, 出庫數量, 原出庫數量) "
+    const QString insert = QStringLiteral("insert into \"產品出庫資料\" (出庫單號, 出庫日期, 產品代號, 出庫數量, 原出庫數量) "
                                           "values (?, ?, ?, 1, 1)");
-    const QString move = QStringLiteral("update [產品資料] set 庫存 = 庫存 - ? where 產品代號 = ?");
-    const QString drop = QStringLiteral("delete from [產品出庫資料] where 出庫單號 = 'RAW'");
+    const QString move = QStringLiteral("update \"產品資料\" set 庫存 = 庫存 - ? where 產品代號 = ?");
+    const QString drop = QStringLiteral("delete from \"產品出庫資料\" where 出庫單號 = 'RAW'");
     Sample addedRaw = timeRuns(c.runs, [&] {
         rawWrite(c.dbFile, {{insert, {QStringLiteral("RAW"), TodayRoc(), product}}, {move, {1, product}}});
         rawWrite(c.dbFile, {{drop, {}}, {move, {-1, product}}});
@@ -116,7 +116,7 @@ void issueSaves(const Context &c, std::vector<Row> &out)
         v[n.quantity] = 1 + (++run % 2);
         finishedgoods::save(Kind::Issue, v, SaveRequest::forEdit(number));
     });
-    const QString update = QStringLiteral("update [產品出庫資料] set 出庫數量 = 2, 原出庫數量 = 2 where 出庫單號 = ?");
+    const QString update = QStringLiteral("update \"產品出庫資料\" set 出庫數量 = 2, 原出庫數量 = 2 where 出庫單號 = ?");
     out.push_back({QStringLiteral("出庫作業系統 save (edit, the stored row undone and applied again)"), 1, edit,
                    timeRuns(c.runs, [&] { rawWrite(c.dbFile, {{move, {1, product}}, {update, {number}}, {move, {-1, product}}}); }),
                    Budget::Absolute, kSaveMs, {}});

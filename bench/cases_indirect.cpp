@@ -43,7 +43,7 @@ void queryLists(const Context &c, std::vector<Row> &out, ListGrid *grid, Kind ki
     one(QStringLiteral("default"), 0, QString(), RocDaysAgo60().left(5) + QStringLiteral("01"), MonthEndRoc());
     // The subject of the newest line, every date.
     const QString subject =
-        db::scalar(QStringLiteral("select 科目 from [%1] order by rowid desc limit 1").arg(n.lineTable)).toString();
+        db::scalar(QStringLiteral("select 科目 from \"%1\" order by rowid desc limit 1").arg(n.lineTable)).toString();
     one(QStringLiteral("科目 %1").arg(subject), 1, subject, QString(), QStringLiteral("9999999"));
     Row &r = out.back();
     if (!r.met())
@@ -80,7 +80,7 @@ using Statements = std::vector<std::pair<QString, QVariantList>>;
 
 QString inserts(const QString &table, const QStringList &columns)
 {
-    return QStringLiteral("insert into [%1] (%2) values (%3)")
+    return QStringLiteral("insert into \"%1\" (%2) values (%3)")
         .arg(table, columns.join(QLatin1Char(',')), QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
 }
 

@@ -29,21 +29,21 @@ Statements rawInvoice(const Document &doc, const QString &number, const QString 
         marks << QStringLiteral("?");
         values << (col == invoices::kNumber ? QVariant(number) : doc.header.value(col, QString()));
     }
-    st.push_back({QStringLiteral("insert into [發票列印作業] (%1) values (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    st.push_back({QStringLiteral("insert into \"發票列印作業\" (%1) values (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                   values});
     int seq = 0;
     for (const QVariantMap &l : doc.lines)
-        st.push_back({QStringLiteral("insert into [發票明細] (品名代號, 發票品名, 數量, 單價, 金額, 序, 發票號碼) values (?,?,?,?,?,?,?)"),
+        st.push_back({QStringLiteral("insert into \"發票明細\" (品名代號, 發票品名, 數量, 單價, 金額, 序, 發票號碼) values (?,?,?,?,?,?,?)"),
                       {l.value(QStringLiteral("品名代號")), l.value(QStringLiteral("發票品名")), l.value(QStringLiteral("數量")),
                        l.value(QStringLiteral("單價")), l.value(QStringLiteral("金額")), ++seq, number}});
-    st.push_back({QStringLiteral("update [送貨資料] set 發票號碼 = ? where 送貨單號 = ?"), {number, note}});
+    st.push_back({QStringLiteral("update \"送貨資料\" set 發票號碼 = ? where 送貨單號 = ?"), {number, note}});
     return st;
 }
 
 Statements rawDrop(const QString &number)
 {
-    return {{QStringLiteral("delete from [發票明細] where 發票號碼 = ?"), {number}},
-            {QStringLiteral("delete from [發票列印作業] where 發票號碼 = ?"), {number}}};
+    return {{QStringLiteral("delete from \"發票明細\" where 發票號碼 = ?"), {number}},
+            {QStringLiteral("delete from \"發票列印作業\" where 發票號碼 = ?"), {number}}};
 }
 
 }  // namespace
@@ -62,11 +62,11 @@ void benchInvoices(const Context &c, std::vector<Row> &out)
     const QString number = invoices::ProposeNumber(period).number;
     const QString start = db::scalar(QStringLiteral("select min(發票號碼) from 發票月份資料 where 發票月份 = ?"), {period}).toString();
     Sample proposedRaw = timeRuns(c.runs, [&] {
-        rawSelect(c.dbFile, QStringLiteral("select 發票號碼, 建檔日期 from [發票列印作業] where 發票月份 = ? "
+        rawSelect(c.dbFile, QStringLiteral("select 發票號碼, 建檔日期 from \"發票列印作業\" where 發票月份 = ? "
                                            "order by 建檔日期 desc, 建檔時間 desc, 發票號碼 desc limit 1"),
                   {period});
-        rawSelect(c.dbFile, QStringLiteral("select trim(發票號碼) from [發票月份資料] where 發票月份 = ? order by 發票號碼"), {period});
-        rawSelect(c.dbFile, QStringLiteral("select 發票號碼 from [發票列印作業] where 發票號碼 between ? and ?"), {start, number});
+        rawSelect(c.dbFile, QStringLiteral("select trim(發票號碼) from \"發票月份資料\" where 發票月份 = ? order by 發票號碼"), {period});
+        rawSelect(c.dbFile, QStringLiteral("select 發票號碼 from \"發票列印作業\" where 發票號碼 between ? and ?"), {start, number});
     });
     out.push_back({kCaption + QStringLiteral(" proposal (the period's newest, its runs)"), 1, proposed, proposedRaw,
                    Budget::Absolute, kMoveMs, {}});
@@ -83,18 +83,18 @@ void benchInvoices(const Context &c, std::vector<Row> &out)
         QString word, raw;
     };
     const Move moves[] = {
-        {kMoveNext, QStringLiteral("select 發票號碼 from [發票列印作業] where (建檔日期, 建檔時間, 發票號碼) > (?, ?, ?) "
+        {kMoveNext, QStringLiteral("select 發票號碼 from \"發票列印作業\" where (建檔日期, 建檔時間, 發票號碼) > (?, ?, ?) "
                                    "order by 建檔日期, 建檔時間, 發票號碼 limit 1")},
-        {kMovePrevious, QStringLiteral("select 發票號碼 from [發票列印作業] where (建檔日期, 建檔時間, 發票號碼) < (?, ?, ?) "
+        {kMovePrevious, QStringLiteral("select 發票號碼 from \"發票列印作業\" where (建檔日期, 建檔時間, 發票號碼) < (?, ?, ?) "
                                        "order by 建檔日期 desc, 建檔時間 desc, 發票號碼 desc limit 1")},
-        {kMoveLast, QStringLiteral("select 發票號碼 from [發票列印作業] order by 建檔日期 desc, 建檔時間 desc, 發票號碼 desc limit 1")},
+        {kMoveLast, QStringLiteral("select 發票號碼 from \"發票列印作業\" order by 建檔日期 desc, 建檔時間 desc, 發票號碼 desc limit 1")},
     };
     for (const Move &m : moves) {
         const bool steps = m.word == kMoveNext || m.word == kMovePrevious;
         Sample ours = timeRuns(c.runs, [&] { invoices::store().move(m.word, middle); });
         Sample raw = timeRuns(c.runs, [&] {
             if (steps)
-                rawSelect(c.dbFile, QStringLiteral("select 建檔日期, 建檔時間, 發票號碼 from [發票列印作業] where 發票號碼 = ?"),
+                rawSelect(c.dbFile, QStringLiteral("select 建檔日期, 建檔時間, 發票號碼 from \"發票列印作業\" where 發票號碼 = ?"),
                           {middle});
             rawSelect(c.dbFile, m.raw, steps ? at : QVariantList());
         });
@@ -152,7 +152,7 @@ void benchInvoices(const Context &c, std::vector<Row> &out)
                    timeRuns(c.runs, [&] { rawWrite(c.dbFile, st); }), Budget::Absolute, kSaveMs, {}});
     rawWrite(c.dbFile, rawDrop(QStringLiteral("RWE")));
     invoices::remove(saved);
-    rawWrite(c.dbFile, {{QStringLiteral("update [送貨資料] set 發票號碼 = ? where 送貨單號 = ?"), {noteNumber, note}}});
+    rawWrite(c.dbFile, {{QStringLiteral("update \"送貨資料\" set 發票號碼 = ? where 送貨單號 = ?"), {noteNumber, note}}});
 }
 
 }  // namespace bench

@@ -150,8 +150,8 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
         f->ToolbarClick(QStringLiteral("last"));
         paint(f.get());
     });
-    const QString lastSql = QStringLiteral("select [%2] from [%1] order by [%2] desc limit 1").arg(table, key);
-    const QString readSql = QStringLiteral("select * from [%1] where [%2] = ?").arg(table, key);
+    const QString lastSql = QStringLiteral("select \"%2\" from \"%1\" order by \"%2\" desc limit 1").arg(table, key);
+    const QString readSql = QStringLiteral("select * from \"%1\" where \"%2\" = ?").arg(table, key);
     const QString code = f->CurrentCode;
     Sample lastRaw = timeRuns(c.runs, [&] {
         rawSelect(c.dbFile, lastSql);
@@ -168,11 +168,11 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     QStringList sets;
     QVariantList values;
     for (int col = 0; col < row.columnCount(); ++col) {
-        sets << QStringLiteral("[%1] = ?").arg(row.columns.at(col));
+        sets << QStringLiteral("\"%1\" = ?").arg(row.columns.at(col));
         values << row(col, 0);
     }
     values << code;
-    const QString update = QStringLiteral("update [%1] set %2 where [%3] = ?").arg(table, sets.join(QLatin1Char(',')), key);
+    const QString update = QStringLiteral("update \"%1\" set %2 where \"%3\" = ?").arg(table, sets.join(QLatin1Char(',')), key);
     Row r4{caption + QStringLiteral(" save (edit)"), 1, save,
            timeRuns(c.runs, [&] { rawWrite(c.dbFile, {{update, values}}); }), Budget::Absolute, kSaveMs, {}};
     if (r4.ratio() > 5 || !r4.met())
@@ -381,7 +381,7 @@ void benchAdmin(const Context &c, std::vector<Row> &out)
         QStringList sets;
         QVariantList values;
         for (int col = 0; col < row.columnCount(); ++col) {
-            sets << QStringLiteral("[%1] = ?").arg(row.columns.at(col));
+            sets << QStringLiteral("\"%1\" = ?").arg(row.columns.at(col));
             values << row(col, 0);
         }
         const QString update = QStringLiteral("update 公司基本資料 set %1 where rowid = (select min(rowid) from 公司基本資料)")

@@ -131,10 +131,10 @@ void benchMaintenance(const Context &c, std::vector<Row> &out)
         const QString table = QString::fromUtf8(masters[k]);
         const QString file = scratch.filePath(QStringLiteral("export%1.txt").arg(k));
         db::setDatabaseFile(c.dbFile);
-        const qint64 n = db::scalar(QStringLiteral("select count(*) from [%1]").arg(table)).toLongLong();
+        const qint64 n = db::scalar(QStringLiteral("select count(*) from \"%1\"").arg(table)).toLongLong();
         out.push_back({QStringLiteral("資料匯出 %1 to Big5 text").arg(table), n,
                        timeRuns(runs, [&] { ExportMaster(ExportMasterKind(k), file); }),
-                       timeRuns(runs, [&] { rawSelect(c.dbFile, QStringLiteral("select * from [%1]").arg(table)); }),
+                       timeRuns(runs, [&] { rawSelect(c.dbFile, QStringLiteral("select * from \"%1\"").arg(table)); }),
                        Budget::None, 0, {}});
     }
 

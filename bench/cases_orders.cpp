@@ -27,7 +27,7 @@ QString insertSql(const QString &table, const QStringList &cols)
     QStringList marks;
     for (qsizetype i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
-    return QStringLiteral("insert into [%1] (%2) values (%3)")
+    return QStringLiteral("insert into \"%1\" (%2) values (%3)")
         .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
@@ -97,7 +97,7 @@ void benchWorkOrderSaves(const Context &c, std::vector<Row> &out)
     auto dropAll = [&tables](const QString &number) {
         Statements st;
         for (const QString &t : tables)
-            st.push_back({QStringLiteral("delete from [%1] where 工單單號 = ?").arg(t), {number}});
+            st.push_back({QStringLiteral("delete from \"%1\" where 工單單號 = ?").arg(t), {number}});
         return st;
     };
 
@@ -139,7 +139,7 @@ void benchWorkOrderSaves(const Context &c, std::vector<Row> &out)
     Statements st{{QStringLiteral("update 訂單資料 set %1 where 工單單號 = ?").arg(sets.join(QLatin1Char(','))),
                    valuesOf(edited.header, headerCols, number) << number}};
     for (const auto &drop : dropAll(number))
-        if (!drop.first.contains(orders::kTable + QLatin1Char(']')))
+        if (!drop.first.contains(QLatin1Char('"') + orders::kTable + QLatin1Char('"')))
             st.push_back(drop);
     rawRest(st, edited, number);
     out.push_back({kCaption + QStringLiteral(" save (edit, 3 side records, 3 + 3 lines rewritten)"), lines, edit,

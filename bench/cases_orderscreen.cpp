@@ -24,13 +24,13 @@ std::vector<std::pair<QString, QVariantList>> showStatements(const QString &numb
 {
     std::vector<std::pair<QString, QVariantList>> st;
     for (const char *table : {"訂單資料", "訂單資料1", "訂單另計", "訂單外發"})
-        st.push_back({QStringLiteral("select * from [%1] where 工單單號 = ?").arg(QString::fromUtf8(table)), {number}});
+        st.push_back({QStringLiteral("select * from \"%1\" where 工單單號 = ?").arg(QString::fromUtf8(table)), {number}});
     for (const char *table : {"訂單加工", "訂單採購"})
-        st.push_back({QStringLiteral("select * from [%1] where 工單單號 = ? order by 序").arg(QString::fromUtf8(table)),
+        st.push_back({QStringLiteral("select * from \"%1\" where 工單單號 = ? order by 序").arg(QString::fromUtf8(table)),
                       {number}});
-    st.push_back({QStringLiteral("select 客戶代號, 客戶簡稱, 發票稅率, 結帳日 from [客戶資料] where 客戶代號 = ?"),
+    st.push_back({QStringLiteral("select 客戶代號, 客戶簡稱, 發票稅率, 結帳日 from \"客戶資料\" where 客戶代號 = ?"),
                   {customer}});
-    st.push_back({QStringLiteral("select 1 from [訂單合版] where 工單單號 = ? limit 1"), {number}});
+    st.push_back({QStringLiteral("select 1 from \"訂單合版\" where 工單單號 = ? limit 1"), {number}});
     st.push_back({QStringLiteral("select 送貨資料.送貨單號 from 送貨資料 inner join 送貨明細資料 on 送貨資料.送貨單號 = "
                                  "送貨明細資料.送貨單號 where 送貨明細資料.工單單號 = ? order by 送貨資料.送貨日期 desc, "
                                  "送貨資料.送貨單號 desc limit 1"),

@@ -83,7 +83,7 @@ void saves(const Context &c, std::vector<Row> &out, const QString &newest)
     const auto sets = [](const QStringList &columns) {
         QStringList out;
         for (const QString &col : columns)
-            out << QStringLiteral("[%1] = ?").arg(col);
+            out << QStringLiteral("\"%1\" = ?").arg(col);
         return out.join(QLatin1Char(','));
     };
     QVariantList header;

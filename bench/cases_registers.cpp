@@ -37,7 +37,7 @@ void queryLists(const Context &c, std::vector<Row> &out, ListGrid *grid, Party p
     one(QStringLiteral("default"), 0, QString(), RocDaysAgo60().left(5) + QStringLiteral("01"), MonthEndRoc());
     // The short name of the newest row's party, every date.
     const QString name =
-        db::scalar(QStringLiteral("select [%1] from [%2] order by 發票日期 desc limit 1").arg(n.shortName, n.table))
+        db::scalar(QStringLiteral("select \"%1\" from \"%2\" order by 發票日期 desc limit 1").arg(n.shortName, n.table))
             .toString()
             .trimmed();
     one(QStringLiteral("%1 %2 over every date").arg(n.shortName, name), 2, name, QString(), QStringLiteral("9999999"));
@@ -63,13 +63,13 @@ void move(const Context &c, std::vector<Row> &out, Party party)
         f->ToolbarClick(QStringLiteral("previous"));
         paint(f.get());
     });
-    const QString place = QStringLiteral("select 發票日期, 發票號碼 from [%1] where 發票號碼 = ?").arg(n.table);
-    const QString before = QStringLiteral("select 發票號碼 from [%1] where (發票日期, 發票號碼) < (?, ?) "
+    const QString place = QStringLiteral("select 發票日期, 發票號碼 from \"%1\" where 發票號碼 = ?").arg(n.table);
+    const QString before = QStringLiteral("select 發票號碼 from \"%1\" where (發票日期, 發票號碼) < (?, ?) "
                                           "order by 發票日期 desc, 發票號碼 desc limit 1")
                                .arg(n.table);
-    const QString row = QStringLiteral("select * from [%1] where 發票號碼 = ?").arg(n.table);
+    const QString row = QStringLiteral("select * from \"%1\" where 發票號碼 = ?").arg(n.table);
     const QString shown = f->CurrentCode;
-    const QString date = db::scalar(QStringLiteral("select 發票日期 from [%1] where 發票號碼 = ?").arg(n.table), {newest})
+    const QString date = db::scalar(QStringLiteral("select 發票日期 from \"%1\" where 發票號碼 = ?").arg(n.table), {newest})
                              .toString();
     out.push_back({n.form + QStringLiteral(" move to the previous row (date, number order)"), 1, moved,
                    timeRuns(c.runs,
@@ -115,13 +115,13 @@ void saves(const Context &c, std::vector<Row> &out, const QString &today)
                          {registers::kRemark, QStringLiteral("bench")}},
                         {}};
     };
-    const QString insert = QStringLiteral("insert into [客戶發票登錄] (%1) values (?, ?, ?, ?, ?, ?, ?, ?)")
+    const QString insert = QStringLiteral("insert into \"客戶發票登錄\" (%1) values (?, ?, ?, ?, ?, ?, ?, ?)")
                                .arg(columns.join(QLatin1Char(',')));
     const auto values = [&](const QString &number, double amount) {
         return QVariantList{number, today, party.text(0, 0), party.text(1, 0), amount, amount / 20, amount * 1.05,
                             QStringLiteral("bench")};
     };
-    const QString drop = QStringLiteral("delete from [客戶發票登錄] where 發票號碼 = ?");
+    const QString drop = QStringLiteral("delete from \"客戶發票登錄\" where 發票號碼 = ?");
 
     Sample added;
     for (int i = 0; i < c.runs; ++i) {
@@ -144,7 +144,7 @@ void saves(const Context &c, std::vector<Row> &out, const QString &today)
     int run = 0;
     Sample edit = timeRuns(c.runs, [&] { store.save(doc(number, 1000 + ++run), SaveRequest::forEdit(number)); });
     const QString update =
-        QStringLiteral("update [客戶發票登錄] set 金額 = ?, 發票稅額 = ?, 發票總額 = ? where 發票號碼 = ?");
+        QStringLiteral("update \"客戶發票登錄\" set 金額 = ?, 發票稅額 = ?, 發票總額 = ? where 發票號碼 = ?");
     out.push_back({QStringLiteral("frm客戶發票登錄 save (edit)"), 1, edit,
                    timeRuns(c.runs, [&] { rawWrite(c.dbFile, {{update, {1001, 50, 1051, number}}}); }),
                    Budget::Absolute, kSaveMs, {}});
@@ -155,7 +155,7 @@ void saves(const Context &c, std::vector<Row> &out, const QString &today)
     Sample renumbered = timeRuns(c.runs, [&] {
         number = store.save(doc(other(number), 1000), SaveRequest::forEdit(number, true));
     });
-    const QString renumber = QStringLiteral("update [客戶發票登錄] set 發票號碼 = ? where 發票號碼 = ?");
+    const QString renumber = QStringLiteral("update \"客戶發票登錄\" set 發票號碼 = ? where 發票號碼 = ?");
     Sample renumberedRaw = timeRuns(c.runs, [&] {
         rawWrite(c.dbFile, {{renumber, {other(number), number}}});
         number = other(number);

@@ -398,7 +398,7 @@ QMap<QString, qint64> countRows(sqlite3 *db)
         tables.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     for (const std::string &t : tables) {
-        const std::string sql = "select count(*) from [" + t + "]";
+        const std::string sql = "select count(*) from \"" + t + "\"";
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
             fail(db, sql);
         if (sqlite3_step(st) == SQLITE_ROW)

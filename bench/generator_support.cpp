@@ -63,7 +63,7 @@ void Tx::commit()
 Inserter::Inserter(sqlite3 *db, const char *table, std::initializer_list<const char *> columns)
     : m_db(db), m_table(table), m_columns(static_cast<int>(columns.size()))
 {
-    std::string sql = "insert into [" + m_table + "] (";
+    std::string sql = "insert into \"" + m_table + "\" (";
     std::string marks;
     bool first = true;
     for (const char *c : columns) {
@@ -71,9 +71,9 @@ Inserter::Inserter(sqlite3 *db, const char *table, std::initializer_list<const c
             sql += ", ";
             marks += ", ";
         }
-        sql += "[";
+        sql += "\"";
         sql += c;
-        sql += "]";
+        sql += "\"";
         marks += "?";
         first = false;
     }

@@ -15,7 +15,7 @@ namespace docstore {
 
 namespace {
 
-QString quoted(const QString &name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 MasterStoreSpec keyed(const DocumentStoreSpec &s) { return MasterStoreSpec::keyed(s.table, s.keyColumn); }
 

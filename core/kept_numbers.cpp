@@ -10,7 +10,7 @@ std::optional<QString> KeptNumbers::newest()
             return std::nullopt;
         return m_keys.at(m_keys.count() - 1);
     }
-    m_keys.load({QStringLiteral("select [%1] from [%2] order by [%1]").arg(m_store.keyColumn, m_store.table), {}});
+    m_keys.load({QStringLiteral("select \"%1\" from \"%2\" order by \"%1\"").arg(m_store.keyColumn, m_store.table), {}});
     return m_keys.last();
 }
 

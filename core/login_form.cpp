@@ -45,13 +45,13 @@ int CheckLogin(const QString &user, const QString &password)
     try {
         db::Connection c;
         // The name goes as typed; the column compares without regard to case.
-        const RowArray row = c.select(QStringLiteral("select * from [使用者資料] where 使用者 = ?"), {user});
+        const RowArray row = c.select(QStringLiteral("select * from \"使用者資料\" where 使用者 = ?"), {user});
         if (row.rowCount() == 0)
             return kLoginRefused;
         if (!VerifyPassword(password, column(row, "密碼")))
             return kLoginRefused;
 
-        const RowArray detail = c.select(QStringLiteral("select * from [使用者資料明細] where 使用者 = ?"), {user});
+        const RowArray detail = c.select(QStringLiteral("select * from \"使用者資料明細\" where 使用者 = ?"), {user});
         s.CurrentUser = vb::Trim(user);
         s.AdminName = column(row, "管理者") == QLatin1String("Y") ? s.CurrentUser : QStringLiteral("******");
         for (int g = 0; g < kPermissionGroupCount; ++g)
@@ -74,7 +74,7 @@ int CheckLogin(const QString &user, const QString &password)
 bool NoUserExists()
 {
     try {
-        return db::scalar(QStringLiteral("select count(*) from [使用者資料]")).toInt() == 0;
+        return db::scalar(QStringLiteral("select count(*) from \"使用者資料\"")).toInt() == 0;
     } catch (const DbError &) {
         return false;
     }
@@ -86,7 +86,7 @@ bool CreateFirstAdministrator(const QString &name, const QString &password)
     db::Connection c;
     db::Transaction t(c);
     // Another workstation may have made one while this window was open.
-    if (c.scalar(QStringLiteral("select count(*) from [使用者資料]")).toInt() > 0)
+    if (c.scalar(QStringLiteral("select count(*) from \"使用者資料\"")).toInt() > 0)
         return false;
     QStringList cols{QStringLiteral("管理者"), QStringLiteral("使用者"), QStringLiteral("密碼")};
     QVariantList values{QStringLiteral("Y"), name, hash};
@@ -95,7 +95,7 @@ bool CreateFirstAdministrator(const QString &name, const QString &password)
         values << QStringLiteral("1");
     }
     QStringList marks(cols.size(), QStringLiteral("?"));
-    c.exec(QStringLiteral("insert into [使用者資料] ([%1]) values (%2)").arg(cols.join("],["), marks.join(',')),
+    c.exec(QStringLiteral("insert into \"使用者資料\" (\"%1\") values (%2)").arg(cols.join("\",\""), marks.join(',')),
            values);
 
     cols = QStringList{QStringLiteral("使用者")};
@@ -109,7 +109,7 @@ bool CreateFirstAdministrator(const QString &name, const QString &password)
         values << AdministratorRights();
     }
     marks = QStringList(cols.size(), QStringLiteral("?"));
-    c.exec(QStringLiteral("insert into [使用者資料明細] ([%1]) values (%2)").arg(cols.join("],["), marks.join(',')),
+    c.exec(QStringLiteral("insert into \"使用者資料明細\" (\"%1\") values (%2)").arg(cols.join("\",\""), marks.join(',')),
            values);
     t.commit();
     return true;
@@ -251,7 +251,7 @@ void frm登入畫面::FillUserList()
     WaitCursor wait;
     QApplication::processEvents();
     try {
-        const RowArray rows = db::select(QStringLiteral("select 使用者 from [使用者資料] order by 管理者 desc, 使用者"));
+        const RowArray rows = db::select(QStringLiteral("select 使用者 from \"使用者資料\" order by 管理者 desc, 使用者"));
         for (int i = 0; i < rows.rowCount(); ++i)
             cbo名稱->addItem(vb::Trim(rows.text(0, i)));
         if (rows.rowCount() > 0)

@@ -37,7 +37,7 @@ QString padded(qint64 serial, int width)
 
 bool taken(db::Connection &c, const QString &table, const QString &column, const QString &code)
 {
-    return c.scalar(QStringLiteral("select 1 from [%2] where [%1] = ?").arg(column, table), {code}).isValid();
+    return c.scalar(QStringLiteral("select 1 from \"%2\" where \"%1\" = ?").arg(column, table), {code}).isValid();
 }
 
 // The proposal itself when free, else the first free one after it: the key
@@ -69,7 +69,7 @@ QString IncrementCode(const QString &code)
 QString NextMasterCode(db::Connection &c, const QString &table, const QString &column,
                        const QString &where, const QVariantList &params)
 {
-    const QString greatest = c.scalar(QStringLiteral("select [%1] from [%2] where %3 order by [%1] desc limit 1")
+    const QString greatest = c.scalar(QStringLiteral("select \"%1\" from \"%2\" where %3 order by \"%1\" desc limit 1")
                                           .arg(column, table, where),
                                       params)
                                  .toString()
@@ -79,8 +79,8 @@ QString NextMasterCode(db::Connection &c, const QString &table, const QString &c
         // A code without a digit (ZZZ) that sorts last has no serial to go
         // on from, and proposing it again would clash on every save: the
         // numbering goes on from the greatest code that has a digit.
-        top = split(c.scalar(QStringLiteral("select [%1] from [%2] where (%3) and [%1] glob '*[0-9]*' "
-                                            "order by [%1] desc limit 1")
+        top = split(c.scalar(QStringLiteral("select \"%1\" from \"%2\" where (%3) and \"%1\" glob '*[0-9]*' "
+                                            "order by \"%1\" desc limit 1")
                                  .arg(column, table, where),
                              params)
                         .toString()
@@ -92,7 +92,7 @@ QString NextMasterCode(db::Connection &c, const QString &table, const QString &c
     // (C100 over C99), whatever their text order.
     QVariantList p = params;
     p << LikeStartingWith(top.prefix);
-    const RowArray codes = c.select(QStringLiteral("select [%1] from [%2] where (%3) and [%1] like ?%4")
+    const RowArray codes = c.select(QStringLiteral("select \"%1\" from \"%2\" where (%3) and \"%1\" like ?%4")
                                         .arg(column, table, where, kLikeEscape),
                                     p);
     qint64 best = top.serial;
@@ -112,7 +112,7 @@ QString NextSerialNumber(db::Connection &c, const QString &table, const QString 
 {
     QVariantList p = params;
     p << LikeStartingWith(prefix);
-    const RowArray keys = c.select(QStringLiteral("select [%1] from [%2] where (%3) and [%1] like ?%4")
+    const RowArray keys = c.select(QStringLiteral("select \"%1\" from \"%2\" where (%3) and \"%1\" like ?%4")
                                        .arg(column, table, where, kLikeEscape),
                                    p);
     qint64 best = 0;

@@ -43,7 +43,7 @@ QString PrintSelectionWhere(const PrintSelection &s, QVariantList &params, const
     return QStringLiteral("where %1 between ? and ? ").arg(column);
 }
 
-void InsertWorkRows(db::Connection &c, const QString &head, int width, const QVariantList &values)
+void InsertWorkRows(db::Connection &c, const QString &head, int width, const QVariantList &values, const QString &tail)
 {
     const int perStatement = 200;
     const int rows = int(values.size()) / width;
@@ -56,7 +56,7 @@ void InsertWorkRows(db::Connection &c, const QString &head, int width, const QVa
         QStringList tuples;
         for (int i = 0; i < n; ++i)
             tuples << one;
-        c.execute(head + QStringLiteral(" values ") + tuples.join(QLatin1Char(',')), values.mid(first * width, n * width));
+        c.execute(head + QStringLiteral(" values ") + tuples.join(QLatin1Char(',')) + tail, values.mid(first * width, n * width));
     }
 }
 
@@ -82,14 +82,14 @@ QString PrintCellText(const RowArray &rows, int column, int row)
 
 int FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintSelection &selection)
 {
-    c.execute(QStringLiteral("delete from [%1]").arg(w.workTable));
+    c.execute(QStringLiteral("delete from \"%1\"").arg(w.workTable));
     QVariantList params;
     QString where = PrintSelectionWhere(selection, params, w.keyColumn);
     if (!w.headerCondition.isEmpty())
         where += (where.isEmpty() ? QStringLiteral("where ") : QStringLiteral("and ")) + w.headerCondition + QLatin1Char(' ');
     QSqlQuery headers = c.exec(
-        QStringLiteral("select [%2] from [%1] ").arg(w.headerTable, w.keyColumn) + where
-            + QStringLiteral("order by [%1]").arg(w.keyColumn),
+        QStringLiteral("select \"%2\" from \"%1\" ").arg(w.headerTable, w.keyColumn) + where
+            + QStringLiteral("order by \"%1\"").arg(w.keyColumn),
         params);
     QStringList numbers;
     while (headers.next())
@@ -98,10 +98,10 @@ int FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintSe
 
     QStringList columns;
     for (const QString &col : w.lineColumns)
-        columns << QStringLiteral("[%1]").arg(col);
-    const QString lineSql = QStringLiteral("select %1 from [%2] where [%3] = ? order by 序")
+        columns << QStringLiteral("\"%1\"").arg(col);
+    const QString lineSql = QStringLiteral("select %1 from \"%2\" where \"%3\" = ? order by 序")
                                 .arg(columns.join(QStringLiteral(", ")), w.lineTable, w.keyColumn);
-    const QString head = QStringLiteral("insert into [%1] ([%2], 序, %3)")
+    const QString head = QStringLiteral("insert into \"%1\" (\"%2\", 序, %3)")
                              .arg(w.workTable, w.keyColumn, columns.join(QStringLiteral(", ")));
     const int width = int(w.lineColumns.size());
     for (const QString &number : numbers) {
@@ -130,5 +130,5 @@ RowArray ReadPagedLinesWork(db::Connection &c, const QString &view, const QStrin
 {
     QVariantList params;
     const QString where = PrintSelectionWhere(selection, params, keyColumn);
-    return c.select(QStringLiteral("select * from [%1] %2order by [%3], 序").arg(view, where, keyColumn), params);
+    return c.select(QStringLiteral("select * from \"%1\" %2order by \"%3\", 序").arg(view, where, keyColumn), params);
 }

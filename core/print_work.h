@@ -46,7 +46,8 @@ QString PrintCellText(const RowArray &rows, int column, int row);
 // Appends rows of `width` values to a work table: `head` is the statement up
 // to its values ("insert into T (a, b)"); the rows go in statements of at
 // most 200, well inside the engine's limit of bound values.
-void InsertWorkRows(db::Connection &c, const QString &head, int width, const QVariantList &values);
+void InsertWorkRows(db::Connection &c, const QString &head, int width, const QVariantList &values,
+                    const QString &tail = QString());
 
 // A document printout's work table of lines: for each selected document, in
 // number order, its lines in 序 order as text, numbered 序 from 1, then blank

@@ -13,7 +13,7 @@ namespace masterstore {
 
 namespace {
 
-QString quoted(const QString &name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 std::optional<QString> firstCode(const QString &sql, const QVariantList &params)
 {

@@ -45,7 +45,7 @@ struct Run {
 
 QList<Run> runsOf(db::Connection &c, const QString &period)
 {
-    QSqlQuery q = c.exec(QStringLiteral("select trim(發票號碼) from [發票月份資料] where 發票月份 = ? "
+    QSqlQuery q = c.exec(QStringLiteral("select trim(發票號碼) from \"發票月份資料\" where 發票月份 = ? "
                                         "and trim(發票號碼) <> ''"),
                          {period.trimmed()});
     QList<Run> runs;
@@ -74,7 +74,7 @@ std::optional<qint64> greatestUsed(db::Connection &c, const Run &run)
         for (int i = 0; i < width; ++i)
             widthEnd *= 10;
         const qint64 to = std::min(last, widthEnd - 1);
-        QSqlQuery q = c.exec(QStringLiteral("select 發票號碼 from [發票列印作業] where 發票號碼 between ? and ?"),
+        QSqlQuery q = c.exec(QStringLiteral("select 發票號碼 from \"發票列印作業\" where 發票號碼 between ? and ?"),
                              {numberOf(run.letters, from), numberOf(run.letters, to)});
         while (q.next()) {
             const Parts p = partsOf(q.value(0).toString().trimmed());
@@ -169,7 +169,7 @@ QString NextInvoiceNumber(db::Connection &c, const QString &period, const QStrin
 
 NewestInvoices NewestOfPeriod(db::Connection &c, const QString &period)
 {
-    QSqlQuery q = c.exec(QStringLiteral("select 發票號碼, 建檔日期, 建檔時間 from [發票列印作業] where 發票月份 = ? "
+    QSqlQuery q = c.exec(QStringLiteral("select 發票號碼, 建檔日期, 建檔時間 from \"發票列印作業\" where 發票月份 = ? "
                                         "order by 建檔日期 desc, 建檔時間 desc, 發票號碼 desc"),
                          {period.trimmed()});
     NewestInvoices newest;

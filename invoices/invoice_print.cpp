@@ -59,7 +59,7 @@ PrintRows printRows(const PrintSelection &selection)
     // Nothing to print: the work table keeps the last print's rows.
     if (out.invoices == 0)
         return out;
-    out.rows = c.select(QStringLiteral("select * from [%1] order by 發票號碼, 序").arg(kQuery));
+    out.rows = c.select(QStringLiteral("select * from \"%1\" order by 發票號碼, 序").arg(kQuery));
     for (const QString &number : numbersOf(out.rows))
         out.content.insert(number, invoices::storedContent(c, number));
     t.commit();

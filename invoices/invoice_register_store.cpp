@@ -64,8 +64,8 @@ const DocumentStore &store(Party party)
 std::optional<ShownParty> shownParty(Party party, const QString &number)
 {
     const Names &n = names(party);
-    const RowArray rows = db::select(QStringLiteral("select m.[%1], m.[%2], m.發票稅率 from [%3] m inner join [%4] r "
-                                                    "on m.[%1] = r.[%1] where r.發票號碼 = ?")
+    const RowArray rows = db::select(QStringLiteral("select m.\"%1\", m.\"%2\", m.發票稅率 from \"%3\" m inner join \"%4\" r "
+                                                    "on m.\"%1\" = r.\"%1\" where r.發票號碼 = ?")
                                          .arg(n.code, n.shortName, n.master, n.table),
                                      {number.trimmed()});
     if (rows.rowCount() == 0)
@@ -78,12 +78,12 @@ db::Statement queryStatement(Party party, int condition, const QString &text, co
     const Names &n = names(party);
     const QString searched[] = {kNumber, n.code, n.shortName};
     db::Statement s;
-    s.sql = QStringLiteral("select 發票號碼, 發票日期, [%1] as %2, 金額, 發票稅額, 發票總額, 說明, 發票號碼 as H發票號碼 "
-                           "from [%3] ")
+    s.sql = QStringLiteral("select 發票號碼, 發票日期, \"%1\" as %2, 金額, 發票稅額, 發票總額, 說明, 發票號碼 as H發票號碼 "
+                           "from \"%3\" ")
                 .arg(n.shortName, n.word, n.table);
     if (condition < 0 || condition > 2)
         return s;
-    s.sql += QStringLiteral("where [%1] like ?%2 and 發票日期 between ? and ? order by 發票日期 desc, 發票號碼 desc")
+    s.sql += QStringLiteral("where \"%1\" like ?%2 and 發票日期 between ? and ? order by 發票日期 desc, 發票號碼 desc")
                  .arg(searched[condition], kLikeEscape);
     s.params << LikeContaining(text.trimmed()) << from.trimmed() << to.trimmed();
     return s;
@@ -108,8 +108,8 @@ db::Statement listStatement(Party party, const ListSelection &s)
     const Names &n = names(party);
     const QString like = QStringLiteral("like ?") + kLikeEscape;
     const QString pattern = LikeContaining(s.party.trimmed());
-    return {QStringLiteral("select * from [%1] where 發票日期 between ? and ? and 發票號碼 between ? and ? "
-                           "and ([%2] %4 or [%3] %4) order by 發票日期, 發票號碼")
+    return {QStringLiteral("select * from \"%1\" where 發票日期 between ? and ? and 發票號碼 between ? and ? "
+                           "and (\"%2\" %4 or \"%3\" %4) order by 發票日期, 發票號碼")
                 .arg(n.table, n.code, n.shortName, like),
             {s.dateFrom.trimmed(), s.dateToText(), s.numberFrom.trimmed(), s.numberToText(), pattern, pattern}};
 }

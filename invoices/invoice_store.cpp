@@ -60,17 +60,17 @@ void check(const Document &given, const Document &doc)
 void relinkNote(db::Connection &c, const QString &invoice, const QString &without)
 {
     const QString note =
-        TrimmedValueText(c.scalar(QStringLiteral("select 送貨單號 from [發票列印作業] where 發票號碼 = ?"), {invoice}));
+        TrimmedValueText(c.scalar(QStringLiteral("select 送貨單號 from \"發票列印作業\" where 發票號碼 = ?"), {invoice}));
     if (note.isEmpty())
         return;
-    c.execute(QStringLiteral("update [送貨資料] set 發票號碼 = (select max(發票號碼) from [發票列印作業] "
+    c.execute(QStringLiteral("update \"送貨資料\" set 發票號碼 = (select max(發票號碼) from \"發票列印作業\" "
                              "where 送貨單號 = ? and 作廢 = 'N' and 發票號碼 <> ?) where 送貨單號 = ?"),
               {note, without, note});
 }
 
 bool printed(db::Connection &c, const QString &number)
 {
-    return c.scalar(QStringLiteral("select 1 from [發票列印作業] where 發票號碼 = ? and trim(列印) = 'Y'"), {number})
+    return c.scalar(QStringLiteral("select 1 from \"發票列印作業\" where 發票號碼 = ? and trim(列印) = 'Y'"), {number})
         .isValid();
 }
 
@@ -80,8 +80,8 @@ std::optional<Document> storedOn(db::Connection &c, const QString &number)
 {
     QStringList cols;
     for (const QString &col : headerColumns())
-        cols << QLatin1Char('[') + col + QLatin1Char(']');
-    QSqlQuery h = c.exec(QStringLiteral("select %1 from [發票列印作業] where 發票號碼 = ?").arg(cols.join(QLatin1Char(','))),
+        cols << QLatin1Char('"') + col + QLatin1Char('"');
+    QSqlQuery h = c.exec(QStringLiteral("select %1 from \"發票列印作業\" where 發票號碼 = ?").arg(cols.join(QLatin1Char(','))),
                          {number});
     if (!h.next())
         return std::nullopt;
@@ -89,7 +89,7 @@ std::optional<Document> storedOn(db::Connection &c, const QString &number)
     for (int i = 0; i < headerColumns().size(); ++i)
         stored.header.insert(headerColumns().at(i), h.value(i));
     h.finish();
-    QSqlQuery q = c.exec(QStringLiteral("select 品名代號, 發票品名, 數量, 單價, 金額 from [發票明細] where 發票號碼 = ? order by 序"),
+    QSqlQuery q = c.exec(QStringLiteral("select 品名代號, 發票品名, 數量, 單價, 金額 from \"發票明細\" where 發票號碼 = ? order by 序"),
                          {number});
     while (q.next()) {
         QVariantMap line;
@@ -140,7 +140,7 @@ void checkNote(db::Connection &c, const QString &note, const QString &customer)
 {
     if (note.isEmpty())
         return;
-    if (!c.scalar(QStringLiteral("select 1 from [送貨資料] where 送貨單號 = ? and 客戶代號 = ?"), {note, customer})
+    if (!c.scalar(QStringLiteral("select 1 from \"送貨資料\" where 送貨單號 = ? and 客戶代號 = ?"), {note, customer})
              .isValid())
         throw DbError(kNoNoteMessage);
 }
@@ -250,7 +250,7 @@ void remove(const QString &number)
 
 std::optional<QString> validInvoiceOf(const QString &deliveryNumber)
 {
-    const QVariant v = db::scalar(QStringLiteral("select 發票號碼 from [發票列印作業] where 送貨單號 = ? and 作廢 = 'N' "
+    const QVariant v = db::scalar(QStringLiteral("select 發票號碼 from \"發票列印作業\" where 送貨單號 = ? and 作廢 = 'N' "
                                                  "order by 發票號碼 desc limit 1"),
                                   {deliveryNumber.trimmed()});
     if (!v.isValid())
@@ -263,7 +263,7 @@ NoteForInvoice noteForInvoice(const QString &deliveryNumber)
     const QString number = deliveryNumber.trimmed();
     db::Connection c;
     NoteForInvoice note;
-    QSqlQuery q = c.exec(QStringLiteral("select 印件代號, 印件名稱, 數量, 單價, 小計 from [送貨明細資料] "
+    QSqlQuery q = c.exec(QStringLiteral("select 印件代號, 印件名稱, 數量, 單價, 小計 from \"送貨明細資料\" "
                                         "where 送貨單號 = ? order by 序 limit 4"),
                          {number});
     while (q.next())
@@ -320,7 +320,7 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
     h.finish();
 
     QList<QVariantMap> lines;
-    QSqlQuery q = c.exec(QStringLiteral("select 印件代號, 印件名稱, 數量, 單價, 小計 from [送貨明細資料] "
+    QSqlQuery q = c.exec(QStringLiteral("select 印件代號, 印件名稱, 數量, 單價, 小計 from \"送貨明細資料\" "
                                         "where 送貨單號 = ? order by 序"),
                          {note});
     while (q.next())

@@ -10,18 +10,18 @@ namespace invoices {
 
 RowArray readTracks()
 {
-    return db::select(QStringLiteral("select 發票月份, 發票號碼 from [發票月份資料] order by 發票月份, 發票號碼"));
+    return db::select(QStringLiteral("select 發票月份, 發票號碼 from \"發票月份資料\" order by 發票月份, 發票號碼"));
 }
 
 void saveTracks(const QList<std::pair<QString, QString>> &tracks)
 {
     db::Connection c;
     db::Transaction t(c);
-    c.execute(QStringLiteral("delete from [發票月份資料]"));
+    c.execute(QStringLiteral("delete from \"發票月份資料\""));
     try {
         // The letters as the tax office prints them, however typed.
         for (const auto &[period, number] : tracks)
-            c.execute(QStringLiteral("insert into [發票月份資料] (發票月份, 發票號碼) values (?, ?)"),
+            c.execute(QStringLiteral("insert into \"發票月份資料\" (發票月份, 發票號碼) values (?, ?)"),
                       {period.trimmed(), number.trimmed().toUpper()});
     } catch (const DbError &e) {
         if (e.isDuplicateKey())
@@ -44,7 +44,7 @@ PickerDefinition TrackPickerDefinition()
     d.errorTitle = QStringLiteral("取得所有資料錯誤");
     d.doubleClickPicks = false;
     d.searchSteps = [](const QString &period) {
-        const QString head = QStringLiteral("select 發票月份, 發票號碼 from [發票月份資料] where 發票月份 like ?") + kLikeEscape;
+        const QString head = QStringLiteral("select 發票月份, 發票號碼 from \"發票月份資料\" where 發票月份 like ?") + kLikeEscape;
         const QString order = QStringLiteral(" order by 發票月份 desc, 發票號碼");
         const QString number = shared().PrintTo.trimmed();
         return std::vector<db::Statement>{

@@ -55,7 +55,7 @@ db::Statement queryStatement(int option, const QString &text)
                                       QStringLiteral("通訊地址")};
     db::Statement s;
     s.sql = QStringLiteral("Select 銀行代號, 銀行名稱, 戶名, 帳號, 聯絡電話, 傳真號碼, 銀行代號 as H銀行代號 "
-                           "From [銀行資料] ");
+                           "From \"銀行資料\" ");
     if (option < 0 || option >= searched.size())
         return s;
     s.sql += QStringLiteral("Where %1 Like ?%2 Order By 銀行代號").arg(searched[option], kLikeEscape);
@@ -73,7 +73,7 @@ db::Statement listStatement(const PrintSelection &selection)
 {
     db::Statement s;
     const QString where = masterstore::selectionWhere(storeSpec(), selection, s.params);
-    s.sql = QStringLiteral("select * from [銀行資料] ") + where + QStringLiteral("order by 銀行代號");
+    s.sql = QStringLiteral("select * from \"銀行資料\" ") + where + QStringLiteral("order by 銀行代號");
     return s;
 }
 

@@ -91,7 +91,7 @@ QString quickFind(const QString &shortName, const QString &phone)
     if (where.isEmpty())
         return QString();
     db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select 客戶代號 from [客戶資料] where ") + where.join(QStringLiteral(" and ")),
+    QSqlQuery q = c.exec(QStringLiteral("select 客戶代號 from \"客戶資料\" where ") + where.join(QStringLiteral(" and ")),
                          params);
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }

@@ -87,7 +87,7 @@ const std::vector<EmployeeCopy> &EmployeeCopiesGuardOrder()
 
 std::optional<EmployeeRecord> LoadEmployee(const QString &code)
 {
-    const RowArray rows = db::select(QStringLiteral("select * from [員工資料] where 員工代號 = ?"), {vb::Trim(code)});
+    const RowArray rows = db::select(QStringLiteral("select * from \"員工資料\" where 員工代號 = ?"), {vb::Trim(code)});
     if (rows.rowCount() == 0)
         return std::nullopt;
     EmployeeRecord r;
@@ -110,21 +110,21 @@ int MoveEmployeeCode(QString &current, const QString &word)
     QString sql;
     QVariantList params;
     if (word == QStringLiteral("第一筆")) {
-        sql = QStringLiteral("select 員工代號 from [員工資料] order by 員工代號 limit 1");
+        sql = QStringLiteral("select 員工代號 from \"員工資料\" order by 員工代號 limit 1");
     } else if (word == QStringLiteral("最末筆")) {
-        sql = QStringLiteral("select 員工代號 from [員工資料] order by 員工代號 desc limit 1");
+        sql = QStringLiteral("select 員工代號 from \"員工資料\" order by 員工代號 desc limit 1");
     } else if (word == QStringLiteral("上一筆")) {
-        sql = QStringLiteral("select 員工代號 from [員工資料] where 員工代號 < ? order by 員工代號 desc limit 1");
+        sql = QStringLiteral("select 員工代號 from \"員工資料\" where 員工代號 < ? order by 員工代號 desc limit 1");
         params << vb::Trim(current);
     } else if (word == QStringLiteral("下一筆")) {
-        sql = QStringLiteral("select 員工代號 from [員工資料] where 員工代號 > ? order by 員工代號 limit 1");
+        sql = QStringLiteral("select 員工代號 from \"員工資料\" where 員工代號 > ? order by 員工代號 limit 1");
         params << vb::Trim(current);
     } else {
         return 0;
     }
 
     db::Connection c;
-    if (!c.scalar(QStringLiteral("select 1 from [員工資料] limit 1")).isValid())
+    if (!c.scalar(QStringLiteral("select 1 from \"員工資料\" limit 1")).isValid())
         return 0;
     const QVariant v = c.scalar(sql, params);
     if (!v.isValid())
@@ -174,28 +174,28 @@ QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &ol
     db::Transaction t(c);
     if (!isNew) {
         for (const EmployeeCopy &cp : EmployeeCopiesRewriteOrder()) {
-            QStringList sets{QStringLiteral("[%1] = ?").arg(cp.codeColumn)};
+            QStringList sets{QStringLiteral("\"%1\" = ?").arg(cp.codeColumn)};
             QStringList written{cp.codeColumn};
             QVariantList params{r.員工代號};
             for (const QString &name : cp.nameColumns) {
-                sets << QStringLiteral("[%1] = ?").arg(name);
+                sets << QStringLiteral("\"%1\" = ?").arg(name);
                 written << name;
                 params << r.員工姓名;
             }
             const QVariantList writtenValues = params;
             params << old << writtenValues;
-            c.execute(QStringLiteral("update [%1] set %2 where [%3] = ?")
+            c.execute(QStringLiteral("update \"%1\" set %2 where \"%3\" = ?")
                               .arg(cp.table, sets.join(QStringLiteral(", ")), cp.codeColumn)
                           + masterstore::onlyWhereDifferent(written),
                       params);
         }
-        if (c.execute(QStringLiteral("delete from [員工資料] where 員工代號 = ?"), {old}) == 0)
+        if (c.execute(QStringLiteral("delete from \"員工資料\" where 員工代號 = ?"), {old}) == 0)
             throw DbError(masterstore::notFoundText(old));
     }
 
     const QStringList marks(EmployeeColumns().size(), QStringLiteral("?"));
-    const QString insert = QStringLiteral("insert into [員工資料] ([%1]) values (%2)")
-                               .arg(EmployeeColumns().join(QStringLiteral("], [")), marks.join(QStringLiteral(", ")));
+    const QString insert = QStringLiteral("insert into \"員工資料\" (\"%1\") values (%2)")
+                               .arg(EmployeeColumns().join(QStringLiteral("\", \"")), marks.join(QStringLiteral(", ")));
     for (int attempt = 0;; ++attempt) {
         QVariantList values;
         for (int i = 0; i < int(EmployeeColumns().size()) - 1; ++i)
@@ -227,11 +227,11 @@ bool DeleteEmployee(const QString &code)
     db::Connection c;
     db::Transaction t(c);
     for (const EmployeeCopy &cp : EmployeeCopiesGuardOrder()) {
-        if (c.scalar(QStringLiteral("select 1 from [%1] where [%2] = ? limit 1").arg(cp.table, cp.codeColumn), {key})
+        if (c.scalar(QStringLiteral("select 1 from \"%1\" where \"%2\" = ? limit 1").arg(cp.table, cp.codeColumn), {key})
                 .isValid())
             throw DbError(EmployeeInUseText(), -999);
     }
-    const int n = c.execute(QStringLiteral("delete from [員工資料] where 員工代號 = ?"), {key});
+    const int n = c.execute(QStringLiteral("delete from \"員工資料\" where 員工代號 = ?"), {key});
     t.commit();
     return n > 0;
 }

@@ -35,7 +35,7 @@ QString issueCode(db::Connection &c)
 
 std::optional<MemoRecord> LoadMemo(const QString &code)
 {
-    const RowArray rows = db::select(QStringLiteral("select * from [備忘錄] where 代號 = ?"), {vb::Trim(code)});
+    const RowArray rows = db::select(QStringLiteral("select * from \"備忘錄\" where 代號 = ?"), {vb::Trim(code)});
     if (rows.rowCount() == 0)
         return std::nullopt;
     auto raw = [&](const QString &col) {
@@ -95,13 +95,13 @@ QString SaveMemo(const MemoRecord &record, bool isNew, const QString &oldCode)
     db::Connection c;
     db::Transaction t(c);
     QString code = isNew ? issueCode(c) : vb::Trim(StorableText(r.代號));
-    if (!isNew && c.execute(QStringLiteral("delete from [備忘錄] where 代號 = ?"), {old}) == 0)
+    if (!isNew && c.execute(QStringLiteral("delete from \"備忘錄\" where 代號 = ?"), {old}) == 0)
         throw DbError(masterstore::notFoundText(old));
 
     QStringList columns = {QStringLiteral("代號"), QStringLiteral("日期"), QStringLiteral("對象")};
     for (int i = 0; i < kMemoLines; ++i)
         columns << lineColumn(i);
-    const QString sql = QStringLiteral("insert into [備忘錄] (%1) values (%2)")
+    const QString sql = QStringLiteral("insert into \"備忘錄\" (%1) values (%2)")
                             .arg(columns.join(QStringLiteral(", ")),
                                  QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     for (int attempt = 0;; ++attempt) {
@@ -139,7 +139,7 @@ bool DeleteMemo(const QString &code)
         return false;
     db::Connection c;
     db::Transaction t(c);
-    const int n = c.execute(QStringLiteral("delete from [備忘錄] where 代號 = ?"), {key});
+    const int n = c.execute(QStringLiteral("delete from \"備忘錄\" where 代號 = ?"), {key});
     t.commit();
     return n > 0;
 }

@@ -58,23 +58,23 @@ QString PhraseCodePrefix(const QString &category)
 
 RowArray AllPhraseRows()
 {
-    return orEmpty(db::select(QStringLiteral("select * from [片語資料] order by 代號")));
+    return orEmpty(db::select(QStringLiteral("select * from \"片語資料\" order by 代號")));
 }
 
 RowArray PhraseRows(const QString &category)
 {
-    return orEmpty(db::select(QStringLiteral("select * from [片語資料] where 類別 = ? order by 代號"), {category}));
+    return orEmpty(db::select(QStringLiteral("select * from \"片語資料\" where 類別 = ? order by 代號"), {category}));
 }
 
 RowArray UnitPhraseRows()
 {
-    return orEmpty(db::select(QStringLiteral("select 代號, 內容 from [片語資料] where 類別 = ? order by 代號"),
+    return orEmpty(db::select(QStringLiteral("select 代號, 內容 from \"片語資料\" where 類別 = ? order by 代號"),
                               {PhraseUnitCategory()}));
 }
 
 QStringList PhraseTexts(const QString &category)
 {
-    const RowArray rows = db::select(QStringLiteral("select 內容 from [片語資料] where 類別 = ? order by 代號"),
+    const RowArray rows = db::select(QStringLiteral("select 內容 from \"片語資料\" where 類別 = ? order by 代號"),
                                      {category});
     QStringList texts;
     for (int r = 0; r < rows.rowCount(); ++r)
@@ -84,7 +84,7 @@ QStringList PhraseTexts(const QString &category)
 
 std::optional<PhraseRecord> LoadPhrase(const QString &code)
 {
-    const RowArray rows = db::select(QStringLiteral("select 代號, 類別, 內容, 備註 from [片語資料] where 代號 = ?"),
+    const RowArray rows = db::select(QStringLiteral("select 代號, 類別, 內容, 備註 from \"片語資料\" where 代號 = ?"),
                                      {vb::Trim(code)});
     if (rows.rowCount() == 0)
         return std::nullopt;
@@ -132,10 +132,10 @@ QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCod
     db::Transaction t(c);
     if (!isNew) {
         // The category belongs to the code: an edit keeps the stored one.
-        const QVariant stored = c.scalar(QStringLiteral("select 類別 from [片語資料] where 代號 = ?"), {old});
+        const QVariant stored = c.scalar(QStringLiteral("select 類別 from \"片語資料\" where 代號 = ?"), {old});
         if (stored.isValid() && !vb::Trim(stored.toString()).isEmpty())
             category = vb::Trim(stored.toString());
-        if (c.execute(QStringLiteral("delete from [片語資料] where 代號 = ?"), {old}) == 0)
+        if (c.execute(QStringLiteral("delete from \"片語資料\" where 代號 = ?"), {old}) == 0)
             throw DbError(masterstore::notFoundText(old));
     }
 
@@ -143,7 +143,7 @@ QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCod
     const bool retry = isNew && proposed;
     for (int attempt = 0;; ++attempt) {
         try {
-            c.exec(QStringLiteral("insert into [片語資料] (代號, 類別, 內容, 備註) values (?, ?, ?, ?)"),
+            c.exec(QStringLiteral("insert into \"片語資料\" (代號, 類別, 內容, 備註) values (?, ?, ?, ?)"),
                    {code, category, vb::Trim(StorableText(record.內容)), vb::Trim(StorableText(record.備註))});
             break;
         } catch (const DbError &e) {
@@ -167,7 +167,7 @@ bool DeletePhrase(const QString &code)
         return false;
     db::Connection c;
     db::Transaction t(c);
-    const int n = c.execute(QStringLiteral("delete from [片語資料] where 代號 = ?"), {key});
+    const int n = c.execute(QStringLiteral("delete from \"片語資料\" where 代號 = ?"), {key});
     t.commit();
     return n > 0;
 }

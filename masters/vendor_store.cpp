@@ -256,12 +256,12 @@ QString saveVendor(VendorRecord r, const VendorSaveOptions &how)
         const QString shortName = vb::Trim(StorableText(r.廠商簡稱));
         for (const Referrer &ref : kReferrers) {
             if (ref.copiesShortName)
-                c.execute(QStringLiteral("update [%1] set 廠商代號 = ?, 廠商簡稱 = ? where 廠商代號 = ?")
+                c.execute(QStringLiteral("update \"%1\" set 廠商代號 = ?, 廠商簡稱 = ? where 廠商代號 = ?")
                                   .arg(QString::fromUtf8(ref.table))
                               + masterstore::onlyWhereDifferent({QStringLiteral("廠商代號"), QStringLiteral("廠商簡稱")}),
                           {newCode, shortName, oldCode, newCode, shortName});
             else if (how.renameConfirmed)
-                c.execute(QStringLiteral("update [%1] set 廠商代號 = ? where 廠商代號 = ?")
+                c.execute(QStringLiteral("update \"%1\" set 廠商代號 = ? where 廠商代號 = ?")
                                   .arg(QString::fromUtf8(ref.table))
                               + masterstore::onlyWhereDifferent({QStringLiteral("廠商代號")}),
                           {newCode, oldCode, newCode});
@@ -296,7 +296,7 @@ void DeleteVendor(const QString &code)
     db::Connection c;
     db::Transaction t(c);
     for (const Referrer &ref : kReferrers) {
-        const int n = c.scalar(QStringLiteral("select count(*) from [%1] where 廠商代號 = ?")
+        const int n = c.scalar(QStringLiteral("select count(*) from \"%1\" where 廠商代號 = ?")
                                    .arg(QString::fromUtf8(ref.table)),
                                {key})
                           .toInt();
@@ -387,7 +387,7 @@ std::optional<QString> QuickFindVendor(const QString &shortName, const QString &
     }
     if (where.isEmpty())
         return std::nullopt;
-    const QVariant v = db::scalar(QStringLiteral("select 廠商代號 from [廠商資料] where ") + where.join(QStringLiteral(" and ")),
+    const QVariant v = db::scalar(QStringLiteral("select 廠商代號 from \"廠商資料\" where ") + where.join(QStringLiteral(" and ")),
                                   params);
     if (!v.isValid())
         return std::nullopt;

@@ -11,7 +11,7 @@ bool hasValidInvoice(const QString &number)
     // is to the invoice print; the column's own comparison (no case) decides
     // what is "Y".
     const RowArray rows =
-        db::select(QStringLiteral("select 1 from [發票列印作業] where 送貨單號 = ? and 作廢 <> 'Y' limit 1"),
+        db::select(QStringLiteral("select 1 from \"發票列印作業\" where 送貨單號 = ? and 作廢 <> 'Y' limit 1"),
                    {number.trimmed()});
     return rows.rowCount() > 0;
 }
@@ -19,7 +19,7 @@ bool hasValidInvoice(const QString &number)
 std::optional<QString> storedInvoiceNumber(const QString &number)
 {
     const RowArray rows =
-        db::select(QStringLiteral("select 發票號碼 from [送貨資料] where 送貨單號 = ?"), {number.trimmed()});
+        db::select(QStringLiteral("select 發票號碼 from \"送貨資料\" where 送貨單號 = ?"), {number.trimmed()});
     if (rows.rowCount() == 0)
         return std::nullopt;
     return TrimmedValueText(rows(0, 0));

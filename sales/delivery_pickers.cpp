@@ -126,12 +126,12 @@ std::optional<QString> quickFind(const QString &deliveryNumber, const QString &o
     if (deliveryNumber.isEmpty() && orderNumber.isEmpty())
         return std::nullopt;
     const QString joined = QStringLiteral(
-        "select 送貨資料.送貨單號 from [送貨資料] inner join [送貨明細資料] "
+        "select 送貨資料.送貨單號 from \"送貨資料\" inner join \"送貨明細資料\" "
         "on 送貨資料.送貨單號 = 送貨明細資料.送貨單號 ");
     QString sql;
     QVariantList params;
     if (orderNumber.isEmpty()) {
-        sql = QStringLiteral("select 送貨資料.送貨單號 from [送貨資料] where 送貨單號 = ?");
+        sql = QStringLiteral("select 送貨資料.送貨單號 from \"送貨資料\" where 送貨單號 = ?");
         params = {deliveryNumber};
     } else if (deliveryNumber.isEmpty()) {
         sql = joined + QStringLiteral("where 送貨明細資料.工單單號 = ?");

@@ -61,10 +61,10 @@ void check(const Document &doc)
 // names them, the note's own lines left out when `without` is set (Mend 26).
 void recomputeDelivered(db::Connection &c, const QString &number, const QString &without)
 {
-    c.execute(QStringLiteral("update [訂單資料] set 送清 = case when exists (select 1 from [送貨明細資料] l "
-                             "where l.工單單號 = [訂單資料].工單單號 and trim(l.送清) = 'Y' and l.送貨單號 <> ?) "
+    c.execute(QStringLiteral("update \"訂單資料\" set 送清 = case when exists (select 1 from \"送貨明細資料\" l "
+                             "where l.工單單號 = \"訂單資料\".工單單號 and trim(l.送清) = 'Y' and l.送貨單號 <> ?) "
                              "then 'Y' else 'N' end "
-                             "where 工單單號 in (select trim(工單單號) from [送貨明細資料] where 送貨單號 = ? "
+                             "where 工單單號 in (select trim(工單單號) from \"送貨明細資料\" where 送貨單號 = ? "
                              "and trim(工單單號) <> '')"),
               {without, number});
 }
@@ -74,11 +74,11 @@ void recomputeDelivered(db::Connection &c, const QString &number, const QString 
 // (or the delete removes them); its orders are delivered only by other notes.
 void undoNote(db::Connection &c, const QString &number)
 {
-    QSqlQuery q = c.exec(QStringLiteral("select trim(產品代號), 原出庫數量 from [產品出庫資料] where 送貨單號 = ?"),
+    QSqlQuery q = c.exec(QStringLiteral("select trim(產品代號), 原出庫數量 from \"產品出庫資料\" where 送貨單號 = ?"),
                          {number});
     while (q.next())
         stock::moveProductStock(c, q.value(0).toString(), q.value(1).toDouble());
-    c.execute(QStringLiteral("update [產品出庫資料] set 出庫數量 = 0, 原出庫數量 = 0 where 送貨單號 = ?"), {number});
+    c.execute(QStringLiteral("update \"產品出庫資料\" set 出庫數量 = 0, 原出庫數量 = 0 where 送貨單號 = ?"), {number});
     recomputeDelivered(c, number, number);
 }
 
@@ -88,7 +88,7 @@ void undoNote(db::Connection &c, const QString &number)
 // orders get their flag and an empty completion date.
 void applyNote(db::Connection &c, const QString &number)
 {
-    QSqlQuery h = c.exec(QStringLiteral("select 送貨日期, 客戶代號 from [送貨資料] where 送貨單號 = ?"), {number});
+    QSqlQuery h = c.exec(QStringLiteral("select 送貨日期, 客戶代號 from \"送貨資料\" where 送貨單號 = ?"), {number});
     if (!h.next())
         return;
     const QString date = h.value(0).toString().trimmed(), customer = h.value(1).toString().trimmed();
@@ -101,14 +101,14 @@ void applyNote(db::Connection &c, const QString &number)
     };
     QList<Line> lines;
     QSqlQuery q = c.exec(QStringLiteral("select 序, trim(工單單號), trim(印件代號), trim(印件名稱), 數量, 備品, "
-                                        "trim(出庫單號) from [送貨明細資料] where 送貨單號 = ? order by 序"),
+                                        "trim(出庫單號) from \"送貨明細資料\" where 送貨單號 = ? order by 序"),
                          {number});
     while (q.next())
         lines << Line{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                       q.value(6).toString(), q.value(4).toDouble(), q.value(5).toDouble()};
 
     QSet<QString> own;
-    QSqlQuery r = c.exec(QStringLiteral("select 出庫單號 from [產品出庫資料] where 送貨單號 = ?"), {number});
+    QSqlQuery r = c.exec(QStringLiteral("select 出庫單號 from \"產品出庫資料\" where 送貨單號 = ?"), {number});
     while (r.next())
         own.insert(r.value(0).toString());
 
@@ -122,7 +122,7 @@ void applyNote(db::Connection &c, const QString &number)
         qint64 serial = lastIssued.mid(5).toLongLong();
         do
             lastIssued = month + QStringLiteral("%1").arg(++serial, 4, 10, QLatin1Char('0'));
-        while (c.scalar(QStringLiteral("select 1 from [產品出庫資料] where 出庫單號 = ?"), {lastIssued}).isValid());
+        while (c.scalar(QStringLiteral("select 1 from \"產品出庫資料\" where 出庫單號 = ?"), {lastIssued}).isValid());
         return lastIssued;
     };
 
@@ -134,29 +134,29 @@ void applyNote(db::Connection &c, const QString &number)
         // gone (or another note's) is made again, so the stock taken is
         // always on record and put back by the next save (Mend 5).
         if (!stockOut.isEmpty() && own.contains(stockOut) && !used.contains(stockOut)) {
-            c.execute(QStringLiteral("update [產品出庫資料] set 出庫日期 = ?, 產品代號 = ?, 產品名稱 = ?, 出庫數量 = ?, "
+            c.execute(QStringLiteral("update \"產品出庫資料\" set 出庫日期 = ?, 產品代號 = ?, 產品名稱 = ?, 出庫數量 = ?, "
                                      "工單單號 = ?, 備註 = ?, 原出庫數量 = ?, 送貨單號 = ? where 出庫單號 = ?"),
                       {date, line.product, line.name, out, line.order, remark, out, number, stockOut});
         } else {
             stockOut = issue();
-            c.execute(QStringLiteral("insert into [產品出庫資料] (出庫單號, 出庫日期, 產品代號, 產品名稱, 出庫數量, "
+            c.execute(QStringLiteral("insert into \"產品出庫資料\" (出庫單號, 出庫日期, 產品代號, 產品名稱, 出庫數量, "
                                      "工單單號, 備註, 原出庫數量, 送貨單號, 客戶代號) values (?,?,?,?,?,?,?,?,?,?)"),
                       {stockOut, date, line.product, line.name, out, line.order, remark, out, number, customer});
         }
         used << stockOut;
         if (stockOut != line.stockOut)
-            c.execute(QStringLiteral("update [送貨明細資料] set 出庫單號 = ? where 送貨單號 = ? and 序 = ?"),
+            c.execute(QStringLiteral("update \"送貨明細資料\" set 出庫單號 = ? where 送貨單號 = ? and 序 = ?"),
                       {stockOut, number, line.seq});
         stock::moveProductStock(c, line.product, -out);
     }
     // Rows of lines removed from the note; undo already put their stock back.
     for (const QString &gone : own)
         if (!used.contains(gone))
-            c.execute(QStringLiteral("delete from [產品出庫資料] where 出庫單號 = ?"), {gone});
+            c.execute(QStringLiteral("delete from \"產品出庫資料\" where 出庫單號 = ?"), {gone});
 
     recomputeDelivered(c, number, QString());
-    c.execute(QStringLiteral("update [訂單資料] set 完工日期 = ? where coalesce(完工日期, '') = '' and 工單單號 in "
-                             "(select trim(工單單號) from [送貨明細資料] where 送貨單號 = ? and trim(工單單號) <> '')"),
+    c.execute(QStringLiteral("update \"訂單資料\" set 完工日期 = ? where coalesce(完工日期, '') = '' and 工單單號 in "
+                             "(select trim(工單單號) from \"送貨明細資料\" where 送貨單號 = ? and trim(工單單號) <> '')"),
               {date, number});
 }
 
@@ -165,11 +165,11 @@ void applyNote(db::Connection &c, const QString &number)
 // something at four decimals; lines of 0 go with the note.
 void guardDelete(db::Connection &c, const QString &number)
 {
-    if (vb::RoundHalfAway(ValueNumber(c.scalar(QStringLiteral("select 已收金額 from [送貨資料] where 送貨單號 = ?"),
+    if (vb::RoundHalfAway(ValueNumber(c.scalar(QStringLiteral("select 已收金額 from \"送貨資料\" where 送貨單號 = ?"),
                                                {number})),
                           4)
             != 0
-        || c.scalar(QStringLiteral("select 1 from [收款銷帳明細] where 送貨單號 = ? and (round(coalesce(本次沖帳, 0), 4) "
+        || c.scalar(QStringLiteral("select 1 from \"收款銷帳明細\" where 送貨單號 = ? and (round(coalesce(本次沖帳, 0), 4) "
                                    "<> 0 or round(coalesce(折讓金額, 0), 4) <> 0) limit 1"),
                     {number})
                .isValid())
@@ -247,7 +247,7 @@ namespace {
 // unprinted or void one only loses its link.
 void refuseWhilePrintedInvoice(db::Connection &c, const QString &number)
 {
-    if (c.scalar(QStringLiteral("select 1 from [發票列印作業] where 送貨單號 = ? and trim(列印) = 'Y' "
+    if (c.scalar(QStringLiteral("select 1 from \"發票列印作業\" where 送貨單號 = ? and trim(列印) = 'Y' "
                                 "and coalesce(作廢, '') <> 'Y' limit 1"),
                  {number})
             .isValid())
@@ -262,7 +262,7 @@ void remove(const QString &number)
     DocumentStoreSpec s = store().spec();
     s.undoEffects = [](db::Connection &c, const QString &n) {
         undoNote(c, n);
-        c.execute(QStringLiteral("update [發票列印作業] set 送貨單號 = '' where 送貨單號 = ?"), {n});
+        c.execute(QStringLiteral("update \"發票列印作業\" set 送貨單號 = '' where 送貨單號 = ?"), {n});
     };
     s.deleteGuard = [guard = s.deleteGuard](db::Connection &c, const QString &n) {
         refuseWhilePrintedInvoice(c, n);
@@ -275,7 +275,7 @@ void remove(const QString &number)
 std::optional<Customer> customer(const QString &code)
 {
     const RowArray rows = db::select(QStringLiteral("select 客戶簡稱, 發票稅率, 送貨地址1, 送貨地址2, 送貨地址3, 結帳日 "
-                                                    "from [客戶資料] where 客戶代號 = ?"),
+                                                    "from \"客戶資料\" where 客戶代號 = ?"),
                                      {code.trimmed()});
     if (rows.rowCount() == 0)
         return std::nullopt;

@@ -50,7 +50,7 @@ DocumentStoreSpec makeSpec()
     s.serialWidth = 4;
     s.numberWidth = 9;
     s.renameGuard = [](db::Connection &c, const QString &old) {
-        const QString won = c.scalar(QStringLiteral("select [成交] from [報價資料] where [報價單號] = ?"), {old})
+        const QString won = c.scalar(QStringLiteral("select \"成交\" from \"報價資料\" where \"報價單號\" = ?"), {old})
                                 .toString()
                                 .trimmed();
         if (won == QLatin1String("Y"))
@@ -75,9 +75,9 @@ const DocumentStore &store()
 std::optional<Customer> customerOf(const QString &number)
 {
     db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select q.[客戶代號], c.[客戶簡稱], c.[發票稅率] from [客戶資料] c "
-                                        "inner join [報價資料] q on c.[客戶代號] = q.[客戶代號] "
-                                        "where q.[報價單號] = ?"),
+    QSqlQuery q = c.exec(QStringLiteral("select q.\"客戶代號\", c.\"客戶簡稱\", c.\"發票稅率\" from \"客戶資料\" c "
+                                        "inner join \"報價資料\" q on c.\"客戶代號\" = q.\"客戶代號\" "
+                                        "where q.\"報價單號\" = ?"),
                          {number.trimmed()});
     if (!q.next())
         return std::nullopt;
@@ -108,7 +108,7 @@ QString copy(const Document &doc, const QString &number, const QString &date)
 
 bool setWon(const QString &number, bool won)
 {
-    return db::execute(QStringLiteral("update [報價資料] set [成交] = ? where [報價單號] = ?"),
+    return db::execute(QStringLiteral("update \"報價資料\" set \"成交\" = ? where \"報價單號\" = ?"),
                        {won ? QStringLiteral("Y") : QStringLiteral("N"), number.trimmed()})
         > 0;
 }
@@ -116,7 +116,7 @@ bool setWon(const QString &number, bool won)
 QString defaultRemark()
 {
     // Spaces only: line breaks at the ends are part of the remark.
-    return vb::Trim(db::scalar(QStringLiteral("select [備註] from [備註預設值1] limit 1")).toString());
+    return vb::Trim(db::scalar(QStringLiteral("select \"備註\" from \"備註預設值1\" limit 1")).toString());
 }
 
 db::Statement queryStatement(int option, const QString &text, const QString &from, const QString &to)
@@ -160,15 +160,15 @@ db::Statement queryStatement(int option, const QString &text, const QString &fro
 
 QString storedDefaultRemark()
 {
-    return db::scalar(QStringLiteral("select [備註] from [備註預設值1] limit 1")).toString();
+    return db::scalar(QStringLiteral("select \"備註\" from \"備註預設值1\" limit 1")).toString();
 }
 
 void saveDefaultRemark(const QString &remark)
 {
     db::Connection c;
     db::Transaction t(c);
-    c.execute(QStringLiteral("delete from [備註預設值1]"));
-    c.execute(QStringLiteral("insert into [備註預設值1] ([備註]) values (?)"), {remark});
+    c.execute(QStringLiteral("delete from \"備註預設值1\""));
+    c.execute(QStringLiteral("insert into \"備註預設值1\" (\"備註\") values (?)"), {remark});
     t.commit();
 }
 

@@ -551,7 +551,7 @@ SELECT
   h.請款年月 COLLATE BINARY AS 請款年月,
   h.客戶代號 AS 客戶代號,
   h.送貨日期 AS 送貨日期,
-  ifnull(d.客戶單號, '') AS 客戶單號,
+  coalesce(d.客戶單號, '') AS 客戶單號,
   l.印件代號 AS 印件代號,
   l.印件名稱 AS 印件名稱,
   l.數量 AS 數量,
@@ -561,16 +561,16 @@ SELECT
   h.合計 AS 合計,
   h.稅額 AS 稅額,
   h.總計 AS 總計,
-  ifnull(c.客戶全銜, '') AS 客戶全銜,
-  ifnull(c.通訊地址, '') AS 通訊地址,
-  ifnull(c.電話1, '') AS 電話1,
-  ifnull(c.傳真號碼, '') AS 傳真號碼,
-  ifnull(c.聯絡人, '') AS 聯絡人,
-  ifnull(c.收款方式, '') AS 收款方式,
-  ifnull(c.統一編號, '') AS 統一編號,
-  ifnull(o.成品尺寸, '') AS 成品尺寸,
-  ifnull(o.刀模尺寸1, '') AS 刀模尺寸1,
-  ifnull(o.刀模尺寸2, '') AS 刀模尺寸2
+  coalesce(c.客戶全銜, '') AS 客戶全銜,
+  coalesce(c.通訊地址, '') AS 通訊地址,
+  coalesce(c.電話1, '') AS 電話1,
+  coalesce(c.傳真號碼, '') AS 傳真號碼,
+  coalesce(c.聯絡人, '') AS 聯絡人,
+  coalesce(c.收款方式, '') AS 收款方式,
+  coalesce(c.統一編號, '') AS 統一編號,
+  coalesce(o.成品尺寸, '') AS 成品尺寸,
+  coalesce(o.刀模尺寸1, '') AS 刀模尺寸1,
+  coalesce(o.刀模尺寸2, '') AS 刀模尺寸2
 FROM 送貨資料 h
   JOIN 送貨明細資料 l ON l.送貨單號 = h.送貨單號
   LEFT JOIN 客戶資料 c ON c.客戶代號 = h.客戶代號
@@ -585,15 +585,15 @@ CREATE VIEW 每月請款 AS
 SELECT
   h.請款年月 COLLATE BINARY AS 請款年月,
   h.客戶代號 AS 客戶代號,
-  ifnull(c.客戶簡稱, '') AS 客戶簡稱,
-  ifnull(c.電話1, '') AS 電話1,
-  ifnull(c.聯絡人, '') AS 聯絡人,
+  coalesce(c.客戶簡稱, '') AS 客戶簡稱,
+  coalesce(c.電話1, '') AS 電話1,
+  coalesce(c.聯絡人, '') AS 聯絡人,
   sum(h.合計) AS 合計,
   sum(h.稅額) AS 稅額,
   sum(h.總計) AS 總計
 FROM 送貨資料 h
   LEFT JOIN 客戶資料 c ON c.客戶代號 = h.客戶代號
-GROUP BY h.請款年月 COLLATE BINARY, h.客戶代號;
+GROUP BY h.請款年月 COLLATE BINARY, h.客戶代號, c.客戶簡稱, c.電話1, c.聯絡人;
 
 -- The work tickets' rows: one per work order, with its customer's short
 -- name, its side rows, the company name, the count of its ganged items and
@@ -800,13 +800,13 @@ CREATE VIEW 訂單明細表 AS
 SELECT 訂單資料.工單單號 AS 工單單號,
        訂單資料.異動日期 AS 異動日期,
        訂單資料.客戶代號 AS 客戶代號,
-       ifnull(客戶資料.客戶簡稱, '') AS 客戶簡稱,
+       coalesce(客戶資料.客戶簡稱, '') AS 客戶簡稱,
        訂單資料.品名 AS 品名,
        訂單資料.數量 AS 訂購數量,
        訂單資料.數量 AS 數量,
        訂單資料.產品代號 AS 產品代號,
        訂單資料.單別 AS 單別,
-       trim(ifnull(訂單資料.刀模尺寸1, '')) || '*' || trim(ifnull(訂單資料.刀模尺寸2, '')) AS 成品尺寸,
+       trim(coalesce(訂單資料.刀模尺寸1, '')) || '*' || trim(coalesce(訂單資料.刀模尺寸2, '')) AS 成品尺寸,
        訂單資料.交貨日期 AS 交貨日期,
        訂單資料.送清 AS 送清
 FROM 訂單資料 LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單資料.客戶代號;
@@ -819,9 +819,9 @@ SELECT 送貨資料.送貨日期 AS 送貨日期,
        送貨明細資料.送貨單號 AS 送貨單號,
        送貨明細資料.序 AS 序,
        送貨資料.客戶代號 AS 客戶代號,
-       ifnull(客戶資料.客戶簡稱, '') AS 客戶簡稱,
+       coalesce(客戶資料.客戶簡稱, '') AS 客戶簡稱,
        送貨明細資料.工單單號 AS 工單單號,
-       trim(ifnull(訂單資料.刀模尺寸1, '')) || '*' || trim(ifnull(訂單資料.刀模尺寸2, '')) AS 成品尺寸,
+       trim(coalesce(訂單資料.刀模尺寸1, '')) || '*' || trim(coalesce(訂單資料.刀模尺寸2, '')) AS 成品尺寸,
        送貨明細資料.印件名稱 AS 印件名稱,
        送貨明細資料.數量 AS 數量,
        送貨明細資料.單位 AS 單位,
@@ -849,14 +849,14 @@ SELECT 訂單資料.工單單號 AS 工單單號,
 FROM 訂單資料 JOIN 訂單另計 ON 訂單另計.工單單號 = 訂單資料.工單單號
   CROSS JOIN (SELECT 1 AS 序 UNION ALL SELECT 2 UNION ALL SELECT 3
               UNION ALL SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6) AS n
-WHERE trim(ifnull(CASE n.序 WHEN 1 THEN 其他_名稱1 WHEN 2 THEN 其他_名稱2 WHEN 3 THEN 其他_名稱3 WHEN 4 THEN 其他_名稱4 WHEN 5 THEN 其他_名稱5 ELSE 其他_名稱6 END, '')) <> '';
+WHERE trim(coalesce(CASE n.序 WHEN 1 THEN 其他_名稱1 WHEN 2 THEN 其他_名稱2 WHEN 3 THEN 其他_名稱3 WHEN 4 THEN 其他_名稱4 WHEN 5 THEN 其他_名稱5 ELSE 其他_名稱6 END, '')) <> '';
 
 -- Work orders with the finished-goods receipt (issue) that names them; the
 -- receipt (issue) number is Null while none does.
 CREATE VIEW 篩選未入庫的工單單號 AS
 SELECT 訂單資料.工單單號 AS 工單單號, 訂單資料.異動日期 AS 開單日, 訂單資料.產品代號 AS 產品代號,
        訂單資料.品名 AS 品名, 訂單資料.數量 AS 數量, 訂單資料.客戶代號 AS 客戶代號,
-       ifnull(客戶資料.客戶簡稱, '') AS 客戶簡稱, 產品入庫資料.入庫單號 AS 已入庫單號
+       coalesce(客戶資料.客戶簡稱, '') AS 客戶簡稱, 產品入庫資料.入庫單號 AS 已入庫單號
 FROM 訂單資料
   LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單資料.客戶代號
   LEFT JOIN 產品入庫資料 ON 產品入庫資料.工單單號 = 訂單資料.工單單號;
@@ -864,7 +864,7 @@ FROM 訂單資料
 CREATE VIEW 篩選未出庫的工單單號 AS
 SELECT 訂單資料.工單單號 AS 工單單號, 訂單資料.異動日期 AS 開單日, 訂單資料.產品代號 AS 產品代號,
        訂單資料.品名 AS 品名, 訂單資料.數量 AS 數量, 訂單資料.客戶代號 AS 客戶代號,
-       ifnull(客戶資料.客戶簡稱, '') AS 客戶簡稱, 產品出庫資料.出庫單號 AS 已出庫單號
+       coalesce(客戶資料.客戶簡稱, '') AS 客戶簡稱, 產品出庫資料.出庫單號 AS 已出庫單號
 FROM 訂單資料
   LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 訂單資料.客戶代號
   LEFT JOIN 產品出庫資料 ON 產品出庫資料.工單單號 = 訂單資料.工單單號;

@@ -124,8 +124,8 @@ Document normalized(const Document &given)
 // The source's ganged items under the copy's number, from the stored rows.
 void copyGanged(db::Connection &c, const QString &source, const QString &copyNumber)
 {
-    c.execute(QStringLiteral("insert into [訂單合版] (產品代號, 品名, 數量, 單位, 單價, 小計, 已出數量, 送清, 序, 工單單號) "
-                             "select 產品代號, 品名, 數量, 單位, 單價, 小計, 0, 'N', 序, ? from [訂單合版] "
+    c.execute(QStringLiteral("insert into \"訂單合版\" (產品代號, 品名, 數量, 單位, 單價, 小計, 已出數量, 送清, 序, 工單單號) "
+                             "select 產品代號, 品名, 數量, 單位, 單價, 小計, 0, 'N', 序, ? from \"訂單合版\" "
                              "where 工單單號 = ?"),
               {copyNumber, source});
 }
@@ -133,8 +133,8 @@ void copyGanged(db::Connection &c, const QString &source, const QString &copyNum
 // The product's sale price follows the order's unit price as stored.
 void applyPrice(db::Connection &c, const QString &number)
 {
-    c.execute(QStringLiteral("update [產品資料] set 售價 = (select 單價 from [訂單資料] where 工單單號 = ?) "
-                             "where 產品代號 = (select trim(產品代號) from [訂單資料] where 工單單號 = ? "
+    c.execute(QStringLiteral("update \"產品資料\" set 售價 = (select 單價 from \"訂單資料\" where 工單單號 = ?) "
+                             "where 產品代號 = (select trim(產品代號) from \"訂單資料\" where 工單單號 = ? "
                              "and trim(產品代號) <> '')"),
               {number, number});
 }
@@ -259,7 +259,7 @@ std::optional<Shown> show(const QString &number)
     shown.doc = std::move(*doc);
     const QString key = number.trimmed();
     db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select 客戶代號, 客戶簡稱, 發票稅率, 結帳日 from [客戶資料] where 客戶代號 = ?"),
+    QSqlQuery q = c.exec(QStringLiteral("select 客戶代號, 客戶簡稱, 發票稅率, 結帳日 from \"客戶資料\" where 客戶代號 = ?"),
                          {shown.doc.header.value(QStringLiteral("客戶代號")).toString().trimmed()});
     if (q.next()) {
         Customer cust;
@@ -270,7 +270,7 @@ std::optional<Shown> show(const QString &number)
         cust.closingDay = q.value(3).toString().trimmed();
         shown.customer = cust;
     }
-    shown.ganged = c.scalar(QStringLiteral("select 1 from [訂單合版] where 工單單號 = ? limit 1"), {key}).isValid();
+    shown.ganged = c.scalar(QStringLiteral("select 1 from \"訂單合版\" where 工單單號 = ? limit 1"), {key}).isValid();
     shown.newestDelivery =
         newestDelivery(c, key);
     return shown;
@@ -341,16 +341,16 @@ QString convertToProduct(const QVariantMap &header)
     if (code.isEmpty())
         throw TitledDbError(kProductNumberingTitle, products::kBlankMessage);
     const QString shortName =
-        c.scalar(QStringLiteral("select 客戶簡稱 from [客戶資料] where 客戶代號 = ?"), {customer}).toString().trimmed();
+        c.scalar(QStringLiteral("select 客戶簡稱 from \"客戶資料\" where 客戶代號 = ?"), {customer}).toString().trimmed();
     // The product's 刀模數/模距 are the across values, 跳模數/跳距 the around
     // ones: the order's boxes are captioned the other way round.
-    c.execute(QStringLiteral("insert into [產品資料] (產品代號, 產品名稱, 售價, 單位, 成品規格, 客戶代號, 客戶簡稱, "
+    c.execute(QStringLiteral("insert into \"產品資料\" (產品代號, 產品名稱, 售價, 單位, 成品規格, 客戶代號, 客戶簡稱, "
                              "刀模編號, 尺寸1, 尺寸2, 色數, 模數, 刀模數, 跳模數, 模距, 跳距) "
                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {code, text("品名"), number("單價"), text("單位"), text("成品尺寸"), customer, shortName,
                text("刀模編號"), number("刀模尺寸1"), number("刀模尺寸2"), number("顏色"), number("模數"),
                number("跳模數"), number("刀模數"), number("上下模距"), number("刀距")});
-    c.execute(QStringLiteral("update [訂單資料] set 產品代號 = ? where 工單單號 = ?"), {code, text("工單單號")});
+    c.execute(QStringLiteral("update \"訂單資料\" set 產品代號 = ? where 工單單號 = ?"), {code, text("工單單號")});
     t.commit();
     return code;
 }
@@ -359,7 +359,7 @@ std::optional<DeliveryStatus> deliveryStatus(const QString &number)
 {
     const QString key = number.trimmed();
     db::Connection c;
-    const QVariant delivered = c.scalar(QStringLiteral("select 送清 from [訂單資料] where 工單單號 = ?"), {key});
+    const QVariant delivered = c.scalar(QStringLiteral("select 送清 from \"訂單資料\" where 工單單號 = ?"), {key});
     if (!delivered.isValid())
         return std::nullopt;
     DeliveryStatus s;

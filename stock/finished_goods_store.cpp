@@ -40,8 +40,8 @@ void undoStored(Kind kind, db::Connection &c, const QString &number)
 {
     const Names &n = names(kind);
     const bool issue = kind == Kind::Issue;
-    QSqlQuery q = c.exec(QStringLiteral("select trim(coalesce(產品代號, '')), coalesce([%1], 0), %2 from [%3] "
-                                        "where [%4] = ?")
+    QSqlQuery q = c.exec(QStringLiteral("select trim(coalesce(產品代號, '')), coalesce(\"%1\", 0), %2 from \"%3\" "
+                                        "where \"%4\" = ?")
                              .arg(n.previous, issue ? QStringLiteral("trim(coalesce(送貨單號, ''))") : QStringLiteral("''"),
                                   n.table, n.number),
                          {number});
@@ -57,9 +57,9 @@ void undoStored(Kind kind, db::Connection &c, const QString &number)
 void applyStored(Kind kind, db::Connection &c, const QString &number)
 {
     const Names &n = names(kind);
-    c.execute(QStringLiteral("update [%1] set [%2] = coalesce([%3], 0) where [%4] = ?").arg(n.table, n.previous, n.quantity, n.number),
+    c.execute(QStringLiteral("update \"%1\" set \"%2\" = coalesce(\"%3\", 0) where \"%4\" = ?").arg(n.table, n.previous, n.quantity, n.number),
               {number});
-    QSqlQuery q = c.exec(QStringLiteral("select trim(coalesce(產品代號, '')), [%1] from [%2] where [%3] = ?")
+    QSqlQuery q = c.exec(QStringLiteral("select trim(coalesce(產品代號, '')), \"%1\" from \"%2\" where \"%3\" = ?")
                              .arg(n.quantity, n.table, n.number),
                          {number});
     if (!q.next())
@@ -76,7 +76,7 @@ void checkIssueStock(db::Connection &c, const Document &doc)
     const QString product = StorableText(doc.header.value(kProduct).toString()).trimmed();
     const double quantity = masterstore::storableValue({n.quantity}, doc.header, n.quantity).toDouble();
     const QVariant stock =
-        c.scalar(QStringLiteral("select coalesce(庫存, '') from [產品資料] where 產品代號 = ?"), {product});
+        c.scalar(QStringLiteral("select coalesce(庫存, '') from \"產品資料\" where 產品代號 = ?"), {product});
     if (stock.isValid() && vb::Val(stock.toString()) - quantity < 0)
         refuse(kStockRefusal);
 }
@@ -147,7 +147,7 @@ QStringList lookUpWorkOrder(const QString &number)
     const RowArray rows = db::select(
         QStringLiteral("select 訂單資料.工單單號, 訂單資料.異動日期 as 開單日期, 訂單資料.產品代號, 訂單資料.品名, "
                        "訂單資料.數量 as 數量, 訂單資料.客戶代號, 客戶資料.客戶簡稱 "
-                       "from [訂單資料] left join [客戶資料] on 訂單資料.客戶代號 = 客戶資料.客戶代號 "
+                       "from \"訂單資料\" left join \"客戶資料\" on 訂單資料.客戶代號 = 客戶資料.客戶代號 "
                        "where 工單單號 = ? limit 1"),
         {number});
     QStringList out;
@@ -168,7 +168,7 @@ db::Statement queryStatement(Kind kind, int condition, const QString &text, cons
     s.sql = QStringLiteral(
                 "select %1.%2, %1.%3, %1.產品代號, %1.產品名稱, coalesce(產品資料.成品規格, '') as 成品規格, %1.%4, "
                 "%1.工單單號, %1.備註, %1.%2 as H%2 "
-                "from [%1] left join [產品資料] on 產品資料.產品代號 = %1.產品代號 "
+                "from \"%1\" left join \"產品資料\" on 產品資料.產品代號 = %1.產品代號 "
                 "where %1.%5 like ?%6 and (%1.%3 between ? and ?) "
                 "order by %1.%2 desc")
                 .arg(t, n.number, n.date, n.quantity, searched[c], kLikeEscape);

@@ -28,18 +28,18 @@ const QString &purchaseNo() { static const QString s = QStringLiteral("採購單
 // when `without` is set.
 void recomputePurchaseLines(db::Connection &c, const QString &number, const QString &without)
 {
-    const QString order = c.scalar(QStringLiteral("select trim(coalesce(採購單號, '')) from [物料入庫資料] where 入庫單號 = ?"),
+    const QString order = c.scalar(QStringLiteral("select trim(coalesce(採購單號, '')) from \"物料入庫資料\" where 入庫單號 = ?"),
                                    {number})
                               .toString();
     if (order.isEmpty())
         return;
     const QString naming = QStringLiteral(
-        "from [物料入庫明細] d join [物料入庫資料] h on h.入庫單號 = d.入庫單號 "
-        "where h.採購單號 = [採購明細資料].採購單號 and d.採購序 = [採購明細資料].序 and h.入庫單號 <> ?");
-    c.execute(QStringLiteral("update [採購明細資料] set "
+        "from \"物料入庫明細\" d join \"物料入庫資料\" h on h.入庫單號 = d.入庫單號 "
+        "where h.採購單號 = \"採購明細資料\".採購單號 and d.採購序 = \"採購明細資料\".序 and h.入庫單號 <> ?");
+    c.execute(QStringLiteral("update \"採購明細資料\" set "
                              "入清 = case when exists (select 1 %1 and trim(d.入清) = 'Y') then 'Y' else 'N' end, "
                              "已入數量 = coalesce((select sum(d.數量) %1), 0) "
-                             "where 採購單號 = ? and 序 in (select 採購序 from [物料入庫明細] where 入庫單號 = ?)")
+                             "where 採購單號 = ? and 序 in (select 採購序 from \"物料入庫明細\" where 入庫單號 = ?)")
                   .arg(naming),
               {without, without, order, number});
 }
@@ -50,14 +50,14 @@ void recomputePurchaseLines(db::Connection &c, const QString &number, const QStr
 void fixPayable(db::Connection &c, const QString &number)
 {
     c.execute(QStringLiteral(
-                  "update [物料入庫資料] set "
-                  "廠商代號 = (select p.廠商代號 from [採購資料] p where p.採購單號 = [物料入庫資料].採購單號), "
-                  "發票稅率 = coalesce((select v.發票稅率 from [採購資料] p join [廠商資料] v on v.廠商代號 = p.廠商代號 "
-                  "where p.採購單號 = [物料入庫資料].採購單號), 0) "
-                  "where 入庫單號 = ? and exists (select 1 from [採購資料] p where p.採購單號 = [物料入庫資料].採購單號 "
-                  "and ([物料入庫資料].發票稅率 is null or p.廠商代號 <> [物料入庫資料].廠商代號))"),
+                  "update \"物料入庫資料\" set "
+                  "廠商代號 = (select p.廠商代號 from \"採購資料\" p where p.採購單號 = \"物料入庫資料\".採購單號), "
+                  "發票稅率 = coalesce((select v.發票稅率 from \"採購資料\" p join \"廠商資料\" v on v.廠商代號 = p.廠商代號 "
+                  "where p.採購單號 = \"物料入庫資料\".採購單號), 0) "
+                  "where 入庫單號 = ? and exists (select 1 from \"採購資料\" p where p.採購單號 = \"物料入庫資料\".採購單號 "
+                  "and (\"物料入庫資料\".發票稅率 is null or p.廠商代號 <> \"物料入庫資料\".廠商代號))"),
               {number});
-    c.execute(QStringLiteral("update [物料入庫資料] set 廠商代號 = coalesce(廠商代號, ''), 發票稅率 = 0 "
+    c.execute(QStringLiteral("update \"物料入庫資料\" set 廠商代號 = coalesce(廠商代號, ''), 發票稅率 = 0 "
                              "where 入庫單號 = ? and 發票稅率 is null"),
               {number});
 }
@@ -75,7 +75,7 @@ void checkLines(db::Connection &c, Kind kind, const Document &doc)
         if (kind != Kind::Receipt)
             continue;
         const double seq = ValueNumber(line.value(QStringLiteral("採購序")));
-        if (seq != 0 && !c.scalar(QStringLiteral("select 1 from [採購明細資料] where 採購單號 = ? and 序 = ?"), {order, seq})
+        if (seq != 0 && !c.scalar(QStringLiteral("select 1 from \"採購明細資料\" where 採購單號 = ? and 序 = ?"), {order, seq})
                              .isValid())
             throw LineRefusal(i + 1, lineOrderMessage(i + 1), QStringLiteral("警告"), vbExclamation);
     }
@@ -99,9 +99,9 @@ void guardPaid(db::Connection &c, const QString &number)
 {
     const bool paid =
         vb::RoundHalfAway(
-            ValueNumber(c.scalar(QStringLiteral("select 已付金額 from [物料入庫資料] where 入庫單號 = ?"), {number})), 4)
+            ValueNumber(c.scalar(QStringLiteral("select 已付金額 from \"物料入庫資料\" where 入庫單號 = ?"), {number})), 4)
             != 0
-        || c.scalar(QStringLiteral("select 1 from [付款銷帳明細] where 入庫單號 = ? and (round(coalesce(本次沖帳, 0), 4) "
+        || c.scalar(QStringLiteral("select 1 from \"付款銷帳明細\" where 入庫單號 = ? and (round(coalesce(本次沖帳, 0), 4) "
                                    "<> 0 or round(coalesce(折讓金額, 0), 4) <> 0) limit 1"),
                     {number})
                .isValid();
@@ -322,7 +322,7 @@ db::Statement queryStatement(Kind kind, int option, const QString &text, const Q
     const QString h = n.table, d = n.lineTable;
     db::Statement s;
     s.sql = QStringLiteral("select %1.%3, %1.%4, %2.物料代號, %2.物料名稱, %2.規格, %2.數量, %1.經辦名稱 as %5, "
-                           "%1.備註, %1.%3 as H%3 from [%1] %6 join [%2] on %1.%3 = %2.%3 ")
+                           "%1.備註, %1.%3 as H%3 from \"%1\" %6 join \"%2\" on %1.%3 = %2.%3 ")
                 .arg(h, d, n.number, n.date, receipt ? QStringLiteral("驗收") : QStringLiteral("經辦"),
                      receipt ? QStringLiteral("left") : QStringLiteral("inner"));
     const QStringList compared = {h + QLatin1Char('.') + n.number, d + QStringLiteral(".物料代號"), d + QStringLiteral(".物料名稱"),

@@ -44,7 +44,7 @@ db::Statement listStatement(Kind kind, const ListChoice &choice)
     db::Statement s;
     // The material range runs from end to end unless narrowed: marked
     // likely, it leaves the date index to read only the dates asked.
-    s.sql = QStringLiteral("select * from [%1] where %2 between ? and ? and likelihood(物料代號 between ? and ?, 0.9) and "
+    s.sql = QStringLiteral("select * from \"%1\" where %2 between ? and ? and likelihood(物料代號 between ? and ?, 0.9) and "
                            "(經辦代號 like ?%3 or 經辦名稱 like ?%3) order by %2, %4, 序")
                 .arg(listQuery(kind), n.date, kLikeEscape, n.number);
     const QString clerk = LikeContaining(choice.clerk);

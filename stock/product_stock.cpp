@@ -15,10 +15,10 @@ void moveProductStock(db::Connection &c, const QString &product, double by)
         return;
     // A Null stock reads as "" and so as 0; only a missing product has no row.
     const QVariant stock =
-        c.scalar(QStringLiteral("select coalesce(庫存, '') from [產品資料] where 產品代號 = ?"), {product});
+        c.scalar(QStringLiteral("select coalesce(庫存, '') from \"產品資料\" where 產品代號 = ?"), {product});
     if (!stock.isValid())
         return;
-    c.execute(QStringLiteral("update [產品資料] set 庫存 = ? where 產品代號 = ?"),
+    c.execute(QStringLiteral("update \"產品資料\" set 庫存 = ? where 產品代號 = ?"),
               {vb::NumberText(vb::Val(stock.toString()) + by), product});
 }
 

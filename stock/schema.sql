@@ -47,27 +47,27 @@ CREATE TABLE 未入庫工單 (工單單號 TEXT COLLATE NOCASE NOT NULL PRIMARY 
 INSERT INTO 未入庫工單 SELECT 工單單號 FROM 訂單資料
   WHERE NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = 訂單資料.工單單號);
 CREATE TRIGGER 未入庫工單_訂單新增 AFTER INSERT ON 訂單資料 BEGIN
-  INSERT OR IGNORE INTO 未入庫工單 SELECT new.工單單號
-    WHERE NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = new.工單單號);
+  INSERT INTO 未入庫工單 SELECT new.工單單號
+    WHERE NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = new.工單單號) ON CONFLICT DO NOTHING;
 END;
 CREATE TRIGGER 未入庫工單_訂單刪除 AFTER DELETE ON 訂單資料 BEGIN
   DELETE FROM 未入庫工單 WHERE 工單單號 = old.工單單號;
 END;
 CREATE TRIGGER 未入庫工單_訂單改號 AFTER UPDATE OF 工單單號 ON 訂單資料 BEGIN
   DELETE FROM 未入庫工單 WHERE 工單單號 = old.工單單號;
-  INSERT OR IGNORE INTO 未入庫工單 SELECT new.工單單號
-    WHERE NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = new.工單單號);
+  INSERT INTO 未入庫工單 SELECT new.工單單號
+    WHERE NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = new.工單單號) ON CONFLICT DO NOTHING;
 END;
 CREATE TRIGGER 未入庫工單_入庫新增 AFTER INSERT ON 產品入庫資料 BEGIN
   DELETE FROM 未入庫工單 WHERE 工單單號 = new.工單單號;
 END;
 CREATE TRIGGER 未入庫工單_入庫刪除 AFTER DELETE ON 產品入庫資料 BEGIN
-  INSERT OR IGNORE INTO 未入庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
-    AND NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = old.工單單號);
+  INSERT INTO 未入庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
+    AND NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = old.工單單號) ON CONFLICT DO NOTHING;
 END;
 CREATE TRIGGER 未入庫工單_入庫改單 AFTER UPDATE OF 工單單號 ON 產品入庫資料 BEGIN
-  INSERT OR IGNORE INTO 未入庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
-    AND NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = old.工單單號);
+  INSERT INTO 未入庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
+    AND NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = old.工單單號) ON CONFLICT DO NOTHING;
   DELETE FROM 未入庫工單 WHERE 工單單號 = new.工單單號;
 END;
 
@@ -75,27 +75,27 @@ CREATE TABLE 未出庫工單 (工單單號 TEXT COLLATE NOCASE NOT NULL PRIMARY 
 INSERT INTO 未出庫工單 SELECT 工單單號 FROM 訂單資料
   WHERE NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = 訂單資料.工單單號);
 CREATE TRIGGER 未出庫工單_訂單新增 AFTER INSERT ON 訂單資料 BEGIN
-  INSERT OR IGNORE INTO 未出庫工單 SELECT new.工單單號
-    WHERE NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = new.工單單號);
+  INSERT INTO 未出庫工單 SELECT new.工單單號
+    WHERE NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = new.工單單號) ON CONFLICT DO NOTHING;
 END;
 CREATE TRIGGER 未出庫工單_訂單刪除 AFTER DELETE ON 訂單資料 BEGIN
   DELETE FROM 未出庫工單 WHERE 工單單號 = old.工單單號;
 END;
 CREATE TRIGGER 未出庫工單_訂單改號 AFTER UPDATE OF 工單單號 ON 訂單資料 BEGIN
   DELETE FROM 未出庫工單 WHERE 工單單號 = old.工單單號;
-  INSERT OR IGNORE INTO 未出庫工單 SELECT new.工單單號
-    WHERE NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = new.工單單號);
+  INSERT INTO 未出庫工單 SELECT new.工單單號
+    WHERE NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = new.工單單號) ON CONFLICT DO NOTHING;
 END;
 CREATE TRIGGER 未出庫工單_出庫新增 AFTER INSERT ON 產品出庫資料 BEGIN
   DELETE FROM 未出庫工單 WHERE 工單單號 = new.工單單號;
 END;
 CREATE TRIGGER 未出庫工單_出庫刪除 AFTER DELETE ON 產品出庫資料 BEGIN
-  INSERT OR IGNORE INTO 未出庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
-    AND NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = old.工單單號);
+  INSERT INTO 未出庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
+    AND NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = old.工單單號) ON CONFLICT DO NOTHING;
 END;
 CREATE TRIGGER 未出庫工單_出庫改單 AFTER UPDATE OF 工單單號 ON 產品出庫資料 BEGIN
-  INSERT OR IGNORE INTO 未出庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
-    AND NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = old.工單單號);
+  INSERT INTO 未出庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
+    AND NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = old.工單單號) ON CONFLICT DO NOTHING;
   DELETE FROM 未出庫工單 WHERE 工單單號 = new.工單單號;
 END;
 

@@ -261,7 +261,7 @@ MaintenanceResult rewriteDatabase(const QString &file, const FillFn &fill, const
         for (const DerivedTable &d : derivedTables()) {
             if (out.exec(QStringLiteral("SAVEPOINT derived")) != SQLITE_OK)
                 continue;
-            const bool filled = out.exec(QStringLiteral("delete from main.[%1]").arg(d.table)) == SQLITE_OK
+            const bool filled = out.exec(QStringLiteral("delete from main.\"%1\"").arg(d.table)) == SQLITE_OK
                                 && out.exec(d.fill) == SQLITE_OK;
             out.exec(filled ? QStringLiteral("RELEASE derived") : QStringLiteral("ROLLBACK TO derived; RELEASE derived"));
         }

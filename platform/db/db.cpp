@@ -350,6 +350,9 @@ void Connection::open(const QString &file)
     if (sqlite3 *h = rawHandle(m_db)) {
         sqlite3_extended_result_codes(h, 1);
         sqlite3_busy_handler(h, waitForLock, h);
+        // A misquoted identifier must fail, not turn into a string literal.
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     }
     m_identity = identityOf(file);
 }
@@ -1221,7 +1224,7 @@ QStringList scriptStatements(const QString &text)
 
 std::vector<DerivedTable> derivedTablesOf(const QString &text)
 {
-    static const QRegularExpression fill(QStringLiteral(R"(^INSERT\s+INTO\s+\[?([^\s(\]]+)\]?\s+SELECT\b)"),
+    static const QRegularExpression fill(QStringLiteral(R"(^INSERT\s+INTO\s+["\[]?([^\s("\]]+)["\]]?\s+SELECT\b)"),
                                          QRegularExpression::CaseInsensitiveOption);
     std::vector<DerivedTable> out;
     for (const QString &statement : scriptStatements(text)) {
@@ -1342,7 +1345,7 @@ void addMissingColumns(Connection &c, const QString &table, const QString &creat
         return;
     for (const auto &[column, def] : columnDefinitions(createSql))
         if (!have.contains(column.toLower()))
-            c.exec(QStringLiteral("alter table [%1] add column %2").arg(table, def));
+            c.exec(QStringLiteral("alter table \"%1\" add column %2").arg(table, def));
 }
 
 std::vector<SchemaObject> schemaObjects(Connection &c)
@@ -1394,7 +1397,7 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
                 }
                 if (at->sql.simplified() == o.sql.simplified())
                     continue;
-                c.exec(QStringLiteral("drop %1 if exists [%2]").arg(at->type, at->name));
+                c.exec(QStringLiteral("drop %1 if exists \"%2\"").arg(at->type, at->name));
             }
             c.exec(o.sql);
         }

@@ -40,7 +40,7 @@ protected:
     }
     static QString header(Kind kind, const QString &number, const QString &column)
     {
-        return db::scalar(QStringLiteral("select [%1] from [%2] where 單號 = ?").arg(column, indirect::names(kind).headerTable),
+        return db::scalar(QStringLiteral("select \"%1\" from \"%2\" where 單號 = ?").arg(column, indirect::names(kind).headerTable),
                           {number})
             .toString();
     }

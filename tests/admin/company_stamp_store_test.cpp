@@ -14,7 +14,7 @@ namespace {
 
 QString column(const QString &name)
 {
-    const QVariant v = db::scalar(QStringLiteral("select [%1] from [公司基本資料] order by rowid limit 1").arg(name));
+    const QVariant v = db::scalar(QStringLiteral("select \"%1\" from \"公司基本資料\" order by rowid limit 1").arg(name));
     return v.isNull() ? QStringLiteral("<null>") : v.toString();
 }
 
@@ -63,7 +63,7 @@ TEST(CompanyStore, FirstSaveAddsTheRowNextSaveRewritesItKeepingTheStamps)
     EXPECT_EQ(column(QStringLiteral("傳真")), QString());
     EXPECT_EQ(column(QStringLiteral("備份時間")), QStringLiteral("<null>"));
 
-    db::execute(QStringLiteral("update [公司基本資料] set 備份時間 = 'B', 刪除時間 = 'D'"));
+    db::execute(QStringLiteral("update \"公司基本資料\" set 備份時間 = 'B', 刪除時間 = 'D'"));
     d.公司名稱 = QStringLiteral("新名稱");
     SaveCompanyData(d);
     EXPECT_EQ(countRows(QStringLiteral("公司基本資料")), 1);
@@ -99,8 +99,8 @@ TEST(CompanyStore, AStartDateThatIsNoDateIsRefusedAndNothingWritten)
 TEST(CompanyStore, OnlyTheFirstOfTwoRowsIsReadAndWritten)
 {
     TempDataFolder folder;
-    db::execute(QStringLiteral("insert into [公司基本資料] (公司名稱, 電話) values ('一', NULL)"));
-    db::execute(QStringLiteral("insert into [公司基本資料] (公司名稱) values ('二')"));
+    db::execute(QStringLiteral("insert into \"公司基本資料\" (公司名稱, 電話) values ('一', NULL)"));
+    db::execute(QStringLiteral("insert into \"公司基本資料\" (公司名稱) values ('二')"));
     const std::optional<CompanyData> d = LoadCompanyData();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->公司名稱, QStringLiteral("一"));
@@ -135,7 +135,7 @@ TEST(StampStore, AFailedSaveKeepsThePreviousStamp)
 {
     TempDataFolder folder;
     SaveStamp(QByteArray("old picture"));
-    db::execute(QStringLiteral("create trigger refuse before insert on [公司章] "
+    db::execute(QStringLiteral("create trigger refuse before insert on \"公司章\" "
                                "begin select raise(abort, 'refused'); end"));
     EXPECT_THROW(SaveStamp(QByteArray("new")), DbError);
     EXPECT_EQ(LoadStamp().bytes, QByteArray("old picture"));

@@ -433,7 +433,7 @@ struct HistoryTest : ::testing::Test {
     }
     QString ids(const QString &table, const QString &column)
     {
-        return value(QStringLiteral("select group_concat(k) from (select [%2] k from [%1] order by 1)").arg(table, column))
+        return value(QStringLiteral("select group_concat(k) from (select \"%2\" k from \"%1\" order by 1)").arg(table, column))
             .toString();
     }
 };

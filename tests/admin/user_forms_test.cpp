@@ -31,7 +31,7 @@ namespace {
 
 QString stored(const QString &table, const QString &column, const QString &user)
 {
-    return db::scalar(QStringLiteral("select [%1] from [%2] where 使用者 = ?").arg(column, table), {user}).toString();
+    return db::scalar(QStringLiteral("select \"%1\" from \"%2\" where 使用者 = ?").arg(column, table), {user}).toString();
 }
 
 void logInAs(const QString &name, const QString &password)

@@ -11,7 +11,7 @@ namespace {
 
 QString stored(const QString &table, const QString &column, const QString &user)
 {
-    return db::scalar(QStringLiteral("select [%1] from [%2] where 使用者 = ?").arg(column, table), {user}).toString();
+    return db::scalar(QStringLiteral("select \"%1\" from \"%2\" where 使用者 = ?").arg(column, table), {user}).toString();
 }
 
 UserSave newUser(const QString &name, const QString &password)
@@ -209,7 +209,7 @@ TEST_F(UserStore, DeleteIsOneTransaction)
 {
     SaveUser(newUser(QStringLiteral("amy"), QStringLiteral("a")));
     // The second delete fails: the first must not stay done.
-    db::execute(QStringLiteral("create trigger refuse before delete on [使用者資料明細] "
+    db::execute(QStringLiteral("create trigger refuse before delete on \"使用者資料明細\" "
                                "begin select raise(abort, 'refused'); end"));
     EXPECT_THROW(DeleteUser(QStringLiteral("amy")), DbError);
     EXPECT_EQ(countRows(QStringLiteral("使用者資料")), 1);

@@ -98,7 +98,7 @@ void seedCustomers()
         }
         // The seed's product K<n> is named by these documents of the seed.
         for (const auto &[table, nameColumn] : productNameTables())
-            db::execute(QStringLiteral("update [%1] set 產品代號 = ?, [%2] = ? where [%3] = ?")
+            db::execute(QStringLiteral("update \"%1\" set 產品代號 = ?, \"%2\" = ? where \"%3\" = ?")
                             .arg(table, nameColumn, keyOf(table)),
                         {QStringLiteral("K%1").arg(i), QStringLiteral("品") + code, QStringLiteral("K%1").arg(i)});
     }
@@ -314,7 +314,7 @@ void checkWorkOrders(db::Connection &c, const DocsDone &done, const DocsBegun &b
                                                                 {QStringLiteral("訂單外發"), QStringLiteral("紙張尺寸")}};
     std::map<QString, std::map<QString, std::vector<QString>>> sideOf;  // table -> number -> stamps
     for (const auto &[table, column] : sideTables) {
-        const RowArray rows = c.select(QStringLiteral("select 工單單號, [%1] from [%2]").arg(column, table));
+        const RowArray rows = c.select(QStringLiteral("select 工單單號, \"%1\" from \"%2\"").arg(column, table));
         for (int r = 0; r < rows.rowCount(); ++r)
             sideOf[table][rows.text(0, r).toUpper()].push_back(rows.text(1, r));
     }
@@ -577,7 +577,7 @@ void checkMaterialDocs(db::Connection &c, const std::map<QString, GoodsLog> &rec
     for (int i = 1; i <= 3; ++i) {
         const QString material = QStringLiteral("R%1").arg(i);
         const auto sum = [&](const char *table) {
-            return c.scalar(QStringLiteral("select coalesce(sum(數量), 0) from [%1] where 物料代號 = ? and 規格 = 'A'")
+            return c.scalar(QStringLiteral("select coalesce(sum(數量), 0) from \"%1\" where 物料代號 = ? and 規格 = 'A'")
                                 .arg(QString::fromUtf8(table)),
                             {material})
                 .toDouble();
@@ -676,7 +676,7 @@ void checkRegisters(db::Connection &c, const DocsDone &done, const DocsBegun &be
     std::map<QString, StoredDoc> byTag;
     for (const QString word : {QStringLiteral("客戶"), QStringLiteral("廠商")}) {
         const RowArray rows =
-            c.select(QStringLiteral("select 發票號碼, 說明 from [%1發票登錄] where 說明 like 'c%'").arg(word));
+            c.select(QStringLiteral("select 發票號碼, 說明 from \"%1發票登錄\" where 說明 like 'c%'").arg(word));
         for (int r = 0; r < rows.rowCount(); ++r) {
             const QString tag = rows.text(1, r).section(u' ', 0, 0), stamp = rows.text(1, r).section(u' ', 1, 1);
             EXPECT_TRUE(byTag.emplace(tag, StoredDoc{rows.text(0, r), stamp, QStringLiteral("n=") + word}).second)
@@ -889,7 +889,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
                 << seed.toStdString() << " is " << code.toStdString() << ", last rename " << renamed[seed].toStdString();
         }
         for (const auto &[table, key] : copyTables()) {
-            const RowArray copy = c.select(QStringLiteral("select * from [%1] where [%2] = ?").arg(table, key),
+            const RowArray copy = c.select(QStringLiteral("select * from \"%1\" where \"%2\" = ?").arg(table, key),
                                            {QStringLiteral("K%1").arg(i)});
             ASSERT_EQ(copy.rowCount(), 1);
             EXPECT_EQ(copy.text(copy.columnIndex(QStringLiteral("客戶代號")), 0), code)
@@ -907,7 +907,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
                 << seed.toStdString() << "'s product is " << name.toStdString();
         }
         for (const auto &[table, nameColumn] : productNameTables())
-            EXPECT_EQ(c.scalar(QStringLiteral("select [%1] from [%2] where 產品代號 = ?").arg(nameColumn, table), {product})
+            EXPECT_EQ(c.scalar(QStringLiteral("select \"%1\" from \"%2\" where 產品代號 = ?").arg(nameColumn, table), {product})
                           .toString(),
                       name)
                 << "half a product rename: " << table.toStdString() << " of " << seed.toStdString();
@@ -922,7 +922,7 @@ void checkAfterKill(const QString &logPath, Tally &tally)
                 << seed.toStdString() << "'s material is " << grade.toStdString();
         }
         for (const auto &[table, key] : materialLineTables())
-            EXPECT_EQ(c.scalar(QStringLiteral("select 物料代號 || '/' || 規格 from [%1] where [%2] = ?").arg(table, key),
+            EXPECT_EQ(c.scalar(QStringLiteral("select 物料代號 || '/' || 規格 from \"%1\" where \"%2\" = ?").arg(table, key),
                                {QStringLiteral("K%1").arg(i)})
                           .toString(),
                       pair.text(0, 0) + QLatin1Char('/') + grade)

@@ -75,7 +75,7 @@ QByteArray digest(const QString &file)
         h.addData(tables.text(0, i).toUtf8());
         // A table without rowid is ordered by its key, which it stores first.
         const QString order = tables(1, i).toBool() ? QStringLiteral("1") : QStringLiteral("rowid");
-        QSqlQuery q = c.exec(QStringLiteral("select * from [%1] order by %2").arg(tables.text(0, i), order));
+        QSqlQuery q = c.exec(QStringLiteral("select * from \"%1\" order by %2").arg(tables.text(0, i), order));
         const int n = q.record().count();
         while (q.next())
             for (int k = 0; k < n; ++k)
@@ -169,8 +169,8 @@ TEST(HarnessMaintenance, KilledDuringEachToolLeavesTheOldOrTheNewContent)
         c.exec("update 訂單資料 set 品名 = '舊' || 品名");
         // Nothing for the clean-up that follows the conversion to do, so a
         // kill between the two leaves the new content as well.
-        c.exec("delete from 訂單資料 where instr(工單單號, '#') > 0");
-        c.exec("delete from 訂單資料1 where instr(工單單號, '#') > 0");
+        c.exec("delete from 訂單資料 where 工單單號 like '%#%'");
+        c.exec("delete from 訂單資料1 where 工單單號 like '%#%'");
         c.exec("update 訂單資料 set 送清 = (select max(送清) from 送貨明細資料 l where l.工單單號 = 訂單資料.工單單號)");
     }
     const QString backup = folder.file("備份.db");

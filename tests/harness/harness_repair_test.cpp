@@ -63,7 +63,7 @@ Rows rowsOf(const QString &file, const QString &table)
 {
     Rows out;
     db::Connection c(file);
-    const RowArray r = c.select(QStringLiteral("select rowid, * from [%1]").arg(table));
+    const RowArray r = c.select(QStringLiteral("select rowid, * from \"%1\"").arg(table));
     for (int i = 0; i < r.rowCount(); ++i) {
         QVariantList values;
         for (int col = 1; col < r.columnCount(); ++col)
@@ -88,7 +88,7 @@ Layout layoutOf(const QString &file, const QString &table)
     Layout l;
     db::Connection c(file);
     l.root = c.scalar("select rootpage from sqlite_master where type = 'table' and name = ?", {table}).toLongLong();
-    const RowArray ids = c.select(QStringLiteral("select rowid from [%1] order by rowid").arg(table));
+    const RowArray ids = c.select(QStringLiteral("select rowid from \"%1\" order by rowid").arg(table));
     // dbstat lists a tree's pages in tree order when sorted by path, so the
     // leaves take the ascending row ids in turn.
     const RowArray pages = c.select("select pageno, pagetype, ncell, path from dbstat where name = ? order by path",

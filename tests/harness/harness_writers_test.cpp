@@ -131,46 +131,46 @@ void runWriters(int processes, const Kind &kind = kCustomers)
             EXPECT_TRUE(codes.insert(l[1].toUpper()).second) << "code reported twice: " << l[1].toStdString();
             if (nameColumn.isEmpty())
                 continue;
-            EXPECT_EQ(c.scalar(QStringLiteral("select [%1] from [%2] where [%3] = ?").arg(nameColumn, table, key), {l[1]})
+            EXPECT_EQ(c.scalar(QStringLiteral("select \"%1\" from \"%2\" where \"%3\" = ?").arg(nameColumn, table, key), {l[1]})
                           .toString(),
                       l[2]);
         }
     }
     // Every table but the banks starts with one row.
     const int first = table == QStringLiteral("銀行資料") ? 0 : 1;
-    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [%1]").arg(table)).toInt(), first + processes * each);
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"%1\"").arg(table)).toInt(), first + processes * each);
     if (!nameColumn.isEmpty()) {
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(distinct [%1]) from [%2]").arg(nameColumn, table)).toInt(),
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(distinct \"%1\") from \"%2\"").arg(nameColumn, table)).toInt(),
                   first + processes * each);
     }
     if (table == QStringLiteral("報價資料")) {
         // Each quotation's two lines under its own number, none astray.
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [報價明細] l join [報價資料] q "
-                                          "on q.[報價單號] = l.[報價單號] and q.[品名] = l.[項目]"))
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"報價明細\" l join \"報價資料\" q "
+                                          "on q.\"報價單號\" = l.\"報價單號\" and q.\"品名\" = l.\"項目\""))
                       .toInt(),
                   2 * processes * each);
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [報價明細]")).toInt(), 2 * processes * each);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"報價明細\"")).toInt(), 2 * processes * each);
     }
     if (table == QStringLiteral("送貨資料")) {
         // Each note's two lines and their stock-out rows under its own
         // number, every stock-out number once, the stock taken once a line.
         const int lines = 2 * processes * each;
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [送貨明細資料] l join [送貨資料] d "
-                                          "on d.[送貨單號] = l.[送貨單號] and d.[備註1] = l.[印件名稱]"))
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"送貨明細資料\" l join \"送貨資料\" d "
+                                          "on d.\"送貨單號\" = l.\"送貨單號\" and d.\"備註1\" = l.\"印件名稱\""))
                       .toInt(),
                   lines);
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [送貨明細資料] l join [產品出庫資料] o "
-                                          "on o.[出庫單號] = l.[出庫單號] and o.[送貨單號] = l.[送貨單號]"))
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"送貨明細資料\" l join \"產品出庫資料\" o "
+                                          "on o.\"出庫單號\" = l.\"出庫單號\" and o.\"送貨單號\" = l.\"送貨單號\""))
                       .toInt(),
                   lines);
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [產品出庫資料]")).toInt(), lines);
-        EXPECT_EQ(c.scalar(QStringLiteral("select 庫存 from [產品資料] where 產品代號 = 'P1'")).toString(),
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"產品出庫資料\"")).toInt(), lines);
+        EXPECT_EQ(c.scalar(QStringLiteral("select 庫存 from \"產品資料\" where 產品代號 = 'P1'")).toString(),
                   QString::number(-lines));
     }
     if (table == QStringLiteral("發票列印作業")) {
         // Each invoice's line under its own number; the note names the highest.
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [發票明細] l join [發票列印作業] i "
-                                          "on i.[發票號碼] = l.[發票號碼] and i.[備註1] = l.[發票品名] and l.序 = 1"))
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"發票明細\" l join \"發票列印作業\" i "
+                                          "on i.\"發票號碼\" = l.\"發票號碼\" and i.\"備註1\" = l.\"發票品名\" and l.序 = 1"))
                       .toInt(),
                   processes * each);
         EXPECT_EQ(c.scalar(QStringLiteral("select 發票號碼 from 送貨資料")).toString(),
@@ -181,12 +181,12 @@ void runWriters(int processes, const Kind &kind = kCustomers)
     if (table == QStringLiteral("採購資料")) {
         // Each order's two lines, numbered 1 and 2, under its own number; the
         // material costs some order's price.
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [採購明細資料] l join [採購資料] p "
-                                          "on p.[採購單號] = l.[採購單號] and p.[發票號碼] = l.[物料名稱] "
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"採購明細資料\" l join \"採購資料\" p "
+                                          "on p.\"採購單號\" = l.\"採購單號\" and p.\"發票號碼\" = l.\"物料名稱\" "
                                           "where l.序 in (1, 2) and l.入清 = 'N'"))
                       .toInt(),
                   2 * processes * each);
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from [採購明細資料]")).toInt(), 2 * processes * each);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"採購明細資料\"")).toInt(), 2 * processes * each);
         EXPECT_GT(c.scalar(QStringLiteral("select 成本 from 物料資料")).toDouble(), 0);
     }
     if (table == QStringLiteral("間接費用資料")) {
@@ -211,7 +211,7 @@ void runWriters(int processes, const Kind &kind = kCustomers)
     }
     if (table == QStringLiteral("物料資料") || table == QStringLiteral("間接費用資料")) {
         // The day's serials one after another from the seeded 001, none skipped.
-        const RowArray numbers = c.select(QStringLiteral("select [%1] from [%2] order by [%1]").arg(key, table));
+        const RowArray numbers = c.select(QStringLiteral("select \"%1\" from \"%2\" order by \"%1\"").arg(key, table));
         for (int r = 0; r < numbers.rowCount(); ++r)
             EXPECT_EQ(numbers.text(0, r), TodayRoc() + QStringLiteral("%1").arg(r + 1, 3, 10, QLatin1Char('0')));
     }

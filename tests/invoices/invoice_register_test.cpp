@@ -64,7 +64,7 @@ protected:
     }
     static QString column(const char *number, const char *col)
     {
-        return db::scalar(QStringLiteral("select [%1] from 客戶發票登錄 where 發票號碼 = ?").arg(S(col)), {S(number)})
+        return db::scalar(QStringLiteral("select \"%1\" from 客戶發票登錄 where 發票號碼 = ?").arg(S(col)), {S(number)})
             .toString();
     }
     static void open(RecordForm &f)

@@ -124,7 +124,7 @@ TEST(BankSubjectStore, ARenameOntoACodeInUseChangesNothing)
             EXPECT_EQ(e.text(), QString::fromUtf8(m->duplicate));
         }
         EXPECT_EQ(countRows(table), 2);
-        EXPECT_EQ(countRows(table, QStringLiteral("[%1] in ('0001', '0002')").arg(key)), 2);
+        EXPECT_EQ(countRows(table, QStringLiteral("\"%1\" in ('0001', '0002')").arg(key)), 2);
         EXPECT_EQ(countRows(table, QStringLiteral("%1 = '改過'").arg(m == &kBanks ? "銀行名稱" : "科目")), 0);
     }
 }

@@ -173,7 +173,7 @@ TEST(CustomerStore, CopiesRewriteOnlyRowsThatDifferCaseIncluded)
     // A rename that only changes the letters' case reaches every holder.
     customers::save(customer(QStringLiteral("C001"), QStringLiteral("名")), SaveRequest::forEdit(QStringLiteral("c001"), true));
     for (const Holder &h : kHolders)
-        EXPECT_EQ(textAt(QStringLiteral("select 客戶代號 from [%1] where 客戶代號 = 'c001' collate nocase")
+        EXPECT_EQ(textAt(QStringLiteral("select 客戶代號 from \"%1\" where 客戶代號 = 'c001' collate nocase")
                              .arg(QString::fromUtf8(h.table))),
                   QStringLiteral("C001"))
             << h.table;

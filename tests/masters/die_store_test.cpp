@@ -112,7 +112,7 @@ TEST(DieStore, DeleteIsRefusedWhileAWorkOrderOrAProductNamesTheDie)
         } catch (const DbError &e) {
             EXPECT_EQ(e.text(), dies::kDeleteRefusal);
         }
-        db::execute(QStringLiteral("delete from [%1]").arg(QString::fromUtf8(table)));
+        db::execute(QStringLiteral("delete from \"%1\"").arg(QString::fromUtf8(table)));
         dies::remove(QStringLiteral("A0001"));
         EXPECT_EQ(countRows(QStringLiteral("刀模資料")), 0);
     }

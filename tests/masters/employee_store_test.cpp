@@ -21,7 +21,7 @@ void addEmployee(const QString &code, const QString &name = QStringLiteral("王�
 
 QString cell(const QString &table, const QString &column, const QString &where, const QVariantList &params = {})
 {
-    return db::scalar(QStringLiteral("select [%1] from [%2] where %3").arg(column, table, where), params).toString();
+    return db::scalar(QStringLiteral("select \"%1\" from \"%2\" where %3").arg(column, table, where), params).toString();
 }
 
 // One row of a table that keeps a copy of an employee, holding `code` and
@@ -191,7 +191,7 @@ TEST(EmployeeStore, EditSaveOntoAnotherEmployeesCodeChangesNothing)
     EXPECT_EQ(LoadEmployee(QStringLiteral("E01"))->員工姓名, QStringLiteral("舊名"));
     EXPECT_EQ(LoadEmployee(QStringLiteral("E02"))->員工姓名, QStringLiteral("別人"));
     for (const EmployeeCopy &cp : EmployeeCopiesRewriteOrder())
-        EXPECT_EQ(countRows(cp.table, QStringLiteral("[%1] = 'E01'").arg(cp.codeColumn)), 1) << copyLabel(cp).toStdString();
+        EXPECT_EQ(countRows(cp.table, QStringLiteral("\"%1\" = 'E01'").arg(cp.codeColumn)), 1) << copyLabel(cp).toStdString();
 }
 
 TEST(EmployeeStore, EditSaveWithoutAShownEmployeeTouchesNoBlankCopy)
@@ -200,7 +200,7 @@ TEST(EmployeeStore, EditSaveWithoutAShownEmployeeTouchesNoBlankCopy)
     const EmployeeCopy &cp = EmployeeCopiesRewriteOrder().front();
     addCopyRow(cp, QStringLiteral("C1"), QString(), QString());
     EXPECT_THROW(SaveEmployee(employee(QStringLiteral("E01"), QStringLiteral("甲")), false, QStringLiteral(" ")), DbError);
-    EXPECT_EQ(countRows(cp.table, QStringLiteral("[%1] = ''").arg(cp.codeColumn)), 1);
+    EXPECT_EQ(countRows(cp.table, QStringLiteral("\"%1\" = ''").arg(cp.codeColumn)), 1);
     EXPECT_EQ(countRows(QStringLiteral("員工資料")), 0);
 }
 

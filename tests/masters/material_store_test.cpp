@@ -141,7 +141,7 @@ TEST_F(MaterialStore, ANewCodeOrSpecReachesEveryLineAndOntoAnExistingPairChanges
         const QString t = QString::fromUtf8(l.table);
         EXPECT_EQ(countRows(t, "物料代號 = 'P1' and 規格 = 'B5'"), 1) << l.table;
         EXPECT_EQ(countRows(t, "物料代號 = 'P1' and 規格 = 'A3'"), 1) << l.table;
-        EXPECT_EQ(cell(QStringLiteral("select 物料名稱 from [%1] where 規格 = 'B5'").arg(t)), "行名") << l.table;
+        EXPECT_EQ(cell(QStringLiteral("select 物料名稱 from \"%1\" where 規格 = 'B5'").arg(t)), "行名") << l.table;
     }
 
     // Onto P2/A3: refused, every line keeps its pair.
@@ -174,7 +174,7 @@ TEST_F(MaterialStore, EachLineTableKeepsTheMaterialFromBeingDeleted)
         }
         EXPECT_EQ(countRows("物料資料"), 1) << l.table;
         // Another 規格 of the code does not hold it.
-        db::execute(QStringLiteral("update [%1] set 規格 = 'A4'").arg(QString::fromUtf8(l.table)));
+        db::execute(QStringLiteral("update \"%1\" set 規格 = 'A4'").arg(QString::fromUtf8(l.table)));
         materials::remove(number);
         EXPECT_EQ(countRows("物料資料"), 0) << l.table;
     }

@@ -30,7 +30,7 @@ MemoRecord memo(const QString &date, const QString &to = QStringLiteral("全體�
 
 QString stored(const QString &column, const QString &code)
 {
-    return db::scalar(QStringLiteral("select [%1] from 備忘錄 where 代號 = ?").arg(column), {code}).toString();
+    return db::scalar(QStringLiteral("select \"%1\" from 備忘錄 where 代號 = ?").arg(column), {code}).toString();
 }
 
 } // namespace

@@ -14,7 +14,7 @@ void addPhrase(const QString &code, const QString &category, const QString &text
 
 QString stored(const QString &column, const QString &code)
 {
-    return db::scalar(QStringLiteral("select [%1] from 片語資料 where 代號 = ?").arg(column), {code}).toString();
+    return db::scalar(QStringLiteral("select \"%1\" from 片語資料 where 代號 = ?").arg(column), {code}).toString();
 }
 
 PhraseRecord phrase(const QString &code, const QString &category, const QString &text, const QString &remark = {})

@@ -236,7 +236,7 @@ TEST(VendorStore, DeleteIsRefusedWhileAnyTableHoldsTheCode)
         addReferrers(QStringLiteral("V001"), QStringLiteral("大發"));
         for (const QString &other : kFive)
             if (other != table)
-                db::execute(QStringLiteral("delete from [%1]").arg(other));
+                db::execute(QStringLiteral("delete from \"%1\"").arg(other));
         try {
             DeleteVendor(QStringLiteral("V001"));
             ADD_FAILURE() << "deleted while " << qPrintable(table) << " holds it";

@@ -18,7 +18,7 @@ const QString kLeave = QStringLiteral("確定離開備註預設值嗎？");
 QStringList storedRemarks()
 {
     QStringList out;
-    const RowArray rows = db::select(QStringLiteral("select [備註], rowid from [備註預設值1] order by rowid"));
+    const RowArray rows = db::select(QStringLiteral("select \"備註\", rowid from \"備註預設值1\" order by rowid"));
     for (int r = 0; !rows.holdsNoRows() && r < rows.rowCount(); ++r)
         out << rows(0, r).toString();
     return out;
@@ -67,7 +67,7 @@ TEST_F(DefaultRemarkEditor, ShowsTheFirstRowAsStoredAndASaveLeavesExactlyOneRow)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        db::execute(QStringLiteral("delete from [備註預設值1]"));
+        db::execute(QStringLiteral("delete from \"備註預設值1\""));
         store(c.stored);
         messages.clear();
         open();
@@ -113,7 +113,7 @@ TEST_F(DefaultRemarkEditor, AFailedSaveKeepsTheStoredRow)
 {
     store({QStringLiteral("舊備註")});
     open();
-    db::execute(QStringLiteral("create trigger refuse before insert on [備註預設值1] "
+    db::execute(QStringLiteral("create trigger refuse before insert on \"備註預設值1\" "
                                "begin select raise(abort, 'disk full'); end"));
     form->txt備註->setPlainText(QStringLiteral("新備註"));
     key(Qt::Key_F8);
@@ -127,7 +127,7 @@ TEST_F(DefaultRemarkEditor, AFailedSaveKeepsTheStoredRow)
 
 TEST_F(DefaultRemarkEditor, AFailedReadIsReportedAndLeavesTheBoxEmpty)
 {
-    db::execute(QStringLiteral("drop table [備註預設值1]"));
+    db::execute(QStringLiteral("drop table \"備註預設值1\""));
     open();
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].title, QStringLiteral("取得備註預設值錯誤"));

@@ -210,18 +210,18 @@ TEST_F(QuoteStore, TypedDuplicateIsRefusedButATakenProposalMovesOn)
     const QString proposed = quotes::nextNumber(QStringLiteral("1130501"));
     {
         db::Connection other;
-        other.execute(QStringLiteral("insert into [報價資料] ([報價單號]) values (?)"), {proposed});
+        other.execute(QStringLiteral("insert into \"報價資料\" (\"報價單號\") values (?)"), {proposed});
     }
     const QString used = quotes::store().save(quote(proposed, QStringLiteral("1130501"), {line(QStringLiteral("A"))}), SaveRequest::forNew(true));
     EXPECT_EQ(used, QStringLiteral("113050003"));
     EXPECT_EQ(items(used), QStringList{QStringLiteral("A")});
-    EXPECT_EQ(countRows(quotes::kLineTable, QStringLiteral("[報價單號] = ?"), {proposed}), 0);
+    EXPECT_EQ(countRows(quotes::kLineTable, QStringLiteral("\"報價單號\" = ?"), {proposed}), 0);
 }
 
 TEST_F(QuoteStore, AFailureAfterTheHeaderLeavesNeitherHeaderNorLines)
 {
     // A line the database refuses half-way through the lines.
-    db::execute(QStringLiteral("create trigger refuse_line before insert on [報價明細] when new.[項目] = 'boom' "
+    db::execute(QStringLiteral("create trigger refuse_line before insert on \"報價明細\" when new.\"項目\" = 'boom' "
                                "begin select raise(abort, 'line refused'); end"));
     const Document bad = quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("boom"))});
     EXPECT_EQ(errorOf([&] { quotes::store().save(bad, SaveRequest::forNew()); }), QStringLiteral("line refused"));

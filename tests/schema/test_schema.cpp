@@ -215,7 +215,7 @@ TEST(Schema, ReceiptsOfAnOlderFileGetTheirPayableFixedFromTheirOrder)
             "select type, name from sqlite_master where type in ('view', 'trigger') "
             "or name in ('物料入庫資料_廠商代號', '物料入庫資料_未付')"));
         for (int i = 0; i < objects.rowCount(); ++i)
-            c.execute(QStringLiteral("drop %1 [%2]").arg(objects.text(0, i), objects.text(1, i)));
+            c.execute(QStringLiteral("drop %1 \"%2\"").arg(objects.text(0, i), objects.text(1, i)));
         c.execute(QStringLiteral("alter table 物料入庫資料 drop column 發票稅率"));
         c.execute(QStringLiteral("alter table 物料入庫資料 drop column 廠商代號"));
         c.execute(QStringLiteral("insert into 物料入庫資料 (入庫單號, 採購單號, 合計) values ('R1', 'p1', 1000), ('R2', 'P9', 10)"));

@@ -60,7 +60,7 @@ protected:
     static QString previous(Kind kind, const QString &number)
     {
         const finishedgoods::Names &n = finishedgoods::names(kind);
-        return db::scalar(QStringLiteral("select [%1] from [%2] where [%3] = ?").arg(n.previous, n.table, n.number), {number})
+        return db::scalar(QStringLiteral("select \"%1\" from \"%2\" where \"%3\" = ?").arg(n.previous, n.table, n.number), {number})
             .toString();
     }
     TempDataFolder data;

@@ -25,16 +25,16 @@ void insertRow(const QString &table, const QStringList &columns, const QVariantL
     QStringList quoted;
     for (const QString &c : columns) {
         marks << QStringLiteral("?");
-        quoted << QStringLiteral("[%1]").arg(c);
+        quoted << QStringLiteral("\"%1\"").arg(c);
     }
-    db::execute(QStringLiteral("insert into [%1] (%2) values (%3)")
+    db::execute(QStringLiteral("insert into \"%1\" (%2) values (%3)")
                     .arg(table, quoted.join(','), marks.join(',')),
                 values);
 }
 
 int countRows(const QString &table, const QString &where, const QVariantList &params)
 {
-    return db::scalar(QStringLiteral("select count(*) from [%1] where %2").arg(table, where), params)
+    return db::scalar(QStringLiteral("select count(*) from \"%1\" where %2").arg(table, where), params)
         .toInt();
 }
 

@@ -628,7 +628,7 @@ bool changeGoods(Log &log, QRandomGenerator &random, const QString &stamp)
     const Kind kind = random.bounded(2) ? Kind::Receipt : Kind::Issue;
     const finishedgoods::Names &n = finishedgoods::names(kind);
     const RowArray row = db::select(
-        QStringLiteral("select [%1], 備註, 產品代號 from [%2] where 備註 like 'g%' order by random() limit 1").arg(n.number, n.table));
+        QStringLiteral("select \"%1\", 備註, 產品代號 from \"%2\" where 備註 like 'g%' order by random() limit 1").arg(n.number, n.table));
     if (row.rowCount() == 0)
         return false;
     const QString old = row.text(0, 0), tag = row.text(1, 0).section(u' ', 0, 0);
@@ -700,7 +700,7 @@ bool changeMaterialDoc(Log &log, QRandomGenerator &random, materialdocs::Kind ki
 {
     const materialdocs::Names &n = materialdocs::names(kind);
     const QString prefix = materialLetter(kind, false);
-    const RowArray row = db::select(QStringLiteral("select [%1], 備註 from [%2] where 備註 like ? order by random() limit 1")
+    const RowArray row = db::select(QStringLiteral("select \"%1\", 備註 from \"%2\" where 備註 like ? order by random() limit 1")
                                         .arg(n.number, n.table),
                                     {prefix + QLatin1Char('%')});
     if (row.rowCount() == 0)
@@ -764,7 +764,7 @@ bool editRegistered(Log &log, QRandomGenerator &random, const QString &stamp)
     const registers::Party party = random.bounded(2) ? registers::Party::Customer : registers::Party::Vendor;
     const registers::Names &n = registers::names(party);
     const RowArray row = db::select(
-        QStringLiteral("select 發票號碼, 說明 from [%1] where 說明 like 'c%' order by random() limit 1").arg(n.table));
+        QStringLiteral("select 發票號碼, 說明 from \"%1\" where 說明 like 'c%' order by random() limit 1").arg(n.table));
     if (row.rowCount() == 0)
         return false;
     const QString old = row.text(0, 0), tag = row.text(1, 0).section(u' ', 0, 0);
@@ -1194,7 +1194,7 @@ int goodsRun(Log &log, int count, const QString &tag, const QString &product)
                                               SaveRequest::forNew(true)),
                           note});
             } else {
-                old = db::scalar(QStringLiteral("select [%1] from [%2] where 備註 like 'w%' order by random() limit 1")
+                old = db::scalar(QStringLiteral("select \"%1\" from \"%2\" where 備註 like 'w%' order by random() limit 1")
                                      .arg(names.number, names.table))
                           .toString();
                 if (old.isEmpty())

@@ -151,11 +151,11 @@ TEST(DbSchema, AFileOfAnEarlierBuildGetsWhatItLacksOnceAndKeepsItsRows)
     {
         // The file as an earlier build left it, with rows and objects of its own.
         db::Connection c(file);
-        c.execute(QString("drop view [%1]").arg(view));
-        c.execute(QString("drop view [%1]").arg(changedView));
-        c.execute(QString("create view [%1] as select 1 as x").arg(changedView));
-        c.execute(QString("drop index [%1]").arg(index));
-        c.execute(QString("drop table [%1]").arg(table));
+        c.execute(QString("drop view \"%1\"").arg(view));
+        c.execute(QString("drop view \"%1\"").arg(changedView));
+        c.execute(QString("create view \"%1\" as select 1 as x").arg(changedView));
+        c.execute(QString("drop index \"%1\"").arg(index));
+        c.execute(QString("drop table \"%1\"").arg(table));
         c.execute("create table extra (x)");
         c.execute("insert into extra values (7)");
         c.execute("create view mine as select x from extra");
@@ -170,7 +170,7 @@ TEST(DbSchema, AFileOfAnEarlierBuildGetsWhatItLacksOnceAndKeepsItsRows)
         db::Connection c(file);
         EXPECT_EQ(c.scalar("select x from mine").toInt(), 7);
         // Once per schema: what is done after that is not looked at again.
-        c.execute(QString("drop view [%1]").arg(view));
+        c.execute(QString("drop view \"%1\"").arg(view));
     }
     EXPECT_FALSE(db::ensureDatabase(file));
     EXPECT_TRUE(sqlOf(view).isEmpty());
