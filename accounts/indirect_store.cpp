@@ -70,7 +70,7 @@ const DocumentStore &store(Kind kind)
     return kind == Kind::Expense ? expense : income;
 }
 
-QString nextNumber(Kind kind) { return docstore::nextNumber(store(kind).spec(), {}); }
+QString nextNumber(Kind kind) { return docstore::nextNumber(store(kind).definition(), {}); }
 
 QString save(Kind kind, const Document &given, const SaveRequest &request)
 {

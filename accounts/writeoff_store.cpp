@@ -258,7 +258,7 @@ DocumentStoreSpec makeSpec(Side side)
 Document normalized(Side side, const Document &given)
 {
     const Names &n = names(side);
-    const DocumentStoreSpec &s = store(side).spec();
+    const DocumentStoreSpec &s = store(side).definition();
     Document doc;
     for (const QString &col : s.columns)
         doc.header.insert(col, s.numericColumns.contains(col) ? QVariant(money(ValueNumber(given.header.value(col))))
@@ -383,7 +383,7 @@ std::optional<Party> partyOf(Side side, const QString &number)
     return Party{TrimmedValueText(rows(0, 0)), TrimmedValueText(rows(1, 0))};
 }
 
-QString nextNumber(Side side) { return docstore::nextNumber(store(side).spec(), {}); }
+QString nextNumber(Side side) { return docstore::nextNumber(store(side).definition(), {}); }
 
 QString save(Side side, const Document &given, const SaveRequest &request)
 {

@@ -4,7 +4,7 @@
 
 DocumentRecordForm::DocumentRecordForm(RecordFormSpec definition, const DocumentStore &store, bool keepsKeyList,
                                        QWidget *parent)
-    : RecordForm(std::move(definition), parent), m_store(store), m_keepsKeys(keepsKeyList), m_numbers(store.spec())
+    : RecordForm(std::move(definition), parent), m_store(store), m_keepsKeys(keepsKeyList), m_numbers(store.definition())
 {
 }
 
@@ -31,7 +31,7 @@ std::optional<QVariantMap> DocumentRecordForm::storeRead(const QString &code)
         return std::nullopt;
     m_shownNumber = code.trimmed();
     m_shownPlace.clear();
-    for (const QString &column : m_store.spec().moveOrder)
+    for (const QString &column : m_store.definition().moveOrder)
         m_shownPlace << doc->header.value(column);
     return doc->header;
 }

@@ -219,13 +219,13 @@ void remove(const DocumentStoreSpec &s, const QString &number);
 
 }  // namespace docstore
 
-// A document store as one declaration: its spec and the operations over it.
-// A store declares one (store() beside its spec) and keeps as functions of
-// its own only what differs from these.
+// A document store as one declaration: its tables and rules, and the
+// operations over them. A store declares one (store() beside its tables)
+// and keeps as functions of its own only what differs from these.
 class DocumentStore {
 public:
-    explicit DocumentStore(DocumentStoreSpec spec) : m_spec(std::move(spec)) {}
-    const DocumentStoreSpec &spec() const { return m_spec; }
+    explicit DocumentStore(DocumentStoreSpec declaration) : m_spec(std::move(declaration)) {}
+    const DocumentStoreSpec &definition() const { return m_spec; }
 
     std::optional<QString> newestNumber() const { return docstore::newestNumber(m_spec); }
     std::optional<QString> move(const QString &directionWord, const QString &current,

@@ -238,7 +238,7 @@ QString save(const Document &given, const SaveRequest &request)
     }
     if (checksNote)
         checkNote(c, note, doc.header.value(QStringLiteral("客戶代號")).toString());
-    const QString number = docstore::save(c, store().spec(), doc, request);
+    const QString number = docstore::save(c, store().definition(), doc, request);
     t.commit();
     return number;
 }
@@ -289,7 +289,7 @@ NoteForInvoice noteForInvoice(const QString &deliveryNumber)
 bool exists(const QString &number)
 {
     db::Connection c;
-    return docstore::exists(c, store().spec(), number.trimmed());
+    return docstore::exists(c, store().definition(), number.trimmed());
 }
 
 QStringList storedContent(db::Connection &c, const QString &number)
@@ -353,7 +353,7 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
                       {QStringLiteral("稅額"), a.tax}, {QStringLiteral("總計"), a.total}};
         // Each save relinks the note by the one rule (its highest valid
         // invoice), which need not be the number drawn last.
-        issued << docstore::save(c, store().spec(), normalized(doc), SaveRequest::forNew());
+        issued << docstore::save(c, store().definition(), normalized(doc), SaveRequest::forNew());
     }
     t.commit();
     return issued;

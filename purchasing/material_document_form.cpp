@@ -153,7 +153,7 @@ QLabel *labelOf(QWidget *panel, QWidget *box)
 
 MaterialDocumentForm::MaterialDocumentForm(Kind kind, QWidget *parent)
     : DocumentForm(materialSpec(kind), materialDocument(kind), parent), m_kind(kind),
-      m_numbers(materialdocs::store(kind).spec())
+      m_numbers(materialdocs::store(kind).definition())
 {
     cbo單別 = comboBox(QStringLiteral("cbo單別"));
     txt業務員代號 = box(QStringLiteral("txt業務員代號"));

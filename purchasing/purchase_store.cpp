@@ -101,7 +101,7 @@ const DocumentStore &store()
     return def;
 }
 
-QString nextNumber() { return docstore::nextNumber(store().spec(), {}); }
+QString nextNumber() { return docstore::nextNumber(store().definition(), {}); }
 
 bool lineReceived(const QString &number, int seq)
 {

@@ -232,7 +232,7 @@ const DocumentStore &store()
     return s;
 }
 
-QString nextNumber() { return docstore::nextNumber(store().spec(), {}); }
+QString nextNumber() { return docstore::nextNumber(store().definition(), {}); }
 
 QString save(const Document &given, const SaveRequest &request)
 {
@@ -259,7 +259,7 @@ void refuseWhilePrintedInvoice(db::Connection &c, const QString &number)
 void remove(const QString &number)
 {
     // Only a delete cuts the invoice's link; an edit keeps it.
-    DocumentStoreSpec s = store().spec();
+    DocumentStoreSpec s = store().definition();
     s.undoEffects = [](db::Connection &c, const QString &n) {
         undoNote(c, n);
         c.execute(QStringLiteral("update \"發票列印作業\" set 送貨單號 = '' where 送貨單號 = ?"), {n});

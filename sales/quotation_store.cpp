@@ -91,19 +91,19 @@ std::optional<Customer> customerOf(const QString &number)
 
 QString nextNumber(const QString &date)
 {
-    return docstore::nextNumber(store().spec(), {{kDate, date}});
+    return docstore::nextNumber(store().definition(), {{kDate, date}});
 }
 
 QString nextCopyNumber() { return nextNumber(QString()); }
 
 QString copyRefusal(const QString &number, const QString &date)
 {
-    return docstore::copyRefusal(store().spec(), number, date);
+    return docstore::copyRefusal(store().definition(), number, date);
 }
 
 QString copy(const Document &doc, const QString &number, const QString &date)
 {
-    return docstore::copy(store().spec(), doc, number, date);
+    return docstore::copy(store().definition(), doc, number, date);
 }
 
 bool setWon(const QString &number, bool won)

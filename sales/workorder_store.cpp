@@ -276,7 +276,7 @@ std::optional<Shown> show(const QString &number)
     return shown;
 }
 
-QString nextNumber() { return docstore::nextNumber(store().spec(), {}); }
+QString nextNumber() { return docstore::nextNumber(store().definition(), {}); }
 
 QString save(const Document &doc, const SaveRequest &request)
 {
@@ -288,7 +288,7 @@ QString save(const Document &doc, const SaveRequest &request)
 
 QString copyRefusal(const QString &number, const QString &date)
 {
-    return docstore::copyRefusal(store().spec(), number, date);
+    return docstore::copyRefusal(store().definition(), number, date);
 }
 
 QString copy(const Document &source, const QString &number, const QString &date)
@@ -306,7 +306,7 @@ QString copy(const Document &source, const QString &number, const QString &date)
     };
     reset(doc.lines);
     reset(doc.sideLines[kPurchases]);
-    return docstore::copy(store().spec(), doc, number, date);
+    return docstore::copy(store().definition(), doc, number, date);
 }
 
 QString paymentMonth(const QString &rocDate)

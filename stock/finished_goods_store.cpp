@@ -135,7 +135,7 @@ std::optional<QVariantMap> read(Kind kind, const QString &number)
     return doc->header;
 }
 
-QString nextNumber(Kind kind) { return docstore::nextNumber(store(kind).spec(), {}); }
+QString nextNumber(Kind kind) { return docstore::nextNumber(store(kind).definition(), {}); }
 
 QString save(Kind kind, const QVariantMap &values, const SaveRequest &request)
 {

@@ -255,7 +255,7 @@ const DocumentStore &store(Kind kind)
     return kind == Kind::Receipt ? receipt : issue;
 }
 
-QString nextNumber(Kind kind) { return docstore::nextNumber(store(kind).spec(), {}); }
+QString nextNumber(Kind kind) { return docstore::nextNumber(store(kind).definition(), {}); }
 
 QString save(Kind kind, const Document &given, const SaveRequest &request)
 {

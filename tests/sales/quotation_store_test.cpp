@@ -238,7 +238,7 @@ TEST_F(QuoteStore, AFailureAfterTheHeaderLeavesNeitherHeaderNorLines)
     EXPECT_EQ(countRows(quotes::kTable), 1);
 
     // A hook that throws after header and lines were written.
-    DocumentStoreSpec def = quotes::store().spec();
+    DocumentStoreSpec def = quotes::store().definition();
     def.applyEffects = [](db::Connection &, const QString &) { throw DbError(QStringLiteral("effect failed")); };
     EXPECT_EQ(errorOf([&] { docstore::save(def, quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("B"))}), SaveRequest::forNew()); }),
               QStringLiteral("effect failed"));

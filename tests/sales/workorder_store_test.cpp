@@ -338,7 +338,7 @@ TEST_F(WorkOrderStore, NumbersAreOfTodaysMonthByValueAndMovesGoInNumberOrder)
     EXPECT_EQ(orders::store().newestNumber(), QStringLiteral("113059999"));
 
     // No number, no save: a numbering failure stops it with nothing written.
-    DocumentStoreSpec failing = orders::store().spec();
+    DocumentStoreSpec failing = orders::store().definition();
     Document plain;  // the shared store reads no unit words
     plain.header = {{QStringLiteral("客戶代號"), QStringLiteral("C001")}, {QStringLiteral("品名"), QStringLiteral("貼紙")}};
     failing.nextNumber = [](db::Connection &, const QVariantMap &) -> QString { throw DbError(QStringLiteral("locked")); };
