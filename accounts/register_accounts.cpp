@@ -7,7 +7,6 @@
 #include "accounts/receivable_list_forms.h"
 #include "core/main_form.h"
 #include "accounts/writeoff_form.h"
-#include "invoices/invoice_register_form.h"
 
 void RegisterAccountsForms()
 {
@@ -18,5 +17,4 @@ void RegisterAccountsForms()
     registerWorkForm(QStringLiteral("frm間接收入管理"), [] { return new frm間接收入管理; });
     registerWorkForm(QStringLiteral("frm每月收支明細"), [] { return new frm每月收支明細; });
     RegisterWriteOffForms();
-    RegisterInvoiceRegisterForms();
 }

@@ -42,6 +42,7 @@
 #include "platform/ui/modal.h"
 #include "sales/delivery_pickers.h"
 #include "sales/workorder_pickers.h"
+#include "stock/stock_order_picker.h"
 
 namespace bench {
 

@@ -28,6 +28,7 @@
 #include "invoices/invoice_settings_dialog.h"
 #include "invoices/invoice_store.h"
 #include "masters/customer_picker.h"
+#include "masters/customer_store.h"
 #include "masters/lookups.h"
 #include "masters/product_picker.h"
 #include "platform/sheet/sheet.h"
@@ -35,7 +36,6 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
-#include "sales/delivery_store.h"
 
 namespace {
 
@@ -316,8 +316,8 @@ std::optional<Document> frm發票列印作業::readDocument(const QString &numbe
         return doc;
     // An invoice whose customer is gone is shown with an empty name, so its
     // save asks for a customer (Mend 32).
-    const std::optional<deliveries::Customer> c =
-        deliveries::customer(doc->header.value(QStringLiteral("客戶代號")).toString());
+    const std::optional<customers::DocumentCustomer> c =
+        customers::documentCustomer(doc->header.value(QStringLiteral("客戶代號")).toString());
     m_shownCustomerName = c ? c->shortName : QString();
     m_shownCustomerRate = c ? c->taxRate : 0.0;
     if (vb::Trim(doc->header.value(invoices::kPrinted).toString()) == QLatin1String("Y"))

@@ -2,6 +2,7 @@
 
 #include "core/main_form.h"
 #include "invoices/invoice_form.h"
+#include "invoices/invoice_register_form.h"
 #include "invoices/invoice_track_form.h"
 #include "invoices/issued_list_forms.h"
 #include "invoices/multi_invoice_dialog.h"
@@ -16,4 +17,5 @@ void RegisterInvoicesForms()
     registerWorkForm(QStringLiteral("frm依單號排發票明細"), [] { return new IssuedInvoiceListForm(true); });
     // Opened by name from the delivery form, which this folder builds on.
     registerWorkForm(QStringLiteral("frm多張發票號碼"), [] { return new frm多張發票號碼; });
+    RegisterInvoiceRegisterForms();
 }

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/text_helpers.h"
+#include "core/vb.h"
 #include "platform/db/db.h"
 
 namespace customers {
@@ -102,6 +103,24 @@ db::Statement printStatement(const PrintSelection &selection)
     const QString where = masterstore::selectionWhere(storeSpec(), selection, s.params);
     s.sql = QStringLiteral("select * from 客戶資料 ") + where + QStringLiteral("order by 客戶代號");
     return s;
+}
+
+std::optional<DocumentCustomer> documentCustomer(const QString &code)
+{
+    const RowArray rows = db::select(QStringLiteral("select 客戶簡稱, 發票稅率, 送貨地址1, 送貨地址2, 送貨地址3, 結帳日 "
+                                                    "from \"客戶資料\" where 客戶代號 = ?"),
+                                     {code.trimmed()});
+    if (rows.rowCount() == 0)
+        return std::nullopt;
+    DocumentCustomer c;
+    c.shortName = TrimmedValueText(rows(0, 0));
+    const double rate = vb::Val(TrimmedValueText(rows(1, 0)));
+    c.taxRate = rate > 0 ? rate / 100.0 : 0.0;
+    for (int i = 2; i <= 4; ++i)
+        if (const QString a = TrimmedValueText(rows(i, 0)); !a.isEmpty())
+            c.addresses << a;
+    c.closingDay = TrimmedValueText(rows(5, 0));
+    return c;
 }
 
 }  // namespace customers

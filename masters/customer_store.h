@@ -50,4 +50,14 @@ QString quickFind(const QString &shortName, const QString &phone);
 // in code order.
 db::Statement printStatement(const PrintSelection &selection);
 
+// The customer as a document form shows it beside a note or an invoice;
+// none when the code names no customer.
+struct DocumentCustomer {
+    QString shortName;
+    double taxRate = 0;       // a fraction: 發票稅率 / 100, 0 when not above 0
+    QStringList addresses;    // the non-empty 送貨地址1-3, in order
+    QString closingDay;       // 結帳日, trimmed
+};
+std::optional<DocumentCustomer> documentCustomer(const QString &code);
+
 }  // namespace customers

@@ -14,10 +14,10 @@
 #include <memory>
 
 #include "core/company_heading.h"
+#include "core/product_purchase_sheets.h"
 #include "core/record_form.h"
 #include "platform/db/rowarray.h"
 #include "platform/report/report.h"
-#include "sales/workorder_print.h"
 
 class QWidget;
 
@@ -37,6 +37,21 @@ protected:
     bool endsPage(int r) const { return (r + 1) % m_lines == 0; }
     // Whether the row after r belongs to the same order (position 0).
     bool continues(int r) const;
+
+    // Where the page header's values stand in a row; -1: not shown.
+    struct HeaderColumns {
+        int date, delivery, vendorCode, vendorName, number, contact, fax, phone;
+    };
+    // The full page's header values and the vendor's bracketed full name,
+    // `dx` twips across from where the purchase order has them.
+    void addFullPageHeader(report::Section &h, int dx);
+    // The page header's texts from the current row, on the full page and on
+    // the half sheet.
+    void showFullPageHeader(const HeaderColumns &c);
+    void showHalfSheetHeader(const HeaderColumns &c);
+    // The signature captions of the page-end block (with the buyer's name
+    // when `buyer`), the second row 720 twips below the first.
+    void addSignatures(report::Section &d, int left, int right, int top, bool buyer);
 
     CompanyHeading m_company;
     int m_lines;
@@ -77,5 +92,5 @@ void PrintPurchaseOrders(QWidget *parent, bool preview, bool halfSheet, const Pr
 
 // The finished-product purchase sheet of the work-order print panel for the
 // rows of 產品採購單 (full) or 產品採購單2 (half).
-std::unique_ptr<report::Report> MakeProductPurchaseSheet(ticketprint::PurchaseSheet sheet, const RowArray &rows,
+std::unique_ptr<report::Report> MakeProductPurchaseSheet(productsheets::PurchaseSheet sheet, const RowArray &rows,
                                                          const CompanyHeading &company);

@@ -1,11 +1,11 @@
 #include "purchasing/register_purchasing.h"
 
 #include "core/main_form.h"
+#include "core/product_purchase_sheets.h"
 #include "purchasing/material_document_form.h"
 #include "purchasing/purchase_form.h"
 #include "purchasing/purchase_remark_form.h"
 #include "purchasing/purchase_report.h"
-#include "sales/workorder_tickets.h"
 
 void RegisterPurchasingForms()
 {
@@ -13,5 +13,5 @@ void RegisterPurchasingForms()
     registerWorkForm(QStringLiteral("frm採購備註預設"), [] { return new frm採購備註預設; });
     registerWorkForm(QStringLiteral("frm物料入庫作業"), [] { return new frm物料入庫作業; });
     registerWorkForm(QStringLiteral("frm物料出庫作業"), [] { return new frm物料出庫作業; });
-    SetProductPurchaseSheetMaker(MakeProductPurchaseSheet);
+    productsheets::SetProductPurchaseSheetMaker(MakeProductPurchaseSheet);
 }

@@ -307,8 +307,8 @@ std::optional<Document> frm送貨作業系統::readDocument(const QString &numbe
     std::optional<Document> doc = deliveries::store().read(number);
     if (!doc)
         return doc;
-    const std::optional<deliveries::Customer> c =
-        deliveries::customer(doc->header.value(QStringLiteral("客戶代號")).toString());
+    const std::optional<customers::DocumentCustomer> c =
+        customers::documentCustomer(doc->header.value(QStringLiteral("客戶代號")).toString());
     m_shownCustomerName = c ? c->shortName : QString();
     m_shownCustomerRate = c ? c->taxRate : 0.0;
     m_shownAddresses = c ? c->addresses : QStringList();

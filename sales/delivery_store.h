@@ -59,16 +59,6 @@ const QStringList &lineColumns();
 // through save() and remove() below, which carry the note's effects.
 const DocumentStore &store();
 
-// The customer as the form shows it beside a note; none when the code names
-// no customer.
-struct Customer {
-    QString shortName;
-    double taxRate = 0;       // a fraction: 發票稅率 / 100, 0 when not above 0
-    QStringList addresses;    // the non-empty 送貨地址1-3, in order
-    QString closingDay;       // 結帳日, trimmed
-};
-std::optional<Customer> customer(const QString &code);
-
 // A work order not yet delivered in full, with its customer, as a new note
 // takes it over; texts trimmed, numbers as plain text. None when the order
 // is missing, delivered or its customer is gone. The number is matched as

@@ -9,13 +9,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "admin/stamp_form.h"
 #include "core/form_helpers.h"
 #include "core/picked_row.h"
 #include "core/main_form.h"
 #include "core/permissions.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/stamp_form.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "masters/customer_picker.h"

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "admin/stamp_store.h"
 #include "core/print_work.h"
 #include "core/roster_heading.h"
+#include "core/stamp_store.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 #include "platform/text/table_file.h"

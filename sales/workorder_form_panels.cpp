@@ -286,7 +286,7 @@ void frm訂單作業系統::printRecords(bool preview)
         PrintWorkOrderPurchaseSheets(this, preview,
                                      printStyle() == kPurchaseSheet1 ? ticketprint::PurchaseSheet::Full
                                                                      : ticketprint::PurchaseSheet::Half,
-                                     printSelection(), ProductPurchaseSheetMaker());
+                                     printSelection(), productsheets::ProductPurchaseSheetMaker());
         break;
     default:
         break;

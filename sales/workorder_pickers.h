@@ -1,5 +1,5 @@
 #pragma once
-// The three work-order pickers the delivery and finished-goods forms open.
+// The two work-order pickers the delivery form opens.
 //
 // Every one takes its seed from PickerSeed (set by the Pick… function),
 // lists read-only rows, and on a pick leaves the row's cells in PickedRow
@@ -12,11 +12,6 @@
 //       PickedRow: 0 工單單號, 1 開單日期, 2 產品代號, 3 成品規格, 4 品名,
 //       5 交貨日期, 6 訂單數量, 7 庫存數量, 8 單價, 9 單位, 10 已出數量,
 //       11 印刷車數.
-//   frm訂單輔助視窗  HandoffKind "入庫" (receipts) or anything else (issues);
-//       seed: the start of the order number; orders no receipt (issue)
-//       names yet, every such order when none starts with the seed.
-//       PickedRow: 0 工單單號, 1 開單日, 2 產品代號, 3 品名, 4 數量,
-//       5 客戶代號, 6 客戶簡稱.
 
 #include <QString>
 
@@ -36,20 +31,9 @@ public:
     void LoadDeliveryOrderPickerList(const QString &seed) { LoadPickerList(seed); }
 };
 
-class frm訂單輔助視窗 : public PickerForm {
-public:
-    explicit frm訂單輔助視窗(QWidget *parent = nullptr);
-    void LoadStockOrderPickerList(const QString &seed) { LoadPickerList(seed); }
-};
-
 PickerDefinition ExtraChargePickerDefinition();
 PickerDefinition DeliveryOrderPickerDefinition();
-PickerDefinition StockOrderPickerDefinition();
-// The stock-order picker's searches for a kind ("入庫" receipts, else issues).
-std::vector<db::Statement> StockOrderPickerSearches(const QString &seed, const QString &kind);
 
-// Set PickerSeed (and HandoffKind), show a fresh picker modally; true when a
-// row was chosen.
+// Set PickerSeed, show a fresh picker modally; true when a row was chosen.
 bool PickExtraCharge(const QString &customerCode, QWidget *parent = nullptr);
 bool PickDeliveryOrder(const QString &customerCode, QWidget *parent = nullptr);
-bool PickStockOrder(const QString &kind, const QString &orderNoStart, QWidget *parent = nullptr);

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "core/product_purchase_sheets.h"
 #include "core/record_form.h"
 #include "platform/db/rowarray.h"
 
@@ -53,12 +54,9 @@ TicketRows ticketRows(Ticket ticket, const PrintSelection &selection);
 
 // ---- the finished-product purchase sheets ----
 
-enum class PurchaseSheet { Full, Half };  // 採購單表一 (訂單採購報表), 採購單表二 (訂單採購報表2)
-// Lines a page of each sheet's layout holds. The half sheet keeps to its
-// own six whatever the purchase-order print left in PurchaseLinesPerPage
-// (fifteen lines would run over the short sheet).
-constexpr int kFullSheetLines = 10;
-constexpr int kHalfSheetLines = 6;
+using productsheets::kFullSheetLines;
+using productsheets::kHalfSheetLines;
+using productsheets::PurchaseSheet;
 
 // Empties the sheet's work table and fills it with one block per vendor and
 // selected order (lines with an empty vendor code are left out), each block

@@ -685,22 +685,8 @@ void PrintWorkOrderTicket(QWidget *parent, const QString &number, const QString 
                  vbExclamation);
 }
 
-namespace {
-
-PurchaseLayoutMaker &purchaseSheetMaker()
-{
-    static PurchaseLayoutMaker maker;
-    return maker;
-}
-
-}  // namespace
-
-void SetProductPurchaseSheetMaker(PurchaseLayoutMaker maker) { purchaseSheetMaker() = std::move(maker); }
-
-const PurchaseLayoutMaker &ProductPurchaseSheetMaker() { return purchaseSheetMaker(); }
-
 void PrintWorkOrderPurchaseSheets(QWidget *parent, bool preview, PurchaseSheet sheet, const PrintSelection &selection,
-                                  const PurchaseLayoutMaker &layout)
+                                  const productsheets::PurchaseLayoutMaker &layout)
 {
     GuardedPrint(
         [&](std::optional<WaitCursor> &wait) {

@@ -89,11 +89,5 @@ void PrintWorkOrderTicket(QWidget *parent, const QString &number, const QString 
 // table rebuilt and read, then `layout` makes the sheet's printout from the
 // rows and the company heading; previewed, or printed without a dialog.
 // Nothing selected shows "資料庫中沒有符合條件的資料!" (訊息).
-using PurchaseLayoutMaker = std::function<std::unique_ptr<report::Report>(
-    ticketprint::PurchaseSheet, const RowArray &, const CompanyHeading &)>;
 void PrintWorkOrderPurchaseSheets(QWidget *parent, bool preview, ticketprint::PurchaseSheet sheet,
-                                  const PrintSelection &selection, const PurchaseLayoutMaker &layout);
-// The layouts of the sheets belong to purchasing, which hands them over at
-// start-up; none set: the print makes nothing.
-void SetProductPurchaseSheetMaker(PurchaseLayoutMaker maker);
-const PurchaseLayoutMaker &ProductPurchaseSheetMaker();
+                                  const PrintSelection &selection, const productsheets::PurchaseLayoutMaker &layout);

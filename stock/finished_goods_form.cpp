@@ -16,7 +16,7 @@
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
 #include "platform/ui/toolbar.h"
-#include "sales/workorder_pickers.h"
+#include "stock/stock_order_picker.h"
 
 using finishedgoods::Kind;
 using finishedgoods::names;

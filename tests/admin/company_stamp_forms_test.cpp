@@ -13,10 +13,10 @@
 
 #include "admin/company_form.h"
 #include "admin/company_store.h"
-#include "admin/stamp_form.h"
-#include "admin/stamp_store.h"
 #include "core/photo_view.h"
 #include "core/shared_values.h"
+#include "core/stamp_form.h"
+#include "core/stamp_store.h"
 #include "platform/db/db.h"
 #include "tests/support/support.h"
 

@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "admin/company_store.h"
-#include "admin/stamp_store.h"
+#include "core/stamp_store.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 #include "tests/support/support.h"

@@ -24,6 +24,7 @@
 #include "sales/register_sales.h"
 #include "sales/workorder_pickers.h"
 #include "stock/register_stock.h"
+#include "stock/stock_order_picker.h"
 #include "tests/app/every_form_fixture.h"
 #include "tests/support/support.h"
 

@@ -10,6 +10,7 @@
 
 #include "accounts/register_accounts.h"
 #include "admin/register_admin_forms.h"
+#include "invoices/register_invoices.h"
 #include "purchasing/purchase_line_picker.h"
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
@@ -31,6 +32,7 @@
 #include "sales/delivery_pickers.h"
 #include "sales/workorder_pickers.h"
 #include "stock/register_stock.h"
+#include "stock/stock_order_picker.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -45,6 +47,7 @@ protected:
         RegisterAdminForms();
         RegisterSalesForms();
         RegisterStockForms();
+        RegisterInvoicesForms();
         RegisterPurchasingForms();
         RegisterAccountsForms();
     }

@@ -14,10 +14,10 @@
 #include <atomic>
 #include <thread>
 
-#include "admin/stamp_store.h"
 #include "core/print_work.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/stamp_store.h"
 #include "platform/db/db.h"
 #include "platform/report/preview.h"
 #include "sales/quotation_print.h"

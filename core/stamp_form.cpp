@@ -1,4 +1,4 @@
-#include "admin/stamp_form.h"
+#include "core/stamp_form.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,10 +18,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "admin/stamp_store.h"
 #include "core/form_helpers.h"
 #include "core/photo_view.h"
 #include "core/shared_values.h"
+#include "core/stamp_store.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
 #include "platform/ui/modal.h"

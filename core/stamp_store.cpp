@@ -1,4 +1,4 @@
-#include "admin/stamp_store.h"
+#include "core/stamp_store.h"
 
 #include <QFile>
 #include <QFileInfo>
