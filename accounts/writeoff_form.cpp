@@ -21,6 +21,7 @@
 #include "core/vb.h"
 #include "masters/bank_picker.h"
 #include "masters/customer_picker.h"
+#include "masters/lookups.h"
 #include "masters/vendor_picker.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
@@ -366,7 +367,7 @@ void WriteOffForm::FindWriteOffParty(const QString &text)
     QStringList row;
     try {
         WaitCursor wait;
-        row = writeoffs::lookUpParty(m_side, text);
+        row = m_side == Side::Receivable ? lookups::customer(text) : lookups::vendor(text);
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, names().lookUpTitle));
         return;

@@ -90,10 +90,6 @@ QString nextNumber(Side side);
 // 合計 = cheque + cash, 收款未銷 = 合計 − Σ本次沖帳, 總未收款 from the notes).
 QString save(Side side, const Document &doc, const SaveRequest &request);
 
-// The party whose code or short name equals the text: the general picker's
-// columns (the receivable side with 業務員代號, 業務員名稱), each trimmed;
-// empty when none.
-QStringList lookUpParty(Side side, const QString &text);
 // The party's open items (年月, note, due, settled, open), oldest month
 // first; only the items of `month` when it is not empty.
 db::Statement openItemsStatement(Side side, const QString &party, const QString &month);

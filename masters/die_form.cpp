@@ -19,6 +19,7 @@
 #include "core/vb.h"
 #include "masters/die_reports.h"
 #include "masters/die_store.h"
+#include "masters/lookups.h"
 #include "masters/phrase_combo.h"
 #include "masters/vendor_picker.h"
 #include "platform/ui/look.h"
@@ -374,16 +375,16 @@ void frm刀模管理系統::QuickFind()
         MsgBox(QStringLiteral("請輸入欲查詢的刀模編號!!"), vbExclamation, QStringLiteral("訊息"));
         return;
     }
-    std::optional<std::pair<QString, QString>> found;
+    QStringList found;
     try {
         WaitCursor wait;
-        found = dies::find(number);
+        found = lookups::die(number);
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("速查錯誤"));
         return;
     }
-    if (found)
-        ShowForEdit(found->first);
+    if (!found.isEmpty())
+        ShowForEdit(found[0]);
     else
         ListOnQueryPanel(0, txt刀模編號1->text());
 }

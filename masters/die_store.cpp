@@ -119,15 +119,6 @@ QString save(const QVariantMap &values, const SaveRequest &request)
     return masterstore::save(storeSpec(), v, request);
 }
 
-std::optional<std::pair<QString, QString>> find(const QString &number)
-{
-    db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select 刀模編號, 說明 from \"刀模資料\" where 刀模編號 = ?"), {number});
-    if (!q.next())
-        return std::nullopt;
-    return std::make_pair(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
-}
-
 namespace {
 
 const QString kListHead = QStringLiteral(

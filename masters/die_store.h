@@ -54,8 +54,6 @@ QString nextNumber(const QString &shape);
 QString save(const QVariantMap &values, const SaveRequest &request);
 void remove(const QString &number);
 
-// The die whose number equals the text exactly: (刀模編號, 說明).
-std::optional<std::pair<QString, QString>> find(const QString &number);
 
 // The texts of the combined condition: shape, the two sizes (either order),
 // corner radius and the stored total of dies; each a prefix, an empty text

@@ -20,6 +20,7 @@
 #include "core/vb.h"
 #include "masters/customer_picker.h"
 #include "masters/die_picker.h"
+#include "masters/lookups.h"
 #include "masters/phrase_store.h"
 #include "masters/product_reports.h"
 #include "masters/product_store.h"
@@ -480,9 +481,9 @@ void frm產品管理系統::FindDieByNumber(const QString &number)
     QCoreApplication::processEvents();
     shared().PickedRow = {};
     try {
-        if (const auto die = products::findDie(number)) {
-            shared().PickedRow[0] = die->first;
-            shared().PickedRow[1] = die->second;
+        if (const QStringList die = lookups::die(number); !die.isEmpty()) {
+            shared().PickedRow[0] = die[0];
+            shared().PickedRow[1] = die[1];
         }
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("依刀模編號取得刀模資料錯誤"));

@@ -129,14 +129,6 @@ std::optional<QString> customerShortName(const QString &code)
     return v.toString().trimmed();
 }
 
-std::optional<std::pair<QString, QString>> findDie(const QString &number)
-{
-    const RowArray r = db::select(QStringLiteral("select 刀模編號, 說明 from 刀模資料 where 刀模編號 = ?"), {number});
-    if (r.rowCount() == 0)
-        return std::nullopt;
-    return std::make_pair(r.text(0, 0).trimmed(), r.text(1, 0).trimmed());
-}
-
 db::Statement queryStatement(int option, const QString &text)
 {
     db::Statement s;

@@ -55,8 +55,6 @@ void remove(const QString &code);
 // Every customer as (客戶代號, 客戶簡稱), in code order.
 RowArray customerList();
 std::optional<QString> customerShortName(const QString &code);
-// The die whose 刀模編號 equals the number: (number, 說明).
-std::optional<std::pair<QString, QString>> findDie(const QString &number);
 
 // The query list: options 0 產品代號 (begins), 1 產品名稱 (contains),
 // 2 客戶代號 (begins), 3 客戶簡稱 (contains), 4 成品規格 (begins); any other:

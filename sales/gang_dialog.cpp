@@ -14,6 +14,7 @@
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
+#include "masters/lookups.h"
 #include "masters/phrase_picker.h"
 #include "masters/phrase_store.h"
 #include "masters/product_picker.h"
@@ -265,11 +266,9 @@ void frm訂單合版::LookUpGangProduct(const QString &text)
     QCoreApplication::processEvents();
     shared().PickedRow.fill(QVariant());
     try {
-        const RowArray rows = gang::FindProduct(text);
-        if (rows.rowCount() == 0)
-            return;
-        for (int c = 0; c < rows.columnCount() && c < int(shared().PickedRow.size()); ++c)
-            shared().PickedRow[size_t(c)] = rows.text(c, 0);
+        const QStringList row = lookups::product(text);
+        for (int c = 0; c < row.size() && c < int(shared().PickedRow.size()); ++c)
+            shared().PickedRow[size_t(c)] = row[c];
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("依產品代號取得產品資料錯誤"));
     }

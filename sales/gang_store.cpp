@@ -67,12 +67,4 @@ void Save(const QString &orderNo, const QList<QVariantMap> &items, const GangTot
     t.commit();
 }
 
-RowArray FindProduct(const QString &text)
-{
-    return db::select(QStringLiteral("select 產品代號, 產品名稱, 售價 as 單價, 庫存, 成品規格 as 成品尺寸, 單位, "
-                                     "刀模型狀, 刀模編號, 尺寸1, 尺寸2, 模數, 跳距, 模距 from 產品資料 "
-                                     "where 產品代號 = ? or 產品名稱 = ? limit 1"),
-                      {text, text});
-}
-
 }  // namespace gang

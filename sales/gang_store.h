@@ -37,10 +37,6 @@ GangItems Load(const QString &orderNo);
 // nothing and throws.
 void Save(const QString &orderNo, const QList<QVariantMap> &items, const GangTotals &totals);
 
-// The product whose code or name equals `text` (the first when several do):
-// code, name, 單價, 庫存, 成品尺寸, 單位, 刀模型狀, 刀模編號, 尺寸1, 尺寸2,
-// 模數, 跳距, 模距; no row when none.
-RowArray FindProduct(const QString &text);
 
 // The column names of 訂單合版 in table order.
 const QStringList &ItemColumns();
