@@ -10,9 +10,10 @@
 
 namespace writeoffs {
 
-namespace {
+using docstore::columnList;
+using docstore::storableText;
 
-QStringList words(const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); }
+namespace {
 
 QString q(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
@@ -87,8 +88,6 @@ Names makeNames(Side side)
     n.renameQuestion = QStringLiteral("確定修改%1?").arg(n.key);
     return n;
 }
-
-QString textOf(const QVariant &v) { return StorableText(v.toString()).trimmed(); }
 
 // Money to four decimals, so sums of amounts with cents settle at exactly 0.
 double money(double x) { return vb::RoundHalfAway(x, 4); }
@@ -262,7 +261,7 @@ Document normalized(Side side, const Document &given)
     Document doc;
     for (const QString &col : s.columns)
         doc.header.insert(col, s.numericColumns.contains(col) ? QVariant(money(ValueNumber(given.header.value(col))))
-                                                              : QVariant(textOf(given.header.value(col))));
+                                                              : QVariant(storableText(given.header.value(col))));
     for (const char *date : {"日期", "到期日"}) {
         const QString col = QString::fromUtf8(date);
         doc.header.insert(col, PadRocDateText(doc.header.value(col).toString(), 7));
@@ -275,7 +274,7 @@ Document normalized(Side side, const Document &given)
         QVariantMap out;
         for (const QString &col : s.lineColumns)
             out.insert(col, s.lineNumericColumns.contains(col) ? QVariant(money(ValueNumber(line.value(col))))
-                                                               : QVariant(textOf(line.value(col))));
+                                                               : QVariant(storableText(line.value(col))));
         if (line.contains(kShownSettled))
             out.insert(kShownSettled, money(ValueNumber(line.value(kShownSettled))));
         applied += out.value(kApplied).toDouble();
@@ -298,18 +297,18 @@ const Names &names(Side side)
 const QStringList &headerColumns(Side side)
 {
     static const QStringList receivable =
-        words("銷帳單號 客戶代號 日期 支票金額 支票號碼 到期日 入帳銀行 現金 合計 請款年月 備註 收款未銷 總未收款");
+        columnList("銷帳單號 客戶代號 日期 支票金額 支票號碼 到期日 入帳銀行 現金 合計 請款年月 備註 收款未銷 總未收款");
     static const QStringList payable =
-        words("付款單號 廠商代號 日期 支票金額 支票號碼 到期日 付款銀行 現金 合計 付款年月 備註 付款未銷 總未付款");
+        columnList("付款單號 廠商代號 日期 支票金額 支票號碼 到期日 付款銀行 現金 合計 付款年月 備註 付款未銷 總未付款");
     return side == Side::Receivable ? receivable : payable;
 }
 
 const QStringList &lineColumns(Side side)
 {
     static const QStringList receivable =
-        words("請款年月 送貨單號 應收金額 已收金額 未收金額 本次沖帳 折讓金額 原資料 原本次沖帳 原折讓金額");
+        columnList("請款年月 送貨單號 應收金額 已收金額 未收金額 本次沖帳 折讓金額 原資料 原本次沖帳 原折讓金額");
     static const QStringList payable =
-        words("付款年月 入庫單號 應付金額 已付金額 未付金額 本次沖帳 折讓金額 原資料 原本次沖帳 原折讓金額");
+        columnList("付款年月 入庫單號 應付金額 已付金額 未付金額 本次沖帳 折讓金額 原資料 原本次沖帳 原折讓金額");
     return side == Side::Receivable ? receivable : payable;
 }
 
@@ -343,12 +342,12 @@ std::optional<Document> read(Side side, const QString &number)
     // column compares them.
     QHash<QString, double> own;
     for (const QVariantMap &line : doc->lines)
-        own[noCaseKey(textOf(line.value(n.noteKey)))] +=
+        own[noCaseKey(storableText(line.value(n.noteKey)))] +=
             ValueNumber(line.value(kApplied)) + ValueNumber(line.value(kDiscount));
     db::Connection c;
     double applied = 0, stillOpen = 0;
     for (QVariantMap &line : doc->lines) {
-        const QString note = textOf(line.value(n.noteKey));
+        const QString note = storableText(line.value(n.noteKey));
         QSqlQuery r = c.exec(QStringLiteral("select coalesce(%1, 0), coalesce(%2, 0) from %3 where %4 = ?")
                                  .arg(q(n.viewDue), q(n.settled), q(n.openView), q(n.noteKey)),
                              {note});
@@ -388,25 +387,6 @@ QString nextNumber(Side side) { return docstore::nextNumber(store(side).definiti
 QString save(Side side, const Document &given, const SaveRequest &request)
 {
     return store(side).save(normalized(side, given), request);
-}
-
-QStringList lookUpParty(Side side, const QString &text)
-{
-    const Names &n = names(side);
-    QString select = QStringLiteral("select %1, %2, 電話1 as 聯絡電話, 傳真號碼, 聯絡人, 發票稅率, 統一編號, 結帳日, "
-                                    "通訊地址, 送貨地址1, 送貨地址2, 送貨地址3")
-                         .arg(q(n.partyKey), q(n.partyName));
-    if (side == Side::Receivable)
-        select += QStringLiteral(", 業務員代號, 業務員名稱");
-    const RowArray rows = db::select(select + QStringLiteral(" from %1 where %2 = ? or %3 = ? limit 1")
-                                                  .arg(q(n.partyTable), q(n.partyKey), q(n.partyName)),
-                                     {text, text});
-    QStringList out;
-    if (rows.rowCount() == 0)
-        return out;
-    for (int col = 0; col < rows.columnCount(); ++col)
-        out << TrimmedValueText(rows(col, 0));
-    return out;
 }
 
 db::Statement openItemsStatement(Side side, const QString &party, const QString &month)

@@ -607,4 +607,17 @@ void remove(const DocumentStoreSpec &s, const QString &given)
     t.commit();
 }
 
+QString storableText(const QVariant &value) { return StorableText(value.toString()).trimmed(); }
+
+QVariantMap storableRow(const QVariantMap &given, const QStringList &columns, const QStringList &numbers)
+{
+    QVariantMap out;
+    for (const QString &col : columns)
+        out.insert(col, numbers.contains(col) ? QVariant(ValueNumber(given.value(col)))
+                                              : QVariant(storableText(given.value(col))));
+    return out;
+}
+
+QStringList columnList(const char *words) { return QString::fromUtf8(words).split(QLatin1Char(' ')); }
+
 }  // namespace docstore

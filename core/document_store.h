@@ -169,6 +169,14 @@ struct DocumentStoreSpec {
 
 namespace docstore {
 
+// A value as a store writes it into a text column: storable and trimmed.
+QString storableText(const QVariant &value);
+// A row's `columns` as a store writes them: those among `numbers` by their
+// leading number (ValueNumber), every other one as storableText.
+QVariantMap storableRow(const QVariantMap &given, const QStringList &columns, const QStringList &numbers = {});
+// A column list written as one space-separated line.
+QStringList columnList(const char *words);
+
 // The newest and the moves, in moveOrder (or key order).
 std::optional<QString> newestNumber(const DocumentStoreSpec &s);
 // First/last: none only when there is no document. Previous/next: none at the limit.

@@ -12,37 +12,31 @@
 
 namespace invoices {
 
+using docstore::columnList;
+using docstore::storableRow;
+using docstore::storableText;
+
 namespace {
 
-QStringList words(const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); }
-
-const QStringList kHeaderNumbers = words("合計 稅額 總計");
-const QStringList kLineNumbers = words("數量 單價 金額");
-
-QString textOf(const QVariant &v) { return StorableText(v.toString()).trimmed(); }
+const QStringList kHeaderNumbers = columnList("合計 稅額 總計");
+const QStringList kLineNumbers = columnList("數量 單價 金額");
 
 // The invoice as the store writes it: texts trimmed, numbers read from the
 // labels' and cells' texts, a new invoice unprinted.
 Document normalized(const Document &given)
 {
     Document doc;
-    for (const QString &col : headerColumns())
-        doc.header.insert(col, kHeaderNumbers.contains(col) ? QVariant(ValueNumber(given.header.value(col)))
-                                                            : QVariant(textOf(given.header.value(col))));
+    doc.header = storableRow(given.header, headerColumns(), kHeaderNumbers);
     doc.header.insert(kPrinted, QStringLiteral("N"));
-    for (const QVariantMap &line : given.lines) {
-        QVariantMap out;
-        for (const QString &col : lineColumns())
-            out.insert(col, kLineNumbers.contains(col) ? QVariant(ValueNumber(line.value(col))) : QVariant(textOf(line.value(col))));
-        doc.lines << out;
-    }
+    for (const QVariantMap &line : given.lines)
+        doc.lines << storableRow(line, lineColumns(), kLineNumbers);
     return doc;
 }
 
 // The form's checks made again, whoever calls, in the form's order.
 void check(const Document &given, const Document &doc)
 {
-    for (const QString &col : words("發票號碼 客戶代號 建檔日期 發票月份 統一編號"))
+    for (const QString &col : columnList("發票號碼 客戶代號 建檔日期 發票月份 統一編號"))
         if (doc.header.value(col).toString().isEmpty())
             throw DbError(kRequiredMessage);
     if (doc.lines.isEmpty())
@@ -50,8 +44,8 @@ void check(const Document &given, const Document &doc)
     if (CheckDashedRocDate(doc.header.value(kDate).toString()) != 0)
         throw DbError(kDateMessage);
     for (const QVariantMap &line : given.lines)
-        for (const QString &col : words("發票品名 數量 單價"))
-            if (textOf(line.value(col)).isEmpty())
+        for (const QString &col : columnList("發票品名 數量 單價"))
+            if (storableText(line.value(col)).isEmpty())
                 throw DbError(kLinesMessage);
 }
 
@@ -189,7 +183,7 @@ DocumentStoreSpec makeSpec()
 
 const QStringList &taxKinds()
 {
-    static const QStringList kinds = words("應稅 零稅率 免稅");
+    static const QStringList kinds = columnList("應稅 零稅率 免稅");
     return kinds;
 }
 
@@ -202,13 +196,13 @@ const QStringList &voidFlags()
 const QStringList &headerColumns()
 {
     static const QStringList cols =
-        words("發票號碼 建檔日期 發票月份 建檔時間 客戶代號 統一編號 課稅別 作廢 合計 稅額 總計 備註1 備註2 備註3 內稅 送貨單號");
+        columnList("發票號碼 建檔日期 發票月份 建檔時間 客戶代號 統一編號 課稅別 作廢 合計 稅額 總計 備註1 備註2 備註3 內稅 送貨單號");
     return cols;
 }
 
 const QStringList &lineColumns()
 {
-    static const QStringList cols = words("品名代號 發票品名 數量 單價 金額");
+    static const QStringList cols = columnList("品名代號 發票品名 數量 單價 金額");
     return cols;
 }
 

@@ -151,6 +151,60 @@ bool PurchaseSheetReport::continues(int r) const
     return r + 1 < rowCount() && cell(0, r + 1) == cell(0, r);
 }
 
+void PurchaseSheetReport::addFullPageHeader(Section &h, int dx)
+{
+    addHeaderValues(*this, h, {{"lbl採購日期", "採購日期：", "fld採購日期", 270 + dx, 1530 + dx, 1800, 2200, 12},
+                  {"lbl交貨日期", "交貨日期：", "fld交貨日期", 7830 + dx, 9090 + dx, 1800, 1980, 14},
+                  {"lbl廠商名稱", "廠商名稱：", "fld廠商代號", 270 + dx, 1530 + dx, 2250, 1080, 12},
+                  {"lbl採購單號", "採購單號：", "fld採購單號", 7830 + dx, 9090 + dx, 2250, 1980, 12},
+                  {"lbl聯絡人", "聯  絡  人：", "fld聯絡人", 270 + dx, 1530 + dx, 2700, 2300, 12},
+                  {"lbl傳真電話", "傳真電話：", "fld傳真電話", 3870 + dx, 5130 + dx, 2700, 2600, 12},
+                  {"lbl聯絡電話", "聯絡電話：", "fld聯絡電話", 7830 + dx, 9090 + dx, 2700, 1980, 12}}, 12, 0);
+    caption(*this, h, "lbl左括號", "[", 2610 + dx, 2250, 180, ming(14));
+    cellField(*this, h, "fld廠商全銜", 2790 + dx, 2250, 4770, 330, ming(14));
+    caption(*this, h, "lbl右括號", "]", 7560 + dx, 2250, 180, ming(14));
+}
+
+void PurchaseSheetReport::showFullPageHeader(const HeaderColumns &c)
+{
+    showCompany(QStringLiteral("　傳真："));
+    if (rows().holdsNoRows())
+        return;
+    const int r = qMax(row(), 0);
+    setText(QStringLiteral("fld採購日期"), dateText(cell(c.date, r)));
+    setText(QStringLiteral("fld交貨日期"), dateText(cell(c.delivery, r)));
+    setText(QStringLiteral("fld廠商代號"), cell(c.vendorCode, r));
+    setText(QStringLiteral("fld廠商全銜"), cell(c.vendorName, r));
+    setText(QStringLiteral("fld採購單號"), cell(c.number, r));
+    setText(QStringLiteral("fld聯絡人"), cell(c.contact, r));
+    setText(QStringLiteral("fld傳真電話"), cell(c.fax, r));
+    setText(QStringLiteral("fld聯絡電話"), cell(c.phone, r));
+}
+
+void PurchaseSheetReport::showHalfSheetHeader(const HeaderColumns &c)
+{
+    showCompany(QStringLiteral("　傳真: "));
+    if (rows().holdsNoRows())
+        return;
+    const int r = qMax(row(), 0);
+    setText(QStringLiteral("fld廠商"), cell(c.vendorCode, r) + QChar(0x3000) + cell(c.vendorName, r));
+    setText(QStringLiteral("fld採購單號"), cell(c.number, r));
+    setText(QStringLiteral("fld採購日期"), dateText(cell(c.date, r)));
+    setText(QStringLiteral("fld聯絡電話"), cell(c.phone, r));
+    setText(QStringLiteral("fld傳真號碼"), cell(c.fax, r));
+    setText(QStringLiteral("fld交貨日期"), dateText(cell(c.delivery, r)));
+}
+
+void PurchaseSheetReport::addSignatures(Section &d, int left, int right, int top, bool buyer)
+{
+    caption(*this, d, "lbl買方", "買　方", left, top, 1080, ming(12));
+    if (buyer)
+        cellField(*this, d, "fld買方", left + 1170, top, 3000, 330, ming(12));
+    caption(*this, d, "lbl廠商", "廠　商", right, top, 1080, ming(12));
+    caption(*this, d, "lbl確認1", "確　認", left, top + 720, 1080, ming(12));
+    caption(*this, d, "lbl確認2", "確　認", right, top + 720, 1080, ming(12));
+}
+
 // ---- rpt採購單: the full page ---------------------------------------------------------------
 
 rpt採購單::rpt採購單(const RowArray &sheetRows, const CompanyHeading &company)
@@ -164,16 +218,7 @@ rpt採購單::rpt採購單(const RowArray &sheetRows, const CompanyHeading &comp
     h.height = 3615;
     addCompany(*this, h, 180, 10890, kai(20), 3330, 4410, "通訊地址：", "電話：", ming(10));
     addTitle(*this, h, "原物料採購單", 4320, 2610, kai(18));
-    addHeaderValues(*this, h, {{"lbl採購日期", "採購日期：", "fld採購日期", 270, 1530, 1800, 2200, 12},
-                  {"lbl交貨日期", "交貨日期：", "fld交貨日期", 7830, 9090, 1800, 1980, 14},
-                  {"lbl廠商名稱", "廠商名稱：", "fld廠商代號", 270, 1530, 2250, 1080, 12},
-                  {"lbl採購單號", "採購單號：", "fld採購單號", 7830, 9090, 2250, 1980, 12},
-                  {"lbl聯絡人", "聯  絡  人：", "fld聯絡人", 270, 1530, 2700, 2300, 12},
-                  {"lbl傳真電話", "傳真電話：", "fld傳真電話", 3870, 5130, 2700, 2600, 12},
-                  {"lbl聯絡電話", "聯絡電話：", "fld聯絡電話", 7830, 9090, 2700, 1980, 12}}, 12, 0);
-    caption(*this, h, "lbl左括號", "[", 2610, 2250, 180, ming(14));
-    cellField(*this, h, "fld廠商全銜", 2790, 2250, 4770, 330, ming(14));
-    caption(*this, h, "lbl右括號", "]", 7560, 2250, 180, ming(14));
+    addFullPageHeader(h, 0);
 
     Section &d = detail();
     d.height = kLine;
@@ -204,25 +249,10 @@ rpt採購單::rpt採購單(const RowArray &sheetRows, const CompanyHeading &comp
     for (int i = 0; i < 8; ++i)
         cellField(*this, d, QStringLiteral("fld備註%1").arg(i + 1).toUtf8().constData(), 1350, 990 + 360 * i, 9720,
                   330, ming(12));
-    caption(*this, d, "lbl買方", "買　方", 270, 4320, 1080, ming(12));
-    cellField(*this, d, "fld買方", 1440, 4320, 3000, 330, ming(12));
-    caption(*this, d, "lbl廠商", "廠　商", 5670, 4320, 1080, ming(12));
-    caption(*this, d, "lbl確認1", "確　認", 270, 5040, 1080, ming(12));
-    caption(*this, d, "lbl確認2", "確　認", 5670, 5040, 1080, ming(12));
+    addSignatures(d, 270, 5670, 4320, true);
 
     h.onFormat = [this](Section &) {
-        showCompany(QStringLiteral("　傳真："));
-        if (rows().holdsNoRows())
-            return;
-        const int r = qMax(row(), 0);
-        setText(QStringLiteral("fld採購日期"), dateText(cell(kDate, r)));
-        setText(QStringLiteral("fld交貨日期"), dateText(cell(kDeliveryDate, r)));
-        setText(QStringLiteral("fld廠商代號"), cell(kVendorCode, r));
-        setText(QStringLiteral("fld廠商全銜"), cell(kVendorName, r));
-        setText(QStringLiteral("fld採購單號"), cell(kNumber, r));
-        setText(QStringLiteral("fld聯絡人"), cell(kContact, r));
-        setText(QStringLiteral("fld傳真電話"), cell(kFax, r));
-        setText(QStringLiteral("fld聯絡電話"), cell(kPhone, r));
+        showFullPageHeader({kDate, kDeliveryDate, kVendorCode, kVendorName, kNumber, kContact, kFax, kPhone});
     };
     d.onFormat = [this, kLine, kLastLine](Section &s) {
         if (!startLine(s, kLine, kLastLine))
@@ -252,6 +282,28 @@ namespace {
 
 const int kHalfWidth = 12240, kHalfHeight = 7920;
 
+// A header value's places on the half sheet: caption, value and its width.
+struct HalfSheetPlace {
+    int left, valueLeft, width;
+};
+
+// The half sheets' header values: vendor, number and date on the first row,
+// telephone, fax and delivery date on the second.
+void addHalfSheetHeader(Report &r, Section &h, const HalfSheetPlace (&first)[3], int firstTop,
+                        const HalfSheetPlace (&second)[3], int secondTop)
+{
+    const auto value = [](const char *label, const char *text, const char *field, const HalfSheetPlace &p, int top) {
+        return HeaderValue{label, text, field, p.left, p.valueLeft, top, p.width};
+    };
+    addHeaderValues(r, h, {value("lbl廠商名稱", "廠商名稱：", "fld廠商", first[0], firstTop),
+                           value("lbl採購單號", "採購單號：", "fld採購單號", first[1], firstTop),
+                           value("lbl採購日期", "採購日期：", "fld採購日期", first[2], firstTop),
+                           value("lbl聯絡電話", "聯絡電話：", "fld聯絡電話", second[0], secondTop),
+                           value("lbl傳真號碼", "傳真號碼：", "fld傳真號碼", second[1], secondTop),
+                           value("lbl交貨日期", "交貨日期：", "fld交貨日期", second[2], secondTop)},
+                    11, 15);
+}
+
 // The half sheets' signature row and copy labels under a page's last line.
 void addHalfSheetEnd(Report &r, Section &d, int formNumberTop, bool buyer)
 {
@@ -280,12 +332,8 @@ rpt採購單2_xp::rpt採購單2_xp(const RowArray &sheetRows, const CompanyHeadi
     h.height = 2895;
     addCompany(*this, h, 180, 10980, ming(20), 3420, 4410, "通訊地址:", "電話:", ming(11));
     addTitle(*this, h, "原物料採購單", 4500, 2340, ming(16));
-    addHeaderValues(*this, h, {{"lbl廠商名稱", "廠商名稱：", "fld廠商", 270, 1350, 1830, 4100},
-                  {"lbl採購單號", "採購單號：", "fld採購單號", 5490, 6570, 1830, 1950},
-                  {"lbl採購日期", "採購日期：", "fld採購日期", 8550, 9630, 1830, 1500},
-                  {"lbl聯絡電話", "聯絡電話：", "fld聯絡電話", 270, 1350, 2155, 4100},
-                  {"lbl傳真號碼", "傳真號碼：", "fld傳真號碼", 5490, 6570, 2155, 1950},
-                  {"lbl交貨日期", "交貨日期：", "fld交貨日期", 8550, 9630, 2155, 1500}}, 11, 15);
+    const HalfSheetPlace places[3] = {{270, 1350, 4100}, {5490, 6570, 1950}, {8550, 9630, 1500}};
+    addHalfSheetHeader(*this, h, places, 1830, places, 2155);
 
     Section &d = detail();
     d.height = kLine;
@@ -310,16 +358,7 @@ rpt採購單2_xp::rpt採購單2_xp(const RowArray &sheetRows, const CompanyHeadi
     addHalfSheetEnd(*this, d, 495, true);
 
     h.onFormat = [this](Section &) {
-        showCompany(QStringLiteral("　傳真: "));
-        if (rows().holdsNoRows())
-            return;
-        const int r = qMax(row(), 0);
-        setText(QStringLiteral("fld廠商"), cell(kVendorCode, r) + QChar(0x3000) + cell(kVendorName, r));
-        setText(QStringLiteral("fld採購單號"), cell(kNumber, r));
-        setText(QStringLiteral("fld採購日期"), dateText(cell(kDate, r)));
-        setText(QStringLiteral("fld聯絡電話"), cell(kPhone, r));
-        setText(QStringLiteral("fld傳真號碼"), cell(kFax, r));
-        setText(QStringLiteral("fld交貨日期"), dateText(cell(kDeliveryDate, r)));
+        showHalfSheetHeader({kDate, kDeliveryDate, kVendorCode, kVendorName, kNumber, -1, kFax, kPhone});
     };
     d.onFormat = [this, kLine, kLastLine](Section &s) {
         if (!startLine(s, kLine, kLastLine))
@@ -361,7 +400,7 @@ QString joined(const QString &first, const QString &second)
 }  // namespace
 
 rpt產品採購單::rpt產品採購單(const RowArray &sheetRows, const CompanyHeading &company)
-    : PurchaseSheetReport(sheetRows, company, ticketprint::kFullSheetLines)
+    : PurchaseSheetReport(sheetRows, company, productsheets::kFullSheetLines)
 {
     setTitle(QStringLiteral("成品採購單"));
     // The printer's own paper.
@@ -375,16 +414,7 @@ rpt產品採購單::rpt產品採購單(const RowArray &sheetRows, const CompanyH
     h.height = 3615;
     addCompany(*this, h, 90, 10890, kai(22), 3240, 4320, "通訊地址：", "電話：", ming(10));
     addTitle(*this, h, "成品採購單", 4500, 2040, kai(18));
-    addHeaderValues(*this, h, {{"lbl採購日期", "採購日期：", "fld採購日期", 180, 1440, 1800, 2200, 12},
-                  {"lbl交貨日期", "交貨日期：", "fld交貨日期", 7740, 9000, 1800, 1980, 14},
-                  {"lbl廠商名稱", "廠商名稱：", "fld廠商代號", 180, 1440, 2250, 1080, 12},
-                  {"lbl採購單號", "採購單號：", "fld採購單號", 7740, 9000, 2250, 1980, 12},
-                  {"lbl聯絡人", "聯  絡  人：", "fld聯絡人", 180, 1440, 2700, 2300, 12},
-                  {"lbl傳真電話", "傳真電話：", "fld傳真電話", 3780, 5040, 2700, 2600, 12},
-                  {"lbl聯絡電話", "聯絡電話：", "fld聯絡電話", 7740, 9000, 2700, 1980, 12}}, 12, 0);
-    caption(*this, h, "lbl左括號", "[", 2520, 2250, 180, ming(14));
-    cellField(*this, h, "fld廠商全銜", 2700, 2250, 4770, 330, ming(14));
-    caption(*this, h, "lbl右括號", "]", 7470, 2250, 180, ming(14));
+    addFullPageHeader(h, -90);
 
     Section &d = detail();
     d.height = kLine;
@@ -418,24 +448,10 @@ rpt產品採購單::rpt產品採購單(const RowArray &sheetRows, const CompanyH
     for (int i = 0; i < 8; ++i)
         cellField(*this, d, QStringLiteral("fld交易條件%1").arg(i + 1).toUtf8().constData(), 720, 2610 + 360 * i,
                   10260, 330, ming(12));
-    caption(*this, d, "lbl買方", "買　方", 180, 5940, 1080, ming(12));
-    caption(*this, d, "lbl廠商", "廠　商", 5580, 5940, 1080, ming(12));
-    caption(*this, d, "lbl確認1", "確　認", 180, 6660, 1080, ming(12));
-    caption(*this, d, "lbl確認2", "確　認", 5580, 6660, 1080, ming(12));
+    addSignatures(d, 180, 5580, 5940, false);
 
     h.onFormat = [this](Section &) {
-        showCompany(QStringLiteral("　傳真："));
-        if (rows().holdsNoRows())
-            return;
-        const int r = qMax(row(), 0);
-        setText(QStringLiteral("fld採購日期"), dateText(cell(pDate, r)));
-        setText(QStringLiteral("fld交貨日期"), dateText(cell(pDelivery, r)));
-        setText(QStringLiteral("fld廠商代號"), cell(pVendorCode, r));
-        setText(QStringLiteral("fld廠商全銜"), cell(pVendorName, r));
-        setText(QStringLiteral("fld採購單號"), cell(pNumber, r));
-        setText(QStringLiteral("fld聯絡人"), cell(pContact, r));
-        setText(QStringLiteral("fld傳真電話"), cell(pFax, r));
-        setText(QStringLiteral("fld聯絡電話"), cell(pPhone, r));
+        showFullPageHeader({pDate, pDelivery, pVendorCode, pVendorName, pNumber, pContact, pFax, pPhone});
     };
     d.onFormat = [this, kLine, kLastLine](Section &s) {
         if (!startLine(s, kLine, kLastLine))
@@ -466,7 +482,7 @@ rpt產品採購單::rpt產品採購單(const RowArray &sheetRows, const CompanyH
 // ---- rpt產品採購單2: the work orders' short sheet -----------------------------------------------
 
 rpt產品採購單2::rpt產品採購單2(const RowArray &sheetRows, const CompanyHeading &company)
-    : PurchaseSheetReport(sheetRows, company, ticketprint::kHalfSheetLines)
+    : PurchaseSheetReport(sheetRows, company, productsheets::kHalfSheetLines)
 {
     setTitle(QStringLiteral("成品採購單"));
     const int kWidth = 17008, kHeight = 7936;
@@ -481,12 +497,8 @@ rpt產品採購單2::rpt產品採購單2(const RowArray &sheetRows, const Compan
     h.height = 2895;
     addCompany(*this, h, 180, 10980, kai(22), 3420, 4410, "通訊地址:", "電話:", ming(11));
     addTitle(*this, h, "成品採購單", 4770, 1800, kai(16));
-    addHeaderValues(*this, h, {{"lbl廠商名稱", "廠商名稱：", "fld廠商", 360, 1440, 1785, 3700},
-                  {"lbl採購單號", "採購單號：", "fld採購單號", 5220, 6300, 1785, 2200},
-                  {"lbl採購日期", "採購日期：", "fld採購日期", 8550, 9630, 1785, 1500},
-                  {"lbl聯絡電話", "聯絡電話：", "fld聯絡電話", 375, 1440, 2100, 3700},
-                  {"lbl傳真號碼", "傳真號碼：", "fld傳真號碼", 5220, 6300, 2100, 2200},
-                  {"lbl交貨日期", "交貨日期：", "fld交貨日期", 8550, 9630, 2100, 1500}}, 11, 15);
+    addHalfSheetHeader(*this, h, {{360, 1440, 3700}, {5220, 6300, 2200}, {8550, 9630, 1500}}, 1785,
+                       {{375, 1440, 3700}, {5220, 6300, 2200}, {8550, 9630, 1500}}, 2100);
 
     Section &d = detail();
     d.height = kLine;
@@ -509,17 +521,7 @@ rpt產品採購單2::rpt產品採購單2(const RowArray &sheetRows, const Compan
     addHalfSheetEnd(*this, d, 450, false);
 
     h.onFormat = [this](Section &) {
-        showCompany(QStringLiteral("　傳真: "));
-        if (rows().holdsNoRows())
-            return;
-        const int r = qMax(row(), 0);
-        const auto date = [](const QString &d) { return d.isEmpty() ? QString("") : dateText(d); };
-        setText(QStringLiteral("fld廠商"), cell(qVendorCode, r) + QChar(0x3000) + cell(qVendorName, r));
-        setText(QStringLiteral("fld採購單號"), cell(qNumber, r));
-        setText(QStringLiteral("fld採購日期"), date(cell(qDate, r)));
-        setText(QStringLiteral("fld聯絡電話"), cell(qPhone, r));
-        setText(QStringLiteral("fld傳真號碼"), cell(qFax, r));
-        setText(QStringLiteral("fld交貨日期"), date(cell(qDelivery, r)));
+        showHalfSheetHeader({qDate, qDelivery, qVendorCode, qVendorName, qNumber, -1, qFax, qPhone});
     };
     d.onFormat = [this, kLine, kLastLine](Section &s) {
         if (!startLine(s, kLine, kLastLine))
@@ -537,10 +539,10 @@ rpt產品採購單2::rpt產品採購單2(const RowArray &sheetRows, const Compan
     };
 }
 
-std::unique_ptr<Report> MakeProductPurchaseSheet(ticketprint::PurchaseSheet sheet, const RowArray &rows,
+std::unique_ptr<Report> MakeProductPurchaseSheet(productsheets::PurchaseSheet sheet, const RowArray &rows,
                                                  const CompanyHeading &company)
 {
-    if (sheet == ticketprint::PurchaseSheet::Full)
+    if (sheet == productsheets::PurchaseSheet::Full)
         return std::make_unique<rpt產品採購單>(rows, company);
     return std::make_unique<rpt產品採購單2>(rows, company);
 }

@@ -12,31 +12,27 @@
 
 namespace deliveries {
 
+using docstore::columnList;
+using docstore::storableRow;
+using docstore::storableText;
+
 namespace {
 
-QStringList words(const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); }
-
-const QStringList kHeaderNumbers = words("合計 稅額 總計");
-const QStringList kLineNumbers = words("數量 備品 單價 小計 原數量 原備品");
-
-QString textOf(const QVariant &v) { return StorableText(v.toString()).trimmed(); }
+const QStringList kHeaderNumbers = columnList("合計 稅額 總計");
+const QStringList kLineNumbers = columnList("數量 備品 單價 小計 原數量 原備品");
 
 // The note as the store writes it: texts trimmed, numbers read from the
 // cells' texts, the driver named after the salesman as the note prints it.
 Document normalized(const Document &given)
 {
     Document doc;
-    for (const QString &col : headerColumns())
-        doc.header.insert(col, kHeaderNumbers.contains(col) ? QVariant(ValueNumber(given.header.value(col)))
-                                                            : QVariant(textOf(given.header.value(col))));
+    doc.header = storableRow(given.header, headerColumns(), kHeaderNumbers);
     if (given.header.contains(kShownInvoiceNumber))
-        doc.header.insert(kShownInvoiceNumber, textOf(given.header.value(kShownInvoiceNumber)));
+        doc.header.insert(kShownInvoiceNumber, storableText(given.header.value(kShownInvoiceNumber)));
     doc.header.insert(QStringLiteral("司機"), doc.header.value(QStringLiteral("業務員名稱")));
     doc.header.insert(QStringLiteral("請款年月"), PadRocDateText(doc.header.value(QStringLiteral("請款年月")).toString(), 5));
     for (const QVariantMap &line : given.lines) {
-        QVariantMap out;
-        for (const QString &col : lineColumns())
-            out.insert(col, kLineNumbers.contains(col) ? QVariant(ValueNumber(line.value(col))) : QVariant(textOf(line.value(col))));
+        QVariantMap out = storableRow(line, lineColumns(), kLineNumbers);
         // Every stored line is as saved; its stock-out number is settled by
         // the effects, which know the stored rows.
         out.insert(QStringLiteral("原資料"), QStringLiteral("Y"));
@@ -214,7 +210,7 @@ DocumentStoreSpec makeSpec()
 
 const QStringList &headerColumns()
 {
-    static const QStringList cols = words("送貨單號 送貨日期 客戶代號 統一編號 發票號碼 送貨地址 聯絡電話 請款年月 "
+    static const QStringList cols = columnList("送貨單號 送貨日期 客戶代號 統一編號 發票號碼 送貨地址 聯絡電話 請款年月 "
                                           "備註1 備註2 備註3 備註4 合計 稅額 總計 業務員代號 業務員名稱 司機");
     return cols;
 }
@@ -222,7 +218,7 @@ const QStringList &headerColumns()
 const QStringList &lineColumns()
 {
     static const QStringList cols =
-        words("工單單號 印件代號 印件名稱 數量 單位 備品 單價 小計 送清 備註 原資料 原數量 原備品 出庫單號");
+        columnList("工單單號 印件代號 印件名稱 數量 單位 備品 單價 小計 送清 備註 原資料 原數量 原備品 出庫單號");
     return cols;
 }
 
@@ -270,24 +266,6 @@ void remove(const QString &number)
             guard(c, n);
     };
     docstore::remove(s, number);
-}
-
-std::optional<Customer> customer(const QString &code)
-{
-    const RowArray rows = db::select(QStringLiteral("select 客戶簡稱, 發票稅率, 送貨地址1, 送貨地址2, 送貨地址3, 結帳日 "
-                                                    "from \"客戶資料\" where 客戶代號 = ?"),
-                                     {code.trimmed()});
-    if (rows.rowCount() == 0)
-        return std::nullopt;
-    Customer c;
-    c.shortName = TrimmedValueText(rows(0, 0));
-    const double rate = vb::Val(TrimmedValueText(rows(1, 0)));
-    c.taxRate = rate > 0 ? rate / 100.0 : 0.0;
-    for (int i = 2; i <= 4; ++i)
-        if (const QString a = TrimmedValueText(rows(i, 0)); !a.isEmpty())
-            c.addresses << a;
-    c.closingDay = TrimmedValueText(rows(5, 0));
-    return c;
 }
 
 std::optional<OrderForNote> undeliveredOrder(const QString &number)

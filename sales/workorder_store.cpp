@@ -12,9 +12,9 @@
 
 namespace orders {
 
-namespace {
+using docstore::columnList;
 
-QStringList words(const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); }
+namespace {
 
 QStringList numbered(const QString &stem, int from, int to)
 {
@@ -26,7 +26,7 @@ QStringList numbered(const QString &stem, int from, int to)
 
 const QStringList &headerNumbers()
 {
-    static const QStringList cols = words("數量 單價 合計 印刷度數 另計_小計合計 加工_費用合計 稅額 總計")
+    static const QStringList cols = columnList("數量 單價 合計 印刷度數 另計_小計合計 加工_費用合計 稅額 總計")
                                     + numbered(QStringLiteral("刀模型狀"), 1, 7);
     return cols;
 }
@@ -34,14 +34,14 @@ const QStringList &headerNumbers()
 // Check boxes stored as the text "1" or "0".
 const QStringList &headerFlags()
 {
-    static const QStringList cols = words("新版 新刀 出庫存 附樣 油墨 切張交貨 沖孔折紙交貨 成捲交貨 出紙方向_上 "
+    static const QStringList cols = columnList("新版 新刀 出庫存 附樣 油墨 切張交貨 沖孔折紙交貨 成捲交貨 出紙方向_上 "
                                           "出紙方向_下 出紙方向_左 出紙方向_右 大紙管 中紙管 小紙管 內捲 外捲");
     return cols;
 }
 
 const QStringList &detailFlags()
 {
-    static const QStringList cols = words("貼紙 單排出 雙排出 修邊");
+    static const QStringList cols = columnList("貼紙 單排出 雙排出 修邊");
     return cols;
 }
 
@@ -193,45 +193,45 @@ DocumentStoreSpec makeSpec()
 
 const QStringList &headerColumns()
 {
-    static const QStringList cols = words("工單單號 單別 客戶代號 異動日期 產品代號 品名 交貨日期 數量 單位 單價 合計 "
+    static const QStringList cols = columnList("工單單號 單別 客戶代號 異動日期 產品代號 品名 交貨日期 數量 單位 單價 合計 "
                                           "印刷車數 模數 放數 新版 新刀 出庫存 顏色")
                                     + numbered(QStringLiteral("顏色"), 1, 6)
-                                    + words("附樣 油墨 用紙 紙寬1 紙長1 上光 紙寬2 紙長2 燙金 紙寬3 紙長3 品管人員 品管 "
+                                    + columnList("附樣 油墨 用紙 紙寬1 紙長1 上光 紙寬2 紙長2 燙金 紙寬3 紙長3 品管人員 品管 "
                                             "印刷技師代號 印刷技師")
                                     + numbered(QStringLiteral("刀模型狀"), 1, 7)
-                                    + words("直刀 虛線刀 刀模尺寸1 刀模尺寸2 刀模編號 刀模數 跳模數 刀距 上下模距 跳距 "
+                                    + columnList("直刀 虛線刀 刀模尺寸1 刀模尺寸2 刀模編號 刀模數 跳模數 刀距 上下模距 跳距 "
                                             "印刷度數 紙寬 紙長")
                                     + headerFlags().mid(5)
-                                    + words("切張交貨1 沖孔折紙交貨1 沖孔折紙交貨2 成捲交貨1 機台")
+                                    + columnList("切張交貨1 沖孔折紙交貨1 沖孔折紙交貨2 成捲交貨1 機台")
                                     + numbered(QStringLiteral("備註"), 1, 8)
-                                    + words("另計_小計合計 印刷尺寸 正色 反色 紙質 成品尺寸 令數1 令數2 索引號碼 "
+                                    + columnList("另計_小計合計 印刷尺寸 正色 反色 紙質 成品尺寸 令數1 令數2 索引號碼 "
                                             "加工_費用合計 稅額 總計 稅別 報價單號 完工日期 送清");
     return cols;
 }
 
 const QStringList &outsourcingColumns()
 {
-    static const QStringList cols = words("種類 廠商代號 廠商簡稱 內容 費用 工單單號 序 付款年月 已付金額");
+    static const QStringList cols = columnList("種類 廠商代號 廠商簡稱 內容 費用 工單單號 序 付款年月 已付金額");
     return cols;
 }
 
 const QStringList &purchaseColumns()
 {
     static const QStringList cols =
-        words("廠商代號 廠商簡稱 產品代號 成品尺寸 產品名稱 數量 單位 單價 小計 備註 付款年月 已付金額 交貨日期 工單單號 序");
+        columnList("廠商代號 廠商簡稱 產品代號 成品尺寸 產品名稱 數量 單位 單價 小計 備註 付款年月 已付金額 交貨日期 工單單號 序");
     return cols;
 }
 
 const QStringList &sideColumns(const QString &table)
 {
     static const QStringList details =
-        words("種 貼紙 用紙1 紙寬4 紙長4 開單人員 開單 刀模型狀8 單排出 雙排出 修邊 客戶單號 刀模儲位 樣品儲位");
+        columnList("種 貼紙 用紙1 紙寬4 紙長4 開單人員 開單 刀模型狀8 單排出 雙排出 修邊 客戶單號 刀模儲位 樣品儲位");
     static const QStringList charges = [] {
         QStringList c;
         for (int i = 1; i <= 6; ++i)
             c << QStringLiteral("其他_名稱%1").arg(i) << QStringLiteral("其他_數量%1").arg(i)
               << QStringLiteral("其他_單價%1").arg(i) << QStringLiteral("其他_小計%1").arg(i);
-        return c + words("刀費 版費 其他1 其他2");
+        return c + columnList("刀費 版費 其他1 其他2");
     }();
     static const QStringList outsourced = numbered(QStringLiteral("顏色"), 7, 18) << QStringLiteral("紙張尺寸");
     static const QStringList none;

@@ -12,14 +12,14 @@
 
 namespace materialdocs {
 
+using docstore::columnList;
+using docstore::storableRow;
+using docstore::storableText;
+
 namespace {
 
-QStringList words(const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); }
-
-const QStringList kReceiptNumbers = words("數量 單價 小計 採購序");
-const QStringList kIssueNumbers = words("數量 原出庫數量");
-
-QString textOf(const QVariant &v) { return StorableText(v.toString()).trimmed(); }
+const QStringList kReceiptNumbers = columnList("數量 單價 小計 採購序");
+const QStringList kIssueNumbers = columnList("數量 原出庫數量");
 
 const QString &purchaseNo() { static const QString s = QStringLiteral("採購單號"); return s; }
 
@@ -67,10 +67,10 @@ void fixPayable(db::Connection &c, const QString &number)
 // line that does not is refused.
 void checkLines(db::Connection &c, Kind kind, const Document &doc)
 {
-    const QString order = textOf(doc.header.value(purchaseNo()));
+    const QString order = storableText(doc.header.value(purchaseNo()));
     for (int i = 0; i < doc.lines.size(); ++i) {
         const QVariantMap &line = doc.lines[i];
-        if (!stock::materialStock(c, textOf(line.value(QStringLiteral("物料代號"))), textOf(line.value(QStringLiteral("規格")))))
+        if (!stock::materialStock(c, storableText(line.value(QStringLiteral("物料代號"))), storableText(line.value(QStringLiteral("規格")))))
             throw LineRefusal(i + 1, lineMaterialMessage(i + 1), QStringLiteral("警告"), vbExclamation);
         if (kind != Kind::Receipt)
             continue;
@@ -193,13 +193,10 @@ Document normalized(Kind kind, const Document &given)
     const bool receipt = kind == Kind::Receipt;
     const QStringList &lineNumbers = receipt ? kReceiptNumbers : kIssueNumbers;
     Document doc;
-    for (const QString &col : headerColumns(kind))
-        doc.header.insert(col, textOf(given.header.value(col)));
+    doc.header = storableRow(given.header, headerColumns(kind));
     double total = 0;
     for (const QVariantMap &line : given.lines) {
-        QVariantMap out;
-        for (const QString &col : lineColumns(kind))
-            out.insert(col, lineNumbers.contains(col) ? QVariant(ValueNumber(line.value(col))) : QVariant(textOf(line.value(col))));
+        QVariantMap out = storableRow(line, lineColumns(kind), lineNumbers);
         if (receipt) {
             total += out.value(QStringLiteral("小計")).toDouble();
         } else {
@@ -237,15 +234,15 @@ const Names &names(Kind kind)
 
 const QStringList &headerColumns(Kind kind)
 {
-    static const QStringList receipt = words("入庫單號 單別 入庫日期 經辦代號 經辦名稱 採購單號 備註 付款年月 合計");
-    static const QStringList issue = words("出庫單號 單別 出庫日期 經辦代號 經辦名稱 領料人代號 領料人名稱 備註");
+    static const QStringList receipt = columnList("入庫單號 單別 入庫日期 經辦代號 經辦名稱 採購單號 備註 付款年月 合計");
+    static const QStringList issue = columnList("出庫單號 單別 出庫日期 經辦代號 經辦名稱 領料人代號 領料人名稱 備註");
     return kind == Kind::Receipt ? receipt : issue;
 }
 
 const QStringList &lineColumns(Kind kind)
 {
-    static const QStringList receipt = words("物料代號 物料名稱 規格 數量 單位 單價 小計 備註 採購序 入清");
-    static const QStringList issue = words("物料代號 物料名稱 規格 數量 單位 原資料 原出庫數量");
+    static const QStringList receipt = columnList("物料代號 物料名稱 規格 數量 單位 單價 小計 備註 採購序 入清");
+    static const QStringList issue = columnList("物料代號 物料名稱 規格 數量 單位 原資料 原出庫數量");
     return kind == Kind::Receipt ? receipt : issue;
 }
 
@@ -292,20 +289,20 @@ QList<int> shortRows(db::Connection &c, const QList<QVariantMap> &lines)
     const QString codeCol = QStringLiteral("物料代號"), specCol = QStringLiteral("規格");
     // What each material would hold after every row of it, known or not.
     QHash<QString, std::optional<double>> after;
-    auto keyOf = [&](const QVariantMap &l) { return textOf(l.value(codeCol)) + QChar(0x1F) + textOf(l.value(specCol)); };
+    auto keyOf = [&](const QVariantMap &l) { return storableText(l.value(codeCol)) + QChar(0x1F) + storableText(l.value(specCol)); };
     for (const QVariantMap &l : lines) {
-        const QString code = textOf(l.value(codeCol));
+        const QString code = storableText(l.value(codeCol));
         if (code.isEmpty())
             continue;
         const QString key = keyOf(l);
         if (!after.contains(key))
-            after.insert(key, stock::materialStock(c, code, textOf(l.value(specCol))));
+            after.insert(key, stock::materialStock(c, code, storableText(l.value(specCol))));
         if (std::optional<double> &left = after[key])
             *left -= ValueNumber(l.value(QStringLiteral("數量")));
     }
     QList<int> rows;
     for (int i = 0; i < lines.size(); ++i) {
-        if (textOf(lines[i].value(codeCol)).isEmpty())
+        if (storableText(lines[i].value(codeCol)).isEmpty())
             continue;
         const std::optional<double> left = after.value(keyOf(lines[i]));
         // Exactly nothing left is not short.
