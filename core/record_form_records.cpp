@@ -1,0 +1,473 @@
+// The record form's record operations: new, show, the moves, reload,
+// delete and save with its checks, each through the hooks of its spec.
+#include "core/record_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/form_helpers.h"
+#include "core/roc_dates.h"
+#include "core/shared_values.h"
+#include "core/text_helpers.h"
+#include "core/vb.h"
+#include "platform/db/db.h"
+#include "platform/listgrid/listgrid.h"
+#include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/toolbar.h"
+
+#include "core/record_form_look.h"
+
+using namespace recordlook;
+
+void RecordForm::StartNew()
+{
+    ModeWord = kModeNew;
+    QueryDefaultsPending = true;
+    SetPanels(kModeNew);
+    setRecordKeysEnabled(false);
+    ClearFormControls(this);
+    refillChoices();
+    UnlockFormControls(this);
+    endReadOnly();
+    setKeyLook(true);
+    modeChanged(kModeNew);
+    QCoreApplication::processEvents();
+    beforeNewRecord();
+
+    QString code;
+    try {
+        WaitCursor wait;
+        code = storeProposeCode();
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.proposeErrorTitle));
+        code.clear();
+    }
+    keyBox()->setText(code);
+    m_proposedCode = code;
+    newRecordDefaults();
+    Toolbar1->setButtonEnabled(QStringLiteral("save"), true);
+    // Enabled first (the first activation disables the form), or the focus
+    // would not take.
+    setEnabled(true);
+    QWidget *start = newRecordFocus();
+    if (!start)
+        start = keyBox();
+    start->setFocus();
+    SelectAllText(start);
+    markRecordClean();
+}
+
+void RecordForm::ShowNewest()
+{
+    ModeWord = kModeEdit;
+    QueryDefaultsPending = true;
+    SetPanels(kModeEdit);
+    setRecordKeysEnabled(false);
+    ClearFormControls(this);
+    m_cleanRecord.reset();
+    UnlockFormControls(this);
+    QCoreApplication::processEvents();
+    switch (FetchNewestCode()) {
+    case 0:
+        setRecordKeysEnabled(true);
+        if (ShowRecord(CurrentCode) == 9)
+            showRecordFailed();
+        else
+            modeChanged(kModeEdit);
+        break;
+    case 1:
+        LockFormControls(this);
+        noRecordToShow();
+        MsgBox(QStringLiteral("資料庫無任何資料, 請先新增資料!"), vbInformation, QStringLiteral("訊息"));
+        break;
+    default:
+        LockFormControls(this);
+        noRecordToShow();
+        break;
+    }
+}
+
+void RecordForm::ShowForEdit(const QString &code)
+{
+    ModeWord = kModeEdit;
+    CurrentCode = code;
+    SetPanels(kModeEdit);
+    setRecordKeysEnabled(true);
+    UnlockFormControls(this);
+    QCoreApplication::processEvents();
+    if (ShowRecord(code) == 9)
+        showRecordFailed();
+    else
+        modeChanged(kModeEdit);
+}
+
+void RecordForm::showRecordFailed()
+{
+    LockFormControls(this);
+    // Nothing is on screen: keys that act on "this record" stay off, so an
+    // empty key is never saved or deleted.
+    Toolbar1->setButtonsEnabled({QStringLiteral("reload"), QStringLiteral("del"), QStringLiteral("save")}, false);
+    MsgBox(m_spec.showErrorMessage, vbCritical, m_spec.showErrorTitle);
+}
+
+int RecordForm::ShowRecord(const QString &code)
+{
+    std::optional<QVariantMap> row;
+    {
+        WaitCursor wait;
+        ClearFormControls(this);
+        m_cleanRecord.reset();
+        beforeShow();
+        endReadOnly();
+        setKeyLook(false);
+        KeyRenameConfirmed = false;
+        try {
+            row = storeRead(code.trimmed());
+        } catch (const DbError &e) {
+            if (const QString title = ErrorTitle(e, m_spec.readErrorTitle); !title.isEmpty())
+                MsgBox(e.text(), vbCritical, title);
+            return 9;
+        }
+        if (!row)
+            return 9;
+        fillBoxes(*row);
+        afterShow(*row);
+    }
+    setEnabled(true);
+    // A read-only record starts where it may still change.
+    QWidget *first = m_readOnlyRecord ? input(m_editableOnReadOnly.value(0)) : box(m_spec.firstBox);
+    if (first) {
+        first->setFocus();
+        SelectAllText(first);
+    }
+    markRecordClean();
+    return 0;
+}
+
+void RecordForm::fillBoxes(const QVariantMap &row)
+{
+    refillChoices();
+    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
+        const RecordField &f = m_spec.fields[i];
+        if (f.column.isEmpty())
+            continue;
+        const QVariant v = row.value(f.column);
+        if (auto *list = qobject_cast<QComboBox *>(m_inputs[i])) {
+            const QSignalBlocker quiet(list);
+            const QString text = v.toString().trimmed();
+            list->setCurrentIndex(text.isEmpty() ? -1 : list->findText(text));
+            if (list->isEditable())
+                list->setEditText(text);
+            continue;
+        }
+        QString text;
+        if (v.isNull())
+            text.clear();
+        else if (f.numeric)
+            text = QString::number(v.toDouble(), 'g', 15);
+        else
+            text = v.toString().trimmed();
+        static_cast<QLineEdit *>(m_inputs[i])->setText(text);
+    }
+}
+
+QVariantMap RecordForm::recordValues() const
+{
+    QVariantMap values;
+    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
+        const RecordField &f = m_spec.fields[i];
+        if (f.column.isEmpty())
+            continue;
+        const QString t = inputText(m_inputs[i]).trimmed();
+        // A number goes as typed: the store reads it and refuses what is none.
+        values.insert(f.column, t);
+    }
+    return values;
+}
+
+int RecordForm::FetchNewestCode()
+{
+    try {
+        WaitCursor wait;
+        const std::optional<QString> code = storeNewestCode();
+        if (!code)
+            return 1;
+        CurrentCode = code->trimmed();
+        return 0;
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.newestErrorTitle));
+        return 9;
+    }
+}
+
+int RecordForm::MoveCode(const QString &directionWord)
+{
+    const bool ends = directionWord == kMoveFirst || directionWord == kMoveLast;
+    const bool steps = directionWord == kMovePrevious || directionWord == kMoveNext;
+    if (!ends && !steps)
+        return 0;
+    try {
+        WaitCursor wait;
+        QCoreApplication::processEvents();
+        const std::optional<QString> code = storeMove(directionWord, CurrentCode);
+        if (!code)
+            return ends ? 0 : 1;
+        CurrentCode = code->trimmed();
+        return 0;
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.moveErrorTitle));
+        return 9;
+    }
+}
+
+void RecordForm::GoToFirst() { GoTo(kMoveFirst); }
+void RecordForm::GoToLast() { GoTo(kMoveLast); }
+void RecordForm::GoToPrevious() { GoTo(kMovePrevious); }
+void RecordForm::GoToNext() { GoTo(kMoveNext); }
+
+void RecordForm::GoTo(const QString &directionWord)
+{
+    if (!canMove())
+        return;
+    if (m_spec.movesUnlocking.contains(directionWord))
+        UnlockFormControls(this);
+    const int r = MoveCode(directionWord);
+    if (r == 0) {
+        if (ShowRecord(CurrentCode) == 9) {
+            showRecordFailed();
+            return;
+        }
+    } else if (directionWord == kMoveFirst || directionWord == kMoveLast) {
+        // A first or last that failed has said so already.
+        return;
+    } else {
+        setKeyLook(false);
+        KeyRenameConfirmed = false;
+        if (r == 1 || m_spec.limitMessageAfterMoveFailure)
+            MsgBox(directionWord == kMovePrevious ? QStringLiteral("目前的資料錄位置在第一筆!")
+                                                  : QStringLiteral("目前的資料錄位置在最後一筆!"),
+                   vbInformation, QStringLiteral("訊息"));
+    }
+    modeChanged(ModeWord);
+}
+
+void RecordForm::Reload()
+{
+    if (MsgBox(QStringLiteral("確定要還原此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("還原詢問")) != vbYes)
+        return;
+    if (ShowRecord(CurrentCode) != 9)
+        return;
+    if (m_spec.reloadReportsFailure)
+        showRecordFailed();
+    else
+        Toolbar1->setButtonsEnabled({QStringLiteral("reload"), QStringLiteral("del"), QStringLiteral("save")}, false);
+}
+
+void RecordForm::DeleteRecord(const QString &code)
+{
+    if (deleteRefusedFirst())
+        return;
+    if (MsgBox(deleteQuestion(), vbYesNo | vbQuestion, QStringLiteral("刪除詢問")) != vbYes)
+        return;
+    try {
+        WaitCursor wait;
+        storeDelete(code);
+    } catch (const DbError &e) {
+        MsgBox(e.text(), ErrorIcon(e, vbCritical), ErrorTitle(e, m_spec.deleteErrorTitle));
+        return;
+    }
+    MsgBox(m_spec.deletedMessage, vbInformation, m_spec.deletedTitle);
+    ShowNewest();
+}
+
+bool RecordForm::checkBeforeSave()
+{
+    beforeSave();
+    // Dates and months as leaving their boxes would leave them (Mends 12, 25).
+    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
+        if (m_spec.fields[i].rocDate)
+            PadRocDate(static_cast<QLineEdit *>(m_inputs[i]));
+        else if (m_spec.fields[i].rocMonth)
+            PadRocDate(static_cast<QLineEdit *>(m_inputs[i]), 5);
+    }
+    auto refuse = [](const QString &message, int icon, QWidget *focus) {
+        MsgBox(message, icon, QStringLiteral("錯誤"));
+        if (focus) {
+            focus->setFocus();
+            SelectAllText(focus);
+        }
+        return false;
+    };
+    const auto blanks = [&] {
+        if (!m_spec.blankKeyMessage.isEmpty() && (ModeWord == kModeEdit || m_spec.blankKeyCheckedInNew)
+            && keyBox()->text().trimmed().isEmpty())
+            return refuse(m_spec.blankKeyMessage, vbCritical, keyBox());
+        for (const QString &name : m_spec.requiredBoxes) {
+            if (QWidget *w = input(name); w && inputText(w).trimmed().isEmpty())
+                return refuse(m_spec.requiredMessage, m_spec.requiredIcon, input(m_spec.requiredFocus));
+        }
+        if (requiredMissing())
+            return refuse(m_spec.requiredMessage, m_spec.requiredIcon, input(m_spec.requiredFocus));
+        return true;
+    };
+    if (!m_spec.datesCheckedFirst && !blanks())
+        return false;
+    std::vector<size_t> dates;
+    for (const QString &name : m_spec.dateCheckOrder)
+        for (size_t i = 0; i < m_spec.fields.size(); ++i)
+            if (m_spec.fields[i].box == name)
+                dates.push_back(i);
+    if (m_spec.dateCheckOrder.isEmpty())
+        for (size_t i = 0; i < m_spec.fields.size(); ++i)
+            dates.push_back(i);
+    for (const size_t i : dates) {
+        const RecordField &f = m_spec.fields[i];
+        if (f.dateMessage.isEmpty() || !(f.rocDate || f.rocMonth || f.rocDashedDate))
+            continue;
+        const QString text = inputText(m_inputs[i]);
+        if (f.rocDashedDate) {
+            // Dashes checked too (Mend 12): 109/05/10 would sort as the year's newest.
+            if (!text.isEmpty() && text.size() != 9 && !f.dateLengthMessage.isEmpty())
+                return refuse(f.dateLengthMessage, vbExclamation, m_inputs[i]);
+            if (CheckDashedRocDate(text) != 0)
+                return refuse(f.dateMessage, vbExclamation, m_inputs[i]);
+            continue;
+        }
+        if (f.rocMonth && f.emptyMonthPasses && text.isEmpty())
+            continue;
+        if (CheckRocDate(f.rocMonth ? text + QStringLiteral("01") : text) != 0)
+            return refuse(f.dateMessage, vbExclamation, m_inputs[i]);
+    }
+    if (m_spec.datesCheckedFirst && !blanks())
+        return false;
+    // A number box holding no number ("1.2.3") is refused, never stored as
+    // its leading number.
+    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
+        const RecordField &f = m_spec.fields[i];
+        if (f.numeric && !StorableNumber(inputText(m_inputs[i])))
+            return refuse(NumberInputMessage(f.column), vbExclamation, m_inputs[i]);
+    }
+    return validateSave();
+}
+
+bool RecordForm::SaveRecord(bool confirmed)
+{
+    if (!checkBeforeSave())
+        return false;
+    const bool isNew = ModeWord != kModeEdit;
+    if (!confirmSave(isNew, confirmed))
+        return false;
+
+    SaveRequest request;
+    request.isNew = isNew;
+    request.oldCode = CurrentCode;
+    request.renameConfirmed = KeyRenameConfirmed;
+    const QString typed = keyBox()->text().trimmed();
+    request.keyWasProposed = isNew && !m_proposedCode.isEmpty() && typed == m_proposedCode.trimmed();
+    QString used;
+    try {
+        WaitCursor wait;
+        QCoreApplication::processEvents();
+        used = storeSave(recordValues(), request);
+    } catch (const DbError &e) {
+        MsgBox(e.text(), ErrorIcon(e, vbCritical),
+               ErrorTitle(e, isNew ? m_spec.saveNewErrorTitle : m_spec.saveEditErrorTitle));
+        saveFailed(e);
+        return false;
+    }
+    afterSaved(isNew);
+    const NextAfterSave &next = m_spec.nextAfterSave;
+    if (isNew) {
+        // A proposal another workstation took meanwhile was saved under the
+        // next free code: the box shows the code used while the message is up.
+        keyBox()->setText(used);
+        MsgBox(m_spec.savedNewMessage, vbInformation, m_spec.savedNewTitle);
+        afterSaveMessage(true, used);
+        // The form stands on the greatest code (the print panel's single
+        // record) whatever it shows next.
+        FetchNewestCode();
+        switch (next.afterNew) {
+        case NextAfterSave::New::Fresh: StartNew(); break;
+        case NextAfterSave::New::Saved: ShowForEdit(used); break;
+        case NextAfterSave::New::Newest: ShowForEdit(CurrentCode); break;
+        }
+        return true;
+    }
+    markRecordClean();
+    MsgBox(m_spec.savedEditMessage, vbInformation, m_spec.savedEditTitle);
+    afterSaveMessage(false, used);
+    if (request.renameConfirmed) {
+        FetchNewestCode();
+        switch (next.afterRename) {
+        case NextAfterSave::Rename::First: GoToFirst(); break;
+        case NextAfterSave::Rename::Saved: ShowForEdit(used); break;
+        case NextAfterSave::Rename::Newest: ShowForEdit(CurrentCode); break;
+        }
+    } else if (next.afterEdit == NextAfterSave::Edit::Reload) {
+        ShowForEdit(used);
+    }
+    return true;
+}
+
+bool RecordForm::confirmSave(bool isNew, bool confirmed)
+{
+    return isNew || !m_spec.confirmEditSave || confirmed
+           || MsgBox(QStringLiteral("確定更新此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("詢問")) == vbYes;
+}
+
+void RecordForm::ShowReadOnlyExcept(const QStringList &inputs)
+{
+    m_readOnlyRecord = true;
+    m_editableOnReadOnly = inputs;
+    for (QWidget *w : m_inputs) {
+        if (inputs.contains(w->objectName()) && w != keyBox())
+            SetEditableLook(w);
+        else
+            SetReadOnlyLook(w);
+    }
+}
+
+void RecordForm::endReadOnly()
+{
+    if (!m_readOnlyRecord)
+        return;
+    m_readOnlyRecord = false;
+    for (QWidget *w : m_inputs)
+        if (Tag(w) != QLatin1String("-1"))
+            SetEditableLook(w);
+}
+
+bool RecordForm::unsavedChanges() const
+{
+    return (ModeWord == kModeNew || ModeWord == kModeEdit) && RecordChanged();
+}
+
+bool RecordForm::SaveChangesFirst()
+{
+    if (!unsavedChanges())
+        return true;
+    const int answer = MsgBox(kSaveChangesQuestion, vbYesNoCancel | vbQuestion, QStringLiteral("詢問"));
+    if (answer == vbYes)
+        return SaveRecord(true);
+    return answer == vbNo;
+}
+
+bool RecordForm::RecordChanged() const { return m_cleanRecord && recordSnapshot() != *m_cleanRecord; }
+

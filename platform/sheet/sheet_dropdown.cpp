@@ -1,0 +1,153 @@
+// The sheet's one in-cell drop-down list and its place over the cells.
+#include "platform/sheet/sheet.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+
+#include "platform/sheet/sheet_parts.h"
+
+using namespace sheetparts;
+
+int Sheet::dropDownCreate()
+{
+    if (!m_list) {
+        m_list = std::make_unique<DropDown>();
+        auto *combo = new QComboBox(m_view->viewport());
+        combo->setFont(m_view->font());
+        combo->hide();
+        connect(combo, &QComboBox::activated, this, [this](int index) {
+            if (dropDownChosen)
+                dropDownChosen(DropDown::kId, index);
+        });
+        m_list->combo = combo;
+    }
+    m_list->name.clear();
+    m_list->combo->clear();
+    m_list->combo->hide();
+    m_list->at = {};
+    return DropDown::kId;
+}
+
+int Sheet::dropDownFind(const QString &name) const
+{
+    return m_list && !name.isEmpty() && m_list->name == name ? DropDown::kId : 0;
+}
+
+void Sheet::dropDownSetName(int id, const QString &name)
+{
+    checkList(id);
+    m_list->name = name;
+}
+
+int Sheet::dropDownItemCount(int id) const
+{
+    checkList(id);
+    return m_list->combo->count();
+}
+
+void Sheet::dropDownAddItem(int id, const QString &text)
+{
+    checkList(id);
+    m_list->combo->addItem(text);
+}
+
+void Sheet::dropDownDeleteItem(int id, int index)
+{
+    checkList(id);
+    if (index < 0 || index >= m_list->combo->count())
+        throw SheetError("Sheet: no such drop-down item");
+    m_list->combo->removeItem(index);
+}
+
+QString Sheet::dropDownItemText(int id, int index) const
+{
+    checkList(id);
+    if (index < 0 || index >= m_list->combo->count())
+        throw SheetError("Sheet: no such drop-down item");
+    return m_list->combo->itemText(index);
+}
+
+void Sheet::dropDownSelect(int id, int index)
+{
+    checkList(id);
+    if (index < -1 || index >= m_list->combo->count())
+        throw SheetError("Sheet: no such drop-down item");
+    m_list->combo->setCurrentIndex(index);
+}
+
+int Sheet::dropDownSelected(int id) const
+{
+    checkList(id);
+    return m_list->combo->currentIndex();
+}
+
+void Sheet::dropDownPlace(int id, double x1, double y1, double x2, double y2)
+{
+    checkList(id);
+    m_list->at = {x1, y1, x2, y2};
+    placeDropDownWidget();
+}
+
+Sheet::Placement Sheet::dropDownPlacement(int id) const
+{
+    checkList(id);
+    return m_list->at;
+}
+
+void Sheet::dropDownSetVisible(int id, bool visible)
+{
+    checkList(id);
+    if (visible) {
+        placeDropDownWidget();
+        m_list->combo->show();
+        m_list->combo->raise();
+    } else {
+        m_list->combo->hide();
+    }
+}
+
+bool Sheet::dropDownVisible(int id) const
+{
+    checkList(id);
+    return m_list->combo->isVisibleTo(m_view->viewport());
+}
+
+QComboBox *Sheet::dropDownWidget() const { return m_list ? m_list->combo : nullptr; }
+
+// Viewport x of a position in column units (column c spans c - 1 to c).
+double Sheet::columnEdge(double units) const
+{
+    const QHeaderView *h = m_view->horizontalHeader();
+    const int k = std::clamp(static_cast<int>(std::floor(units)), 0, maxCol());
+    double x = -h->offset();
+    for (int c = 0; c < k; ++c)
+        if (!h->isSectionHidden(c))
+            x += h->sectionSize(c);
+    if (k < maxCol() && !h->isSectionHidden(k))
+        x += (units - k) * h->sectionSize(k);
+    return x;
+}
+
+double Sheet::rowEdge(double units) const
+{
+    const QHeaderView *h = m_view->verticalHeader();
+    const int k = std::clamp(static_cast<int>(std::floor(units)), 0, maxRow());
+    double y = (k < maxRow() ? h->sectionPosition(k) : h->length()) - h->offset();
+    if (k < maxRow())
+        y += (units - k) * h->sectionSize(k);
+    return y;
+}
+
+void Sheet::placeDropDownWidget()
+{
+    if (!m_list || !m_repaint)
+        return;
+    const Placement &p = m_list->at;
+    const double left = columnEdge(p.x1);
+    const double right = columnEdge(p.x2);
+    const double top = rowEdge(p.y1);
+    const double bottom = rowEdge(std::floor(p.y1) + 1);
+    m_list->combo->setGeometry(qRound(left), qRound(top), std::max(1, qRound(right - left)),
+                               std::max(1, qRound(bottom - top)));
+    m_list->combo->setMaxVisibleItems(std::max(1, static_cast<int>(p.y2 - p.y1) - 1));
+}
