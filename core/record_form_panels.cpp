@@ -290,16 +290,28 @@ void RecordForm::restoreQueryTexts()
             txt查詢日期[i]->setText(LastQueryDates[i]);
 }
 
+namespace {
+
+// The chosen option checked and in `colour`, the others grey; false when
+// there is no such option.
+bool markChosen(const std::vector<QRadioButton *> &options, int index, std::uint32_t colour)
+{
+    if (index < 0 || index >= int(options.size()))
+        return false;
+    for (int i = 0; i < int(options.size()); ++i) {
+        setForeColour(options[i], i == index ? colour : kGrey);
+        if (i == index)
+            options[i]->setChecked(true);
+    }
+    return true;
+}
+
+}  // namespace
+
 void RecordForm::ChooseQueryOption(int index)
 {
-    if (index < 0 || index >= int(sopt查詢條件.size()))
-        return;
-    for (int i = 0; i < int(sopt查詢條件.size()); ++i) {
-        setForeColour(sopt查詢條件[i], i == index ? kRed : kGrey);
-        if (i == index)
-            sopt查詢條件[i]->setChecked(true);
-    }
-    SetQueryOption(index);
+    if (markChosen(sopt查詢條件, index, kRed))
+        SetQueryOption(index);
 }
 
 void RecordForm::SetQueryOption(int index)
@@ -491,14 +503,8 @@ int RecordForm::printOption() const
 
 void RecordForm::ChoosePrintStyle(int index)
 {
-    if (index < 0 || index >= int(sopt選擇報表.size()))
-        return;
-    for (int i = 0; i < int(sopt選擇報表.size()); ++i) {
-        setForeColour(sopt選擇報表[i], i == index ? kBlue : kGrey);
-        if (i == index)
-            sopt選擇報表[i]->setChecked(true);
-    }
-    onPrintStyleChosen(index);
+    if (markChosen(sopt選擇報表, index, kBlue))
+        onPrintStyleChosen(index);
 }
 
 int RecordForm::printStyle() const

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -120,4 +122,23 @@ void RemarkDefaultsEditor::saveRemarks()
         }
     }
     MsgBox(QStringLiteral("資料儲存完畢!"), vbInformation, QStringLiteral("資料儲存"));
+}
+
+QLabel *RemarkDefaultsEditor::addRemarkLines(const QString &captionName, QLineEdit **boxes, int count, int maxLength,
+                                            int widthTwips, const QFont *font)
+{
+    auto *grid = new QGridLayout(pic基本資料);
+    auto *caption = new QLabel(QStringLiteral("備　　註:"), pic基本資料);
+    caption->setObjectName(captionName);
+    grid->addWidget(caption, 0, 0, Qt::AlignTop);
+    for (int i = 0; i < count; ++i) {
+        boxes[i] = new QLineEdit(pic基本資料);
+        boxes[i]->setObjectName(QStringLiteral("txt備註%1").arg(i + 1));
+        boxes[i]->setMaxLength(maxLength);
+        if (font)
+            boxes[i]->setFont(*font);
+        boxes[i]->setMinimumWidth(twipsToPixels(widthTwips));
+        grid->addWidget(boxes[i], i, 1);
+    }
+    return caption;
 }

@@ -10,6 +10,9 @@
 #include <QString>
 
 class QCloseEvent;
+class QFont;
+class QLabel;
+class QLineEdit;
 class QShowEvent;
 class QStatusBar;
 class Toolbar;
@@ -27,6 +30,11 @@ protected:
                          const QString &loadErrorTitle, QWidget *parent);
     // Called by the editor's constructor once its boxes are in pic基本資料.
     void finishForm();
+    // Remark lines in pic基本資料: the caption "備　　註:" (named
+    // `captionName`) beside `count` boxes txt備註1.. of `maxLength`
+    // characters, one a row, at least `widthTwips` wide, in `font` when given.
+    QLabel *addRemarkLines(const QString &captionName, QLineEdit **boxes, int count, int maxLength, int widthTwips,
+                           const QFont *font = nullptr);
 
     // The boxes from the store, and the boxes into it; DbError on failure.
     virtual void readRemarks() = 0;

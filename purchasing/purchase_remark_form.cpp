@@ -1,10 +1,8 @@
 #include "purchasing/purchase_remark_form.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 
-#include "platform/ui/look.h"
 #include "purchasing/purchase_store.h"
 
 namespace {
@@ -18,17 +16,8 @@ frm採購備註預設::frm採購備註預設(QWidget *parent)
     : RemarkDefaultsEditor(QStringLiteral("frm採購備註預設"), QStringLiteral("採購備註預設"), QString(),
                            QStringLiteral("顯示資料錯誤"), parent)
 {
-    auto *grid = new QGridLayout(pic基本資料);
-    Label4 = new QLabel(QStringLiteral("備　　註:"), pic基本資料);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    grid->addWidget(Label4, 0, 0, Qt::AlignTop);
-    for (int i = 0; i < 8; ++i) {
-        txt備註[i] = new QLineEdit(pic基本資料);
-        txt備註[i]->setObjectName(QStringLiteral("txt備註%1").arg(i + 1));
-        txt備註[i]->setMaxLength(kRemarkLength);
-        txt備註[i]->setMinimumWidth(twipsToPixels(kRemarkWidthTwips));
-        grid->addWidget(txt備註[i], i, 1);
-    }
+    Label4 = addRemarkLines(QStringLiteral("Label4"), txt備註.data(), int(txt備註.size()), kRemarkLength,
+                            kRemarkWidthTwips);
     finishForm();
 }
 

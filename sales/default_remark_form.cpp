@@ -1,6 +1,5 @@
 #include "sales/default_remark_form.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,20 +50,10 @@ frm送貨備註預設::frm送貨備註預設(QWidget *parent)
     : RemarkDefaultsEditor(QStringLiteral("frm送貨備註預設"), QStringLiteral("送貨備註預設"), QString(),
                            QStringLiteral("取得送貨備註預設錯誤"), parent)
 {
-    auto *grid = new QGridLayout(pic基本資料);
-    Label1 = new QLabel(QStringLiteral("備　　註:"), pic基本資料);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    grid->addWidget(Label1, 0, 0, Qt::AlignTop);
     QFont font(report::fontFamily(QStringLiteral("新細明體")));
     font.setPointSize(12);
-    for (int i = 0; i < 4; ++i) {
-        txt備註[i] = new QLineEdit(pic基本資料);
-        txt備註[i]->setObjectName(QStringLiteral("txt備註%1").arg(i + 1));
-        txt備註[i]->setMaxLength(kDeliveryRemarkLength);
-        txt備註[i]->setFont(font);
-        txt備註[i]->setMinimumWidth(twipsToPixels(kRemarkWidthTwips));
-        grid->addWidget(txt備註[i], i, 1);
-    }
+    Label1 = addRemarkLines(QStringLiteral("Label1"), txt備註.data(), int(txt備註.size()), kDeliveryRemarkLength,
+                            kRemarkWidthTwips, &font);
     finishForm();
 }
 
