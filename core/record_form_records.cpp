@@ -1,5 +1,5 @@
 // The record form's record operations: new, show, the moves, reload,
-// delete and save with its checks, each through the hooks of its spec.
+// delete and save with its checks, each through the hooks of its definition.
 #include "core/record_form.h"
 
 #include <QAction>
