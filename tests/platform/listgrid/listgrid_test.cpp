@@ -28,9 +28,8 @@ class ListGridTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db::Connection c;
-        c.execScript(QStringLiteral(
-            "create table 客戶 (客戶代號 text primary key collate nocase, 客戶簡稱 text,"
+        runSchemaScript(QStringLiteral(
+            "create table 客戶 (客戶代號 text collate nocase primary key, 客戶簡稱 text,"
             " 電話1 text, 發票稅率 real, 結帳日 integer);"
             "insert into 客戶 values ('C001', '大同', '02-1111', 5, 25);"
             "insert into 客戶 values ('C002', '聯華', '02-2222', 0.1, null);"
