@@ -103,8 +103,9 @@ TEST(EmployeeStore, BonusPercentageIsANumberOrRefused)
         SaveEmployee(r, true, QString());
         EXPECT_EQ(LoadEmployee(r.員工代號)->百分比, QString::fromUtf8(shown)) << typed;
     }
-    EXPECT_EQ(db::scalar(QStringLiteral("select typeof(百分比) from 員工資料 where 員工代號='E1'")).toString(),
-              QStringLiteral("real"));
+    // Stored as a number, not as the typed text.
+    EXPECT_EQ(db::scalar(QStringLiteral("select 百分比 from 員工資料 where 員工代號='E1'")).metaType().id(),
+              QMetaType::Double);
 }
 
 TEST(EmployeeStore, ChecksBlankKeyAndDatesInTheWrittenOrder)

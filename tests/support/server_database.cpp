@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -86,8 +87,16 @@ QSqlQuery adminExec(const QString &sql, const QVariantList &params = {})
 
 QString schemaScript()
 {
+    QStringList paths = db::schemaScripts();
+    // The server's own statements (its triggers) come after them.
+    QDirIterator it(QStringLiteral(":/schema/server"), {QStringLiteral("*.sql")}, QDir::Files);
+    QStringList server;
+    while (it.hasNext())
+        server << it.next();
+    server.sort();
+    paths += server;
     QString all;
-    for (const QString &path : db::schemaScripts()) {
+    for (const QString &path : paths) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             throw DbError(QStringLiteral("cannot read ") + path);
@@ -103,7 +112,7 @@ QString schemaHash()
 {
     const db::Dialect &d = db::serverDialect();
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const QString &statement : d.statements(schemaScript())) {
+    for (const QString &statement : d.schemaPreamble() + d.statements(schemaScript())) {
         hash.addData(d.schemaStatement(statement).toUtf8());
         hash.addData(QByteArrayView("\n;\n"));
     }

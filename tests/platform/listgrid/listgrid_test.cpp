@@ -460,7 +460,8 @@ TEST_F(ListGridTest, RowsWrittenBeforeTheRestIsReadAgainAreNeitherRepeatedNorLos
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         db::execute(QStringLiteral("delete from 客戶 where 客戶代號 like 'K%' or 客戶代號 like 'A%'"));
-        db::execute(QStringLiteral("insert or replace into 客戶 values ('C002', '聯華', '02-2222', 0.1, null)"));
+        db::execute(QStringLiteral("delete from 客戶 where 客戶代號 = 'C002'"));
+        db::execute(QStringLiteral("insert into 客戶 values ('C002', '聯華', '02-2222', 0.1, null)"));
         addCustomers(n);
         ListGrid g;
         g.setFirstReadMs(0);
