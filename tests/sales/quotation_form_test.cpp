@@ -26,6 +26,7 @@
 #include "sales/copy_dialogs.h"
 #include "sales/quotation_form.h"
 #include "sales/quotation_store.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -274,8 +275,8 @@ TEST_F(QuoteForm, WonFlagIsWrittenAtOnceAndAFailedWriteReverts)
     f.ShowForEdit(QStringLiteral("113040001"));
     f.txt品名->setText(QStringLiteral("unsaved"));
 
-    db::execute(QStringLiteral("create trigger 不可成交 before update of 成交 on 報價資料 "
-                               "begin select raise(abort, '資料鎖定中'); end"));
+    refuseWrites(QStringLiteral("不可成交"), QStringLiteral("update of 成交"), QStringLiteral("報價資料"),
+                 QStringLiteral("資料鎖定中"));
     f.Toolbar2Click(QStringLiteral("成交"));
     EXPECT_TRUE(msgs.saw(QStringLiteral("確定此筆報價單已成交?"), QStringLiteral("詢問")));
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料鎖定中"), QStringLiteral("成交錯誤")));
