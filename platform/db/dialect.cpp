@@ -106,6 +106,8 @@ public:
 
     QStringList tables(Connection &c) const override { return c.handle().tables(QSql::Tables); }
 
+    QStringList views(Connection &c) const override { return c.handle().tables(QSql::Views); }
+
     bool hasTable(Connection &c, const QString &name) const override
     {
         return c.scalar(QStringLiteral("select count(*) from sqlite_master where type in ('table','view') "
@@ -208,6 +210,16 @@ public:
         const RowArray r = c.select(QStringLiteral(
             "select table_name from information_schema.tables where table_schema = current_schema() "
             "and table_type = 'BASE TABLE' and table_name <> 'marovel_schema' order by table_name"));
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r(0, i).toString();
+        return out;
+    }
+
+    QStringList views(Connection &c) const override
+    {
+        QStringList out;
+        const RowArray r = c.select(QStringLiteral("select table_name from information_schema.views "
+                                                   "where table_schema = current_schema() order by table_name"));
         for (int i = 0; i < r.rowCount(); ++i)
             out << r(0, i).toString();
         return out;

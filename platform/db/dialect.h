@@ -43,8 +43,10 @@ public:
     virtual int schemaMark(Connection &c) const = 0;
     virtual void setSchemaMark(Connection &c, int mark) const = 0;
 
-    // The tables and views of the database, and whether one (any case) is.
+    // The tables and the views of the database, and whether one (any case)
+    // is.
     virtual QStringList tables(Connection &c) const = 0;
+    virtual QStringList views(Connection &c) const = 0;
     virtual bool hasTable(Connection &c, const QString &name) const = 0;
     // The columns of a table or view in their order.
     virtual QStringList columns(Connection &c, const QString &table) const = 0;

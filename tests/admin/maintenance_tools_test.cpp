@@ -33,6 +33,7 @@
 #include "platform/db/db.h"
 #include "platform/text/csv_reader.h"
 #include "platform/ui/file_choosers.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST(OrderDataCleanUp, DeletesNumbersHoldingHashAndSetsTheDeliveredFlags)
     MessageRecorder messages;
     EXPECT_TRUE(frm系統維護作業::檢核訂單資料());
     EXPECT_TRUE(messages.shown().empty());
-    EXPECT_EQ(value("select group_concat(工單單號) from (select 工單單號 from 訂單資料 order by 1)").toString(),
+    EXPECT_EQ(joinedRows("select 工單單號 from 訂單資料 order by 1"),
               "W4,W5,W6,W7");
     for (const char *t : {"訂單資料1", "訂單加工", "送貨資料", "報價作業"})
         EXPECT_EQ(countRows(t), 0) << t;
@@ -226,11 +227,14 @@ TEST(TextExport, BigFiveLinesThatASpreadsheetReadsColumnByColumn)
     ASSERT_TRUE(reader.next(&first));
     ASSERT_TRUE(reader.next(&second));
     EXPECT_FALSE(reader.next(&none));
-    const int columns = value("select count(*) from pragma_table_info('客戶資料')").toInt();
+    const QStringList customerColumns = columnsOf("客戶資料");
+    const int columns = int(customerColumns.size());
     EXPECT_EQ(first.size(), columns);
     EXPECT_EQ(second.size(), columns);
     const auto field = [&](const CsvRecord &r, const QString &column) {
-        const int i = value("select cid from pragma_table_info('客戶資料') where name = ?", {column}).toInt();
+        const int i = int(customerColumns.indexOf(column));
+        if (i < 0 || i >= r.size())
+            return QStringLiteral("<no column %1>").arg(column);
         QStringDecoder decoder("Big5");
         return QString(decoder.decode(r.at(i).bytes));
     };
@@ -403,7 +407,7 @@ TEST_F(ClearingTest, TheDefaultModeKeepsTheListsTheOtherClearsThem)
 
 TEST_F(ClearingTest, AFailureHalfwayChangesNothing)
 {
-    db::execute("create trigger 不可刪 before delete on 訂單資料 begin select raise(abort, '訂單資料鎖定中'); end");
+    refuseWrites("不可刪", "delete", "訂單資料", "訂單資料鎖定中");
     MessageRecorder messages;
     frm資料庫資料清除 w;
     w.cmd清除資料_Click();
@@ -433,8 +437,7 @@ struct HistoryTest : ::testing::Test {
     }
     QString ids(const QString &table, const QString &column)
     {
-        return value(QStringLiteral("select group_concat(k) from (select \"%2\" k from \"%1\" order by 1)").arg(table, column))
-            .toString();
+        return joinedRows(QStringLiteral("select \"%2\" from \"%1\" order by 1").arg(table, column));
     }
 };
 
@@ -473,7 +476,7 @@ TEST_F(HistoryTest, TheWindowChecksTheMonthAsksTwiceAndStampsAfterTheCommit)
     EXPECT_TRUE(w.scmd開始->isEnabled());
 
     // A failed run records nothing.
-    db::execute("create trigger 不可刪 before delete on 送貨資料 begin select raise(abort, '送貨資料鎖定中'); end");
+    refuseWrites("不可刪", "delete", "送貨資料", "送貨資料鎖定中");
     insertRow("送貨資料", {"送貨單號", "送貨日期"}, {"S1", "1080101"});
     w.txt年月->setText("10903");
     w.scmd開始_Click();

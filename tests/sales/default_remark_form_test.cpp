@@ -8,6 +8,7 @@
 #include "platform/ui/toolbar.h"
 #include "sales/default_remark_form.h"
 #include "sales/quotation_store.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -18,7 +19,7 @@ const QString kLeave = QStringLiteral("確定離開備註預設值嗎？");
 QStringList storedRemarks()
 {
     QStringList out;
-    const RowArray rows = db::select(QStringLiteral("select \"備註\", rowid from \"備註預設值1\" order by rowid"));
+    const RowArray rows = db::select(QStringLiteral("select \"備註\" from \"備註預設值1\""));
     for (int r = 0; !rows.holdsNoRows() && r < rows.rowCount(); ++r)
         out << rows(0, r).toString();
     return out;
@@ -113,8 +114,7 @@ TEST_F(DefaultRemarkEditor, AFailedSaveKeepsTheStoredRow)
 {
     store({QStringLiteral("舊備註")});
     open();
-    db::execute(QStringLiteral("create trigger refuse before insert on \"備註預設值1\" "
-                               "begin select raise(abort, 'disk full'); end"));
+    refuseWrites(QStringLiteral("refuse"), QStringLiteral("insert"), QStringLiteral("備註預設值1"), QStringLiteral("disk full"));
     form->txt備註->setPlainText(QStringLiteral("新備註"));
     key(Qt::Key_F8);
     ASSERT_EQ(messages.shown().size(), 1u);
@@ -140,7 +140,7 @@ namespace {
 QStringList storedDeliveryRows()
 {
     QStringList out;
-    const RowArray rows = db::select(QStringLiteral("select 備註1, 備註2, 備註3, 備註4 from 送貨備註預設 order by rowid"));
+    const RowArray rows = db::select(QStringLiteral("select 備註1, 備註2, 備註3, 備註4 from 送貨備註預設"));
     for (int r = 0; r < rows.rowCount(); ++r)
         out << QStringList{rows(0, r).toString(), rows(1, r).toString(), rows(2, r).toString(), rows(3, r).toString()}
                    .join(QLatin1Char('|'));
@@ -219,8 +219,7 @@ TEST_F(DeliveryRemarkEditor, FailuresAreReportedUnderTheirTitles)
 {
     store({QStringLiteral("舊"), QString(""), QString(""), QString("")});
     open();
-    db::execute(QStringLiteral("create trigger refuse before insert on 送貨備註預設 "
-                               "begin select raise(abort, 'disk full'); end"));
+    refuseWrites(QStringLiteral("refuse"), QStringLiteral("insert"), QStringLiteral("送貨備註預設"), QStringLiteral("disk full"));
     QTest::keyClick(form->txt備註[0], Qt::Key_F8);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].title, QStringLiteral("儲存錯誤"));

@@ -13,9 +13,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <unistd.h>
-
-#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -108,6 +105,7 @@ TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefused)
 
 TEST(DatabaseChoice, TheDisplayTextNamesTheFile)
 {
+    SKIP_ON_SERVER("the file's path is shown on the file; ServerTest checks the server's text");
     TempDataFolder folder;
     EXPECT_EQ(db::currentEngine(), db::Engine::File);
     EXPECT_EQ(db::databaseDisplayText(), "資料庫檔案: " + QDir::toNativeSeparators(folder.databaseFile()));
@@ -160,41 +158,6 @@ TEST(ServerDialect, AScriptSplitsAtTopLevelSemicolonsOnly)
 
 // ---- On a server --------------------------------------------------------
 
-// A database of its own on the server MAROVEL_DATABASE names, chosen for
-// the life of the object and dropped after.
-class ServerDatabase {
-public:
-    ServerDatabase()
-    {
-        m_previous = db::currentDatabase();
-        const QString setting = qEnvironmentVariable(db::kDatabaseVariable);
-        m_admin = db::serverConnectionText(setting);
-        static std::atomic<int> serial{0};
-        m_name = QStringLiteral("marovel_test_%1_%2").arg(::getpid()).arg(++serial);
-        db::useDatabase({db::Engine::Server, m_folder.filePath("Marovel.db"), m_admin});
-        db::execute(QStringLiteral("create database \"%1\"").arg(m_name));
-        m_conninfo = m_admin + QStringLiteral(" dbname='%1'").arg(m_name);
-        db::useDatabase({db::Engine::Server, m_folder.filePath("Marovel.db"), m_conninfo});
-    }
-    ~ServerDatabase()
-    {
-        try {
-            db::useDatabase({db::Engine::Server, m_folder.filePath("Marovel.db"), m_admin});
-            db::execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(m_name));
-        } catch (const DbError &e) {
-            ADD_FAILURE() << e.text().toStdString();
-        }
-        db::useDatabase(m_previous);
-    }
-    const QString &name() const { return m_name; }
-    QString folder() const { return m_folder.path(); }
-
-private:
-    QTemporaryDir m_folder;
-    QString m_admin, m_conninfo, m_name;
-    db::DatabaseChoice m_previous;
-};
-
 // The tables the server tests use, written as the schema files are.
 const char *const kScript = R"(
 -- A master with a case-insensitive key and a unique tax number.
@@ -204,17 +167,15 @@ CREATE INDEX 客戶_名稱 ON 客戶 (名稱 COLLATE NOCASE);
 CREATE VIEW 客戶清單 AS SELECT 代號, 名稱 FROM 客戶;
 )";
 
-#define REQUIRE_SERVER()                                                                                   \
-    if (qEnvironmentVariableIsEmpty(db::kDatabaseVariable))                                               \
-    GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset (tools/run-tests.sh runs these under "    \
-                    "pg_virtualenv)"
-
 struct ServerTest : ::testing::Test {
+    QTemporaryDir folder;
     std::unique_ptr<ServerDatabase> server;
     void SetUp() override
     {
-        REQUIRE_SERVER();
-        server = std::make_unique<ServerDatabase>();
+        if (!onServer())
+            GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset (tools/run-tests.sh runs these under "
+                            "pg_virtualenv)";
+        server = std::make_unique<ServerDatabase>(folder.path());
         ASSERT_TRUE(db::ensureServerDatabase(QString::fromUtf8(kScript)));
     }
     void TearDown() override { server.reset(); }
@@ -294,7 +255,7 @@ TEST_F(ServerTest, ValuesKeysAndErrorsReadAsOnTheFile)
         EXPECT_TRUE(e.text().contains("nosuch"));
         EXPECT_EQ(e.statement(), "insert into nosuch values (1)");
     }
-    QFile log(QDir(server->folder()).filePath("Marovel.log"));
+    QFile log(QDir(folder.path()).filePath("Marovel.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("nosuch"));
 }
@@ -479,7 +440,7 @@ TEST_F(ServerTest, ALostConnectionSaysSoSavesNothingAndTheNextActionReconnects)
     }
     db::execute("insert into 客戶 (代號) values ('L4')");
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
-    QFile log(QDir(server->folder()).filePath("Marovel.log"));
+    QFile log(QDir(folder.path()).filePath("Marovel.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("與資料庫的連線中斷"));
 }
@@ -488,17 +449,20 @@ TEST_F(ServerTest, ALostConnectionSaysSoSavesNothingAndTheNextActionReconnects)
 // new server database with the same columns in the same order.
 TEST(ServerSchema, TheWholeSchemaLoadsAsOnTheFile)
 {
-    REQUIRE_SERVER();
+    if (!onServer())
+        GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    QTemporaryDir folder;
     QMap<QString, QStringList> wanted;
     {
-        TempDataFolder file;
-        db::Connection c;
+        const QString file = QDir(folder.path()).filePath("file.db");
+        db::ensureDatabase(file);
+        db::Connection c(file);
         for (QSql::TableType type : {QSql::Tables, QSql::Views})
             for (const QString &name : c.handle().tables(type))
                 wanted.insert(name, c.dialect().columns(c, name));
     }
     ASSERT_GT(wanted.size(), 50);
-    ServerDatabase server;
+    ServerDatabase server(folder.path());
     ASSERT_TRUE(db::ensureServerDatabase());
     db::Connection c;
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
