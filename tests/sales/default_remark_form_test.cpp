@@ -20,7 +20,7 @@ QStringList storedRemarks()
 {
     QStringList out;
     const RowArray rows = db::select(QStringLiteral("select \"備註\" from \"備註預設值1\""));
-    for (int r = 0; !rows.holdsNoRows() && r < rows.rowCount(); ++r)
+    for (int r = 0; r < rows.rowCount(); ++r)
         out << rows(0, r).toString();
     return out;
 }

@@ -9,7 +9,6 @@
 
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
-#include "platform/db/repair.h"
 #include "platform/report/preview.h"
 #include "tests/support/refuse_writes.h"
 
@@ -56,7 +55,11 @@ QString databaseFault()
 {
     if (db::currentEngine() == db::Engine::Server)
         return QString();
-    return db::checkIntegrity(db::databaseFile());
+    // Through a connection that may write: a save killed part-way leaves a
+    // journal the engine rolls back first.
+    db::Connection c;
+    const QString found = c.scalar(QStringLiteral("pragma integrity_check")).toString();
+    return found == QLatin1String("ok") ? QString() : found;
 }
 
 void useDataFolderDatabase(const QString &folder)
