@@ -77,10 +77,18 @@ QSqlDatabase admin()
 QSqlQuery adminExec(const QString &sql, const QVariantList &params = {})
 {
     QSqlQuery q(admin());
-    q.prepare(sql);
-    for (const QVariant &v : params)
-        q.addBindValue(v);
-    if (!q.exec())
+    // CREATE DATABASE and the like cannot be prepared: without values the
+    // statement goes as it stands.
+    bool ok = false;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const QVariant &v : params)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
         throw DbError(q.lastError().text(), 0, false, sql);
     return q;
 }
