@@ -26,7 +26,8 @@ if [ "${MAROVEL_SERVER_PENDING:-}" != run ] && [ -f tests/server-pending.txt ]; 
     paste -sd'|' -)
   [ -z "$names" ] || pending=(-E "^($names)\$")
 fi
-# A cluster thrown away after the run need not survive a power cut.
-exec pg_virtualenv -o fsync=off -o synchronous_commit=off -o full_page_writes=off -- \
+# A cluster thrown away after the run need not survive a power cut; -t keeps
+# it in a temporary folder even as root, so runs started together never meet.
+exec pg_virtualenv -t -o fsync=off -o synchronous_commit=off -o full_page_writes=off -- \
   env MAROVEL_DATABASE=postgresql:// \
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300 "${pending[@]}" "$@"

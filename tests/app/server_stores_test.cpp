@@ -30,6 +30,14 @@ QStringList firstColumn(const RowArray &rows)
     return out;
 }
 
+std::string shownTexts(const MessageRecorder &msgs)
+{
+    QStringList texts;
+    for (const ShownMessage &m : msgs.shown())
+        texts << m.title + QStringLiteral(": ") + m.text;
+    return ("shown: " + texts.join(QStringLiteral(" | "))).toStdString();
+}
+
 } // namespace
 
 TEST(ServerStores, TypedSearchTextIsMatchedAsTyped)
@@ -196,15 +204,15 @@ TEST(ServerStores, ASaveWhoseConnectionIsCutKeepsTheOldDocumentSaysSoAndTheNextS
         cutter.arm();
         f.SaveRecord();
         ASSERT_TRUE(cutter.cut());
-        EXPECT_TRUE(msgs.saw(db::connectionLostText())) << msgs.shown().size() << " messages";
+        EXPECT_TRUE(msgs.saw(db::connectionLostText(), "更新錯誤")) << shownTexts(msgs);
         EXPECT_EQ(db::connectionLostText(), "與資料庫的連線中斷, 此次作業未完成, 未儲存任何資料。請再試一次!");
-        EXPECT_FALSE(msgs.saw("資料儲存完畢!"));
+        EXPECT_FALSE(msgs.saw("資料更新完畢!"));
         // Nothing of the save is stored: the old document whole.
         EXPECT_EQ(db::scalar(lines).toString(), "品1,品2,品3");
 
         // The next save connects again and stores the edit.
         f.SaveRecord();
-        EXPECT_TRUE(msgs.saw("資料儲存完畢!"));
+        EXPECT_TRUE(msgs.saw("資料更新完畢!", "資料更新")) << shownTexts(msgs);
     }
     EXPECT_EQ(db::scalar(lines).toString(), "新品,品2,品3");
     setTodayForTests(QDate());
