@@ -1089,6 +1089,7 @@ Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
         s->take(q, sql, kServerFirstPage);
         m_columns = s->page.names;
         m_server = std::move(s);
+        t_openCursors.push_back(this);
         return;
     }
     auto r = std::make_unique<Reader>();
@@ -1104,10 +1105,10 @@ Cursor::~Cursor() { release(); }
 
 void Cursor::release()
 {
-    m_server.reset();
-    if (!m_reader)
+    if (!m_reader && !m_server)
         return;
     std::erase(t_openCursors, this);
+    m_server.reset();
     m_reader.reset();
 }
 
@@ -1248,6 +1249,14 @@ bool Connection::hasTable(const QString &table) { return dialect().hasTable(*thi
 
 Transaction::Transaction(Connection &c) : m_c(c)
 {
+    if (m_c.engine() == Engine::Server) {
+        // As on the file, a save of this program lets go of its own open
+        // cursors: a list then reads the rest as the save left it.
+        const std::vector<Cursor *> open = t_openCursors;
+        for (Cursor *cursor : open)
+            if (cursor->m_server)
+                cursor->release();
+    }
     m_c.dialect().beginWrite(m_c);
     if (m_c.engine() == Engine::Server) {
         ++t_server.transactions;
