@@ -235,6 +235,29 @@ struct ServerSession {
 };
 thread_local ServerSession t_server;
 
+// This thread's spare server connections for cursors. A cursor reads in a
+// read-only transaction of its own beside the connection every action
+// uses (which may open a write transaction meanwhile); the connection then
+// waits here for the next cursor, in no transaction.
+struct ServerReader {
+    QString conninfo;
+    QString name;
+    QSqlDatabase db;
+};
+constexpr size_t kIdleReaders = 2;
+
+struct ServerReaders {
+    std::vector<ServerReader> idle;
+    void close()
+    {
+        for (ServerReader &r : idle)
+            closeConnection(r.db, r.name);
+        idle.clear();
+    }
+    ~ServerReaders() { close(); }
+};
+thread_local ServerReaders t_readers;
+
 // Connections are closed before the application (and the engine's
 // drivers) go.
 void closeAtExit()
@@ -249,13 +272,14 @@ void closeAtExit()
 int connectionsInUse()
 {
     return int(QSqlDatabase::connectionNames().size() - qsizetype(t_idle.list.size())
-               - (t_server.name.isEmpty() ? 0 : 1));
+               - qsizetype(t_readers.idle.size()) - (t_server.name.isEmpty() ? 0 : 1));
 }
 
 void closeIdleConnections()
 {
     t_idle.close();
     t_server.close();
+    t_readers.close();
 }
 
 Connection::Connection()
@@ -271,6 +295,60 @@ Connection::Connection()
 
 const Dialect &Connection::dialect() const { return dialectOf(m_engine); }
 
+namespace {
+
+// A new connection to the chosen server database, named `name`; throws
+// DbError when the driver is missing or the server refuses.
+QSqlDatabase openServerConnection(const QString &name)
+{
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    if (!d.isValid()) {
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        const QString text = QStringLiteral("無法使用資料庫伺服器: Qt 的 PostgreSQL 驅動程式 (QPSQL) 未安裝");
+        logError(QStringLiteral("connect"), text);
+        throw DbError(text);
+    }
+    d.setConnectOptions(g_conninfo);
+    if (!d.open()) {
+        const QSqlError e = d.lastError();
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        const QString text = QStringLiteral("無法連線到資料庫伺服器: ")
+                             + (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+        // The connection text holds no password: it may be logged.
+        logError(QStringLiteral("connect ") + g_conninfo, text);
+        throw DbError(text);
+    }
+    closeAtExit();
+    return d;
+}
+
+
+ServerReader takeReader()
+{
+    while (!t_readers.idle.empty()) {
+        ServerReader r = std::move(t_readers.idle.back());
+        t_readers.idle.pop_back();
+        if (r.conninfo == g_conninfo && r.db.isOpen())
+            return r;
+        closeConnection(r.db, r.name);
+    }
+    const QString name = QStringLiteral("marovel-reader-%1").arg(++g_serial);
+    return {g_conninfo, name, openServerConnection(name)};
+}
+
+void giveBackReader(ServerReader r, bool healthy)
+{
+    if (!healthy || r.conninfo != g_conninfo || !r.db.isOpen() || t_readers.idle.size() >= kIdleReaders) {
+        closeConnection(r.db, r.name);
+        return;
+    }
+    t_readers.idle.push_back(std::move(r));
+}
+
+} // namespace
+
 void Connection::takeServerSession()
 {
     m_engine = Engine::Server;
@@ -278,29 +356,10 @@ void Connection::takeServerSession()
     if (s.name.isEmpty() || s.lost || s.conninfo != g_conninfo || !s.db.isOpen()) {
         s.close();
         const QString name = QStringLiteral("marovel-server-%1").arg(++g_serial);
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        if (!d.isValid()) {
-            d = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            const QString text = QStringLiteral("無法使用資料庫伺服器: Qt 的 PostgreSQL 驅動程式 (QPSQL) 未安裝");
-            logError(QStringLiteral("connect"), text);
-            throw DbError(text);
-        }
-        d.setConnectOptions(g_conninfo);
-        if (!d.open()) {
-            const QSqlError e = d.lastError();
-            d = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            const QString text = QStringLiteral("無法連線到資料庫伺服器: ")
-                                 + (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
-            // The connection text holds no password: it may be logged.
-            logError(QStringLiteral("connect ") + g_conninfo, text);
-            throw DbError(text);
-        }
+        QSqlDatabase d = openServerConnection(name);
         s.name = name;
         s.db = d;
         s.conninfo = g_conninfo;
-        closeAtExit();
         m_name = s.name;
         m_db = s.db;
         // A writer waits for the others as long as on the file.
@@ -946,20 +1005,91 @@ thread_local std::vector<Cursor *> t_openCursors;
 
 } // namespace
 
-// On the server the statement's rows are read at once (no lock is held
-// meanwhile) and handed out a page at a time.
+// On the server the statement is declared as a cursor in a read-only
+// transaction on a connection of its own, and read a page at a time with
+// FETCH: the transaction, the declaration and the first page go in one
+// round trip. The transaction holds no lock a writer waits for.
 struct Cursor::ServerRows {
-    server::Rows rows;
+    ServerReader reader;
+    server::Rows page;  // fetched, handed out from `at` on
     size_t at = 0;
+    bool ended = false;  // the server holds no more rows
+    bool healthy = true;
+
+    // The next page of `rows` rows (-1: all that are left).
+    void fetch(const QString &sql, qint64 rows)
+    {
+        const QString fetch = rows < 0 ? QStringLiteral("fetch all from marovel_cursor")
+                                       : QStringLiteral("fetch forward %1 from marovel_cursor").arg(rows);
+        QSqlQuery q(reader.db);
+        q.setForwardOnly(true);
+        if (!q.exec(fetch))
+            throw failed(q, sql);
+        take(q, sql, rows);
+    }
+
+    void take(QSqlQuery &q, const QString &sql, qint64 rows)
+    {
+        server::Rows next = server::rowsOf(q, sql);
+        if (page.names.isEmpty())
+            page.names = next.names;
+        page.rows = std::move(next.rows);
+        at = 0;
+        ended = rows < 0 || qint64(page.rows.size()) < rows;
+    }
+
+    DbError failed(const QSqlQuery &q, const QString &sql)
+    {
+        DbError e = errorFrom(q.lastError(), sql, Engine::Server);
+        if (e.isConnectionLost() || !reader.db.isOpen()) {
+            healthy = false;
+            if (!e.isConnectionLost())
+                return DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
+        }
+        return e;
+    }
+
+    ~ServerRows()
+    {
+        if (reader.name.isEmpty())
+            return;
+        if (healthy && reader.db.isOpen()) {
+            QSqlQuery q(reader.db);
+            healthy = q.exec(QStringLiteral("rollback"));
+        }
+        giveBackReader(std::move(reader), healthy);
+    }
 };
+
+namespace {
+
+// Rows the first round trip of a server cursor brings: a list's first
+// screen and more.
+constexpr qint64 kServerFirstPage = 256;
+// Rows each further FETCH brings at least.
+constexpr qint64 kServerPage = 1024;
+
+} // namespace
 
 Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
 {
     if (currentEngine() == Engine::Server) {
-        Connection c;
-        m_server = std::make_unique<ServerRows>();
-        m_server->rows = server::readAll(c, sql, params);
-        m_columns = m_server->rows.names;
+        auto s = std::make_unique<ServerRows>();
+        s->reader = takeReader();
+        const QString declared = server::withValues(s->reader.db.driver(), server::bare(sql), params);
+        QSqlQuery q(s->reader.db);
+        q.setForwardOnly(true);
+        // Three statements, three results: the rows are the third's.
+        const bool ok = q.exec(QStringLiteral("begin read only; declare marovel_cursor no scroll cursor for ")
+                               + declared
+                               + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(kServerFirstPage))
+                        && q.nextResult() && q.nextResult();
+        if (!ok)
+            throw s->failed(q, sql);
+        s->take(q, sql, kServerFirstPage);
+        m_columns = s->page.names;
+        m_server = std::move(s);
+        t_openCursors.push_back(this);
         return;
     }
     auto r = std::make_unique<Reader>();
@@ -975,10 +1105,10 @@ Cursor::~Cursor() { release(); }
 
 void Cursor::release()
 {
-    m_server.reset();
-    if (!m_reader)
+    if (!m_reader && !m_server)
         return;
     std::erase(t_openCursors, this);
+    m_server.reset();
     m_reader.reset();
 }
 
@@ -990,25 +1120,40 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
     if (m_done)
         return;
     if (m_server) {
-        RowArray *array = nullptr;
-        CellRows *cells = nullptr;
-        if constexpr (std::is_same_v<Sink, VariantColumns>) {
-            RowArray taken = RowArray::fromColumns(std::vector<std::vector<QVariant>>(size_t(m_columns.size())),
-                                                   m_columns);
-            array = &taken;
-            m_server->at = server::take(m_server->rows, m_server->at, count, moreForMs, clock, array, cells);
-            for (int r = 0; r < taken.rowCount(); ++r)
-                for (int c = 0; c < taken.columnCount(); ++c)
-                    sink.values[size_t(c)].push_back(taken(c, r));
-        } else {
-            cells = &sink.cells;
-            m_server->at = server::take(m_server->rows, m_server->at, count, moreForMs, clock, array, cells);
-        }
-        if (m_server->at >= m_server->rows.rows.size()) {
-            m_done = true;
+        ServerRows &s = *m_server;
+        auto put = [&sink](const std::vector<QVariant> &row) {
+            if constexpr (std::is_same_v<Sink, VariantColumns>) {
+                for (size_t c = 0; c < sink.values.size() && c < row.size(); ++c)
+                    sink.values[c].push_back(row[c]);
+            } else {
+                for (const QVariant &v : row)
+                    sink.cells.add(v);
+            }
+        };
+        try {
+            qint64 read = 0;
+            for (;;) {
+                const bool timeLeft = moreForMs > 0 && (read % 64 != 0 || clock.elapsed() < moreForMs);
+                if (s.at >= s.page.rows.size()) {
+                    if (s.ended) {
+                        m_done = true;
+                        release();
+                        return;
+                    }
+                    if (count >= 0 && read >= count && !(moreForMs > 0 && clock.elapsed() < moreForMs))
+                        return;
+                    s.fetch(m_sql, count < 0 && moreForMs <= 0 ? -1 : std::max(kServerPage, count - read));
+                    continue;
+                }
+                if (count >= 0 && read >= count && !timeLeft)
+                    return;
+                put(s.page.rows[s.at++]);
+                ++read;
+            }
+        } catch (...) {
             release();
+            throw;
         }
-        return;
     }
     if (!m_reader)
         throw DbError(QStringLiteral("the statement was released before its last row"), 0, false, m_sql);
@@ -1104,6 +1249,14 @@ bool Connection::hasTable(const QString &table) { return dialect().hasTable(*thi
 
 Transaction::Transaction(Connection &c) : m_c(c)
 {
+    if (m_c.engine() == Engine::Server) {
+        // As on the file, a save of this program lets go of its own open
+        // cursors: a list then reads the rest as the save left it.
+        const std::vector<Cursor *> open = t_openCursors;
+        for (Cursor *cursor : open)
+            if (cursor->m_server)
+                cursor->release();
+    }
     m_c.dialect().beginWrite(m_c);
     if (m_c.engine() == Engine::Server) {
         ++t_server.transactions;

@@ -166,11 +166,12 @@ void closeIdleConnections();
 
 // One statement read forward a page at a time on a connection of its own,
 // so a list shows its first rows and goes on from there without running
-// the statement again. While open it holds the engine's shared lock, and
-// another workstation's save waits for it at commit: release it as soon as
-// the rows are read or no longer wanted. A save of this process that finds
-// the lock held releases it too (next() may not be called then; isOpen()
-// says so), so a list never makes its own program wait.
+// the statement again. While open it holds the file's shared lock, and
+// another workstation's save waits for it at commit (a server's read-only
+// transaction holds none): release it as soon as the rows are read or no
+// longer wanted. A save of this process releases it too (next() may not be
+// called then; isOpen() says so), so a list never makes its own program
+// wait and reads the rest as the save left it.
 class Cursor {
 public:
     // Prepares and binds the statement; throws DbError.
@@ -198,6 +199,7 @@ public:
 
 private:
     friend int waitForLock(void *handle, int count);
+    friend class Transaction;
     template <class Sink>
     void read(Sink &sink, qint64 count, int moreForMs);
     struct Reader;

@@ -1,8 +1,10 @@
 #pragma once
 // Reading rows from the server through Qt's driver, with the values the
 // file's reads give (whole numbers as qlonglong, Null as a null text), so
-// what a list or a store reads never depends on the engine. Used by
-// Connection and Cursor only.
+// what a list or a store reads never depends on the engine. A read that
+// wants part of the rows asks the server for that part only: a range is a
+// LIMIT/OFFSET read, and the rows after those a list holds are read from
+// just before its last rows on. Used by Connection and Cursor only.
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -11,6 +13,8 @@
 #include <QVariantList>
 
 #include <vector>
+
+class QSqlDriver;
 
 #include "platform/db/cell_rows.h"
 #include "platform/db/rowarray.h"
@@ -30,6 +34,19 @@ struct Rows {
     std::vector<std::vector<QVariant>> rows;
 };
 Rows readAll(Connection &c, const QString &sql, const QVariantList &params);
+// The rows of a query already run, read whole.
+Rows rowsOf(QSqlQuery &q, const QString &sql);
+
+// The statement with each "?" outside literals, quoted names and comments
+// replaced by its value as an escaped literal of the driver's, for what
+// cannot be prepared (a cursor's declaration). Every value goes as a quoted
+// literal, so the server gives it its type from where it stands, as it
+// types a prepared statement's parameter. Throws DbError when the marks
+// and the values differ in number.
+QString withValues(const QSqlDriver *driver, const QString &sql, const QVariantList &params);
+// The statement without what may follow its end (";", blanks), so that it
+// can stand inside another.
+QString bare(const QString &sql);
 
 // The rows from `from` on: at most `count` (-1: all), and past them while
 // `moreForMs` has not gone by on `clock`. Returns the index after the last

@@ -32,9 +32,10 @@ const std::vector<Invariant> &invariants()
 {
     static const std::vector<Invariant> rules = {
         {"note not naming its highest valid invoice (note, names, highest)",
-         QStringLiteral("select d.送貨單號, coalesce(d.發票號碼, ''), coalesce((select max(i.發票號碼) from 發票列印作業 i "
-                        "where i.送貨單號 = d.送貨單號 and i.作廢 = 'N'), '') as highest from 送貨資料 d "
-                        "where coalesce(d.發票號碼, '') <> highest")},
+         QStringLiteral("select note, names, highest from (select d.送貨單號 as note, coalesce(d.發票號碼, '') as names, "
+                        "coalesce((select max(i.發票號碼) from 發票列印作業 i "
+                        "where i.送貨單號 = d.送貨單號 and i.作廢 = 'N'), '') as highest from 送貨資料 d) as n "
+                        "where names <> highest")},
         {"invoice naming a missing note (invoice, note)",
          QStringLiteral("select i.發票號碼, i.送貨單號 from 發票列印作業 i where trim(coalesce(i.送貨單號, '')) <> '' "
                         "and not exists (select 1 from 送貨資料 d where d.送貨單號 = trim(i.送貨單號))")},

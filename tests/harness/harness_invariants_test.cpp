@@ -60,6 +60,10 @@ TEST(HarnessInvariants, SilentOnASoundDatabaseAndEachRuleFindsItsOwnBreach)
     const auto &rules = harness::invariants();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.change);
+        // A server's amounts keep four decimals: a stray binary fraction is
+        // stored there as 0, and no rule has anything to find.
+        if (onServer() && QString::fromUtf8(c.change).contains(QStringLiteral("e-")))
+            continue;
         TempDataFolder folder;
         soundShop();
         db::Connection conn;

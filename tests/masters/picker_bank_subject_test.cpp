@@ -24,7 +24,8 @@ protected:
         insertRow("銀行資料", bankColumns, {"0002", "第一銀行", "好印標籤社", "222-33"});
         insertRow("銀行資料", bankColumns, {"0001", "臺灣銀行", "好印標籤社", "111-22"});
         for (const auto &[code, name] : std::vector<std::pair<QString, QString>>{
-                 {"0012", "文具用品"}, {"6111", "郵電費01"}, {"6112", "O'Neil 顧問費"}, {"7111", "利息收入"}})
+                 {"0012", "文具用品"}, {"6111", "郵電費01"}, {"6112", "O'Neil 顧問費"}, {"6113", "印刷_100%"},
+                 {"7111", "利息收入"}})
             insertRow("科目資料", {"代號", "科目"}, {code, name});
     }
     void TearDown() override { resetSharedValues(); }
@@ -106,10 +107,12 @@ TEST_F(BankSubjectPickers, TheSubjectSeedMatchesInCodeOrNameWithoutFallbackAndAQ
     };
     const Case cases[] = {
         {"01", {"0012", "6111"}},  // in the code, in the name
-        {"", {"0012", "6111", "6112", "7111"}},
+        {"", {"0012", "6111", "6112", "6113", "7111"}},
         {"O'Neil", {"6112"}},
-        {"61_1", {"6111"}},        // _ and % keep their meaning in LIKE
-        {"%", {"0012", "6111", "6112", "7111"}},
+        {"61_1", {}},              // a typed _ or % is itself, not a wildcard
+        {"_100%", {"6113"}},
+        {"%", {"6113"}},
+        {"';--", {}},
         {"無此科目", {}},           // no second search without the seed
     };
     for (const Case &c : cases) {

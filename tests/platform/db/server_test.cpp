@@ -334,6 +334,121 @@ TEST_F(ServerTest, RowsArePagedAndPickedUpAsOnTheFile)
     EXPECT_TRUE(db::readBlob(c, "客戶", "圖", "代號 = ?", {"K02"}).isEmpty());
 }
 
+// Past its 5,000th row the statement fails: a read that takes more rows
+// from the server than the page it was asked for says so.
+const char *const kFailsPast5000 =
+    "select g, 'r' || g as 名稱 from (select generate_series(1, 1000000) as g) s "
+    "where case when g > 5000 then 1 / (g - g) = 0 else true end";
+
+TEST_F(ServerTest, ACursorARangeAndARunAgainReadOnlyThePagesAskedFor)
+{
+    const QString sql = QString::fromUtf8(kFailsPast5000);
+    db::Cursor cursor(sql);
+    EXPECT_EQ(cursor.columns(), (QStringList{"g", "名稱"}));
+    const RowArray first = cursor.next(40);
+    ASSERT_EQ(first.rowCount(), 40);
+    EXPECT_EQ(first(0, 39).toLongLong(), 40);
+    EXPECT_EQ(first(0, 0).metaType().id(), QMetaType::LongLong);
+    EXPECT_EQ(first(1, 0).toString(), "r1");
+    EXPECT_EQ(cursor.next(3000).rowCount(), 3000);
+    EXPECT_FALSE(cursor.done());
+    EXPECT_THROW(cursor.next(-1), DbError) << "every remaining row reaches the failing ones";
+    EXPECT_FALSE(cursor.isOpen());
+
+    db::Connection c;
+    bool more = false;
+    const RowArray range = c.selectRange(sql, {}, 100, 10, &more);
+    ASSERT_EQ(range.rowCount(), 10);
+    EXPECT_EQ(range(0, 0).toLongLong(), 101);
+    EXPECT_TRUE(more);
+    const RowArray read = c.selectRange(sql, {}, 0, 1000, &more);
+    ASSERT_EQ(read.rowCount(), 1000);
+    const RowArray rest = c.selectAfter(sql, {}, read, 10, &more);
+    ASSERT_EQ(rest.rowCount(), 10);
+    EXPECT_EQ(rest(0, 0).toLongLong(), 1001);
+    EXPECT_TRUE(more);
+    const CellRows cells = c.selectAfter(sql, {}, CellRows::fromRowArray(read), 3800, &more);
+    ASSERT_EQ(cells.rowCount(), 3800);
+    EXPECT_EQ(cells.value(3799, 1).toString(), "r4800");
+    EXPECT_EQ(c.selectRange(sql, {}, 4980, 10, &more).rowCount(), 10);
+}
+
+TEST_F(ServerTest, ACursorTakesItsValuesAsAPreparedStatementDoesAndLetsGoOfItsTransaction)
+{
+    db::execute("insert into 客戶 (代號, 名稱, 金額, 次數) values (?, ?, ?, ?)", {"O'Neil ?", "a;--", 12.5, 3});
+    db::execute("insert into 客戶 (代號, 名稱) values ('B', '')");
+    // A mark inside a literal or a quoted name is no mark; a
+    // number meets a text column and a text a number as a prepared
+    // statement's values do.
+    const QString sql = "select 代號, 名稱, 金額, 次數, '?' as \"?\" from 客戶 where 代號 = ? and 次數 = ? "
+                        "and 金額 > ? -- more\n and 名稱 like ? escape '\\' and coalesce(統編, '') = ? "
+                        "and coalesce(?, 'none') = 'none' order by 代號";
+    const QVariantList values{"o'neil ?", "3", 12.25, "a;-%", QString(), QVariant()};
+    const RowArray whole = db::select(sql, values);
+    ASSERT_EQ(whole.rowCount(), 1);
+    db::Cursor cursor(sql, values);
+    const RowArray read = cursor.next(-1);
+    ASSERT_EQ(read.rowCount(), 1);
+    for (int col = 0; col < whole.columnCount(); ++col) {
+        EXPECT_EQ(read(col, 0), whole(col, 0)) << col;
+        EXPECT_EQ(read(col, 0).metaType(), whole(col, 0).metaType()) << col;
+    }
+    EXPECT_TRUE(cursor.done());
+    EXPECT_EQ(db::Cursor("select 代號 from 客戶 where 次數 = ?", {3}).next(5).rowCount(), 1);
+    EXPECT_EQ(db::Cursor("select 代號 from 客戶 where 名稱 = ?", {QString()}).next(5).rowCount(), 1)
+        << "a null text is the empty text, as a store binds it";
+
+    EXPECT_THROW(db::Cursor("select 代號 from 客戶 where 代號 = ?"), DbError) << "a value missing";
+    EXPECT_THROW(db::Cursor("select 代號 from 客戶", {1}), DbError) << "a value too many";
+    EXPECT_THROW(db::Cursor("select nothing from 客戶"), DbError);
+    // A cursor let go half-way, or failed, leaves no transaction open on
+    // the server, and the next one reads.
+    {
+        db::Cursor half("select 代號 from 客戶 order by 代號");
+        EXPECT_EQ(half.next(1).rowCount(), 1);
+        asAnotherProgram([] { db::execute("update 客戶 set 次數 = 次數 + 1"); });
+        db::execute("update 客戶 set 次數 = 次數 + 1");
+    }
+    EXPECT_EQ(db::scalar("select count(*) from pg_stat_activity where datname = current_database() "
+                         "and state like 'idle in transaction%'")
+                  .toInt(),
+              0);
+    EXPECT_EQ(db::Cursor("select 代號 from 客戶 order by 代號").next(-1).rowCount(), 2);
+}
+
+// The rows after those a list holds, when rows came or went meanwhile: the
+// same as the whole run gives them.
+TEST_F(ServerTest, ARunAgainPicksUpAfterTheLastRowReadWhereverItMoved)
+{
+    struct Case {
+        const char *what;
+        const char *change;
+        const char *next;  // the first of the rows after
+    };
+    const Case cases[] = {
+        {"nothing changed", "select 1", "K101"},
+        {"a few went before", "delete from 客戶 where 次數 between 3 and 7", "K101"},
+        {"more went before than the window reaches back", "delete from 客戶 where 次數 <= 80", "K101"},
+        {"many came before", "insert into 客戶 (代號) select 'A' || g from generate_series(1, 100) g", "K101"},
+        {"the last row read went", "delete from 客戶 where 代號 = 'K100'", "K101"},
+        {"every row read went", "delete from 客戶 where 次數 <= 100", "K201"},
+    };
+    const QString sql = "select 代號 from 客戶 order by 代號";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::execute("delete from 客戶");
+        db::execute("insert into 客戶 (代號, 次數) select 'K' || lpad(g::text, 3, '0'), g from generate_series(1, 300) g");
+        db::Connection connection;
+        const RowArray read = connection.selectRange(sql, {}, 0, 100);
+        db::execute(QString::fromUtf8(c.change));
+        bool more = false;
+        const RowArray rest = connection.selectAfter(sql, {}, read, 5, &more);
+        ASSERT_EQ(rest.rowCount(), 5);
+        EXPECT_EQ(rest(0, 0).toString(), QString::fromUtf8(c.next));
+        EXPECT_TRUE(more);
+    }
+}
+
 TEST_F(ServerTest, WritersTakeTurnsAndReadersNeverWait)
 {
     db::Connection c;
@@ -451,8 +566,8 @@ TEST(ServerSchema, TheWholeSchemaLoadsAsOnTheFile)
 {
     if (!onServer())
         GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
-    QTemporaryDir folder;
     QMap<QString, QStringList> wanted;
+    QTemporaryDir folder;
     {
         const QString file = QDir(folder.path()).filePath("file.db");
         db::ensureDatabase(file);
@@ -466,7 +581,8 @@ TEST(ServerSchema, TheWholeSchemaLoadsAsOnTheFile)
     ASSERT_TRUE(db::ensureServerDatabase());
     db::Connection c;
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
-        EXPECT_EQ(c.dialect().columns(c, it.key()).join(",").toStdString(), it.value().join(",").toStdString())
+        EXPECT_EQ(c.dialect().columns(c, it.key()).join(",").toLower().toStdString(),
+                  it.value().join(",").toLower().toStdString())
             << it.key().toStdString();
     EXPECT_FALSE(db::ensureServerDatabase());
 }

@@ -1,0 +1,155 @@
+// Two programs on two computers: data folders of their own, each naming one
+// server database in its Marovel.conf, working the money road at the same
+// moments (delivery notes of one product, invoices of one note, receipt and
+// payment write-offs of the same notes, purchase orders of one material).
+// Every number is issued once, the stock moves by what was stored, and the
+// rules the harness checks on the file hold on the server.
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "platform/db/db.h"
+#include "tests/harness/harness_support.h"
+#include "tests/support/support.h"
+
+namespace {
+
+// The notes and orders the road starts from.
+void seedTheRoad(int processes, int each)
+{
+    const QStringList customer{QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱")};
+    insertRow(QStringLiteral("客戶資料"), customer, {QStringLiteral("C0000"), QStringLiteral("起")});
+    insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("庫存")},
+              {QStringLiteral("P1"), QStringLiteral("0")});
+    // Invoice runs enough for both, after the first number taken.
+    for (int i = 0; i <= processes * each / 250; ++i)
+        insertRow(QStringLiteral("發票月份資料"), {QStringLiteral("發票月份"), QStringLiteral("發票號碼")},
+                  {QStringLiteral("1130506"), QStringLiteral("AB%1").arg(10000000 + i * 250, 8, 10, QLatin1Char('0'))});
+    insertRow(QStringLiteral("發票列印作業"),
+              {QStringLiteral("發票號碼"), QStringLiteral("發票月份"), QStringLiteral("建檔日期")},
+              {QStringLiteral("AB10000000"), QStringLiteral("1130506"), QStringLiteral("113-05-01")});
+    // The note both invoice.
+    insertRow(QStringLiteral("送貨資料"), {QStringLiteral("送貨單號"), QStringLiteral("客戶代號")},
+              {QStringLiteral("1130500001"), QStringLiteral("C0000")});
+    // The notes and receipts both write off, nothing settled yet.
+    insertRow(QStringLiteral("採購資料"), {QStringLiteral("採購單號"), QStringLiteral("廠商代號")},
+              {QStringLiteral("P1"), QStringLiteral("C0000")});
+    for (int i = 1; i <= 5; ++i) {
+        const QString no = QStringLiteral("W%1").arg(i);
+        insertRow(QStringLiteral("送貨資料"), {QStringLiteral("送貨單號"), QStringLiteral("總計"), QStringLiteral("已收金額")},
+                  {no, 100000, 0});
+        insertRow(QStringLiteral("物料入庫資料"),
+                  {QStringLiteral("入庫單號"), QStringLiteral("採購單號"), QStringLiteral("合計"), QStringLiteral("已付金額")},
+                  {no, QStringLiteral("P1"), 100000, 0});
+    }
+    insertRow(QStringLiteral("物料資料"), {QStringLiteral("物料號碼"), QStringLiteral("物料代號"), QStringLiteral("規格")},
+              {QStringLiteral("X1"), QStringLiteral("M1"), QStringLiteral("A4")});
+}
+
+// The numbers the programs' logs report for a step, each once.
+std::set<QString> reported(const QString &folderA, const QString &folderB, const QString &step, int each)
+{
+    std::set<QString> numbers;
+    for (const QString &folder : {folderA, folderB}) {
+        const auto lines = harness::readLog(folder + QLatin1Char('/') + step + QStringLiteral(".log"));
+        EXPECT_EQ(int(lines.size()), each) << step.toStdString();
+        for (const QStringList &l : lines)
+            if (l.size() >= 3 && l[0] == QStringLiteral("S"))
+                EXPECT_TRUE(numbers.insert(l[1].toUpper()).second) << "issued twice: " << l[1].toStdString();
+    }
+    return numbers;
+}
+
+} // namespace
+
+TEST(ServerTwoPrograms, TheMoneyRoadWorkedFromTwoDataFoldersAtOnce)
+{
+    if (!onServer())
+        GTEST_SKIP() << "one server database for two data folders: MAROVEL_DATABASE names none "
+                        "(on the file the writer tests run the programs on one file)";
+    constexpr int kPrograms = 2;
+    const int each = harness::fullScale() ? 200 : 25;
+    TempDataFolder data;
+    seedTheRoad(kPrograms, each);
+
+    // Each program's own data folder names the shop's database, as a
+    // workstation's Marovel.conf does; no variable tells them.
+    const QString database = qEnvironmentVariable(db::kDatabaseVariable);
+    QTemporaryDir folders[kPrograms];
+    for (QTemporaryDir &folder : folders) {
+        QFile conf(folder.filePath(QString::fromLatin1(db::kDatabaseSettingsFile)));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("# the shop's server\ndatabase=" + database.toUtf8() + "\n");
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(db::kDatabaseVariable));
+
+    // Both programs work one step at the same moments.
+    auto step = [&](const QString &mode, const QString &last) {
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int p = 0; p < kPrograms; ++p) {
+            children.push_back(std::make_unique<QProcess>());
+            children.back()->setProcessEnvironment(environment);
+            children.back()->start(harness::childProgram(),
+                                   {mode, folders[p].filePath(QStringLiteral("Marovel.db")),
+                                    folders[p].filePath(mode + QStringLiteral(".log")), QString::number(each),
+                                    QStringLiteral("w%1").arg(p), last});
+        }
+        for (auto &child : children) {
+            ASSERT_TRUE(child->waitForFinished(600000));
+            EXPECT_EQ(child->exitCode(), 0) << mode.toStdString() << ": " << child->readAllStandardError().toStdString();
+        }
+    };
+
+    db::Connection c;
+    // Delivery notes of one product: numbered once each, the stock taken
+    // once a line from what was stored.
+    step(QStringLiteral("deliveries"), QStringLiteral("P1"));
+    EXPECT_EQ(int(reported(folders[0].path(), folders[1].path(), QStringLiteral("deliveries"), each).size()),
+              kPrograms * each);
+    const int lines = 2 * kPrograms * each;
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 產品出庫資料")).toInt(), lines);
+    EXPECT_EQ(c.scalar(QStringLiteral("select 庫存 from 產品資料 where 產品代號 = 'P1'")).toString(),
+              QString::number(-lines));
+
+    // Invoices of the first note under the numbers proposed to both: each
+    // once, and the note names the highest.
+    step(QStringLiteral("invoices"), QStringLiteral("1130506"));
+    EXPECT_EQ(int(reported(folders[0].path(), folders[1].path(), QStringLiteral("invoices"), each).size()),
+              kPrograms * each);
+    EXPECT_EQ(c.scalar(QStringLiteral("select 發票號碼 from 送貨資料 where 送貨單號 = '1130500001'")).toString(),
+              QStringLiteral("AB%1").arg(10000000 + kPrograms * each));
+
+    // Receipt and payment write-offs of the same notes, saved, edited and
+    // deleted by both: 已收金額 and 已付金額 are what the stored lines apply.
+    {
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int p = 0; p < kPrograms; ++p) {
+            children.push_back(std::make_unique<QProcess>());
+            children.back()->setProcessEnvironment(environment);
+            children.back()->start(harness::childProgram(),
+                                   {QStringLiteral("writeoffs"), folders[p].filePath(QStringLiteral("Marovel.db")),
+                                    folders[p].filePath(QStringLiteral("writeoffs.log")), QString::number(each),
+                                    QStringLiteral("w%1").arg(p), QString::number(p + 1)});
+        }
+        for (auto &child : children) {
+            ASSERT_TRUE(child->waitForFinished(600000));
+            EXPECT_EQ(child->exitCode(), 0) << "writeoffs: " << child->readAllStandardError().toStdString();
+        }
+    }
+
+    // Purchase orders of one material under the numbers proposed to both.
+    step(QStringLiteral("purchases"), QStringLiteral("M1"));
+    EXPECT_EQ(int(reported(folders[0].path(), folders[1].path(), QStringLiteral("purchases"), each).size()),
+              kPrograms * each);
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 採購明細資料")).toInt(), 2 * kPrograms * each);
+
+    harness::checkInvariants(c);
+}
