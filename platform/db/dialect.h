@@ -54,8 +54,10 @@ public:
     virtual void setSchemaMark(Connection &c, int mark) const = 0;
 
     // The program's tables (no views, none of the engine's own), in the
-    // order they were made; and whether a table or view (any case) is.
+    // order they were made; its views; and whether a table or view (any
+    // case) is.
     virtual QStringList tables(Connection &c) const = 0;
+    virtual QStringList views(Connection &c) const = 0;
     virtual bool hasTable(Connection &c, const QString &name) const = 0;
     // The columns of a table or view in their order.
     QStringList columns(Connection &c, const QString &table) const;
@@ -71,6 +73,10 @@ public:
     virtual QStringList statements(const QString &script) const = 0;
     // One statement of the schema files as this engine reads it.
     virtual QString schemaStatement(const QString &statement) const = 0;
+    // What an empty database gets before the schema: on the server the
+    // case-insensitive text type and the few functions of the file's SQL
+    // that the schema and the stores use, so one SQL reads alike on both.
+    virtual QStringList schemaPreamble() const = 0;
 };
 
 const Dialect &fileDialect();

@@ -11,10 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <map>
 
 #include "admin/clearing_store.h"
@@ -29,45 +26,27 @@
 
 namespace {
 
-#define REQUIRE_SERVER()                                                                                   \
-    if (qEnvironmentVariableIsEmpty(db::kDatabaseVariable))                                               \
-    GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset (tools/run-server-tests.sh runs these)"
-
-// A database of its own on the server MAROVEL_DATABASE names, with the
-// program's schema; dropped with the object. use() makes it the program's.
-class ServerDatabase {
+// A server database of its own with the program's schema, dropped with the
+// object; use() makes it the program's again after a file was.
+class ShopServer {
 public:
-    explicit ServerDatabase(const QString &folder) : m_folder(folder)
-    {
-        m_admin = db::serverConnectionText(qEnvironmentVariable(db::kDatabaseVariable));
-        static std::atomic<int> serial{0};
-        m_name = QStringLiteral("marovel_maint_%1_%2").arg(::getpid()).arg(++serial);
-        useAdmin();
-        db::execute(QStringLiteral("create database \"%1\"").arg(m_name));
-        use();
-        db::ensureServerDatabase();
-    }
-    ~ServerDatabase()
-    {
-        try {
-            useAdmin();
-            db::execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(m_name));
-        } catch (const DbError &e) {
-            ADD_FAILURE() << e.text().toStdString();
-        }
-    }
-    void use() { db::useDatabase({db::Engine::Server, m_folder + "/Marovel.db", m_admin + QStringLiteral(" dbname='%1'").arg(m_name)}); }
+    explicit ShopServer(const QString &folder) : m_folder(folder), m_database(folder, serverSchemaTemplate()) {}
+    void use() { db::useDatabase({db::Engine::Server, m_folder + "/Marovel.db", m_database.conninfo()}); }
 
 private:
-    void useAdmin() { db::useDatabase({db::Engine::Server, m_folder + "/Marovel.db", m_admin}); }
-    QString m_folder, m_admin, m_name;
+    QString m_folder;
+    ServerDatabase m_database;
 };
 
 // The program's database goes back to what it was when the test ends.
 struct ServerMaintenance : ::testing::Test {
     db::DatabaseChoice previous = db::currentDatabase();
     QTemporaryDir folder;
-    void SetUp() override { REQUIRE_SERVER(); }
+    void SetUp() override
+    {
+        if (!onServer())
+            GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset (tools/run-server-tests.sh runs these)";
+    }
     void TearDown() override { db::useDatabase(previous); }
     QString path(const QString &name) const { return folder.filePath(name); }
     void useFile(const QString &file) { db::useDatabase({db::Engine::File, file, QString()}); }
@@ -152,7 +131,7 @@ std::string shown(const std::map<QString, QString> &sums)
 
 TEST_F(ServerMaintenance, ABackupFromTheServerConvertsIntoANewServerDatabaseWithEveryTableAlike)
 {
-    ServerDatabase first(folder.path());
+    ShopServer first(folder.path());
     addShopRows();
     const auto before = tableSums(false);
     const auto beforeAsConverted = tableSums(true);
@@ -180,7 +159,7 @@ TEST_F(ServerMaintenance, ABackupFromTheServerConvertsIntoANewServerDatabaseWith
 
     // Restored into a new server database through the conversion; what the
     // database held before goes.
-    ServerDatabase second(folder.path());
+    ShopServer second(folder.path());
     insertRow("客戶資料", {"客戶代號"}, {"GONE"});
     const auto report = ConvertOldDatabase(restore);
     ASSERT_TRUE(report);
@@ -200,7 +179,7 @@ TEST_F(ServerMaintenance, AFileConvertsIntoTheServerAndBacksUpIntoAFileWithEvery
     addShopRows();
     const auto before = tableSums(true);
 
-    ServerDatabase server(folder.path());
+    ShopServer server(folder.path());
     // The data folder's own file is a source like any other on a server.
     EXPECT_FALSE(db::isWorkingDatabaseFile(original));
     const SourceSurvey survey = SurveyOldDatabase(original);
@@ -227,7 +206,7 @@ TEST_F(ServerMaintenance, AFileConvertsIntoTheServerAndBacksUpIntoAFileWithEvery
 
 TEST_F(ServerMaintenance, TheReorganiseTheClearingTheHistoryAndTheCleanUpRunOnTheServer)
 {
-    ServerDatabase server(folder.path());
+    ShopServer server(folder.path());
     addShopRows();
     insertRow("訂單資料", {"工單單號", "異動日期"}, {"W#3", "1140101"});
 
