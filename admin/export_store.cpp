@@ -10,6 +10,7 @@
 
 #include "core/vb.h"
 #include "platform/db/db.h"
+#include "platform/db/maintenance.h"
 #include "platform/text/table_file.h"
 
 namespace {
@@ -43,6 +44,8 @@ bool ExportMaster(ExportMasterKind kind, const QString &path, const db::Progress
     format.lineEnd = QStringLiteral("\r\n");
     const ExportMasterInfo what = ExportMasterInfoOf(kind);
     db::Connection c;
+    // The count and the rows of one moment.
+    db::ReadSnapshot snapshot(c);
     db::Progress p{what.table, 0, 0, 0, 0};
     p.total = c.scalar(QStringLiteral("select count(*) from \"%1\"").arg(what.table)).toLongLong();
     if (!db::report(progress, p))

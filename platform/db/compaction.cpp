@@ -402,8 +402,7 @@ MaintenanceResult reorganiseServer(const ProgressFn &progress)
 bool copyServerTables(Connection &out, const ProgressFn &progress)
 {
     Connection in;
-    in.exec(QStringLiteral("begin isolation level repeatable read, read only"));
-    AtEnd end{in, QStringLiteral("rollback")};
+    ReadSnapshot snapshot(in);
     Transaction write(out);
     const QStringList tables = in.tables();
     const QStringList fileTables = out.tables();
@@ -600,6 +599,21 @@ MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &pr
         t.commit();
         return true;
     }, progress);
+}
+
+ReadSnapshot::ReadSnapshot(Connection &c) : m_c(c)
+{
+    c.exec(c.engine() == Engine::Server ? QStringLiteral("begin isolation level repeatable read, read only")
+                                        : QStringLiteral("begin"));
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    // It wrote nothing: ending it either way is the same.
+    try {
+        m_c.exec(QStringLiteral("rollback"));
+    } catch (const DbError &) {
+    }
 }
 
 bool isWorkingDatabaseFile(const QString &path)

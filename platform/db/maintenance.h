@@ -39,6 +39,22 @@ MaintenanceResult backupDatabase(const QString &target, const ProgressFn &progre
 using ContentFillFn = std::function<bool(Connection &target)>;
 MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &progress = {});
 
+// One consistent view of the database for the reads made on `c` while it
+// lives: what other workstations commit meanwhile is not seen (a server's
+// read-only repeatable-read transaction; on the file a read transaction,
+// which holds off other workstations' commits until it ends: keep it to
+// one tool's reading). Throws DbError.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Connection &c);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+private:
+    Connection &m_c;
+};
+
 // Whether `path` is the database file the program works on (never so on a
 // server: the data folder's file is then free to read).
 bool isWorkingDatabaseFile(const QString &path);
