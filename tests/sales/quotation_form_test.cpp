@@ -159,9 +159,9 @@ TEST_F(QuoteForm, ANewQuotationTypedThroughTheSheetIsSavedAndShownForEditing)
     EXPECT_EQ(f.CurrentCode, QStringLiteral("113050001"));
     EXPECT_EQ(f.txt報價單號->text(), QStringLiteral("113050001"));
     EXPECT_TRUE(f.Toolbar2->isButtonEnabled(QStringLiteral("成交")));
-    EXPECT_EQ(cell("select 項目 || '/' || 數量 || '/' || 單價 || '/' || 小計 from 報價明細 where 報價單號 = ?",
-                   {QStringLiteral("113050001")}),
-              QStringLiteral("abc/2.0/12.345/25.0"));
+    EXPECT_EQ(joinedRows("select 項目, '/', 數量, '/', 單價, '/', 小計 from 報價明細 where 報價單號 = ?",
+                         {QStringLiteral("113050001")}),
+              QStringLiteral("abc/2/12.345/25"));
     EXPECT_EQ(cell("select 總計 from 報價資料 where 報價單號 = ?", {QStringLiteral("113050001")}), QStringLiteral("26"));
 
     // 預視 previews the stored quotation.

@@ -402,8 +402,8 @@ TEST_F(WorkOrderCycle, AnEditKeepsTheCompletionDateADeliverySetMeanwhile)
     msgs.answer(vbYes);
     f.SaveRecord();
     ASSERT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"))) << msgs.last().toStdString();
-    EXPECT_EQ(cell("select 數量 || '/' || 完工日期 || '/' || 送清 from 訂單資料 where 工單單號 = ?", {n}),
-              QStringLiteral("200.0/1130502/Y"));
+    EXPECT_EQ(joinedRows("select 數量, '/', 完工日期, '/', 送清 from 訂單資料 where 工單單號 = ?", {n}),
+              QStringLiteral("200/1130502/Y"));
 }
 
 TEST_F(WorkOrderCycle, CopyAndConversionRefuseWhatTheyCannotStore)

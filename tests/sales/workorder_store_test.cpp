@@ -435,10 +435,10 @@ TEST_F(WorkOrderStore, ConvertAddsTheCustomersNextProductAndNamesItInTheOrderInO
 
     EXPECT_EQ(orders::convertToProduct(d.header), QStringLiteral("C001-0008"));
     EXPECT_EQ(text(QStringLiteral("select 產品代號 from 訂單資料 where 工單單號 = ?"), {n}), QStringLiteral("C001-0008"));
-    EXPECT_EQ(text(QStringLiteral("select 產品名稱 || '|' || 售價 || '|' || 成品規格 || '|' || 客戶簡稱 || '|' || 尺寸1 "
-                                  "|| '|' || 刀模數 || '|' || 跳模數 || '|' || 模距 || '|' || 跳距 || '|' || 庫存 "
-                                  "from 產品資料 where 產品代號 = 'C001-0008'")),
-              QStringLiteral("貼紙|12.5|50x30|大華|12.5|4|3|3.0|2.5|0"));
+    EXPECT_EQ(joinedRows(QStringLiteral("select 產品名稱, '|', 售價, '|', 成品規格, '|', 客戶簡稱, '|', 尺寸1, '|', "
+                                        "刀模數, '|', 跳模數, '|', 模距, '|', 跳距, '|', 庫存 "
+                                        "from 產品資料 where 產品代號 = 'C001-0008'")),
+              QStringLiteral("貼紙|12.5|50x30|大華|12.5|4|3|3|2.5|0"));
 }
 
 TEST_F(WorkOrderStore, DeliveryHandsOverTheStoredOrderAndItsNewestNoteWhenDelivered)
