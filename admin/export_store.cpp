@@ -50,7 +50,13 @@ bool ExportMaster(ExportMasterKind kind, const QString &path, const db::Progress
     p.total = c.scalar(QStringLiteral("select count(*) from \"%1\"").arg(what.table)).toLongLong();
     if (!db::report(progress, p))
         return false;
-    QSqlQuery q = c.exec(what.statement);
+    // Every column of the table in its order, as "select *" reads them on
+    // the file; a table that is not there fails as that statement would.
+    QStringList columns;
+    for (const db::ColumnInfo &col : c.columns(what.table))
+        columns << QStringLiteral("\"%1\"").arg(col.name);
+    QSqlQuery q = c.exec(columns.isEmpty() ? what.statement
+                                           : QStringLiteral("select %1 from \"%2\"").arg(columns.join(','), what.table));
     TableFileWriter out(path, format);
     const int n = q.record().count();
     QVariantList fields;
