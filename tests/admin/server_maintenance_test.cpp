@@ -26,18 +26,6 @@
 
 namespace {
 
-// A server database of its own with the program's schema, dropped with the
-// object; use() makes it the program's again after a file was.
-class ShopServer {
-public:
-    explicit ShopServer(const QString &folder) : m_folder(folder), m_database(folder, serverSchemaTemplate()) {}
-    void use() { db::useDatabase({db::Engine::Server, m_folder + "/Marovel.db", m_database.conninfo()}); }
-
-private:
-    QString m_folder;
-    ServerDatabase m_database;
-};
-
 // The program's database goes back to what it was when the test ends.
 struct ServerMaintenance : ::testing::Test {
     db::DatabaseChoice previous = db::currentDatabase();
@@ -131,7 +119,7 @@ std::string shown(const std::map<QString, QString> &sums)
 
 TEST_F(ServerMaintenance, ABackupFromTheServerConvertsIntoANewServerDatabaseWithEveryTableAlike)
 {
-    ShopServer first(folder.path());
+    ServerDatabase first(folder.path(), serverSchemaTemplate());
     addShopRows();
     const auto before = tableSums(false);
     const auto beforeAsConverted = tableSums(true);
@@ -159,7 +147,7 @@ TEST_F(ServerMaintenance, ABackupFromTheServerConvertsIntoANewServerDatabaseWith
 
     // Restored into a new server database through the conversion; what the
     // database held before goes.
-    ShopServer second(folder.path());
+    ServerDatabase second(folder.path(), serverSchemaTemplate());
     insertRow("客戶資料", {"客戶代號"}, {"GONE"});
     const auto report = ConvertOldDatabase(restore);
     ASSERT_TRUE(report);
@@ -179,7 +167,7 @@ TEST_F(ServerMaintenance, AFileConvertsIntoTheServerAndBacksUpIntoAFileWithEvery
     addShopRows();
     const auto before = tableSums(true);
 
-    ShopServer server(folder.path());
+    ServerDatabase server(folder.path(), serverSchemaTemplate());
     // The data folder's own file is a source like any other on a server.
     EXPECT_FALSE(db::isWorkingDatabaseFile(original));
     const SourceSurvey survey = SurveyOldDatabase(original);
@@ -206,7 +194,7 @@ TEST_F(ServerMaintenance, AFileConvertsIntoTheServerAndBacksUpIntoAFileWithEvery
 
 TEST_F(ServerMaintenance, TheReorganiseTheClearingTheHistoryAndTheCleanUpRunOnTheServer)
 {
-    ShopServer server(folder.path());
+    ServerDatabase server(folder.path(), serverSchemaTemplate());
     addShopRows();
     insertRow("訂單資料", {"工單單號", "異動日期"}, {"W#3", "1140101"});
 
