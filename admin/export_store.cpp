@@ -1,6 +1,7 @@
 #include "admin/export_store.h"
 
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <sqlite3.h>
@@ -9,6 +10,7 @@
 
 #include "core/vb.h"
 #include "platform/db/db.h"
+#include "platform/db/maintenance.h"
 #include "platform/text/table_file.h"
 
 namespace {
@@ -42,11 +44,19 @@ bool ExportMaster(ExportMasterKind kind, const QString &path, const db::Progress
     format.lineEnd = QStringLiteral("\r\n");
     const ExportMasterInfo what = ExportMasterInfoOf(kind);
     db::Connection c;
+    // The count and the rows of one moment.
+    db::ReadSnapshot snapshot(c);
     db::Progress p{what.table, 0, 0, 0, 0};
     p.total = c.scalar(QStringLiteral("select count(*) from \"%1\"").arg(what.table)).toLongLong();
     if (!db::report(progress, p))
         return false;
-    QSqlQuery q = c.exec(what.statement);
+    // Every column of the table in its order, as "select *" reads them on
+    // the file; a table that is not there fails as that statement would.
+    QStringList columns;
+    for (const db::ColumnInfo &col : c.columns(what.table))
+        columns << QStringLiteral("\"%1\"").arg(col.name);
+    QSqlQuery q = c.exec(columns.isEmpty() ? what.statement
+                                           : QStringLiteral("select %1 from \"%2\"").arg(columns.join(','), what.table));
     TableFileWriter out(path, format);
     const int n = q.record().count();
     QVariantList fields;
@@ -80,9 +90,12 @@ QString ExportFailureText(int nativeCode, const QString &text)
     default:
         break;
     }
-    if (text.contains(QLatin1String("no such table")) || text.contains(QLatin1String("syntax error")))
+    // The file's texts, then the server's.
+    static const QRegularExpression missingTable(QStringLiteral(R"(no such table|syntax error|relation ".*" does not exist)"));
+    static const QRegularExpression missingColumn(QStringLiteral(R"(no such column|column ".*" does not exist)"));
+    if (text.contains(missingTable))
         return QStringLiteral("業務檔路徑錯誤!");
-    if (text.contains(QLatin1String("no such column")))
+    if (text.contains(missingColumn))
         return QStringLiteral("業務檔格式錯誤!");
     return text;
 }

@@ -26,6 +26,7 @@ if [ "${MAROVEL_SERVER_PENDING:-}" != run ] && [ -f tests/server-pending.txt ]; 
     paste -sd'|' -)
   [ -z "$names" ] || pending=(-E "^($names)\$")
 fi
+# -t: a cluster in a folder of its own, so several runs at once never meet.
 # A cluster thrown away after the run need not survive a power cut.
 exec pg_virtualenv -t -o fsync=off -o synchronous_commit=off -o full_page_writes=off -- \
   env MAROVEL_DATABASE=postgresql:// \

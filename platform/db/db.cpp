@@ -68,6 +68,9 @@ DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = 
     case ErrorKind::DuplicateKey: return DbError(text, SQLITE_CONSTRAINT_UNIQUE, true, statement);
     case ErrorKind::Busy: return DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY, false, statement);
     case ErrorKind::ConnectionLost: return DbError(connectionLostText(), DbError::kConnectionLost, false, statement);
+    // Read as the file's damage, so the login offers its repair (which
+    // then tells what to do on a server).
+    case ErrorKind::Damaged: return DbError(text, SQLITE_CORRUPT, false, statement);
     case ErrorKind::Other: break;
     }
     return DbError(text, 0, false, statement);
@@ -1246,6 +1249,8 @@ void Connection::execScript(const QString &script)
 QStringList Connection::tables() { return dialect().tables(*this); }
 
 bool Connection::hasTable(const QString &table) { return dialect().hasTable(*this, table); }
+
+std::vector<ColumnInfo> Connection::columns(const QString &table) { return dialect().columnInfo(*this, table); }
 
 Transaction::Transaction(Connection &c) : m_c(c)
 {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/db/cell_rows.h"
+#include "platform/db/dialect.h"
 #include "platform/db/rowarray.h"
 #include "platform/db/statement.h"
 #include "platform/db/target.h"
@@ -141,8 +142,12 @@ public:
     // Runs a script of several statements separated by ";" (no bound values).
     void execScript(const QString &script);
 
+    // The program's tables in the order they were made (no views, none of
+    // the engine's own).
     QStringList tables();
     bool hasTable(const QString &table);
+    // A table's columns in their order, with their declared types.
+    std::vector<ColumnInfo> columns(const QString &table);
 
 private:
     friend class Transaction;

@@ -104,7 +104,15 @@ public:
         c.exec(QStringLiteral("pragma user_version = %1").arg(mark));
     }
 
-    QStringList tables(Connection &c) const override { return c.handle().tables(QSql::Tables); }
+    QStringList tables(Connection &c) const override
+    {
+        QStringList out;
+        const RowArray r = c.select(QStringLiteral(
+            "select name from sqlite_master where type = 'table' and name not like 'sqlite!_%' escape '!' order by rowid"));
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r(0, i).toString();
+        return out;
+    }
 
     QStringList views(Connection &c) const override { return c.handle().tables(QSql::Views); }
 
@@ -117,12 +125,14 @@ public:
                > 0;
     }
 
-    QStringList columns(Connection &c, const QString &table) const override
+    std::vector<ColumnInfo> columnInfo(Connection &c, const QString &table) const override
     {
-        QStringList out;
-        const RowArray r = c.select(QStringLiteral("select name from pragma_table_info(?) order by cid"), {table});
+        std::vector<ColumnInfo> out;
+        const RowArray r = c.select(QStringLiteral("select name, type, \"notnull\" and dflt_value is null "
+                                                   "from pragma_table_info(?) order by cid"),
+                                    {table});
         for (int i = 0; i < r.rowCount(); ++i)
-            out << r(0, i).toString();
+            out.push_back({r(0, i).toString(), r(1, i).toString(), r(2, i).toBool()});
         return out;
     }
 
@@ -187,6 +197,9 @@ public:
         if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
             || code == QLatin1String("57P02") || code == QLatin1String("57P03"))
             return ErrorKind::ConnectionLost;
+        // data_corrupted, index_corrupted
+        if (code == QLatin1String("XX001") || code == QLatin1String("XX002"))
+            return ErrorKind::Damaged;
         return ErrorKind::Other;
     }
 
@@ -207,9 +220,11 @@ public:
     QStringList tables(Connection &c) const override
     {
         QStringList out;
+        // In the order they were made, as the file lists them.
         const RowArray r = c.select(QStringLiteral(
-            "select table_name from information_schema.tables where table_schema = current_schema() "
-            "and table_type = 'BASE TABLE' and table_name <> 'marovel_schema' order by table_name"));
+            "select c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+            "where n.nspname = current_schema() and c.relkind in ('r', 'p') and c.relname <> 'marovel_schema' "
+            "order by c.oid"));
         for (int i = 0; i < r.rowCount(); ++i)
             out << r(0, i).toString();
         return out;
@@ -234,17 +249,20 @@ public:
                > 0;
     }
 
-    QStringList columns(Connection &c, const QString &table) const override
+    std::vector<ColumnInfo> columnInfo(Connection &c, const QString &table) const override
     {
-        QStringList out;
-        // The row number the server keeps in a column is no column on the
-        // file.
-        const RowArray r = c.select(QStringLiteral("select column_name from information_schema.columns "
-                                                   "where table_schema = current_schema() and table_name = ? "
-                                                   "and column_name <> 'rowid' order by ordinal_position"),
-                                    {table});
+        // The table the name finds, as a statement would find it (a
+        // session's own table of that name first). A row number the server
+        // keeps in place of the file's rowid is no column of the program's.
+        std::vector<ColumnInfo> out;
+        const RowArray r = c.select(
+            QStringLiteral("select a.attname, format_type(a.atttypid, a.atttypmod), "
+                           "a.attnotnull and not a.atthasdef and a.attidentity = '' "
+                           "from pg_attribute a where a.attrelid = to_regclass(quote_ident(?)) "
+                           "and a.attnum > 0 and not a.attisdropped and a.attname <> 'rowid' order by a.attnum"),
+            {table});
         for (int i = 0; i < r.rowCount(); ++i)
-            out << r(0, i).toString();
+            out.push_back({r(0, i).toString(), r(1, i).toString(), r(2, i).toBool()});
         return out;
     }
 
@@ -371,6 +389,14 @@ private:
 };
 
 } // namespace
+
+QStringList Dialect::columns(Connection &c, const QString &table) const
+{
+    QStringList out;
+    for (const ColumnInfo &col : columnInfo(c, table))
+        out << col.name;
+    return out;
+}
 
 QString doubleQuoted(const QString &sql)
 {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 #include "platform/db/target.h"
 
 class DbError;
@@ -16,12 +18,20 @@ namespace db {
 
 class Connection;
 
+// A column of a table as the database declares it.
+struct ColumnInfo {
+    QString name;
+    QString type;           // the declared type ("TEXT", "REAL", "citext", "numeric(19,4)", "bytea", ...)
+    bool required = false;  // NOT NULL without a default: a row must give it
+};
+
 // What an engine's error means to the program.
 enum class ErrorKind {
     Other,
     DuplicateKey,    // a primary key or unique index refused the row
     Busy,            // another writer held the lock past the time-out
     ConnectionLost,  // the server connection is gone
+    Damaged,         // the stored data itself cannot be read
 };
 
 class Dialect {
@@ -43,13 +53,16 @@ public:
     virtual int schemaMark(Connection &c) const = 0;
     virtual void setSchemaMark(Connection &c, int mark) const = 0;
 
-    // The tables and the views of the database, and whether one (any case)
-    // is.
+    // The program's tables (no views, none of the engine's own), in the
+    // order they were made; its views; and whether a table or view (any
+    // case) is.
     virtual QStringList tables(Connection &c) const = 0;
     virtual QStringList views(Connection &c) const = 0;
     virtual bool hasTable(Connection &c, const QString &name) const = 0;
     // The columns of a table or view in their order.
-    virtual QStringList columns(Connection &c, const QString &table) const = 0;
+    QStringList columns(Connection &c, const QString &table) const;
+    // The same with their declared types.
+    virtual std::vector<ColumnInfo> columnInfo(Connection &c, const QString &table) const = 0;
 
     // The expression that appends bound bytes ("?") to binary column
     // `quotedColumn` (NULL counting as no bytes).
