@@ -12,6 +12,7 @@
 #include "core/vb.h"
 #include "platform/db/compaction.h"
 #include "platform/db/db.h"
+#include "platform/db/dialect.h"
 #include "platform/db/old_database.h"
 
 namespace {
@@ -164,6 +165,12 @@ bool copyTable(db::Connection &c, db::OldDatabase &older, TableConversion &t, in
         if (insert.exec()) {
             ++t.rows;
         } else {
+            // Only the table's own rules refuse a row; anything else (a full
+            // disk) stops the conversion with its message.
+            const QSqlError e = insert.lastError();
+            const db::ErrorKind kind = c.dialect().classify(e.nativeErrorCode(), e.databaseText());
+            if (kind != db::ErrorKind::DuplicateKey && kind != db::ErrorKind::RowRefused)
+                throw c.errorOf(e, sql);
             ++t.refusedRows;
             if (firstRefusal.isEmpty())
                 firstRefusal = insert.lastError().databaseText();

@@ -59,7 +59,8 @@ DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = 
     if (engine == Engine::File) {
         const int code = e.nativeErrorCode().toInt();
         logError(statement, text, code);
-        return DbError(text, code, kind == ErrorKind::DuplicateKey, statement);
+        return DbError(kind == ErrorKind::DiskFull ? diskFullText(text) : text, code,
+                       kind == ErrorKind::DuplicateKey, statement);
     }
     // The server's errors read as the file's where the program tells them
     // apart: a duplicate key, and a writer's wait that ran out.
@@ -68,6 +69,8 @@ DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = 
     case ErrorKind::DuplicateKey: return DbError(text, SQLITE_CONSTRAINT_UNIQUE, true, statement);
     case ErrorKind::Busy: return DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY, false, statement);
     case ErrorKind::ConnectionLost: return DbError(connectionLostText(), DbError::kConnectionLost, false, statement);
+    case ErrorKind::DiskFull: return DbError(diskFullText(text), 0, false, statement);
+    case ErrorKind::RowRefused:
     case ErrorKind::Other: break;
     }
     return DbError(text, 0, false, statement);
@@ -379,6 +382,20 @@ Connection::~Connection()
     closeConnection(m_db, m_name);
 }
 
+QString diskFullText(const QString &engineText)
+{
+    return QStringLiteral("磁碟已滿或無法寫入, 資料未寫入: ") + engineText;
+}
+
+QString fileErrorText(int code, const QString &engineText)
+{
+    return dialectOf(Engine::File).classify(QString::number(code), engineText) == ErrorKind::DiskFull
+               ? diskFullText(engineText)
+               : engineText;
+}
+
+DbError Connection::errorOf(const QSqlError &e, const QString &sql) const { return errorFrom(e, sql, m_engine); }
+
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
 {
     if (m_engine == Engine::Server)
@@ -547,7 +564,7 @@ DbError engineError(sqlite3 *h, int rc, const QString &statement)
     const QString text = QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
     const bool dup = code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE;
     logError(statement, text, code);
-    return DbError(text, code, dup, statement);
+    return DbError(fileErrorText(code, text), code, dup, statement);
 }
 
 DbError readError(const QString &text, const QString &statement)
