@@ -17,14 +17,13 @@ bool ClearDatabaseData(ClearingMode mode, const db::ProgressFn &progress)
     const QStringList kept = TablesKeptBy(mode);
     db::Connection c;
     db::Transaction t(c);
-    const RowArray list = c.select(QStringLiteral(
-        "select name from sqlite_master where type = 'table' and name not like 'sqlite!_%' escape '!' order by rowid"));
-    for (int i = 0; i < list.rowCount(); ++i) {
-        const QString stored = list.text(0, i);
+    const QStringList list = c.tables();
+    for (int i = 0; i < list.size(); ++i) {
+        const QString &stored = list.at(i);
         const QString name = vb::Trim(stored);
         if (kept.contains(name, Qt::CaseSensitive))
             continue;
-        if (!db::report(progress, {name, 0, 0, i + 1, list.rowCount()}))
+        if (!db::report(progress, {name, 0, 0, i + 1, int(list.size())}))
             return false;
         c.execute(QStringLiteral("delete from \"%1\"").arg(QString(stored).replace('"', "\"\"")));
     }

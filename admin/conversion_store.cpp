@@ -1,8 +1,5 @@
 #include "admin/conversion_store.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include <algorithm>
 
 #include "admin/company_store.h"
@@ -10,10 +7,10 @@
 #include "core/passwords.h"
 #include "core/permissions.h"
 #include "core/vb.h"
-#include "platform/db/compaction.h"
 #include "platform/db/db.h"
-#include "platform/db/dialect.h"
+#include "platform/db/maintenance.h"
 #include "platform/db/old_database.h"
+#include "platform/db/row_inserter.h"
 
 namespace {
 
@@ -61,18 +58,19 @@ void ensureAdministrator(db::Connection &c, ConversionReport &report)
         report.users = ConversionReport::Users::None;
         return;
     }
-    const RowArray admins = c.select(QStringLiteral("select rowid, 使用者 from \"使用者資料\" where 管理者 = 'Y'"));
+    // 使用者 is the table's key: the stored name finds its one row.
+    const RowArray admins = c.select(QStringLiteral("select 使用者 from \"使用者資料\" where 管理者 = 'Y'"));
     if (admins.rowCount() == 1) {
         report.users = ConversionReport::Users::Administrator;
-        report.administrator = vb::Trim(admins.text(1, 0));
-        c.exec(QStringLiteral("update \"使用者資料\" set %1 where rowid = ?").arg(levels.join(QLatin1Char(','))),
+        report.administrator = vb::Trim(admins.text(0, 0));
+        c.exec(QStringLiteral("update \"使用者資料\" set %1 where 使用者 = ?").arg(levels.join(QLatin1Char(','))),
                {admins(0, 0)});
     } else {
-        const RowArray named = c.select(QStringLiteral("select rowid from \"使用者資料\" where 使用者 = 'admin'"));
+        const RowArray named = c.select(QStringLiteral("select 使用者 from \"使用者資料\" where 使用者 = 'admin'"));
         if (named.rowCount() == 1) {
             report.users = ConversionReport::Users::Administrator;
             report.administrator = QStringLiteral("admin");
-            c.exec(QStringLiteral("update \"使用者資料\" set 管理者 = 'Y', %1 where rowid = ?").arg(levels.join(QLatin1Char(','))),
+            c.exec(QStringLiteral("update \"使用者資料\" set 管理者 = 'Y', %1 where 使用者 = ?").arg(levels.join(QLatin1Char(','))),
                    {named(0, 0)});
         }
     }
@@ -113,10 +111,8 @@ bool copyTable(db::Connection &c, db::OldDatabase &older, TableConversion &t, in
                const db::ProgressFn &progress)
 {
     std::vector<Column> columns;
-    const RowArray info =
-        c.select(QStringLiteral("select name, type, \"notnull\" and dflt_value is null from pragma_table_info(?)"), {t.table});
-    for (int i = 0; i < info.rowCount(); ++i)
-        columns.push_back({info.text(0, i), CopyRuleFor(t.table, info.text(1, i)), info(2, i).toBool()});
+    for (const db::ColumnInfo &info : c.columns(t.table))
+        columns.push_back({info.name, CopyRuleFor(t.table, info.type), info.required});
 
     db::Progress p{t.table, 0, 0, part, parts};
     if (!db::report(progress, p))
@@ -127,7 +123,7 @@ bool copyTable(db::Connection &c, db::OldDatabase &older, TableConversion &t, in
         return true;
     }
     p.total = std::max<qint64>(0, from->rowCount);
-    QStringList names, marks;
+    QStringList names;
     std::vector<const Column *> used;
     for (Column &col : columns) {
         for (int i = 0; i < from->columns.size(); ++i)
@@ -135,52 +131,41 @@ bool copyTable(db::Connection &c, db::OldDatabase &older, TableConversion &t, in
                 col.older = i;
         if (!written(col))
             continue;
-        names << quoted(col.name);
-        marks << QStringLiteral("?");
+        names << col.name;
         used.push_back(&col);
     }
+    if (names.isEmpty())
+        return true;
     const bool users = t.table == kUsers;
-    QSqlQuery insert(c.handle());
-    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(quoted(t.table), names.join(','), marks.join(','));
-    if (names.isEmpty() || !insert.prepare(sql)) {
-        if (names.isEmpty())
-            return true;
-        db::logError(sql, insert.lastError().databaseText());
-        throw DbError(insert.lastError().databaseText(), 0, false, sql);
-    }
-    QVariantList row;
-    QString firstRefusal;
+    db::RowInserter insert(c, t.table, names);
+    QVariantList row, values;
+    bool stopped = false;
     while (from->next(&row)) {
-        for (int i = 0; i < int(used.size()); ++i) {
-            const Column &col = *used[size_t(i)];
+        values.clear();
+        for (const Column *col : used) {
             bool lost = false;
-            QVariant v = ConvertedValue(col.rule, col.older >= 0 ? row.value(col.older) : QVariant(), &lost);
+            QVariant v = ConvertedValue(col->rule, col->older >= 0 ? row.value(col->older) : QVariant(), &lost);
             if (lost)
                 ++t.refusedValues;
             // A password found in plain text is kept only as its hash.
-            if (users && col.name == QStringLiteral("密碼") && !IsPasswordHash(v.toString()))
+            if (users && col->name == QStringLiteral("密碼") && !IsPasswordHash(v.toString()))
                 v = HashPassword(v.toString());
-            insert.bindValue(i, v);
+            values << v;
         }
-        if (insert.exec()) {
-            ++t.rows;
-        } else {
-            // Only the table's own rules refuse a row; anything else (a full
-            // disk) stops the conversion with its message.
-            const QSqlError e = insert.lastError();
-            const db::ErrorKind kind = c.dialect().classify(e.nativeErrorCode(), e.databaseText());
-            if (kind != db::ErrorKind::DuplicateKey && kind != db::ErrorKind::RowRefused)
-                throw c.errorOf(e, sql);
-            ++t.refusedRows;
-            if (firstRefusal.isEmpty())
-                firstRefusal = insert.lastError().databaseText();
+        insert.add(values);
+        if (++p.done % 1000 == 0 && !db::report(progress, p)) {
+            stopped = true;
+            break;
         }
-        if (++p.done % 1000 == 0 && !db::report(progress, p))
-            return false;
     }
-    if (!firstRefusal.isEmpty())
-        db::logError(sql, QStringLiteral("%1 rows refused, the first: %2").arg(t.refusedRows).arg(firstRefusal));
-    return db::report(progress, p);
+    if (!stopped)
+        insert.finish();
+    t.rows = insert.written();
+    t.refusedRows = insert.refused();
+    if (t.refusedRows > 0)
+        db::logError(QStringLiteral("insert into ") + quoted(t.table),
+                     QStringLiteral("%1 rows refused, the first: %2").arg(t.refusedRows).arg(insert.firstRefusal()));
+    return !stopped && db::report(progress, p);
 }
 
 } // namespace
@@ -195,7 +180,7 @@ CopyRule CopyRuleFor(const QString &table, const QString &declaredType)
     if (t.contains(QLatin1String("INT")) || t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA"))
         || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("NUMERIC")) || t.contains(QLatin1String("DECIMAL")))
         return CopyRule::Number;
-    if (t.contains(QLatin1String("BLOB")))
+    if (t.contains(QLatin1String("BLOB")) || t.contains(QLatin1String("BYTEA")))
         return CopyRule::Binary;
     return CopyRule::Text;
 }
@@ -265,10 +250,9 @@ const QString kLiveFileMessage = QStringLiteral("來源檔不可為目前使用�
 QStringList liveTables()
 {
     QStringList tables;
-    const RowArray list = db::select(QStringLiteral(
-        "select name from sqlite_master where type = 'table' and name not like 'sqlite!_%' escape '!' order by rowid"));
-    for (int i = 0; i < list.rowCount(); ++i)
-        tables << vb::Trim(list.text(0, i));
+    db::Connection c;
+    for (const QString &t : c.tables())
+        tables << vb::Trim(t);
     return tables;
 }
 
@@ -327,7 +311,7 @@ QString SourceSurvey::question(const QString &olderFile) const
 
 SourceSurvey SurveyOldDatabase(const QString &olderFile)
 {
-    if (db::isSameFile(olderFile, db::databaseFile()))
+    if (db::isWorkingDatabaseFile(olderFile))
         throw DbError(kLiveFileMessage);
     std::unique_ptr<db::OldDatabase> older = db::OldDatabase::open(olderFile);
     const QStringList theirs = older->tables();
@@ -357,8 +341,7 @@ QString ConversionDoneText(const ConversionReport &report)
 
 std::optional<ConversionReport> ConvertOldDatabase(const QString &olderFile, const db::ProgressFn &progress)
 {
-    const QString live = db::databaseFile();
-    if (db::isSameFile(olderFile, live))
+    if (db::isWorkingDatabaseFile(olderFile))
         throw DbError(kLiveFileMessage);
     std::unique_ptr<db::OldDatabase> older = db::OldDatabase::open(olderFile);
     // A file of some other program would empty every table.
@@ -366,18 +349,10 @@ std::optional<ConversionReport> ConvertOldDatabase(const QString &olderFile, con
         throw DbError(kNoProgramTablesMessage);
 
     ConversionReport report;
-    const db::MaintenanceResult r = db::rewriteDatabase(live, [&](const QString &newFile) {
-        db::Connection c(newFile);
-        // The new file is this run's own until it goes in: nothing to
-        // protect by journal or flush on the way.
-        c.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-        c.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        db::Transaction t(c);
+    const db::MaintenanceResult r = db::replaceContent([&](db::Connection &c) {
         QStringList tables;
-        const RowArray list = c.select(QStringLiteral(
-            "select name from sqlite_master where type = 'table' and name not like 'sqlite!_%' escape '!' order by rowid"));
-        for (int i = 0; i < list.rowCount(); ++i)
-            tables << vb::Trim(list.text(0, i));
+        for (const QString &t : c.tables())
+            tables << vb::Trim(t);
         for (int i = 0; i < tables.size(); ++i) {
             report.tables.push_back({tables.at(i)});
             if (!copyTable(c, *older, report.tables.back(), i + 1, int(tables.size()), progress))
@@ -385,7 +360,6 @@ std::optional<ConversionReport> ConvertOldDatabase(const QString &olderFile, con
         }
         ensureAdministrator(c, report);
         ensureCompany(c);
-        t.commit();
         return true;
     }, progress);
     if (r.outcome == db::Outcome::Cancelled)

@@ -1,6 +1,7 @@
 #include "admin/export_store.h"
 
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <sqlite3.h>
@@ -80,9 +81,12 @@ QString ExportFailureText(int nativeCode, const QString &text)
     default:
         break;
     }
-    if (text.contains(QLatin1String("no such table")) || text.contains(QLatin1String("syntax error")))
+    // The file's texts, then the server's.
+    static const QRegularExpression missingTable(QStringLiteral(R"(no such table|syntax error|relation ".*" does not exist)"));
+    static const QRegularExpression missingColumn(QStringLiteral(R"(no such column|column ".*" does not exist)"));
+    if (text.contains(missingTable))
         return QStringLiteral("業務檔路徑錯誤!");
-    if (text.contains(QLatin1String("no such column")))
+    if (text.contains(missingColumn))
         return QStringLiteral("業務檔格式錯誤!");
     return text;
 }

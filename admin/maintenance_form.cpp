@@ -20,7 +20,7 @@
 #include "core/main_form.h"
 #include "core/progress_window.h"
 #include "core/shared_values.h"
-#include "platform/db/compaction.h"
+#include "platform/db/maintenance.h"
 #include "platform/db/db.h"
 #include "platform/ui/file_choosers.h"
 #include "platform/ui/look.h"
@@ -225,7 +225,7 @@ int frm系統維護作業::ReorganiseDatabase()
         ProgressWindow progress(this, QStringLiteral("資料重整"));
         if (!檢核訂單資料(progress.callback()))
             return 9;
-        r = db::compactDatabase(db::databaseFile(), progress.callback());
+        r = db::reorganiseDatabase(progress.callback());
     }
     if (r.outcome == db::Outcome::Cancelled)
         return 9;
@@ -252,7 +252,7 @@ void frm系統維護作業::cmd資料備份_Click()
     {
         WaitCursor wait;
         ProgressWindow progress(this, QStringLiteral("資料備份"));
-        r = db::writeBackupCopy(db::databaseFile(), txt資料備份目錄名稱->text(), progress.callback());
+        r = db::backupDatabase(txt資料備份目錄名稱->text(), progress.callback());
     }
     if (r.outcome == db::Outcome::Cancelled)
         return;

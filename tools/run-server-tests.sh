@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Runs the tests that need a database server against a throwaway PostgreSQL
-# cluster: pg_virtualenv (postgresql-common) starts it, sets PGHOST, PGPORT,
-# PGUSER, PGPASSWORD and PGDATABASE, runs the tests, and drops it. The
-# tests find it through MAROVEL_DATABASE. Extra arguments go to ctest
-# (e.g. -R to choose tests). Works as root and as a user.
+# Runs tests against a throwaway PostgreSQL cluster: pg_virtualenv
+# (postgresql-common) starts it, sets PGHOST, PGPORT, PGUSER, PGPASSWORD and
+# PGDATABASE, runs the tests, and drops it. The tests find it through
+# MAROVEL_DATABASE: every test's data folder gets a fresh database there.
+# Extra arguments go to ctest (-R '.' runs the whole suite; without any,
+# '^Server'). The tests named in tests/server-pending.txt are left out
+# unless MAROVEL_SERVER_PENDING=run. Works as root and as a user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 missing=()
@@ -17,5 +19,14 @@ fi
 export QT_QPA_PLATFORM=offscreen
 export QT_LOGGING_RULES="qt.qpa.*=false"
 [ $# -gt 0 ] || set -- -R '^Server'
-exec pg_virtualenv -- env MAROVEL_DATABASE=postgresql:// \
-  ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
+pending=()
+if [ "${MAROVEL_SERVER_PENDING:-}" != run ] && [ -f tests/server-pending.txt ]; then
+  # One name a line; regex characters in a name are taken as they stand.
+  names=$(sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' -e 's/[][\.^$*+?(){}|]/\\&/g' tests/server-pending.txt |
+    paste -sd'|' -)
+  [ -z "$names" ] || pending=(-E "^($names)\$")
+fi
+# A cluster thrown away after the run need not survive a power cut.
+exec pg_virtualenv -o fsync=off -o synchronous_commit=off -o full_page_writes=off -- \
+  env MAROVEL_DATABASE=postgresql:// \
+  ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300 "${pending[@]}" "$@"

@@ -1,6 +1,8 @@
 #include "platform/db/compaction.h"
+#include "platform/db/maintenance.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -10,7 +12,9 @@
 #include <sys/stat.h>
 #include <cstdio>
 
+#include "platform/db/dialect.h"
 #include "platform/db/live_lock.h"
+#include "platform/db/row_inserter.h"
 
 namespace db {
 
@@ -199,6 +203,47 @@ MaintenanceResult replaceUnderLock(const QString &file, int waitMs, const Progre
     return {Outcome::Done, QString()};
 }
 
+
+// A backup written at `scratch`, checked and renamed over the target.
+MaintenanceResult putBackupInPlace(WorkingFile &scratch, const QFileInfo &target, const ProgressFn &progress)
+{
+    QString why;
+    const Outcome o = checkNewFile(scratch.path, progress, QStringLiteral("檢查備份檔"), &why);
+    if (o == Outcome::Cancelled)
+        return cancelled();
+    if (o != Outcome::Done)
+        return failed(why);
+    // On the disk before the name points at it; the folder's entry after.
+    const QString folder = target.absolutePath();
+    if (!syncPath(scratch.path, false)
+        || std::rename(QFile::encodeName(scratch.path).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return failed(QStringLiteral("無法寫入備份檔 ") + target.absoluteFilePath());
+    scratch.path.clear();
+    syncPath(folder, true);
+    return {Outcome::Done, QString()};
+}
+
+// The backup target checked, and the new file's name beside it (empty with
+// the result set when it cannot be used).
+QString backupScratch(const QString &file, const QString &target, QFileInfo *info, MaintenanceResult *refused)
+{
+    const QString path = target.trimmed();
+    if (path.isEmpty()) {
+        *refused = failed(QStringLiteral("備份檔路徑錯誤: 未指定檔案名稱"));
+        return QString();
+    }
+    *info = QFileInfo(path);
+    if ((!file.isEmpty() && isSameFile(file, path)) || info->isDir()) {
+        *refused = failed(QStringLiteral("備份檔路徑錯誤: ") + path);
+        return QString();
+    }
+    QString why;
+    const QString scratch = newWorkingFile(info->absoluteFilePath(), QStringLiteral(".part"), &why);
+    if (scratch.isEmpty())
+        *refused = failed(why);
+    return scratch;
+}
+
 } // namespace
 
 bool isSameFile(const QString &a, const QString &b)
@@ -285,16 +330,12 @@ MaintenanceResult rewriteDatabase(const QString &file, const FillFn &fill, const
 
 MaintenanceResult writeBackupCopy(const QString &file, const QString &target, const ProgressFn &progress)
 {
-    const QString path = target.trimmed();
-    if (path.isEmpty())
-        return failed(QStringLiteral("備份檔路徑錯誤: 未指定檔案名稱"));
-    const QFileInfo info(path);
-    if (isSameFile(file, path) || info.isDir())
-        return failed(QStringLiteral("備份檔路徑錯誤: ") + path);
-    QString why;
-    WorkingFile scratch{newWorkingFile(info.absoluteFilePath(), QStringLiteral(".part"), &why)};
+    QFileInfo info;
+    MaintenanceResult refused;
+    WorkingFile scratch{backupScratch(file, target, &info, &refused)};
     if (scratch.path.isEmpty())
-        return failed(why);
+        return refused;
+    QString why;
     {
         RawConnection live(file, SQLITE_OPEN_READONLY);
         if (!live.isOpen())
@@ -305,19 +346,272 @@ MaintenanceResult writeBackupCopy(const QString &file, const QString &target, co
         if (o != Outcome::Done)
             return failed(why);
     }
-    const Outcome o = checkNewFile(scratch.path, progress, QStringLiteral("檢查備份檔"), &why);
-    if (o == Outcome::Cancelled)
-        return cancelled();
-    if (o != Outcome::Done)
-        return failed(why);
-    // On the disk before the name points at it; the folder's entry after.
-    const QString folder = info.absolutePath();
-    if (!syncPath(scratch.path, false)
-        || std::rename(QFile::encodeName(scratch.path).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
-        return failed(QStringLiteral("無法寫入備份檔 ") + info.absoluteFilePath());
-    scratch.path.clear();
-    syncPath(folder, true);
-    return {Outcome::Done, QString()};
+    return putBackupInPlace(scratch, info, progress);
+}
+
+namespace {
+
+QString quotedName(const QString &name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
+
+bool isBusy(const DbError &e) { return (e.nativeCode() & 0xff) == SQLITE_BUSY; }
+
+MaintenanceResult failedWith(const DbError &e)
+{
+    return isBusy(e) ? MaintenanceResult{Outcome::Busy, kBusyText} : failed(e.text());
+}
+
+// A statement run when the scope ends, however it ends; a failure of it
+// changes nothing of the outcome (the server ends the session's transaction
+// and locks with the session anyway).
+struct AtEnd {
+    Connection &c;
+    QString sql;
+    ~AtEnd()
+    {
+        try {
+            c.exec(sql);
+        } catch (const DbError &) {
+        }
+    }
+};
+
+MaintenanceResult reorganiseServer(const ProgressFn &progress)
+{
+    try {
+        Connection c;
+        // Writers wait for it as for one another (the same key, held by the
+        // session, since a vacuum runs outside any transaction).
+        c.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(kWriterLockKey));
+        AtEnd unlock{c, QStringLiteral("select pg_advisory_unlock(%1)").arg(kWriterLockKey)};
+        const QStringList tables = c.tables();
+        for (int i = 0; i < tables.size(); ++i) {
+            if (!report(progress, Progress{tables.at(i), 0, 0, i + 1, int(tables.size())}))
+                return cancelled();
+            const QString table = quotedName(tables.at(i));
+            c.exec(QStringLiteral("vacuum (analyze) %1").arg(table));
+            c.exec(QStringLiteral("reindex table %1").arg(table));
+        }
+        return {Outcome::Done, QString()};
+    } catch (const DbError &e) {
+        return failedWith(e);
+    }
+}
+
+// The rows of every server table into the file `out` (the program's schema,
+// no triggers), read in one snapshot. False when stopped.
+bool copyServerTables(Connection &out, const ProgressFn &progress)
+{
+    Connection in;
+    in.exec(QStringLiteral("begin isolation level repeatable read, read only"));
+    AtEnd end{in, QStringLiteral("rollback")};
+    Transaction write(out);
+    const QStringList tables = in.tables();
+    const QStringList fileTables = out.tables();
+    for (int i = 0; i < tables.size(); ++i) {
+        const QString &table = tables.at(i);
+        const qsizetype at = fileTables.indexOf(QRegularExpression(
+            QStringLiteral("^%1$").arg(QRegularExpression::escape(table)), QRegularExpression::CaseInsensitiveOption));
+        if (at < 0)
+            continue;
+        const QStringList fileColumns = out.dialect().columns(out, fileTables.at(at));
+        QStringList columns;
+        for (const QString &col : in.dialect().columns(in, table))
+            if (fileColumns.contains(col, Qt::CaseInsensitive))
+                columns << col;
+        if (columns.isEmpty())
+            continue;
+        Progress p{table, 0, in.scalar(QStringLiteral("select count(*) from %1").arg(quotedName(table))).toLongLong(),
+                   i + 1, int(tables.size())};
+        if (!report(progress, p))
+            return false;
+        QStringList quoted;
+        for (const QString &col : columns)
+            quoted << quotedName(col);
+        // Rows in the order the server numbers them, where it does, so the
+        // file's first row is the server's.
+        const bool numbered = in.scalar(QStringLiteral("select count(*) from pg_attribute where attrelid = "
+                                                       "to_regclass(quote_ident(?)) and attname = 'rowid' "
+                                                       "and not attisdropped"),
+                                        {table})
+                                  .toInt()
+                              > 0;
+        in.exec(QStringLiteral("declare marovel_backup no scroll cursor for select %1 from %2%3")
+                    .arg(quoted.join(QLatin1Char(',')), quotedName(table),
+                         numbered ? QStringLiteral(" order by rowid") : QString()));
+        RowInserter rows(out, fileTables.at(at), columns);
+        for (;;) {
+            const RowArray page = in.select(QStringLiteral("fetch forward 2000 from marovel_backup"));
+            if (page.rowCount() == 0)
+                break;
+            QVariantList row;
+            for (int r = 0; r < page.rowCount(); ++r) {
+                row.clear();
+                for (int col = 0; col < page.columnCount(); ++col)
+                    row << page(col, r);
+                rows.add(row);
+            }
+            p.done += page.rowCount();
+            if (!report(progress, p))
+                return false;
+        }
+        in.exec(QStringLiteral("close marovel_backup"));
+        rows.finish();
+        // A backup holds every row or is no backup.
+        if (rows.refused() > 0)
+            throw DbError(QStringLiteral("資料表 %1 有 %2 筆資料無法寫入備份檔: %3")
+                              .arg(table)
+                              .arg(rows.refused())
+                              .arg(rows.firstRefusal()));
+    }
+    write.commit();
+    return true;
+}
+
+MaintenanceResult backupServer(const QString &target, const ProgressFn &progress)
+{
+    QFileInfo info;
+    MaintenanceResult refused;
+    WorkingFile scratch{backupScratch(QString(), target, &info, &refused)};
+    if (scratch.path.isEmpty())
+        return refused;
+    try {
+        // The program's schema is made under the name of this run's own.
+        QFile::remove(scratch.path);
+        ensureDatabase(scratch.path);
+        Connection out(scratch.path);
+        // The rows come as they stand, derived tables included: no trigger
+        // is to act on them, so the triggers go in after the rows.
+        const RowArray triggers = out.select(QStringLiteral(
+            "select name, sql from sqlite_master where type = 'trigger' order by rowid"));
+        for (int i = 0; i < triggers.rowCount(); ++i)
+            out.exec(QStringLiteral("drop trigger %1").arg(quotedName(triggers.text(0, i))));
+        // Nothing to protect by journal or flush until the file is checked.
+        out.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        out.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        if (!copyServerTables(out, progress))
+            return cancelled();
+        for (int i = 0; i < triggers.rowCount(); ++i)
+            out.exec(triggers.text(1, i));
+    } catch (const DbError &e) {
+        return failed(e.text());
+    }
+    return putBackupInPlace(scratch, info, progress);
+}
+
+// The statement of the schema as the server reads it, inside a savepoint:
+// one that fails (a table the database lacks) is undone alone.
+void runAlone(Connection &c, const QStringList &statements)
+{
+    c.exec(QStringLiteral("savepoint marovel_fill"));
+    try {
+        for (const QString &sql : statements)
+            c.exec(c.dialect().schemaStatement(sql));
+        c.exec(QStringLiteral("release savepoint marovel_fill"));
+    } catch (const DbError &e) {
+        if (e.isConnectionLost())
+            throw;
+        c.exec(QStringLiteral("rollback to savepoint marovel_fill"));
+        c.exec(QStringLiteral("release savepoint marovel_fill"));
+    }
+}
+
+MaintenanceResult replaceServerContent(const ContentFillFn &fill, const ProgressFn &progress)
+{
+    try {
+        Connection c;
+        Transaction t(c);
+        const QString schema = quotedName(c.scalar(QStringLiteral("select current_schema()")).toString());
+        const QStringList tables = c.tables();
+        // Empty tables of this session's own stand in for the database's
+        // under the same names (a session's own tables are found first)
+        // until the fill is done.
+        for (const QString &table : tables)
+            c.exec(QStringLiteral("create temporary table %1 (like %2.%1 including all) on commit drop")
+                       .arg(quotedName(table), schema));
+        if (!fill(c))
+            return cancelled();
+        Progress p{QStringLiteral("寫入資料庫"), 0, tables.size()};
+        p.canCancel = false;
+        report(progress, p);
+        // As the file's rewrite: the rows go in as they are, the derived
+        // tables and the column fills follow from them, and only then do the
+        // triggers act again.
+        for (const QString &table : tables)
+            c.exec(QStringLiteral("alter table %1.%2 disable trigger user").arg(schema, quotedName(table)));
+        for (const QString &table : tables) {
+            const QString name = quotedName(table);
+            c.exec(QStringLiteral("delete from %1.%2").arg(schema, name));
+            // Row numbers the server keeps go over as the fill made them.
+            c.exec(QStringLiteral("insert into %1.%2 overriding system value select * from pg_temp.%2").arg(schema, name));
+            c.exec(QStringLiteral("drop table pg_temp.%1").arg(name));
+            // A row key the database numbers goes on after the rows' own.
+            const RowArray identity = c.select(
+                QStringLiteral("select attname from pg_attribute where attrelid = to_regclass(?) and attidentity <> ''"),
+                {schema + QLatin1Char('.') + name});
+            for (int i = 0; i < identity.rowCount(); ++i)
+                c.exec(QStringLiteral("select setval(pg_get_serial_sequence(?, ?), coalesce(max(%1), 0) + 1, false) from %2.%3")
+                           .arg(quotedName(identity.text(0, i)), schema, name),
+                       {schema + QLatin1Char('.') + name, identity.text(0, i)});
+            ++p.done;
+            report(progress, p);
+        }
+        for (const DerivedTable &d : derivedTables())
+            runAlone(c, {QStringLiteral("delete from %1").arg(quotedName(d.table)), d.fill});
+        for (const QString &columnFill : columnFills())
+            runAlone(c, {columnFill});
+        for (const QString &table : tables)
+            c.exec(QStringLiteral("alter table %1.%2 enable trigger user").arg(schema, quotedName(table)));
+        t.commit();
+        return {Outcome::Done, QString()};
+    } catch (const DbError &e) {
+        return failedWith(e);
+    }
+}
+
+} // namespace
+
+MaintenanceResult reorganiseDatabase(const ProgressFn &progress)
+{
+    if (currentEngine() == Engine::Server)
+        return reorganiseServer(progress);
+    return compactDatabase(databaseFile(), progress);
+}
+
+MaintenanceResult backupDatabase(const QString &target, const ProgressFn &progress)
+{
+    if (currentEngine() == Engine::Server)
+        return backupServer(target, progress);
+    return writeBackupCopy(databaseFile(), target, progress);
+}
+
+MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &progress)
+{
+    if (currentEngine() == Engine::Server)
+        return replaceServerContent(fill, progress);
+    return rewriteDatabase(databaseFile(), [&](const QString &newFile) {
+        Connection c(newFile);
+        // The new file is this run's own until it goes in: nothing to
+        // protect by journal or flush on the way.
+        c.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        c.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        Transaction t(c);
+        if (!fill(c))
+            return false;
+        t.commit();
+        return true;
+    }, progress);
+}
+
+bool isWorkingDatabaseFile(const QString &path)
+{
+    return currentEngine() == Engine::File && isSameFile(path, databaseFile());
+}
+
+QString serverRepairText()
+{
+    return QStringLiteral("資料存放在資料庫伺服器上, 由伺服器負責保護資料, 本程式不修復伺服器的資料。\n"
+                          "請資料庫管理者查看伺服器的記錄: 索引損壞時以 REINDEX 重建, "
+                          "資料損壞時以最近的備份檔經「資料轉檔」還原。");
 }
 
 } // namespace db

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/db/cell_rows.h"
+#include "platform/db/dialect.h"
 #include "platform/db/rowarray.h"
 #include "platform/db/statement.h"
 #include "platform/db/target.h"
@@ -42,6 +43,10 @@ public:
     // A primary-key or unique constraint refused the row: the forms report it
     // as "<key name>重複!".
     bool isDuplicateKey() const { return m_duplicate; }
+    // A rule of the table refused the row itself (a key taken, a check, a
+    // value of the wrong kind or size): other rows may still go in. A full
+    // disk, a lost connection or damage refuse every row.
+    bool refusesRow() const;
     // The code of an error that lost the server connection: the action's
     // transaction is gone (the server rolled it back) and the next action
     // connects again.
@@ -152,8 +157,12 @@ public:
     // Runs a script of several statements separated by ";" (no bound values).
     void execScript(const QString &script);
 
+    // The program's tables in the order they were made (no views, none of
+    // the engine's own).
     QStringList tables();
     bool hasTable(const QString &table);
+    // A table's columns in their order, with their declared types.
+    std::vector<ColumnInfo> columns(const QString &table);
 
 private:
     friend class Transaction;
@@ -269,8 +278,10 @@ bool ensureDatabase(const QString &file);
 // refused with a message (DbError). Returns true when it was created.
 bool ensureServerDatabase();
 // The same with the given script (as this program's schema files are
-// written) in place of the program's own.
-bool ensureServerDatabase(const QString &script);
+// written) in place of the program's own, and `serverScript` (written for
+// the server alone, as each folder's schema.server.sql: its triggers) run
+// after it.
+bool ensureServerDatabase(const QString &script, const QString &serverScript = QString());
 // The schema scripts in the order they are applied.
 QStringList schemaScripts();
 

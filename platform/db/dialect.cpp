@@ -109,7 +109,17 @@ public:
         c.exec(QStringLiteral("pragma user_version = %1").arg(mark));
     }
 
-    QStringList tables(Connection &c) const override { return c.handle().tables(QSql::Tables); }
+    QStringList tables(Connection &c) const override
+    {
+        QStringList out;
+        const RowArray r = c.select(QStringLiteral(
+            "select name from sqlite_master where type = 'table' and name not like 'sqlite!_%' escape '!' order by rowid"));
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r(0, i).toString();
+        return out;
+    }
+
+    QStringList views(Connection &c) const override { return c.handle().tables(QSql::Views); }
 
     bool hasTable(Connection &c, const QString &name) const override
     {
@@ -120,12 +130,14 @@ public:
                > 0;
     }
 
-    QStringList columns(Connection &c, const QString &table) const override
+    std::vector<ColumnInfo> columnInfo(Connection &c, const QString &table) const override
     {
-        QStringList out;
-        const RowArray r = c.select(QStringLiteral("select name from pragma_table_info(?) order by cid"), {table});
+        std::vector<ColumnInfo> out;
+        const RowArray r = c.select(QStringLiteral("select name, type, \"notnull\" and dflt_value is null "
+                                                   "from pragma_table_info(?) order by cid"),
+                                    {table});
         for (int i = 0; i < r.rowCount(); ++i)
-            out << r(0, i).toString();
+            out.push_back({r(0, i).toString(), r(1, i).toString(), r(2, i).toBool()});
         return out;
     }
 
@@ -151,9 +163,13 @@ public:
     }
 
     QString schemaStatement(const QString &statement) const override { return statement; }
+
+    QStringList schemaPreamble() const override { return {}; }
 };
 
 class ServerDialect final : public Dialect {
+    static constexpr QChar kParen{0x1f};
+
 public:
     Engine engine() const override { return Engine::Server; }
 
@@ -194,6 +210,9 @@ public:
         if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
             || code == QLatin1String("57P02") || code == QLatin1String("57P03"))
             return ErrorKind::ConnectionLost;
+        // data_corrupted, index_corrupted
+        if (code == QLatin1String("XX001") || code == QLatin1String("XX002"))
+            return ErrorKind::Damaged;
         return ErrorKind::Other;
     }
 
@@ -214,9 +233,21 @@ public:
     QStringList tables(Connection &c) const override
     {
         QStringList out;
+        // In the order they were made, as the file lists them.
         const RowArray r = c.select(QStringLiteral(
-            "select table_name from information_schema.tables where table_schema = current_schema() "
-            "and table_type = 'BASE TABLE' and table_name <> 'marovel_schema' order by table_name"));
+            "select c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+            "where n.nspname = current_schema() and c.relkind in ('r', 'p') and c.relname <> 'marovel_schema' "
+            "order by c.oid"));
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r(0, i).toString();
+        return out;
+    }
+
+    QStringList views(Connection &c) const override
+    {
+        QStringList out;
+        const RowArray r = c.select(QStringLiteral("select table_name from information_schema.views "
+                                                   "where table_schema = current_schema() order by table_name"));
         for (int i = 0; i < r.rowCount(); ++i)
             out << r(0, i).toString();
         return out;
@@ -231,15 +262,20 @@ public:
                > 0;
     }
 
-    QStringList columns(Connection &c, const QString &table) const override
+    std::vector<ColumnInfo> columnInfo(Connection &c, const QString &table) const override
     {
-        QStringList out;
-        const RowArray r = c.select(QStringLiteral("select column_name from information_schema.columns "
-                                                   "where table_schema = current_schema() and table_name = ? "
-                                                   "order by ordinal_position"),
-                                    {table});
+        // The table the name finds, as a statement would find it (a
+        // session's own table of that name first). A row number the server
+        // keeps in place of the file's rowid is no column of the program's.
+        std::vector<ColumnInfo> out;
+        const RowArray r = c.select(
+            QStringLiteral("select a.attname, format_type(a.atttypid, a.atttypmod), "
+                           "a.attnotnull and not a.atthasdef and a.attidentity = '' "
+                           "from pg_attribute a where a.attrelid = to_regclass(quote_ident(?)) "
+                           "and a.attnum > 0 and not a.attisdropped and a.attname <> 'rowid' order by a.attnum"),
+            {table});
         for (int i = 0; i < r.rowCount(); ++i)
-            out << r(0, i).toString();
+            out.push_back({r(0, i).toString(), r(1, i).toString(), r(2, i).toBool()});
         return out;
     }
 
@@ -276,7 +312,8 @@ public:
                                .match(withoutLeadingComments(statement))
                                .hasMatch();
         bool orIgnore = false;
-        QString out = outsideLiterals(doubleQuoted(statement), true, [table, &orIgnore](const QString &plain) {
+        bool ownKey = false;
+        QString out = outsideLiterals(doubleQuoted(statement), true, [table, &orIgnore, &ownKey](const QString &plain) {
             using RE = QRegularExpression;
             const auto ci = RE::CaseInsensitiveOption;
             QString s = plain;
@@ -291,9 +328,14 @@ public:
                 static const RE blob(QStringLiteral(R"(\bblob\b)"), ci);
                 s.replace(blob, QStringLiteral("bytea"));
                 static const RE rowKey(QStringLiteral(R"(\binteger\s+primary\s+key(?:\s+autoincrement)?\b)"), ci);
-                s.replace(rowKey, QStringLiteral("bigint generated by default as identity primary key"));
                 static const RE withoutRowid(QStringLiteral(R"(\)\s*without\s+rowid\b)"), ci);
+                if (s.contains(withoutRowid) || s.contains(rowKey))
+                    ownKey = true;
+                s.replace(rowKey, QStringLiteral("bigint generated by default as identity primary key"));
                 s.replace(withoutRowid, QStringLiteral(")"));
+                // Marks the parentheses outside literals and comments, so the
+                // table's closing one is found below.
+                s.replace(QLatin1Char(')'), kParen);
             }
             // An index or a comparison on a citext column needs no collation.
             static const RE nocase(QStringLiteral(R"(\s+collate\s+nocase\b)"), ci);
@@ -308,12 +350,45 @@ public:
             }
             return s;
         });
+        if (table && !ownKey) {
+            // The file numbers every row of such a table (rowid) in the order
+            // they were added, and the program reads a settings table's first
+            // row and the lines' own numbers so: the server keeps the same
+            // number in a column of that name, last, so that columns read by
+            // position stay where they are.
+            const qsizetype close = out.lastIndexOf(kParen);
+            if (close > 0)
+                out.insert(close, QStringLiteral(", rowid bigint generated always as identity"));
+        }
+        out.replace(kParen, QLatin1Char(')'));
         if (orIgnore) {
             while (out.endsWith(QLatin1Char(';')) || (!out.isEmpty() && out.back().isSpace()))
                 out.chop(1);
             out += QStringLiteral(" on conflict do nothing");
         }
         return out;
+    }
+
+    QStringList schemaPreamble() const override
+    {
+        return {
+            // Keys and names compare without case, as on the file.
+            QStringLiteral("create extension if not exists citext"),
+            // The file's max and min of several values: Null when any is.
+            QStringLiteral("create function max(a anycompatible, b anycompatible) returns anycompatible "
+                           "language sql immutable as "
+                           "'select case when a is null or b is null then null else greatest(a, b) end'"),
+            QStringLiteral("create function min(a anycompatible, b anycompatible) returns anycompatible "
+                           "language sql immutable as "
+                           "'select case when a is null or b is null then null else least(a, b) end'"),
+            // The file's hint to its planner; the server plans without it.
+            QStringLiteral("create function likelihood(b boolean, p double precision) returns boolean "
+                           "language sql immutable as 'select b'"),
+            // The file's printf for a number with a fixed count of decimals
+            // ('%.3f'), the only form the schema uses.
+            QStringLiteral("create function printf(f text, v numeric) returns text language sql immutable as "
+                           "$$select case when f ~ '^%\.[0-9]f$' then round(v, substr(f, 3, 1)::int)::text end$$"),
+        };
     }
 
 private:
@@ -327,6 +402,14 @@ private:
 };
 
 } // namespace
+
+QStringList Dialect::columns(Connection &c, const QString &table) const
+{
+    QStringList out;
+    for (const ColumnInfo &col : columnInfo(c, table))
+        out << col.name;
+    return out;
+}
 
 QString doubleQuoted(const QString &sql)
 {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 #include "platform/db/target.h"
 
 class DbError;
@@ -15,6 +17,13 @@ class DbError;
 namespace db {
 
 class Connection;
+
+// A column of a table as the database declares it.
+struct ColumnInfo {
+    QString name;
+    QString type;           // the declared type ("TEXT", "REAL", "citext", "numeric(19,4)", "bytea", ...)
+    bool required = false;  // NOT NULL without a default: a row must give it
+};
 
 // What an engine's error means to the program.
 enum class ErrorKind {
@@ -24,6 +33,7 @@ enum class ErrorKind {
     ConnectionLost,  // the server connection is gone
     DiskFull,        // the disk is full, or refused a write (a file-size limit)
     RowRefused,      // another rule of the table refused the row (a check, a type)
+    Damaged,         // the stored data itself cannot be read
 };
 
 class Dialect {
@@ -45,11 +55,16 @@ public:
     virtual int schemaMark(Connection &c) const = 0;
     virtual void setSchemaMark(Connection &c, int mark) const = 0;
 
-    // The tables and views of the database, and whether one (any case) is.
+    // The program's tables (no views, none of the engine's own), in the
+    // order they were made; its views; and whether a table or view (any
+    // case) is.
     virtual QStringList tables(Connection &c) const = 0;
+    virtual QStringList views(Connection &c) const = 0;
     virtual bool hasTable(Connection &c, const QString &name) const = 0;
     // The columns of a table or view in their order.
-    virtual QStringList columns(Connection &c, const QString &table) const = 0;
+    QStringList columns(Connection &c, const QString &table) const;
+    // The same with their declared types.
+    virtual std::vector<ColumnInfo> columnInfo(Connection &c, const QString &table) const = 0;
 
     // The expression that appends bound bytes ("?") to binary column
     // `quotedColumn` (NULL counting as no bytes).
@@ -60,6 +75,10 @@ public:
     virtual QStringList statements(const QString &script) const = 0;
     // One statement of the schema files as this engine reads it.
     virtual QString schemaStatement(const QString &statement) const = 0;
+    // What an empty database gets before the schema: on the server the
+    // case-insensitive text type and the few functions of the file's SQL
+    // that the schema and the stores use, so one SQL reads alike on both.
+    virtual QStringList schemaPreamble() const = 0;
 };
 
 const Dialect &fileDialect();

@@ -1,4 +1,5 @@
 #include "platform/db/repair.h"
+#include "platform/db/maintenance.h"
 
 #include <QDir>
 #include <QFile>
@@ -376,6 +377,8 @@ bool RepairReport::tableDamaged(const QString &table) const
 
 QString RepairReport::summary() const
 {
+    if (onServer)
+        return error;
     const QLocale numbers(QLocale::English);
     QStringList lines;
     lines << (repaired ? QStringLiteral("資料庫已修復, 各資料表保留的資料筆數如下:")
@@ -401,6 +404,12 @@ QString RepairReport::summary() const
 RepairReport repairDatabase(const QString &file)
 {
     RepairReport report;
+    // The data is on a server: the data folder's file is none of it.
+    if (currentEngine() == Engine::Server && file == databaseFile()) {
+        report.onServer = true;
+        report.error = serverRepairText();
+        return report;
+    }
     const QFileInfo info(file);
     report.databaseFile = info.absoluteFilePath();
     if (!info.exists()) {

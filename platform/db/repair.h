@@ -28,6 +28,7 @@ struct TableRepair {
 
 struct RepairReport {
     bool repaired = false;       // the recovered content is in the database file
+    bool onServer = false;       // nothing to repair here: the data is on a server (error says what to do)
     QString error;               // why not
     QString databaseFile;
     QString keptCopy;            // the damaged file as it was, byte for byte

@@ -146,8 +146,8 @@ TEST_F(IndirectForm, ADocumentTypedThroughTheSheetIsNumberedAtSaveWithTotalsFrom
     EXPECT_EQ(f.txt單號->text(), QStringLiteral("1130503002"));
     EXPECT_EQ(cell("select 合計 || '/' || 稅額 || '/' || 總計 from 間接費用資料 where 單號 = '1130503002'"),
               QStringLiteral("1010.0/51.0/1061.0"));
-    EXPECT_EQ(cell("select group_concat(經辦代號 || 經辦 || 金額, ',') from 間接費用明細 where 單號 = '1130503002'"),
-              QStringLiteral("E01王小明1000.0,E01王小明10.0"));
+    EXPECT_EQ(joinedRows("select 經辦代號, 經辦, 金額 from 間接費用明細 where 單號 = '1130503002' order by 序"),
+              QStringLiteral("E01王小明1000,E01王小明10"));
 }
 
 TEST_F(IndirectForm, UnknownTextOpensThePickerAndClosingItKeepsTheCell)
@@ -206,7 +206,7 @@ TEST_F(IndirectForm, TheLineDeleteActsOnlyOnACountedRow)
     EXPECT_EQ(f.fml明細->textRC(2, 2), QStringLiteral("300"));
     EXPECT_EQ(totals(f), QStringLiteral("400/20/420"));
     ASSERT_TRUE(f.SaveRecord());
-    EXPECT_EQ(cell("select group_concat(序 || ':' || 金額) from 間接費用明細"), QStringLiteral("1:100.0,2:300.0"));
+    EXPECT_EQ(joinedRows("select 序, ':', 金額 from 間接費用明細 order by 序"), QStringLiteral("1:100,2:300"));
 }
 
 TEST_F(IndirectForm, AFailedNewSaveLeavesTheNumberBoxEmptyForTheNextSave)

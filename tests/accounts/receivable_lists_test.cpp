@@ -364,24 +364,17 @@ TEST_F(ReceivableLists, WithoutPartiesTheWholeRangePrintsAndWithoutCompanyNothin
 
 TEST_F(ReceivableLists, ViewsKeepThePartyCodeWhereTheListsLookAhead)
 {
-    const auto columns = [](const QString &view) {
-        const RowArray r = db::select("select name from pragma_table_info(?)", {view});
-        QStringList names;
-        for (int i = 0; i < r.rowCount(); ++i)
-            names << r.text(0, i);
-        return names;
-    };
     for (const char *view : {"未收款明細表", "未收帳齡分析"})
-        EXPECT_EQ(columns(QString::fromUtf8(view)).value(1), "客戶代號") << view;
+        EXPECT_EQ(columnsOf(QString::fromUtf8(view)).value(1), "客戶代號") << view;
     for (const char *view : {"未付款明細表", "未付帳齡分析"})
-        EXPECT_EQ(columns(QString::fromUtf8(view)).value(1), "廠商代號") << view;
+        EXPECT_EQ(columnsOf(QString::fromUtf8(view)).value(1), "廠商代號") << view;
     // The write-off forms' open items, as they read them.
     for (const QString &c : QStringList{"客戶代號", "請款年月", "送貨單號", "應收金額", "已收金額", "未收金額"})
-        EXPECT_TRUE(columns("送貨未銷明細").contains(c)) << c.toStdString();
+        EXPECT_TRUE(columnsOf("送貨未銷明細").contains(c)) << c.toStdString();
     for (const QString &c : QStringList{"廠商代號", "付款年月", "入庫單號", "總計", "已付金額", "未付金額"})
-        EXPECT_TRUE(columns("採購未付明細").contains(c)) << c.toStdString();
+        EXPECT_TRUE(columnsOf("採購未付明細").contains(c)) << c.toStdString();
     for (const QString &c : QStringList{"廠商代號", "廠商簡稱", "電話1", "聯絡人", "付款年月", "合計", "稅額", "總計"})
-        EXPECT_TRUE(columns("每月付款").contains(c)) << c.toStdString();
+        EXPECT_TRUE(columnsOf("每月付款").contains(c)) << c.toStdString();
 
     // Tax rounds half away from zero to whole dollars; the open amount the
     // write-off offers is the one the lists print.

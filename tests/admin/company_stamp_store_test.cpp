@@ -14,7 +14,7 @@ namespace {
 
 QString column(const QString &name)
 {
-    const QVariant v = db::scalar(QStringLiteral("select \"%1\" from \"公司基本資料\" order by rowid limit 1").arg(name));
+    const QVariant v = db::scalar(QStringLiteral("select \"%1\" from \"公司基本資料\" limit 1").arg(name));
     return v.isNull() ? QStringLiteral("<null>") : v.toString();
 }
 

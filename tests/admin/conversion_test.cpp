@@ -129,7 +129,7 @@ TEST(Conversion, AnOlderLayoutIsCopiedByColumnNameAndTheUsersAndCompanyFollow)
 
     // The company row came over as it was.
     EXPECT_EQ(value("select 公司名稱 || '/' || 備份時間 from 公司基本資料").toString(), "舊公司/舊時間");
-    EXPECT_EQ(db::scalar("pragma integrity_check").toString(), "ok");
+    EXPECT_EQ(databaseFault(), "");
 }
 
 TEST(Conversion, NoUserMeansNoMadeUpAdministratorAndAPlaceholderCompany)
@@ -185,7 +185,7 @@ TEST(Conversion, TheLiveFileIsRefusedAndAFailureOrCancelMidwayChangesNothing)
     int calls = 0;
     EXPECT_FALSE(ConvertOldDatabase(olderFile(folder), [&](const db::Progress &p) { return p.part < 10 || ++calls > 1000; }));
     EXPECT_EQ(value("select 客戶代號 from 客戶資料").toString(), "KEEP");
-    EXPECT_EQ(db::scalar("pragma integrity_check").toString(), "ok");
+    EXPECT_EQ(databaseFault(), "");
 }
 
 TEST(Conversion, AJetFileWrittenByAccessConvertsThroughMdbtools)
@@ -219,9 +219,7 @@ TEST(Conversion, TheSourceIsSurveyedAndAFileOfNoneOfTheTablesIsRefused)
     TempDataFolder folder;
     const SourceSurvey survey = SurveyOldDatabase(olderFile(folder));
     EXPECT_EQ(survey.found(), 6);
-    EXPECT_EQ(int(survey.tables.size()), value("select count(*) from sqlite_master where type = 'table' "
-                                               "and name not like 'sqlite!_%' escape '!'")
-                                             .toInt());
+    EXPECT_EQ(int(survey.tables.size()), int(db::Connection().tables().size()));
     const auto rowsOf = [&](const QString &table) {
         for (const SourceTable &t : survey.tables)
             if (t.table == table)

@@ -83,7 +83,7 @@ TEST(OrderDataCleanUp, DeletesNumbersHoldingHashAndSetsTheDeliveredFlags)
     MessageRecorder messages;
     EXPECT_TRUE(frm系統維護作業::檢核訂單資料());
     EXPECT_TRUE(messages.shown().empty());
-    EXPECT_EQ(value("select group_concat(工單單號) from (select 工單單號 from 訂單資料 order by 1)").toString(),
+    EXPECT_EQ(joinedRows("select 工單單號 from 訂單資料 order by 1"),
               "W4,W5,W6,W7");
     for (const char *t : {"訂單資料1", "訂單加工", "送貨資料", "報價作業"})
         EXPECT_EQ(countRows(t), 0) << t;
@@ -226,11 +226,14 @@ TEST(TextExport, BigFiveLinesThatASpreadsheetReadsColumnByColumn)
     ASSERT_TRUE(reader.next(&first));
     ASSERT_TRUE(reader.next(&second));
     EXPECT_FALSE(reader.next(&none));
-    const int columns = value("select count(*) from pragma_table_info('客戶資料')").toInt();
+    const QStringList customerColumns = columnsOf("客戶資料");
+    const int columns = int(customerColumns.size());
     EXPECT_EQ(first.size(), columns);
     EXPECT_EQ(second.size(), columns);
     const auto field = [&](const CsvRecord &r, const QString &column) {
-        const int i = value("select cid from pragma_table_info('客戶資料') where name = ?", {column}).toInt();
+        const int i = int(customerColumns.indexOf(column));
+        if (i < 0 || i >= r.size())
+            return QStringLiteral("<no column %1>").arg(column);
         QStringDecoder decoder("Big5");
         return QString(decoder.decode(r.at(i).bytes));
     };
@@ -433,8 +436,7 @@ struct HistoryTest : ::testing::Test {
     }
     QString ids(const QString &table, const QString &column)
     {
-        return value(QStringLiteral("select group_concat(k) from (select \"%2\" k from \"%1\" order by 1)").arg(table, column))
-            .toString();
+        return joinedRows(QStringLiteral("select \"%2\" from \"%1\" order by 1").arg(table, column));
     }
 };
 

@@ -54,18 +54,13 @@ protected:
         resetSharedValues();
     }
 
-    // Column names (lower case, as SQLite matches them) of every table and view.
+    // Column names (lower case, as the engines match them) of every table and view.
     static QMap<QString, QSet<QString>> schemaColumns()
     {
         QMap<QString, QSet<QString>> columns;
-        const RowArray names = db::select(QStringLiteral(
-            "select name from sqlite_master where type in ('table', 'view') and name not like 'sqlite%'"));
-        for (int r = 0; r < names.rowCount(); ++r) {
-            const QString table = names(0, r).toString();
-            const RowArray info = db::select(QStringLiteral("select name from pragma_table_info(?)"), {table});
-            for (int i = 0; i < info.rowCount(); ++i)
-                columns[table.toLower()] << info(0, i).toString().toLower();
-        }
+        for (const QString &table : tablesAndViews())
+            for (const QString &column : columnsOf(table))
+                columns[table.toLower()] << column.toLower();
         return columns;
     }
 

@@ -488,7 +488,7 @@ TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAnd
     chooseOpenFile = chooser;
     EXPECT_EQ(countRows(QStringLiteral("產品資料")), 3);
     EXPECT_EQ(db::scalar(QStringLiteral("select IMAGE from 產品資料 where 產品代號 = 'K001-0001'")).toByteArray(), picture);
-    EXPECT_EQ(cell(QStringLiteral("select group_concat(產品代號) from (select 產品代號 from 產品資料 order by 1)")),
+    EXPECT_EQ(joinedRows(QStringLiteral("select 產品代號 from 產品資料 order by 1")),
               QStringLiteral("K001-0001,K001-0002,K002-0001"));
 
     // Shown again from the newest, back to the first: its picture is on show.
@@ -565,8 +565,7 @@ TEST_F(Workflow, MaterialsKeptThroughTheMainWindowFoundPickedRenamedAndListed)
         pressEnter(f->txt廠商代號);
         f->ToolbarClick(QStringLiteral("save"));
     }
-    EXPECT_EQ(cell(QStringLiteral("select group_concat(物料號碼 || 物料代號 || 規格 || 廠商代號, ',') from "
-                                  "(select * from 物料資料 order by 物料號碼)")),
+    EXPECT_EQ(joinedRows(QStringLiteral("select 物料號碼, 物料代號, 規格, 廠商代號 from 物料資料 order by 物料號碼")),
               QStringLiteral("1130503001P01A4V01,1130503002P01A3V01,1130503003I01V01"));
 
     // Found on the query panel by its 規格, opened in 修改.
@@ -744,7 +743,7 @@ TEST_F(Workflow, AnInvoiceMadeFromADeliveryNoteSavedVoidedRenumberedAndDeleted)
     EXPECT_TRUE(messages.saw(QStringLiteral("確定修改發票號碼?")));
     f->txt發票號碼->setText(QStringLiteral("AB10000003"));
     f->ToolbarClick(QStringLiteral("save"));
-    EXPECT_EQ(cell(QStringLiteral("select group_concat(發票號碼) from 發票列印作業")), QStringLiteral("AB10000003"));
+    EXPECT_EQ(joinedRows(QStringLiteral("select 發票號碼 from 發票列印作業")), QStringLiteral("AB10000003"));
     EXPECT_EQ(cell(QStringLiteral("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {number}), QStringLiteral("AB10000003"));
 
     // Deleted: the note names none.

@@ -232,6 +232,7 @@ TEST_F(LoginTest, FirstAdministratorIsCreatedWithAHashedPassword)
 
 TEST_F(LoginTest, DamagedIndexIsRepairedAndTheSameLoginGoesThrough)
 {
+    SKIP_ON_SERVER("repair of a damaged file");
     addUser("amy", "a1", false, "1000000000", {"1"});
     const QString file = folder.databaseFile();
     damagePage(file, rootPageOf(file, "index", "使用者資料"));
@@ -266,6 +267,7 @@ TEST_F(LoginTest, DamagedIndexIsRepairedAndTheSameLoginGoesThrough)
 
 TEST_F(LoginTest, ADamagedUsersTableIsSaidInsteadOfAWrongPassword)
 {
+    SKIP_ON_SERVER("the pages of a damaged file");
     addUser("amy", "a1", false, "1000000000", {});
     addUser("bob", "b1", false, "1000000000", {});
     const QString file = folder.databaseFile();
@@ -290,6 +292,7 @@ TEST_F(LoginTest, ADamagedUsersTableIsSaidInsteadOfAWrongPassword)
 
 TEST_F(LoginTest, AFileThatCannotBeRepairedIsLeftInPlace)
 {
+    SKIP_ON_SERVER("repair of a damaged file");
     const QString file = folder.databaseFile();
     {
         QFile f(file);

@@ -20,7 +20,8 @@
 
 namespace {
 
-// A data folder of its own through $MAROVEL_HOME, restored afterwards.
+// A data folder of its own through $MAROVEL_HOME, restored afterwards; on
+// a server, an empty database of its own named by MAROVEL_DATABASE.
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -28,9 +29,14 @@ protected:
         m_home = qgetenv("MAROVEL_HOME");
         m_password = qgetenv("MAROVEL_DB_PASSWORD");
         m_hadPassword = qEnvironmentVariableIsSet("MAROVEL_DB_PASSWORD");
+        m_setting = qgetenv(db::kDatabaseVariable);
         qputenv("MAROVEL_HOME", m_dir.path().toLocal8Bit());
         qunsetenv("MAROVEL_DB_PASSWORD");
-        m_previousFile = db::databaseFile();
+        m_previous = db::currentDatabase();
+        if (onServer()) {
+            m_server = std::make_unique<ServerDatabase>(m_dir.path());
+            qputenv(db::kDatabaseVariable, m_server->conninfo().toUtf8());
+        }
         resetSharedValues();
     }
     void TearDown() override
@@ -38,7 +44,12 @@ protected:
         ReleaseMainWindow();
         resetWorkFormRegistry();
         resetSharedValues();
-        db::setDatabaseFile(m_previousFile);
+        m_server.reset();
+        db::useDatabase(m_previous);
+        if (m_setting.isEmpty())
+            qunsetenv(db::kDatabaseVariable);
+        else
+            qputenv(db::kDatabaseVariable, m_setting);
         if (m_home.isEmpty())
             qunsetenv("MAROVEL_HOME");
         else
@@ -51,18 +62,18 @@ protected:
 
     void addUser(const QString &name, const QString &password)
     {
-        const QString file = folder() + "Marovel.db";
-        db::ensureDatabase(file);
-        db::Connection c(file);
-        c.exec("insert into 使用者資料 (管理者, 使用者, 密碼, 訂單作業權限) values ('N', ?, ?, '1')",
-               {name, HashPassword(password)});
+        useDataFolderDatabase(folder());
+        db::execute("insert into 使用者資料 (管理者, 使用者, 密碼, 訂單作業權限) values ('N', ?, ?, '1')",
+                    {name, HashPassword(password)});
     }
 
     QTemporaryDir m_dir;
     QByteArray m_home;
     QByteArray m_password;
+    QByteArray m_setting;
     bool m_hadPassword = false;
-    QString m_previousFile;
+    db::DatabaseChoice m_previous;
+    std::unique_ptr<ServerDatabase> m_server;
 };
 
 } // namespace
@@ -125,7 +136,7 @@ TEST_F(StartupTest, ClosingTheLoginWithoutALoginLeavesNothingRunning)
     EXPECT_FALSE(shared().LoginOk);
     EXPECT_EQ(MainWindowInstance(), nullptr);
     // A new data folder got its database.
-    EXPECT_TRUE(QFileInfo::exists(folder() + "Marovel.db"));
+    EXPECT_TRUE(db::Connection().hasTable("使用者資料"));
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
 }

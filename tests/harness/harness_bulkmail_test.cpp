@@ -70,7 +70,7 @@ TEST(HarnessBulkMail, KilledWhileSavingTheTableHoldsTheFormerListOrTheNewWhole)
         }
         logged = log.size();
         db::Connection c;
-        ASSERT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+        ASSERT_EQ(databaseFault(), QString());
         harness::checkInvariants(c);
         const RowArray stamps = c.select(QStringLiteral("select 聯絡人, count(*) from 大宗郵件 group by 聯絡人"));
         ASSERT_LE(stamps.rowCount(), 1) << "rows of two lists after kill " << k + 1;

@@ -16,10 +16,11 @@ namespace {
 QString settledRule(const QString &notes, const QString &key, const QString &settled, const QString &lines)
 {
     return QStringLiteral(
-               "with applied as (select trim(%2) as note, count(*) as n, "
-               "total(coalesce(本次沖帳, 0) + coalesce(折讓金額, 0)) as amount from %4 group by trim(%2) collate nocase) "
+               "with applied as (select lower(trim(%2)) as note, count(*) as n, "
+               "coalesce(sum(coalesce(本次沖帳, 0) + coalesce(折讓金額, 0)), 0) as amount from %4 "
+               "group by lower(trim(%2))) "
                "select d.%2, coalesce(d.%3, 0), coalesce(a.amount, 0), coalesce(a.n, 0) "
-               "from %1 d left join applied a on d.%2 = a.note "
+               "from %1 d left join applied a on lower(d.%2) = a.note "
                "where case when a.n is null then coalesce(d.%3, 0) <> 0 "
                "else round(coalesce(d.%3, 0), 4) <> round(a.amount, 4) end")
         .arg(notes, key, settled, lines);

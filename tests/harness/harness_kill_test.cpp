@@ -691,7 +691,7 @@ void checkRegisters(db::Connection &c, const DocsDone &done, const DocsBegun &be
 void checkAfterKill(const QString &logPath, Tally &tally)
 {
     db::Connection c;
-    ASSERT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    ASSERT_EQ(databaseFault(), QString());
     harness::checkInvariants(c);
 
     tally = {};

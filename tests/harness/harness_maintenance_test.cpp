@@ -156,6 +156,7 @@ struct ChildRun {
 
 TEST(HarnessMaintenance, KilledDuringEachToolLeavesTheOldOrTheNewContent)
 {
+    SKIP_ON_SERVER("the file compacted, copied and rewritten while killed or written");
     TempDataFolder folder;
     const QString base = folder.file("base.db");
     makeShop(base);
@@ -248,6 +249,7 @@ TEST(HarnessMaintenance, KilledDuringEachToolLeavesTheOldOrTheNewContent)
 
 TEST(HarnessMaintenance, SavesOfAnotherWorkstationDuringReorganisesAreKept)
 {
+    SKIP_ON_SERVER("the file compacted, copied and rewritten while killed or written");
     TempDataFolder folder;
     const QString file = folder.databaseFile();
     makeShop(file);

@@ -256,6 +256,7 @@ struct Shop {
 
 TEST(HarnessRepair, DamagedIndexOrTableRootLosesNoRow)
 {
+    SKIP_ON_SERVER("repair of a damaged file");
     for (const char *which : {"index", "root"}) {
         SCOPED_TRACE(which);
         Shop shop;
@@ -278,6 +279,7 @@ TEST(HarnessRepair, DamagedIndexOrTableRootLosesNoRow)
 
 TEST(HarnessRepair, LeafPagesLostAreCountedFromTheIndex)
 {
+    SKIP_ON_SERVER("repair of a damaged file");
     Shop shop;
     const Layout &l = shop.layout[kCustomers];
     ASSERT_GE(l.leafRows.size(), 3u);
@@ -296,6 +298,7 @@ TEST(HarnessRepair, LeafPagesLostAreCountedFromTheIndex)
 
 TEST(HarnessRepair, RandomPagesLoseOnlyTheRowsTheyHeld)
 {
+    SKIP_ON_SERVER("repair of a damaged file");
     // Any page may go, the first one too, to noise or to a pattern; the
     // table's own index pages may go with its rows.
     for (quint32 seed : {7u, 21u, 55u, 1234u}) {
@@ -314,6 +317,7 @@ TEST(HarnessRepair, RandomPagesLoseOnlyTheRowsTheyHeld)
 
 TEST(HarnessRepair, TornPagesGiveBackNoInventedRows)
 {
+    SKIP_ON_SERVER("repair of a damaged file");
     // A write cut short leaves the start of a page and noise after it: the
     // cells before the noise may be read, none may be made up of the noise.
     // (A row cut by the tear itself is caught by its width, kinds and text
@@ -334,6 +338,7 @@ TEST(HarnessRepair, TornPagesGiveBackNoInventedRows)
 
 TEST(HarnessRepair, TwoTablesOfTheSameShapeGetBackTheirOwnRows)
 {
+    SKIP_ON_SERVER("repair of a damaged file");
     // The customers' and the vendors' invoice registers have the same
     // columns and row ids; with both roots gone only their indexes tell
     // whose rows a page holds.
@@ -378,6 +383,7 @@ TEST(HarnessRepair, TwoTablesOfTheSameShapeGetBackTheirOwnRows)
 
 TEST(HarnessRepair, DamagedHeaderOrSchemaPageIsReadFromThePages)
 {
+    SKIP_ON_SERVER("repair of a damaged file");
     struct Case {
         const char *what;
         int pageSize;  // 0: the engine's default
@@ -405,6 +411,7 @@ TEST(HarnessRepair, DamagedHeaderOrSchemaPageIsReadFromThePages)
 
 TEST(HarnessRepair, FileCutShortKeepsWhatIsLeft)
 {
+    SKIP_ON_SERVER("repair of a damaged file");
     Shop shop;
     const qint64 pages = pageCountOf(shop.file);
     const qint64 keep = pages - 4;
@@ -417,6 +424,7 @@ TEST(HarnessRepair, FileCutShortKeepsWhatIsLeft)
 
 TEST(HarnessRepair, AFileWithNothingReadableIsLeftAsItWas)
 {
+    SKIP_ON_SERVER("repair of a damaged file");
     TempDataFolder folder;
     const QString file = folder.databaseFile();
     {
@@ -469,6 +477,7 @@ TEST(HarnessRepairChild, Saves)
 
 TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
 {
+    SKIP_ON_SERVER("repair of a damaged file");
     TempDataFolder folder;
     const QString file = folder.databaseFile();
     addCustomers(file, customerCount());

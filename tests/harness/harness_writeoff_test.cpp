@@ -38,7 +38,7 @@ void seedNotes()
 void checkSettled()
 {
     db::Connection c;
-    ASSERT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    ASSERT_EQ(databaseFault(), QString());
     harness::checkInvariants(c);
 }
 

@@ -194,10 +194,8 @@ void runWriters(int processes, const Kind &kind = kCustomers)
         // both, and its totals those of its lines.
         for (int p = 0; p < processes; ++p)
             for (const QStringList &l : harness::readLog(data.file(QStringLiteral("w%1.log").arg(p))))
-                EXPECT_EQ(c.scalar(QStringLiteral("select group_concat(序 || ':' || 科目, ',') from "
-                                                  "(select 序, 科目 from 間接費用明細 where 單號 = ? order by 序)"),
-                                   {l[1]})
-                              .toString(),
+                EXPECT_EQ(joinedRows(QStringLiteral("select 序, ':', 科目 from 間接費用明細 where 單號 = ? order by 序"),
+                                     {l[1]}),
                           QStringLiteral("1:%1,2:%1").arg(l[2]))
                     << l[1].toStdString();
         EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 間接費用明細")).toInt(), 2 * processes * each);
@@ -215,7 +213,7 @@ void runWriters(int processes, const Kind &kind = kCustomers)
         for (int r = 0; r < numbers.rowCount(); ++r)
             EXPECT_EQ(numbers.text(0, r), TodayRoc() + QStringLiteral("%1").arg(r + 1, 3, 10, QLatin1Char('0')));
     }
-    EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(databaseFault(), QString());
     harness::checkInvariants(c);
 
     const QString figures =
@@ -274,7 +272,7 @@ void runGoodsWriters(int processes)
                                       "and o.送貨單號 = l.送貨單號 and o.原出庫數量 = l.數量"))
                   .toInt(),
               c.scalar(QStringLiteral("select count(*) from 送貨明細資料")).toInt());
-    EXPECT_EQ(c.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(databaseFault(), QString());
     harness::checkInvariants(c);
 }
 

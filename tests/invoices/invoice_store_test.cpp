@@ -160,10 +160,8 @@ TEST_F(InvoiceStore, AScreenShownBeforeThePrintMayOnlyVoidThePrintedInvoice)
     const Document shown = *invoices::store().read(S("AB10000001"));
     setPrinted(S("AB10000001"));
     const auto stored = [] {
-        return db::scalar(S("select 客戶代號 || '/' || 總計 || '/' || 作廢 || 列印 || '/' || "
-                            "(select group_concat(金額) from 發票明細 where 發票號碼 = 'AB10000001') "
-                            "from 發票列印作業"))
-            .toString();
+        return joinedRows(S("select 客戶代號, '/', 總計, '/', 作廢, 列印, '/' from 發票列印作業"))
+               + joinedRows(S("select 金額 from 發票明細 where 發票號碼 = 'AB10000001' order by 序"));
     };
     const QString before = stored();
     const struct {

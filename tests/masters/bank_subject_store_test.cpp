@@ -149,7 +149,7 @@ TEST(BankSubjectStore, AnEditUpdatesTheRowInPlaceAndARenameTakesItsValuesAlong)
     subjects::save(subject(QStringLiteral("6111")), SaveRequest::forNew());
     EXPECT_EQ(subjects::save(subject(QStringLiteral("6199")), SaveRequest::forEdit(QStringLiteral("6111"), true)),
               QStringLiteral("6199"));
-    EXPECT_EQ(textAt(QStringLiteral("select group_concat(代號 || '=' || 科目) from 科目資料")),
+    EXPECT_EQ(joinedRows(QStringLiteral("select 代號, '=', 科目 from 科目資料 order by 代號")),
               QStringLiteral("6199=文具用品"));
 }
 

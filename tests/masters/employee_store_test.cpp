@@ -26,29 +26,33 @@ QString cell(const QString &table, const QString &column, const QString &where, 
 
 // One row of a table that keeps a copy of an employee, holding `code` and
 // `name` in the copy's columns; `key` makes the row's own key.
+bool isLineTable(const QString &t) { return t == QStringLiteral("間接收入明細") || t == QStringLiteral("間接費用明細"); }
+
+// The column that tells a copy table's rows apart.
+QString keyColumnOf(const QString &t)
+{
+    return isLineTable(t)                     ? QStringLiteral("單號")
+           : t == QStringLiteral("客戶資料")     ? QStringLiteral("客戶代號")
+           : t == QStringLiteral("送貨資料")     ? QStringLiteral("送貨單號")
+           : t == QStringLiteral("採購資料")     ? QStringLiteral("採購單號")
+           : t == QStringLiteral("物料入庫資料") ? QStringLiteral("入庫單號")
+           : t == QStringLiteral("物料出庫資料") ? QStringLiteral("出庫單號")
+                                                 : QStringLiteral("工單單號");
+}
+
 void addCopyRow(const EmployeeCopy &cp, const QString &key, const QString &code, const QString &name)
 {
-    QStringList cols{cp.codeColumn};
-    QVariantList values{code};
+    QStringList cols{cp.codeColumn, keyColumnOf(cp.table)};
+    QVariantList values{code, key};
     for (const QString &n : cp.nameColumns) {
         cols << n;
         values << name;
     }
-    const QString t = cp.table;
-    if (t == QStringLiteral("間接收入明細") || t == QStringLiteral("間接費用明細")) {
-        cols << QStringLiteral("單號") << QStringLiteral("序");
-        values << key << 1;
-    } else {
-        const QString keyColumn = t == QStringLiteral("客戶資料")       ? QStringLiteral("客戶代號")
-                                  : t == QStringLiteral("送貨資料")     ? QStringLiteral("送貨單號")
-                                  : t == QStringLiteral("採購資料")     ? QStringLiteral("採購單號")
-                                  : t == QStringLiteral("物料入庫資料") ? QStringLiteral("入庫單號")
-                                  : t == QStringLiteral("物料出庫資料") ? QStringLiteral("出庫單號")
-                                                                        : QStringLiteral("工單單號");
-        cols << keyColumn;
-        values << key;
+    if (isLineTable(cp.table)) {
+        cols << QStringLiteral("序");
+        values << 1;
     }
-    insertRow(t, cols, values);
+    insertRow(cp.table, cols, values);
 }
 
 QString copyLabel(const EmployeeCopy &cp) { return cp.table + QLatin1Char('.') + cp.codeColumn; }
@@ -99,8 +103,9 @@ TEST(EmployeeStore, BonusPercentageIsANumberOrRefused)
         SaveEmployee(r, true, QString());
         EXPECT_EQ(LoadEmployee(r.員工代號)->百分比, QString::fromUtf8(shown)) << typed;
     }
-    EXPECT_EQ(db::scalar(QStringLiteral("select typeof(百分比) from 員工資料 where 員工代號='E1'")).toString(),
-              QStringLiteral("real"));
+    // Stored as a number, not as the typed text.
+    EXPECT_EQ(db::scalar(QStringLiteral("select 百分比 from 員工資料 where 員工代號='E1'")).metaType().id(),
+              QMetaType::Double);
 }
 
 TEST(EmployeeStore, ChecksBlankKeyAndDatesInTheWrittenOrder)
@@ -158,9 +163,8 @@ TEST(EmployeeStore, EditSaveRewritesEveryCopy)
             const QString newCode = changeCode ? QStringLiteral("E09") : QStringLiteral("E01");
             EXPECT_EQ(SaveEmployee(employee(newCode, QStringLiteral("新名'")), false, QStringLiteral("E01")), newCode);
 
-            const bool lines = cp.table.endsWith(QStringLiteral("明細"));
-            const QString mine = lines ? QStringLiteral("單號 = 'K1'") : QStringLiteral("rowid = 1");
-            const QString other = lines ? QStringLiteral("單號 = 'K2'") : QStringLiteral("rowid = 2");
+            const QString mine = QStringLiteral("\"%1\" = 'K1'").arg(keyColumnOf(cp.table));
+            const QString other = QStringLiteral("\"%1\" = 'K2'").arg(keyColumnOf(cp.table));
             EXPECT_EQ(cell(cp.table, cp.codeColumn, mine), newCode);
             for (const QString &n : cp.nameColumns)
                 EXPECT_EQ(cell(cp.table, n, mine), QStringLiteral("新名'")) << n.toStdString();

@@ -87,7 +87,7 @@ TEST_F(MaterialForms, AReceiptAgainstAnOrderClosesItsLinesAndRaisesTheStock)
     f.box(S("txt付款年月"))->setText(S("11306"));
     ASSERT_TRUE(f.SaveRecord(true));
     EXPECT_EQ(stock(), S("70"));
-    EXPECT_EQ(db::scalar(S("select group_concat(入清, '') from 採購明細資料 order by 序")).toString(), S("YYY"));
+    EXPECT_EQ(joinedRows(S("select 入清 from 採購明細資料 order by 序"), {}, S("")), S("YYY"));
     // The next new receipt is ready.
     EXPECT_EQ(f.box(S("txt入庫單號"))->text(), S("113050002"));
 

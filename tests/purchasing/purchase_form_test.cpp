@@ -207,8 +207,7 @@ TEST_F(PurchaseForm, AnOrderSavedTwiceFromOneScreenKeepsItsNewLine)
     ASSERT_TRUE(edit(f, 3, f.columnOf("數量"), QStringLiteral("5")));
     ASSERT_TRUE(f.SaveRecord(true)) << messages.last().toStdString();
     EXPECT_FALSE(messages.saw(purchases::lineReceivedRefusal(3)));
-    EXPECT_EQ(db::scalar("select group_concat(序 || 物料名稱 || 數量, ',') from 採購明細資料 where 物料名稱 = '新紙'").toString(),
-              QStringLiteral("3新紙5.0"));
+    EXPECT_EQ(joinedRows("select 序, 物料名稱, 數量 from 採購明細資料 where 物料名稱 = '新紙'"), QStringLiteral("3新紙5"));
     EXPECT_EQ(countRows("採購明細資料"), 3);
 }
 

@@ -121,7 +121,7 @@ TEST_F(PurchaseStore, ANewLineNeverTakesASequenceAReceiptNames)
     lines << line("M1", 2, 1) << line("M2", 3, 1);
     purchases::store().save(order(n, lines), SaveRequest::forEdit(n), &seqs);
     EXPECT_EQ(seqs, QList<int>({1, 2, 4, 5}));
-    EXPECT_EQ(db::scalar(QStringLiteral("select group_concat(序, ',') from (select 序 from 採購明細資料 order by 序)")).toString(),
+    EXPECT_EQ(joinedRows(QStringLiteral("select 序 from 採購明細資料 order by 序")),
               QStringLiteral("1,2,4,5"));
     // Line 5 removed, nothing naming it: a later new line takes 5 again.
     lines = purchases::store().read(n)->lines.mid(0, 3);

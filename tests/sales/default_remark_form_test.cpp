@@ -18,7 +18,7 @@ const QString kLeave = QStringLiteral("確定離開備註預設值嗎？");
 QStringList storedRemarks()
 {
     QStringList out;
-    const RowArray rows = db::select(QStringLiteral("select \"備註\", rowid from \"備註預設值1\" order by rowid"));
+    const RowArray rows = db::select(QStringLiteral("select \"備註\" from \"備註預設值1\""));
     for (int r = 0; !rows.holdsNoRows() && r < rows.rowCount(); ++r)
         out << rows(0, r).toString();
     return out;
@@ -140,7 +140,7 @@ namespace {
 QStringList storedDeliveryRows()
 {
     QStringList out;
-    const RowArray rows = db::select(QStringLiteral("select 備註1, 備註2, 備註3, 備註4 from 送貨備註預設 order by rowid"));
+    const RowArray rows = db::select(QStringLiteral("select 備註1, 備註2, 備註3, 備註4 from 送貨備註預設"));
     for (int r = 0; r < rows.rowCount(); ++r)
         out << QStringList{rows(0, r).toString(), rows(1, r).toString(), rows(2, r).toString(), rows(3, r).toString()}
                    .join(QLatin1Char('|'));

@@ -596,9 +596,7 @@ TEST_F(DeliveryForm, WhatShowsAfterASaveAndASecondUnchangedSaveKeepsTheStockOutN
     EXPECT_EQ(f.CurrentCode, first);
     EXPECT_FALSE(f.RecordChanged());
     const auto stockOuts = [&] {
-        return text(S("select group_concat(出庫單號, ',') from (select 出庫單號 from 送貨明細資料 where 送貨單號 = ? "
-                      "order by 序)"),
-                    {first});
+        return joinedRows(S("select 出庫單號 from 送貨明細資料 where 送貨單號 = ? order by 序"), {first});
     };
     const QString numbers = stockOuts();
     EXPECT_EQ(numbers.split(QLatin1Char(',')).size(), 2);

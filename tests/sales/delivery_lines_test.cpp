@@ -343,7 +343,7 @@ TEST_F(DeliveryLines, ANoteFromTwoWorkOrdersThroughTheScreensIsSavedEditedAndPri
     const QString note = S("113050001");
     EXPECT_EQ(f->ModeWord, kModeEdit);
     EXPECT_EQ(f->CurrentCode, note);
-    EXPECT_EQ(text(S("select group_concat(送清, '') from 訂單資料 where 工單單號 in (?, ?)"), {w1, w2}), S("YY"));
+    EXPECT_EQ(joinedRows(S("select 送清 from 訂單資料 where 工單單號 in (?, ?)"), {w1, w2}, S("")), S("YY"));
     EXPECT_EQ(text(S("select 庫存 from 產品資料 where 產品代號 = 'P1'")), S("60"));
     EXPECT_EQ(text(S("select 庫存 from 產品資料 where 產品代號 = 'P2'")), S("47"));
     EXPECT_EQ(countRows(S("送貨明細資料"), S("送貨單號 = ?"), {note}), 4);

@@ -149,12 +149,7 @@ TEST_F(DeliveryPrint, SelectionsTakeOneAllOrARangeInTextOrder)
 
 TEST_F(DeliveryPrint, SavedQueryHasItsColumnsInPrintedOrder)
 {
-    QStringList names;
-    db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("pragma table_info(送貨單)"));
-    while (q.next())
-        names << q.value(1).toString();
-    EXPECT_EQ(names, QString::fromUtf8("送貨單號 送貨日期 客戶代號 客戶全銜 發票號碼 統一編號 聯絡電話 業務員名稱 送貨地址 聯絡人 "
+    EXPECT_EQ(columnsOf(QStringLiteral("送貨單")), QString::fromUtf8("送貨單號 送貨日期 客戶代號 客戶全銜 發票號碼 統一編號 聯絡電話 業務員名稱 送貨地址 聯絡人 "
                                        "工單單號 印件代號 印件名稱 數量 單位 備品 單價 小計 備註 序 送清 請款年月 業務員代號 "
                                        "司機 合計 稅額 總計 成品尺寸 貼紙")
                          .split(QLatin1Char(' ')));
@@ -321,7 +316,7 @@ TEST_F(DeliveryPrint, HalfSheetSettingStoresThePrinterChoiceAndCancelKeepsTheOld
 {
     const auto stored = [] {
         QStringList out;
-        const RowArray r = db::select(QStringLiteral("select 半張紙 from 邊界設定 order by rowid"));
+        const RowArray r = db::select(QStringLiteral("select 半張紙 from 邊界設定"));
         for (int i = 0; i < r.rowCount(); ++i)
             out << r(0, i).toString();
         return out;

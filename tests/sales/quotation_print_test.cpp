@@ -169,12 +169,7 @@ TEST_F(QuotePrint, SelectionsTakeOneAllOrARangeInTextOrder)
 
 TEST_F(QuotePrint, SavedQueryHasItsTwentyOneColumnsInPrintedOrder)
 {
-    QStringList names;
-    db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("pragma table_info(報價單)"));
-    while (q.next())
-        names << q.value(1).toString();
-    EXPECT_EQ(names, QString::fromUtf8("報價單號 報價日期 序 客戶名稱 聯絡電話 傳真電話 聯絡人 品名 項目 材質 顏色 規格 數量 "
+    EXPECT_EQ(columnsOf(QStringLiteral("報價單")), QString::fromUtf8("報價單號 報價日期 序 客戶名稱 聯絡電話 傳真電話 聯絡人 品名 項目 材質 顏色 規格 數量 "
                                        "單位 單價 小計 客戶代號 備註 合計 稅額 總計")
                          .split(QLatin1Char(' ')));
 

@@ -215,10 +215,9 @@ TEST_F(WorkOrderForm, AnOrderEnteredWithOutsourcingAndPurchaseLinesIsSavedAndSho
                    "加工_費用合計 || '/' || 送清 from 訂單資料 where 工單單號 = ?",
                    {n}),
               QStringLiteral("C001/商標/12500.0/200.0/13335.0/1335.0/N"));
-    EXPECT_EQ(cell("select group_concat(序 || ':' || 廠商代號 || ':' || 費用 || ':' || 付款年月, ' ') from "
-                   "(select * from 訂單加工 where 工單單號 = ? order by 序)",
-                   {n}),
-              QStringLiteral("1:V01:1235.0:11305 2::100.0:11305"));
+    EXPECT_EQ(joinedRows("select 序, ':', 廠商代號, ':', 費用, ':', 付款年月 from 訂單加工 where 工單單號 = ? order by 序",
+                         {n}, " "),
+              QStringLiteral("1:V01:1235:11305 2::100:11305"));
     EXPECT_EQ(cell("select 廠商代號 || '/' || 產品代號 || '/' || 數量 || '/' || 單價 || '/' || 小計 from 訂單採購 "
                    "where 工單單號 = ?",
                    {n}),

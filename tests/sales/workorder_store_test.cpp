@@ -292,8 +292,8 @@ TEST_F(WorkOrderStore, CopyResetsItsColumnsAndTakesTheGangedItemsFromTheStoredRo
         EXPECT_EQ(l.value(QStringLiteral("已付金額")).toString(), QStringLiteral("0"));
         EXPECT_EQ(l.value(QStringLiteral("付款年月")).toString(), QStringLiteral("11306"));  // the 26th: next month
     }
-    EXPECT_EQ(text(QStringLiteral("select group_concat(序 || 品名 || cast(已出數量 as integer) || 送清, ',') from "
-                                  "(select * from 訂單合版 where 工單單號 = '113050050' order by 序)")),
+    EXPECT_EQ(joinedRows(QStringLiteral("select 序, 品名, cast(已出數量 as integer), 送清 from 訂單合版 "
+                                        "where 工單單號 = '113050050' order by 序")),
               QStringLiteral("1合10N,2合20N"));
     // The source stays as it was.
     const Document source = *orders::store().read(n);

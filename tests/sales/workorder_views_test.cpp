@@ -26,11 +26,7 @@ TEST(WorkOrderViews, ColumnsStandInTheirWrittenOrder)
         {"訂單合版", {"產品代號", "品名", "數量", "單位", "單價", "小計", "已出數量", "送清", "工單單號", "序"}},
     };
     for (const auto &e : expected) {
-        const RowArray info = db::select("select name from pragma_table_info(?)", {QString::fromUtf8(e.name)});
-        QStringList names;
-        for (int i = 0; i < info.rowCount(); ++i)
-            names << info.text(0, i);
-        EXPECT_EQ(names, e.columns) << e.name;
+        EXPECT_EQ(columnsOf(QString::fromUtf8(e.name)), e.columns) << e.name;
     }
 }
 

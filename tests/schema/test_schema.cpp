@@ -43,15 +43,6 @@ const QMap<QString, QStringList> &expectedTables()
     return tables;
 }
 
-QStringList columnsOf(const QString &table)
-{
-    const RowArray r = db::select(QStringLiteral("select name from pragma_table_info(?)"), {table});
-    QStringList names;
-    for (int i = 0; i < r.rowCount(); ++i)
-        names << r.text(0, i);
-    return names;
-}
-
 DbError insertError(const QString &sql, const QVariantList &params)
 {
     try {
@@ -172,6 +163,7 @@ TEST(Schema, KeysRefuseDuplicatesAndCompareWithoutCase)
 // issues: a file of an earlier build that lacks them gets them filled.
 TEST(Schema, DerivedTablesMadeInAnOlderFileStartWithTheRowsTheOthersImply)
 {
+    SKIP_ON_SERVER("a file of an earlier build brought up to date");
     TempDataFolder data;
     for (const char *no : {"W1", "W2", "W3"})
         db::execute(QStringLiteral("insert into 訂單資料 (工單單號) values (?)"), {QString::fromUtf8(no)});
@@ -205,6 +197,7 @@ TEST(Schema, DerivedTablesMadeInAnOlderFileStartWithTheRowsTheOthersImply)
 // rewrite copies in without them, as a conversion of an older file does.
 TEST(Schema, ReceiptsOfAnOlderFileGetTheirPayableFixedFromTheirOrder)
 {
+    SKIP_ON_SERVER("a file of an earlier build brought up to date, and the file rewritten");
     TempDataFolder data;
     {
         db::Connection c;

@@ -8,16 +8,50 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/db.h"
+#include "platform/db/dialect.h"
+#include "platform/db/repair.h"
 #include "platform/report/preview.h"
 
 TempDataFolder::TempDataFolder()
 {
-    m_previous = db::databaseFile();
+    m_previous = db::currentDatabase();
+    if (onServer()) {
+        m_server = std::make_unique<ServerDatabase>(path(), serverSchemaTemplate());
+        m_setting = qgetenv(db::kDatabaseVariable);
+        qputenv(db::kDatabaseVariable, m_server->conninfo().toUtf8());
+        return;
+    }
     db::ensureDatabase(databaseFile());
     db::setDatabaseFile(databaseFile());
 }
 
-TempDataFolder::~TempDataFolder() { db::setDatabaseFile(m_previous); }
+TempDataFolder::~TempDataFolder()
+{
+    if (m_server) {
+        m_server.reset();
+        qputenv(db::kDatabaseVariable, m_setting);
+    }
+    db::useDatabase(m_previous);
+}
+
+QString databaseFault()
+{
+    if (db::currentEngine() == db::Engine::Server)
+        return QString();
+    return db::checkIntegrity(db::databaseFile());
+}
+
+void useDataFolderDatabase(const QString &folder)
+{
+    const db::DatabaseChoice choice = db::chooseDatabase(folder);
+    if (choice.engine == db::Engine::Server) {
+        db::useDatabase(choice);
+        db::ensureServerDatabase();
+    } else {
+        db::ensureDatabase(choice.file);
+        db::setDatabaseFile(choice.file);
+    }
+}
 
 void insertRow(const QString &table, const QStringList &columns, const QVariantList &values)
 {
@@ -36,6 +70,44 @@ int countRows(const QString &table, const QString &where, const QVariantList &pa
 {
     return db::scalar(QStringLiteral("select count(*) from \"%1\" where %2").arg(table, where), params)
         .toInt();
+}
+
+QString joinedRows(const QString &sql, const QVariantList &params, const QString &between)
+{
+    const RowArray r = db::select(sql, params);
+    QStringList rows;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QString row;
+        for (int c = 0; c < r.columnCount(); ++c)
+            row += r(c, i).toString();
+        rows << row;
+    }
+    return rows.join(between);
+}
+
+QStringList columnsOf(const QString &table)
+{
+    db::Connection c;
+    return c.dialect().columns(c, table);
+}
+
+QStringList tablesAndViews()
+{
+    db::Connection c;
+    return c.dialect().tables(c) + c.dialect().views(c);
+}
+
+void runSchemaScript(const QString &script)
+{
+    db::Connection c;
+    const db::Dialect &d = c.dialect();
+    db::Transaction t(c);
+    QString text = script.trimmed();
+    if (!text.endsWith(QLatin1Char(';')))
+        text += QLatin1Char(';');
+    for (const QString &statement : d.statements(text))
+        c.execScript(d.schemaStatement(statement));
+    t.commit();
 }
 
 MessageRecorder::MessageRecorder()

@@ -18,11 +18,16 @@
 #include "platform/report/document.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "tests/support/server_database.h"
 
 class QAbstractButton;
 
-// A temporary data folder whose Marovel.db has every table; the database
-// file is the one db::Connection opens for the life of the object.
+// A temporary data folder with a database of every table, the one
+// db::Connection opens for the life of the object: the folder's Marovel.db,
+// or, when MAROVEL_DATABASE names a server, a fresh database of its own
+// there (the folder then keeps the log and working files), which the
+// variable names meanwhile, so a program started on the folder (the
+// harness's) finds it as it finds the file.
 class TempDataFolder {
 public:
     TempDataFolder();
@@ -33,8 +38,26 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QString m_previous;
+    db::DatabaseChoice m_previous;
+    std::unique_ptr<ServerDatabase> m_server;
+    QByteArray m_setting;
 };
+
+// For a test of what only the file has (its pages, its repair, its
+// compaction, its lock, opening it by path): skipped, saying why, when the
+// tests run on a server.
+#define SKIP_ON_SERVER(reason)                                                                             \
+    if (onServer())                                                                                        \
+    GTEST_SKIP() << "the file only: " << (reason)
+
+// What the engine finds unsound in the chosen database, empty when sound:
+// the file's own check of its pages (a server keeps its own).
+QString databaseFault();
+
+// Chooses the data folder's database as the program does at start (its
+// settings, else MAROVEL_DATABASE, else its Marovel.db) and gives a new one
+// every table.
+void useDataFolderDatabase(const QString &folder);
 
 // A file of tests/support/fixtures.
 inline QString fixtureFile(const QString &name) { return QStringLiteral(MAROVEL_FIXTURES "/") + name; }
@@ -44,6 +67,18 @@ inline QString fixtureFile(const QString &name) { return QStringLiteral(MAROVEL_
 void insertRow(const QString &table, const QStringList &columns, const QVariantList &values);
 int countRows(const QString &table, const QString &where = QStringLiteral("1=1"),
               const QVariantList &params = {});
+// The rows a statement gives as one text: each row's values one after
+// another, the rows joined by `between` (what group_concat would give, on
+// either engine; numbers as Qt writes them, 100.0 as "100").
+QString joinedRows(const QString &sql, const QVariantList &params = {}, const QString &between = QStringLiteral(","));
+// The columns of a table or view in their order, and the database's tables
+// and views, as the chosen engine lists them.
+QStringList columnsOf(const QString &table);
+QStringList tablesAndViews();
+// Runs a script written as the schema files are (`TEXT COLLATE NOCASE`,
+// `BLOB`, `[name]`) as the chosen engine reads it: the tables a test makes
+// for itself.
+void runSchemaScript(const QString &script);
 
 struct ShownMessage {
     QString text;

@@ -12,6 +12,7 @@
 // The customers C000 .. C049 must exist.
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -60,7 +61,13 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() < 5)
         return 1;
-    db::setDatabaseFile(args.at(2));
+    // The folder's database as the program chooses it: a test on a server
+    // names its own database through the variable.
+    const db::DatabaseChoice choice = db::chooseDatabase(QFileInfo(args.at(2)).absolutePath());
+    if (choice.engine == db::Engine::Server)
+        db::useDatabase(choice);
+    else
+        db::setDatabaseFile(args.at(2));
     QFile log(args.at(3));
     if (!log.open(QIODevice::Append | QIODevice::Text))
         return 3;

@@ -65,6 +65,7 @@
 // <number>" / "E ..." one of them printed and marked. Tab separated.
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTextStream>
@@ -1227,7 +1228,13 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() < 5)
         return 1;
-    db::setDatabaseFile(args.at(2));
+    // The folder's database as the program chooses it: a test on a server
+    // names its own database through the variable.
+    const db::DatabaseChoice choice = db::chooseDatabase(QFileInfo(args.at(2)).absolutePath());
+    if (choice.engine == db::Engine::Server)
+        db::useDatabase(choice);
+    else
+        db::setDatabaseFile(args.at(2));
     Log log(args.at(3));
     if (args.at(1) == QLatin1String("kill"))
         return killRun(log, args.at(4).toUInt());

@@ -15,9 +15,8 @@ struct DbTest : ::testing::Test {
     TempDataFolder folder;
     void SetUp() override
     {
-        db::Connection c;
-        c.execScript("create table t (k text collate nocase primary key, name text collate nocase, "
-                     "n integer, u text collate nocase unique, pic blob)");
+        runSchemaScript("create table t (k text collate nocase primary key, name text collate nocase, "
+                        "n bigint, u text collate nocase unique, pic blob)");
     }
 };
 
@@ -191,12 +190,14 @@ TEST_F(DbTest, AnErrorCarriesItsStatementAndLeavesOneLogLineWithoutTheValues)
 {
     db::execute("insert into t (k, u) values (?, ?)", {"C001", "x"});
     const QString sql = "insert into t (k, u) values (?, ?)";
+    QString duplicateText;
     try {
         db::execute(sql, {"C001", "s3cret-password"});
         FAIL() << "no error";
     } catch (const DbError &e) {
         EXPECT_EQ(e.statement(), sql);
         EXPECT_TRUE(e.isDuplicateKey());
+        duplicateText = e.text();
     }
     try {
         db::scalar("select x from nowhere");
@@ -211,9 +212,9 @@ TEST_F(DbTest, AnErrorCarriesItsStatementAndLeavesOneLogLineWithoutTheValues)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].contains("WARNING"));
     EXPECT_TRUE(lines[0].contains(sql));
-    EXPECT_TRUE(lines[0].contains("UNIQUE constraint failed"));
+    EXPECT_TRUE(lines[0].contains(duplicateText.section('\n', 0, 0).trimmed())) << lines[0].toStdString();
     EXPECT_FALSE(lines[0].contains("s3cret"));
-    EXPECT_TRUE(lines[1].contains("no such table: nowhere")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("nowhere")) << lines[1].toStdString();
     // Code that throws its own error still compiles as before.
     EXPECT_EQ(DbError("x").statement(), QString());
 }
@@ -268,6 +269,7 @@ TEST_F(DbTest, ACursorGoesOnWhereItStoppedWithTheValuesOfAWholeRead)
 
 TEST_F(DbTest, AnOpenCursorHoldsOtherProgramsSavesButGivesWayToThisOnes)
 {
+    SKIP_ON_SERVER("the shared lock an open cursor holds on the file");
     for (int i = 0; i < 5; ++i)
         db::execute("insert into t (k) values (?)", {QString("k%1").arg(i)});
     // Another workstation's save: it will not wait for a lock here.
@@ -353,6 +355,7 @@ QString heldName()
 // read in place of the file's.
 TEST_F(DbTest, AConnectionLetGoServesTheNextActionUnlessItsFileWasReplaced)
 {
+    SKIP_ON_SERVER("the file's connections kept between actions, and the file renamed over");
     const QString first = heldName();
     EXPECT_EQ(heldName(), first);
     EXPECT_EQ(db::connectionsInUse(), 0);
@@ -384,6 +387,6 @@ TEST_F(DbTest, AConnectionLetGoServesTheNextActionUnlessItsFileWasReplaced)
     }
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QFile::rename(replacement, file));
-    EXPECT_EQ(db::scalar("select group_concat(k) from t").toString(), "new file");
+    EXPECT_EQ(joinedRows("select k from t"), "new file");
     EXPECT_NE(heldName(), first);
 }

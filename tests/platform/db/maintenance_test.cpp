@@ -42,6 +42,7 @@ QStringList leftovers(const TempDataFolder &folder)
 
 TEST(Compaction, ShrinksTheFileKeepsEveryRowAndLeavesNoWorkingFile)
 {
+    SKIP_ON_SERVER("compaction of the file");
     TempDataFolder folder;
     addCustomers(0, 3000);
     db::execute("delete from 客戶資料 where 客戶代號 >= 'C00500'");
@@ -65,6 +66,7 @@ TEST(Compaction, ShrinksTheFileKeepsEveryRowAndLeavesNoWorkingFile)
 
 TEST(Compaction, WaitsForAnotherWorkstationsWriteAndKeepsIt)
 {
+    SKIP_ON_SERVER("compaction of the file");
     TempDataFolder folder;
     addCustomers(0, 200);
     std::atomic<bool> holding{false};
@@ -87,6 +89,7 @@ TEST(Compaction, WaitsForAnotherWorkstationsWriteAndKeepsIt)
 
 TEST(Compaction, RefusedWhileAnotherKeepsTheFileAndTheFileIsUntouched)
 {
+    SKIP_ON_SERVER("compaction of the file");
     TempDataFolder folder;
     addCustomers(0, 50);
     const QByteArray before = [&] {
@@ -107,6 +110,7 @@ TEST(Compaction, RefusedWhileAnotherKeepsTheFileAndTheFileIsUntouched)
 
 TEST(Compaction, ACancelLeavesTheFileAsItWas)
 {
+    SKIP_ON_SERVER("compaction of the file");
     TempDataFolder folder;
     addCustomers(0, 3000);
     db::execute("delete from 客戶資料 where 客戶代號 >= 'C01000'");
@@ -124,6 +128,7 @@ TEST(Compaction, ACancelLeavesTheFileAsItWas)
 
 TEST(BackupCopy, WritesACheckedCopyAndAFailureLeavesTheEarlierOne)
 {
+    SKIP_ON_SERVER("a compacted copy of the file");
     TempDataFolder folder;
     addCustomers(0, 300);
     const QString target = folder.file("backup.db");
@@ -157,6 +162,7 @@ TEST(BackupCopy, WritesACheckedCopyAndAFailureLeavesTheEarlierOne)
 
 TEST(Rewrite, PutsTheNewContentInOnlyWhenTheFillCompletes)
 {
+    SKIP_ON_SERVER("the file rewritten in place");
     TempDataFolder folder;
     addCustomers(0, 20);
     db::execute("create trigger 客戶_標記 after insert on 客戶資料 begin "

@@ -28,9 +28,8 @@ class ListGridTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db::Connection c;
-        c.execScript(QStringLiteral(
-            "create table 客戶 (客戶代號 text primary key collate nocase, 客戶簡稱 text,"
+        runSchemaScript(QStringLiteral(
+            "create table 客戶 (客戶代號 text collate nocase primary key, 客戶簡稱 text,"
             " 電話1 text, 發票稅率 real, 結帳日 integer);"
             "insert into 客戶 values ('C001', '大同', '02-1111', 5, 25);"
             "insert into 客戶 values ('C002', '聯華', '02-2222', 0.1, null);"
@@ -461,7 +460,8 @@ TEST_F(ListGridTest, RowsWrittenBeforeTheRestIsReadAgainAreNeitherRepeatedNorLos
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         db::execute(QStringLiteral("delete from 客戶 where 客戶代號 like 'K%' or 客戶代號 like 'A%'"));
-        db::execute(QStringLiteral("insert or replace into 客戶 values ('C002', '聯華', '02-2222', 0.1, null)"));
+        db::execute(QStringLiteral("delete from 客戶 where 客戶代號 = 'C002'"));
+        db::execute(QStringLiteral("insert into 客戶 values ('C002', '聯華', '02-2222', 0.1, null)"));
         addCustomers(n);
         ListGrid g;
         g.setFirstReadMs(0);

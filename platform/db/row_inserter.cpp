@@ -1,0 +1,128 @@
+#include "platform/db/row_inserter.h"
+
+#include <QSqlError>
+
+#include <algorithm>
+
+#include "platform/db/db.h"
+#include "platform/db/dialect.h"
+
+namespace db {
+
+namespace {
+
+QString quotedName(const QString &name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
+
+// A null value as NULL: the connection would store a null text as "".
+QVariant stored(const QVariant &v) { return v.isNull() ? QVariant() : v; }
+
+// The server takes at most 65535 values a statement.
+constexpr int kBatchValues = 30000;
+constexpr int kBatchRows = 1000;
+
+} // namespace
+
+RowInserter::RowInserter(Connection &c, const QString &table, const QStringList &columns)
+    : m_c(c), m_columns(int(columns.size()))
+{
+    QStringList names;
+    for (const QString &col : columns)
+        names << quotedName(col);
+    m_head = QStringLiteral("insert into %1 (%2) values ").arg(quotedName(table), names.join(QLatin1Char(',')));
+    m_batched = c.engine() == Engine::Server;
+    if (m_batched) {
+        m_batchRows = std::clamp(kBatchValues / std::max(1, m_columns), 1, kBatchRows);
+        return;
+    }
+    m_row.emplace(c.handle());
+    const QString sql = m_head + valuesSql(1);
+    if (!m_row->prepare(sql)) {
+        logError(sql, m_row->lastError().databaseText());
+        throw DbError(m_row->lastError().databaseText(), 0, false, sql);
+    }
+}
+
+QString RowInserter::valuesSql(int rows) const
+{
+    const QString one = QLatin1Char('(') + QStringList(m_columns, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringList(rows, one).join(QLatin1Char(','));
+}
+
+void RowInserter::refuse(const QString &why)
+{
+    ++m_refused;
+    if (m_firstRefusal.isEmpty())
+        m_firstRefusal = why;
+}
+
+void RowInserter::add(const QVariantList &row)
+{
+    if (m_batched) {
+        m_pending.push_back(row);
+        if (int(m_pending.size()) >= m_batchRows)
+            flush();
+        return;
+    }
+    for (int i = 0; i < m_columns; ++i)
+        m_row->bindValue(i, stored(row.value(i)));
+    if (m_row->exec()) {
+        ++m_written;
+        return;
+    }
+    // Counted without a log line each: a file may refuse thousands.
+    const QSqlError e = m_row->lastError();
+    const ErrorKind kind = m_c.dialect().classify(e.nativeErrorCode(), e.databaseText());
+    if (kind != ErrorKind::DuplicateKey && kind != ErrorKind::RowRefused)
+        throw m_c.errorOf(e, m_head + valuesSql(1));
+    refuse(e.databaseText());
+}
+
+void RowInserter::finish()
+{
+    if (m_batched)
+        flush();
+}
+
+void RowInserter::flush()
+{
+    if (m_pending.empty())
+        return;
+    const std::vector<QVariantList> rows = std::move(m_pending);
+    m_pending.clear();
+    // A key already taken leaves its row out of the batch; any other refusal
+    // fails the batch, which then goes a row at a time to find it.
+    const QString tail = QStringLiteral(" on conflict do nothing");
+    QVariantList values;
+    values.reserve(qsizetype(rows.size()) * m_columns);
+    for (const QVariantList &row : rows)
+        for (int i = 0; i < m_columns; ++i)
+            values << stored(row.value(i));
+    try {
+        const int n = m_c.execute(m_head + valuesSql(int(rows.size())) + tail, values);
+        m_written += n;
+        for (int i = n; i < int(rows.size()); ++i)
+            refuse(QStringLiteral("duplicate key"));
+        return;
+    } catch (const DbError &e) {
+        if (e.isConnectionLost())
+            throw;
+    }
+    const QString one = m_head + valuesSql(1) + tail;
+    for (const QVariantList &row : rows) {
+        QVariantList v;
+        for (int i = 0; i < m_columns; ++i)
+            v << stored(row.value(i));
+        try {
+            if (m_c.execute(one, v) == 1)
+                ++m_written;
+            else
+                refuse(QStringLiteral("duplicate key"));
+        } catch (const DbError &e) {
+            if (!e.refusesRow())
+                throw;
+            refuse(e.text());
+        }
+    }
+}
+
+} // namespace db

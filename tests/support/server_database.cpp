@@ -1,0 +1,207 @@
+#include "tests/support/server_database.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/db/db.h"
+#include "platform/db/dialect.h"
+
+namespace {
+
+// The lock under which one test process makes the schema's template while
+// the others wait for it: its own key, not the writers'.
+constexpr qint64 kTemplateLockKey = 0x4D61726F76546DLL;
+
+const QString kAdminConnection = QStringLiteral("marovel-test-admin");
+
+// The server as the variable named it when the tests began (a test's data
+// folder names its own database through the variable later).
+QString adminConninfo()
+{
+    static const QString conninfo = db::serverConnectionText(qEnvironmentVariable(db::kDatabaseVariable));
+    return conninfo;
+}
+
+QString quotedName(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+QString conninfoOf(const QString &database)
+{
+    // libpq takes the last of a repeated keyword.
+    return adminConninfo() + QStringLiteral(" dbname='%1'").arg(database);
+}
+
+void closeAdmin()
+{
+    if (!QSqlDatabase::contains(kAdminConnection))
+        return;
+    QSqlDatabase::database(kAdminConnection, false).close();
+    QSqlDatabase::removeDatabase(kAdminConnection);
+}
+
+// The server's own database the variable names, for making and dropping
+// the tests' databases: one connection per process, kept open.
+QSqlDatabase admin()
+{
+    if (QSqlDatabase::contains(kAdminConnection)) {
+        QSqlDatabase d = QSqlDatabase::database(kAdminConnection, false);
+        if (d.isOpen())
+            return d;
+        closeAdmin();
+    }
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kAdminConnection);
+    d.setConnectOptions(adminConninfo());
+    if (!d.open()) {
+        const QString text = d.lastError().text();
+        d = QSqlDatabase();
+        closeAdmin();
+        throw DbError(QStringLiteral("cannot reach the test server: ") + text);
+    }
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        qAddPostRoutine(closeAdmin);
+    }
+    return d;
+}
+
+QSqlQuery adminExec(const QString &sql, const QVariantList &params = {})
+{
+    QSqlQuery q(admin());
+    q.prepare(sql);
+    for (const QVariant &v : params)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(q.lastError().text(), 0, false, sql);
+    return q;
+}
+
+QString schemaScript()
+{
+    QStringList paths = db::schemaScripts();
+    // The server's own statements (its triggers) come after them.
+    QDirIterator it(QStringLiteral(":/schema/server"), {QStringLiteral("*.sql")}, QDir::Files);
+    QStringList server;
+    while (it.hasNext())
+        server << it.next();
+    server.sort();
+    paths += server;
+    QString all;
+    for (const QString &path : paths) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("cannot read ") + path);
+        all += QString::fromUtf8(f.readAll());
+        all += QLatin1Char('\n');
+    }
+    return all;
+}
+
+// A hash of the schema as the server reads it: a change of the schema
+// files or of their translation names another template.
+QString schemaHash()
+{
+    const db::Dialect &d = db::serverDialect();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString &statement : d.schemaPreamble() + d.statements(schemaScript())) {
+        hash.addData(d.schemaStatement(statement).toUtf8());
+        hash.addData(QByteArrayView("\n;\n"));
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+bool databaseExists(const QString &name)
+{
+    QSqlQuery q = adminExec(QStringLiteral("select 1 from pg_database where datname = ?"), {name});
+    return q.next();
+}
+
+void makeTemplate(const QString &name)
+{
+    const QString building = name + QStringLiteral("_new");
+    // Left by a process that stopped half-way.
+    adminExec(QStringLiteral("drop database if exists %1 with (force)").arg(quotedName(building)));
+    adminExec(QStringLiteral("create database %1").arg(quotedName(building)));
+    const db::DatabaseChoice previous = db::currentDatabase();
+    QTemporaryDir folder;
+    try {
+        db::useDatabase({db::Engine::Server, QDir(folder.path()).filePath(QStringLiteral("Marovel.db")),
+                         conninfoOf(building)});
+        db::ensureServerDatabase();
+        db::useDatabase(previous);
+    } catch (const DbError &) {
+        db::useDatabase(previous);
+        adminExec(QStringLiteral("drop database if exists %1 with (force)").arg(quotedName(building)));
+        throw;
+    }
+    // Only a whole schema ever carries the template's name.
+    adminExec(QStringLiteral("alter database %1 rename to %2").arg(quotedName(building), quotedName(name)));
+}
+
+} // namespace
+
+bool onServer()
+{
+    const QString v = qEnvironmentVariable(db::kDatabaseVariable).trimmed();
+    return !v.isEmpty() && v.compare(QLatin1String("file"), Qt::CaseInsensitive) != 0;
+}
+
+ServerDatabase::ServerDatabase(const QString &folder, const QString &copyOf)
+{
+    m_previous = db::currentDatabase();
+    static int serial = 0;
+    m_name = QStringLiteral("marovel_test_%1_%2").arg(::getpid()).arg(++serial);
+    adminExec(copyOf.isEmpty()
+                  ? QStringLiteral("create database %1").arg(quotedName(m_name))
+                  : QStringLiteral("create database %1 template %2").arg(quotedName(m_name), quotedName(copyOf)));
+    db::useDatabase({db::Engine::Server, QDir(folder).filePath(QStringLiteral("Marovel.db")), conninfoOf(m_name)});
+}
+
+QString ServerDatabase::conninfo() const { return conninfoOf(m_name); }
+
+ServerDatabase::~ServerDatabase()
+{
+    // Lets go of this thread's connection to it first.
+    db::useDatabase(m_previous);
+    try {
+        adminExec(QStringLiteral("drop database if exists %1 with (force)").arg(quotedName(m_name)));
+    } catch (const DbError &e) {
+        ADD_FAILURE() << e.text().toStdString();
+    }
+}
+
+QString serverSchemaTemplate()
+{
+    static QString made;
+    static QString failure;
+    if (!made.isEmpty())
+        return made;
+    if (!failure.isEmpty())
+        throw DbError(failure);
+    try {
+        const QString name = QStringLiteral("marovel_template_") + schemaHash();
+        adminExec(QStringLiteral("select pg_advisory_lock(?)"), {kTemplateLockKey});
+        try {
+            if (!databaseExists(name))
+                makeTemplate(name);
+        } catch (...) {
+            adminExec(QStringLiteral("select pg_advisory_unlock(?)"), {kTemplateLockKey});
+            throw;
+        }
+        adminExec(QStringLiteral("select pg_advisory_unlock(?)"), {kTemplateLockKey});
+        made = name;
+        return made;
+    } catch (const DbError &e) {
+        failure = QStringLiteral("the schema does not load on the server: ") + e.text();
+        throw DbError(failure, e.nativeCode(), false, e.statement());
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Databases of their own on the server MAROVEL_DATABASE names, for tests
+// that run there: each test gets a fresh one and drops it after.
+
+#include <QString>
+
+#include "platform/db/target.h"
+
+// MAROVEL_DATABASE names a server: every test's data goes there.
+bool onServer();
+
+// A database of its own on the server, chosen (with `folder`'s Marovel.db
+// naming the data folder) for the life of the object and dropped after.
+// Empty, or a copy of the database named `copyOf`.
+class ServerDatabase {
+public:
+    explicit ServerDatabase(const QString &folder, const QString &copyOf = QString());
+    ~ServerDatabase();
+    ServerDatabase(const ServerDatabase &) = delete;
+    ServerDatabase &operator=(const ServerDatabase &) = delete;
+    const QString &name() const { return m_name; }
+    // Its libpq connection text, for a program started on it.
+    QString conninfo() const;
+
+private:
+    QString m_name;
+    db::DatabaseChoice m_previous;
+};
+
+// The server database holding this build's whole schema, made once per
+// server (under a lock, so test processes started together make it once)
+// and copied for every test: copying is far quicker than running the
+// schema. Named by a hash of the schema as the server reads it. Throws
+// DbError when the schema cannot be made.
+QString serverSchemaTemplate();
