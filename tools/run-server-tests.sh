@@ -27,6 +27,6 @@ if [ "${MAROVEL_SERVER_PENDING:-}" != run ] && [ -f tests/server-pending.txt ]; 
   [ -z "$names" ] || pending=(-E "^($names)\$")
 fi
 # A cluster thrown away after the run need not survive a power cut.
-exec pg_virtualenv -o fsync=off -o synchronous_commit=off -o full_page_writes=off -- \
+exec pg_virtualenv -t -o fsync=off -o synchronous_commit=off -o full_page_writes=off -- \
   env MAROVEL_DATABASE=postgresql:// \
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300 "${pending[@]}" "$@"

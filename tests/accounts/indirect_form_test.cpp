@@ -144,8 +144,8 @@ TEST_F(IndirectForm, ADocumentTypedThroughTheSheetIsNumberedAtSaveWithTotalsFrom
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存")));
     EXPECT_EQ(f.ModeWord, kModeEdit);
     EXPECT_EQ(f.txt單號->text(), QStringLiteral("1130503002"));
-    EXPECT_EQ(cell("select 合計 || '/' || 稅額 || '/' || 總計 from 間接費用資料 where 單號 = '1130503002'"),
-              QStringLiteral("1010.0/51.0/1061.0"));
+    EXPECT_EQ(joinedRows("select 合計, '/', 稅額, '/', 總計 from 間接費用資料 where 單號 = '1130503002'"),
+              QStringLiteral("1010/51/1061"));
     EXPECT_EQ(joinedRows("select 經辦代號, 經辦, 金額 from 間接費用明細 where 單號 = '1130503002' order by 序"),
               QStringLiteral("E01王小明1000,E01王小明10"));
 }

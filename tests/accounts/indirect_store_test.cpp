@@ -148,8 +148,8 @@ TEST_F(IndirectStore, AnEditRewritesTheLinesInOrderAndARenameTakesThemAlong)
     Document d = *indirect::store(Kind::Expense).read(a);
     d.lines.removeAt(1);
     indirect::save(Kind::Expense, d, SaveRequest::forEdit(a));
-    EXPECT_EQ(listed({QStringLiteral("select 序 || ':' || 金額 from 間接費用明細 where 單號 = ? order by 序"), {a}}),
-              (QStringList{"1:10.0", "2:30.0"}));
+    EXPECT_EQ(joinedRows(QStringLiteral("select 序, ':', 金額 from 間接費用明細 where 單號 = ? order by 序"), {a}),
+              QStringLiteral("1:10,2:30"));
     EXPECT_EQ(header(Kind::Expense, a, QStringLiteral("合計")), QStringLiteral("40"));
 
     // Renamed onto a number in use: nothing changes.

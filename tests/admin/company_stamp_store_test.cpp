@@ -8,6 +8,7 @@
 #include "admin/stamp_store.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -135,8 +136,7 @@ TEST(StampStore, AFailedSaveKeepsThePreviousStamp)
 {
     TempDataFolder folder;
     SaveStamp(QByteArray("old picture"));
-    db::execute(QStringLiteral("create trigger refuse before insert on \"公司章\" "
-                               "begin select raise(abort, 'refused'); end"));
+    refuseWrites(QStringLiteral("refuse"), QStringLiteral("insert"), QStringLiteral("公司章"), QStringLiteral("refused"));
     EXPECT_THROW(SaveStamp(QByteArray("new")), DbError);
     EXPECT_EQ(LoadStamp().bytes, QByteArray("old picture"));
 }

@@ -33,6 +33,7 @@
 #include "platform/db/db.h"
 #include "platform/text/csv_reader.h"
 #include "platform/ui/file_choosers.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -406,7 +407,7 @@ TEST_F(ClearingTest, TheDefaultModeKeepsTheListsTheOtherClearsThem)
 
 TEST_F(ClearingTest, AFailureHalfwayChangesNothing)
 {
-    db::execute("create trigger 不可刪 before delete on 訂單資料 begin select raise(abort, '訂單資料鎖定中'); end");
+    refuseWrites("不可刪", "delete", "訂單資料", "訂單資料鎖定中");
     MessageRecorder messages;
     frm資料庫資料清除 w;
     w.cmd清除資料_Click();
@@ -475,7 +476,7 @@ TEST_F(HistoryTest, TheWindowChecksTheMonthAsksTwiceAndStampsAfterTheCommit)
     EXPECT_TRUE(w.scmd開始->isEnabled());
 
     // A failed run records nothing.
-    db::execute("create trigger 不可刪 before delete on 送貨資料 begin select raise(abort, '送貨資料鎖定中'); end");
+    refuseWrites("不可刪", "delete", "送貨資料", "送貨資料鎖定中");
     insertRow("送貨資料", {"送貨單號", "送貨日期"}, {"S1", "1080101"});
     w.txt年月->setText("10903");
     w.scmd開始_Click();

@@ -5,6 +5,7 @@
 #include "core/passwords.h"
 #include "core/shared_values.h"
 #include "platform/db/db.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -209,8 +210,7 @@ TEST_F(UserStore, DeleteIsOneTransaction)
 {
     SaveUser(newUser(QStringLiteral("amy"), QStringLiteral("a")));
     // The second delete fails: the first must not stay done.
-    db::execute(QStringLiteral("create trigger refuse before delete on \"使用者資料明細\" "
-                               "begin select raise(abort, 'refused'); end"));
+    refuseWrites(QStringLiteral("refuse"), QStringLiteral("delete"), QStringLiteral("使用者資料明細"), QStringLiteral("refused"));
     EXPECT_THROW(DeleteUser(QStringLiteral("amy")), DbError);
     EXPECT_EQ(countRows(QStringLiteral("使用者資料")), 1);
     EXPECT_EQ(countRows(QStringLiteral("使用者資料明細")), 1);

@@ -13,8 +13,7 @@ class DocStore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db::Connection c;
-        c.execScript(QStringLiteral(
+        runSchemaScript(QStringLiteral(
             "create table 單據 (編號 text collate nocase not null primary key, 日期 text default '', 備註 text default '');"
             "create table 單據明細 (編號 text collate nocase not null, 序 integer not null, 品號 text default '',"
             " 數量 real default 0, 已入 real default 0, primary key (編號, 序));"

@@ -9,8 +9,7 @@ struct NumberingTest : ::testing::Test {
     TempDataFolder folder;
     void SetUp() override
     {
-        db::Connection c;
-        c.execScript("create table k (code text collate nocase primary key, grp text)");
+        runSchemaScript("create table k (code text collate nocase primary key, grp text)");
     }
     void codes(std::initializer_list<const char *> list, const char *grp = "")
     {
@@ -52,8 +51,8 @@ TEST_F(NumberingTest, ProposalIsNeverACodeThatExists)
     EXPECT_EQ(NextMasterCode(c, "k", "code"), "ZZ10");
 
     TempDataFolder lettersOnly;
+    runSchemaScript("create table k (code text collate nocase primary key, grp text)");
     db::Connection d;
-    d.execScript("create table k (code text collate nocase primary key, grp text)");
     codes({"ABC", "XYZ"});
     EXPECT_EQ(NextMasterCode(d, "k", "code"), "");  // nothing to count on: the code is typed
 

@@ -141,8 +141,8 @@ protected:
     void SetUp() override
     {
         resetSharedValues();
-        db::execute(QStringLiteral("create table 測試 (代號 text collate nocase primary key, 名稱 text, 日期 text)"));
-        db::execute(QStringLiteral("create table 測試參照 (id integer primary key, 代號 text)"));
+        runSchemaScript(QStringLiteral("create table 測試 (代號 text collate nocase primary key, 名稱 text, 日期 text);"
+                                       "create table 測試參照 (id integer primary key, 代號 text)"));
     }
     void add(const QString &code, const QString &name)
     {

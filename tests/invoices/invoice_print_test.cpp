@@ -15,6 +15,7 @@
 #include "platform/db/db.h"
 #include "platform/report/preview.h"
 #include "platform/ui/msgbox.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -192,7 +193,7 @@ TEST_F(InvoicePrint, SettingsAreReplacedWholeOrNotAtAll)
     EXPECT_EQ(db::scalar(S("select 作業系統 || '/' || 不印時間 from 發票設定")).toString(), S("1/0"));
 
     // The insert refused after the delete ran: the stored row stays.
-    db::execute(S("create trigger refuse before insert on 發票設定 begin select raise(abort, 'disk full'); end"));
+    refuseWrites(S("refuse"), S("insert"), S("發票設定"), S("disk full"));
     EXPECT_THROW(invoiceprint::saveSettings({S("1"), S("2"), S("2"), true}), DbError);
     EXPECT_EQ(countRows(S("發票設定")), 1);
     EXPECT_EQ(invoiceprint::printSettings().top, S("300"));

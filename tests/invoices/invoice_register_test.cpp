@@ -394,8 +394,8 @@ TEST_F(InvoiceRegisters, TheVendorTwinKeepsItsOwnTableNamesAndPicker)
     pressEnter(f.txt金額);
     EXPECT_EQ(f.txt發票總額->text(), S("1050"));
     key(Qt::Key_F8);
-    EXPECT_EQ(db::scalar(S("select 廠商簡稱 || '/' || 發票總額 from 廠商發票登錄 where 發票號碼 = 'V1'")).toString(),
-              S("紙行/1050.0"));
+    EXPECT_EQ(joinedRows(S("select 廠商簡稱, '/', 發票總額 from 廠商發票登錄 where 發票號碼 = 'V1'")),
+              S("紙行/1050"));
     // Esc closes at once on an untouched fresh row.
     msgs.clear();
     key(Qt::Key_Escape);

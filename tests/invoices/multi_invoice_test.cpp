@@ -85,8 +85,8 @@ TEST_F(MultiInvoice, NineLinesMakeThreeInvoicesAfterThePeriodsNewestInvoice)
                           "送貨單號 = ?"),
                         {kPeriod, kNote}),
               3);
-    EXPECT_EQ(db::scalar(S("select 合計 || '/' || 稅額 || '/' || 總計 from 發票列印作業 where 發票號碼 = 'AB10000011'")).toString(),
-              S("400.0/20.0/420.0"));
+    EXPECT_EQ(joinedRows(S("select 合計, '/', 稅額, '/', 總計 from 發票列印作業 where 發票號碼 = 'AB10000011'")),
+              S("400/20/420"));
 }
 
 TEST_F(MultiInvoice, AHalfOfTheTaxRoundsAwayFromZero)

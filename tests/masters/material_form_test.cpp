@@ -92,7 +92,7 @@ TEST_F(MaterialForm, TheFirstMaterialEverGetsTodaysFirstNumberAtSave)
     f.cbo單位->setCurrentIndex(1);
     f.SaveRecord();
     EXPECT_TRUE(msgs.saw("資料儲存完畢!", "資料儲存"));
-    EXPECT_EQ(cell("select 物料號碼 || '|' || 成本 || '|' || 庫存 || '|' || 單位 from 物料資料"), "1130515001|12.5|0|卷");
+    EXPECT_EQ(joinedRows("select 物料號碼, '|', 成本, '|', 庫存, '|', 單位 from 物料資料"), "1130515001|12.5|0|卷");
     // Ready for the next one, which takes the next number.
     EXPECT_EQ(f.ModeWord, "新增");
     EXPECT_TRUE(f.txt物料號碼->text().isEmpty());
@@ -149,7 +149,7 @@ TEST_F(MaterialForm, AnEditKeepsTheStockAndAnUntypedCostThatOthersChanged)
     f.SaveRecord();
     EXPECT_TRUE(msgs.saw("確定更新此筆資料?", "詢問"));
     EXPECT_TRUE(msgs.saw("資料更新完畢!", "資料更新"));
-    EXPECT_EQ(cell("select 物料名稱 || '|' || 庫存 || '|' || 成本 from 物料資料 where 物料代號 = 'B01'"), "封箱膠帶|40|6.25");
+    EXPECT_EQ(joinedRows("select 物料名稱, '|', 庫存, '|', 成本 from 物料資料 where 物料代號 = 'B01'"), "封箱膠帶|40|6.25");
     EXPECT_EQ(f.txt成本->text(), "5.000");  // the cost box was formatted, not typed into
     EXPECT_FALSE(f.costEdited());
 
@@ -184,7 +184,7 @@ TEST_F(MaterialForm, ASavedTypedCostIsNotWrittenOverALaterOne)
     // Only the name changes on the first screen.
     a.txt物料名稱->setText("封箱膠帶");
     ASSERT_TRUE(a.SaveRecord(true));
-    EXPECT_EQ(cell("select 物料名稱 || '|' || 成本 from 物料資料 where 物料代號 = 'B01'"), "封箱膠帶|99");
+    EXPECT_EQ(joinedRows("select 物料名稱, '|', 成本 from 物料資料 where 物料代號 = 'B01'"), "封箱膠帶|99");
 }
 
 TEST_F(MaterialForm, ANewSpecReachesTheLinesAndAnUnlockedNumberRenamesTheRow)

@@ -78,7 +78,7 @@ TEST_F(MaterialStore, TheNumberIsTheDayAndAThreeDigitSerialIssuedInTheSave)
     QVariantMap stocked = material("P7");
     stocked[QStringLiteral("庫存")] = QStringLiteral("0012.50");
     materials::save(stocked, SaveRequest::forNew());
-    EXPECT_EQ(cell("select 庫存 || '|' || 成本 from 物料資料 where 物料代號 = 'P7'"), "12.5|12.5");
+    EXPECT_EQ(joinedRows("select 庫存, '|', 成本 from 物料資料 where 物料代號 = 'P7'"), "12.5|12.5");
 }
 
 TEST_F(MaterialStore, ANumberTakenMeanwhileMovesOnAndATypedOneThatExistsIsRefused)
@@ -121,7 +121,7 @@ TEST_F(MaterialStore, AnEditLeavesTheStockReceiptsKeepAndTheCostAPurchaseOrderSe
     shown[QStringLiteral("庫存")] = QStringLiteral("0");  // the stale stock on screen
     shown.remove(QStringLiteral("成本"));               // the cost box was not typed into
     materials::save(shown, SaveRequest::forEdit(number));
-    EXPECT_EQ(cell("select 物料名稱 || '|' || 庫存 || '|' || 成本 from 物料資料"), "新名|40|13.25");
+    EXPECT_EQ(joinedRows("select 物料名稱, '|', 庫存, '|', 成本 from 物料資料"), "新名|40|13.25");
     // A typed cost is written.
     shown[QStringLiteral("成本")] = QStringLiteral("14");
     materials::save(shown, SaveRequest::forEdit(number));

@@ -3,6 +3,7 @@
 #include "core/roc_dates.h"
 #include "masters/memo_store.h"
 #include "platform/db/db.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -64,8 +65,8 @@ TEST_F(MemoStore, ACodeTakenMeanwhileIsReplacedByTheNextFreeOne)
 {
     // Another workstation's insert of the issued code lands between the
     // serial read and this insert.
-    db::execute(QStringLiteral("create trigger clash before insert on 備忘錄 when new.代號 = '113051701' "
-                               "begin select raise(abort, 'UNIQUE constraint failed: 備忘錄.代號'); end"));
+    refuseWrites(QStringLiteral("clash"), QStringLiteral("insert"), QStringLiteral("備忘錄"),
+                 QStringLiteral("UNIQUE constraint failed: 備忘錄.代號"), QStringLiteral("new.代號 = '113051701'"), true);
     EXPECT_EQ(SaveMemo(memo(QStringLiteral("1130517")), true, {}), QStringLiteral("113051702"));
     EXPECT_EQ(countRows(QStringLiteral("備忘錄")), 1);
 }

@@ -107,8 +107,8 @@ TEST_F(ProductForm, OpensOnTheNewestAndANewProductTakesTheCustomersNextCode)
     f.cbo單位->setEditText("盒");  // a unit not in the list is typed
     f.SaveRecord();
     EXPECT_TRUE(msgs.saw("資料儲存完畢!", "資料儲存"));
-    EXPECT_EQ(cell("select 產品名稱 || '|' || 客戶簡稱 || '|' || 售價 || '|' || 模數 || '|' || 單位 "
-                   "from 產品資料 where 產品代號 = 'A01-0008'"),
+    EXPECT_EQ(joinedRows("select 產品名稱, '|', 客戶簡稱, '|', 售價, '|', 模數, '|', 單位 "
+                         "from 產品資料 where 產品代號 = 'A01-0008'"),
               "方形標籤|大同|12.346|7.5|盒");
     EXPECT_EQ(f.ModeWord, "新增");
 }
@@ -145,7 +145,7 @@ TEST_F(ProductForm, AnEditKeepsTheDocumentsStockAndALockedPrice)
     f.txt產品名稱->setText("圓形貼紙 (新)");
     f.SaveRecord();
     EXPECT_TRUE(msgs.saw("資料更新完畢!", "資料更新"));
-    EXPECT_EQ(cell("select 庫存 || '|' || 售價 || '|' || 產品名稱 from 產品資料"), "95|2.5|圓形貼紙 (新)");
+    EXPECT_EQ(joinedRows("select 庫存, '|', 售價, '|', 產品名稱 from 產品資料"), "95|2.5|圓形貼紙 (新)");
 
     f.scmd修改單價->click();
     EXPECT_FALSE(f.txt售價->isReadOnly());

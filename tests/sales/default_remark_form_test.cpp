@@ -8,6 +8,7 @@
 #include "platform/ui/toolbar.h"
 #include "sales/default_remark_form.h"
 #include "sales/quotation_store.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -113,8 +114,7 @@ TEST_F(DefaultRemarkEditor, AFailedSaveKeepsTheStoredRow)
 {
     store({QStringLiteral("舊備註")});
     open();
-    db::execute(QStringLiteral("create trigger refuse before insert on \"備註預設值1\" "
-                               "begin select raise(abort, 'disk full'); end"));
+    refuseWrites(QStringLiteral("refuse"), QStringLiteral("insert"), QStringLiteral("備註預設值1"), QStringLiteral("disk full"));
     form->txt備註->setPlainText(QStringLiteral("新備註"));
     key(Qt::Key_F8);
     ASSERT_EQ(messages.shown().size(), 1u);
@@ -219,8 +219,7 @@ TEST_F(DeliveryRemarkEditor, FailuresAreReportedUnderTheirTitles)
 {
     store({QStringLiteral("舊"), QString(""), QString(""), QString("")});
     open();
-    db::execute(QStringLiteral("create trigger refuse before insert on 送貨備註預設 "
-                               "begin select raise(abort, 'disk full'); end"));
+    refuseWrites(QStringLiteral("refuse"), QStringLiteral("insert"), QStringLiteral("送貨備註預設"), QStringLiteral("disk full"));
     QTest::keyClick(form->txt備註[0], Qt::Key_F8);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].title, QStringLiteral("儲存錯誤"));

@@ -26,6 +26,7 @@
 #include "sales/copy_dialogs.h"
 #include "sales/quotation_form.h"
 #include "sales/quotation_store.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -159,9 +160,9 @@ TEST_F(QuoteForm, ANewQuotationTypedThroughTheSheetIsSavedAndShownForEditing)
     EXPECT_EQ(f.CurrentCode, QStringLiteral("113050001"));
     EXPECT_EQ(f.txt報價單號->text(), QStringLiteral("113050001"));
     EXPECT_TRUE(f.Toolbar2->isButtonEnabled(QStringLiteral("成交")));
-    EXPECT_EQ(cell("select 項目 || '/' || 數量 || '/' || 單價 || '/' || 小計 from 報價明細 where 報價單號 = ?",
-                   {QStringLiteral("113050001")}),
-              QStringLiteral("abc/2.0/12.345/25.0"));
+    EXPECT_EQ(joinedRows("select 項目, '/', 數量, '/', 單價, '/', 小計 from 報價明細 where 報價單號 = ?",
+                         {QStringLiteral("113050001")}),
+              QStringLiteral("abc/2/12.345/25"));
     EXPECT_EQ(cell("select 總計 from 報價資料 where 報價單號 = ?", {QStringLiteral("113050001")}), QStringLiteral("26"));
 
     // 預視 previews the stored quotation.
@@ -274,8 +275,8 @@ TEST_F(QuoteForm, WonFlagIsWrittenAtOnceAndAFailedWriteReverts)
     f.ShowForEdit(QStringLiteral("113040001"));
     f.txt品名->setText(QStringLiteral("unsaved"));
 
-    db::execute(QStringLiteral("create trigger 不可成交 before update of 成交 on 報價資料 "
-                               "begin select raise(abort, '資料鎖定中'); end"));
+    refuseWrites(QStringLiteral("不可成交"), QStringLiteral("update of 成交"), QStringLiteral("報價資料"),
+                 QStringLiteral("資料鎖定中"));
     f.Toolbar2Click(QStringLiteral("成交"));
     EXPECT_TRUE(msgs.saw(QStringLiteral("確定此筆報價單已成交?"), QStringLiteral("詢問")));
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料鎖定中"), QStringLiteral("成交錯誤")));

@@ -5,6 +5,7 @@
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
 #include "sales/quotation_store.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -221,8 +222,8 @@ TEST_F(QuoteStore, TypedDuplicateIsRefusedButATakenProposalMovesOn)
 TEST_F(QuoteStore, AFailureAfterTheHeaderLeavesNeitherHeaderNorLines)
 {
     // A line the database refuses half-way through the lines.
-    db::execute(QStringLiteral("create trigger refuse_line before insert on \"報價明細\" when new.\"項目\" = 'boom' "
-                               "begin select raise(abort, 'line refused'); end"));
+    refuseWrites(QStringLiteral("refuse_line"), QStringLiteral("insert"), QStringLiteral("報價明細"),
+                 QStringLiteral("line refused"), QStringLiteral("new.\"項目\" = 'boom'"));
     const Document bad = quote(QString(), QStringLiteral("1130501"), {line(QStringLiteral("A")), line(QStringLiteral("boom"))});
     EXPECT_EQ(errorOf([&] { quotes::store().save(bad, SaveRequest::forNew()); }), QStringLiteral("line refused"));
     EXPECT_EQ(countRows(quotes::kTable), 0);

@@ -211,17 +211,17 @@ TEST_F(WorkOrderForm, AnOrderEnteredWithOutsourcingAndPurchaseLinesIsSavedAndSho
     f.SaveRecord();
     ASSERT_TRUE(msgs.saw(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存"))) << msgs.last().toStdString();
     const QString n = QStringLiteral("113050001");
-    EXPECT_EQ(cell("select 客戶代號 || '/' || 單別 || '/' || 合計 || '/' || 另計_小計合計 || '/' || 總計 || '/' || "
-                   "加工_費用合計 || '/' || 送清 from 訂單資料 where 工單單號 = ?",
-                   {n}),
-              QStringLiteral("C001/商標/12500.0/200.0/13335.0/1335.0/N"));
+    EXPECT_EQ(joinedRows("select 客戶代號, '/', 單別, '/', 合計, '/', 另計_小計合計, '/', 總計, '/', "
+                         "加工_費用合計, '/', 送清 from 訂單資料 where 工單單號 = ?",
+                         {n}),
+              QStringLiteral("C001/商標/12500/200/13335/1335/N"));
     EXPECT_EQ(joinedRows("select 序, ':', 廠商代號, ':', 費用, ':', 付款年月 from 訂單加工 where 工單單號 = ? order by 序",
                          {n}, " "),
               QStringLiteral("1:V01:1235:11305 2::100:11305"));
-    EXPECT_EQ(cell("select 廠商代號 || '/' || 產品代號 || '/' || 數量 || '/' || 單價 || '/' || 小計 from 訂單採購 "
-                   "where 工單單號 = ?",
-                   {n}),
-              QStringLiteral("V01/P001/3.0/10.0/30.0"));
+    EXPECT_EQ(joinedRows("select 廠商代號, '/', 產品代號, '/', 數量, '/', 單價, '/', 小計 from 訂單採購 "
+                         "where 工單單號 = ?",
+                         {n}),
+              QStringLiteral("V01/P001/3/10/30"));
     EXPECT_EQ(cell("select 開單人員 || '/' || 開單 || '/' || 修邊 || '/' || 刀模型狀8 || '/' || 刀模儲位 from 訂單資料1 "
                    "where 工單單號 = ?",
                    {n}),
@@ -413,7 +413,7 @@ TEST_F(WorkOrderForm, TheShownOrderIsCopiedAndConvertedIntoAProduct)
     ASSERT_TRUE(msgs.saw(QStringLiteral("資料複製完畢!"))) << msgs.last().toStdString();
     const QString n = QStringLiteral("113050001");
     EXPECT_EQ(f.CurrentCode, n);
-    EXPECT_EQ(cell("select 內容 || '/' || 付款年月 || '/' || 已付金額 from 訂單加工 where 工單單號 = ?", {n}),
+    EXPECT_EQ(joinedRows("select 內容, '/', 付款年月, '/', 已付金額 from 訂單加工 where 工單單號 = ?", {n}),
               QStringLiteral("燙金/11305/0"));
     EXPECT_EQ(cell("select 客戶單號 || '/' || 修邊 from 訂單資料1 where 工單單號 = ?", {n}), QStringLiteral("/1"));
 
@@ -422,7 +422,7 @@ TEST_F(WorkOrderForm, TheShownOrderIsCopiedAndConvertedIntoAProduct)
     EXPECT_TRUE(msgs.saw(QStringLiteral("轉入產品資料檔成功!!"), QStringLiteral("資料更新")));
     EXPECT_EQ(f.txt產品代號->text(), QStringLiteral("C001-0001"));
     EXPECT_EQ(cell("select 產品代號 from 訂單資料 where 工單單號 = ?", {n}), QStringLiteral("C001-0001"));
-    EXPECT_EQ(cell("select 產品名稱 || '/' || 售價 from 產品資料 where 產品代號 = 'C001-0001'"), QStringLiteral("標籤/3.0"));
+    EXPECT_EQ(joinedRows("select 產品名稱, '/', 售價 from 產品資料 where 產品代號 = 'C001-0001'"), QStringLiteral("標籤/3"));
     f.Toolbar2Click(QStringLiteral("轉產品"));
     EXPECT_TRUE(msgs.saw(QStringLiteral("此產品已轉入產品檔!!"), QStringLiteral("錯誤")));
 

@@ -29,6 +29,7 @@
 #include "sales/order_number_dialog.h"
 #include "sales/workorder_form.h"
 #include "sales/workorder_store.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -402,8 +403,8 @@ TEST_F(WorkOrderCycle, AnEditKeepsTheCompletionDateADeliverySetMeanwhile)
     msgs.answer(vbYes);
     f.SaveRecord();
     ASSERT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"))) << msgs.last().toStdString();
-    EXPECT_EQ(cell("select 數量 || '/' || 完工日期 || '/' || 送清 from 訂單資料 where 工單單號 = ?", {n}),
-              QStringLiteral("200.0/1130502/Y"));
+    EXPECT_EQ(joinedRows("select 數量, '/', 完工日期, '/', 送清 from 訂單資料 where 工單單號 = ?", {n}),
+              QStringLiteral("200/1130502/Y"));
 }
 
 TEST_F(WorkOrderCycle, CopyAndConversionRefuseWhatTheyCannotStore)
@@ -435,15 +436,16 @@ TEST_F(WorkOrderCycle, CopyAndConversionRefuseWhatTheyCannotStore)
     // A failed conversion leaves no product, the order unchanged and the box
     // empty, so the next press tries again.
     struct Case {
-        const char *what, *breakIt, *title;
+        const char *what;
+        std::function<void()> breakIt;
+        const char *title;
     };
     const Case cases[] = {
-        {"storing", "create trigger nope before insert on 產品資料 begin select raise(abort, 'locked'); end",
-         "轉入產品資料檔錯誤"},
-        {"numbering", "drop table 產品資料", "依客戶取得流水號錯誤"},
+        {"storing", [] { refuseWrites("nope", "insert", "產品資料", "locked"); }, "轉入產品資料檔錯誤"},
+        {"numbering", [] { db::execute("alter table 產品資料 rename to 產品資料_不在"); }, "依客戶取得流水號錯誤"},
     };
     for (const Case &c : cases) {
-        db::execute(QString::fromUtf8(c.breakIt));
+        c.breakIt();
         msgs.clear();
         msgs.answer(vbYes);
         f.Toolbar2Click(kConvert);

@@ -4,6 +4,7 @@
 #include "core/store_error.h"
 #include "platform/db/db.h"
 #include "sales/workorder_store.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -227,8 +228,8 @@ TEST_F(WorkOrderStore, RenameCarriesTheNumberIntoEveryTableOrNothing)
 
     // A failure after the header, side rows and cascade were written (the
     // purchase lines come last) leaves everything under the old number.
-    db::execute(QStringLiteral("create trigger refuse_purchase before insert on \"訂單採購\" when new.\"產品名稱\" = 'boom' "
-                               "begin select raise(abort, 'line refused'); end"));
+    refuseWrites(QStringLiteral("refuse_purchase"), QStringLiteral("insert"), QStringLiteral("訂單採購"),
+                 QStringLiteral("line refused"), QStringLiteral("new.\"產品名稱\" = 'boom'"));
     Document bad = doc;
     bad.header[orders::kNumber] = renamed;
     bad.sideLines[orders::kPurchases][0][QStringLiteral("產品名稱")] = QStringLiteral("boom");
@@ -270,8 +271,8 @@ TEST_F(WorkOrderStore, CopyResetsItsColumnsAndTakesTheGangedItemsFromTheStoredRo
     EXPECT_EQ(errorOf([&] { orders::copy(shown, n, QStringLiteral("1130526")); }), orders::kDuplicateMessage);
 
     // A failure while the ganged items are copied leaves no copy at all.
-    db::execute(QStringLiteral("create trigger refuse_gang before insert on \"訂單合版\" when new.\"工單單號\" = '113050050' "
-                               "begin select raise(abort, 'gang refused'); end"));
+    refuseWrites(QStringLiteral("refuse_gang"), QStringLiteral("insert"), QStringLiteral("訂單合版"),
+                 QStringLiteral("gang refused"), QStringLiteral("new.\"工單單號\" = '113050050'"));
     EXPECT_EQ(errorOf([&] { orders::copy(shown, QStringLiteral("113050050"), QStringLiteral("1130526")); }),
               QStringLiteral("gang refused"));
     EXPECT_EQ(rowsUnder(QStringLiteral("113050050")), (QList<int>{0, 0, 0, 0, 0, 0, 0}));
@@ -393,8 +394,8 @@ TEST_F(WorkOrderStore, DeleteIsRefusedWhileDeliveredAndOtherwiseTakesEveryRowOfT
 
     // A failure half-way through deletes nothing.
     db::execute(QStringLiteral("delete from 送貨明細資料"));
-    db::execute(QStringLiteral("create trigger refuse_delete before delete on \"訂單合版\" "
-                               "begin select raise(abort, 'delete refused'); end"));
+    refuseWrites(QStringLiteral("refuse_delete"), QStringLiteral("delete"), QStringLiteral("訂單合版"),
+                 QStringLiteral("delete refused"));
     EXPECT_EQ(errorOf([&] { orders::store().remove(n); }), QStringLiteral("delete refused"));
     EXPECT_EQ(rowsUnder(n), (QList<int>{1, 1, 1, 1, 3, 1, 1}));
     db::execute(QStringLiteral("drop trigger refuse_delete"));
@@ -427,18 +428,18 @@ TEST_F(WorkOrderStore, ConvertAddsTheCustomersNextProductAndNamesItInTheOrderInO
     EXPECT_EQ(errorOf([&] { orders::convertToProduct(order(n).header); }), orders::kConvertedMessage);
 
     // A failure on the order row keeps the product out too.
-    db::execute(QStringLiteral("create trigger refuse_order before update of 產品代號 on \"訂單資料\" "
-                               "begin select raise(abort, 'order refused'); end"));
+    refuseWrites(QStringLiteral("refuse_order"), QStringLiteral("update of 產品代號"), QStringLiteral("訂單資料"),
+                 QStringLiteral("order refused"));
     EXPECT_EQ(errorOf([&] { orders::convertToProduct(d.header); }), QStringLiteral("order refused"));
     EXPECT_EQ(countRows(QStringLiteral("產品資料")), 3);
     db::execute(QStringLiteral("drop trigger refuse_order"));
 
     EXPECT_EQ(orders::convertToProduct(d.header), QStringLiteral("C001-0008"));
     EXPECT_EQ(text(QStringLiteral("select 產品代號 from 訂單資料 where 工單單號 = ?"), {n}), QStringLiteral("C001-0008"));
-    EXPECT_EQ(text(QStringLiteral("select 產品名稱 || '|' || 售價 || '|' || 成品規格 || '|' || 客戶簡稱 || '|' || 尺寸1 "
-                                  "|| '|' || 刀模數 || '|' || 跳模數 || '|' || 模距 || '|' || 跳距 || '|' || 庫存 "
-                                  "from 產品資料 where 產品代號 = 'C001-0008'")),
-              QStringLiteral("貼紙|12.5|50x30|大華|12.5|4|3|3.0|2.5|0"));
+    EXPECT_EQ(joinedRows(QStringLiteral("select 產品名稱, '|', 售價, '|', 成品規格, '|', 客戶簡稱, '|', 尺寸1, '|', "
+                                        "刀模數, '|', 跳模數, '|', 模距, '|', 跳距, '|', 庫存 "
+                                        "from 產品資料 where 產品代號 = 'C001-0008'")),
+              QStringLiteral("貼紙|12.5|50x30|大華|12.5|4|3|3|2.5|0"));
 }
 
 TEST_F(WorkOrderStore, DeliveryHandsOverTheStoredOrderAndItsNewestNoteWhenDelivered)

@@ -316,31 +316,30 @@ TEST_F(MaterialDocuments, AReceiptsPayableIsFixedWhenItIsSaved)
     Document d = receipt(S("113050001"), {receiptLine("M1", S("500"), 1, "Y")});
     const QString r = materialdocs::save(Kind::Receipt, d, SaveRequest::forNew(false));
     const auto payable = [&] {
-        return db::scalar(S("select 廠商代號 || '|' || 廠商簡稱 || '|' || 應付金額 || '|' || 未付金額 from 未付款明細表 "
+        return joinedRows(S("select 廠商代號, '|', 廠商簡稱, '|', 應付金額, '|', 未付金額 from 未付款明細表 "
                             "where 入庫單號 = ?"),
-                          {r})
-            .toString();
+                          {r});
     };
-    EXPECT_EQ(payable(), S("V1|大紙|1050.0|1050.0"));
+    EXPECT_EQ(payable(), S("V1|大紙|1050|1050"));
     db::execute(S("update 物料入庫資料 set 已付金額 = 1050"));
     db::execute(S("update 廠商資料 set 發票稅率 = 0 where 廠商代號 = 'V1'"));
-    EXPECT_EQ(payable(), S("V1|大紙|1050.0|0.0"));
+    EXPECT_EQ(payable(), S("V1|大紙|1050|0"));
     // A remark edited: still at the rate it was saved with.
     d.header.insert(S("備註"), S("補"));
     materialdocs::save(Kind::Receipt, d, SaveRequest::forEdit(r));
-    EXPECT_EQ(payable(), S("V1|大紙|1050.0|0.0"));
+    EXPECT_EQ(payable(), S("V1|大紙|1050|0"));
     EXPECT_EQ(db::scalar(S("select 合計 + 稅額 from 每月付款 where 廠商代號 = 'V1'")).toDouble(), 1050);
     // The order gone (data of an older program): the receipt stays listed.
     db::execute(S("delete from 採購資料"));
-    EXPECT_EQ(payable(), S("V1|大紙|1050.0|0.0"));
+    EXPECT_EQ(payable(), S("V1|大紙|1050|0"));
     EXPECT_EQ(db::scalar(S("select count(*) from 未付帳齡分析 where 廠商代號 = 'V1'")).toInt(), 1);
     EXPECT_EQ(db::scalar(S("select count(*) from 應付帳款核對單 where 入庫單號 = ?"), {r}).toInt(), 1);
     materialdocs::save(Kind::Receipt, d, SaveRequest::forEdit(r));
-    EXPECT_EQ(payable(), S("V1|大紙|1050.0|0.0"));
+    EXPECT_EQ(payable(), S("V1|大紙|1050|0"));
     // Its order now another vendor's: the receipt is that vendor's, at its rate now.
     insertRow(S("採購資料"), {S("採購單號"), S("廠商代號")}, {S("P1"), S("V2")});
     materialdocs::save(Kind::Receipt, d, SaveRequest::forEdit(r));
-    EXPECT_EQ(payable(), S("V2|小紙|1100.0|50.0"));
+    EXPECT_EQ(payable(), S("V2|小紙|1100|50"));
 }
 
 // Two workstations issuing the last stock at once: the check runs inside

@@ -66,6 +66,8 @@ QSqlDatabase admin()
         closeAdmin();
         throw DbError(QStringLiteral("cannot reach the test server: ") + text);
     }
+    // "does not exist, skipping" and the like are no news to a test.
+    QSqlQuery(d).exec(QStringLiteral("set client_min_messages = warning"));
     static bool registered = false;
     if (!registered) {
         registered = true;
@@ -77,10 +79,18 @@ QSqlDatabase admin()
 QSqlQuery adminExec(const QString &sql, const QVariantList &params = {})
 {
     QSqlQuery q(admin());
-    q.prepare(sql);
-    for (const QVariant &v : params)
-        q.addBindValue(v);
-    if (!q.exec())
+    // The server prepares no create or drop of a database: those run as
+    // they stand.
+    bool ok = false;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const QVariant &v : params)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
         throw DbError(q.lastError().text(), 0, false, sql);
     return q;
 }

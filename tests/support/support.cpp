@@ -11,6 +11,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/repair.h"
 #include "platform/report/preview.h"
+#include "tests/support/refuse_writes.h"
 
 TempDataFolder::TempDataFolder()
 {
@@ -32,6 +33,23 @@ TempDataFolder::~TempDataFolder()
         qputenv(db::kDatabaseVariable, m_setting);
     }
     db::useDatabase(m_previous);
+}
+
+void refuseWrites(const QString &name, const QString &event, const QString &table, const QString &message,
+                  const QString &when, bool duplicateKey)
+{
+    QString text = message;
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    if (db::currentEngine() == db::Engine::Server) {
+        db::execute(QStringLiteral("create function \"%1\"() returns trigger language plpgsql as "
+                                   "$body$ begin raise exception using message = '%2'%3; end $body$")
+                        .arg(name, text, duplicateKey ? QStringLiteral(", errcode = 'unique_violation'") : QString()));
+        db::execute(QStringLiteral("create trigger \"%1\" before %2 on \"%3\" for each row %4 execute function \"%1\"()")
+                        .arg(name, event, table, when.isEmpty() ? QString() : QStringLiteral("when (%1)").arg(when)));
+        return;
+    }
+    db::execute(QStringLiteral("create trigger \"%1\" before %2 on \"%3\" %4 begin select raise(abort, '%5'); end")
+                    .arg(name, event, table, when.isEmpty() ? QString() : QStringLiteral("when %1").arg(when), text));
 }
 
 QString databaseFault()

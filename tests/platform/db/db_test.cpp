@@ -212,7 +212,7 @@ TEST_F(DbTest, AnErrorCarriesItsStatementAndLeavesOneLogLineWithoutTheValues)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].contains("WARNING"));
     EXPECT_TRUE(lines[0].contains(sql));
-    EXPECT_TRUE(lines[0].contains(duplicateText.section('\n', 0, 0).trimmed())) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(duplicateText.simplified())) << lines[0].toStdString();
     EXPECT_FALSE(lines[0].contains("s3cret"));
     EXPECT_TRUE(lines[1].contains("nowhere")) << lines[1].toStdString();
     // Code that throws its own error still compiles as before.

@@ -449,17 +449,20 @@ TEST_F(ServerTest, ALostConnectionSaysSoSavesNothingAndTheNextActionReconnects)
 // new server database with the same columns in the same order.
 TEST(ServerSchema, TheWholeSchemaLoadsAsOnTheFile)
 {
-    REQUIRE_SERVER();
+    if (!onServer())
+        GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    QTemporaryDir folder;
     QMap<QString, QStringList> wanted;
     {
-        TempDataFolder file;
-        db::Connection c;
+        const QString file = QDir(folder.path()).filePath("file.db");
+        db::ensureDatabase(file);
+        db::Connection c(file);
         for (QSql::TableType type : {QSql::Tables, QSql::Views})
             for (const QString &name : c.handle().tables(type))
                 wanted.insert(name, c.dialect().columns(c, name));
     }
     ASSERT_GT(wanted.size(), 50);
-    ServerDatabase server;
+    ServerDatabase server(folder.path());
     ASSERT_TRUE(db::ensureServerDatabase());
     db::Connection c;
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)

@@ -215,7 +215,7 @@ TEST_F(ListGridTest, EnterDoubleClickAndRightButtonReportTheCurrentRow)
     EXPECT_EQ(dbl.at(0).at(0).toInt(), 2);
 
     // An empty list still reports Enter, with no row.
-    g.setRows(db::select(QStringLiteral("select 客戶代號 from 客戶 where 0")));
+    g.setRows(db::select(QStringLiteral("select 客戶代號 from 客戶 where 1 = 0")));
     QTest::keyClick(&g, Qt::Key_Return);
     EXPECT_EQ(enter.last().at(0).toInt(), -1);
 }
