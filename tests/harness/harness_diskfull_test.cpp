@@ -116,6 +116,7 @@ class DiskFull : public ::testing::TestWithParam<Disk> {
 protected:
     void SetUp() override
     {
+        SKIP_ON_SERVER("the disk of the database file filled");
         if (GetParam() == Disk::SmallTmpfs) {
             m_mount = std::make_unique<QTemporaryDir>();
             const QByteArray at = QFile::encodeName(m_mount->path());
@@ -135,6 +136,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_file.isEmpty())
+            return;
         spaceFreed();
         std::signal(SIGXFSZ, m_previousSignal);
         db::setDatabaseFile(m_data.databaseFile());
@@ -351,6 +354,7 @@ TEST_P(DiskFull, AnExportStopsWithItsMessageAndTheEarlierFileStaysWhole)
 // save it reported is stored.
 TEST(DiskFullWorkstation, ASaveBeyondTheLimitIsReportedAndEverySaveDoneIsKept)
 {
+    SKIP_ON_SERVER("the database file grown past a file-size limit");
     TempDataFolder folder;
     const QString file = folder.databaseFile();
     makeShop(file, 1000);
