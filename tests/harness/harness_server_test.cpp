@@ -52,7 +52,7 @@ struct Writer {
 
 std::vector<Writer> startWriters(const TempDataFolder &folder, int count, int saves, const QString &tag)
 {
-    std::vector<Writer> writers(size_t(count));
+    std::vector<Writer> writers(static_cast<size_t>(count));
     for (int w = 0; w < count; ++w) {
         Writer &writer = writers[size_t(w)];
         writer.log = folder.file(QStringLiteral("%1-%2.log").arg(tag).arg(w));
@@ -91,8 +91,9 @@ std::pair<int, int> reportedAndMissing(const std::vector<Writer> &writers)
 
 TEST(HarnessServer, ARestartDuringSavesLosesNoSaveAWorkstationWasToldOf)
 {
+    SKIP_ON_FILE("a database server restarted");
     // A restart ends every connection to the server, so it runs on a
-    // throwaway cluster of its own, from either engine's suite.
+    // throwaway cluster of its own.
     if (qEnvironmentVariable("MAROVEL_HARNESS_OWN_CLUSTER") != QLatin1String("1")) {
         if (QStandardPaths::findExecutable(QStringLiteral("pg_virtualenv")).isEmpty())
             GTEST_SKIP() << "the server restarted: pg_virtualenv is not installed";
