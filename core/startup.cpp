@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <csignal>
 #include <memory>
 
 #include <malloc.h>
@@ -63,6 +64,9 @@ void SetUpProcess()
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+    // A file that may grow no further (a file-size limit) fails the write,
+    // which the program reports, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void SetUpSharedValues()

@@ -20,7 +20,8 @@ QString VersionCaption();
 // What the process asks of the system before any window: the memory
 // allocator keeps freed memory for reuse instead of handing it back and
 // faulting it in again page by page (lists and printouts allocate and free
-// megabytes per fill).
+// megabytes per fill); a file that may not grow fails its write rather
+// than ending the process.
 void SetUpProcess();
 
 // Steps one to five of start-up: LoginOk, the database password, the data

@@ -35,6 +35,12 @@ DbError::DbError(const QString &text, int nativeCode, bool duplicateKey, const Q
 {
 }
 
+bool DbError::refusesRow() const
+{
+    const int primary = m_code & 0xff;
+    return m_duplicate || primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH || primary == SQLITE_TOOBIG;
+}
+
 namespace db {
 
 namespace {
@@ -59,7 +65,8 @@ DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = 
     if (engine == Engine::File) {
         const int code = e.nativeErrorCode().toInt();
         logError(statement, text, code);
-        return DbError(text, code, kind == ErrorKind::DuplicateKey, statement);
+        return DbError(kind == ErrorKind::DiskFull ? diskFullText(text) : text, code,
+                       kind == ErrorKind::DuplicateKey, statement);
     }
     // The server's errors read as the file's where the program tells them
     // apart: a duplicate key, and a writer's wait that ran out.
@@ -71,6 +78,8 @@ DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = 
     // Read as the file's damage, so the login offers its repair (which
     // then tells what to do on a server).
     case ErrorKind::Damaged: return DbError(text, SQLITE_CORRUPT, false, statement);
+    case ErrorKind::DiskFull: return DbError(diskFullText(text), SQLITE_FULL, false, statement);
+    case ErrorKind::RowRefused: return DbError(text, SQLITE_CONSTRAINT, false, statement);
     case ErrorKind::Other: break;
     }
     return DbError(text, 0, false, statement);
@@ -441,6 +450,20 @@ Connection::~Connection()
     closeConnection(m_db, m_name);
 }
 
+QString diskFullText(const QString &engineText)
+{
+    return QStringLiteral("磁碟已滿或無法寫入, 資料未寫入: ") + engineText;
+}
+
+QString fileErrorText(int code, const QString &engineText)
+{
+    return dialectOf(Engine::File).classify(QString::number(code), engineText) == ErrorKind::DiskFull
+               ? diskFullText(engineText)
+               : engineText;
+}
+
+DbError Connection::errorOf(const QSqlError &e, const QString &sql) const { return errorFrom(e, sql, m_engine); }
+
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
 {
     if (m_engine == Engine::Server)
@@ -609,7 +632,7 @@ DbError engineError(sqlite3 *h, int rc, const QString &statement)
     const QString text = QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
     const bool dup = code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE;
     logError(statement, text, code);
-    return DbError(text, code, dup, statement);
+    return DbError(fileErrorText(code, text), code, dup, statement);
 }
 
 DbError readError(const QString &text, const QString &statement)

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,10 @@ public:
     // A primary-key or unique constraint refused the row: the forms report it
     // as "<key name>重複!".
     bool isDuplicateKey() const { return m_duplicate; }
+    // A rule of the table refused the row itself (a key taken, a check, a
+    // value of the wrong kind or size): other rows may still go in. A full
+    // disk, a lost connection or damage refuse every row.
+    bool refusesRow() const;
     // The code of an error that lost the server connection: the action's
     // transaction is gone (the server rolled it back) and the next action
     // connects again.
@@ -85,6 +90,12 @@ QString logFile();
 // Bound values are never written, so a password cannot reach the log.
 void logError(const QString &statement, const QString &engineText, int nativeCode = 0);
 
+// What the user reads when the disk is full or refused a write: the
+// program's words, then the engine's.
+QString diskFullText(const QString &engineText);
+// An error text of the file engine (its extended code) as the user reads it.
+QString fileErrorText(int code, const QString &engineText);
+
 // How long a statement waits for another workstation's lock.
 constexpr int kBusyTimeoutMs = 15000;
 
@@ -111,6 +122,10 @@ public:
     const QString &name() const { return m_name; }
     Engine engine() const { return m_engine; }
     const Dialect &dialect() const;
+
+    // The DbError of a statement of this connection that failed (logged),
+    // as the calls below throw it.
+    DbError errorOf(const QSqlError &e, const QString &sql) const;
 
     // Runs one statement with bound values; throws DbError on failure.
     // A null text value is bound as empty text: empty boxes store "".

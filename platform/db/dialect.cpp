@@ -91,6 +91,11 @@ public:
             return ErrorKind::DuplicateKey;
         if ((n & 0xff) == SQLITE_BUSY)
             return ErrorKind::Busy;
+        // A file that may not grow past a limit reads as a failed write.
+        if ((n & 0xff) == SQLITE_FULL || n == SQLITE_IOERR_WRITE || n == SQLITE_IOERR_TRUNCATE)
+            return ErrorKind::DiskFull;
+        if ((n & 0xff) == SQLITE_CONSTRAINT || (n & 0xff) == SQLITE_MISMATCH || (n & 0xff) == SQLITE_TOOBIG)
+            return ErrorKind::RowRefused;
         return ErrorKind::Other;
     }
 
@@ -185,10 +190,18 @@ public:
         }
     }
 
-    ErrorKind classify(const QString &code, const QString &) const override
+    ErrorKind classify(const QString &code, const QString &text) const override
     {
         if (code == QLatin1String("23505"))
             return ErrorKind::DuplicateKey;
+        // disk_full; a relation that cannot grow under a file-size limit
+        // reports only its text.
+        if (code == QLatin1String("53100") || text.contains(QLatin1String("could not extend file"))
+            || text.contains(QLatin1String("No space left on device")))
+            return ErrorKind::DiskFull;
+        // integrity_constraint_violation and data_exception.
+        if (code.startsWith(QLatin1String("23")) || code.startsWith(QLatin1String("22")))
+            return ErrorKind::RowRefused;
         // lock_not_available: the lock time-out ran out.
         if (code == QLatin1String("55P03"))
             return ErrorKind::Busy;

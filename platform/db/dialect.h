@@ -31,6 +31,8 @@ enum class ErrorKind {
     DuplicateKey,    // a primary key or unique index refused the row
     Busy,            // another writer held the lock past the time-out
     ConnectionLost,  // the server connection is gone
+    DiskFull,        // the disk is full, or refused a write (a file-size limit)
+    RowRefused,      // another rule of the table refused the row (a check, a type)
     Damaged,         // the stored data itself cannot be read
 };
 

@@ -36,7 +36,8 @@ bool RawConnection::isOpen() const { return m_h && m_rc == SQLITE_OK; }
 
 QString RawConnection::error() const
 {
-    return m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("out of memory");
+    return m_h ? fileErrorText(sqlite3_extended_errcode(m_h), QString::fromUtf8(sqlite3_errmsg(m_h)))
+               : QStringLiteral("out of memory");
 }
 
 int RawConnection::exec(const QString &sql)
@@ -44,8 +45,9 @@ int RawConnection::exec(const QString &sql)
     char *msg = nullptr;
     const int rc = sqlite3_exec(m_h, sql.toUtf8().constData(), nullptr, nullptr, &msg);
     if (rc != SQLITE_OK) {
-        m_error = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
-        logError(sql, m_error, rc);
+        const QString text = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
+        logError(sql, text, rc);
+        m_error = fileErrorText(sqlite3_extended_errcode(m_h), text);
     }
     sqlite3_free(msg);
     return rc;

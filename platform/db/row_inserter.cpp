@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/db/db.h"
+#include "platform/db/dialect.h"
 
 namespace db {
 
@@ -64,10 +65,16 @@ void RowInserter::add(const QVariantList &row)
     }
     for (int i = 0; i < m_columns; ++i)
         m_row->bindValue(i, stored(row.value(i)));
-    if (m_row->exec())
+    if (m_row->exec()) {
         ++m_written;
-    else
-        refuse(m_row->lastError().databaseText());
+        return;
+    }
+    // Counted without a log line each: a file may refuse thousands.
+    const QSqlError e = m_row->lastError();
+    const ErrorKind kind = m_c.dialect().classify(e.nativeErrorCode(), e.databaseText());
+    if (kind != ErrorKind::DuplicateKey && kind != ErrorKind::RowRefused)
+        throw m_c.errorOf(e, m_head + valuesSql(1));
+    refuse(e.databaseText());
 }
 
 void RowInserter::finish()
@@ -111,7 +118,7 @@ void RowInserter::flush()
             else
                 refuse(QStringLiteral("duplicate key"));
         } catch (const DbError &e) {
-            if (e.isConnectionLost())
+            if (!e.refusesRow())
                 throw;
             refuse(e.text());
         }

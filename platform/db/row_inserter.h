@@ -25,9 +25,11 @@ public:
     RowInserter &operator=(const RowInserter &) = delete;
 
     // A row in the order of the columns; a null value is stored as NULL.
-    // Throws DbError when the database fails as a whole (a lost connection).
+    // Throws DbError when the database fails as a whole (a lost connection,
+    // a full disk): that row and those after it are none of the refused.
     void add(const QVariantList &row);
-    // Writes the rows still pending; call it after the last row.
+    // Writes the rows still pending; call it after the last row. Throws as
+    // add() does.
     void finish();
 
     qint64 written() const { return m_written; }

@@ -1,5 +1,7 @@
 #include "platform/text/table_file.h"
 
+#include <QDir>
+
 #include "platform/text/big5.h"
 
 QString TableField(const QVariant &value, const TableFileFormat &format)
@@ -20,7 +22,7 @@ QString TableField(const QVariant &value, const TableFileFormat &format)
 TableFileWriter::TableFileWriter(const QString &path, TableFileFormat format) : m_file(path), m_format(std::move(format))
 {
     if (!m_file.open(QIODevice::WriteOnly))
-        throw TextFileError(m_file.errorString());
+        throw TextFileError(failure());
     if (m_format.encoding == TextEncoding::Utf8WithBom)
         m_file.write("\xEF\xBB\xBF");
 }
@@ -52,5 +54,10 @@ void TableFileWriter::write(const QString &text)
 void TableFileWriter::commit()
 {
     if (!m_file.commit())
-        throw TextFileError(m_file.errorString());
+        throw TextFileError(failure());
+}
+
+QString TableFileWriter::failure() const
+{
+    return QStringLiteral("無法寫入檔案 %1: %2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
 }

@@ -32,7 +32,7 @@ struct TableFileFormat {
     QString lineEnd = QStringLiteral("\r\n");
 };
 
-// A file that could not be written, with the system's text.
+// A file that could not be written: its name and the system's text.
 class TextFileError : public std::runtime_error {
 public:
     explicit TextFileError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
@@ -64,6 +64,7 @@ public:
 
 private:
     void write(const QString &text);
+    QString failure() const;
     QSaveFile m_file;
     TableFileFormat m_format;
 };

@@ -75,6 +75,7 @@
 #include <functional>
 
 #include "accounts/indirect_store.h"
+#include "core/startup.h"
 #include "accounts/writeoff_store.h"
 #include "masters/bank_store.h"
 #include "masters/customer_store.h"
@@ -1222,6 +1223,7 @@ int goodsRun(Log &log, int count, const QString &tag, const QString &product)
 
 int main(int argc, char **argv)
 {
+    SetUpProcess();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 5)
