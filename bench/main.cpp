@@ -2,10 +2,15 @@
 // beside SQLite's own C library on the same file.
 //
 //   marovel_bench [--scale S] [--seed N] [--runs R] [--data DIR] [--marovel PATH]
+//                 [--engine file|postgresql]
 //
 // The shop is generated into DIR/Marovel.db when that file is absent and
 // reused when present. Budgets are judged at full scale (1.0) and only
-// reported below it.
+// reported below it. With --engine postgresql the shop is copied from that
+// file into the empty server database MAROVEL_DATABASE names, timed there
+// beside the same statements through libpq, and each row also shows the
+// round trips its operation makes; without MAROVEL_DATABASE the run is
+// skipped (exit code 77).
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -21,6 +26,7 @@
 
 #include "bench/cases.h"
 #include "bench/generator.h"
+#include "bench/server_load.h"
 #include "core/shared_values.h"
 #include "core/startup.h"
 #include "platform/db/db.h"
@@ -56,6 +62,26 @@ void dropPlatformNoise(QtMsgType type, const QMessageLogContext &context, const 
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+// The benchmark's own server database, dropped when the run ends.
+struct BenchDatabase {
+    db::DatabaseChoice admin;
+    QString name;
+    BenchDatabase() = default;
+    BenchDatabase(const BenchDatabase &) = delete;
+    BenchDatabase &operator=(const BenchDatabase &) = delete;
+    ~BenchDatabase()
+    {
+        if (name.isEmpty())
+            return;
+        try {
+            db::useDatabase(admin);
+            db::execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(name));
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "the benchmark's database %s stays: %s\n", qPrintable(name), qPrintable(e.text()));
+        }
+    }
+};
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -87,7 +113,22 @@ int main(int argc, char **argv)
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});
+    args.addOption({QStringLiteral("engine"),
+                    QStringLiteral("file (the default) or postgresql: the server database MAROVEL_DATABASE names."),
+                    QStringLiteral("ENGINE"), QStringLiteral("file")});
     args.process(app);
+
+    const QString engine = args.value(QStringLiteral("engine"));
+    const bool onServer = engine == QLatin1String("postgresql");
+    if (!onServer && engine != QLatin1String("file")) {
+        err << "unknown engine: " << engine << Qt::endl;
+        return 1;
+    }
+    if (onServer && qEnvironmentVariableIsEmpty(db::kDatabaseVariable)) {
+        out << "SKIPPED: --engine postgresql needs " << db::kDatabaseVariable << " (tools/bench.sh --engine postgresql "
+            << "starts a throwaway server)" << Qt::endl;
+        return 77;
+    }
 
     const double scale = args.value(QStringLiteral("scale")).toDouble();
     const quint32 seed = args.value(QStringLiteral("seed")).toUInt();
@@ -103,6 +144,7 @@ int main(int argc, char **argv)
     if (c.marovel.isEmpty())
         c.marovel = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/Marovel"));
 
+    BenchDatabase benchDatabase;
     try {
         QDir().mkpath(c.dataFolder);
         qputenv("MAROVEL_HOME", c.dataFolder.toLocal8Bit());
@@ -143,7 +185,32 @@ int main(int argc, char **argv)
                 total += n;
             out << "  " << total << " rows in " << counts.size() << " tables" << Qt::endl;
         }
-        db::setDatabaseFile(c.dbFile);
+        QString baseline = QStringLiteral("raw");
+        if (onServer) {
+            // A database of its own on the server, dropped at the end.
+            const db::DatabaseChoice admin = db::chooseDatabase(c.dataFolder);
+            if (admin.engine != db::Engine::Server)
+                throw std::runtime_error("MAROVEL_DATABASE does not name a server database");
+            db::useDatabase(admin);
+            const QString name = QStringLiteral("marovel_bench_%1").arg(QCoreApplication::applicationPid());
+            db::execute(QStringLiteral("drop database if exists \"%1\"").arg(name));
+            db::execute(QStringLiteral("create database \"%1\"").arg(name));
+            benchDatabase.admin = admin;
+            benchDatabase.name = name;
+            const db::DatabaseChoice choice{db::Engine::Server, admin.file,
+                                            admin.conninfo + QStringLiteral(" dbname='%1'").arg(name)};
+            db::useDatabase(choice);
+            // The program started for the start-up row works on it too.
+            qputenv(db::kDatabaseVariable, choice.conninfo.toUtf8());
+            const double t0 = bench::now();
+            const qint64 copied = bench::loadShopIntoServer(c.dbFile, choice.conninfo);
+            out << "  " << copied << " rows copied into the server in " << qRound((bench::now() - t0) / 1000)
+                << " s" << Qt::endl;
+            bench::useServerBaseline(choice.conninfo);
+            baseline = QStringLiteral("libpq");
+        } else {
+            db::setDatabaseFile(c.dbFile);
+        }
 
         // Questions answered yes; errors kept and reported after the table.
         QStringList errors;
@@ -155,7 +222,10 @@ int main(int argc, char **argv)
         });
 
         out << "Marovel benchmark: scale " << scale << ", seed " << seed << ", " << c.runs
-            << " runs; times in ms (minimum / median); " << c.dbFile << Qt::endl << Qt::endl;
+            << " runs; times in ms (minimum / median); "
+            << (onServer ? db::databaseDisplayText() + QStringLiteral(", trips: statements sent per run")
+                         : c.dbFile)
+            << Qt::endl << Qt::endl;
         const QStringList only = args.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         auto wanted = [&only](const char *group) { return only.isEmpty() || only.contains(QLatin1String(group)); };
         std::vector<bench::Row> rows;
@@ -206,11 +276,12 @@ int main(int argc, char **argv)
             bench::benchWorkOrderLayout(c, rows);
         if (wanted("billing"))
             bench::benchBilling(c, rows);
-        if (wanted("maintenance"))
+        // The maintenance rows work on copies of the file.
+        if (wanted("maintenance") && !onServer)
             bench::benchMaintenance(c, rows);
         if (wanted("startup"))
             bench::benchStartup(c, rows);
-        bench::printTable(rows, c.fullScale);
+        bench::printTable(rows, c.fullScale, onServer, baseline);
 
         int over = 0, rawOver = 0;
         for (const bench::Row &r : rows) {
@@ -219,7 +290,8 @@ int main(int argc, char **argv)
         }
         out << Qt::endl
             << (c.fullScale ? "budgets: " : "budgets (not judged below full scale): ") << (rows.size() - over)
-            << " met, " << over << " over (" << rawOver << " where raw SQLite is over too)" << Qt::endl;
+            << " met, " << over << " over (" << rawOver << " where "
+            << (onServer ? "the server through libpq" : "raw SQLite") << " is over too)" << Qt::endl;
         for (const QString &e : errors)
             err << "message shown: " << e << Qt::endl;
         return errors.isEmpty() ? 0 : 2;

@@ -43,6 +43,7 @@ QString g_file;
 Engine g_engine = Engine::File;
 QString g_conninfo;
 std::atomic<int> g_serial{0};
+std::atomic<qint64> g_sent{0};
 
 sqlite3 *rawHandle(QSqlDatabase &d)
 {
@@ -108,6 +109,8 @@ DatabaseChoice currentDatabase() { return {g_engine, g_file, g_conninfo}; }
 Engine currentEngine() { return g_engine; }
 
 const Dialect &currentDialect() { return dialectOf(g_engine); }
+
+qint64 statementsSent() { return g_sent.load(std::memory_order_relaxed); }
 
 QString connectionLostText()
 {
@@ -424,8 +427,11 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
         q.setForwardOnly(true);
         // A statement without values is sent as it stands (one round trip;
         // BEGIN and the like cannot be prepared).
-        if (values.isEmpty())
+        if (values.isEmpty()) {
+            g_sent.fetch_add(1, std::memory_order_relaxed);
             return q.exec(text);
+        }
+        g_sent.fetch_add(3, std::memory_order_relaxed);
         if (!q.prepare(text))
             return false;
         for (const QVariant &p : values)
@@ -946,11 +952,15 @@ thread_local std::vector<Cursor *> t_openCursors;
 
 } // namespace
 
-// On the server the statement's rows are read at once (no lock is held
-// meanwhile) and handed out a page at a time.
+// On the server a first page is read in one statement (no lock is held
+// meanwhile), enough for a list's first screen; the rest, once asked for,
+// in one more that picks up after the page's last rows.
 struct Cursor::ServerRows {
+    static constexpr int kPage = 256;
+    QVariantList params;
     server::Rows rows;
     size_t at = 0;
+    bool more = false;  // rows may follow those in `rows`
 };
 
 Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
@@ -958,7 +968,10 @@ Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
     if (currentEngine() == Engine::Server) {
         Connection c;
         m_server = std::make_unique<ServerRows>();
-        m_server->rows = server::readAll(c, sql, params);
+        m_server->params = params;
+        m_server->rows = server::readAll(
+            c, QStringLiteral("select * from (%1) as page limit %2").arg(sql).arg(ServerRows::kPage), params);
+        m_server->more = m_server->rows.rows.size() == size_t(ServerRows::kPage);
         m_columns = m_server->rows.names;
         return;
     }
@@ -990,21 +1003,45 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
     if (m_done)
         return;
     if (m_server) {
-        RowArray *array = nullptr;
-        CellRows *cells = nullptr;
-        if constexpr (std::is_same_v<Sink, VariantColumns>) {
-            RowArray taken = RowArray::fromColumns(std::vector<std::vector<QVariant>>(size_t(m_columns.size())),
-                                                   m_columns);
-            array = &taken;
-            m_server->at = server::take(m_server->rows, m_server->at, count, moreForMs, clock, array, cells);
-            for (int r = 0; r < taken.rowCount(); ++r)
-                for (int c = 0; c < taken.columnCount(); ++c)
-                    sink.values[size_t(c)].push_back(taken(c, r));
-        } else {
-            cells = &sink.cells;
-            m_server->at = server::take(m_server->rows, m_server->at, count, moreForMs, clock, array, cells);
+        ServerRows &s = *m_server;
+        // Hands out up to `n` rows of those read (and more while `ms` lasts);
+        // returns how many.
+        auto handOut = [&](qint64 n, int ms) -> qint64 {
+            const size_t from = s.at;
+            if constexpr (std::is_same_v<Sink, VariantColumns>) {
+                RowArray taken = RowArray::fromColumns(
+                    std::vector<std::vector<QVariant>>(size_t(m_columns.size())), m_columns);
+                s.at = server::take(s.rows, s.at, n, ms, clock, &taken, nullptr);
+                for (int r = 0; r < taken.rowCount(); ++r)
+                    for (int c = 0; c < taken.columnCount(); ++c)
+                        sink.values[size_t(c)].push_back(taken(c, r));
+            } else {
+                s.at = server::take(s.rows, s.at, n, ms, clock, nullptr, &sink.cells);
+            }
+            return qint64(s.at - from);
+        };
+        const qint64 given = handOut(count, moreForMs);
+        if (s.at >= s.rows.rows.size() && s.more && (count < 0 || given < count)) {
+            // The page is used up: the rest after it, in one statement.
+            RowArray page = RowArray::fromColumns(std::vector<std::vector<QVariant>>(size_t(m_columns.size())),
+                                                  m_columns);
+            for (const std::vector<QVariant> &row : s.rows.rows)
+                page.appendRow(row);
+            Connection c;
+            const RowArray rest = server::selectAfter(c, m_sql, s.params, page, -1, nullptr);
+            s.rows.rows.clear();
+            for (int r = 0; r < rest.rowCount(); ++r) {
+                std::vector<QVariant> row;
+                row.reserve(size_t(rest.columnCount()));
+                for (int col = 0; col < rest.columnCount(); ++col)
+                    row.push_back(rest(col, r));
+                s.rows.rows.push_back(std::move(row));
+            }
+            s.at = 0;
+            s.more = false;
+            handOut(count < 0 ? -1 : count - given, 0);
         }
-        if (m_server->at >= m_server->rows.rows.size()) {
+        if (s.at >= s.rows.rows.size() && !s.more) {
             m_done = true;
             release();
         }

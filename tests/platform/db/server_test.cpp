@@ -370,6 +370,42 @@ TEST_F(ServerTest, RowsArePagedAndPickedUpAsOnTheFile)
     EXPECT_TRUE(db::readBlob(c, "客戶", "圖", "代號 = ?", {"K02"}).isEmpty());
 }
 
+// A list's first screen is one statement however long the list; the rest,
+// asked for later, picks up after the rows shown even when another program
+// removed one of them meanwhile.
+TEST_F(ServerTest, ACursorReadsItsFirstPageInOneStatementAndTheRestAfterIt)
+{
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 1; i <= 600; ++i)
+            c.execute("insert into 客戶 (代號, 次數) values (?, ?)", {QStringLiteral("K%1").arg(i, 3, 10, QChar('0')), i});
+        t.commit();
+    }
+    const qint64 before = db::statementsSent();
+    db::Cursor cursor("select 代號, 次數 from 客戶 where 次數 > ? order by 次數 desc", {0});
+    const RowArray first = cursor.next(200);
+    EXPECT_LE(db::statementsSent() - before, 3);
+    ASSERT_EQ(first.rowCount(), 200);
+    EXPECT_EQ(first(1, 0).toLongLong(), 600);
+    EXPECT_EQ(first(1, 199).toLongLong(), 401);
+
+    // The last row of the first page goes before the rest is read.
+    db::execute("delete from 客戶 where 次數 = 345");
+    const RowArray middle = cursor.next(100);
+    ASSERT_EQ(middle.rowCount(), 100);
+    EXPECT_EQ(middle(1, 0).toLongLong(), 400);
+    EXPECT_EQ(middle(1, 55).toLongLong(), 345);
+    EXPECT_EQ(middle(1, 56).toLongLong(), 344);
+    EXPECT_EQ(middle(1, 99).toLongLong(), 301);
+    CellRows rest(cursor.columns());
+    cursor.nextInto(rest, -1);
+    ASSERT_EQ(rest.rowCount(), 300);
+    EXPECT_EQ(rest.value(0, 1).toLongLong(), 300);
+    EXPECT_EQ(rest.value(299, 1).toLongLong(), 1);
+    EXPECT_TRUE(cursor.done());
+}
+
 TEST_F(ServerTest, WritersTakeTurnsAndReadersNeverWait)
 {
     db::Connection c;
