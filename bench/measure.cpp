@@ -1,6 +1,6 @@
 #include "bench/measure.h"
 
-#include "platform/db/db.h"
+#include "platform/db/round_trips.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>

@@ -1,5 +1,6 @@
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
+#include "platform/db/round_trips.h"
 #include "platform/db/server_reads.h"
 
 #include <QCoreApplication>

@@ -84,11 +84,6 @@ QString logFile();
 // Bound values are never written, so a password cannot reach the log.
 void logError(const QString &statement, const QString &engineText, int nativeCode = 0);
 
-// The statements this process has sent to the server so far, each one
-// round trip: the benchmark reads it around an operation. A statement with
-// values costs three, as Qt's driver sends it (prepared, executed, let go).
-qint64 statementsSent();
-
 // How long a statement waits for another workstation's lock.
 constexpr int kBusyTimeoutMs = 15000;
 

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/db/db.h"
+#include "platform/db/round_trips.h"
 #include "platform/db/dialect.h"
 #include "tests/support/support.h"
 

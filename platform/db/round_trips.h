@@ -1,0 +1,13 @@
+#pragma once
+// How many statements this process has sent to the server.
+
+#include <QtGlobal>
+
+namespace db {
+
+// The statements sent to the server so far, each one round trip: the
+// benchmark reads it around an operation. A statement with values costs
+// three, as Qt's driver sends it (prepared, executed, let go).
+qint64 statementsSent();
+
+} // namespace db
