@@ -384,8 +384,8 @@ void benchAdmin(const Context &c, std::vector<Row> &out)
             sets << QStringLiteral("\"%1\" = ?").arg(row.columns.at(col));
             values << row(col, 0);
         }
-        const QString update = QStringLiteral("update 公司基本資料 set %1 where rowid = (select min(rowid) from 公司基本資料)")
-                                   .arg(sets.join(QLatin1Char(',')));
+        // The shop has the one row.
+        const QString update = QStringLiteral("update 公司基本資料 set %1").arg(sets.join(QLatin1Char(',')));
         out.push_back({QStringLiteral("公司基本資料 save"), 1, save,
                        timeRuns(c.runs, [&] { rawWrite(c.dbFile, {{update, values}}); }), Budget::Absolute, kSaveMs,
                        {}});

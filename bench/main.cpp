@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 #include "bench/cases.h"
 #include "bench/generator.h"
@@ -229,58 +230,61 @@ int main(int argc, char **argv)
         const QStringList only = args.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         auto wanted = [&only](const char *group) { return only.isEmpty() || only.contains(QLatin1String(group)); };
         std::vector<bench::Row> rows;
-        if (wanted("first"))
-            bench::benchFirstCall(c, rows);
-        if (wanted("forms"))
-            bench::benchRecordForms(c, rows);
-        if (wanted("pickers"))
-            bench::benchPickers(c, rows);
-        if (wanted("quotes"))
-            bench::benchQuotations(c, rows);
-        if (wanted("orders")) {
+        // On the server a group that fails is reported after the table and
+        // the others still run.
+        QStringList failed;
+        auto group = [&](const char *name, const std::function<void()> &run) {
+            if (!wanted(name))
+                return;
+            if (!onServer)
+                return run();
+            try {
+                run();
+            } catch (const DbError &e) {
+                failed << QStringLiteral("%1: %2 (%3)").arg(QLatin1String(name), e.text(), e.statement());
+            } catch (const std::exception &e) {
+                failed << QStringLiteral("%1: %2").arg(QLatin1String(name), QString::fromUtf8(e.what()));
+            }
+        };
+        group("first", [&] { bench::benchFirstCall(c, rows); });
+        group("forms", [&] { bench::benchRecordForms(c, rows); });
+        group("pickers", [&] { bench::benchPickers(c, rows); });
+        group("quotes", [&] { bench::benchQuotations(c, rows); });
+        group("orders", [&] {
             bench::benchWorkOrders(c, rows);
             bench::benchWorkOrderSaves(c, rows);
             bench::benchWorkOrderScreen(c, rows);
-        }
-        if (wanted("deliveries")) {
+        });
+        group("deliveries", [&] {
             bench::benchDeliveryQuery(c, rows);
             bench::benchDeliverySaves(c, rows);
-        }
-        if (wanted("stock"))
-            bench::benchFinishedGoods(c, rows);
-        if (wanted("invoices")) {
+        });
+        group("stock", [&] { bench::benchFinishedGoods(c, rows); });
+        group("invoices", [&] {
             bench::benchInvoices(c, rows);
             bench::benchInvoiceLists(c, rows);
-        }
-        if (wanted("purchases")) {
+        });
+        group("purchases", [&] {
             bench::benchPurchases(c, rows);
             bench::benchMaterialDocuments(c, rows);
-        }
-        if (wanted("indirect"))
-            bench::benchIndirect(c, rows);
-        if (wanted("registers"))
-            bench::benchRegisters(c, rows);
-        if (wanted("admin"))
-            bench::benchAdmin(c, rows);
-        if (wanted("rosters")) {
+        });
+        group("indirect", [&] { bench::benchIndirect(c, rows); });
+        group("registers", [&] { bench::benchRegisters(c, rows); });
+        group("admin", [&] { bench::benchAdmin(c, rows); });
+        group("rosters", [&] {
             bench::benchRosters(c, rows);
             bench::benchWorkOrderLists(c, rows);
             bench::benchDeliveryLists(c, rows);
             bench::benchReceivableLists(c, rows);
-        }
-        if (wanted("writeoffs"))
-            bench::benchWriteOffs(c, rows);
-        if (wanted("documents"))
-            bench::benchDocumentPrints(c, rows);
-        if (wanted("layout"))
-            bench::benchWorkOrderLayout(c, rows);
-        if (wanted("billing"))
-            bench::benchBilling(c, rows);
+        });
+        group("writeoffs", [&] { bench::benchWriteOffs(c, rows); });
+        group("documents", [&] { bench::benchDocumentPrints(c, rows); });
+        group("layout", [&] { bench::benchWorkOrderLayout(c, rows); });
+        group("billing", [&] { bench::benchBilling(c, rows); });
         // The maintenance rows work on copies of the file.
-        if (wanted("maintenance") && !onServer)
-            bench::benchMaintenance(c, rows);
-        if (wanted("startup"))
-            bench::benchStartup(c, rows);
+        if (!onServer)
+            group("maintenance", [&] { bench::benchMaintenance(c, rows); });
+        group("startup", [&] { bench::benchStartup(c, rows); });
         bench::printTable(rows, c.fullScale, onServer, baseline);
 
         int over = 0, rawOver = 0;
@@ -294,7 +298,9 @@ int main(int argc, char **argv)
             << (onServer ? "the server through libpq" : "raw SQLite") << " is over too)" << Qt::endl;
         for (const QString &e : errors)
             err << "message shown: " << e << Qt::endl;
-        return errors.isEmpty() ? 0 : 2;
+        for (const QString &f : failed)
+            err << "group stopped: " << f << Qt::endl;
+        return errors.isEmpty() && failed.isEmpty() ? 0 : 2;
     } catch (const DbError &e) {
         err << "database error: " << e.text() << Qt::endl;
     } catch (const std::exception &e) {
