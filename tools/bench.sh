@@ -12,7 +12,8 @@
 # compared (tools/compare-printouts.py: the items, and the PDFs by their
 # pages' content streams). --engine postgresql copies the same shop into a
 # throwaway server (pg_virtualenv) and times it there, beside the same
-# statements through libpq, with each operation's round trips.
+# statements through libpq, with each operation's round trips (a server
+# MAROVEL_DATABASE names is used instead when set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scale=1.0
@@ -29,7 +30,7 @@ while [ $# -gt 0 ]; do
     --only) only=(--only "$2"); shift 2 ;;
     --dump) dump=(--dump "$(realpath -m "$2")"); shift 2 ;;
     --engine) engine=$2; shift 2 ;;
-    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
@@ -46,6 +47,9 @@ bench=(./build/bench/marovel_bench --scale "$scale" --runs "$runs" --seed "$seed
 case "$engine" in
   file) exec "${bench[@]}" ;;
   postgresql)
+    # A server already named is used (the benchmark makes a database of its
+    # own there and drops it after); else a throwaway cluster.
+    [ -z "${MAROVEL_DATABASE:-}" ] || exec "${bench[@]}"
     command -v pg_virtualenv >/dev/null || { echo "--engine postgresql needs pg_virtualenv (tools/install-deps.sh)" >&2; exit 1; }
     exec pg_virtualenv -- env MAROVEL_DATABASE=postgresql:// "${bench[@]}" ;;
   *) echo "unknown engine: $engine (file or postgresql)" >&2; exit 2 ;;
