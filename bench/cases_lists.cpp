@@ -381,6 +381,9 @@ void benchAdmin(const Context &c, std::vector<Row> &out)
         QStringList sets;
         QVariantList values;
         for (int col = 0; col < row.columnCount(); ++col) {
+            // The server's own row key is not the shop's to write.
+            if (row.columns.at(col).compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
+                continue;
             sets << QStringLiteral("\"%1\" = ?").arg(row.columns.at(col));
             values << row(col, 0);
         }
