@@ -226,8 +226,14 @@ struct ServerSession {
     bool lost = false;
     int transactions = 0;
     bool aborted = false;
+    // Writes with values, prepared once and run again by their text: one
+    // round trip each time after the first, where a statement prepared
+    // anew costs three (prepare, execute, let go).
+    QHash<QString, QSqlQuery> writes;
+    static constexpr int kKeptWrites = 256;
     void close()
     {
+        writes.clear();
         if (!name.isEmpty())
             closeConnection(db, name);
         name.clear();
@@ -238,6 +244,8 @@ struct ServerSession {
     ~ServerSession() { close(); }
 };
 thread_local ServerSession t_server;
+// Set while Connection::execute runs a statement (see ServerSession::writes).
+thread_local bool t_keepPrepared = false;
 
 // Connections are closed before the application (and the engine's
 // drivers) go.
@@ -424,13 +432,31 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
         logError(sql, connectionLostText(), DbError::kConnectionLost);
         throw DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
     }
-    auto run = [this](QSqlQuery &q, const QString &text, const QVariantList &values) {
+    const bool keep = t_keepPrepared;
+    auto run = [this, &s, keep](QSqlQuery &q, const QString &text, const QVariantList &values) {
         q.setForwardOnly(true);
         // A statement without values is sent as it stands (one round trip;
         // BEGIN and the like cannot be prepared).
         if (values.isEmpty()) {
             g_sent.fetch_add(1, std::memory_order_relaxed);
             return q.exec(text);
+        }
+        if (keep) {
+            const auto kept = s.writes.constFind(text);
+            if (kept != s.writes.cend()) {
+                g_sent.fetch_add(1, std::memory_order_relaxed);
+                q = *kept;
+            } else {
+                g_sent.fetch_add(2, std::memory_order_relaxed);
+                if (!q.prepare(text))
+                    return false;
+                if (s.writes.size() >= ServerSession::kKeptWrites)
+                    s.writes.clear();
+                s.writes.insert(text, q);
+            }
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, bindable(values.at(i)));
+            return q.exec();
         }
         g_sent.fetch_add(3, std::memory_order_relaxed);
         if (!q.prepare(text))
@@ -473,6 +499,14 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
 
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
+    if (m_engine != Engine::Server)
+        return exec(sql, params).numRowsAffected();
+    // Only the count is handed back, so the server's prepared statement may
+    // be kept for the next run of the same text.
+    struct Keep {
+        Keep() { t_keepPrepared = true; }
+        ~Keep() { t_keepPrepared = false; }
+    } keep;
     return exec(sql, params).numRowsAffected();
 }
 

@@ -410,6 +410,30 @@ TEST_F(ServerTest, ACursorReadsItsFirstPageInOneStatementAndTheRestAfterIt)
     EXPECT_TRUE(cursor.done());
 }
 
+// A write run again is one statement to the server, with its own values;
+// a refused run leaves the kept statement usable.
+TEST_F(ServerTest, AWriteRunAgainIsOneStatementWithItsOwnValues)
+{
+    const QString insert = "insert into 客戶 (代號, 次數) values (?, ?)";
+    db::execute(insert, {"A", 1});
+    const qint64 before = db::statementsSent();
+    db::execute(insert, {"B", 2});
+    EXPECT_EQ(db::statementsSent() - before, 1);
+    EXPECT_THROW(db::execute(insert, {"b", 3}), DbError);
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        EXPECT_EQ(c.execute(insert, {"C", 4}), 1);
+        EXPECT_THROW(c.execute(insert, {"c", 5}), DbError);
+        t.commit();
+    }
+    const RowArray rows = db::select("select 代號, 次數 from 客戶 order by 代號");
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows(1, 1).toLongLong(), 2);
+    EXPECT_EQ(rows(0, 2).toString(), "C");
+    EXPECT_EQ(rows(1, 2).toLongLong(), 4);
+}
+
 TEST_F(ServerTest, WritersTakeTurnsAndReadersNeverWait)
 {
     db::Connection c;
