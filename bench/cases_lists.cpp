@@ -96,6 +96,9 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
 
 namespace {
 
+// The server's own row key, which the baseline's update leaves alone.
+bool serverRowKey(const QString &column) { return column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0; }
+
 template <class Form>
 void recordForm(const Context &c, std::vector<Row> &out, const QString &table, const QString &key)
 {
@@ -168,6 +171,8 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     QStringList sets;
     QVariantList values;
     for (int col = 0; col < row.columnCount(); ++col) {
+        if (serverRowKey(row.columns.at(col)))
+            continue;
         sets << QStringLiteral("\"%1\" = ?").arg(row.columns.at(col));
         values << row(col, 0);
     }
@@ -381,8 +386,7 @@ void benchAdmin(const Context &c, std::vector<Row> &out)
         QStringList sets;
         QVariantList values;
         for (int col = 0; col < row.columnCount(); ++col) {
-            // The server's own row key is not the shop's to write.
-            if (row.columns.at(col).compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
+            if (serverRowKey(row.columns.at(col)))
                 continue;
             sets << QStringLiteral("\"%1\" = ?").arg(row.columns.at(col));
             values << row(col, 0);

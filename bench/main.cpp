@@ -286,6 +286,15 @@ int main(int argc, char **argv)
             group("maintenance", [&] { bench::benchMaintenance(c, rows); });
         group("startup", [&] { bench::benchStartup(c, rows); });
         bench::printTable(rows, c.fullScale, onServer, baseline);
+        if (onServer)
+            out << "On the server: a list's first screen is one statement of at most 256 rows, the rest one more "
+                   "that picks up after them. Qt's driver sends a statement with values as three (prepare, execute, "
+                   "let go) and hands every value over as text, made a Qt value per cell; a write with values run "
+                   "again is one. Every write of a save runs inside a savepoint of its own, so that a refused row "
+                   "undoes itself alone as on the file (three statements a write); new lines go several to a "
+                   "statement, but an edit's kept lines are updated one statement a line, and a printout's work "
+                   "table is filled a document at a time."
+                << Qt::endl;
 
         int over = 0, rawOver = 0;
         for (const bench::Row &r : rows) {
