@@ -194,7 +194,6 @@ int main(int argc, char **argv)
                 throw std::runtime_error("MAROVEL_DATABASE does not name a server database");
             db::useDatabase(admin);
             const QString name = QStringLiteral("marovel_bench_%1").arg(QCoreApplication::applicationPid());
-            db::execute(QStringLiteral("drop database if exists \"%1\"").arg(name));
             db::execute(QStringLiteral("create database \"%1\"").arg(name));
             benchDatabase.admin = admin;
             benchDatabase.name = name;
