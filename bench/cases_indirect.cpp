@@ -43,7 +43,7 @@ void queryLists(const Context &c, std::vector<Row> &out, ListGrid *grid, Kind ki
     one(QStringLiteral("default"), 0, QString(), RocDaysAgo60().left(5) + QStringLiteral("01"), MonthEndRoc());
     // The subject of the newest line, every date.
     const QString subject =
-        db::scalar(QStringLiteral("select 科目 from \"%1\" order by rowid desc limit 1").arg(n.lineTable)).toString();
+        db::scalar(QStringLiteral("select 科目 from \"%1\" order by 單號 desc, 序 desc limit 1").arg(n.lineTable)).toString();
     one(QStringLiteral("科目 %1").arg(subject), 1, subject, QString(), QStringLiteral("9999999"));
     Row &r = out.back();
     if (!r.met())
@@ -110,7 +110,7 @@ void saves(const Context &c, std::vector<Row> &out, const QString &today)
 {
     // Twenty lines: the newest lines of the shop over again.
     const RowArray source = db::select(
-        QStringLiteral("select 科目, 金額, 經辦代號, 經辦, 說明 from 間接費用明細 order by rowid desc limit 20"));
+        QStringLiteral("select 科目, 金額, 經辦代號, 經辦, 說明 from 間接費用明細 order by 單號 desc, 序 desc limit 20"));
     if (source.rowCount() == 0)
         return;
     Document doc;

@@ -97,6 +97,9 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
 
 namespace {
 
+// The server's own row key, which the baseline's update leaves alone.
+bool serverRowKey(const QString &column) { return column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0; }
+
 template <class Form>
 void recordForm(const Context &c, std::vector<Row> &out, const QString &table, const QString &key)
 {
@@ -169,6 +172,8 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     QStringList sets;
     QVariantList values;
     for (int col = 0; col < row.columnCount(); ++col) {
+        if (serverRowKey(row.columns.at(col)))
+            continue;
         sets << QStringLiteral("\"%1\" = ?").arg(row.columns.at(col));
         values << row(col, 0);
     }
@@ -382,11 +387,13 @@ void benchAdmin(const Context &c, std::vector<Row> &out)
         QStringList sets;
         QVariantList values;
         for (int col = 0; col < row.columnCount(); ++col) {
+            if (serverRowKey(row.columns.at(col)))
+                continue;
             sets << QStringLiteral("\"%1\" = ?").arg(row.columns.at(col));
             values << row(col, 0);
         }
-        const QString update = QStringLiteral("update 公司基本資料 set %1 where rowid = (select min(rowid) from 公司基本資料)")
-                                   .arg(sets.join(QLatin1Char(',')));
+        // The shop has the one row.
+        const QString update = QStringLiteral("update 公司基本資料 set %1").arg(sets.join(QLatin1Char(',')));
         out.push_back({QStringLiteral("公司基本資料 save"), 1, save,
                        timeRuns(c.runs, [&] { rawWrite(c.dbFile, {{update, values}}); }), Budget::Absolute, kSaveMs,
                        {}});

@@ -2,10 +2,15 @@
 // beside SQLite's own C library on the same file.
 //
 //   marovel_bench [--scale S] [--seed N] [--runs R] [--data DIR] [--marovel PATH]
+//                 [--engine file|postgresql]
 //
 // The shop is generated into DIR/Marovel.db when that file is absent and
 // reused when present. Budgets are judged at full scale (1.0) and only
-// reported below it.
+// reported below it. With --engine postgresql the shop is copied from that
+// file into the empty server database MAROVEL_DATABASE names, timed there
+// beside the same statements through libpq, and each row also shows the
+// round trips its operation makes; without MAROVEL_DATABASE the run is
+// skipped (exit code 77).
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,9 +23,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 #include "bench/cases.h"
 #include "bench/generator.h"
+#include "bench/server_load.h"
 #include "core/shared_values.h"
 #include "core/startup.h"
 #include "platform/db/db.h"
@@ -56,6 +63,26 @@ void dropPlatformNoise(QtMsgType type, const QMessageLogContext &context, const 
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+// The benchmark's own server database, dropped when the run ends.
+struct BenchDatabase {
+    db::DatabaseChoice admin;
+    QString name;
+    BenchDatabase() = default;
+    BenchDatabase(const BenchDatabase &) = delete;
+    BenchDatabase &operator=(const BenchDatabase &) = delete;
+    ~BenchDatabase()
+    {
+        if (name.isEmpty())
+            return;
+        try {
+            db::useDatabase(admin);
+            db::execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(name));
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "the benchmark's database %s stays: %s\n", qPrintable(name), qPrintable(e.text()));
+        }
+    }
+};
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -87,7 +114,22 @@ int main(int argc, char **argv)
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});
+    args.addOption({QStringLiteral("engine"),
+                    QStringLiteral("file (the default) or postgresql: the server database MAROVEL_DATABASE names."),
+                    QStringLiteral("ENGINE"), QStringLiteral("file")});
     args.process(app);
+
+    const QString engine = args.value(QStringLiteral("engine"));
+    const bool onServer = engine == QLatin1String("postgresql");
+    if (!onServer && engine != QLatin1String("file")) {
+        err << "unknown engine: " << engine << Qt::endl;
+        return 1;
+    }
+    if (onServer && qEnvironmentVariableIsEmpty(db::kDatabaseVariable)) {
+        out << "SKIPPED: --engine postgresql needs " << db::kDatabaseVariable << " (tools/bench.sh --engine postgresql "
+            << "starts a throwaway server)" << Qt::endl;
+        return 77;
+    }
 
     const double scale = args.value(QStringLiteral("scale")).toDouble();
     const quint32 seed = args.value(QStringLiteral("seed")).toUInt();
@@ -103,6 +145,7 @@ int main(int argc, char **argv)
     if (c.marovel.isEmpty())
         c.marovel = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/Marovel"));
 
+    BenchDatabase benchDatabase;
     try {
         QDir().mkpath(c.dataFolder);
         qputenv("MAROVEL_HOME", c.dataFolder.toLocal8Bit());
@@ -143,7 +186,31 @@ int main(int argc, char **argv)
                 total += n;
             out << "  " << total << " rows in " << counts.size() << " tables" << Qt::endl;
         }
-        db::setDatabaseFile(c.dbFile);
+        QString baseline = QStringLiteral("raw");
+        if (onServer) {
+            // A database of its own on the server, dropped at the end.
+            const db::DatabaseChoice admin = db::chooseDatabase(c.dataFolder);
+            if (admin.engine != db::Engine::Server)
+                throw std::runtime_error("MAROVEL_DATABASE does not name a server database");
+            db::useDatabase(admin);
+            const QString name = QStringLiteral("marovel_bench_%1").arg(QCoreApplication::applicationPid());
+            db::execute(QStringLiteral("create database \"%1\"").arg(name));
+            benchDatabase.admin = admin;
+            benchDatabase.name = name;
+            const db::DatabaseChoice choice{db::Engine::Server, admin.file,
+                                            admin.conninfo + QStringLiteral(" dbname='%1'").arg(name)};
+            db::useDatabase(choice);
+            // The program started for the start-up row works on it too.
+            qputenv(db::kDatabaseVariable, choice.conninfo.toUtf8());
+            const double t0 = bench::now();
+            const qint64 copied = bench::loadShopIntoServer(c.dbFile, choice.conninfo);
+            out << "  " << copied << " rows copied into the server in " << qRound((bench::now() - t0) / 1000)
+                << " s" << Qt::endl;
+            bench::useServerBaseline(choice.conninfo);
+            baseline = QStringLiteral("libpq");
+        } else {
+            db::setDatabaseFile(c.dbFile);
+        }
 
         // Questions answered yes; errors kept and reported after the table.
         QStringList errors;
@@ -155,62 +222,78 @@ int main(int argc, char **argv)
         });
 
         out << "Marovel benchmark: scale " << scale << ", seed " << seed << ", " << c.runs
-            << " runs; times in ms (minimum / median); " << c.dbFile << Qt::endl << Qt::endl;
+            << " runs; times in ms (minimum / median); "
+            << (onServer ? db::databaseDisplayText() + QStringLiteral(", trips: statements sent per run")
+                         : c.dbFile)
+            << Qt::endl << Qt::endl;
         const QStringList only = args.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         auto wanted = [&only](const char *group) { return only.isEmpty() || only.contains(QLatin1String(group)); };
         std::vector<bench::Row> rows;
-        if (wanted("first"))
-            bench::benchFirstCall(c, rows);
-        if (wanted("forms"))
-            bench::benchRecordForms(c, rows);
-        if (wanted("pickers"))
-            bench::benchPickers(c, rows);
-        if (wanted("quotes"))
-            bench::benchQuotations(c, rows);
-        if (wanted("orders")) {
+        // On the server a group that fails is reported after the table and
+        // the others still run.
+        QStringList failed;
+        auto group = [&](const char *name, const std::function<void()> &run) {
+            if (!wanted(name))
+                return;
+            if (!onServer)
+                return run();
+            try {
+                run();
+            } catch (const DbError &e) {
+                failed << QStringLiteral("%1: %2 (%3)").arg(QLatin1String(name), e.text(), e.statement());
+            } catch (const std::exception &e) {
+                failed << QStringLiteral("%1: %2").arg(QLatin1String(name), QString::fromUtf8(e.what()));
+            }
+        };
+        group("first", [&] { bench::benchFirstCall(c, rows); });
+        group("forms", [&] { bench::benchRecordForms(c, rows); });
+        group("pickers", [&] { bench::benchPickers(c, rows); });
+        group("quotes", [&] { bench::benchQuotations(c, rows); });
+        group("orders", [&] {
             bench::benchWorkOrders(c, rows);
             bench::benchWorkOrderSaves(c, rows);
             bench::benchWorkOrderScreen(c, rows);
-        }
-        if (wanted("deliveries")) {
+        });
+        group("deliveries", [&] {
             bench::benchDeliveryQuery(c, rows);
             bench::benchDeliverySaves(c, rows);
-        }
-        if (wanted("stock"))
-            bench::benchFinishedGoods(c, rows);
-        if (wanted("invoices")) {
+        });
+        group("stock", [&] { bench::benchFinishedGoods(c, rows); });
+        group("invoices", [&] {
             bench::benchInvoices(c, rows);
             bench::benchInvoiceLists(c, rows);
-        }
-        if (wanted("purchases")) {
+        });
+        group("purchases", [&] {
             bench::benchPurchases(c, rows);
             bench::benchMaterialDocuments(c, rows);
-        }
-        if (wanted("indirect"))
-            bench::benchIndirect(c, rows);
-        if (wanted("registers"))
-            bench::benchRegisters(c, rows);
-        if (wanted("admin"))
-            bench::benchAdmin(c, rows);
-        if (wanted("rosters")) {
+        });
+        group("indirect", [&] { bench::benchIndirect(c, rows); });
+        group("registers", [&] { bench::benchRegisters(c, rows); });
+        group("admin", [&] { bench::benchAdmin(c, rows); });
+        group("rosters", [&] {
             bench::benchRosters(c, rows);
             bench::benchWorkOrderLists(c, rows);
             bench::benchDeliveryLists(c, rows);
             bench::benchReceivableLists(c, rows);
-        }
-        if (wanted("writeoffs"))
-            bench::benchWriteOffs(c, rows);
-        if (wanted("documents"))
-            bench::benchDocumentPrints(c, rows);
-        if (wanted("layout"))
-            bench::benchWorkOrderLayout(c, rows);
-        if (wanted("billing"))
-            bench::benchBilling(c, rows);
-        if (wanted("maintenance"))
-            bench::benchMaintenance(c, rows);
-        if (wanted("startup"))
-            bench::benchStartup(c, rows);
-        bench::printTable(rows, c.fullScale);
+        });
+        group("writeoffs", [&] { bench::benchWriteOffs(c, rows); });
+        group("documents", [&] { bench::benchDocumentPrints(c, rows); });
+        group("layout", [&] { bench::benchWorkOrderLayout(c, rows); });
+        group("billing", [&] { bench::benchBilling(c, rows); });
+        // The maintenance rows work on copies of the file.
+        if (!onServer)
+            group("maintenance", [&] { bench::benchMaintenance(c, rows); });
+        group("startup", [&] { bench::benchStartup(c, rows); });
+        bench::printTable(rows, c.fullScale, onServer, baseline);
+        if (onServer)
+            out << "On the server: a list's first screen is one statement of at most 256 rows, the rest one more "
+                   "that picks up after them. Qt's driver sends a statement with values as three (prepare, execute, "
+                   "let go) and hands every value over as text, made a Qt value per cell; a write with values run "
+                   "again is one. Every write of a save runs inside a savepoint of its own, so that a refused row "
+                   "undoes itself alone as on the file (three statements a write); new lines go several to a "
+                   "statement, but an edit's kept lines are updated one statement a line, and a printout's work "
+                   "table is filled a document at a time."
+                << Qt::endl;
 
         int over = 0, rawOver = 0;
         for (const bench::Row &r : rows) {
@@ -219,10 +302,13 @@ int main(int argc, char **argv)
         }
         out << Qt::endl
             << (c.fullScale ? "budgets: " : "budgets (not judged below full scale): ") << (rows.size() - over)
-            << " met, " << over << " over (" << rawOver << " where raw SQLite is over too)" << Qt::endl;
+            << " met, " << over << " over (" << rawOver << " where "
+            << (onServer ? "the server through libpq" : "raw SQLite") << " is over too)" << Qt::endl;
         for (const QString &e : errors)
             err << "message shown: " << e << Qt::endl;
-        return errors.isEmpty() ? 0 : 2;
+        for (const QString &f : failed)
+            err << "group stopped: " << f << Qt::endl;
+        return errors.isEmpty() && failed.isEmpty() ? 0 : 2;
     } catch (const DbError &e) {
         err << "database error: " << e.text() << Qt::endl;
     } catch (const std::exception &e) {

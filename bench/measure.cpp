@@ -1,12 +1,16 @@
 #include "bench/measure.h"
 
+#include "platform/db/round_trips.h"
+
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <stdexcept>
 
@@ -24,10 +28,35 @@ double Sample::median() const
     return n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
 }
 
+namespace {
+
+// The statements sent at the last two calls of now().
+qint64 g_sentBefore = 0;
+qint64 g_sentAt = 0;
+
+} // namespace
+
 double now()
 {
+    g_sentBefore = g_sentAt;
+    g_sentAt = db::statementsSent();
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Durations::push_back(double ms)
+{
+    std::vector<double>::push_back(ms);
+    sent.push_back(g_sentAt - g_sentBefore);
+}
+
+qint64 Sample::trips() const
+{
+    if (ms.sent.empty())
+        return 0;
+    std::vector<qint64> s = ms.sent;
+    std::sort(s.begin(), s.end());
+    return s[s.size() / 2];
 }
 
 Sample timeRuns(int runs, const std::function<void()> &what)
@@ -96,15 +125,18 @@ QString pad(const QString &text, int width, bool right = false)
 
 } // namespace
 
-void printTable(const std::vector<Row> &rows, bool enforced)
+void printTable(const std::vector<Row> &rows, bool enforced, bool trips, const QString &baseline)
 {
     QTextStream out(stdout);
     const int w[] = {52, 8, 19, 19, 8, 12, 7};
+    const int tw = trips ? 7 : 0;
     out << pad(QStringLiteral("operation"), w[0]) << pad(QStringLiteral("rows"), w[1], true) << "  "
-        << pad(QStringLiteral("ours min/med ms"), w[2]) << pad(QStringLiteral("raw min/med ms"), w[3])
-        << pad(QStringLiteral("ratio"), w[4]) << pad(QStringLiteral("budget"), w[5]) << QStringLiteral("verdict")
-        << '\n';
-    out << QString(w[0] + w[1] + 2 + w[2] + w[3] + w[4] + w[5] + w[6], QLatin1Char('-')) << '\n';
+        << pad(QStringLiteral("ours min/med ms"), w[2]) << pad(baseline + QStringLiteral(" min/med ms"), w[3])
+        << pad(QStringLiteral("ratio"), w[4]);
+    if (trips)
+        out << pad(QStringLiteral("trips"), tw);
+    out << pad(QStringLiteral("budget"), w[5]) << QStringLiteral("verdict") << '\n';
+    out << QString(w[0] + w[1] + 2 + w[2] + w[3] + w[4] + tw + w[5] + w[6], QLatin1Char('-')) << '\n';
     QStringList notes;
     for (const Row &r : rows) {
         QString verdict = r.budget == Budget::None ? QStringLiteral("-")
@@ -120,8 +152,10 @@ void printTable(const std::vector<Row> &rows, bool enforced)
         }
         out << pad(op, w[0]) << pad(QString::number(r.rows), w[1], true) << "  " << pad(times(r.ours), w[2])
             << pad(times(r.raw), w[3])
-            << pad(r.raw.empty() ? QStringLiteral("-") : QStringLiteral("%1×").arg(r.ratio(), 0, 'f', 1), w[4])
-            << pad(r.budgetText(), w[5]) << verdict << '\n';
+            << pad(r.raw.empty() ? QStringLiteral("-") : QStringLiteral("%1×").arg(r.ratio(), 0, 'f', 1), w[4]);
+        if (trips)
+            out << pad(QString::number(r.ours.trips()), tw);
+        out << pad(r.budgetText(), w[5]) << verdict << '\n';
     }
     for (int i = 0; i < notes.size(); ++i)
         out << "[" << (i + 1) << "] " << notes.at(i) << '\n';
@@ -172,8 +206,123 @@ volatile qint64 g_sink = 0;
 
 } // namespace
 
+// ---- the server through libpq ------------------------------------------------------
+
+namespace {
+
+// One connection kept for every baseline run, as the program keeps its own.
+struct ServerBaseline {
+    QByteArray conninfo;
+    PGconn *conn = nullptr;
+    ~ServerBaseline()
+    {
+        if (conn)
+            PQfinish(conn);
+    }
+    PGconn *connection()
+    {
+        if (!conn) {
+            conn = PQconnectdb(conninfo.constData());
+            if (PQstatus(conn) != CONNECTION_OK)
+                throw std::runtime_error(std::string("baseline connect: ") + PQerrorMessage(conn));
+        }
+        return conn;
+    }
+};
+std::unique_ptr<ServerBaseline> g_server;
+
+// "?" marks as "$1", "$2", ... outside quoted text and names.
+QByteArray numbered(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int n = 0;
+    for (const QChar ch : sql) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+        } else if (ch == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++n);
+            continue;
+        }
+        out += ch;
+    }
+    return out.toUtf8();
+}
+
+// The values as text, the server reading each as its column's type.
+struct Params {
+    std::vector<QByteArray> text;
+    std::vector<const char *> values;
+    explicit Params(const QVariantList &params)
+    {
+        for (const QVariant &v : params)
+            text.push_back(v.metaType().id() == QMetaType::Bool ? QByteArray(v.toBool() ? "1" : "0")
+                                                                 : v.toString().toUtf8());
+        for (size_t i = 0; i < text.size(); ++i)
+            values.push_back(params.at(qsizetype(i)).isNull() ? nullptr : text[i].constData());
+    }
+};
+
+void serverCommand(PGconn *conn, const QString &sql, const QVariantList &params)
+{
+    const Params p(params);
+    PGresult *r = PQexecParams(conn, numbered(sql).constData(), int(p.values.size()), nullptr, p.values.data(),
+                               nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(r);
+    const std::string why = PQresultErrorMessage(r);
+    PQclear(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw std::runtime_error("baseline: " + why);
+}
+
+qint64 serverSelect(const QString &sql, const QVariantList &params, qint64 maxRows)
+{
+    PGconn *conn = g_server->connection();
+    // A page is read as a libpq program reads one: the statement limited to
+    // the rows wanted.
+    const QString text = maxRows < 0 ? sql
+                                     : QStringLiteral("select * from (%1) as page limit %2").arg(sql).arg(maxRows);
+    const Params p(params);
+    if (!PQsendQueryParams(conn, numbered(text).constData(), int(p.values.size()), nullptr, p.values.data(), nullptr,
+                           nullptr, 0))
+        throw std::runtime_error(std::string("baseline send: ") + PQerrorMessage(conn));
+    PQsetSingleRowMode(conn);
+    qint64 n = 0;
+    std::string why;
+    while (PGresult *r = PQgetResult(conn)) {
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_SINGLE_TUPLE) {
+            // Every value read, as a list must read it to show it.
+            const int cols = PQnfields(r);
+            for (int c = 0; c < cols; ++c)
+                g_sink += PQgetlength(r, 0, c) + (PQgetvalue(r, 0, c)[0] != 0);
+            ++n;
+        } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            why = PQresultErrorMessage(r);
+        }
+        PQclear(r);
+    }
+    if (!why.empty())
+        throw std::runtime_error("baseline: " + why + " in " + sql.toStdString());
+    return n;
+}
+
+} // namespace
+
+void useServerBaseline(const QString &conninfo)
+{
+    g_server = std::make_unique<ServerBaseline>();
+    g_server->conninfo = conninfo.toUtf8();
+}
+
 qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &params, qint64 maxRows)
 {
+    if (g_server)
+        return serverSelect(sql, params, maxRows);
     RawDb db(file);
     sqlite3_stmt *st = db.prepare(sql, params);
     qint64 n = 0;
@@ -198,6 +347,19 @@ qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &pa
 
 void rawWrite(const QString &file, const std::vector<std::pair<QString, QVariantList>> &statements)
 {
+    if (g_server) {
+        PGconn *conn = g_server->connection();
+        serverCommand(conn, QStringLiteral("BEGIN"), {});
+        try {
+            for (const auto &[sql, params] : statements)
+                serverCommand(conn, sql, params);
+        } catch (...) {
+            serverCommand(conn, QStringLiteral("ROLLBACK"), {});
+            throw;
+        }
+        serverCommand(conn, QStringLiteral("COMMIT"), {});
+        return;
+    }
     RawDb db(file);
     db.exec("BEGIN IMMEDIATE");
     for (const auto &[sql, params] : statements) {

@@ -11,12 +11,22 @@
 
 namespace bench {
 
+// Durations of several runs, each kept with the statements the program sent
+// to the server during it: a run is timed between two calls of now(), and
+// the statements sent between those two are its round trips.
+struct Durations : std::vector<double> {
+    std::vector<qint64> sent;
+    void push_back(double ms);
+};
+
 // Milliseconds of several runs.
 struct Sample {
-    std::vector<double> ms;
+    Durations ms;
     double min() const;
     double median() const;
     bool empty() const { return ms.empty(); }
+    // Round trips to the server of a run (the median of the runs').
+    qint64 trips() const;
 };
 
 // Runs `what` `runs` times and keeps each duration.
@@ -47,10 +57,18 @@ struct Row {
     QString budgetText() const;
 };
 
-// The table: operation, rows, ours, raw SQLite, ratio, budget, verdict.
-void printTable(const std::vector<Row> &rows, bool enforced);
+// The table: operation, rows, ours, raw SQLite, ratio, budget, verdict;
+// with `trips`, also the round trips of one run of ours, and the baseline
+// named `baseline` in its heading.
+void printTable(const std::vector<Row> &rows, bool enforced, bool trips = false,
+                const QString &baseline = QStringLiteral("raw"));
 
-// ---- the floor: SQLite's own C library on the same file ----
+// ---- the floor: the engine's own C library on the same data ----
+
+// With a server's libpq connection text, the floor below reads and writes
+// the server through libpq instead of the file through SQLite (the `file`
+// arguments are then not used).
+void useServerBaseline(const QString &conninfo);
 
 // Opens the file, prepares the statement, binds the values (text, integer,
 // real), steps through at most `maxRows` rows (-1: all) reading every

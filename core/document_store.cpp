@@ -135,28 +135,46 @@ void insertHeader(db::Connection &c, const DocumentStoreSpec &s, const QVariantM
     }
 }
 
-void insertLine(db::Connection &c, const DocumentStoreSpec &s, const QVariantMap &line, const QString &number, int seq)
+// Inserts lines, each under its sequence, several rows to a statement: a
+// save of many lines makes a few round trips to a server, not one a line.
+void insertLines(db::Connection &c, const DocumentStoreSpec &s, const QList<std::pair<int, QVariantMap>> &lines,
+                 const QString &number)
 {
+    if (lines.isEmpty())
+        return;
     QStringList cols{quoted(s.lineKeyColumn), quoted(s.sequenceColumn)};
-    QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
-    QVariantList params{number, seq};
-    for (const QString &col : s.lineColumns) {
+    for (const QString &col : s.lineColumns)
         cols << quoted(col);
-        marks << QStringLiteral("?");
-        params << storable(s.lineNumericColumns, line, col);
-    }
+    QStringList extra;
     if (s.stableSequence) {
         for (auto it = s.newLineValues.cbegin(); it != s.newLineValues.cend(); ++it) {
             if (s.lineColumns.contains(it.key()))
                 continue;
             cols << quoted(it.key());
-            marks << QStringLiteral("?");
-            params << it.value();
+            extra << it.key();
         }
     }
-    c.execute(QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(quoted(s.lineTable), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-              params);
+    const QString row = QStringLiteral("(") + QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                        + QStringLiteral(")");
+    // Within the bound values every engine takes in one statement.
+    const int perStatement = std::max(1, 999 / int(cols.size()));
+    for (qsizetype from = 0; from < lines.size(); from += perStatement) {
+        const qsizetype to = std::min<qsizetype>(lines.size(), from + perStatement);
+        QStringList rows;
+        QVariantList params;
+        for (qsizetype i = from; i < to; ++i) {
+            const auto &[seq, line] = lines.at(i);
+            rows << row;
+            params << number << seq;
+            for (const QString &col : s.lineColumns)
+                params << storable(s.lineNumericColumns, line, col);
+            for (const QString &col : extra)
+                params << s.newLineValues.value(col);
+        }
+        c.execute(QStringLiteral("insert into %1 (%2) values %3")
+                      .arg(quoted(s.lineTable), cols.join(QLatin1Char(',')), rows.join(QLatin1Char(','))),
+                  params);
+    }
 }
 
 // The lines of a new document, or of an edited one whose stored lines were
@@ -168,12 +186,14 @@ QList<int> writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList
     QList<int> out;
     if (s.lineTable.isEmpty())
         return out;
+    QList<std::pair<int, QVariantMap>> added;
     if (!s.stableSequence) {
         int seq = 0;
         for (const QVariantMap &line : lines) {
-            insertLine(c, s, line, number, ++seq);
+            added.append({++seq, line});
             out << seq;
         }
+        insertLines(c, s, added, number);
         return out;
     }
     const QString lt = quoted(s.lineTable), lk = quoted(s.lineKeyColumn), sq = quoted(s.sequenceColumn);
@@ -217,10 +237,11 @@ QList<int> writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList
                           .arg(lt, lk, sq, sets.join(QLatin1Char(','))),
                       params);
         } else {
-            insertLine(c, s, line, number, ++next);
+            added.append({++next, line});
             out << next;
         }
     }
+    insertLines(c, s, added, number);
     return out;
 }
 

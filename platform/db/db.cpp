@@ -1,5 +1,6 @@
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
+#include "platform/db/round_trips.h"
 #include "platform/db/server_reads.h"
 
 #include <QCoreApplication>
@@ -49,6 +50,7 @@ QString g_file;
 Engine g_engine = Engine::File;
 QString g_conninfo;
 std::atomic<int> g_serial{0};
+std::atomic<qint64> g_sent{0};
 
 sqlite3 *rawHandle(QSqlDatabase &d)
 {
@@ -120,6 +122,8 @@ DatabaseChoice currentDatabase() { return {g_engine, g_file, g_conninfo}; }
 Engine currentEngine() { return g_engine; }
 
 const Dialect &currentDialect() { return dialectOf(g_engine); }
+
+qint64 statementsSent() { return g_sent.load(std::memory_order_relaxed); }
 
 QString connectionLostText()
 {
@@ -234,8 +238,14 @@ struct ServerSession {
     bool lost = false;
     int transactions = 0;
     bool aborted = false;
+    // Writes with values, prepared once and run again by their text: one
+    // round trip each time after the first, where a statement prepared
+    // anew costs three (prepare, execute, let go).
+    QHash<QString, QSqlQuery> writes;
+    static constexpr int kKeptWrites = 256;
     void close()
     {
+        writes.clear();
         if (!name.isEmpty())
             closeConnection(db, name);
         name.clear();
@@ -246,6 +256,8 @@ struct ServerSession {
     ~ServerSession() { close(); }
 };
 thread_local ServerSession t_server;
+// Set while Connection::execute runs a statement (see ServerSession::writes).
+thread_local bool t_keepPrepared = false;
 
 // This thread's spare server connections for cursors. A cursor reads in a
 // read-only transaction of its own beside the connection every action
@@ -505,12 +517,33 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
         logError(sql, connectionLostText(), DbError::kConnectionLost);
         throw DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
     }
-    auto run = [this](QSqlQuery &q, const QString &text, const QVariantList &values) {
+    const bool keep = t_keepPrepared;
+    auto run = [this, &s, keep](QSqlQuery &q, const QString &text, const QVariantList &values) {
         q.setForwardOnly(true);
         // A statement without values is sent as it stands (one round trip;
         // BEGIN and the like cannot be prepared).
-        if (values.isEmpty())
+        if (values.isEmpty()) {
+            g_sent.fetch_add(1, std::memory_order_relaxed);
             return q.exec(text);
+        }
+        if (keep) {
+            const auto kept = s.writes.constFind(text);
+            if (kept != s.writes.cend()) {
+                g_sent.fetch_add(1, std::memory_order_relaxed);
+                q = *kept;
+            } else {
+                g_sent.fetch_add(2, std::memory_order_relaxed);
+                if (!q.prepare(text))
+                    return false;
+                if (s.writes.size() >= ServerSession::kKeptWrites)
+                    s.writes.clear();
+                s.writes.insert(text, q);
+            }
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, bindable(values.at(i)));
+            return q.exec();
+        }
+        g_sent.fetch_add(3, std::memory_order_relaxed);
         if (!q.prepare(text))
             return false;
         for (const QVariant &p : values)
@@ -551,6 +584,14 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
 
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
+    if (m_engine != Engine::Server)
+        return exec(sql, params).numRowsAffected();
+    // Only the count is handed back, so the server's prepared statement may
+    // be kept for the next run of the same text.
+    struct Keep {
+        Keep() { t_keepPrepared = true; }
+        ~Keep() { t_keepPrepared = false; }
+    } keep;
     return exec(sql, params).numRowsAffected();
 }
 
@@ -1049,6 +1090,7 @@ struct Cursor::ServerRows {
                                        : QStringLiteral("fetch forward %1 from marovel_cursor").arg(rows);
         QSqlQuery q(reader.db);
         q.setForwardOnly(true);
+        g_sent.fetch_add(1, std::memory_order_relaxed);
         if (!q.exec(fetch))
             throw failed(q, sql);
         take(q, sql, rows);
@@ -1106,6 +1148,7 @@ Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
         QSqlQuery q(s->reader.db);
         q.setForwardOnly(true);
         // Three statements, three results: the rows are the third's.
+        g_sent.fetch_add(1, std::memory_order_relaxed);
         const bool ok = q.exec(QStringLiteral("begin read only; declare marovel_cursor no scroll cursor for ")
                                + declared
                                + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(kServerFirstPage))

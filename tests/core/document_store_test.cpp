@@ -163,6 +163,31 @@ TEST_F(DocStore, StableSequenceKeepsLinesOthersNameAndRenameCarriesThem)
     EXPECT_EQ(storedLines(copied), (QList<QList<double>>{{1, 5, 0}, {2, 7, 0}, {3, 3, 9}}));
 }
 
+// Lines are written several to a statement: a document longer than one
+// statement takes keeps every line, in order, on both kinds of sequence.
+TEST_F(DocStore, ManyLinesAreStoredInOrderAcrossStatements)
+{
+    QList<QVariantMap> lines;
+    QList<QList<double>> expected;
+    for (int i = 1; i <= 600; ++i) {
+        lines << item(i);
+        expected << QList<double>{double(i), double(i), 0};
+    }
+    const QString n = docstore::save(def, doc(QString(), lines), SaveRequest::forNew());
+    EXPECT_EQ(storedLines(n), expected);
+
+    def.stableSequence = true;
+    def.newLineValues = {{QStringLiteral("已入"), 9}};
+    QList<QVariantMap> edited{item(1000, 600)};
+    QList<QList<double>> kept{{600, 1000, 0}};
+    for (int i = 1; i <= 300; ++i) {
+        edited << item(i);
+        kept << QList<double>{double(600 + i), double(i), 9};
+    }
+    docstore::save(def, doc(n, edited), SaveRequest::forEdit(n));
+    EXPECT_EQ(storedLines(n), kept);
+}
+
 TEST_F(DocStore, DeleteGuardsAndRowsThatGoWithTheDocument)
 {
     const QString a = docstore::save(def, doc(QString(), {item(1)}), SaveRequest::forNew());

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/db/db.h"
+#include "platform/db/round_trips.h"
 #include "platform/db/dialect.h"
 #include "tests/support/support.h"
 
@@ -447,6 +448,66 @@ TEST_F(ServerTest, ARunAgainPicksUpAfterTheLastRowReadWhereverItMoved)
         EXPECT_EQ(rest(0, 0).toString(), QString::fromUtf8(c.next));
         EXPECT_TRUE(more);
     }
+}
+
+// A list's first screen is one statement however long the list; the rest,
+// asked for later, picks up after the rows shown even when another program
+// removed one of them meanwhile.
+TEST_F(ServerTest, ACursorReadsItsFirstPageInOneStatementAndTheRestAfterIt)
+{
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 1; i <= 600; ++i)
+            c.execute("insert into 客戶 (代號, 次數) values (?, ?)", {QStringLiteral("K%1").arg(i, 3, 10, QChar('0')), i});
+        t.commit();
+    }
+    const qint64 before = db::statementsSent();
+    db::Cursor cursor("select 代號, 次數 from 客戶 where 次數 > ? order by 次數 desc", {0});
+    const RowArray first = cursor.next(200);
+    EXPECT_LE(db::statementsSent() - before, 3);
+    ASSERT_EQ(first.rowCount(), 200);
+    EXPECT_EQ(first(1, 0).toLongLong(), 600);
+    EXPECT_EQ(first(1, 199).toLongLong(), 401);
+
+    // The last row of the first page goes before the rest is read.
+    db::execute("delete from 客戶 where 次數 = 345");
+    const RowArray middle = cursor.next(100);
+    ASSERT_EQ(middle.rowCount(), 100);
+    EXPECT_EQ(middle(1, 0).toLongLong(), 400);
+    EXPECT_EQ(middle(1, 55).toLongLong(), 345);
+    EXPECT_EQ(middle(1, 56).toLongLong(), 344);
+    EXPECT_EQ(middle(1, 99).toLongLong(), 301);
+    CellRows rest(cursor.columns());
+    cursor.nextInto(rest, -1);
+    ASSERT_EQ(rest.rowCount(), 300);
+    EXPECT_EQ(rest.value(0, 1).toLongLong(), 300);
+    EXPECT_EQ(rest.value(299, 1).toLongLong(), 1);
+    EXPECT_TRUE(cursor.done());
+}
+
+// A write run again is one statement to the server, with its own values;
+// a refused run leaves the kept statement usable.
+TEST_F(ServerTest, AWriteRunAgainIsOneStatementWithItsOwnValues)
+{
+    const QString insert = "insert into 客戶 (代號, 次數) values (?, ?)";
+    db::execute(insert, {"A", 1});
+    const qint64 before = db::statementsSent();
+    db::execute(insert, {"B", 2});
+    EXPECT_EQ(db::statementsSent() - before, 1);
+    EXPECT_THROW(db::execute(insert, {"b", 3}), DbError);
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        EXPECT_EQ(c.execute(insert, {"C", 4}), 1);
+        EXPECT_THROW(c.execute(insert, {"c", 5}), DbError);
+        t.commit();
+    }
+    const RowArray rows = db::select("select 代號, 次數 from 客戶 order by 代號");
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows(1, 1).toLongLong(), 2);
+    EXPECT_EQ(rows(0, 2).toString(), "C");
+    EXPECT_EQ(rows(1, 2).toLongLong(), 4);
 }
 
 TEST_F(ServerTest, WritersTakeTurnsAndReadersNeverWait)
