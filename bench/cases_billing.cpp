@@ -50,8 +50,8 @@ void candidates(const Context &c, std::vector<Row> &out, const QString &month)
                           : QStringLiteral("大宗郵件明細 確認 (customers of %1)").arg(month),
           loaded, load, timeRuns(c.runs, [&] { rawSelect(c.dbFile, st.sql, st.params); }), Budget::Absolute,
           kFirstScreenMs, {}};
-    r.note = QStringLiteral("大宗郵件明細: the whole list goes into the sheet (each value made a cell's text) and the "
-                            "sheet is painted; raw reads the rows only");
+    r.note = QStringLiteral("大宗郵件明細: the whole list goes into the sheet as read (a cell's text made when it is "
+                            "shown) and the sheet is painted; raw reads the rows only");
     out.push_back(r);
     f.close();
 }

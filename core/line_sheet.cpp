@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 #include "core/form_helpers.h"
 #include "core/grid_helpers.h"
@@ -147,6 +148,28 @@ QString cellText(const LineColumn &lc, const QVariant &v)
                                                                           : vb::Trim(v.toString());
 }
 
+// How a filled candidate's value goes into its column: as cellText shows
+// it, a text cut to the column's byte limit without a message.
+struct FilledColumn {
+    explicit FilledColumn(const LineColumn &lc)
+        : number(lc.kind == LineColumn::Number || lc.kind == LineColumn::Whole), limit(number ? 0 : lc.limit)
+    {
+    }
+    QString text(const QVariant &v) const
+    {
+        if (v.isNull())
+            return QString();
+        if (number)
+            return vb::NumberText(v.toDouble());
+        const QString t = vb::Trim(v.toString());
+        // No character takes more than two bytes: a short text is never
+        // cut, and its bytes need not be counted.
+        return limit > 0 && t.size() * 2 > limit ? TruncateToBytes(t, limit) : t;
+    }
+    bool number;
+    int limit;
+};
+
 }  // namespace
 
 void LineSheet::show(const QList<QVariantMap> &lines)
@@ -177,16 +200,33 @@ void LineSheet::fillRows(const RowArray &rows)
         // One copy into the sheet rather than a cell at a time.
         SheetArray block(records, fields);
         for (int f = 0; f < fields; ++f) {
-            const LineColumn &lc = m_spec.columns[size_t(f)];
-            const bool cut = lc.limit > 0 && lc.kind != LineColumn::Number && lc.kind != LineColumn::Whole;
-            for (int r = 0; r < records; ++r) {
-                const QString text = cellText(lc, rows(f, r));
-                // No character takes more than two bytes: a short text is
-                // never cut, and its bytes need not be counted.
-                block(r, f) = cut && text.size() * 2 > lc.limit ? TruncateToBytes(text, lc.limit) : text;
-            }
+            const FilledColumn column(m_spec.columns[size_t(f)]);
+            for (int r = 0; r < records; ++r)
+                block(r, f) = column.text(rows(f, r));
         }
         sheet->copyArrayToRange(1, 1, records, fields, block);
+    }
+    LineCount = records;
+    m_rowKeys.assign(size_t(LineCount) + 1, QVariant());
+    EnableWhenPastRow(LineCount, *sheet, *deleteButton);
+}
+
+void LineSheet::fillRows(CellRows rows)
+{
+    clear();
+    const int records = rows.rowCount();
+    const int fields = std::min(rows.columnCount(), int(m_spec.columns.size()));
+    if (records > 0 && fields > 0) {
+        if (records >= sheet->maxRow())
+            sheet->setMaxRow(records + 1);  // and a blank row to add one more
+        // A cell's text is made when the sheet first shows or reads it.
+        auto kept = std::make_shared<const CellRows>(std::move(rows));
+        std::vector<FilledColumn> columns;
+        for (int f = 0; f < fields; ++f)
+            columns.emplace_back(m_spec.columns[size_t(f)]);
+        sheet->fillRangeOnDemand(1, 1, records, fields, [kept, columns = std::move(columns)](int r, int f) {
+            return columns[size_t(f)].text(kept->value(r, f));
+        });
     }
     LineCount = records;
     m_rowKeys.assign(size_t(LineCount) + 1, QVariant());

@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/db/cell_rows.h"
 #include "platform/db/rowarray.h"
 
 class QPushButton;
@@ -196,6 +197,9 @@ public:
     // The single empty value of a query that found nothing fills no row.
     // Reports nothing.
     void fillRows(const RowArray &rows);
+    // The same from rows kept as read: each cell's text is made only when
+    // the sheet shows or reads it.
+    void fillRows(CellRows rows);
     // Empties the sheet and the count; the list hidden.
     void clear();
     // The column's rules for a finished edit (what editRule replaces).

@@ -15,6 +15,10 @@ namespace vb {
 
 namespace {
 
+// Whole numbers below this hold no more than the fifteen significant digits
+// the texts keep, so their digits are exact.
+constexpr double kWholeDigitsBelow = 1e15;
+
 // |x| x 10^decimals rounded to a whole number, as decimal digits without
 // leading zeros ("0" for zero). Works on the 15 significant digits the
 // value is written with, so binary noise below them never decides a half.
@@ -35,6 +39,10 @@ QByteArray scaledDigits(double x, int decimals, bool halfEven)
 {
     if (!std::isfinite(x) || x == 0.0)
         return QByteArrayLiteral("0");
+    // A whole number of up to fifteen digits is its own digits: nothing to
+    // round (most amounts a list shows).
+    if (decimals >= 0 && std::fabs(x) < kWholeDigitsBelow && x == std::trunc(x))
+        return QByteArray::number(qint64(std::fabs(x))) + QByteArray(decimals, '0');
     int exponent = 0;
     const QByteArray d = significantDigits(x, exponent);
     const int shift = exponent - 14 + decimals;  // value = d x 10^shift
@@ -188,6 +196,8 @@ QString NumberText(double x)
 {
     if (!std::isfinite(x) || x == 0.0)
         return QStringLiteral("0");
+    if (std::fabs(x) < kWholeDigitsBelow && x == std::trunc(x))
+        return QString::number(qint64(x));
     int exponent = 0;
     QByteArray d = significantDigits(x, exponent);
     while (d.size() > 1 && d.back() == '0')

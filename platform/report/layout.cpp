@@ -270,6 +270,7 @@ void Engine::bind(Section &s)
 Pass Engine::measure(Section &s)
 {
     Pass p;
+    p.items.reserve(s.controls.size());
     int height = s.height;
     // The size each shrink group is set in this pass: the smallest any of its
     // texts needs.
@@ -354,6 +355,7 @@ Pass Engine::measure(Section &s)
     }
     // A band made shorter than its controls clips them.
     std::vector<Item> kept;
+    kept.reserve(p.items.size());
     for (Item &i : p.items) {
         if (i.kind == ItemKind::Line) {
             if (qMin(i.line.y1(), i.line.y2()) >= height && height > 0)
@@ -439,7 +441,11 @@ void Engine::place(Section &s, bool body)
 
 void Engine::startPage()
 {
+    // A page takes about as many items as the one before: room made once,
+    // not grown item by item (each growth moves every item placed).
+    const size_t expected = m_doc.pages.empty() ? 0 : m_doc.pages.back().items.size();
     m_doc.pages.emplace_back();
+    m_doc.pages.back().items.reserve(expected + expected / 4);
     if (m_resetPending) {
         m_pageNumber = 1;
         m_resetPending = false;

@@ -491,6 +491,8 @@ void Sheet::editClear(int kind)
     const Range s = m_selection;
     const bool wholeRows = s.col1 == 1 && s.col2 == maxCol();
     for (int r = s.row1; r <= s.row2; ++r) {
+        if (kind == ClearAll && wholeRows)
+            m_model->dropWaiting(r - 1);
         std::vector<Cell> &row = m_model->rowRef(r - 1);
         if (row.empty())
             continue;
@@ -579,6 +581,15 @@ void Sheet::copyArrayToRange(int row1, int col1, int row2, int col2, const Sheet
         }
     if (rows > 0 && cols > 0)
         m_model->changed(row1 - 1, col1 - 1, row1 - 2 + rows, col1 - 2 + cols);
+}
+
+void Sheet::fillRangeOnDemand(int row1, int col1, int rows, int cols, std::function<QString(int, int)> texts)
+{
+    if (rows <= 0 || cols <= 0)
+        return;
+    checkRange(row1, col1, row1 + rows - 1, col1 + cols - 1);
+    m_model->setWaiting(row1 - 1, rows, col1 - 1, cols, std::move(texts));
+    m_model->changed(row1 - 1, col1 - 1, row1 + rows - 2, col1 + cols - 2);
 }
 
 SheetArray Sheet::copyRangeToArray(int row1, int col1, int row2, int col2) const

@@ -184,6 +184,10 @@ public:
     // the part of the array that fits the range; empty values empty cells.
     void copyArrayToRange(int row1, int col1, int row2, int col2, const SheetArray &values);
     SheetArray copyRangeToArray(int row1, int col1, int row2, int col2) const;
+    // Cell (row1 + i, col1 + j) takes texts(i, j) as setTextRC would, but
+    // only when it is first read, shown or changed: a long list goes in
+    // without a string made for every cell. `texts` is kept until then.
+    void fillRangeOnDemand(int row1, int col1, int rows, int cols, std::function<QString(int i, int j)> texts);
 
     // Scroll position.
     int topRow() const;

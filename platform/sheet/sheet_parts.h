@@ -153,22 +153,54 @@ public:
         return h.isEmpty() ? columnLetters(section + 1) : h;
     }
 
-    // 0-based access.
+    // 0-based access. A row still waiting for its texts takes them first.
     const Cell *cell(int r, int c) const
     {
         if (r < 0 || r >= m_rowCount || c < 0 || c >= m_colCount)
             return nullptr;
+        takeWaiting(r);
         const std::vector<Cell> &row = m_cells[r];
         return row.empty() ? nullptr : &row[c];
     }
     Cell &cellRef(int r, int c)
     {
+        takeWaiting(r);
         std::vector<Cell> &row = m_cells[r];
         if (row.empty())
             row.resize(m_colCount);
         return row[c];
     }
-    std::vector<Cell> &rowRef(int r) { return m_cells[r]; }
+    std::vector<Cell> &rowRef(int r)
+    {
+        takeWaiting(r);
+        return m_cells[r];
+    }
+
+    // Rows r1.. take the texts of `texts` (columns c1.. on) when first read,
+    // shown or changed, not now. What rows still wait for an earlier source
+    // takes it now: one source waits at a time.
+    void setWaiting(int r1, int rows, int c1, int cols, std::function<QString(int, int)> texts)
+    {
+        takeAllWaiting();
+        m_waiting.assign(size_t(m_rowCount), -1);
+        for (int i = 0; i < rows; ++i)
+            m_waiting[size_t(r1 + i)] = i;
+        m_waitingCount = rows;
+        m_waitingCol = c1;
+        m_waitingCols = cols;
+        m_texts = std::move(texts);
+        if (rows == 0)
+            forgetSource();
+    }
+    // The row is emptied: what it waited for is not wanted any more.
+    void dropWaiting(int r)
+    {
+        if (r < int(m_waiting.size()) && m_waiting[size_t(r)] >= 0) {
+            m_waiting[size_t(r)] = -1;
+            if (--m_waitingCount == 0)
+                forgetSource();
+        }
+    }
 
     // Tells the view about changed cells, or remembers to tell it when
     // drawing is switched on again.
@@ -203,11 +235,17 @@ public:
         if (rows > m_rowCount) {
             beginInsertRows({}, m_rowCount, rows - 1);
             m_cells.resize(rows);
+            if (!m_waiting.empty())
+                m_waiting.resize(size_t(rows), -1);
             m_rowCount = rows;
             endInsertRows();
         } else if (rows < m_rowCount) {
             beginRemoveRows({}, rows, m_rowCount - 1);
+            for (int r = rows; r < m_rowCount; ++r)
+                dropWaiting(r);
             m_cells.resize(rows);
+            if (!m_waiting.empty())
+                m_waiting.resize(size_t(rows), -1);
             m_rowCount = rows;
             endRemoveRows();
         }
@@ -241,23 +279,31 @@ public:
     // fill the bottom.
     void removeCellRows(int r1, int r2)
     {
+        for (int r = r1; r <= r2; ++r)
+            dropWaiting(r);
         m_cells.erase(m_cells.begin() + r1, m_cells.begin() + r2 + 1);
         m_cells.resize(m_rowCount);
+        if (!m_waiting.empty()) {
+            m_waiting.erase(m_waiting.begin() + r1, m_waiting.begin() + r2 + 1);
+            m_waiting.resize(size_t(m_rowCount), -1);
+        }
         changed(r1, 0, m_rowCount - 1, m_colCount - 1);
     }
 
     int lastUsedRow() const
     {
-        for (int r = m_rowCount - 1; r >= 0; --r)
+        for (int r = m_rowCount - 1; r >= 0; --r) {
+            takeWaiting(r);
             for (const Cell &c : m_cells[r])
                 if (c.hasContent())
                     return r + 1;
+        }
         return 0;
     }
 
     int m_rowCount;
     int m_colCount;
-    std::vector<std::vector<Cell>> m_cells;
+    mutable std::vector<std::vector<Cell>> m_cells;
     std::vector<QString> m_headings;
     std::vector<bool> m_locked;
     std::vector<int> m_byteLimit;
@@ -266,8 +312,47 @@ public:
     std::vector<SheetColumnLook> m_looks;
 
 private:
+    // Cells of a row are made from the waiting source as setTextRC makes
+    // them: an empty text leaves the cell empty; formats stay.
+    void takeWaiting(int r) const
+    {
+        if (m_waitingCount == 0 || r >= int(m_waiting.size()))
+            return;
+        const int from = m_waiting[size_t(r)];
+        if (from < 0)
+            return;
+        std::vector<Cell> &row = m_cells[r];
+        if (row.empty())
+            row.resize(m_colCount);
+        for (int j = 0; j < m_waitingCols && m_waitingCol + j < m_colCount; ++j) {
+            const QString text = m_texts(from, j);
+            row[size_t(m_waitingCol + j)].value = text.isEmpty() ? QVariant() : QVariant(text);
+        }
+        m_waiting[size_t(r)] = -1;
+        if (--m_waitingCount == 0)
+            forgetSource();
+    }
+    void takeAllWaiting() const
+    {
+        for (int r = 0; m_waitingCount > 0 && r < int(m_waiting.size()); ++r)
+            takeWaiting(r);
+    }
+    void forgetSource() const
+    {
+        m_texts = nullptr;
+        std::vector<int>().swap(m_waiting);
+        m_waitingCount = 0;
+    }
+
     bool m_quiet = false;
     bool m_pending = false;
+    // Rows that take their texts when first touched: per row, the source
+    // row (-1 none); empty when nothing waits.
+    mutable std::vector<int> m_waiting;
+    mutable int m_waitingCount = 0;
+    int m_waitingCol = 0;
+    int m_waitingCols = 0;
+    mutable std::function<QString(int, int)> m_texts;
 };
 
 class SheetView : public QTableView {

@@ -225,40 +225,50 @@ TEST_F(LineSheetTest, EnteringACellSetsTheToolsByColumnAndBelowABlankRowByTheShe
 
 // A query's rows fill the sheet by position, each value as its column keeps
 // it, and become the lines counted; the sheet grows for a long list, and a
-// query that found nothing leaves it empty.
+// query that found nothing leaves it empty. Rows kept as cells fill it the
+// same.
 TEST_F(LineSheetTest, AQuerysRowsFillTheSheetByPositionAsEachColumnKeepsThem)
 {
-    LineSheetSpec small = sheetDefinition();
-    small.rows = 3;
-    build(small);
-    sheet->setTextRC(3, 1, S("舊的"));  // emptied first
-    RowArray rows(9, 4);  // a field more than the sheet's eight columns
-    const QVariant values[4][9] = {
-        {S("  上霧面PP膜圓角模切防水標籤  "), 12.5, 0.125, 1563.0, S("Y"), S("張"), S("113050001"), QVariant(), S("x")},
-        {S("貼紙"), S("7"), QVariant(), 0.0, QVariant(), S(""), S(""), S("9"), S("x")},
-        {S("a"), 1, 2, 3, S("N"), S("卷"), S("1"), S("2"), S("x")},
-        {S("b"), 1, 2, 3, S("N"), S("卷"), S("1"), S("2"), S("x")},
-    };
-    for (int r = 0; r < 4; ++r)
-        for (int f = 0; f < 9; ++f)
-            rows(f, r) = values[r][f];
-    lines->fillRows(rows);
-    EXPECT_EQ(lines->LineCount, 4);
-    EXPECT_GE(sheet->maxRow(), 5);  // every row, and a blank one after them
-    const QStringList first{S("上霧面PP膜圓角模切防"), S("12.5"), S("0.125"), S("1563"), S("Y"), S("張"),
-                            S("113050001"), S("")};
-    for (int c = 1; c <= 8; ++c)
-        EXPECT_EQ(sheet->textRC(1, c), first[c - 1]) << c;  // the text cut to 20 bytes, Null empty
-    EXPECT_EQ(sheet->textRC(2, 2), S("7"));
-    EXPECT_EQ(sheet->textRC(2, 3), S(""));
-    EXPECT_EQ(sheet->textRC(2, 4), S("0"));
-    EXPECT_EQ(sheet->textRC(3, 1), S("a"));
-    EXPECT_EQ(sheet->textRC(4, 1), S("b"));
-    EXPECT_EQ(sheet->textRC(5, 1), S(""));
+    for (const bool asCells : {false, true}) {
+        SCOPED_TRACE(asCells ? "cells" : "row array");
+        LineSheetSpec small = sheetDefinition();
+        small.rows = 3;
+        build(small);
+        sheet->setTextRC(3, 1, S("舊的"));  // emptied first
+        RowArray rows(9, 4);  // a field more than the sheet's eight columns
+        const QVariant values[4][9] = {
+            {S("  上霧面PP膜圓角模切防水標籤  "), 12.5, 0.125, 1563.0, S("Y"), S("張"), S("113050001"), QVariant(), S("x")},
+            {S("貼紙"), S("7"), QVariant(), 0.0, QVariant(), S(""), S(""), S("9"), S("x")},
+            {S("a"), 1, 2, 3, S("N"), S("卷"), S("1"), S("2"), S("x")},
+            {S("b"), 1, 2, 3, S("N"), S("卷"), S("1"), S("2"), S("x")},
+        };
+        for (int r = 0; r < 4; ++r)
+            for (int f = 0; f < 9; ++f)
+                rows(f, r) = values[r][f];
+        if (asCells)
+            lines->fillRows(CellRows::fromRowArray(rows));
+        else
+            lines->fillRows(rows);
+        EXPECT_EQ(lines->LineCount, 4);
+        EXPECT_GE(sheet->maxRow(), 5);  // every row, and a blank one after them
+        const QStringList first{S("上霧面PP膜圓角模切防"), S("12.5"), S("0.125"), S("1563"), S("Y"), S("張"),
+                                S("113050001"), S("")};
+        for (int c = 1; c <= 8; ++c)
+            EXPECT_EQ(sheet->textRC(1, c), first[c - 1]) << c;  // the text cut to 20 bytes, Null empty
+        EXPECT_EQ(sheet->textRC(2, 2), S("7"));
+        EXPECT_EQ(sheet->textRC(2, 3), S(""));
+        EXPECT_EQ(sheet->textRC(2, 4), S("0"));
+        EXPECT_EQ(sheet->textRC(3, 1), S("a"));
+        EXPECT_EQ(sheet->textRC(4, 1), S("b"));
+        EXPECT_EQ(sheet->textRC(5, 1), S(""));
 
-    lines->fillRows(RowArray::emptyResult());
-    EXPECT_EQ(lines->LineCount, 0);
-    EXPECT_EQ(sheet->textRC(1, 1), S(""));
+        if (asCells)
+            lines->fillRows(CellRows(QStringList{S("a")}));
+        else
+            lines->fillRows(RowArray::emptyResult());
+        EXPECT_EQ(lines->LineCount, 0);
+        EXPECT_EQ(sheet->textRC(1, 1), S(""));
+    }
 }
 
 // Letters typed into an upper-case column come out upper-cased.

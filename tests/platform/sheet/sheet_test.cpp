@@ -237,6 +237,58 @@ TEST_F(SheetTest, ArraysMapOffsetsToCells)
     EXPECT_EQ(b(1, 0).toString(), "");
 }
 
+// A range filled on demand reads as if each text had been set, but a row's
+// texts are made only when it is first read, shown or changed; rows deleted
+// above move the waiting rows up with them, and a cleared row forgets them.
+TEST_F(SheetTest, ARangeFilledOnDemandMakesARowsTextsWhenFirstTouched)
+{
+    int made = 0;
+    auto texts = [&made](int i, int j) {
+        ++made;
+        return j == 1 && i % 2 == 1 ? QString() : QStringLiteral("r%1c%2").arg(i).arg(j);
+    };
+    sheet->setTextRC(3, 2, "old");
+    sheet->setBorder(Sheet::NoChange, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);  // a format on the active cell (1, 1)
+    sheet->setRepaint(false);  // nothing is painted meanwhile
+    sheet->fillRangeOnDemand(1, 1, 40, 2, texts);
+    EXPECT_EQ(made, 0);
+
+    EXPECT_EQ(sheet->textRC(3, 2), "r2c1");  // over what the cell held
+    EXPECT_EQ(made, 2);                      // that row only
+    EXPECT_EQ(sheet->textRC(2, 2), "");      // an empty text leaves the cell empty
+    EXPECT_EQ(sheet->cellFormat(1, 1).left.style, 1);
+    EXPECT_EQ(sheet->textRC(1, 1), "r0c0");
+    EXPECT_EQ(sheet->textRC(1, 3), "");      // outside the range
+
+    sheet->setTextRC(5, 1, "typed");  // a change keeps the row's other text
+    EXPECT_EQ(sheet->textRC(5, 1), "typed");
+    EXPECT_EQ(sheet->textRC(5, 2), "r4c1");
+
+    sheet->deleteRange(6, 1, 7, 8, Sheet::ShiftRows);  // source rows 5 and 6 go
+    EXPECT_EQ(sheet->textRC(6, 1), "r7c0");
+    EXPECT_EQ(sheet->textRC(38, 1), "r39c0");
+    EXPECT_EQ(sheet->textRC(39, 1), "");
+    EXPECT_EQ(sheet->lastUsedRow(), 38);
+
+    const SheetArray a = sheet->copyRangeToArray(8, 1, 8, 2);
+    EXPECT_EQ(a.text(0, 0), "r9c0");
+
+    sheet->setSelection(10, 1, 20, sheet->maxCol());
+    sheet->editClear(Sheet::ClearAll);
+    const int before = made;
+    EXPECT_EQ(sheet->textRC(15, 1), "");
+    EXPECT_EQ(made, before);
+    EXPECT_EQ(sheet->textRC(21, 1), "r22c0");
+
+    // A second fill: rows still waiting for the first take it first.
+    sheet->fillRangeOnDemand(30, 2, 2, 1, [](int i, int) { return QStringLiteral("new%1").arg(i); });
+    EXPECT_EQ(sheet->textRC(30, 1), "r31c0");
+    EXPECT_EQ(sheet->textRC(30, 2), "new0");
+    EXPECT_EQ(sheet->textRC(31, 2), "new1");
+    sheet->setRepaint(true);
+    EXPECT_THROW(sheet->fillRangeOnDemand(49, 1, 3, 1, texts), SheetError);
+}
+
 TEST_F(SheetTest, ColumnsHiddenLockedAndFoundByHeading)
 {
     sheet->setColumnHeadings({"品名", "數量", "單位"});
