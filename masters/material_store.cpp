@@ -136,7 +136,7 @@ db::Statement stockListStatement(const StockListChoice &choice)
                 .arg(like);
     // val(): the number the stock's text begins with, none reading 0.
     if (choice.inStockOnly)
-        s.sql += QStringLiteral("and cast(庫存 as real) > 0 ");
+        s.sql += QStringLiteral("and val(庫存) > 0 ");
     s.sql += QStringLiteral("order by 物料代號, 規格");
     s.params << choice.codeFrom << choice.codeTo << LikeContaining(choice.name) << LikeContaining(choice.grade)
              << LikeContaining(choice.vendor) << LikeContaining(choice.vendor);

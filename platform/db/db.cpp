@@ -353,6 +353,7 @@ void Connection::open(const QString &file)
         // A misquoted identifier must fail, not turn into a string literal.
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        addFileFunctions(h);
     }
     m_identity = identityOf(file);
 }
