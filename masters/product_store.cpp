@@ -142,7 +142,7 @@ db::Statement queryStatement(int option, const QString &text)
     db::Statement s;
     s.sql = QStringLiteral("select 產品代號, 產品名稱, 成品規格 as 成品尺寸, 售價, 單位, 庫存, 客戶代號, "
                            "客戶簡稱, 刀模編號, '' as 菲林編號, '' as 幣別, "
-                           "產品代號 as H產品代號 from 產品資料 ");
+                           "產品代號 as \"H產品代號\" from 產品資料 ");
     static const QStringList columns{QStringLiteral("產品代號"), QStringLiteral("產品名稱"), QStringLiteral("客戶代號"),
                                      QStringLiteral("客戶簡稱"), QStringLiteral("成品規格")};
     if (option < 0 || option >= columns.size())

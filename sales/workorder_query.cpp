@@ -18,7 +18,7 @@ const QString kSelect = QStringLiteral(
     "case when (coalesce(訂單資料.刀模尺寸1, '') = '' and coalesce(訂單資料.刀模尺寸2, '') = '') "
     "or (訂單資料.刀模尺寸1 = '0' and 訂單資料.刀模尺寸2 = '0') then '' "
     "else coalesce(訂單資料.刀模尺寸1, '') || ' * ' || coalesce(訂單資料.刀模尺寸2, '') end as 成品規格, "
-    "訂單資料.交貨日期 as 交貨日, 訂單資料1.客戶單號 as 客戶單號, 訂單資料.工單單號 as H工單單號 ");
+    "訂單資料.交貨日期 as 交貨日, 訂單資料1.客戶單號 as 客戶單號, 訂單資料.工單單號 as \"H工單單號\" ");
 // An order whose customer row is gone is still listed, with an empty name (MENDS 32).
 const QString kFrom = QStringLiteral(
     "from (訂單資料 left join 客戶資料 on 客戶資料.客戶代號 = 訂單資料.客戶代號) "
