@@ -91,7 +91,7 @@ db::Statement queryStatement(Kind kind, int option, const QString &text, const Q
 {
     const Names &n = names(kind);
     db::Statement s;
-    s.sql = QStringLiteral("select h.單號, h.日期, l.科目, l.說明, l.金額, l.經辦, h.單號 as H單號 "
+    s.sql = QStringLiteral("select h.單號, h.日期, l.科目, l.說明, l.金額, l.經辦, h.單號 as \"H單號\" "
                            "from \"%1\" h left join \"%2\" l on h.單號 = l.單號 ")
                 .arg(n.headerTable, n.lineTable);
     const QString like = QStringLiteral("like ?") + kLikeEscape;

@@ -83,7 +83,7 @@ void formRows(const Context &c, std::vector<Row> &out, Kind kind)
 // beside the plain insert (update) and stock move.
 void issueSaves(const Context &c, std::vector<Row> &out)
 {
-    const QString product = db::scalar(QStringLiteral("select 產品代號 from 產品資料 order by cast(庫存 as real) desc limit 1"))
+    const QString product = db::scalar(QStringLiteral("select 產品代號 from 產品資料 order by val(庫存) desc limit 1"))
                                 .toString();
     const finishedgoods::Names &n = finishedgoods::names(Kind::Issue);
     const QVariantMap values{{n.date, TodayRoc()}, {QStringLiteral("產品代號"), product}, {n.quantity, 1}};

@@ -1,3 +1,4 @@
+#include "platform/db/dialect.h"
 #include "bench/measure.h"
 
 #include "platform/db/round_trips.h"
@@ -173,6 +174,8 @@ struct RawDb {
         if (sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             throw std::runtime_error(std::string("raw open: ") + sqlite3_errmsg(h));
         sqlite3_busy_timeout(h, 15000);
+        // The program's statements call the functions its connections have.
+        db::addFileFunctions(h);
     }
     ~RawDb() { sqlite3_close_v2(h); }
     sqlite3_stmt *prepare(const QString &sql, const QVariantList &params)

@@ -79,7 +79,7 @@ QString NextMasterCode(db::Connection &c, const QString &table, const QString &c
         // A code without a digit (ZZZ) that sorts last has no serial to go
         // on from, and proposing it again would clash on every save: the
         // numbering goes on from the greatest code that has a digit.
-        top = split(c.scalar(QStringLiteral("select \"%1\" from \"%2\" where (%3) and \"%1\" glob '*[0-9]*' "
+        top = split(c.scalar(QStringLiteral("select \"%1\" from \"%2\" where (%3) and glob('*[0-9]*', \"%1\") "
                                             "order by \"%1\" desc limit 1")
                                  .arg(column, table, where),
                              params)

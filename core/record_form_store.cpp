@@ -195,7 +195,8 @@ QString onlyWhereDifferent(const QStringList &columns)
 {
     QStringList tests;
     for (const QString &col : columns)
-        tests << quoted(col) + QStringLiteral(" is not ? collate binary");
+        // Byte for byte: the joined text carries no column's collation.
+        tests << QStringLiteral("(%1 || '') is distinct from ?").arg(quoted(col));
     return QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 

@@ -9,7 +9,7 @@ namespace {
 const QString kHead = QStringLiteral(
     "select 發票列印作業.發票號碼, 發票列印作業.建檔日期, 發票列印作業.發票月份, 客戶資料.客戶簡稱 as 客戶, "
     "發票列印作業.課稅別, case when 發票列印作業.作廢 = 'Y' then 'Y' else '' end as 作廢, "
-    "發票列印作業.合計, 發票列印作業.稅額, 發票列印作業.總計, 發票列印作業.發票號碼 as H發票號碼 "
+    "發票列印作業.合計, 發票列印作業.稅額, 發票列印作業.總計, 發票列印作業.發票號碼 as \"H發票號碼\" "
     "from 發票列印作業 left join 客戶資料 on 客戶資料.客戶代號 = 發票列印作業.客戶代號 ");
 
 const char *const kOrders[] = {

@@ -78,7 +78,7 @@ db::Statement queryStatement(Party party, int condition, const QString &text, co
     const Names &n = names(party);
     const QString searched[] = {kNumber, n.code, n.shortName};
     db::Statement s;
-    s.sql = QStringLiteral("select 發票號碼, 發票日期, \"%1\" as %2, 金額, 發票稅額, 發票總額, 說明, 發票號碼 as H發票號碼 "
+    s.sql = QStringLiteral("select 發票號碼, 發票日期, \"%1\" as %2, 金額, 發票稅額, 發票總額, 說明, 發票號碼 as \"H發票號碼\" "
                            "from \"%3\" ")
                 .arg(n.shortName, n.word, n.table);
     if (condition < 0 || condition > 2)

@@ -54,7 +54,7 @@ db::Statement queryStatement(int option, const QString &text)
     static const QStringList searched{QStringLiteral("銀行代號"), QStringLiteral("銀行名稱"), QStringLiteral("戶名"),
                                       QStringLiteral("通訊地址")};
     db::Statement s;
-    s.sql = QStringLiteral("Select 銀行代號, 銀行名稱, 戶名, 帳號, 聯絡電話, 傳真號碼, 銀行代號 as H銀行代號 "
+    s.sql = QStringLiteral("Select 銀行代號, 銀行名稱, 戶名, 帳號, 聯絡電話, 傳真號碼, 銀行代號 as \"H銀行代號\" "
                            "From \"銀行資料\" ");
     if (option < 0 || option >= searched.size())
         return s;

@@ -126,7 +126,10 @@ const QString kListHead = QStringLiteral(
     "刀模數 || '*' || 跳模數 AS 模數, 模距 AS 左右模距, "
     "跳距 AS 上下模距, 儲位");
 
-QString begins(const QString &column) { return column + QStringLiteral(" like ?") + kLikeEscape; }
+QString begins(const QString &column)
+{
+    return QLatin1Char('"') + column + QStringLiteral("\" like ?") + kLikeEscape;
+}
 
 // The combined condition: every part a prefix, the sizes in either order.
 QString combined(const Conditions &cond, QVariantList &params)
@@ -146,7 +149,7 @@ QString combined(const Conditions &cond, QVariantList &params)
 db::Statement queryStatement(int option, const QString &first, const Conditions &cond)
 {
     db::Statement s;
-    s.sql = kListHead + QStringLiteral(", 刀模編號 as H刀模編號 from 刀模資料 ");
+    s.sql = kListHead + QStringLiteral(", 刀模編號 as \"H刀模編號\" from 刀模資料 ");
     const QString text = LikeStartingWith(first.trimmed());
     switch (option) {
     case 0:

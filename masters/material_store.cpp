@@ -100,7 +100,7 @@ db::Statement queryStatement(const QueryConditions &q)
 {
     const QString like = QStringLiteral(" like ?") + kLikeEscape;
     db::Statement s;
-    s.sql = QStringLiteral("select 物料代號, 物料名稱, 規格, 成本 as 成本, 庫存, 單位, 廠商簡稱, 物料號碼 as H物料號碼 "
+    s.sql = QStringLiteral("select 物料代號, 物料名稱, 規格, 成本 as 成本, 庫存, 單位, 廠商簡稱, 物料號碼 as \"H物料號碼\" "
                            "from 物料資料 where 物料代號%1 and 物料名稱%1 and 規格%1 and (廠商代號%1 or 廠商簡稱%1) "
                            "order by 物料代號, 規格")
                 .arg(like);
@@ -136,7 +136,7 @@ db::Statement stockListStatement(const StockListChoice &choice)
                 .arg(like);
     // val(): the number the stock's text begins with, none reading 0.
     if (choice.inStockOnly)
-        s.sql += QStringLiteral("and cast(庫存 as real) > 0 ");
+        s.sql += QStringLiteral("and val(庫存) > 0 ");
     s.sql += QStringLiteral("order by 物料代號, 規格");
     s.params << choice.codeFrom << choice.codeTo << LikeContaining(choice.name) << LikeContaining(choice.grade)
              << LikeContaining(choice.vendor) << LikeContaining(choice.vendor);

@@ -148,7 +148,7 @@ db::Statement MemoQuerySql(int condition, const QString &searchText, const QStri
                            const QString &dateTo)
 {
     db::Statement s;
-    s.sql = QStringLiteral("Select 代號, 日期, 對象, 摘要1, 代號 as H代號 From 備忘錄 ");
+    s.sql = QStringLiteral("Select 代號, 日期, 對象, 摘要1, 代號 as \"H代號\" From 備忘錄 ");
     static const char *const columns[] = {"代號", "對象", "摘要1"};
     if (condition >= 0 && condition <= 2) {
         s.sql += QStringLiteral("Where %1 Like ?%2 And 日期 between ? And ? Order By 代號 desc")

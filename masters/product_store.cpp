@@ -134,7 +134,7 @@ db::Statement queryStatement(int option, const QString &text)
     db::Statement s;
     s.sql = QStringLiteral("select 產品代號, 產品名稱, 成品規格 as 成品尺寸, 售價, 單位, 庫存, 客戶代號, "
                            "客戶簡稱, 刀模編號, '' as 菲林編號, '' as 幣別, "
-                           "產品代號 as H產品代號 from 產品資料 ");
+                           "產品代號 as \"H產品代號\" from 產品資料 ");
     static const QStringList columns{QStringLiteral("產品代號"), QStringLiteral("產品名稱"), QStringLiteral("客戶代號"),
                                      QStringLiteral("客戶簡稱"), QStringLiteral("成品規格")};
     if (option < 0 || option >= columns.size())
@@ -180,7 +180,7 @@ db::Statement printStatement(const PrintChoice &choice, bool summary)
         s.params << choice.customerFrom << choice.customerTo;
     }
     if (choice.stockOnly)
-        where << QStringLiteral("cast(產品資料.庫存 as real) > 0");
+        where << QStringLiteral("val(產品資料.庫存) > 0");
     const QString filter =
         where.isEmpty() ? QString() : QStringLiteral("where ") + where.join(QStringLiteral(" and ")) + QLatin1Char(' ');
     if (summary) {
@@ -188,14 +188,18 @@ db::Statement printStatement(const PrintChoice &choice, bool summary)
         // product. A product's value is rounded as ProductStockValue rounds
         // it: to fifteen significant digits first (25 × 4.14 is 103.5, not
         // the 103.49999999999999 the binary product holds), then half away
-        // from zero. The short name is that of the customer's first product
-        // (a bare column beside min()).
+        // from zero. The code and short name are those of the customer's first
+        // product.
         s.sql = QStringLiteral(
-                    "select 客戶代號, 客戶簡稱, min(產品代號) as 產品代號, total(數量) as 庫存總數, "
-                    "total(round(round(價值, 15 - length(cast(abs(cast(價值 as integer)) as text))))) as 庫存價值 "
-                    "from (select 產品資料.客戶代號, 產品資料.客戶簡稱, 產品資料.產品代號, "
-                    "cast(產品資料.庫存 as real) as 數量, cast(產品資料.庫存 as real) * 產品資料.售價 as 價值 "
-                    "from 產品資料 %1) group by 客戶代號 order by 客戶代號")
+                    "select p.客戶代號, p.客戶簡稱, g.產品代號, g.庫存總數, g.庫存價值 "
+                    "from (select v.客戶代號, min(v.產品代號) as 產品代號, coalesce(sum(v.數量), 0) as 庫存總數, "
+                    "coalesce(sum(round(round(v.價值, "
+                    "15 - length(cast(abs(cast(trunc(v.價值) as bigint)) as text))))), 0) as 庫存價值 "
+                    "from (select 產品資料.客戶代號, 產品資料.產品代號, val(產品資料.庫存) as 數量, "
+                    "val(產品資料.庫存) * 產品資料.售價 as 價值 from 產品資料 %1) as v "
+                    "group by v.客戶代號) as g "
+                    "join 產品資料 as p on p.產品代號 = g.產品代號 "
+                    "order by p.客戶代號")
                     .arg(filter);
         return s;
     }

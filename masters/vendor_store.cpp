@@ -48,11 +48,13 @@ QVariantList boundValues(const VendorRecord &r)
 
 void insertVendor(db::Connection &c, const VendorRecord &r)
 {
-    QStringList marks;
-    for (int i = 0; i < VendorColumns().size(); ++i)
+    QStringList columns, marks;
+    for (const QString &col : VendorColumns()) {
+        columns << QLatin1Char('"') + col + QLatin1Char('"');
         marks << QStringLiteral("?");
+    }
     c.execute(QStringLiteral("insert into 廠商資料 (%1) values (%2)")
-                  .arg(VendorColumns().join(u','), marks.join(u',')),
+                  .arg(columns.join(u','), marks.join(u',')),
               boundValues(r));
 }
 
@@ -268,7 +270,7 @@ QString saveVendor(VendorRecord r, const VendorSaveOptions &how)
         }
         QStringList sets;
         for (const QString &col : VendorColumns())
-            sets << col + QStringLiteral(" = ?");
+            sets << QLatin1Char('"') + col + QStringLiteral("\" = ?");
         QVariantList params = boundValues(r);
         params << oldCode;
         const int n = c.execute(QStringLiteral("update 廠商資料 set %1 where 廠商代號 = ?").arg(sets.join(u',')),
@@ -328,7 +330,7 @@ db::Statement BuildVendorQuery(int option, const QString &text)
 {
     db::Statement q;
     q.sql = QStringLiteral("select 廠商代號, 廠商簡稱, 聯絡人, 電話1 as 聯絡電話, 傳真號碼, "
-                           "行動電話, 統一編號, 廠商代號 as H廠商代號 from 廠商資料 ");
+                           "行動電話, 統一編號, 廠商代號 as \"H廠商代號\" from 廠商資料 ");
     if (option < 0 || option >= int(kQueryOptions.size()))
         return q;
     q.sql += QStringLiteral("where %1 like ?%2 order by 廠商代號")

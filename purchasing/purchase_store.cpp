@@ -129,7 +129,7 @@ db::Statement queryStatement(const QueryConditions &q)
         "select 採購資料.採購單號, 採購資料.採購日期 as 日期, 採購資料.業務員名稱 as 採購員, "
         "採購資料.廠商簡稱 as 廠商, 採購明細資料.物料代號, 採購明細資料.物料名稱, "
         "採購明細資料.規格, 採購明細資料.數量, 採購明細資料.單價, 採購明細資料.小計, "
-        "採購資料.採購單號 as H採購單號 "
+        "採購資料.採購單號 as \"H採購單號\" "
         "from 採購資料 left join 採購明細資料 on 採購資料.採購單號 = 採購明細資料.採購單號 ");
     const QString like = QStringLiteral(" like ?") + kLikeEscape;
     const QString order = QStringLiteral("採購資料.採購日期 between ? and ? "

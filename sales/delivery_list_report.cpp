@@ -31,11 +31,11 @@ db::Statement DailyDeliveryRows(const ListRanges &s)
 db::Statement UndeliveredRows(const ListRanges &s)
 {
     // Few orders are still open, so the flag leads the search, not the dates
-    // (the unary plus keeps the date index out of it).
+    // (the dates as an expression keep their index out of it).
     db::Statement st;
     st.sql = QStringLiteral(
         "select * from 訂單明細表 where (送清 = 'N' or 送清 = '' or 送清 is null) "
-        "and +異動日期 between ? and ? and likelihood(客戶代號 between ? and ?, 0.9) "
+        "and (異動日期 || '') between ? and ? and likelihood(客戶代號 between ? and ?, 0.9) "
         "and likelihood(工單單號 between ? and ?, 0.9) "
         "order by 交貨日期, 客戶代號, 工單單號");
     st.params = s.values();

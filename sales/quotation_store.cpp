@@ -125,7 +125,7 @@ db::Statement queryStatement(int option, const QString &text, const QString &fro
     s.sql = QStringLiteral(
         "select 報價資料.報價單號, 報價資料.報價日期, coalesce(客戶資料.客戶簡稱, '') as 客戶, 報價資料.品名, "
         "報價明細.項目, 報價明細.規格, 報價明細.數量, 報價明細.單價, 報價明細.小計, "
-        "case when 報價資料.成交 = 'Y' then 'Y' else '' end as 成交, 報價資料.報價單號 as H報價單號 "
+        "case when 報價資料.成交 = 'Y' then 'Y' else '' end as 成交, 報價資料.報價單號 as \"H報價單號\" "
         "from 報價資料 left join 客戶資料 on 客戶資料.客戶代號 = 報價資料.客戶代號 "
         "left join 報價明細 on 報價明細.報價單號 = 報價資料.報價單號 ");
     static const QStringList columns{QStringLiteral("報價資料.報價單號"), QStringLiteral("報價資料.客戶代號"),

@@ -778,13 +778,13 @@ SELECT
   coalesce(r.產品代號, '') AS 產品代號,
   r.成品尺寸 AS 成品尺寸,
   CASE WHEN r.數量 IS NULL THEN '0'
-       WHEN r.數量 = CAST(r.數量 AS INTEGER) THEN CAST(CAST(r.數量 AS INTEGER) AS TEXT)
-       ELSE CAST(r.數量 AS TEXT) END AS 數量,
+       WHEN r.數量 = trunc(r.數量) THEN CAST(CAST(trunc(r.數量) AS BIGINT) AS TEXT)
+       ELSE CAST(CAST(r.數量 AS DOUBLE PRECISION) AS TEXT) END AS 數量,
   coalesce(r.單位, '') AS 單位,
   printf('%.3f', coalesce(r.單價, 0)) AS 單價,
   CASE WHEN r.小計 IS NULL THEN ''
-       WHEN r.小計 = CAST(r.小計 AS INTEGER) THEN CAST(CAST(r.小計 AS INTEGER) AS TEXT)
-       ELSE CAST(r.小計 AS TEXT) END AS 小計,
+       WHEN r.小計 = trunc(r.小計) THEN CAST(CAST(trunc(r.小計) AS BIGINT) AS TEXT)
+       ELSE CAST(CAST(r.小計 AS DOUBLE PRECISION) AS TEXT) END AS 小計,
   r.備註 AS 備註,
   r.序 AS 序,
   r.產品名稱 AS 產品名稱,

@@ -18,7 +18,7 @@ const QString kSelect = QStringLiteral(
     "case when (coalesce(訂單資料.刀模尺寸1, '') = '' and coalesce(訂單資料.刀模尺寸2, '') = '') "
     "or (訂單資料.刀模尺寸1 = '0' and 訂單資料.刀模尺寸2 = '0') then '' "
     "else coalesce(訂單資料.刀模尺寸1, '') || ' * ' || coalesce(訂單資料.刀模尺寸2, '') end as 成品規格, "
-    "訂單資料.交貨日期 as 交貨日, 訂單資料1.客戶單號 as 客戶單號, 訂單資料.工單單號 as H工單單號 ");
+    "訂單資料.交貨日期 as 交貨日, 訂單資料1.客戶單號 as 客戶單號, 訂單資料.工單單號 as \"H工單單號\" ");
 // An order whose customer row is gone is still listed, with an empty name (MENDS 32).
 const QString kFrom = QStringLiteral(
     "from (訂單資料 left join 客戶資料 on 客戶資料.客戶代號 = 訂單資料.客戶代號) "
@@ -27,15 +27,18 @@ const QString kFrom = QStringLiteral(
 // through the customer index: walking every order newest first to find the
 // few of one customer reads the whole table. Only orders of a stored
 // customer can match a customer's code or name, so nothing listed is lost.
+// The cross join keeps the customers the outer loop; its condition is the
+// where clause's first (kCustomerOrders).
 const QString kFromCustomers = QStringLiteral(
-    "from (客戶資料 cross join 訂單資料 on 客戶資料.客戶代號 = 訂單資料.客戶代號) "
+    "from (客戶資料 cross join 訂單資料) "
     "left join 訂單資料1 on 訂單資料.工單單號 = 訂單資料1.工單單號 ");
+const QString kCustomerOrders = QStringLiteral("客戶資料.客戶代號 = 訂單資料.客戶代號 and ");
 
 const QString kDates = QStringLiteral("訂單資料.異動日期 between ? and ?");
 // The same range kept off the date index: a list by number or customer
 // finds its first screen sooner walking the numbers newest first than
 // sorting every order of the range.
-const QString kDatesByNumber = QStringLiteral("+訂單資料.異動日期 between ? and ?");
+const QString kDatesByNumber = QStringLiteral("(訂單資料.異動日期 || '') between ? and ?");
 
 QString like(const QString &column) { return column + QStringLiteral(" like ?") + kLikeEscape; }
 
@@ -75,15 +78,17 @@ db::Statement queryStatement(const Query &q)
     const QString text = q.text.trimmed();
     const QString first = q.firstDate.trimmed();
     const QString last = q.lastDate.trimmed();
-    s.sql = kSelect + (q.condition == kCustomer && !text.isEmpty() ? kFromCustomers : kFrom);
+    const bool viaCustomers = q.condition == kCustomer && !text.isEmpty();
+    s.sql = kSelect + (viaCustomers ? kFromCustomers : kFrom);
     switch (q.condition) {
     case kNumber:
         s.sql += QStringLiteral("where %1 and %2 ").arg(like(QStringLiteral("訂單資料.工單單號")), kDatesByNumber);
         s.params << LikeStartingWith(text) << first << last;
         break;
     case kCustomer:
-        s.sql += QStringLiteral("where (%1 or %2) and %3 ")
-                     .arg(like(QStringLiteral("客戶資料.客戶代號")), like(QStringLiteral("客戶資料.客戶簡稱")), kDatesByNumber);
+        s.sql += QStringLiteral("where %4(%1 or %2) and %3 ")
+                     .arg(like(QStringLiteral("客戶資料.客戶代號")), like(QStringLiteral("客戶資料.客戶簡稱")), kDatesByNumber,
+                          viaCustomers ? kCustomerOrders : QString());
         s.params << LikeStartingWith(text) << LikeContaining(text) << first << last;
         break;
     case kProduct:
@@ -118,7 +123,7 @@ db::Statement queryStatement(const Query &q)
         QStringLiteral("order by 訂單資料.工單單號 desc"),
         QStringLiteral("order by 訂單資料.客戶代號, 訂單資料.工單單號 desc"),
         // The sizes by their leading numbers, as the shop reads them.
-        QStringLiteral("order by cast(訂單資料.刀模尺寸1 as real), cast(訂單資料.刀模尺寸2 as real), "
+        QStringLiteral("order by val(訂單資料.刀模尺寸1), val(訂單資料.刀模尺寸2), "
                        "訂單資料.工單單號 desc"),
         QStringLiteral("order by 訂單資料1.刀模儲位, 訂單資料.工單單號 desc"),
         QStringLiteral("order by 訂單資料1.樣品儲位, 訂單資料.工單單號 desc"),

@@ -167,7 +167,7 @@ db::Statement queryStatement(Kind kind, int condition, const QString &text, cons
     db::Statement s;
     s.sql = QStringLiteral(
                 "select %1.%2, %1.%3, %1.產品代號, %1.產品名稱, coalesce(產品資料.成品規格, '') as 成品規格, %1.%4, "
-                "%1.工單單號, %1.備註, %1.%2 as H%2 "
+                "%1.工單單號, %1.備註, %1.%2 as \"H%2\" "
                 "from \"%1\" left join \"產品資料\" on 產品資料.產品代號 = %1.產品代號 "
                 "where %1.%5 like ?%6 and (%1.%3 between ? and ?) "
                 "order by %1.%2 desc")

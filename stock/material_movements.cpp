@@ -319,7 +319,7 @@ db::Statement queryStatement(Kind kind, int option, const QString &text, const Q
     const QString h = n.table, d = n.lineTable;
     db::Statement s;
     s.sql = QStringLiteral("select %1.%3, %1.%4, %2.物料代號, %2.物料名稱, %2.規格, %2.數量, %1.經辦名稱 as %5, "
-                           "%1.備註, %1.%3 as H%3 from \"%1\" %6 join \"%2\" on %1.%3 = %2.%3 ")
+                           "%1.備註, %1.%3 as \"H%3\" from \"%1\" %6 join \"%2\" on %1.%3 = %2.%3 ")
                 .arg(h, d, n.number, n.date, receipt ? QStringLiteral("驗收") : QStringLiteral("經辦"),
                      receipt ? QStringLiteral("left") : QStringLiteral("inner"));
     const QStringList compared = {h + QLatin1Char('.') + n.number, d + QStringLiteral(".物料代號"), d + QStringLiteral(".物料名稱"),

@@ -243,11 +243,14 @@ struct ServerSession {
     // anew costs three (prepare, execute, let go).
     QHash<QString, QSqlQuery> writes;
     static constexpr int kKeptWrites = 256;
+    // Per statement, which of its values the server takes as no text.
+    QHash<QString, QList<bool>> textless;
     void close()
     {
         writes.clear();
         if (!name.isEmpty())
             closeConnection(db, name);
+        textless.clear();
         name.clear();
         lost = false;
         transactions = 0;
@@ -436,6 +439,7 @@ void Connection::open(const QString &file)
         // A misquoted identifier must fail, not turn into a string literal.
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        addFileFunctions(h);
     }
     m_identity = identityOf(file);
 }
@@ -505,6 +509,41 @@ bool changesRows(const QString &sql)
 
 } // namespace
 
+namespace {
+
+// Which values of the statement `q` has just prepared the server takes as
+// no text (a number, a date). The file keeps an empty box's "" in a number
+// column as it stands; the server has no such number, so it gets Null, which
+// reads back alike. Asked once per statement and session.
+QList<bool> textlessValues(ServerSession &s, QSqlDatabase &db, const QString &sql, qsizetype count)
+{
+    const auto known = s.textless.constFind(sql);
+    if (known != s.textless.cend())
+        return *known;
+    QList<bool> out;
+    QSqlQuery t(db);
+    t.setForwardOnly(true);
+    // Qt names its prepared statements with a growing hexadecimal number:
+    // the newest of the session is the one just prepared.
+    if (!t.exec(QStringLiteral(
+            "select u.t::text from (select parameter_types from pg_prepared_statements "
+            "where name like 'qpsqlpstmt%' order by length(name) desc, name desc limit 1) p, "
+            "unnest(p.parameter_types) with ordinality as u(t, n) order by u.n")))
+        return out;
+    static const QSet<QString> texts{QStringLiteral("text"), QStringLiteral("citext"),
+                                     QStringLiteral("character varying"), QStringLiteral("character"),
+                                     QStringLiteral("bytea"), QStringLiteral("unknown"), QStringLiteral("name"),
+                                     QStringLiteral("\"char\"")};
+    while (t.next())
+        out << !texts.contains(t.value(0).toString());
+    if (out.size() != count)
+        out.clear();
+    s.textless.insert(sql, out);
+    return out;
+}
+
+} // namespace
+
 QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &params)
 {
     ServerSession &s = t_server;
@@ -526,6 +565,17 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
             g_sent.fetch_add(1, std::memory_order_relaxed);
             return q.exec(text);
         }
+        // An empty text goes as Null where the server takes a number.
+        const auto empty = [](const QVariant &v) {
+            return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
+        };
+        const QList<bool> textless = std::any_of(values.begin(), values.end(), empty)
+                                         ? textlessValues(s, m_db, text, values.size())
+                                         : QList<bool>();
+        auto value = [&](qsizetype i) {
+            const QVariant v = bindable(values.at(i));
+            return i < textless.size() && textless.at(i) && empty(v) ? QVariant() : v;
+        };
         if (keep) {
             const auto kept = s.writes.constFind(text);
             if (kept != s.writes.cend()) {
@@ -540,14 +590,14 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
                 s.writes.insert(text, q);
             }
             for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, bindable(values.at(i)));
+                q.bindValue(i, value(i));
             return q.exec();
         }
         g_sent.fetch_add(3, std::memory_order_relaxed);
         if (!q.prepare(text))
             return false;
-        for (const QVariant &p : values)
-            q.addBindValue(bindable(p));
+        for (qsizetype i = 0; i < values.size(); ++i)
+            q.addBindValue(value(i));
         return q.exec();
     };
     auto fail = [&](const QSqlQuery &q) -> DbError {
@@ -1772,9 +1822,10 @@ bool ensureServerDatabase() { return ensureServerDatabase(schemaText(), serverSc
 
 bool ensureServerDatabase(const QString &script, const QString &serverScript)
 {
-    const int mark = schemaMark(script + serverScript);
     Connection c;
     const Dialect &d = c.dialect();
+    // The functions the schema and the stores call are part of the schema.
+    const int mark = schemaMark(d.schemaPreamble().join(QLatin1Char('\n')) + script + serverScript);
     // Writers take turns: of two programs starting on an empty database
     // one makes the schema and the other finds it made.
     Transaction t(c);

@@ -386,6 +386,51 @@ public:
                            "language sql immutable as 'select b'"),
             // The file's printf for a number with a fixed count of decimals
             // ('%.3f'), the only form the schema uses.
+            // The number a text begins with, as the file's cast to real reads
+            // it: leading blanks, a sign, digits, a point, an exponent; none
+            // reads 0. Exact, where the file's is binary.
+            QStringLiteral("create function val(s text) returns numeric language sql immutable strict as "
+                           "$$select coalesce(substring(s from "
+                           "'^\\s*([-+]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][-+]?[0-9]+)?)')::numeric, 0)$$"),
+            QStringLiteral("create function val(n numeric) returns numeric language sql immutable strict as "
+                           "'select n'"),
+            // The file's glob(pattern, text): * any run, ? one character,
+            // [...] a class ([^...] its complement), case counting.
+            QStringLiteral(R"SQL(create function glob(p text, s text) returns boolean language plpgsql immutable strict as $$
+declare
+  r text := '^';
+  i int := 1;
+  n int := length(p);
+  c text;
+  j int;
+  k int;
+begin
+  while i <= n loop
+    c := substr(p, i, 1);
+    if c = '*' then
+      r := r || '.*';
+    elsif c = '?' then
+      r := r || '.';
+    elsif c = '[' then
+      j := i + 1;
+      if substr(p, j, 1) = '^' then j := j + 1; end if;
+      if substr(p, j, 1) = ']' then j := j + 1; end if;
+      k := strpos(substr(p, j), ']');
+      -- An unclosed class matches nothing, as on the file.
+      if k = 0 then return false; end if;
+      j := j + k - 1;
+      r := r || '[' || replace(substr(p, i + 1, j - i - 1), '\', '\\') || ']';
+      i := j;
+    elsif strpos('[]\.^$|(){}+*?', c) > 0 then
+      r := r || '\' || c;
+    else
+      r := r || c;
+    end if;
+    i := i + 1;
+  end loop;
+  return s ~ (r || '$');
+end
+$$)SQL"),
             QStringLiteral("create function printf(f text, v numeric) returns text language sql immutable as "
                            "$$select case when f ~ '^%\.[0-9]f$' then round(v, substr(f, 3, 1)::int)::text end$$"),
         };
@@ -401,6 +446,15 @@ private:
     }
 };
 
+void valFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    // The engine's own reading of a value as a number is its cast to real.
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+}
+
 } // namespace
 
 QStringList Dialect::columns(Connection &c, const QString &table) const
@@ -409,6 +463,12 @@ QStringList Dialect::columns(Connection &c, const QString &table) const
     for (const ColumnInfo &col : columnInfo(c, table))
         out << col.name;
     return out;
+}
+
+void addFileFunctions(sqlite3 *handle)
+{
+    sqlite3_create_function_v2(handle, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               valFunction, nullptr, nullptr, nullptr);
 }
 
 QString doubleQuoted(const QString &sql)

@@ -57,6 +57,32 @@ TEST_F(DbTest, TextKeysCompareWithoutCase)
     EXPECT_EQ(db::scalar("select count(*) from t where name like ?", {"%PP%"}).toInt(), 1);
 }
 
+TEST_F(DbTest, ValReadsTheNumberATextBeginsWithAndGlobMatchesAsTheFileDoes)
+{
+    const struct {
+        const char *text;
+        double value;
+    } numbers[] = {{"  12abc", 12}, {"-1.5e2x", -150}, {".5", 0.5}, {"5.", 5}, {"+.5", 0.5}, {"12e", 12},
+                   {"", 0},         {"abc", 0},        {"1,000", 1},  {"0.1", 0.1}};
+    int k = 0;
+    for (const auto &n : numbers)
+        db::execute("insert into t (k, name) values (?, ?)", {QStringLiteral("%1").arg(++k, 2, 10, QLatin1Char('0')), n.text});
+    const RowArray r = db::select("select val(name), val(n) is null from t order by k");
+    for (int i = 0; i < k; ++i) {
+        EXPECT_DOUBLE_EQ(r(0, i).toDouble(), numbers[i].value) << numbers[i].text;
+        EXPECT_TRUE(r(1, i).toBool());
+    }
+    const struct {
+        const char *pattern, *text;
+        bool matches;
+    } globs[] = {{"*[0-9]*", "ab1", true}, {"*[0-9]*", "abc", false}, {"a?c", "abc", true}, {"A*", "abc", false},
+                 {"[^a]*", "bcd", true},   {"[^a]*", "abc", false},   {"a.c", "abc", false}, {"a.c", "a.c", true},
+                 {"[]]x", "]x", true},     {"[abc", "a", false},      {"a\\b", "a\\b", true}};
+    for (const auto &g : globs)
+        EXPECT_EQ(db::scalar("select count(*) from t where glob(?, ?)", {g.pattern, g.text}).toInt() > 0, g.matches)
+            << g.pattern << " " << g.text;
+}
+
 TEST_F(DbTest, TransactionRollsBackUnlessCommitted)
 {
     {
