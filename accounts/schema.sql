@@ -134,7 +134,7 @@ SELECT
   l.金額 AS 金額,
   l.經辦 AS 經辦,
   l.說明 AS 說明,
-  l.rowid AS ID
+  l.rowid AS "ID"
 FROM 間接費用資料 h
 JOIN 間接費用明細 l ON l.單號 = h.單號;
 
@@ -147,7 +147,7 @@ SELECT
   l.金額 AS 金額,
   l.經辦 AS 經辦,
   l.說明 AS 說明,
-  l.rowid AS ID
+  l.rowid AS "ID"
 FROM 間接收入資料 h
 JOIN 間接收入明細 l ON l.單號 = h.單號;
 -- The open items of delivery notes, one row a note: the amount due is the

@@ -9,7 +9,10 @@
 --    the forms keep as typed text stay TEXT; pictures BLOB; dates are ROC
 --    date text (yyymmdd);
 --  * print work tables are the exception: their padding rows carry NULL
---    where a line has no value, so most of their columns have no default.
+--    where a line has no value, so most of their columns have no default;
+--  * a name with Latin capitals ("IMAGE", "EMAIL", "R角", "ID") is written
+--    in double quotes here and in every statement that names it: a
+--    PostgreSQL server keeps its case only so.
 
 -- One row per user. The user list reads "select *" by position, so the
 -- column order below is fixed.
@@ -73,7 +76,7 @@ CREATE TABLE 公司基本資料 (
 
 -- The company stamp picture: at most one row, replaced on every save.
 CREATE TABLE 公司章 (
-  IMAGE BLOB
+  "IMAGE" BLOB
 );
 
 -- Older quotation tables that no screen writes any more: the conversion

@@ -23,8 +23,7 @@ void SaveStamp(const QByteArray &bytes)
     db::Connection c;
     db::Transaction t(c);
     c.exec(QStringLiteral("delete from \"公司章\""));
-    c.exec(QStringLiteral("insert into \"公司章\" (IMAGE) values (NULL)"));
-    const QVariant row = c.scalar(QStringLiteral("select last_insert_rowid()"));
+    const QVariant row = c.scalar(QStringLiteral("insert into \"公司章\" (\"IMAGE\") values (NULL) returning rowid"));
     if (!bytes.isEmpty())
         db::writeBlob(c, QStringLiteral("公司章"), QStringLiteral("IMAGE"), QStringLiteral("rowid = ?"), {row}, bytes);
     t.commit();

@@ -122,7 +122,7 @@ QString save(const QVariantMap &values, const SaveRequest &request)
 namespace {
 
 const QString kListHead = QStringLiteral(
-    "select 刀模編號, 尺寸1 || '*' || 尺寸2 as 刀模尺寸, R角, "
+    "select 刀模編號, 尺寸1 || '*' || 尺寸2 as 刀模尺寸, \"R角\", "
     "刀模數 || '*' || 跳模數 AS 模數, 模距 AS 左右模距, "
     "跳距 AS 上下模距, 儲位");
 

@@ -236,11 +236,11 @@ SELECT r.出庫單號, h.出庫日期, h.領料人名稱, h.經辦名稱, h.備�
 
 -- The lists: one row per document line with its header; ID is the line's rowid.
 CREATE VIEW 物料入庫明細表 AS
-SELECT d.rowid AS ID, h.入庫日期, h.入庫單號, d.序, h.單別, d.物料代號, d.物料名稱, d.規格, d.數量, d.單位,
+SELECT d.rowid AS "ID", h.入庫日期, h.入庫單號, d.序, h.單別, d.物料代號, d.物料名稱, d.規格, d.數量, d.單位,
        h.經辦代號, h.經辦名稱
   FROM 物料入庫明細 d JOIN 物料入庫資料 h ON h.入庫單號 = d.入庫單號;
 
 CREATE VIEW 物料出庫明細表 AS
-SELECT d.rowid AS ID, h.出庫日期, h.出庫單號, d.序, h.單別, d.物料代號, d.物料名稱, d.規格, d.數量, d.單位,
+SELECT d.rowid AS "ID", h.出庫日期, h.出庫單號, d.序, h.單別, d.物料代號, d.物料名稱, d.規格, d.數量, d.單位,
        h.經辦代號, h.經辦名稱, h.領料人名稱
   FROM 物料出庫明細 d JOIN 物料出庫資料 h ON h.出庫單號 = d.出庫單號;

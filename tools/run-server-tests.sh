@@ -17,5 +17,6 @@ fi
 export QT_QPA_PLATFORM=offscreen
 export QT_LOGGING_RULES="qt.qpa.*=false"
 [ $# -gt 0 ] || set -- -R '^Server'
-exec pg_virtualenv -- env MAROVEL_DATABASE=postgresql:// \
+# -t: a cluster in a folder of its own, so several runs at once never meet.
+exec pg_virtualenv -t -- env MAROVEL_DATABASE=postgresql:// \
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"

@@ -258,8 +258,10 @@ bool ensureDatabase(const QString &file);
 // refused with a message (DbError). Returns true when it was created.
 bool ensureServerDatabase();
 // The same with the given script (as this program's schema files are
-// written) in place of the program's own.
-bool ensureServerDatabase(const QString &script);
+// written) in place of the program's own, and `serverScript` (written for
+// the server alone, as each folder's schema.server.sql: its triggers) run
+// after it.
+bool ensureServerDatabase(const QString &script, const QString &serverScript = QString());
 // The schema scripts in the order they are applied.
 QStringList schemaScripts();
 

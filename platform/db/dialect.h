@@ -58,6 +58,10 @@ public:
     virtual QStringList statements(const QString &script) const = 0;
     // One statement of the schema files as this engine reads it.
     virtual QString schemaStatement(const QString &statement) const = 0;
+    // What an empty database gets before the schema: on the server the
+    // case-insensitive text type and the few functions of the file's SQL
+    // that the schema and the stores use, so one SQL reads alike on both.
+    virtual QStringList schemaPreamble() const = 0;
 };
 
 const Dialect &fileDialect();

@@ -1,0 +1,125 @@
+-- The triggers of stock/schema.sql as the server writes them (PL/pgSQL):
+-- the same rows kept the same way. A change to one is made to the other.
+
+-- 未入庫工單: the work orders no finished-goods receipt names yet.
+CREATE FUNCTION 未入庫工單_訂單新增() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO 未入庫工單 SELECT new.工單單號
+    WHERE NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = new.工單單號) ON CONFLICT DO NOTHING;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 未入庫工單_訂單新增 AFTER INSERT ON 訂單資料
+  FOR EACH ROW EXECUTE FUNCTION 未入庫工單_訂單新增();
+
+CREATE FUNCTION 未入庫工單_訂單刪除() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM 未入庫工單 WHERE 工單單號 = old.工單單號;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 未入庫工單_訂單刪除 AFTER DELETE ON 訂單資料
+  FOR EACH ROW EXECUTE FUNCTION 未入庫工單_訂單刪除();
+
+CREATE FUNCTION 未入庫工單_訂單改號() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM 未入庫工單 WHERE 工單單號 = old.工單單號;
+  INSERT INTO 未入庫工單 SELECT new.工單單號
+    WHERE NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = new.工單單號) ON CONFLICT DO NOTHING;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 未入庫工單_訂單改號 AFTER UPDATE OF 工單單號 ON 訂單資料
+  FOR EACH ROW EXECUTE FUNCTION 未入庫工單_訂單改號();
+
+CREATE FUNCTION 未入庫工單_入庫新增() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM 未入庫工單 WHERE 工單單號 = new.工單單號;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 未入庫工單_入庫新增 AFTER INSERT ON 產品入庫資料
+  FOR EACH ROW EXECUTE FUNCTION 未入庫工單_入庫新增();
+
+CREATE FUNCTION 未入庫工單_入庫刪除() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO 未入庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
+    AND NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = old.工單單號) ON CONFLICT DO NOTHING;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 未入庫工單_入庫刪除 AFTER DELETE ON 產品入庫資料
+  FOR EACH ROW EXECUTE FUNCTION 未入庫工單_入庫刪除();
+
+CREATE FUNCTION 未入庫工單_入庫改單() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO 未入庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
+    AND NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = old.工單單號) ON CONFLICT DO NOTHING;
+  DELETE FROM 未入庫工單 WHERE 工單單號 = new.工單單號;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 未入庫工單_入庫改單 AFTER UPDATE OF 工單單號 ON 產品入庫資料
+  FOR EACH ROW EXECUTE FUNCTION 未入庫工單_入庫改單();
+
+-- 未出庫工單: the work orders no finished-goods issue names yet.
+CREATE FUNCTION 未出庫工單_訂單新增() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO 未出庫工單 SELECT new.工單單號
+    WHERE NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = new.工單單號) ON CONFLICT DO NOTHING;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 未出庫工單_訂單新增 AFTER INSERT ON 訂單資料
+  FOR EACH ROW EXECUTE FUNCTION 未出庫工單_訂單新增();
+
+CREATE FUNCTION 未出庫工單_訂單刪除() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM 未出庫工單 WHERE 工單單號 = old.工單單號;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 未出庫工單_訂單刪除 AFTER DELETE ON 訂單資料
+  FOR EACH ROW EXECUTE FUNCTION 未出庫工單_訂單刪除();
+
+CREATE FUNCTION 未出庫工單_訂單改號() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM 未出庫工單 WHERE 工單單號 = old.工單單號;
+  INSERT INTO 未出庫工單 SELECT new.工單單號
+    WHERE NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = new.工單單號) ON CONFLICT DO NOTHING;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 未出庫工單_訂單改號 AFTER UPDATE OF 工單單號 ON 訂單資料
+  FOR EACH ROW EXECUTE FUNCTION 未出庫工單_訂單改號();
+
+CREATE FUNCTION 未出庫工單_出庫新增() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM 未出庫工單 WHERE 工單單號 = new.工單單號;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 未出庫工單_出庫新增 AFTER INSERT ON 產品出庫資料
+  FOR EACH ROW EXECUTE FUNCTION 未出庫工單_出庫新增();
+
+CREATE FUNCTION 未出庫工單_出庫刪除() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO 未出庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
+    AND NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = old.工單單號) ON CONFLICT DO NOTHING;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 未出庫工單_出庫刪除 AFTER DELETE ON 產品出庫資料
+  FOR EACH ROW EXECUTE FUNCTION 未出庫工單_出庫刪除();
+
+CREATE FUNCTION 未出庫工單_出庫改單() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO 未出庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
+    AND NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = old.工單單號) ON CONFLICT DO NOTHING;
+  DELETE FROM 未出庫工單 WHERE 工單單號 = new.工單單號;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 未出庫工單_出庫改單 AFTER UPDATE OF 工單單號 ON 產品出庫資料
+  FOR EACH ROW EXECUTE FUNCTION 未出庫工單_出庫改單();
+
+-- A material receipt written without its payable takes it from its order.
+CREATE FUNCTION 物料入庫資料_應付() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  UPDATE 物料入庫資料 SET
+    廠商代號 = coalesce((SELECT p.廠商代號 FROM 採購資料 p WHERE p.採購單號 = new.採購單號), ''),
+    發票稅率 = coalesce((SELECT v.發票稅率 FROM 採購資料 p JOIN 廠商資料 v ON v.廠商代號 = p.廠商代號
+                          WHERE p.採購單號 = new.採購單號), 0)
+    WHERE 入庫單號 = new.入庫單號;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 物料入庫資料_應付 AFTER INSERT ON 物料入庫資料
+  FOR EACH ROW WHEN (new.發票稅率 IS NULL) EXECUTE FUNCTION 物料入庫資料_應付();
