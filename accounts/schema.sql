@@ -1,7 +1,7 @@
--- Receipt and payment write-off, and indirect expenses and income. Column
--- conventions: see admin/schema.sql. The write-off and indirect line tables
--- are loaded into their grids by position, so their line columns come
--- first and the key after them.
+-- Receipt and payment write-off, billing statements and bulk mail, and
+-- indirect expenses and income. Column conventions: see admin/schema.sql.
+-- The write-off and indirect line tables are loaded into their grids by
+-- position, so their line columns come first and the key after them.
 
 -- Receipt write-off documents: cheques and cash applied to open delivery notes.
 CREATE TABLE 收款銷帳資料 (
@@ -116,6 +116,16 @@ CREATE TABLE 間接收入明細 (
   PRIMARY KEY (單號, 序)
 );
 CREATE INDEX 間接收入明細_經辦代號 ON 間接收入明細 (經辦代號, 經辦);
+
+-- Bulk-mail lists of customers and of vendors, refilled by every output.
+CREATE TABLE 大宗郵件 (
+  客戶代號 TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  聯絡人 TEXT COLLATE NOCASE DEFAULT ''
+);
+CREATE TABLE 大宗郵件1 (
+  廠商代號 TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  聯絡人 TEXT COLLATE NOCASE DEFAULT ''
+);
 
 -- The lists and the monthly summary take the documents by date.
 CREATE INDEX 間接費用資料_日期 ON 間接費用資料 (日期);
@@ -255,6 +265,62 @@ SELECT
 FROM 採購未付明細 o
 LEFT JOIN 廠商資料 v ON v.廠商代號 = o.廠商代號
 GROUP BY o.廠商代號, o.付款年月, v.廠商簡稱, v.電話1;
+
+-- The billing statements' lines: one row a delivery line, with its note's
+-- billing month, date and totals, its customer, and the customer's order
+-- number, finished size and die sizes of the line's work order. The
+-- statements read 請款年月 and 客戶代號 by position (third and fourth), the
+-- rest by name; a line whose customer or work order is gone still shows.
+CREATE VIEW 請款明細表 AS
+SELECT
+  l.送貨單號 AS 送貨單號,
+  l.序 AS 序,
+  h.請款年月 COLLATE BINARY AS 請款年月,
+  h.客戶代號 AS 客戶代號,
+  h.送貨日期 AS 送貨日期,
+  coalesce(d.客戶單號, '') AS 客戶單號,
+  l.印件代號 AS 印件代號,
+  l.印件名稱 AS 印件名稱,
+  l.數量 AS 數量,
+  l.單位 AS 單位,
+  l.單價 AS 單價,
+  l.小計 AS 小計,
+  h.合計 AS 合計,
+  h.稅額 AS 稅額,
+  h.總計 AS 總計,
+  coalesce(c.客戶全銜, '') AS 客戶全銜,
+  coalesce(c.通訊地址, '') AS 通訊地址,
+  coalesce(c.電話1, '') AS 電話1,
+  coalesce(c.傳真號碼, '') AS 傳真號碼,
+  coalesce(c.聯絡人, '') AS 聯絡人,
+  coalesce(c.收款方式, '') AS 收款方式,
+  coalesce(c.統一編號, '') AS 統一編號,
+  coalesce(o.成品尺寸, '') AS 成品尺寸,
+  coalesce(o.刀模尺寸1, '') AS 刀模尺寸1,
+  coalesce(o.刀模尺寸2, '') AS 刀模尺寸2
+FROM 送貨資料 h
+  JOIN 送貨明細資料 l ON l.送貨單號 = h.送貨單號
+  LEFT JOIN 客戶資料 c ON c.客戶代號 = h.客戶代號
+  LEFT JOIN 訂單資料 o ON o.工單單號 = l.工單單號 AND l.工單單號 <> ''
+  LEFT JOIN 訂單資料1 d ON d.工單單號 = l.工單單號 AND l.工單單號 <> '';
+
+-- What each customer is billed for each billing month: the sums of its
+-- notes' 合計, 稅額 and 總計, with its short name, telephone and contact
+-- (empty for a customer since removed). The customer bulk mail takes its
+-- customers of a month from it.
+CREATE VIEW 每月請款 AS
+SELECT
+  h.請款年月 COLLATE BINARY AS 請款年月,
+  h.客戶代號 AS 客戶代號,
+  coalesce(c.客戶簡稱, '') AS 客戶簡稱,
+  coalesce(c.電話1, '') AS 電話1,
+  coalesce(c.聯絡人, '') AS 聯絡人,
+  sum(h.合計) AS 合計,
+  sum(h.稅額) AS 稅額,
+  sum(h.總計) AS 總計
+FROM 送貨資料 h
+  LEFT JOIN 客戶資料 c ON c.客戶代號 = h.客戶代號
+GROUP BY h.請款年月 COLLATE BINARY, h.客戶代號, c.客戶簡稱, c.電話1, c.聯絡人;
 
 -- What each vendor is owed for each payment month, before tax, of tax and
 -- in all; the vendor bulk mail takes its vendors of a month from it.

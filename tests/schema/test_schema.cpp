@@ -23,7 +23,7 @@ const QMap<QString, QStringList> &expectedTables()
         {QStringLiteral("sales"),
          QStringLiteral("報價資料 報價明細 報價明細報表 備註預設值1 訂單資料 訂單資料1 訂單另計 訂單外發 訂單加工 "
                         "訂單採購 訂單加工報表 訂單採購報表 訂單採購報表2 訂單合版 送貨資料 送貨明細資料 "
-                        "送貨資料報表 送貨備註預設 邊界設定 大宗郵件 大宗郵件1")
+                        "送貨資料報表 送貨備註預設 邊界設定")
              .split(QLatin1Char(' '))},
         {QStringLiteral("stock"),
          QStringLiteral("產品入庫資料 產品出庫資料 物料入庫資料 物料入庫明細 物料出庫資料 物料出庫明細 "
@@ -37,7 +37,7 @@ const QMap<QString, QStringList> &expectedTables()
              .split(QLatin1Char(' '))},
         {QStringLiteral("accounts"),
          QStringLiteral("收款銷帳資料 收款銷帳明細 付款銷帳資料 付款銷帳明細 間接費用資料 間接費用明細 "
-                        "間接收入資料 間接收入明細")
+                        "間接收入資料 間接收入明細 大宗郵件 大宗郵件1")
              .split(QLatin1Char(' '))},
     };
     return tables;
