@@ -565,39 +565,39 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
             g_sent.fetch_add(1, std::memory_order_relaxed);
             return q.exec(text);
         }
-        // An empty text goes as Null where the server takes a number.
+        // An empty text goes as Null where the server takes a number: which
+        // values those are is asked of the statement just prepared.
         const auto empty = [](const QVariant &v) {
             return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
         };
-        const QList<bool> textless = std::any_of(values.begin(), values.end(), empty)
-                                         ? textlessValues(s, m_db, text, values.size())
-                                         : QList<bool>();
-        auto value = [&](qsizetype i) {
-            const QVariant v = bindable(values.at(i));
-            return i < textless.size() && textless.at(i) && empty(v) ? QVariant() : v;
-        };
-        if (keep) {
-            const auto kept = s.writes.constFind(text);
-            if (kept != s.writes.cend()) {
-                g_sent.fetch_add(1, std::memory_order_relaxed);
-                q = *kept;
-            } else {
-                g_sent.fetch_add(2, std::memory_order_relaxed);
-                if (!q.prepare(text))
-                    return false;
-                if (s.writes.size() >= ServerSession::kKeptWrites)
-                    s.writes.clear();
-                s.writes.insert(text, q);
+        const bool anyEmpty = std::any_of(values.begin(), values.end(), empty);
+        QList<bool> textless;
+        auto bindAll = [&](QSqlQuery &query) {
+            for (qsizetype i = 0; i < values.size(); ++i) {
+                const QVariant v = bindable(values.at(i));
+                query.bindValue(int(i), i < textless.size() && textless.at(i) && empty(v) ? QVariant() : v);
             }
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, value(i));
+        };
+        const auto kept = keep ? s.writes.constFind(text) : s.writes.cend();
+        if (kept != s.writes.cend() && (!anyEmpty || s.textless.contains(text))) {
+            g_sent.fetch_add(1, std::memory_order_relaxed);
+            q = *kept;
+            if (anyEmpty)
+                textless = s.textless.value(text);
+            bindAll(q);
             return q.exec();
         }
-        g_sent.fetch_add(3, std::memory_order_relaxed);
+        g_sent.fetch_add(keep ? 2 : 3, std::memory_order_relaxed);
         if (!q.prepare(text))
             return false;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            q.addBindValue(value(i));
+        if (anyEmpty)
+            textless = textlessValues(s, m_db, text, values.size());
+        if (keep) {
+            if (s.writes.size() >= ServerSession::kKeptWrites)
+                s.writes.clear();
+            s.writes.insert(text, q);
+        }
+        bindAll(q);
         return q.exec();
     };
     auto fail = [&](const QSqlQuery &q) -> DbError {
