@@ -142,7 +142,7 @@ db::Statement queryStatement(int option, const QString &text, const QString &fro
     if (option == 2 && !text.trimmed().isEmpty()) {
         constexpr int kFewCustomers = 32;
         const int bearers = db::scalar(QStringLiteral("select count(*) from (select 1 from 客戶資料 where 客戶簡稱 "
-                                                      "like ?%1 limit %2)")
+                                                      "like ?%1 limit %2) as 相符")
                                            .arg(kLikeEscape)
                                            .arg(kFewCustomers + 1),
                                        {pattern})

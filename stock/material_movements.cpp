@@ -85,12 +85,13 @@ void checkLines(db::Connection &c, Kind kind, const Document &doc)
 // in the direction given.
 void moveStoredStock(db::Connection &c, const Names &n, const QString &number, double sign)
 {
-    QSqlQuery q = c.exec(QStringLiteral("select trim(coalesce(物料代號, '')), trim(coalesce(規格, '')), 數量 from %1 "
-                                        "where %2 = ? order by 序")
-                             .arg(n.lineTable, n.number),
-                         {number});
-    while (q.next())
-        stock::moveMaterialStock(c, q.value(0).toString(), q.value(1).toString(), sign * q.value(2).toDouble());
+    // Read whole before the first move: a server connection runs one statement at a time.
+    const RowArray lines = c.select(QStringLiteral("select trim(coalesce(物料代號, '')), trim(coalesce(規格, '')), 數量 from %1 "
+                                                   "where %2 = ? order by 序")
+                                        .arg(n.lineTable, n.number),
+                                    {number});
+    for (qint64 r = 0; r < lines.rowCount(); ++r)
+        stock::moveMaterialStock(c, lines(0, r).toString(), lines(1, r).toString(), sign * lines(2, r).toDouble());
 }
 
 // Paid while the receipt's amount or a payment line naming it applies

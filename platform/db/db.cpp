@@ -60,6 +60,17 @@ sqlite3 *rawHandle(QSqlDatabase &d)
     return nullptr;
 }
 
+QString raisedMessage(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1String("ERROR:")))
+        t = t.mid(6).trimmed();
+    const qsizetype state = t.lastIndexOf(QLatin1String("\n("));
+    if (state >= 0 && t.endsWith(QLatin1Char(')')))
+        t = t.left(state).trimmed();
+    return t;
+}
+
 DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = Engine::File)
 {
     const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
@@ -73,6 +84,10 @@ DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = 
     // The server's errors read as the file's where the program tells them
     // apart: a duplicate key, and a writer's wait that ran out.
     logError(statement, text, 0);
+    // A trigger's own refusal (raise exception) is shown in its own words, as
+    // the file's raise() is, without the server's severity and state code.
+    if (e.nativeErrorCode() == QLatin1String("P0001"))
+        return DbError(raisedMessage(text), 0, false, statement);
     switch (kind) {
     case ErrorKind::DuplicateKey: return DbError(text, SQLITE_CONSTRAINT_UNIQUE, true, statement);
     case ErrorKind::Busy: return DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY, false, statement);

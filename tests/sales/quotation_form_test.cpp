@@ -282,7 +282,7 @@ TEST_F(QuoteForm, WonFlagIsWrittenAtOnceAndAFailedWriteReverts)
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料鎖定中"), QStringLiteral("成交錯誤")));
     EXPECT_EQ(f.txt成交->text(), QStringLiteral("N"));
 
-    db::execute(QStringLiteral("drop trigger 不可成交"));
+    allowWrites(QStringLiteral("不可成交"), QStringLiteral("報價資料"));
     f.Toolbar2Click(QStringLiteral("成交"));
     EXPECT_EQ(f.txt成交->text(), QStringLiteral("Y"));
     EXPECT_EQ(cell("select 成交 || 品名 from 報價資料"), QStringLiteral("Y"));  // nothing else written

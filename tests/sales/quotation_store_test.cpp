@@ -162,7 +162,7 @@ TEST_F(QuoteStore, EditRewritesTheLinesInSheetOrder)
     EXPECT_EQ(quotes::store().save(quote(QStringLiteral("113059999"), QStringLiteral("1130502")), SaveRequest::forEdit(n)), n);
 
     // Deleted by another workstation meanwhile: reported, not re-created.
-    db::execute(QStringLiteral("delete from [報價資料]"));
+    db::execute(QStringLiteral("delete from \"報價資料\""));
     EXPECT_EQ(errorOf([&] { quotes::store().save(edited, SaveRequest::forEdit(n)); }), masterstore::notFoundText(n));
     EXPECT_EQ(countRows(quotes::kTable), 0);
     EXPECT_EQ(countRows(quotes::kLineTable), 0);
@@ -189,7 +189,7 @@ TEST_F(QuoteStore, RenameMovesTheLinesOrIsRefusedWhole)
                                    SaveRequest::forEdit(n, true)),
               renamed);
     EXPECT_FALSE(quotes::store().read(n));
-    EXPECT_EQ(countRows(quotes::kLineTable, QStringLiteral("[報價單號] = ?"), {n}), 0);
+    EXPECT_EQ(countRows(quotes::kLineTable, QStringLiteral("\"報價單號\" = ?"), {n}), 0);
     EXPECT_EQ(items(renamed), (QStringList{QStringLiteral("A"), QStringLiteral("B2")}));
 
     // A won quotation keeps its number.

@@ -276,7 +276,7 @@ TEST_F(WorkOrderStore, CopyResetsItsColumnsAndTakesTheGangedItemsFromTheStoredRo
     EXPECT_EQ(errorOf([&] { orders::copy(shown, QStringLiteral("113050050"), QStringLiteral("1130526")); }),
               QStringLiteral("gang refused"));
     EXPECT_EQ(rowsUnder(QStringLiteral("113050050")), (QList<int>{0, 0, 0, 0, 0, 0, 0}));
-    db::execute(QStringLiteral("drop trigger refuse_gang"));
+    allowWrites(QStringLiteral("refuse_gang"), QStringLiteral("訂單合版"));
 
     EXPECT_EQ(orders::copy(shown, QStringLiteral(" 113050050 "), QStringLiteral("1130526")), QStringLiteral("113050050"));
     const Document copy = *orders::store().read(QStringLiteral("113050050"));
@@ -398,7 +398,7 @@ TEST_F(WorkOrderStore, DeleteIsRefusedWhileDeliveredAndOtherwiseTakesEveryRowOfT
                  QStringLiteral("delete refused"));
     EXPECT_EQ(errorOf([&] { orders::store().remove(n); }), QStringLiteral("delete refused"));
     EXPECT_EQ(rowsUnder(n), (QList<int>{1, 1, 1, 1, 3, 1, 1}));
-    db::execute(QStringLiteral("drop trigger refuse_delete"));
+    allowWrites(QStringLiteral("refuse_delete"), QStringLiteral("訂單合版"));
 
     orders::store().remove(QStringLiteral(" %1 ").arg(n));
     EXPECT_EQ(rowsUnder(n), (QList<int>{0, 0, 0, 0, 0, 0, 0}));
@@ -432,7 +432,7 @@ TEST_F(WorkOrderStore, ConvertAddsTheCustomersNextProductAndNamesItInTheOrderInO
                  QStringLiteral("order refused"));
     EXPECT_EQ(errorOf([&] { orders::convertToProduct(d.header); }), QStringLiteral("order refused"));
     EXPECT_EQ(countRows(QStringLiteral("產品資料")), 3);
-    db::execute(QStringLiteral("drop trigger refuse_order"));
+    allowWrites(QStringLiteral("refuse_order"), QStringLiteral("訂單資料"));
 
     EXPECT_EQ(orders::convertToProduct(d.header), QStringLiteral("C001-0008"));
     EXPECT_EQ(text(QStringLiteral("select 產品代號 from 訂單資料 where 工單單號 = ?"), {n}), QStringLiteral("C001-0008"));

@@ -387,8 +387,8 @@ TEST_F(MaterialDocuments, QueriesAndViews)
     EXPECT_EQ(run(Kind::Receipt, 1, "M2").rowCount(), 1);
     EXPECT_EQ(run(Kind::Receipt, 0, "'%").rowCount(), 0);
     EXPECT_EQ(run(Kind::Issue, 0, "").rowCount(), 1);
-    EXPECT_EQ(db::select(S("select ID, 經辦名稱 from 物料入庫明細表")).rowCount(), 2);
-    EXPECT_EQ(db::select(S("select ID, 領料人名稱 from 物料出庫明細表")).rowCount(), 1);
+    EXPECT_EQ(db::select(S("select \"ID\", 經辦名稱 from 物料入庫明細表")).rowCount(), 2);
+    EXPECT_EQ(db::select(S("select \"ID\", 領料人名稱 from 物料出庫明細表")).rowCount(), 1);
 }
 
 }  // namespace

@@ -10,3 +10,6 @@
 // or as a duplicate key when `duplicateKey`.
 void refuseWrites(const QString &name, const QString &event, const QString &table, const QString &message,
                   const QString &when = QString(), bool duplicateKey = false);
+
+// Takes back refuseWrites(name, ..., table, ...).
+void allowWrites(const QString &name, const QString &table);

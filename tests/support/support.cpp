@@ -51,6 +51,16 @@ void refuseWrites(const QString &name, const QString &event, const QString &tabl
                     .arg(name, event, table, when.isEmpty() ? QString() : QStringLiteral("when %1").arg(when), text));
 }
 
+void allowWrites(const QString &name, const QString &table)
+{
+    if (db::currentEngine() == db::Engine::Server) {
+        db::execute(QStringLiteral("drop trigger \"%1\" on \"%2\"").arg(name, table));
+        db::execute(QStringLiteral("drop function \"%1\"()").arg(name));
+        return;
+    }
+    db::execute(QStringLiteral("drop trigger \"%1\"").arg(name));
+}
+
 QString databaseFault()
 {
     if (db::currentEngine() == db::Engine::Server)
