@@ -334,7 +334,7 @@ void benchPickers(const Context &c, std::vector<Row> &out)
     picker(c, out, QStringLiteral("物料輔助視窗"), [] { return PickMaterial(QString(), QString()); }, md,
            pickerList(c, md, QString(), md.searchSteps(QString())));
     const QString supplier =
-        db::scalar(QStringLiteral("select 廠商簡稱 from 物料資料 group by 廠商代號 order by count(*) desc limit 1"))
+        db::scalar(QStringLiteral("select min(廠商簡稱) from 物料資料 group by 廠商代號 order by count(*) desc, 廠商代號 limit 1"))
             .toString();
     shared().HandoffText = supplier;
     picker(c, out, QStringLiteral("物料輔助視窗 (廠商 %1)").arg(supplier),

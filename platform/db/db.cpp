@@ -313,7 +313,12 @@ void closeAtExit()
 
 int connectionsInUse()
 {
-    return int(QSqlDatabase::connectionNames().size() - qsizetype(t_idle.list.size())
+    // Only this program's own connections (a caller's, a test's, are not).
+    const QStringList names = QSqlDatabase::connectionNames();
+    const auto own = std::count_if(names.cbegin(), names.cend(), [](const QString &n) {
+        return n.startsWith(QLatin1String("marovel-")) && !n.startsWith(QLatin1String("marovel-test-"));
+    });
+    return int(qsizetype(own) - qsizetype(t_idle.list.size())
                - qsizetype(t_readers.idle.size()) - (t_server.name.isEmpty() ? 0 : 1));
 }
 
@@ -1147,6 +1152,9 @@ struct Cursor::ServerRows {
     size_t at = 0;
     bool ended = false;  // the server holds no more rows
     bool healthy = true;
+    // The first page failed on a row: pages are then read as asked, so that
+    // the rows before the failing one are handed out before its error.
+    bool asAsked = false;
 
     // The next page of `rows` rows (-1: all that are left).
     void fetch(const QString &sql, qint64 rows)
@@ -1218,9 +1226,25 @@ Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
                                + declared
                                + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(kServerFirstPage))
                         && q.nextResult() && q.nextResult();
-        if (!ok)
-            throw s->failed(q, sql);
-        s->take(q, sql, kServerFirstPage);
+        if (!ok) {
+            const DbError first = s->failed(q, sql);
+            if (!s->healthy)
+                throw first;
+            // A statement the server takes fails in its rows: declared again
+            // without them, the rows before the failing one can be read.
+            QSqlQuery again(s->reader.db);
+            again.setForwardOnly(true);
+            g_sent.fetch_add(1, std::memory_order_relaxed);
+            if (!again.exec(QStringLiteral("rollback; begin read only; declare marovel_cursor no scroll cursor for ")
+                            + declared + QStringLiteral("\n; fetch forward 0 from marovel_cursor"))
+                || !again.nextResult() || !again.nextResult() || !again.nextResult())
+                throw first;
+            s->take(again, sql, 0);
+            s->ended = false;
+            s->asAsked = true;
+        } else {
+            s->take(q, sql, kServerFirstPage);
+        }
         m_columns = s->page.names;
         m_server = std::move(s);
         t_openCursors.push_back(this);
@@ -1276,7 +1300,10 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                     }
                     if (count >= 0 && read >= count && !(moreForMs > 0 && clock.elapsed() < moreForMs))
                         return;
-                    s.fetch(m_sql, count < 0 && moreForMs <= 0 ? -1 : std::max(kServerPage, count - read));
+                    if (s.asAsked && count >= 0)
+                        s.fetch(m_sql, std::max<qint64>(1, count - read));
+                    else
+                        s.fetch(m_sql, count < 0 && moreForMs <= 0 ? -1 : std::max(kServerPage, count - read));
                     continue;
                 }
                 if (count >= 0 && read >= count && !timeLeft)

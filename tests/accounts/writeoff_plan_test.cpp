@@ -22,6 +22,7 @@ QStringList planOf(const db::Statement &st)
 // payment-month order: no walk of the receipts, no sort.
 TEST(WriteOffPlan, AVendorsOpenItemsAreReadThroughTheVendorIndex)
 {
+    SKIP_ON_SERVER("the steps and index names of the file engine's own query plan");
     TempDataFolder data;
     const struct {
         const char *month, *search;
@@ -40,6 +41,7 @@ TEST(WriteOffPlan, AVendorsOpenItemsAreReadThroughTheVendorIndex)
 // (the partial index of the open ones), with and without a typed seed.
 TEST(WriteOffPlan, ThePayablePickerReadsOnlyOpenReceipts)
 {
+    SKIP_ON_SERVER("the steps and index names of the file engine's own query plan");
     TempDataFolder data;
     for (const db::Statement &st : OpenPartyPickerSearches(Side::Payable, QStringLiteral("V0"))) {
         const QStringList plan = planOf(st);

@@ -23,6 +23,7 @@ QStringList planOf(const db::Statement &st)
 // range or a clerk does not turn it into a walk of the whole history either.
 TEST(MaterialListPlan, AMonthIsReadThroughTheDateIndex)
 {
+    SKIP_ON_SERVER("the steps and index names of the file engine's own query plan");
     TempDataFolder data;
     const struct {
         Kind kind;

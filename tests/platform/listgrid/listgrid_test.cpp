@@ -41,7 +41,7 @@ protected:
     void fillCustomers(ListGrid &g, const QString &seed = QString())
     {
         g.fill(QStringLiteral("select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 發票稅率, 結帳日,"
-                              " 客戶代號 as H客戶代號 from 客戶"
+                              " 客戶代號 as \"H客戶代號\" from 客戶"
                               " where 客戶代號 like ? or 客戶簡稱 like ? order by 客戶代號"),
                {"%" + seed + "%", "%" + seed + "%"});
     }
@@ -307,7 +307,8 @@ int openConnections() { return db::connectionsInUse(); }
 bool saveWithoutWaiting(const QString &sql, const QVariantList &params = {})
 {
     db::Connection c;
-    c.exec(QStringLiteral("pragma busy_timeout = 0"));
+    if (!onServer())
+        c.exec(QStringLiteral("pragma busy_timeout = 0"));
     try {
         c.exec(sql, params);
         return true;
@@ -343,7 +344,8 @@ TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestFromTheSameState
         fillCustomers(g);
         EXPECT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows) << "only the first screen before showing";
         EXPECT_EQ(openConnections(), 1) << "the cursor waits for the rest";
-        EXPECT_FALSE(saveWithoutWaiting(rename)) << "it holds the shared lock meanwhile";
+        // A server's read-only transaction holds no lock a save waits for.
+        EXPECT_EQ(saveWithoutWaiting(rename), onServer()) << "it holds the file's shared lock meanwhile";
         EXPECT_EQ(done.count(), 0);
         EXPECT_EQ(g.columnIndex(QStringLiteral("客戶簡稱")), 1);
         EXPECT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows) << "a column look-up reads no rows";
@@ -428,7 +430,8 @@ TEST_F(ListGridTest, TheCursorIsLetGoOnRefillClearingAndDestructionAndAfterItsTi
     // statement again, and shows that save.
     fillCustomers(g);
     const QString add = QStringLiteral("insert into 客戶 values ('K99999', '新', '', 1, 1)");
-    EXPECT_FALSE(saveWithoutWaiting(add));
+    if (!onServer())  // a server's read-only transaction holds no lock
+        EXPECT_FALSE(saveWithoutWaiting(add));
     QTest::qWait(ListGridModel::kCursorMs + 100);
     EXPECT_EQ(openConnections(), 0);
     EXPECT_TRUE(saveWithoutWaiting(add));
@@ -509,8 +512,10 @@ TEST_F(ListGridTest, TheCellsKeptGiveTheValuesAndTextsOfAWholeRead)
 {
     addCustomers(2500);
     db::execute(QStringLiteral("update 客戶 set 電話1 = null where 客戶代號 = 'K00007'"));
+    const QString bytes = QLatin1String(onServer() ? "bytea" : "blob");
     const QString sql = QStringLiteral("select 客戶代號, 客戶簡稱, 電話1, 發票稅率, 結帳日, 發票稅率 / 3 as 三分, "
-                                       "cast(客戶代號 as blob) as 位元 from 客戶 order by 客戶代號");
+                                       "cast(客戶代號 as %1) as 位元 from 客戶 order by 客戶代號")
+                            .arg(bytes);
     const RowArray whole = db::select(sql);
     ListGrid g;
     g.setFirstReadMs(0);
