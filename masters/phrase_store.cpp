@@ -58,12 +58,13 @@ QString PhraseCodePrefix(const QString &category)
 
 RowArray AllPhraseRows()
 {
-    return orEmpty(db::select(QStringLiteral("select * from \"片語資料\" order by 代號")));
+    return orEmpty(db::select(QStringLiteral("select 代號, 類別, 內容, 備註 from \"片語資料\" order by 代號")));
 }
 
 RowArray PhraseRows(const QString &category)
 {
-    return orEmpty(db::select(QStringLiteral("select * from \"片語資料\" where 類別 = ? order by 代號"), {category}));
+    return orEmpty(db::select(
+        QStringLiteral("select 代號, 類別, 內容, 備註 from \"片語資料\" where 類別 = ? order by 代號"), {category}));
 }
 
 RowArray UnitPhraseRows()

@@ -372,7 +372,7 @@ db::Statement VendorPrintSelection(const QString &printFrom, const QString &prin
 bool VendorPrintSelectionHasRows(const QString &printFrom, const QString &printTo)
 {
     const db::Statement q = VendorPrintSelection(printFrom, printTo);
-    return db::scalar(QStringLiteral("select count(*) from (%1)").arg(q.sql), q.params).toInt() > 0;
+    return db::scalar(QStringLiteral("select count(*) from (%1) \"所選\"").arg(q.sql), q.params).toInt() > 0;
 }
 
 std::optional<QString> QuickFindVendor(const QString &shortName, const QString &phone)

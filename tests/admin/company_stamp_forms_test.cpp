@@ -289,7 +289,7 @@ TEST_F(StampForm, ClearThenOkStoresNoPictureAndCancelStoresNothing)
     form.cmdClear->click();
     EXPECT_FALSE(form.imgView1->isVisibleTo(&form));
     form.scmd確定->click();
-    EXPECT_EQ(countRows(QStringLiteral("公司章"), QStringLiteral("IMAGE is null")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("公司章"), QStringLiteral("\"IMAGE\" is null")), 1);
 }
 
 TEST(StampView, CentredAtOwnSizeOrShrunkToFit)

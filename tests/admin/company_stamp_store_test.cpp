@@ -128,7 +128,7 @@ TEST(StampStore, SaveReplacesTheRowAndKeepsEveryByte)
         EXPECT_EQ(s.bytes, bytes) << size;
     }
     SaveStamp(QByteArray());
-    EXPECT_EQ(countRows(QStringLiteral("公司章"), QStringLiteral("IMAGE is null")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("公司章"), QStringLiteral("\"IMAGE\" is null")), 1);
     EXPECT_TRUE(LoadStamp().bytes.isEmpty());
 }
 

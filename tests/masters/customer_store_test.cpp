@@ -173,7 +173,7 @@ TEST(CustomerStore, CopiesRewriteOnlyRowsThatDifferCaseIncluded)
     // A rename that only changes the letters' case reaches every holder.
     customers::save(customer(QStringLiteral("C001"), QStringLiteral("名")), SaveRequest::forEdit(QStringLiteral("c001"), true));
     for (const Holder &h : kHolders)
-        EXPECT_EQ(textAt(QStringLiteral("select 客戶代號 from \"%1\" where 客戶代號 = 'c001' collate nocase")
+        EXPECT_EQ(textAt(QStringLiteral("select 客戶代號 from \"%1\" where lower(客戶代號) = 'c001'")
                              .arg(QString::fromUtf8(h.table))),
                   QStringLiteral("C001"))
             << h.table;
@@ -275,7 +275,7 @@ TEST(CustomerStore, TextsThatCannotBeStoredFaithfullyAreStripped)
     ASSERT_TRUE(row);
     EXPECT_EQ(row->value(QStringLiteral("客戶簡稱")).toString(), QStringLiteral("大同"));
     EXPECT_EQ(row->value(QStringLiteral("客戶全銜")).toString(), QStringLiteral("\U00020000有限公司"));
-    EXPECT_EQ(db::scalar(QStringLiteral("select count(*) from 客戶資料 where instr(客戶代號, char(0)) > 0")).toInt(), 0);
+    EXPECT_EQ(db::scalar(QStringLiteral("select count(*) from 客戶資料 where 客戶代號 not in ('C012', 'C012X')")).toInt(), 0);
 }
 
 TEST(CustomerStore, MovesInCodeOrder)

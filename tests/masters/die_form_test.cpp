@@ -360,8 +360,8 @@ TEST_F(DieForm, DiesKeepPicturesAProductPicksOneAndFollowsItsRenumbering)
     dies.picture->cmdLoadPhoto->click();
     dies.ToolbarClick(QStringLiteral("save"));
     dies.ToolbarClick(QStringLiteral("save"));  // a second die, without a picture
-    EXPECT_EQ(db::scalar(QStringLiteral("select IMAGE from 刀模資料 where 刀模編號 = 'A0001'")).toByteArray(), bytes);
-    EXPECT_EQ(countRows(QStringLiteral("刀模資料"), QStringLiteral("刀模編號 = 'A0002' and IMAGE is null")), 1);
+    EXPECT_EQ(db::scalar(QStringLiteral("select \"IMAGE\" from 刀模資料 where 刀模編號 = 'A0001'")).toByteArray(), bytes);
+    EXPECT_EQ(countRows(QStringLiteral("刀模資料"), QStringLiteral("刀模編號 = 'A0002' and \"IMAGE\" is null")), 1);
     EXPECT_FALSE(dies.picture->hasPicture());
     dies.ShowForEdit(QStringLiteral("A0001"));
     EXPECT_TRUE(dies.picture->hasPicture());

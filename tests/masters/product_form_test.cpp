@@ -170,7 +170,7 @@ TEST_F(ProductForm, PictureIsChosenShownStoredAndCleared)
     EXPECT_TRUE(f.picture->hasPicture());
     EXPECT_FALSE(f.picture->imgView->isHidden());
     f.SaveRecord();
-    EXPECT_EQ(db::scalar("select IMAGE from 產品資料").toByteArray(), bytes);
+    EXPECT_EQ(db::scalar("select \"IMAGE\" from 產品資料").toByteArray(), bytes);
 
     // Shown again: the stored picture is back.
     f.GoToFirst();
@@ -189,7 +189,7 @@ TEST_F(ProductForm, PictureIsChosenShownStoredAndCleared)
 
     // A stored picture this program cannot draw is said so, shown as none
     // and kept by the next save.
-    db::execute("update 產品資料 set IMAGE = ?", {QByteArray("no picture either")});
+    db::execute("update 產品資料 set \"IMAGE\" = ?", {QByteArray("no picture either")});
     msgs.clear();
     f.GoToFirst();
     ASSERT_EQ(msgs.shown().size(), 1u);
@@ -198,12 +198,12 @@ TEST_F(ProductForm, PictureIsChosenShownStoredAndCleared)
     EXPECT_TRUE(f.picture->imgView->isHidden());
     EXPECT_EQ(f.txt產品代號->text(), "A01-0007");
     f.SaveRecord();
-    EXPECT_EQ(db::scalar("select IMAGE from 產品資料").toByteArray(), QByteArray("no picture either"));
+    EXPECT_EQ(db::scalar("select \"IMAGE\" from 產品資料").toByteArray(), QByteArray("no picture either"));
 
     f.picture->cmdClear->click();
     EXPECT_TRUE(f.picture->imgView->isHidden());
     f.SaveRecord();
-    EXPECT_EQ(countRows("產品資料", "IMAGE is null"), 1);
+    EXPECT_EQ(countRows("產品資料", "\"IMAGE\" is null"), 1);
 
     // A new product starts without the picture.
     f.picture->restore(bytes);

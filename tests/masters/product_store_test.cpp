@@ -190,7 +190,7 @@ TEST(ProductStore, PictureRoundTripsByteForByteAndAnEmptyOneStoresNull)
         EXPECT_EQ(products::read(QStringLiteral("P1"))->value(products::kPictureKey).toByteArray(), bytes) << size;
     }
     products::save(product(QStringLiteral("P1")), SaveRequest::forEdit(QStringLiteral("P1")));
-    EXPECT_EQ(countRows(QStringLiteral("產品資料"), QStringLiteral("IMAGE is null")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("產品資料"), QStringLiteral("\"IMAGE\" is null")), 1);
 }
 
 TEST(ProductStore, QueryAndPrintSelections)
