@@ -487,7 +487,7 @@ TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAnd
     }
     chooseOpenFile = chooser;
     EXPECT_EQ(countRows(QStringLiteral("產品資料")), 3);
-    EXPECT_EQ(db::scalar(QStringLiteral("select IMAGE from 產品資料 where 產品代號 = 'K001-0001'")).toByteArray(), picture);
+    EXPECT_EQ(db::scalar(QStringLiteral("select \"IMAGE\" from 產品資料 where 產品代號 = 'K001-0001'")).toByteArray(), picture);
     EXPECT_EQ(joinedRows(QStringLiteral("select 產品代號 from 產品資料 order by 1")),
               QStringLiteral("K001-0001,K001-0002,K002-0001"));
 
