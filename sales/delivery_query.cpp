@@ -23,6 +23,8 @@ const QString kSelect = QStringLiteral(
     "left join 訂單資料 on 送貨明細資料.工單單號 = 訂單資料.工單單號 ");
 
 const QString kDates = QStringLiteral("送貨資料.送貨日期 between ? and ?");
+// The same range kept off its index.
+const QString kDatesOffIndex = QStringLiteral("(送貨資料.送貨日期 || '') between ? and ?");
 const QString kOrderBy = QStringLiteral("order by 送貨資料.送貨單號 desc, 送貨明細資料.序");
 
 QString like(const QString &column) { return column + QStringLiteral(" like ?") + kLikeEscape; }
@@ -101,9 +103,9 @@ db::Statement queryStatement(const Query &q)
     // customer's own.
     auto byNote = [&](const QString &column) {
         if (nearlyEveryNote(text, box2, box3))
-            s.sql += QStringLiteral("where %1 and (+%2) ").arg(like(QLatin1Char('+') + column), kDates);
+            s.sql += QStringLiteral("where %1 and (%2) ").arg(like(QStringLiteral("(%1 || '')").arg(column)), kDatesOffIndex);
         else if (wideRange(box2, box3))
-            s.sql += notesWhere(QStringLiteral("%1 and (+%2)").arg(like(column), kDates));
+            s.sql += notesWhere(QStringLiteral("%1 and (%2)").arg(like(column), kDatesOffIndex));
         else
             s.sql += notesWhere(QStringLiteral("%1 and (%2)").arg(like(column), kDates));
         s.params << LikeStartingWith(text) << box2 << box3;

@@ -179,9 +179,11 @@ TEST_F(DeliveryLines, TheOrdersLineByUnitRateAndCustomer)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString number = QStringLiteral("T%1").arg(++n), customer = S(c.customer) + QString::number(n);
+        // A server's numeric rate cannot hold stray text: there it is left empty.
+        const QString rate = onServer() && S(c.rate) == S("abc") ? QString() : S(c.rate);
         if (S(c.customer) != S("GONE"))
             insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱"), S("發票稅率"), S("送貨地址2")},
-                      {customer, S("客"), S(c.rate), S(c.address)});
+                      {customer, S("客"), rate, S(c.address)});
         order(number, customer, S(c.unit), c.quantity, S(c.runs), c.price, S(c.delivered));
         MessageRecorder msgs;
         frm送貨作業系統 f;
