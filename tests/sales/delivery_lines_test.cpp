@@ -216,7 +216,7 @@ TEST_F(DeliveryLines, ReadErrorsAreReportedAndTheLinesWrittenStayCounted)
     };
     const Case cases[] = {
         {"charges", "drop view 訂單另計1", "依工單單號取得另計錯誤", 1},
-        {"order", "drop table 訂單資料", "依工單單號取得新增相關資料錯誤", 0},
+        {"order", "alter table 訂單資料 rename to 訂單資料舊", "依工單單號取得新增相關資料錯誤", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
