@@ -72,8 +72,13 @@ void undoNote(db::Connection &c, const QString &number)
 {
     QSqlQuery q = c.exec(QStringLiteral("select trim(產品代號), 原出庫數量 from \"產品出庫資料\" where 送貨單號 = ?"),
                          {number});
+    // Read whole before the stock moves: a server's connection drops an
+    // unread result when another statement runs on it.
+    QList<std::pair<QString, double>> taken;
     while (q.next())
-        stock::moveProductStock(c, q.value(0).toString(), q.value(1).toDouble());
+        taken.append({q.value(0).toString(), q.value(1).toDouble()});
+    for (const auto &[product, quantity] : taken)
+        stock::moveProductStock(c, product, quantity);
     c.execute(QStringLiteral("update \"產品出庫資料\" set 出庫數量 = 0, 原出庫數量 = 0 where 送貨單號 = ?"), {number});
     recomputeDelivered(c, number, number);
 }

@@ -179,9 +179,11 @@ TEST_F(DeliveryLines, TheOrdersLineByUnitRateAndCustomer)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString number = QStringLiteral("T%1").arg(++n), customer = S(c.customer) + QString::number(n);
+        // A server's numeric rate cannot hold stray text: there it is left empty.
+        const QString rate = onServer() && S(c.rate) == S("abc") ? QString() : S(c.rate);
         if (S(c.customer) != S("GONE"))
             insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱"), S("發票稅率"), S("送貨地址2")},
-                      {customer, S("客"), S(c.rate), S(c.address)});
+                      {customer, S("客"), rate, S(c.address)});
         order(number, customer, S(c.unit), c.quantity, S(c.runs), c.price, S(c.delivered));
         MessageRecorder msgs;
         frm送貨作業系統 f;
@@ -214,7 +216,7 @@ TEST_F(DeliveryLines, ReadErrorsAreReportedAndTheLinesWrittenStayCounted)
     };
     const Case cases[] = {
         {"charges", "drop view 訂單另計1", "依工單單號取得另計錯誤", 1},
-        {"order", "drop table 訂單資料", "依工單單號取得新增相關資料錯誤", 0},
+        {"order", "alter table 訂單資料 rename to 訂單資料舊", "依工單單號取得新增相關資料錯誤", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
