@@ -218,17 +218,19 @@ void closeConnection(QSqlDatabase &db, const QString &name)
     QSqlDatabase::removeDatabase(name);
 }
 
-struct IdleConnections {
-    std::vector<IdleConnection> list;
+// Connections kept open for the next use, closed with the thread.
+template <class Kept>
+struct KeptConnections {
+    std::vector<Kept> list;
     void close()
     {
-        for (IdleConnection &c : list)
+        for (Kept &c : list)
             closeConnection(c.db, c.name);
         list.clear();
     }
-    ~IdleConnections() { close(); }
+    ~KeptConnections() { close(); }
 };
-thread_local IdleConnections t_idle;
+thread_local KeptConnections<IdleConnection> t_idle;
 
 // Running no statement, in no transaction, with nothing attached: as a new
 // connection would be.
@@ -288,17 +290,7 @@ struct ServerReader {
 };
 constexpr size_t kIdleReaders = 2;
 
-struct ServerReaders {
-    std::vector<ServerReader> idle;
-    void close()
-    {
-        for (ServerReader &r : idle)
-            closeConnection(r.db, r.name);
-        idle.clear();
-    }
-    ~ServerReaders() { close(); }
-};
-thread_local ServerReaders t_readers;
+thread_local KeptConnections<ServerReader> t_readers;
 
 // Connections are closed before the application (and the engine's
 // drivers) go.
@@ -319,7 +311,7 @@ int connectionsInUse()
         return n.startsWith(QLatin1String("marovel-")) && !n.startsWith(QLatin1String("marovel-test-"));
     });
     return int(qsizetype(own) - qsizetype(t_idle.list.size())
-               - qsizetype(t_readers.idle.size()) - (t_server.name.isEmpty() ? 0 : 1));
+               - qsizetype(t_readers.list.size()) - (t_server.name.isEmpty() ? 0 : 1));
 }
 
 void closeIdleConnections()
@@ -374,9 +366,9 @@ QSqlDatabase openServerConnection(const QString &name)
 
 ServerReader takeReader()
 {
-    while (!t_readers.idle.empty()) {
-        ServerReader r = std::move(t_readers.idle.back());
-        t_readers.idle.pop_back();
+    while (!t_readers.list.empty()) {
+        ServerReader r = std::move(t_readers.list.back());
+        t_readers.list.pop_back();
         if (r.conninfo == g_conninfo && r.db.isOpen())
             return r;
         closeConnection(r.db, r.name);
@@ -387,11 +379,11 @@ ServerReader takeReader()
 
 void giveBackReader(ServerReader r, bool healthy)
 {
-    if (!healthy || r.conninfo != g_conninfo || !r.db.isOpen() || t_readers.idle.size() >= kIdleReaders) {
+    if (!healthy || r.conninfo != g_conninfo || !r.db.isOpen() || t_readers.list.size() >= kIdleReaders) {
         closeConnection(r.db, r.name);
         return;
     }
-    t_readers.idle.push_back(std::move(r));
+    t_readers.list.push_back(std::move(r));
 }
 
 } // namespace

@@ -9,15 +9,6 @@ using writeoffs::Side;
 
 namespace {
 
-QStringList planOf(const db::Statement &st)
-{
-    const RowArray r = db::select(QStringLiteral("explain query plan ") + st.sql, st.params);
-    QStringList steps;
-    for (int i = 0; i < r.rowCount(); ++i)
-        steps << r.text(r.columnIndex(QStringLiteral("detail")), i);
-    return steps;
-}
-
 // A vendor's open items are read through the receipts' vendor index in
 // payment-month order: no walk of the receipts, no sort.
 TEST(WriteOffPlan, AVendorsOpenItemsAreReadThroughTheVendorIndex)

@@ -8,16 +8,6 @@ using materialprint::Kind;
 
 namespace {
 
-// SQLite's plan of a statement, one step a line ("SEARCH h USING INDEX …").
-QStringList planOf(const db::Statement &st)
-{
-    const RowArray r = db::select(QStringLiteral("explain query plan ") + st.sql, st.params);
-    QStringList steps;
-    for (int i = 0; i < r.rowCount(); ++i)
-        steps << r.text(r.columnIndex(QStringLiteral("detail")), i);
-    return steps;
-}
-
 // A month's material list reads that month's documents by the date index and
 // their lines by number, never every line of the history; a narrow material
 // range or a clerk does not turn it into a walk of the whole history either.

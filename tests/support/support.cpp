@@ -97,6 +97,15 @@ void insertRow(const QString &table, const QStringList &columns, const QVariantL
                 values);
 }
 
+QStringList planOf(const db::Statement &st)
+{
+    const RowArray r = db::select(QStringLiteral("explain query plan ") + st.sql, st.params);
+    QStringList steps;
+    for (int i = 0; i < r.rowCount(); ++i)
+        steps << r.text(r.columnIndex(QStringLiteral("detail")), i);
+    return steps;
+}
+
 int countRows(const QString &table, const QString &where, const QVariantList &params)
 {
     return db::scalar(QStringLiteral("select count(*) from \"%1\" where %2").arg(table, where), params)

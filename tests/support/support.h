@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/db/statement.h"
 #include "platform/report/document.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -79,6 +80,9 @@ QStringList tablesAndViews();
 // `BLOB`, `[name]`) as the chosen engine reads it: the tables a test makes
 // for itself.
 void runSchemaScript(const QString &script);
+
+// SQLite's plan of a statement, one step a line ("SEARCH h USING INDEX …").
+QStringList planOf(const db::Statement &st);
 
 struct ShownMessage {
     QString text;
