@@ -50,6 +50,14 @@ struct Writer {
     QString log;
 };
 
+// The customer the writers' proposals go on from: an empty table has no
+// code to propose after.
+void seedFirstCustomer()
+{
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("客戶全銜")},
+              {QStringLiteral("C0000"), QStringLiteral("起"), QStringLiteral("first")});
+}
+
 std::vector<Writer> startWriters(const TempDataFolder &folder, int count, int saves, const QString &tag)
 {
     std::vector<Writer> writers(static_cast<size_t>(count));
@@ -97,25 +105,42 @@ TEST(HarnessServer, ARestartDuringSavesLosesNoSaveAWorkstationWasToldOf)
     if (qEnvironmentVariable("MAROVEL_HARNESS_OWN_CLUSTER") != QLatin1String("1")) {
         if (QStandardPaths::findExecutable(QStringLiteral("pg_virtualenv")).isEmpty())
             GTEST_SKIP() << "the server restarted: pg_virtualenv is not installed";
-        QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MAROVEL_HARNESS_OWN_CLUSTER"), QStringLiteral("1"));
         env.insert(QString::fromLatin1(db::kDatabaseVariable), QStringLiteral("postgresql://"));
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QStringLiteral("pg_virtualenv"),
-                  {QStringLiteral("-t"), QStringLiteral("-o"), QStringLiteral("fsync=off"), QStringLiteral("--"),
-                   QCoreApplication::applicationFilePath(),
-                   QStringLiteral("--gtest_filter=HarnessServer.ARestartDuringSavesLosesNoSaveAWorkstationWasToldOf")});
-        ASSERT_TRUE(run.waitForFinished(300000));
-        const QString out = QString::fromLocal8Bit(run.readAll());
-        EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+        // The cluster these tests run on is named by these: left in place,
+        // the new cluster would be made on its port (and meet it there).
+        for (const char *name : {"PGPORT", "PGHOST", "PGHOSTADDR", "PGDATABASE", "PGUSER", "PGPASSWORD", "PGSERVICE",
+                                 "PGSYSCONFDIR", "PG_CLUSTER_CONF_ROOT"})
+            env.remove(QString::fromLatin1(name));
+        // The port the new cluster is given is the first free one when it is
+        // made; another cluster started on it before this one starts (other
+        // test runs on this computer) is a conflict, and a new try takes the
+        // next port.
+        QString out;
+        int exitCode = -1;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QProcess run;
+            run.setProcessEnvironment(env);
+            run.setProcessChannelMode(QProcess::MergedChannels);
+            run.start(QStringLiteral("pg_virtualenv"),
+                      {QStringLiteral("-t"), QStringLiteral("-o"), QStringLiteral("fsync=off"), QStringLiteral("--"),
+                       QCoreApplication::applicationFilePath(),
+                       QStringLiteral("--gtest_filter=HarnessServer.ARestartDuringSavesLosesNoSaveAWorkstationWasToldOf")});
+            ASSERT_TRUE(run.waitForFinished(300000));
+            out = QString::fromLocal8Bit(run.readAll());
+            exitCode = run.exitCode();
+            if (exitCode == 0 || !out.contains(QLatin1String("Port conflict")))
+                break;
+        }
+        EXPECT_EQ(exitCode, 0) << out.toStdString();
         EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
         return;
     }
     TempDataFolder folder;
     const QStringList cluster = localCluster();
     ASSERT_FALSE(cluster.isEmpty()) << "pg_lsclusters lists no cluster of this port";
+    seedFirstCustomer();
 
     const int saves = harness::fullScale() ? 5000 : 1500;
     std::vector<Writer> writers = startWriters(folder, 2, saves, QStringLiteral("before"));
@@ -160,6 +185,7 @@ TEST(HarnessServer, ReorganisesAndBackupsDuringFourWritersKeepEverySave)
 {
     SKIP_ON_FILE("the server's reorganise and backup while four workstations save");
     TempDataFolder folder;
+    seedFirstCustomer();
     const int saves = harness::fullScale() ? 1000 : 150;
     std::vector<Writer> writers = startWriters(folder, 4, saves, QStringLiteral("w"));
     int rounds = 0;

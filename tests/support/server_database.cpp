@@ -78,21 +78,31 @@ QSqlDatabase admin()
 
 QSqlQuery adminExec(const QString &sql, const QVariantList &params = {})
 {
-    QSqlQuery q(admin());
-    // The server prepares no create or drop of a database: those run as
-    // they stand.
-    bool ok = false;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
+    const auto run = [&](QSqlQuery &q) {
+        // The server prepares no create or drop of a database: those run as
+        // they stand.
+        if (params.isEmpty())
+            return q.exec(sql);
         q.prepare(sql);
         for (const QVariant &v : params)
             q.addBindValue(v);
-        ok = q.exec();
-    }
-    if (!ok)
-        throw DbError(q.lastError().text(), 0, false, sql);
-    return q;
+        return q.exec();
+    };
+    QSqlQuery q(admin());
+    if (run(q))
+        return q;
+    // A server restarted since (a test restarts it) left the kept connection
+    // dead: the statement runs once more on a new one. Any other failure
+    // fails again alike.
+    const QSqlError first = q.lastError();
+    q = QSqlQuery();
+    closeAdmin();
+    QSqlQuery again(admin());
+    if (!run(again))
+        throw DbError(first.text() == again.lastError().text() ? first.text()
+                                                               : first.text() + u'\n' + again.lastError().text(),
+                      0, false, sql);
+    return again;
 }
 
 QString schemaScript()
