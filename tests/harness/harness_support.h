@@ -57,7 +57,8 @@ inline std::vector<QStringList> readLog(const QString &path)
 
 // Runs `program kill <database> <log> <seed>` until it says it is ready,
 // then 5 to 250 ms more, and kills it (-9). Empty when the kill ended it,
-// else what went wrong.
+// else what went wrong. A loaded machine may take many seconds to the
+// first save, so the wait for "ready" is long.
 inline QString runUntilKilled(const QString &program, const QString &database, const QString &log,
                               QRandomGenerator &random)
 {
@@ -65,8 +66,8 @@ inline QString runUntilKilled(const QString &program, const QString &database, c
     child.start(program, {QStringLiteral("kill"), database, log, QString::number(random.generate())});
     if (!child.waitForStarted(10000))
         return QStringLiteral("the child did not start");
-    if (!child.waitForReadyRead(10000))
-        return QString::fromLocal8Bit(child.readAllStandardError());
+    if (!child.waitForReadyRead(120000))
+        return QStringLiteral("the child never said it was ready: ") + QString::fromLocal8Bit(child.readAllStandardError());
     QThread::msleep(random.bounded(5, 250));
     child.kill();
     if (!child.waitForFinished(10000))

@@ -4,7 +4,8 @@
 // returned (flushed before it goes on), so a line in the log is a save the
 // program reported done.
 //
-//   harness_child kill  <database> <log> <seed>    saves, edits and renames until killed
+//   harness_child kill  <database> <log> <seed>    saves, edits and renames until killed,
+//                                  saying "ready" once its first save is reported
 //   harness_child write <database> <log> <count> <tag>   <count> new customers, then exits
 //   harness_child products <database> <log> <count> <tag> <customer>
 //                                  <count> new products of one customer, then exits
@@ -112,10 +113,16 @@ public:
     {
         m_file.write((fields.join(u'\t') + u'\n').toUtf8());
         m_file.flush();
+        const QString kind = fields.value(0);
+        m_reportedDone = m_reportedDone || (!kind.isEmpty() && kind.at(0) >= u'A' && kind.at(0) <= u'Z');
     }
+    // Whether a line has reported something done (its first field in
+    // capitals), not merely begun.
+    bool reportedDone() const { return m_reportedDone; }
 
 private:
     QFile m_file;
+    bool m_reportedDone = false;
 };
 
 QVariantMap newCustomer(const QString &code, const QString &tag)
@@ -782,9 +789,15 @@ bool editRegistered(Log &log, QRandomGenerator &random, const QString &stamp)
 int killRun(Log &log, quint32 seed)
 {
     QRandomGenerator random(seed);
-    std::puts("ready");
-    std::fflush(stdout);
+    // Ready once the first save is reported: the kill then lands among the
+    // saves, however long the first connection took (a loaded server).
+    bool told = false;
     for (int n = 0;; ++n) {
+        if (!told && log.reportedDone()) {
+            std::puts("ready");
+            std::fflush(stdout);
+            told = true;
+        }
         try {
             const quint32 step = random.bounded(30);
             if (step >= 28) {
