@@ -58,6 +58,20 @@ const std::vector<Invariant> &invariants()
          QStringLiteral("select 銷帳單號, 序 from 收款銷帳明細 where 銷帳單號 not in (select 銷帳單號 from 收款銷帳資料)")},
         {"payment write-off line without its document (document, 序)",
          QStringLiteral("select 付款單號, 序 from 付款銷帳明細 where 付款單號 not in (select 付款單號 from 付款銷帳資料)")},
+        // A purchase line is closed while a stored receipt line naming it
+        // closes it, and has received what those lines received; a line no
+        // receipt names is open with nothing received.
+        {"purchase line's 入清 or 已入數量 not what the receipt lines naming it make (order, 序, 入清, 已入數量, "
+         "closing lines, received)",
+         QStringLiteral("select p.採購單號, p.序, coalesce(p.入清, ''), coalesce(p.已入數量, 0), coalesce(r.closing, 0), "
+                        "coalesce(r.received, 0) from 採購明細資料 p left join ("
+                        "select h.採購單號 as po, d.採購序 as seq, "
+                        "sum(case when trim(d.入清) = 'Y' then 1 else 0 end) as closing, "
+                        "sum(coalesce(d.數量, 0)) as received from 物料入庫明細 d "
+                        "join 物料入庫資料 h on h.入庫單號 = d.入庫單號 group by h.採購單號, d.採購序) r "
+                        "on r.po = p.採購單號 and r.seq = p.序 "
+                        "where (coalesce(p.入清, '') = 'Y') <> (coalesce(r.closing, 0) > 0) "
+                        "or round(coalesce(p.已入數量, 0), 4) <> round(coalesce(r.received, 0), 4)")},
     };
     return rules;
 }

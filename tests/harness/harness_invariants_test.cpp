@@ -27,12 +27,20 @@ void soundShop()
     insertRow("收款銷帳明細", {"銷帳單號", "序", "送貨單號", "本次沖帳", "折讓金額"}, {"R1", 2, "n1", 0.1, 0.1});
     insertRow("收款銷帳明細", {"銷帳單號", "序", "送貨單號", "本次沖帳", "折讓金額"}, {"R1", 3, "N3", 0, 0});
     db::execute("update 送貨資料 set 已收金額 = 0.3 where 送貨單號 = 'N1'");
-    insertRow("採購明細資料", {"採購單號", "序"}, {"P1", 1});
+    // P1 line 1 received in part (open), line 2 by two receipts, one of
+    // them closing it; line 3 named by no receipt.
+    insertRow("採購明細資料", {"採購單號", "序", "入清", "已入數量"}, {"P1", 1, "N", 2});
+    insertRow("採購明細資料", {"採購單號", "序", "入清", "已入數量"}, {"P1", 2, "Y", 3.5});
+    insertRow("採購明細資料", {"採購單號", "序", "入清"}, {"P1", 3, "N"});
     insertRow("物料入庫資料", {"入庫單號", "採購單號", "已付金額"}, {"M1", "P1", 50});
     insertRow("物料入庫資料", {"入庫單號", "採購單號", "已付金額"}, {"M2", "", 0});
+    insertRow("物料入庫資料", {"入庫單號", "採購單號", "已付金額"}, {"M3", "P1", 0});
     insertRow("物料入庫明細", {"入庫單號", "序", "採購序"}, {"M1", 1, 1});
     insertRow("物料入庫明細", {"入庫單號", "序", "採購序"}, {"M1", 2, 0});  // names no purchase line
-    insertRow("物料入庫明細", {"入庫單號", "序", "採購序"}, {"M2", 1, 3});  // a receipt of no order
+    insertRow("物料入庫明細", {"入庫單號", "序", "採購序", "數量", "入清"}, {"M1", 3, 2, 1.5, "N"});
+    insertRow("物料入庫明細", {"入庫單號", "序", "採購序", "數量", "入清"}, {"M1", 4, 1, 2, "N"});
+    insertRow("物料入庫明細", {"入庫單號", "序", "採購序", "數量", "入清"}, {"M3", 1, 2, 2, "Y"});
+    insertRow("物料入庫明細", {"入庫單號", "序", "採購序", "數量", "入清"}, {"M2", 1, 3, 9, "Y"});  // a receipt of no order
     insertRow("付款銷帳資料", {"付款單號"}, {"F1"});
     insertRow("付款銷帳明細", {"付款單號", "序", "入庫單號", "本次沖帳", "折讓金額"}, {"F1", 1, "M1", 45, 5});
 }
@@ -56,6 +64,11 @@ TEST(HarnessInvariants, SilentOnASoundDatabaseAndEachRuleFindsItsOwnBreach)
         {"delete from 發票列印作業 where 發票號碼 = 'AB00000001'", -2},
         {"delete from 收款銷帳資料", 7},
         {"delete from 付款銷帳資料", 8},
+        {"update 採購明細資料 set 入清 = 'Y' where 序 = 1", 9},   // closed, no receipt line closes it
+        {"update 物料入庫明細 set 入清 = 'N' where 入庫單號 = 'M3'", 9},  // open, closed as stored
+        {"update 採購明細資料 set 入清 = 'Y' where 序 = 3", 9},   // named by no receipt
+        {"update 物料入庫明細 set 數量 = 1 where 入庫單號 = 'M1' and 序 = 3", 9},
+        {"update 採購明細資料 set 已入數量 = 1 where 序 = 3", 9},
     };
     const auto &rules = harness::invariants();
     for (const auto &c : cases) {

@@ -1,9 +1,11 @@
 // Two programs on two computers: data folders of their own, each naming one
 // server database in its Marovel.conf, working the money road at the same
-// moments (delivery notes of one product, invoices of one note, receipt and
-// payment write-offs of the same notes, purchase orders of one material).
-// Every number is issued once, the stock moves by what was stored, and the
-// rules the harness checks on the file hold on the server.
+// moments (delivery notes of one product, invoices of one note, purchase
+// orders of one material, material receipts of those orders, receipt
+// write-offs of the same notes and payments of the receipts). Every number
+// is issued once, the stock moves by what was stored, the orders' lines are
+// closed by the receipt lines that close them, and the rules the harness
+// checks on the file hold on the server.
 
 #include <QFile>
 #include <QProcess>
@@ -20,6 +22,8 @@
 #include "tests/support/support.h"
 
 namespace {
+
+constexpr int kOpeningStock = 100;  // of material M1 (規格 A4)
 
 // The notes and orders the road starts from.
 void seedTheRoad(int processes, int each)
@@ -49,8 +53,9 @@ void seedTheRoad(int processes, int each)
                   {QStringLiteral("入庫單號"), QStringLiteral("採購單號"), QStringLiteral("合計"), QStringLiteral("已付金額")},
                   {no, QStringLiteral("P1"), 100000, 0});
     }
-    insertRow(QStringLiteral("物料資料"), {QStringLiteral("物料號碼"), QStringLiteral("物料代號"), QStringLiteral("規格")},
-              {QStringLiteral("X1"), QStringLiteral("M1"), QStringLiteral("A4")});
+    insertRow(QStringLiteral("物料資料"),
+              {QStringLiteral("物料號碼"), QStringLiteral("物料代號"), QStringLiteral("規格"), QStringLiteral("庫存")},
+              {QStringLiteral("X1"), QStringLiteral("M1"), QStringLiteral("A4"), QString::number(kOpeningStock)});
 }
 
 // The numbers the programs' logs report for a step, each once.
@@ -127,8 +132,39 @@ TEST(ServerTwoPrograms, TheMoneyRoadWorkedFromTwoDataFoldersAtOnce)
     EXPECT_EQ(c.scalar(QStringLiteral("select 發票號碼 from 送貨資料 where 送貨單號 = '1130500001'")).toString(),
               QStringLiteral("AB%1").arg(10000000 + kPrograms * each));
 
-    // Receipt and payment write-offs of the same notes, saved, edited and
-    // deleted by both: 已收金額 and 已付金額 are what the stored lines apply.
+    // Purchase orders of one material under the numbers proposed to both.
+    step(QStringLiteral("purchases"), QStringLiteral("M1"));
+    EXPECT_EQ(int(reported(folders[0].path(), folders[1].path(), QStringLiteral("purchases"), each).size()),
+              kPrograms * each);
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 採購明細資料")).toInt(), 2 * kPrograms * each);
+    harness::checkInvariants(c);
+
+    // Material receipts of those orders' open lines, both at once: each
+    // number issued once, the stock raised by what the stored lines
+    // received, each receipt owing its lines' sum to its order's vendor, and
+    // the orders' lines closed by the receipt lines that close them (a rule
+    // of every round).
+    step(QStringLiteral("receipts"), QStringLiteral("M1"));
+    const std::set<QString> receipts =
+        reported(folders[0].path(), folders[1].path(), QStringLiteral("receipts"), each);
+    EXPECT_EQ(int(receipts.size()), kPrograms * each);
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 物料入庫資料 where 備註 like 'w%'")).toInt(), kPrograms * each);
+    const double received =
+        c.scalar(QStringLiteral("select coalesce(sum(數量), 0) from 物料入庫明細 where 物料代號 = 'M1' and 規格 = 'A4'"))
+            .toDouble();
+    EXPECT_GE(received, kPrograms * each);
+    EXPECT_EQ(c.scalar(QStringLiteral("select 庫存 from 物料資料 where 物料代號 = 'M1'")).toString(),
+              QString::number(kOpeningStock + received));
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 物料入庫資料 h where 備註 like 'w%' and (廠商代號 <> 'V1' "
+                                      "or 合計 <> (select sum(小計) from 物料入庫明細 l where l.入庫單號 = h.入庫單號))"))
+                  .toInt(),
+              0);
+    EXPECT_GT(c.scalar(QStringLiteral("select count(*) from 採購明細資料 where 入清 = 'Y'")).toInt(), 0);
+    harness::checkInvariants(c);
+
+    // Receipt write-offs of the same notes and payments of the receipts,
+    // saved, edited and deleted by both: 已收金額 and 已付金額 are what the
+    // stored lines apply.
     {
         std::vector<std::unique_ptr<QProcess>> children;
         for (int p = 0; p < kPrograms; ++p) {
@@ -137,19 +173,18 @@ TEST(ServerTwoPrograms, TheMoneyRoadWorkedFromTwoDataFoldersAtOnce)
             children.back()->start(harness::childProgram(),
                                    {QStringLiteral("writeoffs"), folders[p].filePath(QStringLiteral("Marovel.db")),
                                     folders[p].filePath(QStringLiteral("writeoffs.log")), QString::number(each),
-                                    QStringLiteral("w%1").arg(p), QString::number(p + 1)});
+                                    QStringLiteral("w%1").arg(p), QString::number(p + 1), QStringLiteral("receipts")});
         }
         for (auto &child : children) {
             ASSERT_TRUE(child->waitForFinished(600000));
             EXPECT_EQ(child->exitCode(), 0) << "writeoffs: " << child->readAllStandardError().toStdString();
         }
     }
-
-    // Purchase orders of one material under the numbers proposed to both.
-    step(QStringLiteral("purchases"), QStringLiteral("M1"));
-    EXPECT_EQ(int(reported(folders[0].path(), folders[1].path(), QStringLiteral("purchases"), each).size()),
-              kPrograms * each);
-    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 採購明細資料")).toInt(), 2 * kPrograms * each);
+    EXPECT_GT(c.scalar(QStringLiteral("select count(*) from 付款銷帳明細 l join 物料入庫資料 h on h.入庫單號 = l.入庫單號 "
+                                      "where h.備註 like 'w%'"))
+                  .toInt(),
+              0)
+        << "no payment named a receipt of the road";
 
     harness::checkInvariants(c);
 }

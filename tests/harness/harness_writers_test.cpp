@@ -1,6 +1,7 @@
 // Several workstations saving new customers, products, dies, quotations,
-// delivery notes, invoices, purchase orders, banks, account subjects, materials or
-// indirect expense documents at the same moment,
+// delivery notes, invoices, purchase orders, material receipts of those
+// orders, banks, account subjects, materials or indirect expense documents
+// at the same moment,
 // each taking the code the program proposes or issues: every save lands
 // under its own code, nothing is lost, and none of them sees "database is
 // locked". Finished goods of one product saved, edited and deleted by
@@ -48,6 +49,10 @@ const Kind kInvoices{"invoices", "發票列印作業", "發票號碼", "備註1"
 // Purchase orders of this month, two lines of one material each: every
 // writer takes the proposed number and moves on when another took it.
 const Kind kPurchases{"purchases", "採購資料", "採購單號", "發票號碼", "M1"};
+// Material receipts of the open lines of one material's purchase orders,
+// under the month's proposed numbers: both may receive one order at once.
+const Kind kReceipts{"receipts", "物料入庫資料", "入庫單號", "備註", "M1"};
+constexpr int kReceiptOpeningStock = 50;
 // Banks from an empty table ("0001" proposed to every writer at first) and
 // account subjects after the greatest code: every writer draws the same codes.
 const Kind kBanks{"banks", "銀行資料", "銀行代號", "銀行名稱", "-"};
@@ -97,6 +102,24 @@ void runWriters(int processes, const Kind &kind = kCustomers)
         insertRow(table, {key, nameColumn}, {TodayRoc().left(5) + QStringLiteral("0001"), QStringLiteral("first")});
         insertRow(QStringLiteral("物料資料"), {QStringLiteral("物料號碼"), QStringLiteral("物料代號"), QStringLiteral("規格")},
                   {QStringLiteral("X1"), QStringLiteral("M1"), QStringLiteral("A4")});
+    }
+    if (table == QStringLiteral("物料入庫資料")) {
+        insertRow(table, {key, nameColumn}, {TodayRoc().left(5) + QStringLiteral("0001"), QStringLiteral("first")});
+        insertRow(QStringLiteral("物料資料"),
+                  {QStringLiteral("物料號碼"), QStringLiteral("物料代號"), QStringLiteral("規格"), QStringLiteral("庫存")},
+                  {QStringLiteral("X1"), QStringLiteral("M1"), QStringLiteral("A4"), QString::number(kReceiptOpeningStock)});
+        // Orders of two open lines, fewer than the receipts: the last ones
+        // receive orders already closed.
+        for (int o = 1; o <= processes * each / 3; ++o) {
+            const QString order = QStringLiteral("PO%1").arg(o);
+            insertRow(QStringLiteral("採購資料"), {QStringLiteral("採購單號"), QStringLiteral("廠商代號")},
+                      {order, QStringLiteral("V1")});
+            for (int seq = 1; seq <= 2; ++seq)
+                insertRow(QStringLiteral("採購明細資料"),
+                          {QStringLiteral("採購單號"), QStringLiteral("序"), QStringLiteral("物料代號"), QStringLiteral("規格"),
+                           QStringLiteral("數量"), QStringLiteral("單價"), QStringLiteral("入清")},
+                          {order, seq, QStringLiteral("M1"), QStringLiteral("A4"), seq, 10, QStringLiteral("N")});
+        }
     }
     if (table == QStringLiteral("送貨資料")) {
         insertRow(table, {key, nameColumn}, {QStringLiteral("first"), QStringLiteral("first")});
@@ -188,6 +211,21 @@ void runWriters(int processes, const Kind &kind = kCustomers)
                   2 * processes * each);
         EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"採購明細資料\"")).toInt(), 2 * processes * each);
         EXPECT_GT(c.scalar(QStringLiteral("select 成本 from 物料資料")).toDouble(), 0);
+    }
+    if (table == QStringLiteral("物料入庫資料")) {
+        // The stock raised by what the stored lines received, each receipt
+        // owing its lines' sum to its order's vendor; the orders' lines are
+        // closed by the receipt lines that close them (a rule of every round).
+        const double received = c.scalar(QStringLiteral("select coalesce(sum(數量), 0) from 物料入庫明細")).toDouble();
+        EXPECT_GE(received, processes * each);
+        EXPECT_EQ(c.scalar(QStringLiteral("select 庫存 from 物料資料 where 物料代號 = 'M1'")).toString(),
+                  QString::number(kReceiptOpeningStock + received));
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 物料入庫資料 h where 備註 <> 'first' and (廠商代號 <> 'V1' or "
+                                          "合計 <> (select sum(小計) from 物料入庫明細 l where l.入庫單號 = h.入庫單號))"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 採購明細資料 where 入清 = 'N'")).toInt(), 0)
+            << "an order line left open after every order was received";
     }
     if (table == QStringLiteral("間接費用資料")) {
         // Each document's two lines under its own number, the logged tag in
@@ -292,6 +330,8 @@ TEST(HarnessWriters, TwoProcessesSavingDeliveryNotesAtOnce) { runWriters(2, kDel
 
 TEST(HarnessWriters, TwoProcessesSavingInvoicesOfOnePeriodAtOnce) { runWriters(2, kInvoices); }
 TEST(HarnessWriters, TwoProcessesNumberingPurchaseOrdersOfOneMonthAtOnce) { runWriters(2, kPurchases); }
+
+TEST(HarnessWriters, TwoProcessesReceivingPurchaseOrdersOfOneMaterialAtOnce) { runWriters(2, kReceipts); }
 
 TEST(HarnessWriters, FourProcessesSavingBanksFromAnEmptyTableAtOnce) { runWriters(4, kBanks); }
 

@@ -38,6 +38,14 @@
 //                                  <count> receipt or payment write-offs
 //                                  saved, edited or deleted over the notes
 //                                  W1..W5 (0: until killed), then exits
+//   harness_child writeoffs <database> <log> <count> <tag> <seed> receipts
+//                                  the same, the payments over every stored
+//                                  receipt of a purchase order, each line a
+//                                  part of what the receipt leaves open
+//   harness_child receipts <database> <log> <count> <tag> <material>
+//                                  <count> new material receipts of the
+//                                  open lines of the material's purchase
+//                                  orders under the proposed number, then exits
 //   harness_child goods <database> <log> <count> <tag> <product>
 //                                  <count> finished-goods receipts and issues
 //                                  of the product saved, edited (any writer's)
@@ -68,14 +76,18 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "accounts/indirect_store.h"
+#include "core/roc_dates.h"
 #include "core/startup.h"
 #include "accounts/writeoff_store.h"
 #include "masters/bank_store.h"
@@ -1132,17 +1144,49 @@ int indirectRun(Log &log, int count, const QString &tag, indirect::Kind kind)
 // Write-offs of either side over the notes W1..W5, each process working on
 // its own documents (備註 its tag): new ones under the proposed number, edits
 // of their amounts, deletes. Logged "O <side> <number> <what>" once done.
-int writeOffRun(Log &log, int count, const QString &tag, quint32 seed)
+//
+// With `receipts` the payments name the stored receipts of purchase orders
+// instead, as the vendor's open receipts list them: a new line applies a
+// part of what its receipt leaves open as read just before (no line when
+// nothing is), an edit a part of what each line's receipt leaves open
+// without this document. A save the store refuses because another
+// workstation paid the receipt meanwhile is left, as the screen leaves it.
+int writeOffRun(Log &log, int count, const QString &tag, quint32 seed, bool receipts = false)
 {
     using writeoffs::Side;
     QRandomGenerator random(seed);
+    const RowArray owed =
+        receipts ? db::select(QStringLiteral("select 入庫單號 from 物料入庫資料 where coalesce(採購單號, '') <> '' "
+                                             "order by 入庫單號"))
+                 : RowArray();
+    if (receipts && owed.rowCount() == 0) {
+        std::fprintf(stderr, "no receipt of a purchase order to pay\n");
+        return 4;
+    }
     for (int n = 0; count <= 0 || n < count; ++n) {
         const Side side = random.bounded(2) ? Side::Receivable : Side::Payable;
         const writeoffs::Names &names = writeoffs::names(side);
-        const auto line = [&] {
-            return QVariantMap{{names.noteKey, QStringLiteral("W%1").arg(random.bounded(5) + 1)},
-                               {QStringLiteral("本次沖帳"), random.bounded(100) + 1},
-                               {QStringLiteral("折讓金額"), random.bounded(10)}};
+        const bool paying = receipts && side == Side::Payable;
+        // What earlier lines of the document being made apply to each receipt.
+        QHash<QString, double> earlier;
+        const auto partOf = [&](const QString &note, double open) {
+            open = std::floor(open - earlier.value(note));
+            const double applied = open < 1 ? 0 : random.bounded(1, int(std::min(open, 100.0)) + 1);
+            earlier[note] += applied;
+            return applied;
+        };
+        const auto line = [&]() -> std::optional<QVariantMap> {
+            if (!paying)
+                return QVariantMap{{names.noteKey, QStringLiteral("W%1").arg(random.bounded(5) + 1)},
+                                   {QStringLiteral("本次沖帳"), random.bounded(100) + 1},
+                                   {QStringLiteral("折讓金額"), random.bounded(10)}};
+            const QString note = owed.text(0, random.bounded(owed.rowCount()));
+            const double applied = partOf(
+                note, db::scalar(QStringLiteral("select coalesce(未付金額, 0) from 採購未付明細 where 入庫單號 = ?"), {note})
+                          .toDouble());
+            if (applied == 0)
+                return std::nullopt;
+            return QVariantMap{{names.noteKey, note}, {QStringLiteral("本次沖帳"), applied}, {QStringLiteral("折讓金額"), 0}};
         };
         try {
             const RowArray mine = db::select(
@@ -1153,7 +1197,15 @@ int writeOffRun(Log &log, int count, const QString &tag, quint32 seed)
                 doc.header = {{names.key, writeoffs::nextNumber(side)}, {names.partyKey, QStringLiteral("C0000")},
                               {QStringLiteral("日期"), QStringLiteral("1130515")}, {QStringLiteral("備註"), tag}};
                 for (int i = random.bounded(4) + 1; i > 0; --i)
-                    doc.lines << line();
+                    if (const std::optional<QVariantMap> l = line())
+                        doc.lines << *l;
+                if (doc.lines.isEmpty())
+                    continue;
+                if (paying)
+                    doc.header[names.partyKey] =
+                        db::scalar(QStringLiteral("select 廠商代號 from 物料入庫資料 where 入庫單號 = ?"),
+                                   {doc.lines.first().value(names.noteKey)})
+                            .toString();
                 log.line({QStringLiteral("O"), names.key, writeoffs::save(side, doc, SaveRequest::forNew(true)),
                           QStringLiteral("new")});
                 continue;
@@ -1163,16 +1215,91 @@ int writeOffRun(Log &log, int count, const QString &tag, quint32 seed)
                 std::optional<Document> doc = writeoffs::read(side, number);
                 if (!doc)
                     continue;
-                for (QVariantMap &l : doc->lines)
-                    l[QStringLiteral("本次沖帳")] = random.bounded(100);
+                for (QVariantMap &l : doc->lines) {
+                    if (!paying) {
+                        l[QStringLiteral("本次沖帳")] = random.bounded(100);
+                        continue;
+                    }
+                    // The line's amounts are its receipt's without this document.
+                    const double open = l.value(names.due).toDouble() - l.value(names.settled).toDouble();
+                    l[QStringLiteral("本次沖帳")] = random.bounded(2) ? partOf(l.value(names.noteKey).toString(), open) : 0;
+                    l[QStringLiteral("折讓金額")] = 0;
+                }
                 if (random.bounded(2))
-                    doc->lines << line();
+                    if (const std::optional<QVariantMap> l = line())
+                        doc->lines << *l;
                 writeoffs::save(side, *doc, SaveRequest::forEdit(number));
                 log.line({QStringLiteral("O"), names.key, number, QStringLiteral("edit")});
             } else {
                 writeoffs::store(side).remove(number);
                 log.line({QStringLiteral("O"), names.key, number, QStringLiteral("delete")});
             }
+        } catch (const writeoffs::LineRefused &e) {
+            if (!paying) {
+                std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+                return 2;
+            }
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 2;
+        }
+    }
+    return 0;
+}
+
+// New material receipts of one material's purchase orders, as the receipt
+// form makes them: an order with open lines taken at random (any order of
+// the material once none is open), its open lines received with the
+// quantity still due (at least 1) and the order's price, one line in three
+// left open ("N": more to come), under the number proposed just before the
+// save (another workstation may take it first: the save moves on), 備註
+// the tag. Both workstations may receive one order at once.
+int receiptRun(Log &log, int count, const QString &tag, const QString &material)
+{
+    using materialdocs::Kind;
+    const materialdocs::Names &names = materialdocs::names(Kind::Receipt);
+    const QString open = QStringLiteral("(入清 = 'N' or 入清 = '' or 入清 is null)");
+    QRandomGenerator random = QRandomGenerator::securelySeeded();
+    for (int n = 0; n < count; ++n) {
+        const QString note = QStringLiteral("%1-%2").arg(tag).arg(n);
+        try {
+            RowArray orders = db::select(
+                QStringLiteral("select distinct 採購單號 from 採購明細資料 where 物料代號 = ? and %1 order by 採購單號").arg(open),
+                {material});
+            const bool anyOpen = orders.rowCount() > 0;
+            if (!anyOpen)
+                orders = db::select(QStringLiteral("select distinct 採購單號 from 採購明細資料 where 物料代號 = ? order by 採購單號"),
+                                    {material});
+            if (orders.rowCount() == 0) {
+                std::fprintf(stderr, "no purchase order of %s\n", qPrintable(material));
+                return 4;
+            }
+            const QString order = orders.text(0, random.bounded(orders.rowCount()));
+            const RowArray lines = db::select(
+                QStringLiteral("select 序, 物料代號, 物料名稱, 規格, 單位, coalesce(數量, 0), coalesce(已入數量, 0), "
+                               "coalesce(單價, 0) from 採購明細資料 where 採購單號 = ? and 物料代號 = ? %1 order by 序")
+                    .arg(anyOpen ? QStringLiteral("and ") + open : QString()),
+                {order, material});
+            Document doc;
+            doc.header = {{names.number, materialdocs::nextNumber(Kind::Receipt)},
+                          {QStringLiteral("單別"), names.kindWord},
+                          {names.date, TodayRoc()},
+                          {QStringLiteral("採購單號"), order},
+                          {QStringLiteral("備註"), note}};
+            for (int r = 0; r < lines.rowCount(); ++r) {
+                const double quantity = std::max(lines(5, r).toDouble() - lines(6, r).toDouble(), 1.0);
+                const double price = lines(7, r).toDouble();
+                doc.lines << QVariantMap{{QStringLiteral("物料代號"), lines.text(1, r)},
+                                         {QStringLiteral("物料名稱"), lines.text(2, r)},
+                                         {QStringLiteral("規格"), lines.text(3, r)},
+                                         {QStringLiteral("單位"), lines.text(4, r)},
+                                         {QStringLiteral("數量"), quantity},
+                                         {QStringLiteral("單價"), price},
+                                         {QStringLiteral("小計"), std::round(quantity * price)},
+                                         {QStringLiteral("採購序"), lines(0, r)},
+                                         {QStringLiteral("入清"), random.bounded(3) ? QStringLiteral("Y") : QStringLiteral("N")}};
+            }
+            log.line({QStringLiteral("S"), materialdocs::save(Kind::Receipt, doc, SaveRequest::forNew(true)), note});
         } catch (const DbError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.text()));
             return 2;
@@ -1275,7 +1402,10 @@ int main(int argc, char **argv)
     if (args.at(1) == QLatin1String("deliveries") && args.size() >= 7)
         return deliveryRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("writeoffs") && args.size() >= 7)
-        return writeOffRun(log, args.at(4).toInt(), args.at(5), args.at(6).toUInt());
+        return writeOffRun(log, args.at(4).toInt(), args.at(5), args.at(6).toUInt(),
+                           args.value(7) == QLatin1String("receipts"));
+    if (args.at(1) == QLatin1String("receipts") && args.size() >= 7)
+        return receiptRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("goods") && args.size() >= 7)
         return goodsRun(log, args.at(4).toInt(), args.at(5), args.at(6));
     if (args.at(1) == QLatin1String("invoices") && args.size() >= 7)
