@@ -150,9 +150,16 @@ TEST(HarnessServer, ARestartDuringSavesLosesNoSaveAWorkstationWasToldOf)
     t.start();
     while (harness::readLog(writers[0].log).size() < 20 && t.elapsed() < 30000)
         QThread::msleep(20);
-    const int restarted = QProcess::execute(
+    // Stopped and started, not restarted: the restart asks whether the
+    // cluster runs through an external pid file that every throwaway
+    // cluster of the same name on this computer writes, so another run's
+    // file can make it skip the stop.
+    const int stopped = QProcess::execute(
         QStringLiteral("pg_ctlcluster"),
-        {cluster.at(0), cluster.at(1), QStringLiteral("restart"), QStringLiteral("-m"), QStringLiteral("immediate")});
+        {cluster.at(0), cluster.at(1), QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("immediate")});
+    ASSERT_EQ(stopped, 0);
+    const int restarted = QProcess::execute(QStringLiteral("pg_ctlcluster"),
+                                            {cluster.at(0), cluster.at(1), QStringLiteral("start")});
     ASSERT_EQ(restarted, 0);
     int cut = 0;
     for (Writer &w : writers) {
