@@ -234,9 +234,18 @@ TEST_F(HarnessServerDiskFull, AConversionStopsWithItsMessageAndTheContentStaysWh
 {
     const QString older = m_data->file(QStringLiteral("older.db"));
     db::ensureDatabase(older);
+    // Fewer customers than the server holds, and orders that do not fit:
+    // a table put in place before the disk is full numbers its rows on
+    // from the new content's, which must go with the rest.
     {
         db::Connection file(older);
-        addCustomers(file, 0, 6000, 150);
+        addCustomers(file, 0, 100, 20);
+        db::Transaction t(file);
+        for (int i = 0; i < 8000; ++i)
+            file.exec(QStringLiteral("insert into 訂單資料 (工單單號, 客戶代號, 品名) values (?, ?, ?)"),
+                      {QStringLiteral("W%1").arg(i, 6, 10, QChar(u'0')), QStringLiteral("C%1").arg(i % 100, 5, 10, QChar(u'0')),
+                       QString(150, QChar(0x5099 + i % 50))});
+        t.commit();
         db::Connection c;
         addCustomers(c, 0, 300, 20);
     }
@@ -286,7 +295,8 @@ TEST_F(HarnessServerDiskFull, AConversionStopsWithItsMessageAndTheContentStaysWh
     const std::optional<ConversionReport> report = ConvertOldDatabase(older);
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->refusals(), QString());
-    EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 6000);
+    EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 100);
+    EXPECT_EQ(countRows(QStringLiteral("訂單資料")), 8000);
     db::Connection c;
     EXPECT_EQ(harness::lines(harness::identitiesBehind(c)), std::string());
 }
