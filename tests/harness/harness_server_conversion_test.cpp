@@ -20,7 +20,6 @@
 #include "platform/db/db.h"
 #include "platform/db/target.h"
 #include "tests/harness/harness_server_state.h"
-#include "tests/harness/harness_support.h"
 #include "tests/support/support.h"
 
 namespace {

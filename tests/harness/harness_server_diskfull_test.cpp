@@ -33,7 +33,6 @@
 #include "platform/db/repair.h"
 #include "sales/quotation_store.h"
 #include "tests/harness/harness_server_state.h"
-#include "tests/harness/harness_support.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -100,7 +99,8 @@ protected:
         const QByteArray folder = QFile::encodeName(spaceFolder());
         ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
         ASSERT_EQ(::chown(folder.constData(), server.st_uid, server.st_gid), 0) << std::strerror(errno);
-        m_space = QStringLiteral("marovel_full_%1").arg(::getpid());
+        static int serial = 0;
+        m_space = QStringLiteral("marovel_full_%1_%2").arg(::getpid()).arg(++serial);
         db::execute(QStringLiteral("create tablespace %1 location %2").arg(m_space, sqlText(spaceFolder())));
         m_spaceMade = true;
         db::execute(QStringLiteral("alter table all in tablespace pg_default set tablespace %1").arg(m_space));
