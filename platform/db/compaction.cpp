@@ -544,13 +544,21 @@ MaintenanceResult replaceServerContent(const ContentFillFn &fill, const Progress
             c.exec(QStringLiteral("insert into %1.%2 overriding system value select * from pg_temp.%2").arg(schema, name));
             c.exec(QStringLiteral("drop table pg_temp.%1").arg(name));
             // A row key the database numbers goes on after the rows' own.
+            // Restarted, not set: a setval stays when the replacement is
+            // rolled back, and the old rows' numbers would then be handed
+            // out again.
             const RowArray identity = c.select(
                 QStringLiteral("select attname from pg_attribute where attrelid = to_regclass(?) and attidentity <> ''"),
                 {schema + QLatin1Char('.') + name});
-            for (int i = 0; i < identity.rowCount(); ++i)
-                c.exec(QStringLiteral("select setval(pg_get_serial_sequence(?, ?), coalesce(max(%1), 0) + 1, false) from %2.%3")
-                           .arg(quotedName(identity.text(0, i)), schema, name),
-                       {schema + QLatin1Char('.') + name, identity.text(0, i)});
+            for (int i = 0; i < identity.rowCount(); ++i) {
+                const RowArray next = c.select(
+                    QStringLiteral("select pg_get_serial_sequence(?, ?), coalesce(max(%1), 0) + 1 from %2.%3")
+                        .arg(quotedName(identity.text(0, i)), schema, name),
+                    {schema + QLatin1Char('.') + name, identity.text(0, i)});
+                c.exec(QStringLiteral("alter sequence %1 restart with %2")
+                           .arg(next.text(0, 0))
+                           .arg(next(1, 0).toLongLong()));
+            }
             ++p.done;
             report(progress, p);
         }

@@ -186,6 +186,8 @@ ServerDatabase::ServerDatabase(const QString &folder, const QString &copyOf)
     db::useDatabase({db::Engine::Server, QDir(folder).filePath(QStringLiteral("Marovel.db")), conninfoOf(m_name)});
 }
 
+void serverAdminExecute(const QString &sql) { adminExec(sql); }
+
 QString ServerDatabase::conninfo() const { return conninfoOf(m_name); }
 
 ServerDatabase::~ServerDatabase()

@@ -27,6 +27,11 @@ private:
     db::DatabaseChoice m_previous;
 };
 
+// Runs one statement on the server's own database the variable named when
+// the tests began, outside every test's database: for what outlives one
+// (a tablespace). Throws DbError.
+void serverAdminExecute(const QString &sql);
+
 // The server database holding this build's whole schema, made once per
 // server (under a lock, so test processes started together make it once)
 // and copied for every test: copying is far quicker than running the
