@@ -1,8 +1,6 @@
 #include "admin/export_store.h"
 
-#include <QSqlQuery>
 #include <QRegularExpression>
-#include <QSqlRecord>
 
 #include <sqlite3.h>
 
@@ -55,15 +53,18 @@ bool ExportMaster(ExportMasterKind kind, const QString &path, const db::Progress
     QStringList columns;
     for (const db::ColumnInfo &col : c.columns(what.table))
         columns << QStringLiteral("\"%1\"").arg(col.name);
-    QSqlQuery q = c.exec(columns.isEmpty() ? what.statement
-                                           : QStringLiteral("select %1 from \"%2\"").arg(columns.join(','), what.table));
+    // Read whole before the first report: what runs while the progress
+    // window lets events through may use this connection, and a server's
+    // drops the rows of a statement still being read.
+    const RowArray rows = c.select(columns.isEmpty() ? what.statement
+                                                     : QStringLiteral("select %1 from \"%2\"").arg(columns.join(','), what.table));
     TableFileWriter out(path, format);
-    const int n = q.record().count();
+    const int n = rows.columnCount();
     QVariantList fields;
-    while (q.next()) {
+    for (int r = 0; r < rows.rowCount(); ++r) {
         fields.clear();
         for (int i = 0; i < n; ++i) {
-            const QVariant v = q.value(i);
+            const QVariant v = rows(i, r);
             fields << (v.isNull() ? QVariant() : QVariant(vb::Trim(v.toString())));
         }
         out.writeRow(fields);

@@ -422,7 +422,7 @@ bool MaterialDocumentForm::loadOpenPurchaseLines(const QString &number)
                            "coalesce(採購明細資料.已入數量, 0) as 已入數量 "
                            "from 採購資料 inner join 採購明細資料 on 採購資料.採購單號 = 採購明細資料.採購單號 "
                            "where 採購資料.採購單號 = ? and (採購明細資料.入清 = 'N' or 採購明細資料.入清 = '' or "
-                           "採購明細資料.入清 is null)) order by 序"),
+                           "採購明細資料.入清 is null)) as o order by 序"),
             {number});
         found = rows.rowCount() > 0;
         lineSheet()->fillRows(rows);

@@ -288,6 +288,26 @@ TEST(TextExport, TheWindowChoosesTheFileAndReportsFailures)
     EXPECT_EQ(ExportFailureText(1, "disk I/O error"), "disk I/O error");
 }
 
+// A window's timer may run a statement while the progress window lets
+// events through (the delivery form polls for its invoice number): the
+// export still writes every row.
+TEST(TextExport, AStatementRunAtAProgressReportLosesNoRow)
+{
+    TempDataFolder folder;
+    for (int i = 0; i < 250; ++i)
+        insertRow("客戶資料", {"客戶代號"}, {QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'))});
+    const QString path = folder.file("客戶.TXT");
+    int polls = 0;
+    ASSERT_TRUE(ExportMaster(ExportMasterKind::Customers, path, [&](const db::Progress &) {
+        polls += db::scalar("select count(*) from 客戶資料").toInt() > 0 ? 1 : 0;
+        return true;
+    }));
+    EXPECT_GT(polls, 2);
+    const QByteArray text = readFile(path);
+    EXPECT_EQ(text.count("\r\n"), 250);
+    EXPECT_TRUE(text.contains("C249")) << text.right(200).toStdString();
+}
+
 // The export tells its table and the rows written, and a stop at any report
 // leaves the earlier file whole; from the window, 取消 on the progress
 // window does the same and shows no completion.

@@ -210,7 +210,10 @@ TEST_F(MaterialDocuments, AnIssueTakesStockByDifferenceAndGivesItBack)
                                          SaveRequest::forNew(true));
     EXPECT_EQ(stockOf("M1"), S("7.67"));
     EXPECT_EQ(stockOf("M2"), S("0"));
-    EXPECT_EQ(db::scalar(S("select 原資料 || 原出庫數量 from 物料出庫明細 where 序 = 1")).toString(), S("Y2.333"));
+    const RowArray first = db::select(S("select 原資料, 原出庫數量 from 物料出庫明細 where 序 = 1"));
+    ASSERT_EQ(first.rowCount(), 1);
+    EXPECT_EQ(first.text(0, 0), S("Y"));
+    EXPECT_DOUBLE_EQ(first(1, 0).toDouble(), 2.333);
     // The stored M2 line retyped as M1: M2 gets its 10 back, M1 gives 3.
     materialdocs::save(Kind::Issue, issue(n, {issueLine("M1", S("2.333")), issueLine("M1", S("3"))}),
                        SaveRequest::forEdit(n));

@@ -239,6 +239,20 @@ void installStrictMessageHandler()
     setModalHandler([](QDialog *d) {
         ADD_FAILURE() << "unexpected modal window: " << d->metaObject()->className();
     });
+    // The server's driver drops the unread rows of a query when another
+    // statement runs on its connection, and the loop reading them just ends:
+    // the only sign is this warning, so it fails the test.
+    static QtMessageHandler previous = nullptr;
+    static const bool installed = [] {
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (text.contains(QLatin1String("Query results lost")))
+                ADD_FAILURE() << "rows of a query left unread: " << text.toStdString();
+            if (previous)
+                previous(type, context, text);
+        });
+        return true;
+    }();
+    (void)installed;
 }
 
 void pressEnter(QWidget *box)

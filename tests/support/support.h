@@ -137,5 +137,6 @@ void pressEnter(QWidget *box);
 void showActive(QWidget *window);
 
 // Installed by the test main: any message not expected by a recorder fails
-// the running test and answers Cancel/No.
+// the running test and answers Cancel/No; so does a query whose unread rows
+// another statement dropped (the server's driver warns of it).
 void installStrictMessageHandler();
