@@ -1,10 +1,18 @@
 #include "platform/listgrid/listgrid.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionComplex>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,6 +35,70 @@ double charPixels(const QFont &font)
 {
     const QFontMetricsF m(font);
     return std::max(m.horizontalAdvance(QChar(0x570B)), m.horizontalAdvance(QStringLiteral("0123456789")) / 5.0);
+}
+
+// The style's scroll bar painted in bands across its length. Qt's raster
+// engine hands a long fill (about a hundred lines or pixels and more) to its
+// thread pool in pieces and waits for them, and the style fills a long
+// scroll bar's gradients and edges that way: every paint of a list then waits on
+// thread wake-ups, long ones on a busy workstation. Each band is drawn
+// whole into an image of its own size, so no fill is that long and all of
+// them stay on this thread; the band is then copied in. The bar is opaque,
+// so it looks the same (a wide bar's slider corners may round a shade
+// differently).
+class BandedScrollBarStyle : public QProxyStyle {
+public:
+    static constexpr int kBandPixels = 64;
+
+    using QProxyStyle::QProxyStyle;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        const QRect r = option->rect;
+        if (control != CC_ScrollBar || std::max(r.width(), r.height()) <= kBandPixels || !painter->device()) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const bool tall = r.height() >= r.width();
+        const int from = tall ? r.top() : r.left();
+        const int to = tall ? r.bottom() : r.right();
+        const qreal ratio = painter->device()->devicePixelRatio();
+        for (int at = from; at <= to; at += kBandPixels) {
+            const int n = std::min(kBandPixels, to + 1 - at);
+            const QRect band = tall ? QRect(r.left(), at, r.width(), n) : QRect(at, r.top(), n, r.height());
+            QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                p.setRenderHints(painter->renderHints());
+                p.setFont(painter->font());
+                p.setPen(painter->pen());
+                p.setBrush(painter->brush());
+                p.setBackground(painter->background());
+                p.translate(-band.topLeft());
+                // Fills are cut to the band before the engine splits them.
+                p.setClipRect(band);
+                QProxyStyle::drawComplexControl(control, option, &p, widget);
+            }
+            painter->drawImage(band.topLeft(), image);
+        }
+    }
+};
+
+// One for the program, over a fresh instance of the program's own style.
+QStyle *bandedScrollBarStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        QStyle *base = QStyleFactory::create(QApplication::style()->name());
+        if (!base)
+            return nullptr;
+        style = new BandedScrollBarStyle(base);
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
 }
 
 } // namespace
@@ -280,6 +352,10 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridMo
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    if (QStyle *banded = bandedScrollBarStyle()) {
+        verticalScrollBar()->setStyle(banded);
+        horizontalScrollBar()->setStyle(banded);
+    }
 
     m_pages.setSingleShot(true);
     connect(&m_pages, &QTimer::timeout, this, &ListGrid::readNextPage);

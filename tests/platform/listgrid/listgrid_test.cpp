@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QStandardItemModel>
@@ -9,6 +10,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
@@ -269,6 +273,52 @@ TEST_F(ListGridTest, SevenColoursArePainted)
     EXPECT_TRUE(headingText);
     EXPECT_TRUE(selectedText);
     EXPECT_FALSE(white);
+}
+
+// The list's scroll bars are painted a band at a time (so the engine keeps
+// every fill on the GUI thread): the picture must be the style's own, for a
+// long and a wide bar, at the top, in the middle and at the end. A wide
+// bar's slider corners may round a shade differently; nothing else may
+// differ (a band drawn over another darkens the bar's whole edge lines).
+TEST_F(ListGridTest, ScrollBarsLookAsTheStyleDrawsThem)
+{
+    addCustomers(400);
+    ListGrid g;
+    fillCustomers(g);
+    g.setColumnWidthsTwips({6000, 6000, 6000, 6000, 6000, 0});
+    g.applyColours(shopColours());
+    g.resize(420, 460);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+
+    for (QScrollBar *bar : {g.verticalScrollBar(), g.horizontalScrollBar()}) {
+        ASSERT_TRUE(bar->isVisible());
+        ASSERT_GT(std::max(bar->width(), bar->height()), 300);
+        // The same bar as a plain scroll bar in the same window draws it.
+        QScrollBar plain(bar->orientation(), &g);
+        plain.resize(bar->size());
+        plain.setRange(bar->minimum(), bar->maximum());
+        plain.setPageStep(bar->pageStep());
+        for (int value : {bar->minimum(), (bar->minimum() + bar->maximum()) / 2, bar->maximum()}) {
+            SCOPED_TRACE(testing::Message() << "orientation " << bar->orientation() << ", value " << value);
+            bar->setValue(value);
+            plain.setValue(value);
+            const QImage banded = bar->grab().toImage();
+            const QImage style = plain.grab().toImage();
+            ASSERT_EQ(banded.size(), style.size());
+            int differ = 0, most = 0;
+            for (int y = 0; y < banded.height(); ++y)
+                for (int x = 0; x < banded.width(); ++x) {
+                    const QRgb a = banded.pixel(x, y), b = style.pixel(x, y);
+                    const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b))});
+                    differ += d > 0 ? 1 : 0;
+                    most = std::max(most, d);
+                }
+            EXPECT_LE(differ, 4);
+            EXPECT_LE(most, 24);
+        }
+    }
 }
 
 TEST_F(ListGridTest, ThousandsOfRowsFillQuicklyThroughTheModel)
