@@ -60,15 +60,20 @@ sqlite3 *rawHandle(QSqlDatabase &d)
     return nullptr;
 }
 
+// The primary message of a server error: the driver's text is the
+// server's whole report ("ERROR:  <message>", then lines such as
+// "CONTEXT:  PL/pgSQL function ... at RAISE" naming the trigger) with the
+// state code "(P0001)" appended; only the message is the trigger's words.
 QString raisedMessage(const QString &text)
 {
-    QString t = text.trimmed();
-    if (t.startsWith(QLatin1String("ERROR:")))
-        t = t.mid(6).trimmed();
-    const qsizetype state = t.lastIndexOf(QLatin1String("\n("));
-    if (state >= 0 && t.endsWith(QLatin1Char(')')))
-        t = t.left(state).trimmed();
-    return t;
+    static const QRegularExpression severity(QStringLiteral(R"(^\s*[A-Z]+:\s+)"));
+    static const QRegularExpression field(QStringLiteral(R"(\n(?:[A-Z]+:\s|LINE \d+:|\([0-9A-Z]{5}\)\s*$))"));
+    QString t = text;
+    t.remove(severity);
+    const qsizetype end = t.indexOf(field);
+    if (end >= 0)
+        t.truncate(end);
+    return t.trimmed();
 }
 
 DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = Engine::File)
