@@ -2,6 +2,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/round_trips.h"
 #include "platform/db/server_reads.h"
+#include "platform/db/server_statement.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -632,7 +633,7 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
             throw fail(mark);
     }
     QSqlQuery q(m_db);
-    if (!run(q, sql, params)) {
+    if (!run(q, server::statementAsSent(sql), params)) {
         DbError e = fail(q);
         if (!e.isConnectionLost() && s.transactions > 0) {
             QSqlQuery back(m_db);
@@ -1214,7 +1215,8 @@ Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
     if (currentEngine() == Engine::Server) {
         auto s = std::make_unique<ServerRows>();
         s->reader = takeReader();
-        const QString declared = server::withValues(s->reader.db.driver(), server::bare(sql), params);
+        const QString declared = server::withValues(s->reader.db.driver(),
+                                                    server::statementAsSent(server::bare(sql)), params);
         QSqlQuery q(s->reader.db);
         q.setForwardOnly(true);
         // Three statements, three results: the rows are the third's.

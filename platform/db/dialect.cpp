@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/db.h"
+#include "platform/db/server_statement.h"
 
 namespace db {
 
@@ -469,6 +470,17 @@ void addFileFunctions(sqlite3 *handle)
 {
     sqlite3_create_function_v2(handle, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                valFunction, nullptr, nullptr, nullptr);
+}
+
+QString server::statementAsSent(const QString &sql)
+{
+    if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
+        return sql;
+    static const QRegularExpression like(QStringLiteral(R"(\blike\b)"), QRegularExpression::CaseInsensitiveOption);
+    return outsideLiterals(sql, true, [](const QString &plain) {
+        QString s = plain;
+        return s.replace(like, QStringLiteral("ilike"));
+    });
 }
 
 QString doubleQuoted(const QString &sql)
