@@ -476,10 +476,23 @@ QString server::statementAsSent(const QString &sql)
 {
     if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
         return sql;
-    static const QRegularExpression like(QStringLiteral(R"(\blike\b)"), QRegularExpression::CaseInsensitiveOption);
+    // The operator follows its operand; a LIKE just after "(" or "," is a
+    // table's copy of another's columns (create table t (like u)).
+    static const QRegularExpression like(QStringLiteral(R"(([(,]\s*)?\blike\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
     return outsideLiterals(sql, true, [](const QString &plain) {
-        QString s = plain;
-        return s.replace(like, QStringLiteral("ilike"));
+        QString s;
+        qsizetype done = 0;
+        for (QRegularExpressionMatchIterator it = like.globalMatch(plain); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedLength(1) > 0)
+                continue;
+            s += QStringView(plain).mid(done, m.capturedStart() - done);
+            s += QLatin1String("ilike");
+            done = m.capturedEnd();
+        }
+        s += QStringView(plain).mid(done);
+        return s;
     });
 }
 
