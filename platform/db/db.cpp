@@ -2,6 +2,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/round_trips.h"
 #include "platform/db/server_reads.h"
+#include "platform/db/server_statement.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -60,15 +61,20 @@ sqlite3 *rawHandle(QSqlDatabase &d)
     return nullptr;
 }
 
+// The primary message of a server error: the driver's text is the
+// server's whole report ("ERROR:  <message>", then lines such as
+// "CONTEXT:  PL/pgSQL function ... at RAISE" naming the trigger) with the
+// state code "(P0001)" appended; only the message is the trigger's words.
 QString raisedMessage(const QString &text)
 {
-    QString t = text.trimmed();
-    if (t.startsWith(QLatin1String("ERROR:")))
-        t = t.mid(6).trimmed();
-    const qsizetype state = t.lastIndexOf(QLatin1String("\n("));
-    if (state >= 0 && t.endsWith(QLatin1Char(')')))
-        t = t.left(state).trimmed();
-    return t;
+    static const QRegularExpression severity(QStringLiteral(R"(^\s*[A-Z]+:\s+)"));
+    static const QRegularExpression field(QStringLiteral(R"(\n(?:[A-Z]+:\s|LINE \d+:|\([0-9A-Z]{5}\)\s*$))"));
+    QString t = text;
+    t.remove(severity);
+    const qsizetype end = t.indexOf(field);
+    if (end >= 0)
+        t.truncate(end);
+    return t.trimmed();
 }
 
 DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = Engine::File)
@@ -627,7 +633,7 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
             throw fail(mark);
     }
     QSqlQuery q(m_db);
-    if (!run(q, sql, params)) {
+    if (!run(q, server::statementAsSent(sql), params)) {
         DbError e = fail(q);
         if (!e.isConnectionLost() && s.transactions > 0) {
             QSqlQuery back(m_db);
@@ -1209,7 +1215,8 @@ Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
     if (currentEngine() == Engine::Server) {
         auto s = std::make_unique<ServerRows>();
         s->reader = takeReader();
-        const QString declared = server::withValues(s->reader.db.driver(), server::bare(sql), params);
+        const QString declared = server::withValues(s->reader.db.driver(),
+                                                    server::statementAsSent(server::bare(sql)), params);
         QSqlQuery q(s->reader.db);
         q.setForwardOnly(true);
         // Three statements, three results: the rows are the third's.

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/db.h"
+#include "platform/db/server_statement.h"
 
 namespace db {
 
@@ -469,6 +470,30 @@ void addFileFunctions(sqlite3 *handle)
 {
     sqlite3_create_function_v2(handle, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                valFunction, nullptr, nullptr, nullptr);
+}
+
+QString server::statementAsSent(const QString &sql)
+{
+    if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
+        return sql;
+    // The operator follows its operand; a LIKE just after "(" or "," is a
+    // table's copy of another's columns (create table t (like u)).
+    static const QRegularExpression like(QStringLiteral(R"(([(,]\s*)?\blike\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return outsideLiterals(sql, true, [](const QString &plain) {
+        QString s;
+        qsizetype done = 0;
+        for (QRegularExpressionMatchIterator it = like.globalMatch(plain); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedLength(1) > 0)
+                continue;
+            s += QStringView(plain).mid(done, m.capturedStart() - done);
+            s += QLatin1String("ilike");
+            done = m.capturedEnd();
+        }
+        s += QStringView(plain).mid(done);
+        return s;
+    });
 }
 
 QString doubleQuoted(const QString &sql)

@@ -505,7 +505,7 @@ TEST_F(HistoryTest, TheWindowChecksTheMonthAsksTwiceAndStampsAfterTheCommit)
     EXPECT_EQ(countRows("訂單資料"), 4);
     EXPECT_EQ(countRows("公司基本資料"), 0);
 
-    db::execute("drop trigger 不可刪");
+    allowWrites("不可刪", "送貨資料");
     w.scmd開始_Click();
     EXPECT_TRUE(messages.saw("資料刪除完畢！", "訊息"));
     EXPECT_EQ(countRows("訂單資料"), 3);

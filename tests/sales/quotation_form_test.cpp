@@ -429,6 +429,8 @@ TEST_F(QuoteForm, AFailedMoveReportsOnlyItsErrorAndTheExportButtonShowsItsCaptio
 
 TEST_F(QuoteForm, AFailedFirstActivationLeavesTheFormClosable)
 {
+    // The printout's view first: the server keeps it bound to the tables.
+    db::execute(QStringLiteral("drop view 報價單"));
     db::execute(QStringLiteral("drop table 報價明細"));
     db::execute(QStringLiteral("drop table 報價資料"));
     MessageRecorder msgs;

@@ -57,6 +57,35 @@ TEST_F(DbTest, TextKeysCompareWithoutCase)
     EXPECT_EQ(db::scalar("select count(*) from t where name like ?", {"%PP%"}).toInt(), 1);
 }
 
+TEST_F(DbTest, ASearchTypedInOtherCaseFindsTheRowOverAComputedTextToo)
+{
+    db::execute("insert into t (k, name) values (?, ?)", {"Ab-1", "Sticker Roll"});
+    // A column, a text made of columns, one a function gives back, and the
+    // typed text itself made into a pattern; read whole and by a cursor.
+    struct Case {
+        const char *where;
+        QString typed;
+    } cases[] = {
+        {"name like ?", "%roll"},
+        {"k || ' ' || name like ?", "ab-1 sTICKER%"},
+        {"trim(' ' || name) like ? escape '\\'", "sticker%"},
+        {"upper(name) like '%' || ? || '%'", "ker r"},
+        {"not (name not like ?)", "STICKER ROLL"},
+    };
+    for (const Case &c : cases) {
+        const QString sql = QStringLiteral("select k from t where %1").arg(QString::fromUtf8(c.where));
+        EXPECT_EQ(db::scalar(sql, {c.typed}).toString(), "Ab-1") << c.where;
+        db::Cursor cursor(sql, {c.typed});
+        EXPECT_EQ(cursor.next(-1).rowCount(), 1) << c.where;
+    }
+    EXPECT_EQ(db::scalar("select count(*) from t where name like ?", {"%rolls"}).toInt(), 0);
+    // The word inside a literal or a quoted name is left as it stands.
+    EXPECT_EQ(db::scalar("select x.\"like\" from (select 'a like b' as \"like\") as x where x.\"like\" like ?",
+                         {"A LIKE%"})
+                  .toString(),
+              "a like b");
+}
+
 TEST_F(DbTest, ValReadsTheNumberATextBeginsWithAndGlobMatchesAsTheFileDoes)
 {
     const struct {
