@@ -1,7 +1,10 @@
 #include "accounts/writeoff_store.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
+
+#include <functional>
 
 #include "core/roc_dates.h"
 #include "core/text_helpers.h"
@@ -125,12 +128,46 @@ QList<StoredLine> storedLines(db::Connection &c, const Names &n, const QString &
     return out;
 }
 
-void moveSettled(db::Connection &c, const Names &n, const QString &note, double by)
+// A statement for many notes or lines takes at most this many (each
+// statement costs a round trip on a server, a line each would be dozens).
+constexpr int kPerStatement = 200;
+
+QString marks(qsizetype count)
 {
-    // An empty settled amount counts as 0 and is written (Mend 31).
-    c.execute(QStringLiteral("update %1 set %2 = round(coalesce(%2, 0) + ?, 4) where %3 = ?")
-                  .arg(q(n.settledTable), q(n.settled), q(n.noteKey)),
-              {money(by), note});
+    QStringList out;
+    for (qsizetype i = 0; i < count; ++i)
+        out << QStringLiteral("?");
+    return out.join(QLatin1Char(','));
+}
+
+// Adds each amount to its note's settled amount; amounts for one note go in
+// together.
+void moveSettled(db::Connection &c, const Names &n, const QList<std::pair<QString, double>> &moves)
+{
+    QStringList notes;
+    QHash<QString, std::pair<QString, double>> byKey;
+    for (const auto &[note, by] : moves) {
+        const QString key = noCaseKey(note);
+        if (!byKey.contains(key)) {
+            notes << key;
+            byKey.insert(key, {note, 0.0});
+        }
+        byKey[key].second += by;
+    }
+    for (qsizetype first = 0; first < notes.size(); first += kPerStatement) {
+        const QStringList part = notes.mid(first, kPerStatement);
+        QString cases;
+        QVariantList params, in;
+        for (const QString &key : part) {
+            cases += QStringLiteral(" when ? then cast(? as numeric)");
+            params << byKey[key].first << money(byKey[key].second);
+            in << byKey[key].first;
+        }
+        // An empty settled amount counts as 0 and is written (Mend 31).
+        c.execute(QStringLiteral("update %1 set %2 = round(coalesce(%2, 0) + case %3%4 else 0 end, 4) where %3 in (%5)")
+                      .arg(q(n.settledTable), q(n.settled), q(n.noteKey), cases, marks(part.size())),
+                  params + in);
+    }
 }
 
 // The stored document's applications taken back out of its notes, each
@@ -138,9 +175,11 @@ void moveSettled(db::Connection &c, const Names &n, const QString &note, double 
 void undoApplied(Side side, db::Connection &c, const QString &number)
 {
     const Names &n = names(side);
+    QList<std::pair<QString, double>> moves;
     for (const StoredLine &l : storedLines(c, n, number))
         if (!l.note.isEmpty() && money(l.applied + l.discount) != 0)
-            moveSettled(c, n, l.note, -(l.applied + l.discount));
+            moves.push_back({l.note, -(l.applied + l.discount)});
+    moveSettled(c, n, moves);
 }
 
 // A note's amount due and what is settled on it now; none when the note
@@ -150,19 +189,67 @@ struct NoteState {
     double due, settled;
 };
 
-std::optional<NoteState> noteState(db::Connection &c, const Names &n, const QString &note, double lineDue)
-{
-    QSqlQuery r = c.exec(QStringLiteral("select coalesce(%1, 0), coalesce(%2, 0) from %3 where %4 = ?")
-                             .arg(q(n.viewDue), q(n.settled), q(n.openView), q(n.noteKey)),
-                         {note});
-    if (r.next())
-        return NoteState{money(r.value(0).toDouble()), money(r.value(1).toDouble())};
-    const QVariant settled = c.scalar(
-        QStringLiteral("select coalesce(%1, 0) from %2 where %3 = ?").arg(q(n.settled), q(n.settledTable), q(n.noteKey)),
-        {note});
-    if (!settled.isValid())
+// The states of several notes, read a few statements for all of them.
+struct NoteStates {
+    QHash<QString, NoteState> listed;  // the open-items query's, by noCaseKey
+    QHash<QString, double> settled;    // settled amounts of notes it does not list
+    std::optional<NoteState> of(const QString &note, double lineDue) const
+    {
+        const QString key = noCaseKey(note);
+        if (const auto it = listed.constFind(key); it != listed.cend())
+            return *it;
+        if (const auto it = settled.constFind(key); it != settled.cend())
+            return NoteState{money(lineDue), *it};
         return std::nullopt;
-    return NoteState{money(lineDue), money(settled.toDouble())};
+    }
+};
+
+// `unlisted`: also the settled amounts of the notes the open-items query
+// does not list.
+NoteStates noteStates(db::Connection &c, const Names &n, const QStringList &notes, bool unlisted = true)
+{
+    NoteStates out;
+    QStringList distinct;
+    QSet<QString> seen;
+    for (const QString &note : notes)
+        if (!seen.contains(noCaseKey(note))) {
+            seen.insert(noCaseKey(note));
+            distinct << note;
+        }
+    const auto eachPart = [&](const QStringList &all, const std::function<void(const RowArray &)> &take,
+                              const QString &sql) {
+        for (qsizetype first = 0; first < all.size(); first += kPerStatement) {
+            const QStringList part = all.mid(first, kPerStatement);
+            QVariantList params;
+            for (const QString &note : part)
+                params << note;
+            take(c.select(sql.arg(marks(part.size())), params));
+        }
+    };
+    eachPart(distinct,
+             [&](const RowArray &r) {
+                 for (int i = 0; i < r.rowCount(); ++i)
+                     if (!out.listed.contains(noCaseKey(r(0, i).toString())))
+                         out.listed.insert(noCaseKey(r(0, i).toString()),
+                                           NoteState{money(r(1, i).toDouble()), money(r(2, i).toDouble())});
+             },
+             QStringLiteral("select %1, coalesce(%2, 0), coalesce(%3, 0) from %4 where %1 in (%5)")
+                 .arg(q(n.noteKey), q(n.viewDue), q(n.settled), q(n.openView), QStringLiteral("%1")));
+    if (!unlisted)
+        return out;
+    QStringList rest;
+    for (const QString &note : distinct)
+        if (!out.listed.contains(noCaseKey(note)))
+            rest << note;
+    eachPart(rest,
+             [&](const RowArray &r) {
+                 for (int i = 0; i < r.rowCount(); ++i)
+                     if (!out.settled.contains(noCaseKey(r(0, i).toString())))
+                         out.settled.insert(noCaseKey(r(0, i).toString()), money(r(1, i).toDouble()));
+             },
+             QStringLiteral("select %1, coalesce(%2, 0) from %3 where %1 in (%4)")
+                 .arg(q(n.noteKey), q(n.settled), q(n.settledTable), QStringLiteral("%1")));
+    return out;
 }
 
 // Runs after the stored document was taken back, so the notes hold what the
@@ -174,11 +261,15 @@ void checkLines(Side side, db::Connection &c, const Document &doc)
 {
     const Names &n = names(side);
     QHash<QString, double> earlier;  // what earlier lines of the document apply to a note
+    QStringList notes;
+    for (const QVariantMap &line : doc.lines)
+        notes << line.value(n.noteKey).toString();
+    const NoteStates states = noteStates(c, n, notes);
     int row = 0;
     for (const QVariantMap &line : doc.lines) {
         ++row;
         const QString note = line.value(n.noteKey).toString();
-        const std::optional<NoteState> state = noteState(c, n, note, line.value(n.due).toDouble());
+        const std::optional<NoteState> state = states.of(note, line.value(n.due).toDouble());
         if (!state)
             continue;  // refused when the lines are applied, naming the note
         const double now = money(line.value(kApplied).toDouble() + line.value(kDiscount).toDouble());
@@ -202,22 +293,46 @@ void applyStored(Side side, db::Connection &c, const QString &number)
 {
     const Names &n = names(side);
     const QList<StoredLine> lines = storedLines(c, n, number);
+    QStringList notes;
+    for (const StoredLine &l : lines)
+        notes << l.note;
+    const NoteStates states = noteStates(c, n, notes);
     double stillOpen = 0;
+    // Each line's amounts by its 序, written a statement for many lines.
+    QString dueCases, settledCases, openCases;
+    QVariantList dueParams, settledParams, openParams, seqs;
+    const auto writeLines = [&] {
+        if (seqs.isEmpty())
+            return;
+        c.execute(QStringLiteral("update %1 set %2 = case 序%5 else %2 end, %3 = case 序%6 else %3 end, %4 = case 序%7 else %4 end, "
+                                 "原資料 = 'Y', 原本次沖帳 = 本次沖帳, 原折讓金額 = 折讓金額 where %8 = ? and 序 in (%9)")
+                      .arg(q(n.lineTable), q(n.due), q(n.settled), q(n.open), dueCases, settledCases, openCases, q(n.key),
+                           marks(seqs.size())),
+                  dueParams + settledParams + openParams + QVariantList{number} + seqs);
+        dueCases.clear(), settledCases.clear(), openCases.clear();
+        dueParams.clear(), settledParams.clear(), openParams.clear(), seqs.clear();
+    };
+    QList<std::pair<QString, double>> moves;
     for (const StoredLine &l : lines) {
-        const std::optional<NoteState> note = noteState(c, n, l.note, l.due);
+        const std::optional<NoteState> note = states.of(l.note, l.due);
         if (!note)
             throw DbError(n.vanishedNote.arg(l.note));
         // Undo ran before: the note holds what the other documents applied.
         const double open = money(note->due - note->settled);
-        c.execute(QStringLiteral("update %1 set %2 = ?, %3 = ?, %4 = ?, 原資料 = 'Y', 原本次沖帳 = 本次沖帳, "
-                                 "原折讓金額 = 折讓金額 where %5 = ? and 序 = ?")
-                      .arg(q(n.lineTable), q(n.due), q(n.settled), q(n.open), q(n.key)),
-                  {note->due, note->settled, open, number, l.seq});
+        const QString when = QStringLiteral(" when ? then cast(? as numeric)");
+        dueCases += when, settledCases += when, openCases += when;
+        dueParams << l.seq << note->due;
+        settledParams << l.seq << note->settled;
+        openParams << l.seq << open;
+        seqs << l.seq;
+        if (seqs.size() == kPerStatement / 2)
+            writeLines();
         stillOpen += open - l.applied - l.discount;
-    }
-    for (const StoredLine &l : lines)
         if (money(l.applied + l.discount) != 0)
-            moveSettled(c, n, l.note, l.applied + l.discount);
+            moves.push_back({l.note, l.applied + l.discount});
+    }
+    writeLines();
+    moveSettled(c, n, moves);
     c.execute(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(q(n.table), q(n.stillOpen), q(n.key)),
               {money(stillOpen), number});
 }
@@ -345,16 +460,17 @@ std::optional<Document> read(Side side, const QString &number)
         own[noCaseKey(storableText(line.value(n.noteKey)))] +=
             ValueNumber(line.value(kApplied)) + ValueNumber(line.value(kDiscount));
     db::Connection c;
+    QStringList notes;
+    for (const QVariantMap &line : doc->lines)
+        notes << storableText(line.value(n.noteKey));
+    const NoteStates states = noteStates(c, n, notes, false);
     double applied = 0, stillOpen = 0;
     for (QVariantMap &line : doc->lines) {
         const QString note = storableText(line.value(n.noteKey));
-        QSqlQuery r = c.exec(QStringLiteral("select coalesce(%1, 0), coalesce(%2, 0) from %3 where %4 = ?")
-                                 .arg(q(n.viewDue), q(n.settled), q(n.openView), q(n.noteKey)),
-                             {note});
         // A note that is gone keeps the amounts stored with the line.
-        if (r.next()) {
-            const double due = money(r.value(0).toDouble());
-            const double settled = money(r.value(1).toDouble() - own.value(noCaseKey(note)));
+        if (const auto r = states.listed.constFind(noCaseKey(note)); r != states.listed.cend()) {
+            const double due = r->due;
+            const double settled = money(r->settled - own.value(noCaseKey(note)));
             line.insert(n.due, due);
             line.insert(n.settled, settled);
             line.insert(n.open, money(due - settled));

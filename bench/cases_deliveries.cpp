@@ -27,7 +27,8 @@ Statements rawNote(const Document &doc, const QString &number)
     QVariantList hv;
     for (const QString &col : hc) {
         marks << QStringLiteral("?");
-        hv << (col == deliveries::kNumber ? QVariant(number) : doc.header.value(col, QString()));
+        // A value the note leaves out goes in as Null: '' is no number on the server.
+        hv << (col == deliveries::kNumber ? QVariant(number) : doc.header.value(col));
     }
     st.push_back({QStringLiteral("insert into \"送貨資料\" (%1) values (%2)").arg(hc.join(QLatin1Char(',')), marks.join(QLatin1Char(','))), hv});
     int seq = 0;
@@ -41,7 +42,7 @@ Statements rawNote(const Document &doc, const QString &number)
         st.push_back({QStringLiteral("insert into \"產品出庫資料\" (出庫單號, 產品代號, 出庫數量, 原出庫數量, 送貨單號) "
                                      "values (?,?,?,?,?)"),
                       {out, l.value(QStringLiteral("印件代號")), l.value(QStringLiteral("數量")), l.value(QStringLiteral("數量")), number}});
-        st.push_back({QStringLiteral("update \"產品資料\" set 庫存 = 庫存 - ? where 產品代號 = ?"),
+        st.push_back({QStringLiteral("update \"產品資料\" set 庫存 = val(庫存) - ? where 產品代號 = ?"),
                       {l.value(QStringLiteral("數量")), l.value(QStringLiteral("印件代號"))}});
         st.push_back({QStringLiteral("update \"訂單資料\" set 送清 = 'Y' where 工單單號 = ?"), {l.value(QStringLiteral("工單單號"))}});
     }
@@ -52,7 +53,7 @@ Statements rawNote(const Document &doc, const QString &number)
 // deleted, so runs after runs leave the products' stock as generated.
 Statements rawDrop(const QString &number)
 {
-    Statements st{{QStringLiteral("update \"產品資料\" set 庫存 = 庫存 + (select sum(o.出庫數量) from \"產品出庫資料\" o "
+    Statements st{{QStringLiteral("update \"產品資料\" set 庫存 = val(庫存) + (select sum(o.出庫數量) from \"產品出庫資料\" o "
                                   "where o.送貨單號 = ? and o.產品代號 = \"產品資料\".產品代號) "
                                   "where 產品代號 in (select 產品代號 from \"產品出庫資料\" where 送貨單號 = ?)"),
                    {number, number}}};

@@ -98,7 +98,7 @@ void issueSaves(const Context &c, std::vector<Row> &out)
     }
     const QString insert = QStringLiteral("insert into \"產品出庫資料\" (出庫單號, 出庫日期, 產品代號, 出庫數量, 原出庫數量) "
                                           "values (?, ?, ?, 1, 1)");
-    const QString move = QStringLiteral("update \"產品資料\" set 庫存 = 庫存 - ? where 產品代號 = ?");
+    const QString move = QStringLiteral("update \"產品資料\" set 庫存 = val(庫存) - ? where 產品代號 = ?");
     const QString drop = QStringLiteral("delete from \"產品出庫資料\" where 出庫單號 = 'RAW'");
     Sample addedRaw = timeRuns(c.runs, [&] {
         rawWrite(c.dbFile, {{insert, {QStringLiteral("RAW"), TodayRoc(), product}}, {move, {1, product}}});

@@ -64,7 +64,7 @@ void benchInvoiceLists(const Context &c, std::vector<Row> &out)
     {
         const RowArray ends = db::select(QStringLiteral(
             "select min(發票號碼), max(發票號碼) from (select 發票號碼 from 發票列印作業 where 作廢 = 'N' "
-            "order by 發票號碼 desc limit 100)"));
+            "order by 發票號碼 desc limit 100) as newest"));
         const PrintSelection range{ends(0, 0).toString(), ends(1, 0).toString()};
         invoiceprint::PrintRows found;
         Sample fill = timeRuns(c.runs, [&] { found = invoiceprint::printRows(range); });

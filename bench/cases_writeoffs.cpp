@@ -33,7 +33,8 @@ Statements rawSave(Side side, const Document &doc, const QString &number)
     QVariantList hv;
     for (const QString &col : writeoffs::headerColumns(side)) {
         marks << QStringLiteral("?");
-        hv << (col == n.key ? QVariant(number) : doc.header.value(col, QString()));
+        // A value the document leaves out goes in as Null: '' is no number on the server.
+        hv << (col == n.key ? QVariant(number) : doc.header.value(col));
     }
     st.push_back({QStringLiteral("insert into %1 (%2) values (%3)")
                       .arg(n.table, writeoffs::headerColumns(side).join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
@@ -42,7 +43,7 @@ Statements rawSave(Side side, const Document &doc, const QString &number)
     for (const QVariantMap &l : doc.lines) {
         QVariantList p;
         for (const QString &col : writeoffs::lineColumns(side))
-            p << l.value(col, QString());
+            p << l.value(col);
         p << ++seq << number;
         st.push_back({QStringLiteral("insert into %1 (%2, 序, %3) values (?,?,?,?,?,?,?,?,?,?,?,?)")
                           .arg(n.lineTable, writeoffs::lineColumns(side).join(QLatin1Char(',')), n.key),

@@ -291,8 +291,8 @@ int main(int argc, char **argv)
                    "let go) and hands every value over as text, made a Qt value per cell; a write with values run "
                    "again is one. Every write of a save runs inside a savepoint of its own, so that a refused row "
                    "undoes itself alone as on the file (three statements a write); new lines go several to a "
-                   "statement, but an edit's kept lines are updated one statement a line, and a printout's work "
-                   "table is filled a document at a time."
+                   "statement, but an edit's kept lines are updated one statement a line; a printout's work table "
+                   "is filled from one read of all its documents' lines."
                 << Qt::endl;
 
         int over = 0, rawOver = 0;

@@ -1,5 +1,6 @@
 #include "core/print_work.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -80,6 +81,13 @@ QString PrintCellText(const RowArray &rows, int column, int row)
     return vb::Trim(WorkTableText(rows(column, row)));
 }
 
+namespace {
+
+// A document number as the key columns compare it: without regard to case.
+QString foldedNumber(const QString &number) { return number.toLower(); }
+
+}  // namespace
+
 int FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintSelection &selection)
 {
     c.execute(QStringLiteral("delete from \"%1\"").arg(w.workTable));
@@ -99,29 +107,40 @@ int FillPagedLinesWork(db::Connection &c, const PagedLinesWork &w, const PrintSe
     QStringList columns;
     for (const QString &col : w.lineColumns)
         columns << QStringLiteral("\"%1\"").arg(col);
-    const QString lineSql = QStringLiteral("select %1 from \"%2\" where \"%3\" = ? order by 序")
-                                .arg(columns.join(QStringLiteral(", ")), w.lineTable, w.keyColumn);
+    const int width = int(w.lineColumns.size());
+    // Every selected document's lines in one statement (a statement a
+    // document costs a round trip each on a server), kept by number.
+    struct Lines {
+        int count = 0;
+        QVariantList values;
+    };
+    QHash<QString, Lines> linesOf;
+    if (!numbers.isEmpty()) {
+        const RowArray lines = c.select(
+            QStringLiteral("select \"%3\", %1 from \"%2\" where \"%3\" in (select \"%3\" from \"%4\" ")
+                    .arg(columns.join(QStringLiteral(", ")), w.lineTable, w.keyColumn, w.headerTable)
+                + where + QStringLiteral(") order by \"%1\", 序").arg(w.keyColumn),
+            params);
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            Lines &of = linesOf[foldedNumber(lines(0, r).toString())];
+            ++of.count;
+            for (int i = 0; i < width; ++i)
+                of.values << WorkTableText(lines(1 + i, r));
+        }
+    }
     const QString head = QStringLiteral("insert into \"%1\" (\"%2\", 序, %3)")
                              .arg(w.workTable, w.keyColumn, columns.join(QStringLiteral(", ")));
-    const int width = int(w.lineColumns.size());
+    QVariantList values;
     for (const QString &number : numbers) {
-        QSqlQuery lines = c.exec(lineSql, {number});
-        QVariantList values;
-        int count = 0;
-        while (lines.next()) {
-            values << number << ++count;
+        const Lines lines = linesOf.value(foldedNumber(number));
+        const int padded = PaddedRowCount(lines.count, w.rowsPerPage);
+        for (int count = 0; count < padded; ++count) {
+            values << number << count + 1;
             for (int i = 0; i < width; ++i)
-                values << WorkTableText(lines.value(i));
+                values << (count < lines.count ? lines.values.at(count * width + i) : QVariant());
         }
-        lines.finish();
-        const int padded = PaddedRowCount(count, w.rowsPerPage);
-        while (count < padded) {
-            values << number << ++count;
-            for (int i = 0; i < width; ++i)
-                values << QVariant();
-        }
-        InsertWorkRows(c, head, 2 + width, values);
     }
+    InsertWorkRows(c, head, 2 + width, values);
     return int(numbers.size());
 }
 

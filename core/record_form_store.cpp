@@ -347,10 +347,16 @@ std::pair<int, int> position(const MasterStoreSpec &s, const QString &code)
 {
     db::Connection c;
     const QString t = quoted(s.table), k = quoted(s.keyColumn);
-    const int count = c.scalar(QStringLiteral("select count(*) from %1").arg(t)).toInt();
-    if (!exists(c, s, code))
+    // One statement (each costs a round trip on a server); each count keeps
+    // a plan of its own.
+    const RowArray r = c.select(QStringLiteral("select (select count(*) from %1), (select count(*) from %1 where %2 <= ?), "
+                                               "case when exists (select 1 from %1 where %2 = ?) then 1 else 0 end")
+                                    .arg(t, k),
+                                {code, code});
+    const int count = r(0, 0).toInt();
+    if (r(2, 0).toInt() == 0)
         return {0, count};
-    return {c.scalar(QStringLiteral("select count(*) from %1 where %2 <= ?").arg(t, k), {code}).toInt(), count};
+    return {r(1, 0).toInt(), count};
 }
 
 QString selectionWhere(const MasterStoreSpec &s, const PrintSelection &sel, QVariantList &params)

@@ -60,8 +60,10 @@ PrintRows printRows(const PrintSelection &selection)
     if (out.invoices == 0)
         return out;
     out.rows = c.select(QStringLiteral("select * from \"%1\" order by 發票號碼, 序").arg(kQuery));
-    for (const QString &number : numbersOf(out.rows))
-        out.content.insert(number, invoices::storedContent(c, number));
+    const QStringList numbers = numbersOf(out.rows);
+    const QHash<QString, QStringList> contents = invoices::storedContents(c, numbers);
+    for (const QString &number : numbers)
+        out.content.insert(number, contents.value(number));
     t.commit();
     return out;
 }

@@ -292,6 +292,56 @@ QStringList storedContent(db::Connection &c, const QString &number)
     return stored ? contentOf(*stored) : QStringList();
 }
 
+QHash<QString, QStringList> storedContents(db::Connection &c, const QStringList &numbers)
+{
+    // A few statements for the lot, not two an invoice: each costs a round
+    // trip on a server. The key compares without regard to case.
+    const auto folded = [](const QVariant &v) { return v.toString().toLower(); };
+    QStringList cols;
+    for (const QString &col : headerColumns())
+        cols << QLatin1Char('"') + col + QLatin1Char('"');
+    QHash<QString, Document> stored;
+    const int perStatement = 200;
+    for (qsizetype first = 0; first < numbers.size(); first += perStatement) {
+        QVariantList params;
+        QStringList marks;
+        for (const QString &n : numbers.mid(first, perStatement)) {
+            params << n.trimmed();
+            marks << QStringLiteral("?");
+        }
+        const QString in = marks.join(QLatin1Char(','));
+        const RowArray h = c.select(
+            QStringLiteral("select %1 from \"發票列印作業\" where 發票號碼 in (%2)").arg(cols.join(QLatin1Char(',')), in),
+            params);
+        const int key = int(headerColumns().indexOf(kNumber));
+        for (int r = 0; r < h.rowCount(); ++r) {
+            Document &d = stored[folded(h(key, r))];
+            for (int i = 0; i < headerColumns().size(); ++i)
+                d.header.insert(headerColumns().at(i), h(i, r));
+        }
+        const RowArray l = c.select(QStringLiteral("select 發票號碼, 品名代號, 發票品名, 數量, 單價, 金額 from \"發票明細\" "
+                                                   "where 發票號碼 in (%1) order by 發票號碼, 序")
+                                        .arg(in),
+                                    params);
+        for (int r = 0; r < l.rowCount(); ++r) {
+            const auto d = stored.find(folded(l(0, r)));
+            if (d == stored.end())
+                continue;
+            QVariantMap line;
+            for (int i = 0; i < lineColumns().size(); ++i)
+                line.insert(lineColumns().at(i), l(1 + i, r));
+            d->lines << line;
+        }
+    }
+    QHash<QString, QStringList> out;
+    for (const QString &n : numbers) {
+        const auto d = stored.constFind(folded(n.trimmed()));
+        if (d != stored.cend())
+            out.insert(n, contentOf(normalized(*d)));
+    }
+    return out;
+}
+
 IssueStamp IssueStampNow()
 {
     return {DashedRocDate(TodayRoc()), QTime::currentTime().toString(QStringLiteral("HH:mm")), CurrentInvoicePeriod()};

@@ -11,6 +11,7 @@
 // totals and line numbers may be the labels' and cells' texts), lines in
 // grid order by column (lineColumns()).
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -99,6 +100,9 @@ bool exists(const QString &number);
 // every header value but its number, 作廢 and 送貨單號, then its lines;
 // empty when it is not stored. Equal lists: the same paper.
 QStringList storedContent(db::Connection &c, const QString &number);
+// The same for several invoices at once, by the numbers as given (trimmed);
+// a number not stored is left out.
+QHash<QString, QStringList> storedContents(db::Connection &c, const QStringList &numbers);
 
 // ---- Several invoices for one delivery note ----
 inline const QString kNoTrackMessage = QStringLiteral("請先輸入「發票月份資料」!");

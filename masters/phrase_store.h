@@ -5,6 +5,7 @@
 // (01-001). Every function opens its own connection, closes it before
 // returning and throws DbError.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -45,6 +46,9 @@ RowArray PhraseRows(const QString &category);
 RowArray UnitPhraseRows();
 // The trimmed 內容 of one category in code order, for a combo box.
 QStringList PhraseTexts(const QString &category);
+// The same for several categories, read in one statement, by category as
+// given.
+QMap<QString, QStringList> PhraseTextsOf(const QStringList &categories);
 
 // ---- the phrase form's records ------------------------------------------------
 // The phrase of that code (trimmed), each value trimmed; nothing when none.

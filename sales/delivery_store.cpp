@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "core/numbering.h"
+#include "core/print_work.h"
 #include "core/roc_dates.h"
 #include "core/store_error.h"
 #include "core/text_helpers.h"
@@ -77,10 +78,40 @@ void undoNote(db::Connection &c, const QString &number)
     QList<std::pair<QString, double>> taken;
     while (q.next())
         taken.append({q.value(0).toString(), q.value(1).toDouble()});
-    for (const auto &[product, quantity] : taken)
-        stock::moveProductStock(c, product, quantity);
+    stock::moveProductStocks(c, taken);
     c.execute(QStringLiteral("update \"產品出庫資料\" set 出庫數量 = 0, 原出庫數量 = 0 where 送貨單號 = ?"), {number});
     recomputeDelivered(c, number, number);
+}
+
+// `count` free issue numbers of the month: the next one, then the following
+// free serials (the transaction holds the write lock), looked up together.
+QStringList issueNumbers(db::Connection &c, int count)
+{
+    QStringList out;
+    if (count <= 0)
+        return out;
+    out << stock::nextIssueNumber(c);
+    const QString month = out.first().left(5);
+    qint64 serial = out.first().mid(5).toLongLong();
+    while (out.size() < count) {
+        QStringList candidates, marks;
+        QVariantList params;
+        for (qsizetype i = out.size(); i < count; ++i) {
+            candidates << month + QStringLiteral("%1").arg(++serial, 4, 10, QLatin1Char('0'));
+            params << candidates.last();
+            marks << QStringLiteral("?");
+        }
+        const RowArray taken = c.select(QStringLiteral("select 出庫單號 from \"產品出庫資料\" where 出庫單號 in (%1)")
+                                            .arg(marks.join(QLatin1Char(','))),
+                                        params);
+        QSet<QString> inUse;
+        for (int r = 0; r < taken.rowCount(); ++r)
+            inUse.insert(taken(0, r).toString().toLower());
+        for (const QString &n : candidates)
+            if (!inUse.contains(n.toLower()))
+                out << n;
+    }
+    return out;
 }
 
 // The stored note's effects: each line takes 數量 + 備品 from its product's
@@ -113,43 +144,62 @@ void applyNote(db::Connection &c, const QString &number)
     while (r.next())
         own.insert(r.value(0).toString());
 
-    // The month's numbers are looked up once; further lines of the save take
-    // the following free serials (the transaction holds the write lock).
-    QString lastIssued;
-    auto issue = [&c, &lastIssued] {
-        if (lastIssued.isEmpty())
-            return lastIssued = stock::nextIssueNumber(c);
-        const QString month = lastIssued.left(5);
-        qint64 serial = lastIssued.mid(5).toLongLong();
-        do
-            lastIssued = month + QStringLiteral("%1").arg(++serial, 4, 10, QLatin1Char('0'));
-        while (c.scalar(QStringLiteral("select 1 from \"產品出庫資料\" where 出庫單號 = ?"), {lastIssued}).isValid());
-        return lastIssued;
-    };
-
-    QStringList used;
+    // Which lines keep their row is settled first, so that the new rows'
+    // numbers, the rows and the stock moves go a statement for many lines
+    // (a statement a line costs a round trip each on a server). A line
+    // keeps its row while that row is this note's; a row that is gone (or
+    // another note's) is made again, so the stock taken is always on record
+    // and put back by the next save (Mend 5).
+    QStringList used, kept;
+    int fresh = 0;
     for (const Line &line : lines) {
+        const bool keeps = !line.stockOut.isEmpty() && own.contains(line.stockOut) && !used.contains(line.stockOut);
+        kept << (keeps ? line.stockOut : QString());
+        if (keeps)
+            used << line.stockOut;
+        else
+            ++fresh;
+    }
+    const QStringList issued = issueNumbers(c, fresh);
+    QVariantList newRows, seqCases;
+    QString cases;
+    QList<std::pair<QString, double>> moves;
+    int next = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line &line = lines.at(i);
         const double out = line.quantity + line.spares;
-        QString stockOut = line.stockOut;
-        // A line keeps its row while that row is this note's; a row that is
-        // gone (or another note's) is made again, so the stock taken is
-        // always on record and put back by the next save (Mend 5).
-        if (!stockOut.isEmpty() && own.contains(stockOut) && !used.contains(stockOut)) {
+        QString stockOut = kept.at(i);
+        if (!stockOut.isEmpty()) {
             c.execute(QStringLiteral("update \"產品出庫資料\" set 出庫日期 = ?, 產品代號 = ?, 產品名稱 = ?, 出庫數量 = ?, "
                                      "工單單號 = ?, 備註 = ?, 原出庫數量 = ?, 送貨單號 = ? where 出庫單號 = ?"),
                       {date, line.product, line.name, out, line.order, remark, out, number, stockOut});
         } else {
-            stockOut = issue();
-            c.execute(QStringLiteral("insert into \"產品出庫資料\" (出庫單號, 出庫日期, 產品代號, 產品名稱, 出庫數量, "
-                                     "工單單號, 備註, 原出庫數量, 送貨單號, 客戶代號) values (?,?,?,?,?,?,?,?,?,?)"),
-                      {stockOut, date, line.product, line.name, out, line.order, remark, out, number, customer});
+            stockOut = issued.at(next++);
+            newRows << stockOut << date << line.product << line.name << out << line.order << remark << out << number
+                    << customer;
         }
-        used << stockOut;
-        if (stockOut != line.stockOut)
-            c.execute(QStringLiteral("update \"送貨明細資料\" set 出庫單號 = ? where 送貨單號 = ? and 序 = ?"),
-                      {stockOut, number, line.seq});
-        stock::moveProductStock(c, line.product, -out);
+        if (stockOut != line.stockOut) {
+            cases += QStringLiteral(" when ? then ?");
+            seqCases << line.seq << stockOut;
+        }
+        moves.push_back({line.product, -out});
     }
+    InsertWorkRows(c, QStringLiteral("insert into \"產品出庫資料\" (出庫單號, 出庫日期, 產品代號, 產品名稱, 出庫數量, "
+                                     "工單單號, 備註, 原出庫數量, 送貨單號, 客戶代號)"),
+                   10, newRows);
+    if (!seqCases.isEmpty()) {
+        QVariantList seqs;
+        QStringList marks;
+        for (qsizetype i = 0; i < seqCases.size(); i += 2) {
+            seqs << seqCases.at(i);
+            marks << QStringLiteral("?");
+        }
+        c.execute(QStringLiteral("update \"送貨明細資料\" set 出庫單號 = case 序%1 else 出庫單號 end "
+                                 "where 送貨單號 = ? and 序 in (%2)")
+                      .arg(cases, marks.join(QLatin1Char(','))),
+                  seqCases + QVariantList{number} + seqs);
+    }
+    stock::moveProductStocks(c, moves);
     // Rows of lines removed from the note; undo already put their stock back.
     for (const QString &gone : own)
         if (!used.contains(gone))

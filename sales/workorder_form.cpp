@@ -643,8 +643,10 @@ void frm訂單作業系統::LoadWorkOrderPhraseLists()
         if (const QString c = list->property("category").toString(); !categories.contains(c))
             categories << c;
     try {
+        // Every list's phrases in one statement.
+        const QMap<QString, QStringList> phrases = PhraseTextsOf(categories);
         for (const QString &category : categories) {
-            const QStringList texts = PhraseTexts(category);
+            const QStringList texts = phrases.value(category);
             m_phrases->insert(category, texts);
             for (QComboBox *list : m_phraseLists) {
                 if (list->property("category").toString() != category)

@@ -4,7 +4,10 @@
 // and the finished-goods issue and receipt forms. Both work on the caller's
 // connection, inside its transaction.
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace db {
 class Connection;
@@ -24,5 +27,9 @@ QString nextIssueNumber(db::Connection &c);
 // a number and may go negative; a Null or empty stock counts as 0 and gets
 // the new number. No such product, or no move: nothing changes.
 void moveProductStock(db::Connection &c, const QString &product, double by);
+// The same for many moves at once, in a few statements whatever their
+// number; moves of one product (its code compared as the key column
+// compares it) add up.
+void moveProductStocks(db::Connection &c, const QList<std::pair<QString, double>> &moves);
 
 }  // namespace stock

@@ -51,6 +51,6 @@ case "$engine" in
     # own there and drops it after); else a throwaway cluster.
     [ -z "${MAROVEL_DATABASE:-}" ] || exec "${bench[@]}"
     command -v pg_virtualenv >/dev/null || { echo "--engine postgresql needs pg_virtualenv (tools/install-deps.sh)" >&2; exit 1; }
-    exec pg_virtualenv -- env MAROVEL_DATABASE=postgresql:// "${bench[@]}" ;;
+    exec pg_virtualenv -t -- env MAROVEL_DATABASE=postgresql:// "${bench[@]}" ;;
   *) echo "unknown engine: $engine (file or postgresql)" >&2; exit 2 ;;
 esac

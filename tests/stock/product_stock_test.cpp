@@ -57,6 +57,23 @@ TEST_F(ProductStock, MovesTheStockAsTextAndANullStockAsZero)
     EXPECT_EQ(countRows(S("產品資料")), int(std::size(cases)));
 }
 
+TEST_F(ProductStock, ManyMovesAtOnceAddUpByProductAsTheKeyComparesIt)
+{
+    for (const auto &[code, stock] : {std::pair{"P1", QVariant(S("100"))}, {"P2", QVariant()}, {"P3", QVariant(S("7"))}})
+        insertRow(S("產品資料"), {S("產品代號"), S("庫存")}, {S(code), stock});
+    {
+        db::Connection con;
+        db::Transaction t(con);
+        stock::moveProductStocks(con, {{S("P1"), -12}, {S("p1"), -0.5}, {S("P2"), 3}, {S("NONE"), 5},
+                                       {QString(), 5}, {S("P3"), 0}, {S("P1"), 2}});
+        t.commit();
+    }
+    EXPECT_EQ(stored(S("P1")).toString(), S("89.5"));
+    EXPECT_EQ(stored(S("P2")).toString(), S("3"));  // Null: 0, and the new number is written
+    EXPECT_EQ(stored(S("P3")).toString(), S("7"));   // no move, nothing written
+    EXPECT_EQ(countRows(S("產品資料")), 3);
+}
+
 TEST_F(ProductStock, IssueNumbersFollowTheMonthsGreatestNumericSerial)
 {
     db::Connection c;
