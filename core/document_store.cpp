@@ -74,6 +74,91 @@ void insertValues(db::Connection &c, const QString &table, const QStringList &ke
               params);
 }
 
+// Within the bound values every engine takes in one statement.
+constexpr int kValuesPerStatement = 999;
+
+// Rows added to `table`, each its values in the order of `columns`, several
+// to a statement: a save of many lines makes a few round trips to a server,
+// not one a line.
+void insertRows(db::Connection &c, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    QStringList cols;
+    for (const QString &col : columns)
+        cols << quoted(col);
+    const QString row = QStringLiteral("(") + QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                        + QStringLiteral(")");
+    const qsizetype perStatement = std::max(1, kValuesPerStatement / int(cols.size()));
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const qsizetype to = std::min(rows.size(), from + perStatement);
+        QStringList marks;
+        QVariantList params;
+        for (qsizetype i = from; i < to; ++i) {
+            marks << row;
+            params << rows.at(i);
+        }
+        c.execute(QStringLiteral("insert into %1 (%2) values %3")
+                      .arg(quoted(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                  params);
+    }
+}
+
+// Stored rows of the document `number` rewritten in place, several to a
+// statement: `rows` holds each row's sequence and then its values in the
+// order of `columns`. Each column takes the value given for the row's
+// sequence, else keeps its own: the server then infers each value's type
+// from the column itself, as for one row's "set column = ?", with no cast.
+// Row triggers fire once for each row named.
+void updateRows(db::Connection &c, const QString &table, const QString &keyColumn, const QString &sequenceColumn,
+                const QString &number, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    if (rows.isEmpty() || columns.isEmpty())
+        return;
+    const QString sq = quoted(sequenceColumn);
+    const QString when = QStringLiteral(" when %1 = ? then ?").arg(sq);
+    const qsizetype perStatement = std::max(1, (kValuesPerStatement - 1) / int(2 * columns.size() + 1));
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const qsizetype to = std::min(rows.size(), from + perStatement);
+        QStringList sets;
+        QVariantList params;
+        for (qsizetype col = 0; col < columns.size(); ++col) {
+            QString value = QStringLiteral("case");
+            for (qsizetype i = from; i < to; ++i) {
+                value += when;
+                params << rows.at(i).at(0) << rows.at(i).at(col + 1);
+            }
+            sets << quoted(columns.at(col)) + QStringLiteral(" = ") + value + QStringLiteral(" else ")
+                        + quoted(columns.at(col)) + QStringLiteral(" end");
+        }
+        params << number;
+        for (qsizetype i = from; i < to; ++i)
+            params << rows.at(i).at(0);
+        c.execute(QStringLiteral("update %1 set %2 where %3 = ? and %4 in (%5)")
+                      .arg(quoted(table), sets.join(QLatin1Char(',')), quoted(keyColumn), sq,
+                           QStringList(to - from, QStringLiteral("?")).join(QLatin1Char(','))),
+                  params);
+    }
+}
+
+// The stored rows of the document `number` under these sequences deleted,
+// several to a statement.
+void deleteRows(db::Connection &c, const QString &table, const QString &keyColumn, const QString &sequenceColumn,
+                const QString &number, const QList<int> &sequences)
+{
+    const qsizetype perStatement = kValuesPerStatement - 1;
+    for (qsizetype from = 0; from < sequences.size(); from += perStatement) {
+        const qsizetype to = std::min(sequences.size(), from + perStatement);
+        QVariantList params{number};
+        for (qsizetype i = from; i < to; ++i)
+            params << sequences.at(i);
+        c.execute(QStringLiteral("delete from %1 where %2 = ? and %3 in (%4)")
+                      .arg(quoted(table), quoted(keyColumn), quoted(sequenceColumn),
+                           QStringList(to - from, QStringLiteral("?")).join(QLatin1Char(','))),
+                  params);
+    }
+}
+
 // The further line tables and side rows of a document whose stored ones (if
 // any) are gone: written under `number` from the document as given.
 void writeMore(db::Connection &c, const DocumentStoreSpec &s, const Document &doc, const QString &number)
@@ -82,10 +167,14 @@ void writeMore(db::Connection &c, const DocumentStoreSpec &s, const Document &do
         insertValues(c, t.table, {keyOf(s, t.keyColumn)}, {number}, t.columns, t.numericColumns,
                      doc.sideRows.value(t.table));
     for (const LineTableSpec &t : s.moreLineTables) {
-        int seq = 0;
-        for (const QVariantMap &line : doc.sideLines.value(t.table))
-            insertValues(c, t.table, {keyOf(s, t.keyColumn), t.sequenceColumn}, {number, ++seq}, t.columns,
-                         t.numericColumns, line);
+        QList<QVariantList> rows;
+        for (const QVariantMap &line : doc.sideLines.value(t.table)) {
+            QVariantList row{number, int(rows.size()) + 1};
+            for (const QString &col : t.columns)
+                row << storable(t.numericColumns, line, col);
+            rows << row;
+        }
+        insertRows(c, t.table, QStringList{keyOf(s, t.keyColumn), t.sequenceColumn} + t.columns, rows);
     }
 }
 
@@ -135,46 +224,30 @@ void insertHeader(db::Connection &c, const DocumentStoreSpec &s, const QVariantM
     }
 }
 
-// Inserts lines, each under its sequence, several rows to a statement: a
-// save of many lines makes a few round trips to a server, not one a line.
+// Inserts lines, each under its sequence.
 void insertLines(db::Connection &c, const DocumentStoreSpec &s, const QList<std::pair<int, QVariantMap>> &lines,
                  const QString &number)
 {
-    if (lines.isEmpty())
-        return;
-    QStringList cols{quoted(s.lineKeyColumn), quoted(s.sequenceColumn)};
-    for (const QString &col : s.lineColumns)
-        cols << quoted(col);
+    QStringList cols = QStringList{s.lineKeyColumn, s.sequenceColumn} + s.lineColumns;
     QStringList extra;
     if (s.stableSequence) {
         for (auto it = s.newLineValues.cbegin(); it != s.newLineValues.cend(); ++it) {
             if (s.lineColumns.contains(it.key()))
                 continue;
-            cols << quoted(it.key());
+            cols << it.key();
             extra << it.key();
         }
     }
-    const QString row = QStringLiteral("(") + QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                        + QStringLiteral(")");
-    // Within the bound values every engine takes in one statement.
-    const int perStatement = std::max(1, 999 / int(cols.size()));
-    for (qsizetype from = 0; from < lines.size(); from += perStatement) {
-        const qsizetype to = std::min<qsizetype>(lines.size(), from + perStatement);
-        QStringList rows;
-        QVariantList params;
-        for (qsizetype i = from; i < to; ++i) {
-            const auto &[seq, line] = lines.at(i);
-            rows << row;
-            params << number << seq;
-            for (const QString &col : s.lineColumns)
-                params << storable(s.lineNumericColumns, line, col);
-            for (const QString &col : extra)
-                params << s.newLineValues.value(col);
-        }
-        c.execute(QStringLiteral("insert into %1 (%2) values %3")
-                      .arg(quoted(s.lineTable), cols.join(QLatin1Char(',')), rows.join(QLatin1Char(','))),
-                  params);
+    QList<QVariantList> rows;
+    for (const auto &[seq, line] : lines) {
+        QVariantList row{number, seq};
+        for (const QString &col : s.lineColumns)
+            row << storable(s.lineNumericColumns, line, col);
+        for (const QString &col : extra)
+            row << s.newLineValues.value(col);
+        rows << row;
     }
+    insertRows(c, s.lineTable, cols, rows);
 }
 
 // The lines of a new document, or of an edited one whose stored lines were
@@ -212,35 +285,31 @@ QList<int> writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList
     for (int seq : storedSeqs)
         if (!kept.contains(seq) && s.lineRemovalGuard)
             s.lineRemovalGuard(c, number, seq);
+    QList<int> removed;
     for (int seq : storedSeqs)
         if (!kept.contains(seq))
-            c.execute(QStringLiteral("delete from %1 where %2 = ? and %3 = ?").arg(lt, lk, sq), {number, seq});
+            removed << seq;
+    deleteRows(c, s.lineTable, s.lineKeyColumn, s.sequenceColumn, number, removed);
     int next = storedSeqs.isEmpty() ? 0 : *std::max_element(storedSeqs.begin(), storedSeqs.end());
     if (s.namedSequenceFloor)
         next = std::max(next, s.namedSequenceFloor(c, number));
     QList<int> written;
+    QList<QVariantList> changed;
     for (const QVariantMap &line : lines) {
         const int seq = line.value(s.sequenceColumn).toInt();
         if (kept.contains(seq) && !written.contains(seq)) {
             written << seq;
             out << seq;
-            QStringList sets;
-            QVariantList params;
-            for (const QString &col : s.lineColumns) {
-                sets << quoted(col) + QStringLiteral(" = ?");
-                params << storable(s.lineNumericColumns, line, col);
-            }
-            if (sets.isEmpty())
-                continue;
-            params << number << seq;
-            c.execute(QStringLiteral("update %1 set %4 where %2 = ? and %3 = ?")
-                          .arg(lt, lk, sq, sets.join(QLatin1Char(','))),
-                      params);
+            QVariantList row{seq};
+            for (const QString &col : s.lineColumns)
+                row << storable(s.lineNumericColumns, line, col);
+            changed << row;
         } else {
             added.append({++next, line});
             out << next;
         }
     }
+    updateRows(c, s.lineTable, s.lineKeyColumn, s.sequenceColumn, number, s.lineColumns, changed);
     insertLines(c, s, added, number);
     return out;
 }
