@@ -77,67 +77,71 @@ void insertValues(db::Connection &c, const QString &table, const QStringList &ke
 // Within the bound values every engine takes in one statement.
 constexpr int kValuesPerStatement = 999;
 
-// Rows added to `table`, each its values in the order of `columns`, several
-// to a statement: a save of many lines makes a few round trips to a server,
-// not one a line.
-void insertRows(db::Connection &c, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+// Rows added to `table`, their values one row after another, each in the
+// order of `columns`, several rows to a statement: a save of many lines
+// makes a few round trips to a server, not one a line.
+void insertRows(db::Connection &c, const QString &table, const QStringList &columns, const QVariantList &values)
 {
-    if (rows.isEmpty())
+    const qsizetype width = columns.size();
+    if (values.isEmpty() || width == 0)
         return;
     QStringList cols;
     for (const QString &col : columns)
         cols << quoted(col);
-    const QString row = QStringLiteral("(") + QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','))
+    const QString head = QStringLiteral("insert into %1 (%2) values ").arg(quoted(table), cols.join(QLatin1Char(',')));
+    const QString row = QStringLiteral("(") + QStringList(width, QStringLiteral("?")).join(QLatin1Char(','))
                         + QStringLiteral(")");
-    const qsizetype perStatement = std::max(1, kValuesPerStatement / int(cols.size()));
-    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
-        const qsizetype to = std::min(rows.size(), from + perStatement);
-        QStringList marks;
-        QVariantList params;
-        for (qsizetype i = from; i < to; ++i) {
-            marks << row;
-            params << rows.at(i);
-        }
-        c.execute(QStringLiteral("insert into %1 (%2) values %3")
-                      .arg(quoted(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                  params);
+    const qsizetype perStatement = std::max<qsizetype>(1, kValuesPerStatement / width) * width;
+    for (qsizetype from = 0; from < values.size(); from += perStatement) {
+        const qsizetype count = std::min(values.size() - from, perStatement);
+        c.execute(head + QStringList(count / width, row).join(QLatin1Char(',')), values.mid(from, count));
     }
 }
 
 // Stored rows of the document `number` rewritten in place, several to a
-// statement: `rows` holds each row's sequence and then its values in the
-// order of `columns`. Each column takes the value given for the row's
-// sequence, else keeps its own: the server then infers each value's type
-// from the column itself, as for one row's "set column = ?", with no cast.
-// Row triggers fire once for each row named.
+// statement: `values` holds each row's sequence and then its values in the
+// order of `columns`, one row after another, joined to the stored rows by
+// the sequence. The first row's values are typed by their columns (a value
+// or the column's empty read), so the server infers every value's type
+// from its column, as for one row's "set column = ?", and the file stores
+// each value as given. Row triggers fire once for each row named.
 void updateRows(db::Connection &c, const QString &table, const QString &keyColumn, const QString &sequenceColumn,
-                const QString &number, const QStringList &columns, const QList<QVariantList> &rows)
+                const QString &number, const QStringList &columns, const QVariantList &values)
 {
-    if (rows.isEmpty() || columns.isEmpty())
+    if (values.isEmpty() || columns.isEmpty())
         return;
-    const QString sq = quoted(sequenceColumn);
-    const QString when = QStringLiteral(" when %1 = ? then ?").arg(sq);
-    const qsizetype perStatement = std::max(1, (kValuesPerStatement - 1) / int(2 * columns.size() + 1));
-    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
-        const qsizetype to = std::min(rows.size(), from + perStatement);
+    // A few rows cost the file less one a statement than batched behind the
+    // typed first row, and the server hardly more.
+    constexpr qsizetype kPlainRows = 3;
+    const QString t = quoted(table), key = quoted(keyColumn), seq = quoted(sequenceColumn);
+    const QStringList all = QStringList{sequenceColumn} + columns;
+    const qsizetype width = all.size();
+    const qsizetype perStatement = std::max<qsizetype>(1, (kValuesPerStatement - 1) / width) * width;
+    for (qsizetype from = 0; from < values.size(); from += perStatement) {
+        const qsizetype count = std::min(values.size() - from, perStatement);
         QStringList sets;
-        QVariantList params;
-        for (qsizetype col = 0; col < columns.size(); ++col) {
-            QString value = QStringLiteral("case");
-            for (qsizetype i = from; i < to; ++i) {
-                value += when;
-                params << rows.at(i).at(0) << rows.at(i).at(col + 1);
-            }
-            sets << quoted(columns.at(col)) + QStringLiteral(" = ") + value + QStringLiteral(" else ")
-                        + quoted(columns.at(col)) + QStringLiteral(" end");
+        if (count <= kPlainRows * width) {
+            for (const QString &col : columns)
+                sets << quoted(col) + QStringLiteral(" = ?");
+            const QString plain = QStringLiteral("update %1 set %2 where %3 = ? and %4 = ?")
+                                      .arg(t, sets.join(QLatin1Char(',')), key, seq);
+            for (qsizetype at = from; at < from + count; at += width)
+                c.execute(plain, values.mid(at + 1, width - 1) << number << values.at(at));
+            continue;
         }
-        params << number;
-        for (qsizetype i = from; i < to; ++i)
-            params << rows.at(i).at(0);
-        c.execute(QStringLiteral("update %1 set %2 where %3 = ? and %4 in (%5)")
-                      .arg(quoted(table), sets.join(QLatin1Char(',')), quoted(keyColumn), sq,
-                           QStringList(to - from, QStringLiteral("?")).join(QLatin1Char(','))),
-                  params);
+        QStringList typed;
+        for (qsizetype i = 0; i < width; ++i) {
+            typed << QStringLiteral("coalesce(?, (select %1 from %2 where 1 = 0))").arg(quoted(all.at(i)), t);
+            if (i > 0)
+                sets << quoted(all.at(i)) + QStringLiteral(" = \"v\".\"column%1\"").arg(i + 1);
+        }
+        const QString row = QStringLiteral("(") + QStringList(width, QStringLiteral("?")).join(QLatin1Char(','))
+                            + QStringLiteral(")");
+        QStringList rows(count / width - 1, row);
+        rows.prepend(QStringLiteral("(") + typed.join(QLatin1Char(',')) + QStringLiteral(")"));
+        c.execute(QStringLiteral("update %1 set %2 from (values %3) as \"v\" where %1.%4 = ? and %1.%5 = \"v\".\"column1\"")
+                      .arg(t, sets.join(QLatin1Char(',')), rows.join(QLatin1Char(',')), key, seq),
+                  values.mid(from, count) << number);
     }
 }
 
@@ -167,14 +171,14 @@ void writeMore(db::Connection &c, const DocumentStoreSpec &s, const Document &do
         insertValues(c, t.table, {keyOf(s, t.keyColumn)}, {number}, t.columns, t.numericColumns,
                      doc.sideRows.value(t.table));
     for (const LineTableSpec &t : s.moreLineTables) {
-        QList<QVariantList> rows;
+        QVariantList values;
+        int seq = 0;
         for (const QVariantMap &line : doc.sideLines.value(t.table)) {
-            QVariantList row{number, int(rows.size()) + 1};
+            values << number << ++seq;
             for (const QString &col : t.columns)
-                row << storable(t.numericColumns, line, col);
-            rows << row;
+                values << storable(t.numericColumns, line, col);
         }
-        insertRows(c, t.table, QStringList{keyOf(s, t.keyColumn), t.sequenceColumn} + t.columns, rows);
+        insertRows(c, t.table, QStringList{keyOf(s, t.keyColumn), t.sequenceColumn} + t.columns, values);
     }
 }
 
@@ -238,16 +242,15 @@ void insertLines(db::Connection &c, const DocumentStoreSpec &s, const QList<std:
             extra << it.key();
         }
     }
-    QList<QVariantList> rows;
+    QVariantList values;
     for (const auto &[seq, line] : lines) {
-        QVariantList row{number, seq};
+        values << number << seq;
         for (const QString &col : s.lineColumns)
-            row << storable(s.lineNumericColumns, line, col);
+            values << storable(s.lineNumericColumns, line, col);
         for (const QString &col : extra)
-            row << s.newLineValues.value(col);
-        rows << row;
+            values << s.newLineValues.value(col);
     }
-    insertRows(c, s.lineTable, cols, rows);
+    insertRows(c, s.lineTable, cols, values);
 }
 
 // The lines of a new document, or of an edited one whose stored lines were
@@ -294,16 +297,15 @@ QList<int> writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList
     if (s.namedSequenceFloor)
         next = std::max(next, s.namedSequenceFloor(c, number));
     QList<int> written;
-    QList<QVariantList> changed;
+    QVariantList changed;
     for (const QVariantMap &line : lines) {
         const int seq = line.value(s.sequenceColumn).toInt();
         if (kept.contains(seq) && !written.contains(seq)) {
             written << seq;
             out << seq;
-            QVariantList row{seq};
+            changed << seq;
             for (const QString &col : s.lineColumns)
-                row << storable(s.lineNumericColumns, line, col);
-            changed << row;
+                changed << storable(s.lineNumericColumns, line, col);
         } else {
             added.append({++next, line});
             out << next;
