@@ -290,9 +290,10 @@ int main(int argc, char **argv)
                    "that picks up after them. Qt's driver sends a statement with values as three (prepare, execute, "
                    "let go) and hands every value over as text, made a Qt value per cell; a write with values run "
                    "again is one. Every write of a save runs inside a savepoint of its own, so that a refused row "
-                   "undoes itself alone as on the file (three statements a write); new lines go several to a "
-                   "statement, but an edit's kept lines are updated one statement a line; a printout's work table "
-                   "is filled from one read of all its documents' lines."
+                   "undoes itself alone as on the file (three statements a write); new lines, an edit's kept "
+                   "lines and its removed ones go several to a statement (three kept lines or fewer are updated "
+                   "one a statement), and a printout's work table is filled from one read of all its documents' "
+                   "lines."
                 << Qt::endl;
 
         int over = 0, rawOver = 0;

@@ -74,6 +74,95 @@ void insertValues(db::Connection &c, const QString &table, const QStringList &ke
               params);
 }
 
+// Within the bound values every engine takes in one statement.
+constexpr int kValuesPerStatement = 999;
+
+// Rows added to `table`, their values one row after another, each in the
+// order of `columns`, several rows to a statement: a save of many lines
+// makes a few round trips to a server, not one a line.
+void insertRows(db::Connection &c, const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    const qsizetype width = columns.size();
+    if (values.isEmpty() || width == 0)
+        return;
+    QStringList cols;
+    for (const QString &col : columns)
+        cols << quoted(col);
+    const QString head = QStringLiteral("insert into %1 (%2) values ").arg(quoted(table), cols.join(QLatin1Char(',')));
+    const QString row = QStringLiteral("(") + QStringList(width, QStringLiteral("?")).join(QLatin1Char(','))
+                        + QStringLiteral(")");
+    const qsizetype perStatement = std::max<qsizetype>(1, kValuesPerStatement / width) * width;
+    for (qsizetype from = 0; from < values.size(); from += perStatement) {
+        const qsizetype count = std::min(values.size() - from, perStatement);
+        c.execute(head + QStringList(count / width, row).join(QLatin1Char(',')), values.mid(from, count));
+    }
+}
+
+// Stored rows of the document `number` rewritten in place, several to a
+// statement: `values` holds each row's sequence and then its values in the
+// order of `columns`, one row after another, joined to the stored rows by
+// the sequence. The first row's values are typed by their columns (a value
+// or the column's empty read), so the server infers every value's type
+// from its column, as for one row's "set column = ?", and the file stores
+// each value as given. Row triggers fire once for each row named.
+void updateRows(db::Connection &c, const QString &table, const QString &keyColumn, const QString &sequenceColumn,
+                const QString &number, const QStringList &columns, const QVariantList &values)
+{
+    if (values.isEmpty() || columns.isEmpty())
+        return;
+    // A few rows cost the file less one a statement than batched behind the
+    // typed first row, and the server hardly more.
+    constexpr qsizetype kPlainRows = 3;
+    const QString t = quoted(table), key = quoted(keyColumn), seq = quoted(sequenceColumn);
+    const QStringList all = QStringList{sequenceColumn} + columns;
+    const qsizetype width = all.size();
+    const qsizetype perStatement = std::max<qsizetype>(1, (kValuesPerStatement - 1) / width) * width;
+    for (qsizetype from = 0; from < values.size(); from += perStatement) {
+        const qsizetype count = std::min(values.size() - from, perStatement);
+        QStringList sets;
+        if (count <= kPlainRows * width) {
+            for (const QString &col : columns)
+                sets << quoted(col) + QStringLiteral(" = ?");
+            const QString plain = QStringLiteral("update %1 set %2 where %3 = ? and %4 = ?")
+                                      .arg(t, sets.join(QLatin1Char(',')), key, seq);
+            for (qsizetype at = from; at < from + count; at += width)
+                c.execute(plain, values.mid(at + 1, width - 1) << number << values.at(at));
+            continue;
+        }
+        QStringList typed;
+        for (qsizetype i = 0; i < width; ++i) {
+            typed << QStringLiteral("coalesce(?, (select %1 from %2 where 1 = 0))").arg(quoted(all.at(i)), t);
+            if (i > 0)
+                sets << quoted(all.at(i)) + QStringLiteral(" = \"v\".\"column%1\"").arg(i + 1);
+        }
+        const QString row = QStringLiteral("(") + QStringList(width, QStringLiteral("?")).join(QLatin1Char(','))
+                            + QStringLiteral(")");
+        QStringList rows(count / width - 1, row);
+        rows.prepend(QStringLiteral("(") + typed.join(QLatin1Char(',')) + QStringLiteral(")"));
+        c.execute(QStringLiteral("update %1 set %2 from (values %3) as \"v\" where %1.%4 = ? and %1.%5 = \"v\".\"column1\"")
+                      .arg(t, sets.join(QLatin1Char(',')), rows.join(QLatin1Char(',')), key, seq),
+                  values.mid(from, count) << number);
+    }
+}
+
+// The stored rows of the document `number` under these sequences deleted,
+// several to a statement.
+void deleteRows(db::Connection &c, const QString &table, const QString &keyColumn, const QString &sequenceColumn,
+                const QString &number, const QList<int> &sequences)
+{
+    const qsizetype perStatement = kValuesPerStatement - 1;
+    for (qsizetype from = 0; from < sequences.size(); from += perStatement) {
+        const qsizetype to = std::min(sequences.size(), from + perStatement);
+        QVariantList params{number};
+        for (qsizetype i = from; i < to; ++i)
+            params << sequences.at(i);
+        c.execute(QStringLiteral("delete from %1 where %2 = ? and %3 in (%4)")
+                      .arg(quoted(table), quoted(keyColumn), quoted(sequenceColumn),
+                           QStringList(to - from, QStringLiteral("?")).join(QLatin1Char(','))),
+                  params);
+    }
+}
+
 // The further line tables and side rows of a document whose stored ones (if
 // any) are gone: written under `number` from the document as given.
 void writeMore(db::Connection &c, const DocumentStoreSpec &s, const Document &doc, const QString &number)
@@ -82,10 +171,14 @@ void writeMore(db::Connection &c, const DocumentStoreSpec &s, const Document &do
         insertValues(c, t.table, {keyOf(s, t.keyColumn)}, {number}, t.columns, t.numericColumns,
                      doc.sideRows.value(t.table));
     for (const LineTableSpec &t : s.moreLineTables) {
+        QVariantList values;
         int seq = 0;
-        for (const QVariantMap &line : doc.sideLines.value(t.table))
-            insertValues(c, t.table, {keyOf(s, t.keyColumn), t.sequenceColumn}, {number, ++seq}, t.columns,
-                         t.numericColumns, line);
+        for (const QVariantMap &line : doc.sideLines.value(t.table)) {
+            values << number << ++seq;
+            for (const QString &col : t.columns)
+                values << storable(t.numericColumns, line, col);
+        }
+        insertRows(c, t.table, QStringList{keyOf(s, t.keyColumn), t.sequenceColumn} + t.columns, values);
     }
 }
 
@@ -135,46 +228,29 @@ void insertHeader(db::Connection &c, const DocumentStoreSpec &s, const QVariantM
     }
 }
 
-// Inserts lines, each under its sequence, several rows to a statement: a
-// save of many lines makes a few round trips to a server, not one a line.
+// Inserts lines, each under its sequence.
 void insertLines(db::Connection &c, const DocumentStoreSpec &s, const QList<std::pair<int, QVariantMap>> &lines,
                  const QString &number)
 {
-    if (lines.isEmpty())
-        return;
-    QStringList cols{quoted(s.lineKeyColumn), quoted(s.sequenceColumn)};
-    for (const QString &col : s.lineColumns)
-        cols << quoted(col);
+    QStringList cols = QStringList{s.lineKeyColumn, s.sequenceColumn} + s.lineColumns;
     QStringList extra;
     if (s.stableSequence) {
         for (auto it = s.newLineValues.cbegin(); it != s.newLineValues.cend(); ++it) {
             if (s.lineColumns.contains(it.key()))
                 continue;
-            cols << quoted(it.key());
+            cols << it.key();
             extra << it.key();
         }
     }
-    const QString row = QStringLiteral("(") + QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                        + QStringLiteral(")");
-    // Within the bound values every engine takes in one statement.
-    const int perStatement = std::max(1, 999 / int(cols.size()));
-    for (qsizetype from = 0; from < lines.size(); from += perStatement) {
-        const qsizetype to = std::min<qsizetype>(lines.size(), from + perStatement);
-        QStringList rows;
-        QVariantList params;
-        for (qsizetype i = from; i < to; ++i) {
-            const auto &[seq, line] = lines.at(i);
-            rows << row;
-            params << number << seq;
-            for (const QString &col : s.lineColumns)
-                params << storable(s.lineNumericColumns, line, col);
-            for (const QString &col : extra)
-                params << s.newLineValues.value(col);
-        }
-        c.execute(QStringLiteral("insert into %1 (%2) values %3")
-                      .arg(quoted(s.lineTable), cols.join(QLatin1Char(',')), rows.join(QLatin1Char(','))),
-                  params);
+    QVariantList values;
+    for (const auto &[seq, line] : lines) {
+        values << number << seq;
+        for (const QString &col : s.lineColumns)
+            values << storable(s.lineNumericColumns, line, col);
+        for (const QString &col : extra)
+            values << s.newLineValues.value(col);
     }
+    insertRows(c, s.lineTable, cols, values);
 }
 
 // The lines of a new document, or of an edited one whose stored lines were
@@ -212,35 +288,30 @@ QList<int> writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList
     for (int seq : storedSeqs)
         if (!kept.contains(seq) && s.lineRemovalGuard)
             s.lineRemovalGuard(c, number, seq);
+    QList<int> removed;
     for (int seq : storedSeqs)
         if (!kept.contains(seq))
-            c.execute(QStringLiteral("delete from %1 where %2 = ? and %3 = ?").arg(lt, lk, sq), {number, seq});
+            removed << seq;
+    deleteRows(c, s.lineTable, s.lineKeyColumn, s.sequenceColumn, number, removed);
     int next = storedSeqs.isEmpty() ? 0 : *std::max_element(storedSeqs.begin(), storedSeqs.end());
     if (s.namedSequenceFloor)
         next = std::max(next, s.namedSequenceFloor(c, number));
     QList<int> written;
+    QVariantList changed;
     for (const QVariantMap &line : lines) {
         const int seq = line.value(s.sequenceColumn).toInt();
         if (kept.contains(seq) && !written.contains(seq)) {
             written << seq;
             out << seq;
-            QStringList sets;
-            QVariantList params;
-            for (const QString &col : s.lineColumns) {
-                sets << quoted(col) + QStringLiteral(" = ?");
-                params << storable(s.lineNumericColumns, line, col);
-            }
-            if (sets.isEmpty())
-                continue;
-            params << number << seq;
-            c.execute(QStringLiteral("update %1 set %4 where %2 = ? and %3 = ?")
-                          .arg(lt, lk, sq, sets.join(QLatin1Char(','))),
-                      params);
+            changed << seq;
+            for (const QString &col : s.lineColumns)
+                changed << storable(s.lineNumericColumns, line, col);
         } else {
             added.append({++next, line});
             out << next;
         }
     }
+    updateRows(c, s.lineTable, s.lineKeyColumn, s.sequenceColumn, number, s.lineColumns, changed);
     insertLines(c, s, added, number);
     return out;
 }

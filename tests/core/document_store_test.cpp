@@ -3,6 +3,8 @@
 #include "core/document_store.h"
 #include "core/store_error.h"
 #include "platform/db/db.h"
+#include "platform/db/round_trips.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 // The store's options and hooks on a small document of its own: goods
@@ -16,7 +18,7 @@ protected:
         runSchemaScript(QStringLiteral(
             "create table 單據 (編號 text collate nocase not null primary key, 日期 text default '', 備註 text default '');"
             "create table 單據明細 (編號 text collate nocase not null, 序 integer not null, 品號 text default '',"
-            " 數量 real default 0, 已入 real default 0, primary key (編號, 序));"
+            " 數量 real default 0 check (數量 >= 0), 已入 real default 0, primary key (編號, 序));"
             "create table 庫存 (品號 text primary key, 數量 real default 0);"
             "create table 收貨 (單據編號 text, 序 integer);"
             "create table 列印 (編號 text);"
@@ -186,6 +188,145 @@ TEST_F(DocStore, ManyLinesAreStoredInOrderAcrossStatements)
     }
     docstore::save(def, doc(n, edited), SaveRequest::forEdit(n));
     EXPECT_EQ(storedLines(n), kept);
+}
+
+// Each line row an update or a delete reaches, as the row triggers see it.
+void logLineChanges()
+{
+    runSchemaScript(QStringLiteral("create table 異動 (動作 text, 序 integer, 品號 text, 數量 real)"));
+    if (onServer()) {
+        db::execute(QStringLiteral(
+            "create function 記異動() returns trigger language plpgsql as $body$ begin "
+            "if tg_op = 'DELETE' then insert into 異動 values ('D', old.序, old.品號, old.數量); "
+            "else insert into 異動 values ('U', new.序, new.品號, new.數量); end if; return null; end $body$"));
+        for (const char *event : {"update", "delete"})
+            db::execute(QStringLiteral("create trigger 記%1 after %1 on 單據明細 for each row execute function 記異動()")
+                            .arg(QLatin1String(event)));
+        return;
+    }
+    db::execute(QStringLiteral("create trigger 記update after update on 單據明細 begin "
+                               "insert into 異動 values ('U', new.序, new.品號, new.數量); end"));
+    db::execute(QStringLiteral("create trigger 記delete after delete on 單據明細 begin "
+                               "insert into 異動 values ('D', old.序, old.品號, old.數量); end"));
+}
+
+// A stored document of lines kept by their sequence: `count` lines of
+// quantity 1, each with 已入 set apart from the sheet.
+QString keptLinesDocument(DocumentStoreSpec &def, int count)
+{
+    def.stableSequence = true;
+    def.newLineValues = {{QStringLiteral("已入"), 9}};
+    useStock(def);
+    db::execute(QStringLiteral("update 庫存 set 數量 = 1000"));
+    QList<QVariantMap> lines;
+    for (int i = 1; i <= count; ++i)
+        lines << item(1);
+    const QString n = docstore::save(def, doc(QString(), lines), SaveRequest::forNew());
+    db::execute(QStringLiteral("update 單據明細 set 已入 = 序 + 0.5 where 編號 = ?"), {n});
+    return n;
+}
+
+// An edit of many kept lines sends them several to a statement: every line
+// as a statement a line would leave it, each changed or removed row seen
+// once by the row triggers, the stock moved by the difference.
+TEST_F(DocStore, AnEditWritesItsKeptRemovedAndNewLinesSeveralToAStatement)
+{
+    const QString n = keptLinesDocument(def, 260);
+    EXPECT_DOUBLE_EQ(stock(), 740);
+    logLineChanges();
+
+    // Sheet order is not sequence order; lines 251..260 are removed, line 7
+    // is kept as it was, three lines are new.
+    QList<QVariantMap> lines;
+    QList<QList<double>> expected;
+    for (int seq = 250; seq >= 1; --seq) {
+        const double qty = seq == 7 ? 1 : seq % 3 + 0.25;
+        lines << item(qty, seq);
+        expected.prepend({double(seq), qty, seq + 0.5});
+    }
+    lines[3][QStringLiteral("品號")] = QStringLiteral(" O'Neil 品 ");  // 序 247
+    for (int i = 1; i <= 3; ++i) {
+        lines << item(i);
+        expected << QList<double>{double(260 + i), double(i), 9};
+    }
+    Document edited = doc(n, lines);
+    edited.header[QStringLiteral("備註")] = QStringLiteral("改");
+
+    const qint64 sentBefore = db::statementsSent();
+    QList<int> sequences;
+    docstore::save(def, edited, SaveRequest::forEdit(n), &sequences);
+    // On the server a few dozen round trips for 263 lines, not a few a line
+    // (the file sends none).
+    EXPECT_LE(db::statementsSent() - sentBefore, 60);
+
+    EXPECT_EQ(storedLines(n), expected);
+    EXPECT_EQ(sequences.size(), 253);
+    EXPECT_EQ(sequences.first(), 250);
+    EXPECT_EQ(sequences.last(), 263);
+    EXPECT_EQ(db::scalar(QStringLiteral("select 品號 from 單據明細 where 編號 = ? and 序 = 247"), {n}).toString(),
+              QStringLiteral("O'Neil 品"));
+    EXPECT_EQ(countRows(QStringLiteral("單據明細"), QStringLiteral("品號 = 'P'")), 252);
+    double taken = 0;
+    for (const QList<double> &line : expected)
+        taken += line[0] == 247 ? 0 : line[1];
+    EXPECT_DOUBLE_EQ(stock(), 1000 - taken);
+    EXPECT_EQ(joinedRows(QStringLiteral("select 備註 from 單據 where 編號 = ?"), {n}), QStringLiteral("改"));
+
+    // The row triggers saw each kept line once with its new values and each removed line once.
+    EXPECT_EQ(countRows(QStringLiteral("異動"), QStringLiteral("動作 = 'U'")), 250);
+    EXPECT_EQ(countRows(QStringLiteral("異動"), QStringLiteral("動作 = 'U' and 序 = 100 and 數量 = 1.25")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("異動"), QStringLiteral("動作 = 'U' and 序 = 247 and 品號 = 'O''Neil 品'")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("異動"), QStringLiteral("動作 = 'D'")), 10);
+    EXPECT_EQ(countRows(QStringLiteral("異動"), QStringLiteral("動作 = 'D' and 序 between 251 and 260")), 10);
+    EXPECT_EQ(countRows(QStringLiteral("異動"), QStringLiteral("序 > 260")), 0);
+}
+
+// A line the database refuses (a trigger, a check) stops the whole save
+// with the refusal a save of that one line gets, and leaves the document,
+// its lines and the stock as stored.
+TEST_F(DocStore, ARefusedLineLeavesTheWholeDocumentAsStored)
+{
+    const QString n = keptLinesDocument(def, 12);
+    const QList<QList<double>> stored = storedLines(n);
+    const double stockBefore = stock();
+    logLineChanges();
+    refuseWrites(QStringLiteral("拒改"), QStringLiteral("update"), QStringLiteral("單據明細"), QStringLiteral("第5項不可改!"),
+                 QStringLiteral("new.數量 = 55"));
+    refuseWrites(QStringLiteral("拒刪"), QStringLiteral("delete"), QStringLiteral("單據明細"), QStringLiteral("第9項不可刪!"),
+                 QStringLiteral("old.序 = 9"));
+
+    // The lines as stored but the refused one (changed, or left out), and
+    // with every other line changed and a new line as well.
+    const struct {
+        const char *what;
+        int seq;
+        double qty;
+        bool removed;
+    } cases[] = {{"a trigger refuses a kept line", 5, 55, false},
+                 {"a check refuses a kept line", 6, -4, false},
+                 {"a trigger refuses a removed line", 9, 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto linesWith = [&c](bool othersChanged) {
+            QList<QVariantMap> lines;
+            for (int s = 1; s <= 12; ++s)
+                if (s != c.seq || !c.removed)
+                    lines << item(s == c.seq ? c.qty : othersChanged ? 2 : 1, s);
+            if (othersChanged)
+                lines << item(3);
+            return lines;
+        };
+        const Document one = doc(n, linesWith(false));
+        Document all = doc(n, linesWith(true));
+        all.header[QStringLiteral("備註")] = QStringLiteral("改");
+        const QString alone = errorOf([&] { docstore::save(def, one, SaveRequest::forEdit(n)); });
+        EXPECT_FALSE(alone.isEmpty());
+        EXPECT_EQ(errorOf([&] { docstore::save(def, all, SaveRequest::forEdit(n)); }), alone);
+        EXPECT_EQ(storedLines(n), stored);
+        EXPECT_DOUBLE_EQ(stock(), stockBefore);
+        EXPECT_EQ(joinedRows(QStringLiteral("select 備註 from 單據 where 編號 = ?"), {n}), QString());
+        EXPECT_EQ(countRows(QStringLiteral("異動")), 0);
+    }
 }
 
 TEST_F(DocStore, DeleteGuardsAndRowsThatGoWithTheDocument)
