@@ -68,6 +68,12 @@ QString raisedMessage(const QString &text)
     const qsizetype state = t.lastIndexOf(QLatin1String("\n("));
     if (state >= 0 && t.endsWith(QLatin1Char(')')))
         t = t.left(state).trimmed();
+    // Nor the lines the server adds after it: where in the trigger's
+    // function it was raised, and the like.
+    static const QRegularExpression added(QStringLiteral(R"(\n(?:DETAIL|HINT|QUERY|CONTEXT|LOCATION):)"));
+    const qsizetype more = t.indexOf(added);
+    if (more >= 0)
+        t = t.left(more).trimmed();
     return t;
 }
 
