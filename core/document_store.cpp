@@ -1,7 +1,6 @@
 #include "core/document_store.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <cmath>
@@ -476,13 +475,8 @@ QList<QVariantMap> rowsOf(db::Connection &c, const QString &table, const QString
         sql += QStringLiteral(" order by ") + quoted(sequence);
     QSqlQuery q = c.exec(sql, {number});
     QList<QVariantMap> out;
-    while (q.next()) {
-        QVariantMap row;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            row.insert(r.fieldName(i), q.value(i));
-        out << row;
-    }
+    while (q.next())
+        out << db::rowMap(q);
     return out;
 }
 
@@ -584,9 +578,7 @@ std::optional<Document> read(const DocumentStoreSpec &s, const QString &given)
     if (!q.next())
         return std::nullopt;
     Document doc;
-    QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i)
-        doc.header.insert(r.fieldName(i), q.value(i));
+    doc.header = db::rowMap(q);
     for (const KeptColumn &k : s.keptOnEdit)
         if (!k.shownKey.isEmpty())
             doc.header.insert(k.shownKey, doc.header.value(k.column));

@@ -1,7 +1,6 @@
 #include "core/record_form_store.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <cmath>
 
@@ -178,11 +177,7 @@ std::optional<QVariantMap> read(const MasterStoreSpec &s, const QString &code)
                          {code.trimmed()});
     if (!q.next())
         return std::nullopt;
-    QVariantMap row;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i)
-        row.insert(r.fieldName(i), q.value(i));
-    return row;
+    return db::rowMap(q);
 }
 
 QString proposeCode(const MasterStoreSpec &s)

@@ -98,7 +98,8 @@ CREATE TABLE 備忘錄 (
   摘要11 TEXT COLLATE NOCASE DEFAULT ''
 );
 
--- Finished products. Stock is kept as the number's decimal text.
+-- Finished products. Stock is kept as the number's decimal text; the die
+-- counts may be typed with a fraction (2.5 across).
 CREATE TABLE 產品資料 (
   產品代號   TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
   產品名稱   TEXT COLLATE NOCASE DEFAULT '',
@@ -115,11 +116,11 @@ CREATE TABLE 產品資料 (
   刀模編號   TEXT COLLATE NOCASE DEFAULT '',
   尺寸1      REAL DEFAULT 0,
   尺寸2      REAL DEFAULT 0,
-  模數       INTEGER DEFAULT 0,
+  模數       NUMERIC DEFAULT 0,
   模距       REAL DEFAULT 0,
   跳距       REAL DEFAULT 0,
-  刀模數     INTEGER DEFAULT 0,
-  跳模數     INTEGER DEFAULT 0,
+  刀模數     NUMERIC DEFAULT 0,
+  跳模數     NUMERIC DEFAULT 0,
   色數       INTEGER DEFAULT 0,
   "IMAGE"    BLOB,
   幣別       TEXT COLLATE NOCASE DEFAULT '',

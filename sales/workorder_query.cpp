@@ -125,8 +125,9 @@ db::Statement queryStatement(const Query &q)
         // The sizes by their leading numbers, as the shop reads them.
         QStringLiteral("order by val(訂單資料.刀模尺寸1), val(訂單資料.刀模尺寸2), "
                        "訂單資料.工單單號 desc"),
-        QStringLiteral("order by 訂單資料1.刀模儲位, 訂單資料.工單單號 desc"),
-        QStringLiteral("order by 訂單資料1.樣品儲位, 訂單資料.工單單號 desc"),
+        // An order without a side row first, as the file sorts a Null.
+        QStringLiteral("order by 訂單資料1.刀模儲位 nulls first, 訂單資料.工單單號 desc"),
+        QStringLiteral("order by 訂單資料1.樣品儲位 nulls first, 訂單資料.工單單號 desc"),
     };
     s.sql += orders[q.sort >= 0 && q.sort < kSortCount ? q.sort : 0];
     return s;

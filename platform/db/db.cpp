@@ -1473,6 +1473,16 @@ int execute(const QString &sql, const QVariantList &params)
     return c.execute(sql, params);
 }
 
+QVariantMap rowMap(const QSqlQuery &q)
+{
+    QVariantMap row;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        if (r.fieldName(i).compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
+            row.insert(r.fieldName(i), q.value(i));
+    return row;
+}
+
 void writeBlob(Connection &c, const QString &table, const QString &column, const QString &where,
                const QVariantList &whereParams, const QByteArray &bytes)
 {

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -257,6 +258,11 @@ void readTexts(const QString &sql, const QVariantList &params,
                const std::function<void(const char *utf8, int bytes)> &take);
 QVariant scalar(const QString &sql, const QVariantList &params = {});
 int execute(const QString &sql, const QVariantList &params = {});
+
+// The current row of `q` by column name, the program's columns only: a
+// table read whole ("select *") on the server also gives the row number it
+// keeps in place of the file's rowid.
+QVariantMap rowMap(const QSqlQuery &q);
 
 // Binary columns are appended in pieces of this size and read back whole.
 constexpr int kBlobChunk = 10000;
