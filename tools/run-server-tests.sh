@@ -4,8 +4,7 @@
 # PGDATABASE, runs the tests, and drops it. The tests find it through
 # MAROVEL_DATABASE: every test's data folder gets a fresh database there.
 # Extra arguments go to ctest (-R '.' runs the whole suite; without any,
-# '^Server'). The tests named in tests/server-pending.txt are left out
-# unless MAROVEL_SERVER_PENDING=run. Works as root and as a user.
+# '^Server'). Works as root and as a user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 missing=()
@@ -19,15 +18,8 @@ fi
 export QT_QPA_PLATFORM=offscreen
 export QT_LOGGING_RULES="qt.qpa.*=false"
 [ $# -gt 0 ] || set -- -R '^Server'
-pending=()
-if [ "${MAROVEL_SERVER_PENDING:-}" != run ] && [ -f tests/server-pending.txt ]; then
-  # One name a line; regex characters in a name are taken as they stand.
-  names=$(sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' -e 's/[][\.^$*+?(){}|]/\\&/g' tests/server-pending.txt |
-    paste -sd'|' -)
-  [ -z "$names" ] || pending=(-E "^($names)\$")
-fi
 # -t: a cluster in a folder of its own, so several runs at once never meet.
 # A cluster thrown away after the run need not survive a power cut.
 exec pg_virtualenv -t -o fsync=off -o synchronous_commit=off -o full_page_writes=off -- \
   env MAROVEL_DATABASE=postgresql:// \
-  ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300 "${pending[@]}" "$@"
+  ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test offscreen on the
 # embedded file; then the whole suite again on a throwaway PostgreSQL server
-# (pg_virtualenv), but for the tests tests/server-pending.txt names.
+# (pg_virtualenv).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
