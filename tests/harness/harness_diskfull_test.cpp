@@ -33,6 +33,7 @@
 #include "platform/text/table_file.h"
 #include "sales/quotation_store.h"
 #include "tests/harness/harness_support.h"
+#include "tests/harness/harness_diskfull.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -77,12 +78,6 @@ QByteArray fileBytes(const QString &path)
 
 qint64 fileSize(const QString &path) { return QFileInfo(path).size(); }
 
-// The program's words about the disk, then the engine's.
-bool saysDiskFull(const QString &message)
-{
-    const QString words = db::diskFullText(QString());
-    return message.startsWith(words) && message.size() > words.size();
-}
 
 // Working files a run may leave: the engine's journal, a new file being
 // made beside the database or the target.
@@ -91,20 +86,6 @@ QStringList leftovers(const QString &folder)
     return QDir(folder).entryList({"*-journal", "*-wal", "*.new*", "*.part*", "*.XXX*", "*~*"}, QDir::Files);
 }
 
-// The line every test of a save writes: long remarks, so a save needs new
-// pages.
-Document bigQuotation(int lines, const QString &mark)
-{
-    Document doc;
-    doc.header = {{quotes::kDate, QStringLiteral("1130315")}, {QStringLiteral("客戶代號"), QStringLiteral("C00001")},
-                  {quotes::kWon, QStringLiteral("N")}, {QStringLiteral("備註"), mark}};
-    for (int i = 0; i < lines; ++i)
-        doc.lines << QVariantMap{{QStringLiteral("數量"), 100 + i},
-                                 {QStringLiteral("單價"), 1.5},
-                                 {QStringLiteral("項目"), mark},
-                                 {QStringLiteral("備註"), QString(400, QChar(0x4E00 + i))}};
-    return doc;
-}
 
 enum class Disk { SizeLimit, SmallTmpfs };
 
@@ -212,19 +193,7 @@ TEST_P(DiskFull, ASaveIsRefusedWholeAndTheNextOneWorksOnceThereIsRoom)
 
     fill(fileSize(m_file), 0);
     // A new document, and an edit that grows a stored one.
-    QString newRefusal, editRefusal;
-    try {
-        quotes::store().save(bigQuotation(60, QStringLiteral("新")), SaveRequest::forNew());
-    } catch (const DbError &e) {
-        newRefusal = e.text();
-    }
-    try {
-        Document grown = bigQuotation(60, QStringLiteral("改"));
-        grown.header[quotes::kNumber] = number;
-        quotes::store().save(grown, SaveRequest::forEdit(number, false));
-    } catch (const DbError &e) {
-        editRefusal = e.text();
-    }
+    const auto [newRefusal, editRefusal] = refusedNewAndGrownSaves(number);
     spaceFreed();
     std::cout << "[harness] refused saves: " << newRefusal.toStdString() << " / " << editRefusal.toStdString() << "\n";
     EXPECT_TRUE(saysDiskFull(newRefusal)) << newRefusal.toStdString();

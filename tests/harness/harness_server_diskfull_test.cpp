@@ -33,15 +33,11 @@
 #include "platform/db/repair.h"
 #include "sales/quotation_store.h"
 #include "tests/harness/harness_server_state.h"
+#include "tests/harness/harness_diskfull.h"
 #include "tests/support/support.h"
 
 namespace {
 
-bool saysDiskFull(const QString &message)
-{
-    const QString words = db::diskFullText(QString());
-    return message.startsWith(words) && message.size() > words.size();
-}
 
 // Customers with long remarks, so their rows need pages.
 void addCustomers(db::Connection &c, int from, int count, int remark)
@@ -54,18 +50,6 @@ void addCustomers(db::Connection &c, int from, int count, int remark)
     t.commit();
 }
 
-Document bigQuotation(int lines, const QString &mark)
-{
-    Document doc;
-    doc.header = {{quotes::kDate, QStringLiteral("1130315")}, {QStringLiteral("客戶代號"), QStringLiteral("C00001")},
-                  {quotes::kWon, QStringLiteral("N")}, {QStringLiteral("備註"), mark}};
-    for (int i = 0; i < lines; ++i)
-        doc.lines << QVariantMap{{QStringLiteral("數量"), 100 + i},
-                                 {QStringLiteral("單價"), 1.5},
-                                 {QStringLiteral("項目"), mark},
-                                 {QStringLiteral("備註"), QString(400, QChar(0x4E00 + i))}};
-    return doc;
-}
 
 qint64 freeBytes(const QString &path)
 {
@@ -175,19 +159,7 @@ TEST_F(HarnessServerDiskFull, ASaveIsRefusedWholeAndTheNextOneWorksOnceThereIsRo
 
     fill(0);
     // A new document, and an edit that grows a stored one.
-    QString newRefusal, editRefusal;
-    try {
-        quotes::store().save(bigQuotation(60, QStringLiteral("新")), SaveRequest::forNew());
-    } catch (const DbError &e) {
-        newRefusal = e.text();
-    }
-    try {
-        Document grown = bigQuotation(60, QStringLiteral("改"));
-        grown.header[quotes::kNumber] = number;
-        quotes::store().save(grown, SaveRequest::forEdit(number, false));
-    } catch (const DbError &e) {
-        editRefusal = e.text();
-    }
+    const auto [newRefusal, editRefusal] = refusedNewAndGrownSaves(number);
     spaceFreed();
     std::cout << "[harness] refused saves on the server: " << newRefusal.toStdString() << " / "
               << editRefusal.toStdString() << "\n";
