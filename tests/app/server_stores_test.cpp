@@ -103,24 +103,6 @@ TEST(ServerStores, AKeyDifferingOnlyInCaseIsADuplicateAndChineseTextKeepsItsBig5
 
 namespace {
 
-// Runs `work` as another program would: on a thread of its own, with its
-// own connection.
-void asAnotherProgram(const std::function<void()> &work)
-{
-    std::exception_ptr failure;
-    std::thread t([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        db::closeIdleConnections();
-    });
-    t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 // While armed, every change of quotation lines waits on the server inside
 // its save; another program then ends the saving program's connection
 // there, as an administrator (or a server restart) would.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <thread>
+
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 #include "platform/report/preview.h"
@@ -267,4 +270,20 @@ void showActive(QWidget *window)
     window->show();
     QApplication::setActiveWindow(window);
     QApplication::processEvents();
+}
+
+void asAnotherProgram(const std::function<void()> &work)
+{
+    std::exception_ptr failure;
+    std::thread t([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        db::closeIdleConnections();
+    });
+    t.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }

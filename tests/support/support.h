@@ -84,6 +84,10 @@ void runSchemaScript(const QString &script);
 // SQLite's plan of a statement, one step a line ("SEARCH h USING INDEX …").
 QStringList planOf(const db::Statement &st);
 
+// Runs `work` as another program would: on a thread of its own, with its
+// own connection; what it throws is thrown here.
+void asAnotherProgram(const std::function<void()> &work);
+
 struct ShownMessage {
     QString text;
     int style = 0;

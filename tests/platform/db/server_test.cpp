@@ -182,24 +182,6 @@ struct ServerTest : ::testing::Test {
     void TearDown() override { server.reset(); }
 };
 
-// Runs `work` as another program would: on a thread of its own, with its
-// own server connection.
-void asAnotherProgram(const std::function<void()> &work)
-{
-    std::exception_ptr failure;
-    std::thread t([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        db::closeIdleConnections();
-    });
-    t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 TEST_F(ServerTest, AnEmptyDatabaseGetsTheSchemaOnceAndAnotherVersionsIsRefused)
 {
     db::Connection c;
