@@ -10,7 +10,8 @@
 // file into the empty server database MAROVEL_DATABASE names, timed there
 // beside the same statements through libpq, and each row also shows the
 // round trips its operation makes; without MAROVEL_DATABASE the run is
-// skipped (exit code 77).
+// skipped (exit code 77). MAROVEL_BENCH_KEEP set keeps the server database
+// after the run, to study its plans.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -74,6 +75,11 @@ struct BenchDatabase {
     {
         if (name.isEmpty())
             return;
+        // Kept on request, to study the loaded shop's plans after the run.
+        if (qEnvironmentVariableIsSet("MAROVEL_BENCH_KEEP")) {
+            std::fprintf(stderr, "the benchmark's database %s is kept\n", qPrintable(name));
+            return;
+        }
         try {
             db::useDatabase(admin);
             db::execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(name));

@@ -56,6 +56,25 @@ QString firstFree(db::Connection &c, const QString &table, const QString &column
     return QString();
 }
 
+// The smallest text of digits after every text that starts with `digits`
+// (10399 for 10398, 104 for 1039): empty when `digits` is empty, holds
+// anything but ASCII digits or is all nines.
+QString followingDigits(const QString &digits)
+{
+    if (digits.isEmpty())
+        return QString();
+    for (QChar ch : digits)
+        if (ch < u'0' || ch > u'9')
+            return QString();
+    QString out = digits;
+    while (!out.isEmpty() && out.back() == u'9')
+        out.chop(1);
+    if (out.isEmpty())
+        return QString();
+    out.back() = QChar(out.back().unicode() + 1);
+    return out;
+}
+
 } // namespace
 
 QString IncrementCode(const QString &code)
@@ -112,8 +131,17 @@ QString NextSerialNumber(db::Connection &c, const QString &table, const QString 
 {
     QVariantList p = params;
     p << LikeStartingWith(prefix);
-    const RowArray keys = c.select(QStringLiteral("select \"%1\" from \"%2\" where (%3) and \"%1\" like ?%4")
-                                       .arg(column, table, where, kLikeEscape),
+    // A LIKE over a case-blind key walks no index on a server: a prefix of
+    // digits (a date's) also bounds the key, so that the key's index is read
+    // from the prefix on; the LIKE still decides.
+    QString range;
+    const QString above = followingDigits(prefix);
+    if (!above.isEmpty()) {
+        range = QStringLiteral(" and \"%1\" >= ? and \"%1\" < ?").arg(column);
+        p << prefix << above;
+    }
+    const RowArray keys = c.select(QStringLiteral("select \"%1\" from \"%2\" where (%3) and \"%1\" like ?%4%5")
+                                       .arg(column, table, where, kLikeEscape, range),
                                    p);
     qint64 best = 0;
     for (int r = 0; r < keys.rowCount(); ++r) {

@@ -54,16 +54,41 @@ void check(const Document &doc)
         throw DbError(kBillingMonthMessage);
 }
 
-// 送清 of the orders the note's lines name, from every delivery line that
-// names them, the note's own lines left out when `without` is set (Mend 26).
-void recomputeDelivered(db::Connection &c, const QString &number, const QString &without)
+// The marks of a list of `count` bound values.
+QString valueMarks(qsizetype count)
 {
+    QStringList out;
+    for (qsizetype i = 0; i < count; ++i)
+        out << QStringLiteral("?");
+    return out.join(QLatin1Char(','));
+}
+
+// The orders the note's lines name, each once, as read trimmed. They are
+// bound as values: an order number compared with a trimmed text would be
+// compared as text on a server, case-sensitive and past the key's index.
+QVariantList namedOrders(const QStringList &trimmed)
+{
+    QVariantList out;
+    QSet<QString> seen;
+    for (const QString &order : trimmed)
+        if (!order.isEmpty() && !seen.contains(order)) {
+            seen.insert(order);
+            out << order;
+        }
+    return out;
+}
+
+// 送清 of `orders` from every delivery line that names them, the note's
+// own lines left out when `without` is set (Mend 26).
+void recomputeDelivered(db::Connection &c, const QVariantList &orders, const QString &without)
+{
+    if (orders.isEmpty())
+        return;
     c.execute(QStringLiteral("update \"訂單資料\" set 送清 = case when exists (select 1 from \"送貨明細資料\" l "
                              "where l.工單單號 = \"訂單資料\".工單單號 and trim(l.送清) = 'Y' and l.送貨單號 <> ?) "
-                             "then 'Y' else 'N' end "
-                             "where 工單單號 in (select trim(工單單號) from \"送貨明細資料\" where 送貨單號 = ? "
-                             "and trim(工單單號) <> '')"),
-              {without, number});
+                             "then 'Y' else 'N' end where 工單單號 in (%1)")
+                  .arg(valueMarks(orders.size())),
+              QVariantList{without} + orders);
 }
 
 // What the stored note did is undone: the stock its stock-out rows took goes
@@ -78,9 +103,13 @@ void undoNote(db::Connection &c, const QString &number)
     QList<std::pair<QString, double>> taken;
     while (q.next())
         taken.append({q.value(0).toString(), q.value(1).toDouble()});
+    QSqlQuery l = c.exec(QStringLiteral("select trim(工單單號) from \"送貨明細資料\" where 送貨單號 = ?"), {number});
+    QStringList orders;
+    while (l.next())
+        orders << l.value(0).toString();
     stock::moveProductStocks(c, taken);
     c.execute(QStringLiteral("update \"產品出庫資料\" set 出庫數量 = 0, 原出庫數量 = 0 where 送貨單號 = ?"), {number});
-    recomputeDelivered(c, number, number);
+    recomputeDelivered(c, namedOrders(orders), number);
 }
 
 // `count` free issue numbers of the month: the next one, then the following
@@ -205,10 +234,15 @@ void applyNote(db::Connection &c, const QString &number)
         if (!used.contains(gone))
             c.execute(QStringLiteral("delete from \"產品出庫資料\" where 出庫單號 = ?"), {gone});
 
-    recomputeDelivered(c, number, QString());
-    c.execute(QStringLiteral("update \"訂單資料\" set 完工日期 = ? where coalesce(完工日期, '') = '' and 工單單號 in "
-                             "(select trim(工單單號) from \"送貨明細資料\" where 送貨單號 = ? and trim(工單單號) <> '')"),
-              {date, number});
+    QStringList named;
+    for (const Line &line : lines)
+        named << line.order;
+    const QVariantList orders = namedOrders(named);
+    recomputeDelivered(c, orders, QString());
+    if (!orders.isEmpty())
+        c.execute(QStringLiteral("update \"訂單資料\" set 完工日期 = ? where coalesce(完工日期, '') = '' and 工單單號 in (%1)")
+                      .arg(valueMarks(orders.size())),
+                  QVariantList{date} + orders);
 }
 
 // Kept from the written delete: money received keeps its receivable. Money

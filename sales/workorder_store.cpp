@@ -130,11 +130,13 @@ void copyGanged(db::Connection &c, const QString &source, const QString &copyNum
               {copyNumber, source});
 }
 
-// The product's sale price follows the order's unit price as stored.
+// The product's sale price follows the order's unit price as stored. The
+// save has just written the order's product code trimmed, so the code is
+// compared as stored: as the key compares, through the product's index.
 void applyPrice(db::Connection &c, const QString &number)
 {
     c.execute(QStringLiteral("update \"產品資料\" set 售價 = (select 單價 from \"訂單資料\" where 工單單號 = ?) "
-                             "where 產品代號 = (select trim(產品代號) from \"訂單資料\" where 工單單號 = ? "
+                             "where 產品代號 = (select 產品代號 from \"訂單資料\" where 工單單號 = ? "
                              "and trim(產品代號) <> '')"),
               {number, number});
 }
