@@ -76,6 +76,19 @@ TEST_F(NumberingTest, SerialNumbersRestartPerPrefixAndWidenOnlyOnOverflow)
     EXPECT_EQ(NextSerialNumber(c, "k", "code", "01-", 3, "grp = ?", {"y"}), "01-001");
 }
 
+// A prefix of digits also bounds the keys read; the bound carries past
+// nines (11309 reads up to 1131) and all nines read without one.
+TEST_F(NumberingTest, SerialsOfADigitPrefixEndingInNinesAreAllRead)
+{
+    db::Connection c;
+    codes({"113090007", "113100003", "113089999", "99000005", "9900X", "9A000009"});
+    const std::tuple<const char *, int, const char *> cases[] = {
+        {"11309", 4, "113090008"}, {"1131", 5, "113100004"}, {"11308", 4, "1130810000"}, {"99", 6, "99000006"},
+    };
+    for (auto [prefix, width, next] : cases)
+        EXPECT_EQ(NextSerialNumber(c, "k", "code", prefix, width), next) << prefix;
+}
+
 TEST_F(NumberingTest, LikeWildcardsInThePrefixAreLiteral)
 {
     db::Connection c;

@@ -175,6 +175,24 @@ TEST_F(DeliveryStore, AnOrderDeliveredByTwoNotesStaysDeliveredWhileOneSaysSo)
     EXPECT_EQ(stock("P1"), S("100"));
 }
 
+// An order number typed in another case names the same order, on either
+// engine: its flag and completion date follow the note, and its undo.
+TEST_F(DeliveryStore, AnOrderNamedInAnotherCaseIsTheSameOrder)
+{
+    const QString a = deliveries::save(note({line("w1", "P1", "5"), line("w2", "P2", "1", "0", "N")}),
+                                       SaveRequest::forNew());
+    EXPECT_EQ(delivered("W1"), S("Y"));
+    EXPECT_EQ(delivered("W2"), S("N"));
+    EXPECT_EQ(text(S("select 完工日期 from 訂單資料 where 工單單號 = 'W2'")), S("1130420"));
+    const QString b = deliveries::save(note({line("W2", "P2", "1")}), SaveRequest::forNew());
+    EXPECT_EQ(delivered("W2"), S("Y"));
+    edit(a, [](Document &d) { d.lines.removeAt(0); });
+    EXPECT_EQ(delivered("W1"), S("N"));
+    EXPECT_EQ(delivered("W2"), S("Y"));
+    deliveries::remove(b);
+    EXPECT_EQ(delivered("W2"), S("N"));
+}
+
 TEST_F(DeliveryStore, RenumberCarriesTheNumberAlong)
 {
     const QString n = deliveries::save(note({line("W1", "P1", "10")}), SaveRequest::forNew());
