@@ -97,6 +97,8 @@ void insertRows(db::Connection &c, const QString &table, const QStringList &colu
     }
 }
 
+}  // namespace
+
 // Stored rows of the document `number` rewritten in place, several to a
 // statement: `values` holds each row's sequence and then its values in the
 // order of `columns`, one row after another, joined to the stored rows by
@@ -143,6 +145,8 @@ void updateRows(db::Connection &c, const QString &table, const QString &keyColum
                   values.mid(from, count) << number);
     }
 }
+
+namespace {
 
 // The stored rows of the document `number` under these sequences deleted,
 // several to a statement.

@@ -176,6 +176,11 @@ QString storableText(const QVariant &value);
 QVariantMap storableRow(const QVariantMap &given, const QStringList &columns, const QStringList &numbers = {});
 // A column list written as one space-separated line.
 QStringList columnList(const char *words);
+// Stored rows of the document `number` (its `keyColumn`) rewritten in place,
+// several to a statement: `values` holds each row's `sequenceColumn` value
+// and then its values in the order of `columns`, row after row.
+void updateRows(db::Connection &c, const QString &table, const QString &keyColumn, const QString &sequenceColumn,
+                const QString &number, const QStringList &columns, const QVariantList &values);
 
 // The newest and the moves, in moveOrder (or key order).
 std::optional<QString> newestNumber(const DocumentStoreSpec &s);

@@ -96,17 +96,20 @@ void recomputeDelivered(db::Connection &c, const QVariantList &orders, const QSt
 // (or the delete removes them); its orders are delivered only by other notes.
 void undoNote(db::Connection &c, const QString &number)
 {
-    QSqlQuery q = c.exec(QStringLiteral("select trim(產品代號), 原出庫數量 from \"產品出庫資料\" where 送貨單號 = ?"),
-                         {number});
+    // The stock its rows took and the orders its lines name, in one read.
+    QSqlQuery q = c.exec(QStringLiteral("select 0, trim(產品代號), 原出庫數量 from \"產品出庫資料\" where 送貨單號 = ? "
+                                        "union all select 1, trim(工單單號), 0 from \"送貨明細資料\" where 送貨單號 = ?"),
+                         {number, number});
     // Read whole before the stock moves: a server's connection drops an
     // unread result when another statement runs on it.
     QList<std::pair<QString, double>> taken;
-    while (q.next())
-        taken.append({q.value(0).toString(), q.value(1).toDouble()});
-    QSqlQuery l = c.exec(QStringLiteral("select trim(工單單號) from \"送貨明細資料\" where 送貨單號 = ?"), {number});
     QStringList orders;
-    while (l.next())
-        orders << l.value(0).toString();
+    while (q.next()) {
+        if (q.value(0).toInt() == 0)
+            taken.append({q.value(1).toString(), q.value(2).toDouble()});
+        else
+            orders << q.value(1).toString();
+    }
     stock::moveProductStocks(c, taken);
     c.execute(QStringLiteral("update \"產品出庫資料\" set 出庫數量 = 0, 原出庫數量 = 0 where 送貨單號 = ?"), {number});
     recomputeDelivered(c, namedOrders(orders), number);
@@ -190,7 +193,7 @@ void applyNote(db::Connection &c, const QString &number)
             ++fresh;
     }
     const QStringList issued = issueNumbers(c, fresh);
-    QVariantList newRows, seqCases;
+    QVariantList newRows, keptRows, seqCases;
     QString cases;
     QList<std::pair<QString, double>> moves;
     int next = 0;
@@ -199,9 +202,7 @@ void applyNote(db::Connection &c, const QString &number)
         const double out = line.quantity + line.spares;
         QString stockOut = kept.at(i);
         if (!stockOut.isEmpty()) {
-            c.execute(QStringLiteral("update \"產品出庫資料\" set 出庫日期 = ?, 產品代號 = ?, 產品名稱 = ?, 出庫數量 = ?, "
-                                     "工單單號 = ?, 備註 = ?, 原出庫數量 = ?, 送貨單號 = ? where 出庫單號 = ?"),
-                      {date, line.product, line.name, out, line.order, remark, out, number, stockOut});
+            keptRows << stockOut << date << line.product << line.name << out << line.order << remark << out;
         } else {
             stockOut = issued.at(next++);
             newRows << stockOut << date << line.product << line.name << out << line.order << remark << out << number
@@ -213,6 +214,9 @@ void applyNote(db::Connection &c, const QString &number)
         }
         moves.push_back({line.product, -out});
     }
+    // The kept rows are this note's own: rewritten several to a statement.
+    docstore::updateRows(c, kStockOutTable, kNumber, stock::kIssueNumber, number,
+                         docstore::columnList("出庫日期 產品代號 產品名稱 出庫數量 工單單號 備註 原出庫數量"), keptRows);
     InsertWorkRows(c, QStringLiteral("insert into \"產品出庫資料\" (出庫單號, 出庫日期, 產品代號, 產品名稱, 出庫數量, "
                                      "工單單號, 備註, 原出庫數量, 送貨單號, 客戶代號)"),
                    10, newRows);
