@@ -142,14 +142,13 @@ void applyPrice(db::Connection &c, const QString &number)
 }
 
 // The newest delivery note naming the order (latest date, then greatest number).
+const QString kNewestDelivery = QStringLiteral("select 送貨資料.送貨單號 from 送貨資料 inner join 送貨明細資料 "
+                                               "on 送貨資料.送貨單號 = 送貨明細資料.送貨單號 where 送貨明細資料.工單單號 = ? "
+                                               "order by 送貨資料.送貨日期 desc, 送貨資料.送貨單號 desc limit 1");
+
 QString newestDelivery(db::Connection &c, const QString &number)
 {
-    return c.scalar(QStringLiteral("select 送貨資料.送貨單號 from 送貨資料 inner join 送貨明細資料 "
-                                   "on 送貨資料.送貨單號 = 送貨明細資料.送貨單號 where 送貨明細資料.工單單號 = ? "
-                                   "order by 送貨資料.送貨日期 desc, 送貨資料.送貨單號 desc limit 1"),
-                    {number})
-        .toString()
-        .trimmed();
+    return c.scalar(kNewestDelivery, {number}).toString().trimmed();
 }
 
 DocumentStoreSpec makeSpec()
@@ -261,20 +260,26 @@ std::optional<Shown> show(const QString &number)
     shown.doc = std::move(*doc);
     const QString key = number.trimmed();
     db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select 客戶代號, 客戶簡稱, 發票稅率, 結帳日 from \"客戶資料\" where 客戶代號 = ?"),
-                         {shown.doc.header.value(QStringLiteral("客戶代號")).toString().trimmed()});
+    // The customer, whether the order is ganged and its newest note in one
+    // read: a statement apiece costs a round trip each on a server.
+    QSqlQuery q = c.exec(QStringLiteral("select c.客戶代號, c.客戶簡稱, c.發票稅率, c.結帳日, "
+                                        "(select 1 from \"訂單合版\" where 工單單號 = ? limit 1), (%1) "
+                                        "from (select 1 as \"one\") as \"x\" left join \"客戶資料\" c on c.客戶代號 = ?")
+                             .arg(kNewestDelivery),
+                         {key, key, shown.doc.header.value(QStringLiteral("客戶代號")).toString().trimmed()});
     if (q.next()) {
-        Customer cust;
-        cust.code = q.value(0).toString().trimmed();
-        cust.shortName = q.value(1).toString().trimmed();
-        const double rate = vb::Val(q.value(2).toString());
-        cust.taxRate = rate > 0 ? rate / 100.0 : 0.0;
-        cust.closingDay = q.value(3).toString().trimmed();
-        shown.customer = cust;
+        if (!q.value(0).isNull()) {
+            Customer cust;
+            cust.code = q.value(0).toString().trimmed();
+            cust.shortName = q.value(1).toString().trimmed();
+            const double rate = vb::Val(q.value(2).toString());
+            cust.taxRate = rate > 0 ? rate / 100.0 : 0.0;
+            cust.closingDay = q.value(3).toString().trimmed();
+            shown.customer = cust;
+        }
+        shown.ganged = !q.value(4).isNull();
+        shown.newestDelivery = q.value(5).toString().trimmed();
     }
-    shown.ganged = c.scalar(QStringLiteral("select 1 from \"訂單合版\" where 工單單號 = ? limit 1"), {key}).isValid();
-    shown.newestDelivery =
-        newestDelivery(c, key);
     return shown;
 }
 
