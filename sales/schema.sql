@@ -216,6 +216,12 @@ CREATE INDEX 訂單資料_品管人員 ON 訂單資料 (品管人員, 品管);
 CREATE INDEX 訂單資料_印刷技師代號 ON 訂單資料 (印刷技師代號, 印刷技師);
 -- The undelivered list: few orders are still open.
 CREATE INDEX 訂單資料_送清 ON 訂單資料 (送清);
+-- A customer's open orders newest first (the delivery's order picker), from
+-- the few open ones alone: walking all of the customer's orders, or every
+-- order newest first, to skip the delivered reads thousands. A statement
+-- meets it only by stating this condition word for word.
+CREATE INDEX 訂單資料_未送清 ON 訂單資料 (客戶代號, 工單單號)
+  WHERE 送清 = 'N' OR 送清 = '' OR 送清 IS NULL;
 
 -- Work-order details beyond the main row, one row per order.
 CREATE TABLE 訂單資料1 (
@@ -419,6 +425,11 @@ CREATE TABLE 送貨資料 (
 -- customer picker tells whether a customer has an open note from the
 -- index alone, not from every note of the customer read in turn.
 CREATE INDEX 送貨資料_客戶未收 ON 送貨資料 (客戶代號, 總計, 已收金額);
+-- The notes still open (未收金額 of 送貨未銷明細 not 0), so the customers
+-- with something to collect are found without reading every settled note.
+-- A statement meets it only by stating this condition word for word.
+CREATE INDEX 送貨資料_未收 ON 送貨資料 (客戶代號)
+  WHERE round(coalesce(總計, 0) - coalesce(已收金額, 0), 4) <> 0;
 CREATE INDEX 送貨資料_業務員代號 ON 送貨資料 (業務員代號, 業務員名稱, 司機);
 -- The daily delivery list reads a range of dates; the delivery query picks
 -- its notes by date, customer and billing month from the index alone.
