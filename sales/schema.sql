@@ -425,11 +425,6 @@ CREATE TABLE 送貨資料 (
 -- customer picker tells whether a customer has an open note from the
 -- index alone, not from every note of the customer read in turn.
 CREATE INDEX 送貨資料_客戶未收 ON 送貨資料 (客戶代號, 總計, 已收金額);
--- The notes still open (未收金額 of 送貨未銷明細 not 0), so the customers
--- with something to collect are found without reading every settled note.
--- A statement meets it only by stating this condition word for word.
-CREATE INDEX 送貨資料_未收 ON 送貨資料 (客戶代號)
-  WHERE round(coalesce(總計, 0) - coalesce(已收金額, 0), 4) <> 0;
 CREATE INDEX 送貨資料_業務員代號 ON 送貨資料 (業務員代號, 業務員名稱, 司機);
 -- The daily delivery list reads a range of dates; the delivery query picks
 -- its notes by date, customer and billing month from the index alone.
