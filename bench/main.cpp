@@ -193,30 +193,19 @@ int main(int argc, char **argv)
             if (admin.engine != db::Engine::Server)
                 throw std::runtime_error("MAROVEL_DATABASE does not name a server database");
             db::useDatabase(admin);
-            // MAROVEL_BENCH_KEEP names a database loaded once and kept between
-            // runs (saves of earlier runs stay in it), for repeated experiments.
-            const QString kept = qEnvironmentVariable("MAROVEL_BENCH_KEEP");
-            const QString name = kept.isEmpty()
-                                     ? QStringLiteral("marovel_bench_%1").arg(QCoreApplication::applicationPid())
-                                     : kept;
-            const bool loaded = !kept.isEmpty() && db::scalar(QStringLiteral("select count(*) from pg_database where datname = ?"),
-                                                                   {name}).toInt() > 0;
-            if (!loaded)
-                db::execute(QStringLiteral("create database \"%1\"").arg(name));
+            const QString name = QStringLiteral("marovel_bench_%1").arg(QCoreApplication::applicationPid());
+            db::execute(QStringLiteral("create database \"%1\"").arg(name));
             benchDatabase.admin = admin;
-            if (kept.isEmpty())
-                benchDatabase.name = name;
+            benchDatabase.name = name;
             const db::DatabaseChoice choice{db::Engine::Server, admin.file,
                                             admin.conninfo + QStringLiteral(" dbname='%1'").arg(name)};
             db::useDatabase(choice);
             // The program started for the start-up row works on it too.
             qputenv(db::kDatabaseVariable, choice.conninfo.toUtf8());
-            if (!loaded) {
-                const double t0 = bench::now();
-                const qint64 copied = bench::loadShopIntoServer(c.dbFile, choice.conninfo);
-                out << "  " << copied << " rows copied into the server in " << qRound((bench::now() - t0) / 1000)
-                    << " s" << Qt::endl;
-            }
+            const double t0 = bench::now();
+            const qint64 copied = bench::loadShopIntoServer(c.dbFile, choice.conninfo);
+            out << "  " << copied << " rows copied into the server in " << qRound((bench::now() - t0) / 1000)
+                << " s" << Qt::endl;
             bench::useServerBaseline(choice.conninfo);
             baseline = QStringLiteral("libpq");
         } else {
