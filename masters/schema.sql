@@ -126,7 +126,10 @@ CREATE TABLE 產品資料 (
   幣別       TEXT COLLATE NOCASE DEFAULT '',
   匯率       TEXT COLLATE NOCASE DEFAULT ''
 );
-CREATE INDEX 產品資料_客戶代號 ON 產品資料 (客戶代號);
+-- A customer's products by code (the product picker for a customer lists
+-- them newest code first) straight from the index, with no sort and no walk
+-- of every product.
+CREATE INDEX 產品資料_客戶代號 ON 產品資料 (客戶代號, 產品代號);
 CREATE INDEX 產品資料_刀模編號 ON 產品資料 (刀模編號);
 
 -- Die-cut moulds. Every column but the picture holds the box text as typed.

@@ -102,14 +102,23 @@ db::Statement queryStatement(const Query &q)
     // the notes are walked, and when a wide range would lead the pick
     // through every note of it rather than through the typed number's or
     // customer's own.
+    // Nothing typed picks every stored value: stated so rather than as a
+    // pattern, the server counts the range's notes instead of guessing that a
+    // pattern keeps few of them, and walks the notes newest first.
     auto byNote = [&](const QString &column) {
-        if (nearlyEveryNote(text, box2, box3))
+        if (nearlyEveryNote(text, box2, box3)) {
             s.sql += QStringLiteral("where %1 and %2 ").arg(like(offIndex(column)), kDatesOffIndex);
-        else if (wideRange(box2, box3))
-            s.sql += notesWhere(QStringLiteral("%1 and %2").arg(like(column), kDatesOffIndex));
-        else
-            s.sql += notesWhere(QStringLiteral("%1 and (%2)").arg(like(column), kDates));
-        s.params << LikeStartingWith(text) << box2 << box3;
+            s.params << LikeStartingWith(text);
+        } else {
+            const QString typed = text.isEmpty() ? column + QStringLiteral(" is not null") : like(column);
+            if (wideRange(box2, box3))
+                s.sql += notesWhere(QStringLiteral("%1 and %2").arg(typed, kDatesOffIndex));
+            else
+                s.sql += notesWhere(QStringLiteral("%1 and (%2)").arg(typed, kDates));
+            if (!text.isEmpty())
+                s.params << LikeStartingWith(text);
+        }
+        s.params << box2 << box3;
     };
     switch (q.condition) {
     case kNumber: byNote(QStringLiteral("送貨資料.送貨單號")); break;

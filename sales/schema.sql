@@ -216,6 +216,12 @@ CREATE INDEX 訂單資料_品管人員 ON 訂單資料 (品管人員, 品管);
 CREATE INDEX 訂單資料_印刷技師代號 ON 訂單資料 (印刷技師代號, 印刷技師);
 -- The undelivered list: few orders are still open.
 CREATE INDEX 訂單資料_送清 ON 訂單資料 (送清);
+-- A customer's open orders newest first (the delivery's order picker), from
+-- the few open ones alone: walking all of the customer's orders, or every
+-- order newest first, to skip the delivered reads thousands. A statement
+-- meets it only by stating this condition word for word.
+CREATE INDEX 訂單資料_未送清 ON 訂單資料 (客戶代號, 工單單號)
+  WHERE 送清 = 'N' OR 送清 = '' OR 送清 IS NULL;
 
 -- Work-order details beyond the main row, one row per order.
 CREATE TABLE 訂單資料1 (

@@ -129,7 +129,14 @@ db::Statement queryStatement(const Query &q)
         QStringLiteral("order by 訂單資料1.刀模儲位 nulls first, 訂單資料.工單單號 desc"),
         QStringLiteral("order by 訂單資料1.樣品儲位 nulls first, 訂單資料.工單單號 desc"),
     };
-    s.sql += orders[q.sort >= 0 && q.sort < kSortCount ? q.sort : 0];
+    QString order = orders[q.sort >= 0 && q.sort < kSortCount ? q.sort : 0];
+    // A customer's orders are found from the customer and then sorted; kept
+    // off the number index, the number gives the server no walk of every
+    // order newest first that it would take for a quick first screen.
+    // lower() sorts as the column's own case-blind order does on both engines.
+    if (viaCustomers)
+        order.replace(QStringLiteral("訂單資料.工單單號 desc"), QStringLiteral("lower(訂單資料.工單單號) desc"));
+    s.sql += order;
     return s;
 }
 

@@ -1,5 +1,6 @@
 -- The triggers of stock/schema.sql as the server writes them (PL/pgSQL):
 -- the same rows kept the same way. A change to one is made to the other.
+-- Last, the indexes the server alone needs.
 
 -- 未入庫工單: the work orders no finished-goods receipt names yet.
 CREATE FUNCTION 未入庫工單_訂單新增() RETURNS trigger LANGUAGE plpgsql AS $$
@@ -123,3 +124,13 @@ BEGIN
 END $$;
 CREATE TRIGGER 物料入庫資料_應付 AFTER INSERT ON 物料入庫資料
   FOR EACH ROW WHEN (new.發票稅率 IS NULL) EXECUTE FUNCTION 物料入庫資料_應付();
+
+-- The receipt and issue lists read a range of dates newest number first.
+-- The server reads such a list through a cursor and walks the numbers in
+-- the list's order to show the first screen at once; with the date beside
+-- the number it skips the other dates in the index instead of reading each
+-- of their rows.
+CREATE INDEX 產品入庫資料_單號日期 ON 產品入庫資料 (入庫單號, 入庫日期);
+CREATE INDEX 產品出庫資料_單號日期 ON 產品出庫資料 (出庫單號, 出庫日期);
+CREATE INDEX 物料入庫資料_單號日期 ON 物料入庫資料 (入庫單號, 入庫日期);
+CREATE INDEX 物料出庫資料_單號日期 ON 物料出庫資料 (出庫單號, 出庫日期);

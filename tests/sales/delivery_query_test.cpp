@@ -178,6 +178,16 @@ TEST_F(DeliveryQuery, EachConditionListsItsLinesWithTypedTextAsCharacters)
         EXPECT_EQ(listed(c.q), QString::fromUtf8(c.expected)) << c.what;
 }
 
+TEST_F(DeliveryQuery, NothingTypedOverTheRangeKeepsEveryStoredValueButNull)
+{
+    insertRow(S("送貨資料"), {S("送貨單號"), S("送貨日期"), S("客戶代號")}, {S("115120005"), S("1151212"), QVariant()});
+    insertRow(S("送貨資料"), {S("送貨單號"), S("送貨日期"), S("客戶代號")}, {S("115120006"), S("1151213"), S("")});
+    EXPECT_EQ(listed(query(kNumber)),
+              S("115120006 115120005 115120004 115120003 115120002 115120001 115120001 115110001 115110001"));
+    // An empty code is stored text and matches; a Null one matches no text.
+    EXPECT_EQ(listed(query(kCustomer)), S("115120006 115120004 115120003 115120002 115120001 115120001 115110001 115110001"));
+}
+
 TEST_F(DeliveryQuery, ListHasItsColumnsAndLinesInOrder)
 {
     const RowArray r = run(query(kNumber, S("1151")));

@@ -128,6 +128,10 @@ TEST_F(WorkOrderQuery, EachConditionMatchesAsWrittenWithTypedTextAsCharacters)
          {"11512010004", "11512010001", "11511010001", "11512010002", "11512010003"}},
         {"sorted by size as numbers", query(kNumber, QString(), 2),
          {"11511010001", "11512010003", "11512010001", "11512010002", "11512010004"}},
+        {"customer search sorted by customer", query(kCustomer, QStringLiteral("a01"), 1),
+         {"11512010004", "11512010001", "11511010001", "11512010002"}},
+        {"customer search sorted by size", query(kCustomer, QStringLiteral("a01"), 2),
+         {"11511010001", "11512010001", "11512010002", "11512010004"}},
         {"sorted by die store", query(kNumber, QString(), 3),
          {"11512010004", "11512010003", "11511010001", "11512010001", "11512010002"}},
     };
