@@ -49,16 +49,20 @@ void recomputePurchaseLines(db::Connection &c, const QString &number, const QStr
 // now names another vendor; a receipt whose order is gone keeps them.
 void fixPayable(db::Connection &c, const QString &number)
 {
+    // One statement: an order that names another vendor (or a receipt not
+    // fixed yet) takes its order's vendor and rate; a receipt not fixed yet
+    // whose order is gone keeps its vendor at rate 0.
+    const QString ordered = QStringLiteral(
+        "exists (select 1 from \"採購資料\" p where p.採購單號 = \"物料入庫資料\".採購單號 "
+        "and (\"物料入庫資料\".發票稅率 is null or p.廠商代號 <> \"物料入庫資料\".廠商代號))");
     c.execute(QStringLiteral(
                   "update \"物料入庫資料\" set "
-                  "廠商代號 = (select p.廠商代號 from \"採購資料\" p where p.採購單號 = \"物料入庫資料\".採購單號), "
-                  "發票稅率 = coalesce((select v.發票稅率 from \"採購資料\" p join \"廠商資料\" v on v.廠商代號 = p.廠商代號 "
-                  "where p.採購單號 = \"物料入庫資料\".採購單號), 0) "
-                  "where 入庫單號 = ? and exists (select 1 from \"採購資料\" p where p.採購單號 = \"物料入庫資料\".採購單號 "
-                  "and (\"物料入庫資料\".發票稅率 is null or p.廠商代號 <> \"物料入庫資料\".廠商代號))"),
-              {number});
-    c.execute(QStringLiteral("update \"物料入庫資料\" set 廠商代號 = coalesce(廠商代號, ''), 發票稅率 = 0 "
-                             "where 入庫單號 = ? and 發票稅率 is null"),
+                  "廠商代號 = case when %1 then (select p.廠商代號 from \"採購資料\" p "
+                  "where p.採購單號 = \"物料入庫資料\".採購單號) else coalesce(廠商代號, '') end, "
+                  "發票稅率 = case when %1 then coalesce((select v.發票稅率 from \"採購資料\" p join \"廠商資料\" v "
+                  "on v.廠商代號 = p.廠商代號 where p.採購單號 = \"物料入庫資料\".採購單號), 0) else 0 end "
+                  "where 入庫單號 = ? and (發票稅率 is null or %1)")
+                  .arg(ordered),
               {number});
 }
 
