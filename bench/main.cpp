@@ -2,7 +2,7 @@
 // beside SQLite's own C library on the same file.
 //
 //   marovel_bench [--scale S] [--seed N] [--runs R] [--data DIR] [--marovel PATH]
-//                 [--engine file|postgresql]
+//                 [--engine file|postgresql] [--keep NAME]
 //
 // The shop is generated into DIR/Marovel.db when that file is absent and
 // reused when present. Budgets are judged at full scale (1.0) and only
@@ -120,6 +120,10 @@ int main(int argc, char **argv)
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});
+    args.addOption({QStringLiteral("keep"),
+                    QStringLiteral("With postgresql: work in the server database NAME, loading the shop into it only "
+                                   "when it is new, and keep it after the run (to look at its plans between runs)."),
+                    QStringLiteral("NAME")});
     args.addOption({QStringLiteral("engine"),
                     QStringLiteral("file (the default) or postgresql: the server database MAROVEL_DATABASE names."),
                     QStringLiteral("ENGINE"), QStringLiteral("file")});
@@ -199,19 +203,29 @@ int main(int argc, char **argv)
             if (admin.engine != db::Engine::Server)
                 throw std::runtime_error("MAROVEL_DATABASE does not name a server database");
             db::useDatabase(admin);
-            const QString name = QStringLiteral("marovel_bench_%1").arg(QCoreApplication::applicationPid());
-            db::execute(QStringLiteral("create database \"%1\"").arg(name));
-            benchDatabase.admin = admin;
-            benchDatabase.name = name;
+            const QString kept = args.value(QStringLiteral("keep"));
+            const QString name =
+                kept.isEmpty() ? QStringLiteral("marovel_bench_%1").arg(QCoreApplication::applicationPid()) : kept;
+            const bool loaded =
+                !kept.isEmpty()
+                && db::scalar(QStringLiteral("select 1 from pg_database where datname = ?"), {kept}).isValid();
+            if (!loaded)
+                db::execute(QStringLiteral("create database \"%1\"").arg(name));
+            if (kept.isEmpty()) {
+                benchDatabase.admin = admin;
+                benchDatabase.name = name;
+            }
             const db::DatabaseChoice choice{db::Engine::Server, admin.file,
                                             admin.conninfo + QStringLiteral(" dbname='%1'").arg(name)};
             db::useDatabase(choice);
             // The program started for the start-up row works on it too.
             qputenv(db::kDatabaseVariable, choice.conninfo.toUtf8());
-            const double t0 = bench::now();
-            const qint64 copied = bench::loadShopIntoServer(c.dbFile, choice.conninfo);
-            out << "  " << copied << " rows copied into the server in " << qRound((bench::now() - t0) / 1000)
-                << " s" << Qt::endl;
+            if (!loaded) {
+                const double t0 = bench::now();
+                const qint64 copied = bench::loadShopIntoServer(c.dbFile, choice.conninfo);
+                out << "  " << copied << " rows copied into the server in " << qRound((bench::now() - t0) / 1000)
+                    << " s" << Qt::endl;
+            }
             bench::useServerBaseline(choice.conninfo);
             baseline = QStringLiteral("libpq");
         } else {

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <utility>
 
 #include "core/numbering.h"
 #include "core/roc_dates.h"
@@ -144,20 +145,54 @@ std::optional<QString> newestCode(const MasterStoreSpec &s)
                      {});
 }
 
+namespace {
+
+// The place of the record the last move reached, found by the move's own
+// statement, for the position asked next for it (the status bar's, right
+// after the move); any other question or write drops it.
+struct MovedPlace {
+    QString table;
+    QString code;
+    std::pair<int, int> place;
+};
+thread_local std::optional<MovedPlace> g_movedPlace;
+
+}  // namespace
+
 std::optional<QString> move(const MasterStoreSpec &s, const QString &directionWord, const QString &current)
 {
+    g_movedPlace.reset();
     const QString t = quoted(s.table), k = quoted(s.keyColumn);
-    if (directionWord == kMoveFirst)
-        return firstCode(QStringLiteral("select %2 from %1 order by %2 limit 1").arg(t, k), {});
-    if (directionWord == kMoveLast)
-        return firstCode(QStringLiteral("select %2 from %1 order by %2 desc limit 1").arg(t, k), {});
-    // A step compares with the number shown, not its row, so a record deleted
-    // elsewhere steps to its neighbour.
-    if (directionWord == kMovePrevious)
-        return firstCode(QStringLiteral("select %2 from %1 where %2 < ? order by %2 desc limit 1").arg(t, k), {current});
-    if (directionWord == kMoveNext)
-        return firstCode(QStringLiteral("select %2 from %1 where %2 > ? order by %2 limit 1").arg(t, k), {current});
-    return std::nullopt;
+    // The neighbour with its place among the codes and their count: one
+    // statement, each count a plan of its own (the last one's place is the
+    // count, left null; the first one's 1).
+    QString sql;
+    QVariantList params;
+    if (directionWord == kMoveFirst) {
+        sql = QStringLiteral("select %2, 1, (select count(*) from %1) from %1 order by %2 limit 1").arg(t, k);
+    } else if (directionWord == kMoveLast) {
+        sql = QStringLiteral("select %2, null, (select count(*) from %1) from %1 order by %2 desc limit 1")
+                  .arg(t, k);
+    } else if (directionWord == kMovePrevious || directionWord == kMoveNext) {
+        // A step compares with the number shown, not its row, so a record
+        // deleted elsewhere steps to its neighbour.
+        const bool back = directionWord == kMovePrevious;
+        sql = QStringLiteral("select \"n\".%2, (select count(*) from %1 where %2 <= \"n\".%2), (select count(*) from %1) "
+                             "from (select %2 from %1 where %2 %3 ? order by %2%4 limit 1) as \"n\"")
+                  .arg(t, k, back ? QStringLiteral("<") : QStringLiteral(">"),
+                       back ? QStringLiteral(" desc") : QString());
+        params << current;
+    } else {
+        return std::nullopt;
+    }
+    db::Connection c;
+    QSqlQuery q = c.exec(sql, params);
+    if (!q.next())
+        return std::nullopt;
+    const QString code = q.value(0).toString().trimmed();
+    const int count = q.value(2).toInt();
+    g_movedPlace = MovedPlace{s.table, code, {q.value(1).isNull() ? count : q.value(1).toInt(), count}};
+    return code;
 }
 
 int moveCode(const MasterStoreSpec &s, QString &current, const QString &directionWord)
@@ -195,6 +230,31 @@ QString onlyWhereDifferent(const QStringList &columns)
     return QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
+void rewriteCopies(db::Connection &c, const QList<CopyRewrite> &rewrites)
+{
+    if (rewrites.isEmpty())
+        return;
+    QStringList asks;
+    QVariantList params;
+    for (const CopyRewrite &r : rewrites) {
+        asks << QStringLiteral("case when exists (select 1 from %1 where %2%3) then 1 else 0 end")
+                    .arg(quoted(r.table), r.where, onlyWhereDifferent(r.written));
+        params << r.whereParams << r.writtenValues;
+    }
+    const RowArray differ = c.select(QStringLiteral("select ") + asks.join(QLatin1Char(',')), params);
+    for (qsizetype i = 0; i < rewrites.size(); ++i) {
+        if (differ.rowCount() > 0 && differ(int(i), 0).toInt() == 0)
+            continue;
+        const CopyRewrite &r = rewrites.at(i);
+        QStringList sets;
+        for (const QString &col : r.written)
+            sets << quoted(col) + QStringLiteral(" = ?");
+        c.execute(QStringLiteral("update %1 set %2 where %3").arg(quoted(r.table), sets.join(QLatin1Char(',')), r.where)
+                      + onlyWhereDifferent(r.written),
+                  QVariantList(r.writtenValues) << r.whereParams << r.writtenValues);
+    }
+}
+
 void checkValues(const MasterStoreSpec &s, QVariantMap &values)
 {
     for (const QString &col : s.requiredColumns)
@@ -221,6 +281,7 @@ void deleteRow(db::Connection &c, const MasterStoreSpec &s, const QString &code,
 
 QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveRequest &request)
 {
+    g_movedPlace.reset();
     QVariantMap values = given;
     checkValues(s, values);
     QString code = StorableText(values.value(s.keyColumn).toString()).trimmed();
@@ -261,30 +322,24 @@ QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveReque
     if (!request.renameConfirmed)
         code = old.trimmed();
     const QVariantMap stored = matchedValues(c, s, old, s.copies);
+    QList<CopyRewrite> rewrites;
     for (const KeyCopyTable &copy : s.copies) {
         if (!copy.everyEdit && !request.renameConfirmed)
             continue;
-        QStringList sets, written;
-        QVariantList params;
+        CopyRewrite r{copy.table, {}, {}, {}, {}};
         if (copy.matchBy.isEmpty()) {
-            sets << quoted(copy.codeColumn) + QStringLiteral(" = ?");
-            written << copy.codeColumn;
-            params << code;
+            r.written << copy.codeColumn;
+            r.writtenValues << code;
         }
         for (const auto &[target, source] : copy.copied) {
-            sets << quoted(target) + QStringLiteral(" = ?");
-            written << target;
-            params << valueFor(s, values, source);
+            r.written << target;
+            r.writtenValues << valueFor(s, values, source);
         }
-        const QVariantList writtenValues = params;
-        QString where;
-        if (!holderWhere(copy, copy.codeColumn, old, stored, where, params))
+        if (!holderWhere(copy, copy.codeColumn, old, stored, r.where, r.whereParams))
             continue;
-        params << writtenValues;
-        c.execute(QStringLiteral("update %1 set %2 where %3").arg(quoted(copy.table), sets.join(QLatin1Char(',')), where)
-                      + onlyWhereDifferent(written),
-                  params);
+        rewrites << r;
     }
+    rewriteCopies(c, rewrites);
 
     if (s.editAsDeleteInsert) {
         deleteRow(c, s, old);
@@ -321,6 +376,7 @@ QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveReque
 
 void remove(const MasterStoreSpec &s, const QString &given)
 {
+    g_movedPlace.reset();
     const QString code = given.trimmed();
     if (code.isEmpty())
         throw DbError(s.emptyKeyText);
@@ -340,6 +396,9 @@ void remove(const MasterStoreSpec &s, const QString &given)
 
 std::pair<int, int> position(const MasterStoreSpec &s, const QString &code)
 {
+    const std::optional<MovedPlace> moved = std::exchange(g_movedPlace, std::nullopt);
+    if (moved && moved->table == s.table && moved->code == code)
+        return moved->place;
     db::Connection c;
     const QString t = quoted(s.table), k = quoted(s.keyColumn);
     // One statement (each costs a round trip on a server); each count keeps

@@ -85,6 +85,21 @@ namespace masterstore {
 // long tables. Bind the written values again, in the order of `columns`.
 QString onlyWhereDifferent(const QStringList &columns);
 
+// The copies kept in one table rewritten: `written` columns set to
+// `writtenValues` in the rows `where` (bound with `whereParams`) finds.
+struct CopyRewrite {
+    QString table;
+    QStringList written;
+    QVariantList writtenValues;
+    QString where;
+    QVariantList whereParams;
+};
+// Rewrites the copies, in order, where some row holds a different value
+// (onlyWhereDifferent): one statement first asks which tables hold such a
+// row, each answer read from the holder's index (the rows need not be
+// visited as an update visits them), and only those tables are updated.
+void rewriteCopies(db::Connection &c, const QList<CopyRewrite> &rewrites);
+
 std::optional<QString> newestCode(const MasterStoreSpec &s);
 // First/last: none only for an empty table. Previous/next: none at the limit.
 std::optional<QString> move(const MasterStoreSpec &s, const QString &directionWord, const QString &current);

@@ -173,22 +173,17 @@ QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &ol
     db::Connection c;
     db::Transaction t(c);
     if (!isNew) {
+        QList<masterstore::CopyRewrite> rewrites;
         for (const EmployeeCopy &cp : EmployeeCopiesRewriteOrder()) {
-            QStringList sets{QStringLiteral("\"%1\" = ?").arg(cp.codeColumn)};
-            QStringList written{cp.codeColumn};
-            QVariantList params{r.員工代號};
+            masterstore::CopyRewrite rw{cp.table, {cp.codeColumn}, {r.員工代號},
+                                        QStringLiteral("\"%1\" = ?").arg(cp.codeColumn), {old}};
             for (const QString &name : cp.nameColumns) {
-                sets << QStringLiteral("\"%1\" = ?").arg(name);
-                written << name;
-                params << r.員工姓名;
+                rw.written << name;
+                rw.writtenValues << r.員工姓名;
             }
-            const QVariantList writtenValues = params;
-            params << old << writtenValues;
-            c.execute(QStringLiteral("update \"%1\" set %2 where \"%3\" = ?")
-                              .arg(cp.table, sets.join(QStringLiteral(", ")), cp.codeColumn)
-                          + masterstore::onlyWhereDifferent(written),
-                      params);
+            rewrites << rw;
         }
+        masterstore::rewriteCopies(c, rewrites);
         if (c.execute(QStringLiteral("delete from \"員工資料\" where 員工代號 = ?"), {old}) == 0)
             throw DbError(masterstore::notFoundText(old));
     }

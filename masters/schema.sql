@@ -30,6 +30,8 @@ CREATE TABLE 客戶資料 (
 -- An employee's code is indexed with the name kept beside it: a change of
 -- employee finds the copies that differ from the index alone.
 CREATE INDEX 客戶資料_業務員代號 ON 客戶資料 (業務員代號, 業務員名稱);
+-- A customer looked up by its code or its short name finds either by an index.
+CREATE INDEX 客戶資料_客戶簡稱 ON 客戶資料 (客戶簡稱);
 
 -- Vendors.
 CREATE TABLE 廠商資料 (

@@ -49,34 +49,64 @@ void recomputePurchaseLines(db::Connection &c, const QString &number, const QStr
 // now names another vendor; a receipt whose order is gone keeps them.
 void fixPayable(db::Connection &c, const QString &number)
 {
+    // One statement: an order that names another vendor (or a receipt not
+    // fixed yet) takes its order's vendor and rate; a receipt not fixed yet
+    // whose order is gone keeps its vendor at rate 0.
+    const QString ordered = QStringLiteral(
+        "exists (select 1 from \"採購資料\" p where p.採購單號 = \"物料入庫資料\".採購單號 "
+        "and (\"物料入庫資料\".發票稅率 is null or p.廠商代號 <> \"物料入庫資料\".廠商代號))");
     c.execute(QStringLiteral(
                   "update \"物料入庫資料\" set "
-                  "廠商代號 = (select p.廠商代號 from \"採購資料\" p where p.採購單號 = \"物料入庫資料\".採購單號), "
-                  "發票稅率 = coalesce((select v.發票稅率 from \"採購資料\" p join \"廠商資料\" v on v.廠商代號 = p.廠商代號 "
-                  "where p.採購單號 = \"物料入庫資料\".採購單號), 0) "
-                  "where 入庫單號 = ? and exists (select 1 from \"採購資料\" p where p.採購單號 = \"物料入庫資料\".採購單號 "
-                  "and (\"物料入庫資料\".發票稅率 is null or p.廠商代號 <> \"物料入庫資料\".廠商代號))"),
+                  "廠商代號 = case when %1 then (select p.廠商代號 from \"採購資料\" p "
+                  "where p.採購單號 = \"物料入庫資料\".採購單號) else coalesce(廠商代號, '') end, "
+                  "發票稅率 = case when %1 then coalesce((select v.發票稅率 from \"採購資料\" p join \"廠商資料\" v "
+                  "on v.廠商代號 = p.廠商代號 where p.採購單號 = \"物料入庫資料\".採購單號), 0) else 0 end "
+                  "where 入庫單號 = ? and (發票稅率 is null or %1)")
+                  .arg(ordered),
               {number});
-    c.execute(QStringLiteral("update \"物料入庫資料\" set 廠商代號 = coalesce(廠商代號, ''), 發票稅率 = 0 "
-                             "where 入庫單號 = ? and 發票稅率 is null"),
-              {number});
+}
+
+// The materials the lines name, in their order, as the stock moves take them.
+QList<stock::MaterialMove> materialsOf(const QList<QVariantMap> &lines)
+{
+    QList<stock::MaterialMove> out;
+    for (const QVariantMap &line : lines)
+        out << stock::MaterialMove{storableText(line.value(QStringLiteral("物料代號"))),
+                                   storableText(line.value(QStringLiteral("規格"))), ValueNumber(line.value(QStringLiteral("數量")))};
+    return out;
 }
 
 // Every line names a material by its code and 規格, and a receipt line's
 // 採購序 (when it has one) a line of the receipt's order: else the first
-// line that does not is refused.
+// line that does not is refused. One read of the materials, one of the
+// order's lines.
 void checkLines(db::Connection &c, Kind kind, const Document &doc)
 {
-    const QString order = storableText(doc.header.value(purchaseNo()));
+    const QList<std::optional<double>> stocks = stock::materialStocks(c, materialsOf(doc.lines));
+    QList<double> named;
+    if (kind == Kind::Receipt) {
+        QVariantList params{storableText(doc.header.value(purchaseNo()))};
+        QList<double> seqs;
+        for (const QVariantMap &line : doc.lines)
+            if (const double seq = ValueNumber(line.value(QStringLiteral("採購序"))); seq != 0 && !seqs.contains(seq))
+                seqs << seq;
+        if (!seqs.isEmpty()) {
+            for (double seq : seqs)
+                params << seq;
+            const RowArray found = c.select(QStringLiteral("select 序 from \"採購明細資料\" where 採購單號 = ? and 序 in (%1)")
+                                                .arg(QStringList(seqs.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                                            params);
+            for (qint64 r = 0; r < found.rowCount(); ++r)
+                named << found(0, r).toDouble();
+        }
+    }
     for (int i = 0; i < doc.lines.size(); ++i) {
-        const QVariantMap &line = doc.lines[i];
-        if (!stock::materialStock(c, storableText(line.value(QStringLiteral("物料代號"))), storableText(line.value(QStringLiteral("規格")))))
+        if (!stocks.value(i))
             throw LineRefusal(i + 1, lineMaterialMessage(i + 1), QStringLiteral("警告"), vbExclamation);
         if (kind != Kind::Receipt)
             continue;
-        const double seq = ValueNumber(line.value(QStringLiteral("採購序")));
-        if (seq != 0 && !c.scalar(QStringLiteral("select 1 from \"採購明細資料\" where 採購單號 = ? and 序 = ?"), {order, seq})
-                             .isValid())
+        const double seq = ValueNumber(doc.lines[i].value(QStringLiteral("採購序")));
+        if (seq != 0 && !named.contains(seq))
             throw LineRefusal(i + 1, lineOrderMessage(i + 1), QStringLiteral("警告"), vbExclamation);
     }
 }
@@ -85,13 +115,14 @@ void checkLines(db::Connection &c, Kind kind, const Document &doc)
 // in the direction given.
 void moveStoredStock(db::Connection &c, const Names &n, const QString &number, double sign)
 {
-    // Read whole before the first move: a server connection runs one statement at a time.
     const RowArray lines = c.select(QStringLiteral("select trim(coalesce(物料代號, '')), trim(coalesce(規格, '')), 數量 from %1 "
                                                    "where %2 = ? order by 序")
                                         .arg(n.lineTable, n.number),
                                     {number});
+    QList<stock::MaterialMove> moves;
     for (qint64 r = 0; r < lines.rowCount(); ++r)
-        stock::moveMaterialStock(c, lines(0, r).toString(), lines(1, r).toString(), sign * lines(2, r).toDouble());
+        moves << stock::MaterialMove{lines(0, r).toString(), lines(1, r).toString(), sign * lines(2, r).toDouble()};
+    stock::moveMaterialStocks(c, moves);
 }
 
 // Paid while the receipt's amount or a payment line naming it applies
@@ -291,15 +322,17 @@ QList<int> shortRows(db::Connection &c, const QList<QVariantMap> &lines)
     // What each material would hold after every row of it, known or not.
     QHash<QString, std::optional<double>> after;
     auto keyOf = [&](const QVariantMap &l) { return storableText(l.value(codeCol)) + QChar(0x1F) + storableText(l.value(specCol)); };
-    for (const QVariantMap &l : lines) {
-        const QString code = storableText(l.value(codeCol));
-        if (code.isEmpty())
-            continue;
-        const QString key = keyOf(l);
+    QList<QVariantMap> named;
+    for (const QVariantMap &l : lines)
+        if (!storableText(l.value(codeCol)).isEmpty())
+            named << l;
+    const QList<std::optional<double>> stocks = stock::materialStocks(c, materialsOf(named));
+    for (int i = 0; i < named.size(); ++i) {
+        const QString key = keyOf(named[i]);
         if (!after.contains(key))
-            after.insert(key, stock::materialStock(c, code, storableText(l.value(specCol))));
+            after.insert(key, stocks.value(i));
         if (std::optional<double> &left = after[key])
-            *left -= ValueNumber(l.value(QStringLiteral("數量")));
+            *left -= ValueNumber(named[i].value(QStringLiteral("數量")));
     }
     QList<int> rows;
     for (int i = 0; i < lines.size(); ++i) {

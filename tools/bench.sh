@@ -4,7 +4,7 @@
 # timings beside raw SQLite.
 #
 #   bash tools/bench.sh [--scale S] [--runs R] [--seed N] [--only GROUPS] [--dump DIR]
-#                       [--engine file|postgresql]
+#                       [--engine file|postgresql] [--keep NAME]
 #
 # Scale 1.0 (the default) is the full ten-year shop, where the budgets are
 # judged; a smaller scale only reports them. --dump writes every printout's
@@ -13,7 +13,9 @@
 # pages' content streams). --engine postgresql copies the same shop into a
 # throwaway server (pg_virtualenv) and times it there, beside the same
 # statements through libpq, with each operation's round trips (a server
-# MAROVEL_DATABASE names is used instead when set).
+# MAROVEL_DATABASE names is used instead when set). --keep NAME (with a server
+# MAROVEL_DATABASE names) loads the shop into database NAME only when it is
+# new and leaves it there, so its plans can be studied between runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scale=1.0
@@ -21,6 +23,7 @@ runs=5
 seed=1
 only=()
 dump=()
+keep=()
 engine=file
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -28,9 +31,10 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --only) only=(--only "$2"); shift 2 ;;
+    --keep) keep=(--keep "$2"); shift 2 ;;
     --dump) dump=(--dump "$(realpath -m "$2")"); shift 2 ;;
     --engine) engine=$2; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
@@ -43,7 +47,7 @@ if ! bash tools/build.sh >"$log" 2>&1; then
 fi
 data="build/bench-data/scale-$scale-seed-$seed"
 bench=(./build/bench/marovel_bench --scale "$scale" --runs "$runs" --seed "$seed" --data "$data"
-  --marovel build/app/Marovel --engine "$engine" "${only[@]}" "${dump[@]}")
+  --marovel build/app/Marovel --engine "$engine" "${only[@]}" "${dump[@]}" "${keep[@]}")
 case "$engine" in
   file) exec "${bench[@]}" ;;
   postgresql)

@@ -975,3 +975,69 @@ TEST_F(RecordFormTest, TheHookAfterASaveRunsOnceItsMessageWasShownAndBeforeWhatS
     EXPECT_EQ(seen, (QStringList{QStringLiteral("1 B1 after 資料儲存完畢! in 新增"),
                                  QStringLiteral("0 B1 after 資料更新完畢! in 修改")}));
 }
+
+namespace {
+
+// Each move's place among the codes, as the status bar asks right after it;
+// a place asked for another code, or after a write, is counted afresh.
+TEST_F(RecordFormTest, AMoveKnowsItsPlaceAndAnyOtherPositionIsCountedAfresh)
+{
+    for (const char *code : {"A1", "b2", "C3", "D4"})
+        add(QString::fromLatin1(code), QStringLiteral("名"));
+    const MasterStoreSpec s = fakeStore();
+    struct Step {
+        QString word, from, code;
+        int place;
+    };
+    const Step steps[] = {{kMoveLast, {}, QStringLiteral("D4"), 4},   {kMovePrevious, QStringLiteral("D4"), QStringLiteral("C3"), 3},
+                          {kMoveFirst, {}, QStringLiteral("A1"), 1},  {kMoveNext, QStringLiteral("A1"), QStringLiteral("b2"), 2},
+                          {kMoveNext, QStringLiteral("B2"), QStringLiteral("C3"), 3}};
+    for (const Step &st : steps) {
+        const std::optional<QString> code = masterstore::move(s, st.word, st.from);
+        ASSERT_TRUE(code) << qPrintable(st.word);
+        EXPECT_EQ(*code, st.code);
+        EXPECT_EQ(masterstore::position(s, *code), std::make_pair(st.place, 4)) << qPrintable(st.word);
+    }
+    EXPECT_FALSE(masterstore::move(s, kMoveNext, QStringLiteral("D4")));
+    // A move then another record added: the next question counts again.
+    ASSERT_TRUE(masterstore::move(s, kMoveLast, QString()));
+    add(QStringLiteral("E5"), QStringLiteral("名"));
+    EXPECT_EQ(masterstore::position(s, QStringLiteral("A1")), std::make_pair(1, 5));
+    EXPECT_EQ(masterstore::position(s, QStringLiteral("D4")), std::make_pair(4, 5));
+    EXPECT_EQ(masterstore::position(s, QStringLiteral("Z9")), std::make_pair(0, 5));
+}
+
+// The copies are rewritten only in the tables that hold a different value,
+// byte for byte, and nothing else in those tables changes.
+TEST_F(RecordFormTest, CopiesAreRewrittenOnlyWhereTheyDiffer)
+{
+    runSchemaScript(QStringLiteral("create table 測試副本 (id integer primary key, 代號 text collate nocase, 名稱 text collate nocase)"));
+    const QString t = QStringLiteral("測試副本");
+    const QStringList cols{QStringLiteral("代號"), QStringLiteral("名稱")};
+    insertRow(t, cols, {QStringLiteral("A1"), QStringLiteral("甲")});
+    insertRow(t, cols, {QStringLiteral("a1"), QStringLiteral("甲")});
+    insertRow(t, cols, {QStringLiteral("B2"), QStringLiteral("乙")});
+    insertRow(QStringLiteral("測試參照"), {QStringLiteral("代號")}, {QStringLiteral("A1")});
+    auto rewrite = [&](const QString &code, const QString &name) {
+        db::Connection c;
+        db::Transaction tr(c);
+        masterstore::rewriteCopies(
+            c, {{QStringLiteral("測試參照"), {QStringLiteral("代號")}, {code}, QStringLiteral("\"代號\" = ?"), {QStringLiteral("A1")}},
+                {t, cols, {code, name}, QStringLiteral("\"代號\" = ?"), {QStringLiteral("A1")}}});
+        tr.commit();
+    };
+    auto rows = [&] {
+        const RowArray r = db::select(QStringLiteral("select 代號 || '/' || 名稱 from 測試副本 order by id"));
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.text(0, i);
+        return out;
+    };
+    rewrite(QStringLiteral("A1"), QStringLiteral("甲"));  // the lower-case copy differs byte for byte
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("A1/甲"), QStringLiteral("A1/甲"), QStringLiteral("B2/乙")}));
+    rewrite(QStringLiteral("A1"), QStringLiteral("丙"));
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("A1/丙"), QStringLiteral("A1/丙"), QStringLiteral("B2/乙")}));
+    EXPECT_EQ(db::scalar(QStringLiteral("select 代號 from 測試參照")).toString(), QStringLiteral("A1"));
+}
+
+}  // namespace

@@ -145,6 +145,30 @@ TEST_F(MaterialDocuments, AReceiptKeepsStockAndPurchaseLinesByDifference)
     EXPECT_EQ(db::scalar(S("select 入清 from 採購明細資料 where 採購單號 = 'P2'")).toString(), S("N"));
 }
 
+// One material named on several lines, in another case too: each line moves
+// the stock by itself, rounded at every step, as line after line would.
+TEST_F(MaterialDocuments, LinesOfOneMaterialMoveItsStockOneAfterAnother)
+{
+    const QString r = materialdocs::save(
+        Kind::Receipt,
+        receipt(S("113050001"), {receiptLine("M1", S("0.004")), receiptLine("m1", S("0.004")), receiptLine("M2", S("2.5")),
+                                 receiptLine("M1", S("1"))}),
+        SaveRequest::forNew(true));
+    EXPECT_EQ(stockOf("M1"), S("11"));  // summed first it would be 11.01
+    EXPECT_EQ(stockOf("M2"), S("12.5"));
+    materialdocs::save(Kind::Receipt, receipt(r, {receiptLine("m1", S("0.004")), receiptLine("M2", S("1"))}),
+                       SaveRequest::forEdit(r));
+    EXPECT_EQ(stockOf("M1"), S("10"));
+    EXPECT_EQ(stockOf("M2"), S("11"));
+    const QString i = materialdocs::save(Kind::Issue, issue(S("113050001"), {issueLine("m2", S("11"))}),
+                                         SaveRequest::forNew(true));
+    EXPECT_EQ(stockOf("M2"), S("0"));
+    materialdocs::store(Kind::Issue).remove(i);
+    materialdocs::store(Kind::Receipt).remove(r);
+    EXPECT_EQ(stockOf("M1"), S("10"));
+    EXPECT_EQ(stockOf("M2"), S("10"));
+}
+
 // Either of two receipts of one purchase line deleted: the line stays closed
 // while the other says so.
 TEST_F(MaterialDocuments, TwoReceiptsOfOneLineEitherDeleted)
