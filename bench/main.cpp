@@ -117,6 +117,11 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("engine"),
                     QStringLiteral("file (the default) or postgresql: the server database MAROVEL_DATABASE names."),
                     QStringLiteral("ENGINE"), QStringLiteral("file")});
+    args.addOption({QStringLiteral("keep-database"),
+                    QStringLiteral("On the server: work on this database and keep it after the run, loading the shop "
+                                   "only when it is absent or made by another schema (by default a database of the "
+                                   "run's own is loaded and dropped)."),
+                    QStringLiteral("NAME")});
     args.process(app);
 
     const QString engine = args.value(QStringLiteral("engine"));
@@ -193,19 +198,40 @@ int main(int argc, char **argv)
             if (admin.engine != db::Engine::Server)
                 throw std::runtime_error("MAROVEL_DATABASE does not name a server database");
             db::useDatabase(admin);
-            const QString name = QStringLiteral("marovel_bench_%1").arg(QCoreApplication::applicationPid());
-            db::execute(QStringLiteral("create database \"%1\"").arg(name));
-            benchDatabase.admin = admin;
-            benchDatabase.name = name;
+            const QString kept = args.value(QStringLiteral("keep-database"));
+            const QString name =
+                kept.isEmpty() ? QStringLiteral("marovel_bench_%1").arg(QCoreApplication::applicationPid()) : kept;
             const db::DatabaseChoice choice{db::Engine::Server, admin.file,
                                             admin.conninfo + QStringLiteral(" dbname='%1'").arg(name)};
+            bool loaded = false;
+            if (!kept.isEmpty()
+                && db::scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {name}).toInt()) {
+                db::useDatabase(choice);
+                try {
+                    // False: the database holds this schema (and its shop).
+                    loaded = !db::ensureServerDatabase();
+                } catch (const DbError &) {
+                }
+                db::useDatabase(admin);
+                if (!loaded)
+                    db::execute(QStringLiteral("drop database \"%1\" with (force)").arg(name));
+            }
+            if (!loaded) {
+                db::execute(QStringLiteral("create database \"%1\"").arg(name));
+                if (kept.isEmpty()) {
+                    benchDatabase.admin = admin;
+                    benchDatabase.name = name;
+                }
+            }
             db::useDatabase(choice);
             // The program started for the start-up row works on it too.
             qputenv(db::kDatabaseVariable, choice.conninfo.toUtf8());
-            const double t0 = bench::now();
-            const qint64 copied = bench::loadShopIntoServer(c.dbFile, choice.conninfo);
-            out << "  " << copied << " rows copied into the server in " << qRound((bench::now() - t0) / 1000)
-                << " s" << Qt::endl;
+            if (!loaded) {
+                const double t0 = bench::now();
+                const qint64 copied = bench::loadShopIntoServer(c.dbFile, choice.conninfo);
+                out << "  " << copied << " rows copied into the server in " << qRound((bench::now() - t0) / 1000)
+                    << " s" << Qt::endl;
+            }
             bench::useServerBaseline(choice.conninfo);
             baseline = QStringLiteral("libpq");
         } else {
