@@ -133,9 +133,11 @@ db::Statement OpenItemsRows(OpenItemsList list, AccountSide side, const ListRang
     const SideNames &n = sideNames(side);
     const bool outstanding = list == OpenItemsList::Outstanding;
     // The party and number ranges usually take in every party and document,
-    // so the months lead the search.
+    // so the months lead the search (said outright: the file's planner
+    // would otherwise walk the parties' index to spare the sort).
     db::Statement st;
-    st.sql = QStringLiteral("select * from \"%1\" where %2 between ? and ? and likelihood(%3 between ? and ?, 0.9) ")
+    st.sql = QStringLiteral("select * from \"%1\" where likelihood(%2 between ? and ?, 0.05) "
+                            "and likelihood(%3 between ? and ?, 0.9) ")
                  .arg(outstanding ? n.outstandingTitle : n.ageingTitle, n.month, n.code);
     st.params = {s.dateFrom, s.dateTo, s.partyFrom, s.partyTo};
     if (outstanding) {

@@ -211,18 +211,24 @@ FROM (
 
 -- The outstanding lists read their rows by name and look ahead at the
 -- party code by position: it stands second.
+-- These four lists read a year of notes at once, so they sum the
+-- allowances of every note in one pass and join the sums, where the
+-- open-items views above look each note's up (on the server twice a note,
+-- once for each column that shows them). Their amounts are those views'.
 CREATE VIEW 未收款明細表 AS
 SELECT
-  o.送貨單號 AS 送貨單號,
-  o.客戶代號 AS 客戶代號,
+  n.送貨單號 AS 送貨單號,
+  n.客戶代號 AS 客戶代號,
   coalesce(c.客戶簡稱, '') AS 客戶簡稱,
-  o.請款年月 AS 請款年月,
-  o.應收金額 AS 應收金額,
-  o.已收金額 - o.折讓 AS 已收金額,
-  o.折讓 AS 折讓,
-  o.未收金額 AS 未收金額
-FROM 送貨未銷明細 o
-LEFT JOIN 客戶資料 c ON c.客戶代號 = o.客戶代號;
+  n.請款年月 COLLATE BINARY AS 請款年月,
+  coalesce(n.總計, 0) AS 應收金額,
+  coalesce(n.已收金額, 0) - coalesce(d.折讓, 0) AS 已收金額,
+  coalesce(d.折讓, 0) AS 折讓,
+  round(coalesce(n.總計, 0) - coalesce(n.已收金額, 0), 4) AS 未收金額
+FROM 送貨資料 n
+LEFT JOIN (SELECT l.送貨單號 AS 送貨單號, sum(l.折讓金額) AS 折讓 FROM 收款銷帳明細 l GROUP BY l.送貨單號) d
+  ON d.送貨單號 = n.送貨單號
+LEFT JOIN 客戶資料 c ON c.客戶代號 = n.客戶代號;
 
 CREATE VIEW 未付款明細表 AS
 SELECT
@@ -230,27 +236,53 @@ SELECT
   o.廠商代號 AS 廠商代號,
   coalesce(v.廠商簡稱, '') AS 廠商簡稱,
   o.付款年月 AS 付款年月,
-  o.總計 AS 應付金額,
+  o.合計 + o.稅額 AS 應付金額,
   o.已付金額 - o.折讓 AS 已付金額,
   o.折讓 AS 折讓,
-  o.未付金額 AS 未付金額
-FROM 採購未付明細 o
+  round(o.合計 + o.稅額 - o.已付金額, 4) AS 未付金額
+FROM (
+  SELECT
+    r.入庫單號 AS 入庫單號,
+    r.廠商代號 AS 廠商代號,
+    r.付款年月 COLLATE BINARY AS 付款年月,
+    coalesce(r.合計, 0) AS 合計,
+    round(coalesce(r.合計, 0) * CASE WHEN r.發票稅率 > 0 THEN r.發票稅率 ELSE 0 END / 100.0) AS 稅額,
+    coalesce(r.已付金額, 0) AS 已付金額,
+    coalesce(d.折讓, 0) AS 折讓
+  FROM 物料入庫資料 r
+  LEFT JOIN (SELECT l.入庫單號 AS 入庫單號, sum(l.折讓金額) AS 折讓 FROM 付款銷帳明細 l GROUP BY l.入庫單號) d
+    ON d.入庫單號 = r.入庫單號
+  WHERE coalesce(r.採購單號, '') <> ''
+) AS o
 LEFT JOIN 廠商資料 v ON v.廠商代號 = o.廠商代號;
 
 -- The ageing lists: one row a party and month, the party code second.
+-- The items are summed by party and month before the party's name and
+-- telephone are joined, one look-up a line rather than one an item.
 CREATE VIEW 未收帳齡分析 AS
 SELECT
   o.請款年月 AS 請款年月,
   o.客戶代號 AS 客戶代號,
   coalesce(c.客戶簡稱, '') AS 客戶簡稱,
   coalesce(c.電話1, '') AS 電話1,
-  sum(o.應收金額) AS 應收金額,
-  sum(o.已收金額 - o.折讓) AS 已收金額,
-  sum(o.折讓) AS 折讓,
-  round(sum(o.未收金額), 4) AS 未收金額
-FROM 送貨未銷明細 o
-LEFT JOIN 客戶資料 c ON c.客戶代號 = o.客戶代號
-GROUP BY o.客戶代號, o.請款年月, c.客戶簡稱, c.電話1;
+  o.應收金額 AS 應收金額,
+  o.已收金額 AS 已收金額,
+  o.折讓 AS 折讓,
+  o.未收金額 AS 未收金額
+FROM (
+  SELECT
+    n.客戶代號 AS 客戶代號,
+    n.請款年月 COLLATE BINARY AS 請款年月,
+    sum(coalesce(n.總計, 0)) AS 應收金額,
+    sum(coalesce(n.已收金額, 0) - coalesce(d.折讓, 0)) AS 已收金額,
+    sum(coalesce(d.折讓, 0)) AS 折讓,
+    round(sum(round(coalesce(n.總計, 0) - coalesce(n.已收金額, 0), 4)), 4) AS 未收金額
+  FROM 送貨資料 n
+  LEFT JOIN (SELECT l.送貨單號 AS 送貨單號, sum(l.折讓金額) AS 折讓 FROM 收款銷帳明細 l GROUP BY l.送貨單號) d
+    ON d.送貨單號 = n.送貨單號
+  GROUP BY n.客戶代號, n.請款年月 COLLATE BINARY
+) AS o
+LEFT JOIN 客戶資料 c ON c.客戶代號 = o.客戶代號;
 
 CREATE VIEW 未付帳齡分析 AS
 SELECT
@@ -258,13 +290,34 @@ SELECT
   o.廠商代號 AS 廠商代號,
   coalesce(v.廠商簡稱, '') AS 廠商簡稱,
   coalesce(v.電話1, '') AS 電話1,
-  sum(o.總計) AS 應付金額,
-  sum(o.已付金額 - o.折讓) AS 已付金額,
-  sum(o.折讓) AS 折讓,
-  round(sum(o.未付金額), 4) AS 未付金額
-FROM 採購未付明細 o
-LEFT JOIN 廠商資料 v ON v.廠商代號 = o.廠商代號
-GROUP BY o.廠商代號, o.付款年月, v.廠商簡稱, v.電話1;
+  o.應付金額 AS 應付金額,
+  o.已付金額 AS 已付金額,
+  o.折讓 AS 折讓,
+  o.未付金額 AS 未付金額
+FROM (
+  SELECT
+    i.廠商代號 AS 廠商代號,
+    i.付款年月 AS 付款年月,
+    sum(i.合計 + i.稅額) AS 應付金額,
+    sum(i.已付金額 - i.折讓) AS 已付金額,
+    sum(i.折讓) AS 折讓,
+    round(sum(round(i.合計 + i.稅額 - i.已付金額, 4)), 4) AS 未付金額
+  FROM (
+    SELECT
+      r.廠商代號 AS 廠商代號,
+      r.付款年月 COLLATE BINARY AS 付款年月,
+      coalesce(r.合計, 0) AS 合計,
+      round(coalesce(r.合計, 0) * CASE WHEN r.發票稅率 > 0 THEN r.發票稅率 ELSE 0 END / 100.0) AS 稅額,
+      coalesce(r.已付金額, 0) AS 已付金額,
+      coalesce(d.折讓, 0) AS 折讓
+    FROM 物料入庫資料 r
+    LEFT JOIN (SELECT l.入庫單號 AS 入庫單號, sum(l.折讓金額) AS 折讓 FROM 付款銷帳明細 l GROUP BY l.入庫單號) d
+      ON d.入庫單號 = r.入庫單號
+    WHERE coalesce(r.採購單號, '') <> ''
+  ) AS i
+  GROUP BY i.廠商代號, i.付款年月
+) AS o
+LEFT JOIN 廠商資料 v ON v.廠商代號 = o.廠商代號;
 
 -- The billing statements' lines: one row a delivery line, with its note's
 -- billing month, date and totals, its customer, and the customer's order

@@ -252,6 +252,18 @@ NoteStates noteStates(db::Connection &c, const Names &n, const QStringList &note
     return out;
 }
 
+// The note states the check before a save read, kept for the same save's
+// applying: nothing between the two moves a note's settled amount (the
+// lines are written, the notes are not), so a second read would find the
+// same and cost the server a round trip or two. Per thread, as each
+// thread's saves run on a connection of its own.
+struct CheckedStates {
+    Side side = Side::Receivable;
+    bool valid = false;
+    NoteStates states;
+};
+thread_local CheckedStates t_checked;
+
 // Runs after the stored document was taken back, so the notes hold what the
 // other documents apply. A line applying money is refused when its note's
 // settlement is no longer what the screen showed (another workstation wrote
@@ -264,7 +276,9 @@ void checkLines(Side side, db::Connection &c, const Document &doc)
     QStringList notes;
     for (const QVariantMap &line : doc.lines)
         notes << line.value(n.noteKey).toString();
+    t_checked.valid = false;
     const NoteStates states = noteStates(c, n, notes);
+    t_checked = {side, true, states};
     int row = 0;
     for (const QVariantMap &line : doc.lines) {
         ++row;
@@ -294,9 +308,14 @@ void applyStored(Side side, db::Connection &c, const QString &number)
     const Names &n = names(side);
     const QList<StoredLine> lines = storedLines(c, n, number);
     QStringList notes;
-    for (const StoredLine &l : lines)
+    bool checked = t_checked.valid && t_checked.side == side;
+    for (const StoredLine &l : lines) {
         notes << l.note;
-    const NoteStates states = noteStates(c, n, notes);
+        const QString key = noCaseKey(l.note);
+        checked = checked && (t_checked.states.listed.contains(key) || t_checked.states.settled.contains(key));
+    }
+    const NoteStates states = checked ? std::move(t_checked.states) : noteStates(c, n, notes);
+    t_checked.valid = false;
     double stillOpen = 0;
     // Each line's amounts by its 序, written a statement for many lines.
     QString dueCases, settledCases, openCases;
@@ -357,7 +376,10 @@ DocumentStoreSpec makeSpec(Side side)
     s.numberPrefix = [](const QVariantMap &) { return TodayRoc(); };
     s.serialWidth = 3;
     s.numberWidth = 10;
-    s.undoEffects = [side](db::Connection &c, const QString &number) { undoApplied(side, c, number); };
+    s.undoEffects = [side](db::Connection &c, const QString &number) {
+        t_checked.valid = false;
+        undoApplied(side, c, number);
+    };
     s.applyEffects = [side](db::Connection &c, const QString &number) { applyStored(side, c, number); };
     s.checkBeforeSave = [side](db::Connection &c, const Document &doc) { checkLines(side, c, doc); };
     s.duplicateText = n.duplicateMessage;

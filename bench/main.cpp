@@ -2,7 +2,7 @@
 // beside SQLite's own C library on the same file.
 //
 //   marovel_bench [--scale S] [--seed N] [--runs R] [--data DIR] [--marovel PATH]
-//                 [--engine file|postgresql] [--keep NAME]
+//                 [--engine file|postgresql] [--keep-database NAME]
 //
 // The shop is generated into DIR/Marovel.db when that file is absent and
 // reused when present. Budgets are judged at full scale (1.0) and only
@@ -10,8 +10,8 @@
 // file into the empty server database MAROVEL_DATABASE names, timed there
 // beside the same statements through libpq, and each row also shows the
 // round trips its operation makes; without MAROVEL_DATABASE the run is
-// skipped (exit code 77). MAROVEL_BENCH_KEEP set keeps the server database
-// after the run, to study its plans.
+// skipped (exit code 77). --keep-database NAME loads the shop into NAME once
+// and keeps it, to study its plans between runs.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -75,11 +75,6 @@ struct BenchDatabase {
     {
         if (name.isEmpty())
             return;
-        // Kept on request, to study the loaded shop's plans after the run.
-        if (qEnvironmentVariableIsSet("MAROVEL_BENCH_KEEP")) {
-            std::fprintf(stderr, "the benchmark's database %s is kept\n", qPrintable(name));
-            return;
-        }
         try {
             db::useDatabase(admin);
             db::execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(name));
@@ -120,13 +115,14 @@ int main(int argc, char **argv)
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("marovel"), QStringLiteral("The built Marovel, for the start-up time."),
                     QStringLiteral("PATH")});
-    args.addOption({QStringLiteral("keep"),
-                    QStringLiteral("With postgresql: work in the server database NAME, loading the shop into it only "
-                                   "when it is new, and keep it after the run (to look at its plans between runs)."),
-                    QStringLiteral("NAME")});
     args.addOption({QStringLiteral("engine"),
                     QStringLiteral("file (the default) or postgresql: the server database MAROVEL_DATABASE names."),
                     QStringLiteral("ENGINE"), QStringLiteral("file")});
+    args.addOption({QStringLiteral("keep-database"),
+                    QStringLiteral("On the server: work on this database and keep it after the run, loading the shop "
+                                   "only when it is absent or made by another schema (by default a database of the "
+                                   "run's own is loaded and dropped)."),
+                    QStringLiteral("NAME")});
     args.process(app);
 
     const QString engine = args.value(QStringLiteral("engine"));
@@ -203,20 +199,31 @@ int main(int argc, char **argv)
             if (admin.engine != db::Engine::Server)
                 throw std::runtime_error("MAROVEL_DATABASE does not name a server database");
             db::useDatabase(admin);
-            const QString kept = args.value(QStringLiteral("keep"));
+            const QString kept = args.value(QStringLiteral("keep-database"));
             const QString name =
                 kept.isEmpty() ? QStringLiteral("marovel_bench_%1").arg(QCoreApplication::applicationPid()) : kept;
-            const bool loaded =
-                !kept.isEmpty()
-                && db::scalar(QStringLiteral("select 1 from pg_database where datname = ?"), {kept}).isValid();
-            if (!loaded)
-                db::execute(QStringLiteral("create database \"%1\"").arg(name));
-            if (kept.isEmpty()) {
-                benchDatabase.admin = admin;
-                benchDatabase.name = name;
-            }
             const db::DatabaseChoice choice{db::Engine::Server, admin.file,
                                             admin.conninfo + QStringLiteral(" dbname='%1'").arg(name)};
+            bool loaded = false;
+            if (!kept.isEmpty()
+                && db::scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {name}).toInt()) {
+                db::useDatabase(choice);
+                try {
+                    // False: the database holds this schema (and its shop).
+                    loaded = !db::ensureServerDatabase();
+                } catch (const DbError &) {
+                }
+                db::useDatabase(admin);
+                if (!loaded)
+                    db::execute(QStringLiteral("drop database \"%1\" with (force)").arg(name));
+            }
+            if (!loaded) {
+                db::execute(QStringLiteral("create database \"%1\"").arg(name));
+                if (kept.isEmpty()) {
+                    benchDatabase.admin = admin;
+                    benchDatabase.name = name;
+                }
+            }
             db::useDatabase(choice);
             // The program started for the start-up row works on it too.
             qputenv(db::kDatabaseVariable, choice.conninfo.toUtf8());

@@ -4,7 +4,7 @@
 # timings beside raw SQLite.
 #
 #   bash tools/bench.sh [--scale S] [--runs R] [--seed N] [--only GROUPS] [--dump DIR]
-#                       [--engine file|postgresql] [--keep NAME]
+#                       [--engine file|postgresql] [--keep-database NAME]
 #
 # Scale 1.0 (the default) is the full ten-year shop, where the budgets are
 # judged; a smaller scale only reports them. --dump writes every printout's
@@ -13,9 +13,9 @@
 # pages' content streams). --engine postgresql copies the same shop into a
 # throwaway server (pg_virtualenv) and times it there, beside the same
 # statements through libpq, with each operation's round trips (a server
-# MAROVEL_DATABASE names is used instead when set). --keep NAME (with a server
-# MAROVEL_DATABASE names) loads the shop into database NAME only when it is
-# new and leaves it there, so its plans can be studied between runs.
+# MAROVEL_DATABASE names is used instead when set). --keep-database NAME, with
+# a server MAROVEL_DATABASE names, loads the shop into NAME once and keeps it
+# for the next runs (their saves stay in it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scale=1.0
@@ -23,18 +23,18 @@ runs=5
 seed=1
 only=()
 dump=()
-keep=()
 engine=file
+keep=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --scale) scale=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --only) only=(--only "$2"); shift 2 ;;
-    --keep) keep=(--keep "$2"); shift 2 ;;
     --dump) dump=(--dump "$(realpath -m "$2")"); shift 2 ;;
     --engine) engine=$2; shift 2 ;;
-    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+    --keep-database) keep=(--keep-database "$2"); shift 2 ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done

@@ -1877,6 +1877,10 @@ bool ensureServerDatabase(const QString &script, const QString &serverScript)
     const Dialect &d = c.dialect();
     // The functions the schema and the stores call are part of the schema.
     const int mark = schemaMark(d.schemaPreamble().join(QLatin1Char('\n')) + script + serverScript);
+    // A schema made is made for good: finding this one needs no turn among
+    // the writers, only a mark that differs does.
+    if (d.schemaMark(c) == mark)
+        return false;
     // Writers take turns: of two programs starting on an empty database
     // one makes the schema and the other finds it made.
     Transaction t(c);

@@ -256,8 +256,11 @@ public:
 
     bool hasTable(Connection &c, const QString &name) const override
     {
-        return c.scalar(QStringLiteral("select count(*) from information_schema.tables "
-                                       "where table_schema = current_schema() and lower(table_name) = lower(?)"),
+        // The catalog itself: information_schema.tables costs a fresh
+        // session some 15 ms, at every start of the program.
+        return c.scalar(QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                                       "where n.nspname = current_schema() and c.relkind in ('r', 'p', 'v', 'f') "
+                                       "and lower(c.relname) = lower(?)"),
                         {name})
                    .toInt()
                > 0;

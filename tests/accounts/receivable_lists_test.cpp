@@ -390,6 +390,41 @@ TEST_F(ReceivableLists, ViewsKeepThePartyCodeWhereTheListsLookAhead)
     EXPECT_EQ(db::scalar("select 未收金額 from 未收款明細表 where 送貨單號 = '1130300009'").toDouble(), 0.0);
 }
 
+// The four lists sum the allowances their own way (a year of items at
+// once): what they print must stay what the write-off forms offer.
+TEST_F(ReceivableLists, ListsAgreeWithTheOpenItemsTheWriteOffsOffer)
+{
+    // A second document's allowance on a note already partly allowed, and
+    // items of a party that is gone.
+    writeOff("收款銷帳明細", "銷帳單號", "1130310001", {{"1130300001", 100, 5.25}, {"1130300003", 0, 7}});
+    writeOff("付款銷帳明細", "付款單號", "1130330001", {{"113030001", 0, 0.5}, {"113030003", 50, 2}});
+    note("1130300010", "Z09", "11303", 90, 0);
+    insertRow("物料入庫資料", {"入庫單號", "採購單號", "付款年月", "合計", "已付金額"}, {"113030010", "P9", "11303", 70, 0});
+    const struct {
+        const char *list, *same;
+        int rows;
+    } cases[] = {
+        {"select 送貨單號, 客戶代號, 請款年月, 應收金額, 已收金額, 折讓, 未收金額 from 未收款明細表",
+         "select 送貨單號, 客戶代號, 請款年月, 應收金額, 已收金額 - 折讓, 折讓, 未收金額 from 送貨未銷明細", 6},
+        {"select 客戶代號, 請款年月, 應收金額, 已收金額, 折讓, 未收金額 from 未收帳齡分析",
+         "select 客戶代號, 請款年月, sum(應收金額), sum(已收金額 - 折讓), sum(折讓), round(sum(未收金額), 4) "
+         "from 送貨未銷明細 group by 客戶代號, 請款年月", 5},
+        {"select 入庫單號, 廠商代號, 付款年月, 應付金額, 已付金額, 折讓, 未付金額 from 未付款明細表",
+         "select 入庫單號, 廠商代號, 付款年月, 總計, 已付金額 - 折讓, 折讓, 未付金額 from 採購未付明細", 5},
+        {"select 廠商代號, 付款年月, 應付金額, 已付金額, 折讓, 未付金額 from 未付帳齡分析",
+         "select 廠商代號, 付款年月, sum(總計), sum(已付金額 - 折讓), sum(折讓), round(sum(未付金額), 4) "
+         "from 採購未付明細 group by 廠商代號, 付款年月", 4},
+    };
+    for (const auto &c : cases) {
+        const QString list = QString::fromUtf8(c.list), same = QString::fromUtf8(c.same);
+        EXPECT_EQ(db::scalar("select count(*) from (" + list + ") as l").toInt(), c.rows) << c.list;
+        EXPECT_EQ(db::scalar("select count(*) from (" + list + " except " + same + ") as d").toInt(), 0) << c.list;
+        EXPECT_EQ(db::scalar("select count(*) from (" + same + " except " + list + ") as d").toInt(), 0) << c.list;
+    }
+    EXPECT_EQ(db::scalar("select 折讓 from 未收款明細表 where 送貨單號 = '1130300001'").toDouble(), 5.25);
+    EXPECT_EQ(db::scalar("select 已收金額 from 未收款明細表 where 送貨單號 = '1130300001'").toDouble(), 494.75);
+}
+
 TEST_F(ReceivableLists, TheSixTilesOpenTheirForms)
 {
     resetWorkFormRegistry();
