@@ -706,12 +706,14 @@ pq::Result run(Connection &c, const QString &sql, const QVariantList &params)
         if (!pq::succeeded(described.get()))
             throw refused(described.get());
         QList<bool> textless;
+        bool asked = false;  // a statement sent meanwhile lets go of the prepared one
         for (int i = 0; i < PQnparams(described.get()); ++i)
             textless << !pq::takesText(PQparamtype(described.get(), i), [&](Oid type) {
                 const auto named = s.textTypes.constFind(type);
                 if (named != s.textTypes.cend())
                     return *named ? QStringLiteral("citext") : QString();
                 const QByteArray query = "select " + QByteArray::number(type) + "::oid::regtype::text";
+                asked = true;
                 const pq::Result r = plain(query.constData());
                 const QString name = pq::succeeded(r.get()) && PQntuples(r.get()) == 1
                                          ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0))
@@ -725,7 +727,10 @@ pq::Result run(Connection &c, const QString &sql, const QVariantList &params)
         s.textless.insert(text, textless);
         const pq::Values values(params, textless);
         g_sent.fetch_add(1, std::memory_order_relaxed);
-        pq::Result r(PQexecPrepared(conn, "", values.count(), values.data(), values.lengths(), values.formats(), 0));
+        pq::Result r(asked ? PQexecParams(conn, sent.constData(), values.count(), nullptr, values.data(),
+                                          values.lengths(), values.formats(), 0)
+                           : PQexecPrepared(conn, "", values.count(), values.data(), values.lengths(),
+                                            values.formats(), 0));
         if (!pq::succeeded(r.get()))
             throw refused(r.get());
         if (guarded) {

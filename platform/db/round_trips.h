@@ -13,7 +13,8 @@ namespace db {
 // (Connection::exec) costs three, as Qt's driver sends it (prepared,
 // executed, let go). Learning which values of a statement the server
 // takes as no text (an empty value among them) costs two more, once per
-// statement and session.
+// statement and session (and one for a type an extension made, once a
+// session).
 qint64 statementsSent();
 
 } // namespace db

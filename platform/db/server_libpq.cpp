@@ -94,12 +94,13 @@ QString timeText(Cell kind, const char *v)
     case Cell::Time: return QVariant(QTime::fromString(t, Qt::ISODate)).toString();
     default: break;
     }
-    if (t.size() < 11)
-        return QVariant(QDateTime()).toString();
-    const QStringView time = QStringView(t).sliced(11);
-    if (time.contains(u'-') || time.contains(u'+') || time.endsWith(u'Z'))
-        return QVariant(QDateTime::fromString(t, Qt::ISODate)).toString();
-    return QVariant(QDateTime::fromString(t + u'Z', Qt::ISODate)).toString();
+    // Without its zone, and with milliseconds of three digits.
+    QString stamp = t;
+    if (stamp.size() > 3 && (stamp.at(stamp.size() - 3) == u'+' || stamp.at(stamp.size() - 3) == u'-'))
+        stamp.chop(3);
+    if (stamp.size() > 3 && stamp.at(stamp.size() - 3).isPunct())
+        stamp += u'0';
+    return QVariant(stamp.isEmpty() ? QDateTime() : QDateTime::fromString(stamp, Qt::ISODate)).toString();
 }
 
 } // namespace
@@ -109,7 +110,8 @@ PGconn *connectionOf(const QSqlDatabase &db)
     if (!db.isValid() || !db.driver())
         return nullptr;
     const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "PGconn*") == 0)
+    // Qt names the type by libpq's struct or by its typedef.
+    if (v.isValid() && (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0))
         return *static_cast<PGconn *const *>(v.data());
     return nullptr;
 }

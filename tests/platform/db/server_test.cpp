@@ -506,7 +506,8 @@ QVariant asRead(const QVariant &v)
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::LongLong: return v.toLongLong();
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return v.toLongLong();
     case QMetaType::Double: return v.toDouble();
     case QMetaType::QByteArray:
     case QMetaType::QString: return v;
@@ -534,12 +535,12 @@ TEST_F(ServerTest, EveryKindOfValueReadsAsQtsDriverReadsIt)
                 {"A", "名稱 ü", 12.3456, 7, picture, "Ab"});
     // An empty text where the server takes a number is stored as Null.
     db::execute("insert into 客戶 (代號, 名稱, 金額, 次數) values (?, ?, ?, ?)", {"B", QString(), "", ""});
-    db::execute("insert into 客戶 (代號, 金額, 次數) values (?, ?, ?)", {"C", -0.5, -9000000000LL});
+    db::execute("insert into 客戶 (代號, 金額, 次數) values (?, ?, ?)", {"C", -0.5, -9000});
     const QString sql =
-        "select 代號, 名稱, 金額, 次數, 圖, 統編, 次數::int as 整數, 次數::smallint as 小數, "
+        "select 代號, 名稱, 金額, 次數, 圖, 統編, 次數::bigint * 1000000 as 大數, 次數::smallint as 小數, "
         "金額::double precision as 倍, 金額::real as 單, 金額 * 1000000000000 as 大額, 次數 > 5 as 真, "
         "'113/01/02' as 日期文字, date '2024-02-29' as 日, time '12:34:56.789' as 時, "
-        "timestamp '2024-02-29 12:34:56.5' as 時刻, null::integer as 空數, null::text as 空字, '' as 空白, "
+        "timestamp '2024-02-29 12:34:56.5' as 時刻, timestamptz '2024-02-29 12:34:56.25+00' as 時區時刻, null::integer as 空數, null::text as 空字, '' as 空白, "
         "'NaN'::numeric as 非數, 'x'::citext as 無大小寫, array[1, 2] as 陣列 "
         "from 客戶 where 代號 >= ? order by 代號";
     const QVariantList values{"A"};
@@ -559,7 +560,7 @@ TEST_F(ServerTest, EveryKindOfValueReadsAsQtsDriverReadsIt)
     }
     ASSERT_EQ(expected.size(), 3u);
     EXPECT_TRUE(expected[1][2].isNull()) << "金額 of B";
-    EXPECT_EQ(expected[2][3].toLongLong(), -9000000000LL);
+    EXPECT_EQ(expected[2][6].toLongLong(), -9000000000LL);
     EXPECT_EQ(expected[0][4].toByteArray(), picture);
 
     const RowArray whole = c.select(sql, values);
@@ -603,7 +604,9 @@ TEST_F(ServerTest, AStatementIsOneRoundTripAndARefusedWriteInASaveIsUndoneAlone)
     before = db::statementsSent();
     EXPECT_EQ(db::select("select 代號 from 客戶 where 次數 = ?", {1}).rowCount(), 1);
     EXPECT_EQ(db::statementsSent() - before, 1);
-    // The first empty text of a statement asks which values take no text.
+    // The first empty text of a statement asks which values take no text
+    // (and, once a session, whether a key's case-blind text is text).
+    db::execute("update 客戶 set 名稱 = ? where 代號 = ?", {"", "A"});
     before = db::statementsSent();
     db::execute(insert, {"B", "", 2});
     EXPECT_EQ(db::statementsSent() - before, 3);
