@@ -633,6 +633,10 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
 
 namespace server {
 
+// libpq takes a statement's description (its values' types) for at most
+// about 7,500 values.
+constexpr qsizetype kDescribedValues = 7000;
+
 pq::Result run(Connection &c, const QString &sql, const QVariantList &params)
 {
     ServerSession &s = t_server;
@@ -698,30 +702,48 @@ pq::Result run(Connection &c, const QString &sql, const QVariantList &params)
             if (!pq::succeeded(mark.get()))
                 throw fail(mark.get());
         }
-        g_sent.fetch_add(2, std::memory_order_relaxed);
-        const pq::Result prepared(PQprepare(conn, "", sent.constData(), 0, nullptr));
-        if (!pq::succeeded(prepared.get()))
-            throw refused(prepared.get());
-        const pq::Result described(PQdescribePrepared(conn, ""));
-        if (!pq::succeeded(described.get()))
-            throw refused(described.get());
         QList<bool> textless;
         bool asked = false;  // a statement sent meanwhile lets go of the prepared one
-        for (int i = 0; i < PQnparams(described.get()); ++i)
-            textless << !pq::takesText(PQparamtype(described.get(), i), [&](Oid type) {
-                const auto named = s.textTypes.constFind(type);
-                if (named != s.textTypes.cend())
-                    return *named ? QStringLiteral("citext") : QString();
-                const QByteArray query = "select " + QByteArray::number(type) + "::oid::regtype::text";
-                asked = true;
-                const pq::Result r = plain(query.constData());
-                const QString name = pq::succeeded(r.get()) && PQntuples(r.get()) == 1
-                                         ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0))
-                                         : QString();
-                const bool isText = name == QLatin1String("citext") || name.endsWith(QLatin1String(".citext"));
-                s.textTypes.insert(type, isText);
-                return isText ? QStringLiteral("citext") : QString();
-            });
+        if (params.size() <= kDescribedValues) {
+            g_sent.fetch_add(2, std::memory_order_relaxed);
+            const pq::Result prepared(PQprepare(conn, "", sent.constData(), 0, nullptr));
+            if (!pq::succeeded(prepared.get()))
+                throw refused(prepared.get());
+            const pq::Result described(PQdescribePrepared(conn, ""));
+            if (!pq::succeeded(described.get()))
+                throw refused(described.get());
+            for (int i = 0; i < PQnparams(described.get()); ++i)
+                textless << !pq::takesText(PQparamtype(described.get(), i), [&](Oid type) {
+                    const auto named = s.textTypes.constFind(type);
+                    if (named != s.textTypes.cend())
+                        return *named ? QStringLiteral("citext") : QString();
+                    const QByteArray query = "select " + QByteArray::number(type) + "::oid::regtype::text";
+                    asked = true;
+                    const pq::Result r = plain(query.constData());
+                    const QString name = pq::succeeded(r.get()) && PQntuples(r.get()) == 1
+                                             ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0))
+                                             : QString();
+                    const bool isText = pq::takesText(name);
+                    s.textTypes.insert(type, isText);
+                    return isText ? QStringLiteral("citext") : QString();
+                });
+        } else {
+            // Too many for libpq to take the statement's description: the
+            // types are read from the server's list of prepared statements.
+            asked = true;
+            g_sent.fetch_add(1, std::memory_order_relaxed);
+            const pq::Result prepared(PQprepare(conn, "marovel_types", sent.constData(), 0, nullptr));
+            if (!pq::succeeded(prepared.get()))
+                throw refused(prepared.get());
+            const pq::Result types = plain(
+                "select u.t::text from pg_prepared_statements p, unnest(p.parameter_types) with ordinality as u(t, n) "
+                "where p.name = 'marovel_types' order by u.n");
+            const pq::Result gone = plain("deallocate marovel_types");
+            if (!pq::succeeded(types.get()))
+                throw refused(types.get());
+            for (int i = 0; i < PQntuples(types.get()); ++i)
+                textless << !pq::takesText(QString::fromUtf8(PQgetvalue(types.get(), i, 0)));
+        }
         if (textless.size() != params.size())
             textless.clear();
         s.textless.insert(text, textless);

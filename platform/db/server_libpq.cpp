@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
 #include <QSqlDriver>
 #include <QTime>
 
@@ -248,8 +249,16 @@ bool takesText(Oid type, const std::function<QString(Oid)> &name)
     }
     if (type < kFirstMadeType)
         return false;
-    const QString n = name(type);
-    return n == QLatin1String("citext") || n.endsWith(QLatin1String(".citext"));
+    return takesText(name(type));
+}
+
+bool takesText(const QString &name)
+{
+    static const QSet<QString> texts{QStringLiteral("text"), QStringLiteral("citext"),
+                                     QStringLiteral("character varying"), QStringLiteral("character"),
+                                     QStringLiteral("bytea"), QStringLiteral("unknown"), QStringLiteral("name"),
+                                     QStringLiteral("\"char\"")};
+    return texts.contains(name) || name.endsWith(QLatin1String(".citext"));
 }
 
 Rows::Rows(Result r)

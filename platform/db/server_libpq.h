@@ -73,6 +73,8 @@ private:
 // character type, bytes, a literal of no type yet); `name` is asked for
 // the types the server's catalogue does not fix (an extension's).
 bool takesText(Oid type, const std::function<QString(Oid)> &name);
+// The same by the type's name, as the server writes it.
+bool takesText(const QString &name);
 
 // How the cells of a column are read, from its type.
 enum class Cell : quint8 { Text, Integer, Boolean, Real, Bytes, Date, Time, Stamp };
