@@ -1372,8 +1372,12 @@ struct Cursor::ServerRows {
     {
         if (reader.name.isEmpty())
             return;
-        if (healthy)
-            healthy = server::pq::succeeded(send(QStringLiteral("rollback")).get());
+        // Letting go is not counted among the statements an operation sends:
+        // it follows the read.
+        if (PGconn *c = healthy ? connection() : nullptr)
+            healthy = server::pq::succeeded(server::pq::Result(PQexec(c, "rollback")).get());
+        else
+            healthy = false;
         giveBackReader(std::move(reader), healthy);
     }
 };

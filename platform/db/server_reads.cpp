@@ -1,37 +1,13 @@
 #include "platform/db/server_reads.h"
 
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlField>
-#include <QSqlRecord>
 
 #include <algorithm>
 
 #include "platform/db/db.h"
 
 namespace db::server {
-
-QVariant value(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QVariant(QMetaType::fromType<QString>());
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return QVariant(v.toLongLong());
-    case QMetaType::Float:
-    case QMetaType::Double: return QVariant(v.toDouble());
-    case QMetaType::QByteArray:
-    case QMetaType::QString: return v;
-    default: return QVariant(v.toString());
-    }
-}
 
 Rows readAll(Connection &c, const QString &sql, const QVariantList &params) { return Rows(run(c, sql, params)); }
 

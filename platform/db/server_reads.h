@@ -1,10 +1,11 @@
 #pragma once
-// Reading rows from the server through libpq (server_libpq.h), with the values the
-// file's reads give (whole numbers as qlonglong, Null as a null text), so
-// what a list or a store reads never depends on the engine. A read that
-// wants part of the rows asks the server for that part only: a range is a
-// LIMIT/OFFSET read, and the rows after those a list holds are read from
-// just before its last rows on. Used by Connection and Cursor only.
+// Reading rows from the server through libpq (server_libpq.h), with the
+// values the file's reads give (whole numbers as qlonglong, Null as a null
+// text), so what a list or a store reads never depends on the engine. A
+// read that wants part of the rows asks the server for that part only: a
+// range is a LIMIT/OFFSET read, and the rows after those a list holds are
+// read from just before its last rows on. Used by Connection and Cursor
+// only.
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -24,9 +25,6 @@ namespace db {
 class Connection;
 
 namespace server {
-
-// A value of Qt's driver as the file's reads give it.
-QVariant value(const QVariant &v);
 
 // Runs one statement with bound values on the connection's server session
 // through libpq, as Connection::exec runs it (a row-changing one inside a
