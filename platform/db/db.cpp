@@ -654,7 +654,10 @@ pq::Result run(Connection &c, const QString &sql, const QVariantList &params)
     // said so as the driver says it.
     if (PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
         bool rowsLost = false;
-        while (PGresult *left = PQgetResult(conn)) {
+        while (PQstatus(conn) != CONNECTION_BAD) {
+            PGresult *left = PQgetResult(conn);
+            if (!left)
+                break;
             rowsLost = rowsLost || PQresultStatus(left) == PGRES_SINGLE_TUPLE;
             PQclear(left);
         }
@@ -788,16 +791,23 @@ pq::Result run(Connection &c, const QString &sql, const QVariantList &params)
     sentAll = sentAll && PQsendQueryParams(conn, release, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     sentAll = sentAll && PQpipelineSync(conn) == 1;
     if (sentAll) {
+        // A lost connection ends the reading wherever it stands.
         for (pq::Result &r : results) {
+            if (PQstatus(conn) == CONNECTION_BAD)
+                break;
             r.reset(PQgetResult(conn));
             if (!r)
                 break;
             // Each statement's results end with none.
-            while (PGresult *more = PQgetResult(conn))
+            while (PQstatus(conn) != CONNECTION_BAD) {
+                PGresult *more = PQgetResult(conn);
+                if (!more)
+                    break;
                 PQclear(more);
+            }
         }
         // The pipeline's end.
-        if (results[2])
+        if (results[2] && PQstatus(conn) != CONNECTION_BAD)
             pq::Result(PQgetResult(conn));
     }
     if (PQpipelineStatus(conn) != PQ_PIPELINE_OFF && PQexitPipelineMode(conn) != 1) {
