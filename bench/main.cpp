@@ -314,13 +314,15 @@ int main(int argc, char **argv)
         bench::printTable(rows, c.fullScale, onServer, baseline);
         if (onServer)
             out << "On the server: a list's first screen is one statement of at most 256 rows, the rest one more "
-                   "that picks up after them. Qt's driver sends a statement with values as three (prepare, execute, "
-                   "let go) and hands every value over as text, made a Qt value per cell; a write with values run "
-                   "again is one. Every write of a save runs inside a savepoint of its own, so that a refused row "
-                   "undoes itself alone as on the file (three statements a write); new lines, an edit's kept "
-                   "lines and its removed ones go several to a statement (three kept lines or fewer are updated "
-                   "one a statement), and a printout's work table is filled from one read of all its documents' "
-                   "lines."
+                   "that picks up after them. Reads and writes go through libpq on the program's own connection: a "
+                   "statement with values is one (the values sent beside it), and its rows are read from the result "
+                   "straight into a list's cells; only a statement whose rows a caller walks as a Qt query still "
+                   "goes through Qt's driver, three with values (prepare, execute, let go). Every write of a save "
+                   "runs inside a savepoint of its own, so that a refused row undoes itself alone as on the file: "
+                   "the savepoint, the write and its release are three statements in one round trip; new lines, an "
+                   "edit's kept lines and its removed ones go several to a statement (three kept lines or fewer are "
+                   "updated one a statement), and a printout's work table is filled from one read of all its "
+                   "documents' lines."
                 << Qt::endl;
 
         int over = 0, rawOver = 0;

@@ -1,6 +1,7 @@
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 #include "platform/db/round_trips.h"
+#include "platform/db/server_libpq.h"
 #include "platform/db/server_reads.h"
 #include "platform/db/server_statement.h"
 
@@ -261,19 +262,16 @@ struct ServerSession {
     bool lost = false;
     int transactions = 0;
     bool aborted = false;
-    // Writes with values, prepared once and run again by their text: one
-    // round trip each time after the first, where a statement prepared
-    // anew costs three (prepare, execute, let go).
-    QHash<QString, QSqlQuery> writes;
-    static constexpr int kKeptWrites = 256;
     // Per statement, which of its values the server takes as no text.
     QHash<QString, QList<bool>> textless;
+    // Per type an extension made (citext), whether it is text.
+    QHash<Oid, bool> textTypes;
     void close()
     {
-        writes.clear();
         if (!name.isEmpty())
             closeConnection(db, name);
         textless.clear();
+        textTypes.clear();
         name.clear();
         lost = false;
         transactions = 0;
@@ -282,8 +280,6 @@ struct ServerSession {
     ~ServerSession() { close(); }
 };
 thread_local ServerSession t_server;
-// Set while Connection::execute runs a statement (see ServerSession::writes).
-thread_local bool t_keepPrepared = false;
 
 // This thread's spare server connections for cursors. A cursor reads in a
 // read-only transaction of its own beside the connection every action
@@ -574,8 +570,7 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
         logError(sql, connectionLostText(), DbError::kConnectionLost);
         throw DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
     }
-    const bool keep = t_keepPrepared;
-    auto run = [this, &s, keep](QSqlQuery &q, const QString &text, const QVariantList &values) {
+    auto run = [this, &s](QSqlQuery &q, const QString &text, const QVariantList &values) {
         q.setForwardOnly(true);
         // A statement without values is sent as it stands (one round trip;
         // BEGIN and the like cannot be prepared).
@@ -596,25 +591,11 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
                 query.bindValue(int(i), i < textless.size() && textless.at(i) && empty(v) ? QVariant() : v);
             }
         };
-        const auto kept = keep ? s.writes.constFind(text) : s.writes.cend();
-        if (kept != s.writes.cend() && (!anyEmpty || s.textless.contains(text))) {
-            g_sent.fetch_add(1, std::memory_order_relaxed);
-            q = *kept;
-            if (anyEmpty)
-                textless = s.textless.value(text);
-            bindAll(q);
-            return q.exec();
-        }
-        g_sent.fetch_add(keep ? 2 : 3, std::memory_order_relaxed);
+        g_sent.fetch_add(3, std::memory_order_relaxed);
         if (!q.prepare(text))
             return false;
         if (anyEmpty)
             textless = textlessValues(s, m_db, text, values.size());
-        if (keep) {
-            if (s.writes.size() >= ServerSession::kKeptWrites)
-                s.writes.clear();
-            s.writes.insert(text, q);
-        }
         bindAll(q);
         return q.exec();
     };
@@ -650,17 +631,214 @@ QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &param
     return q;
 }
 
+namespace server {
+
+// libpq takes a statement's description (its values' types) for at most
+// about 7,500 values.
+constexpr qsizetype kDescribedValues = 7000;
+
+pq::Result run(Connection &c, const QString &sql, const QVariantList &params)
+{
+    ServerSession &s = t_server;
+    PGconn *conn = s.name == c.name() && !s.lost && c.handle().isOpen() ? pq::connectionOf(c.handle()) : nullptr;
+    // After a lost connection every further statement of the action fails
+    // alike: nothing of it is written over a new connection half-way.
+    if (!conn || PQstatus(conn) == CONNECTION_BAD) {
+        if (s.name == c.name())
+            s.lost = true;
+        logError(sql, connectionLostText(), DbError::kConnectionLost);
+        throw DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
+    }
+    // What a query of Qt's driver left unread is read off first, as the
+    // driver does before its own next query; rows among it are lost, and
+    // said so as the driver says it.
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+        bool rowsLost = false;
+        while (PQstatus(conn) != CONNECTION_BAD) {
+            PGresult *left = PQgetResult(conn);
+            if (!left)
+                break;
+            rowsLost = rowsLost || PQresultStatus(left) == PGRES_SINGLE_TUPLE;
+            PQclear(left);
+        }
+        if (rowsLost)
+            qWarning("Query results lost - probably discarded on executing another SQL query.");
+    }
+    const QString text = statementAsSent(sql);
+    qsizetype marks = 0;
+    const QByteArray sent = pq::numbered(text, &marks);
+    if (marks != params.size()) {
+        logError(sql, QStringLiteral("Parameter count mismatch"));
+        throw DbError(QStringLiteral("Parameter count mismatch"), 0, false, sql);
+    }
+    auto fail = [&](const PGresult *r) -> DbError {
+        DbError e = errorFrom(pq::errorOf(conn, r), sql, Engine::Server);
+        if (e.isConnectionLost() || PQstatus(conn) == CONNECTION_BAD) {
+            s.lost = true;
+            return e.isConnectionLost() ? e : DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
+        }
+        return e;
+    };
+    auto plain = [&](const char *statement) {
+        g_sent.fetch_add(1, std::memory_order_relaxed);
+        return pq::Result(PQexec(conn, statement));
+    };
+    const bool guarded = s.transactions > 0 && changesRows(sql);
+    // A refused statement: inside a write transaction only it is undone
+    // (when guarded), or the transaction can no longer commit.
+    auto refused = [&](const PGresult *r) -> DbError {
+        DbError e = fail(r);
+        if (!e.isConnectionLost() && s.transactions > 0
+            && (!guarded || !pq::succeeded(plain("rollback to savepoint marovel_statement").get())))
+            s.aborted = true;
+        return e;
+    };
+    // An empty text goes as Null where the server takes no text (a number, a
+    // date): which values those are is asked of the statement once.
+    const bool anyEmpty = std::any_of(params.begin(), params.end(), [](const QVariant &v) {
+        return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
+    });
+    const auto known = anyEmpty ? s.textless.constFind(text) : s.textless.cend();
+    if (anyEmpty && known == s.textless.cend()) {
+        if (guarded) {
+            const pq::Result mark = plain("savepoint marovel_statement");
+            if (!pq::succeeded(mark.get()))
+                throw fail(mark.get());
+        }
+        QList<bool> textless;
+        bool asked = false;  // a statement sent meanwhile lets go of the prepared one
+        if (params.size() <= kDescribedValues) {
+            g_sent.fetch_add(2, std::memory_order_relaxed);
+            const pq::Result prepared(PQprepare(conn, "", sent.constData(), 0, nullptr));
+            if (!pq::succeeded(prepared.get()))
+                throw refused(prepared.get());
+            const pq::Result described(PQdescribePrepared(conn, ""));
+            if (!pq::succeeded(described.get()))
+                throw refused(described.get());
+            for (int i = 0; i < PQnparams(described.get()); ++i)
+                textless << !pq::takesText(PQparamtype(described.get(), i), [&](Oid type) {
+                    const auto named = s.textTypes.constFind(type);
+                    if (named != s.textTypes.cend())
+                        return *named ? QStringLiteral("citext") : QString();
+                    const QByteArray query = "select " + QByteArray::number(type) + "::oid::regtype::text";
+                    asked = true;
+                    const pq::Result r = plain(query.constData());
+                    const QString name = pq::succeeded(r.get()) && PQntuples(r.get()) == 1
+                                             ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0))
+                                             : QString();
+                    const bool isText = pq::takesText(name);
+                    s.textTypes.insert(type, isText);
+                    return isText ? QStringLiteral("citext") : QString();
+                });
+        } else {
+            // Too many for libpq to take the statement's description: the
+            // types are read from the server's list of prepared statements.
+            asked = true;
+            g_sent.fetch_add(1, std::memory_order_relaxed);
+            const pq::Result prepared(PQprepare(conn, "marovel_types", sent.constData(), 0, nullptr));
+            if (!pq::succeeded(prepared.get()))
+                throw refused(prepared.get());
+            const pq::Result types = plain(
+                "select u.t::text from pg_prepared_statements p, unnest(p.parameter_types) with ordinality as u(t, n) "
+                "where p.name = 'marovel_types' order by u.n");
+            const pq::Result gone = plain("deallocate marovel_types");
+            if (!pq::succeeded(types.get()))
+                throw refused(types.get());
+            for (int i = 0; i < PQntuples(types.get()); ++i)
+                textless << !pq::takesText(QString::fromUtf8(PQgetvalue(types.get(), i, 0)));
+        }
+        if (textless.size() != params.size())
+            textless.clear();
+        s.textless.insert(text, textless);
+        const pq::Values values(params, textless);
+        g_sent.fetch_add(1, std::memory_order_relaxed);
+        pq::Result r(asked ? PQexecParams(conn, sent.constData(), values.count(), nullptr, values.data(),
+                                          values.lengths(), values.formats(), 0)
+                           : PQexecPrepared(conn, "", values.count(), values.data(), values.lengths(),
+                                            values.formats(), 0));
+        if (!pq::succeeded(r.get()))
+            throw refused(r.get());
+        if (guarded) {
+            const pq::Result release = plain("release savepoint marovel_statement");
+            if (!pq::succeeded(release.get()))
+                throw fail(release.get());
+        }
+        return r;
+    }
+    const pq::Values values(params, anyEmpty ? *known : QList<bool>());
+    if (!guarded) {
+        g_sent.fetch_add(1, std::memory_order_relaxed);
+        // Without values the statement goes as it stands (it may be several).
+        pq::Result r(params.isEmpty() ? PQexec(conn, sent.constData())
+                                      : PQexecParams(conn, sent.constData(), values.count(), nullptr, values.data(),
+                                                     values.lengths(), values.formats(), 0));
+        if (!pq::succeeded(r.get()))
+            throw refused(r.get());
+        return r;
+    }
+    // The savepoint, the statement and its release go in one round trip;
+    // once one fails the server skips the rest.
+    g_sent.fetch_add(3, std::memory_order_relaxed);
+    const char *const mark = "savepoint marovel_statement";
+    const char *const release = "release savepoint marovel_statement";
+    pq::Result results[3];
+    bool sentAll = PQenterPipelineMode(conn) == 1;
+    sentAll = sentAll && PQsendQueryParams(conn, mark, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sentAll = sentAll
+              && PQsendQueryParams(conn, sent.constData(), values.count(), nullptr, values.data(), values.lengths(),
+                                   values.formats(), 0)
+                     == 1;
+    sentAll = sentAll && PQsendQueryParams(conn, release, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sentAll = sentAll && PQpipelineSync(conn) == 1;
+    if (sentAll) {
+        // A lost connection ends the reading wherever it stands.
+        for (pq::Result &r : results) {
+            if (PQstatus(conn) == CONNECTION_BAD)
+                break;
+            r.reset(PQgetResult(conn));
+            if (!r)
+                break;
+            // Each statement's results end with none.
+            while (PQstatus(conn) != CONNECTION_BAD) {
+                PGresult *more = PQgetResult(conn);
+                if (!more)
+                    break;
+                PQclear(more);
+            }
+        }
+        // The pipeline's end.
+        if (results[2] && PQstatus(conn) != CONNECTION_BAD)
+            pq::Result(PQgetResult(conn));
+    }
+    if (PQpipelineStatus(conn) != PQ_PIPELINE_OFF && PQexitPipelineMode(conn) != 1) {
+        // Whatever is left is read off so that nothing stays pending.
+        for (int empty = 0; empty < 2 && PQstatus(conn) != CONNECTION_BAD;) {
+            PGresult *left = PQgetResult(conn);
+            empty = left ? 0 : empty + 1;
+            const bool end = left && PQresultStatus(left) == PGRES_PIPELINE_SYNC;
+            PQclear(left);
+            if (end)
+                break;
+        }
+        PQexitPipelineMode(conn);
+    }
+    if (!pq::succeeded(results[0].get()))
+        throw fail(results[0].get());
+    if (!pq::succeeded(results[1].get()))
+        throw refused(results[1].get());
+    if (!pq::succeeded(results[2].get()))
+        throw fail(results[2].get());
+    return std::move(results[1]);
+}
+
+} // namespace server
+
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
     if (m_engine != Engine::Server)
         return exec(sql, params).numRowsAffected();
-    // Only the count is handed back, so the server's prepared statement may
-    // be kept for the next run of the same text.
-    struct Keep {
-        Keep() { t_keepPrepared = true; }
-        ~Keep() { t_keepPrepared = false; }
-    } keep;
-    return exec(sql, params).numRowsAffected();
+    const server::pq::Result r = server::run(*this, sql, params);
+    return QByteArrayView(PQcmdTuples(r.get())).toInt();
 }
 
 RowArray Connection::select(const QString &sql, const QVariantList &params)
@@ -1147,40 +1325,52 @@ thread_local std::vector<Cursor *> t_openCursors;
 struct Cursor::ServerRows {
     ServerReader reader;
     server::Rows page;  // fetched, handed out from `at` on
-    size_t at = 0;
+    QStringList names;
+    int at = 0;
     bool ended = false;  // the server holds no more rows
     bool healthy = true;
     // The first page failed on a row: pages are then read as asked, so that
     // the rows before the failing one are handed out before its error.
     bool asAsked = false;
 
+    PGconn *connection() const { return reader.db.isOpen() ? server::pq::connectionOf(reader.db) : nullptr; }
+
+    // Statements sent as they stand, in one round trip: the last one's
+    // result (or the first failure's).
+    server::pq::Result send(const QString &statements)
+    {
+        g_sent.fetch_add(1, std::memory_order_relaxed);
+        PGconn *c = connection();
+        if (!c)
+            return nullptr;
+        return server::pq::Result(PQexec(c, statements.toUtf8().constData()));
+    }
+
     // The next page of `rows` rows (-1: all that are left).
     void fetch(const QString &sql, qint64 rows)
     {
         const QString fetch = rows < 0 ? QStringLiteral("fetch all from marovel_cursor")
                                        : QStringLiteral("fetch forward %1 from marovel_cursor").arg(rows);
-        QSqlQuery q(reader.db);
-        q.setForwardOnly(true);
-        g_sent.fetch_add(1, std::memory_order_relaxed);
-        if (!q.exec(fetch))
-            throw failed(q, sql);
-        take(q, sql, rows);
+        server::pq::Result r = send(fetch);
+        if (!server::pq::succeeded(r.get()))
+            throw failed(r.get(), sql);
+        take(std::move(r), rows);
     }
 
-    void take(QSqlQuery &q, const QString &sql, qint64 rows)
+    void take(server::pq::Result r, qint64 rows)
     {
-        server::Rows next = server::rowsOf(q, sql);
-        if (page.names.isEmpty())
-            page.names = next.names;
-        page.rows = std::move(next.rows);
+        page = server::Rows(std::move(r));
+        if (names.isEmpty())
+            names = page.names();
         at = 0;
-        ended = rows < 0 || qint64(page.rows.size()) < rows;
+        ended = rows < 0 || qint64(page.count()) < rows;
     }
 
-    DbError failed(const QSqlQuery &q, const QString &sql)
+    DbError failed(const PGresult *r, const QString &sql)
     {
-        DbError e = errorFrom(q.lastError(), sql, Engine::Server);
-        if (e.isConnectionLost() || !reader.db.isOpen()) {
+        PGconn *c = connection();
+        DbError e = errorFrom(server::pq::errorOf(c, r), sql, Engine::Server);
+        if (e.isConnectionLost() || !c || PQstatus(c) == CONNECTION_BAD) {
             healthy = false;
             if (!e.isConnectionLost())
                 return DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
@@ -1192,10 +1382,12 @@ struct Cursor::ServerRows {
     {
         if (reader.name.isEmpty())
             return;
-        if (healthy && reader.db.isOpen()) {
-            QSqlQuery q(reader.db);
-            healthy = q.exec(QStringLiteral("rollback"));
-        }
+        // Letting go is not counted among the statements an operation sends:
+        // it follows the read.
+        if (PGconn *c = healthy ? connection() : nullptr)
+            healthy = server::pq::succeeded(server::pq::Result(PQexec(c, "rollback")).get());
+        else
+            healthy = false;
         giveBackReader(std::move(reader), healthy);
     }
 };
@@ -1217,34 +1409,27 @@ Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
         s->reader = takeReader();
         const QString declared = server::withValues(s->reader.db.driver(),
                                                     server::statementAsSent(server::bare(sql)), params);
-        QSqlQuery q(s->reader.db);
-        q.setForwardOnly(true);
         // Three statements, three results: the rows are the third's.
-        g_sent.fetch_add(1, std::memory_order_relaxed);
-        const bool ok = q.exec(QStringLiteral("begin read only; declare marovel_cursor no scroll cursor for ")
-                               + declared
-                               + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(kServerFirstPage))
-                        && q.nextResult() && q.nextResult();
-        if (!ok) {
-            const DbError first = s->failed(q, sql);
+        server::pq::Result first = s->send(QStringLiteral("begin read only; declare marovel_cursor no scroll cursor for ")
+                                           + declared
+                                           + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(kServerFirstPage));
+        if (!server::pq::succeeded(first.get())) {
+            const DbError error = s->failed(first.get(), sql);
             if (!s->healthy)
-                throw first;
+                throw error;
             // A statement the server takes fails in its rows: declared again
             // without them, the rows before the failing one can be read.
-            QSqlQuery again(s->reader.db);
-            again.setForwardOnly(true);
-            g_sent.fetch_add(1, std::memory_order_relaxed);
-            if (!again.exec(QStringLiteral("rollback; begin read only; declare marovel_cursor no scroll cursor for ")
-                            + declared + QStringLiteral("\n; fetch forward 0 from marovel_cursor"))
-                || !again.nextResult() || !again.nextResult() || !again.nextResult())
-                throw first;
-            s->take(again, sql, 0);
+            server::pq::Result again = s->send(QStringLiteral("rollback; begin read only; declare marovel_cursor no scroll cursor for ")
+                                               + declared + QStringLiteral("\n; fetch forward 0 from marovel_cursor"));
+            if (!server::pq::succeeded(again.get()))
+                throw error;
+            s->take(std::move(again), 0);
             s->ended = false;
             s->asAsked = true;
         } else {
-            s->take(q, sql, kServerFirstPage);
+            s->take(std::move(first), kServerFirstPage);
         }
-        m_columns = s->page.names;
+        m_columns = s->names;
         m_server = std::move(s);
         t_openCursors.push_back(this);
         return;
@@ -1278,20 +1463,20 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
         return;
     if (m_server) {
         ServerRows &s = *m_server;
-        auto put = [&sink](const std::vector<QVariant> &row) {
+        auto put = [&sink](const server::Rows &rows, int row) {
             if constexpr (std::is_same_v<Sink, VariantColumns>) {
-                for (size_t c = 0; c < sink.values.size() && c < row.size(); ++c)
-                    sink.values[c].push_back(row[c]);
+                for (size_t c = 0; c < sink.values.size() && c < size_t(rows.columnCount()); ++c)
+                    sink.values[c].push_back(rows.value(row, int(c)));
             } else {
-                for (const QVariant &v : row)
-                    sink.cells.add(v);
+                for (int c = 0; c < rows.columnCount(); ++c)
+                    rows.addTo(sink.cells, row, c);
             }
         };
         try {
             qint64 read = 0;
             for (;;) {
                 const bool timeLeft = moreForMs > 0 && (read % 64 != 0 || clock.elapsed() < moreForMs);
-                if (s.at >= s.page.rows.size()) {
+                if (s.at >= s.page.count()) {
                     if (s.ended) {
                         m_done = true;
                         release();
@@ -1307,7 +1492,7 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                 }
                 if (count >= 0 && read >= count && !timeLeft)
                     return;
-                put(s.page.rows[s.at++]);
+                put(s.page, s.at++);
                 ++read;
             }
         } catch (...) {
@@ -1377,9 +1562,15 @@ int waitForLock(void *handle, int count)
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
+    if (m_engine == Engine::Server) {
+        const server::Rows rows = server::readAll(*this, sql, params);
+        if (rows.count() > 0 && rows.columnCount() > 0)
+            return rows.value(0, 0);
+        return {};
+    }
     QSqlQuery q = exec(sql, params);
     if (q.next())
-        return m_engine == Engine::Server ? server::value(q.value(0)) : q.value(0);
+        return q.value(0);
     return {};
 }
 
@@ -1910,10 +2101,8 @@ void readTexts(const QString &sql, const QVariantList &params,
     Connection c;
     if (c.engine() == Engine::Server) {
         const server::Rows all = server::readAll(c, sql, params);
-        for (const std::vector<QVariant> &row : all.rows) {
-            const QByteArray text = row.empty() ? QByteArray() : row.front().toString().toUtf8();
-            take(text.constData(), int(text.size()));
-        }
+        for (int row = 0; row < all.count(); ++row)
+            all.textOf(row, [&take](const char *utf8, int bytes) { take(utf8, bytes); });
         return;
     }
     Stepper s{engineHandle(c)};

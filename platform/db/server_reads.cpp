@@ -1,9 +1,7 @@
 #include "platform/db/server_reads.h"
 
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlField>
-#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -11,53 +9,7 @@
 
 namespace db::server {
 
-QVariant value(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QVariant(QMetaType::fromType<QString>());
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return QVariant(v.toLongLong());
-    case QMetaType::Float:
-    case QMetaType::Double: return QVariant(v.toDouble());
-    case QMetaType::QByteArray:
-    case QMetaType::QString: return v;
-    default: return QVariant(v.toString());
-    }
-}
-
-Rows rowsOf(QSqlQuery &q, const QString &sql)
-{
-    Rows out;
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i)
-        out.names << record.fieldName(i);
-    const int columns = int(out.names.size());
-    while (q.next()) {
-        std::vector<QVariant> row;
-        row.reserve(size_t(columns));
-        for (int i = 0; i < columns; ++i)
-            row.push_back(value(q.value(i)));
-        out.rows.push_back(std::move(row));
-    }
-    // A read that stopped part-way says so as an error, not as fewer rows.
-    if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
-        throw DbError(q.lastError().text(), 0, false, sql);
-    return out;
-}
-
-Rows readAll(Connection &c, const QString &sql, const QVariantList &params)
-{
-    QSqlQuery q = c.exec(sql, params);
-    return rowsOf(q, sql);
-}
+Rows readAll(Connection &c, const QString &sql, const QVariantList &params) { return Rows(run(c, sql, params)); }
 
 QString bare(const QString &sql)
 {
@@ -83,40 +35,10 @@ QString withValues(const QSqlDriver *driver, const QString &sql, const QVariantL
                                                          : QVariant(v.toString()));
         return driver->formatValue(f);
     };
-    QString out;
-    qsizetype next = 0;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        qsizetype end = -1;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            end = i + 1;
-            while (end < n && sql.at(end) != c)
-                ++end;
-            // A doubled quote inside is met as the end of one stretch and
-            // the start of the next.
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            end = sql.indexOf(QLatin1Char('\n'), i);
-            end = end < 0 ? n - 1 : end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            end = sql.indexOf(QLatin1String("*/"), i + 2);
-            end = end < 0 ? n - 1 : end + 1;
-        }
-        if (end >= 0) {
-            end = std::min(end, n - 1);
-            out += QStringView(sql).mid(i, end - i + 1);
-            i = end;
-            continue;
-        }
-        if (c == QLatin1Char('?')) {
-            if (next < params.size())
-                out += literal(params.at(next));
-            ++next;
-            continue;
-        }
-        out += c;
-    }
-    if (next != params.size()) {
+    qsizetype marks = 0;
+    const QString out = pq::replaceMarks(
+        sql, [&](qsizetype i) { return i < params.size() ? literal(params.at(i)) : QString(); }, &marks);
+    if (marks != params.size()) {
         logError(sql, QStringLiteral("Parameter count mismatch"));
         throw DbError(QStringLiteral("Parameter count mismatch"), 0, false, sql);
     }
@@ -125,13 +47,18 @@ QString withValues(const QSqlDriver *driver, const QString &sql, const QVariantL
 
 namespace {
 
-void put(const std::vector<QVariant> &row, RowArray *array, CellRows *cells)
+void put(const Rows &rows, int row, RowArray *array, CellRows *cells)
 {
-    if (array)
-        array->appendRow(row);
+    if (array) {
+        std::vector<QVariant> values;
+        values.reserve(size_t(rows.columnCount()));
+        for (int c = 0; c < rows.columnCount(); ++c)
+            values.push_back(rows.value(row, c));
+        array->appendRow(values);
+    }
     if (cells)
-        for (const QVariant &v : row)
-            cells->add(v);
+        for (int c = 0; c < rows.columnCount(); ++c)
+            rows.addTo(*cells, row, c);
 }
 
 RowArray emptyOf(const QStringList &names)
@@ -173,7 +100,7 @@ Walk walkAfter(const Rows &run, const Read &read, int base, qint64 count, RowArr
     const int columns = read.columnCount();
     auto clear = [&] {
         if (array)
-            *array = emptyOf(run.names);
+            *array = emptyOf(run.names());
         if (cells)
             cells->clearRows();
     };
@@ -201,12 +128,12 @@ Walk walkAfter(const Rows &run, const Read &read, int base, qint64 count, RowArr
     Walk w;
     const int last = int(anchors.size()) - 1;
     qint64 kept = 0;
-    if (run.names.size() != columns)
+    if (run.columnCount() != columns)
         return w;
-    for (const std::vector<QVariant> &row : run.rows) {
+    for (int row = 0; row < run.count(); ++row) {
         auto equals = [&](const Anchor &a) {
             for (int c = 0; c < columns; ++c)
-                if (!sameValue(a.values[size_t(c)], row[size_t(c)]))
+                if (!sameValue(a.values[size_t(c)], run.value(row, c)))
                     return false;
             return true;
         };
@@ -236,7 +163,7 @@ Walk walkAfter(const Rows &run, const Read &read, int base, qint64 count, RowArr
             }
             continue;
         }
-        put(row, array, cells);
+        put(run, row, array, cells);
         ++kept;
     }
     w.last = w.met == last;
@@ -273,10 +200,10 @@ void readAfter(Connection &c, const QString &sql, const QVariantList &params, co
     };
     if (have == 0 || columns == 0) {
         const Rows part = readRange(c, sql, params, 0, count < 0 ? -1 : count + 1);
-        reset(part.names);
+        reset(part.names());
         const size_t end = take(part, 0, count, 0, clock, array, cells);
         if (more)
-            *more = end < part.rows.size();
+            *more = end < size_t(part.count());
         return;
     }
     // Most often nothing changed before the last rows read: the run is read
@@ -285,8 +212,8 @@ void readAfter(Connection &c, const QString &sql, const QVariantList &params, co
     const qint64 limit = count < 0 ? -1 : qint64(have - base) + kSlack + count + 1;
     if (base > 0 || limit >= 0) {
         const Rows window = readRange(c, sql, params, base, limit);
-        reset(window.names);
-        const bool whole = limit < 0 || qint64(window.rows.size()) < limit;
+        reset(window.names());
+        const bool whole = limit < 0 || qint64(window.count()) < limit;
         const Walk w = walkAfter(window, read, base, count, array, cells);
         if (w.met >= 0 && (whole || w.stopped)) {
             if (more)
@@ -296,14 +223,14 @@ void readAfter(Connection &c, const QString &sql, const QVariantList &params, co
     }
     // Rows went or came before them, or none of them is left: the whole run.
     const Rows all = readAll(c, sql, params);
-    reset(all.names);
+    reset(all.names());
     const Walk w = walkAfter(all, read, 0, count, array, cells);
     if (w.met < 0) {
         // None of them is left: count rows instead.
-        reset(all.names);
+        reset(all.names());
         const size_t end = take(all, size_t(have), count, 0, clock, array, cells);
         if (more)
-            *more = end < all.rows.size();
+            *more = end < size_t(all.count());
         return;
     }
     if (more)
@@ -316,13 +243,30 @@ size_t take(const Rows &rows, size_t from, qint64 count, int moreForMs, const QE
             RowArray *array, CellRows *cells)
 {
     size_t at = from;
-    for (qint64 read = 0; at < rows.rows.size(); ++read, ++at) {
+    const size_t n = size_t(rows.count());
+    if (array && count < 0 && moreForMs <= 0) {
+        // All from `from` on: whole columns, handed over without a copy.
+        std::vector<std::vector<QVariant>> columns(size_t(rows.columnCount()));
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            std::vector<QVariant> &column = columns[size_t(c)];
+            column.reserve(n > from ? n - from : 0);
+            for (size_t r = from; r < n; ++r)
+                column.push_back(rows.value(int(r), c));
+        }
+        array->appendRows(RowArray::fromColumns(std::move(columns), rows.names()));
+        if (cells)
+            for (size_t r = from; r < n; ++r)
+                for (int c = 0; c < rows.columnCount(); ++c)
+                    rows.addTo(*cells, int(r), c);
+        return std::max(n, from);
+    }
+    for (qint64 read = 0; at < n; ++read, ++at) {
         if (count >= 0 && read >= count) {
             const bool timeLeft = moreForMs > 0 && (read % 64 != 0 || clock.elapsed() < moreForMs);
             if (!timeLeft)
                 break;
         }
-        put(rows.rows[at], array, cells);
+        put(rows, int(at), array, cells);
     }
     return at;
 }
@@ -337,7 +281,7 @@ RowArray selectRange(Connection &c, const QString &sql, const QVariantList &para
     skip = std::max<qint64>(skip, 0);
     if (skip == 0 && count < 0) {
         const Rows all = readAll(c, sql, params);
-        RowArray out = emptyOf(all.names);
+        RowArray out = emptyOf(all.names());
         take(all, 0, -1, 0, clock, &out, nullptr);
         return out;
     }
@@ -345,16 +289,16 @@ RowArray selectRange(Connection &c, const QString &sql, const QVariantList &para
     // the time allows, further pages.
     constexpr qint64 kPage = 256;
     Rows part = readRange(c, sql, params, skip, count < 0 ? -1 : count + 1);
-    RowArray out = emptyOf(part.names);
+    RowArray out = emptyOf(part.names());
     size_t end = take(part, 0, count, 0, clock, &out, nullptr);
     qint64 at = skip + qint64(end);
-    while (end < part.rows.size() && moreForMs > 0 && clock.elapsed() < moreForMs) {
+    while (end < size_t(part.count()) && moreForMs > 0 && clock.elapsed() < moreForMs) {
         part = readRange(c, sql, params, at, kPage + 1);
         end = take(part, 0, kPage, 0, clock, &out, nullptr);
         at += qint64(end);
     }
     if (more)
-        *more = end < part.rows.size();
+        *more = end < size_t(part.count());
     return out;
 }
 

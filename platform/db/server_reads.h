@@ -1,13 +1,13 @@
 #pragma once
-// Reading rows from the server through Qt's driver, with the values the
-// file's reads give (whole numbers as qlonglong, Null as a null text), so
-// what a list or a store reads never depends on the engine. A read that
-// wants part of the rows asks the server for that part only: a range is a
-// LIMIT/OFFSET read, and the rows after those a list holds are read from
-// just before its last rows on. Used by Connection and Cursor only.
+// Reading rows from the server through libpq (server_libpq.h), with the
+// values the file's reads give (whole numbers as qlonglong, Null as a null
+// text), so what a list or a store reads never depends on the engine. A
+// read that wants part of the rows asks the server for that part only: a
+// range is a LIMIT/OFFSET read, and the rows after those a list holds are
+// read from just before its last rows on. Used by Connection and Cursor
+// only.
 
 #include <QElapsedTimer>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
@@ -18,6 +18,7 @@ class QSqlDriver;
 
 #include "platform/db/cell_rows.h"
 #include "platform/db/rowarray.h"
+#include "platform/db/server_libpq.h"
 
 namespace db {
 
@@ -25,17 +26,15 @@ class Connection;
 
 namespace server {
 
-// A value as the file's reads give it.
-QVariant value(const QVariant &v);
+// Runs one statement with bound values on the connection's server session
+// through libpq, as Connection::exec runs it (a row-changing one inside a
+// write transaction undoes itself alone when refused); throws DbError.
+// Nothing is left pending on the connection.
+pq::Result run(Connection &c, const QString &sql, const QVariantList &params);
 
 // The rows of a statement, read whole.
-struct Rows {
-    QStringList names;
-    std::vector<std::vector<QVariant>> rows;
-};
+using Rows = pq::Rows;
 Rows readAll(Connection &c, const QString &sql, const QVariantList &params);
-// The rows of a query already run, read whole.
-Rows rowsOf(QSqlQuery &q, const QString &sql);
 
 // The statement with each "?" outside literals, quoted names and comments
 // replaced by its value as an escaped literal of the driver's, for what

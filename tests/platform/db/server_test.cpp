@@ -10,9 +10,12 @@
 #include <QFile>
 #include <QMap>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -490,6 +493,150 @@ TEST_F(ServerTest, AWriteRunAgainIsOneStatementWithItsOwnValues)
     EXPECT_EQ(rows(1, 1).toLongLong(), 2);
     EXPECT_EQ(rows(0, 2).toString(), "C");
     EXPECT_EQ(rows(1, 2).toLongLong(), 4);
+}
+
+namespace {
+
+// A value of Qt's driver as the program's reads hand it over.
+QVariant asRead(const QVariant &v)
+{
+    if (v.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return v.toLongLong();
+    case QMetaType::Double: return v.toDouble();
+    case QMetaType::QByteArray:
+    case QMetaType::QString: return v;
+    default: return v.toString();
+    }
+}
+
+bool sameRead(const QVariant &a, const QVariant &b)
+{
+    if (a.metaType() != b.metaType() || a.isNull() != b.isNull())
+        return false;
+    if (a.metaType().id() == QMetaType::Double && std::isnan(a.toDouble()))
+        return std::isnan(b.toDouble());
+    return a == b;
+}
+
+} // namespace
+
+// Every kind of value the schema keeps (and a few the server makes) reads
+// the same whichever way the program reads it as through Qt's driver.
+TEST_F(ServerTest, EveryKindOfValueReadsAsQtsDriverReadsIt)
+{
+    const QByteArray picture("\0\x01\xff'\\x", 6);
+    db::execute("insert into 客戶 (代號, 名稱, 金額, 次數, 圖, 統編) values (?, ?, ?, ?, ?, ?)",
+                {"A", "名稱 ü", 12.3456, 7, picture, "Ab"});
+    // An empty text where the server takes a number is stored as Null.
+    db::execute("insert into 客戶 (代號, 名稱, 金額, 次數) values (?, ?, ?, ?)", {"B", QString(), "", ""});
+    db::execute("insert into 客戶 (代號, 金額, 次數) values (?, ?, ?)", {"C", -0.5, -9000});
+    const QString sql =
+        "select 代號, 名稱, 金額, 次數, 圖, 統編, 次數::bigint * 1000000 as 大數, 次數::smallint as 小數, "
+        "金額::double precision as 倍, 金額::real as 單, 金額 * 1000000000000 as 大額, 次數 > 5 as 真, "
+        "'113/01/02' as 日期文字, date '2024-02-29' as 日, time '12:34:56.789' as 時, "
+        "timestamp '2024-02-29 12:34:56.5' as 時刻, timestamptz '2024-02-29 12:34:56.25+00' as 時區時刻, null::integer as 空數, null::text as 空字, '' as 空白, "
+        "'NaN'::numeric as 非數, 'x'::citext as 無大小寫, array[1, 2] as 陣列 "
+        "from 客戶 where 代號 >= ? order by 代號";
+    const QVariantList values{"A"};
+    db::Connection c;
+    std::vector<std::vector<QVariant>> expected;
+    QStringList names;
+    {
+        QSqlQuery q = c.exec(sql, values);
+        for (int i = 0; i < q.record().count(); ++i)
+            names << q.record().fieldName(i);
+        while (q.next()) {
+            std::vector<QVariant> row;
+            for (int i = 0; i < names.size(); ++i)
+                row.push_back(asRead(q.value(i)));
+            expected.push_back(row);
+        }
+    }
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_TRUE(expected[1][2].isNull()) << "金額 of B";
+    EXPECT_EQ(expected[2][6].toLongLong(), -9000000000LL);
+    EXPECT_EQ(expected[0][4].toByteArray(), picture);
+
+    const RowArray whole = c.select(sql, values);
+    EXPECT_EQ(whole.columns, names);
+    bool more = false;
+    const RowArray range = c.selectRange(sql, values, 1, 1, &more);
+    db::Cursor cursor(sql, values);
+    CellRows cells(cursor.columns());
+    cursor.nextInto(cells, -1);
+    ASSERT_EQ(whole.rowCount(), 3);
+    ASSERT_EQ(range.rowCount(), 1);
+    ASSERT_EQ(cells.rowCount(), 3);
+    for (int col = 0; col < int(names.size()); ++col) {
+        SCOPED_TRACE(names[col].toStdString());
+        for (int row = 0; row < 3; ++row) {
+            const QVariant &want = expected[size_t(row)][size_t(col)];
+            EXPECT_TRUE(sameRead(whole(col, row), want)) << row << ": " << whole(col, row).toString().toStdString()
+                                                         << " / " << want.toString().toStdString();
+            EXPECT_TRUE(sameRead(cells.value(row, col), want)) << row;
+        }
+        EXPECT_TRUE(sameRead(range(col, 0), expected[1][size_t(col)]));
+        EXPECT_TRUE(sameRead(c.scalar("select \"" + names[col] + "\" from (" + sql + ") t", values), expected[0][size_t(col)]));
+        QList<QByteArray> texts;
+        db::readTexts("select \"" + names[col] + "\" from (" + sql + ") t", values,
+                      [&](const char *utf8, int bytes) { texts << QByteArray(utf8, bytes); });
+        ASSERT_EQ(texts.size(), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(texts[row], expected[size_t(row)][size_t(col)].toString().toUtf8()) << row;
+    }
+}
+
+// A statement with values is one round trip; a write inside a save sends
+// its savepoint, itself and the release together, and a refused one
+// (a duplicate key, a statement the server cannot take) is undone alone.
+TEST_F(ServerTest, AStatementIsOneRoundTripAndARefusedWriteInASaveIsUndoneAlone)
+{
+    const QString insert = "insert into 客戶 (代號, 金額, 次數) values (?, ?, ?)";
+    qint64 before = db::statementsSent();
+    db::execute(insert, {"A", 1.5, 1});
+    EXPECT_EQ(db::statementsSent() - before, 1);
+    before = db::statementsSent();
+    EXPECT_EQ(db::select("select 代號 from 客戶 where 次數 = ?", {1}).rowCount(), 1);
+    EXPECT_EQ(db::statementsSent() - before, 1);
+    // The first empty text of a statement asks which values take no text
+    // (and, once a session, whether a key's case-blind text is text).
+    db::execute("update 客戶 set 名稱 = ? where 代號 = ?", {"", "A"});
+    before = db::statementsSent();
+    db::execute(insert, {"B", "", 2});
+    EXPECT_EQ(db::statementsSent() - before, 3);
+    before = db::statementsSent();
+    db::execute(insert, {"C", "", 3});
+    EXPECT_EQ(db::statementsSent() - before, 1);
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        before = db::statementsSent();
+        EXPECT_EQ(c.execute(insert, {"D", 4, 4}), 1);
+        EXPECT_EQ(db::statementsSent() - before, 3) << "savepoint, insert, release";
+        try {
+            c.execute(insert, {"d", 5, 5});
+            ADD_FAILURE() << "a duplicate key taken";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isDuplicateKey()) << e.text().toStdString();
+        }
+        // Refused while its values' types are learned.
+        EXPECT_THROW(c.execute("insert into 客戶 (代號, nosuch) values (?, ?)", {"E", ""}), DbError);
+        EXPECT_EQ(c.execute("update 客戶 set 次數 = ? where 代號 in (?, ?)", {"", "A", "D"}), 2);
+        EXPECT_EQ(c.scalar("select count(*) from 客戶").toInt(), 4);
+        t.commit();
+    }
+    const RowArray rows = db::select("select 代號, 金額, 次數 from 客戶 order by 代號");
+    ASSERT_EQ(rows.rowCount(), 4);
+    EXPECT_TRUE(rows(1, 1).isNull()) << "an empty text in a number column";
+    EXPECT_TRUE(rows(2, 0).isNull());
+    EXPECT_EQ(rows(2, 2).toLongLong(), 3);
+    EXPECT_EQ(rows(0, 3).toString(), "D");
 }
 
 TEST_F(ServerTest, WritersTakeTurnsAndReadersNeverWait)

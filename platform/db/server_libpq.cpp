@@ -1,0 +1,319 @@
+#include "platform/db/server_libpq.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSet>
+#include <QSqlDriver>
+#include <QTime>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace db::server::pq {
+
+namespace {
+
+// The server's fixed type numbers (its catalogue's own, the same in every
+// database).
+constexpr Oid kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kRegproc = 24,
+              kInt4 = 23, kText = 25, kOid = 26, kXid = 28, kCid = 29, kFloat4 = 700, kFloat8 = 701,
+              kUnknown = 705, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114,
+              kTimestamptz = 1184, kTimetz = 1266, kNumeric = 1700;
+// Types made after the catalogue's own (an extension's, as citext) are
+// numbered from here on.
+constexpr Oid kFirstMadeType = 16384;
+
+Cell cellOf(Oid type)
+{
+    switch (type) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+    case kRegproc:
+    case kXid:
+    case kCid: return Cell::Integer;
+    case kBool: return Cell::Boolean;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return Cell::Real;
+    case kBytea: return Cell::Bytes;
+    case kDate: return Cell::Date;
+    case kTime:
+    case kTimetz: return Cell::Time;
+    case kTimestamp:
+    case kTimestamptz: return Cell::Stamp;
+    default: return Cell::Text;
+    }
+}
+
+qint64 integerOf(const char *v, int length)
+{
+    qint64 n = 0;
+    std::from_chars(v, v + length, n);
+    return n;
+}
+
+// A number as Qt's driver reads it; false for a text that is none.
+bool realOf(const char *v, int length, double *out)
+{
+    const char *begin = v + (length > 0 && v[0] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(begin, v + length, *out);
+    if (ec == std::errc() && end == v + length)
+        return true;
+    const QByteArrayView t(v, length);
+    if (t.compare("NaN", Qt::CaseInsensitive) == 0)
+        *out = std::numeric_limits<double>::quiet_NaN();
+    else if (t.compare("Infinity", Qt::CaseInsensitive) == 0)
+        *out = std::numeric_limits<double>::infinity();
+    else if (t.compare("-Infinity", Qt::CaseInsensitive) == 0)
+        *out = -std::numeric_limits<double>::infinity();
+    else
+        return ec == std::errc() && end > begin;
+    return true;
+}
+
+QByteArray bytesOf(const char *v)
+{
+    size_t length = 0;
+    unsigned char *data = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &length);
+    QByteArray out(reinterpret_cast<const char *>(data), qsizetype(length));
+    PQfreemem(data);
+    return out;
+}
+
+// Dates and times as Qt's driver reads them, then as text.
+QString timeText(Cell kind, const char *v)
+{
+    const QString t = QString::fromLatin1(v);
+    switch (kind) {
+    case Cell::Date: return QVariant(QDate::fromString(t, Qt::ISODate)).toString();
+    case Cell::Time: return QVariant(QTime::fromString(t, Qt::ISODate)).toString();
+    default: break;
+    }
+    // Without its zone, and with milliseconds of three digits.
+    QString stamp = t;
+    if (stamp.size() > 3 && (stamp.at(stamp.size() - 3) == u'+' || stamp.at(stamp.size() - 3) == u'-'))
+        stamp.chop(3);
+    if (stamp.size() > 3 && stamp.at(stamp.size() - 3).isPunct())
+        stamp += u'0';
+    return QVariant(stamp.isEmpty() ? QDateTime() : QDateTime::fromString(stamp, Qt::ISODate)).toString();
+}
+
+} // namespace
+
+PGconn *connectionOf(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    // Qt names the type by libpq's struct or by its typedef.
+    if (v.isValid() && (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0))
+        return *static_cast<PGconn *const *>(v.data());
+    return nullptr;
+}
+
+bool succeeded(const PGresult *r)
+{
+    if (!r)
+        return false;
+    switch (PQresultStatus(r)) {
+    case PGRES_COMMAND_OK:
+    case PGRES_TUPLES_OK:
+    case PGRES_EMPTY_QUERY: return true;
+    default: return false;
+    }
+}
+
+QSqlError errorOf(PGconn *conn, const PGresult *r)
+{
+    const char *report = r ? PQresultErrorMessage(r) : nullptr;
+    QString text = QString::fromUtf8(report && *report ? report : (conn ? PQerrorMessage(conn) : ""));
+    QString code;
+    if (r) {
+        const char *state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        code = QString::fromLatin1(state ? state : "");
+        text += QStringLiteral("(%1)").arg(code);
+    }
+    return QSqlError(QStringLiteral("QPSQL: Unable to execute statement"), text, QSqlError::StatementError, code);
+}
+
+QString replaceMarks(const QString &sql, const std::function<QString(qsizetype)> &mark, qsizetype *marks)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    qsizetype next = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        qsizetype end = -1;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            end = i + 1;
+            while (end < n && sql.at(end) != c)
+                ++end;
+            // A doubled quote inside is met as the end of one stretch and
+            // the start of the next.
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            end = sql.indexOf(QLatin1Char('\n'), i);
+            end = end < 0 ? n - 1 : end;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            end = sql.indexOf(QLatin1String("*/"), i + 2);
+            end = end < 0 ? n - 1 : end + 1;
+        }
+        if (end >= 0) {
+            end = std::min(end, n - 1);
+            out += QStringView(sql).mid(i, end - i + 1);
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char('?')) {
+            out += mark(next++);
+            continue;
+        }
+        out += c;
+    }
+    if (marks)
+        *marks = next;
+    return out;
+}
+
+QByteArray numbered(const QString &sql, qsizetype *marks)
+{
+    return replaceMarks(sql, [](qsizetype i) { return QStringLiteral("$%1").arg(i + 1); }, marks).toUtf8();
+}
+
+Values::Values(const QVariantList &params, const QList<bool> &textless)
+{
+    const size_t n = size_t(params.size());
+    m_data.reserve(n);
+    m_pointers.reserve(n);
+    m_lengths.reserve(n);
+    m_formats.reserve(n);
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant &v = params.at(i);
+        const int type = v.metaType().id();
+        QByteArray data;
+        bool null = false;
+        int format = 0;
+        if (type == QMetaType::QString) {
+            // A null text goes as empty text, as an empty box stores it.
+            data = v.toString().toUtf8();
+            null = data.isEmpty() && i < textless.size() && textless.at(i);
+        } else if (!v.isValid() || v.isNull()) {
+            null = true;
+        } else {
+            switch (type) {
+            case QMetaType::Bool: data = v.toBool() ? "true" : "false"; break;
+            case QMetaType::Int:
+            case QMetaType::Short:
+            case QMetaType::Long:
+            case QMetaType::LongLong: data = QByteArray::number(v.toLongLong()); break;
+            case QMetaType::UInt:
+            case QMetaType::UShort:
+            case QMetaType::ULong:
+            case QMetaType::ULongLong: data = QByteArray::number(v.toULongLong()); break;
+            case QMetaType::Float:
+            case QMetaType::Double:
+                data = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+                break;
+            case QMetaType::QByteArray:
+                data = v.toByteArray();
+                format = 1;
+                break;
+            case QMetaType::QDate: data = v.toDate().toString(Qt::ISODate).toUtf8(); break;
+            default: data = v.toString().toUtf8();
+            }
+        }
+        m_data.push_back(data);
+        m_lengths.push_back(int(data.size()));
+        m_formats.push_back(format);
+        m_pointers.push_back(null ? nullptr : m_data.back().constData());
+    }
+}
+
+bool takesText(Oid type, const std::function<QString(Oid)> &name)
+{
+    switch (type) {
+    case kText:
+    case kVarchar:
+    case kBpchar:
+    case kBytea:
+    case kUnknown:
+    case kName:
+    case kChar: return true;
+    default: break;
+    }
+    if (type < kFirstMadeType)
+        return false;
+    return takesText(name(type));
+}
+
+bool takesText(const QString &name)
+{
+    static const QSet<QString> texts{QStringLiteral("text"), QStringLiteral("citext"),
+                                     QStringLiteral("character varying"), QStringLiteral("character"),
+                                     QStringLiteral("bytea"), QStringLiteral("unknown"), QStringLiteral("name"),
+                                     QStringLiteral("\"char\"")};
+    return texts.contains(name) || name.endsWith(QLatin1String(".citext"));
+}
+
+Rows::Rows(Result r)
+{
+    m_rows = r ? PQntuples(r.get()) : 0;
+    const int columns = r ? PQnfields(r.get()) : 0;
+    for (int c = 0; c < columns; ++c) {
+        m_names << QString::fromUtf8(PQfname(r.get(), c));
+        m_cells.push_back(cellOf(PQftype(r.get(), c)));
+    }
+    m_result = std::shared_ptr<PGresult>(r.release(), ClearResult());
+}
+
+QVariant Rows::value(int row, int column) const
+{
+    PGresult *r = m_result.get();
+    if (PQgetisnull(r, row, column))
+        return QVariant(QMetaType::fromType<QString>());
+    const char *v = PQgetvalue(r, row, column);
+    const int length = PQgetlength(r, row, column);
+    switch (m_cells[size_t(column)]) {
+    case Cell::Text: return QVariant(QString::fromUtf8(v, length));
+    case Cell::Integer: return QVariant(qlonglong(integerOf(v, length)));
+    case Cell::Boolean: return QVariant(qlonglong(v[0] == 't' ? 1 : 0));
+    case Cell::Real: {
+        double d = 0;
+        return realOf(v, length, &d) ? QVariant(d) : QVariant(QMetaType::fromType<QString>());
+    }
+    case Cell::Bytes: return QVariant(bytesOf(v));
+    case Cell::Date:
+    case Cell::Time:
+    case Cell::Stamp: return QVariant(timeText(m_cells[size_t(column)], v));
+    }
+    return {};
+}
+
+void Rows::addTo(CellRows &rows, int row, int column) const
+{
+    PGresult *r = m_result.get();
+    if (PQgetisnull(r, row, column))
+        return rows.addNull();
+    const char *v = PQgetvalue(r, row, column);
+    const int length = PQgetlength(r, row, column);
+    switch (m_cells[size_t(column)]) {
+    case Cell::Text: return rows.addText(v, length);
+    case Cell::Integer: return rows.addInteger(integerOf(v, length));
+    case Cell::Boolean: return rows.addInteger(v[0] == 't' ? 1 : 0);
+    case Cell::Real: {
+        double d = 0;
+        if (!realOf(v, length, &d))
+            return rows.addNull();
+        return rows.addReal(d);
+    }
+    default: return rows.add(value(row, column));
+    }
+}
+
+} // namespace db::server::pq

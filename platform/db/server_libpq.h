@@ -1,0 +1,119 @@
+#pragma once
+// The server's statements and rows through libpq itself, on the connection
+// Qt's driver opened: a statement with values goes in one round trip (the
+// unnamed statement, its values as text), and its rows are read from the
+// result as they arrive, without a Qt value per cell, into the values the
+// file's reads give (whole numbers as qlonglong, amounts as double, Null as a
+// null text, bytes as bytes). Used by Connection, Cursor and the server's
+// reads only.
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <libpq-fe.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/db/cell_rows.h"
+
+namespace db::server::pq {
+
+struct ClearResult {
+    void operator()(PGresult *r) const { PQclear(r); }
+};
+// A result, cleared when it goes.
+using Result = std::unique_ptr<PGresult, ClearResult>;
+
+// The libpq connection behind a connection of Qt's driver; nullptr when it
+// has none.
+PGconn *connectionOf(const QSqlDatabase &db);
+
+// Whether `r` reports a statement that went through.
+bool succeeded(const PGresult *r);
+
+// The failure a result reports (the connection's, when there is no
+// result), as Qt's driver reports it: the server's report with its state
+// code appended, and the state code as the native code.
+QSqlError errorOf(PGconn *conn, const PGresult *r);
+
+// `sql` with each "?" outside literals, quoted names and comments replaced
+// by what `mark` gives for it (its index, from 0); `marks` is set to how
+// many there are.
+QString replaceMarks(const QString &sql, const std::function<QString(qsizetype)> &mark, qsizetype *marks);
+// The same with the marks numbered $1, $2, ..., in UTF-8.
+QByteArray numbered(const QString &sql, qsizetype *marks);
+
+// Bound values as libpq sends them: text, bytes as bytes, a null text as
+// empty text (empty boxes store ""), and an empty text as Null where
+// `textless` says the server takes no text for that value.
+class Values {
+public:
+    Values(const QVariantList &params, const QList<bool> &textless);
+    int count() const { return int(m_data.size()); }
+    const char *const *data() const { return m_pointers.data(); }
+    const int *lengths() const { return m_lengths.data(); }
+    const int *formats() const { return m_formats.data(); }
+
+private:
+    std::vector<QByteArray> m_data;
+    std::vector<const char *> m_pointers;
+    std::vector<int> m_lengths;
+    std::vector<int> m_formats;
+};
+
+// Whether a value of type `type` is text to the server (text, citext, a
+// character type, bytes, a literal of no type yet); `name` is asked for
+// the types the server's catalogue does not fix (an extension's).
+bool takesText(Oid type, const std::function<QString(Oid)> &name);
+// The same by the type's name, as the server writes it.
+bool takesText(const QString &name);
+
+// How the cells of a column are read, from its type.
+enum class Cell : quint8 { Text, Integer, Boolean, Real, Bytes, Date, Time, Stamp };
+
+// The rows of a result, read as the file's reads give them.
+class Rows {
+public:
+    Rows() = default;
+    explicit Rows(Result r);
+
+    const QStringList &names() const { return m_names; }
+    int columnCount() const { return int(m_names.size()); }
+    int count() const { return m_rows; }
+
+    QVariant value(int row, int column) const;
+    // The cell into `rows`, without a Qt value.
+    void addTo(CellRows &rows, int row, int column) const;
+    // The first column's value as text, in UTF-8 (a text as the server sent
+    // it), handed to `take` with its length.
+    template <class Take>
+    void textOf(int row, Take &&take) const
+    {
+        if (m_cells.empty()) {
+            take("", 0);
+            return;
+        }
+        if (m_cells.front() == Cell::Text) {
+            take(PQgetvalue(m_result.get(), row, 0), PQgetlength(m_result.get(), row, 0));
+            return;
+        }
+        const QByteArray t = value(row, 0).toString().toUtf8();
+        take(t.constData(), int(t.size()));
+    }
+
+private:
+    std::shared_ptr<PGresult> m_result;
+    QStringList m_names;
+    std::vector<Cell> m_cells;
+    int m_rows = 0;
+};
+
+} // namespace db::server::pq
