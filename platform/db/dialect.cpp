@@ -436,7 +436,7 @@ begin
 end
 $$)SQL"),
             QStringLiteral("create function printf(f text, v numeric) returns text language sql immutable as "
-                           "$$select case when f ~ '^%\.[0-9]f$' then round(v, substr(f, 3, 1)::int)::text end$$"),
+                           "$$select case when f ~ '^%\\.[0-9]f$' then round(v, substr(f, 3, 1)::int)::text end$$"),
         };
     }
 
