@@ -67,9 +67,13 @@ void CellRows::add(Kind kind, const void *data, qsizetype size)
     if (m_columnCount == 0)
         return;
     if (m_blocks.empty() || (m_cellsInLastRow == 0 && m_rowCount % kBlockRows == 0)) {
+        // A block's bytes are about the last one's: grown once, not
+        // doubled from nothing.
+        const size_t bytes = m_blocks.empty() ? 0 : m_blocks.back().bytes.size();
         Block &b = m_blocks.emplace_back();
         b.ends.reserve(size_t(kBlockRows) * size_t(m_columnCount));
         b.kinds.reserve(b.ends.capacity());
+        b.bytes.reserve(bytes + bytes / 8);
     }
     Block &b = m_blocks.back();
     b.bytes.insert(b.bytes.end(), static_cast<const char *>(data), static_cast<const char *>(data) + size);

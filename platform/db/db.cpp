@@ -289,6 +289,9 @@ struct ServerReader {
     QString conninfo;
     QString name;
     QSqlDatabase db;
+    // The last cursor's rollback was sent and its answer is still to be
+    // read: a cursor does not wait for it as it lets go.
+    bool rollingBack = false;
 };
 constexpr size_t kIdleReaders = 2;
 
@@ -366,12 +369,28 @@ QSqlDatabase openServerConnection(const QString &name)
 }
 
 
+// Reads the answer to the rollback a cursor sent as it let go: true when
+// the connection is back in no transaction, with nothing left to read.
+bool rolledBack(ServerReader &r)
+{
+    r.rollingBack = false;
+    PGconn *c = server::pq::connectionOf(r.db);
+    if (!c)
+        return false;
+    bool ok = true;
+    while (PGresult *answer = PQgetResult(c)) {
+        ok = ok && PQresultStatus(answer) == PGRES_COMMAND_OK;
+        PQclear(answer);
+    }
+    return ok && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE;
+}
+
 ServerReader takeReader()
 {
     while (!t_readers.list.empty()) {
         ServerReader r = std::move(t_readers.list.back());
         t_readers.list.pop_back();
-        if (r.conninfo == g_conninfo && r.db.isOpen())
+        if (r.conninfo == g_conninfo && r.db.isOpen() && (!r.rollingBack || rolledBack(r)))
             return r;
         closeConnection(r.db, r.name);
     }
@@ -1383,11 +1402,11 @@ struct Cursor::ServerRows {
         if (reader.name.isEmpty())
             return;
         // Letting go is not counted among the statements an operation sends:
-        // it follows the read.
-        if (PGconn *c = healthy ? connection() : nullptr)
-            healthy = server::pq::succeeded(server::pq::Result(PQexec(c, "rollback")).get());
-        else
-            healthy = false;
+        // it follows the read. The transaction ends as the server reads the
+        // rollback; its answer is read when the connection is next taken.
+        PGconn *c = healthy ? connection() : nullptr;
+        healthy = c && PQsendQuery(c, "rollback") == 1;
+        reader.rollingBack = healthy;
         giveBackReader(std::move(reader), healthy);
     }
 };

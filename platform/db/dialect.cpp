@@ -1,5 +1,6 @@
 #include "platform/db/dialect.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 
@@ -475,10 +476,10 @@ void addFileFunctions(sqlite3 *handle)
                                valFunction, nullptr, nullptr, nullptr);
 }
 
-QString server::statementAsSent(const QString &sql)
+namespace {
+
+QString turnedLikes(const QString &sql)
 {
-    if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
-        return sql;
     // The operator follows its operand; a LIKE just after "(" or "," is a
     // table's copy of another's columns (create table t (like u)).
     static const QRegularExpression like(QStringLiteral(R"(([(,]\s*)?\blike\b)"),
@@ -497,6 +498,22 @@ QString server::statementAsSent(const QString &sql)
         s += QStringView(plain).mid(done);
         return s;
     });
+}
+
+} // namespace
+
+QString server::statementAsSent(const QString &sql)
+{
+    if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
+        return sql;
+    // A list runs the same few statements over and over: each is turned
+    // once (the scan costs more than a small list's rows).
+    thread_local QHash<QString, QString> turned;
+    if (const auto it = turned.constFind(sql); it != turned.cend())
+        return *it;
+    if (turned.size() >= 256)
+        turned.clear();
+    return turned[sql] = turnedLikes(sql);
 }
 
 QString doubleQuoted(const QString &sql)

@@ -395,10 +395,17 @@ TEST_F(ServerTest, ACursorTakesItsValuesAsAPreparedStatementDoesAndLetsGoOfItsTr
         asAnotherProgram([] { db::execute("update 客戶 set 次數 = 次數 + 1"); });
         db::execute("update 客戶 set 次數 = 次數 + 1");
     }
-    EXPECT_EQ(db::scalar("select count(*) from pg_stat_activity where datname = current_database() "
-                         "and state like 'idle in transaction%'")
-                  .toInt(),
-              0);
+    // The rollback is not waited for: the server may take a moment.
+    auto inTransaction = [] {
+        return db::scalar("select count(*) from pg_stat_activity where datname = current_database() "
+                          "and state like 'idle in transaction%'")
+            .toInt();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (inTransaction() > 0 && waited.elapsed() < 2000)
+        QThread::msleep(5);
+    EXPECT_EQ(inTransaction(), 0);
     EXPECT_EQ(db::Cursor("select 代號 from 客戶 order by 代號").next(-1).rowCount(), 2);
 }
 
