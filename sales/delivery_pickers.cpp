@@ -27,6 +27,11 @@ std::vector<db::Statement> DeliveryCustomerPickerSearches(const QString &seed)
     // distinct join over every order would, without reading those orders.
     const QString withOrders = QStringLiteral(
         "exists (select 1 from 訂單資料 where 訂單資料.客戶代號 = 客戶資料.客戶代號) ");
+    // An empty box matches every code (a customer's code is never Null), so
+    // the pattern is left out: the server then knows every customer passes
+    // and walks them in code order, stopping after the first screen.
+    if (seed.isEmpty())
+        return {{select + QStringLiteral("Where ") + withOrders + order, {}}};
     const QString pattern = LikeStartingWith(seed);
     return {
         {select + QStringLiteral("Where (客戶代號 like ?") + kLikeEscape + QStringLiteral(" OR 客戶簡稱 like ?") +

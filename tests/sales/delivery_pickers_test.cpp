@@ -64,6 +64,8 @@ TEST_F(DeliveryPickers, CustomersWithWorkOrdersByPrefixElseAllOfThem)
     // Nothing matches: every customer with a work order; a typed wildcard is no wildcard.
     EXPECT_EQ(listed("Z"), (QStringList{"A001", "B01", "C01", "XA"}));
     EXPECT_EQ(listed("%A"), (QStringList{"A001", "B01", "C01", "XA"}));
+    // An empty box: every customer with a work order, in code order.
+    EXPECT_EQ(listed(""), (QStringList{"A001", "B01", "C01", "XA"}));
     // Direct delivery: every customer, those without orders too.
     EXPECT_EQ(listed(kDirectDeliverySeed), (QStringList{"A001", "AB", "B01", "C01", "XA"}));
     // Esc chooses nothing.
