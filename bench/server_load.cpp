@@ -235,7 +235,9 @@ qint64 loadShopIntoServer(const QString &file, const QString &conninfo)
                    + column + ") from " + table + "), 0) + 1, false)");
     }
     server.run("COMMIT");
-    server.run("ANALYZE");
+    // Vacuumed as autovacuum soon leaves a working server's tables: with their
+    // visibility maps set, the planner picks the index-only scans it will use there.
+    server.run("VACUUM (ANALYZE)");
     return total;
 }
 
