@@ -414,13 +414,19 @@ void frm主畫面::Form_Load()
 {
     ShowHomePanel();
     mblnFirstActivate = true;
+    m_status[4]->setText(VersionCaption());
+    RefreshAvailability();
+}
+
+void frm主畫面::ShowDatabase()
+{
     // Which database the program is on: shown when it is a server shared by
-    // several computers, and in the tip either way.
+    // several computers, and in the tip either way. Asked of the server when
+    // the window first shows, not while the login waits for it.
     const QString database = db::databaseDisplayText();
     m_status[4]->setText(VersionCaption() + QStringLiteral("  ")
                          + (db::currentEngine() == db::Engine::Server ? database : QString()));
     m_status[4]->setToolTip(database);
-    RefreshAvailability();
 }
 
 void frm主畫面::RefreshAvailability()
@@ -445,6 +451,7 @@ void frm主畫面::Form_Activate()
     m_status[3]->setText(ComputerName());
     if (mblnFirstActivate) {
         mblnFirstActivate = false;
+        ShowDatabase();
         RefreshAvailability();
         ApplyGroupLevels();
     }

@@ -133,6 +133,7 @@ private:
     void OpenMenuForm(int position, const QString &formName);
     void Leave();
     void RefreshAvailability();
+    void ShowDatabase();
     QWidget *makePanel(const QString &name);
 
     std::vector<std::pair<QPushButton *, PermissionGroup>> m_buttons;

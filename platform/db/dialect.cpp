@@ -220,7 +220,9 @@ public:
 
     int schemaMark(Connection &c) const override
     {
-        if (!hasTable(c, QStringLiteral("marovel_schema")))
+        // Read at every start on a fresh session: the name is looked up as
+        // the select below finds it, without planning a catalog join.
+        if (!c.scalar(QStringLiteral("select (to_regclass('marovel_schema') is not null)::int")).toInt())
             return 0;
         return c.scalar(QStringLiteral("select mark from marovel_schema")).toInt();
     }

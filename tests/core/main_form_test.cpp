@@ -14,6 +14,7 @@
 #include "core/shared_values.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
+#include "platform/db/db.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -235,6 +236,8 @@ TEST_F(MainFormTest, StatusBarShowsUserComputerAndVersion)
     EXPECT_EQ(w->statusPanel(3)->text(), "電腦名稱");
     EXPECT_EQ(w->statusPanel(4)->text(), ComputerName());
     EXPECT_EQ(w->statusPanel(5)->text(), "Marovel  v" + VersionNumber() + "  ");
+    // Asked when the window first shows, not while it is built before the login.
+    EXPECT_EQ(w->statusPanel(5)->toolTip(), db::databaseDisplayText());
     EXPECT_EQ(w->statusPanel(6)->text(), "系統日期");
     EXPECT_FALSE(w->statusPanel(7)->text().isEmpty());
     EXPECT_EQ(VersionNumber(109, 4, 24), "109.4.24");
