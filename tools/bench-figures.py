@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Puts two benchmark runs side by side: the file's and the server's.
+
+    python3 tools/bench-figures.py FILE_RUN.txt SERVER_RUN.txt > BENCHMARK.md
+
+Each argument is what `tools/bench.sh` printed (`--engine file` and
+`--engine postgresql`). Prints a Markdown table of every operation: the
+medians of ours and of the engine's own baseline on each engine, the
+server's round trips, the budget and each engine's verdict.
+"""
+import re
+import sys
+
+PAIR = r"(\d+\.\d{2}) / (\d+\.\d{2})"
+ROW = re.compile(
+    r"^(?P<op>.*?)\s+(?P<rows>\d+)\s+(?:" + PAIR + r"|-)\s*(?:" + PAIR + r"|-)\s+(?P<ratio>\S+)"
+    r"\s+(?:(?P<trips>\d+)\s+)?(?P<budget>≤ \S+(?: \S+)?|-)\s+(?P<verdict>.*?)\s*$")
+NOTE = re.compile(r"\s*\[\d+\]")
+
+
+def read(path):
+    rows, order, head, summary = {}, [], "", ""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    started = False
+    for line in lines:
+        if line.startswith("Marovel benchmark:"):
+            head = line
+        if line.startswith("budgets:"):
+            summary = line
+        if line.startswith("-----"):
+            started = True
+            continue
+        if not started or not line.strip():
+            if started and not line.strip():
+                started = False
+            continue
+        m = ROW.match(line)
+        if not m:
+            continue
+        op = NOTE.sub("", m.group("op")).strip()
+        rows[op] = {
+            "rows": m.group("rows"),
+            "ours": m.group(4) if m.group(3) else "-",
+            "base": m.group(6) if m.group(5) else "-",
+            "trips": m.group("trips") or "",
+            "budget": m.group("budget"),
+            "verdict": m.group("verdict") or "-",
+        }
+        order.append(op)
+    return rows, order, head, summary
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    file_rows, file_order, file_head, file_sum = read(sys.argv[1])
+    srv_rows, srv_order, srv_head, srv_sum = read(sys.argv[2])
+    print("# Benchmark figures\n")
+    print("Medians in ms of one full-scale run on each engine (`tools/bench.sh`), made with "
+          "`tools/bench-figures.py`. The notes under each run's own table say why a row is over.\n")
+    print(f"- the file: {file_head}  \n  {file_sum}")
+    print(f"- the server: {srv_head}  \n  {srv_sum}\n")
+    print("| operation | rows | file | raw SQLite | file verdict | server | libpq | trips | server verdict | budget |")
+    print("| --- | ---: | ---: | ---: | --- | ---: | ---: | ---: | --- | --- |")
+    seen = set()
+    for op in file_order + [o for o in srv_order if o not in file_rows]:
+        if op in seen:
+            continue
+        seen.add(op)
+        f = file_rows.get(op)
+        s = srv_rows.get(op)
+        cells = [op.replace("|", "\\|"), (f or s)["rows"]]
+        cells += [f["ours"], f["base"], f["verdict"]] if f else ["", "", ""]
+        cells += [s["ours"], s["base"], s["trips"], s["verdict"]] if s else ["", "", "", "(file only)"]
+        cells.append((f or s)["budget"])
+        print("| " + " | ".join(cells) + " |")
+
+
+if __name__ == "__main__":
+    main()
