@@ -73,9 +73,6 @@ void insertValues(db::Connection &c, const QString &table, const QStringList &ke
               params);
 }
 
-// Within the bound values every engine takes in one statement.
-constexpr int kValuesPerStatement = 999;
-
 // Rows added to `table`, their values one row after another, each in the
 // order of `columns`, several rows to a statement: a save of many lines
 // makes a few round trips to a server, not one a line.
@@ -98,6 +95,21 @@ void insertRows(db::Connection &c, const QString &table, const QStringList &colu
 }
 
 }  // namespace
+
+QString typedValues(const QString &table, const QStringList &typedBy, qsizetype rows)
+{
+    if (rows <= 0 || typedBy.isEmpty())
+        return {};
+    QStringList first;
+    for (const QString &col : typedBy)
+        first << (col.isEmpty() ? QStringLiteral("?")
+                                : QStringLiteral("coalesce(?, (select %1 from %2 where 1 = 0))").arg(quoted(col), quoted(table)));
+    const QString row = QStringLiteral("(") + QStringList(typedBy.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                        + QStringLiteral(")");
+    QStringList all(rows - 1, row);
+    all.prepend(QStringLiteral("(") + first.join(QLatin1Char(',')) + QStringLiteral(")"));
+    return all.join(QLatin1Char(','));
+}
 
 // Stored rows of the document `number` rewritten in place, several to a
 // statement: `values` holds each row's sequence and then its values in the
@@ -130,18 +142,11 @@ void updateRows(db::Connection &c, const QString &table, const QString &keyColum
                 c.execute(plain, values.mid(at + 1, width - 1) << number << values.at(at));
             continue;
         }
-        QStringList typed;
-        for (qsizetype i = 0; i < width; ++i) {
-            typed << QStringLiteral("coalesce(?, (select %1 from %2 where 1 = 0))").arg(quoted(all.at(i)), t);
-            if (i > 0)
-                sets << quoted(all.at(i)) + QStringLiteral(" = \"v\".\"column%1\"").arg(i + 1);
-        }
-        const QString row = QStringLiteral("(") + QStringList(width, QStringLiteral("?")).join(QLatin1Char(','))
-                            + QStringLiteral(")");
-        QStringList rows(count / width - 1, row);
-        rows.prepend(QStringLiteral("(") + typed.join(QLatin1Char(',')) + QStringLiteral(")"));
+        for (qsizetype i = 1; i < width; ++i)
+            sets << quoted(all.at(i)) + QStringLiteral(" = \"v\".\"column%1\"").arg(i + 1);
+        const QString rows = typedValues(table, all, count / width);
         c.execute(QStringLiteral("update %1 set %2 from (values %3) as \"v\" where %1.%4 = ? and %1.%5 = \"v\".\"column1\"")
-                      .arg(t, sets.join(QLatin1Char(',')), rows.join(QLatin1Char(',')), key, seq),
+                      .arg(t, sets.join(QLatin1Char(',')), rows, key, seq),
                   values.mid(from, count) << number);
     }
 }

@@ -176,6 +176,13 @@ QString storableText(const QVariant &value);
 QVariantMap storableRow(const QVariantMap &given, const QStringList &columns, const QStringList &numbers = {});
 // A column list written as one space-separated line.
 QStringList columnList(const char *words);
+// Within the bound values every engine takes in one statement.
+inline constexpr int kValuesPerStatement = 999;
+// A values list of `rows` rows, each as wide as `typedBy`. The first row's
+// values are typed by the columns `typedBy` names in `table` (left as given
+// where a name is empty), so the server compares and stores them as those
+// columns do and walks their indexes; the file takes each value as given.
+QString typedValues(const QString &table, const QStringList &typedBy, qsizetype rows);
 // Stored rows of the document `number` (its `keyColumn`) rewritten in place,
 // several to a statement: `values` holds each row's `sequenceColumn` value
 // and then its values in the order of `columns`, row after row.

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/document_store.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
@@ -10,30 +11,23 @@ namespace stock {
 
 namespace {
 
-// Within the bound values every engine takes in one statement.
-constexpr int kValuesPerStatement = 999;
-
 // The stored row (物料號碼) and stock text of each material named, in their
-// order; empty where none has the pair. The first row of values is typed by
-// the columns it is compared with, so the server compares as the columns do
-// (case aside) and walks their index, as for "物料代號 = ?".
+// order; empty where none has the pair. The values are typed by the columns
+// they are compared with, as for "物料代號 = ?".
 QList<std::optional<std::pair<QString, QString>>> storedStocks(db::Connection &c, const QList<MaterialMove> &materials)
 {
     QList<std::optional<std::pair<QString, QString>>> out(materials.size());
     constexpr int width = 3;
-    constexpr int perStatement = kValuesPerStatement / width;
+    constexpr int perStatement = docstore::kValuesPerStatement / width;
     for (qsizetype from = 0; from < materials.size(); from += perStatement) {
         const qsizetype count = std::min<qsizetype>(materials.size() - from, perStatement);
-        QStringList rows(count - 1, QStringLiteral("(?,?,?)"));
-        rows.prepend(QStringLiteral("(?,coalesce(?,(select 物料代號 from \"物料資料\" where 1 = 0)),"
-                                    "coalesce(?,(select 規格 from \"物料資料\" where 1 = 0)))"));
         QVariantList params;
         for (qsizetype i = from; i < from + count; ++i)
             params << int(i) << materials.at(i).code << materials.at(i).grade;
         const RowArray found = c.select(
             QStringLiteral("select \"v\".\"column1\", m.物料號碼, coalesce(m.庫存, '') from (values %1) as \"v\" "
                            "join \"物料資料\" m on m.物料代號 = \"v\".\"column2\" and m.規格 = \"v\".\"column3\"")
-                .arg(rows.join(QLatin1Char(','))),
+                .arg(docstore::typedValues(QStringLiteral("物料資料"), {QString(), QStringLiteral("物料代號"), QStringLiteral("規格")}, count)),
             params);
         for (qsizetype r = 0; r < found.rowCount(); ++r) {
             const int at = found(0, r).toInt();
@@ -99,18 +93,15 @@ void moveMaterialStocks(db::Connection &c, const QList<MaterialMove> &moves)
         text = vb::NumberText(vb::RoundHalfAway(vb::Val(text) + moving[i].by, 2));
     }
     constexpr int width = 2;
-    constexpr int perStatement = kValuesPerStatement / width;
+    constexpr int perStatement = docstore::kValuesPerStatement / width;
     for (qsizetype from = 0; from < order.size(); from += perStatement) {
         const qsizetype count = std::min<qsizetype>(order.size() - from, perStatement);
-        QStringList rows(count - 1, QStringLiteral("(?,?)"));
-        rows.prepend(QStringLiteral("(coalesce(?,(select 物料號碼 from \"物料資料\" where 1 = 0)),"
-                                    "coalesce(?,(select 庫存 from \"物料資料\" where 1 = 0)))"));
         QVariantList params;
         for (qsizetype i = from; i < from + count; ++i)
             params << order.at(i) << stocks.value(order.at(i));
         c.execute(QStringLiteral("update \"物料資料\" set 庫存 = \"v\".\"column2\" from (values %1) as \"v\" "
                                  "where \"物料資料\".物料號碼 = \"v\".\"column1\"")
-                      .arg(rows.join(QLatin1Char(','))),
+                      .arg(docstore::typedValues(QStringLiteral("物料資料"), {QStringLiteral("物料號碼"), QStringLiteral("庫存")}, count)),
                   params);
     }
 }
