@@ -1,6 +1,6 @@
-// The maintenance tools on a copy of the whole shop: each destructive tool
-// on a fresh copy per run (the copy is not timed), beside SQLite's own
-// statement where one does the same work.
+// The maintenance tools on the whole shop. On the file each destructive
+// tool works on a fresh copy per run (the copy is not timed), beside
+// SQLite's own statement where one does the same work.
 
 #include "bench/cases.h"
 
@@ -18,6 +18,7 @@
 #include "admin/history_store.h"
 #include "admin/maintenance_store.h"
 #include "platform/db/compaction.h"
+#include "platform/db/maintenance.h"
 #include "platform/db/db.h"
 
 namespace bench {
@@ -90,6 +91,58 @@ qint64 rowsOf(const QString &file)
     return n;
 }
 
+// The tools on the server database the bench loaded: the ones that keep
+// its content run as the others do; clearing and the history deletion run
+// once each, the conversion of the shop's own file putting the whole shop
+// back after each, so what follows the group finds it as loaded.
+void serverMaintenance(const Context &c, std::vector<Row> &out, qint64 rows, const QString &folder)
+{
+    const int runs = std::min(c.runs, 2);
+    out.push_back({QStringLiteral("檢核訂單資料 order-data clean-up"), rows,
+                   timeRuns(runs, [] { CleanUpOrderData(); }), {}, Budget::None, 0,
+                   QStringLiteral("thirteen tables searched for \"#\" in their numbers, in one transaction")});
+    out.push_back({QStringLiteral("資料重整 reorganise (compact, check, put in)"), rows,
+                   timeRuns(runs, [] { check(db::reorganiseDatabase()); }), {}, Budget::None, 0,
+                   QStringLiteral("reorganise on the server: VACUUM (ANALYZE) and REINDEX of every table, table by "
+                                  "table, while writers wait")});
+    const QString target = folder + QStringLiteral("/備份.db");
+    out.push_back({QStringLiteral("資料備份 backup copy"), rows,
+                   timeRuns(runs, [&] { check(db::backupDatabase(target)); }), {}, Budget::None, 0,
+                   QStringLiteral("backup from the server: a new file of the program's schema filled from one "
+                                  "read-only snapshot, checked and renamed")});
+    const char *const masters[3] = {"客戶資料", "廠商資料", "員工資料"};
+    for (int k = 0; k < 3; ++k) {
+        const QString table = QString::fromUtf8(masters[k]);
+        const QString file = folder + QStringLiteral("/export%1.txt").arg(k);
+        const qint64 n = db::scalar(QStringLiteral("select count(*) from \"%1\"").arg(table)).toLongLong();
+        out.push_back({QStringLiteral("資料匯出 %1 to Big5 text").arg(table), n,
+                       timeRuns(runs, [&] { ExportMaster(ExportMasterKind(k), file); }),
+                       timeRuns(runs, [&] { rawSelect(c.dbFile, QStringLiteral("select * from \"%1\"").arg(table)); }),
+                       Budget::None, 0, {}});
+    }
+
+    const auto convert = [&] {
+        if (!ConvertOldDatabase(c.dbFile))
+            throw std::runtime_error("conversion stopped");
+    };
+    const QString month = db::scalar(QStringLiteral("select substr(異動日期, 1, 5) from 訂單資料 where 異動日期 <> '' "
+                                                    "order by 異動日期 limit 1 offset (select count(*) / 2 from 訂單資料)"))
+                              .toString();
+    Sample history, clearing, conversion;
+    if (!month.isEmpty()) {
+        history = timeRuns(1, [&] { DeleteHistory(month); });
+        conversion.ms.push_back(timeRuns(1, convert).ms.front());
+    }
+    clearing = timeRuns(1, [] { ClearDatabaseData(ClearingMode::KeepLists); });
+    conversion.ms.push_back(timeRuns(1, convert).ms.front());
+    out.push_back({QStringLiteral("資料轉檔 conversion of the whole shop"), rows, conversion, {}, Budget::None, 0,
+                   QStringLiteral("conversion into the server: every row read from the file, converted value by "
+                                  "value into new tables that replace the old in one transaction")});
+    out.push_back({QStringLiteral("清除資料 clearing (lists kept)"), rows, clearing, {}, Budget::None, 0, {}});
+    if (!month.isEmpty())
+        out.push_back({QStringLiteral("歷史資料刪除 history up to %1").arg(month), rows, history, {}, Budget::None, 0, {}});
+}
+
 } // namespace
 
 void benchMaintenance(const Context &c, std::vector<Row> &out)
@@ -99,8 +152,10 @@ void benchMaintenance(const Context &c, std::vector<Row> &out)
     QTemporaryDir scratch(c.dataFolder + QStringLiteral("/maintenance-XXXXXX"));
     if (!scratch.isValid())
         throw std::runtime_error("cannot make the maintenance folder");
-    WorkingCopy copy(c.dbFile, scratch.path());
     const qint64 rows = rowsOf(c.dbFile);
+    if (db::currentEngine() == db::Engine::Server)
+        return serverMaintenance(c, out, rows, scratch.path());
+    WorkingCopy copy(c.dbFile, scratch.path());
     const QString vacuumed = scratch.filePath(QStringLiteral("raw.db"));
     const auto rawVacuum = [&] {
         QFile::remove(vacuumed);

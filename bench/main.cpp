@@ -307,9 +307,7 @@ int main(int argc, char **argv)
         group("documents", [&] { bench::benchDocumentPrints(c, rows); });
         group("layout", [&] { bench::benchWorkOrderLayout(c, rows); });
         group("billing", [&] { bench::benchBilling(c, rows); });
-        // The maintenance rows work on copies of the file.
-        if (!onServer)
-            group("maintenance", [&] { bench::benchMaintenance(c, rows); });
+        group("maintenance", [&] { bench::benchMaintenance(c, rows); });
         group("startup", [&] { bench::benchStartup(c, rows); });
         bench::printTable(rows, c.fullScale, onServer, baseline);
         if (onServer)

@@ -1,5 +1,9 @@
 -- The triggers of stock/schema.sql as the server writes them (PL/pgSQL):
 -- the same rows kept the same way. A change to one is made to the other.
+-- A row put back in a list is tied to the order row found first: the check
+-- for other rows naming the same order is then made only for an order
+-- that exists, and a delete of many rows naming none (an empty 工單單號)
+-- does not walk all the others that name none, row after row.
 -- Last, the indexes the server alone needs.
 
 -- 未入庫工單: the work orders no finished-goods receipt names yet.
@@ -40,8 +44,8 @@ CREATE TRIGGER 未入庫工單_入庫新增 AFTER INSERT ON 產品入庫資料
 
 CREATE FUNCTION 未入庫工單_入庫刪除() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  INSERT INTO 未入庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
-    AND NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = old.工單單號) ON CONFLICT DO NOTHING;
+  INSERT INTO 未入庫工單 SELECT o.工單單號 FROM 訂單資料 o WHERE o.工單單號 = old.工單單號
+    AND NOT EXISTS (SELECT 1 FROM 產品入庫資料 s WHERE s.工單單號 = o.工單單號) ON CONFLICT DO NOTHING;
   RETURN NULL;
 END $$;
 CREATE TRIGGER 未入庫工單_入庫刪除 AFTER DELETE ON 產品入庫資料
@@ -49,8 +53,8 @@ CREATE TRIGGER 未入庫工單_入庫刪除 AFTER DELETE ON 產品入庫資料
 
 CREATE FUNCTION 未入庫工單_入庫改單() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  INSERT INTO 未入庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
-    AND NOT EXISTS (SELECT 1 FROM 產品入庫資料 WHERE 產品入庫資料.工單單號 = old.工單單號) ON CONFLICT DO NOTHING;
+  INSERT INTO 未入庫工單 SELECT o.工單單號 FROM 訂單資料 o WHERE o.工單單號 = old.工單單號
+    AND NOT EXISTS (SELECT 1 FROM 產品入庫資料 s WHERE s.工單單號 = o.工單單號) ON CONFLICT DO NOTHING;
   DELETE FROM 未入庫工單 WHERE 工單單號 = new.工單單號;
   RETURN NULL;
 END $$;
@@ -95,8 +99,8 @@ CREATE TRIGGER 未出庫工單_出庫新增 AFTER INSERT ON 產品出庫資料
 
 CREATE FUNCTION 未出庫工單_出庫刪除() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  INSERT INTO 未出庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
-    AND NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = old.工單單號) ON CONFLICT DO NOTHING;
+  INSERT INTO 未出庫工單 SELECT o.工單單號 FROM 訂單資料 o WHERE o.工單單號 = old.工單單號
+    AND NOT EXISTS (SELECT 1 FROM 產品出庫資料 s WHERE s.工單單號 = o.工單單號) ON CONFLICT DO NOTHING;
   RETURN NULL;
 END $$;
 CREATE TRIGGER 未出庫工單_出庫刪除 AFTER DELETE ON 產品出庫資料
@@ -104,8 +108,8 @@ CREATE TRIGGER 未出庫工單_出庫刪除 AFTER DELETE ON 產品出庫資料
 
 CREATE FUNCTION 未出庫工單_出庫改單() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  INSERT INTO 未出庫工單 SELECT 工單單號 FROM 訂單資料 WHERE 工單單號 = old.工單單號
-    AND NOT EXISTS (SELECT 1 FROM 產品出庫資料 WHERE 產品出庫資料.工單單號 = old.工單單號) ON CONFLICT DO NOTHING;
+  INSERT INTO 未出庫工單 SELECT o.工單單號 FROM 訂單資料 o WHERE o.工單單號 = old.工單單號
+    AND NOT EXISTS (SELECT 1 FROM 產品出庫資料 s WHERE s.工單單號 = o.工單單號) ON CONFLICT DO NOTHING;
   DELETE FROM 未出庫工單 WHERE 工單單號 = new.工單單號;
   RETURN NULL;
 END $$;
