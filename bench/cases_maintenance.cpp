@@ -91,13 +91,13 @@ qint64 rowsOf(const QString &file)
     return n;
 }
 
-// The tools on the server database the bench loaded: the ones that keep
-// its content run as the others do; clearing and the history deletion run
-// once each, the conversion of the shop's own file putting the whole shop
-// back after each, so what follows the group finds it as loaded.
+// The tools on the server database the bench loaded, once each at full
+// scale (a conversion of the whole shop takes minutes): the history
+// deletion, then the clearing of what it left, then the conversion of the
+// shop's own file, which puts the whole shop back for what follows.
 void serverMaintenance(const Context &c, std::vector<Row> &out, qint64 rows, const QString &folder)
 {
-    const int runs = std::min(c.runs, 2);
+    const int runs = c.fullScale ? 1 : std::min(c.runs, 2);
     out.push_back({QStringLiteral("檢核訂單資料 order-data clean-up"), rows,
                    timeRuns(runs, [] { CleanUpOrderData(); }), {}, Budget::None, 0,
                    QStringLiteral("thirteen tables searched for \"#\" in their numbers, in one transaction")});
@@ -128,17 +128,16 @@ void serverMaintenance(const Context &c, std::vector<Row> &out, qint64 rows, con
     const QString month = db::scalar(QStringLiteral("select substr(異動日期, 1, 5) from 訂單資料 where 異動日期 <> '' "
                                                     "order by 異動日期 limit 1 offset (select count(*) / 2 from 訂單資料)"))
                               .toString();
-    Sample history, clearing, conversion;
-    if (!month.isEmpty()) {
+    Sample history;
+    if (!month.isEmpty())
         history = timeRuns(1, [&] { DeleteHistory(month); });
-        conversion.ms.push_back(timeRuns(1, convert).ms.front());
-    }
-    clearing = timeRuns(1, [] { ClearDatabaseData(ClearingMode::KeepLists); });
-    conversion.ms.push_back(timeRuns(1, convert).ms.front());
+    const Sample clearing = timeRuns(1, [] { ClearDatabaseData(ClearingMode::KeepLists); });
+    const Sample conversion = timeRuns(1, convert);
     out.push_back({QStringLiteral("資料轉檔 conversion of the whole shop"), rows, conversion, {}, Budget::None, 0,
                    QStringLiteral("conversion into the server: every row read from the file, converted value by "
                                   "value into new tables that replace the old in one transaction")});
-    out.push_back({QStringLiteral("清除資料 clearing (lists kept)"), rows, clearing, {}, Budget::None, 0, {}});
+    out.push_back({QStringLiteral("清除資料 clearing (lists kept)"), rows, clearing, {}, Budget::None, 0,
+                   month.isEmpty() ? QString() : QStringLiteral("clearing on the server: of what the history deletion left")});
     if (!month.isEmpty())
         out.push_back({QStringLiteral("歷史資料刪除 history up to %1").arg(month), rows, history, {}, Budget::None, 0, {}});
 }
