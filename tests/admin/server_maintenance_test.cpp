@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -224,6 +225,36 @@ TEST_F(ServerMaintenance, TheReorganiseTheClearingTheHistoryAndTheCleanUpRunOnTh
 
     // The page-level repair of a file has nothing to do on a server.
     EXPECT_EQ(db::repairDatabase(db::databaseFile()).summary(), db::serverRepairText());
+}
+
+TEST_F(ServerMaintenance, ManyStockRowsNamingNoOrderAreDeletedInTimeAndTheOpenListsStayRight)
+{
+    // Receipts and issues without a work order are common in a shop's data;
+    // each deleted one used to walk all the others naming none.
+    ServerDatabase server(folder.path(), serverSchemaTemplate());
+    insertRow("訂單資料", {"工單單號", "異動日期"}, {"W1", "1130105"});
+    constexpr int kRows = 20000;
+    for (const char *table : {"產品入庫資料", "產品出庫資料"}) {
+        const QString number = QString::fromUtf8(table) == "產品入庫資料" ? "入庫單號" : "出庫單號";
+        db::execute(QStringLiteral("insert into \"%1\" (\"%2\", 工單單號) select 'R' || n, '' from generate_series(1, %3) n")
+                        .arg(QString::fromUtf8(table), number)
+                        .arg(kRows));
+        insertRow(table, {number, "工單單號"}, {"X1", "W1"});
+        insertRow(table, {number, "工單單號"}, {"X2", "w1"});
+    }
+    EXPECT_EQ(countRows("未入庫工單") + countRows("未出庫工單"), 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    db::execute("delete from 產品入庫資料 where 工單單號 = '' or 入庫單號 = 'X1'");
+    db::execute("delete from 產品出庫資料 where 工單單號 = '' or 出庫單號 = 'X1'");
+    EXPECT_LT(clock.elapsed(), 10000);
+    // W1 is still named (in another case) by a receipt and an issue.
+    EXPECT_EQ(countRows("未入庫工單") + countRows("未出庫工單"), 0);
+    db::execute("delete from 產品入庫資料");
+    db::execute("delete from 產品出庫資料");
+    EXPECT_EQ(countRows("未入庫工單", "工單單號 = 'W1'"), 1);
+    EXPECT_EQ(countRows("未出庫工單", "工單單號 = 'W1'"), 1);
 }
 
 } // namespace
