@@ -81,6 +81,10 @@ void benchDeliveryQuery(const Context &c, std::vector<Row> &out)
                                                    "limit 1"))
                              .toString();
     queryList(c, out, &grid, QStringLiteral("品名 %1").arg(name), query(deliveryquery::kName, name));
+    if (Row &r = out[out.size() - 2]; !r.met())
+        r.note = r.operation + QStringLiteral(": a name matched anywhere can use no index: each note of the month "
+                                              "(about 1250) has its lines looked up by its number and their names "
+                                              "tested, the floor libpq's figure shows");
 
     // The oldest month of notes: the walk from the newest note passes every
     // later one before its first row.

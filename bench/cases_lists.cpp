@@ -206,9 +206,17 @@ db::Statement pickerList(const Context &c, const PickerDefinition &d, const QStr
     return q;
 }
 
+// Why a picker's first screen may be over on the server: what the server
+// does for the rows of the first round trip.
+struct OverNotes {
+    QString firstCall;    // the first call in the process
+    QString firstScreen;  // both rows, where the first call has none
+};
+
 // A picker opened the way a form opens it, answered once the list shows.
 void picker(const Context &c, std::vector<Row> &out, const QString &name,
-            const std::function<bool()> &pick, const PickerDefinition &d, const db::Statement &list)
+            const std::function<bool()> &pick, const PickerDefinition &d, const db::Statement &list,
+            const OverNotes &over = {})
 {
     const QString &sql = list.sql;
     const QVariantList &params = list.params;
@@ -235,13 +243,18 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
     // Its first call in the process (the program's windows already shown).
     Sample once;
     once.ms.push_back(first.ms.front());
-    out.push_back({name + QStringLiteral(" picker, first call in the process"), shown, once,
-                   timeRuns(1, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute,
-                   kFirstScreenMs, {}});
+    Row r0{name + QStringLiteral(" picker, first call in the process"), shown, once,
+           timeRuns(1, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute, kFirstScreenMs, {}};
+    const QString firstCallNote = over.firstCall.isEmpty() ? over.firstScreen : over.firstCall;
+    if (!r0.met() && !firstCallNote.isEmpty())
+        r0.note = name + QStringLiteral(" picker, first call: ") + firstCallNote;
+    out.push_back(r0);
     Row r1{name + QStringLiteral(" picker, first screen"), shown, first,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute,
            kFirstScreenMs, {}};
-    if (r1.ratio() > 5)
+    if (!r1.met() && !over.firstScreen.isEmpty())
+        r1.note = name + QStringLiteral(" picker: ") + over.firstScreen;
+    else if (r1.ratio() > 5)
         r1.note = name + QStringLiteral(" picker: the first screen builds and shows the window and paints it");
     out.push_back(r1);
     Row r2{name + QStringLiteral(" picker, whole list read"), total, whole,
@@ -346,21 +359,30 @@ void benchPickers(const Context &c, std::vector<Row> &out)
         db::scalar(QStringLiteral("select 客戶代號 from 訂單另計1 group by 客戶代號 order by count(*) desc limit 1"))
             .toString();
     const PickerDefinition ed = ExtraChargePickerDefinition();
+    // On the server the list's first round trip reads up to 256 rows where a
+    // screen shows 13, each found by a look-up of a key that ignores case.
+    const QString firstPage = QStringLiteral("the list's first round trip reads up to 256 rows where a screen shows "
+                                             "13 (raw reads the 13), ");
     picker(c, out, QStringLiteral("訂單輔助視窗_另計 (客戶 %1)").arg(charged), [&] { return PickExtraCharge(charged); },
-           ed, pickerList(c, ed, charged));
+           ed, pickerList(c, ed, charged),
+           {{}, firstPage + QStringLiteral("each charge found from one of the customer's orders by its number")});
     const QString open = db::scalar(QStringLiteral("select 客戶代號 from 訂單資料 where 送清 = 'N' or 送清 = '' or "
                                                    "送清 is null group by 客戶代號 order by count(*) desc limit 1"))
                              .toString();
     const PickerDefinition dd = DeliveryOrderPickerDefinition();
     picker(c, out, QStringLiteral("訂單輔助視窗(送貨) (客戶 %1)").arg(open), [&] { return PickDeliveryOrder(open); }, dd,
-           pickerList(c, dd, open));
+           pickerList(c, dd, open),
+           {QStringLiteral("the server reads the catalog of the order table and its nine indexes before its first "
+                           "plan (about 5 ms in the server's log), then as the first screen"),
+            firstPage + QStringLiteral("each order's product looked up by its code")});
     // The delivery note's customer picker: an empty code box (customers with
     // work orders, a join over every order) and a direct delivery.
     const PickerDefinition cd = DeliveryCustomerPickerDefinition();
     for (const QString &seed : {QString(), kDirectDeliverySeed})
         picker(c, out, QStringLiteral("客戶輔助視窗(送貨)%1").arg(seed.isEmpty() ? QString() : " (" + seed + ")"),
                [&] { return PickDeliveryCustomer(seed); }, cd,
-               pickerList(c, cd, seed, DeliveryCustomerPickerSearches(seed)));
+               pickerList(c, cd, seed, DeliveryCustomerPickerSearches(seed)),
+               {{}, firstPage + QStringLiteral("each customer's code looked up in the order index")});
     const PickerDefinition sd = StockOrderPickerDefinition();
     for (const QString &kind : {QStringLiteral("入庫"), QStringLiteral("出庫")})
         picker(c, out, QStringLiteral("訂單輔助視窗 (%1)").arg(kind), [&] { return PickStockOrder(kind, QString()); },

@@ -111,14 +111,24 @@ db::Statement queryStatement(const QueryConditions &q)
 
 db::Statement pickerStatement(const QString &codeOrName, const QString &grade, const QString &vendor)
 {
-    const QString like = QStringLiteral(" like ?") + kLikeEscape;
     db::Statement s;
+    // An empty box matches what any pattern matches, a value that is not
+    // Null; said so, the server tests no pattern on each of the materials
+    // (on text that ignores case every pattern test lowers both texts).
+    const auto matches = [&s](const QString &column, const QString &text) {
+        if (text.isEmpty())
+            return column + QStringLiteral(" is not null");
+        s.params << LikeContaining(text);
+        return column + QStringLiteral(" like ?") + kLikeEscape;
+    };
+    const QString codeOrNameMatch = matches(QStringLiteral("物料代號"), codeOrName) + QStringLiteral(" or ") +
+                                    matches(QStringLiteral("物料名稱"), codeOrName);
+    const QString gradeMatch = matches(QStringLiteral("規格"), grade);
+    const QString vendorMatch = matches(QStringLiteral("廠商代號"), vendor) + QStringLiteral(" or ") +
+                                matches(QStringLiteral("廠商簡稱"), vendor);
     s.sql = QStringLiteral("select 物料代號, 物料名稱, 規格, 成本, 庫存, 單位, 廠商簡稱 as 廠商 from 物料資料 "
-                           "where (物料代號%1 or 物料名稱%1) and 規格%1 and (廠商代號%1 or 廠商簡稱%1) "
-                           "order by 物料代號, 規格")
-                .arg(like);
-    s.params << LikeContaining(codeOrName) << LikeContaining(codeOrName) << LikeContaining(grade)
-             << LikeContaining(vendor) << LikeContaining(vendor);
+                           "where (%1) and %2 and (%3) order by 物料代號, 規格")
+                .arg(codeOrNameMatch, gradeMatch, vendorMatch);
     return s;
 }
 

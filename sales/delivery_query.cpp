@@ -95,8 +95,24 @@ db::Statement queryStatement(const Query &q)
     const QString box2 = q.box2.trimmed();
     const QString box3 = q.box3.trimmed();
     auto byText = [&](const QString &column, bool anywhere) {
+        const QString pattern = anywhere ? LikeContaining(text) : LikeStartingWith(text);
+        // A text found anywhere in a name can use no index: over a few
+        // months the range's notes are gathered first, from the date index
+        // that carries all the note's columns the list shows, and only their
+        // lines are tested, where walking the notes in list order would pass
+        // every note of other dates before the list is whole.
+        if (anywhere && !wideRange(box2, box3)) {
+            s.sql = QStringLiteral("with 範圍 as materialized (select 送貨單號, 送貨日期, 客戶代號 from 送貨資料 "
+                                   "where %1) ")
+                        .arg(kDates) +
+                    QString(kSelect).replace(QStringLiteral("from ((送貨資料 left join"),
+                                             QStringLiteral("from ((範圍 as 送貨資料 left join"));
+            s.sql += QStringLiteral("where %1 ").arg(like(column));
+            s.params << box2 << box3 << pattern;
+            return;
+        }
         s.sql += QStringLiteral("where %1 and (%2) ").arg(like(column), kDates);
-        s.params << (anywhere ? LikeContaining(text) : LikeStartingWith(text)) << box2 << box3;
+        s.params << pattern << box2 << box3;
     };
     // By number or customer code: the date range kept off its index when
     // the notes are walked, and when a wide range would lead the pick

@@ -238,6 +238,12 @@ TEST_F(MaterialStore, FragmentsAreBoundAndTheVendorMatchesCodeOrShortName)
     EXPECT_EQ(codes(pickerStatement("", "", "永豐")), (QStringList{"P02"}));
     EXPECT_EQ(codes(pickerStatement("0%", "", "")), (QStringList{"I01"}));  // a typed % matches itself
     EXPECT_TRUE(codes(pickerStatement("'", "", "")).isEmpty());
+    // An empty box passes what any pattern passes: a Null name still lists
+    // by its code, a material with neither vendor code nor name stays out.
+    insertRow("物料資料", cols, {"4", "N01", QVariant(), "", QVariant(), QVariant()});
+    insertRow("物料資料", cols, {"5", "N02", QVariant(), "", QVariant(), "大華"});
+    EXPECT_EQ(codes(pickerStatement("", "", "")), (QStringList{"I01", "N02", "P01", "P02"}));
+    EXPECT_EQ(codes(pickerStatement("N0", "", "大")), (QStringList{"N02"}));
     materials::QueryConditions q;
     q.vendor = "大";
     EXPECT_EQ(codes(materials::queryStatement(q)), (QStringList{"P01"}));

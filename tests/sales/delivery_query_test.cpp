@@ -168,6 +168,8 @@ TEST_F(DeliveryQuery, EachConditionListsItsLinesWithTypedTextAsCharacters)
         {"name with a quote", query(kName, S("O'Neil")), "115110001"},
         {"name, _ typed", query(kName, S("_")), "115120004"},
         {"name, % typed", query(kName, S("%")), "115120001"},
+        {"name over an open range: the notes walked, not gathered first", typed(wide(kName, "", "9999999"), "O'Neil"),
+         "115110001"},
         {"work-order prefix", query(kOrder, S("w1")), "115120003 115120001"},
         {"sizes by prefix", sizes(S(" 5 "), S("1")), "115120003 115120001"},
         {"first size by prefix", sizes(S("5."), QString()), "115120001"},
