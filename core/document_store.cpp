@@ -283,9 +283,9 @@ QList<int> writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList
     const QString lt = quoted(s.lineTable), lk = quoted(s.lineKeyColumn), sq = quoted(s.sequenceColumn);
     QList<int> storedSeqs;
     if (stored) {
-        QSqlQuery q = c.exec(QStringLiteral("select %3 from %1 where %2 = ? order by %3").arg(lt, lk, sq), {number});
-        while (q.next())
-            storedSeqs << q.value(0).toInt();
+        const RowArray r = c.select(QStringLiteral("select %3 from %1 where %2 = ? order by %3").arg(lt, lk, sq), {number});
+        for (int i = 0; i < r.rowCount(); ++i)
+            storedSeqs << r(0, i).toInt();
     }
     QList<int> kept;
     for (const QVariantMap &line : lines) {
@@ -482,11 +482,7 @@ QList<QVariantMap> rowsOf(db::Connection &c, const QString &table, const QString
     QString sql = QStringLiteral("select * from %1 where %2 = ?").arg(quoted(table), quoted(keyColumn));
     if (!sequence.isEmpty())
         sql += QStringLiteral(" order by ") + quoted(sequence);
-    QSqlQuery q = c.exec(sql, {number});
-    QList<QVariantMap> out;
-    while (q.next())
-        out << db::rowMap(q);
-    return out;
+    return masterstore::rowMaps(c.select(sql, {number}));
 }
 
 }  // namespace
@@ -582,12 +578,11 @@ std::optional<Document> read(const DocumentStoreSpec &s, const QString &given)
 {
     const QString number = given.trimmed();
     db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select * from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)),
-                         {number});
-    if (!q.next())
+    const QList<QVariantMap> headers = rowsOf(c, s.table, s.keyColumn, QString(), number);
+    if (headers.isEmpty())
         return std::nullopt;
     Document doc;
-    doc.header = db::rowMap(q);
+    doc.header = headers.first();
     for (const KeptColumn &k : s.keptOnEdit)
         if (!k.shownKey.isEmpty())
             doc.header.insert(k.shownKey, doc.header.value(k.column));
