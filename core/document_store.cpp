@@ -584,7 +584,7 @@ std::optional<Document> read(const DocumentStoreSpec &s, const QString &given)
     QStringList picked, joins;
     QVariantList params;
     for (size_t i = 0; i < s.sideTables.size(); ++i) {
-        const SideTableSpec &t = s.sideTables[i];
+        const auto &t = s.sideTables[i];
         const QString alias = QStringLiteral("s%1").arg(i);
         const QStringList cols = QStringList{keyOf(s, t.keyColumn)} + t.columns;
         for (qsizetype j = 0; j < cols.size(); ++j)
@@ -625,7 +625,7 @@ std::optional<Document> read(const DocumentStoreSpec &s, const QString &given)
             doc.header.insert(k.shownKey, doc.header.value(k.column));
     if (!s.lineTable.isEmpty())
         doc.lines = rowsOf(c, s.lineTable, s.lineKeyColumn, s.sequenceColumn, number);
-    for (const LineTableSpec &t : s.moreLineTables)
+    for (const auto &t : s.moreLineTables)
         doc.sideLines.insert(t.table, rowsOf(c, t.table, keyOf(s, t.keyColumn), t.sequenceColumn, number));
     return doc;
 }
