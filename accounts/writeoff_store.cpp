@@ -118,13 +118,12 @@ struct StoredLine {
 QList<StoredLine> storedLines(db::Connection &c, const Names &n, const QString &number)
 {
     QList<StoredLine> out;
-    QSqlQuery r = c.exec(QStringLiteral("select 序, trim(%1), coalesce(%2, 0), coalesce(本次沖帳, 0), "
-                                        "coalesce(折讓金額, 0) from %3 where %4 = ? order by 序")
-                             .arg(q(n.noteKey), q(n.due), q(n.lineTable), q(n.key)),
-                         {number});
-    while (r.next())
-        out << StoredLine{r.value(0).toInt(), r.value(1).toString(), r.value(2).toDouble(), r.value(3).toDouble(),
-                          r.value(4).toDouble()};
+    const RowArray r = c.select(QStringLiteral("select 序, trim(%1), coalesce(%2, 0), coalesce(本次沖帳, 0), "
+                                               "coalesce(折讓金額, 0) from %3 where %4 = ? order by 序")
+                                    .arg(q(n.noteKey), q(n.due), q(n.lineTable), q(n.key)),
+                                {number});
+    for (int i = 0; i < r.rowCount(); ++i)
+        out << StoredLine{r(0, i).toInt(), r(1, i).toString(), r(2, i).toDouble(), r(3, i).toDouble(), r(4, i).toDouble()};
     return out;
 }
 

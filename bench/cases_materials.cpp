@@ -136,8 +136,13 @@ void saves(const Context &c, std::vector<Row> &out)
     }
     out.push_back({word(Kind::Receipt) + QStringLiteral(" save (new, 10 lines, order lines kept)"), 10, newReceipt, {},
                    Budget::Absolute, kSaveMs, {}});
-    out.push_back({word(Kind::Receipt) + QStringLiteral(" save (edit, 10 lines by difference)"), 10, editReceipt, {},
-                   Budget::Absolute, kSaveMs, {}});
+    Row editIn{word(Kind::Receipt) + QStringLiteral(" save (edit, 10 lines by difference)"), 10, editReceipt, {},
+               Budget::Absolute, kSaveMs, {}};
+    if (!editIn.met())
+        editIn.note = editIn.operation + QStringLiteral(": the save also puts back and takes again every line's stock "
+                                                        "and recomputes its order's lines from every receipt naming them, "
+                                                        "each a round trip of its own, and fixes what it owes");
+    out.push_back(editIn);
     out.push_back({word(Kind::Issue) + QStringLiteral(" save (new, 10 lines, stock check)"), 10, newIssue, {},
                    Budget::Absolute, kSaveMs, {}});
     out.push_back({word(Kind::Issue) + QStringLiteral(" save (edit, 10 lines by difference)"), 10, editIssue, {},

@@ -283,9 +283,9 @@ QList<int> writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList
     const QString lt = quoted(s.lineTable), lk = quoted(s.lineKeyColumn), sq = quoted(s.sequenceColumn);
     QList<int> storedSeqs;
     if (stored) {
-        QSqlQuery q = c.exec(QStringLiteral("select %3 from %1 where %2 = ? order by %3").arg(lt, lk, sq), {number});
-        while (q.next())
-            storedSeqs << q.value(0).toInt();
+        const RowArray r = c.select(QStringLiteral("select %3 from %1 where %2 = ? order by %3").arg(lt, lk, sq), {number});
+        for (int i = 0; i < r.rowCount(); ++i)
+            storedSeqs << r(0, i).toInt();
     }
     QList<int> kept;
     for (const QVariantMap &line : lines) {
@@ -482,11 +482,7 @@ QList<QVariantMap> rowsOf(db::Connection &c, const QString &table, const QString
     QString sql = QStringLiteral("select * from %1 where %2 = ?").arg(quoted(table), quoted(keyColumn));
     if (!sequence.isEmpty())
         sql += QStringLiteral(" order by ") + quoted(sequence);
-    QSqlQuery q = c.exec(sql, {number});
-    QList<QVariantMap> out;
-    while (q.next())
-        out << db::rowMap(q);
-    return out;
+    return masterstore::rowMaps(c.select(sql, {number}));
 }
 
 }  // namespace
@@ -582,31 +578,55 @@ std::optional<Document> read(const DocumentStoreSpec &s, const QString &given)
 {
     const QString number = given.trimmed();
     db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select * from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)),
-                         {number});
-    if (!q.next())
+    // The header and its side rows in one read (a round trip each on a
+    // server): each side row's key and columns under names of their own
+    // ("sideN_M"), empty when it is not stored.
+    QStringList picked, joins;
+    QVariantList params;
+    for (size_t i = 0; i < s.sideTables.size(); ++i) {
+        const auto &t = s.sideTables[i];
+        const QString alias = QStringLiteral("s%1").arg(i);
+        const QStringList cols = QStringList{keyOf(s, t.keyColumn)} + t.columns;
+        for (qsizetype j = 0; j < cols.size(); ++j)
+            picked << QStringLiteral("%1.%2 as \"side%3_%4\"").arg(alias, quoted(cols[j])).arg(i).arg(j);
+        joins << QStringLiteral("left join %1 %2 on %2.%3 = ?").arg(quoted(t.table), alias, quoted(keyOf(s, t.keyColumn)));
+        params << number;
+    }
+    params << number;
+    const RowArray read = c.select(QStringLiteral("select h.*%1 from %2 h %3 where h.%4 = ?")
+                                       .arg(picked.isEmpty() ? QString() : QLatin1Char(',') + picked.join(QLatin1Char(',')),
+                                            quoted(s.table), joins.join(QLatin1Char(' ')), quoted(s.keyColumn)),
+                                   params);
+    if (read.rowCount() == 0)
         return std::nullopt;
     Document doc;
-    doc.header = db::rowMap(q);
+    const qsizetype sideColumns = picked.size();
+    const QVariantMap first = masterstore::rowMaps(read).first();
+    for (const QString &name : read.columns.mid(0, read.columns.size() - sideColumns))
+        if (first.contains(name))
+            doc.header.insert(name, first.value(name));
+    qsizetype at = read.columnCount() - sideColumns;
+    for (const SideTableSpec &t : s.sideTables) {
+        const QStringList cols = QStringList{keyOf(s, t.keyColumn)} + t.columns;
+        QVariantMap row;
+        if (read(int(at), 0).isNull()) {
+            // Not stored: every value empty, never another document's.
+            for (const QString &col : t.columns)
+                row.insert(col, QString());
+        } else {
+            for (qsizetype j = 0; j < cols.size(); ++j)
+                row.insert(cols[j], read(int(at + j), 0));
+        }
+        at += cols.size();
+        doc.sideRows.insert(t.table, row);
+    }
     for (const KeptColumn &k : s.keptOnEdit)
         if (!k.shownKey.isEmpty())
             doc.header.insert(k.shownKey, doc.header.value(k.column));
     if (!s.lineTable.isEmpty())
         doc.lines = rowsOf(c, s.lineTable, s.lineKeyColumn, s.sequenceColumn, number);
-    for (const LineTableSpec &t : s.moreLineTables)
+    for (const auto &t : s.moreLineTables)
         doc.sideLines.insert(t.table, rowsOf(c, t.table, keyOf(s, t.keyColumn), t.sequenceColumn, number));
-    for (const SideTableSpec &t : s.sideTables) {
-        const QList<QVariantMap> rows = rowsOf(c, t.table, keyOf(s, t.keyColumn), QString(), number);
-        QVariantMap row;
-        if (rows.isEmpty()) {
-            // Not stored: every value empty, never another document's.
-            for (const QString &col : t.columns)
-                row.insert(col, QString());
-        } else {
-            row = rows.first();
-        }
-        doc.sideRows.insert(t.table, row);
-    }
     return doc;
 }
 

@@ -132,7 +132,14 @@ int RecordForm::ShowRecord(const QString &code)
     std::optional<QVariantMap> row;
     {
         WaitCursor wait;
-        ClearFormControls(this);
+        {
+            // The window is painted once the boxes are empty, not after each
+            // of them as the clear lets pending events run.
+            const bool painting = updatesEnabled();
+            setUpdatesEnabled(false);
+            ClearFormControls(this);
+            setUpdatesEnabled(painting);
+        }
         m_cleanRecord.reset();
         beforeShow();
         endReadOnly();

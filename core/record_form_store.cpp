@@ -18,10 +18,10 @@ QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Ch
 std::optional<QString> firstCode(const QString &sql, const QVariantList &params)
 {
     db::Connection c;
-    QSqlQuery q = c.exec(sql, params);
-    if (!q.next())
+    const RowArray r = c.select(sql, params);
+    if (r.rowCount() == 0)
         return std::nullopt;
-    return q.value(0).toString().trimmed();
+    return r(0, 0).toString().trimmed();
 }
 
 QVariant valueFor(const MasterStoreSpec &s, const QVariantMap &values, const QString &column)
@@ -67,12 +67,12 @@ QVariantMap matchedValues(db::Connection &c, const MasterStoreSpec &s, const QSt
     QStringList quotedColumns;
     for (const QString &col : columns)
         quotedColumns << quoted(col);
-    QSqlQuery q = c.exec(QStringLiteral("select %1 from %2 where %3 = ?")
-                             .arg(quotedColumns.join(QLatin1Char(',')), quoted(s.table), quoted(s.keyColumn)),
-                         {code});
-    if (q.next())
-        for (int i = 0; i < columns.size(); ++i)
-            stored.insert(columns[i], q.value(i));
+    const RowArray r = c.select(QStringLiteral("select %1 from %2 where %3 = ?")
+                                    .arg(quotedColumns.join(QLatin1Char(',')), quoted(s.table), quoted(s.keyColumn)),
+                                {code});
+    if (r.rowCount() > 0)
+        for (int i = 0; i < columns.size() && i < r.columnCount(); ++i)
+            stored.insert(columns[i], r(i, 0));
     return stored;
 }
 
@@ -186,12 +186,12 @@ std::optional<QString> move(const MasterStoreSpec &s, const QString &directionWo
         return std::nullopt;
     }
     db::Connection c;
-    QSqlQuery q = c.exec(sql, params);
-    if (!q.next())
+    const RowArray r = c.select(sql, params);
+    if (r.rowCount() == 0)
         return std::nullopt;
-    const QString code = q.value(0).toString().trimmed();
-    const int count = q.value(2).toInt();
-    g_movedPlace = MovedPlace{s.table, code, {q.value(1).isNull() ? count : q.value(1).toInt(), count}};
+    const QString code = r(0, 0).toString().trimmed();
+    const int count = r(2, 0).toInt();
+    g_movedPlace = MovedPlace{s.table, code, {r(1, 0).isNull() ? count : r(1, 0).toInt(), count}};
     return code;
 }
 
@@ -208,11 +208,28 @@ int moveCode(const MasterStoreSpec &s, QString &current, const QString &directio
 std::optional<QVariantMap> read(const MasterStoreSpec &s, const QString &code)
 {
     db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select * from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)),
-                         {code.trimmed()});
-    if (!q.next())
+    const QList<QVariantMap> rows = rowMaps(
+        c.select(QStringLiteral("select * from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {code.trimmed()}));
+    if (rows.isEmpty())
         return std::nullopt;
-    return db::rowMap(q);
+    return rows.first();
+}
+
+QList<QVariantMap> rowMaps(const RowArray &rows)
+{
+    QList<int> kept;
+    for (int col = 0; col < rows.columnCount() && col < rows.columns.size(); ++col)
+        if (rows.columns.at(col).compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
+            kept << col;
+    QList<QVariantMap> out;
+    out.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QVariantMap row;
+        for (int col : kept)
+            row.insert(rows.columns.at(col), rows(col, r));
+        out << row;
+    }
+    return out;
 }
 
 QString proposeCode(const MasterStoreSpec &s)

@@ -108,6 +108,11 @@ std::optional<QString> move(const MasterStoreSpec &s, const QString &directionWo
 // previous or next record in a table that has some (`current` unchanged).
 int moveCode(const MasterStoreSpec &s, QString &current, const QString &directionWord);
 std::optional<QVariantMap> read(const MasterStoreSpec &s, const QString &code);
+// The rows of one read by column name, the program's columns only (a table
+// read whole on the server also gives the row number it keeps). A read
+// taken as a row array is one round trip on a server, where walking it as
+// a Qt query with values costs three.
+QList<QVariantMap> rowMaps(const RowArray &rows);
 QString proposeCode(const MasterStoreSpec &s);
 bool exists(db::Connection &c, const MasterStoreSpec &s, const QString &code);
 // The checks of the form, made again whoever calls: required values not

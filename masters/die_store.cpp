@@ -82,13 +82,11 @@ void remove(const QString &number)
 std::optional<QVariantMap> read(const QString &number)
 {
     db::Connection c;
-    QSqlQuery q = c.exec(kSelectJoined + QStringLiteral("where 刀模資料.刀模編號 = ?"), {number.trimmed()});
-    if (!q.next())
+    const QList<QVariantMap> rows =
+        masterstore::rowMaps(c.select(kSelectJoined + QStringLiteral("where 刀模資料.刀模編號 = ?"), {number.trimmed()}));
+    if (rows.isEmpty())
         return std::nullopt;
-    QVariantMap row;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i)
-        row.insert(r.fieldName(i), q.value(i));
+    QVariantMap row = rows.first();
     // A vendor row that has gone leaves the name empty; the die still shows (MENDS 32).
     if (row.value(kVendorName).isNull())
         row.insert(kVendorName, QString());

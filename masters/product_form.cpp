@@ -290,7 +290,6 @@ void frm產品管理系統::beforeNewRecord()
 {
     picture->clear();
     lbl客戶簡稱->clear();
-    LoadProductCustomerList();
 }
 
 QWidget *frm產品管理系統::newRecordFocus() { return txt客戶代號; }
@@ -312,7 +311,6 @@ void frm產品管理系統::afterShow(const QVariantMap &row)
     else
         recomputeDies();
     picture->restore(row.value(products::kPictureKey).toByteArray());
-    LoadProductCustomerList();
 }
 
 void frm產品管理系統::beforeSave()
@@ -372,9 +370,7 @@ void frm產品管理系統::onModeChanged(const QString &modeWord)
         } catch (const DbError &) {
             // The boxes keep what they held.
         }
-        // Nothing shown yet (an empty product table): the list was never read.
-        if (ProductCustomerList.rowCount() == 0)
-            LoadProductCustomerList();
+        LoadProductCustomerList();
         const RowArray &c = ProductCustomerList;
         if (c.rowCount() > 0 && c.columnCount() >= 2) {
             const int last = c.rowCount() - 1;
@@ -412,6 +408,9 @@ db::Statement frm產品管理系統::buildQuery() const
 
 // ---- Customer ------------------------------------------------------------------------------
 
+// Every customer, read where a typed code or short name is looked up and
+// where the print ranges start, never for a product shown: the shown one
+// carries its short name.
 void frm產品管理系統::LoadProductCustomerList()
 {
     WaitCursor wait;
@@ -439,6 +438,7 @@ void frm產品管理系統::proposeFor(const QString &customer)
 void frm產品管理系統::customerEnter()
 {
     const QString text = txt客戶代號->text().trimmed();
+    LoadProductCustomerList();
     FindRowInArray(ProductCustomerList, text, shared().PickedRow);
     if (picked(0).isEmpty())
         PickCustomer(text, this);
@@ -463,6 +463,7 @@ void frm產品管理系統::customerButton()
 void frm產品管理系統::printCustomerEnter(int i)
 {
     const QString text = txt客戶代號列印[i]->text().trimmed();
+    LoadProductCustomerList();
     FindRowInArray(ProductCustomerList, text, shared().PickedRow);
     if (picked(0).isEmpty() && !PickCustomer(text, this)) {
         if (lbl客戶簡稱列印[i]->text().isEmpty())

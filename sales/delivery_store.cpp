@@ -97,18 +97,16 @@ void recomputeDelivered(db::Connection &c, const QVariantList &orders, const QSt
 void undoNote(db::Connection &c, const QString &number)
 {
     // The stock its rows took and the orders its lines name, in one read.
-    QSqlQuery q = c.exec(QStringLiteral("select 0, trim(產品代號), 原出庫數量 from \"產品出庫資料\" where 送貨單號 = ? "
-                                        "union all select 1, trim(工單單號), 0 from \"送貨明細資料\" where 送貨單號 = ?"),
-                         {number, number});
-    // Read whole before the stock moves: a server's connection drops an
-    // unread result when another statement runs on it.
+    const RowArray q = c.select(QStringLiteral("select 0, trim(產品代號), 原出庫數量 from \"產品出庫資料\" where 送貨單號 = ? "
+                                               "union all select 1, trim(工單單號), 0 from \"送貨明細資料\" where 送貨單號 = ?"),
+                                {number, number});
     QList<std::pair<QString, double>> taken;
     QStringList orders;
-    while (q.next()) {
-        if (q.value(0).toInt() == 0)
-            taken.append({q.value(1).toString(), q.value(2).toDouble()});
+    for (int i = 0; i < q.rowCount(); ++i) {
+        if (q(0, i).toInt() == 0)
+            taken.append({q(1, i).toString(), q(2, i).toDouble()});
         else
-            orders << q.value(1).toString();
+            orders << q(1, i).toString();
     }
     stock::moveProductStocks(c, taken);
     c.execute(QStringLiteral("update \"產品出庫資料\" set 出庫數量 = 0, 原出庫數量 = 0 where 送貨單號 = ?"), {number});
@@ -152,10 +150,10 @@ QStringList issueNumbers(db::Connection &c, int count)
 // orders get their flag and an empty completion date.
 void applyNote(db::Connection &c, const QString &number)
 {
-    QSqlQuery h = c.exec(QStringLiteral("select 送貨日期, 客戶代號 from \"送貨資料\" where 送貨單號 = ?"), {number});
-    if (!h.next())
+    const RowArray h = c.select(QStringLiteral("select 送貨日期, 客戶代號 from \"送貨資料\" where 送貨單號 = ?"), {number});
+    if (h.rowCount() == 0)
         return;
-    const QString date = h.value(0).toString().trimmed(), customer = h.value(1).toString().trimmed();
+    const QString date = h(0, 0).toString().trimmed(), customer = h(1, 0).toString().trimmed();
     const QString remark = QStringLiteral("送貨單號: ") + number;
 
     struct Line {
@@ -164,17 +162,17 @@ void applyNote(db::Connection &c, const QString &number)
         double quantity, spares;
     };
     QList<Line> lines;
-    QSqlQuery q = c.exec(QStringLiteral("select 序, trim(工單單號), trim(印件代號), trim(印件名稱), 數量, 備品, "
-                                        "trim(出庫單號) from \"送貨明細資料\" where 送貨單號 = ? order by 序"),
-                         {number});
-    while (q.next())
-        lines << Line{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                      q.value(6).toString(), q.value(4).toDouble(), q.value(5).toDouble()};
+    const RowArray q = c.select(QStringLiteral("select 序, trim(工單單號), trim(印件代號), trim(印件名稱), 數量, 備品, "
+                                               "trim(出庫單號) from \"送貨明細資料\" where 送貨單號 = ? order by 序"),
+                                {number});
+    for (int i = 0; i < q.rowCount(); ++i)
+        lines << Line{q(0, i).toInt(), q(1, i).toString(), q(2, i).toString(), q(3, i).toString(),
+                      q(6, i).toString(), q(4, i).toDouble(), q(5, i).toDouble()};
 
     QSet<QString> own;
-    QSqlQuery r = c.exec(QStringLiteral("select 出庫單號 from \"產品出庫資料\" where 送貨單號 = ?"), {number});
-    while (r.next())
-        own.insert(r.value(0).toString());
+    const RowArray r = c.select(QStringLiteral("select 出庫單號 from \"產品出庫資料\" where 送貨單號 = ?"), {number});
+    for (int i = 0; i < r.rowCount(); ++i)
+        own.insert(r(0, i).toString());
 
     // Which lines keep their row is settled first, so that the new rows'
     // numbers, the rows and the stock moves go a statement for many lines

@@ -262,23 +262,23 @@ std::optional<Shown> show(const QString &number)
     db::Connection c;
     // The customer, whether the order is ganged and its newest note in one
     // read: a statement apiece costs a round trip each on a server.
-    QSqlQuery q = c.exec(QStringLiteral("select c.客戶代號, c.客戶簡稱, c.發票稅率, c.結帳日, "
-                                        "(select 1 from \"訂單合版\" where 工單單號 = ? limit 1), (%1) "
-                                        "from (select 1 as \"one\") as \"x\" left join \"客戶資料\" c on c.客戶代號 = ?")
-                             .arg(kNewestDelivery),
-                         {key, key, shown.doc.header.value(QStringLiteral("客戶代號")).toString().trimmed()});
-    if (q.next()) {
-        if (!q.value(0).isNull()) {
+    const RowArray q = c.select(QStringLiteral("select c.客戶代號, c.客戶簡稱, c.發票稅率, c.結帳日, "
+                                               "(select 1 from \"訂單合版\" where 工單單號 = ? limit 1), (%1) "
+                                               "from (select 1 as \"one\") as \"x\" left join \"客戶資料\" c on c.客戶代號 = ?")
+                                    .arg(kNewestDelivery),
+                                {key, key, shown.doc.header.value(QStringLiteral("客戶代號")).toString().trimmed()});
+    if (q.rowCount() > 0 && q.columnCount() >= 6) {
+        if (!q(0, 0).isNull()) {
             Customer cust;
-            cust.code = q.value(0).toString().trimmed();
-            cust.shortName = q.value(1).toString().trimmed();
-            const double rate = vb::Val(q.value(2).toString());
+            cust.code = q(0, 0).toString().trimmed();
+            cust.shortName = q(1, 0).toString().trimmed();
+            const double rate = vb::Val(q(2, 0).toString());
             cust.taxRate = rate > 0 ? rate / 100.0 : 0.0;
-            cust.closingDay = q.value(3).toString().trimmed();
+            cust.closingDay = q(3, 0).toString().trimmed();
             shown.customer = cust;
         }
-        shown.ganged = !q.value(4).isNull();
-        shown.newestDelivery = q.value(5).toString().trimmed();
+        shown.ganged = !q(4, 0).isNull();
+        shown.newestDelivery = q(5, 0).toString().trimmed();
     }
     return shown;
 }

@@ -40,17 +40,17 @@ void undoStored(Kind kind, db::Connection &c, const QString &number)
 {
     const Names &n = names(kind);
     const bool issue = kind == Kind::Issue;
-    QSqlQuery q = c.exec(QStringLiteral("select trim(coalesce(產品代號, '')), coalesce(\"%1\", 0), %2 from \"%3\" "
+    const RowArray q = c.select(QStringLiteral("select trim(coalesce(產品代號, '')), coalesce(\"%1\", 0), %2 from \"%3\" "
                                         "where \"%4\" = ?")
                              .arg(n.previous, issue ? QStringLiteral("trim(coalesce(送貨單號, ''))") : QStringLiteral("''"),
                                   n.table, n.number),
                          {number});
-    if (!q.next())
+    if (q.rowCount() == 0)
         return;
-    if (!q.value(2).toString().isEmpty())
+    if (!q(2, 0).toString().isEmpty())
         refuse(kDeliveryRowRefusal);
-    const double previous = q.value(1).toDouble();
-    stock::moveProductStock(c, q.value(0).toString(), issue ? previous : -previous);
+    const double previous = q(1, 0).toDouble();
+    stock::moveProductStock(c, q(0, 0).toString(), issue ? previous : -previous);
 }
 
 // The row as stored now moves the product it names, and reflects that.
@@ -59,13 +59,13 @@ void applyStored(Kind kind, db::Connection &c, const QString &number)
     const Names &n = names(kind);
     c.execute(QStringLiteral("update \"%1\" set \"%2\" = coalesce(\"%3\", 0) where \"%4\" = ?").arg(n.table, n.previous, n.quantity, n.number),
               {number});
-    QSqlQuery q = c.exec(QStringLiteral("select trim(coalesce(產品代號, '')), \"%1\" from \"%2\" where \"%3\" = ?")
-                             .arg(n.quantity, n.table, n.number),
-                         {number});
-    if (!q.next())
+    const RowArray q = c.select(QStringLiteral("select trim(coalesce(產品代號, '')), \"%1\" from \"%2\" where \"%3\" = ?")
+                                    .arg(n.quantity, n.table, n.number),
+                                {number});
+    if (q.rowCount() == 0)
         return;
-    const double quantity = q.value(1).toDouble();
-    stock::moveProductStock(c, q.value(0).toString(), kind == Kind::Issue ? -quantity : quantity);
+    const double quantity = q(1, 0).toDouble();
+    stock::moveProductStock(c, q(0, 0).toString(), kind == Kind::Issue ? -quantity : quantity);
 }
 
 // After the stored row was undone: the issue may not take its product's

@@ -26,11 +26,8 @@ const QString &purchaseNo() { static const QString s = QStringLiteral("採購單
 // 入清 and 已入數量 of the purchase lines the stored receipt `number` names,
 // from every stored receipt line naming them, the receipt's own left out
 // when `without` is set.
-void recomputePurchaseLines(db::Connection &c, const QString &number, const QString &without)
+void recomputePurchaseLines(db::Connection &c, const QString &number, const QString &order, const QString &without)
 {
-    const QString order = c.scalar(QStringLiteral("select trim(coalesce(採購單號, '')) from \"物料入庫資料\" where 入庫單號 = ?"),
-                                   {number})
-                              .toString();
     if (order.isEmpty())
         return;
     const QString naming = QStringLiteral(
@@ -112,17 +109,29 @@ void checkLines(db::Connection &c, Kind kind, const Document &doc)
 }
 
 // Moves the stock of every stored line of the document by its quantity,
-// in the direction given.
-void moveStoredStock(db::Connection &c, const Names &n, const QString &number, double sign)
+// in the direction given. Returns a receipt's order number (trimmed; empty
+// for an issue), read with the lines: one round trip on a server.
+QString moveStoredStock(db::Connection &c, const Names &n, const QString &number, double sign)
 {
-    const RowArray lines = c.select(QStringLiteral("select trim(coalesce(物料代號, '')), trim(coalesce(規格, '')), 數量 from %1 "
-                                                   "where %2 = ? order by 序")
-                                        .arg(n.lineTable, n.number),
-                                    {number});
+    const bool receipt = n.table == names(Kind::Receipt).table;
+    QString sql = QStringLiteral("select 0, trim(coalesce(物料代號, '')), trim(coalesce(規格, '')), 數量, 序 from %1 where %2 = ?")
+                      .arg(n.lineTable, n.number);
+    QVariantList params{number};
+    if (receipt) {
+        sql += QStringLiteral(" union all select 1, trim(coalesce(採購單號, '')), '', 0, 0 from \"物料入庫資料\" where 入庫單號 = ?");
+        params << number;
+    }
+    const RowArray lines = c.select(sql + QStringLiteral(" order by 1, 5"), params);
     QList<stock::MaterialMove> moves;
-    for (qint64 r = 0; r < lines.rowCount(); ++r)
-        moves << stock::MaterialMove{lines(0, r).toString(), lines(1, r).toString(), sign * lines(2, r).toDouble()};
+    QString order;
+    for (qint64 r = 0; r < lines.rowCount(); ++r) {
+        if (lines(0, r).toInt() == 1)
+            order = lines(1, r).toString();
+        else
+            moves << stock::MaterialMove{lines(1, r).toString(), lines(2, r).toString(), sign * lines(3, r).toDouble()};
+    }
     stock::moveMaterialStocks(c, moves);
+    return order;
 }
 
 // Paid while the receipt's amount or a payment line naming it applies
@@ -180,14 +189,14 @@ DocumentStoreSpec makeSpec(Kind kind)
     s.numberWidth = 10;
     const double in = receipt ? 1 : -1;
     s.undoEffects = [kind, in](db::Connection &c, const QString &number) {
-        moveStoredStock(c, names(kind), number, -in);
+        const QString order = moveStoredStock(c, names(kind), number, -in);
         if (kind == Kind::Receipt)
-            recomputePurchaseLines(c, number, number);
+            recomputePurchaseLines(c, number, order, number);
     };
     s.applyEffects = [kind, in](db::Connection &c, const QString &number) {
-        moveStoredStock(c, names(kind), number, in);
+        const QString order = moveStoredStock(c, names(kind), number, in);
         if (kind == Kind::Receipt) {
-            recomputePurchaseLines(c, number, QString());
+            recomputePurchaseLines(c, number, order, QString());
             fixPayable(c, number);
         }
     };

@@ -113,6 +113,26 @@ TEST_F(ProductForm, OpensOnTheNewestAndANewProductTakesTheCustomersNextCode)
     EXPECT_EQ(f.ModeWord, "新增");
 }
 
+// Products are shown without reading every customer: a customer another
+// workstation adds after the form opened is still found where a typed code
+// is looked up and where the print ranges start.
+TEST_F(ProductForm, ACustomerAddedElsewhereIsFoundByTheLookUpsOfTheOpenForm)
+{
+    MessageRecorder msgs;
+    frm產品管理系統 f;
+    open(f);
+    f.ToolbarClick("last");
+    insertRow("客戶資料", {"客戶代號", "客戶簡稱"}, {"C03", "華新"});
+    f.ToolbarClick("add");
+    f.txt客戶代號->setText("C03");
+    pressEnter(f.txt客戶代號);
+    EXPECT_EQ(f.lbl客戶簡稱->text(), "華新");
+    EXPECT_EQ(f.txt產品代號->text(), "C03-0001");
+    f.ToolbarClick("print");
+    EXPECT_EQ(f.txt客戶代號列印[1]->text(), "C03");
+    EXPECT_EQ(f.lbl客戶簡稱列印[1]->text(), "華新");
+}
+
 TEST_F(ProductForm, ATypedCustomerCodeIsCheckedAtSave)
 {
     MessageRecorder msgs;
