@@ -1351,6 +1351,66 @@ struct Cursor::ServerRows {
     // The first page failed on a row: pages are then read as asked, so that
     // the rows before the failing one are handed out before its error.
     bool asAsked = false;
+    // The statement as declared (its values in it), and how long the first
+    // page took.
+    QString declared;
+    qint64 firstPageMs = 0;
+    // The keys of the rows handed out, and the rows of `page` that were
+    // (see readRest).
+    std::vector<quint64> handed;
+    std::vector<bool> skip;
+
+    // The next row of `page` to hand out, past those already handed out.
+    bool nextRow()
+    {
+        while (at < page.count() && !skip.empty() && skip[size_t(at)])
+            ++at;
+        return at < page.count();
+    }
+
+    void handOut(int row)
+    {
+        if (!ended)
+            handed.push_back(page.rowKey(row));
+    }
+
+    // Every row left, from the statement run once more beside the cursor in
+    // the same snapshot: a cursor is planned for its first rows, and a
+    // fetch sends its rows only once it has stored them all, so the whole
+    // rest of a long list comes quicker from the statement as it stands.
+    // The rows handed out are left out (a plan may order equal rows
+    // otherwise); the rest keep the statement's order.
+    void readRest(const QString &sql)
+    {
+        server::pq::Result r = send(declared);
+        if (!server::pq::succeeded(r.get()))
+            throw failed(r.get(), sql);
+        page = server::Rows(std::move(r));
+        at = 0;
+        ended = true;
+        skip.clear();
+        const size_t n = handed.size();
+        bool inOrder = size_t(page.count()) >= n;
+        for (size_t i = 0; i < n && inOrder; ++i)
+            inOrder = page.rowKey(int(i)) == handed[i];
+        if (inOrder) {
+            at = int(n);
+        } else {
+            QHash<quint64, int> left;
+            for (quint64 key : handed)
+                ++left[key];
+            skip.assign(size_t(page.count()), false);
+            for (int row = 0; row < page.count() && !left.isEmpty(); ++row) {
+                const auto it = left.find(page.rowKey(row));
+                if (it == left.end())
+                    continue;
+                skip[size_t(row)] = true;
+                if (--*it == 0)
+                    left.erase(it);
+            }
+        }
+        handed.clear();
+    }
 
     PGconn *connection() const { return reader.db.isOpen() ? server::pq::connectionOf(reader.db) : nullptr; }
 
@@ -1379,6 +1439,7 @@ struct Cursor::ServerRows {
     void take(server::pq::Result r, qint64 rows)
     {
         page = server::Rows(std::move(r));
+        skip.clear();
         if (names.isEmpty())
             names = page.names();
         at = 0;
@@ -1418,6 +1479,10 @@ namespace {
 constexpr qint64 kServerFirstPage = 256;
 // Rows each further FETCH brings at least.
 constexpr qint64 kServerPage = 1024;
+// A first page that took longer did much of the statement's work already:
+// the rest is fetched from the cursor rather than read by running the
+// statement once more.
+constexpr qint64 kRestAgainBelowMs = 16;
 
 } // namespace
 
@@ -1428,17 +1493,25 @@ Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
         s->reader = takeReader();
         const QString declared = server::withValues(s->reader.db.driver(),
                                                     server::statementAsSent(server::bare(sql)), params);
-        // Three statements, three results: the rows are the third's.
-        server::pq::Result first = s->send(QStringLiteral("begin read only; declare marovel_cursor no scroll cursor for ")
+        s->declared = declared;
+        // Three statements, three results: the rows are the third's. One
+        // snapshot for the transaction, so that the statement run again in
+        // it for the rest (readRest) gives the same rows.
+        QElapsedTimer firstPage;
+        firstPage.start();
+        server::pq::Result first = s->send(QStringLiteral("begin isolation level repeatable read read only; "
+                                                          "declare marovel_cursor no scroll cursor for ")
                                            + declared
                                            + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(kServerFirstPage));
+        s->firstPageMs = firstPage.elapsed();
         if (!server::pq::succeeded(first.get())) {
             const DbError error = s->failed(first.get(), sql);
             if (!s->healthy)
                 throw error;
             // A statement the server takes fails in its rows: declared again
             // without them, the rows before the failing one can be read.
-            server::pq::Result again = s->send(QStringLiteral("rollback; begin read only; declare marovel_cursor no scroll cursor for ")
+            server::pq::Result again = s->send(QStringLiteral("rollback; begin isolation level repeatable read read only; "
+                                                              "declare marovel_cursor no scroll cursor for ")
                                                + declared + QStringLiteral("\n; fetch forward 0 from marovel_cursor"));
             if (!server::pq::succeeded(again.get()))
                 throw error;
@@ -1492,10 +1565,12 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
             }
         };
         try {
+            if (count < 0 && moreForMs <= 0 && !s.ended && !s.asAsked && s.firstPageMs < kRestAgainBelowMs)
+                s.readRest(m_sql);
             qint64 read = 0;
             for (;;) {
                 const bool timeLeft = moreForMs > 0 && (read % 64 != 0 || clock.elapsed() < moreForMs);
-                if (s.at >= s.page.count()) {
+                if (!s.nextRow()) {
                     if (s.ended) {
                         m_done = true;
                         release();
@@ -1511,6 +1586,7 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                 }
                 if (count >= 0 && read >= count && !timeLeft)
                     return;
+                s.handOut(s.at);
                 put(s.page, s.at++);
                 ++read;
             }

@@ -478,6 +478,32 @@ TEST_F(ServerTest, ACursorReadsItsFirstPageInOneStatementAndTheRestAfterIt)
     EXPECT_TRUE(cursor.done());
 }
 
+// The whole rest of a long list, read by running the statement again in the
+// cursor's snapshot: equal rows and an order each run draws anew still give
+// every row once, the rows handed out before left out.
+TEST_F(ServerTest, TheRestReadWholeIsEveryRowNotYetReadWhateverOrderTheRunGives)
+{
+    const QString sql = "select g % 7 as k, g % 3 as m from generate_series(1, 5000) g order by random()";
+    QMap<QPair<qint64, qint64>, int> expected;
+    for (int g = 1; g <= 5000; ++g)
+        ++expected[{g % 7, g % 3}];
+    for (const qint64 before : {qint64(40), qint64(300)}) {
+        SCOPED_TRACE(before);
+        db::Cursor cursor(sql);
+        const RowArray head = cursor.next(before);
+        ASSERT_EQ(head.rowCount(), before);
+        CellRows rest(cursor.columns());
+        cursor.nextInto(rest, -1);
+        EXPECT_TRUE(cursor.done());
+        QMap<QPair<qint64, qint64>, int> seen;
+        for (int r = 0; r < head.rowCount(); ++r)
+            ++seen[{head(0, r).toLongLong(), head(1, r).toLongLong()}];
+        for (int r = 0; r < rest.rowCount(); ++r)
+            ++seen[{rest.value(r, 0).toLongLong(), rest.value(r, 1).toLongLong()}];
+        EXPECT_EQ(seen, expected);
+    }
+}
+
 // A write run again is one statement to the server, with its own values;
 // a refused run leaves the kept statement usable.
 TEST_F(ServerTest, AWriteRunAgainIsOneStatementWithItsOwnValues)
