@@ -1351,10 +1351,9 @@ struct Cursor::ServerRows {
     // The first page failed on a row: pages are then read as asked, so that
     // the rows before the failing one are handed out before its error.
     bool asAsked = false;
-    // The statement as declared (its values in it), and how long the first
-    // page took.
+    // The statement as declared (its values in it), and the rows fetched.
     QString declared;
-    qint64 firstPageMs = 0;
+    qint64 fetched = 0;
     // The keys of the rows handed out, and the rows of `page` that were
     // (see readRest).
     std::vector<quint64> handed;
@@ -1375,8 +1374,8 @@ struct Cursor::ServerRows {
     }
 
     // Every row left, from the statement run once more beside the cursor in
-    // the same snapshot: a cursor is planned for its first rows, and a
-    // fetch sends its rows only once it has stored them all, so the whole
+    // the same snapshot: a cursor is planned for its first tenth of rows,
+    // and a fetch sends its rows only once it has stored them all, so the
     // rest of a long list comes quicker from the statement as it stands.
     // The rows handed out are left out (a plan may order equal rows
     // otherwise); the rest keep the statement's order.
@@ -1439,6 +1438,7 @@ struct Cursor::ServerRows {
     void take(server::pq::Result r, qint64 rows)
     {
         page = server::Rows(std::move(r));
+        fetched += page.count();
         skip.clear();
         if (names.isEmpty())
             names = page.names();
@@ -1479,10 +1479,9 @@ namespace {
 constexpr qint64 kServerFirstPage = 256;
 // Rows each further FETCH brings at least.
 constexpr qint64 kServerPage = 1024;
-// A first page that took longer did much of the statement's work already:
-// the rest is fetched from the cursor rather than read by running the
-// statement once more.
-constexpr qint64 kRestAgainBelowMs = 16;
+// Every row of a list is fetched from its cursor up to so many; past them
+// the rest is read by running the statement again (ServerRows::readRest).
+constexpr qint64 kServerLongList = 8192;
 
 } // namespace
 
@@ -1497,13 +1496,10 @@ Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
         // Three statements, three results: the rows are the third's. One
         // snapshot for the transaction, so that the statement run again in
         // it for the rest (readRest) gives the same rows.
-        QElapsedTimer firstPage;
-        firstPage.start();
         server::pq::Result first = s->send(QStringLiteral("begin isolation level repeatable read read only; "
                                                           "declare marovel_cursor no scroll cursor for ")
                                            + declared
                                            + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(kServerFirstPage));
-        s->firstPageMs = firstPage.elapsed();
         if (!server::pq::succeeded(first.get())) {
             const DbError error = s->failed(first.get(), sql);
             if (!s->healthy)
@@ -1565,8 +1561,6 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
             }
         };
         try {
-            if (count < 0 && moreForMs <= 0 && !s.ended && !s.asAsked && s.firstPageMs < kRestAgainBelowMs)
-                s.readRest(m_sql);
             qint64 read = 0;
             for (;;) {
                 const bool timeLeft = moreForMs > 0 && (read % 64 != 0 || clock.elapsed() < moreForMs);
@@ -1580,8 +1574,12 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         return;
                     if (s.asAsked && count >= 0)
                         s.fetch(m_sql, std::max<qint64>(1, count - read));
+                    else if (count >= 0 || moreForMs > 0)
+                        s.fetch(m_sql, std::max(kServerPage, count - read));
+                    else if (s.asAsked || s.fetched < kServerLongList)
+                        s.fetch(m_sql, s.asAsked ? -1 : kServerLongList - s.fetched);
                     else
-                        s.fetch(m_sql, count < 0 && moreForMs <= 0 ? -1 : std::max(kServerPage, count - read));
+                        s.readRest(m_sql);
                     continue;
                 }
                 if (count >= 0 && read >= count && !timeLeft)

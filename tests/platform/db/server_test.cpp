@@ -478,23 +478,25 @@ TEST_F(ServerTest, ACursorReadsItsFirstPageInOneStatementAndTheRestAfterIt)
     EXPECT_TRUE(cursor.done());
 }
 
-// The whole rest of a long list, read by running the statement again in the
-// cursor's snapshot: equal rows and an order each run draws anew still give
-// every row once, the rows handed out before left out.
-TEST_F(ServerTest, TheRestReadWholeIsEveryRowNotYetReadWhateverOrderTheRunGives)
+// The rest of a long list, past the rows its cursor gives, is read by
+// running the statement again in the cursor's snapshot: equal rows and an
+// order each run draws anew still give every row once.
+TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGives)
 {
-    const QString sql = "select g % 7 as k, g % 3 as m from generate_series(1, 5000) g order by random()";
+    const QString sql = "select g % 7 as k, g % 3 as m from generate_series(1, 20000) g order by random()";
     QMap<QPair<qint64, qint64>, int> expected;
-    for (int g = 1; g <= 5000; ++g)
+    for (int g = 1; g <= 20000; ++g)
         ++expected[{g % 7, g % 3}];
-    for (const qint64 before : {qint64(40), qint64(300)}) {
+    for (const qint64 before : {qint64(40), qint64(9000)}) {
         SCOPED_TRACE(before);
+        const qint64 sent = db::statementsSent();
         db::Cursor cursor(sql);
         const RowArray head = cursor.next(before);
         ASSERT_EQ(head.rowCount(), before);
         CellRows rest(cursor.columns());
         cursor.nextInto(rest, -1);
         EXPECT_TRUE(cursor.done());
+        EXPECT_LE(db::statementsSent() - sent, 3) << "the first page, a page up to a long list's, the run";
         QMap<QPair<qint64, qint64>, int> seen;
         for (int r = 0; r < head.rowCount(); ++r)
             ++seen[{head(0, r).toLongLong(), head(1, r).toLongLong()}];
