@@ -326,6 +326,8 @@ void useServerBaseline(const QString &conninfo)
     g_server->conninfo = conninfo.toUtf8();
 }
 
+bool serverBaseline() { return g_server != nullptr; }
+
 qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &params, qint64 maxRows)
 {
     if (g_server)
