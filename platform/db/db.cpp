@@ -1340,7 +1340,8 @@ thread_local std::vector<Cursor *> t_openCursors;
 // On the server the statement is declared as a cursor in a read-only
 // transaction on a connection of its own, and read a page at a time with
 // FETCH: the transaction, the declaration and the first page go in one
-// round trip. The transaction holds no lock a writer waits for.
+// round trip. The transaction holds no lock a writer waits for; it reads one
+// snapshot, so the statement run again in it (readRest) gives the same rows.
 struct Cursor::ServerRows {
     ServerReader reader;
     server::Rows page;  // fetched, handed out from `at` on
