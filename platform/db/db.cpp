@@ -1355,6 +1355,9 @@ struct Cursor::ServerRows {
     // The statement as declared (its values in it), and the rows fetched.
     QString declared;
     qint64 fetched = 0;
+    // The cursor gave its rows slowly: its plan, made for the first screen,
+    // walks them one by one (see readRest).
+    bool slow = false;
     // The keys of the rows handed out, and the rows of `page` that were
     // (see readRest).
     std::vector<quint64> handed;
@@ -1480,9 +1483,12 @@ namespace {
 constexpr qint64 kServerFirstPage = 256;
 // Rows each further FETCH brings at least.
 constexpr qint64 kServerPage = 1024;
-// Every row of a list is fetched from its cursor up to so many; past them
-// the rest is read by running the statement again (ServerRows::readRest).
+// The whole rest of a list is fetched from its cursor up to so many rows;
+// past them, when the cursor gave them slower than so many microseconds a
+// row, the rest is read by running the statement again
+// (ServerRows::readRest), else fetched whole.
 constexpr qint64 kServerLongList = 8192;
+constexpr qint64 kServerSlowRowUs = 10;
 
 } // namespace
 
@@ -1577,10 +1583,18 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         s.fetch(m_sql, std::max<qint64>(1, count - read));
                     else if (count >= 0 || moreForMs > 0)
                         s.fetch(m_sql, std::max(kServerPage, count - read));
-                    else if (s.asAsked || s.fetched < kServerLongList)
-                        s.fetch(m_sql, s.asAsked ? -1 : kServerLongList - s.fetched);
-                    else
+                    else if (s.asAsked)
+                        s.fetch(m_sql, -1);
+                    else if (s.fetched < kServerLongList) {
+                        QElapsedTimer page;
+                        page.start();
+                        const qint64 rows = kServerLongList - s.fetched;
+                        s.fetch(m_sql, rows);
+                        s.slow = page.nsecsElapsed() / 1000 > rows * kServerSlowRowUs;
+                    } else if (s.slow)
                         s.readRest(m_sql);
+                    else
+                        s.fetch(m_sql, -1);
                     continue;
                 }
                 if (count >= 0 && read >= count && !timeLeft)

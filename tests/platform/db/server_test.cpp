@@ -478,12 +478,14 @@ TEST_F(ServerTest, ACursorReadsItsFirstPageInOneStatementAndTheRestAfterIt)
     EXPECT_TRUE(cursor.done());
 }
 
-// The rest of a long list, past the rows its cursor gives, is read by
+// The rest of a long list whose cursor gives its rows slowly is read by
 // running the statement again in the cursor's snapshot: equal rows and an
 // order each run draws anew still give every row once.
 TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGives)
 {
-    const QString sql = "select g % 7 as k, g % 3 as m from generate_series(1, 20000) g order by random()";
+    // Each row costs a count of its own as the cursor gives it.
+    const QString sql = "select k, m from (select g % 7 as k, g % 3 as m from generate_series(1, 20000) g "
+                        "order by random() offset 0) s where (select count(*) from generate_series(1, 500 + k)) > 0";
     QMap<QPair<qint64, qint64>, int> expected;
     for (int g = 1; g <= 20000; ++g)
         ++expected[{g % 7, g % 3}];
