@@ -30,7 +30,8 @@ inline constexpr double kSaveMs = 10;           // a master or document save
 qint64 visibleRows(ListGrid *g);
 // Paints the widget as the screen would.
 void paint(QWidget *w);
-// Why a whole list read stays above raw SQLite.
+// Why a whole list read of `rows` rows stays above the floor, for the engine
+// the run is on.
 QString wholeListNote(const QString &name, qint64 rows, int columns);
 
 struct Context {

@@ -46,7 +46,8 @@ void queryLists(const Context &c, std::vector<Row> &out, ListGrid *grid, Kind ki
         db::scalar(QStringLiteral("select 科目 from \"%1\" order by 單號 desc, 序 desc limit 1").arg(n.lineTable)).toString();
     one(QStringLiteral("科目 %1").arg(subject), 1, subject, QString(), QStringLiteral("9999999"));
     Row &r = out.back();
-    if (!r.met())
+    // On the server libpq walks them as well: the list's own note holds.
+    if (!r.met() && !serverBaseline())
         r.note = r.operation + QStringLiteral(": a text matched anywhere in a subject can use no index, so the "
                                               "search walks every line of every date");
 }

@@ -57,6 +57,22 @@ void paint(QWidget *w) { (void)w->grab(); }
 
 QString wholeListNote(const QString &name, qint64 rows, int columns)
 {
+    if (serverBaseline()) {
+        // The list's server reads (platform/db's Cursor): a first page of
+        // 256 rows, then the cursor up to 8,192, then the rest from the
+        // cursor or, where it gave its rows slowly, the statement again.
+        if (rows <= 256)
+            return name + QStringLiteral(": on the server the list reads its one page through a cursor in a "
+                                         "read-only transaction (begin, declare, fetch, rollback) planned for its "
+                                         "first screen; libpq sends the statement alone, planned for every row");
+        if (rows <= 8192)
+            return name + QStringLiteral(": on the server the list's cursor is planned for its first screen (a "
+                                         "tenth of the rows the planner expects) and the rest is fetched from it; "
+                                         "libpq's statement is planned for every row");
+        return name + QStringLiteral(": on the server the list reads its first 8,192 rows through a cursor planned "
+                                     "for its first screen, then the rest from it or, where it gave them slowly, "
+                                     "from the statement run again, which libpq runs once");
+    }
     return name + QStringLiteral(": %1 cells, each made a Qt string (an allocation apiece) where raw SQLite reads "
                                  "the engine's bytes in place")
                       .arg(rows * columns);

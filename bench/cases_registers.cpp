@@ -42,7 +42,8 @@ void queryLists(const Context &c, std::vector<Row> &out, ListGrid *grid, Party p
             .trimmed();
     one(QStringLiteral("%1 %2 over every date").arg(n.shortName, name), 2, name, QString(), QStringLiteral("9999999"));
     Row &r = out.back();
-    if (!r.met())
+    // On the server libpq walks them as well: the list's own note holds.
+    if (!r.met() && !serverBaseline())
         r.note = r.operation + QStringLiteral(": a text matched anywhere in a short name can use no index, so the "
                                               "search walks every row");
 }

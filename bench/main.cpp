@@ -312,7 +312,8 @@ int main(int argc, char **argv)
         bench::printTable(rows, c.fullScale, onServer, baseline);
         if (onServer)
             out << "On the server: a list's first screen is one statement of at most 256 rows, the rest one more "
-                   "that picks up after them. Reads and writes go through libpq on the program's own connection: a "
+                   "that picks up after them (past 8,192 rows from a cursor that gives them slowly, the statement run "
+                   "again in the same snapshot for the rows after). Reads and writes go through libpq on the program's own connection: a "
                    "statement with values is one (the values sent beside it), and its rows are read from the result "
                    "straight into a list's cells; only a statement whose rows a caller walks as a Qt query still "
                    "goes through Qt's driver, three with values (prepare, execute, let go). Every write of a save "

@@ -2,6 +2,7 @@
 #include "bench/measure.h"
 
 #include "platform/db/round_trips.h"
+#include "platform/db/server_statement.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -286,9 +287,12 @@ qint64 serverSelect(const QString &sql, const QVariantList &params, qint64 maxRo
 {
     PGconn *conn = g_server->connection();
     // A page is read as a libpq program reads one: the statement limited to
-    // the rows wanted.
-    const QString text = maxRows < 0 ? sql
-                                     : QStringLiteral("select * from (%1) as page limit %2").arg(sql).arg(maxRows);
+    // the rows wanted. The statement is the one the program sends the
+    // server (its LIKE as ILIKE), so that both read the same rows by the
+    // same plan.
+    const QString sent = db::server::statementAsSent(sql);
+    const QString text = maxRows < 0 ? sent
+                                     : QStringLiteral("select * from (%1) as page limit %2").arg(sent).arg(maxRows);
     const Params p(params);
     if (!PQsendQueryParams(conn, numbered(text).constData(), int(p.values.size()), nullptr, p.values.data(), nullptr,
                            nullptr, 0))
@@ -321,6 +325,8 @@ void useServerBaseline(const QString &conninfo)
     g_server = std::make_unique<ServerBaseline>();
     g_server->conninfo = conninfo.toUtf8();
 }
+
+bool serverBaseline() { return g_server != nullptr; }
 
 qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &params, qint64 maxRows)
 {

@@ -1340,7 +1340,8 @@ thread_local std::vector<Cursor *> t_openCursors;
 // On the server the statement is declared as a cursor in a read-only
 // transaction on a connection of its own, and read a page at a time with
 // FETCH: the transaction, the declaration and the first page go in one
-// round trip. The transaction holds no lock a writer waits for.
+// round trip. The transaction holds no lock a writer waits for; it reads one
+// snapshot, so the statement run again in it (readRest) gives the same rows.
 struct Cursor::ServerRows {
     ServerReader reader;
     server::Rows page;  // fetched, handed out from `at` on
@@ -1351,6 +1352,68 @@ struct Cursor::ServerRows {
     // The first page failed on a row: pages are then read as asked, so that
     // the rows before the failing one are handed out before its error.
     bool asAsked = false;
+    // The statement as declared (its values in it), and the rows fetched.
+    QString declared;
+    qint64 fetched = 0;
+    // The cursor gave its rows slowly: its plan, made for the first screen,
+    // walks them one by one (see readRest).
+    bool slow = false;
+    // The keys of the rows handed out, and the rows of `page` that were
+    // (see readRest).
+    std::vector<quint64> handed;
+    std::vector<bool> skip;
+
+    // The next row of `page` to hand out, past those already handed out.
+    bool nextRow()
+    {
+        while (at < page.count() && !skip.empty() && skip[size_t(at)])
+            ++at;
+        return at < page.count();
+    }
+
+    void handOut(int row)
+    {
+        if (!ended)
+            handed.push_back(page.rowKey(row));
+    }
+
+    // Every row left, from the statement run once more beside the cursor in
+    // the same snapshot: a cursor is planned for its first tenth of rows,
+    // and a fetch sends its rows only once it has stored them all, so the
+    // rest of a long list comes quicker from the statement as it stands.
+    // The rows handed out are left out (a plan may order equal rows
+    // otherwise); the rest keep the statement's order.
+    void readRest(const QString &sql)
+    {
+        server::pq::Result r = send(declared);
+        if (!server::pq::succeeded(r.get()))
+            throw failed(r.get(), sql);
+        page = server::Rows(std::move(r));
+        at = 0;
+        ended = true;
+        skip.clear();
+        const size_t n = handed.size();
+        bool inOrder = size_t(page.count()) >= n;
+        for (size_t i = 0; i < n && inOrder; ++i)
+            inOrder = page.rowKey(int(i)) == handed[i];
+        if (inOrder) {
+            at = int(n);
+        } else {
+            QHash<quint64, int> left;
+            for (quint64 key : handed)
+                ++left[key];
+            skip.assign(size_t(page.count()), false);
+            for (int row = 0; row < page.count() && !left.isEmpty(); ++row) {
+                const auto it = left.find(page.rowKey(row));
+                if (it == left.end())
+                    continue;
+                skip[size_t(row)] = true;
+                if (--*it == 0)
+                    left.erase(it);
+            }
+        }
+        handed.clear();
+    }
 
     PGconn *connection() const { return reader.db.isOpen() ? server::pq::connectionOf(reader.db) : nullptr; }
 
@@ -1379,6 +1442,8 @@ struct Cursor::ServerRows {
     void take(server::pq::Result r, qint64 rows)
     {
         page = server::Rows(std::move(r));
+        fetched += page.count();
+        skip.clear();
         if (names.isEmpty())
             names = page.names();
         at = 0;
@@ -1418,6 +1483,12 @@ namespace {
 constexpr qint64 kServerFirstPage = 256;
 // Rows each further FETCH brings at least.
 constexpr qint64 kServerPage = 1024;
+// The whole rest of a list is fetched from its cursor up to so many rows;
+// past them, when the cursor gave them slower than so many microseconds a
+// row, the rest is read by running the statement again
+// (ServerRows::readRest), else fetched whole.
+constexpr qint64 kServerLongList = 8192;
+constexpr qint64 kServerSlowRowUs = 10;
 
 } // namespace
 
@@ -1428,8 +1499,12 @@ Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
         s->reader = takeReader();
         const QString declared = server::withValues(s->reader.db.driver(),
                                                     server::statementAsSent(server::bare(sql)), params);
-        // Three statements, three results: the rows are the third's.
-        server::pq::Result first = s->send(QStringLiteral("begin read only; declare marovel_cursor no scroll cursor for ")
+        s->declared = declared;
+        // Three statements, three results: the rows are the third's. One
+        // snapshot for the transaction, so that the statement run again in
+        // it for the rest (readRest) gives the same rows.
+        server::pq::Result first = s->send(QStringLiteral("begin isolation level repeatable read read only; "
+                                                          "declare marovel_cursor no scroll cursor for ")
                                            + declared
                                            + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(kServerFirstPage));
         if (!server::pq::succeeded(first.get())) {
@@ -1438,7 +1513,8 @@ Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
                 throw error;
             // A statement the server takes fails in its rows: declared again
             // without them, the rows before the failing one can be read.
-            server::pq::Result again = s->send(QStringLiteral("rollback; begin read only; declare marovel_cursor no scroll cursor for ")
+            server::pq::Result again = s->send(QStringLiteral("rollback; begin isolation level repeatable read read only; "
+                                                              "declare marovel_cursor no scroll cursor for ")
                                                + declared + QStringLiteral("\n; fetch forward 0 from marovel_cursor"));
             if (!server::pq::succeeded(again.get()))
                 throw error;
@@ -1495,7 +1571,7 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
             qint64 read = 0;
             for (;;) {
                 const bool timeLeft = moreForMs > 0 && (read % 64 != 0 || clock.elapsed() < moreForMs);
-                if (s.at >= s.page.count()) {
+                if (!s.nextRow()) {
                     if (s.ended) {
                         m_done = true;
                         release();
@@ -1505,12 +1581,25 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         return;
                     if (s.asAsked && count >= 0)
                         s.fetch(m_sql, std::max<qint64>(1, count - read));
+                    else if (count >= 0 || moreForMs > 0)
+                        s.fetch(m_sql, std::max(kServerPage, count - read));
+                    else if (s.asAsked)
+                        s.fetch(m_sql, -1);
+                    else if (s.fetched < kServerLongList) {
+                        QElapsedTimer page;
+                        page.start();
+                        const qint64 rows = kServerLongList - s.fetched;
+                        s.fetch(m_sql, rows);
+                        s.slow = page.nsecsElapsed() / 1000 > rows * kServerSlowRowUs;
+                    } else if (s.slow)
+                        s.readRest(m_sql);
                     else
-                        s.fetch(m_sql, count < 0 && moreForMs <= 0 ? -1 : std::max(kServerPage, count - read));
+                        s.fetch(m_sql, -1);
                     continue;
                 }
                 if (count >= 0 && read >= count && !timeLeft)
                     return;
+                s.handOut(s.at);
                 put(s.page, s.at++);
                 ++read;
             }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 #include <QSqlDriver>
@@ -293,6 +294,20 @@ QVariant Rows::value(int row, int column) const
     case Cell::Stamp: return QVariant(timeText(m_cells[size_t(column)], v));
     }
     return {};
+}
+
+quint64 Rows::rowKey(int row) const
+{
+    PGresult *r = m_result.get();
+    // Each cell's length (-1 for a Null, apart from "") and bytes.
+    size_t h = 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        const qint32 length = PQgetisnull(r, row, c) ? -1 : PQgetlength(r, row, c);
+        h = qHashBits(&length, sizeof length, h);
+        if (length > 0)
+            h = qHashBits(PQgetvalue(r, row, c), size_t(length), h);
+    }
+    return quint64(h);
 }
 
 void Rows::addTo(CellRows &rows, int row, int column) const

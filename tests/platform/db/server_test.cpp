@@ -478,6 +478,36 @@ TEST_F(ServerTest, ACursorReadsItsFirstPageInOneStatementAndTheRestAfterIt)
     EXPECT_TRUE(cursor.done());
 }
 
+// The rest of a long list whose cursor gives its rows slowly is read by
+// running the statement again in the cursor's snapshot: equal rows and an
+// order each run draws anew still give every row once.
+TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGives)
+{
+    // Each row costs a count of its own as the cursor gives it.
+    const QString sql = "select k, m from (select g % 7 as k, g % 3 as m from generate_series(1, 20000) g "
+                        "order by random() offset 0) s where (select count(*) from generate_series(1, 500 + k)) > 0";
+    QMap<QPair<qint64, qint64>, int> expected;
+    for (int g = 1; g <= 20000; ++g)
+        ++expected[{g % 7, g % 3}];
+    for (const qint64 before : {qint64(40), qint64(9000)}) {
+        SCOPED_TRACE(before);
+        const qint64 sent = db::statementsSent();
+        db::Cursor cursor(sql);
+        const RowArray head = cursor.next(before);
+        ASSERT_EQ(head.rowCount(), before);
+        CellRows rest(cursor.columns());
+        cursor.nextInto(rest, -1);
+        EXPECT_TRUE(cursor.done());
+        EXPECT_LE(db::statementsSent() - sent, 3) << "the first page, a page up to a long list's, the run";
+        QMap<QPair<qint64, qint64>, int> seen;
+        for (int r = 0; r < head.rowCount(); ++r)
+            ++seen[{head(0, r).toLongLong(), head(1, r).toLongLong()}];
+        for (int r = 0; r < rest.rowCount(); ++r)
+            ++seen[{rest.value(r, 0).toLongLong(), rest.value(r, 1).toLongLong()}];
+        EXPECT_EQ(seen, expected);
+    }
+}
+
 // A write run again is one statement to the server, with its own values;
 // a refused run leaves the kept statement usable.
 TEST_F(ServerTest, AWriteRunAgainIsOneStatementWithItsOwnValues)
