@@ -58,10 +58,11 @@ void paint(QWidget *w) { (void)w->grab(); }
 QString wholeListNote(const QString &name, qint64 rows, int columns)
 {
     if (serverBaseline()) {
-        // The list's server reads (platform/db's Cursor): a first page of
-        // 256 rows, then the cursor up to 8,192, then the rest from the
-        // cursor or, where it gave its rows slowly, the statement again.
-        if (rows <= 256)
+        // The list's server reads (platform/db's Cursor): a first page of a
+        // screen's rows (64 at least), then the cursor up to 8,192, then the
+        // rest from the cursor or, where it gave its rows slowly, the
+        // statement again.
+        if (rows < 64)
             return name + QStringLiteral(": on the server the list reads its one page through a cursor in a "
                                          "read-only transaction (begin, declare, fetch, rollback) planned for its "
                                          "first screen; libpq sends the statement alone, planned for every row");
@@ -376,9 +377,9 @@ void benchPickers(const Context &c, std::vector<Row> &out)
         db::scalar(QStringLiteral("select 客戶代號 from 訂單另計1 group by 客戶代號 order by count(*) desc limit 1"))
             .toString();
     const PickerDefinition ed = ExtraChargePickerDefinition();
-    // On the server the list's first round trip reads up to 256 rows where a
+    // On the server the list's first round trip reads 64 rows where a
     // screen shows 13, each found by a look-up of a key that ignores case.
-    const QString firstPage = QStringLiteral("the list's first round trip reads up to 256 rows where a screen shows "
+    const QString firstPage = QStringLiteral("the list's first round trip reads 64 rows where a screen shows "
                                              "13 (raw reads the 13), ");
     picker(c, out, QStringLiteral("訂單輔助視窗_另計 (客戶 %1)").arg(charged), [&] { return PickExtraCharge(charged); },
            ed, pickerList(c, ed, charged),

@@ -194,7 +194,7 @@ void benchQuotations(const Context &c, std::vector<Row> &out)
                   {QStringLiteral("客戶簡稱 %1").arg(customer->shortName), 2, customer->shortName, first, to});
     queryList(c, out, &grid, {QStringLiteral("品名 %1").arg(product), 3, product, first, to});
     if (Row &r = out[out.size() - 2]; !r.met())
-        r.note = r.operation + QStringLiteral(": the list's first round trip on the server reads up to 256 lines where "
+        r.note = r.operation + QStringLiteral(": the list's first round trip on the server reads 64 lines where "
                                               "a screen shows 18 (raw reads the 18): newest first, the name of more "
                                               "than half of all quotations is tested to find them");
     if (!rare.isEmpty()) {

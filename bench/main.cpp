@@ -311,8 +311,8 @@ int main(int argc, char **argv)
         group("startup", [&] { bench::benchStartup(c, rows); });
         bench::printTable(rows, c.fullScale, onServer, baseline);
         if (onServer)
-            out << "On the server: a list's first screen is one statement of at most 256 rows, the rest one more "
-                   "that picks up after them (past 8,192 rows from a cursor that gives them slowly, the statement run "
+            out << "On the server: a list's first screen is one statement of a screen's rows (64 at least), the "
+                   "rest one more that picks up after them (past 8,192 rows from a cursor that gives them slowly, the statement run "
                    "again in the same snapshot for the rows after). Reads and writes go through libpq on the program's own connection: a "
                    "statement with values is one (the values sent beside it), and its rows are read from the result "
                    "straight into a list's cells; only a statement whose rows a caller walks as a Qt query still "

@@ -1481,6 +1481,9 @@ namespace {
 // Rows the first round trip of a server cursor brings: a list's first
 // screen and more.
 constexpr qint64 kServerFirstPage = 256;
+// The least a first round trip brings when the caller names its screen:
+// a short list is then still read whole in one.
+constexpr qint64 kServerLeastFirstPage = 64;
 // Rows each further FETCH brings at least.
 constexpr qint64 kServerPage = 1024;
 // The whole rest of a list is fetched from its cursor up to so many rows;
@@ -1492,9 +1495,11 @@ constexpr qint64 kServerSlowRowUs = 10;
 
 } // namespace
 
-Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
+Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows) : m_sql(sql)
 {
     if (currentEngine() == Engine::Server) {
+        const qint64 firstPage = firstRows > 0 ? std::clamp(firstRows, kServerLeastFirstPage, kServerFirstPage)
+                                               : kServerFirstPage;
         auto s = std::make_unique<ServerRows>();
         s->reader = takeReader();
         const QString declared = server::withValues(s->reader.db.driver(),
@@ -1506,7 +1511,7 @@ Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
         server::pq::Result first = s->send(QStringLiteral("begin isolation level repeatable read read only; "
                                                           "declare marovel_cursor no scroll cursor for ")
                                            + declared
-                                           + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(kServerFirstPage));
+                                           + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(firstPage));
         if (!server::pq::succeeded(first.get())) {
             const DbError error = s->failed(first.get(), sql);
             if (!s->healthy)
@@ -1522,7 +1527,7 @@ Cursor::Cursor(const QString &sql, const QVariantList &params) : m_sql(sql)
             s->ended = false;
             s->asAsked = true;
         } else {
-            s->take(std::move(first), kServerFirstPage);
+            s->take(std::move(first), firstPage);
         }
         m_columns = s->names;
         m_server = std::move(s);

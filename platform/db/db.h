@@ -195,8 +195,10 @@ void closeIdleConnections();
 // wait and reads the rest as the save left it.
 class Cursor {
 public:
-    // Prepares and binds the statement; throws DbError.
-    explicit Cursor(const QString &sql, const QVariantList &params = {});
+    // Prepares and binds the statement; throws DbError. `firstRows`: the
+    // rows the caller shows first (0: a long list's first page), so that a
+    // server computes no more than a screen before the screen is painted.
+    explicit Cursor(const QString &sql, const QVariantList &params = {}, qint64 firstRows = 0);
     ~Cursor();
     Cursor(const Cursor &) = delete;
     Cursor &operator=(const Cursor &) = delete;

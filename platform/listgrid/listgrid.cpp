@@ -370,9 +370,10 @@ void ListGrid::fill(const QString &sql, const QVariantList &params)
 {
     // The previous list's cursor goes before the next one is opened.
     m_model->releaseCursor();
-    auto cursor = std::make_unique<db::Cursor>(sql, params);
+    const int firstRows = firstReadRows();
+    auto cursor = std::make_unique<db::Cursor>(sql, params, firstRows);
     CellRows first(cursor->columns());
-    cursor->nextInto(first, firstReadRows(), m_firstReadMs);
+    cursor->nextInto(first, firstRows, m_firstReadMs);
     const int before = currentRow();
     if (cursor->done())
         m_model->setRows(std::move(first));
