@@ -235,13 +235,17 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
     // Its first call in the process (the program's windows already shown).
     Sample once;
     once.ms.push_back(first.ms.front());
-    out.push_back({name + QStringLiteral(" picker, first call in the process"), shown, once,
-                   timeRuns(1, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute,
-                   kFirstScreenMs, {}});
+    Row r0{name + QStringLiteral(" picker, first call in the process"), shown, once,
+           timeRuns(1, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute, kFirstScreenMs, {}};
+    if (!r0.met() && !r0.rawOver())
+        r0.note = name + QStringLiteral(" picker: the first call builds, shows and paints the window and pays once "
+                                        "for what later calls reuse (its texts' glyphs, its statement's value types); ")
+                  + baselineName() + QStringLiteral(" reads only the rows");
+    out.push_back(r0);
     Row r1{name + QStringLiteral(" picker, first screen"), shown, first,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute,
            kFirstScreenMs, {}};
-    if (r1.ratio() > 5)
+    if (r1.ratio() > 5 || !r1.met())
         r1.note = name + QStringLiteral(" picker: the first screen builds and shows the window and paints it");
     out.push_back(r1);
     Row r2{name + QStringLiteral(" picker, whole list read"), total, whole,

@@ -69,6 +69,9 @@ void printTable(const std::vector<Row> &rows, bool enforced, bool trips = false,
 // the server through libpq instead of the file through SQLite (the `file`
 // arguments are then not used).
 void useServerBaseline(const QString &conninfo);
+// The floor's name as the notes give it: "libpq" on the server, "raw
+// SQLite" on the file.
+QString baselineName();
 
 // Opens the file, prepares the statement, binds the values (text, integer,
 // real), steps through at most `maxRows` rows (-1: all) reading every
