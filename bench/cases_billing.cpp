@@ -51,7 +51,8 @@ void candidates(const Context &c, std::vector<Row> &out, const QString &month)
           loaded, load, timeRuns(c.runs, [&] { rawSelect(c.dbFile, st.sql, st.params); }), Budget::Absolute,
           kFirstScreenMs, {}};
     r.note = QStringLiteral("大宗郵件明細: the whole list goes into the sheet as read (a cell's text made when it is "
-                            "shown) and the sheet is painted; raw reads the rows only");
+                            "shown) and the sheet is painted; ")
+             + baselineName() + QStringLiteral(" reads the rows only");
     out.push_back(r);
     f.close();
 }
@@ -108,8 +109,8 @@ void benchBilling(const Context &c, std::vector<Row> &out)
     });
     Row r{QStringLiteral("大宗郵件明細 list saved and read (every customer)"), saved.rowCount(), save, raw,
           Budget::Absolute, 500, {}};
-    r.note = QStringLiteral("大宗郵件明細: raw copies the list in one statement; ours binds every code and contact "
-                            "the sheet holds");
+    r.note = QStringLiteral("大宗郵件明細: ") + baselineName()
+             + QStringLiteral(" copies the list in one statement; ours binds every code and contact the sheet holds");
     out.push_back(r);
     roster(c, out, QStringLiteral("大宗郵件明細表 (每位客戶)"),
            [&] { return std::make_unique<rpt大宗郵件明細>(bulkmail::Customers(), saved, company); }, read, {});

@@ -79,8 +79,9 @@ void benchInvoiceLists(const Context &c, std::vector<Row> &out)
         });
         Row r{QStringLiteral("發票列印 100 invoices: work table filled and read"), found.rows.rowCount(), fill, raw,
               Budget::Absolute, 500, {}};
-        r.note = QStringLiteral("發票列印: raw copies the lines in one statement; ours converts each value to its "
-                                "printed text and adds the blank rows of every block of four");
+        r.note = QStringLiteral("發票列印: ") + baselineName()
+                 + QStringLiteral(" copies the lines in one statement; ours converts each value to its printed text "
+                                  "and adds the blank rows of every block of four");
         out.push_back(r);
         const InvoiceLayoutOptions options{QStringLiteral("測試公司"), QStringLiteral("台北市"), QStringLiteral("02-1234567"),
                                            QStringLiteral("12345678")};

@@ -103,7 +103,8 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute, kFirstScreenMs, {}};
     if (r1.ratio() > 5)
         r1.note = name + QStringLiteral(": the first read takes up to 200 rows, more than a screen, and the list is "
-                                        "painted; raw reads only the rows shown");
+                                        "painted; ")
+                  + baselineName() + QStringLiteral(" reads only the rows shown");
     out.push_back(r1);
     Row r2{name + QStringLiteral(", whole list read"), total, whole,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}};
@@ -157,8 +158,8 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     Row r1{caption + QStringLiteral(" query list, first screen"), shown, first,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute, kFirstScreenMs, {}};
     if (r1.ratio() > 5)
-        r1.note = caption + QStringLiteral(": the first screen also switches panels and paints the form; "
-                                           "raw reads only the rows");
+        r1.note = caption + QStringLiteral(": the first screen also switches panels and paints the form; ")
+                  + baselineName() + QStringLiteral(" reads only the rows");
     out.push_back(r1);
     Row r2{caption + QStringLiteral(" query list, whole list read"), total, whole,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}};
@@ -266,13 +267,17 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
     const QString firstCallNote = over.firstCall.isEmpty() ? over.firstScreen : over.firstCall;
     if (!r0.met() && !firstCallNote.isEmpty())
         r0.note = name + QStringLiteral(" picker, first call: ") + firstCallNote;
+    else if (!r0.met() && !r0.rawOver())
+        r0.note = name + QStringLiteral(" picker: the first call builds, shows and paints the window and pays once "
+                                        "for what later calls reuse (its texts' glyphs, its statement's value types); ")
+                  + baselineName() + QStringLiteral(" reads only the rows");
     out.push_back(r0);
     Row r1{name + QStringLiteral(" picker, first screen"), shown, first,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute,
            kFirstScreenMs, {}};
     if (!r1.met() && !over.firstScreen.isEmpty())
         r1.note = name + QStringLiteral(" picker: ") + over.firstScreen;
-    else if (r1.ratio() > 5)
+    else if (r1.ratio() > 5 || !r1.met())
         r1.note = name + QStringLiteral(" picker: the first screen builds and shows the window and paints it");
     out.push_back(r1);
     Row r2{name + QStringLiteral(" picker, whole list read"), total, whole,
@@ -380,7 +385,7 @@ void benchPickers(const Context &c, std::vector<Row> &out)
     // On the server the list's first round trip reads 64 rows where a
     // screen shows 13, each found by a look-up of a key that ignores case.
     const QString firstPage = QStringLiteral("the list's first round trip reads 64 rows where a screen shows "
-                                             "13 (raw reads the 13), ");
+                                             "13 (") + baselineName() + QStringLiteral(" reads the 13), ");
     picker(c, out, QStringLiteral("訂單輔助視窗_另計 (客戶 %1)").arg(charged), [&] { return PickExtraCharge(charged); },
            ed, pickerList(c, ed, charged),
            {{}, firstPage + QStringLiteral("each charge found from one of the customer's orders by its number")});

@@ -60,8 +60,9 @@ void slips(const Context &c, std::vector<Row> &out, Kind kind)
                   params);
     });
     Row r{name + QStringLiteral(": work table filled and read"), rows.rowCount(), fill, raw, Budget::Absolute, 500, {}};
-    r.note = QStringLiteral("raw copies the lines in one statement; ours converts each value to its printed text and "
-                            "adds the blank rows of every page");
+    r.note = materialprint::slipQuery(kind) + QStringLiteral(": ") + baselineName()
+             + QStringLiteral(" copies the lines in one statement; ours converts each value to its printed text and "
+                              "adds the blank rows of every page");
     out.push_back(r);
 
     const CompanyHeading company{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString()};
@@ -134,19 +135,26 @@ void saves(const Context &c, std::vector<Row> &out)
         materialdocs::store(Kind::Issue).remove(s);
         materialdocs::store(Kind::Receipt).remove(r);
     }
-    out.push_back({word(Kind::Receipt) + QStringLiteral(" save (new, 10 lines, order lines kept)"), 10, newReceipt, {},
-                   Budget::Absolute, kSaveMs, {}});
-    Row editIn{word(Kind::Receipt) + QStringLiteral(" save (edit, 10 lines by difference)"), 10, editReceipt, {},
-               Budget::Absolute, kSaveMs, {}};
-    if (!editIn.met())
-        editIn.note = editIn.operation + QStringLiteral(": the save also puts back and takes again every line's stock "
-                                                        "and recomputes its order's lines from every receipt naming them, "
-                                                        "each a round trip of its own, and fixes what it owes");
-    out.push_back(editIn);
-    out.push_back({word(Kind::Issue) + QStringLiteral(" save (new, 10 lines, stock check)"), 10, newIssue, {},
-                   Budget::Absolute, kSaveMs, {}});
-    out.push_back({word(Kind::Issue) + QStringLiteral(" save (edit, 10 lines by difference)"), 10, editIssue, {},
-                   Budget::Absolute, kSaveMs, {}});
+    // No baseline: what a save does is the program's own. Over the budget,
+    // the note says what the save does beside writing its rows.
+    auto saveRow = [&out](Kind kind, const QString &what, const Sample &s, const QString &does) {
+        Row r{word(kind) + QStringLiteral(" save (") + what + QLatin1Char(')'), 10, s, {}, Budget::Absolute, kSaveMs,
+              {}};
+        if (!r.met())
+            r.note = r.operation + QStringLiteral(": the save also ") + does;
+        out.push_back(r);
+    };
+    saveRow(Kind::Receipt, QStringLiteral("new, 10 lines, order lines kept"), newReceipt,
+            QStringLiteral("checks each line's material and order line, moves the stock, recounts the order lines "
+                           "it names and fixes what the receipt owes"));
+    saveRow(Kind::Receipt, QStringLiteral("edit, 10 lines by difference"), editReceipt,
+            QStringLiteral("takes the stored lines' stock back and recounts their order lines without the receipt, "
+                           "then moves the stock, recounts them with it and fixes what the receipt owes"));
+    saveRow(Kind::Issue, QStringLiteral("new, 10 lines, stock check"), newIssue,
+            QStringLiteral("checks each line's material and its stock, then moves the stock"));
+    saveRow(Kind::Issue, QStringLiteral("edit, 10 lines by difference"), editIssue,
+            QStringLiteral("gives the stored lines' stock back, checks each line's material and its stock and moves "
+                           "the stock again"));
 }
 
 }  // namespace

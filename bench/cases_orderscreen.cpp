@@ -76,7 +76,8 @@ void benchWorkOrderScreen(const Context &c, std::vector<Row> &out)
     Row r1{kCaption + QStringLiteral(" opened on the newest order"), linesOf(newest), opened,
            rawShow(c, c.runs, showStatements(newest, customerOf(newest))), Budget::Absolute, 300, {}};
     r1.note = r1.operation + QStringLiteral(": builds the form's 200 boxes, lists and tabs with two sheets, reads the "
-                                            "phrase lists once and paints; raw reads only the order's rows");
+                                            "phrase lists once and paints; ")
+              + baselineName() + QStringLiteral(" reads only the order's rows");
     out.push_back(r1);
 
     auto f = std::make_unique<frm訂單作業系統>();
@@ -92,7 +93,8 @@ void benchWorkOrderScreen(const Context &c, std::vector<Row> &out)
     if (r2.ratio() > 5)
         r2.note = r2.operation + QStringLiteral(": clears and unlocks some 600 controls (pending window events run "
                                                 "after each), fills 200 boxes, lists, ticks and both sheets and paints "
-                                                "the screen; raw only reads the rows");
+                                                "the screen; ")
+                  + baselineName() + QStringLiteral(" only reads the rows");
     out.push_back(r2);
 }
 

@@ -130,8 +130,9 @@ void prints(const Context &c, std::vector<Row> &out)
         rawSelect(c.dbFile, QStringLiteral("select * from 採購單 where 採購單號 between ? and ? order by 採購單號, 序"), params);
     });
     Row r{name + QStringLiteral(": work table filled and read"), rows.rowCount(), fill, raw, Budget::Absolute, 500, {}};
-    r.note = QStringLiteral("採購單: raw copies the lines in one statement; ours converts each value to its printed "
-                            "text and adds the blank rows of every page");
+    r.note = QStringLiteral("採購單: ") + baselineName()
+             + QStringLiteral(" copies the lines in one statement; ours converts each value to its printed text and "
+                              "adds the blank rows of every page");
     out.push_back(r);
 
     const CompanyHeading company{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString()};

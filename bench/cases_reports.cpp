@@ -130,9 +130,11 @@ void roster(const Context &c, std::vector<Row> &out, const QString &name,
 
     Row r1{QStringLiteral("%1 layout, %2 pages").arg(name).arg(pages), rows, layout, raw, Budget::Absolute,
            perPage(1.0, pages), {}};
-    r1.note = r1.met()       ? name + QStringLiteral(": raw reads the rows only; the layout measures and places every text")
-              : r1.rawOver() ? name + QStringLiteral(": reading the rows alone (raw SQLite) takes longer than the pages' "
-                                                     "budget; the statement, not the layout, sets the floor")
+    r1.note = r1.met() ? name + QStringLiteral(": ") + baselineName()
+                             + QStringLiteral(" reads the rows only; the layout measures and places every text")
+              : r1.rawOver() ? name + QStringLiteral(": reading the rows alone (") + baselineName()
+                                   + QStringLiteral(") takes longer than the pages' budget; the statement, not the "
+                                                    "layout, sets the floor")
                              : dense(layout);
     out.push_back(r1);
     Row r2{QStringLiteral("%1 PDF, %2 pages").arg(name).arg(pages), rows, write, {}, Budget::Absolute,
@@ -249,8 +251,9 @@ void benchDeliveryNotes(const Context &c, std::vector<Row> &out)
         rawSelect(c.dbFile, read, params);
     });
     Row r1{name + QStringLiteral(": work table filled and read"), rows.rowCount(), fill, raw, Budget::Absolute, 500, {}};
-    r1.note = QStringLiteral("送貨單: raw copies the lines in one statement; ours converts each value to its printed "
-                             "text and adds the blank rows of every page");
+    r1.note = QStringLiteral("送貨單: ") + baselineName()
+              + QStringLiteral(" copies the lines in one statement; ours converts each value to its printed text and "
+                               "adds the blank rows of every page");
     out.push_back(r1);
 
     DeliveryNoteTexts texts{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString(),
@@ -320,8 +323,9 @@ void benchDocumentPrints(const Context &c, std::vector<Row> &out)
         rawSelect(c.dbFile, read, params);
     });
     Row r1{name + QStringLiteral(": work table filled and read"), rows.rowCount(), fill, raw, Budget::Absolute, 500, {}};
-    r1.note = QStringLiteral("報價單: raw copies the lines in one statement; ours converts each value to its printed "
-                             "text and adds the blank rows of every page");
+    r1.note = QStringLiteral("報價單: ") + baselineName()
+              + QStringLiteral(" copies the lines in one statement; ours converts each value to its printed text and "
+                               "adds the blank rows of every page");
     out.push_back(r1);
 
     const CompanyHeading company{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString()};

@@ -24,10 +24,12 @@ void benchStartup(const Context &c, std::vector<Row> &out)
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
             throw std::runtime_error("Marovel did not end at the login window: " + c.marovel.toStdString());
     });
-    // The floor: opening the file raw.
+    // The floor: the user table read once through the engine's own library.
     Sample raw = timeRuns(c.runs, [&] { rawSelect(c.dbFile, QStringLiteral("select count(*) from 使用者資料")); });
     Row r{QStringLiteral("start to login window (process)"), 1, s, raw, Budget::Absolute, 150, {}};
-    r.note = QStringLiteral("start-up: a process start with Qt's libraries and fonts; raw opens the file once");
+    r.note = QStringLiteral("start-up: a process start with Qt's libraries and fonts, the schema's check and the "
+                            "windows; ")
+             + baselineName() + QStringLiteral(" reads the user table once");
     out.push_back(r);
 }
 

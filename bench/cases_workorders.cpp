@@ -59,8 +59,9 @@ void tickets(const Context &c, std::vector<Row> &out, ticketprint::Ticket ticket
                     }),
            Budget::Absolute, 500, {}};
     if (ticket == ticketprint::Ticket::Print)
-        r1.note = QStringLiteral("印刷傳票: raw reads the saved query alone; ours also empties and refills the "
-                                 "outsourcing work table (16 rows an order) and reads it back in one transaction");
+        r1.note = QStringLiteral("印刷傳票: ") + baselineName()
+                  + QStringLiteral(" reads the saved query alone; ours also empties and refills the outsourcing work "
+                                   "table (16 rows an order) and reads it back in one transaction");
     out.push_back(r1);
 
     const CompanyHeading company{QStringLiteral("測試公司"), QStringLiteral("台北市"), QString(), QString()};
@@ -132,7 +133,8 @@ void benchWorkOrders(const Context &c, std::vector<Row> &out)
         if (!r.met())
             r.note = r.operation + QStringLiteral(": a text matched anywhere in a name can use no index: the "
                                                   "search walks every order of the date range before its first "
-                                                  "screen is full; raw SQLite walks them as well");
+                                                  "screen is full; ")
+                     + baselineName() + QStringLiteral(" walks them as well");
     }
     grid.close();
 

@@ -148,8 +148,14 @@ void printTable(const std::vector<Row> &rows, bool enforced, bool trips, const Q
         if (!enforced && verdict.startsWith(QLatin1String("FAIL")))
             verdict = QStringLiteral("(over)");
         QString op = r.operation;
-        if (!r.note.isEmpty()) {
-            notes << r.note;
+        QString note = r.note;
+        // A row over the budget that its baseline is over too says so
+        // unless it says more.
+        if (note.isEmpty() && !r.met() && r.rawOver())
+            note = r.operation + QStringLiteral(": ") + baselineName()
+                   + QStringLiteral(" alone takes longer than the budget; the statement sets the floor");
+        if (!note.isEmpty()) {
+            notes << note;
             op += QStringLiteral(" [%1]").arg(notes.size());
         }
         out << pad(op, w[0]) << pad(QString::number(r.rows), w[1], true) << "  " << pad(times(r.ours), w[2])
@@ -327,6 +333,7 @@ void useServerBaseline(const QString &conninfo)
 }
 
 bool serverBaseline() { return g_server != nullptr; }
+QString baselineName() { return g_server ? QStringLiteral("libpq") : QStringLiteral("raw SQLite"); }
 
 qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &params, qint64 maxRows)
 {

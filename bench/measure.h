@@ -71,6 +71,9 @@ void printTable(const std::vector<Row> &rows, bool enforced, bool trips = false,
 void useServerBaseline(const QString &conninfo);
 // Whether the floor is the server's (useServerBaseline was called).
 bool serverBaseline();
+// The floor's name as the notes give it: "libpq" on the server, "raw
+// SQLite" on the file.
+QString baselineName();
 
 // Opens the file, prepares the statement, binds the values (text, integer,
 // real), steps through at most `maxRows` rows (-1: all) reading every

@@ -31,6 +31,9 @@ const char *const kDetailColumns[kPermissionGroupCount] = {
     "訂單作業細部", "應收帳款細部", "產品管理細部", "基本資料細部", "採購作業細部",
     "應付帳款細部", "報價作業細部", "電子發票細部", "其他作業細部", "維護細部"};
 
+// The names the login offers, administrators first.
+const QString kUserList = QStringLiteral("select 使用者 from \"使用者資料\" order by 管理者 desc, 使用者");
+
 QString column(const RowArray &rows, const char *name)
 {
     return vb::Trim(rows.text(rows.columnIndex(QString::fromUtf8(name)), 0));
@@ -246,12 +249,14 @@ void frm登入畫面::showEvent(QShowEvent *e)
     txt密碼->setFocus();
 }
 
+void frm登入畫面::ReadUserListAhead() { db::sendAhead(kUserList); }
+
 void frm登入畫面::FillUserList()
 {
     WaitCursor wait;
     QApplication::processEvents();
     try {
-        const RowArray rows = db::select(QStringLiteral("select 使用者 from \"使用者資料\" order by 管理者 desc, 使用者"));
+        const RowArray rows = db::select(kUserList);
         for (int i = 0; i < rows.rowCount(); ++i)
             cbo名稱->addItem(vb::Trim(rows.text(0, i)));
         if (rows.rowCount() > 0)

@@ -40,6 +40,10 @@ public:
     // The login action (the login picture or Enter in the password box).
     void TryLogin();
     void FillUserList();
+    // The user list's statement sent to a server ahead, to be read there
+    // while the windows before the login are built: a first read of the
+    // table in a new session costs the server more than the read itself.
+    static void ReadUserListAhead();
 
     // True while the window asks for the first administrator.
     bool askingFirstAdministrator() const { return m_firstAdmin; }

@@ -107,14 +107,19 @@ void Main()
     SharedValues &s = shared();
     try {
         // The data folder's file unless its settings name a server; a new
-        // file or an empty server database gets every table.
+        // file or an empty server database gets every table. The check runs
+        // while the windows are built (on the server mostly a wait for the
+        // connection), and on the server the login's list is read there too.
         const db::DatabaseChoice choice = db::chooseDatabase(s.ProgramFolder);
         if (choice.engine == db::Engine::Server) {
             db::useDatabase(choice);
-            db::ensureServerDatabase();
+            db::prepareAhead([] {
+                db::ensureServerDatabase();
+                frm登入畫面::ReadUserListAhead();
+            });
         } else {
-            db::ensureDatabase(s.ConnectionString);
             db::setDatabaseFile(s.ConnectionString);
+            db::prepareAhead([file = s.ConnectionString] { db::ensureDatabase(file); });
         }
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("資料庫錯誤"));
@@ -125,6 +130,15 @@ void Main()
     showInFront(splash.get());
 
     g_main = std::make_unique<frm主畫面>();
+    try {
+        db::waitForPrepared();
+    } catch (const DbError &e) {
+        splash->close();
+        splash.reset();
+        g_main.reset();
+        MsgBox(e.text(), vbCritical, QStringLiteral("資料庫錯誤"));
+        return;
+    }
 
     {
         frm登入畫面 login;

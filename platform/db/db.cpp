@@ -31,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 DbError::DbError(const QString &text, int nativeCode, bool duplicateKey, const QString &statement)
     : std::runtime_error(text.toStdString()), m_text(text), m_code(nativeCode),
@@ -266,6 +267,10 @@ struct ServerSession {
     QHash<QString, QList<bool>> textless;
     // Per type an extension made (citext), whether it is text.
     QHash<Oid, bool> textTypes;
+    // A statement sent ahead (sendAhead) whose answer is still to be read.
+    bool ahead = false;
+    // The Connections of the thread on the session now.
+    int users = 0;
     void close()
     {
         if (!name.isEmpty())
@@ -276,6 +281,7 @@ struct ServerSession {
         lost = false;
         transactions = 0;
         aborted = false;
+        ahead = false;
     }
     ~ServerSession() { close(); }
 };
@@ -326,8 +332,86 @@ void closeIdleConnections()
     t_readers.close();
 }
 
+namespace {
+
+// The work prepareAhead started: the thread doing it and, once it is done,
+// what it leaves for the thread that started it.
+struct Prepared {
+    std::thread worker;
+    std::thread::id owner;
+    QThread *ownerThread = nullptr;
+    std::optional<DbError> error;
+    // The server connection it opened, with what its session knows.
+    QString conninfo, name;
+    QSqlDatabase db;
+    bool ahead = false;
+    QHash<QString, QList<bool>> textless;
+    QHash<Oid, bool> textTypes;
+};
+std::atomic<Prepared *> g_prepared{nullptr};
+
+} // namespace
+
+void prepareAhead(std::function<void()> prepare)
+{
+    waitForPrepared();
+    auto *p = new Prepared;
+    p->owner = std::this_thread::get_id();
+    p->ownerThread = QThread::currentThread();
+    p->worker = std::thread([p, prepare = std::move(prepare)] {
+        try {
+            prepare();
+        } catch (const DbError &e) {
+            p->error = e;
+        } catch (const std::exception &e) {
+            p->error = DbError(QString::fromUtf8(e.what()));
+        }
+        // The connection goes to the thread that asked, as this thread's
+        // would be: open, in no transaction.
+        ServerSession &s = t_server;
+        if (!s.name.isEmpty() && !s.lost && s.transactions == 0 && s.users == 0 && s.db.isOpen()) {
+            if (QSqlDriver *driver = s.db.driver())
+                driver->moveToThread(p->ownerThread);
+            p->conninfo = s.conninfo;
+            p->name = s.name;
+            p->db = s.db;
+            p->ahead = s.ahead;
+            p->textless = s.textless;
+            p->textTypes = s.textTypes;
+            s.name.clear();
+            s.db = QSqlDatabase();
+        }
+        closeIdleConnections();
+    });
+    g_prepared.store(p);
+}
+
+void waitForPrepared()
+{
+    Prepared *p = g_prepared.load();
+    if (!p || p->owner != std::this_thread::get_id())
+        return;
+    g_prepared.store(nullptr);
+    const std::unique_ptr<Prepared> done(p);
+    done->worker.join();
+    if (!done->name.isEmpty()) {
+        ServerSession &s = t_server;
+        s.close();
+        s.conninfo = done->conninfo;
+        s.name = done->name;
+        s.db = done->db;
+        s.ahead = done->ahead;
+        s.textless = done->textless;
+        s.textTypes = done->textTypes;
+        closeAtExit();
+    }
+    if (done->error)
+        throw *done->error;
+}
+
 Connection::Connection()
 {
+    waitForPrepared();
     if (g_engine == Engine::Server) {
         takeServerSession();
         return;
@@ -341,9 +425,44 @@ const Dialect &Connection::dialect() const { return dialectOf(m_engine); }
 
 namespace {
 
-// A new connection to the chosen server database, named `name`; throws
-// DbError when the driver is missing or the server refuses.
-QSqlDatabase openServerConnection(const QString &name)
+// The connection text with `settings` ("-c name=value ...") added to the
+// options it gives the server itself, so that they cost no statement after
+// the connect; empty when its options may come from elsewhere (a service
+// file, the environment), which options given here would replace.
+QString withServerSettings(const QString &conninfo, const QString &settings)
+{
+    if (qEnvironmentVariableIsSet("PGSERVICE") || qEnvironmentVariableIsSet("PGOPTIONS")
+        || conninfo.contains(QLatin1String("://")))
+        return QString();
+    char *error = nullptr;
+    PQconninfoOption *given = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (!given) {
+        PQfreemem(error);
+        return QString();
+    }
+    bool service = false;
+    QString options;
+    for (PQconninfoOption *o = given; o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        if (qstrcmp(o->keyword, "service") == 0)
+            service = true;
+        else if (qstrcmp(o->keyword, "options") == 0)
+            options = QString::fromUtf8(o->val);
+    }
+    PQconninfoFree(given);
+    if (service)
+        return QString();
+    QString value = (options.isEmpty() ? QString() : options + QLatin1Char(' ')) + settings;
+    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    value.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return conninfo + QStringLiteral(" options='") + value + QLatin1Char('\'');
+}
+
+// A new connection to the chosen server database, named `name`, with the
+// connection text `conninfo` (g_conninfo, or it with settings added);
+// throws DbError when the driver is missing or the server refuses.
+QSqlDatabase openServerConnection(const QString &name, const QString &conninfo = g_conninfo)
 {
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     if (!d.isValid()) {
@@ -353,7 +472,7 @@ QSqlDatabase openServerConnection(const QString &name)
         logError(QStringLiteral("connect"), text);
         throw DbError(text);
     }
-    d.setConnectOptions(g_conninfo);
+    d.setConnectOptions(conninfo);
     if (!d.open()) {
         const QSqlError e = d.lastError();
         d = QSqlDatabase();
@@ -416,21 +535,51 @@ void Connection::takeServerSession()
     if (s.name.isEmpty() || s.lost || s.conninfo != g_conninfo || !s.db.isOpen()) {
         s.close();
         const QString name = QStringLiteral("marovel-server-%1").arg(++g_serial);
-        QSqlDatabase d = openServerConnection(name);
+        // A writer waits for the others as long as on the file.
+        const QString wait = QStringLiteral("lock_timeout=%1").arg(kBusyTimeoutMs);
+        const QString given = withServerSettings(g_conninfo, QStringLiteral("-c ") + wait);
+        QSqlDatabase d = openServerConnection(name, given.isEmpty() ? g_conninfo : given);
         s.name = name;
         s.db = d;
         s.conninfo = g_conninfo;
         m_name = s.name;
         m_db = s.db;
-        // A writer waits for the others as long as on the file.
-        exec(QStringLiteral("set lock_timeout = %1").arg(kBusyTimeoutMs));
-        return;
+        if (given.isEmpty())
+            exec(QStringLiteral("set ") + wait);
+    } else {
+        m_name = s.name;
+        m_db = s.db;
+        if (s.ahead) {
+            // The answer came while the program went on; nobody waits for it.
+            s.ahead = false;
+            if (PGconn *c = server::pq::connectionOf(s.db))
+                while (PGresult *answer = PQgetResult(c))
+                    PQclear(answer);
+        }
     }
-    m_name = s.name;
-    m_db = s.db;
+    ++s.users;
 }
 
-Connection::Connection(const QString &file) { open(file); }
+void sendAhead(const QString &sql)
+{
+    ServerSession &s = t_server;
+    if (g_engine != Engine::Server || s.name.isEmpty() || s.lost || s.ahead || s.users > 0 || s.transactions > 0
+        || s.conninfo != g_conninfo)
+        return;
+    PGconn *c = server::pq::connectionOf(s.db);
+    if (!c || PQtransactionStatus(c) != PQTRANS_IDLE)
+        return;
+    if (PQsendQuery(c, sql.toUtf8().constData())) {
+        s.ahead = true;
+        g_sent.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+Connection::Connection(const QString &file)
+{
+    waitForPrepared();
+    open(file);
+}
 
 bool Connection::reuse(const QString &file)
 {
@@ -484,6 +633,7 @@ Connection::~Connection()
     if (m_engine == Engine::Server) {
         // The thread's connection stays open for the next action.
         m_db = QSqlDatabase();
+        --t_server.users;
         return;
     }
     if (m_keep && m_db.databaseName() == g_file && reusable(rawHandle(m_db))) {

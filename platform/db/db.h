@@ -179,6 +179,23 @@ private:
     std::optional<FileIdentity> m_identity;
 };
 
+// Runs `prepare` (the schema's check at start-up) on a thread of its own
+// while this thread goes on, so that waiting for the server (or the file)
+// overlaps this thread's work. This thread's next Connection, or
+// waitForPrepared(), waits for it first; on the server the connection it
+// opened becomes this thread's. Its DbError is thrown there.
+void prepareAhead(std::function<void()> prepare);
+// Waits for the work this thread started with prepareAhead, if any;
+// throws its DbError.
+void waitForPrepared();
+
+// Sends `sql` (no values) on this thread's server connection without
+// waiting for the answer, so that the server reads it, and loads what a
+// first read of its tables needs, while the program goes on; the answer is
+// dropped when the connection is next taken. Nothing on the file, or while
+// a Connection or a transaction is open.
+void sendAhead(const QString &sql);
+
 // Connections taken by a Connection or a Cursor now (not those kept idle).
 int connectionsInUse();
 // Closes the idle connections kept for reuse (before a file is replaced),

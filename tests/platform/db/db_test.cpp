@@ -445,3 +445,14 @@ TEST_F(DbTest, AConnectionLetGoServesTheNextActionUnlessItsFileWasReplaced)
     EXPECT_EQ(joinedRows("select k from t"), "new file");
     EXPECT_NE(heldName(), first);
 }
+
+TEST_F(DbTest, WorkPreparedOnAnotherThreadIsDoneBeforeTheNextActionWhichGetsItsError)
+{
+    db::prepareAhead([] { db::execute("insert into t (k) values ('ahead')"); });
+    // The next action waits for it and finds its row.
+    EXPECT_EQ(db::scalar("select count(*) from t where k = 'ahead'").toInt(), 1);
+    db::prepareAhead([] { db::execute("insert into missing (k) values ('x')"); });
+    EXPECT_THROW(db::waitForPrepared(), DbError);
+    // Thrown once: the action after it goes on.
+    EXPECT_EQ(db::scalar("select count(*) from t").toInt(), 1);
+}

@@ -739,6 +739,60 @@ TEST_F(ServerTest, AWriterThatWaitsTooLongGetsTheFilesBusyMessageAndHoldsNothing
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
 }
 
+TEST_F(ServerTest, ASessionWaitsForLocksAsOnTheFileBesideTheOptionsItsSettingGives)
+{
+    const db::DatabaseChoice given = db::currentDatabase();
+    struct Case {
+        QString options;         // added to the setting
+        QByteArray environment;  // PGOPTIONS (null: unset)
+        const char *statementTimeout;
+    };
+    const Case cases[] = {
+        {QString(), QByteArray(), "0"},
+        {QStringLiteral(" options='-c statement_timeout=4321'"), QByteArray(), "4321ms"},
+        {QString(), QByteArray("-c statement_timeout=1234"), "1234ms"},
+    };
+    for (const Case &c : cases) {
+        ScopedVariable variable("PGOPTIONS", c.environment);
+        db::useDatabase({db::Engine::Server, given.file, given.conninfo + c.options});
+        EXPECT_EQ(db::scalar("show lock_timeout").toString(), "15s") << c.options.toStdString();
+        EXPECT_EQ(db::scalar("show statement_timeout").toString(), c.statementTimeout) << c.options.toStdString();
+    }
+    db::useDatabase(given);
+}
+
+TEST_F(ServerTest, AStatementSentAheadIsDroppedUnreadAndNeverSentOverAnOpenConnection)
+{
+    db::execute("insert into 客戶 (代號) values ('A')");
+    // Its answer, even an error, is left behind by the next action.
+    db::sendAhead("select 1/0");
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
+    db::sendAhead("select 代號 from 客戶");
+    EXPECT_EQ(db::scalar("select 代號 from 客戶").toString(), "A");
+    {
+        db::Connection c;
+        const qint64 sent = db::statementsSent();
+        db::sendAhead("select 1");
+        EXPECT_EQ(db::statementsSent(), sent);
+        EXPECT_EQ(c.scalar("select count(*) from 客戶").toInt(), 1);
+    }
+}
+
+TEST_F(ServerTest, TheConnectionWorkPreparedOnAnotherThreadOpenedBecomesTheThreadsOwn)
+{
+    db::closeIdleConnections();
+    int worker = 0;
+    db::prepareAhead([&worker] {
+        worker = db::scalar("select pg_backend_pid()").toInt();
+        db::sendAhead("select 代號 from 客戶");
+    });
+    EXPECT_EQ(db::scalar("select pg_backend_pid()").toInt(), worker);
+    EXPECT_NE(worker, 0);
+    db::prepareAhead([] { db::execute("insert into missing (x) values (1)"); });
+    EXPECT_THROW(db::waitForPrepared(), DbError);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+}
+
 TEST_F(ServerTest, ALostConnectionSaysSoSavesNothingAndTheNextActionReconnects)
 {
     const int first = db::scalar("select pg_backend_pid()").toInt();
