@@ -1,5 +1,6 @@
 #include "stock/material_movements.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSqlQuery>
 
@@ -355,23 +356,57 @@ QList<int> shortRows(db::Connection &c, const QList<QVariantMap> &lines)
     return rows;
 }
 
+namespace {
+
+// A range of a few months: its documents are few enough to gather and sort.
+bool shortRange(const QString &from, const QString &to)
+{
+    auto day = [](const QString &roc) {
+        if (roc.size() != 7 || CheckRocDate(roc) != 0)
+            return QDate();
+        return QDate(roc.left(3).toInt() + 1911, roc.mid(3, 2).toInt(), roc.mid(5, 2).toInt());
+    };
+    const QDate first = day(from), last = day(to);
+    return first.isValid() && last.isValid() && first.daysTo(last) <= 92;
+}
+
+}  // namespace
+
 db::Statement queryStatement(Kind kind, int option, const QString &text, const QString &from, const QString &to)
 {
     const bool receipt = kind == Kind::Receipt;
     const Names &n = names(kind);
     const QString h = n.table, d = n.lineTable;
+    const QString first = from.trimmed(), last = to.trimmed();
+    // A few months are gathered from the date index first and sorted: walking
+    // the numbers newest first would pass every document of the other dates
+    // before the list is whole. A longer range is walked in the list's order,
+    // so its first screen comes at once.
+    const bool gathered = shortRange(first, last);
     db::Statement s;
-    s.sql = QStringLiteral("select %1.%3, %1.%4, %2.物料代號, %2.物料名稱, %2.規格, %2.數量, %1.經辦名稱 as %5, "
-                           "%1.備註, %1.%3 as \"H%3\" from \"%1\" %6 join \"%2\" on %1.%3 = %2.%3 ")
-                .arg(h, d, n.number, n.date, receipt ? QStringLiteral("驗收") : QStringLiteral("經辦"),
-                     receipt ? QStringLiteral("left") : QStringLiteral("inner"));
+    if (gathered)
+        s.sql = QStringLiteral("with 範圍 as materialized (select %1, %2, 經辦名稱, %3備註 from \"%4\" "
+                               "where %2 between ? and ?) ")
+                    .arg(n.number, n.date, receipt ? QString() : QStringLiteral("領料人名稱, "), h);
+    s.sql += QStringLiteral("select %1.%3, %1.%4, %2.物料代號, %2.物料名稱, %2.規格, %2.數量, %1.經辦名稱 as %5, "
+                            "%1.備註, %1.%3 as \"H%3\" from %6 %7 join \"%2\" on %1.%3 = %2.%3 ")
+                 .arg(h, d, n.number, n.date, receipt ? QStringLiteral("驗收") : QStringLiteral("經辦"),
+                      gathered ? QStringLiteral("範圍 as \"%1\"").arg(h) : QStringLiteral("\"%1\"").arg(h),
+                      receipt ? QStringLiteral("left") : QStringLiteral("inner"));
     const QStringList compared = {h + QLatin1Char('.') + n.number, d + QStringLiteral(".物料代號"), d + QStringLiteral(".物料名稱"),
                                   d + QStringLiteral(".規格"), h + QStringLiteral(".經辦名稱"), h + QStringLiteral(".領料人名稱")};
     if (option < 0 || option >= (receipt ? 5 : 6))
         option = 0;
+    if (gathered) {
+        // The lines of a document in their order, as the walk gives them.
+        s.sql += QStringLiteral("where %1 like ?%2 order by %3.%4 desc, %5.序")
+                     .arg(compared[option], kLikeEscape, h, n.number, d);
+        s.params << first << last << LikeContaining(text.trimmed());
+        return s;
+    }
     s.sql += QStringLiteral("where %1 like ?%2 and %3.%4 between ? and ? order by %3.%5 desc")
                  .arg(compared[option], kLikeEscape, h, n.date, n.number);
-    s.params << LikeContaining(text.trimmed()) << from.trimmed() << to.trimmed();
+    s.params << LikeContaining(text.trimmed()) << first << last;
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/db.h"
+#include "stock/material_movements.h"
 #include "stock/material_print.h"
 #include "tests/support/support.h"
 
@@ -33,6 +34,30 @@ TEST(MaterialListPlan, AMonthIsReadThroughTheDateIndex)
             EXPECT_TRUE(plan.filter(QStringLiteral("SEARCH d USING INDEX sqlite_autoindex_%1_1").arg(QString::fromUtf8(k.lines)))
                             .size() == 1);
             EXPECT_TRUE(plan.filter(QStringLiteral("SCAN")).isEmpty());
+        }
+}
+
+// The query list over a few months gathers the range's documents from the
+// date index and reads their lines by number; it never walks every document
+// or every line.
+TEST(MaterialListPlan, AQueryListOfAFewMonthsIsReadThroughTheDateIndex)
+{
+    SKIP_ON_SERVER("the steps and index names of the file engine's own query plan");
+    TempDataFolder data;
+    const struct {
+        materialdocs::Kind kind;
+        const char *index, *lines;
+    } kinds[] = {{materialdocs::Kind::Receipt, "物料入庫資料_入庫日期", "物料入庫明細"},
+                 {materialdocs::Kind::Issue, "物料出庫資料_出庫日期", "物料出庫明細"}};
+    for (const auto &k : kinds)
+        for (int option : {0, 2}) {
+            const QStringList plan =
+                planOf(materialdocs::queryStatement(k.kind, option, QString(), QStringLiteral("1131101"), QStringLiteral("1131231")));
+            SCOPED_TRACE(plan.join(QLatin1Char('\n')).toStdString());
+            EXPECT_EQ(plan.filter(QStringLiteral("USING INDEX %1 (").arg(QString::fromUtf8(k.index))).size(), 1);
+            EXPECT_EQ(plan.filter(QStringLiteral("SEARCH %1 USING INDEX sqlite_autoindex_%1_1").arg(QString::fromUtf8(k.lines))).size(), 1);
+            EXPECT_TRUE(plan.filter(QStringLiteral("SCAN %1").arg(QString::fromUtf8(k.lines))).isEmpty());
+            EXPECT_TRUE(plan.filter(QStringLiteral("sqlite_autoindex_%1_1").arg(materialdocs::names(k.kind).table)).isEmpty());
         }
 }
 

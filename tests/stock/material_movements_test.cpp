@@ -418,4 +418,61 @@ TEST_F(MaterialDocuments, QueriesAndViews)
     EXPECT_EQ(db::select(S("select \"ID\", 領料人名稱 from 物料出庫明細表")).rowCount(), 1);
 }
 
+// A few months are read by date and sorted, a longer range walked by number:
+// both list newest number first (not date order) and keep or drop the same
+// documents; the few months list a document's lines in their order.
+TEST_F(MaterialDocuments, QueryListOrderOverShortAndLongRanges)
+{
+    const struct {
+        const char *number, *date;
+        QList<int> lines;  // 序, stored in this order
+    } docs[] = {
+        {"113050001", "1130502", {2, 1}},
+        {"113050002", "1130415", {1}},  // a newer number with an older date
+        {"113040009", "1130520", {3, 1, 2}},
+        {"113030001", "1130301", {1}},
+        {"113050003", "1130510", {}},
+    };
+    for (Kind kind : {Kind::Receipt, Kind::Issue}) {
+        const materialdocs::Names &n = materialdocs::names(kind);
+        for (const auto &doc : docs) {
+            insertRow(n.table, {n.number, n.date, S("經辦名稱")}, {S(doc.number), S(doc.date), S("王")});
+            for (int seq : doc.lines)
+                insertRow(n.lineTable, {n.number, S("序"), S("物料代號"), S("物料名稱"), S("規格")},
+                          {S(doc.number), seq, S("M%1").arg(seq), S("紙"), S("A4")});
+        }
+        const auto run = [kind](int option, const char *text, const char *from, const char *to) {
+            const db::Statement q = materialdocs::queryStatement(kind, option, S(text), S(from), S(to));
+            const RowArray r = db::select(q.sql, q.params);
+            QStringList out;
+            for (int i = 0; i < r.rowCount(); ++i)
+                out << r.text(8, i) + (r.text(2, i).isEmpty() ? QString() : S("/") + r.text(2, i));
+            return out.join(u',');
+        };
+        const QString lineless = kind == Kind::Receipt ? S("113050003,") : QString();
+        const QString shortRange = lineless + S("113050002/M1,113050001/M1,113050001/M2,113040009/M1,113040009/M2,113040009/M3");
+        // The walk of a long range gives the documents in the same order (the
+        // lines within one as the engine reads them).
+        const auto documents = [](const QString &rows) {
+            QStringList out;
+            for (const QString &row : rows.split(u','))
+                if (out.isEmpty() || out.back() != row.section(u'/', 0, 0))
+                    out << row.section(u'/', 0, 0);
+            return out.join(u',');
+        };
+        SCOPED_TRACE(n.table.toStdString());
+        EXPECT_EQ(run(0, "", "1130401", "1130531"), shortRange);
+        const QString longRange = run(0, "", "1040101", "1130531");
+        EXPECT_EQ(documents(longRange), documents(shortRange) + S(",113030001"));
+        EXPECT_EQ(longRange.count(u','), shortRange.count(u',') + 1);
+        EXPECT_EQ(run(0, "", "1130401", ""), QString());
+        EXPECT_EQ(run(0, "1130500", "1130401", "1130531"), lineless + S("113050002/M1,113050001/M1,113050001/M2"));
+        // A line's column leaves the receipt without lines out on either range.
+        EXPECT_EQ(run(1, "M3", "1130401", "1130531"), S("113040009/M3"));
+        EXPECT_EQ(run(1, "M3", "1040101", "1130531"), S("113040009/M3"));
+        EXPECT_EQ(run(4, "王", "1130501", "1130531"),
+                  (kind == Kind::Receipt ? S("113050003,") : QString()) + S("113050001/M1,113050001/M2,113040009/M1,113040009/M2,113040009/M3"));
+    }
+}
+
 }  // namespace
