@@ -166,6 +166,7 @@ QString openLinesSql(bool seeded)
         "採購明細資料.單位, 採購明細資料.單價, 採購明細資料.小計, 物料資料.庫存 "
         "from (採購資料 inner join 採購明細資料 on 採購資料.採購單號 = 採購明細資料.採購單號) "
         "left join 物料資料 on (採購明細資料.規格 = 物料資料.規格) and (採購明細資料.物料代號 = 物料資料.物料代號) ");
+    // Word for word the condition of the open lines' index (schema.sql).
     const QString open = QStringLiteral("(採購明細資料.入清 = 'N' or 採購明細資料.入清 = '' or 採購明細資料.入清 is null) ");
     const QString order = QStringLiteral("order by 採購資料.採購單號 desc, 採購明細資料.序");
     if (seeded)

@@ -38,6 +38,11 @@ CREATE TABLE 採購明細資料 (
   PRIMARY KEY (採購單號, 序)
 );
 CREATE INDEX 採購明細資料_物料 ON 採購明細資料 (物料代號, 規格);
+-- The open lines (入清 "N", empty or Null) are a few hundred of the whole
+-- history's: the purchase-line picker reads them from here, newest order
+-- first. A statement meets it only by stating this condition word for word.
+CREATE INDEX 採購明細資料_未入 ON 採購明細資料 (採購單號, 序)
+  WHERE 入清 = 'N' OR 入清 = '' OR 入清 IS NULL;
 
 -- The eight default remark lines of purchase orders: one row, no key.
 CREATE TABLE 採購備註預設 (

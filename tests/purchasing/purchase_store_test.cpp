@@ -311,6 +311,22 @@ TEST_F(PurchaseStore, OpenLinePickerListsOpenLinesOfTheSeedElseAll)
         EXPECT_EQ(shared().PickedRow[size_t(e)].toString(), e < expected.size() ? expected[e] : QString()) << e;
 }
 
+// The open lines are read from their own index, with or without a seed:
+// never a walk of every order or every line of the history.
+TEST_F(PurchaseStore, OpenLinesAreReadFromTheirIndex)
+{
+    SKIP_ON_SERVER("the steps and index names of the file engine's own query plan");
+    for (bool seeded : {true, false}) {
+        const db::Statement s{purchases::openLinesSql(seeded), seeded ? QVariantList{QString("")} : QVariantList{}};
+        const QStringList plan = planOf(s);
+        SCOPED_TRACE(plan.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(plan.filter(QStringLiteral("USING INDEX 採購明細資料_未入")).size(), 1);
+        for (const QString &step : plan)
+            if (step.startsWith(QStringLiteral("SCAN ")))
+                EXPECT_TRUE(step.contains(QStringLiteral("採購明細資料_未入"))) << step.toStdString();
+    }
+}
+
 TEST_F(PurchaseStore, RemarksKeepOneRowAndLeadingSpaces)
 {
     EXPECT_EQ(purchases::storedRemarks()[0], QString());
