@@ -38,6 +38,13 @@ QString RocDate(const QDate &date)
     return QStringLiteral("%1").arg(n, 7, 10, QChar(u'0'));
 }
 
+QDate DateOfRoc(const QString &rocDate)
+{
+    if (rocDate.size() != 7 || CheckRocDate(rocDate) != 0)
+        return QDate();
+    return QDate(rocDate.left(3).toInt() + 1911, rocDate.mid(3, 2).toInt(), rocDate.mid(5, 2).toInt());
+}
+
 QString TodayRoc() { return RocDate(Today()); }
 
 QString TodayRocSlashed()

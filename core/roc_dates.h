@@ -16,6 +16,8 @@ void setTodayForTests(const QDate &date);
 
 // A Gregorian date as a 7-character ROC date: 2024-03-05 -> "1130305".
 QString RocDate(const QDate &date);
+// A 7-character ROC date as a Gregorian date; invalid for any other text.
+QDate DateOfRoc(const QString &rocDate);
 
 QString TodayRoc();
 // Today as yyy/m/d for report headings, never padded: "113/3/5".

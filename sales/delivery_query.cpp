@@ -44,12 +44,7 @@ QString notesWhere(const QString &condition, bool namesCustomer = false)
 // More than a few months of notes (or an open range).
 bool wideRange(const QString &first, const QString &last)
 {
-    auto day = [](const QString &roc) {
-        if (roc.size() != 7 || CheckRocDate(roc) != 0)
-            return QDate();
-        return QDate(roc.left(3).toInt() + 1911, roc.mid(3, 2).toInt(), roc.mid(5, 2).toInt());
-    };
-    const QDate from = day(first), to = day(last);
+    const QDate from = DateOfRoc(first), to = DateOfRoc(last);
     return !from.isValid() || !to.isValid() || from.daysTo(to) > 92;
 }
 

@@ -361,12 +361,7 @@ namespace {
 // A range of a few months: its documents are few enough to gather and sort.
 bool shortRange(const QString &from, const QString &to)
 {
-    auto day = [](const QString &roc) {
-        if (roc.size() != 7 || CheckRocDate(roc) != 0)
-            return QDate();
-        return QDate(roc.left(3).toInt() + 1911, roc.mid(3, 2).toInt(), roc.mid(5, 2).toInt());
-    };
-    const QDate first = day(from), last = day(to);
+    const QDate first = DateOfRoc(from), last = DateOfRoc(to);
     return first.isValid() && last.isValid() && first.daysTo(last) <= 92;
 }
 

@@ -66,6 +66,15 @@ TEST(CheckRocDate, Table)
         EXPECT_EQ(CheckRocDate(QString::fromLatin1(c.text)), c.result) << c.text;
 }
 
+TEST(DateOfRoc, OnlyASevenCharacterDateThatExists)
+{
+    EXPECT_EQ(DateOfRoc(QStringLiteral("1130229")), QDate(2024, 2, 29));
+    EXPECT_EQ(DateOfRoc(QStringLiteral("0950101")), QDate(2006, 1, 1));
+    for (const char *text : {"", "950101", "1120229", "113/3/5", "11303"})
+        EXPECT_FALSE(DateOfRoc(QString::fromLatin1(text)).isValid()) << text;
+    EXPECT_EQ(RocDate(DateOfRoc(QStringLiteral("1131231"))), QStringLiteral("1131231"));
+}
+
 TEST(PadRocDate, OneDigitShortGetsItsLeadingZero)
 {
     const struct {
