@@ -1502,12 +1502,10 @@ struct Cursor::ServerRows {
     // The first page failed on a row: pages are then read as asked, so that
     // the rows before the failing one are handed out before its error.
     bool asAsked = false;
-    // The statement as declared (its values in it), and the rows fetched.
+    // The statement as declared (its values in it).
     QString declared;
-    qint64 fetched = 0;
-    // The cursor gave its rows slowly: its plan, made for the first screen,
-    // walks them one by one (see readRest).
-    bool slow = false;
+    // A page past the first was fetched (see Cursor::read).
+    bool paged = false;
     // The keys of the rows handed out, and the rows of `page` that were
     // (see readRest).
     std::vector<quint64> handed;
@@ -1527,10 +1525,11 @@ struct Cursor::ServerRows {
             handed.push_back(page.rowKey(row));
     }
 
-    // Every row left, from the statement run once more beside the cursor in
-    // the same snapshot: a cursor is planned for its first tenth of rows,
-    // and a fetch sends its rows only once it has stored them all, so the
-    // rest of a long list comes quicker from the statement as it stands.
+    // Every row left, when all of them are asked for: from the statement run
+    // once more beside the cursor in the same snapshot. A cursor is planned
+    // for its first tenth of rows, and a fetch sends its rows only once it
+    // has stored them all, so the rest comes quicker from the statement as
+    // it stands, planned for every row.
     // The rows handed out are left out (a plan may order equal rows
     // otherwise); the rest keep the statement's order.
     void readRest(const QString &sql)
@@ -1591,8 +1590,8 @@ struct Cursor::ServerRows {
 
     void take(server::pq::Result r, qint64 rows)
     {
+        paged = !names.isEmpty();
         page = server::Rows(std::move(r));
-        fetched += page.count();
         skip.clear();
         if (names.isEmpty())
             names = page.names();
@@ -1636,12 +1635,10 @@ constexpr qint64 kServerFirstPage = 256;
 constexpr qint64 kServerLeastFirstPage = 64;
 // Rows each further FETCH brings at least.
 constexpr qint64 kServerPage = 1024;
-// The whole rest of a list is fetched from its cursor up to so many rows;
-// past them, when the cursor gave them slower than so many microseconds a
-// row, the rest is read by running the statement again
-// (ServerRows::readRest), else fetched whole.
-constexpr qint64 kServerLongList = 8192;
-constexpr qint64 kServerSlowRowUs = 10;
+// When the whole rest is asked for, one page more comes from the cursor:
+// most lists end there, and a cursor goes on from where it stopped where
+// the statement run again computes and sends every row anew. Past it, the
+// rest comes from the statement run again (ServerRows::readRest).
 
 } // namespace
 
@@ -1736,20 +1733,12 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         return;
                     if (s.asAsked && count >= 0)
                         s.fetch(m_sql, std::max<qint64>(1, count - read));
-                    else if (count >= 0 || moreForMs > 0)
+                    else if (count >= 0 || moreForMs > 0 || (!s.asAsked && !s.paged))
                         s.fetch(m_sql, std::max(kServerPage, count - read));
                     else if (s.asAsked)
                         s.fetch(m_sql, -1);
-                    else if (s.fetched < kServerLongList) {
-                        QElapsedTimer page;
-                        page.start();
-                        const qint64 rows = kServerLongList - s.fetched;
-                        s.fetch(m_sql, rows);
-                        s.slow = page.nsecsElapsed() / 1000 > rows * kServerSlowRowUs;
-                    } else if (s.slow)
-                        s.readRest(m_sql);
                     else
-                        s.fetch(m_sql, -1);
+                        s.readRest(m_sql);
                     continue;
                 }
                 if (count >= 0 && read >= count && !timeLeft)
