@@ -1504,8 +1504,11 @@ struct Cursor::ServerRows {
     bool asAsked = false;
     // The statement as declared (its values in it).
     QString declared;
-    // A page past the first was fetched (see Cursor::read).
-    bool paged = false;
+    // A page past the first was fetched, and the cursor gave it slowly: its
+    // plan, made for the first screen, walks the rows one by one (see
+    // readRest).
+    bool timed = false;
+    bool slow = false;
     // The keys of the rows handed out, and the rows of `page` that were
     // (see readRest).
     std::vector<quint64> handed;
@@ -1525,11 +1528,10 @@ struct Cursor::ServerRows {
             handed.push_back(page.rowKey(row));
     }
 
-    // Every row left, when all of them are asked for: from the statement run
-    // once more beside the cursor in the same snapshot. A cursor is planned
-    // for its first tenth of rows, and a fetch sends its rows only once it
-    // has stored them all, so the rest comes quicker from the statement as
-    // it stands, planned for every row.
+    // Every row left, from the statement run once more beside the cursor in
+    // the same snapshot: a cursor is planned for its first tenth of rows,
+    // and a fetch sends its rows only once it has stored them all, so the
+    // rest of a long list comes quicker from the statement as it stands.
     // The rows handed out are left out (a plan may order equal rows
     // otherwise); the rest keep the statement's order.
     void readRest(const QString &sql)
@@ -1590,7 +1592,6 @@ struct Cursor::ServerRows {
 
     void take(server::pq::Result r, qint64 rows)
     {
-        paged = !names.isEmpty();
         page = server::Rows(std::move(r));
         skip.clear();
         if (names.isEmpty())
@@ -1635,10 +1636,13 @@ constexpr qint64 kServerFirstPage = 256;
 constexpr qint64 kServerLeastFirstPage = 64;
 // Rows each further FETCH brings at least.
 constexpr qint64 kServerPage = 1024;
-// When the whole rest is asked for, one page more comes from the cursor:
-// most lists end there, and a cursor goes on from where it stopped where
-// the statement run again computes and sends every row anew. Past it, the
-// rest comes from the statement run again (ServerRows::readRest).
+// When the whole rest is asked for, a page more comes from the cursor if
+// none did yet (most lists end there); past it, when the cursor gave its
+// last page slower than so many microseconds a row, the rest comes from the
+// statement run again (ServerRows::readRest), else from the cursor whole. A
+// cursor whose plan is as good goes on from where it stopped, where the
+// statement run again computes and sends every row anew.
+constexpr qint64 kServerSlowRowUs = 15;
 
 } // namespace
 
@@ -1733,12 +1737,20 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         return;
                     if (s.asAsked && count >= 0)
                         s.fetch(m_sql, std::max<qint64>(1, count - read));
-                    else if (count >= 0 || moreForMs > 0 || (!s.asAsked && !s.paged))
-                        s.fetch(m_sql, std::max(kServerPage, count - read));
-                    else if (s.asAsked)
+                    else if (count >= 0 || moreForMs > 0 || (!s.asAsked && !s.timed)) {
+                        // A page, timed: how fast the cursor goes on.
+                        const qint64 rows = count >= 0 ? std::max(kServerPage, count - read) : kServerPage;
+                        QElapsedTimer page;
+                        page.start();
+                        s.fetch(m_sql, rows);
+                        s.timed = true;
+                        s.slow = page.nsecsElapsed() / 1000 > rows * kServerSlowRowUs;
+                    } else if (s.asAsked)
                         s.fetch(m_sql, -1);
-                    else
+                    else if (s.slow)
                         s.readRest(m_sql);
+                    else
+                        s.fetch(m_sql, -1);
                     continue;
                 }
                 if (count >= 0 && read >= count && !timeLeft)
