@@ -1636,12 +1636,15 @@ constexpr qint64 kServerFirstPage = 256;
 constexpr qint64 kServerLeastFirstPage = 64;
 // Rows each further FETCH brings at least.
 constexpr qint64 kServerPage = 1024;
-// When the whole rest is asked for, a page more comes from the cursor if
-// none did yet (most lists end there); past it, when the cursor gave its
-// last page slower than so many microseconds a row, the rest comes from the
-// statement run again (ServerRows::readRest), else from the cursor whole. A
-// cursor whose plan is as good goes on from where it stopped, where the
-// statement run again computes and sends every row anew.
+// When the whole rest is asked for, it comes from the cursor a page at a
+// time (the first of kServerPage rows: most lists end there, the next of
+// kServerWholePage, which the server stores before it sends them) for as
+// long as the cursor gives each page faster than so many microseconds a
+// row; after a slower one, from the statement run again
+// (ServerRows::readRest). A cursor whose plan is as good goes on from where
+// it stopped, where the statement run again computes and sends every row
+// anew.
+constexpr qint64 kServerWholePage = 4096;
 constexpr qint64 kServerSlowRowUs = 15;
 
 } // namespace
@@ -1737,9 +1740,10 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         return;
                     if (s.asAsked && count >= 0)
                         s.fetch(m_sql, std::max<qint64>(1, count - read));
-                    else if (count >= 0 || moreForMs > 0 || (!s.asAsked && !s.timed)) {
+                    else if (count >= 0 || moreForMs > 0 || (!s.asAsked && !s.slow)) {
                         // A page, timed: how fast the cursor goes on.
-                        const qint64 rows = count >= 0 ? std::max(kServerPage, count - read) : kServerPage;
+                        const qint64 rows = count >= 0 ? std::max(kServerPage, count - read)
+                                                       : s.timed ? kServerWholePage : kServerPage;
                         QElapsedTimer page;
                         page.start();
                         s.fetch(m_sql, rows);
@@ -1747,10 +1751,8 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         s.slow = page.nsecsElapsed() / 1000 > rows * kServerSlowRowUs;
                     } else if (s.asAsked)
                         s.fetch(m_sql, -1);
-                    else if (s.slow)
-                        s.readRest(m_sql);
                     else
-                        s.fetch(m_sql, -1);
+                        s.readRest(m_sql);
                     continue;
                 }
                 if (count >= 0 && read >= count && !timeLeft)
