@@ -1639,11 +1639,11 @@ constexpr qint64 kServerPage = 1024;
 // When the whole rest is asked for, it comes from the cursor a page at a
 // time (the first of kServerPage rows: most lists end there, the next of
 // kServerWholePage, which the server stores before it sends them) for as
-// long as the cursor gives each page faster than so many microseconds a
-// row; after a slower one, from the statement run again
-// (ServerRows::readRest). A cursor whose plan is as good goes on from where
-// it stopped, where the statement run again computes and sends every row
-// anew.
+// long as the cursor gives each long page faster than so many microseconds
+// a row; after a slower one, from the statement run again
+// (ServerRows::readRest), which then costs little beside the rows left. A
+// cursor whose plan is as good goes on from where it stopped, where the
+// statement run again computes and sends every row anew.
 constexpr qint64 kServerWholePage = 4096;
 constexpr qint64 kServerSlowRowUs = 15;
 
@@ -1748,7 +1748,7 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         page.start();
                         s.fetch(m_sql, rows);
                         s.timed = true;
-                        s.slow = page.nsecsElapsed() / 1000 > rows * kServerSlowRowUs;
+                        s.slow = rows >= kServerWholePage && page.nsecsElapsed() / 1000 > rows * kServerSlowRowUs;
                     } else if (s.asAsked)
                         s.fetch(m_sql, -1);
                     else

@@ -482,9 +482,9 @@ TEST_F(ServerTest, ACursorReadsItsFirstPageInOneStatementAndTheRestAfterIt)
     EXPECT_TRUE(cursor.done());
 }
 
-// The whole rest of a list is read by running the statement again in the
-// cursor's snapshot: equal rows and an order each run draws anew still give
-// every row once.
+// The rest of a long list whose cursor gives its rows slowly is read by
+// running the statement again in the cursor's snapshot: equal rows and an
+// order each run draws anew still give every row once.
 TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGives)
 {
     // Each row costs a count of its own as the cursor gives it.
@@ -502,7 +502,7 @@ TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGive
         CellRows rest(cursor.columns());
         cursor.nextInto(rest, -1);
         EXPECT_TRUE(cursor.done());
-        EXPECT_LE(db::statementsSent() - sent, 3) << "the first page, a page up to the rows asked, the run";
+        EXPECT_LE(db::statementsSent() - sent, 4) << "the first page, a page or two up to a long page, the run";
         QMap<QPair<qint64, qint64>, int> seen;
         for (int r = 0; r < head.rowCount(); ++r)
             ++seen[{head(0, r).toLongLong(), head(1, r).toLongLong()}];
