@@ -32,7 +32,7 @@ qint64 visibleRows(ListGrid *g);
 void paint(QWidget *w);
 // Why a whole list read of `rows` rows stays above the floor, for the engine
 // the run is on.
-QString wholeListNote(const QString &name, qint64 rows, int columns);
+QString wholeListNote(const QString &name, qint64 rows, int columns, double rawMs = 0);
 
 struct Context {
     QString dataFolder;  // holds Marovel.db

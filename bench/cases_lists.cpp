@@ -55,24 +55,33 @@ qint64 visibleRows(ListGrid *g)
 
 void paint(QWidget *w) { (void)w->grab(); }
 
-QString wholeListNote(const QString &name, qint64 rows, int columns)
+QString wholeListNote(const QString &name, qint64 rows, int columns, double rawMs)
 {
     if (serverBaseline()) {
         // The list's server reads (platform/db's Cursor): a first page of a
-        // screen's rows (64 at least), then the cursor up to 8,192, then the
-        // rest from the cursor or, where it gave its rows slowly, the
-        // statement again.
-        if (rows < 64)
+        // screen's rows (64 at least) from a cursor planned for the first
+        // screen, then pages from it while it gives them quickly, else the
+        // statement run again in the same snapshot for the rest.
+        if (rows < 64 && rawMs < 1)
             return name + QStringLiteral(": on the server the list reads its one page through a cursor in a "
-                                         "read-only transaction (begin, declare, fetch, rollback) planned for its "
-                                         "first screen; libpq sends the statement alone, planned for every row");
-        if (rows <= 8192)
+                                         "read-only transaction (begin, declare, fetch; the rollback goes "
+                                         "unanswered), about 0.05 ms over libpq's statement alone when both are "
+                                         "timed back to back; the rest is the grid's own fill (its model, widths "
+                                         "and current row; in a picker one fill timed as its window opens), which "
+                                         "libpq does not do");
+        if (rows < 64)
+            return name + QStringLiteral(": on the server the list's cursor is planned for its first screen (a "
+                                         "tenth of the rows the planner expects): where few rows match, it walks "
+                                         "the list's order index over the whole table, where libpq's statement, "
+                                         "planned for every row, scans it and sorts the few");
+        if (rows <= 1088)
             return name + QStringLiteral(": on the server the list's cursor is planned for its first screen (a "
                                          "tenth of the rows the planner expects) and the rest is fetched from it; "
                                          "libpq's statement is planned for every row");
-        return name + QStringLiteral(": on the server the list reads its first 8,192 rows through a cursor planned "
-                                     "for its first screen, then the rest from it or, where it gave them slowly, "
-                                     "from the statement run again, which libpq runs once");
+        return name + QStringLiteral(": on the server the list's cursor is planned for its first screen, and each "
+                                     "page of the rest is stored by the server before it is sent (a copy per row "
+                                     "libpq's statement does not make); the statement is run again in the same "
+                                     "snapshot only after a page that came slowly, which libpq runs once");
     }
     return name + QStringLiteral(": %1 cells, each made a Qt string (an allocation apiece) where raw SQLite reads "
                                  "the engine's bytes in place")
@@ -109,7 +118,7 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
     Row r2{name + QStringLiteral(", whole list read"), total, whole,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}};
     if (!r2.met())
-        r2.note = wholeListNote(name, total, grid->columnCount());
+        r2.note = wholeListNote(name, total, grid->columnCount(), r2.raw.min());
     out.push_back(r2);
 }
 
@@ -164,7 +173,7 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     Row r2{caption + QStringLiteral(" query list, whole list read"), total, whole,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}};
     if (!r2.met())
-        r2.note = wholeListNote(caption, total, grid->columnCount());
+        r2.note = wholeListNote(caption, total, grid->columnCount(), r2.raw.min());
     out.push_back(r2);
 
     // The move to the last record, painted.
@@ -283,7 +292,8 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
     Row r2{name + QStringLiteral(" picker, whole list read"), total, whole,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}};
     if (!r2.met())
-        r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()));
+        r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()),
+                                r2.raw.min());
     out.push_back(r2);
 }
 

@@ -1502,11 +1502,12 @@ struct Cursor::ServerRows {
     // The first page failed on a row: pages are then read as asked, so that
     // the rows before the failing one are handed out before its error.
     bool asAsked = false;
-    // The statement as declared (its values in it), and the rows fetched.
+    // The statement as declared (its values in it).
     QString declared;
-    qint64 fetched = 0;
-    // The cursor gave its rows slowly: its plan, made for the first screen,
-    // walks them one by one (see readRest).
+    // A page past the first was fetched, and the cursor gave it slowly: its
+    // plan, made for the first screen, walks the rows one by one (see
+    // readRest).
+    bool timed = false;
     bool slow = false;
     // The keys of the rows handed out, and the rows of `page` that were
     // (see readRest).
@@ -1592,7 +1593,6 @@ struct Cursor::ServerRows {
     void take(server::pq::Result r, qint64 rows)
     {
         page = server::Rows(std::move(r));
-        fetched += page.count();
         skip.clear();
         if (names.isEmpty())
             names = page.names();
@@ -1636,12 +1636,16 @@ constexpr qint64 kServerFirstPage = 256;
 constexpr qint64 kServerLeastFirstPage = 64;
 // Rows each further FETCH brings at least.
 constexpr qint64 kServerPage = 1024;
-// The whole rest of a list is fetched from its cursor up to so many rows;
-// past them, when the cursor gave them slower than so many microseconds a
-// row, the rest is read by running the statement again
-// (ServerRows::readRest), else fetched whole.
-constexpr qint64 kServerLongList = 8192;
-constexpr qint64 kServerSlowRowUs = 10;
+// When the whole rest is asked for, it comes from the cursor a page at a
+// time (the first of kServerPage rows: most lists end there, the next of
+// kServerWholePage, which the server stores before it sends them) for as
+// long as the cursor gives each long page faster than so many microseconds
+// a row; after a slower one, from the statement run again
+// (ServerRows::readRest), which then costs little beside the rows left. A
+// cursor whose plan is as good goes on from where it stopped, where the
+// statement run again computes and sends every row anew.
+constexpr qint64 kServerWholePage = 4096;
+constexpr qint64 kServerSlowRowUs = 15;
 
 } // namespace
 
@@ -1736,20 +1740,19 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         return;
                     if (s.asAsked && count >= 0)
                         s.fetch(m_sql, std::max<qint64>(1, count - read));
-                    else if (count >= 0 || moreForMs > 0)
-                        s.fetch(m_sql, std::max(kServerPage, count - read));
-                    else if (s.asAsked)
-                        s.fetch(m_sql, -1);
-                    else if (s.fetched < kServerLongList) {
+                    else if (count >= 0 || moreForMs > 0 || (!s.asAsked && !s.slow)) {
+                        // A page, timed: how fast the cursor goes on.
+                        const qint64 rows = count >= 0 ? std::max(kServerPage, count - read)
+                                                       : s.timed ? kServerWholePage : kServerPage;
                         QElapsedTimer page;
                         page.start();
-                        const qint64 rows = kServerLongList - s.fetched;
                         s.fetch(m_sql, rows);
-                        s.slow = page.nsecsElapsed() / 1000 > rows * kServerSlowRowUs;
-                    } else if (s.slow)
-                        s.readRest(m_sql);
-                    else
+                        s.timed = true;
+                        s.slow = rows >= kServerWholePage && page.nsecsElapsed() / 1000 > rows * kServerSlowRowUs;
+                    } else if (s.asAsked)
                         s.fetch(m_sql, -1);
+                    else
+                        s.readRest(m_sql);
                     continue;
                 }
                 if (count >= 0 && read >= count && !timeLeft)

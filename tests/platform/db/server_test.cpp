@@ -462,8 +462,10 @@ TEST_F(ServerTest, ACursorReadsItsFirstPageInOneStatementAndTheRestAfterIt)
     EXPECT_EQ(first(1, 0).toLongLong(), 600);
     EXPECT_EQ(first(1, 199).toLongLong(), 401);
 
-    // The last row of the first page goes before the rest is read.
+    // The last row of the first page goes before the rest is read, and a
+    // row comes among the rows not yet read.
     db::execute("delete from 客戶 where 次數 = 345");
+    db::execute("insert into 客戶 (代號, 次數) values ('K999', 100)");
     const RowArray middle = cursor.next(100);
     ASSERT_EQ(middle.rowCount(), 100);
     EXPECT_EQ(middle(1, 0).toLongLong(), 400);
@@ -472,8 +474,10 @@ TEST_F(ServerTest, ACursorReadsItsFirstPageInOneStatementAndTheRestAfterIt)
     EXPECT_EQ(middle(1, 99).toLongLong(), 301);
     CellRows rest(cursor.columns());
     cursor.nextInto(rest, -1);
-    ASSERT_EQ(rest.rowCount(), 300);
+    ASSERT_EQ(rest.rowCount(), 300) << "the rows as the first page found them";
     EXPECT_EQ(rest.value(0, 1).toLongLong(), 300);
+    EXPECT_EQ(rest.value(200, 1).toLongLong(), 100);
+    EXPECT_EQ(rest.value(201, 1).toLongLong(), 99);
     EXPECT_EQ(rest.value(299, 1).toLongLong(), 1);
     EXPECT_TRUE(cursor.done());
 }
@@ -498,7 +502,7 @@ TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGive
         CellRows rest(cursor.columns());
         cursor.nextInto(rest, -1);
         EXPECT_TRUE(cursor.done());
-        EXPECT_LE(db::statementsSent() - sent, 3) << "the first page, a page up to a long list's, the run";
+        EXPECT_LE(db::statementsSent() - sent, 4) << "the first page, a page or two up to a long page, the run";
         QMap<QPair<qint64, qint64>, int> seen;
         for (int r = 0; r < head.rowCount(); ++r)
             ++seen[{head(0, r).toLongLong(), head(1, r).toLongLong()}];
