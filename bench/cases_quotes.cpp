@@ -193,8 +193,8 @@ void benchQuotations(const Context &c, std::vector<Row> &out)
         queryList(c, out, &grid,
                   {QStringLiteral("客戶簡稱 %1").arg(customer->shortName), 2, customer->shortName, first, to});
         if (Row &r = out[out.size() - 2]; serverBaseline() && !r.met())
-            r.note = r.operation + QStringLiteral(": by the plan libpq's statement takes (every quotation of the "
-                                                  "name's customers joined, sorted whole), the list's cursor reads 64 "
+            r.note = r.operation + QStringLiteral(": the list's cursor runs the plan libpq's statement runs (every "
+                                                  "quotation of the name's customers joined and sorted), reads 64 "
                                                   "lines and the list converts and paints them; libpq stops at the 18 "
                                                   "rows shown");
     }
