@@ -190,8 +190,7 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     });
     Row r3{caption + QStringLiteral(" move to last record"), 1, last, lastRaw, Budget::Absolute, kFirstScreenMs, {}};
     if (r3.ratio() > 5)
-        r3.note = caption + QStringLiteral(": the move also clears every box of the form (pending window events run "
-                                           "after each control), fills and paints them");
+        r3.note = caption + QStringLiteral(": the move also clears every box of the form, fills and paints them");
     out.push_back(r3);
 
     // An edit save of the record on screen (its question answered yes).

@@ -91,9 +91,8 @@ void benchWorkOrderScreen(const Context &c, std::vector<Row> &out)
     Row r2{kCaption + QStringLiteral(" order shown (header, side records, lines)"), linesOf(busy), shown,
            rawShow(c, c.runs, showStatements(busy, customerOf(busy))), Budget::Absolute, kFirstScreenMs, {}};
     if (r2.ratio() > 5)
-        r2.note = r2.operation + QStringLiteral(": clears and unlocks some 600 controls (pending window events run "
-                                                "after each), fills 200 boxes, lists, ticks and both sheets and paints "
-                                                "the screen; ")
+        r2.note = r2.operation + QStringLiteral(": clears and unlocks some 600 controls, fills 200 boxes, lists, "
+                                                "ticks and both sheets and paints the screen; ")
                   + baselineName() + QStringLiteral(" only reads the rows");
     out.push_back(r2);
 }

@@ -189,9 +189,15 @@ void benchQuotations(const Context &c, std::vector<Row> &out)
     out[firstRow].note = kCaption + QStringLiteral(" query list: the default condition is 報價單號 containing "
                                                    "nothing from %1 to %2; the searches run from %3 to %2")
                                         .arg(from, to, first);
-    if (customer)
+    if (customer) {
         queryList(c, out, &grid,
                   {QStringLiteral("客戶簡稱 %1").arg(customer->shortName), 2, customer->shortName, first, to});
+        if (Row &r = out[out.size() - 2]; serverBaseline() && !r.met())
+            r.note = r.operation + QStringLiteral(": the list's cursor runs the plan libpq's statement runs (every "
+                                                  "quotation of the name's customers joined and sorted), reads 64 "
+                                                  "lines and the list converts and paints them; libpq stops at the 18 "
+                                                  "rows shown");
+    }
     queryList(c, out, &grid, {QStringLiteral("品名 %1").arg(product), 3, product, first, to});
     if (Row &r = out[out.size() - 2]; !r.met())
         r.note = r.operation + QStringLiteral(": the list's first round trip on the server reads 64 lines where "

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -431,45 +432,61 @@ void enforceByteLimit(QWidget *box)
 
 enum class Walk { Clear, ClearKeepLists, Lock, Unlock };
 
+// How long a walk goes on before it lets pending window events run: about a
+// frame, so the window still answers while a large form is walked, without
+// an event round after each of its hundreds of controls.
+constexpr qint64 kWalkSliceMs = 16;
+
 void walkForm(QWidget *form, Walk what)
 {
     QList<QPointer<QWidget>> controls;
     for (QWidget *w : form->findChildren<QWidget *>())
         controls.append(w);
+    QElapsedTimer slice;
+    slice.start();
     for (const QPointer<QWidget> &w : controls) {
+        if (slice.hasExpired(kWalkSliceMs)) {
+            QCoreApplication::processEvents();
+            slice.restart();
+        }
         if (!w)
             continue;
-        const bool skip = (what != Walk::Lock) && Tag(w) == QLatin1String("-1");
-        if (!skip) {
-            if (IsTextBox(w)) {
-                if (what == Walk::Clear || what == Walk::ClearKeepLists) {
-                    if (auto *e = qobject_cast<QLineEdit *>(w))
+        const bool text = IsTextBox(w);
+        auto *c = text ? nullptr : qobject_cast<QComboBox *>(w.data());
+        if (!text && !(c && IsComboBox(c)))
+            continue;
+        if (what != Walk::Lock && Tag(w) == QLatin1String("-1"))
+            continue;
+        if (text) {
+            // An empty box is left alone: clearing it again changes nothing.
+            if (what == Walk::Clear || what == Walk::ClearKeepLists) {
+                if (auto *e = qobject_cast<QLineEdit *>(w)) {
+                    if (!e->text().isEmpty())
                         e->clear();
-                    else if (auto *t = qobject_cast<QTextEdit *>(w))
-                        t->clear();
-                    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-                        p->clear();
-                } else {
-                    SetLocked(w, what == Walk::Lock);
+                } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
+                    t->clear();
+                } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+                    p->clear();
                 }
+            } else {
+                SetLocked(w, what == Walk::Lock);
             }
-            if (IsComboBox(w)) {
-                auto *c = qobject_cast<QComboBox *>(w);
-                if (what == Walk::Clear) {
-                    c->clear();
-                    c->clearEditText();
-                } else if (what == Walk::ClearKeepLists) {
-                    if (c->isEditable())
-                        c->clearEditText();
-                    else
-                        c->setCurrentIndex(-1);
-                } else {
-                    SetLocked(w, what == Walk::Lock);
-                }
-            }
+            continue;
         }
-        QCoreApplication::processEvents();
+        if (what == Walk::Clear) {
+            if (c->count() > 0)
+                c->clear();
+            c->clearEditText();
+        } else if (what == Walk::ClearKeepLists) {
+            if (c->isEditable())
+                c->clearEditText();
+            else
+                c->setCurrentIndex(-1);
+        } else {
+            SetLocked(w, what == Walk::Lock);
+        }
     }
+    QCoreApplication::processEvents();
 }
 
 } // namespace

@@ -43,7 +43,8 @@ bool IsTabStop(const QWidget *control);
 // Background as &HBBGGRR or a system colour (&H80000005).
 void SetBackColor(QWidget *control, std::uint32_t colour);
 
-// Form-wide; pending window events run after each control.
+// Form-wide; pending window events run as the walk goes (about once a frame)
+// and once at its end.
 void ClearFormControls(QWidget *form);
 void ClearFormControlsKeepLists(QWidget *form);
 void LockFormControls(QWidget *form);

@@ -36,13 +36,45 @@
 
 using namespace recordlook;
 
+namespace {
+
+// The form is painted once its record is on it: the panel switch and the
+// walks over its controls let pending events run, which would otherwise
+// paint it half cleared or half unlocked (and, when it changed, whole).
+class HeldPainting {
+public:
+    explicit HeldPainting(QWidget *form) : m_form(form), m_painting(form->updatesEnabled())
+    {
+        form->setUpdatesEnabled(false);
+    }
+    ~HeldPainting() { release(); }
+    HeldPainting(const HeldPainting &) = delete;
+    HeldPainting &operator=(const HeldPainting &) = delete;
+
+    void release()
+    {
+        if (m_form)
+            m_form->setUpdatesEnabled(m_painting);
+        m_form = nullptr;
+    }
+
+private:
+    QWidget *m_form;
+    bool m_painting;
+};
+
+}  // namespace
+
 void RecordForm::StartNew()
 {
     ModeWord = kModeNew;
     QueryDefaultsPending = true;
-    SetPanels(kModeNew);
-    setRecordKeysEnabled(false);
-    ClearFormControls(this);
+    {
+        HeldPainting held(this);
+        SetPanels(kModeNew);
+        setRecordKeysEnabled(false);
+        ClearFormControls(this);
+    }
     refillChoices();
     UnlockFormControls(this);
     endReadOnly();
@@ -78,12 +110,14 @@ void RecordForm::ShowNewest()
 {
     ModeWord = kModeEdit;
     QueryDefaultsPending = true;
+    HeldPainting held(this);
     SetPanels(kModeEdit);
     setRecordKeysEnabled(false);
     ClearFormControls(this);
     m_cleanRecord.reset();
     UnlockFormControls(this);
     QCoreApplication::processEvents();
+    held.release();
     switch (FetchNewestCode()) {
     case 0:
         setRecordKeysEnabled(true);
@@ -108,10 +142,12 @@ void RecordForm::ShowForEdit(const QString &code)
 {
     ModeWord = kModeEdit;
     CurrentCode = code;
+    HeldPainting held(this);
     SetPanels(kModeEdit);
     setRecordKeysEnabled(true);
     UnlockFormControls(this);
     QCoreApplication::processEvents();
+    held.release();
     if (ShowRecord(code) == 9)
         showRecordFailed();
     else
@@ -133,12 +169,8 @@ int RecordForm::ShowRecord(const QString &code)
     {
         WaitCursor wait;
         {
-            // The window is painted once the boxes are empty, not after each
-            // of them as the clear lets pending events run.
-            const bool painting = updatesEnabled();
-            setUpdatesEnabled(false);
+            HeldPainting held(this);
             ClearFormControls(this);
-            setUpdatesEnabled(painting);
         }
         m_cleanRecord.reset();
         beforeShow();
@@ -253,8 +285,10 @@ void RecordForm::GoTo(const QString &directionWord)
 {
     if (!canMove())
         return;
-    if (m_spec.movesUnlocking.contains(directionWord))
+    if (m_spec.movesUnlocking.contains(directionWord)) {
+        HeldPainting held(this);
         UnlockFormControls(this);
+    }
     const int r = MoveCode(directionWord);
     if (r == 0) {
         if (ShowRecord(CurrentCode) == 9) {

@@ -119,41 +119,79 @@ QString defaultRemark()
     return vb::Trim(db::scalar(QStringLiteral("select \"備註\" from \"備註預設值1\" limit 1")).toString());
 }
 
+namespace {
+
+// The list's columns from the customer's name on; `customer` is how the
+// name is read.
+QString queryColumns(const QString &customer)
+{
+    return QStringLiteral("select 報價資料.報價單號, 報價資料.報價日期, %1 as 客戶, 報價資料.品名, "
+                          "報價明細.項目, 報價明細.規格, 報價明細.數量, 報價明細.單價, 報價明細.小計, "
+                          "case when 報價資料.成交 = 'Y' then 'Y' else '' end as 成交, "
+                          "報價資料.報價單號 as \"H報價單號\" ")
+        .arg(customer);
+}
+
+const QString kQueryOrder = QStringLiteral("and 報價資料.報價日期 between ? and ? order by 報價資料.報價單號 desc, 報價明細.序");
+
+}  // namespace
+
 db::Statement queryStatement(int option, const QString &text, const QString &from, const QString &to)
 {
     db::Statement s;
-    s.sql = QStringLiteral(
-        "select 報價資料.報價單號, 報價資料.報價日期, coalesce(客戶資料.客戶簡稱, '') as 客戶, 報價資料.品名, "
-        "報價明細.項目, 報價明細.規格, 報價明細.數量, 報價明細.單價, 報價明細.小計, "
-        "case when 報價資料.成交 = 'Y' then 'Y' else '' end as 成交, 報價資料.報價單號 as \"H報價單號\" "
-        "from 報價資料 left join 客戶資料 on 客戶資料.客戶代號 = 報價資料.客戶代號 "
-        "left join 報價明細 on 報價明細.報價單號 = 報價資料.報價單號 ");
+    s.sql = queryColumns(QStringLiteral("coalesce(客戶資料.客戶簡稱, '')"))
+            + QStringLiteral("from 報價資料 left join 客戶資料 on 客戶資料.客戶代號 = 報價資料.客戶代號 "
+                             "left join 報價明細 on 報價明細.報價單號 = 報價資料.報價單號 ");
     static const QStringList columns{QStringLiteral("報價資料.報價單號"), QStringLiteral("報價資料.客戶代號"),
                                      QStringLiteral("coalesce(客戶資料.客戶簡稱, '')"), QStringLiteral("報價資料.品名")};
     if (option < 0 || option >= columns.size())
         return s;
     const QString pattern = LikeContaining(text.trimmed());
-    s.sql += QStringLiteral("where %1 like ?%2 ").arg(columns[option], kLikeEscape);
-    s.params << pattern;
     // A name that few customers bear: their quotations are picked through
-    // the customer index, a few to sort, where walking every quotation
-    // newest first would pass them all before the list is whole. A name
+    // the customer index by those customers' codes, read first, a few to
+    // sort, where walking every quotation newest first would pass them all
+    // before the list is whole. Each listed quotation then looks its own
+    // customer's name up, so no other customer's name is read again. A name
     // many bear is walked: its first screen comes at once.
     if (option == 2 && !text.trimmed().isEmpty()) {
         constexpr int kFewCustomers = 32;
-        const int bearers = db::scalar(QStringLiteral("select count(*) from (select 1 from 客戶資料 where 客戶簡稱 "
-                                                      "like ?%1 limit %2) as 相符")
-                                           .arg(kLikeEscape)
-                                           .arg(kFewCustomers + 1),
-                                       {pattern})
-                                .toInt();
-        if (bearers <= kFewCustomers) {
-            s.sql += QStringLiteral("and 報價資料.客戶代號 in (select 客戶代號 from 客戶資料 where 客戶簡稱 like ?%1) ")
-                         .arg(kLikeEscape);
-            s.params << pattern;
+        const RowArray bearers =
+            db::select(QStringLiteral("select 客戶代號 from 客戶資料 where 客戶簡稱 like ?%1 limit %2")
+                           .arg(kLikeEscape)
+                           .arg(kFewCustomers + 1),
+                       {pattern});
+        if (bearers.rowCount() > 0 && bearers.rowCount() <= kFewCustomers) {
+            const QString name =
+                QStringLiteral("coalesce((select 客戶簡稱 from 客戶資料 where 客戶資料.客戶代號 = 報價資料.客戶代號), '')");
+            QStringList marks;
+            db::Statement few;
+            few.params << pattern;
+            for (int r = 0; r < bearers.rowCount(); ++r) {
+                marks << QStringLiteral("?");
+                few.params << bearers(0, r);
+            }
+            few.sql = queryColumns(name)
+                      + QStringLiteral("from 報價資料 left join 報價明細 on 報價明細.報價單號 = 報價資料.報價單號 "
+                                       "where %1 like ?%2 and 報價資料.客戶代號 in (%3) ")
+                            .arg(name, kLikeEscape, marks.join(QLatin1Char(',')))
+                      + kQueryOrder;
+            few.params << from.trimmed() << to.trimmed();
+            return few;
+        }
+        if (bearers.rowCount() == 0) {
+            // None bears it: the same test finds none again, at once.
+            s.sql += QStringLiteral("where %1 like ?%2 and 報價資料.客戶代號 in (select 客戶代號 from 客戶資料 "
+                                    "where 客戶簡稱 like ?%2) ")
+                         .arg(columns[option], kLikeEscape);
+            s.params << pattern << pattern;
+            s.sql += kQueryOrder;
+            s.params << from.trimmed() << to.trimmed();
+            return s;
         }
     }
-    s.sql += QStringLiteral("and 報價資料.報價日期 between ? and ? order by 報價資料.報價單號 desc, 報價明細.序");
+    s.sql += QStringLiteral("where %1 like ?%2 ").arg(columns[option], kLikeEscape);
+    s.params << pattern;
+    s.sql += kQueryOrder;
     s.params << from.trimmed() << to.trimmed();
     return s;
 }

@@ -493,3 +493,33 @@ TEST(Big5Limit, TypedTextIsCutWithTheMessage)
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("張個"));
     EXPECT_TRUE(messages.saw(QStringLiteral("最多只可輸入4個字!"), QStringLiteral("訊息")));
 }
+
+TEST(FormControls, EveryWalkLetsPendingEventsRunBeforeItReturns)
+{
+    for (void (*walk)(QWidget *) : {ClearFormControls, ClearFormControlsKeepLists, LockFormControls, UnlockFormControls}) {
+        Form f;
+        bool ran = false;
+        QMetaObject::invokeMethod(qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+        walk(&f.form);
+        EXPECT_TRUE(ran);
+    }
+}
+
+TEST(FormControls, ClearingTellsOfEachBoxThatHadTextAndOfNoEmptyOne)
+{
+    Form f;
+    f.inFrame->clear();
+    QSignalSpy filled(f.code, &QLineEdit::textChanged);
+    QSignalSpy empty(f.inFrame, &QLineEdit::textChanged);
+    QSignalSpy unitText(f.unit, &QComboBox::currentTextChanged);
+    ClearFormControls(&f.form);
+    EXPECT_EQ(filled.count(), 1);
+    EXPECT_EQ(empty.count(), 0);
+    EXPECT_GE(unitText.count(), 1);
+    // Cleared again, nothing is left to tell of.
+    filled.clear();
+    unitText.clear();
+    ClearFormControls(&f.form);
+    EXPECT_EQ(filled.count(), 0);
+    EXPECT_EQ(unitText.count(), 0);
+}

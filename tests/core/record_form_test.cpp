@@ -1041,3 +1041,43 @@ TEST_F(RecordFormTest, CopiesAreRewrittenOnlyWhereTheyDiffer)
 }
 
 }  // namespace
+
+// The form's painting is held while a record is cleared, unlocked and
+// filled; every way a record comes on screen, or fails to, gives it back,
+// and a message is never shown over a form that cannot paint.
+TEST_F(RecordFormTest, TheFormPaintsAgainAfterEveryWayARecordIsShownAndUnderEveryMessage)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    add(QStringLiteral("B2"), QStringLiteral("乙"));
+    FakeForm f;
+    std::vector<bool> paintingUnderMessage;
+    const MsgBoxHandler previous = setMsgBoxHandler([&](const QString &, int, const QString &) {
+        paintingUnderMessage.push_back(f.updatesEnabled());
+        return vbOK;
+    });
+    QLineEdit *name = f.box(QStringLiteral("txt名稱"));
+    auto painting = [&] { return f.updatesEnabled() && name->updatesEnabled(); };
+    open(f);
+    EXPECT_TRUE(painting());
+
+    const std::vector<std::pair<const char *, std::function<void()>>> ways{
+        {"shown", [&] { f.ShowForEdit(QStringLiteral("A1")); }},
+        {"next", [&] { f.GoToNext(); }},
+        {"past the last", [&] { f.GoToNext(); }},
+        {"first", [&] { f.GoToFirst(); }},
+        {"gone", [&] { f.ShowForEdit(QStringLiteral("NONE")); }},
+        {"newest", [&] { f.ShowNewest(); }},
+        {"new", [&] { f.StartNew(); }},
+    };
+    for (const auto &[way, run] : ways) {
+        run();
+        EXPECT_TRUE(painting()) << way;
+    }
+    f.ShowForEdit(QStringLiteral("A1"));
+    EXPECT_EQ(name->text(), QStringLiteral("甲"));
+    EXPECT_FALSE(f.RecordChanged());
+    setMsgBoxHandler(previous);
+    ASSERT_GE(paintingUnderMessage.size(), 2u);  // the limit and the failed showing
+    for (bool p : paintingUnderMessage)
+        EXPECT_TRUE(p);
+}

@@ -375,4 +375,8 @@ TEST_F(QuoteStore, QueryListsEveryLineAndFindsQuotationsWithoutLinesOrCustomer)
         EXPECT_FALSE(numbers(name).isEmpty()) << name;
     }
     EXPECT_EQ(numbers("多家").size(), 40);
+    EXPECT_EQ(rows(2, "無此客戶"), QString());
+    // A bearer renamed since is no longer listed under the name.
+    db::execute(QStringLiteral("update 客戶資料 set 客戶簡稱 = '改名' where 客戶代號 = 'M01'"));
+    EXPECT_EQ(numbers("多家甲"), written("多家甲"));
 }
