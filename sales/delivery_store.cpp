@@ -187,7 +187,8 @@ void applyNote(db::Connection &c, const QString &number, const Pending &pending 
 {
     // The header, the lines, the note's stock-out rows, the stock of the
     // products it moves and, when lines want new stock-out numbers, the
-    // month's numbers, in one read: (kind, 序, four texts, two numbers).
+    // greatest serial of the month's stock-out numbers, in one read: (kind,
+    // 序, four texts, two numbers).
     QVariantList params{number, number, number};
     QString sql = QStringLiteral(
         "select 0, 0, 送貨日期, 客戶代號, null, null, null, null from \"送貨資料\" where 送貨單號 = ? "
@@ -208,8 +209,8 @@ void applyNote(db::Connection &c, const QString &number, const Pending &pending 
     const QString month = TodayRoc().left(5);
     const bool numbersRead = pending.freshLines > 0;
     if (numbersRead)
-        sql += QStringLiteral(" union all select 4, 0, k.*, null, null, null, null, null from (%1) k")
-                   .arg(SerialKeysSelect(stock::kIssueTable, stock::kIssueNumber, month, params));
+        sql += QStringLiteral(" union all select 4, 0, (%1), null, null, null, null, null")
+                   .arg(GreatestSerialSelect(stock::kIssueTable, stock::kIssueNumber, month, params));
     const RowArray q = c.select(sql + QStringLiteral(" order by 1, 2"), params);
 
     struct Line {
@@ -220,7 +221,7 @@ void applyNote(db::Connection &c, const QString &number, const Pending &pending 
     QList<Line> lines;
     QSet<QString> own;
     RowArray stocks(2, 0);
-    QStringList monthNumbers;
+    qint64 greatestIssued = 0;
     bool stored = false;
     QString date, customer;
     for (int i = 0; i < q.rowCount(); ++i) {
@@ -241,7 +242,7 @@ void applyNote(db::Connection &c, const QString &number, const Pending &pending 
             stocks.appendRow({q(2, i), q(3, i)});
             break;
         default:
-            monthNumbers << q(2, i).toString();
+            greatestIssued = q(2, i).toString().toLongLong();
         }
     }
     if (!stored)
@@ -266,7 +267,7 @@ void applyNote(db::Connection &c, const QString &number, const Pending &pending 
     }
     QStringList issued;
     if (fresh > 0 && numbersRead)
-        issued = NextSerialNumbers(monthNumbers, month, 4, fresh);
+        issued = SerialNumbersAfter(greatestIssued, month, 4, fresh);
     if (issued.size() < fresh)
         issued = issueNumbers(c, fresh);
     QVariantList newRows, keptRows, seqCases;
