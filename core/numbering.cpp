@@ -166,10 +166,7 @@ qint64 greatestSerial(const QStringList &keys, const QString &prefix)
         const QString tail = key.trimmed().mid(prefix.size());
         if (tail.isEmpty() || tail.size() > 18)
             continue;
-        bool digitsOnly = true;
-        for (QChar ch : tail)
-            digitsOnly = digitsOnly && ch.isDigit();
-        if (digitsOnly)
+        if (allDigits(tail))
             best = std::max(best, tail.toLongLong());
     }
     return best;
@@ -180,50 +177,39 @@ qint64 greatestSerial(const QStringList &keys, const QString &prefix)
 QString NextSerialNumber(db::Connection &c, const QString &table, const QString &column,
                          const QString &prefix, int width, const QString &where, const QVariantList &params)
 {
-    // Every key of the whole table that a proposal could clash with is the
-    // prefix and digits, and so counts: the one after the greatest is free.
-    if (where == QLatin1String("1=1") && !prefix.isEmpty() && allDigits(prefix)) {
-        QVariantList p;
-        const QString greatest = c.scalar(GreatestSerialSelect(table, column, prefix, p), p).toString();
-        return SerialNumbersAfter(greatest.toLongLong(), prefix, width, 1).value(0);
-    }
     QVariantList p = params;
     const RowArray read = c.select(serialKeysSelect(table, column, prefix, where, p), p);
     QStringList keys;
     for (int r = 0; r < read.rowCount(); ++r)
-        keys << read.text(0, r);
+        keys << read(0, r).toString();
+    // Every row of the table whose key is the prefix and digits was read:
+    // whether a proposal is taken is known without asking again.
+    if (where == QLatin1String("1=1") && !prefix.isEmpty() && allDigits(prefix))
+        return NextSerialNumbers(keys, prefix, width, 1).value(0);
     const auto following = [&](const QString &code) {
         return prefix + padded(code.mid(prefix.size()).toLongLong() + 1, width);
     };
     return firstFree(c, table, column, prefix + padded(greatestSerial(keys, prefix) + 1, width), following);
 }
 
-QString GreatestSerialSelect(const QString &table, const QString &column, const QString &prefix, QVariantList &params)
+QString SerialKeysSelect(const QString &table, const QString &column, const QString &prefix, QVariantList &params)
 {
-    // Keys are read trimmed of every white space, as the program trims text.
-    static const QString spaces = [] {
-        QString out;
-        for (char16_t ch = 1; ch < 0xFFFF; ++ch)
-            if (QChar(ch).isSpace())
-                out += QChar(ch);
-        return out;
-    }();
-    const QVariantList tailValues{spaces, int(prefix.size()) + 1};
-    QVariantList p;
-    const QString keys = serialKeysSelect(table, column, prefix, QStringLiteral("1=1"), p);
-    const QString tail = QStringLiteral("substr(trim(\"%1\", ?), ?)").arg(column);
-    const QString from = keys.mid(keys.indexOf(QLatin1String(" from ")));
-    params << tailValues << p << tailValues << tailValues;
-    return QStringLiteral("select cast(max(cast(%1 as bigint)) as text)%2 and length(%1) between 1 and 18 "
-                          "and trim(%1, '0123456789') = ''")
-        .arg(tail, from);
+    return serialKeysSelect(table, column, prefix, QStringLiteral("1=1"), params);
 }
 
-QStringList SerialNumbersAfter(qint64 greatest, const QString &prefix, int width, int count)
+QStringList NextSerialNumbers(const QStringList &keys, const QString &prefix, int width, int count)
 {
     QStringList out;
-    for (int i = 1; i <= count; ++i)
-        out << prefix + padded(greatest + i, width);
+    if (prefix.isEmpty() || !allDigits(prefix))
+        return out;
+    // Digits have no case: a key is taken when it is one of those read, as it stands.
+    const QSet<QString> taken(keys.cbegin(), keys.cend());
+    qint64 serial = greatestSerial(keys, prefix);
+    while (out.size() < count) {
+        const QString code = prefix + padded(++serial, width);
+        if (!taken.contains(code))
+            out << code;
+    }
     return out;
 }
 

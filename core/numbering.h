@@ -31,13 +31,14 @@ QString NextSerialNumber(db::Connection &c, const QString &table, const QString 
                          const QString &prefix, int width,
                          const QString &where = QStringLiteral("1=1"), const QVariantList &params = {});
 
-// For a prefix of digits (a date's), read with a caller's other rows: the
-// select of one value, the greatest serial among the keys that are the
-// prefix followed by digits only, as text (Null when there is none; its
-// values added to `params`), and the `count` numbers after it. Every key
-// that could clash with one of those is such a key, so all are free.
-QString GreatestSerialSelect(const QString &table, const QString &column, const QString &prefix, QVariantList &params);
-QStringList SerialNumbersAfter(qint64 greatest, const QString &prefix, int width, int count);
+// The same for several numbers read with a caller's other rows: the select
+// of the keys the serials of `prefix` are chosen among (its values added to
+// `params`), and the next `count` free numbers from the keys it read, the
+// first as NextSerialNumber gives it and then the following free serials.
+// Only a prefix of digits (a date's) is numbered so, since every key that
+// could clash is then among those read; for another, none.
+QString SerialKeysSelect(const QString &table, const QString &column, const QString &prefix, QVariantList &params);
+QStringList NextSerialNumbers(const QStringList &keys, const QString &prefix, int width, int count);
 
 // The next number of the day: today's ROC date (yyyMMdd) and a serial of
 // `width` digits, as NextSerialNumber proposes it. A day whose serials are

@@ -137,33 +137,29 @@ void undoNote(db::Connection &c, const QString &number)
     recomputeDelivered(c, namedOrders(stored.orders), number);
 }
 
-// `count` free issue numbers of the month: the next one, then the following
-// free serials (the transaction holds the write lock), looked up together.
+// `count` free issue numbers of the month, from one read of its numbers:
+// the next one, then the following free serials (the transaction holds the
+// write lock).
 QStringList issueNumbers(db::Connection &c, int count)
 {
-    QStringList out;
     if (count <= 0)
+        return {};
+    const QString month = TodayRoc().left(5);
+    QVariantList params;
+    const RowArray read = c.select(SerialKeysSelect(stock::kIssueTable, stock::kIssueNumber, month, params), params);
+    QStringList keys;
+    for (int r = 0; r < read.rowCount(); ++r)
+        keys << read(0, r).toString();
+    QStringList out = NextSerialNumbers(keys, month, 4, count);
+    if (out.size() == count)
         return out;
-    out << stock::nextIssueNumber(c);
-    const QString month = out.first().left(5);
-    qint64 serial = out.first().mid(5).toLongLong();
+    // A month that is not digits (never, as dates go): each number asked for.
+    out = QStringList{stock::nextIssueNumber(c)};
     while (out.size() < count) {
-        QStringList candidates, marks;
-        QVariantList params;
-        for (qsizetype i = out.size(); i < count; ++i) {
-            candidates << month + QStringLiteral("%1").arg(++serial, 4, 10, QLatin1Char('0'));
-            params << candidates.last();
-            marks << QStringLiteral("?");
-        }
-        const RowArray taken = c.select(QStringLiteral("select 出庫單號 from \"產品出庫資料\" where 出庫單號 in (%1)")
-                                            .arg(marks.join(QLatin1Char(','))),
-                                        params);
-        QSet<QString> inUse;
-        for (int r = 0; r < taken.rowCount(); ++r)
-            inUse.insert(taken(0, r).toString().toLower());
-        for (const QString &n : candidates)
-            if (!inUse.contains(n.toLower()))
-                out << n;
+        QString next = IncrementCode(out.last());
+        while (c.scalar(QStringLiteral("select 1 from \"產品出庫資料\" where 出庫單號 = ?"), {next}).isValid())
+            next = IncrementCode(next);
+        out << next;
     }
     return out;
 }
@@ -171,12 +167,10 @@ QStringList issueNumbers(db::Connection &c, int count)
 // What a save knows before its effects are applied, so that they take few
 // round trips on a server: the stored note's effects it did not undo yet
 // (its stock is put back in the same write that takes the new, its orders'
-// flags recomputed with the new ones'), the products the note names and how
-// many lines will want a new stock-out number.
+// flags recomputed with the new ones') and the products the note names.
 struct Pending {
     StoredEffects stored;
     QStringList products;
-    int freshLines = 0;
 };
 
 // The stored note's effects: each line takes 數量 + 備品 from its product's
@@ -185,10 +179,8 @@ struct Pending {
 // orders get their flag and an empty completion date.
 void applyNote(db::Connection &c, const QString &number, const Pending &pending = {})
 {
-    // The header, the lines, the note's stock-out rows, the stock of the
-    // products it moves and, when lines want new stock-out numbers, the
-    // greatest serial of the month's stock-out numbers, in one read: (kind,
-    // 序, four texts, two numbers).
+    // The header, the lines, the note's stock-out rows and the stock of the
+    // products it moves, in one read: (kind, 序, four texts, two numbers).
     QVariantList params{number, number, number};
     QString sql = QStringLiteral(
         "select 0, 0, 送貨日期, 客戶代號, null, null, null, null from \"送貨資料\" where 送貨單號 = ? "
@@ -206,11 +198,6 @@ void applyNote(db::Connection &c, const QString &number, const Pending &pending 
         const QString stocks = stock::stocksSelect(asked, params);
         sql += QStringLiteral(" union all select 3, 0, s.*, null, null, null, null from (%1) s").arg(stocks);
     }
-    const QString month = TodayRoc().left(5);
-    const bool numbersRead = pending.freshLines > 0;
-    if (numbersRead)
-        sql += QStringLiteral(" union all select 4, 0, (%1), null, null, null, null, null")
-                   .arg(GreatestSerialSelect(stock::kIssueTable, stock::kIssueNumber, month, params));
     const RowArray q = c.select(sql + QStringLiteral(" order by 1, 2"), params);
 
     struct Line {
@@ -221,7 +208,6 @@ void applyNote(db::Connection &c, const QString &number, const Pending &pending 
     QList<Line> lines;
     QSet<QString> own;
     RowArray stocks(2, 0);
-    qint64 greatestIssued = 0;
     bool stored = false;
     QString date, customer;
     for (int i = 0; i < q.rowCount(); ++i) {
@@ -238,11 +224,8 @@ void applyNote(db::Connection &c, const QString &number, const Pending &pending 
         case 2:
             own.insert(q(2, i).toString());
             break;
-        case 3:
-            stocks.appendRow({q(2, i), q(3, i)});
-            break;
         default:
-            greatestIssued = q(2, i).toString().toLongLong();
+            stocks.appendRow({q(2, i), q(3, i)});
         }
     }
     if (!stored)
@@ -265,11 +248,7 @@ void applyNote(db::Connection &c, const QString &number, const Pending &pending 
         else
             ++fresh;
     }
-    QStringList issued;
-    if (fresh > 0 && numbersRead)
-        issued = SerialNumbersAfter(greatestIssued, month, 4, fresh);
-    if (issued.size() < fresh)
-        issued = issueNumbers(c, fresh);
+    const QStringList issued = issueNumbers(c, fresh);
     QVariantList newRows, keptRows, seqCases;
     QString cases;
     QList<std::pair<QString, double>> moves, back;
@@ -414,11 +393,8 @@ QString save(const Document &given, const SaveRequest &request)
     // the write that takes the new, its orders' flags are recomputed with
     // the new ones' (its stock-out rows are rewritten or deleted by then).
     auto pending = std::make_shared<Pending>();
-    for (const QVariantMap &line : doc.lines) {
+    for (const QVariantMap &line : doc.lines)
         pending->products << line.value(QStringLiteral("印件代號")).toString();
-        if (request.isNew || line.value(kStockOutNumber).toString().isEmpty())
-            ++pending->freshLines;
-    }
     DocumentStoreSpec s = store().definition();
     s.undoEffects = [pending](db::Connection &c, const QString &number) { pending->stored = readStored(c, number); };
     s.applyEffects = [pending](db::Connection &c, const QString &number) { applyNote(c, number, *pending); };
