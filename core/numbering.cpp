@@ -166,7 +166,10 @@ qint64 greatestSerial(const QStringList &keys, const QString &prefix)
         const QString tail = key.trimmed().mid(prefix.size());
         if (tail.isEmpty() || tail.size() > 18)
             continue;
-        if (allDigits(tail))
+        bool digitsOnly = true;
+        for (QChar ch : tail)
+            digitsOnly = digitsOnly && ch.isDigit();
+        if (digitsOnly)
             best = std::max(best, tail.toLongLong());
     }
     return best;

@@ -1,9 +1,9 @@
 #include "sales/delivery_store.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 #include <memory>
-#include <QSqlQuery>
 
 #include "core/numbering.h"
 #include "core/print_work.h"
