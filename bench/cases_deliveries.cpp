@@ -134,9 +134,11 @@ void benchDeliverySaves(const Context &c, std::vector<Row> &out)
     deliveries::remove(number);
     for (Row *r : {&out[out.size() - 2], &out.back()})
         if (r->ratio() > 5 || !r->met())
-            r->note = r->operation + QStringLiteral(": the save also reads the stored note, puts its stock back and "
-                                                    "takes it again product by product, numbers each stock-out row and "
-                                                    "recomputes every order's flag from all delivery lines");
+            r->note = r->operation + QStringLiteral(": the save also issues the note's number and its stock-out rows' "
+                                                    "from the month's numbers read whole to find the greatest numeric "
+                                                    "serial (a month of the full shop: about 1,250 notes and 4,200 "
+                                                    "stock-out rows, a scan of each key index on the server), and "
+                                                    "recomputes its orders' flags from all their delivery lines");
     setTodayForTests(QDate());
 }
 

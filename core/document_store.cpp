@@ -368,8 +368,10 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
     if (request.isNew) {
         bool chosenHere = request.keyWasProposed;
         if (number.isEmpty()) {
+            // Issued free, inside the transaction that holds the writer lock:
+            // no other workstation can take it before the header is written.
             number = issue(c, s, doc.header);
-            chosenHere = true;
+            chosenHere = false;
         }
         // No number, no save.
         if (number.isEmpty())

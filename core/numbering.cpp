@@ -1,5 +1,8 @@
 #include "core/numbering.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <functional>
 
 #include "core/roc_dates.h"
@@ -126,10 +129,21 @@ QString NextMasterCode(db::Connection &c, const QString &table, const QString &c
     return firstFree(c, table, column, top.prefix + padded(best + 1, int(top.rest.size())), IncrementCode);
 }
 
-QString NextSerialNumber(db::Connection &c, const QString &table, const QString &column,
-                         const QString &prefix, int width, const QString &where, const QVariantList &params)
+namespace {
+
+bool allDigits(const QString &text)
 {
-    QVariantList p = params;
+    for (QChar ch : text)
+        if (ch < u'0' || ch > u'9')
+            return false;
+    return true;
+}
+
+// The keys the serials of `prefix` are chosen among: those LIKE the prefix,
+// bounded by the key's range where the prefix is digits.
+QString serialKeysSelect(const QString &table, const QString &column, const QString &prefix, const QString &where,
+                         QVariantList &p)
+{
     p << LikeStartingWith(prefix);
     // A LIKE over a case-blind key walks no index on a server: a prefix of
     // digits (a date's) also bounds the key, so that the key's index is read
@@ -140,12 +154,16 @@ QString NextSerialNumber(db::Connection &c, const QString &table, const QString 
         range = QStringLiteral(" and \"%1\" >= ? and \"%1\" < ?").arg(column);
         p << prefix << above;
     }
-    const RowArray keys = c.select(QStringLiteral("select \"%1\" from \"%2\" where (%3) and \"%1\" like ?%4%5")
-                                       .arg(column, table, where, kLikeEscape, range),
-                                   p);
+    return QStringLiteral("select \"%1\" from \"%2\" where (%3) and \"%1\" like ?%4%5")
+        .arg(column, table, where, kLikeEscape, range);
+}
+
+// The greatest serial among the keys that are the prefix and digits only.
+qint64 greatestSerial(const QStringList &keys, const QString &prefix)
+{
     qint64 best = 0;
-    for (int r = 0; r < keys.rowCount(); ++r) {
-        const QString tail = keys.text(0, r).mid(prefix.size());
+    for (const QString &key : keys) {
+        const QString tail = key.trimmed().mid(prefix.size());
         if (tail.isEmpty() || tail.size() > 18)
             continue;
         bool digitsOnly = true;
@@ -154,10 +172,48 @@ QString NextSerialNumber(db::Connection &c, const QString &table, const QString 
         if (digitsOnly)
             best = std::max(best, tail.toLongLong());
     }
+    return best;
+}
+
+} // namespace
+
+QString NextSerialNumber(db::Connection &c, const QString &table, const QString &column,
+                         const QString &prefix, int width, const QString &where, const QVariantList &params)
+{
+    QVariantList p = params;
+    const RowArray read = c.select(serialKeysSelect(table, column, prefix, where, p), p);
+    QStringList keys;
+    for (int r = 0; r < read.rowCount(); ++r)
+        keys << read(0, r).toString();
+    // Every row of the table whose key is the prefix and digits was read:
+    // whether a proposal is taken is known without asking again.
+    if (where == QLatin1String("1=1") && !prefix.isEmpty() && allDigits(prefix))
+        return NextSerialNumbers(keys, prefix, width, 1).value(0);
     const auto following = [&](const QString &code) {
         return prefix + padded(code.mid(prefix.size()).toLongLong() + 1, width);
     };
-    return firstFree(c, table, column, prefix + padded(best + 1, width), following);
+    return firstFree(c, table, column, prefix + padded(greatestSerial(keys, prefix) + 1, width), following);
+}
+
+QString SerialKeysSelect(const QString &table, const QString &column, const QString &prefix, QVariantList &params)
+{
+    return serialKeysSelect(table, column, prefix, QStringLiteral("1=1"), params);
+}
+
+QStringList NextSerialNumbers(const QStringList &keys, const QString &prefix, int width, int count)
+{
+    QStringList out;
+    if (prefix.isEmpty() || !allDigits(prefix))
+        return out;
+    // Digits have no case: a key is taken when it is one of those read, as it stands.
+    const QSet<QString> taken(keys.cbegin(), keys.cend());
+    qint64 serial = greatestSerial(keys, prefix);
+    while (out.size() < count) {
+        const QString code = prefix + padded(++serial, width);
+        if (!taken.contains(code))
+            out << code;
+    }
+    return out;
 }
 
 QString NextDailyNumber(db::Connection &c, const QString &table, const QString &column, int width,

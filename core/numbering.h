@@ -31,6 +31,15 @@ QString NextSerialNumber(db::Connection &c, const QString &table, const QString 
                          const QString &prefix, int width,
                          const QString &where = QStringLiteral("1=1"), const QVariantList &params = {});
 
+// The same for several numbers from one read: the select of the keys the
+// serials of `prefix` are chosen among (its values added to `params`), and
+// the next `count` free numbers from the keys it read, the first as
+// NextSerialNumber gives it and then the following free serials. Only a
+// prefix of digits (a date's) is numbered so, since every key that could
+// clash is then among those read; for another, none.
+QString SerialKeysSelect(const QString &table, const QString &column, const QString &prefix, QVariantList &params);
+QStringList NextSerialNumbers(const QStringList &keys, const QString &prefix, int width, int count);
+
 // The next number of the day: today's ROC date (yyyMMdd) and a serial of
 // `width` digits, as NextSerialNumber proposes it. A day whose serials are
 // used up throws DbError with `fullText` rather than give a number one

@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <memory>
+
 #include "core/numbering.h"
 #include "core/print_work.h"
 #include "core/roc_dates.h"
@@ -79,16 +81,49 @@ QVariantList namedOrders(const QStringList &trimmed)
 }
 
 // 送清 of `orders` from every delivery line that names them, the note's
-// own lines left out when `without` is set (Mend 26).
-void recomputeDelivered(db::Connection &c, const QVariantList &orders, const QString &without)
+// own lines left out when `without` is set (Mend 26); with `date`, an empty
+// completion date of the orders among `dated` takes it, in the same write.
+void recomputeDelivered(db::Connection &c, const QVariantList &orders, const QString &without,
+                        const QVariantList &dated = {}, const QString &date = QString())
 {
     if (orders.isEmpty())
         return;
+    QString completion;
+    QVariantList params{without};
+    if (!dated.isEmpty()) {
+        completion = QStringLiteral(", 完工日期 = case when coalesce(完工日期, '') = '' and 工單單號 in (%1) then ? "
+                                    "else 完工日期 end")
+                         .arg(valueMarks(dated.size()));
+        params << dated << date;
+    }
     c.execute(QStringLiteral("update \"訂單資料\" set 送清 = case when exists (select 1 from \"送貨明細資料\" l "
                              "where l.工單單號 = \"訂單資料\".工單單號 and trim(l.送清) = 'Y' and l.送貨單號 <> ?) "
-                             "then 'Y' else 'N' end where 工單單號 in (%1)")
-                  .arg(valueMarks(orders.size())),
-              QVariantList{without} + orders);
+                             "then 'Y' else 'N' end%1 where 工單單號 in (%2)")
+                  .arg(completion, valueMarks(orders.size())),
+              params + orders);
+}
+
+// What the stored note did, read before it is undone: the stock its
+// stock-out rows took (product, quantity) and the orders its lines name.
+struct StoredEffects {
+    QList<std::pair<QString, double>> taken;
+    QStringList orders;
+};
+
+StoredEffects readStored(db::Connection &c, const QString &number)
+{
+    // The stock its rows took and the orders its lines name, in one read.
+    const RowArray q = c.select(QStringLiteral("select 0, trim(產品代號), 原出庫數量 from \"產品出庫資料\" where 送貨單號 = ? "
+                                               "union all select 1, trim(工單單號), 0 from \"送貨明細資料\" where 送貨單號 = ?"),
+                                {number, number});
+    StoredEffects out;
+    for (int i = 0; i < q.rowCount(); ++i) {
+        if (q(0, i).toInt() == 0)
+            out.taken.append({q(1, i).toString(), q(2, i).toDouble()});
+        else
+            out.orders << q(1, i).toString();
+    }
+    return out;
 }
 
 // What the stored note did is undone: the stock its stock-out rows took goes
@@ -96,65 +131,74 @@ void recomputeDelivered(db::Connection &c, const QVariantList &orders, const QSt
 // (or the delete removes them); its orders are delivered only by other notes.
 void undoNote(db::Connection &c, const QString &number)
 {
-    // The stock its rows took and the orders its lines name, in one read.
-    const RowArray q = c.select(QStringLiteral("select 0, trim(產品代號), 原出庫數量 from \"產品出庫資料\" where 送貨單號 = ? "
-                                               "union all select 1, trim(工單單號), 0 from \"送貨明細資料\" where 送貨單號 = ?"),
-                                {number, number});
-    QList<std::pair<QString, double>> taken;
-    QStringList orders;
-    for (int i = 0; i < q.rowCount(); ++i) {
-        if (q(0, i).toInt() == 0)
-            taken.append({q(1, i).toString(), q(2, i).toDouble()});
-        else
-            orders << q(1, i).toString();
-    }
-    stock::moveProductStocks(c, taken);
+    const StoredEffects stored = readStored(c, number);
+    stock::moveProductStocks(c, stored.taken);
     c.execute(QStringLiteral("update \"產品出庫資料\" set 出庫數量 = 0, 原出庫數量 = 0 where 送貨單號 = ?"), {number});
-    recomputeDelivered(c, namedOrders(orders), number);
+    recomputeDelivered(c, namedOrders(stored.orders), number);
 }
 
-// `count` free issue numbers of the month: the next one, then the following
-// free serials (the transaction holds the write lock), looked up together.
+// `count` free issue numbers of the month, from one read of its numbers:
+// the next one, then the following free serials (the transaction holds the
+// write lock).
 QStringList issueNumbers(db::Connection &c, int count)
 {
-    QStringList out;
     if (count <= 0)
+        return {};
+    const QString month = TodayRoc().left(5);
+    QVariantList params;
+    const RowArray read = c.select(SerialKeysSelect(stock::kIssueTable, stock::kIssueNumber, month, params), params);
+    QStringList keys;
+    for (int r = 0; r < read.rowCount(); ++r)
+        keys << read(0, r).toString();
+    QStringList out = NextSerialNumbers(keys, month, 4, count);
+    if (out.size() == count)
         return out;
-    out << stock::nextIssueNumber(c);
-    const QString month = out.first().left(5);
-    qint64 serial = out.first().mid(5).toLongLong();
+    // A month that is not digits (never, as dates go): each number asked for.
+    out = QStringList{stock::nextIssueNumber(c)};
     while (out.size() < count) {
-        QStringList candidates, marks;
-        QVariantList params;
-        for (qsizetype i = out.size(); i < count; ++i) {
-            candidates << month + QStringLiteral("%1").arg(++serial, 4, 10, QLatin1Char('0'));
-            params << candidates.last();
-            marks << QStringLiteral("?");
-        }
-        const RowArray taken = c.select(QStringLiteral("select 出庫單號 from \"產品出庫資料\" where 出庫單號 in (%1)")
-                                            .arg(marks.join(QLatin1Char(','))),
-                                        params);
-        QSet<QString> inUse;
-        for (int r = 0; r < taken.rowCount(); ++r)
-            inUse.insert(taken(0, r).toString().toLower());
-        for (const QString &n : candidates)
-            if (!inUse.contains(n.toLower()))
-                out << n;
+        QString next = IncrementCode(out.last());
+        while (c.scalar(QStringLiteral("select 1 from \"產品出庫資料\" where 出庫單號 = ?"), {next}).isValid())
+            next = IncrementCode(next);
+        out << next;
     }
     return out;
 }
+
+// What a save knows before its effects are applied, so that they take few
+// round trips on a server: the stored note's effects it did not undo yet
+// (its stock is put back in the same write that takes the new, its orders'
+// flags recomputed with the new ones') and the products the note names.
+struct Pending {
+    StoredEffects stored;
+    QStringList products;
+};
 
 // The stored note's effects: each line takes 數量 + 備品 from its product's
 // stock and has a stock-out row (extra-charge lines too: the row records
 // what left with the note); the rows of lines no longer on the note go; the
 // orders get their flag and an empty completion date.
-void applyNote(db::Connection &c, const QString &number)
+void applyNote(db::Connection &c, const QString &number, const Pending &pending = {})
 {
-    const RowArray h = c.select(QStringLiteral("select 送貨日期, 客戶代號 from \"送貨資料\" where 送貨單號 = ?"), {number});
-    if (h.rowCount() == 0)
-        return;
-    const QString date = h(0, 0).toString().trimmed(), customer = h(1, 0).toString().trimmed();
-    const QString remark = QStringLiteral("送貨單號: ") + number;
+    // The header, the lines, the note's stock-out rows and the stock of the
+    // products it moves, in one read: (kind, 序, four texts, two numbers).
+    QVariantList params{number, number, number};
+    QString sql = QStringLiteral(
+        "select 0, 0, 送貨日期, 客戶代號, null, null, null, null from \"送貨資料\" where 送貨單號 = ? "
+        "union all select 1, 序, trim(工單單號), trim(印件代號), trim(印件名稱), trim(出庫單號), 數量, 備品 "
+        "from \"送貨明細資料\" where 送貨單號 = ? "
+        "union all select 2, 0, 出庫單號, null, null, null, null, null from \"產品出庫資料\" where 送貨單號 = ?");
+    QStringList asked;
+    for (const QString &product : pending.products)
+        if (!product.isEmpty() && !asked.contains(product))
+            asked << product;
+    for (const auto &[product, quantity] : pending.stored.taken)
+        if (!product.isEmpty() && !asked.contains(product))
+            asked << product;
+    if (!asked.isEmpty()) {
+        const QString stocks = stock::stocksSelect(asked, params);
+        sql += QStringLiteral(" union all select 3, 0, s.*, null, null, null, null from (%1) s").arg(stocks);
+    }
+    const RowArray q = c.select(sql + QStringLiteral(" order by 1, 2"), params);
 
     struct Line {
         int seq;
@@ -162,17 +206,31 @@ void applyNote(db::Connection &c, const QString &number)
         double quantity, spares;
     };
     QList<Line> lines;
-    const RowArray q = c.select(QStringLiteral("select 序, trim(工單單號), trim(印件代號), trim(印件名稱), 數量, 備品, "
-                                               "trim(出庫單號) from \"送貨明細資料\" where 送貨單號 = ? order by 序"),
-                                {number});
-    for (int i = 0; i < q.rowCount(); ++i)
-        lines << Line{q(0, i).toInt(), q(1, i).toString(), q(2, i).toString(), q(3, i).toString(),
-                      q(6, i).toString(), q(4, i).toDouble(), q(5, i).toDouble()};
-
     QSet<QString> own;
-    const RowArray r = c.select(QStringLiteral("select 出庫單號 from \"產品出庫資料\" where 送貨單號 = ?"), {number});
-    for (int i = 0; i < r.rowCount(); ++i)
-        own.insert(r(0, i).toString());
+    RowArray stocks(2, 0);
+    bool stored = false;
+    QString date, customer;
+    for (int i = 0; i < q.rowCount(); ++i) {
+        switch (q(0, i).toInt()) {
+        case 0:
+            stored = true;
+            date = q(2, i).toString().trimmed();
+            customer = q(3, i).toString().trimmed();
+            break;
+        case 1:
+            lines << Line{q(1, i).toInt(), q(2, i).toString(), q(3, i).toString(), q(4, i).toString(),
+                          q(5, i).toString(), q(6, i).toDouble(), q(7, i).toDouble()};
+            break;
+        case 2:
+            own.insert(q(2, i).toString());
+            break;
+        default:
+            stocks.appendRow({q(2, i), q(3, i)});
+        }
+    }
+    if (!stored)
+        return;
+    const QString remark = QStringLiteral("送貨單號: ") + number;
 
     // Which lines keep their row is settled first, so that the new rows'
     // numbers, the rows and the stock moves go a statement for many lines
@@ -193,7 +251,9 @@ void applyNote(db::Connection &c, const QString &number)
     const QStringList issued = issueNumbers(c, fresh);
     QVariantList newRows, keptRows, seqCases;
     QString cases;
-    QList<std::pair<QString, double>> moves;
+    QList<std::pair<QString, double>> moves, back;
+    for (const auto &[product, quantity] : pending.stored.taken)
+        back.push_back({product, quantity});
     int next = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Line &line = lines.at(i);
@@ -230,21 +290,25 @@ void applyNote(db::Connection &c, const QString &number)
                       .arg(cases, marks.join(QLatin1Char(','))),
                   seqCases + QVariantList{number} + seqs);
     }
-    stock::moveProductStocks(c, moves);
-    // Rows of lines removed from the note; undo already put their stock back.
-    for (const QString &gone : own)
-        if (!used.contains(gone))
-            c.execute(QStringLiteral("delete from \"產品出庫資料\" where 出庫單號 = ?"), {gone});
+    // The stored note's stock back, then the note's taken: one write.
+    stock::moveProductStocks(c, {back, moves}, asked, stocks);
+    // Rows of lines removed from the note; their stock went back above.
+    QVariantList gone;
+    for (const QString &row : own)
+        if (!used.contains(row))
+            gone << row;
+    for (qsizetype from = 0; from < gone.size(); from += docstore::kValuesPerStatement) {
+        const QVariantList part = gone.mid(from, docstore::kValuesPerStatement);
+        c.execute(QStringLiteral("delete from \"產品出庫資料\" where 出庫單號 in (%1)").arg(valueMarks(part.size())), part);
+    }
 
+    // The orders the note named before and names now, in one write; only
+    // those it names now take its date.
     QStringList named;
     for (const Line &line : lines)
         named << line.order;
     const QVariantList orders = namedOrders(named);
-    recomputeDelivered(c, orders, QString());
-    if (!orders.isEmpty())
-        c.execute(QStringLiteral("update \"訂單資料\" set 完工日期 = ? where coalesce(完工日期, '') = '' and 工單單號 in (%1)")
-                      .arg(valueMarks(orders.size())),
-                  QVariantList{date} + orders);
+    recomputeDelivered(c, namedOrders(pending.stored.orders + named), QString(), orders, date);
 }
 
 // Kept from the written delete: money received keeps its receivable. Money
@@ -287,7 +351,7 @@ DocumentStoreSpec makeSpec()
     // stored meanwhile (Mend 5).
     s.keptOnEdit = {{QStringLiteral("發票號碼"), kShownInvoiceNumber}};
     s.undoEffects = undoNote;
-    s.applyEffects = applyNote;
+    s.applyEffects = [](db::Connection &c, const QString &number) { applyNote(c, number); };
     s.deleteGuard = guardDelete;
     s.deleteAlso = {{kStockOutTable, kNumber}, {QStringLiteral("送貨資料報表"), kNumber},
                     {QStringLiteral("收款銷帳明細"), kNumber}};
@@ -325,7 +389,16 @@ QString save(const Document &given, const SaveRequest &request)
 {
     const Document doc = normalized(given);
     check(doc);
-    return store().save(doc, request);
+    // The stored note is only read when it is undone: its stock goes back in
+    // the write that takes the new, its orders' flags are recomputed with
+    // the new ones' (its stock-out rows are rewritten or deleted by then).
+    auto pending = std::make_shared<Pending>();
+    for (const QVariantMap &line : doc.lines)
+        pending->products << line.value(QStringLiteral("印件代號")).toString();
+    DocumentStoreSpec s = store().definition();
+    s.undoEffects = [pending](db::Connection &c, const QString &number) { pending->stored = readStored(c, number); };
+    s.applyEffects = [pending](db::Connection &c, const QString &number) { applyNote(c, number, *pending); };
+    return docstore::save(s, doc, request);
 }
 
 namespace {

@@ -6,8 +6,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <utility>
+
+#include "platform/db/rowarray.h"
 
 namespace db {
 class Connection;
@@ -31,5 +35,15 @@ void moveProductStock(db::Connection &c, const QString &product, double by);
 // number; moves of one product (its code compared as the key column
 // compares it) add up.
 void moveProductStocks(db::Connection &c, const QList<std::pair<QString, double>> &moves);
+// The same in stages (stock put back, then taken again) with the stored
+// stock already read by the caller among its other rows, so that a save
+// reads it and writes it once (a round trip each on a server): each stage's
+// moves add up as above and a product's stock goes through the stages in
+// turn as separate calls would leave it. stocksSelect() gives the select of
+// the products `asked` (their values added to `params`); its rows come back
+// as `stocks`. A moved product that was not asked is read here.
+QString stocksSelect(const QStringList &asked, QVariantList &params);
+void moveProductStocks(db::Connection &c, const QList<QList<std::pair<QString, double>>> &stages,
+                       const QStringList &asked, const RowArray &stocks);
 
 }  // namespace stock

@@ -148,6 +148,24 @@ TEST_F(DeliveryStore, EditFollowsTheStoredRows)
     EXPECT_EQ(stockOutRows(n), 2);
 }
 
+// An edit puts the stored note's stock back and takes the new in one write:
+// the stock must read as two separate moves leave it (each written as
+// text), also for a product named in another case.
+TEST_F(DeliveryStore, AnEditLeavesTheStockAsPuttingBackThenTakingAgainWould)
+{
+    db::execute(S("update 產品資料 set 庫存 = '0.3' where 產品代號 = 'P1'"));
+    const QString n = deliveries::save(note({line("W1", "p1", "0.2")}), SaveRequest::forNew());
+    EXPECT_EQ(stock("P1"), S("0.1"));
+    // Back to 0.3 as text, then 0.3 taken: 0, where adding up the moves
+    // first would leave a binary residue.
+    edit(n, [](Document &d) { d.lines[0].insert(S("數量"), S("0.3")); });
+    EXPECT_EQ(stock("P1"), S("0"));
+    // A product no longer on the note only gets its stock back.
+    edit(n, [](Document &d) { d.lines[0].insert(S("印件代號"), S("P2")); });
+    EXPECT_EQ(stock("P1"), S("0.3"));
+    EXPECT_EQ(stock("P2"), S("49.7"));
+}
+
 TEST_F(DeliveryStore, ALineWhoseStockOutRowIsGoneIsTakenOnceAndGetsARowAgain)
 {
     const QString n = deliveries::save(note({line("W1", "P1", "10")}), SaveRequest::forNew());
