@@ -1,5 +1,6 @@
 #include "invoices/invoice_register_store.h"
 
+#include "core/roc_dates.h"
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
 
@@ -77,15 +78,33 @@ db::Statement queryStatement(Party party, int condition, const QString &text, co
 {
     const Names &n = names(party);
     const QString searched[] = {kNumber, n.code, n.shortName};
+    const QString shown = QStringLiteral("發票號碼, 發票日期, \"%1\" as %2, 金額, 發票稅額, 發票總額, 說明, 發票號碼 as \"H發票號碼\" ")
+                              .arg(n.shortName, n.word);
     db::Statement s;
-    s.sql = QStringLiteral("select 發票號碼, 發票日期, \"%1\" as %2, 金額, 發票稅額, 發票總額, 說明, 發票號碼 as \"H發票號碼\" "
-                           "from \"%3\" ")
-                .arg(n.shortName, n.word, n.table);
-    if (condition < 0 || condition > 2)
+    if (condition < 0 || condition > 2) {
+        s.sql = QStringLiteral("select %1from \"%2\" ").arg(shown, n.table);
         return s;
-    s.sql += QStringLiteral("where \"%1\" like ?%2 and 發票日期 between ? and ? order by 發票日期 desc, 發票號碼 desc")
-                 .arg(searched[condition], kLikeEscape);
-    s.params << LikeContaining(text.trimmed()) << from.trimmed() << to.trimmed();
+    }
+    const QString typed = text.trimmed(), first = from.trimmed(), last = to.trimmed();
+    const QString like = QStringLiteral("\"%1\" like ?%2").arg(searched[condition], kLikeEscape);
+    const QString order = QStringLiteral("order by 發票日期 desc, 發票號碼 desc");
+    if (typed.isEmpty()) {
+        // Every row of the range: walked newest first on the date index, the
+        // first screen comes at once.
+        s.sql = QStringLiteral("select %1from \"%2\" where %3 and 發票日期 between ? and ? %4").arg(shown, n.table, like, order);
+    } else {
+        // A text anywhere can use no index: the matching rows are gathered
+        // first and sorted, where walking the dates newest first (a cursor's
+        // plan for its first rows) would pass every row of the register. Over
+        // every date the rows are read in the table's order, not one by one
+        // from the date index.
+        const bool everyDate = !DateOfRoc(first).isValid() && !DateOfRoc(last).isValid();
+        s.sql = QStringLiteral("with 範圍 as materialized (select 發票號碼, 發票日期, \"%1\", 金額, 發票稅額, 發票總額, 說明 "
+                               "from \"%2\" where %3 and %4 between ? and ?) select %5from 範圍 %6")
+                    .arg(n.shortName, n.table, like,
+                         everyDate ? QStringLiteral("(發票日期 || '')") : QStringLiteral("發票日期"), shown, order);
+    }
+    s.params << LikeContaining(typed) << first << last;
     return s;
 }
 

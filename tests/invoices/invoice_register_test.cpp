@@ -192,6 +192,52 @@ TEST_F(InvoiceRegisters, TypedTextsMatchLiterallyAndTheNumberRangeTakesEveryNumb
               S("AA00000009"));
 }
 
+// A typed text lists its matches over the range, newest date first and the
+// greater number first within a date, numbers compared regardless of case as
+// their column stores them; nothing typed lists the whole range.
+TEST_F(InvoiceRegisters, TheQueryListKeepsItsRowsAndOrderForEveryCondition)
+{
+    const QStringList cols{S("發票號碼"), S("發票日期"), S("客戶代號"), S("客戶簡稱"), S("金額"), S("發票稅額"), S("發票總額"), S("說明")};
+    insertRow(S("客戶發票登錄"), cols, {S("AA00000001"), S("1120105"), S("C001"), S("大華"), 100, 5, 105, S("一")});
+    insertRow(S("客戶發票登錄"), cols, {S("ab00000003"), S("1130502"), S("C002"), S("小%明"), 200, 20, 220, S("二")});
+    insertRow(S("客戶發票登錄"), cols, {S("AB00000002"), S("1130502"), S("C002"), S("小%明"), 300, 30, 330, S("三")});
+    insertRow(S("客戶發票登錄"), cols, {S("AC00000004"), S("1130503"), S("C001"), S("大華"), 400, 20, 420, S("四")});
+    insertRow(S("客戶發票登錄"), cols, {S("AD00000005"), S("1000101"), S("C002"), S("小%明"), 500, 25, 525, S("五")});
+    struct Case {
+        int condition;
+        const char *text, *from, *to, *numbers;
+    };
+    const Case cases[] = {
+        {2, "小", "", "9999999", "ab00000003,AB00000002,AD00000005"},
+        {2, "%", "", "9999999", "ab00000003,AB00000002,AD00000005"},
+        {2, "小", "1130502", "1130502", "ab00000003,AB00000002"},
+        {2, "小", "", "1130502", "ab00000003,AB00000002,AD00000005"},
+        {2, "無", "", "9999999", ""},
+        {1, "c001", "", "9999999", "AC00000004,AA00000001"},
+        {0, "b0000", "", "9999999", "ab00000003,AB00000002"},
+        {0, "", "1130501", "1130531", "AC00000004,ab00000003,AB00000002"},
+        {1, "", "", "9999999", "AC00000004,ab00000003,AB00000002,AA00000001,AD00000005"},
+    };
+    for (const Case &c : cases) {
+        const db::Statement st = registers::queryStatement(Party::Customer, c.condition, S(c.text), S(c.from), S(c.to));
+        const RowArray r = db::select(st.sql, st.params);
+        QStringList numbers;
+        for (int i = 0; i < r.rowCount(); ++i)
+            numbers << r.text(0, i);
+        EXPECT_EQ(numbers.join(u','), S(c.numbers)) << c.condition << ' ' << c.text << ' ' << c.from;
+    }
+    // The columns a row shows, the short name under the party's word.
+    const db::Statement st = registers::queryStatement(Party::Customer, 2, S("小"), QString(), S("9999999"));
+    const RowArray r = db::select(st.sql, st.params);
+    ASSERT_EQ(r.columnCount(), 8);
+    QStringList first;
+    for (int c = 0; c < r.columnCount(); ++c)
+        first << r.text(c, 0);
+    EXPECT_EQ(first.join(u'|'), S("ab00000003|1130502|小%明|200|20|220|二|ab00000003"));
+    EXPECT_EQ(r.columnIndex(S("客戶")), 2);
+    EXPECT_EQ(r.columnIndex(S("H發票號碼")), 7);
+}
+
 TEST_F(InvoiceRegisters, TheTaxFollowsThePartysRateNeverAnotherFormsAndTheTotalFollowsTheTax)
 {
     MessageRecorder msgs;
