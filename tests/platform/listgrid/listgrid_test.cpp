@@ -668,19 +668,3 @@ TEST_F(ListGridTest, ARefillOfTheSameColumnsShowsWhatAFreshListOfItsRowsShows)
         EXPECT_EQ(refilled.grab().toImage(), fresh.grab().toImage()) << "painted alike";
     }
 }
-
-TEST_F(ListGridTest, ZZProfileFill)
-{
-    if (!qEnvironmentVariableIsSet("GRID_PROFILE"))
-        GTEST_SKIP();
-    addCustomers(24);
-    ListGrid g;
-    g.resize(600, 400);
-    g.setColumnWidthsTwips({1300, 2000, 1800, 900, 600, 0});
-    if (qEnvironmentVariableIsSet("GRID_SHOWN")) { g.show(); }
-    fillCustomers(g);
-    const int n = qEnvironmentVariableIntValue("GRID_PROFILE");
-    QElapsedTimer t; t.start();
-    for (int i = 0; i < n; ++i) { fillCustomers(g); (void)g.rowCount(); }
-    printf("fill+rowCount: %.4f ms\n", t.nsecsElapsed() / 1e6 / n);
-}
