@@ -16,7 +16,9 @@
 // connection of its own. Whoever asks for the rows (rows(), rowCount(), a row's text) gets
 // every row: the rest is read at once then. The cells are kept as the
 // engine gives them and made display texts only for the cells the view
-// paints or a caller asks for, so long lists stay quick and small.
+// paints or a caller asks for, so long lists stay quick and small. A refill
+// of the same columns replaces only the rows: the columns keep their widths
+// and heading without being laid out again.
 
 #include <QAbstractTableModel>
 #include <QColor>
