@@ -134,15 +134,38 @@ void ListGridModel::setArray(const RowArray &rows) { replace(CellRows::fromRowAr
 void ListGridModel::replace(CellRows rows, std::optional<RowArray> handedIn, const QString &remainderSql,
                             const QVariantList &params, std::unique_ptr<db::Cursor> cursor)
 {
-    beginResetModel();
+    // A refill of the same columns keeps the views' columns (their widths
+    // and hidden ones, the heading): only the rows are replaced, so nothing
+    // is laid out or measured again. Other lists reset the model.
+    const bool sameColumns = !rows.columns().isEmpty() && rows.columns() == m_cells.columns()
+                             && rows.columnCount() == m_cells.columnCount() && m_shown > 0 && rows.rowCount() > 0;
+    const int next = rows.rowCount();
+    if (sameColumns) {
+        if (next < m_shown) {
+            beginRemoveRows(QModelIndex(), next, m_shown - 1);
+            m_shown = next;
+            endRemoveRows();
+        }
+    } else {
+        beginResetModel();
+    }
     m_cells = std::move(rows);
-    m_shown = m_cells.rowCount();
     m_handedIn = handedIn.has_value();
     m_array = std::move(handedIn);
     m_sql = remainderSql;
     m_params = params;
     m_cursor = complete() ? nullptr : std::move(cursor);
-    endResetModel();
+    if (sameColumns) {
+        emit dataChanged(index(0, 0), index(m_shown - 1, m_cells.columnCount() - 1));
+        if (next > m_shown) {
+            beginInsertRows(QModelIndex(), m_shown, next - 1);
+            m_shown = next;
+            endInsertRows();
+        }
+    } else {
+        m_shown = m_cells.rowCount();
+        endResetModel();
+    }
     if (m_cursor)
         m_cursorLimit.start();
     else
@@ -360,8 +383,10 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridMo
     m_pages.setSingleShot(true);
     connect(&m_pages, &QTimer::timeout, this, &ListGrid::readNextPage);
     connect(m_model, &ListGridModel::allRowsRead, this, &ListGrid::allRowsRead);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_widthsLost = true; });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) {
+                ++m_currentMoves;
                 emit currentRowChanged(current.isValid() ? current.row() : -1);
             });
 }
@@ -375,11 +400,12 @@ void ListGrid::fill(const QString &sql, const QVariantList &params)
     CellRows first(cursor->columns());
     cursor->nextInto(first, firstRows, m_firstReadMs);
     const int before = currentRow();
+    const int moves = m_currentMoves;
     if (cursor->done())
         m_model->setRows(std::move(first));
     else
         m_model->setRows(std::move(first), sql, params, std::move(cursor));
-    placeCurrentRow(before);
+    placeCurrentRow(before, moves);
 }
 
 int ListGrid::firstReadRows() const
@@ -395,18 +421,24 @@ int ListGrid::firstReadRows() const
 void ListGrid::setRows(const RowArray &rows)
 {
     const int before = currentRow();
+    const int moves = m_currentMoves;
     m_model->setArray(rows);
-    placeCurrentRow(before);
+    placeCurrentRow(before, moves);
 }
 
-void ListGrid::placeCurrentRow(int before)
+void ListGrid::placeCurrentRow(int before, int movesBefore)
 {
-    applyWidths();
+    if (m_widthsLost)
+        applyWidths();
     if (before >= m_model->rowCount())
         readAll();
     const int n = m_model->rowCount();
     if (n > 0)
         setCurrentRow(before < 0 ? 0 : std::min(before, n - 1));
+    // Rows replaced under a current row that stayed: it holds another
+    // record now, which is news as a move would be.
+    if (n > 0 && m_currentMoves == movesBefore)
+        emit currentRowChanged(currentRow());
 }
 
 const RowArray &ListGrid::rows() const
@@ -481,7 +513,7 @@ int ListGrid::columnWidthTwips(int column) const
     if (isColumnHidden(column))
         return 0;
     const double text = std::max(0, columnWidth(column) - cellPadding());
-    return qRound(text * kDesignedCharTwips / charPixels(font())) + kDesignedPaddingTwips;
+    return qRound(text * kDesignedCharTwips / fontCharPixels()) + kDesignedPaddingTwips;
 }
 
 int ListGrid::cellPadding() const
@@ -501,12 +533,21 @@ int ListGrid::widthForColumnsTwips(const QList<int> &twips) const
 int ListGrid::columnPixels(int twips) const
 {
     const int text = std::max(0, twips - kDesignedPaddingTwips);
-    return int(std::ceil(text * charPixels(font()) / kDesignedCharTwips)) + cellPadding();
+    return int(std::ceil(text * fontCharPixels() / kDesignedCharTwips)) + cellPadding();
+}
+
+double ListGrid::fontCharPixels() const
+{
+    // Measuring shapes text: once per font, not per column and fill.
+    if (m_charPixels <= 0)
+        m_charPixels = charPixels(font());
+    return m_charPixels;
 }
 
 void ListGrid::applyWidths()
 {
     // A model reset forgets widths and hidden columns: set them again.
+    m_widthsLost = false;
     for (int c = 0; c < columnCount() && c < m_widthsTwips.size(); ++c) {
         const int w = m_widthsTwips.at(c);
         if (w < 0)
@@ -520,8 +561,10 @@ void ListGrid::applyWidths()
 void ListGrid::changeEvent(QEvent *event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_charPixels = 0;
         applyWidths();
+    }
 }
 
 int ListGrid::currentRow() const

@@ -16,7 +16,9 @@
 // connection of its own. Whoever asks for the rows (rows(), rowCount(), a row's text) gets
 // every row: the rest is read at once then. The cells are kept as the
 // engine gives them and made display texts only for the cells the view
-// paints or a caller asks for, so long lists stay quick and small.
+// paints or a caller asks for, so long lists stay quick and small. A refill
+// of the same columns replaces only the rows: the columns keep their widths
+// and heading without being laid out again.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -204,10 +206,11 @@ protected:
 private:
     void applyWidths();
     // After new rows: widths again, and the row that was current.
-    void placeCurrentRow(int before);
+    void placeCurrentRow(int before, int movesBefore);
     void readAll() const;
     void readNextPage();
     int columnPixels(int twips) const;
+    double fontCharPixels() const;
     int cellPadding() const;
 
     ListGridModel *m_model;
@@ -215,4 +218,9 @@ private:
     GridColours m_colours;
     QTimer m_pages;  // the next page of the rest
     int m_firstReadMs = kFirstReadMs;
+    // The font's character width in pixels, measured once per font (0: not yet).
+    mutable double m_charPixels = 0;
+    // A model reset forgot the columns' widths and hidden ones.
+    bool m_widthsLost = true;
+    int m_currentMoves = 0;  // currentRowChanged emitted by the selection
 };

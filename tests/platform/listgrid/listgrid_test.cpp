@@ -611,3 +611,60 @@ TEST_F(ListGridTest, TheCellsKeptGiveTheValuesAndTextsOfAWholeRead)
     EXPECT_EQ(g.rowTexts(0), (QStringList{"true", "7", "2024-05-03"}));
     EXPECT_EQ(g.rowTexts(1), (QStringList{"x", "2.5", ""}));
 }
+
+TEST_F(ListGridTest, ARefillOfTheSameColumnsShowsWhatAFreshListOfItsRowsShows)
+{
+    // Customers K00000.. with 結帳日 0..39; a window of them is a list of the
+    // same columns with other rows, texts and numbers.
+    addCustomers(40);
+    const QString sql = QStringLiteral("select 客戶代號, 客戶簡稱, 發票稅率, 結帳日, 客戶代號 as \"H客戶代號\" from 客戶"
+                                       " where 結帳日 between ? and ? order by 客戶代號");
+    const QList<int> widths{1300, 2000, 900, 600, 0};
+    const struct {
+        int from, to, current;  // the list before, the row current in it
+        int nextFrom, nextTo;   // the list after
+    } cases[] = {
+        {0, 9, 3, 20, 29},   // as many rows
+        {0, 9, 7, 20, 24},   // fewer: the current row is past them
+        {0, 4, 2, 10, 39},   // more
+        {0, 9, 0, 50, 60},   // none
+        {50, 60, -1, 5, 9},  // from none
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << ".." << c.to << " -> " << c.nextFrom << ".." << c.nextTo);
+        ListGrid refilled, fresh;
+        for (ListGrid *g : {&refilled, &fresh}) {
+            g->resize(420, 260);
+            g->applyColours(shopColours());
+            g->setColumnWidthsTwips(widths);
+            g->show();
+        }
+        refilled.fill(sql, {c.from, c.to});
+        refilled.setCurrentRow(c.current);
+        QSignalSpy current(&refilled, &ListGrid::currentRowChanged);
+        QSignalSpy whole(&refilled, &ListGrid::allRowsRead);
+        refilled.fill(sql, {c.nextFrom, c.nextTo});
+        fresh.fill(sql, {c.nextFrom, c.nextTo});
+        const int n = fresh.rowCount();
+        const int expected = n == 0 ? -1 : c.current < 0 ? 0 : std::min(c.current, n - 1);
+        fresh.setCurrentRow(expected);
+
+        ASSERT_EQ(refilled.rowCount(), n);
+        EXPECT_EQ(refilled.currentRow(), expected);
+        EXPECT_EQ(refilled.selectionModel()->selectedRows().size(), n == 0 ? 0 : 1);
+        EXPECT_EQ(refilled.rows().columns, fresh.rows().columns);
+        for (int r = 0; r < n; ++r)
+            EXPECT_EQ(refilled.rowTexts(r), fresh.rowTexts(r));
+        EXPECT_TRUE(refilled.isColumnHidden(4));
+        EXPECT_EQ(refilled.columnWidth(1), fresh.columnWidth(1));
+        // The fill announces the row it leaves current where it moved or
+        // the rows changed under it, and the whole list once.
+        if (n > 0) {
+            ASSERT_FALSE(current.isEmpty());
+            EXPECT_EQ(current.last().at(0).toInt(), expected);
+        }
+        ASSERT_EQ(whole.size(), 1);
+        EXPECT_EQ(whole.at(0).at(0).toInt(), n);
+        EXPECT_EQ(refilled.grab().toImage(), fresh.grab().toImage()) << "painted alike";
+    }
+}
