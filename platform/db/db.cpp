@@ -1504,9 +1504,9 @@ struct Cursor::ServerRows {
     bool asAsked = false;
     // The statement as declared (its values in it).
     QString declared;
-    // A page past the first was fetched, and the cursor gave it slowly: its
-    // plan, made for the first screen, walks the rows one by one (see
-    // readRest).
+    // The whole rest's first page was fetched, and the cursor gave it
+    // slowly: its plan, made for the first screen, walks the rows one by one
+    // (see readRest).
     bool timed = false;
     bool slow = false;
     // The keys of the rows handed out, and the rows of `page` that were
@@ -1636,14 +1636,12 @@ constexpr qint64 kServerFirstPage = 256;
 constexpr qint64 kServerLeastFirstPage = 64;
 // Rows each further FETCH brings at least.
 constexpr qint64 kServerPage = 1024;
-// When the whole rest is asked for, it comes from the cursor a page at a
-// time (the first of kServerPage rows: most lists end there, the next of
-// kServerWholePage, which the server stores before it sends them) for as
-// long as the cursor gives each long page faster than so many microseconds
-// a row; after a slower one, from the statement run again
-// (ServerRows::readRest), which then costs little beside the rows left. A
-// cursor whose plan is as good goes on from where it stopped, where the
-// statement run again computes and sends every row anew.
+// When the whole rest is asked for, one page of kServerWholePage rows comes
+// from the cursor first (most lists end there). If it came slower than so
+// many microseconds a row, the rest comes from the statement run again
+// (ServerRows::readRest), planned for every row; else the cursor, whose
+// plan is as good, gives all the rest in one more round trip (a page at a
+// time would cost a round trip and a stored page per few thousand rows).
 constexpr qint64 kServerWholePage = 4096;
 constexpr qint64 kServerSlowRowUs = 15;
 
@@ -1740,19 +1738,21 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         return;
                     if (s.asAsked && count >= 0)
                         s.fetch(m_sql, std::max<qint64>(1, count - read));
-                    else if (count >= 0 || moreForMs > 0 || (!s.asAsked && !s.slow)) {
-                        // A page, timed: how fast the cursor goes on.
-                        const qint64 rows = count >= 0 ? std::max(kServerPage, count - read)
-                                                       : s.timed ? kServerWholePage : kServerPage;
+                    else if (count >= 0 || moreForMs > 0)
+                        s.fetch(m_sql, std::max(kServerPage, count - read));
+                    else if (s.asAsked)
+                        s.fetch(m_sql, -1);
+                    else if (!s.timed) {
+                        // One long page, timed: how fast the cursor goes on.
                         QElapsedTimer page;
                         page.start();
-                        s.fetch(m_sql, rows);
+                        s.fetch(m_sql, kServerWholePage);
                         s.timed = true;
-                        s.slow = rows >= kServerWholePage && page.nsecsElapsed() / 1000 > rows * kServerSlowRowUs;
-                    } else if (s.asAsked)
-                        s.fetch(m_sql, -1);
-                    else
+                        s.slow = page.nsecsElapsed() / 1000 > kServerWholePage * kServerSlowRowUs;
+                    } else if (s.slow)
                         s.readRest(m_sql);
+                    else
+                        s.fetch(m_sql, -1);
                     continue;
                 }
                 if (count >= 0 && read >= count && !timeLeft)
