@@ -502,7 +502,7 @@ TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGive
         CellRows rest(cursor.columns());
         cursor.nextInto(rest, -1);
         EXPECT_TRUE(cursor.done());
-        EXPECT_LE(db::statementsSent() - sent, 3) << "the first page, one long page, the run";
+        EXPECT_LE(db::statementsSent() - sent, 4) << "the first page, a page of the rows asked, one long page, the run";
         QMap<QPair<qint64, qint64>, int> seen;
         for (int r = 0; r < head.rowCount(); ++r)
             ++seen[{head(0, r).toLongLong(), head(1, r).toLongLong()}];
