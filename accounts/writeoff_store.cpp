@@ -98,17 +98,6 @@ double money(double x) { return vb::RoundHalfAway(x, 4); }
 const QString kApplied = QStringLiteral("本次沖帳");
 const QString kDiscount = QStringLiteral("折讓金額");
 
-// A note number as the NOCASE key columns compare it: ASCII letters only
-// are folded (ｎ2 and Ｎ2 are two notes).
-QString noCaseKey(const QString &note)
-{
-    QString out = note;
-    for (QChar &ch : out)
-        if (ch.unicode() < 128)
-            ch = ch.toLower();
-    return out;
-}
-
 struct StoredLine {
     int seq;
     QString note;
@@ -146,7 +135,7 @@ void moveSettled(db::Connection &c, const Names &n, const QList<std::pair<QStrin
     QStringList notes;
     QHash<QString, std::pair<QString, double>> byKey;
     for (const auto &[note, by] : moves) {
-        const QString key = noCaseKey(note);
+        const QString key = NoCaseKey(note);
         if (!byKey.contains(key)) {
             notes << key;
             byKey.insert(key, {note, 0.0});
@@ -190,11 +179,11 @@ struct NoteState {
 
 // The states of several notes, read a few statements for all of them.
 struct NoteStates {
-    QHash<QString, NoteState> listed;  // the open-items query's, by noCaseKey
+    QHash<QString, NoteState> listed;  // the open-items query's, by NoCaseKey
     QHash<QString, double> settled;    // settled amounts of notes it does not list
     std::optional<NoteState> of(const QString &note, double lineDue) const
     {
-        const QString key = noCaseKey(note);
+        const QString key = NoCaseKey(note);
         if (const auto it = listed.constFind(key); it != listed.cend())
             return *it;
         if (const auto it = settled.constFind(key); it != settled.cend())
@@ -211,8 +200,8 @@ NoteStates noteStates(db::Connection &c, const Names &n, const QStringList &note
     QStringList distinct;
     QSet<QString> seen;
     for (const QString &note : notes)
-        if (!seen.contains(noCaseKey(note))) {
-            seen.insert(noCaseKey(note));
+        if (!seen.contains(NoCaseKey(note))) {
+            seen.insert(NoCaseKey(note));
             distinct << note;
         }
     const auto eachPart = [&](const QStringList &all, const std::function<void(const RowArray &)> &take,
@@ -228,8 +217,8 @@ NoteStates noteStates(db::Connection &c, const Names &n, const QStringList &note
     eachPart(distinct,
              [&](const RowArray &r) {
                  for (int i = 0; i < r.rowCount(); ++i)
-                     if (!out.listed.contains(noCaseKey(r(0, i).toString())))
-                         out.listed.insert(noCaseKey(r(0, i).toString()),
+                     if (!out.listed.contains(NoCaseKey(r(0, i).toString())))
+                         out.listed.insert(NoCaseKey(r(0, i).toString()),
                                            NoteState{money(r(1, i).toDouble()), money(r(2, i).toDouble())});
              },
              QStringLiteral("select %1, coalesce(%2, 0), coalesce(%3, 0) from %4 where %1 in (%5)")
@@ -238,13 +227,13 @@ NoteStates noteStates(db::Connection &c, const Names &n, const QStringList &note
         return out;
     QStringList rest;
     for (const QString &note : distinct)
-        if (!out.listed.contains(noCaseKey(note)))
+        if (!out.listed.contains(NoCaseKey(note)))
             rest << note;
     eachPart(rest,
              [&](const RowArray &r) {
                  for (int i = 0; i < r.rowCount(); ++i)
-                     if (!out.settled.contains(noCaseKey(r(0, i).toString())))
-                         out.settled.insert(noCaseKey(r(0, i).toString()), money(r(1, i).toDouble()));
+                     if (!out.settled.contains(NoCaseKey(r(0, i).toString())))
+                         out.settled.insert(NoCaseKey(r(0, i).toString()), money(r(1, i).toDouble()));
              },
              QStringLiteral("select %1, coalesce(%2, 0) from %3 where %1 in (%4)")
                  .arg(q(n.noteKey), q(n.settled), q(n.settledTable), QStringLiteral("%1")));
@@ -290,7 +279,7 @@ void checkLines(Side side, db::Connection &c, const Document &doc)
             continue;
         if (line.contains(kShownSettled) && money(line.value(kShownSettled).toDouble()) != state->settled)
             throw LineRefused(n.staleLine.arg(row).arg(note), row, true);
-        const QString key = noCaseKey(note);
+        const QString key = NoCaseKey(note);
         const double open = money(state->due - state->settled - earlier.value(key));
         if (open >= 0 ? now > open : now < open)
             throw LineRefused(n.pastSettled.arg(row).arg(note, vb::NumberText(open)), row, false);
@@ -310,7 +299,7 @@ void applyStored(Side side, db::Connection &c, const QString &number)
     bool checked = t_checked.valid && t_checked.side == side;
     for (const StoredLine &l : lines) {
         notes << l.note;
-        const QString key = noCaseKey(l.note);
+        const QString key = NoCaseKey(l.note);
         checked = checked && (t_checked.states.listed.contains(key) || t_checked.states.settled.contains(key));
     }
     const NoteStates states = checked ? std::move(t_checked.states) : noteStates(c, n, notes);
@@ -478,7 +467,7 @@ std::optional<Document> read(Side side, const QString &number)
     // column compares them.
     QHash<QString, double> own;
     for (const QVariantMap &line : doc->lines)
-        own[noCaseKey(storableText(line.value(n.noteKey)))] +=
+        own[NoCaseKey(storableText(line.value(n.noteKey)))] +=
             ValueNumber(line.value(kApplied)) + ValueNumber(line.value(kDiscount));
     db::Connection c;
     QStringList notes;
@@ -489,9 +478,9 @@ std::optional<Document> read(Side side, const QString &number)
     for (QVariantMap &line : doc->lines) {
         const QString note = storableText(line.value(n.noteKey));
         // A note that is gone keeps the amounts stored with the line.
-        if (const auto r = states.listed.constFind(noCaseKey(note)); r != states.listed.cend()) {
+        if (const auto r = states.listed.constFind(NoCaseKey(note)); r != states.listed.cend()) {
             const double due = r->due;
-            const double settled = money(r->settled - own.value(noCaseKey(note)));
+            const double settled = money(r->settled - own.value(NoCaseKey(note)));
             line.insert(n.due, due);
             line.insert(n.settled, settled);
             line.insert(n.open, money(due - settled));

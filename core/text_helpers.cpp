@@ -162,3 +162,12 @@ QString LikeEscaped(const QString &text)
 QString LikeContaining(const QString &text) { return u'%' + LikeEscaped(text) + u'%'; }
 
 QString LikeStartingWith(const QString &text) { return LikeEscaped(text) + u'%'; }
+
+QString NoCaseKey(const QString &key)
+{
+    QString out = key;
+    for (QChar &ch : out)
+        if (ch.unicode() < 128)
+            ch = ch.toLower();
+    return out;
+}

@@ -33,6 +33,10 @@ inline bool ApplyByteLimit(QString &text, int n) { return ApplyByteLimit(text, n
 // back as it stands.
 QString FormatAmount(const QString &text);
 
+// A key as the case-blind (NOCASE) key columns compare it: ASCII letters
+// only are folded, so ｎ2 and Ｎ2 stay two keys.
+QString NoCaseKey(const QString &key);
+
 // A value of a row array as the forms hand it on: trimmed of spaces (only
 // spaces), a number in its plain text, a missing value as the empty text.
 QString TrimmedValueText(const QVariant &value);

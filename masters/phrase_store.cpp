@@ -87,31 +87,23 @@ QStringList PhraseTexts(const QString &category)
 
 QMap<QString, QStringList> PhraseTextsOf(const QStringList &categories)
 {
-    // Categories compared as the NOCASE column compares them.
-    const auto folded = [](const QString &text) {
-        QString out = text;
-        for (QChar &ch : out)
-            if (ch.unicode() < 128)
-                ch = ch.toLower();
-        return out;
-    };
     QMap<QString, QStringList> out;
     if (categories.isEmpty())
         return out;
     QStringList marks;
     QVariantList params;
-    QHash<QString, QStringList> given;  // folded category: the categories as given
+    QHash<QString, QStringList> given;  // category as the NOCASE column compares it: the categories as given
     for (const QString &category : categories) {
         out.insert(category, {});
         marks << QStringLiteral("?");
         params << category;
-        given[folded(category)] << category;
+        given[NoCaseKey(category)] << category;
     }
     const RowArray rows = db::select(QStringLiteral("select 類別, 內容 from \"片語資料\" where 類別 in (%1) order by 代號")
                                          .arg(marks.join(QLatin1Char(','))),
                                      params);
     for (int r = 0; r < rows.rowCount(); ++r)
-        for (const QString &category : given.value(folded(rows.text(0, r))))
+        for (const QString &category : given.value(NoCaseKey(rows.text(0, r))))
             out[category] << vb::Trim(rows.text(1, r));
     return out;
 }

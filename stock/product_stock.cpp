@@ -6,6 +6,7 @@
 
 #include "core/numbering.h"
 #include "core/roc_dates.h"
+#include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 
@@ -28,16 +29,6 @@ void moveProductStock(db::Connection &c, const QString &product, double by)
 
 namespace {
 
-// Codes folded as the NOCASE key folds them: ASCII letters only.
-QString folded(const QString &code)
-{
-    QString out = code;
-    for (QChar &ch : out)
-        if (ch.unicode() < 128)
-            ch = ch.toLower();
-    return out;
-}
-
 // The moves added up by product (its code as first given), in first-given order.
 struct Summed {
     QStringList keys;
@@ -50,7 +41,7 @@ Summed summed(const QList<std::pair<QString, double>> &moves)
     for (const auto &[product, by] : moves) {
         if (product.isEmpty() || by == 0)
             continue;
-        const QString key = folded(product);
+        const QString key = NoCaseKey(product);
         if (!out.byKey.contains(key)) {
             out.keys << key;
             out.byKey.insert(key, {product, 0.0});
@@ -68,7 +59,7 @@ void writeStocks(db::Connection &c, const Summed &moves, const RowArray &stocks)
     QVariantList params, found;
     QSet<QString> seen;
     for (int r = 0; r < stocks.rowCount(); ++r) {
-        const QString key = folded(stocks(0, r).toString());
+        const QString key = NoCaseKey(stocks(0, r).toString());
         const auto move = moves.byKey.constFind(key);
         if (move == moves.byKey.cend() || seen.contains(key))
             continue;
@@ -135,13 +126,13 @@ void moveProductStocks(db::Connection &c, const QList<QList<std::pair<QString, d
     constexpr qsizetype kOneStatement = 200;
     QSet<QString> askedKeys;
     for (const QString &p : asked)
-        askedKeys.insert(folded(p));
+        askedKeys.insert(NoCaseKey(p));
     QList<Summed> summedStages;
     QList<QList<std::pair<QString, double>>> unasked;
     for (const auto &moves : stages) {
         QList<std::pair<QString, double>> known, rest;
         for (const auto &move : moves)
-            (askedKeys.size() <= kOneStatement && askedKeys.contains(folded(move.first)) ? known : rest) << move;
+            (askedKeys.size() <= kOneStatement && askedKeys.contains(NoCaseKey(move.first)) ? known : rest) << move;
         summedStages << summed(known);
         unasked << rest;
     }
@@ -152,7 +143,7 @@ void moveProductStocks(db::Connection &c, const QList<QList<std::pair<QString, d
     QHash<QString, QString> codeOf;
     QStringList order;
     for (int r = 0; r < stocks.rowCount(); ++r) {
-        const QString key = folded(stocks(0, r).toString());
+        const QString key = NoCaseKey(stocks(0, r).toString());
         if (!codeOf.contains(key)) {
             codeOf.insert(key, stocks(0, r).toString());
             now.insert(key, stocks(1, r).toString());
