@@ -150,18 +150,7 @@ QStringList issueNumbers(db::Connection &c, int count)
     QStringList keys;
     for (int r = 0; r < read.rowCount(); ++r)
         keys << read(0, r).toString();
-    QStringList out = NextSerialNumbers(keys, month, 4, count);
-    if (out.size() == count)
-        return out;
-    // A month that is not digits (never, as dates go): each number asked for.
-    out = QStringList{stock::nextIssueNumber(c)};
-    while (out.size() < count) {
-        QString next = IncrementCode(out.last());
-        while (c.scalar(QStringLiteral("select 1 from \"產品出庫資料\" where 出庫單號 = ?"), {next}).isValid())
-            next = IncrementCode(next);
-        out << next;
-    }
-    return out;
+    return NextSerialNumbers(keys, month, 4, count);
 }
 
 // What a save knows before its effects are applied, so that they take few
