@@ -247,7 +247,7 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
 {
     const QString &sql = list.sql;
     const QVariantList &params = list.params;
-    Sample first, whole;
+    Sample first, whole, wholeRaw;
     qint64 shown = 0, total = 0;
     for (int i = 0; i < c.runs; ++i) {
         double t0 = 0;
@@ -261,6 +261,12 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
             p->MSHFlexGrid1->fill(sql, params);
             total = p->MSHFlexGrid1->rowCount();
             whole.ms.push_back(now() - t1);
+            // The baseline's read under the same conditions: once per open,
+            // right after a paint (read back to back, both come out faster).
+            paint(p->MSHFlexGrid1->viewport());
+            const double t2 = now();
+            rawSelect(c.dbFile, sql, params);
+            wholeRaw.ms.push_back(now() - t2);
             dialog->reject();
         });
         t0 = now();
@@ -288,8 +294,8 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
     else if (r1.ratio() > 5 || !r1.met())
         r1.note = name + QStringLiteral(" picker: the first screen builds and shows the window and paints it");
     out.push_back(r1);
-    Row r2{name + QStringLiteral(" picker, whole list read"), total, whole,
-           timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}};
+    Row r2{name + QStringLiteral(" picker, whole list read"), total, whole, wholeRaw, Budget::Ratio, kWholeListRatio,
+           {}};
     if (!r2.met())
         r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()),
                                 r2.raw.min());

@@ -1659,11 +1659,13 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
         s->declared = declared;
         // Three statements, three results: the rows are the third's. One
         // snapshot for the transaction, so that the statement run again in
-        // it for the rest (readRest) gives the same rows.
+        // it for the rest (readRest) gives the same rows. One row past the
+        // page tells a list of just the page's length that it has ended.
+        const qint64 firstFetch = firstPage + 1;
         server::pq::Result first = s->send(QStringLiteral("begin isolation level repeatable read read only; "
                                                           "declare marovel_cursor no scroll cursor for ")
                                            + declared
-                                           + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(firstPage));
+                                           + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(firstFetch));
         if (!server::pq::succeeded(first.get())) {
             const DbError error = s->failed(first.get(), sql);
             if (!s->healthy)
@@ -1679,7 +1681,7 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
             s->ended = false;
             s->asAsked = true;
         } else {
-            s->take(std::move(first), firstPage);
+            s->take(std::move(first), firstFetch);
         }
         m_columns = s->names;
         m_server = std::move(s);
@@ -1696,6 +1698,16 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
 }
 
 Cursor::~Cursor() { release(); }
+
+qint64 Cursor::rowsAtHand() const
+{
+    if (!m_server)
+        return 0;
+    qint64 n = 0;
+    for (int row = m_server->at; row < m_server->page.count(); ++row)
+        n += m_server->skip.empty() || !m_server->skip[size_t(row)] ? 1 : 0;
+    return n;
+}
 
 void Cursor::release()
 {

@@ -398,14 +398,17 @@ void ListGrid::fill(const QString &sql, const QVariantList &params)
     const int firstRows = firstReadRows();
     auto cursor = std::make_unique<db::Cursor>(sql, params, firstRows);
     CellRows first(cursor->columns());
-    cursor->nextInto(first, firstRows, m_firstReadMs);
+    // Rows the engine has already sent come along: the screen is then
+    // painted once, not again as each of them is added after it.
+    cursor->nextInto(first, std::max<qint64>(firstRows, cursor->rowsAtHand()), m_firstReadMs);
     const int before = currentRow();
     const int moves = m_currentMoves;
+    const int rowsBefore = m_model->rowCount();
     if (cursor->done())
         m_model->setRows(std::move(first));
     else
         m_model->setRows(std::move(first), sql, params, std::move(cursor));
-    placeCurrentRow(before, moves);
+    placeCurrentRow(before, moves, rowsBefore);
 }
 
 int ListGrid::firstReadRows() const
@@ -422,19 +425,23 @@ void ListGrid::setRows(const RowArray &rows)
 {
     const int before = currentRow();
     const int moves = m_currentMoves;
+    const int rowsBefore = m_model->rowCount();
     m_model->setArray(rows);
-    placeCurrentRow(before, moves);
+    placeCurrentRow(before, moves, rowsBefore);
 }
 
-void ListGrid::placeCurrentRow(int before, int movesBefore)
+void ListGrid::placeCurrentRow(int before, int movesBefore, int rowsBefore)
 {
     if (m_widthsLost)
         applyWidths();
     if (before >= m_model->rowCount())
         readAll();
     const int n = m_model->rowCount();
-    if (n > 0)
-        setCurrentRow(before < 0 ? 0 : std::min(before, n - 1));
+    const int target = before < 0 ? 0 : std::min(before, n - 1);
+    // As many rows, the same one current: its selection holds, and placing
+    // it again would only lay the view out once more.
+    if (n > 0 && !(n == rowsBefore && target == before && selectionModel()->isRowSelected(target, QModelIndex())))
+        setCurrentRow(target);
     // Rows replaced under a current row that stayed: it holds another
     // record now, which is news as a move would be.
     if (n > 0 && m_currentMoves == movesBefore)

@@ -206,7 +206,7 @@ protected:
 private:
     void applyWidths();
     // After new rows: widths again, and the row that was current.
-    void placeCurrentRow(int before, int movesBefore);
+    void placeCurrentRow(int before, int movesBefore, int rowsBefore);
     void readAll() const;
     void readNextPage();
     int columnPixels(int twips) const;
