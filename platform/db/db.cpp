@@ -1699,15 +1699,7 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
 
 Cursor::~Cursor() { release(); }
 
-qint64 Cursor::rowsAtHand() const
-{
-    if (!m_server)
-        return 0;
-    qint64 n = 0;
-    for (int row = m_server->at; row < m_server->page.count(); ++row)
-        n += m_server->skip.empty() || !m_server->skip[size_t(row)] ? 1 : 0;
-    return n;
-}
+bool Cursor::restAtHand() const { return m_server && m_server->ended; }
 
 void Cursor::release()
 {

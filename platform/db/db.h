@@ -227,10 +227,10 @@ public:
     RowArray next(qint64 count, int moreForMs = 0);
     // The same rows added as cells to `rows` (of this statement's columns).
     void nextInto(CellRows &rows, qint64 count, int moreForMs = 0);
-    // Rows already read from the engine and not yet handed out: taking them
-    // costs no further read (a server's fetched page; none on the file,
-    // whose rows are read as they are stepped to).
-    qint64 rowsAtHand() const;
+    // Every row left has already come from the engine (a server's last
+    // page), so taking them all costs no further read. Never on the file,
+    // whose rows are read as they are stepped to.
+    bool restAtHand() const;
     // The statement's column names.
     const QStringList &columns() const { return m_columns; }
     // Every row has been read (the cursor has released itself then).

@@ -398,9 +398,9 @@ void ListGrid::fill(const QString &sql, const QVariantList &params)
     const int firstRows = firstReadRows();
     auto cursor = std::make_unique<db::Cursor>(sql, params, firstRows);
     CellRows first(cursor->columns());
-    // Rows the engine has already sent come along: the screen is then
-    // painted once, not again as each of them is added after it.
-    cursor->nextInto(first, std::max<qint64>(firstRows, cursor->rowsAtHand()), m_firstReadMs);
+    // A list the engine has sent whole comes whole: it is then laid out
+    // and painted once, not again as its last rows are added.
+    cursor->nextInto(first, cursor->restAtHand() ? -1 : firstRows, m_firstReadMs);
     const int before = currentRow();
     const int moves = m_currentMoves;
     const int rowsBefore = m_model->rowCount();

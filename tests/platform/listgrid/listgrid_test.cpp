@@ -665,6 +665,8 @@ TEST_F(ListGridTest, ARefillOfTheSameColumnsShowsWhatAFreshListOfItsRowsShows)
         }
         ASSERT_EQ(whole.size(), 1);
         EXPECT_EQ(whole.at(0).at(0).toInt(), n);
+        // As the screen shows them: once the event loop has laid both out.
+        QCoreApplication::processEvents();
         EXPECT_EQ(refilled.grab().toImage(), fresh.grab().toImage()) << "painted alike";
     }
 }
