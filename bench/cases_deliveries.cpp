@@ -135,10 +135,9 @@ void benchDeliverySaves(const Context &c, std::vector<Row> &out)
     for (Row *r : {&out[out.size() - 2], &out.back()})
         if (r->ratio() > 5 || !r->met())
             r->note = r->operation + QStringLiteral(": the save also issues the note's number and its stock-out rows' "
-                                                    "from the month's numbers read whole to find the greatest numeric "
-                                                    "serial (a month of the full shop: about 1,250 notes and 4,200 "
-                                                    "stock-out rows, a scan of each key index on the server), and "
-                                                    "recomputes its orders' flags from all their delivery lines");
+                                                    "after the month's greatest (a read of its longest and greatest "
+                                                    "keys each), and recomputes its orders' flags from all their "
+                                                    "delivery lines");
     setTodayForTests(QDate());
 }
 

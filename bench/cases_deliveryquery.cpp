@@ -99,6 +99,11 @@ void benchDeliveryQuery(const Context &c, std::vector<Row> &out)
     all.box2.clear();
     all.box3 = QStringLiteral("9999999");
     queryList(c, out, &grid, QStringLiteral("every note"), all);
+    if (Row &r = out.back(); !r.met() && serverBaseline())
+        r.note = r.operation + QStringLiteral(": the cursor's walk newest first shows the first screen at once but "
+                                              "gives its next page slowly, so the rest comes from the statement run "
+                                              "again whole (its plan sorts the 499,803 rows, as libpq's does) after "
+                                              "the pages already read, and each value is made a list cell");
 
     grid.close();
     setTodayForTests(QDate());

@@ -175,7 +175,68 @@ qint64 greatestSerial(const QStringList &keys, const QString &prefix)
     return best;
 }
 
+// The keys of a prefix of digits with a serial of the usual width read
+// first, greatest first: so many settle the next serials in the usual case
+// without the prefix's every key read.
+constexpr int kTopKeys = 16;
+
+// The first key that is the prefix and digits alone among `keys` (longest
+// first, then greatest): among same-length digits text order is numeric
+// order, so it settles the greatest serial when no shorter serial can be
+// greater, i.e. unless it begins with a 0 (0999 still does).
+bool topKeysSettle(const QStringList &keys, const QString &prefix)
+{
+    for (const QString &key : keys) {
+        const QString tail = key.mid(prefix.size());
+        if (!key.startsWith(prefix) || tail.isEmpty() || tail.size() > 18 || !allDigits(tail))
+            continue;
+        if (tail.at(0) != u'0')
+            return true;
+        return tail.mid(1) == QString(tail.size() - 1, u'9');
+    }
+    return false;
+}
+
 } // namespace
+
+QStringList SerialKeys(db::Connection &c, const QString &table, const QString &column, const QString &prefix,
+                       int width)
+{
+    QVariantList params;
+    const QString above = followingDigits(prefix);
+    if (!above.isEmpty()) {
+        // Every key longer than the usual (few, if any) and the greatest of
+        // the usual length: each an index's short range on a server, whose
+        // case-blind key costs a comparison a key read.
+        const qsizetype usual = prefix.size() + width;
+        params << usual << prefix << above << usual << prefix << above;
+        const RowArray top = c.select(
+            QStringLiteral("select \"%1\" from \"%2\" where length(\"%1\") > ? and \"%1\" >= ? and \"%1\" < ? "
+                           "union all select \"%1\" from (select \"%1\" from \"%2\" where length(\"%1\") = ? "
+                           "and \"%1\" >= ? and \"%1\" < ? order by \"%1\" desc limit %3) as 最大")
+                .arg(column, table)
+                .arg(kTopKeys),
+            params);
+        QStringList keys;
+        for (int r = 0; r < top.rowCount(); ++r)
+            // A server's collation may place a few other keys in the range;
+            // only those of the prefix count, as the LIKE of the whole read
+            // decides.
+            if (const QString key = top(0, r).toString(); key.startsWith(prefix))
+                keys << key;
+        std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
+            return a.size() != b.size() ? a.size() > b.size() : a > b;
+        });
+        if (topKeysSettle(keys, prefix))
+            return keys;
+        params.clear();
+    }
+    const RowArray read = c.select(SerialKeysSelect(table, column, prefix, params), params);
+    QStringList keys;
+    for (int r = 0; r < read.rowCount(); ++r)
+        keys << read(0, r).toString();
+    return keys;
+}
 
 QString NextSerialNumber(db::Connection &c, const QString &table, const QString &column,
                          const QString &prefix, int width, const QString &where, const QVariantList &params)

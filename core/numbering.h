@@ -39,6 +39,12 @@ QString NextSerialNumber(db::Connection &c, const QString &table, const QString 
 // clash is then among those read; for another, none.
 QString SerialKeysSelect(const QString &table, const QString &column, const QString &prefix, QVariantList &params);
 QStringList NextSerialNumbers(const QStringList &keys, const QString &prefix, int width, int count);
+// The keys NextSerialNumbers needs for a prefix of digits and serials of
+// `width`: those longer than the usual and the greatest few of the usual
+// length when they settle the greatest serial, else every key
+// SerialKeysSelect reads.
+QStringList SerialKeys(db::Connection &c, const QString &table, const QString &column, const QString &prefix,
+                       int width);
 
 // The next number of the day: today's ROC date (yyyMMdd) and a serial of
 // `width` digits, as NextSerialNumber proposes it. A day whose serials are

@@ -41,6 +41,23 @@ QString notesWhere(const QString &condition, bool namesCustomer = false)
              condition);
 }
 
+// The notes of a few months before the last few, picked from the date index
+// and put in list order before their lines are read. A planner that sorts
+// only whole joins would otherwise reach list order by walking the number
+// index from the newest note and testing each date, past every later note (a
+// month years back waits for all of them); the distinct pick is sorted on its
+// own. Recent months are met at once by that walk, quicker than a sort of
+// their case-blind numbers.
+QString datedNotesWhere(const QString &condition, const QString &last)
+{
+    const QDate to = DateOfRoc(last);
+    if (!to.isValid() || to >= Today().addDays(-92))
+        return notesWhere(condition);
+    return QStringLiteral("where 送貨資料.送貨單號 in (select distinct 送貨資料.送貨單號 from 送貨資料 where %1 "
+                          "order by 送貨資料.送貨單號 desc) ")
+        .arg(condition);
+}
+
 // More than a few months of notes (or an open range).
 bool wideRange(const QString &first, const QString &last)
 {
@@ -125,7 +142,7 @@ db::Statement queryStatement(const Query &q)
             if (wideRange(box2, box3))
                 s.sql += notesWhere(QStringLiteral("%1 and %2").arg(typed, kDatesOffIndex));
             else
-                s.sql += notesWhere(QStringLiteral("%1 and (%2)").arg(typed, kDates));
+                s.sql += datedNotesWhere(QStringLiteral("%1 and (%2)").arg(typed, kDates), box3);
             if (!text.isEmpty())
                 s.params << LikeStartingWith(text);
         }

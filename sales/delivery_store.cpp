@@ -137,20 +137,15 @@ void undoNote(db::Connection &c, const QString &number)
     recomputeDelivered(c, namedOrders(stored.orders), number);
 }
 
-// `count` free issue numbers of the month, from one read of its numbers:
-// the next one, then the following free serials (the transaction holds the
+// `count` free issue numbers of the month, from its greatest numbers: the
+// next one, then the following free serials (the transaction holds the
 // write lock).
 QStringList issueNumbers(db::Connection &c, int count)
 {
     if (count <= 0)
         return {};
     const QString month = TodayRoc().left(5);
-    QVariantList params;
-    const RowArray read = c.select(SerialKeysSelect(stock::kIssueTable, stock::kIssueNumber, month, params), params);
-    QStringList keys;
-    for (int r = 0; r < read.rowCount(); ++r)
-        keys << read(0, r).toString();
-    return NextSerialNumbers(keys, month, 4, count);
+    return NextSerialNumbers(SerialKeys(c, stock::kIssueTable, stock::kIssueNumber, month, 4), month, 4, count);
 }
 
 // What a save knows before its effects are applied, so that they take few
@@ -332,6 +327,11 @@ DocumentStoreSpec makeSpec()
     s.lineNumericColumns = kLineNumbers;
     s.numberPrefix = [](const QVariantMap &) { return TodayRoc().left(5); };
     s.serialWidth = 4;
+    // From the month's greatest numbers, not every number of the month.
+    s.nextNumber = [](db::Connection &c, const QVariantMap &) {
+        const QString month = TodayRoc().left(5);
+        return NextSerialNumbers(SerialKeys(c, kTable, kNumber, month, 4), month, 4, 1).value(0);
+    };
     s.numberWidth = 9;
     for (const QString &table :
          {QStringLiteral("收款銷帳明細"), kStockOutTable, QStringLiteral("發票列印作業")})

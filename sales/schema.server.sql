@@ -13,3 +13,8 @@ CREATE INDEX 送貨資料_未收 ON 送貨資料 (客戶代號)
 -- screen; with the date beside the number the walk skips the other dates
 -- inside the index instead of reading each of their notes.
 CREATE INDEX 送貨資料_單號日期 ON 送貨資料 (送貨單號, 送貨日期);
+
+-- A new note's number follows the month's greatest: the numbers longer than
+-- the usual width are read from here, a short range, where the case-blind
+-- key's own index would compare every number of the month.
+CREATE INDEX 送貨資料_單號長度 ON 送貨資料 (length(送貨單號), 送貨單號);

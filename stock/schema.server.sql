@@ -138,3 +138,8 @@ CREATE INDEX 產品入庫資料_單號日期 ON 產品入庫資料 (入庫單號
 CREATE INDEX 產品出庫資料_單號日期 ON 產品出庫資料 (出庫單號, 出庫日期);
 CREATE INDEX 物料入庫資料_單號日期 ON 物料入庫資料 (入庫單號, 入庫日期);
 CREATE INDEX 物料出庫資料_單號日期 ON 物料出庫資料 (出庫單號, 出庫日期);
+
+-- A delivery note issues its stock-out numbers after the month's greatest:
+-- the keys longer than the usual width are read from here, a short range,
+-- where the case-blind key's own index would compare every key of the month.
+CREATE INDEX 產品出庫資料_單號長度 ON 產品出庫資料 (length(出庫單號), 出庫單號);

@@ -96,4 +96,50 @@ TEST_F(NumberingTest, LikeWildcardsInThePrefixAreLiteral)
     EXPECT_EQ(NextSerialNumber(c, "k", "code", "A_", 1), "A_2");
 }
 
+// The month's greatest keys give the same next serials as all of its keys
+// read: a month of serials with leading zeros, a shorter serial greater than
+// them, a serial wider than the usual, a key with a trailing blank, and keys
+// that are not digits above the serials.
+TEST_F(NumberingTest, GreatestKeysGiveTheSameSerialsAsEveryKey)
+{
+    db::Connection c;
+    auto run = [](int from, int to) {
+        QStringList out;
+        for (int i = from; i <= to; ++i)
+            out << QStringLiteral("11312%1").arg(i, 4, 10, QLatin1Char('0'));
+        return out;
+    };
+    const struct {
+        const char *what;
+        QStringList keys;
+        const char *first;
+    } cases[] = {
+        {"none", {}, "113120001"},
+        {"leading zeros", run(1, 20), "113120021"},
+        {"a shorter serial greater", run(1, 20) << "1131299", "113120100"},
+        {"0999 and a shorter one", run(980, 999) << "1131298", "113121000"},
+        {"the usual", run(1000, 1300), "113121301"},
+        {"wider", run(9980, 9999) << "1131210000", "1131210001"},
+        {"trailing blank", run(1000, 1300) << "113121400 ", "113121401"},
+        {"letters above", run(1000, 1000) + QStringList{"11312ZZ01", "11312ZZ02", "11312ZZ03", "11312ZZ04",
+                                                         "11312ZZ05", "11312ZZ06", "11312ZZ07", "11312ZZ08",
+                                                         "11312ZZ09", "11312ZZ10", "11312ZZ11", "11312ZZ12",
+                                                         "11312ZZ13", "11312ZZ14", "11312ZZ15", "11312ZZ16"},
+         "113121001"},
+    };
+    for (const auto &k : cases) {
+        db::execute("delete from k");
+        for (const QString &key : k.keys)
+            db::execute("insert into k (code) values (?)", {key});
+        QVariantList params;
+        const RowArray all = c.select(SerialKeysSelect("k", "code", "11312", params), params);
+        QStringList every;
+        for (int r = 0; r < all.rowCount(); ++r)
+            every << all.text(0, r);
+        const QStringList next = NextSerialNumbers(SerialKeys(c, "k", "code", "11312", 4), "11312", 4, 3);
+        EXPECT_EQ(next, NextSerialNumbers(every, "11312", 4, 3)) << k.what;
+        EXPECT_EQ(next.value(0), QString::fromUtf8(k.first)) << k.what;
+    }
+}
+
 } // namespace

@@ -190,6 +190,19 @@ TEST_F(DeliveryQuery, NothingTypedOverTheRangeKeepsEveryStoredValueButNull)
     EXPECT_EQ(listed(query(kCustomer)), S("115120006 115120004 115120003 115120002 115120001 115120001 115110001 115110001"));
 }
 
+// A range months back is picked otherwise than a recent one: the same notes
+// and lines in the same order, by number or customer, typed or not.
+TEST_F(DeliveryQuery, ARangeMonthsBackListsAsARecentOne)
+{
+    for (const Query &q : {query(kNumber), query(kNumber, S("11512")), query(kCustomer, S("a0"))}) {
+        const QString recent = listed(q);
+        setTodayForTests(QDate(2027, 6, 1));
+        EXPECT_EQ(listed(q), recent) << q.condition << q.text.toStdString();
+        setTodayForTests(QDate(2026, 12, 13));
+    }
+    EXPECT_EQ(listed(query(kCustomer, S("a0"))), S("115120004 115120001 115120001 115110001 115110001"));
+}
+
 TEST_F(DeliveryQuery, ListHasItsColumnsAndLinesInOrder)
 {
     const RowArray r = run(query(kNumber, S("1151")));
