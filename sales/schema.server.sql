@@ -1,4 +1,5 @@
--- The indexes of sales/schema.sql's tables that the server alone needs.
+-- The indexes of sales/schema.sql's tables that the server alone needs, and
+-- the views it reads better in its own words.
 
 -- The notes still open (未收金額 of 送貨未銷明細 not 0), so the write-off's
 -- customer picker finds the customers with something to collect without
@@ -13,3 +14,21 @@ CREATE INDEX 送貨資料_未收 ON 送貨資料 (客戶代號)
 -- screen; with the date beside the number the walk skips the other dates
 -- inside the index instead of reading each of their notes.
 CREATE INDEX 送貨資料_單號日期 ON 送貨資料 (送貨單號, 送貨日期);
+
+-- The extra charges of the work orders (訂單另計1 of sales/schema.sql, the
+-- same rows and columns): each order row turned into its six entries by a
+-- list of six rows beside it. The file's form, a join with six numbers and a
+-- choice of column per number, takes the server about twice as long to plan
+-- (more still on a connection's first use of it, when a picker opens), and
+-- plans are made for every list and cursor that reads it.
+CREATE OR REPLACE VIEW 訂單另計1 AS
+SELECT 訂單資料.工單單號 AS 工單單號, n.內容 AS 內容, n.數量 AS 數量, n.單價 AS 單價, n.金額 AS 金額,
+       n.序 AS 序, 訂單資料.客戶代號 AS 客戶代號
+FROM 訂單資料 JOIN 訂單另計 ON 訂單另計.工單單號 = 訂單資料.工單單號
+  CROSS JOIN LATERAL (VALUES (1, 其他_名稱1, 其他_數量1, 其他_單價1, 其他_小計1),
+                             (2, 其他_名稱2, 其他_數量2, 其他_單價2, 其他_小計2),
+                             (3, 其他_名稱3, 其他_數量3, 其他_單價3, 其他_小計3),
+                             (4, 其他_名稱4, 其他_數量4, 其他_單價4, 其他_小計4),
+                             (5, 其他_名稱5, 其他_數量5, 其他_單價5, 其他_小計5),
+                             (6, 其他_名稱6, 其他_數量6, 其他_單價6, 其他_小計6)) AS n (序, 內容, 數量, 單價, 金額)
+WHERE trim(coalesce(n.內容, '')) <> '';
