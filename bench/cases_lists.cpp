@@ -238,6 +238,7 @@ db::Statement pickerList(const Context &c, const PickerDefinition &d, const QStr
 struct OverNotes {
     QString firstCall;    // the first call in the process
     QString firstScreen;  // both rows, where the first call has none
+    QString wholeList;    // the whole list read, where the usual note does not say it
 };
 
 // A picker opened the way a form opens it, answered once the list shows.
@@ -296,7 +297,9 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
     out.push_back(r1);
     Row r2{name + QStringLiteral(" picker, whole list read"), total, whole, wholeRaw, Budget::Ratio, kWholeListRatio,
            {}};
-    if (!r2.met())
+    if (!r2.met() && !over.wholeList.isEmpty())
+        r2.note = name + QStringLiteral(" picker: ") + over.wholeList;
+    else if (!r2.met())
         r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()),
                                 r2.raw.min());
     out.push_back(r2);
@@ -401,18 +404,23 @@ void benchPickers(const Context &c, std::vector<Row> &out)
     // screen shows 13, each found by a look-up of a key that ignores case.
     const QString firstPage = QStringLiteral("the list's first round trip reads 64 rows where a screen shows "
                                              "13 (") + baselineName() + QStringLiteral(" reads the 13), ");
+    const QString charges = firstPage + QStringLiteral("each charge found from one of the customer's orders by its number");
     picker(c, out, QStringLiteral("訂單輔助視窗_另計 (客戶 %1)").arg(charged), [&] { return PickExtraCharge(charged); },
            ed, pickerList(c, ed, charged),
-           {{}, firstPage + QStringLiteral("each charge found from one of the customer's orders by its number")});
+           {charges + QStringLiteral(", and the reader's connection plans its first statement over the order table "
+                                     "(its catalog of 105 columns, nine indexes and six triggers read once, as ")
+                + baselineName() + QStringLiteral("'s first run reads it)"),
+            charges, {}});
     const QString open = db::scalar(QStringLiteral("select 客戶代號 from 訂單資料 where 送清 = 'N' or 送清 = '' or "
                                                    "送清 is null group by 客戶代號 order by count(*) desc limit 1"))
                              .toString();
     const PickerDefinition dd = DeliveryOrderPickerDefinition();
     picker(c, out, QStringLiteral("訂單輔助視窗(送貨) (客戶 %1)").arg(open), [&] { return PickDeliveryOrder(open); }, dd,
            pickerList(c, dd, open),
-           {QStringLiteral("the server reads the catalog of the order table and its nine indexes before its first "
-                           "plan (about 5 ms in the server's log), then as the first screen"),
-            firstPage + QStringLiteral("each order's product looked up by its code")});
+           {firstPage + QStringLiteral("each order on a page of the order table the reader's connection has not read "
+                                       "before (about 0.2 ms an order on a first read in the server's log, as in ")
+                + baselineName() + QStringLiteral("'s first run), and its product looked up by its code"),
+            firstPage + QStringLiteral("each order's product looked up by its code"), {}});
     // The delivery note's customer picker: an empty code box (customers with
     // work orders, a join over every order) and a direct delivery.
     const PickerDefinition cd = DeliveryCustomerPickerDefinition();
@@ -420,7 +428,14 @@ void benchPickers(const Context &c, std::vector<Row> &out)
         picker(c, out, QStringLiteral("客戶輔助視窗(送貨)%1").arg(seed.isEmpty() ? QString() : " (" + seed + ")"),
                [&] { return PickDeliveryCustomer(seed); }, cd,
                pickerList(c, cd, seed, DeliveryCustomerPickerSearches(seed)),
-               {{}, firstPage + QStringLiteral("each customer's code looked up in the order index")});
+               {{}, firstPage + QStringLiteral("each customer's code looked up in the order index"),
+                seed.isEmpty() ? QString()
+                               : QStringLiteral("on the server the rest of the list comes from the cursor in two more "
+                                                "fetches, each stored whole by the server before it is sent: for these "
+                                                "short rows in key order the fetches take about twice the statement's "
+                                                "own time (libpq alone: declare and three fetches 24 ms, the statement "
+                                                "11 ms), where the statement run again after the first page takes "
+                                                "about its own time")});
     const PickerDefinition sd = StockOrderPickerDefinition();
     for (const QString &kind : {QStringLiteral("入庫"), QStringLiteral("出庫")})
         picker(c, out, QStringLiteral("訂單輔助視窗 (%1)").arg(kind), [&] { return PickStockOrder(kind, QString()); },

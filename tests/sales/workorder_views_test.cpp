@@ -43,4 +43,34 @@ TEST(WorkOrderViews, OneListRowPerOrderWithALoneStarForNoSize)
     EXPECT_EQ(QStringList({r.text(0, 1), r.text(1, 1), r.text(4, 1)}).join('|'), "W2||40*20");
 }
 
+// Each of an order's six entries lists with its own amount columns and its
+// number; an entry whose name is Null, empty or blanks is no charge.
+TEST(WorkOrderViews, ExtraChargesListEachNamedEntryWithItsOwnColumns)
+{
+    TempDataFolder folder;
+    insertRow("訂單資料", {"工單單號", "客戶代號"}, {"W1", "A01"});
+    insertRow("訂單資料", {"工單單號", "客戶代號"}, {"W2", "B02"});
+    QStringList columns{"工單單號"};
+    QVariantList values{"W1"};
+    for (int n = 1; n <= 6; ++n) {
+        columns << QStringLiteral("其他_名稱%1").arg(n) << QStringLiteral("其他_數量%1").arg(n)
+                << QStringLiteral("其他_單價%1").arg(n) << QStringLiteral("其他_小計%1").arg(n);
+        const QVariant name = n == 3 ? QVariant(QStringLiteral("  ")) : n == 5 ? QVariant() : QVariant(QStringLiteral("項%1").arg(n));
+        values << name << QString::number(n * 10 + 1) << QString::number(n * 10 + 2) << QString::number(n * 10 + 3);
+    }
+    insertRow("訂單另計", columns, values);
+    insertRow("訂單另計", {"工單單號", "其他_名稱6"}, {"W2", "運費"});
+
+    const RowArray r = db::select("select 工單單號, 序, 內容, 數量, 單價, 金額, 客戶代號 from 訂單另計1 order by 工單單號, 序");
+    QStringList rows;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < r.columnCount(); ++c)
+            cells << r.text(c, i);
+        rows << cells.join('|');
+    }
+    EXPECT_EQ(rows, (QStringList{"W1|1|項1|11|12|13|A01", "W1|2|項2|21|22|23|A01", "W1|4|項4|41|42|43|A01",
+                                 "W1|6|項6|61|62|63|A01", "W2|6|運費||||B02"}));
+}
+
 }  // namespace
