@@ -66,9 +66,8 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, double rawM
             return name + QStringLiteral(": on the server the list reads its one page through a cursor in a "
                                          "read-only transaction (begin, declare, fetch; the rollback goes "
                                          "unanswered), about 0.05 ms over libpq's statement alone when both are "
-                                         "timed back to back; the rest is the grid's own fill (its model, widths "
-                                         "and current row; in a picker one fill timed as its window opens), which "
-                                         "libpq does not do");
+                                         "timed back to back; the rest is the grid's own fill (its model and "
+                                         "current row), which libpq does not do");
         if (rows < 64)
             return name + QStringLiteral(": on the server the list's cursor is planned for its first screen (a "
                                          "tenth of the rows the planner expects): where few rows match, it walks "
