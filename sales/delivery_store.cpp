@@ -325,9 +325,8 @@ DocumentStoreSpec makeSpec()
     s.lineKeyColumn = kNumber;
     s.lineColumns = lineColumns();
     s.lineNumericColumns = kLineNumbers;
-    s.numberPrefix = [](const QVariantMap &) { return TodayRoc().left(5); };
-    s.serialWidth = 4;
-    // From the month's greatest numbers, not every number of the month.
+    // The month's next number, from its greatest numbers rather than every
+    // number of the month.
     s.nextNumber = [](db::Connection &c, const QVariantMap &) {
         const QString month = TodayRoc().left(5);
         return NextSerialNumbers(SerialKeys(c, kTable, kNumber, month, 4), month, 4, 1).value(0);
