@@ -1504,13 +1504,16 @@ struct Cursor::ServerRows {
     bool asAsked = false;
     // The statement as declared (its values in it).
     QString declared;
-    // The whole rest's first page was fetched, and the cursor gave it
-    // slowly: its plan, made for the first screen, walks the rows one by one
-    // (see readRest).
-    bool timed = false;
+    // How many long pages of the whole rest were fetched and timed, and
+    // whether the last came slowly: the cursor's plan, made for the first
+    // screen, then walks the rows one by one (see readRest).
+    int timed = 0;
     bool slow = false;
-    // The keys of the rows handed out, and the rows of `page` that were
-    // (see readRest).
+    // The rows handed out, for readRest to leave out: the pages they came
+    // in (a key is only worked out if the statement is run again), and the
+    // keys of those let go to bound what is held.
+    std::vector<std::pair<server::Rows, int>> handedPages;
+    qint64 heldRows = 0;
     std::vector<quint64> handed;
     std::vector<bool> skip;
 
@@ -1522,11 +1525,25 @@ struct Cursor::ServerRows {
         return at < page.count();
     }
 
-    void handOut(int row)
+    // The page about to be replaced: its rows handed out are kept for
+    // readRest while the server may still be asked for more.
+    void keepHanded()
     {
-        if (!ended)
-            handed.push_back(page.rowKey(row));
+        if (ended || at == 0)
+            return;
+        handedPages.emplace_back(page, at);
+        heldRows += at;
+        if (heldRows <= kHeldRows)
+            return;
+        for (const auto &[rows, count] : handedPages)
+            for (int row = 0; row < count; ++row)
+                handed.push_back(rows.rowKey(row));
+        handedPages.clear();
+        heldRows = 0;
     }
+
+    // Handed rows are held as their pages up to so many.
+    static constexpr qint64 kHeldRows = 16384;
 
     // Every row left, from the statement run once more beside the cursor in
     // the same snapshot: a cursor is planned for its first tenth of rows,
@@ -1536,6 +1553,12 @@ struct Cursor::ServerRows {
     // otherwise); the rest keep the statement's order.
     void readRest(const QString &sql)
     {
+        keepHanded();
+        for (const auto &[rows, count] : handedPages)
+            for (int row = 0; row < count; ++row)
+                handed.push_back(rows.rowKey(row));
+        handedPages.clear();
+        heldRows = 0;
         server::pq::Result r = send(declared);
         if (!server::pq::succeeded(r.get()))
             throw failed(r.get(), sql);
@@ -1592,6 +1615,7 @@ struct Cursor::ServerRows {
 
     void take(server::pq::Result r, qint64 rows)
     {
+        keepHanded();
         page = server::Rows(std::move(r));
         skip.clear();
         if (names.isEmpty())
@@ -1637,13 +1661,19 @@ constexpr qint64 kServerLeastFirstPage = 64;
 // Rows each further FETCH brings at least.
 constexpr qint64 kServerPage = 1024;
 // When the whole rest is asked for, one page of kServerWholePage rows comes
-// from the cursor first (most lists end there). If it came slower than so
-// many microseconds a row, the rest comes from the statement run again
-// (ServerRows::readRest), planned for every row; else the cursor, whose
-// plan is as good, gives all the rest in one more round trip (a page at a
-// time would cost a round trip and a stored page per few thousand rows).
+// from the cursor first (most lists end there), then one of kServerLongPage
+// rows. If either came slower than its so many microseconds a row, the rest
+// comes from the statement run again (ServerRows::readRest), planned for
+// every row and free to share its work among the server's workers, which a
+// cursor never is; else the cursor, whose plan is as good, gives all the
+// rest in one more round trip (a page at a time would cost a round trip and
+// a stored page per few thousand rows). Timing twice keeps a list that is
+// nearly done off a second run of its statement, and a walk a little slow
+// a row off a long list.
 constexpr qint64 kServerWholePage = 4096;
 constexpr qint64 kServerSlowRowUs = 15;
+constexpr qint64 kServerLongPage = 32768;
+constexpr qint64 kServerLongRowUs = 8;
 
 } // namespace
 
@@ -1746,13 +1776,15 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         s.fetch(m_sql, std::max(kServerPage, count - read));
                     else if (s.asAsked)
                         s.fetch(m_sql, -1);
-                    else if (!s.timed) {
-                        // One long page, timed: how fast the cursor goes on.
+                    else if (s.timed < 2 && !s.slow) {
+                        // A long page, timed: how fast the cursor goes on.
+                        const qint64 rows = s.timed == 0 ? kServerWholePage : kServerLongPage;
+                        const qint64 rowUs = s.timed == 0 ? kServerSlowRowUs : kServerLongRowUs;
                         QElapsedTimer page;
                         page.start();
-                        s.fetch(m_sql, kServerWholePage);
-                        s.timed = true;
-                        s.slow = page.nsecsElapsed() / 1000 > kServerWholePage * kServerSlowRowUs;
+                        s.fetch(m_sql, rows);
+                        ++s.timed;
+                        s.slow = page.nsecsElapsed() / 1000 > rows * rowUs;
                     } else if (s.slow)
                         s.readRest(m_sql);
                     else
@@ -1761,7 +1793,6 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                 }
                 if (count >= 0 && read >= count && !timeLeft)
                     return;
-                s.handOut(s.at);
                 put(s.page, s.at++);
                 ++read;
             }

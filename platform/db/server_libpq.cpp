@@ -302,7 +302,9 @@ quint64 Rows::rowKey(int row) const
     // Each cell's length (-1 for a Null, apart from "") and bytes.
     size_t h = 0;
     for (int c = 0; c < columnCount(); ++c) {
-        const qint32 length = PQgetisnull(r, row, c) ? -1 : PQgetlength(r, row, c);
+        qint32 length = PQgetlength(r, row, c);
+        if (length == 0 && PQgetisnull(r, row, c))
+            length = -1;
         h = qHashBits(&length, sizeof length, h);
         if (length > 0)
             h = qHashBits(PQgetvalue(r, row, c), size_t(length), h);
@@ -313,10 +315,11 @@ quint64 Rows::rowKey(int row) const
 void Rows::addTo(CellRows &rows, int row, int column) const
 {
     PGresult *r = m_result.get();
-    if (PQgetisnull(r, row, column))
+    // Only an empty value can be a Null: the check is left to those.
+    const int length = PQgetlength(r, row, column);
+    if (length == 0 && PQgetisnull(r, row, column))
         return rows.addNull();
     const char *v = PQgetvalue(r, row, column);
-    const int length = PQgetlength(r, row, column);
     switch (m_cells[size_t(column)]) {
     case Cell::Text: return rows.addText(v, length);
     case Cell::Integer: return rows.addInteger(integerOf(v, length));

@@ -512,6 +512,29 @@ TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGive
     }
 }
 
+// A cursor quick at first and slow after: the rest comes from the statement
+// run again after the second long page, still every row once, those of the
+// pages already handed out (more than are held as pages) left out.
+TEST_F(ServerTest, TheRestOfAListSlowOnlyPastItsFirstThousandsIsEveryRowNotYetRead)
+{
+    const QString sql = "select k, m from (select g, g % 7 as k, g % 3 as m from generate_series(1, 40000) g "
+                        "order by g <= 4200 desc, random() offset 0) s "
+                        "where g <= 4200 or (select count(*) from generate_series(1, 200 + g % 2)) > 0";
+    QMap<QPair<qint64, qint64>, int> expected;
+    for (int g = 1; g <= 40000; ++g)
+        ++expected[{g % 7, g % 3}];
+    const qint64 sent = db::statementsSent();
+    db::Cursor cursor(sql);
+    CellRows rows(cursor.columns());
+    cursor.nextInto(rows, -1);
+    EXPECT_TRUE(cursor.done());
+    EXPECT_LE(db::statementsSent() - sent, 4) << "the first page, two long pages, the run";
+    QMap<QPair<qint64, qint64>, int> seen;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        ++seen[{rows.value(r, 0).toLongLong(), rows.value(r, 1).toLongLong()}];
+    EXPECT_EQ(seen, expected);
+}
+
 // A write run again is one statement to the server, with its own values;
 // a refused run leaves the kept statement usable.
 TEST_F(ServerTest, AWriteRunAgainIsOneStatementWithItsOwnValues)
