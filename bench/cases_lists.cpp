@@ -55,6 +55,22 @@ qint64 visibleRows(ListGrid *g)
 
 void paint(QWidget *w) { (void)w->grab(); }
 
+// Each run right after a paint of `w`, untimed: a whole list is read after
+// the screen before it was shown, not straight after the last read (on the
+// server, the last read's letting go is then answered, as in use). The
+// baseline is timed the same way.
+Sample timeAfterPaint(int runs, QWidget *w, const std::function<void()> &what)
+{
+    Sample s;
+    for (int i = 0; i < runs; ++i) {
+        paint(w);
+        const double t0 = now();
+        what();
+        s.ms.push_back(now() - t0);
+    }
+    return s;
+}
+
 QString wholeListNote(const QString &name, qint64 rows, int columns, double rawMs)
 {
     if (serverBaseline()) {
@@ -65,9 +81,9 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, double rawM
         if (rows < 64 && rawMs < 1)
             return name + QStringLiteral(": on the server the list reads its one page through a cursor in a "
                                          "read-only transaction (begin, declare, fetch; the rollback goes "
-                                         "unanswered), about 0.05 ms over libpq's statement alone when both are "
-                                         "timed back to back; the rest is the grid's own fill (its model and "
-                                         "current row), which libpq does not do");
+                                         "unanswered), a few hundredths of a ms over libpq's statement alone; the "
+                                         "rest is the grid's own fill (its model and current row), which libpq "
+                                         "does not do");
         if (rows < 64)
             return name + QStringLiteral(": on the server the list's cursor is planned for its first screen (a "
                                          "tenth of the rows the planner expects): where few rows match, it walks "
@@ -101,7 +117,7 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
         shown = visibleRows(grid);
     }
     qint64 total = 0;
-    Sample whole = timeRuns(c.runs, [&] {
+    Sample whole = timeAfterPaint(c.runs, grid->viewport(), [&] {
         grid->fill(sql, params);
         total = grid->rowCount();
     });
@@ -115,7 +131,8 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
                   + baselineName() + QStringLiteral(" reads only the rows shown");
     out.push_back(r1);
     Row r2{name + QStringLiteral(", whole list read"), total, whole,
-           timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}};
+           timeAfterPaint(c.runs, grid->viewport(), [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio,
+           kWholeListRatio, {}};
     if (!r2.met())
         r2.note = wholeListNote(name, total, grid->columnCount(), r2.raw.min());
     out.push_back(r2);
@@ -158,7 +175,7 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     const QString sql = f->QueryStatement.sql;
     const QVariantList params = f->QueryStatement.params;
     qint64 total = 0;
-    Sample whole = timeRuns(c.runs, [&] {
+    Sample whole = timeAfterPaint(c.runs, grid->viewport(), [&] {
         grid->fill(sql, params);
         total = grid->rowCount();
     });
@@ -170,7 +187,8 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
                   + baselineName() + QStringLiteral(" reads only the rows");
     out.push_back(r1);
     Row r2{caption + QStringLiteral(" query list, whole list read"), total, whole,
-           timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio, kWholeListRatio, {}};
+           timeAfterPaint(c.runs, grid->viewport(), [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio,
+           kWholeListRatio, {}};
     if (!r2.met())
         r2.note = wholeListNote(caption, total, grid->columnCount(), r2.raw.min());
     out.push_back(r2);

@@ -559,6 +559,10 @@ MaintenanceResult replaceServerContent(const ContentFillFn &fill, const Progress
                            .arg(next.text(0, 0))
                            .arg(next(1, 0).toLongLong()));
             }
+            // The planner's figures are the old content's until counted
+            // again: a derived fill below planned on an emptied table's
+            // would walk one table once per row of the other.
+            c.exec(QStringLiteral("analyze %1.%2").arg(schema, name));
             ++p.done;
             report(progress, p);
         }

@@ -180,10 +180,16 @@ TEST_F(ServerMaintenance, AFileConvertsIntoTheServerAndBacksUpIntoAFileWithEvery
     EXPECT_EQ(countRows("客戶資料"), 1);
     EXPECT_EQ(countRows("使用者資料"), 0);
 
+    db::execute("analyze");
     const auto report = ConvertOldDatabase(original);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->refusals(), "");
     EXPECT_EQ(shown(tableSums(true)), shown(before));
+    // The planner counts the new rows, not the emptied tables' none.
+    for (const char *table : {"訂單資料", "客戶資料", "產品入庫資料"})
+        EXPECT_EQ(db::scalar("select reltuples::bigint from pg_class where oid = to_regclass(?)", {table}).toLongLong(),
+                  countRows(table))
+            << table;
 
     const QString backup = path("again.db");
     const db::MaintenanceResult done = db::backupDatabase(backup);
