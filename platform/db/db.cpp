@@ -1533,8 +1533,13 @@ struct Cursor::ServerRows {
             return;
         handedPages.emplace_back(page, at);
         heldRows += at;
-        if (heldRows <= kHeldRows)
-            return;
+        if (heldRows > kHeldRows)
+            keyHeld();
+    }
+
+    // The held pages' handed rows as keys.
+    void keyHeld()
+    {
         for (const auto &[rows, count] : handedPages)
             for (int row = 0; row < count; ++row)
                 handed.push_back(rows.rowKey(row));
@@ -1554,11 +1559,7 @@ struct Cursor::ServerRows {
     void readRest(const QString &sql)
     {
         keepHanded();
-        for (const auto &[rows, count] : handedPages)
-            for (int row = 0; row < count; ++row)
-                handed.push_back(rows.rowKey(row));
-        handedPages.clear();
-        heldRows = 0;
+        keyHeld();
         server::pq::Result r = send(declared);
         if (!server::pq::succeeded(r.get()))
             throw failed(r.get(), sql);
