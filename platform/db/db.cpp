@@ -1508,6 +1508,8 @@ struct Cursor::ServerRows {
     // whether the last came slowly: the cursor's plan, made for the first
     // screen, then walks the rows one by one (see readRest).
     int timed = 0;
+    qint64 timedNs = 0;
+    qint64 timedRows = 0;
     bool slow = false;
     // The rows handed out, for readRest to leave out: the pages they came
     // in (a key is only worked out if the statement is run again), and the
@@ -1531,6 +1533,13 @@ struct Cursor::ServerRows {
     {
         if (ended || at == 0)
             return;
+        // Timed quick over both stretches: the statement is not run again.
+        if (timed == 2 && !slow) {
+            handedPages.clear();
+            handed.clear();
+            heldRows = 0;
+            return;
+        }
         handedPages.emplace_back(page, at);
         heldRows += at;
         if (heldRows > kHeldRows)
@@ -1661,16 +1670,15 @@ constexpr qint64 kServerFirstPage = 256;
 constexpr qint64 kServerLeastFirstPage = 64;
 // Rows each further FETCH brings at least.
 constexpr qint64 kServerPage = 1024;
-// When the whole rest is asked for, one page of kServerWholePage rows comes
-// from the cursor first (most lists end there), then one of kServerLongPage
-// rows. If either came slower than its so many microseconds a row, the rest
-// comes from the statement run again (ServerRows::readRest), planned for
-// every row and free to share its work among the server's workers, which a
-// cursor never is; else the cursor, whose plan is as good, gives all the
-// rest in one more round trip (a page at a time would cost a round trip and
-// a stored page per few thousand rows). Timing twice keeps a list that is
-// nearly done off a second run of its statement, and a walk a little slow
-// a row off a long list.
+// When the whole rest is asked for, the cursor's pages are timed over their
+// first kServerWholePage rows (most lists end there), then over
+// kServerLongPage more. If either stretch came slower than its so many
+// microseconds a row, the rest comes from the statement run again
+// (ServerRows::readRest), planned for every row and free to share its work
+// among the server's workers, which a cursor never is; else the cursor
+// gives the rest. Timing twice keeps a list that is nearly done off a
+// second run of its statement, and a walk a little slow a row off a long
+// list.
 constexpr qint64 kServerWholePage = 4096;
 constexpr qint64 kServerSlowRowUs = 15;
 constexpr qint64 kServerLongPage = 32768;
@@ -1777,19 +1785,30 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         s.fetch(m_sql, std::max(kServerPage, count - read));
                     else if (s.asAsked)
                         s.fetch(m_sql, -1);
-                    else if (s.timed < 2 && !s.slow) {
-                        // A long page, timed: how fast the cursor goes on.
-                        const qint64 rows = s.timed == 0 ? kServerWholePage : kServerLongPage;
-                        const qint64 rowUs = s.timed == 0 ? kServerSlowRowUs : kServerLongRowUs;
+                    else if (s.slow)
+                        s.readRest(m_sql);
+                    else {
+                        // The rest a page at a time: the server stores a
+                        // FETCH's rows before it sends them, and one of
+                        // thousands of rows takes about twice as long a row.
                         QElapsedTimer page;
                         page.start();
-                        s.fetch(m_sql, rows);
-                        ++s.timed;
-                        s.slow = page.nsecsElapsed() / 1000 > rows * rowUs;
-                    } else if (s.slow)
-                        s.readRest(m_sql);
-                    else
-                        s.fetch(m_sql, -1);
+                        s.fetch(m_sql, kServerPage);
+                        if (s.timed < 2) {
+                            // How fast the cursor goes on, over its first
+                            // pages and then over many more.
+                            s.timedNs += page.nsecsElapsed();
+                            s.timedRows += kServerPage;
+                            const qint64 rows = s.timed == 0 ? kServerWholePage : kServerLongPage;
+                            if (s.timedRows >= rows) {
+                                const qint64 rowUs = s.timed == 0 ? kServerSlowRowUs : kServerLongRowUs;
+                                s.slow = s.timedNs / 1000 > rows * rowUs;
+                                ++s.timed;
+                                s.timedNs = 0;
+                                s.timedRows = 0;
+                            }
+                        }
+                    }
                     continue;
                 }
                 if (count >= 0 && read >= count && !timeLeft)

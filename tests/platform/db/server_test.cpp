@@ -502,7 +502,7 @@ TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGive
         CellRows rest(cursor.columns());
         cursor.nextInto(rest, -1);
         EXPECT_TRUE(cursor.done());
-        EXPECT_LE(db::statementsSent() - sent, 4) << "the first page, a page of the rows asked, one long page, the run";
+        EXPECT_LE(db::statementsSent() - sent, 7) << "the first page, a page of the rows asked, four pages timed, the run";
         QMap<QPair<qint64, qint64>, int> seen;
         for (int r = 0; r < head.rowCount(); ++r)
             ++seen[{head(0, r).toLongLong(), head(1, r).toLongLong()}];
@@ -528,7 +528,7 @@ TEST_F(ServerTest, TheRestOfAListSlowOnlyPastItsFirstThousandsIsEveryRowNotYetRe
     CellRows rows(cursor.columns());
     cursor.nextInto(rows, -1);
     EXPECT_TRUE(cursor.done());
-    EXPECT_LE(db::statementsSent() - sent, 4) << "the first page, two long pages, the run";
+    EXPECT_LE(db::statementsSent() - sent, 38) << "the first page, 4 + 32 pages timed, the run";
     QMap<QPair<qint64, qint64>, int> seen;
     for (int r = 0; r < rows.rowCount(); ++r)
         ++seen[{rows.value(r, 0).toLongLong(), rows.value(r, 1).toLongLong()}];
