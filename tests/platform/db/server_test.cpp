@@ -482,6 +482,24 @@ TEST_F(ServerTest, ACursorReadsItsFirstPageInOneStatementAndTheRestAfterIt)
     EXPECT_TRUE(cursor.done());
 }
 
+// How often each (k, m) pair comes: a list's rows in any order.
+using PairCounts = QMap<QPair<qint64, qint64>, int>;
+
+// The pairs (g % 7, g % 3) of g from 1 to n.
+PairCounts pairsOfSeries(int n)
+{
+    PairCounts out;
+    for (int g = 1; g <= n; ++g)
+        ++out[{g % 7, g % 3}];
+    return out;
+}
+
+void countPairs(const CellRows &rows, PairCounts &out)
+{
+    for (int r = 0; r < rows.rowCount(); ++r)
+        ++out[{rows.value(r, 0).toLongLong(), rows.value(r, 1).toLongLong()}];
+}
+
 // The rest of a long list whose cursor gives its rows slowly is read by
 // running the statement again in the cursor's snapshot: equal rows and an
 // order each run draws anew still give every row once.
@@ -490,9 +508,7 @@ TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGive
     // Each row costs a count of its own as the cursor gives it.
     const QString sql = "select k, m from (select g % 7 as k, g % 3 as m from generate_series(1, 20000) g "
                         "order by random() offset 0) s where (select count(*) from generate_series(1, 500 + k)) > 0";
-    QMap<QPair<qint64, qint64>, int> expected;
-    for (int g = 1; g <= 20000; ++g)
-        ++expected[{g % 7, g % 3}];
+    const PairCounts expected = pairsOfSeries(20000);
     for (const qint64 before : {qint64(40), qint64(9000)}) {
         SCOPED_TRACE(before);
         const qint64 sent = db::statementsSent();
@@ -503,11 +519,10 @@ TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGive
         cursor.nextInto(rest, -1);
         EXPECT_TRUE(cursor.done());
         EXPECT_LE(db::statementsSent() - sent, 7) << "the first page, a page of the rows asked, four pages timed, the run";
-        QMap<QPair<qint64, qint64>, int> seen;
+        PairCounts seen;
         for (int r = 0; r < head.rowCount(); ++r)
             ++seen[{head(0, r).toLongLong(), head(1, r).toLongLong()}];
-        for (int r = 0; r < rest.rowCount(); ++r)
-            ++seen[{rest.value(r, 0).toLongLong(), rest.value(r, 1).toLongLong()}];
+        countPairs(rest, seen);
         EXPECT_EQ(seen, expected);
     }
 }
@@ -520,18 +535,15 @@ TEST_F(ServerTest, TheRestOfAListSlowOnlyPastItsFirstThousandsIsEveryRowNotYetRe
     const QString sql = "select k, m from (select g, g % 7 as k, g % 3 as m from generate_series(1, 40000) g "
                         "order by g <= 4200 desc, random() offset 0) s "
                         "where g <= 4200 or (select count(*) from generate_series(1, 200 + g % 2)) > 0";
-    QMap<QPair<qint64, qint64>, int> expected;
-    for (int g = 1; g <= 40000; ++g)
-        ++expected[{g % 7, g % 3}];
+    const PairCounts expected = pairsOfSeries(40000);
     const qint64 sent = db::statementsSent();
     db::Cursor cursor(sql);
     CellRows rows(cursor.columns());
     cursor.nextInto(rows, -1);
     EXPECT_TRUE(cursor.done());
     EXPECT_LE(db::statementsSent() - sent, 38) << "the first page, 4 + 32 pages timed, the run";
-    QMap<QPair<qint64, qint64>, int> seen;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        ++seen[{rows.value(r, 0).toLongLong(), rows.value(r, 1).toLongLong()}];
+    PairCounts seen;
+    countPairs(rows, seen);
     EXPECT_EQ(seen, expected);
 }
 
