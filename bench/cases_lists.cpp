@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 
 #include <memory>
+#include <numeric>
 
 #include "admin/company_store.h"
 #include "admin/user_list_form.h"
@@ -55,20 +56,37 @@ qint64 visibleRows(ListGrid *g)
 
 void paint(QWidget *w) { (void)w->grab(); }
 
-// Each run right after a paint of `w`, untimed: a whole list is read after
-// the screen before it was shown, not straight after the last read (on the
-// server, the last read's letting go is then answered, as in use). The
-// baseline is timed the same way.
-Sample timeAfterPaint(int runs, QWidget *w, const std::function<void()> &what)
+// A whole list read and the baseline's, each right after an untimed paint
+// of `w` (read after the screen before it, not straight after the last
+// read: on the server the last read's letting go is then answered, as in
+// use), taken in turn so that both meet the same machine. A few reads of a
+// few milliseconds are mostly the scheduler's wake-ups: where budgets are
+// judged, reads are taken until they add up to kSampleMs, up to ten times
+// as many.
+constexpr double kSampleMs = 200;
+constexpr int kMostSamples = 10;
+
+double sumMs(const Sample &s) { return std::accumulate(s.ms.begin(), s.ms.end(), 0.0); }
+
+std::pair<Sample, Sample> wholeReads(const Context &c, QWidget *w, const std::function<void()> &ours,
+                                     const std::function<void()> &raw)
 {
-    Sample s;
-    for (int i = 0; i < runs; ++i) {
+    Sample a, b;
+    auto one = [&] {
         paint(w);
-        const double t0 = now();
-        what();
-        s.ms.push_back(now() - t0);
-    }
-    return s;
+        double t0 = now();
+        ours();
+        a.ms.push_back(now() - t0);
+        paint(w);
+        t0 = now();
+        raw();
+        b.ms.push_back(now() - t0);
+    };
+    for (int i = 0; i < c.runs; ++i)
+        one();
+    while (c.fullScale && int(a.ms.size()) < c.runs * kMostSamples && sumMs(a) + sumMs(b) < kSampleMs)
+        one();
+    return {a, b};
 }
 
 QString wholeListNote(const QString &name, qint64 rows, int columns, double rawMs)
@@ -117,10 +135,13 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
         shown = visibleRows(grid);
     }
     qint64 total = 0;
-    Sample whole = timeAfterPaint(c.runs, grid->viewport(), [&] {
-        grid->fill(sql, params);
-        total = grid->rowCount();
-    });
+    auto [whole, wholeRaw] = wholeReads(
+        c, grid->viewport(),
+        [&] {
+            grid->fill(sql, params);
+            total = grid->rowCount();
+        },
+        [&] { rawSelect(c.dbFile, sql, params); });
     QApplication::processEvents();
 
     Row r1{name + QStringLiteral(", first screen"), shown, first,
@@ -130,9 +151,7 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
                                         "painted; ")
                   + baselineName() + QStringLiteral(" reads only the rows shown");
     out.push_back(r1);
-    Row r2{name + QStringLiteral(", whole list read"), total, whole,
-           timeAfterPaint(c.runs, grid->viewport(), [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio,
-           kWholeListRatio, {}};
+    Row r2{name + QStringLiteral(", whole list read"), total, whole, wholeRaw, Budget::Ratio, kWholeListRatio, {}};
     if (!r2.met())
         r2.note = wholeListNote(name, total, grid->columnCount(), r2.raw.min());
     out.push_back(r2);
@@ -175,10 +194,13 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     const QString sql = f->QueryStatement.sql;
     const QVariantList params = f->QueryStatement.params;
     qint64 total = 0;
-    Sample whole = timeAfterPaint(c.runs, grid->viewport(), [&] {
-        grid->fill(sql, params);
-        total = grid->rowCount();
-    });
+    auto [whole, wholeRaw] = wholeReads(
+        c, grid->viewport(),
+        [&] {
+            grid->fill(sql, params);
+            total = grid->rowCount();
+        },
+        [&] { rawSelect(c.dbFile, sql, params); });
 
     Row r1{caption + QStringLiteral(" query list, first screen"), shown, first,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute, kFirstScreenMs, {}};
@@ -186,8 +208,7 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
         r1.note = caption + QStringLiteral(": the first screen also switches panels and paints the form; ")
                   + baselineName() + QStringLiteral(" reads only the rows");
     out.push_back(r1);
-    Row r2{caption + QStringLiteral(" query list, whole list read"), total, whole,
-           timeAfterPaint(c.runs, grid->viewport(), [&] { rawSelect(c.dbFile, sql, params); }), Budget::Ratio,
+    Row r2{caption + QStringLiteral(" query list, whole list read"), total, whole, wholeRaw, Budget::Ratio,
            kWholeListRatio, {}};
     if (!r2.met())
         r2.note = wholeListNote(caption, total, grid->columnCount(), r2.raw.min());
@@ -274,17 +295,28 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
             paint(p->MSHFlexGrid1->viewport());
             first.ms.push_back(now() - t0);
             shown = visibleRows(p->MSHFlexGrid1);
-            // The whole list: the picker list's own read of every row.
-            const double t1 = now();
-            p->MSHFlexGrid1->fill(sql, params);
-            total = p->MSHFlexGrid1->rowCount();
-            whole.ms.push_back(now() - t1);
-            // The baseline's read under the same conditions: once per open,
-            // right after a paint (read back to back, both come out faster).
-            paint(p->MSHFlexGrid1->viewport());
-            const double t2 = now();
-            rawSelect(c.dbFile, sql, params);
-            wholeRaw.ms.push_back(now() - t2);
+            // The whole list: the picker list's own read of every row, and
+            // the baseline's under the same conditions, right after a paint
+            // (read back to back, both come out faster).
+            auto wholeRead = [&] {
+                const double t1 = now();
+                p->MSHFlexGrid1->fill(sql, params);
+                total = p->MSHFlexGrid1->rowCount();
+                whole.ms.push_back(now() - t1);
+                paint(p->MSHFlexGrid1->viewport());
+                const double t2 = now();
+                rawSelect(c.dbFile, sql, params);
+                wholeRaw.ms.push_back(now() - t2);
+            };
+            // Sampled as wholeReads does, this open's share.
+            const double before = sumMs(whole) + sumMs(wholeRaw);
+            int reads = 0;
+            do {
+                if (reads > 0)
+                    paint(p->MSHFlexGrid1->viewport());
+                wholeRead();
+            } while (c.fullScale && ++reads < kMostSamples
+                     && sumMs(whole) + sumMs(wholeRaw) - before < kSampleMs / c.runs);
             dialog->reject();
         });
         t0 = now();

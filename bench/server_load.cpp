@@ -238,6 +238,13 @@ qint64 loadShopIntoServer(const QString &file, const QString &conninfo)
     // Vacuumed as autovacuum soon leaves a working server's tables: with their
     // visibility maps set, the planner picks the index-only scans it will use there.
     server.run("VACUUM (ANALYZE)");
+    // The load's pages written out now, not by the checkpointer in the
+    // middle of the first timings (a server's user without the right to
+    // leaves it to the checkpointer).
+    try {
+        server.run("CHECKPOINT");
+    } catch (const std::runtime_error &) {
+    }
     return total;
 }
 

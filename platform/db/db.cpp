@@ -504,17 +504,52 @@ bool rolledBack(ServerReader &r)
     return ok && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE;
 }
 
-ServerReader takeReader()
+// The rollback's answer has come (or none was awaited): taking the
+// connection waits for nothing.
+bool answered(ServerReader &r)
 {
-    while (!t_readers.list.empty()) {
-        ServerReader r = std::move(t_readers.list.back());
-        t_readers.list.pop_back();
-        if (r.conninfo == g_conninfo && r.db.isOpen() && (!r.rollingBack || rolledBack(r)))
-            return r;
-        closeConnection(r.db, r.name);
-    }
+    if (!r.rollingBack)
+        return true;
+    PGconn *c = server::pq::connectionOf(r.db);
+    return !c || PQconsumeInput(c) == 0 || PQisBusy(c) == 0;
+}
+
+ServerReader newReader()
+{
     const QString name = QStringLiteral("marovel-reader-%1").arg(++g_serial);
     return {g_conninfo, name, openServerConnection(name)};
+}
+
+ServerReader takeReader()
+{
+    auto &idle = t_readers.list;
+    for (auto it = idle.begin(); it != idle.end();) {
+        if (it->conninfo == g_conninfo && it->db.isOpen()) {
+            ++it;
+            continue;
+        }
+        closeConnection(it->db, it->name);
+        it = idle.erase(it);
+    }
+    // A list refilled lets its cursor go just before it opens the next: the
+    // connection let go is still rolling back, and another that is not
+    // saves a wait for the server's answer. The first such refill opens the
+    // second connection kept.
+    auto ready = std::find_if(idle.rbegin(), idle.rend(), answered);
+    if (ready == idle.rend() && !idle.empty() && idle.size() < kIdleReaders)
+        return newReader();
+    // The one answered, else the one let go first: the likeliest to have
+    // its answer by now.
+    size_t at = ready == idle.rend() ? 0 : size_t(std::distance(idle.begin(), ready.base()) - 1);
+    while (at < idle.size()) {
+        ServerReader r = std::move(idle[at]);
+        idle.erase(idle.begin() + qsizetype(at));
+        if (!r.rollingBack || rolledBack(r))
+            return r;
+        closeConnection(r.db, r.name);
+        at = 0;
+    }
+    return newReader();
 }
 
 void giveBackReader(ServerReader r, bool healthy)
@@ -1678,9 +1713,11 @@ constexpr qint64 kServerPage = 1024;
 // among the server's workers, which a cursor never is; else the cursor
 // gives the rest. Timing twice keeps a list that is nearly done off a
 // second run of its statement, and a walk a little slow a row off a long
-// list.
+// list. The first line is well above what a statement costs a row on its
+// own (a picker's subqueries take some 15 µs however it is run): a list of
+// a few thousand rows is run again only for a walk far slower than that.
 constexpr qint64 kServerWholePage = 4096;
-constexpr qint64 kServerSlowRowUs = 15;
+constexpr qint64 kServerSlowRowUs = 25;
 constexpr qint64 kServerLongPage = 32768;
 constexpr qint64 kServerLongRowUs = 8;
 
