@@ -89,6 +89,18 @@ std::pair<Sample, Sample> wholeReads(const Context &c, QWidget *w, const std::fu
     return {a, b};
 }
 
+// On the server, what libpq itself takes to read the statement into one
+// result, as each FETCH of a cursor gives its rows: the baseline streams
+// them a row at a time instead.
+QString wholeResultNote(const Context &c, const QString &sql, const QVariantList &params, qint64 rows)
+{
+    if (!serverBaseline() || rows < 64)
+        return {};
+    const Sample whole = timeRuns(c.runs, [&] { serverSelectWhole(sql, params); });
+    return QStringLiteral(" (libpq reading the statement into one result, as a FETCH gives its rows, takes %1 ms)")
+        .arg(whole.median(), 0, 'f', 2);
+}
+
 QString wholeListNote(const QString &name, qint64 rows, int columns, double rawMs)
 {
     if (serverBaseline()) {
@@ -153,7 +165,7 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
     out.push_back(r1);
     Row r2{name + QStringLiteral(", whole list read"), total, whole, wholeRaw, Budget::Ratio, kWholeListRatio, {}};
     if (!r2.met())
-        r2.note = wholeListNote(name, total, grid->columnCount(), r2.raw.min());
+        r2.note = wholeListNote(name, total, grid->columnCount(), r2.raw.min()) + wholeResultNote(c, sql, params, total);
     out.push_back(r2);
 }
 
@@ -211,7 +223,8 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     Row r2{caption + QStringLiteral(" query list, whole list read"), total, whole, wholeRaw, Budget::Ratio,
            kWholeListRatio, {}};
     if (!r2.met())
-        r2.note = wholeListNote(caption, total, grid->columnCount(), r2.raw.min());
+        r2.note = wholeListNote(caption, total, grid->columnCount(), r2.raw.min())
+                  + wholeResultNote(c, sql, params, total);
     out.push_back(r2);
 
     // The move to the last record, painted.
@@ -351,6 +364,8 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
     else if (!r2.met())
         r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()),
                                 r2.raw.min());
+    if (!r2.met())
+        r2.note += wholeResultNote(c, sql, params, total);
     out.push_back(r2);
 }
 
@@ -479,12 +494,11 @@ void benchPickers(const Context &c, std::vector<Row> &out)
                pickerList(c, cd, seed, DeliveryCustomerPickerSearches(seed)),
                {{}, firstPage + QStringLiteral("each customer's code looked up in the order index"),
                 seed.isEmpty() ? QString()
-                               : QStringLiteral("on the server the rest of the list comes from the cursor in two more "
-                                                "fetches, each stored whole by the server before it is sent: for these "
-                                                "short rows in key order the fetches take about twice the statement's "
-                                                "own time (libpq alone: declare and three fetches 24 ms, the statement "
-                                                "11 ms), where the statement run again after the first page takes "
-                                                "about its own time")});
+                               : QStringLiteral("on the server the rest of the list comes from the cursor a page of 1024 "
+                                                "rows at a time, each stored whole by the server before it is sent and "
+                                                "read by libpq into one result; for these short rows in key order "
+                                                "libpq's own streaming of the statement a row at a time is quicker "
+                                                "than any result read whole")});
     const PickerDefinition sd = StockOrderPickerDefinition();
     for (const QString &kind : {QStringLiteral("入庫"), QStringLiteral("出庫")})
         picker(c, out, QStringLiteral("訂單輔助視窗 (%1)").arg(kind), [&] { return PickStockOrder(kind, QString()); },

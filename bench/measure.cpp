@@ -326,6 +326,30 @@ qint64 serverSelect(const QString &sql, const QVariantList &params, qint64 maxRo
 
 } // namespace
 
+qint64 serverSelectWhole(const QString &sql, const QVariantList &params)
+{
+    if (!g_server)
+        return 0;
+    PGconn *conn = g_server->connection();
+    const Params p(params);
+    PGresult *r = PQexecParams(conn, numbered(db::server::statementAsSent(sql)).constData(), int(p.values.size()),
+                               nullptr, p.values.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    const std::string why = PQresultErrorMessage(r);
+    qint64 n = 0;
+    if (ok) {
+        n = PQntuples(r);
+        const int cols = PQnfields(r);
+        for (int row = 0; row < n; ++row)
+            for (int c = 0; c < cols; ++c)
+                g_sink += PQgetlength(r, row, c) + (PQgetvalue(r, row, c)[0] != 0);
+    }
+    PQclear(r);
+    if (!ok)
+        throw std::runtime_error("baseline: " + why + " in " + sql.toStdString());
+    return n;
+}
+
 void useServerBaseline(const QString &conninfo)
 {
     g_server = std::make_unique<ServerBaseline>();

@@ -79,6 +79,10 @@ QString baselineName();
 // real), steps through at most `maxRows` rows (-1: all) reading every
 // column, and closes. Returns the rows read.
 qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &params = {}, qint64 maxRows = -1);
+// On the server: the statement read through libpq into one result, as a
+// cursor's FETCH gives its rows (rawSelect streams them a row at a time).
+// Returns the rows read.
+qint64 serverSelectWhole(const QString &sql, const QVariantList &params = {});
 // Opens the file and runs the statements in one immediate transaction.
 void rawWrite(const QString &file, const std::vector<std::pair<QString, QVariantList>> &statements);
 
