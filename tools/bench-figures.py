@@ -6,7 +6,8 @@
 Each argument is what `tools/bench.sh` printed (`--engine file` and
 `--engine postgresql`). Prints a Markdown table of every operation: the
 medians of ours and of the engine's own baseline on each engine, the
-server's round trips, the budget and each engine's verdict.
+server's round trips, the budget and each engine's verdict, then the
+run's own note on each row over its budget.
 """
 import re
 import sys
@@ -16,12 +17,19 @@ ROW = re.compile(
     r"^(?P<op>.*?)\s+(?P<rows>\d+)\s+(?:" + PAIR + r"|-)\s*(?:" + PAIR + r"|-)\s+(?P<ratio>\S+)"
     r"\s+(?:(?P<trips>\d+)\s+)?(?P<budget>≤ \S+(?: \S+)?|-)\s+(?P<verdict>.*?)\s*$")
 NOTE = re.compile(r"\s*\[\d+\]")
+NOTE_MARK = re.compile(r"\[(\d+)\]")
+NOTE_TEXT = re.compile(r"^\[(\d+)\] (.*)$")
 
 
 def read(path):
     rows, order, head, summary = {}, [], "", ""
     with open(path, encoding="utf-8") as f:
         lines = f.read().splitlines()
+    notes = {}
+    for line in lines:
+        n = NOTE_TEXT.match(line)
+        if n:
+            notes[n.group(1)] = n.group(2)
     started = False
     for line in lines:
         if line.startswith("Marovel benchmark:"):
@@ -39,7 +47,9 @@ def read(path):
         if not m:
             continue
         op = NOTE.sub("", m.group("op")).strip()
+        mark = NOTE_MARK.search(m.group("op"))
         rows[op] = {
+            "note": notes.get(mark.group(1), "") if mark else "",
             "rows": m.group("rows"),
             "ours": m.group(4) if m.group(3) else "-",
             "base": m.group(6) if m.group(5) else "-",
@@ -58,7 +68,7 @@ def main():
     srv_rows, srv_order, srv_head, srv_sum = read(sys.argv[2])
     print("# Benchmark figures\n")
     print("Medians in ms of one full-scale run on each engine (`tools/bench.sh`), made with "
-          "`tools/bench-figures.py`. The notes under each run's own table say why a row is over.\n")
+          "`tools/bench-figures.py`. The run's own notes on the rows over budget follow the table.\n")
     print(f"- the file: {file_head}  \n  {file_sum}")
     print(f"- the server: {srv_head}  \n  {srv_sum}\n")
     print("| operation | rows | file | raw SQLite | file verdict | server | libpq | trips | server verdict | budget |")
@@ -75,6 +85,14 @@ def main():
         cells += [s["ours"], s["base"], s["trips"], s["verdict"]] if s else ["", "", "", "(file only)"]
         cells.append((f or s)["budget"])
         print("| " + " | ".join(cells) + " |")
+    over = [(name, r) for name, runs in (("the file", file_rows), ("the server", srv_rows))
+            for r in [dict(runs[op], op=op) for op in (file_order if runs is file_rows else srv_order)]
+            if r["verdict"].startswith("FAIL")]
+    if over:
+        print("\n## Rows over budget\n")
+        for name, r in over:
+            why = r["note"] or "(no note)"
+            print(f"- {name}, {r['op']}: {r['ours']} against {r['base']}, {r['verdict']}. {why}")
 
 
 if __name__ == "__main__":
