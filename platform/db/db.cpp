@@ -1539,12 +1539,12 @@ struct Cursor::ServerRows {
     bool asAsked = false;
     // The statement as declared (its values in it).
     QString declared;
-    // How many long pages of the whole rest were fetched and timed, and
-    // whether the last came slowly: the cursor's plan, made for the first
-    // screen, then walks the rows one by one (see readRest).
+    // How many stretches of the whole rest were timed, the times of the
+    // pages of the one under way, and whether the last came slowly: the
+    // cursor's plan, made for the first screen, then walks the rows one by
+    // one (see readRest).
     int timed = 0;
-    qint64 timedNs = 0;
-    qint64 timedRows = 0;
+    std::vector<qint64> pageNs;
     bool slow = false;
     // The rows handed out, for readRest to leave out: the pages they came
     // in (a key is only worked out if the statement is run again), and the
@@ -1833,16 +1833,19 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         s.fetch(m_sql, kServerPage);
                         if (s.timed < 2) {
                             // How fast the cursor goes on, over its first
-                            // pages and then over many more.
-                            s.timedNs += page.nsecsElapsed();
-                            s.timedRows += kServerPage;
+                            // pages and then over many more: the median page,
+                            // so that a page or two the machine held up does
+                            // not send the rest to a second run.
+                            s.pageNs.push_back(page.nsecsElapsed());
                             const qint64 rows = s.timed == 0 ? kServerWholePage : kServerLongPage;
-                            if (s.timedRows >= rows) {
+                            if (qint64(s.pageNs.size()) * kServerPage >= rows) {
                                 const qint64 rowUs = s.timed == 0 ? kServerSlowRowUs : kServerLongRowUs;
-                                s.slow = s.timedNs / 1000 > rows * rowUs;
+                                std::vector<qint64> &ns = s.pageNs;
+                                std::sort(ns.begin(), ns.end());
+                                const qint64 median = (ns[(ns.size() - 1) / 2] + ns[ns.size() / 2]) / 2;
+                                s.slow = median / 1000 > kServerPage * rowUs;
                                 ++s.timed;
-                                s.timedNs = 0;
-                                s.timedRows = 0;
+                                ns.clear();
                             }
                         }
                     }

@@ -547,6 +547,22 @@ TEST_F(ServerTest, TheRestOfAListSlowOnlyPastItsFirstThousandsIsEveryRowNotYetRe
     EXPECT_EQ(seen, expected);
 }
 
+// A cursor held up on one page of its first thousands (as a busy machine
+// holds one up) goes on giving the rest: its statement is not run again.
+TEST_F(ServerTest, APageHeldUpDoesNotSendTheRestToASecondRun)
+{
+    const QString sql = "select g, (select 1 from pg_sleep(case when g between 1000 and 1009 then 0.015 else 0 end)) "
+                        "as s from generate_series(1, 12000) g";
+    const qint64 sent = db::statementsSent();
+    db::Cursor cursor(sql);
+    CellRows rows(cursor.columns());
+    cursor.nextInto(rows, -1);
+    EXPECT_TRUE(cursor.done());
+    ASSERT_EQ(rows.rowCount(), 12000);
+    EXPECT_EQ(rows.value(11999, 0).toLongLong(), 12000);
+    EXPECT_EQ(db::statementsSent() - sent, 13) << "the first page and twelve pages from the cursor";
+}
+
 // A write run again is one statement to the server, with its own values;
 // a refused run leaves the kept statement usable.
 TEST_F(ServerTest, AWriteRunAgainIsOneStatementWithItsOwnValues)
