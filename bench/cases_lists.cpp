@@ -133,6 +133,25 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, double rawM
                       .arg(rows * columns);
 }
 
+// The whole list read by the grid, beside the baseline's read, with the
+// note on a miss under `name`.
+Row wholeListRow(const Context &c, ListGrid *grid, const QString &name, const QString &operation, const QString &sql,
+                 const QVariantList &params)
+{
+    qint64 total = 0;
+    auto [whole, raw] = wholeReads(
+        c, grid->viewport(),
+        [&] {
+            grid->fill(sql, params);
+            total = grid->rowCount();
+        },
+        [&] { rawSelect(c.dbFile, sql, params); });
+    Row r{operation, total, whole, raw, Budget::Ratio, kWholeListRatio, {}};
+    if (!r.met())
+        r.note = wholeListNote(name, total, grid->columnCount(), r.raw.min()) + wholeResultNote(c, sql, params, total);
+    return r;
+}
+
 void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, const QString &name,
                    const QString &sql, const QVariantList &params, const QList<int> &widthsTwips)
 {
@@ -146,14 +165,7 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
         first.ms.push_back(now() - t0);
         shown = visibleRows(grid);
     }
-    qint64 total = 0;
-    auto [whole, wholeRaw] = wholeReads(
-        c, grid->viewport(),
-        [&] {
-            grid->fill(sql, params);
-            total = grid->rowCount();
-        },
-        [&] { rawSelect(c.dbFile, sql, params); });
+    Row r2 = wholeListRow(c, grid, name, name + QStringLiteral(", whole list read"), sql, params);
     QApplication::processEvents();
 
     Row r1{name + QStringLiteral(", first screen"), shown, first,
@@ -163,9 +175,6 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
                                         "painted; ")
                   + baselineName() + QStringLiteral(" reads only the rows shown");
     out.push_back(r1);
-    Row r2{name + QStringLiteral(", whole list read"), total, whole, wholeRaw, Budget::Ratio, kWholeListRatio, {}};
-    if (!r2.met())
-        r2.note = wholeListNote(name, total, grid->columnCount(), r2.raw.min()) + wholeResultNote(c, sql, params, total);
     out.push_back(r2);
 }
 
@@ -205,14 +214,7 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     // query ran (its first screen, then the rest).
     const QString sql = f->QueryStatement.sql;
     const QVariantList params = f->QueryStatement.params;
-    qint64 total = 0;
-    auto [whole, wholeRaw] = wholeReads(
-        c, grid->viewport(),
-        [&] {
-            grid->fill(sql, params);
-            total = grid->rowCount();
-        },
-        [&] { rawSelect(c.dbFile, sql, params); });
+    Row r2 = wholeListRow(c, grid, caption, caption + QStringLiteral(" query list, whole list read"), sql, params);
 
     Row r1{caption + QStringLiteral(" query list, first screen"), shown, first,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute, kFirstScreenMs, {}};
@@ -220,11 +222,6 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
         r1.note = caption + QStringLiteral(": the first screen also switches panels and paints the form; ")
                   + baselineName() + QStringLiteral(" reads only the rows");
     out.push_back(r1);
-    Row r2{caption + QStringLiteral(" query list, whole list read"), total, whole, wholeRaw, Budget::Ratio,
-           kWholeListRatio, {}};
-    if (!r2.met())
-        r2.note = wholeListNote(caption, total, grid->columnCount(), r2.raw.min())
-                  + wholeResultNote(c, sql, params, total);
     out.push_back(r2);
 
     // The move to the last record, painted.

@@ -1522,6 +1522,34 @@ thread_local std::vector<Cursor *> t_openCursors;
 
 } // namespace
 
+namespace {
+
+// Rows the first round trip of a server cursor brings: a list's first
+// screen and more.
+constexpr qint64 kServerFirstPage = 256;
+// The least a first round trip brings when the caller names its screen:
+// a short list is then still read whole in one.
+constexpr qint64 kServerLeastFirstPage = 64;
+// Rows each further FETCH brings at least.
+constexpr qint64 kServerPage = 1024;
+// When the whole rest is asked for, the cursor's pages are timed over their
+// first kServerWholePage rows (most lists end there), then over
+// kServerLongPage more. If either stretch came slower than its so many
+// microseconds a row, the rest comes from the statement run again
+// (ServerRows::readRest), planned for every row and free to share its work
+// among the server's workers, which a cursor never is; else the cursor
+// gives the rest. Timing twice keeps a list that is nearly done off a
+// second run of its statement, and a walk a little slow a row off a long
+// list. The first line is well above what a statement costs a row on its
+// own (a picker's subqueries take some 15 µs however it is run): a list of
+// a few thousand rows is run again only for a walk far slower than that.
+constexpr qint64 kServerWholePage = 4096;
+constexpr qint64 kServerSlowRowUs = 25;
+constexpr qint64 kServerLongPage = 32768;
+constexpr qint64 kServerLongRowUs = 8;
+
+} // namespace
+
 // On the server the statement is declared as a cursor in a read-only
 // transaction on a connection of its own, and read a page at a time with
 // FETCH: the transaction, the declaration and the first page go in one
@@ -1589,6 +1617,25 @@ struct Cursor::ServerRows {
                 handed.push_back(rows.rowKey(row));
         handedPages.clear();
         heldRows = 0;
+    }
+
+    // How fast the cursor goes on, over its first pages and then over many
+    // more: the median page, so that a page or two the machine held up does
+    // not send the rest to a second run.
+    void timePage(qint64 ns)
+    {
+        if (timed >= 2)
+            return;
+        pageNs.push_back(ns);
+        const qint64 rows = timed == 0 ? kServerWholePage : kServerLongPage;
+        if (qint64(pageNs.size()) * kServerPage < rows)
+            return;
+        const qint64 rowUs = timed == 0 ? kServerSlowRowUs : kServerLongRowUs;
+        std::sort(pageNs.begin(), pageNs.end());
+        const qint64 median = (pageNs[(pageNs.size() - 1) / 2] + pageNs[pageNs.size() / 2]) / 2;
+        slow = median / 1000 > kServerPage * rowUs;
+        ++timed;
+        pageNs.clear();
     }
 
     // Handed rows are held as their pages up to so many.
@@ -1694,34 +1741,6 @@ struct Cursor::ServerRows {
         giveBackReader(std::move(reader), healthy);
     }
 };
-
-namespace {
-
-// Rows the first round trip of a server cursor brings: a list's first
-// screen and more.
-constexpr qint64 kServerFirstPage = 256;
-// The least a first round trip brings when the caller names its screen:
-// a short list is then still read whole in one.
-constexpr qint64 kServerLeastFirstPage = 64;
-// Rows each further FETCH brings at least.
-constexpr qint64 kServerPage = 1024;
-// When the whole rest is asked for, the cursor's pages are timed over their
-// first kServerWholePage rows (most lists end there), then over
-// kServerLongPage more. If either stretch came slower than its so many
-// microseconds a row, the rest comes from the statement run again
-// (ServerRows::readRest), planned for every row and free to share its work
-// among the server's workers, which a cursor never is; else the cursor
-// gives the rest. Timing twice keeps a list that is nearly done off a
-// second run of its statement, and a walk a little slow a row off a long
-// list. The first line is well above what a statement costs a row on its
-// own (a picker's subqueries take some 15 µs however it is run): a list of
-// a few thousand rows is run again only for a walk far slower than that.
-constexpr qint64 kServerWholePage = 4096;
-constexpr qint64 kServerSlowRowUs = 25;
-constexpr qint64 kServerLongPage = 32768;
-constexpr qint64 kServerLongRowUs = 8;
-
-} // namespace
 
 Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows) : m_sql(sql)
 {
@@ -1831,23 +1850,7 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         QElapsedTimer page;
                         page.start();
                         s.fetch(m_sql, kServerPage);
-                        if (s.timed < 2) {
-                            // How fast the cursor goes on, over its first
-                            // pages and then over many more: the median page,
-                            // so that a page or two the machine held up does
-                            // not send the rest to a second run.
-                            s.pageNs.push_back(page.nsecsElapsed());
-                            const qint64 rows = s.timed == 0 ? kServerWholePage : kServerLongPage;
-                            if (qint64(s.pageNs.size()) * kServerPage >= rows) {
-                                const qint64 rowUs = s.timed == 0 ? kServerSlowRowUs : kServerLongRowUs;
-                                std::vector<qint64> &ns = s.pageNs;
-                                std::sort(ns.begin(), ns.end());
-                                const qint64 median = (ns[(ns.size() - 1) / 2] + ns[ns.size() / 2]) / 2;
-                                s.slow = median / 1000 > kServerPage * rowUs;
-                                ++s.timed;
-                                ns.clear();
-                            }
-                        }
+                        s.timePage(page.nsecsElapsed());
                     }
                     continue;
                 }
