@@ -106,8 +106,9 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, double rawM
     if (serverBaseline()) {
         // The list's server reads (platform/db's Cursor): a first page of a
         // screen's rows (64 at least) from a cursor planned for the first
-        // screen, then pages from it while it gives them quickly, else the
-        // statement run again in the same snapshot for the rest.
+        // screen, then, for the whole rest, the statement run again in the
+        // same snapshot where the server would share it among its workers,
+        // else pages from the cursor while it gives them quickly.
         if (rows < 64 && rawMs < 1)
             return name + QStringLiteral(": on the server the list reads its one page through a cursor in a "
                                          "read-only transaction (begin, declare, fetch; the rollback goes "
@@ -126,7 +127,8 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, double rawM
         return name + QStringLiteral(": on the server the list's cursor is planned for its first screen, and each "
                                      "page of the rest is stored by the server before it is sent (a copy per row "
                                      "libpq's statement does not make); the statement is run again in the same "
-                                     "snapshot only after a page that came slowly, which libpq runs once");
+                                     "snapshot only where the server plans to share it among its workers or after "
+                                     "a page that came slowly, which libpq runs once");
     }
     return name + QStringLiteral(": %1 cells, each made a Qt string (an allocation apiece) where raw SQLite reads "
                                  "the engine's bytes in place")

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -1532,13 +1533,14 @@ constexpr qint64 kServerFirstPage = 256;
 constexpr qint64 kServerLeastFirstPage = 64;
 // Rows each further FETCH brings at least.
 constexpr qint64 kServerPage = 1024;
-// When the whole rest is asked for, the cursor's pages are timed over their
-// first kServerWholePage rows (most lists end there), then over
+// When the whole rest is asked for and the server would share the
+// statement among its workers, the rest comes from the statement run again
+// at once (ServerRows::sharedByWorkers). Else the cursor's pages are timed
+// over their first kServerWholePage rows (most lists end there), then over
 // kServerLongPage more. If either stretch came slower than its so many
 // microseconds a row, the rest comes from the statement run again
-// (ServerRows::readRest), planned for every row and free to share its work
-// among the server's workers, which a cursor never is; else the cursor
-// gives the rest. Timing twice keeps a list that is nearly done off a
+// (ServerRows::readRest), planned for every row; else the cursor gives the
+// rest. Timing twice keeps a list that is nearly done off a
 // second run of its statement, and a walk a little slow a row off a long
 // list. The first line is well above what a statement costs a row on its
 // own (a picker's subqueries take some 15 µs however it is run): a list of
@@ -1636,6 +1638,47 @@ struct Cursor::ServerRows {
         slow = median / 1000 > kServerPage * rowUs;
         ++timed;
         pageNs.clear();
+    }
+
+    // Whether the statement, planned for every row, would share its work
+    // among the server's workers: a cursor never does, so its walk of the
+    // rest falls far behind the statement run again. Asked once, when the
+    // whole rest is first wanted; the planner's row counts are no guide
+    // (a list's conditions on worked-out values defeat them), but a plan
+    // shared among workers means a scan of a large table either way. The
+    // answer is kept for the statement's text (its values apart): a list is
+    // run again and again, and planning a joined list can take longer than
+    // reading a short one.
+    bool planAsked = false;
+    bool sharedByWorkers(const QString &sql)
+    {
+        if (planAsked)
+            return false;
+        planAsked = true;
+        static QMutex lock;
+        static QHash<QString, bool> known;
+        {
+            QMutexLocker held(&lock);
+            const auto it = known.constFind(sql);
+            if (it != known.cend())
+                return *it;
+        }
+        server::pq::Result r = send(QStringLiteral("explain (costs off) ") + declared);
+        if (!server::pq::succeeded(r.get()))
+            throw failed(r.get(), sql);
+        const server::Rows plan(std::move(r));
+        bool shared = false;
+        for (int row = 0; row < plan.count() && !shared; ++row) {
+            QString node = plan.value(row, 0).toString().trimmed();
+            if (node.startsWith(QLatin1String("->")))
+                node = node.mid(2).trimmed();
+            shared = node.startsWith(QLatin1String("Gather"));
+        }
+        QMutexLocker held(&lock);
+        if (known.size() >= 512)
+            known.clear();
+        known.insert(sql, shared);
+        return shared;
     }
 
     // Handed rows are held as their pages up to so many.
@@ -1841,7 +1884,7 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         s.fetch(m_sql, std::max(kServerPage, count - read));
                     else if (s.asAsked)
                         s.fetch(m_sql, -1);
-                    else if (s.slow)
+                    else if (s.slow || s.sharedByWorkers(m_sql))
                         s.readRest(m_sql);
                     else {
                         // The rest a page at a time: the server stores a

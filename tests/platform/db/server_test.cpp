@@ -518,7 +518,8 @@ TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGive
         CellRows rest(cursor.columns());
         cursor.nextInto(rest, -1);
         EXPECT_TRUE(cursor.done());
-        EXPECT_LE(db::statementsSent() - sent, 7) << "the first page, a page of the rows asked, four pages timed, the run";
+        EXPECT_LE(db::statementsSent() - sent, 8)
+            << "the first page, a page of the rows asked, the plan asked once, four pages timed, the run";
         PairCounts seen;
         for (int r = 0; r < head.rowCount(); ++r)
             ++seen[{head(0, r).toLongLong(), head(1, r).toLongLong()}];
@@ -541,7 +542,7 @@ TEST_F(ServerTest, TheRestOfAListSlowOnlyPastItsFirstThousandsIsEveryRowNotYetRe
     CellRows rows(cursor.columns());
     cursor.nextInto(rows, -1);
     EXPECT_TRUE(cursor.done());
-    EXPECT_LE(db::statementsSent() - sent, 38) << "the first page, 4 + 32 pages timed, the run";
+    EXPECT_LE(db::statementsSent() - sent, 39) << "the first page, the plan, 4 + 32 pages timed, the run";
     PairCounts seen;
     countPairs(rows, seen);
     EXPECT_EQ(seen, expected);
@@ -560,7 +561,38 @@ TEST_F(ServerTest, APageHeldUpDoesNotSendTheRestToASecondRun)
     EXPECT_TRUE(cursor.done());
     ASSERT_EQ(rows.rowCount(), 12000);
     EXPECT_EQ(rows.value(11999, 0).toLongLong(), 12000);
-    EXPECT_EQ(db::statementsSent() - sent, 13) << "the first page and twelve pages from the cursor";
+    EXPECT_EQ(db::statementsSent() - sent, 14) << "the first page, the plan and twelve pages from the cursor";
+}
+
+// A list the server would read with its workers (a cursor never does) has
+// its rest from the statement run again as soon as the whole rest is
+// wanted; the plan is asked once for the statement, whatever its values.
+TEST_F(ServerTest, TheRestOfAListTheServerSharesAmongWorkersComesFromTheStatementRunAgain)
+{
+    // Workers for any scan, in the readers' sessions as well.
+    db::execute("do $$ begin execute format('alter database %I set parallel_setup_cost = 0', current_database()); "
+                "execute format('alter database %I set parallel_tuple_cost = 0', current_database()); "
+                "execute format('alter database %I set min_parallel_table_scan_size = 0', current_database()); end $$");
+    db::execute("create table 大表 as select g, md5(g::text) as t from generate_series(1, 20000) g");
+    db::execute("analyze 大表");
+    const QString sql = "select g, t from 大表 where t like ? order by g";
+    const qint64 expected = db::scalar("select count(*) from 大表 where t like '%a%b%'").toLongLong();
+    for (const int run : {1, 2}) {
+        SCOPED_TRACE(run);
+        const qint64 sent = db::statementsSent();
+        db::Cursor cursor(sql, {QStringLiteral("%a%b%")}, 20);
+        const RowArray head = cursor.next(20);
+        CellRows rest(cursor.columns());
+        cursor.nextInto(rest, -1);
+        EXPECT_TRUE(cursor.done());
+        EXPECT_EQ(db::statementsSent() - sent, run == 1 ? 3 : 2) << "the first page, the plan (once), the run";
+        ASSERT_EQ(head.rowCount() + rest.rowCount(), expected);
+        qint64 previous = head(0, head.rowCount() - 1).toLongLong();
+        for (int r = 0; r < rest.rowCount(); ++r) {
+            ASSERT_GT(rest.value(r, 0).toLongLong(), previous) << r;
+            previous = rest.value(r, 0).toLongLong();
+        }
+    }
 }
 
 // A write run again is one statement to the server, with its own values;
