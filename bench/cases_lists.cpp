@@ -97,8 +97,12 @@ QString wholeResultNote(const Context &c, const QString &sql, const QVariantList
     if (!serverBaseline() || rows < 64)
         return {};
     const Sample whole = timeRuns(c.runs, [&] { serverSelectWhole(sql, params); });
-    return QStringLiteral(" (libpq reading the statement into one result, as a FETCH gives its rows, takes %1 ms)")
-        .arg(whole.median(), 0, 'f', 2);
+    const Sample pages = timeRuns(c.runs, [&] { serverSelectPages(sql, params, 65); });
+    return QStringLiteral(" (libpq reading the statement into one result, as a FETCH gives its rows, takes %1 ms; "
+                          "libpq reading it through a cursor as a list does, a first page of 65 rows and then "
+                          "FETCHes of 1024, %2 ms)")
+        .arg(whole.median(), 0, 'f', 2)
+        .arg(pages.median(), 0, 'f', 2);
 }
 
 QString wholeListNote(const QString &name, qint64 rows, int columns, double rawMs)
@@ -494,10 +498,10 @@ void benchPickers(const Context &c, std::vector<Row> &out)
                {{}, firstPage + QStringLiteral("each customer's code looked up in the order index"),
                 seed.isEmpty() ? QString()
                                : QStringLiteral("on the server the rest of the list comes from the cursor a page of 1024 "
-                                                "rows at a time, each stored whole by the server before it is sent and "
-                                                "read by libpq into one result; for these short rows in key order "
-                                                "libpq's own streaming of the statement a row at a time is quicker "
-                                                "than any result read whole")});
+                                                "rows at a time (the next asked for as the last is handed out), each "
+                                                "made whole by the server before it is sent; for these short rows in "
+                                                "key order libpq's own streaming of the statement a row at a time is "
+                                                "quicker than the cursor's pages, as libpq's own reads of them show")});
     const PickerDefinition sd = StockOrderPickerDefinition();
     for (const QString &kind : {QStringLiteral("入庫"), QStringLiteral("出庫")})
         picker(c, out, QStringLiteral("訂單輔助視窗 (%1)").arg(kind), [&] { return PickStockOrder(kind, QString()); },

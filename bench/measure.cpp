@@ -326,6 +326,65 @@ qint64 serverSelect(const QString &sql, const QVariantList &params, qint64 maxRo
 
 } // namespace
 
+qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 firstRows)
+{
+    if (!g_server)
+        return 0;
+    PGconn *conn = g_server->connection();
+    // A cursor's statement takes its values in its text, as the program
+    // declares it.
+    const Params p(params);
+    QString declared;
+    QChar quote;
+    size_t next = 0;
+    for (const QChar ch : db::server::statementAsSent(sql)) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+        } else if (ch == QLatin1Char('?') && next < p.values.size()) {
+            const size_t i = next++;
+            if (!p.values[i]) {
+                declared += QStringLiteral("null");
+                continue;
+            }
+            char *quoted = PQescapeLiteral(conn, p.text[i].constData(), size_t(p.text[i].size()));
+            declared += QString::fromUtf8(quoted);
+            PQfreemem(quoted);
+            continue;
+        }
+        declared += ch;
+    }
+    qint64 n = 0;
+    auto page = [&](const QString &text) {
+        PGresult *r = PQexec(conn, text.toUtf8().constData());
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        const std::string why = PQresultErrorMessage(r);
+        const int rows = ok ? PQntuples(r) : 0;
+        const int cols = PQnfields(r);
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < cols; ++c)
+                g_sink += PQgetlength(r, row, c) + (PQgetvalue(r, row, c)[0] != 0);
+        PQclear(r);
+        if (!ok) {
+            PQclear(PQexec(conn, "rollback"));
+            throw std::runtime_error("baseline: " + why + " in " + sql.toStdString());
+        }
+        n += rows;
+        return rows;
+    };
+    if (page(QStringLiteral("begin isolation level repeatable read read only; declare marovel_cursor no scroll cursor "
+                            "for %1\n; fetch forward %2 from marovel_cursor")
+                 .arg(declared)
+                 .arg(firstRows))
+        == firstRows)
+        while (page(QStringLiteral("fetch forward 1024 from marovel_cursor")) == 1024) {
+        }
+    PQclear(PQexec(conn, "rollback"));
+    return n;
+}
+
 qint64 serverSelectWhole(const QString &sql, const QVariantList &params)
 {
     if (!g_server)

@@ -83,6 +83,10 @@ qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &pa
 // cursor's FETCH gives its rows (rawSelect streams them a row at a time).
 // Returns the rows read.
 qint64 serverSelectWhole(const QString &sql, const QVariantList &params = {});
+// The statement read through libpq as the program's list reads it: a
+// cursor's first page of `firstRows` rows, then FETCHes of 1024 rows to the
+// end, in one read-only transaction. The rows read.
+qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 firstRows);
 // Opens the file and runs the statements in one immediate transaction.
 void rawWrite(const QString &file, const std::vector<std::pair<QString, QVariantList>> &statements);
 

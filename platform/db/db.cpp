@@ -1737,9 +1737,53 @@ struct Cursor::ServerRows {
         return server::pq::Result(PQexec(c, statements.toUtf8().constData()));
     }
 
+    // A page of the whole rest asked for before the one in hand is handed
+    // out, so that the server makes it meanwhile (a FETCH sends nothing
+    // until its page is made); `ahead` since it was sent.
+    bool ahead = false;
+    QElapsedTimer aheadClock;
+
+    void sendAhead()
+    {
+        PGconn *c = connection();
+        if (ended || ahead || !c)
+            return;
+        g_sent.fetch_add(1, std::memory_order_relaxed);
+        ahead = PQsendQuery(c, "fetch forward 1024 from marovel_cursor") == 1;
+        aheadClock.start();
+    }
+
+    // The page asked ahead, and how long since it was asked.
+    qint64 takeAhead(const QString &sql)
+    {
+        ahead = false;
+        PGconn *c = connection();
+        server::pq::Result rows;
+        server::pq::Result error;
+        while (PGresult *answer = c ? PQgetResult(c) : nullptr) {
+            server::pq::Result r(answer);
+            if (!server::pq::succeeded(r.get())) {
+                if (!error)
+                    error = std::move(r);
+            } else if (!rows) {
+                rows = std::move(r);
+            }
+        }
+        if (error || !rows)
+            throw failed(error.get(), sql);
+        const qint64 ns = aheadClock.nsecsElapsed();
+        take(std::move(rows), kServerPage);
+        return ns;
+    }
+
     // The next page of `rows` rows (-1: all that are left).
     void fetch(const QString &sql, qint64 rows)
     {
+        // A page asked ahead is the next one.
+        if (ahead) {
+            takeAhead(sql);
+            return;
+        }
         const QString fetch = rows < 0 ? QStringLiteral("fetch all from marovel_cursor")
                                        : QStringLiteral("fetch forward %1 from marovel_cursor").arg(rows);
         server::pq::Result r = send(fetch);
@@ -1779,6 +1823,10 @@ struct Cursor::ServerRows {
         // it follows the read. The transaction ends as the server reads the
         // rollback; its answer is read when the connection is next taken.
         PGconn *c = healthy ? connection() : nullptr;
+        // A page asked ahead and let go is read first.
+        if (ahead && c)
+            while (PGresult *answer = PQgetResult(c))
+                PQclear(answer);
         healthy = c && PQsendQuery(c, "rollback") == 1;
         reader.rollingBack = healthy;
         giveBackReader(std::move(reader), healthy);
@@ -1890,10 +1938,18 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         // The rest a page at a time: the server stores a
                         // FETCH's rows before it sends them, and one of
                         // thousands of rows takes about twice as long a row.
-                        QElapsedTimer page;
-                        page.start();
-                        s.fetch(m_sql, kServerPage);
-                        s.timePage(page.nsecsElapsed());
+                        // The next page is asked for before this one is
+                        // handed out, unless the walk is slow.
+                        if (s.ahead) {
+                            s.timePage(s.takeAhead(m_sql));
+                        } else {
+                            QElapsedTimer page;
+                            page.start();
+                            s.fetch(m_sql, kServerPage);
+                            s.timePage(page.nsecsElapsed());
+                        }
+                        if (!s.slow)
+                            s.sendAhead();
                     }
                     continue;
                 }
