@@ -94,7 +94,7 @@ std::pair<Sample, Sample> wholeReads(const Context &c, QWidget *w, const std::fu
 // them a row at a time instead.
 QString wholeResultNote(const Context &c, const QString &sql, const QVariantList &params, qint64 rows)
 {
-    if (!serverBaseline() || rows < 64)
+    if (!serverBaseline())
         return {};
     const Sample whole = timeRuns(c.runs, [&] { serverSelectWhole(sql, params); });
     const Sample pages = timeRuns(c.runs, [&] { serverSelectPages(sql, params, 65); });
@@ -120,10 +120,11 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, double rawM
                                          "rest is the grid's own fill (its model and current row), which libpq "
                                          "does not do");
         if (rows < 64)
-            return name + QStringLiteral(": on the server the list's cursor is planned for its first screen (a "
-                                         "tenth of the rows the planner expects): where few rows match, it walks "
-                                         "the list's order index over the whole table, where libpq's statement, "
-                                         "planned for every row, scans it and sorts the few");
+            return name + QStringLiteral(": on the server the list reads its one page through a cursor in a "
+                                         "read-only transaction (begin, declare, fetch), planned for its first "
+                                         "screen (a tenth of the rows the planner expects): where few rows match, "
+                                         "it may walk the list's order index over the whole table, where libpq's "
+                                         "statement, planned for every row, scans it and sorts the few");
         if (rows <= 1088)
             return name + QStringLiteral(": on the server the list's cursor is planned for its first screen (a "
                                          "tenth of the rows the planner expects) and the rest is fetched from it; "
