@@ -2,6 +2,7 @@
 #include "bench/measure.h"
 
 #include "platform/db/round_trips.h"
+#include "platform/db/server_libpq.h"
 #include "platform/db/server_statement.h"
 
 #include <QElapsedTimer>
@@ -289,6 +290,18 @@ void serverCommand(PGconn *conn, const QString &sql, const QVariantList &params)
         throw std::runtime_error("baseline: " + why);
 }
 
+// Every value of a result read, as a list must read it to show it; its
+// row count.
+int readCells(const PGresult *r)
+{
+    const int rows = PQntuples(r);
+    const int cols = PQnfields(r);
+    for (int row = 0; row < rows; ++row)
+        for (int c = 0; c < cols; ++c)
+            g_sink += PQgetlength(r, row, c) + (PQgetvalue(r, row, c)[0] != 0);
+    return rows;
+}
+
 qint64 serverSelect(const QString &sql, const QVariantList &params, qint64 maxRows)
 {
     PGconn *conn = g_server->connection();
@@ -334,38 +347,23 @@ qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 
     // A cursor's statement takes its values in its text, as the program
     // declares it.
     const Params p(params);
-    QString declared;
-    QChar quote;
-    size_t next = 0;
-    for (const QChar ch : db::server::statementAsSent(sql)) {
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
-            quote = ch;
-        } else if (ch == QLatin1Char('?') && next < p.values.size()) {
-            const size_t i = next++;
-            if (!p.values[i]) {
-                declared += QStringLiteral("null");
-                continue;
-            }
-            char *quoted = PQescapeLiteral(conn, p.text[i].constData(), size_t(p.text[i].size()));
-            declared += QString::fromUtf8(quoted);
+    const QString declared = db::server::pq::replaceMarks(
+        db::server::statementAsSent(sql),
+        [&](qsizetype i) {
+            if (size_t(i) >= p.values.size() || !p.values[size_t(i)])
+                return QStringLiteral("null");
+            char *quoted = PQescapeLiteral(conn, p.text[size_t(i)].constData(), size_t(p.text[size_t(i)].size()));
+            const QString literal = QString::fromUtf8(quoted);
             PQfreemem(quoted);
-            continue;
-        }
-        declared += ch;
-    }
+            return literal;
+        },
+        nullptr);
     qint64 n = 0;
     auto page = [&](const QString &text) {
         PGresult *r = PQexec(conn, text.toUtf8().constData());
         const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
         const std::string why = PQresultErrorMessage(r);
-        const int rows = ok ? PQntuples(r) : 0;
-        const int cols = PQnfields(r);
-        for (int row = 0; row < rows; ++row)
-            for (int c = 0; c < cols; ++c)
-                g_sink += PQgetlength(r, row, c) + (PQgetvalue(r, row, c)[0] != 0);
+        const int rows = ok ? readCells(r) : 0;
         PQclear(r);
         if (!ok) {
             PQclear(PQexec(conn, "rollback"));
@@ -396,13 +394,8 @@ qint64 serverSelectWhole(const QString &sql, const QVariantList &params)
     const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
     const std::string why = PQresultErrorMessage(r);
     qint64 n = 0;
-    if (ok) {
-        n = PQntuples(r);
-        const int cols = PQnfields(r);
-        for (int row = 0; row < n; ++row)
-            for (int c = 0; c < cols; ++c)
-                g_sink += PQgetlength(r, row, c) + (PQgetvalue(r, row, c)[0] != 0);
-    }
+    if (ok)
+        n = readCells(r);
     PQclear(r);
     if (!ok)
         throw std::runtime_error("baseline: " + why + " in " + sql.toStdString());

@@ -1540,9 +1540,8 @@ constexpr qint64 kServerPage = 1024;
 // kServerLongPage more. If either stretch came slower than its so many
 // microseconds a row, the rest comes from the statement run again
 // (ServerRows::readRest), planned for every row; else the cursor gives the
-// rest. Timing twice keeps a list that is nearly done off a
-// second run of its statement, and a walk a little slow a row off a long
-// list. The first line is well above what a statement costs a row on its
+// rest. Timing twice keeps a list that is nearly done off a second run of
+// its statement, and a walk a little slow a row off a long list. The first line is well above what a statement costs a row on its
 // own (a picker's subqueries take some 15 µs however it is run): a list of
 // a few thousand rows is run again only for a walk far slower than that.
 constexpr qint64 kServerWholePage = 4096;
@@ -1749,7 +1748,9 @@ struct Cursor::ServerRows {
         if (ended || ahead || !c)
             return;
         g_sent.fetch_add(1, std::memory_order_relaxed);
-        ahead = PQsendQuery(c, "fetch forward 1024 from marovel_cursor") == 1;
+        static const QByteArray next = QByteArray("fetch forward ") + QByteArray::number(kServerPage)
+                                       + QByteArray(" from marovel_cursor");
+        ahead = PQsendQuery(c, next.constData()) == 1;
         aheadClock.start();
     }
 
@@ -1940,14 +1941,8 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
                         // thousands of rows takes about twice as long a row.
                         // The next page is asked for before this one is
                         // handed out, unless the walk is slow.
-                        if (s.ahead) {
-                            s.timePage(s.takeAhead(m_sql));
-                        } else {
-                            QElapsedTimer page;
-                            page.start();
-                            s.fetch(m_sql, kServerPage);
-                            s.timePage(page.nsecsElapsed());
-                        }
+                        s.sendAhead();
+                        s.timePage(s.takeAhead(m_sql));
                         if (!s.slow)
                             s.sendAhead();
                     }
