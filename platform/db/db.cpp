@@ -1536,18 +1536,15 @@ constexpr qint64 kServerPage = 1024;
 // When the whole rest is asked for and the server would share the
 // statement among its workers, the rest comes from the statement run again
 // at once (ServerRows::sharedByWorkers). Else the cursor's pages are timed
-// over their first kServerWholePage rows (most lists end there), then over
-// kServerLongPage more. If either stretch came slower than its so many
-// microseconds a row, the rest comes from the statement run again
-// (ServerRows::readRest), planned for every row; else the cursor gives the
-// rest. Timing twice keeps a list that is nearly done off a second run of
-// its statement, and a walk a little slow a row off a long list. The first line is well above what a statement costs a row on its
-// own (a picker's subqueries take some 15 µs however it is run): a list of
-// a few thousand rows is run again only for a walk far slower than that.
+// over their first kServerWholePage rows (most lists end there): if they
+// came slower than kServerSlowRowUs a row, the rest comes from the statement
+// run again (ServerRows::readRest), planned for every row; else the cursor
+// gives the rest. The line is well above what a statement costs a row on
+// its own (a picker's subqueries take some 15 µs however it is run, a long
+// list without workers some 11 µs through the cursor and more run again):
+// a list is run again only for a walk far slower than that.
 constexpr qint64 kServerWholePage = 4096;
 constexpr qint64 kServerSlowRowUs = 25;
-constexpr qint64 kServerLongPage = 32768;
-constexpr qint64 kServerLongRowUs = 8;
 
 } // namespace
 
@@ -1568,11 +1565,10 @@ struct Cursor::ServerRows {
     bool asAsked = false;
     // The statement as declared (its values in it).
     QString declared;
-    // How many stretches of the whole rest were timed, the times of the
-    // pages of the one under way, and whether the last came slowly: the
-    // cursor's plan, made for the first screen, then walks the rows one by
-    // one (see readRest).
-    int timed = 0;
+    // Whether the whole rest's first pages were timed, their times so far,
+    // and whether they came slowly: the cursor's plan, made for the first
+    // screen, then walks the rows one by one (see readRest).
+    bool timed = false;
     std::vector<qint64> pageNs;
     bool slow = false;
     // The rows handed out, for readRest to leave out: the pages they came
@@ -1597,8 +1593,8 @@ struct Cursor::ServerRows {
     {
         if (ended || at == 0)
             return;
-        // Timed quick over both stretches: the statement is not run again.
-        if (timed == 2 && !slow) {
+        // Timed quick: the statement is not run again.
+        if (timed && !slow) {
             handedPages.clear();
             handed.clear();
             heldRows = 0;
@@ -1620,22 +1616,20 @@ struct Cursor::ServerRows {
         heldRows = 0;
     }
 
-    // How fast the cursor goes on, over its first pages and then over many
-    // more: the median page, so that a page or two the machine held up does
-    // not send the rest to a second run.
+    // How fast the cursor goes on over the whole rest's first pages: the
+    // median page, so that a page or two the machine held up does not send
+    // the rest to a second run.
     void timePage(qint64 ns)
     {
-        if (timed >= 2)
+        if (timed)
             return;
         pageNs.push_back(ns);
-        const qint64 rows = timed == 0 ? kServerWholePage : kServerLongPage;
-        if (qint64(pageNs.size()) * kServerPage < rows)
+        if (qint64(pageNs.size()) * kServerPage < kServerWholePage)
             return;
-        const qint64 rowUs = timed == 0 ? kServerSlowRowUs : kServerLongRowUs;
         std::sort(pageNs.begin(), pageNs.end());
         const qint64 median = (pageNs[(pageNs.size() - 1) / 2] + pageNs[pageNs.size() / 2]) / 2;
-        slow = median / 1000 > kServerPage * rowUs;
-        ++timed;
+        slow = median / 1000 > kServerPage * kServerSlowRowUs;
+        timed = true;
         pageNs.clear();
     }
 

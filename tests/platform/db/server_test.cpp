@@ -528,23 +528,30 @@ TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGive
     }
 }
 
-// A cursor quick at first and slow after: the rest comes from the statement
-// run again after the second long page, still every row once, those of the
-// pages already handed out (more than are held as pages) left out.
-TEST_F(ServerTest, TheRestOfAListSlowOnlyPastItsFirstThousandsIsEveryRowNotYetRead)
+// A list read a screen at a time well past its first thousands, then
+// wanted whole where the walk turns slow: the rest comes from the statement
+// run again, still every row once, those already handed out (more than are
+// held as pages) left out.
+TEST_F(ServerTest, TheRestOfAListReadFarByScreensThenSlowIsEveryRowNotYetRead)
 {
-    const QString sql = "select k, m from (select g, g % 7 as k, g % 3 as m from generate_series(1, 40000) g "
-                        "order by g <= 4200 desc, random() offset 0) s "
-                        "where g <= 4200 or (select count(*) from generate_series(1, 200 + g % 2)) > 0";
-    const PairCounts expected = pairsOfSeries(40000);
+    const QString sql = "select k, m from (select g, g % 7 as k, g % 3 as m from generate_series(1, 30000) g "
+                        "order by g <= 20000 desc, random() offset 0) s "
+                        "where g <= 20000 or (select count(*) from generate_series(1, 500 + g % 2)) > 0";
+    const PairCounts expected = pairsOfSeries(30000);
     const qint64 sent = db::statementsSent();
     db::Cursor cursor(sql);
-    CellRows rows(cursor.columns());
-    cursor.nextInto(rows, -1);
-    EXPECT_TRUE(cursor.done());
-    EXPECT_LE(db::statementsSent() - sent, 39) << "the first page, the plan, 4 + 32 pages timed, the run";
     PairCounts seen;
-    countPairs(rows, seen);
+    for (int screen = 0; screen < 20; ++screen) {
+        const RowArray rows = cursor.next(1000);
+        ASSERT_EQ(rows.rowCount(), 1000);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            ++seen[{rows(0, r).toLongLong(), rows(1, r).toLongLong()}];
+    }
+    CellRows rest(cursor.columns());
+    cursor.nextInto(rest, -1);
+    EXPECT_TRUE(cursor.done());
+    EXPECT_LE(db::statementsSent() - sent, 27) << "the first page, 20 screens, the plan, 4 pages timed, the run";
+    countPairs(rest, seen);
     EXPECT_EQ(seen, expected);
 }
 
