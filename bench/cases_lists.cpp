@@ -133,7 +133,7 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, double rawM
                                      "page of the rest is stored by the server before it is sent (a copy per row "
                                      "libpq's statement does not make); the statement is run again in the same "
                                      "snapshot only where the server plans to share it among its workers or after "
-                                     "a page that came slowly, which libpq runs once");
+                                     "its first 4096 rows came slowly, which libpq runs once");
     }
     return name + QStringLiteral(": %1 cells, each made a Qt string (an allocation apiece) where raw SQLite reads "
                                  "the engine's bytes in place")

@@ -314,7 +314,7 @@ int main(int argc, char **argv)
             out << "On the server: a list's first screen is one statement of a screen's rows (64 at least), the "
                    "rest pages from the same cursor while it gives them quickly; the statement is run again in the same "
                    "snapshot for the rows after where the server would share it among its workers (a cursor never "
-                   "does; asked of the planner once for each statement) or after a page that came slowly. Reads and writes go through libpq on the program's own connection: a "
+                   "does; asked of the planner once for each statement) or where its first 4096 rows came slowly. Reads and writes go through libpq on the program's own connection: a "
                    "statement with values is one (the values sent beside it), and its rows are read from the result "
                    "straight into a list's cells; only a statement whose rows a caller walks as a Qt query still "
                    "goes through Qt's driver, three with values (prepare, execute, let go). Every write of a save "
