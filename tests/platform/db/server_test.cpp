@@ -506,10 +506,10 @@ void countPairs(const CellRows &rows, PairCounts &out)
 TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGives)
 {
     // Each row costs a count of its own as the cursor gives it.
-    const QString sql = "select k, m from (select g % 7 as k, g % 3 as m from generate_series(1, 20000) g "
-                        "order by random() offset 0) s where (select count(*) from generate_series(1, 500 + k)) > 0";
-    const PairCounts expected = pairsOfSeries(20000);
-    for (const qint64 before : {qint64(40), qint64(9000)}) {
+    const QString sql = "select k, m from (select g % 7 as k, g % 3 as m from generate_series(1, 12000) g "
+                        "order by random() offset 0) s where (select count(*) from generate_series(1, 1500 + k)) > 0";
+    const PairCounts expected = pairsOfSeries(12000);
+    for (const qint64 before : {qint64(40), qint64(5000)}) {
         SCOPED_TRACE(before);
         const qint64 sent = db::statementsSent();
         db::Cursor cursor(sql);
@@ -536,7 +536,7 @@ TEST_F(ServerTest, TheRestOfAListReadFarByScreensThenSlowIsEveryRowNotYetRead)
 {
     const QString sql = "select k, m from (select g, g % 7 as k, g % 3 as m from generate_series(1, 30000) g "
                         "order by g <= 20000 desc, random() offset 0) s "
-                        "where g <= 20000 or (select count(*) from generate_series(1, 500 + g % 2)) > 0";
+                        "where g <= 20000 or (select count(*) from generate_series(1, 1500 + g % 2)) > 0";
     const PairCounts expected = pairsOfSeries(30000);
     const qint64 sent = db::statementsSent();
     db::Cursor cursor(sql);
