@@ -53,8 +53,15 @@ public:
 
     void release()
     {
-        if (m_form)
+        if (m_form) {
             m_form->setUpdatesEnabled(m_painting);
+            // The window system's expose that came meanwhile was dropped, and
+            // the window, already marked dirty, asks for no new paint when
+            // updates resume: without this request it stays unpainted (the
+            // screen showing what was under it) until something else paints.
+            if (m_painting && m_form->isVisible())
+                QCoreApplication::postEvent(m_form, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        }
         m_form = nullptr;
     }
 
