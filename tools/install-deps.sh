@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n libsqlite3-dev libsodium-dev
   fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai poppler-utils mdbtools
-  postgresql postgresql-contrib libqt6sql6-psql libpq-dev)
+  postgresql postgresql-contrib libqt6sql6-psql libpq-dev xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do
