@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -31,7 +32,8 @@ QString quoted(const QString &value)
 }
 
 // libpq's "key = value" text, values bare or in single quotes with
-// backslash escapes.
+// backslash escapes. A refusal names the key, never the text: the setting
+// may hold a password where the reading broke down.
 Pairs parsePairs(const QString &text)
 {
     Pairs out;
@@ -50,7 +52,7 @@ Pairs parsePairs(const QString &text)
             key += text.at(i++);
         skipSpace();
         if (key.isEmpty() || i >= n || text.at(i) != QLatin1Char('='))
-            throw settingError(QStringLiteral("無法讀取「%1」").arg(text));
+            throw settingError(QStringLiteral("第 %1 項設定缺少「=」, 應寫成「名稱=值」").arg(out.size() + 1));
         ++i;
         skipSpace();
         QString value;
@@ -68,7 +70,7 @@ Pairs parsePairs(const QString &text)
                     value += c;
             }
             if (!closed)
-                throw settingError(QStringLiteral("無法讀取「%1」").arg(text));
+                throw settingError(QStringLiteral("「%1」的值缺少結尾的單引號").arg(key));
         } else {
             while (i < n && !text.at(i).isSpace())
                 value += text.at(i++);
@@ -78,13 +80,34 @@ Pairs parsePairs(const QString &text)
     return out;
 }
 
+QString passwordRefusal()
+{
+    return QStringLiteral("設定不可含密碼, 請寫在 ~/.pgpass 或 pg_service.conf");
+}
+
+// A password written in the setting, whether or not the rest can be read:
+// "user:password@" before an address's host, or a password key or
+// parameter.
+bool holdsPassword(const QString &setting, bool address)
+{
+    static const QRegularExpression key(QStringLiteral(R"((?:^|[\s?&])password\s*=)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (key.match(setting).hasMatch())
+        return true;
+    if (!address)
+        return false;
+    // A user name cannot hold ":" unencoded, and the host and port come
+    // after the last "@" of the authority.
+    const QString rest = setting.mid(setting.indexOf(QLatin1String("://")) + 3);
+    const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
+    return at >= 0 && rest.left(at).contains(QLatin1Char(':'));
+}
+
 Pairs pairsOfAddress(const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid())
-        throw settingError(QStringLiteral("無法讀取「%1」").arg(address));
-    if (!url.password().isEmpty())
-        throw settingError(QStringLiteral("設定不可含密碼, 請寫在 ~/.pgpass 或 pg_service.conf"));
+        throw settingError(QStringLiteral("無法讀取 postgresql:// 位址 (使用者、主機、連接埠或資料庫名稱的寫法有誤)"));
     Pairs out;
     if (!url.host().isEmpty())
         out.emplace_back(QStringLiteral("host"), url.host());
@@ -107,13 +130,15 @@ QString serverConnectionText(const QString &setting)
     const QString s = setting.trimmed();
     const bool address = s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
                          || s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    if (holdsPassword(s, address))
+        throw settingError(passwordRefusal());
     const Pairs pairs = address ? pairsOfAddress(s) : parsePairs(s);
     if (pairs.empty() && !address)
         throw settingError(QStringLiteral("未指定資料庫"));
     QStringList parts;
     for (const auto &[key, value] : pairs) {
         if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
-            throw settingError(QStringLiteral("設定不可含密碼, 請寫在 ~/.pgpass 或 pg_service.conf"));
+            throw settingError(passwordRefusal());
         // Qt's driver turns ";" in its connection options into spaces.
         if (value.contains(QLatin1Char(';')) || key.contains(QLatin1Char(';')))
             throw settingError(QStringLiteral("設定值不可含「;」"));

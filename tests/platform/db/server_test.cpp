@@ -92,17 +92,37 @@ TEST(DatabaseChoice, TheFileUnlessTheDataFolderOrTheVariableNamesAServer)
     }
 }
 
-TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefused)
+TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefusedWithoutShowingIt)
 {
-    for (const char *setting : {"postgresql://clerk:secret@office/marovel", "host=office password=secret",
-                                "host='office", "dbname=a;b", "justaword"}) {
-        ScopedVariable v(db::kDatabaseVariable, setting);
+    // Whether or not the rest can be read, a password is refused; the
+    // message names what could not be read, never the setting itself.
+    const struct {
+        const char *setting;
+        bool password;
+    } cases[] = {
+        {"postgresql://clerk:secret@office/marovel", true},
+        {"postgresql://clerk:p@ssecret@office/marovel", true},
+        {"postgresql://clerk:p ssecret@office/marovel", true},
+        {"postgresql://clerk:p%ssecret@office/marovel", true},
+        {"postgresql://clerk@office/marovel?sslmode=require&password=secret", true},
+        {"host=office password=secret", true},
+        {"host=office password='secret", true},
+        {"host=office PassWord = 'secret'", true},
+        {"host='office secret", false},
+        {"postgresql://clerk@office:port/secret%zz", false},
+        {"dbname=a;b", false},
+        {"justaword", false},
+    };
+    for (const auto &c : cases) {
+        ScopedVariable v(db::kDatabaseVariable, c.setting);
         try {
             db::chooseDatabase(QDir::tempPath());
-            ADD_FAILURE() << "accepted " << setting;
+            ADD_FAILURE() << "accepted " << c.setting;
         } catch (const DbError &e) {
             EXPECT_TRUE(e.text().startsWith("資料庫設定錯誤")) << e.text().toStdString();
-            EXPECT_FALSE(e.text().contains("secret"));
+            EXPECT_FALSE(e.text().contains("secret")) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains("office")) << e.text().toStdString();
+            EXPECT_EQ(e.text().contains("不可含密碼"), c.password) << c.setting << ": " << e.text().toStdString();
         }
     }
 }
