@@ -2,6 +2,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/round_trips.h"
 #include "platform/db/server_libpq.h"
+#include "platform/db/server_query.h"
 #include "platform/db/server_reads.h"
 #include "platform/db/server_statement.h"
 
@@ -24,6 +25,7 @@
 #include <QThread>
 
 #include <sqlite3.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -47,6 +49,10 @@ bool DbError::refusesRow() const
 }
 
 namespace db {
+
+// A connection lost in the middle of a write transaction (or found lost):
+// the server keeps nothing of it.
+DbError lostError(const QString &serverText, const QString &statement);
 
 namespace {
 
@@ -100,7 +106,7 @@ DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = 
     switch (kind) {
     case ErrorKind::DuplicateKey: return DbError(text, SQLITE_CONSTRAINT_UNIQUE, true, statement);
     case ErrorKind::Busy: return DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY, false, statement);
-    case ErrorKind::ConnectionLost: return DbError(connectionLostText(), DbError::kConnectionLost, false, statement);
+    case ErrorKind::ConnectionLost: return lostError(text, statement);
     // Read as the file's damage, so the login offers its repair (which
     // then tells what to do on a server).
     case ErrorKind::Damaged: return DbError(text, SQLITE_CORRUPT, false, statement);
@@ -152,6 +158,25 @@ qint64 statementsSent() { return g_sent.load(std::memory_order_relaxed); }
 QString connectionLostText()
 {
     return QStringLiteral("與資料庫的連線中斷, 此次作業未完成, 未儲存任何資料。請再試一次!");
+}
+
+DbError lostError(const QString &serverText, const QString &statement)
+{
+    DbError e(withServerText(connectionLostText(), serverText), DbError::kConnectionLost, false, statement);
+    e.setServerText(serverText);
+    return e;
+}
+
+QString withServerText(const QString &words, const QString &serverText)
+{
+    // The driver's text is the server's (or libpq's) report, several lines
+    // in English: after the program's words, as the detail.
+    QString detail = serverText;
+    detail.remove(QRegularExpression(QStringLiteral(R"(\(\w{5}\)\s*$)")));
+    detail = detail.simplified();
+    if (detail.isEmpty() || words.contains(detail))
+        return words;
+    return words + QStringLiteral("\n\n伺服器訊息: ") + detail;
 }
 
 QString databaseDisplayText()
@@ -264,6 +289,9 @@ struct ServerSession {
     bool lost = false;
     int transactions = 0;
     bool aborted = false;
+    // The open write transaction's number, to ask the server what became of
+    // it when the connection is lost at its commit.
+    qint64 xid = 0;
     // Per statement, which of its values the server takes as no text.
     QHash<QString, QList<bool>> textless;
     // Per type an extension made (citext), whether it is text.
@@ -282,6 +310,7 @@ struct ServerSession {
         lost = false;
         transactions = 0;
         aborted = false;
+        xid = 0;
         ahead = false;
     }
     ~ServerSession() { close(); }
@@ -460,6 +489,124 @@ QString withServerSettings(const QString &conninfo, const QString &settings)
     return conninfo + QStringLiteral(" options='") + value + QLatin1Char('\'');
 }
 
+// The keys a section of the service files libpq reads gives, as libpq
+// looks for them: the user's file, then the system's.
+QSet<QByteArray> serviceKeys(const QString &service)
+{
+    QStringList files;
+    files << (qEnvironmentVariableIsSet("PGSERVICEFILE") ? qEnvironmentVariable("PGSERVICEFILE")
+                                                         : QDir::homePath() + QStringLiteral("/.pg_service.conf"));
+    const QString sysconf = qEnvironmentVariable("PGSYSCONFDIR", QStringLiteral("/etc/postgresql-common"));
+    files << sysconf + QStringLiteral("/pg_service.conf");
+    QSet<QByteArray> keys;
+    for (const QString &path : files) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        bool inside = false;
+        bool found = false;
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine().trimmed();
+            if (line.startsWith('[')) {
+                inside = line == '[' + service.toUtf8() + ']';
+                found = found || inside;
+                continue;
+            }
+            const qsizetype eq = line.indexOf('=');
+            if (inside && eq > 0 && !line.startsWith('#'))
+                keys.insert(line.left(eq).trimmed());
+        }
+        // libpq reads the first file that has the section.
+        if (found)
+            break;
+    }
+    return keys;
+}
+
+// The connection text with what bounds every wait for a server that stops
+// answering (a cable pulled, a server without power sends no reset):
+// connecting, and unacknowledged data or unanswered keepalive probes while
+// connected, each given up on after so long. What the setting (or its
+// service, or the environment) gives itself stays.
+QString withWaitBounds(const QString &conninfo)
+{
+    static const std::pair<const char *, const char *> bounds[] = {
+        {"connect_timeout", "10"},   {"keepalives", "1"},      {"keepalives_idle", "10"},
+        {"keepalives_interval", "5"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "20000"},
+    };
+    char *error = nullptr;
+    PQconninfoOption *given = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (!given) {
+        PQfreemem(error);
+        return conninfo;
+    }
+    QSet<QByteArray> set;
+    QString service;
+    for (PQconninfoOption *o = given; o->keyword; ++o)
+        if (o->val) {
+            set.insert(o->keyword);
+            if (qstrcmp(o->keyword, "service") == 0)
+                service = QString::fromUtf8(o->val);
+        }
+    PQconninfoFree(given);
+    if (service.isEmpty())
+        service = qEnvironmentVariable("PGSERVICE");
+    if (!service.isEmpty())
+        for (const QByteArray &key : serviceKeys(service))
+            set.insert(key);
+    if (qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT"))
+        set.insert("connect_timeout");
+    QString out = conninfo;
+    for (const auto &[key, value] : bounds)
+        if (!set.contains(key))
+            out += QStringLiteral(" %1=%2").arg(QLatin1String(key), QLatin1String(value));
+    return out.trimmed();
+}
+
+// What a refused or failed connection means to the user, in the program's
+// words, with the driver's text as the detail: nothing was done, and where
+// the usual causes lie.
+QString connectFailureText(const QString &conninfo, const QString &driverText)
+{
+    QString host = qEnvironmentVariable("PGHOST");
+    QString user = qEnvironmentVariable("PGUSER");
+    char *error = nullptr;
+    if (PQconninfoOption *given = PQconninfoParse(conninfo.toUtf8().constData(), &error)) {
+        for (PQconninfoOption *o = given; o->keyword; ++o) {
+            if (o->val && qstrcmp(o->keyword, "host") == 0)
+                host = QString::fromUtf8(o->val);
+            if (o->val && qstrcmp(o->keyword, "user") == 0)
+                user = QString::fromUtf8(o->val);
+        }
+        PQconninfoFree(given);
+    } else {
+        PQfreemem(error);
+    }
+    const QString where = host.isEmpty() || host.startsWith(QLatin1Char('/')) ? QStringLiteral("本機")
+                                                                              : QStringLiteral("「%1」").arg(host);
+    const QString nothing = QStringLiteral("此次作業未執行, 未儲存任何資料。");
+    QString words;
+    if (driverText.contains(QLatin1String("no password supplied"))) {
+        words = QStringLiteral("資料庫伺服器%1要求密碼, 但找不到這部電腦連線到%1的密碼。%2"
+                               "密碼應寫在 ~/.pgpass (或 PGPASSFILE 指定的檔案) 中, "
+                               "其主機名稱須與 Marovel.conf 所寫的完全相同。")
+                    .arg(where, nothing);
+    } else if (driverText.contains(QLatin1String("password authentication failed"))) {
+        words = QStringLiteral("資料庫伺服器%1不接受使用者「%2」的密碼 (~/.pgpass 中的密碼有誤)。%3")
+                    .arg(where, user, nothing);
+    } else if (driverText.contains(QLatin1String("pg_hba.conf"))) {
+        words = QStringLiteral("資料庫伺服器%1不允許這部電腦或這位使用者連線 (伺服器的 pg_hba.conf)。%2")
+                    .arg(where, nothing);
+    } else if (driverText.contains(QLatin1String("does not exist"))) {
+        words = QStringLiteral("資料庫伺服器%1上找不到 Marovel.conf 所指定的資料庫或使用者。%2").arg(where, nothing);
+    } else {
+        words = QStringLiteral("無法連線到資料庫伺服器%1, %2請確認伺服器電腦已開機、資料庫伺服器已啟動、"
+                               "網路連線正常後再試一次。")
+                    .arg(where, nothing);
+    }
+    return withServerText(words, driverText);
+}
+
 // A new connection to the chosen server database, named `name`, with the
 // connection text `conninfo` (g_conninfo, or it with settings added);
 // throws DbError when the driver is missing or the server refuses.
@@ -473,21 +620,19 @@ QSqlDatabase openServerConnection(const QString &name, const QString &conninfo =
         logError(QStringLiteral("connect"), text);
         throw DbError(text);
     }
-    d.setConnectOptions(conninfo);
+    d.setConnectOptions(withWaitBounds(conninfo));
     if (!d.open()) {
         const QSqlError e = d.lastError();
         d = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        const QString text = QStringLiteral("無法連線到資料庫伺服器: ")
-                             + (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+        const QString driverText = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
         // The connection text holds no password: it may be logged.
-        logError(QStringLiteral("connect ") + g_conninfo, text);
-        throw DbError(text);
+        logError(QStringLiteral("connect ") + g_conninfo, driverText);
+        throw DbError(connectFailureText(conninfo, driverText), DbError::kNoConnection);
     }
     closeAtExit();
     return d;
 }
-
 
 // Reads the answer to the rollback a cursor sent as it let go: true when
 // the connection is back in no transaction, with nothing left to read.
@@ -564,35 +709,78 @@ void giveBackReader(ServerReader r, bool healthy)
 
 } // namespace
 
+namespace {
+
+// Opens this thread's server session anew (the one before closed).
+void openSession(ServerSession &s)
+{
+    s.close();
+    const QString name = QStringLiteral("marovel-server-%1").arg(++g_serial);
+    // A writer waits for the others as long as on the file.
+    const QString wait = QStringLiteral("lock_timeout=%1").arg(kBusyTimeoutMs);
+    const QString given = withServerSettings(g_conninfo, QStringLiteral("-c ") + wait);
+    QSqlDatabase d = openServerConnection(name, given.isEmpty() ? g_conninfo : given);
+    s.name = name;
+    s.db = d;
+    s.conninfo = g_conninfo;
+    if (given.isEmpty()) {
+        g_sent.fetch_add(1, std::memory_order_relaxed);
+        server::pq::Result r(PQexec(server::pq::connectionOf(d), ("set " + wait).toUtf8().constData()));
+        if (!server::pq::succeeded(r.get())) {
+            const QString text = QString::fromUtf8(PQerrorMessage(server::pq::connectionOf(d)));
+            s.close();
+            throw DbError(connectFailureText(g_conninfo, text), DbError::kNoConnection);
+        }
+    }
+}
+
+// The session's connection is known to be gone without asking the server:
+// libpq has found it broken, or the server closed it and said so on the
+// socket (a restart, an administrator ending it) while it stood idle.
+bool goneQuietly(ServerSession &s)
+{
+    if (s.name.isEmpty() || s.lost || s.conninfo != g_conninfo || !s.db.isOpen())
+        return true;
+    PGconn *c = server::pq::connectionOf(s.db);
+    if (!c || PQstatus(c) == CONNECTION_BAD)
+        return true;
+    if (s.ahead || PQtransactionStatus(c) != PQTRANS_IDLE)
+        return false;
+    pollfd p{PQsocket(c), POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    // What came unasked is a notice, or the end of the connection.
+    return PQconsumeInput(c) == 0 || PQstatus(c) == CONNECTION_BAD;
+}
+
+} // namespace
+
+// What a Connection on the server holds of its thread's session.
+struct ServerSessionAccess {
+    static void follow(Connection &c)
+    {
+        c.m_name = t_server.name;
+        c.m_db = t_server.db;
+    }
+};
+
 void Connection::takeServerSession()
 {
     m_engine = Engine::Server;
     ServerSession &s = t_server;
-    if (s.name.isEmpty() || s.lost || s.conninfo != g_conninfo || !s.db.isOpen()) {
-        s.close();
-        const QString name = QStringLiteral("marovel-server-%1").arg(++g_serial);
-        // A writer waits for the others as long as on the file.
-        const QString wait = QStringLiteral("lock_timeout=%1").arg(kBusyTimeoutMs);
-        const QString given = withServerSettings(g_conninfo, QStringLiteral("-c ") + wait);
-        QSqlDatabase d = openServerConnection(name, given.isEmpty() ? g_conninfo : given);
-        s.name = name;
-        s.db = d;
-        s.conninfo = g_conninfo;
-        m_name = s.name;
-        m_db = s.db;
-        if (given.isEmpty())
-            exec(QStringLiteral("set ") + wait);
-    } else {
-        m_name = s.name;
-        m_db = s.db;
-        if (s.ahead) {
-            // The answer came while the program went on; nobody waits for it.
-            s.ahead = false;
-            if (PGconn *c = server::pq::connectionOf(s.db))
-                while (PGresult *answer = PQgetResult(c))
-                    PQclear(answer);
-        }
+    if (!s.name.isEmpty() && s.ahead) {
+        // The answer came while the program went on; nobody waits for it.
+        s.ahead = false;
+        if (PGconn *c = server::pq::connectionOf(s.db))
+            while (PGresult *answer = PQgetResult(c))
+                PQclear(answer);
     }
+    // Between actions nothing is lost with a connection: one the server
+    // ended meanwhile (a restart) is opened again before anything is sent.
+    if (s.transactions == 0 && goneQuietly(s))
+        openSession(s);
+    m_name = s.name;
+    m_db = s.db;
     ++s.users;
 }
 
@@ -702,7 +890,7 @@ DbError Connection::errorOf(const QSqlError &e, const QString &sql) const { retu
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
 {
     if (m_engine == Engine::Server)
-        return execOnServer(sql, params);
+        return server::wholeQuery(m_db.driver(), server::run(*this, sql, params));
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -728,146 +916,74 @@ bool changesRows(const QString &sql)
 
 } // namespace
 
-namespace {
-
-// Which values of the statement `q` has just prepared the server takes as
-// no text (a number, a date). The file keeps an empty box's "" in a number
-// column as it stands; the server has no such number, so it gets Null, which
-// reads back alike. Asked once per statement and session.
-QList<bool> textlessValues(ServerSession &s, QSqlDatabase &db, const QString &sql, qsizetype count)
-{
-    const auto known = s.textless.constFind(sql);
-    if (known != s.textless.cend())
-        return *known;
-    QList<bool> out;
-    QSqlQuery t(db);
-    t.setForwardOnly(true);
-    // Qt names its prepared statements with a growing hexadecimal number:
-    // the newest of the session is the one just prepared.
-    if (!t.exec(QStringLiteral(
-            "select u.t::text from (select parameter_types from pg_prepared_statements "
-            "where name like 'qpsqlpstmt%' order by length(name) desc, name desc limit 1) p, "
-            "unnest(p.parameter_types) with ordinality as u(t, n) order by u.n")))
-        return out;
-    static const QSet<QString> texts{QStringLiteral("text"), QStringLiteral("citext"),
-                                     QStringLiteral("character varying"), QStringLiteral("character"),
-                                     QStringLiteral("bytea"), QStringLiteral("unknown"), QStringLiteral("name"),
-                                     QStringLiteral("\"char\"")};
-    while (t.next())
-        out << !texts.contains(t.value(0).toString());
-    if (out.size() != count)
-        out.clear();
-    s.textless.insert(sql, out);
-    return out;
-}
-
-} // namespace
-
-QSqlQuery Connection::execOnServer(const QString &sql, const QVariantList &params)
-{
-    ServerSession &s = t_server;
-    const bool current = s.name == m_name && !s.lost;
-    // After a lost connection every further statement of the action fails
-    // alike: nothing of it is written over a new connection half-way.
-    if (!current || !m_db.isOpen()) {
-        if (s.name == m_name)
-            s.lost = true;
-        logError(sql, connectionLostText(), DbError::kConnectionLost);
-        throw DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
-    }
-    auto run = [this, &s](QSqlQuery &q, const QString &text, const QVariantList &values) {
-        q.setForwardOnly(true);
-        // A statement without values is sent as it stands (one round trip;
-        // BEGIN and the like cannot be prepared).
-        if (values.isEmpty()) {
-            g_sent.fetch_add(1, std::memory_order_relaxed);
-            return q.exec(text);
-        }
-        // An empty text goes as Null where the server takes a number: which
-        // values those are is asked of the statement just prepared.
-        const auto empty = [](const QVariant &v) {
-            return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
-        };
-        const bool anyEmpty = std::any_of(values.begin(), values.end(), empty);
-        QList<bool> textless;
-        auto bindAll = [&](QSqlQuery &query) {
-            for (qsizetype i = 0; i < values.size(); ++i) {
-                const QVariant v = bindable(values.at(i));
-                query.bindValue(int(i), i < textless.size() && textless.at(i) && empty(v) ? QVariant() : v);
-            }
-        };
-        g_sent.fetch_add(3, std::memory_order_relaxed);
-        if (!q.prepare(text))
-            return false;
-        if (anyEmpty)
-            textless = textlessValues(s, m_db, text, values.size());
-        bindAll(q);
-        return q.exec();
-    };
-    auto fail = [&](const QSqlQuery &q) -> DbError {
-        DbError e = errorFrom(q.lastError(), sql, Engine::Server);
-        if (e.isConnectionLost() || !m_db.isOpen()) {
-            s.lost = true;
-            return e.isConnectionLost() ? e : DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
-        }
-        return e;
-    };
-    const bool guarded = s.transactions > 0 && changesRows(sql);
-    if (guarded) {
-        QSqlQuery mark(m_db);
-        if (!run(mark, QStringLiteral("savepoint marovel_statement"), {}))
-            throw fail(mark);
-    }
-    QSqlQuery q(m_db);
-    if (!run(q, server::statementAsSent(sql), params)) {
-        DbError e = fail(q);
-        if (!e.isConnectionLost() && s.transactions > 0) {
-            QSqlQuery back(m_db);
-            if (!guarded || !run(back, QStringLiteral("rollback to savepoint marovel_statement"), {}))
-                s.aborted = true;
-        }
-        throw e;
-    }
-    if (guarded) {
-        QSqlQuery release(m_db);
-        if (!run(release, QStringLiteral("release savepoint marovel_statement"), {}))
-            throw fail(release);
-    }
-    return q;
-}
-
 namespace server {
 
 // libpq takes a statement's description (its values' types) for at most
 // about 7,500 values.
 constexpr qsizetype kDescribedValues = 7000;
 
+namespace {
+
+// A statement that changes nothing the server keeps, so that it may run
+// again once its connection was lost: a read, or the start of a write
+// transaction (nothing of it is written yet).
+bool runsAgainSafely(const QString &sql)
+{
+    static const QRegularExpression read(QStringLiteral(R"(^\s*(?:select|with|show|begin)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression writes(QStringLiteral(R"(\b(?:insert|update|delete|nextval|setval)\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return read.match(sql).hasMatch() && !writes.match(sql).hasMatch();
+}
+
+pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params);
+
+} // namespace
+
 pq::Result run(Connection &c, const QString &sql, const QVariantList &params)
 {
     ServerSession &s = t_server;
+    if (s.transactions == 0) {
+        // Outside a write transaction a connection the server ended (a
+        // restart) costs nothing: it is opened again before anything is sent.
+        if (goneQuietly(s))
+            openSession(s);
+        ServerSessionAccess::follow(c);
+    }
+    try {
+        return runOnce(c, sql, params);
+    } catch (const DbError &e) {
+        if (!e.isConnectionLost() || s.transactions > 0)
+            throw;
+        if (!runsAgainSafely(sql)) {
+            // A single change sent when the connection went: the server
+            // may have made it before.
+            throw DbError(withServerText(QStringLiteral("與資料庫的連線中斷, 無法確定這項變更是否已寫入資料庫。"
+                                                        "請重新查詢確認後, 再決定是否重做!"),
+                                         e.serverText()),
+                          DbError::kOutcomeUnknown, false, sql);
+        }
+        // A read changes nothing: once more, on a new connection, silently.
+        openSession(s);
+        ServerSessionAccess::follow(c);
+        return runOnce(c, sql, params);
+    }
+}
+
+namespace {
+
+pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params)
+{
+    ServerSession &s = t_server;
     PGconn *conn = s.name == c.name() && !s.lost && c.handle().isOpen() ? pq::connectionOf(c.handle()) : nullptr;
-    // After a lost connection every further statement of the action fails
-    // alike: nothing of it is written over a new connection half-way.
+    // After a lost connection every further statement of a write
+    // transaction fails alike: nothing of it is written over a new
+    // connection half-way.
     if (!conn || PQstatus(conn) == CONNECTION_BAD) {
         if (s.name == c.name())
             s.lost = true;
         logError(sql, connectionLostText(), DbError::kConnectionLost);
         throw DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
-    }
-    // What a query of Qt's driver left unread is read off first, as the
-    // driver does before its own next query; rows among it are lost, and
-    // said so as the driver says it.
-    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
-        bool rowsLost = false;
-        while (PQstatus(conn) != CONNECTION_BAD) {
-            PGresult *left = PQgetResult(conn);
-            if (!left)
-                break;
-            rowsLost = rowsLost || PQresultStatus(left) == PGRES_SINGLE_TUPLE;
-            PQclear(left);
-        }
-        if (rowsLost)
-            qWarning("Query results lost - probably discarded on executing another SQL query.");
     }
     const QString text = statementAsSent(sql);
     qsizetype marks = 0;
@@ -880,7 +996,7 @@ pq::Result run(Connection &c, const QString &sql, const QVariantList &params)
         DbError e = errorFrom(pq::errorOf(conn, r), sql, Engine::Server);
         if (e.isConnectionLost() || PQstatus(conn) == CONNECTION_BAD) {
             s.lost = true;
-            return e.isConnectionLost() ? e : DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
+            return e.isConnectionLost() ? e : lostError(e.text(), sql);
         }
         return e;
     };
@@ -1035,6 +1151,8 @@ pq::Result run(Connection &c, const QString &sql, const QVariantList &params)
         throw fail(results[2].get());
     return std::move(results[1]);
 }
+
+} // namespace
 
 } // namespace server
 
@@ -1805,7 +1923,7 @@ struct Cursor::ServerRows {
         if (e.isConnectionLost() || !c || PQstatus(c) == CONNECTION_BAD) {
             healthy = false;
             if (!e.isConnectionLost())
-                return DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
+                return lostError(e.text(), sql);
         }
         return e;
     }
@@ -1843,21 +1961,36 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
         // it for the rest (readRest) gives the same rows. One row past the
         // page tells a list of just the page's length that it has ended.
         const qint64 firstFetch = firstPage + 1;
-        server::pq::Result first = s->send(QStringLiteral("begin isolation level repeatable read read only; "
-                                                          "declare marovel_cursor no scroll cursor for ")
-                                           + declared
-                                           + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(firstFetch));
-        if (!server::pq::succeeded(first.get())) {
-            const DbError error = s->failed(first.get(), sql);
+        const QString opening = QStringLiteral("begin isolation level repeatable read read only; "
+                                               "declare marovel_cursor no scroll cursor for ")
+                                + declared
+                                + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(firstFetch);
+        server::pq::Result first = s->send(opening);
+        std::optional<DbError> error;
+        if (!server::pq::succeeded(first.get()))
+            error = s->failed(first.get(), sql);
+        if (error && !s->healthy) {
+            // The kept connections went with the server (a restart): a read
+            // changes nothing, so it goes once more on a new one.
+            t_readers.close();
+            s = std::make_unique<ServerRows>();
+            s->reader = newReader();
+            s->declared = declared;
+            first = s->send(opening);
+            error.reset();
+            if (!server::pq::succeeded(first.get()))
+                error = s->failed(first.get(), sql);
+        }
+        if (error) {
             if (!s->healthy)
-                throw error;
+                throw *error;
             // A statement the server takes fails in its rows: declared again
             // without them, the rows before the failing one can be read.
             server::pq::Result again = s->send(QStringLiteral("rollback; begin isolation level repeatable read read only; "
                                                               "declare marovel_cursor no scroll cursor for ")
                                                + declared + QStringLiteral("\n; fetch forward 0 from marovel_cursor"));
             if (!server::pq::succeeded(again.get()))
-                throw error;
+                throw *error;
             s->take(std::move(again), 0);
             s->ended = false;
             s->asAsked = true;
@@ -2062,24 +2195,72 @@ Transaction::Transaction(Connection &c) : m_c(c)
             if (cursor->m_server)
                 cursor->release();
     }
-    m_c.dialect().beginWrite(m_c);
+    const qint64 xid = m_c.dialect().beginWrite(m_c);
     if (m_c.engine() == Engine::Server) {
         ++t_server.transactions;
         t_server.aborted = false;
+        t_server.xid = xid;
     }
 }
 
 Transaction::~Transaction()
 {
-    if (!m_done) {
-        if (m_c.engine() == Engine::Server && t_server.name == m_c.name() && t_server.transactions > 0)
+    if (m_done)
+        return;
+    if (m_c.engine() == Engine::Server) {
+        if (t_server.name == m_c.name() && t_server.transactions > 0)
             --t_server.transactions;
-        try {
-            m_c.exec(QStringLiteral("ROLLBACK"));
-        } catch (...) {
+        // A connection that is gone took its transaction with it; nothing
+        // is sent over another one.
+        PGconn *c = t_server.name == m_c.name() && !t_server.lost ? server::pq::connectionOf(m_c.handle()) : nullptr;
+        if (c && PQstatus(c) == CONNECTION_OK) {
+            g_sent.fetch_add(1, std::memory_order_relaxed);
+            PQclear(PQexec(c, "rollback"));
         }
+        return;
+    }
+    try {
+        m_c.exec(QStringLiteral("ROLLBACK"));
+    } catch (...) {
     }
 }
+
+namespace {
+
+// What became of a transaction whose connection was lost at its commit,
+// asked of the server on a new connection: returns when it was committed,
+// throws the program's words otherwise. The old session may still be
+// finishing it ("in progress") for a while.
+void settleLostCommit(Connection &c, qint64 xid, const DbError &lost)
+{
+    QString status;
+    if (xid > 0) {
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            for (;;) {
+                status = c.scalar(QStringLiteral("select txid_status(?)"), {xid}).toString();
+                if (status != QLatin1String("in progress") || waited.elapsed() >= kBusyTimeoutMs)
+                    break;
+                QThread::msleep(50);
+            }
+        } catch (const DbError &) {
+            status.clear();
+        }
+    }
+    logError(QStringLiteral("COMMIT"), QStringLiteral("connection lost at commit; the server says the transaction is: ")
+                                           + (status.isEmpty() ? QStringLiteral("unknown") : status));
+    if (status == QLatin1String("committed"))
+        return;
+    if (status == QLatin1String("aborted"))
+        throw lostError(lost.serverText(), QStringLiteral("COMMIT"));
+    throw DbError(withServerText(QStringLiteral("儲存時與資料庫的連線中斷, 無法確定資料是否已儲存。"
+                                                "請先重新查詢此筆資料, 確認後再決定是否重新儲存!"),
+                                 lost.serverText()),
+                  DbError::kOutcomeUnknown, false, QStringLiteral("COMMIT"));
+}
+
+} // namespace
 
 void Transaction::commit()
 {
@@ -2088,10 +2269,25 @@ void Transaction::commit()
         // rollback, whatever it is told: say so rather than report a save.
         if (t_server.aborted)
             throw DbError(QStringLiteral("交易中有指令失敗, 資料未儲存"), 0, false, QStringLiteral("COMMIT"));
-        m_c.exec(QStringLiteral("COMMIT"));
-        m_done = true;
-        if (t_server.transactions > 0)
-            --t_server.transactions;
+        const qint64 xid = t_server.xid;
+        auto over = [this] {
+            m_done = true;
+            if (t_server.transactions > 0)
+                --t_server.transactions;
+            t_server.xid = 0;
+        };
+        try {
+            m_c.exec(QStringLiteral("COMMIT"));
+        } catch (const DbError &e) {
+            if (!e.isConnectionLost())
+                throw;
+            // Over one way or the other: the server may have committed it
+            // before the connection went.
+            over();
+            settleLostCommit(m_c, xid, e);
+            return;
+        }
+        over();
         return;
     }
     m_c.exec(QStringLiteral("COMMIT"));

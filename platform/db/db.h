@@ -41,6 +41,9 @@ public:
     QString text() const { return m_text; }
     int nativeCode() const { return m_code; }
     QString statement() const { return m_statement; }
+    // The engine's own text, where the program's words replace it.
+    QString serverText() const { return m_serverText; }
+    void setServerText(const QString &text) { m_serverText = text; }
     // A primary-key or unique constraint refused the row: the forms report it
     // as "<key name>重複!".
     bool isDuplicateKey() const { return m_duplicate; }
@@ -52,13 +55,22 @@ public:
     // transaction is gone (the server rolled it back) and the next action
     // connects again.
     static constexpr int kConnectionLost = -2;
-    bool isConnectionLost() const { return m_code == kConnectionLost; }
+    // No connection could be made: nothing was sent.
+    static constexpr int kNoConnection = -3;
+    // Lost at a commit, and the server could not say whether it went
+    // through: the save may be stored.
+    static constexpr int kOutcomeUnknown = -4;
+    bool isConnectionLost() const
+    {
+        return m_code == kConnectionLost || m_code == kNoConnection || m_code == kOutcomeUnknown;
+    }
 
 private:
     QString m_text;
     int m_code;
     bool m_duplicate;
     QString m_statement;
+    QString m_serverText;
 };
 
 namespace db {
@@ -82,8 +94,12 @@ const Dialect &currentDialect();
 // Which database the program is on, for the status bar: the file's path,
 // or the server database's name and host as the server reports them.
 QString databaseDisplayText();
-// The message of a lost server connection.
+// The message of a server connection lost in the middle of a save: the
+// server rolled it back, nothing of it is stored.
 QString connectionLostText();
+// The program's words about a server's connection, then the server's own
+// text (English, from the driver) as their detail.
+QString withServerText(const QString &words, const QString &serverText);
 
 // The log beside the database file (Marovel.log in the data folder).
 QString logFile();
@@ -167,10 +183,10 @@ public:
 
 private:
     friend class Transaction;
+    friend struct ServerSessionAccess;
     void open(const QString &file);
     bool reuse(const QString &file);
     void takeServerSession();
-    QSqlQuery execOnServer(const QString &sql, const QVariantList &params);
     QString m_name;
     QSqlDatabase m_db;
     bool m_keep = false;

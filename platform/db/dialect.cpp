@@ -75,11 +75,12 @@ class FileDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::File; }
 
-    void beginWrite(Connection &c) const override
+    qint64 beginWrite(Connection &c) const override
     {
         // IMMEDIATE takes the write lock up front, so two workstations saving
         // at once queue on the busy time-out instead of failing half-way.
         c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return 0;
     }
 
     ErrorKind classify(const QString &code, const QString &text) const override
@@ -175,12 +176,18 @@ class ServerDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::Server; }
 
-    void beginWrite(Connection &c) const override
+    qint64 beginWrite(Connection &c) const override
     {
-        c.exec(QStringLiteral("BEGIN"));
+        // Read committed whatever the database's default: a writer's
+        // snapshot must be taken after the lock, or it would read the
+        // greatest numbers and balances from before the last writer's
+        // commit. One round trip; the session's lock_timeout
+        // (kBusyTimeoutMs) bounds the wait.
         try {
-            // The session's lock_timeout (kBusyTimeoutMs) bounds the wait.
-            c.exec(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(kWriterLockKey));
+            return c.scalar(QStringLiteral("begin isolation level read committed; "
+                                           "select txid_current() from (select pg_advisory_xact_lock(%1)) l")
+                                .arg(kWriterLockKey))
+                .toLongLong();
         } catch (const DbError &e) {
             if (!e.isConnectionLost()) {
                 try {

@@ -44,8 +44,10 @@ public:
 
     // Starts a write transaction on `c` once every other writer's has ended
     // (waiting up to kBusyTimeoutMs); readers never wait for it. Throws
-    // DbError (busy) and leaves no transaction open when it cannot.
-    virtual void beginWrite(Connection &c) const = 0;
+    // DbError (busy) and leaves no transaction open when it cannot. Returns
+    // the transaction's number on the server (to ask what became of it when
+    // the connection is lost at its commit), 0 on the file.
+    virtual qint64 beginWrite(Connection &c) const = 0;
 
     // What an error of the engine means: its code as Qt's driver reports it
     // (nativeErrorCode) and its text.

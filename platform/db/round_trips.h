@@ -9,9 +9,8 @@ namespace db {
 // an operation. Each is a round trip of its own, but for a write inside a
 // save: its savepoint, the write and the release (three) go together in
 // one. A read or a write with values is one (libpq's unnamed statement,
-// the values beside it); one whose rows a caller walks as a QSqlQuery
-// (Connection::exec) costs three, as Qt's driver sends it (prepared,
-// executed, let go). Learning which values of a statement the server
+// the values beside it), also when a caller walks its rows as a QSqlQuery
+// (Connection::exec). Learning which values of a statement the server
 // takes as no text (an empty value among them) costs two more, once per
 // statement and session (and one for a type an extension made, once a
 // session).

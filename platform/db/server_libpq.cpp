@@ -296,6 +296,17 @@ QVariant Rows::value(int row, int column) const
     return {};
 }
 
+QMetaType Rows::metaTypeOf(int column) const
+{
+    switch (m_cells[size_t(column)]) {
+    case Cell::Integer:
+    case Cell::Boolean: return QMetaType::fromType<qlonglong>();
+    case Cell::Real: return QMetaType::fromType<double>();
+    case Cell::Bytes: return QMetaType::fromType<QByteArray>();
+    default: return QMetaType::fromType<QString>();
+    }
+}
+
 quint64 Rows::rowKey(int row) const
 {
     PGresult *r = m_result.get();

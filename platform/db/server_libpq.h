@@ -90,6 +90,8 @@ public:
     int count() const { return m_rows; }
 
     QVariant value(int row, int column) const;
+    // The type value() gives the column's cells (a Null apart).
+    QMetaType metaTypeOf(int column) const;
     // A key of the row's cells as the server sent them: two runs of a
     // statement give a row the same key.
     quint64 rowKey(int row) const;

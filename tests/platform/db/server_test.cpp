@@ -907,54 +907,6 @@ TEST_F(ServerTest, TheConnectionWorkPreparedOnAnotherThreadOpenedBecomesTheThrea
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
 }
 
-TEST_F(ServerTest, ALostConnectionSaysSoSavesNothingAndTheNextActionReconnects)
-{
-    const int first = db::scalar("select pg_backend_pid()").toInt();
-    auto terminate = [](int pid) {
-        asAnotherProgram([pid] { db::scalar("select pg_terminate_backend(?)", {pid}); });
-    };
-    {
-        db::Connection c;
-        db::Transaction t(c);
-        c.execute("insert into 客戶 (代號) values ('L1')");
-        terminate(first);
-        try {
-            c.execute("insert into 客戶 (代號) values ('L2')");
-            t.commit();
-            FAIL() << "the save went on without its connection";
-        } catch (const DbError &e) {
-            EXPECT_TRUE(e.isConnectionLost());
-            EXPECT_EQ(e.text(), db::connectionLostText());
-            EXPECT_TRUE(e.text().startsWith("與資料庫的連線中斷"));
-        }
-        // The rest of the action fails alike; nothing goes to a new
-        // connection half-way.
-        try {
-            c.execute("insert into 客戶 (代號) values ('L3')");
-            FAIL();
-        } catch (const DbError &e) {
-            EXPECT_TRUE(e.isConnectionLost());
-        }
-    }
-    const int second = db::scalar("select pg_backend_pid()").toInt();
-    EXPECT_NE(second, first);
-    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
-
-    // Lost between actions: the next action says so, the one after works.
-    terminate(second);
-    try {
-        db::scalar("select count(*) from 客戶");
-        FAIL();
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.isConnectionLost());
-    }
-    db::execute("insert into 客戶 (代號) values ('L4')");
-    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
-    QFile log(QDir(folder.path()).filePath("Marovel.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("與資料庫的連線中斷"));
-}
-
 // The program's own schema: every table and view of a new file exists on a
 // new server database with the same columns in the same order.
 TEST(ServerSchema, TheWholeSchemaLoadsAsOnTheFile)

@@ -1,0 +1,412 @@
+// A workstation's connection to the server going away: ended by the server
+// (a restart, an administrator), cut in the network, refused while the
+// server is down, lost at the very commit of a save. A read costs nothing,
+// a save says in the program's words what became of it. Run where
+// MAROVEL_DATABASE names a server (tools/run-server-tests.sh).
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <QProcess>
+
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sched.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/db/db.h"
+#include "tests/support/support.h"
+#include "tests/support/tcp_proxy.h"
+
+namespace {
+
+const char *const kScript = R"(
+CREATE TABLE 客戶 (代號 TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, 名稱 TEXT COLLATE NOCASE DEFAULT '',
+  次數 INTEGER DEFAULT 0);
+)";
+
+// What a save on another thread (another workstation) left: done, or the
+// error it met.
+struct Outcome {
+    std::atomic<bool> finished{false};
+    bool saved = false;
+    std::optional<DbError> error;
+};
+
+struct ServerConnection : ::testing::Test {
+    QTemporaryDir folder;
+    std::unique_ptr<ServerDatabase> server;
+    void SetUp() override
+    {
+        if (!onServer())
+            GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+        server = std::make_unique<ServerDatabase>(folder.path());
+        ASSERT_TRUE(db::ensureServerDatabase(QString::fromUtf8(kScript)));
+    }
+    void TearDown() override
+    {
+        db::closeIdleConnections();
+        server.reset();
+    }
+
+    // The program's connections go through `proxy` from now on.
+    void throughProxy(const TcpProxy &proxy)
+    {
+        db::DatabaseChoice choice = db::currentDatabase();
+        choice.conninfo = proxy.conninfo();
+        db::useDatabase(choice);
+    }
+
+    static int count(const char *where = "1=1")
+    {
+        int n = -1;
+        asAnotherProgram([&] { n = db::scalar(QStringLiteral("select count(*) from 客戶 where ") + where).toInt(); });
+        return n;
+    }
+
+    // Ends every other session on this test's database, as a server restart
+    // or an administrator would.
+    static void endOtherSessions()
+    {
+        asAnotherProgram([] {
+            db::scalar("select count(pg_terminate_backend(pid)) from pg_stat_activity "
+                       "where datname = current_database() and pid <> pg_backend_pid()");
+        });
+    }
+
+    // Waits until a session of this database is in the state `where` names
+    // (a condition on pg_stat_activity); its pid.
+    static int sessionWhere(const char *where)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            int pid = 0;
+            asAnotherProgram([&] {
+                pid = db::scalar(QStringLiteral("select pid from pg_stat_activity where datname = current_database() "
+                                                "and pid <> pg_backend_pid() and ")
+                                 + where)
+                          .toInt();
+            });
+            if (pid != 0)
+                return pid;
+            QThread::msleep(20);
+        }
+        ADD_FAILURE() << "no session came to " << where;
+        return 0;
+    }
+
+    // A save of one customer on another thread, whose commit waits (a
+    // deferred trigger sleeping) so that the connection can be cut right
+    // at it.
+    std::thread saveThatWaitsAtCommit(Outcome &o, const char *code)
+    {
+        db::execute("create or replace function 慢() returns trigger language plpgsql as "
+                    "$$ begin perform pg_sleep(1.5); return null; end $$");
+        db::execute("create constraint trigger 客戶_慢 after insert on 客戶 deferrable initially deferred "
+                    "for each row execute function 慢()");
+        return std::thread([&o, code] {
+            try {
+                db::Connection c;
+                db::Transaction t(c);
+                c.execute("insert into 客戶 (代號) values (?)", {QString::fromUtf8(code)});
+                t.commit();
+                o.saved = true;
+            } catch (const DbError &e) {
+                o.error = e;
+            }
+            db::closeIdleConnections();
+            o.finished = true;
+        });
+    }
+};
+
+TEST_F(ServerConnection, AnActionAfterTheServerEndedTheConnectionGoesOnANewOneUnnoticed)
+{
+    ASSERT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    const int first = db::scalar("select pg_backend_pid()").toInt();
+    {
+        db::Cursor opened("select 代號 from 客戶");  // a reader connection kept for the next list
+    }
+    // Ended between actions (a restart, an administrator): a read, a list
+    // and a save each go on as if nothing happened.
+    endOtherSessions();
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    EXPECT_NE(db::scalar("select pg_backend_pid()").toInt(), first);
+    endOtherSessions();
+    {
+        db::Cursor list("select 代號 from 客戶");
+        EXPECT_EQ(list.next(-1).rowCount(), 0);
+    }
+    endOtherSessions();
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        c.execute("insert into 客戶 (代號) values ('R1')");
+        t.commit();
+    }
+    EXPECT_EQ(count("代號 = 'R1'"), 1);
+
+    // Cut in the network without a word from the server (the server's
+    // computer restarted): the same.
+    TcpProxy proxy(db::currentDatabase().conninfo);
+    throughProxy(proxy);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
+    proxy.cutAll();
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
+    proxy.cutAll();
+    db::execute("insert into 客戶 (代號) values ('R2')");
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(ServerConnection, ASaveLostHalfWaySaysNothingWasSavedAndTheServersTextFollows)
+{
+    const int first = db::scalar("select pg_backend_pid()").toInt();
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        c.execute("insert into 客戶 (代號) values ('L1')");
+        asAnotherProgram([first] { db::scalar("select pg_terminate_backend(?)", {first}); });
+        try {
+            c.execute("insert into 客戶 (代號) values ('L2')");
+            t.commit();
+            FAIL() << "the save went on without its connection";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isConnectionLost());
+            EXPECT_TRUE(e.text().startsWith(db::connectionLostText())) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("伺服器訊息: ")) << e.text().toStdString();
+        }
+        // The rest of the save fails alike; nothing of it goes to a new
+        // connection half-way.
+        EXPECT_THROW(c.execute("insert into 客戶 (代號) values ('L3')"), DbError);
+    }
+    EXPECT_EQ(count(), 0);
+    db::execute("insert into 客戶 (代號) values ('L4')");
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(ServerConnection, AServerThatCannotBeReachedIsToldInTheProgramsWordsUntilItIsBack)
+{
+    TcpProxy proxy(db::currentDatabase().conninfo);
+    throughProxy(proxy);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    proxy.refuse(true);
+    proxy.cutAll();
+    for (const auto &action : std::vector<std::function<void()>>{
+             [] { db::scalar("select count(*) from 客戶"); },
+             [] {
+                 db::Connection c;
+                 db::Transaction t(c);
+                 c.execute("insert into 客戶 (代號) values ('D1')");
+                 t.commit();
+             },
+         }) {
+        try {
+            action();
+            ADD_FAILURE() << "the server was reached";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isConnectionLost());
+            EXPECT_TRUE(e.text().startsWith("無法連線到資料庫伺服器")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("未儲存任何資料")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("伺服器訊息: ")) << e.text().toStdString();
+            EXPECT_FALSE(e.text().startsWith("connection")) << e.text().toStdString();
+        }
+    }
+    proxy.refuse(false);
+    db::execute("insert into 客戶 (代號) values ('D2')");
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(ServerConnection, ACommitCutBeforeTheServerCommittedSaysNothingWasSaved)
+{
+    Outcome o;
+    std::thread save = saveThatWaitsAtCommit(o, "A1");
+    const int pid = sessionWhere("wait_event = 'PgSleep'");
+    asAnotherProgram([pid] { db::scalar("select pg_terminate_backend(?)", {pid}); });
+    save.join();
+    ASSERT_TRUE(o.error.has_value());
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.error->nativeCode(), DbError::kConnectionLost);
+    EXPECT_TRUE(o.error->text().startsWith(db::connectionLostText())) << o.error->text().toStdString();
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(ServerConnection, ACommitCutAfterTheServerTookItIsReportedSaved)
+{
+    TcpProxy proxy(db::currentDatabase().conninfo);
+    throughProxy(proxy);
+    Outcome o;
+    std::thread save = saveThatWaitsAtCommit(o, "B1");
+    sessionWhere("wait_event = 'PgSleep'");
+    // The workstation's side goes; the server finishes the commit.
+    proxy.cutAll();
+    save.join();
+    EXPECT_TRUE(o.saved) << (o.error ? o.error->text().toStdString() : "");
+    EXPECT_EQ(count("代號 = 'B1'"), 1);
+}
+
+TEST_F(ServerConnection, ACommitWhoseOutcomeCannotBeLearnedSaysTheSaveMayBeStored)
+{
+    TcpProxy proxy(db::currentDatabase().conninfo);
+    throughProxy(proxy);
+    Outcome o;
+    std::thread save = saveThatWaitsAtCommit(o, "C1");
+    sessionWhere("wait_event = 'PgSleep'");
+    proxy.refuse(true);
+    proxy.cutAll();
+    save.join();
+    ASSERT_TRUE(o.error.has_value());
+    EXPECT_EQ(o.error->nativeCode(), DbError::kOutcomeUnknown);
+    EXPECT_TRUE(o.error->text().contains("無法確定資料是否已儲存")) << o.error->text().toStdString();
+    EXPECT_FALSE(o.error->text().contains("未儲存任何資料")) << o.error->text().toStdString();
+    // It was: a second save of it would have stored it twice.
+    proxy.refuse(false);
+    QElapsedTimer clock;
+    clock.start();
+    while (count("代號 = 'C1'") == 0 && clock.elapsed() < 10000)
+        QThread::msleep(50);
+    EXPECT_EQ(count("代號 = 'C1'"), 1);
+}
+
+TEST_F(ServerConnection, AWaitingWriterReadsWhatTheWriterBeforeItCommittedWhateverTheDatabasesDefault)
+{
+    // An administrator's default for new sessions; the program's writers
+    // must not take their snapshot before the lock is theirs.
+    db::execute(QStringLiteral("alter database \"%1\" set default_transaction_isolation = 'repeatable read'")
+                    .arg(server->name()));
+    db::closeIdleConnections();
+    ASSERT_EQ(db::scalar("show default_transaction_isolation").toString(), "repeatable read");
+    db::Connection c;
+    db::Transaction t(c);
+    c.execute("insert into 客戶 (代號, 次數) values ('W1', 1)");
+    int next = -1;
+    std::exception_ptr failure;
+    std::thread other([&] {
+        try {
+            db::Connection c2;
+            db::Transaction t2(c2);
+            next = c2.scalar("select coalesce(max(次數), 0) + 1 from 客戶").toInt();
+            c2.execute("insert into 客戶 (代號, 次數) values (?, ?)", {QStringLiteral("W%1").arg(next), next});
+            t2.commit();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        db::closeIdleConnections();
+    });
+    sessionWhere("wait_event_type = 'Lock' and wait_event = 'advisory'");
+    t.commit();
+    other.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    EXPECT_EQ(next, 2) << "the second writer numbered from before the first one's commit";
+}
+
+// A workstation on a network of its own (a namespace joined to this host
+// by a cable, veth), whose cable can be pulled: the host's end goes down, and
+// whatever the workstation sends is lost without a word back.
+class PulledCable {
+public:
+    PulledCable()
+    {
+        const QString id = QString::number(::getpid() % 100000);
+        m_ns = QStringLiteral("marovel-cut-") + id;
+        m_host = QStringLiteral("mvh") + id;
+        const QString station = QStringLiteral("mvw") + id;
+        const int subnet = 16 + ::getpid() % 200;
+        m_hostAddress = QStringLiteral("10.203.%1.1").arg(subnet);
+        const QString stationAddress = QStringLiteral("10.203.%1.2").arg(subnet);
+        m_ready = ip({"netns", "add", m_ns}) && ip({"link", "add", m_host, "type", "veth", "peer", "name", station})
+                  && ip({"link", "set", station, "netns", m_ns})
+                  && ip({"addr", "add", m_hostAddress + "/30", "dev", m_host}) && ip({"link", "set", m_host, "up"})
+                  && ip({"-n", m_ns, "addr", "add", stationAddress + "/30", "dev", station})
+                  && ip({"-n", m_ns, "link", "set", station, "up"}) && ip({"-n", m_ns, "link", "set", "lo", "up"});
+    }
+    ~PulledCable()
+    {
+        ip({"link", "del", m_host});
+        ip({"netns", "del", m_ns});
+    }
+    // Whether the network could be made (it takes root and iproute2).
+    bool ready() const { return m_ready; }
+    QString hostAddress() const { return m_hostAddress; }
+    // The calling thread joins the workstation's network: its connections go
+    // over the cable.
+    bool join() const
+    {
+        const int fd = ::open(("/var/run/netns/" + m_ns).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+        const bool joined = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return joined;
+    }
+    void pull() { ip({"link", "set", m_host, "down"}); }
+
+private:
+    static bool ip(const QStringList &args)
+    {
+        QProcess p;
+        p.start(QStringLiteral("ip"), args);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    QString m_ns, m_host, m_hostAddress;
+    bool m_ready = false;
+};
+
+TEST_F(ServerConnection, AServerThatStopsAnsweringIsNoticedWithinHalfAMinuteAndNothingIsHalfSaved)
+{
+    PulledCable cable;
+    if (!cable.ready())
+        GTEST_SKIP() << "a network namespace of its own takes root and iproute2";
+    TcpProxy proxy(db::currentDatabase().conninfo, cable.hostAddress());
+    throughProxy(proxy);
+    // The workstation saves half a document; the cable is pulled from this
+    // host's side (the workstation's thread is on the other side); the rest
+    // of the save waits on the program's own bounds, the setting giving none.
+    std::promise<bool> halfSaved;
+    std::promise<void> pulled;
+    qint64 noticedMs = -1;
+    std::optional<DbError> error;
+    std::thread station([&] {
+        bool half = false;
+        try {
+            if (cable.join()) {
+                db::Connection c;
+                db::Transaction t(c);
+                c.execute("insert into 客戶 (代號) values ('N1')");
+                half = true;
+                halfSaved.set_value(true);
+                pulled.get_future().wait();
+                QElapsedTimer clock;
+                clock.start();
+                try {
+                    c.execute("insert into 客戶 (代號) values ('N2')");
+                    t.commit();
+                } catch (const DbError &e) {
+                    noticedMs = clock.elapsed();
+                    error = e;
+                }
+            }
+        } catch (const DbError &e) {
+            ADD_FAILURE() << e.text().toStdString();
+        }
+        if (!half)
+            halfSaved.set_value(false);
+        db::closeIdleConnections();
+    });
+    if (halfSaved.get_future().get())
+        cable.pull();
+    pulled.set_value();
+    station.join();
+    ASSERT_TRUE(error.has_value()) << "the save went through a pulled cable";
+    EXPECT_TRUE(error->isConnectionLost());
+    EXPECT_TRUE(error->text().startsWith(db::connectionLostText())) << error->text().toStdString();
+    EXPECT_LT(noticedMs, 35000);
+    EXPECT_EQ(count(), 0);
+}
+
+} // namespace
