@@ -66,7 +66,12 @@ QString MaintenanceStamp()
 
 QString DefaultBackupPath(const QString &companyName)
 {
-    return QDir::home().filePath(companyName.left(4) + QLatin1Char('-') + TodayRoc() + QStringLiteral(".db"));
+    // Without a name the file would start with "-", which most tools read
+    // as an option.
+    QString prefix = companyName.trimmed().left(4);
+    if (prefix.isEmpty())
+        prefix = QStringLiteral("Marovel");
+    return QDir::home().filePath(prefix + QLatin1Char('-') + TodayRoc() + QStringLiteral(".db"));
 }
 
 bool CleanUpOrderData(const db::ProgressFn &progress)

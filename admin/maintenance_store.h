@@ -26,7 +26,8 @@ void WriteMaintenanceStamps(const QString &backup, const QString &reorganise, co
 QString MaintenanceStamp();
 
 // The backup file proposed when the window opens: in the home folder, the
-// first four characters of the company name (all of a shorter one), "-",
+// first four characters of the company name (all of a shorter one; leading
+// and trailing spaces left out), or "Marovel" when it has none, then "-",
 // today's ROC date and ".db".
 QString DefaultBackupPath(const QString &companyName);
 

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Marovel needs to build, run and test, when any
-# is missing.
+# Installs the Debian packages Marovel needs, when any is missing: with
+# --program only what building and running the program takes (a workstation
+# on a database server needs no server of its own, nor the test tools);
+# without it, everything the tests need too.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build ccache pkg-config libgtest-dev libgmock-dev
-  qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n libsqlite3-dev libsodium-dev
-  fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai poppler-utils mdbtools
-  postgresql postgresql-contrib libqt6sql6-psql libpq-dev xvfb xauth)
+program=(build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libsqlite3-dev libsodium-dev libpq-dev
+  fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai mdbtools)
+tests=(libgtest-dev libgmock-dev poppler-utils xvfb xauth postgresql postgresql-contrib)
+
+case "${1:-}" in
+  --program) packages=("${program[@]}") ;;
+  "") packages=("${program[@]}" "${tests[@]}") ;;
+  *) echo "usage: $0 [--program]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

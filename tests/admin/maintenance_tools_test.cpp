@@ -116,7 +116,7 @@ TEST(MaintenanceWindow, IsOnTheMenuAndShowsTheStampsAndTheProposedBackup)
     {
         frm系統維護作業 w;
         EXPECT_EQ(w.lbl重整時間->text(), "");
-        EXPECT_TRUE(w.txt資料備份目錄名稱->text().endsWith("/-" + TodayRoc() + ".db"));
+        EXPECT_EQ(w.txt資料備份目錄名稱->text(), QDir::home().filePath("Marovel-" + TodayRoc() + ".db"));
     }
     WriteMaintenanceStamps("", "R", "");
     EXPECT_EQ(value("select coalesce(公司名稱, '') || '|' || 重整時間 || '|' || coalesce(備份時間, '') from 公司基本資料").toString(), "|R|");
@@ -130,6 +130,26 @@ TEST(MaintenanceWindow, IsOnTheMenuAndShowsTheStampsAndTheProposedBackup)
                     .match(MaintenanceStamp()).hasMatch())
         << MaintenanceStamp().toStdString();
     resetWorkFormRegistry();
+}
+
+TEST(MaintenanceWindow, TheProposedBackupNeverStartsWithADash)
+{
+    const struct {
+        const char *company;
+        const char *prefix;
+    } cases[] = {
+        {"大華貼紙印刷", "大華貼紙"},
+        {"好印", "好印"},
+        {"  大華貼紙印刷", "大華貼紙"},
+        {"", "Marovel"},
+        {"   ", "Marovel"},
+        {"\t", "Marovel"},
+        {"　　", "Marovel"},  // full-width spaces
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DefaultBackupPath(QString::fromUtf8(c.company)),
+                  QDir::home().filePath(QString::fromUtf8(c.prefix) + "-" + TodayRoc() + ".db"))
+            << "company name \"" << c.company << "\"";
 }
 
 TEST(MaintenanceWindow, ReorganisesThenBacksUpAndStampsBoth)
