@@ -338,6 +338,7 @@ void RecordForm::FirstActivation()
         return;
     FirstActivationPending = false;
     setEnabled(false);
+    m_opening = true;
     // A form that takes no handed-over key leaves it for the form it was meant for.
     const QString key = m_spec.readsOpenWithKey ? shared().OpenWithKey : QString();
     if (m_spec.opensInNew && !key.isEmpty()) {
@@ -346,21 +347,33 @@ void RecordForm::FirstActivation()
         ShowForEdit(key);
     } else if (m_spec.opensInNew) {
         // The reload key and the print panel act on the newest until another
-        // record is shown. A failed read leaves the boxes locked and the
-        // toolbar usable, so the form can still be closed.
-        if (FetchNewestCode() == 9) {
-            LockFormControls(this);
-            setRecordKeysEnabled(false);
-        } else {
+        // record is shown.
+        if (FetchNewestCode() == 9)
+            openingFailed();
+        else
             startFirstRecord();
-        }
     } else if (key.isEmpty()) {
         ShowNewest();
     } else {
         shared().OpenWithKey.clear();
         ShowForEdit(key);
     }
+    m_opening = false;
     setEnabled(true);
+}
+
+void RecordForm::openingFailed()
+{
+    if (!m_opening)
+        return;
+    LockFormControls(this);
+    setRecordKeysEnabled(false);
+    // Closed once the opening has unwound; nothing was typed, so nothing is
+    // asked.
+    QTimer::singleShot(0, this, [this] {
+        m_closeWithoutAsking = true;
+        close();
+    });
 }
 
 void RecordForm::closeEvent(QCloseEvent *event)

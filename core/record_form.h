@@ -568,6 +568,10 @@ private:
     // A move by the direction word and the showing of where it lands.
     void GoTo(const QString &directionWord);
     void showRecordFailed();
+    // The form's opening read failed (its message shown): the form closes,
+    // since it has nothing sound to show and must take no typing it could
+    // not save.
+    void openingFailed();
     void setKeyLook(bool editable);
     // A read-only record (ShowReadOnlyExcept) gives way: the looks it took back.
     void endReadOnly();
@@ -588,6 +592,7 @@ private:
     QHBoxLayout *m_printButtons = nullptr;
     QString m_proposedCode;
     bool m_activationQueued = false;
+    bool m_opening = false;  // inside the first activation's reads
     bool m_readOnlyRecord = false;
     QStringList m_editableOnReadOnly;
     std::optional<QVariantMap> m_cleanRecord;  // none: no record on screen

@@ -49,6 +49,11 @@ void RecordForm::buildQueryPanel()
                 if (ModeWord == kModeQuery)
                     statusPanel(2)->setText(QString::number(rows));
             });
+    // A list whose rest could not be read counts only what it shows.
+    connect(MSHFlexGrid1, &ListGrid::readFailed, this, [this](int rows) {
+        if (ModeWord == kModeQuery)
+            statusPanel(2)->setText(QString::number(rows) + QLatin1Char('+'));
+    });
     connect(MSHFlexGrid1, &ListGrid::enterPressed, this, [this] { OpenListRow(); });
     connect(MSHFlexGrid1, &ListGrid::rightButtonPressed, this, [this] { OpenListRow(); });
 

@@ -141,6 +141,7 @@ void RecordForm::ShowNewest()
     default:
         LockFormControls(this);
         noRecordToShow();
+        openingFailed();
         break;
     }
 }
@@ -168,6 +169,7 @@ void RecordForm::showRecordFailed()
     // empty key is never saved or deleted.
     Toolbar1->setButtonsEnabled({QStringLiteral("reload"), QStringLiteral("del"), QStringLiteral("save")}, false);
     MsgBox(m_spec.showErrorMessage, vbCritical, m_spec.showErrorTitle);
+    openingFailed();
 }
 
 int RecordForm::ShowRecord(const QString &code)

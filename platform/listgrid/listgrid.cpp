@@ -20,6 +20,7 @@
 
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
+#include "platform/ui/msgbox.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ void ListGridModel::replace(CellRows rows, std::optional<RowArray> handedIn, con
     m_array = std::move(handedIn);
     m_sql = remainderSql;
     m_params = params;
+    m_failure.clear();
     m_cursor = complete() ? nullptr : std::move(cursor);
     if (sameColumns) {
         emit dataChanged(index(0, 0), index(m_shown - 1, m_cells.columnCount() - 1));
@@ -207,7 +209,7 @@ bool ListGridModel::holdsCursor() const { return m_cursor && m_cursor->isOpen();
 
 void ListGridModel::readMore(qint64 count, int moreForMs)
 {
-    if (complete())
+    if (!reading())
         return;
     bool more = false;
     bool read = false;
@@ -232,10 +234,13 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
             if (page.columnCount() == m_cells.columnCount())
                 m_cells.appendRows(std::move(page));
         } catch (const DbError &e) {
-            // Another workstation's change or a lost file: the list keeps the
-            // rows it has.
-            qWarning("list: the remaining rows could not be read: %s", qPrintable(e.text()));
-            more = false;
+            // The list keeps the rows it has, and says that it holds no more
+            // than those: a count, a printout or a caller wanting every row
+            // must not take them for the whole list.
+            showReadRows();
+            m_failure = e.text();
+            emit readFailed(rowCount(), m_failure);
+            return;
         }
     }
     showReadRows();
@@ -257,7 +262,7 @@ void ListGridModel::showReadRows()
     endInsertRows();
 }
 
-bool ListGridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && !complete(); }
+bool ListGridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && reading(); }
 
 void ListGridModel::fetchMore(const QModelIndex &parent)
 {
@@ -383,6 +388,12 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridMo
     m_pages.setSingleShot(true);
     connect(&m_pages, &QTimer::timeout, this, &ListGrid::readNextPage);
     connect(m_model, &ListGridModel::allRowsRead, this, &ListGrid::allRowsRead);
+    connect(m_model, &ListGridModel::readFailed, this, [this](int rows, const QString &text) {
+        m_pages.stop();
+        MsgBox(QStringLiteral("清單其餘的資料無法讀取, 只列出已讀到的 %1 筆。\n\n%2").arg(rows).arg(text),
+               vbExclamation, QStringLiteral("讀取資料錯誤"));
+        emit readFailed(rows);
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_widthsLost = true; });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) {
@@ -451,6 +462,8 @@ void ListGrid::placeCurrentRow(int before, int movesBefore, int rowsBefore)
 const RowArray &ListGrid::rows() const
 {
     readAll();
+    if (m_model->failed())
+        throw DbError(m_model->failure());
     return m_model->rows();
 }
 
@@ -466,7 +479,7 @@ void ListGrid::readNextPage()
 {
     // A list no longer on show reads on when it is painted again, not in
     // the middle of whatever the form does meanwhile.
-    if (m_model->complete() || !isVisible())
+    if (!m_model->reading() || !isVisible())
         return;
     // From the cursor, short pages keep the screen quick to answer; each
     // page that runs the statement again steps over every row before it, so
@@ -475,7 +488,7 @@ void ListGrid::readNextPage()
         m_model->readMore(kFirstScreenRows, kPageMs);
     else
         m_model->readMore(std::clamp<qint64>(qint64(m_model->rowCount()) * 3, 1000, 50000));
-    if (!m_model->complete())
+    if (m_model->reading())
         m_pages.start(0);
 }
 
@@ -484,7 +497,7 @@ void ListGrid::paintEvent(QPaintEvent *event)
     QTableView::paintEvent(event);
     // The first screen is on show: the rest of the rows follow, from the
     // next frame on, so the action that showed it finishes first.
-    if (!m_pages.isActive() && !m_model->complete())
+    if (!m_pages.isActive() && m_model->reading())
         m_pages.start(kNextPageDelayMs);
 }
 

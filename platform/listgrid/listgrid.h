@@ -76,9 +76,16 @@ public:
     int columnIndex(const QString &name) const;  // -1 when absent, case-insensitive
 
     bool complete() const { return m_sql.isEmpty(); }
+    // The rest could not be read: the list holds the rows read before, and
+    // is not whole (no allRowsRead); failure() says why.
+    bool failed() const { return !m_failure.isEmpty(); }
+    const QString &failure() const { return m_failure; }
+    // Rows remain and are still to be read.
+    bool reading() const { return !complete() && !failed(); }
     // Reads up to `count` further rows (-1: all that remain), from a cursor
     // also past them while `moreForMs` lasts. A cursor that fails is let go
-    // and the statement run again; a failed run ends the list where it is.
+    // and the statement run again; a failed run stops the list where it is
+    // (readFailed).
     void readMore(qint64 count, int moreForMs = 0);
     // The rest comes from the cursor of the fill (cheap to go on with).
     bool holdsCursor() const;
@@ -107,6 +114,8 @@ public:
 signals:
     // Every row of the last fill is read; `rows` is their number.
     void allRowsRead(int rows);
+    // The rest of the last fill could not be read; `rows` were read before.
+    void readFailed(int rows, const QString &text);
 
 private:
     void replace(CellRows rows, std::optional<RowArray> handedIn, const QString &remainderSql,
@@ -122,6 +131,7 @@ private:
     QMap<int, std::function<QString(const QString &)>> m_formats;
     QString m_sql;  // empty: nothing remains
     QVariantList m_params;
+    QString m_failure;
     std::unique_ptr<db::Cursor> m_cursor;
     QTimer m_cursorLimit;
 };
@@ -139,11 +149,13 @@ public:
     // current stays current, the last row when the new list is shorter, the
     // first when none was.
     void setRows(const RowArray &rows);
-    // Every row (what remains of a fill is read first).
+    // Every row (what remains of a fill is read first); throws DbError
+    // when the rest cannot be read.
     const RowArray &rows() const;
     ListGridModel *gridModel() const { return m_model; }
 
     // Every row, as rows(); the model's rowCount() gives the rows read so far.
+    // Where the rest could not be read (gridModel()->failed()), the rows read.
     int rowCount() const;
     int columnCount() const { return m_model->columnCount(); }
     QString heading(int column) const;
@@ -188,6 +200,9 @@ public:
 signals:
     // Every row of the last fill or setRows is read; `rows` is their number.
     void allRowsRead(int rows);
+    // The rest of the last fill could not be read (the user was told);
+    // `rows` were read.
+    void readFailed(int rows);
     // Each carries the current row (-1 when the list is empty); the receiver
     // decides whether that is a row to open.
     void rowDoubleClicked(int row);

@@ -208,6 +208,37 @@ TEST_F(RecordFormTest, FirstActivationShowsTheNewestOrTheHandedKeyOrTheEmptyTabl
     EXPECT_EQ(shared().OpenWithKey, QStringLiteral("B2"));
 }
 
+TEST_F(RecordFormTest, AFormWhoseOpeningReadFailsSaysSoAndClosesWithoutAQuestion)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    struct Case {
+        bool opensInNew;
+        const char *handedKey;
+        const char *title;
+    };
+    for (const Case &c : {Case{false, "", "取得所有代號錯誤"}, Case{true, "", "取得所有代號錯誤"},
+                          Case{false, "A1", "錯誤"}}) {
+        SCOPED_TRACE(c.opensInNew ? "opens in new" : c.handedKey);
+        RecordFormSpec spec = fakeSpec();
+        spec.opensInNew = c.opensInNew;
+        spec.closeQuestion = QStringLiteral("確定離開?");
+        MessageRecorder msgs;
+        // The table cannot be read (a lost server answers alike).
+        runSchemaScript(QStringLiteral("alter table 測試 rename to 測試舊"));
+        shared().OpenWithKey = QString::fromUtf8(c.handedKey);
+        FakeForm f(spec);
+        f.show();
+        f.FirstActivation();
+        ASSERT_EQ(msgs.shown().size(), 1u);
+        EXPECT_EQ(msgs.shown().front().title, QString::fromUtf8(c.title));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_FALSE(f.isVisible()) << "a form with nothing sound to show stayed open";
+        EXPECT_FALSE(msgs.saw(QStringLiteral("確定離開?")));
+        runSchemaScript(QStringLiteral("alter table 測試舊 rename to 測試"));
+    }
+}
+
 TEST_F(RecordFormTest, FunctionKeysActOnlyWhileTheirButtonsAreEnabled)
 {
     for (const char *c : {"A1", "B2", "C3"})

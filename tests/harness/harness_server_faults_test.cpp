@@ -165,8 +165,10 @@ TEST(HarnessServer, ARestartDuringSavesLosesNoSaveAWorkstationWasToldOf)
     for (Writer &w : writers) {
         ASSERT_TRUE(w.process->waitForFinished(120000));
         const QString said = QString::fromLocal8Bit(w.process->readAllStandardError());
-        // A save the restart cut short says the connection was lost.
-        if (w.process->exitCode() == 2 && said.contains(db::connectionLostText().left(8)))
+        // A save the restart cut short says the connection was lost, or
+        // that the server could not be reached while it was down.
+        if (w.process->exitCode() == 2
+            && (said.contains(db::connectionLostText().left(8)) || said.contains(QStringLiteral("無法連線到資料庫伺服器"))))
             ++cut;
         else
             EXPECT_EQ(w.process->exitCode(), 0) << said.toStdString();

@@ -540,20 +540,34 @@ TEST_F(ListGridTest, RowsWrittenBeforeTheRestIsReadAgainAreNeitherRepeatedNorLos
     }
 }
 
-TEST_F(ListGridTest, AFailedContinuationKeepsTheRowsRead)
+TEST_F(ListGridTest, AContinuationThatFailsKeepsTheRowsReadSaysSoAndIsNeverTakenForTheWholeList)
 {
     addCustomers(1000);
+    MessageRecorder messages;
     ListGrid g;
     g.setFirstReadMs(0);
     QSignalSpy done(&g, &ListGrid::allRowsRead);
+    QSignalSpy failed(&g, &ListGrid::readFailed);
     // Row 300 on fails in the engine, whichever way it is read.
     g.fill(QStringLiteral("select 客戶代號, case when 結帳日 >= 300 then abs(-9223372036854775808 + 0 * 結帳日)"
                           " else 結帳日 end as n from 客戶 where 客戶代號 like 'K%' order by 客戶代號"));
     ASSERT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows);
     EXPECT_EQ(g.rowCount(), ListGrid::kFirstScreenRows);
-    ASSERT_EQ(done.count(), 1);
+    EXPECT_EQ(done.count(), 0) << "a list cut short reported itself whole";
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toInt(), ListGrid::kFirstScreenRows);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().front().title, "讀取資料錯誤");
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("清單其餘的資料無法讀取, 只列出已讀到的 %1 筆。")
+                                               .arg(ListGrid::kFirstScreenRows)))
+        << messages.last().toStdString();
+    EXPECT_TRUE(g.gridModel()->failed());
+    EXPECT_FALSE(g.gridModel()->canFetchMore(QModelIndex()));
+    // A caller wanting every row is told, not handed a part.
+    EXPECT_THROW(g.rows(), DbError);
     EXPECT_EQ(g.text(ListGrid::kFirstScreenRows - 1, 0), code(ListGrid::kFirstScreenRows - 1));
     EXPECT_EQ(openConnections(), 0);
+    EXPECT_EQ(messages.shown().size(), 1u) << "said more than once";
 }
 
 // The list keeps its cells as the engine gives them and makes a value or a
