@@ -150,7 +150,9 @@ void saves(const Context &c, std::vector<Row> &out, const QString &today)
     out.push_back({QStringLiteral("frm客戶發票登錄 save (edit)"), 1, edit,
                    timeRuns(c.runs, [&] { rawWrite(c.dbFile, {{update, {1001, 50, 1051, number}}}); }),
                    Budget::Absolute, kSaveMs, {}});
-    // Renumbered back and forth between two numbers.
+    // Renumbered back and forth between two numbers, from a screen that read
+    // what the raw update stored.
+    screen = ScreenEdit(*store.read(number));
     const auto other = [](const QString &n) {
         return n.endsWith(QLatin1Char('1')) ? QStringLiteral("BN00000002") : QStringLiteral("BN00000001");
     };
