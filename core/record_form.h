@@ -625,5 +625,5 @@ private:
     bool m_readOnlyRecord = false;
     QStringList m_editableOnReadOnly;
     std::optional<QVariantMap> m_cleanRecord;  // none: no record on screen
-    std::unique_ptr<RecordContent> m_shown;         // null: no stored record on screen
+    std::unique_ptr<RecordContent> m_shown;    // null: no stored record on screen
 };
