@@ -139,7 +139,10 @@ std::optional<QString> IndirectDocumentForm::storeMove(const QString &directionW
     return indirect::store(m_kind).move(directionWord, current);
 }
 
-void IndirectDocumentForm::storeDelete(const QString &code) { indirect::store(m_kind).remove(code); }
+void IndirectDocumentForm::storeDelete(const QString &code, const Document *shown)
+{
+    indirect::store(m_kind).remove(code, shown);
+}
 
 std::optional<Document> IndirectDocumentForm::readDocument(const QString &number)
 {

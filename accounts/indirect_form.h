@@ -39,7 +39,7 @@ public:
 protected:
     std::optional<QString> storeNewestCode() override;
     std::optional<QString> storeMove(const QString &directionWord, const QString &current) override;
-    void storeDelete(const QString &code) override;
+    void storeDelete(const QString &code, const Document *shown) override;
     std::optional<Document> readDocument(const QString &number) override;
     QString saveDocument(const Document &doc, const SaveRequest &request) override;
 

@@ -255,7 +255,10 @@ std::optional<QString> WriteOffForm::storeMove(const QString &directionWord, con
 
 QString WriteOffForm::storeProposeCode() { return writeoffs::nextNumber(m_side); }
 
-void WriteOffForm::storeDelete(const QString &code) { writeoffs::store(m_side).remove(code); }
+void WriteOffForm::storeDelete(const QString &code, const Document *shown)
+{
+    writeoffs::store(m_side).remove(code, shown);
+}
 
 std::optional<Document> WriteOffForm::readDocument(const QString &number)
 {

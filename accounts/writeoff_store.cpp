@@ -370,6 +370,10 @@ DocumentStoreSpec makeSpec(Side side)
     };
     s.applyEffects = [side](db::Connection &c, const QString &number) { applyStored(side, c, number); };
     s.checkBeforeSave = [side](db::Connection &c, const Document &doc) { checkLines(side, c, doc); };
+    // What the notes and the lines make of the document, never typed: the
+    // amounts each note stands at, what was applied last, what is left.
+    s.notCompared = {n.due, n.settled, n.open, QStringLiteral("原資料"), QStringLiteral("原本次沖帳"),
+                     QStringLiteral("原折讓金額"), n.unapplied, n.stillOpen};
     s.duplicateText = n.duplicateMessage;
     s.emptyKeyText = n.blankKeyMessage;
     s.numberingErrorTitle = n.numberingTitle;

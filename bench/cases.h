@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/document.h"
 #include "bench/measure.h"
+#include "core/record_form.h"
 
 class ListGrid;
 class QWidget;
@@ -20,6 +22,20 @@ class Report;
 }
 
 namespace bench {
+
+// An edit saved as its screen saves it: the store compares the stored record
+// with what the screen read, and from then on with what it saved last.
+struct ScreenEdit {
+    explicit ScreenEdit(Document read) : shown(std::move(read)) {}
+    SaveRequest request(const QString &number, bool rename = false)
+    {
+        SaveRequest r = SaveRequest::forEdit(number, rename);
+        r.shown = &shown;
+        r.written = &shown;
+        return r;
+    }
+    Document shown;
+};
 
 // Budgets, judged at full scale.
 inline constexpr double kFirstScreenMs = 16;   // first screen of a list or picker, a move: one screen frame

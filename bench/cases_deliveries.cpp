@@ -118,12 +118,11 @@ void benchDeliverySaves(const Context &c, std::vector<Row> &out)
     // An edit: the stored note undone and applied again with one quantity changed.
     const QString number = deliveries::save(doc, SaveRequest::forNew());
     Document edited = *deliveries::store().read(number);
+    ScreenEdit screen(edited);
     int run = 0;
-    SaveRequest request;
-    request.oldCode = number;
     Sample edit = timeRuns(c.runs, [&] {
         edited.lines[0][QStringLiteral("數量")] = 400 + ++run;
-        deliveries::save(edited, request);
+        deliveries::save(edited, screen.request(number));
     });
     Statements st = rawDrop(QStringLiteral("RAWE"));
     for (const auto &s : rawNote(doc, QStringLiteral("RAWE")))

@@ -111,10 +111,11 @@ void issueSaves(const Context &c, std::vector<Row> &out)
     v[n.number] = finishedgoods::nextNumber(Kind::Issue);
     const QString number = finishedgoods::save(Kind::Issue, v, SaveRequest::forNew(true));
     v[n.number] = number;
+    ScreenEdit screen(*finishedgoods::store(Kind::Issue).read(number));
     int run = 0;
     Sample edit = timeRuns(c.runs, [&] {
         v[n.quantity] = 1 + (++run % 2);
-        finishedgoods::save(Kind::Issue, v, SaveRequest::forEdit(number));
+        finishedgoods::save(Kind::Issue, v, screen.request(number));
     });
     const QString update = QStringLiteral("update \"產品出庫資料\" set 出庫數量 = 2, 原出庫數量 = 2 where 出庫單號 = ?");
     out.push_back({QStringLiteral("出庫作業系統 save (edit, the stored row undone and applied again)"), 1, edit,

@@ -153,10 +153,11 @@ void saves(const Context &c, std::vector<Row> &out, const QString &today)
     const QString number = indirect::save(Kind::Expense, doc, SaveRequest::forNew());
     Document edited = doc;
     edited.header[indirect::kNumber] = number;
+    ScreenEdit screen(*indirect::store(Kind::Expense).read(number));
     int run = 0;
     Sample edit = timeRuns(c.runs, [&] {
         edited.lines[0][QStringLiteral("金額")] = 1000 + ++run;
-        indirect::save(Kind::Expense, edited, SaveRequest::forEdit(number));
+        indirect::save(Kind::Expense, edited, screen.request(number));
     });
     Statements st{{drop, {number}}, {dropHeader, {number}}};
     rawDocument(st, edited, number);

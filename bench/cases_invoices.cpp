@@ -140,10 +140,11 @@ void benchInvoices(const Context &c, std::vector<Row> &out)
 
     doc.header[invoices::kNumber] = invoices::ProposeNumber(period).number;
     const QString saved = invoices::save(doc, SaveRequest::forNew(true));
+    ScreenEdit screen(*invoices::store().read(saved));
     int run = 0;
     Sample edit = timeRuns(c.runs, [&] {
         doc.lines[0][QStringLiteral("數量")] = 400 + ++run;
-        invoices::save(doc, SaveRequest::forEdit(saved));
+        invoices::save(doc, screen.request(saved));
     });
     Statements st = rawDrop(QStringLiteral("RWE"));
     for (const auto &s : rawInvoice(doc, QStringLiteral("RWE"), note))

@@ -126,11 +126,12 @@ void saves(const Context &c, std::vector<Row> &out)
         newIssue.ms.push_back(now() - t0);
         Document storedIn = *materialdocs::store(Kind::Receipt).read(r);
         Document storedOut = *materialdocs::store(Kind::Issue).read(s);
+        ScreenEdit receiptScreen(storedIn), issueScreen(storedOut);
         t0 = now();
-        materialdocs::save(Kind::Receipt, storedIn, SaveRequest::forEdit(r));
+        materialdocs::save(Kind::Receipt, storedIn, receiptScreen.request(r));
         editReceipt.ms.push_back(now() - t0);
         t0 = now();
-        materialdocs::save(Kind::Issue, storedOut, SaveRequest::forEdit(s));
+        materialdocs::save(Kind::Issue, storedOut, issueScreen.request(s));
         editIssue.ms.push_back(now() - t0);
         materialdocs::store(Kind::Issue).remove(s);
         materialdocs::store(Kind::Receipt).remove(r);

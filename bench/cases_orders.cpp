@@ -128,10 +128,11 @@ void benchWorkOrderSaves(const Context &c, std::vector<Row> &out)
     // written again, the product's price set.
     const QString number = orders::save(doc, SaveRequest::forNew());
     Document edited = *orders::store().read(number);
+    ScreenEdit screen(edited);
     int run = 0;
     Sample edit = timeRuns(c.runs, [&] {
         edited.lines[0][QStringLiteral("費用")] = 1000 + ++run;
-        orders::save(edited, SaveRequest::forEdit(number));
+        orders::save(edited, screen.request(number));
     });
     QStringList sets;
     for (const QString &col : headerCols)

@@ -73,10 +73,11 @@ void saves(const Context &c, std::vector<Row> &out, const QString &newest)
     doc.header[purchases::kNumber] = number;
     const QString stored = purchases::store().save(doc, SaveRequest::forNew(true));
     Document edited = *purchases::store().read(stored);
+    ScreenEdit screen(edited);
     int run = 0;
     Sample edit = timeRuns(c.runs, [&] {
         edited.lines[0][QStringLiteral("數量")] = 1000 + ++run;
-        purchases::store().save(edited, SaveRequest::forEdit(stored));
+        purchases::store().save(edited, screen.request(stored));
     });
     // The floor: the header and each line updated in place, the costs set.
     std::vector<std::pair<QString, QVariantList>> update;

@@ -130,10 +130,11 @@ void saves(const Context &c, std::vector<Row> &out, const Document &source, cons
     const QString number = quotes::store().save(doc, SaveRequest::forNew());
     Document edited = doc;
     edited.header[quotes::kNumber] = number;
+    ScreenEdit screen(*quotes::store().read(number));
     int run = 0;
     Sample edit = timeRuns(c.runs, [&] {
         edited.lines[0][QStringLiteral("數量")] = 1000 + ++run;
-        quotes::store().save(edited, SaveRequest::forEdit(number));
+        quotes::store().save(edited, screen.request(number));
     });
     QStringList sets;
     for (const QString &col : quotes::headerColumns())

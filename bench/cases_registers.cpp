@@ -142,19 +142,22 @@ void saves(const Context &c, std::vector<Row> &out, const QString &today)
     // Edited in place, then renumbered back and forth.
     QString number = QStringLiteral("BN00000001");
     store.save(doc(number, 1000), SaveRequest::forNew());
+    ScreenEdit screen(*store.read(number));
     int run = 0;
-    Sample edit = timeRuns(c.runs, [&] { store.save(doc(number, 1000 + ++run), SaveRequest::forEdit(number)); });
+    Sample edit = timeRuns(c.runs, [&] { store.save(doc(number, 1000 + ++run), screen.request(number)); });
     const QString update =
         QStringLiteral("update \"客戶發票登錄\" set 金額 = ?, 發票稅額 = ?, 發票總額 = ? where 發票號碼 = ?");
     out.push_back({QStringLiteral("frm客戶發票登錄 save (edit)"), 1, edit,
                    timeRuns(c.runs, [&] { rawWrite(c.dbFile, {{update, {1001, 50, 1051, number}}}); }),
                    Budget::Absolute, kSaveMs, {}});
-    // Renumbered back and forth between two numbers.
+    // Renumbered back and forth between two numbers, from a screen that read
+    // what the raw update stored.
+    screen = ScreenEdit(*store.read(number));
     const auto other = [](const QString &n) {
         return n.endsWith(QLatin1Char('1')) ? QStringLiteral("BN00000002") : QStringLiteral("BN00000001");
     };
     Sample renumbered = timeRuns(c.runs, [&] {
-        number = store.save(doc(other(number), 1000), SaveRequest::forEdit(number, true));
+        number = store.save(doc(other(number), 1000), screen.request(number, true));
     });
     const QString renumber = QStringLiteral("update \"客戶發票登錄\" set 發票號碼 = ? where 發票號碼 = ?");
     Sample renumberedRaw = timeRuns(c.runs, [&] {

@@ -139,10 +139,11 @@ void benchSide(const Context &c, std::vector<Row> &out, Side side)
     doc.header[n.key] = QStringLiteral("BENCHE");
     writeoffs::save(side, doc, SaveRequest::forNew());
     Document edited = *writeoffs::read(side, QStringLiteral("BENCHE"));
+    ScreenEdit screen(edited);
     int run = 0;
     const Sample edit = timeRuns(c.runs, [&] {
         edited.lines[0][QStringLiteral("本次沖帳")] = 2 + ++run;
-        writeoffs::save(side, edited, SaveRequest::forEdit(QStringLiteral("BENCHE")));
+        writeoffs::save(side, edited, screen.request(QStringLiteral("BENCHE")));
     });
     writeoffs::store(side).remove(QStringLiteral("BENCHE"));
     // The floor: the stored document taken back and written again in one transaction.

@@ -163,6 +163,20 @@ Document DocumentForm::shownDocument() const
     return doc;
 }
 
+Document DocumentForm::recordAsRead(const QVariantMap &row)
+{
+    Document doc = m_read;
+    doc.header = row;
+    return doc;
+}
+
+Document DocumentForm::recordAsSent(const QVariantMap &values) const
+{
+    Document doc = shownDocument();
+    doc.header = values;
+    return doc;
+}
+
 QVariantMap DocumentForm::recordSnapshot() const
 {
     QVariantMap snapshot = RecordForm::recordSnapshot();

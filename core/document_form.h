@@ -153,6 +153,9 @@ protected:
     void finishOpenEdit() override { FinishCellEdit(); }
     // The header's values and every sheet's lines.
     QVariantMap recordSnapshot() const override;
+    // The document as read, lines and side records with the header.
+    Document recordAsRead(const QVariantMap &row) override;
+    Document recordAsSent(const QVariantMap &values) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -43,7 +43,7 @@ QString DocumentRecordForm::storeSave(const QVariantMap &values, const SaveReque
     return m_store.save(Document{values, {}}, request);
 }
 
-void DocumentRecordForm::storeDelete(const QString &code) { m_store.remove(code); }
+void DocumentRecordForm::storeDelete(const QString &code, const Document *shown) { m_store.remove(code, shown); }
 
 std::optional<std::pair<int, int>> DocumentRecordForm::storePosition(const QString &code)
 {

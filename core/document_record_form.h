@@ -37,7 +37,7 @@ protected:
     std::optional<QVariantMap> storeRead(const QString &code) override;
     QString storeProposeCode() override;
     QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
-    void storeDelete(const QString &code) override;
+    void storeDelete(const QString &code, const Document *shown) override;
     std::optional<std::pair<int, int>> storePosition(const QString &code) override;
     bool canMove() const override;
     // Forms that override these call this class's version first.

@@ -324,6 +324,20 @@ QList<int> writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList
     return out;
 }
 
+// The document as a save wrote it, for the screen's next save to compare
+// with: the number it was saved under, each kept line under its sequence.
+void keepWritten(const DocumentStoreSpec &s, const SaveRequest &request, const Document &doc, const QString &number,
+                 const QList<int> &seqs)
+{
+    if (!request.written)
+        return;
+    *request.written = doc;
+    request.written->header.insert(s.keyColumn, number);
+    if (s.stableSequence && seqs.size() == doc.lines.size())
+        for (qsizetype i = 0; i < seqs.size(); ++i)
+            request.written->lines[i].insert(s.sequenceColumn, seqs.at(i));
+}
+
 QString issue(db::Connection &c, const DocumentStoreSpec &s, const QVariantMap &header)
 {
     QString number;
@@ -398,6 +412,7 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
             s.writeSideRows(c, number, doc);
         if (s.applyEffects)
             s.applyEffects(c, number);
+        keepWritten(s, request, doc, number, seqs);
         return number;
     }
 
@@ -410,8 +425,11 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
         number = old;
     if (number.isEmpty())
         throw DbError(s.emptyKeyText);
-    // Deleted by another workstation since it was shown.
-    if (!exists(c, s, old))
+    // Changed or deleted by another workstation since the screen read it:
+    // nothing is written. Without a screen, only a deleted one is reported.
+    if (request.shown)
+        recordcheck::refuseIfOvertaken(c, comparedShape(s), old, *request.shown);
+    else if (!exists(c, s, old))
         throw DbError(masterstore::notFoundText(old));
     const bool renamed = number != old;
     if (renamed && s.renameGuard)
@@ -453,9 +471,9 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
         }
     }
 
+    QList<int> seqs;
     if (!s.lineTable.isEmpty()) {
         const QString lt = quoted(s.lineTable), lk = quoted(s.lineKeyColumn);
-        QList<int> seqs;
         if (s.stableSequence) {
             if (renamed)
                 c.execute(QStringLiteral("update %1 set %2 = ? where %2 = ?").arg(lt, lk), {number, old});
@@ -473,6 +491,7 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
         s.writeSideRows(c, number, doc);
     if (s.applyEffects)
         s.applyEffects(c, number);
+    keepWritten(s, request, doc, number, seqs);
     return number;
 }
 
@@ -693,14 +712,16 @@ QString copy(const DocumentStoreSpec &s, const Document &source, const QString &
     return used;
 }
 
-void remove(const DocumentStoreSpec &s, const QString &given)
+void remove(const DocumentStoreSpec &s, const QString &given, const Document *shown)
 {
     const QString number = StorableText(given).trimmed();
     if (number.isEmpty())
         throw DbError(s.emptyKeyText);
     db::Connection c;
     db::Transaction t(c);
-    if (!exists(c, s, number))
+    if (shown)
+        recordcheck::refuseIfOvertaken(c, comparedShape(s), number, *shown);
+    else if (!exists(c, s, number))
         throw DbError(masterstore::notFoundText(number));
     for (const GuardTable &g : s.deleteGuards) {
         if (c.scalar(QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(quoted(g.table), quoted(g.column)),
@@ -720,6 +741,42 @@ void remove(const DocumentStoreSpec &s, const QString &given)
         c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(also.table), quoted(also.column)), {number});
     c.execute(QStringLiteral("delete from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {number});
     t.commit();
+}
+
+recordcheck::Shape comparedShape(const DocumentStoreSpec &s)
+{
+    const auto part = [&s](const QString &table, const QString &key, const QStringList &columns,
+                           const QStringList &numbers, const QStringList &left, const QString &sequence = QString()) {
+        recordcheck::Part p{table, key, {}, {}, sequence};
+        for (const QString &col : columns) {
+            if (col == key || col == sequence || left.contains(col) || s.notCompared.contains(col))
+                continue;
+            p.columns << col;
+            if (numbers.contains(col))
+                p.numericColumns << col;
+        }
+        return p;
+    };
+    QStringList kept;
+    for (const KeptColumn &k : s.keptOnEdit)
+        kept << k.column;
+    recordcheck::Shape shape;
+    shape.header = part(s.table, s.keyColumn, s.columns, s.numericColumns, kept);
+    if (!s.lineTable.isEmpty()) {
+        shape.lines = part(s.lineTable, s.lineKeyColumn, s.lineColumns, s.lineNumericColumns, {}, s.sequenceColumn);
+        // Other rows name a stable line by its sequence: another line under
+        // it is another line.
+        if (s.stableSequence) {
+            shape.lines->columns << s.sequenceColumn;
+            shape.lines->numericColumns << s.sequenceColumn;
+        }
+    }
+    for (const LineTableSpec &t : s.moreLineTables)
+        shape.moreLines.push_back(
+            part(t.table, keyOf(s, t.keyColumn), t.columns, t.numericColumns, {}, t.sequenceColumn));
+    for (const SideTableSpec &t : s.sideTables)
+        shape.sideRows.push_back(part(t.table, keyOf(s, t.keyColumn), t.columns, t.numericColumns, {}));
+    return shape;
 }
 
 QString storableText(const QVariant &value) { return StorableText(value.toString()).trimmed(); }

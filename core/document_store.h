@@ -20,19 +20,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/document.h"
 #include "core/record_form.h"
 #include "core/record_form_store.h"
+#include "core/stored_record_check.h"
 #include "platform/db/db.h"
-
-// A document as the form hands it over and gets it back: the header by
-// column and the lines in sheet order, each by column; a document with
-// further line sheets or one-row side records keeps them by table.
-struct Document {
-    QVariantMap header;
-    QList<QVariantMap> lines;
-    QMap<QString, QList<QVariantMap>> sideLines = {};  // further line tables, lines in sheet order
-    QMap<QString, QVariantMap> sideRows = {};           // one-row side tables, by column
-};
 
 // A further line table: its lines are renumbered 1..n in sheet order on
 // every save, move with a rename and go with a delete.
@@ -116,6 +108,11 @@ struct DocumentStoreSpec {
     std::vector<SideTableSpec> sideTables;
     // Header columns an edit save leaves as stored.
     std::vector<KeptColumn> keptOnEdit;
+    // Columns of the header, the lines and the side tables that a save
+    // writes but not from the screen (what the effects set, what the store
+    // derives): never compared with what the screen read. The key, the
+    // keptOnEdit columns and a renumbered sequence are not compared either.
+    QStringList notCompared;
 
     // Numbering: the prefix of the next number (a month or a day of the
     // document), the serial's width; or a hook of its own (numbers within
@@ -216,7 +213,9 @@ QString nextNumber(const DocumentStoreSpec &s, const QVariantMap &header);
 // or issued here) moves on to the next free one when another workstation
 // took it, a typed one that exists is refused. Edit: the document stored
 // under request.oldCode, renamed to the header's number only when
-// request.renameConfirmed; a document deleted meanwhile is reported.
+// request.renameConfirmed; a document deleted meanwhile is reported, one no
+// longer request.shown refused (RecordOvertaken) before anything is written.
+// request.written, when given, receives the document as written.
 // `lineSequences`, when given, receives the sequence each line was stored
 // under, in the order of doc.lines.
 QString save(const DocumentStoreSpec &s, const Document &doc, const SaveRequest &request,
@@ -234,8 +233,14 @@ QString copyRefusal(const DocumentStoreSpec &s, const QString &number, const QSt
 QString copy(const DocumentStoreSpec &s, const Document &doc, const QString &number, const QString &date);
 
 // Deletes the document, its lines, side rows and the rows of deleteAlso in one
-// transaction, after the guards; a number that is not stored is reported.
-void remove(const DocumentStoreSpec &s, const QString &number);
+// transaction, after the guards; a number that is not stored is reported,
+// and with `shown` a document that is no longer what it holds is refused
+// (RecordOvertaken).
+void remove(const DocumentStoreSpec &s, const QString &number, const Document *shown = nullptr);
+
+// What a save or delete compares of the stored document with the screen's:
+// the header, side rows and lines as the save writes them from the screen.
+recordcheck::Shape comparedShape(const DocumentStoreSpec &s);
 
 }  // namespace docstore
 
@@ -262,7 +267,10 @@ public:
     {
         return docstore::save(m_spec, doc, request, lineSequences);
     }
-    void remove(const QString &number) const { docstore::remove(m_spec, number); }
+    void remove(const QString &number, const Document *shown = nullptr) const
+    {
+        docstore::remove(m_spec, number, shown);
+    }
     QString nextNumber(const QVariantMap &header = {}) const { return docstore::nextNumber(m_spec, header); }
 
 private:

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 
+#include "core/document.h"
 #include "core/form_helpers.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"

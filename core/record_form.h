@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -252,12 +253,23 @@ struct PrintSelection {
     QString dateFrom{}, dateTo{};  // the range's txt列印日期 (printDateCaption), else empty
 };
 
+// A record's header and lines as a form hands them over (core/document.h).
+struct RecordContent;
+
 // What a save hands to its store.
 struct SaveRequest {
     bool isNew = false;
     QString oldCode;           // CurrentCode (the code as shown) in 修改
     bool renameConfirmed = false;
     bool keyWasProposed = false;  // the key is the untouched proposal: a clash takes the next free code
+    // An edit: the record as its screen read it (or last saved it). The store
+    // refuses the save (RecordOvertaken) when the record stored under oldCode
+    // is gone or differs from it in what the save writes; null: nothing to
+    // compare (a save no screen shows).
+    const RecordContent *shown = nullptr;
+    // Where the store puts the record as it wrote it, for the screen's next
+    // save to compare with; null: not wanted.
+    RecordContent *written = nullptr;
 
     static SaveRequest forNew(bool proposed = false)
     {
@@ -431,9 +443,13 @@ protected:
     virtual std::optional<QVariantMap> storeRead(const QString &code) = 0;
     // The proposed code of a new record ("" none: the code is typed, or issued at save).
     virtual QString storeProposeCode() { return QString(); }
-    // Writes the record (values by column); returns the code used.
+    // Writes the record (values by column); returns the code used. An edit's
+    // request carries the record as the screen read it (SaveRequest::shown)
+    // for the store to compare inside its transaction.
     virtual QString storeSave(const QVariantMap &values, const SaveRequest &request) = 0;
-    virtual void storeDelete(const QString &code) = 0;
+    // Deletes the record; `shown` (null: none) is the record as the screen
+    // read it, which the store compares as a save does.
+    virtual void storeDelete(const QString &code, const RecordContent *shown) = 0;
 
     // The position of `code` among the records in key order (1-based, 0 when
     // it is not stored) and how many there are; none: the status bar shows
@@ -541,6 +557,19 @@ protected:
     // What RecordChanged compares: recordValues() by default; a form that
     // keeps more of the record beside its boxes adds it.
     virtual QVariantMap recordSnapshot() const { return recordValues(); }
+    // The whole record read for the row storeRead returned (a document adds
+    // its lines): what a save or delete of it is compared with.
+    virtual RecordContent recordAsRead(const QVariantMap &row);
+    // The record a save handed to a store that did not say what it wrote:
+    // the values, and a document's lines.
+    virtual RecordContent recordAsSent(const QVariantMap &values) const;
+    // The record as the screen read it (or last saved it); null while none is shown.
+    const RecordContent *shownRecord() const { return m_shown.get(); }
+    // An action of the form's own stored a value of the shown record beside
+    // its save (a flag, a code it issued): the next save compares with it,
+    // so the form's own write is not taken for another workstation's. With
+    // a side table, the value is that table's row's.
+    void keepStoredValue(const QString &column, const QVariant &value, const QString &sideTable = QString());
     // The record on screen is now the one to compare against.
     void markRecordClean() { m_cleanRecord = recordSnapshot(); }
 
@@ -576,6 +605,11 @@ private:
     // A read-only record (ShowReadOnlyExcept) gives way: the looks it took back.
     void endReadOnly();
     void modeChanged(const QString &modeWord);
+    // A save or delete refused as overtaken: the stored record on screen
+    // again, or, for one deleted meanwhile, the newest.
+    void showStoredAgain(const DbError &e);
+    // After an edit save: the record it wrote is the one the next compares with.
+    void keepSaved(const RecordContent &written, const QVariantMap &sent);
 
     RecordFormSpec m_spec;
     bool m_closeWithoutAsking = false;
@@ -596,4 +630,5 @@ private:
     bool m_readOnlyRecord = false;
     QStringList m_editableOnReadOnly;
     std::optional<QVariantMap> m_cleanRecord;  // none: no record on screen
+    std::unique_ptr<RecordContent> m_shown;    // null: no stored record on screen
 };

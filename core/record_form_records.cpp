@@ -21,6 +21,7 @@
 
 #include <algorithm>
 
+#include "core/document.h"
 #include "core/form_helpers.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -75,6 +76,7 @@ private:
 void RecordForm::StartNew()
 {
     ModeWord = kModeNew;
+    m_shown.reset();
     QueryDefaultsPending = true;
     {
         HeldPainting held(this);
@@ -122,6 +124,7 @@ void RecordForm::ShowNewest()
     setRecordKeysEnabled(false);
     ClearFormControls(this);
     m_cleanRecord.reset();
+    m_shown.reset();
     UnlockFormControls(this);
     QCoreApplication::processEvents();
     held.release();
@@ -182,6 +185,7 @@ int RecordForm::ShowRecord(const QString &code)
             ClearFormControls(this);
         }
         m_cleanRecord.reset();
+        m_shown.reset();
         beforeShow();
         endReadOnly();
         setKeyLook(false);
@@ -195,6 +199,7 @@ int RecordForm::ShowRecord(const QString &code)
         }
         if (!row)
             return 9;
+        m_shown = std::make_unique<RecordContent>(recordAsRead(*row));
         fillBoxes(*row);
         afterShow(*row);
     }
@@ -338,9 +343,10 @@ void RecordForm::DeleteRecord(const QString &code)
         return;
     try {
         WaitCursor wait;
-        storeDelete(code);
+        storeDelete(code, shownRecord());
     } catch (const DbError &e) {
         MsgBox(e.text(), ErrorIcon(e, vbCritical), ErrorTitle(e, m_spec.deleteErrorTitle));
+        showStoredAgain(e);
         return;
     }
     MsgBox(m_spec.deletedMessage, vbInformation, m_spec.deletedTitle);
@@ -431,18 +437,26 @@ bool RecordForm::SaveRecord(bool confirmed)
     request.renameConfirmed = KeyRenameConfirmed;
     const QString typed = keyBox()->text().trimmed();
     request.keyWasProposed = isNew && !m_proposedCode.isEmpty() && typed == m_proposedCode.trimmed();
+    if (!isNew)
+        request.shown = shownRecord();
+    RecordContent written;
+    request.written = &written;
+    const QVariantMap values = recordValues();
     QString used;
     try {
         WaitCursor wait;
         QCoreApplication::processEvents();
-        used = storeSave(recordValues(), request);
+        used = storeSave(values, request);
     } catch (const DbError &e) {
         MsgBox(e.text(), ErrorIcon(e, vbCritical),
                ErrorTitle(e, isNew ? m_spec.saveNewErrorTitle : m_spec.saveEditErrorTitle));
         saveFailed(e);
+        showStoredAgain(e);
         return false;
     }
     afterSaved(isNew);
+    if (!isNew)
+        keepSaved(written, values);
     const NextAfterSave &next = m_spec.nextAfterSave;
     if (isNew) {
         // A proposal another workstation took meanwhile was saved under the
@@ -474,6 +488,49 @@ bool RecordForm::SaveRecord(bool confirmed)
         ShowForEdit(used);
     }
     return true;
+}
+
+RecordContent RecordForm::recordAsRead(const QVariantMap &row) { return RecordContent{row, {}}; }
+
+RecordContent RecordForm::recordAsSent(const QVariantMap &values) const { return RecordContent{values, {}}; }
+
+void RecordForm::keepSaved(const RecordContent &written, const QVariantMap &sent)
+{
+    const RecordContent saved = written.header.isEmpty() ? recordAsSent(sent) : written;
+    if (!m_shown) {
+        m_shown = std::make_unique<RecordContent>(saved);
+        return;
+    }
+    // Columns the save left as stored keep what was read.
+    for (auto it = saved.header.cbegin(); it != saved.header.cend(); ++it)
+        m_shown->header.insert(it.key(), it.value());
+    m_shown->lines = saved.lines;
+    for (auto it = saved.sideLines.cbegin(); it != saved.sideLines.cend(); ++it)
+        m_shown->sideLines.insert(it.key(), it.value());
+    for (auto it = saved.sideRows.cbegin(); it != saved.sideRows.cend(); ++it)
+        m_shown->sideRows.insert(it.key(), it.value());
+}
+
+void RecordForm::keepStoredValue(const QString &column, const QVariant &value, const QString &sideTable)
+{
+    if (!m_shown)
+        return;
+    if (sideTable.isEmpty())
+        m_shown->header.insert(column, value);
+    else
+        m_shown->sideRows[sideTable].insert(column, value);
+}
+
+void RecordForm::showStoredAgain(const DbError &e)
+{
+    const auto *overtaken = dynamic_cast<const RecordOvertaken *>(&e);
+    if (!overtaken)
+        return;
+    // Never the stale values left editable as if they were stored.
+    if (overtaken->gone())
+        ShowNewest();
+    else
+        ShowForEdit(CurrentCode);
 }
 
 bool RecordForm::confirmSave(bool isNew, bool confirmed)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/document.h"
 #include "core/numbering.h"
 #include "core/roc_dates.h"
 #include "core/text_helpers.h"
@@ -50,17 +51,28 @@ void insertRow(db::Connection &c, const MasterStoreSpec &s, const QVariantMap &v
     }
 }
 
-// The stored values of the master columns that copies or guards find their
-// rows by (matchBy), read inside the caller's transaction; empty when none
-// is needed or the record is not stored.
+// The master columns that copies or guards find their rows by (matchBy).
 template <class Holders>
-QVariantMap matchedValues(db::Connection &c, const MasterStoreSpec &s, const QString &code, const Holders &holders)
+QStringList matchedColumns(const Holders &holders)
 {
     QStringList columns;
     for (const auto &h : holders)
         for (const auto &[own, master] : h.matchBy)
             if (!columns.contains(master))
                 columns << master;
+    return columns;
+}
+
+// The stored values of the matched columns, read inside the caller's
+// transaction; empty when none is needed or the record is not stored. With
+// the screen's record given, the read that compares it reads them too.
+template <class Holders>
+QVariantMap matchedValues(db::Connection &c, const MasterStoreSpec &s, const QString &code, const Holders &holders,
+                          const RecordContent *shown = nullptr, const std::optional<QVariantMap> &values = std::nullopt)
+{
+    const QStringList columns = matchedColumns(holders);
+    if (shown)
+        return recordcheck::refuseIfOvertaken(c, comparedShape(s, values), code, *shown, columns);
     QVariantMap stored;
     if (columns.isEmpty())
         return stored;
@@ -119,6 +131,23 @@ std::optional<double> numberOf(const QVariant &v)
 }
 
 }  // namespace
+
+recordcheck::Shape comparedShape(const MasterStoreSpec &s, const std::optional<QVariantMap> &values)
+{
+    recordcheck::Shape shape;
+    shape.header.table = s.table;
+    shape.header.keyColumn = s.keyColumn;
+    for (const QString &col : s.columns) {
+        if (col == s.keyColumn || s.notCompared.contains(col))
+            continue;
+        if (s.editWritesOnlyGiven.contains(col) && !(values && values->contains(col)))
+            continue;
+        shape.header.columns << col;
+        if (s.numericColumns.contains(col))
+            shape.header.numericColumns << col;
+    }
+    return shape;
+}
 
 QVariant storableValue(const QStringList &numericColumns, const QVariantMap &values, const QString &column)
 {
@@ -338,7 +367,7 @@ QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveReque
     // rewrites pointing at a code that no longer exists.
     if (!request.renameConfirmed)
         code = old.trimmed();
-    const QVariantMap stored = matchedValues(c, s, old, s.copies);
+    const QVariantMap stored = matchedValues(c, s, old, s.copies, request.shown, values);
     QList<CopyRewrite> rewrites;
     for (const KeyCopyTable &copy : s.copies) {
         if (!copy.everyEdit && !request.renameConfirmed)
@@ -388,10 +417,14 @@ QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveReque
     if (s.afterRow)
         s.afterRow(c, code, values);
     t.commit();
+    if (request.written) {
+        request.written->header = values;
+        request.written->header.insert(s.keyColumn, code);
+    }
     return code;
 }
 
-void remove(const MasterStoreSpec &s, const QString &given)
+void remove(const MasterStoreSpec &s, const QString &given, const RecordContent *shown)
 {
     g_movedPlace.reset();
     const QString code = given.trimmed();
@@ -399,7 +432,7 @@ void remove(const MasterStoreSpec &s, const QString &given)
         throw DbError(s.emptyKeyText);
     db::Connection c;
     db::Transaction t(c);
-    const QVariantMap stored = matchedValues(c, s, code, s.guards);
+    const QVariantMap stored = matchedValues(c, s, code, s.guards, shown);
     for (const GuardTable &g : s.guards) {
         QString where;
         QVariantList params;

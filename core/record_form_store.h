@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/record_form.h"
+#include "core/stored_record_check.h"
 #include "platform/db/db.h"
 
 // A table that keeps a copy of the key (and maybe of other master columns).
@@ -66,6 +67,10 @@ struct MasterStoreSpec {
     // Runs in the save's transaction once the row is written under `code`
     // (columns the plain row cannot carry, checks against other tables).
     std::function<void(db::Connection &c, const QString &code, const QVariantMap &values)> afterRow;
+    // Columns a save writes but not from the screen (a name read afresh from
+    // another table): never compared with what the screen read. The key and
+    // the editWritesOnlyGiven columns a save is not given are not compared.
+    QStringList notCompared;
 
     // A table known only by its key: enough for the moves and the newest code.
     static MasterStoreSpec keyed(const QString &table, const QString &keyColumn)
@@ -128,12 +133,17 @@ QString notFoundText(const QString &code);
 // is not stored throws DbError with `notFound` (notFoundText by default).
 void deleteRow(db::Connection &c, const MasterStoreSpec &s, const QString &code, const QString &notFound = QString());
 // Saves `values` (by column), checked by checkValues first. New: inserts; a clash on a proposed key takes
-// the next free code. Edit: the copies, then the row under request.oldCode.
-// Returns the code used.
+// the next free code. Edit: refused (RecordOvertaken) when the stored row is
+// no longer request.shown; then the copies, then the row under
+// request.oldCode. Returns the code used.
 QString save(const MasterStoreSpec &s, const QVariantMap &values, const SaveRequest &request);
-// Refused (DbError with refusalText) while a guard table holds the code;
-// a code that is not stored is reported (notFoundText).
-void remove(const MasterStoreSpec &s, const QString &code);
+// Refused (DbError with refusalText) while a guard table holds the code, or
+// (RecordOvertaken) when the stored row is no longer `shown`; a code that is
+// not stored is reported (notFoundText).
+void remove(const MasterStoreSpec &s, const QString &code, const RecordContent *shown = nullptr);
+// What a save of `values` (or, without values, a delete) compares of the
+// stored row: the columns it writes from the screen.
+recordcheck::Shape comparedShape(const MasterStoreSpec &s, const std::optional<QVariantMap> &values = std::nullopt);
 // The position (1-based, 0 when the code is not stored) of `code` among the
 // codes in key order, and how many codes there are.
 std::pair<int, int> position(const MasterStoreSpec &s, const QString &code);

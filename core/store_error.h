@@ -44,6 +44,24 @@ private:
     int m_row;
 };
 
+// A save or delete refused because the record is no longer what its screen
+// read: another workstation changed it, or deleted it (gone()). Nothing was
+// written; the form shows the stored record again.
+inline const QString kChangedElsewhereMessage = QStringLiteral("此筆資料已被其他使用者修改, 請重新載入!");
+inline const QString kDeletedElsewhereMessage = QStringLiteral("此筆資料已被其他使用者刪除!");
+
+class RecordOvertaken : public DbError {
+public:
+    explicit RecordOvertaken(bool gone)
+        : DbError(gone ? kDeletedElsewhereMessage : kChangedElsewhereMessage), m_gone(gone)
+    {
+    }
+    bool gone() const { return m_gone; }
+
+private:
+    bool m_gone;
+};
+
 // The title to show a store error under: its own when it names one, else `fallback`.
 inline QString ErrorTitle(const DbError &e, const QString &fallback)
 {

@@ -307,7 +307,7 @@ QString frm發票列印作業::storeProposeCode()
     return m_proposal.number;
 }
 
-void frm發票列印作業::storeDelete(const QString &code) { invoices::remove(code); }
+void frm發票列印作業::storeDelete(const QString &code, const Document *shown) { invoices::remove(code, shown); }
 
 std::optional<Document> frm發票列印作業::readDocument(const QString &number)
 {

@@ -237,9 +237,9 @@ QString save(const Document &given, const SaveRequest &request)
     return number;
 }
 
-void remove(const QString &number)
+void remove(const QString &number, const Document *shown)
 {
-    WarnOfRefusal(kPrintedDeleteRefusal, [&number] { store().remove(number); });
+    WarnOfRefusal(kPrintedDeleteRefusal, [&number, shown] { store().remove(number, shown); });
 }
 
 std::optional<QString> validInvoiceOf(const QString &deliveryNumber)

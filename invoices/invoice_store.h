@@ -77,7 +77,7 @@ const DocumentStore &store();
 QString save(const Document &doc, const SaveRequest &request);
 // Deletes the invoice and its lines; refused (kPrintedDeleteRefusal) for a
 // printed one.
-void remove(const QString &number);
+void remove(const QString &number, const Document *shown = nullptr);
 
 // The note's valid invoice (作廢 "N") of the highest number; none when it
 // has none.

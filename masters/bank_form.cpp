@@ -77,7 +77,7 @@ std::optional<QString> frm銀行基本資料::storeMove(const QString &w, const 
 std::optional<QVariantMap> frm銀行基本資料::storeRead(const QString &code) { return banks::read(code); }
 QString frm銀行基本資料::storeProposeCode() { return banks::proposeCode(); }
 QString frm銀行基本資料::storeSave(const QVariantMap &v, const SaveRequest &r) { return banks::save(v, r); }
-void frm銀行基本資料::storeDelete(const QString &code) { banks::remove(code); }
+void frm銀行基本資料::storeDelete(const QString &code, const RecordContent *shown) { banks::remove(code, shown); }
 
 db::Statement frm銀行基本資料::buildQuery() const { return banks::queryStatement(queryOption(), txt查詢內容->text()); }
 

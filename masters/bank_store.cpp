@@ -47,7 +47,7 @@ QString proposeCode()
 }
 
 QString save(const QVariantMap &values, const SaveRequest &request) { return masterstore::save(storeSpec(), values, request); }
-void remove(const QString &code) { masterstore::remove(storeSpec(), code); }
+void remove(const QString &code, const RecordContent *shown) { masterstore::remove(storeSpec(), code, shown); }
 
 db::Statement queryStatement(int option, const QString &text)
 {

@@ -33,7 +33,7 @@ std::optional<QVariantMap> read(const QString &code);
 QString proposeCode();
 // Returns the code used (a clashing proposal moves on to the next free code).
 QString save(const QVariantMap &values, const SaveRequest &request);
-void remove(const QString &code);
+void remove(const QString &code, const RecordContent *shown = nullptr);
 
 // The query list: options 0 銀行代號, 1 銀行名稱, 2 戶名, 3 通訊地址, the
 // text anywhere in the column, in code order; any other option: every bank.

@@ -182,7 +182,7 @@ std::optional<QString> frm客戶管理系統::storeMove(const QString &w, const 
 std::optional<QVariantMap> frm客戶管理系統::storeRead(const QString &code) { return customers::read(code); }
 QString frm客戶管理系統::storeProposeCode() { return customers::proposeCode(); }
 QString frm客戶管理系統::storeSave(const QVariantMap &v, const SaveRequest &r) { return customers::save(v, r); }
-void frm客戶管理系統::storeDelete(const QString &code) { customers::remove(code); }
+void frm客戶管理系統::storeDelete(const QString &code, const RecordContent *shown) { customers::remove(code, shown); }
 
 void frm客戶管理系統::newRecordDefaults()
 {

@@ -33,7 +33,7 @@ std::optional<QVariantMap> read(const QString &code);
 QString proposeCode();
 // Returns the code used (a clashing proposal moves on to the next free code).
 QString save(const QVariantMap &values, const SaveRequest &request);
-void remove(const QString &code);
+void remove(const QString &code, const RecordContent *shown = nullptr);
 
 // The query list: options 0 客戶代號, 1 客戶簡稱, 2 聯絡電話 (電話1),
 // 3 統一編號, 4 通訊地址, 5 結帳日; any other option: every customer,

@@ -267,7 +267,7 @@ std::optional<QString> frm刀模管理系統::storeMove(const QString &w, const 
 std::optional<QVariantMap> frm刀模管理系統::storeRead(const QString &code) { return dies::read(code); }
 QString frm刀模管理系統::storeProposeCode() { return dies::nextNumber(cbo刀模型狀->currentText()); }
 QString frm刀模管理系統::storeSave(const QVariantMap &v, const SaveRequest &r) { return dies::save(v, r); }
-void frm刀模管理系統::storeDelete(const QString &code) { dies::remove(code); }
+void frm刀模管理系統::storeDelete(const QString &code, const RecordContent *shown) { dies::remove(code, shown); }
 std::optional<std::pair<int, int>> frm刀模管理系統::storePosition(const QString &code)
 {
     return masterstore::position(dies::storeSpec(), code);

@@ -46,7 +46,7 @@ protected:
     std::optional<QVariantMap> storeRead(const QString &code) override;
     QString storeProposeCode() override;
     QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
-    void storeDelete(const QString &code) override;
+    void storeDelete(const QString &code, const RecordContent *shown) override;
     std::optional<std::pair<int, int>> storePosition(const QString &code) override;
 
     void beforeNewRecord() override;

@@ -74,9 +74,9 @@ const MasterStoreSpec &storeSpec()
 
 std::optional<QString> newestCode() { return masterstore::newestCode(storeSpec()); }
 std::optional<QString> move(const QString &w, const QString &current) { return masterstore::move(storeSpec(), w, current); }
-void remove(const QString &number)
+void remove(const QString &number, const RecordContent *shown)
 {
-    WarnOfRefusal(kDeleteRefusal, [&number] { masterstore::remove(storeSpec(), number); });
+    WarnOfRefusal(kDeleteRefusal, [&number, shown] { masterstore::remove(storeSpec(), number, shown); });
 }
 
 std::optional<QVariantMap> read(const QString &number)

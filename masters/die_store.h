@@ -52,7 +52,7 @@ QString nextNumber(const QString &shape);
 // code must name a vendor, unless it is the code the die already holds (a
 // vendor removed since stays on its dies, MENDS 32). Returns the number used.
 QString save(const QVariantMap &values, const SaveRequest &request);
-void remove(const QString &number);
+void remove(const QString &number, const RecordContent *shown = nullptr);
 
 
 // The texts of the combined condition: shape, the two sizes (either order),

@@ -129,15 +129,17 @@ QString frm員工管理系統::storeSave(const QVariantMap &values, const SaveRe
     for (int i = 0; i < int(EmployeeColumns().size()); ++i)
         EmployeeField(r, i) = values.value(EmployeeColumns().at(i)).toString();
     try {
-        return SaveEmployee(r, request.isNew, request.oldCode, request.keyWasProposed);
+        return SaveEmployee(r, request.isNew, request.oldCode, request.keyWasProposed, request.shown);
+    } catch (const RecordOvertaken &) {
+        throw;
     } catch (const DbError &e) {
         throw DbError(EmployeeSaveErrorText(e), e.nativeCode(), e.isDuplicateKey());
     }
 }
 
-void frm員工管理系統::storeDelete(const QString &code)
+void frm員工管理系統::storeDelete(const QString &code, const RecordContent *shown)
 {
-    if (!DeleteEmployee(code))
+    if (!DeleteEmployee(code, shown))
         throw DbError(masterstore::notFoundText(code));
 }
 

@@ -32,7 +32,7 @@ protected:
     std::optional<QVariantMap> storeRead(const QString &code) override;
     QString storeProposeCode() override;
     QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
-    void storeDelete(const QString &code) override;
+    void storeDelete(const QString &code, const RecordContent *shown) override;
     db::Statement buildQuery() const override;
     void printRecords(bool preview) override;
 };

@@ -1,5 +1,6 @@
 #include "masters/employee_store.h"
 
+#include "core/document.h"
 #include "core/numbering.h"
 #include "core/record_form_store.h"
 #include "core/roc_dates.h"
@@ -30,6 +31,12 @@ EmployeeRecord trimmed(const EmployeeRecord &r)
 }
 
 QString blankKeyMessage() { return QStringLiteral("「員工代號」、「員工姓名」欄位不可為空白!"); }
+
+// What a save writes of the stored employee from the screen.
+recordcheck::Shape comparedShape()
+{
+    return {{kTable, kKey, EmployeeColumns().mid(1), {QStringLiteral("百分比")}}, {}, {}, {}};
+}
 
 } // namespace
 
@@ -157,7 +164,8 @@ EmployeeCheck CheckEmployee(EmployeeRecord &r)
     return {};
 }
 
-QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &oldCode, bool proposed)
+QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &oldCode, bool proposed,
+                     const RecordContent *shown)
 {
     EmployeeRecord r = record;
     const EmployeeCheck check = CheckEmployee(r);
@@ -173,6 +181,8 @@ QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &ol
     db::Connection c;
     db::Transaction t(c);
     if (!isNew) {
+        if (shown)
+            recordcheck::refuseIfOvertaken(c, comparedShape(), old, *shown);
         QList<masterstore::CopyRewrite> rewrites;
         for (const EmployeeCopy &cp : EmployeeCopiesRewriteOrder()) {
             masterstore::CopyRewrite rw{cp.table, {cp.codeColumn}, {r.員工代號},
@@ -214,13 +224,15 @@ QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &ol
 
 QString EmployeeInUseText() { return QStringLiteral("因為此筆員工資料包含相關其它資料紀錄, 故無法刪除紀錄!"); }
 
-bool DeleteEmployee(const QString &code)
+bool DeleteEmployee(const QString &code, const RecordContent *shown)
 {
     const QString key = vb::Trim(code);
     if (key.isEmpty())
         return false;
     db::Connection c;
     db::Transaction t(c);
+    if (shown)
+        recordcheck::refuseIfOvertaken(c, comparedShape(), key, *shown);
     for (const EmployeeCopy &cp : EmployeeCopiesGuardOrder()) {
         if (c.scalar(QStringLiteral("select 1 from \"%1\" where \"%2\" = ? limit 1").arg(cp.table, cp.codeColumn), {key})
                 .isValid())

@@ -15,6 +15,8 @@
 
 #include "platform/db/db.h"
 
+struct RecordContent;
+
 // The twelve columns in their stored order, which is also the boxes' tab
 // order. Texts as typed; the save trims them and pads the dates.
 struct EmployeeRecord {
@@ -92,7 +94,10 @@ EmployeeCheck CheckEmployee(EmployeeRecord &r);
 // the code saved. A code that belongs to another employee throws a
 // duplicate-key DbError and nothing is changed; so does a record that fails
 // CheckEmployee, and an edit without `oldCode`.
-QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &oldCode, bool proposed = false);
+// With `shown` (the employee as the screen read it), an edit of an employee
+// another workstation changed or deleted since is refused (RecordOvertaken).
+QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &oldCode, bool proposed = false,
+                     const RecordContent *shown = nullptr);
 
 // The text of a refused delete (an employee still named elsewhere).
 QString EmployeeInUseText();
@@ -101,7 +106,8 @@ QString EmployeeInUseText();
 // a DbError with EmployeeInUseText() (native code -999) and nothing is
 // deleted. An empty code, or one no employee has, deletes nothing and gives
 // false.
-bool DeleteEmployee(const QString &code);
+// With `shown`, refused as a save is when the stored employee is no longer it.
+bool DeleteEmployee(const QString &code, const RecordContent *shown = nullptr);
 
 // The message a failed save shows: "員工代號重複!" for a duplicate key, the
 // engine's text otherwise.

@@ -223,7 +223,7 @@ std::optional<QVariantMap> frm物料管理系統::storeRead(const QString &code)
 
 QString frm物料管理系統::storeSave(const QVariantMap &v, const SaveRequest &r) { return materials::save(v, r); }
 
-void frm物料管理系統::storeDelete(const QString &code) { materials::remove(code); }
+void frm物料管理系統::storeDelete(const QString &code, const RecordContent *shown) { materials::remove(code, shown); }
 
 std::optional<std::pair<int, int>> frm物料管理系統::storePosition(const QString &code)
 {

@@ -91,9 +91,9 @@ QString save(const QVariantMap &values, const SaveRequest &request)
     return masterstore::save(storeSpec(), v, request);
 }
 
-void remove(const QString &number)
+void remove(const QString &number, const RecordContent *shown)
 {
-    WarnOfRefusal(kDeleteRefusal, [&number] { masterstore::remove(storeSpec(), number); });
+    WarnOfRefusal(kDeleteRefusal, [&number, shown] { masterstore::remove(storeSpec(), number, shown); });
 }
 
 db::Statement queryStatement(const QueryConditions &q)

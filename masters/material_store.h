@@ -51,7 +51,7 @@ std::optional<QVariantMap> read(const QString &number);
 QString save(const QVariantMap &values, const SaveRequest &request);
 // Refused with kDeleteRefusal (a warning titled "警告") while a receipt,
 // issue or purchase-order line names the material's stored code and 規格.
-void remove(const QString &number);
+void remove(const QString &number, const RecordContent *shown = nullptr);
 
 // The query panel's four conditions, each matched anywhere; the vendor in
 // the code or the short name. The last column is the hidden number.

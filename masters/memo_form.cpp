@@ -139,17 +139,19 @@ QString frm備忘錄及公告::storeSave(const QVariantMap &values, const SaveRe
     for (int i = 0; i < kMemoLines; ++i)
         m.摘要[size_t(i)] = values.value(lineColumn(i)).toString();
     try {
-        return SaveMemo(m, request.isNew, request.oldCode);
+        return SaveMemo(m, request.isNew, request.oldCode, request.shown);
     } catch (const MemoCodeError &) {
+        throw;
+    } catch (const RecordOvertaken &) {
         throw;
     } catch (const DbError &e) {
         throw DbError(MemoSaveErrorText(e), e.nativeCode(), e.isDuplicateKey());
     }
 }
 
-void frm備忘錄及公告::storeDelete(const QString &code)
+void frm備忘錄及公告::storeDelete(const QString &code, const RecordContent *shown)
 {
-    if (!DeleteMemo(code))
+    if (!DeleteMemo(code, shown))
         throw DbError(masterstore::notFoundText(code));
 }
 

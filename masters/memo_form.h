@@ -28,7 +28,7 @@ protected:
     std::optional<QString> storeMove(const QString &directionWord, const QString &current) override;
     std::optional<QVariantMap> storeRead(const QString &code) override;
     QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
-    void storeDelete(const QString &code) override;
+    void storeDelete(const QString &code, const RecordContent *shown) override;
 
     void newRecordDefaults() override;
     QWidget *newRecordFocus() override;

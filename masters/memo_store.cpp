@@ -1,5 +1,6 @@
 #include "masters/memo_store.h"
 
+#include "core/document.h"
 #include "core/numbering.h"
 #include "core/record_form_store.h"
 #include "core/roc_dates.h"
@@ -20,6 +21,15 @@ const MasterStoreSpec &memoTable()
 QString lineColumn(int i)
 {
     return QStringLiteral("摘要%1").arg(i + 1);
+}
+
+// What a save writes of the stored memo from the screen.
+recordcheck::Shape comparedShape()
+{
+    QStringList columns{QStringLiteral("日期"), QStringLiteral("對象")};
+    for (int i = 0; i < kMemoLines; ++i)
+        columns << lineColumn(i);
+    return {{kTable, QStringLiteral("代號"), columns, {}}, {}, {}, {}};
 }
 
 QString issueCode(db::Connection &c)
@@ -82,7 +92,7 @@ MemoCheck CheckMemo(MemoRecord &r, bool isNew)
     return {};
 }
 
-QString SaveMemo(const MemoRecord &record, bool isNew, const QString &oldCode)
+QString SaveMemo(const MemoRecord &record, bool isNew, const QString &oldCode, const RecordContent *shown)
 {
     MemoRecord r = record;
     const MemoCheck check = CheckMemo(r, isNew);
@@ -94,6 +104,8 @@ QString SaveMemo(const MemoRecord &record, bool isNew, const QString &oldCode)
 
     db::Connection c;
     db::Transaction t(c);
+    if (!isNew && shown)
+        recordcheck::refuseIfOvertaken(c, comparedShape(), old, *shown);
     QString code = isNew ? issueCode(c) : vb::Trim(StorableText(r.代號));
     if (!isNew && c.execute(QStringLiteral("delete from \"備忘錄\" where 代號 = ?"), {old}) == 0)
         throw DbError(masterstore::notFoundText(old));
@@ -132,13 +144,15 @@ QString MemoSaveErrorText(const DbError &e)
     return e.isDuplicateKey() ? QStringLiteral("代號重複!") : e.text();
 }
 
-bool DeleteMemo(const QString &code)
+bool DeleteMemo(const QString &code, const RecordContent *shown)
 {
     const QString key = vb::Trim(code);
     if (key.isEmpty())
         return false;
     db::Connection c;
     db::Transaction t(c);
+    if (shown)
+        recordcheck::refuseIfOvertaken(c, comparedShape(), key, *shown);
     const int n = c.execute(QStringLiteral("delete from \"備忘錄\" where 代號 = ?"), {key});
     t.commit();
     return n > 0;

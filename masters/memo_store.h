@@ -14,6 +14,8 @@
 #include "core/store_error.h"
 #include "platform/db/db.h"
 
+struct RecordContent;
+
 constexpr int kMemoLines = 11;
 
 struct MemoRecord {
@@ -65,13 +67,16 @@ public:
 // memo under its (maybe new) code, in one transaction; a code that belongs to
 // another memo throws a duplicate-key DbError. A record that fails CheckMemo
 // throws as well, and nothing is changed. Gives the code saved.
-QString SaveMemo(const MemoRecord &record, bool isNew, const QString &oldCode);
+// With `shown` (the memo as the screen read it), an edit of a memo another
+// workstation changed or deleted since is refused (RecordOvertaken).
+QString SaveMemo(const MemoRecord &record, bool isNew, const QString &oldCode, const RecordContent *shown = nullptr);
 
 // The message a failed save shows: "代號重複!" or the engine's text.
 QString MemoSaveErrorText(const DbError &e);
 
 // Deletes the memo; an empty code deletes nothing and gives false.
-bool DeleteMemo(const QString &code);
+// With `shown`, refused as a save is when the stored memo is no longer it.
+bool DeleteMemo(const QString &code, const RecordContent *shown = nullptr);
 
 // ---- query list and printing ---------------------------------------------------------
 // The query list: condition 0 代號, 1 對象, 2 摘要1 contains the text and

@@ -157,17 +157,19 @@ QString frm片語基本資料::storeSave(const QVariantMap &values, const SaveRe
                    values.value(QStringLiteral("內容")).toString(), values.value(QStringLiteral("備註")).toString()};
     const bool proposed = request.isNew && !m_proposal.isEmpty() && vb::Trim(p.代號) == m_proposal;
     try {
-        const QString used = SavePhrase(p, request.isNew, request.oldCode, proposed);
+        const QString used = SavePhrase(p, request.isNew, request.oldCode, proposed, request.shown);
         LastSavedCategory = vb::Trim(p.類別);
         return used;
+    } catch (const RecordOvertaken &) {
+        throw;
     } catch (const DbError &e) {
         throw DbError(PhraseSaveErrorText(e), e.nativeCode(), e.isDuplicateKey());
     }
 }
 
-void frm片語基本資料::storeDelete(const QString &code)
+void frm片語基本資料::storeDelete(const QString &code, const RecordContent *shown)
 {
-    if (!DeletePhrase(code))
+    if (!DeletePhrase(code, shown))
         throw DbError(masterstore::notFoundText(code));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/document.h"
 #include "core/numbering.h"
 #include "core/record_form_store.h"
 #include "core/text_helpers.h"
@@ -146,7 +147,19 @@ QString PhraseSaveErrorText(const DbError &e)
     return e.isDuplicateKey() ? QStringLiteral("代號重複!") : e.text();
 }
 
-QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCode, bool proposed)
+namespace {
+
+// What a save writes of the stored phrase from the screen (its category
+// stays as stored).
+recordcheck::Shape comparedShape()
+{
+    return {{kTable, QStringLiteral("代號"), {QStringLiteral("內容"), QStringLiteral("備註")}, {}}, {}, {}, {}};
+}
+
+}  // namespace
+
+QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCode, bool proposed,
+                   const RecordContent *shown)
 {
     QString code = vb::Trim(StorableText(record.代號));
     QString category = vb::Trim(StorableText(record.類別));
@@ -157,6 +170,8 @@ QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCod
     db::Connection c;
     db::Transaction t(c);
     if (!isNew) {
+        if (shown)
+            recordcheck::refuseIfOvertaken(c, comparedShape(), old, *shown);
         // The category belongs to the code: an edit keeps the stored one.
         const QVariant stored = c.scalar(QStringLiteral("select 類別 from \"片語資料\" where 代號 = ?"), {old});
         if (stored.isValid() && !vb::Trim(stored.toString()).isEmpty())
@@ -186,13 +201,15 @@ QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCod
     return code;
 }
 
-bool DeletePhrase(const QString &code)
+bool DeletePhrase(const QString &code, const RecordContent *shown)
 {
     const QString key = vb::Trim(code);
     if (key.isEmpty())
         return false;
     db::Connection c;
     db::Transaction t(c);
+    if (shown)
+        recordcheck::refuseIfOvertaken(c, comparedShape(), key, *shown);
     const int n = c.execute(QStringLiteral("delete from \"片語資料\" where 代號 = ?"), {key});
     t.commit();
     return n > 0;

@@ -16,6 +16,8 @@
 #include "platform/db/db.h"
 #include "platform/db/rowarray.h"
 
+struct RecordContent;
+
 // The sixteen categories "01-單位" to "16-規格" in list order. Every reader
 // selects phrases by these exact texts.
 const QStringList &PhraseCategories();
@@ -78,11 +80,15 @@ QString PhraseSaveErrorText(const DbError &e);  // "代號重複!" or the engine
 // category is used. Gives the code saved. A typed code that exists throws a
 // duplicate-key DbError; a blank code or category, or an edit without
 // `oldCode`, throws PhraseBlankText(); in each case nothing is changed.
-QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCode, bool proposed = false);
+// With `shown` (the phrase as the screen read it), an edit of a phrase
+// another workstation changed or deleted since is refused (RecordOvertaken).
+QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCode, bool proposed = false,
+                   const RecordContent *shown = nullptr);
 
 // Deletes the phrase (no phrase is referred to by code elsewhere). An empty
 // code deletes nothing and gives false.
-bool DeletePhrase(const QString &code);
+// With `shown`, refused as a save is when the stored phrase is no longer it.
+bool DeletePhrase(const QString &code, const RecordContent *shown = nullptr);
 
 // ---- query list and printing ------------------------------------------------------
 // The query list: condition 0 類別, 1 代號, 2 內容 contains the text, in

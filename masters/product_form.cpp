@@ -282,7 +282,7 @@ std::optional<QString> frm產品管理系統::storeNewestCode() { return product
 std::optional<QString> frm產品管理系統::storeMove(const QString &w, const QString &c) { return products::move(w, c); }
 std::optional<QVariantMap> frm產品管理系統::storeRead(const QString &code) { return products::read(code); }
 QString frm產品管理系統::storeSave(const QVariantMap &v, const SaveRequest &r) { return products::save(v, r); }
-void frm產品管理系統::storeDelete(const QString &code) { products::remove(code); }
+void frm產品管理系統::storeDelete(const QString &code, const RecordContent *shown) { products::remove(code, shown); }
 
 // ---- Record hooks ------------------------------------------------------------------------------
 

@@ -47,7 +47,7 @@ protected:
     std::optional<QString> storeMove(const QString &directionWord, const QString &current) override;
     std::optional<QVariantMap> storeRead(const QString &code) override;
     QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
-    void storeDelete(const QString &code) override;
+    void storeDelete(const QString &code, const RecordContent *shown) override;
     std::optional<std::pair<int, int>> storePosition(const QString &code) override;
 
     void beforeNewRecord() override;

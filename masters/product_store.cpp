@@ -84,6 +84,8 @@ const MasterStoreSpec &storeSpec()
             return nextForCustomer(c, values.value(kCustomer).toString().trimmed());
         };
         m.afterRow = writeCustomerAndPicture;
+        // Written from the customer's row, not from the screen.
+        m.notCompared = {QStringLiteral("客戶簡稱")};
         return m;
     }();
     return s;
@@ -93,9 +95,9 @@ std::optional<QString> newestCode() { return masterstore::newestCode(storeSpec()
 std::optional<QString> move(const QString &w, const QString &current) { return masterstore::move(storeSpec(), w, current); }
 std::optional<QVariantMap> read(const QString &code) { return masterstore::read(storeSpec(), code); }
 std::pair<int, int> position(const QString &code) { return masterstore::position(storeSpec(), code); }
-void remove(const QString &code)
+void remove(const QString &code, const RecordContent *shown)
 {
-    WarnOfRefusal(kDeleteRefusal, [&code] { masterstore::remove(storeSpec(), code); });
+    WarnOfRefusal(kDeleteRefusal, [&code, shown] { masterstore::remove(storeSpec(), code, shown); });
 }
 
 QString proposeCode(const QString &customer)

@@ -50,7 +50,7 @@ QString proposeCode(db::Connection &c, const QString &customer);
 // values hold it. A customer code must name a customer; its short name is
 // taken from the customer. Returns the code used.
 QString save(const QVariantMap &values, const SaveRequest &request);
-void remove(const QString &code);
+void remove(const QString &code, const RecordContent *shown = nullptr);
 
 // Every customer as (客戶代號, 客戶簡稱), in code order.
 RowArray customerList();

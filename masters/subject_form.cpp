@@ -58,7 +58,7 @@ std::optional<QString> frm科目管理系統::storeMove(const QString &w, const 
 std::optional<QVariantMap> frm科目管理系統::storeRead(const QString &code) { return subjects::read(code); }
 QString frm科目管理系統::storeProposeCode() { return subjects::proposeCode(); }
 QString frm科目管理系統::storeSave(const QVariantMap &v, const SaveRequest &r) { return subjects::save(v, r); }
-void frm科目管理系統::storeDelete(const QString &code) { subjects::remove(code); }
+void frm科目管理系統::storeDelete(const QString &code, const RecordContent *shown) { subjects::remove(code, shown); }
 
 db::Statement frm科目管理系統::buildQuery() const
 {

@@ -30,7 +30,7 @@ std::optional<QString> move(const QString &w, const QString &current) { return m
 std::optional<QVariantMap> read(const QString &code) { return masterstore::read(storeSpec(), code); }
 QString proposeCode() { return masterstore::proposeCode(storeSpec()); }
 QString save(const QVariantMap &values, const SaveRequest &request) { return masterstore::save(storeSpec(), values, request); }
-void remove(const QString &code) { masterstore::remove(storeSpec(), code); }
+void remove(const QString &code, const RecordContent *shown) { masterstore::remove(storeSpec(), code, shown); }
 
 db::Statement queryStatement(int option, const QString &text)
 {

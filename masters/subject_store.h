@@ -28,7 +28,7 @@ std::optional<QVariantMap> read(const QString &code);
 // prefix); "" while the table is empty (the code is typed).
 QString proposeCode();
 QString save(const QVariantMap &values, const SaveRequest &request);
-void remove(const QString &code);
+void remove(const QString &code, const RecordContent *shown = nullptr);
 
 // The query list: options 0 代號, 1 科目, the text anywhere in the column,
 // in code order; any other option: every subject.

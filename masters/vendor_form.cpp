@@ -226,10 +226,11 @@ QString frm廠商管理系統::storeSave(const QVariantMap &values, const SaveRe
     how.oldCode = request.oldCode;
     how.renameConfirmed = request.renameConfirmed;
     how.codeProposed = request.keyWasProposed;
+    how.shown = request.shown;
     return SaveVendor(recordFrom(values), how);
 }
 
-void frm廠商管理系統::storeDelete(const QString &code) { DeleteVendor(code); }
+void frm廠商管理系統::storeDelete(const QString &code, const RecordContent *shown) { DeleteVendor(code, shown); }
 
 void frm廠商管理系統::newRecordDefaults()
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/document.h"
 #include "core/numbering.h"
 #include "core/record_form_store.h"
 #include "core/roc_dates.h"
@@ -44,6 +45,12 @@ QVariantList boundValues(const VendorRecord &r)
             values << text;
     }
     return values;
+}
+
+// What a save writes of the stored vendor from the screen.
+recordcheck::Shape comparedShape()
+{
+    return {{kTable, kKey, VendorColumns().mid(1), {QStringLiteral("發票稅率")}}, {}, {}, {}};
 }
 
 void insertVendor(db::Connection &c, const VendorRecord &r)
@@ -254,6 +261,8 @@ QString saveVendor(VendorRecord r, const VendorSaveOptions &how)
             }
         }
     } else {
+        if (how.shown)
+            recordcheck::refuseIfOvertaken(c, comparedShape(), oldCode, *how.shown);
         const QString newCode = r.廠商代號;
         const QString shortName = vb::Trim(StorableText(r.廠商簡稱));
         for (const Referrer &ref : kReferrers) {
@@ -290,13 +299,15 @@ QString VendorInUseMessage()
     return QStringLiteral("因為此筆廠商資料包含相關其它資料記錄, 故無法刪除記錄!");
 }
 
-void DeleteVendor(const QString &code)
+void DeleteVendor(const QString &code, const RecordContent *shown)
 {
     const QString key = vb::Trim(code);
     if (key.isEmpty())
         throw DbError(QStringLiteral("沒有要刪除的廠商資料!"));
     db::Connection c;
     db::Transaction t(c);
+    if (shown)
+        recordcheck::refuseIfOvertaken(c, comparedShape(), key, *shown);
     for (const Referrer &ref : kReferrers) {
         const int n = c.scalar(QStringLiteral("select count(*) from \"%1\" where 廠商代號 = ?")
                                    .arg(QString::fromUtf8(ref.table)),

@@ -14,6 +14,8 @@
 
 #include "platform/db/statement.h"
 
+struct RecordContent;
+
 // One vendor row, each value as the text of its box. 發票稅率 is stored as a
 // number (0 when empty; a text that is no number is refused) and read back
 // as its plain text.
@@ -78,6 +80,9 @@ struct VendorSaveOptions {
     QString oldCode;              // the code the shown vendor was loaded with
     bool renameConfirmed = false; // the user confirmed a change of the code
     bool codeProposed = false;    // the code is the form's proposal, not typed
+    // An edit: the vendor as the screen read it; one another workstation
+    // changed or deleted since is refused (RecordOvertaken). Null: not compared.
+    const RecordContent *shown = nullptr;
 };
 // Saves the vendor in one transaction and returns the code it was saved
 // under. An edit rewrites the code and short name in 採購資料, 物料資料 and
@@ -97,7 +102,8 @@ QString VendorNotFoundMessage(const QString &code);
 // or 刀模資料 (checked in that order) holds its code: then DbError with
 // VendorInUseMessage(). An empty code is refused; a code no vendor has
 // throws VendorNotFoundMessage().
-void DeleteVendor(const QString &code);
+// With `shown`, refused as a save is when the stored vendor is no longer it.
+void DeleteVendor(const QString &code, const RecordContent *shown = nullptr);
 
 // The query list: option 0..5 (code, short name, telephone, business
 // number, address, closing day) contains the text; -1 lists every vendor

@@ -287,7 +287,10 @@ bool MaterialDocumentForm::canMove() const { return m_numbers.keys().count() > 0
 
 QString MaterialDocumentForm::storeProposeCode() { return materialdocs::nextNumber(m_kind); }
 
-void MaterialDocumentForm::storeDelete(const QString &code) { materialdocs::store(m_kind).remove(code); }
+void MaterialDocumentForm::storeDelete(const QString &code, const Document *shown)
+{
+    materialdocs::store(m_kind).remove(code, shown);
+}
 
 std::optional<Document> MaterialDocumentForm::readDocument(const QString &number)
 {

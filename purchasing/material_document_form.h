@@ -70,7 +70,7 @@ protected:
     std::optional<std::pair<int, int>> storePosition(const QString &code) override;
     bool canMove() const override;
     QString storeProposeCode() override;
-    void storeDelete(const QString &code) override;
+    void storeDelete(const QString &code, const Document *shown) override;
     std::optional<Document> readDocument(const QString &number) override;
     QString saveDocument(const Document &doc, const SaveRequest &request) override;
     bool lineEditEnding(int row, int col, QString &text) override;

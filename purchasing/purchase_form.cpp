@@ -240,7 +240,10 @@ std::optional<QString> frm採購作業系統::storeMove(const QString &direction
 
 QString frm採購作業系統::storeProposeCode() { return purchases::nextNumber(); }
 
-void frm採購作業系統::storeDelete(const QString &code) { purchases::store().remove(code); }
+void frm採購作業系統::storeDelete(const QString &code, const Document *shown)
+{
+    purchases::store().remove(code, shown);
+}
 
 std::optional<Document> frm採購作業系統::readDocument(const QString &number) { return purchases::store().read(number); }
 

@@ -300,7 +300,7 @@ std::optional<QString> frm送貨作業系統::storeMove(const QString &direction
     return deliveries::store().move(directionWord, current);
 }
 
-void frm送貨作業系統::storeDelete(const QString &code) { deliveries::remove(code); }
+void frm送貨作業系統::storeDelete(const QString &code, const Document *shown) { deliveries::remove(code, shown); }
 
 std::optional<Document> frm送貨作業系統::readDocument(const QString &number)
 {

@@ -338,6 +338,9 @@ DocumentStoreSpec makeSpec()
     // A box left as shown never writes over a number invoice printing
     // stored meanwhile (Mend 5).
     s.keptOnEdit = {{QStringLiteral("發票號碼"), kShownInvoiceNumber}};
+    // Set by the store: the stock-out row of each line, what it last took,
+    // and the driver named after the salesman.
+    s.notCompared = columnList("出庫單號 原資料 原數量 原備品 司機");
     s.undoEffects = undoNote;
     s.applyEffects = [](db::Connection &c, const QString &number) { applyNote(c, number); };
     s.deleteGuard = guardDelete;
@@ -404,7 +407,7 @@ void refuseWhilePrintedInvoice(db::Connection &c, const QString &number)
 
 }  // namespace
 
-void remove(const QString &number)
+void remove(const QString &number, const Document *shown)
 {
     // Only a delete cuts the invoice's link; an edit keeps it.
     DocumentStoreSpec s = store().definition();
@@ -417,7 +420,7 @@ void remove(const QString &number)
         if (guard)
             guard(c, n);
     };
-    docstore::remove(s, number);
+    docstore::remove(s, number, shown);
 }
 
 std::optional<OrderForNote> undeliveredOrder(const QString &number)

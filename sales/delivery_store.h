@@ -92,6 +92,6 @@ QString save(const Document &doc, const SaveRequest &request);
 // stock back, recomputes its orders' 送清 and empties the link of an
 // invoice made for it. Refused (kReceivedRefusal) while money is received
 // on it or a receipt write-off line names it.
-void remove(const QString &number);
+void remove(const QString &number, const Document *shown = nullptr);
 
 }  // namespace deliveries

@@ -255,6 +255,7 @@ int frm訂單合版::SaveGangItems()
         return 9;
     }
     shared().GangItemCount = QString::number(Lines->LineCount);
+    Saved = true;
     wait.reset();
     MsgBox(QStringLiteral("資料儲存完畢!"), vbInformation, QStringLiteral("資料儲存"));
     return 0;
@@ -311,11 +312,12 @@ GangHandBack RunGangDialog(const QString &orderNo, double orderPrice, QWidget *p
     shared().GangTotalQuantity = 0;
     shared().HandoffKind = QStringLiteral("0");
     shared().GangOrderPrice = orderPrice;
+    GangHandBack back;
     {
         frm訂單合版 dialog(parent);
         showModal(&dialog);
+        back.saved = dialog.Saved;
     }
-    GangHandBack back;
     back.replaceQuantity = vb::Val(shared().HandoffKind) == 1;
     back.quantity = shared().GangTotalQuantity;
     back.itemCount = shared().GangItemCount;

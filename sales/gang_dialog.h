@@ -34,6 +34,8 @@ public:
     // The two totals from lines 1..GangRowsUsed.
     void SumGangItems();
     int GangRowsUsed() const;
+    // A save of this opening stored the items (and the order's 種).
+    bool Saved = false;
 
     QLabel *lbl訂單單號 = nullptr;
     QLabel *lbl數量合計 = nullptr;
@@ -64,6 +66,7 @@ struct GangHandBack {
     bool replaceQuantity = false;  // HandoffKind "1": the quantity total becomes the order's quantity
     double quantity = 0;           // GangTotalQuantity
     QString itemCount;             // GangItemCount
+    bool saved = false;            // the order's 種 is stored as itemCount
 };
 
 // The 合版 button's work around the dialog: the hand-over values set

@@ -229,7 +229,10 @@ std::optional<QString> frm報價作業系統1::storeMove(const QString &directio
     return quotes::store().move(directionWord, current);
 }
 
-void frm報價作業系統1::storeDelete(const QString &code) { quotes::store().remove(code); }
+void frm報價作業系統1::storeDelete(const QString &code, const Document *shown)
+{
+    quotes::store().remove(code, shown);
+}
 
 std::optional<Document> frm報價作業系統1::readDocument(const QString &number)
 {
@@ -418,8 +421,10 @@ void frm報價作業系統1::SetQuoteWon(bool won)
     } catch (const DbError &e) {
         failure = e.text();
     }
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        keepStoredValue(QStringLiteral("成交"), txt成交->text());
         return;
+    }
     // The flag on screen shows what is stored.
     txt成交->setText(before);
     MsgBox(failure, vbCritical, QStringLiteral("成交錯誤"));

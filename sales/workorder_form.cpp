@@ -699,9 +699,9 @@ std::optional<QString> frm訂單作業系統::storeMove(const QString &direction
     return orders::store().move(directionWord, current);
 }
 
-void frm訂單作業系統::storeDelete(const QString &code)
+void frm訂單作業系統::storeDelete(const QString &code, const Document *shown)
 {
-    WarnOfRefusal(orders::kDeliveredRefusal, [&code] { orders::store().remove(code); });
+    WarnOfRefusal(orders::kDeliveredRefusal, [&code, shown] { orders::store().remove(code, shown); });
 }
 
 std::optional<Document> frm訂單作業系統::readDocument(const QString &number)
@@ -1041,6 +1041,7 @@ void frm訂單作業系統::ConvertToProduct()
         return;
     }
     txt產品代號->setText(code);
+    keepStoredValue(QStringLiteral("產品代號"), code);
     MsgBox(QStringLiteral("轉入產品資料檔成功!!"), vbInformation, QStringLiteral("資料更新"));
 }
 
@@ -1107,6 +1108,8 @@ void frm訂單作業系統::GangButton()
         txt數量->setText(vb::NumberText(back.quantity));
     lbl合版->setVisible(vb::Val(back.itemCount) != 0);
     txt種->setText(back.itemCount);
+    if (back.saved)
+        keepStoredValue(QStringLiteral("種"), back.itemCount, orders::kDetails);
     txt數量->setFocus();
     SelectAllText(txt數量);
 }

@@ -435,3 +435,91 @@ TEST_F(DocStore, AProposedNumberTakenMeanwhileMovesOnOnlyWhereItsHookHasAFreeOne
     EXPECT_EQ(errorOf([&] { docstore::save(def, d, SaveRequest::forNew(true)); }), def.duplicateText);
     EXPECT_EQ(countRows(QStringLiteral("單據")), 2);
 }
+
+// Another workstation's save since this screen read the document: a change
+// of what this save writes from its screen (header, a line, a line more or
+// less) refuses the save and the delete, and nothing is written; a change
+// of what the save never writes, or a value read back in another form, does
+// not. The screen's own saves one after another compare with what each wrote.
+TEST_F(DocStore, ASaveOrDeleteOverAnotherWorkstationsChangeIsRefusedAndWritesNothing)
+{
+    useStock(def);
+    struct Case {
+        const char *what;
+        const char *underneath;  // bound with the document's number
+        bool refused;
+    };
+    const Case cases[] = {
+        {"header remark", "update 單據 set 備註 = 'B' where 編號 = ?", true},
+        {"line changed", "update 單據明細 set 數量 = 2 where 編號 = ? and 序 = 2", true},
+        {"line added", "insert into 單據明細 (編號, 序, 品號, 數量) values (?, 3, 'P', 0)", true},
+        {"line removed", "delete from 單據明細 where 編號 = ? and 序 = 2", true},
+        {"received, never written", "update 單據明細 set 已入 = 5 where 編號 = ?", false},
+        {"empty remark read as Null", "update 單據 set 備註 = null where 編號 = ?", false},
+    };
+    db::execute(QStringLiteral("update 庫存 set 數量 = 1000"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString n = docstore::save(def, doc(QString(), {item(1), item(1)}), SaveRequest::forNew());
+        const Document shown = *docstore::read(def, n);
+        db::execute(QString::fromUtf8(c.underneath), {n});
+        const double stockBefore = stock();
+        const QString linesBefore = joinedRows(QStringLiteral("select 序, 數量 from 單據明細 where 編號 = ? order by 序"), {n});
+
+        SaveRequest edit = SaveRequest::forEdit(n);
+        edit.shown = &shown;
+        Document mine = doc(n, {item(3), item(1)});
+        mine.header.insert(QStringLiteral("備註"), QStringLiteral("A"));
+        const QString saveError = errorOf([&] { docstore::save(def, mine, edit); });
+        const QString deleteError = errorOf([&] { docstore::remove(def, n, &shown); });
+        if (c.refused) {
+            EXPECT_EQ(saveError, kChangedElsewhereMessage);
+            EXPECT_EQ(deleteError, kChangedElsewhereMessage);
+            EXPECT_EQ(stock(), stockBefore);
+            EXPECT_EQ(joinedRows(QStringLiteral("select 序, 數量 from 單據明細 where 編號 = ? order by 序"), {n}),
+                      linesBefore);
+            EXPECT_EQ(countRows(QStringLiteral("單據"), QStringLiteral("編號 = ? and 備註 = 'A'"), {n}), 0);
+        } else {
+            EXPECT_EQ(saveError, QString());
+            // The delete's screen read the document before this save changed it.
+            EXPECT_EQ(deleteError, kChangedElsewhereMessage);
+            EXPECT_EQ(storedLines(n).value(0).value(1), 3);
+        }
+    }
+
+    // Deleted meanwhile: said so, for a save as for a delete.
+    const QString gone = docstore::save(def, doc(QString(), {item(1)}), SaveRequest::forNew());
+    const Document shown = *docstore::read(def, gone);
+    docstore::remove(def, gone);
+    SaveRequest edit = SaveRequest::forEdit(gone);
+    edit.shown = &shown;
+    EXPECT_EQ(errorOf([&] { docstore::save(def, doc(gone, {item(1)}), edit); }), kDeletedElsewhereMessage);
+    EXPECT_EQ(errorOf([&] { docstore::remove(def, gone, &shown); }), kDeletedElsewhereMessage);
+    EXPECT_EQ(countRows(QStringLiteral("單據"), QStringLiteral("編號 = ?"), {gone}), 0);
+}
+
+TEST_F(DocStore, SavesOneAfterAnotherFromOneScreenCompareWithWhatEachWrote)
+{
+    def.stableSequence = true;
+    const QString n = docstore::save(def, doc(QString(), {item(1), item(2)}), SaveRequest::forNew());
+    Document screen = *docstore::read(def, n);
+    const auto save = [&](const Document &d) {
+        SaveRequest r = SaveRequest::forEdit(n);
+        r.shown = &screen;
+        r.written = &screen;
+        return errorOf([&] { docstore::save(def, d, r); });
+    };
+    // Typed as a screen holds them: numbers as text, a new line without its sequence.
+    Document typed = doc(n, {item(1, 1), item(2, 2), item(4)});
+    typed.lines[0].insert(QStringLiteral("數量"), QStringLiteral("1.50"));
+    EXPECT_EQ(save(typed), QString());
+    typed.lines[2].insert(QStringLiteral("序"), 3);
+    typed.header.insert(QStringLiteral("備註"), QStringLiteral(" 再改 "));
+    EXPECT_EQ(save(typed), QString());
+    EXPECT_EQ(storedLines(n), (QList<QList<double>>{{1, 1.5, 0}, {2, 2, 0}, {3, 4, 0}}));
+
+    // Rows elsewhere name a stable line by its sequence: the same line under
+    // another sequence is another line.
+    db::execute(QStringLiteral("update 單據明細 set 序 = 9 where 編號 = ? and 序 = 3"), {n});
+    EXPECT_EQ(save(typed), kChangedElsewhereMessage);
+}

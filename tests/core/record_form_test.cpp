@@ -83,7 +83,10 @@ protected:
         lastSave = r;
         return masterstore::save(fakeStore(), v, r);
     }
-    void storeDelete(const QString &code) override { masterstore::remove(fakeStore(), code); }
+    void storeDelete(const QString &code, const RecordContent *shown) override
+    {
+        masterstore::remove(fakeStore(), code, shown);
+    }
     void printRecords(bool preview) override
     {
         ++printed;
@@ -455,7 +458,7 @@ TEST_F(RecordFormTest, DeleteReloadAndAFailedShowing)
     msgs.clear();
     msgs.answer(vbYes);
     f.ToolbarClick(QStringLiteral("del"));
-    EXPECT_TRUE(msgs.saw(QStringLiteral("找不到此筆資料: C3"), QStringLiteral("刪除錯誤")));
+    EXPECT_TRUE(msgs.saw(kDeletedElsewhereMessage, QStringLiteral("刪除錯誤")));
     EXPECT_FALSE(msgs.saw(QStringLiteral("資料刪除完畢!")));
 }
 
@@ -1111,4 +1114,84 @@ TEST_F(RecordFormTest, TheFormPaintsAgainAfterEveryWayARecordIsShownAndUnderEver
     ASSERT_GE(paintingUnderMessage.size(), 2u);  // the limit and the failed showing
     for (bool p : paintingUnderMessage)
         EXPECT_TRUE(p);
+}
+
+// Two screens on one record. The first saves twice from its screen; the
+// second, still showing what it read, is refused under the update title,
+// writes nothing and shows the record as stored, after which its saves go
+// through. A delete over a change is refused likewise; a save or delete of
+// a record deleted meanwhile says so and shows the newest. A rename
+// compares under the code it was read with.
+TEST_F(RecordFormTest, ASaveOrDeleteOverAnotherScreensSaveIsRefusedAndShowsTheStoredRecord)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    add(QStringLiteral("B2"), QStringLiteral("乙"));
+    const auto stored = [](const char *code) {
+        return joinedRows(QStringLiteral("select 名稱, ',', coalesce(日期, '') from 測試 where 代號 = ?"),
+                          {QString::fromLatin1(code)});
+    };
+    MessageRecorder msgs;
+    msgs.setFallback(vbYes);
+    FakeForm a, b;
+    open(a);
+    open(b);
+    a.ShowForEdit(QStringLiteral("A1"));
+    b.ShowForEdit(QStringLiteral("A1"));
+
+    b.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("丙"));
+    EXPECT_TRUE(b.SaveRecord(true));
+    b.box(QStringLiteral("txt日期"))->setText(QStringLiteral("1130101"));
+    EXPECT_TRUE(b.SaveRecord(true));
+    EXPECT_TRUE(b.SaveRecord(true));
+
+    a.box(QStringLiteral("txt日期"))->setText(QStringLiteral("1120202"));
+    msgs.clear();
+    EXPECT_FALSE(a.SaveRecord(true));
+    EXPECT_TRUE(msgs.saw(kChangedElsewhereMessage, QStringLiteral("更新錯誤")));
+    EXPECT_EQ(stored("A1"), QStringLiteral("丙,1130101"));
+    EXPECT_EQ(a.box(QStringLiteral("txt名稱"))->text(), QStringLiteral("丙"));
+    EXPECT_EQ(a.box(QStringLiteral("txt日期"))->text(), QStringLiteral("1130101"));
+    EXPECT_FALSE(a.RecordChanged());
+    a.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("丁"));
+    EXPECT_TRUE(a.SaveRecord(true));
+    EXPECT_EQ(stored("A1"), QStringLiteral("丁,1130101"));
+
+    // b still shows 丙.
+    msgs.clear();
+    b.DeleteRecord(b.CurrentCode);
+    EXPECT_TRUE(msgs.saw(kChangedElsewhereMessage, QStringLiteral("刪除錯誤")));
+    EXPECT_EQ(stored("A1"), QStringLiteral("丁,1130101"));
+    EXPECT_EQ(b.box(QStringLiteral("txt名稱"))->text(), QStringLiteral("丁"));
+
+    // Renamed elsewhere: gone under the code this screen read.
+    a.KeyRenameConfirmed = true;
+    a.keyBox()->setText(QStringLiteral("A0"));
+    ASSERT_TRUE(a.SaveRecord(true));
+    b.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("戊"));
+    msgs.clear();
+    EXPECT_FALSE(b.SaveRecord(true));
+    EXPECT_TRUE(msgs.saw(kDeletedElsewhereMessage, QStringLiteral("更新錯誤")));
+    EXPECT_EQ(stored("A0"), QStringLiteral("丁,1130101"));
+    EXPECT_EQ(countRows(QStringLiteral("測試"), QStringLiteral("代號 = 'A1'")), 0);
+    EXPECT_EQ(b.CurrentCode, QStringLiteral("B2"));
+    EXPECT_EQ(b.box(QStringLiteral("txt名稱"))->text(), QStringLiteral("乙"));
+
+    // A rename of a record changed since: nothing renamed.
+    a.ShowForEdit(QStringLiteral("B2"));
+    b.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("己"));
+    ASSERT_TRUE(b.SaveRecord(true));
+    a.KeyRenameConfirmed = true;
+    a.keyBox()->setText(QStringLiteral("B3"));
+    EXPECT_FALSE(a.SaveRecord(true));
+    EXPECT_EQ(stored("B2"), QStringLiteral("己,"));
+    EXPECT_EQ(countRows(QStringLiteral("測試"), QStringLiteral("代號 = 'B3'")), 0);
+
+    // A delete of a record deleted meanwhile.
+    a.ShowForEdit(QStringLiteral("A0"));
+    db::execute(QStringLiteral("delete from 測試 where 代號 = 'A0'"));
+    msgs.clear();
+    a.DeleteRecord(a.CurrentCode);
+    EXPECT_TRUE(msgs.saw(kDeletedElsewhereMessage, QStringLiteral("刪除錯誤")));
+    EXPECT_FALSE(msgs.saw(QStringLiteral("資料刪除完畢!")));
+    EXPECT_EQ(a.CurrentCode, QStringLiteral("B2"));
 }

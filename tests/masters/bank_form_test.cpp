@@ -104,8 +104,7 @@ TEST_F(BankForm, AnEditOfABankDeletedElsewhereIsNotWrittenBack)
     db::execute(QStringLiteral("delete from 銀行資料"));
     typeText(form->txt銀行名稱, QStringLiteral("改名"));
     form->ToolbarClick(QStringLiteral("save"));
-    ASSERT_FALSE(messages.shown().empty());
-    EXPECT_EQ(messages.shown().back().title, QStringLiteral("更新錯誤"));
+    EXPECT_TRUE(messages.saw(kDeletedElsewhereMessage, QStringLiteral("更新錯誤")));
     EXPECT_EQ(countRows(QStringLiteral("銀行資料")), 0);
 }
 

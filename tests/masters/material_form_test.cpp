@@ -153,9 +153,20 @@ TEST_F(MaterialForm, AnEditKeepsTheStockAndAnUntypedCostThatOthersChanged)
     EXPECT_EQ(f.txt成本->text(), "5.000");  // the cost box was formatted, not typed into
     EXPECT_FALSE(f.costEdited());
 
-    f.txt成本->setFocus();
-    f.txt成本->selectAll();
-    QTest::keyClicks(f.txt成本, "7");
+    // A cost typed over the 5.000 the box showed would undo the order's
+    // 6.25 unseen: refused, and the stored cost is shown to type over.
+    const auto typeCost = [&f] {
+        f.txt成本->setFocus();
+        f.txt成本->selectAll();
+        QTest::keyClicks(f.txt成本, "7");
+    };
+    typeCost();
+    msgs.clear();
+    EXPECT_FALSE(f.SaveRecord());
+    EXPECT_TRUE(msgs.saw(kChangedElsewhereMessage, "更新錯誤"));
+    EXPECT_EQ(cell("select 成本 from 物料資料 where 物料代號 = 'B01'"), "6.25");
+    EXPECT_EQ(f.txt成本->text(), "6.250");
+    typeCost();
     f.SaveRecord();
     EXPECT_EQ(cell("select 成本 from 物料資料 where 物料代號 = 'B01'"), "7");
 }

@@ -20,6 +20,7 @@
 
 #include "core/record_picture.h"
 #include "core/shared_values.h"
+#include "core/vb.h"
 #include "masters/product_form.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
@@ -176,6 +177,42 @@ TEST_F(ProductForm, AnEditKeepsTheDocumentsStockAndALockedPrice)
     f.GoToFirst();
     EXPECT_TRUE(f.txt售價->isReadOnly());
     EXPECT_FALSE(f.priceUnlocked());
+}
+
+// What documents keep beside the product (its stock, the price a work
+// order sets while the price box is locked) may change under an open
+// product without stopping its edit; what the edit writes may not: a name
+// saved elsewhere, or a price changed since it was shown once the box is
+// unlocked, refuses the save, writes nothing and shows the product stored.
+TEST_F(ProductForm, AnEditIsRefusedOnlyWhenWhatItWritesChangedSinceItWasShown)
+{
+    MessageRecorder msgs;
+    frm產品管理系統 f;
+    open(f);
+    db::execute("update 產品資料 set 庫存 = '95', 售價 = 2.8");  // a delivery and a work order
+    f.txt產品名稱->setText("甲");
+    EXPECT_TRUE(f.SaveRecord(true));
+    EXPECT_EQ(joinedRows("select 庫存, '|', 售價, '|', 產品名稱 from 產品資料"), "95|2.8|甲");
+
+    f.scmd修改單價->click();
+    f.txt售價->setText("3");
+    msgs.clear();
+    EXPECT_FALSE(f.SaveRecord(true));
+    EXPECT_TRUE(msgs.saw(kChangedElsewhereMessage, "更新錯誤"));
+    EXPECT_EQ(cell("select 售價 from 產品資料"), "2.8");
+    EXPECT_EQ(vb::Val(f.txt售價->text()), 2.8);
+    f.scmd修改單價->click();
+    f.txt售價->setText("3");
+    EXPECT_TRUE(f.SaveRecord(true));
+    EXPECT_EQ(cell("select 售價 from 產品資料"), "3");
+
+    db::execute("update 產品資料 set 產品名稱 = '乙'");
+    f.txt產品說明1->setText("新說明");
+    msgs.clear();
+    EXPECT_FALSE(f.SaveRecord(true));
+    EXPECT_TRUE(msgs.saw(kChangedElsewhereMessage, "更新錯誤"));
+    EXPECT_EQ(joinedRows("select 產品名稱, '|', coalesce(產品說明1, '') from 產品資料"), "乙|");
+    EXPECT_EQ(f.txt產品名稱->text(), "乙");
 }
 
 TEST_F(ProductForm, PictureIsChosenShownStoredAndCleared)

@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+
 #include "core/form_helpers.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -758,4 +760,87 @@ TEST_F(DeliveryForm, ATypedTaxAddsToTheSubtotalExactly)
     EXPECT_EQ(f.txt總計->text(), S("1296.5"));
     key(Qt::Key_F8);
     EXPECT_EQ(text(S("select 總計 from 送貨資料")), S("1296.5"));
+}
+
+// The lost update between two workstations: B changes the note (its second
+// line from 13 to 10 and its remark, a line more, a header box) and saves;
+// A, still showing the note as it read it, changes the first line and
+// saves. A is refused under the update title, nothing of A's is written
+// (the stock follows B's lines alone) and A shows the note as B left it,
+// from where its next save goes through. A note B deleted is said gone.
+TEST_F(DeliveryForm, ASaveOverAnotherWorkstationsSaveIsRefusedAndShowsTheStoredNote)
+{
+    using Change = std::function<void(frm送貨作業系統 &)>;
+    const std::pair<const char *, Change> cases[] = {
+        {"a line and the remark",
+         [](frm送貨作業系統 &f) {
+             edit(f, 2, 4, S("10"));
+             f.txt備註[0]->setText(S("改過"));
+         }},
+        {"a line added", [](frm送貨作業系統 &f) { typeLine(f, 3, "", "P1", "1", "0", "5", "N"); }},
+        {"a header box", [](frm送貨作業系統 &f) { f.txt聯絡電話->setText(S("09-999")); }},
+    };
+    MessageRecorder msgs;
+    msgs.setFallback(vbYes);
+    const auto lines = [](const QString &note) {
+        return joinedRows(S("select 印件代號, '*', 數量 from 送貨明細資料 where 送貨單號 = ? order by 序"), {note});
+    };
+    for (const auto &[what, change] : cases) {
+        SCOPED_TRACE(what);
+        Document d;
+        d.header = {{deliveries::kNumber, QString()}, {deliveries::kDate, S("1130503")}, {S("客戶代號"), S("C001")},
+                    {S("請款年月"), S("11305")}};
+        d.lines = {{{S("印件代號"), S("P1")}, {S("數量"), S("5")}, {S("單價"), S("10")}, {S("送清"), S("N")}},
+                   {{S("印件代號"), S("P2")}, {S("數量"), S("13")}, {S("單價"), S("10")}, {S("送清"), S("N")}}};
+        const QString note = deliveries::save(d, SaveRequest::forNew());
+        frm送貨作業系統 a, b;
+        openOn(a, note);
+        openOn(b, note);
+
+        change(b);
+        msgs.clear();
+        ASSERT_TRUE(b.SaveRecord(true));
+        EXPECT_TRUE(msgs.saw(S("資料更新完畢!")));
+        const QString stocks = stock("P1") + QLatin1Char('/') + stock("P2");
+        const QString storedLines = lines(note);
+        const QString header = joinedRows(S("select 聯絡電話, 備註1 from 送貨資料 where 送貨單號 = ?"), {note});
+
+        edit(a, 1, 4, S("7"));
+        msgs.clear();
+        EXPECT_FALSE(a.SaveRecord(true));
+        EXPECT_TRUE(msgs.saw(kChangedElsewhereMessage, S("更新錯誤")));
+        EXPECT_FALSE(msgs.saw(S("資料更新完畢!")));
+        EXPECT_EQ(stock("P1") + QLatin1Char('/') + stock("P2"), stocks);
+        EXPECT_EQ(lines(note), storedLines);
+        EXPECT_EQ(joinedRows(S("select 聯絡電話, 備註1 from 送貨資料 where 送貨單號 = ?"), {note}), header);
+        // A shows what B stored, not what it held.
+        EXPECT_EQ(a.lineSheet()->LineCount, b.lineSheet()->LineCount);
+        for (int r = 1; r <= b.lineSheet()->LineCount; ++r)
+            EXPECT_EQ(a.fml明細->textRC(r, 4), b.fml明細->textRC(r, 4)) << r;
+        EXPECT_EQ(a.txt聯絡電話->text(), b.txt聯絡電話->text());
+        EXPECT_EQ(a.txt備註[0]->text(), b.txt備註[0]->text());
+        EXPECT_FALSE(a.RecordChanged());
+
+        edit(a, 1, 4, S("7"));
+        EXPECT_TRUE(a.SaveRecord(true));
+        EXPECT_EQ(lines(note).section(QLatin1Char(','), 0, 0), S("P1*7"));
+    }
+
+    // Deleted by B: A's save is refused as gone and A shows the newest note.
+    const QString note = storedNote(S("1130502"));
+    const QString newest = storedNote(S("1130503"));
+    frm送貨作業系統 a, b;
+    openOn(a, note);
+    openOn(b, note);
+    msgs.clear();
+    b.DeleteRecord(b.CurrentCode);
+    ASSERT_TRUE(msgs.saw(S("資料刪除完畢!")));
+    const QString p2 = stock("P2");
+    edit(a, 1, 4, S("3"));
+    msgs.clear();
+    EXPECT_FALSE(a.SaveRecord(true));
+    EXPECT_TRUE(msgs.saw(kDeletedElsewhereMessage, S("更新錯誤")));
+    EXPECT_EQ(countRows(S("送貨資料"), S("送貨單號 = ?"), {note}), 0);
+    EXPECT_EQ(stock("P2"), p2);
+    EXPECT_EQ(a.CurrentCode, newest);
 }

@@ -286,6 +286,8 @@ TEST_F(QuoteForm, WonFlagIsWrittenAtOnceAndAFailedWriteReverts)
     f.Toolbar2Click(QStringLiteral("成交"));
     EXPECT_EQ(f.txt成交->text(), QStringLiteral("Y"));
     EXPECT_EQ(cell("select 成交 || 品名 from 報價資料"), QStringLiteral("Y"));  // nothing else written
+    // The screen's own flag is no other workstation's change.
+    EXPECT_TRUE(f.SaveRecord(true));
 
     // Won: no rename question, and the delete asks its own question.
     msgs.clear();

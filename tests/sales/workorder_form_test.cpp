@@ -423,6 +423,8 @@ TEST_F(WorkOrderForm, TheShownOrderIsCopiedAndConvertedIntoAProduct)
     EXPECT_EQ(f.txt產品代號->text(), QStringLiteral("C001-0001"));
     EXPECT_EQ(cell("select 產品代號 from 訂單資料 where 工單單號 = ?", {n}), QStringLiteral("C001-0001"));
     EXPECT_EQ(joinedRows("select 產品名稱, '/', 售價 from 產品資料 where 產品代號 = 'C001-0001'"), QStringLiteral("標籤/3"));
+    // The code the screen itself stored is no other workstation's change.
+    EXPECT_TRUE(f.SaveRecord(true));
     f.Toolbar2Click(QStringLiteral("轉產品"));
     EXPECT_TRUE(msgs.saw(QStringLiteral("此產品已轉入產品檔!!"), QStringLiteral("錯誤")));
 

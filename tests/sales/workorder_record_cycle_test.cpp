@@ -357,6 +357,10 @@ TEST_F(WorkOrderCycle, TheGangingRuleTakesBackCountMarkAndQuantity)
     EXPECT_FALSE(f.lbl合版->isHidden());
     EXPECT_EQ(f.txt合計->text(), QStringLiteral("302")) << "the quantity's own rules follow";
     EXPECT_EQ(f.focusWidget(), f.txt數量);
+    // The count the dialog stored is no other workstation's change.
+    msgs.setFallback(vbYes);
+    EXPECT_TRUE(f.SaveRecord(true));
+    EXPECT_EQ(cell("select 種 from 訂單資料1 where 工單單號 = ?", {n}), QStringLiteral("3"));
 }
 
 TEST_F(WorkOrderCycle, TheCustomerOrderNumberButtonEditsTheBoxAndTheSaveStoresIt)

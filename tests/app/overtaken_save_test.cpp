@@ -1,0 +1,209 @@
+// Every master and document form the main window opens, on one stored
+// record: a save from a fresh screen and a second one after it go through;
+// once another workstation has changed what the form writes, its save and
+// its delete are refused under the form's own titles, nothing of the
+// screen's is written, and the record is shown as stored.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPointer>
+
+#include <array>
+
+#include "core/main_form.h"
+#include "core/record_form.h"
+#include "core/store_error.h"
+#include "platform/db/db.h"
+#include "tests/app/every_form_fixture.h"
+#include "tests/support/support.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+// One record in each table a form shows, with what its save checks.
+void storeOneRecordOfEach()
+{
+    struct Row {
+        const char *table;
+        QStringList columns;
+        QVariantList values;
+    };
+    const QString day = S("1151201");
+    const std::vector<Row> rows = {
+        {"客戶資料", {"客戶代號", "客戶簡稱", "客戶全銜", "發票稅率", "統一編號"}, {"A01", "大華", "大華印刷", 5, "12345678"}},
+        {"廠商資料", {"廠商代號", "廠商簡稱", "廠商全銜", "發票稅率"}, {"V01", "永豐", "永豐紙業", 5}},
+        {"員工資料", {"員工代號", "員工姓名"}, {"E01", "王小明"}},
+        {"片語資料", {"代號", "類別", "內容"}, {"01-001", "01-單位", "張"}},
+        {"備忘錄", {"代號", "日期", "對象"}, {"115120101", day, "全體"}},
+        {"產品資料", {"產品代號", "客戶代號", "客戶簡稱", "產品名稱", "庫存"}, {"A01-0001", "A01", "大華", "貼紙", "100"}},
+        {"刀模資料", {"刀模編號", "說明"}, {"R001", "圓形"}},
+        {"銀行資料", {"銀行代號", "銀行名稱"}, {"004", "台灣銀行"}},
+        {"科目資料", {"代號", "科目"}, {"101", "文具"}},
+        {"物料資料", {"物料號碼", "物料代號", "物料名稱", "規格", "庫存"}, {"1151201001", "PP", "紙", "A4", "100"}},
+        {"報價資料", {"報價單號", "報價日期", "客戶代號", "成交"}, {"115120001", day, "A01", "N"}},
+        {"報價明細", {"報價單號", "序", "項目", "數量", "單價", "小計"}, {"115120001", 1, "貼紙", 1, 10, 10}},
+        {"訂單資料", {"工單單號", "異動日期", "客戶代號", "品名", "送清"}, {"115120001", day, "A01", "貼紙", "N"}},
+        {"送貨資料", {"送貨單號", "送貨日期", "客戶代號", "請款年月"}, {"115120001", day, "A01", "11512"}},
+        {"送貨明細資料", {"送貨單號", "序", "印件代號", "印件名稱", "數量", "送清"},
+         {"115120001", 1, "A01-0001", "貼紙", 13, "N"}},
+        {"產品入庫資料", {"入庫單號", "入庫日期", "產品代號", "入庫數量"}, {"115120001", day, "A01-0001", 1}},
+        {"產品出庫資料", {"出庫單號", "出庫日期", "產品代號", "出庫數量"}, {"115120001", day, "A01-0001", 1}},
+        {"採購資料", {"採購單號", "採購日期", "廠商代號", "廠商簡稱"}, {"1151200001", day, "V01", "永豐"}},
+        {"採購明細資料", {"採購單號", "序", "物料代號", "規格", "數量"}, {"1151200001", 1, "PP", "A4", 1}},
+        {"物料入庫資料", {"入庫單號", "入庫日期", "單別"}, {"1151200001", day, "盤盈"}},
+        {"物料入庫明細", {"入庫單號", "序", "物料代號", "規格", "數量"}, {"1151200001", 1, "PP", "A4", 1}},
+        {"物料出庫資料", {"出庫單號", "出庫日期", "單別"}, {"1151200001", day, "領料"}},
+        {"物料出庫明細", {"出庫單號", "序", "物料代號", "規格", "數量"}, {"1151200001", 1, "PP", "A4", 1}},
+        {"發票列印作業", {"發票號碼", "建檔日期", "發票月份", "客戶代號", "統一編號", "課稅別", "作廢", "列印"},
+         {"AB12345678", "115-12-01", "11512", "A01", "12345678", "應稅", "N", "N"}},
+        {"發票明細", {"發票號碼", "序", "發票品名", "數量", "單價", "金額"}, {"AB12345678", 1, "貼紙", 1, 10, 10}},
+        {"客戶發票登錄", {"發票號碼", "發票日期", "客戶代號", "客戶簡稱"}, {"AC00000001", day, "A01", "大華"}},
+        {"廠商發票登錄", {"發票號碼", "發票日期", "廠商代號", "廠商簡稱"}, {"AD00000001", day, "V01", "永豐"}},
+        {"收款銷帳資料", {"銷帳單號", "日期", "客戶代號"}, {"1151201001", day, "A01"}},
+        {"付款銷帳資料", {"付款單號", "日期", "廠商代號"}, {"1151201001", day, "V01"}},
+        {"間接費用資料", {"單號", "日期"}, {"1151201001", day}},
+        {"間接費用明細", {"單號", "序", "科目", "金額"}, {"1151201001", 1, "文具", 100}},
+        {"間接收入資料", {"單號", "日期"}, {"1151201001", day}},
+        {"間接收入明細", {"單號", "序", "科目", "金額"}, {"1151201001", 1, "文具", 100}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.table);
+        insertRow(S(r.table), r.columns, r.values);
+    }
+}
+
+// A form, its record, and a text column of the record it shows in a box.
+struct Case {
+    const char *form;
+    const char *key;
+    const char *column;
+    // What the screen types twice, what another workstation stores, what the
+    // screen types then, and what another workstation stores before a delete.
+    std::array<const char *, 5> values = {"甲", "乙", "丙", "丁", "戊"};
+};
+
+class OvertakenSaves : public EveryFormTest {
+protected:
+    static QStringList recordFormNames()
+    {
+        QStringList names;
+        for (const TileInfo &t : mainWindowTiles())
+            if (t.form && isWorkFormRegistered(S(t.form)) && qobject_cast<RecordForm *>(workFormInstance(S(t.form))))
+                names << S(t.form);
+        destroyWorkForms();
+        names.removeDuplicates();
+        return names;
+    }
+
+    static QString keyColumn(const RecordFormSpec &spec)
+    {
+        for (const RecordField &f : spec.fields)
+            if (f.box == spec.keyBox)
+                return f.column;
+        return QString();
+    }
+
+    static QLineEdit *boxOf(RecordForm *f, const QString &column)
+    {
+        for (const RecordField &field : f->definition().fields)
+            if (field.column == column)
+                return f->box(field.box);
+        return nullptr;
+    }
+
+    std::string shown() const
+    {
+        QStringList texts;
+        for (const ShownMessage &m : messages.shown())
+            texts << m.title + S(": ") + m.text;
+        return texts.join(S(" | ")).toStdString();
+    }
+};
+
+}  // namespace
+
+TEST_F(OvertakenSaves, EveryRecordFormRefusesASaveOrDeleteOverAnotherWorkstationsChange)
+{
+    const std::array<const char *, 5> dates = {"1151202", "1151203", "1151204", "1151205", "1151206"};
+    const Case cases[] = {
+        {"frm客戶管理系統", "A01", "備註"},
+        {"frm廠商管理系統", "V01", "備註"},
+        {"frm員工管理系統", "E01", "通訊地址"},
+        {"frm片語基本資料", "01-001", "內容"},
+        {"frm備忘錄及公告", "115120101", "對象"},
+        {"frm產品管理系統", "A01-0001", "產品說明1"},
+        {"frm刀模管理系統", "R001", "說明"},
+        {"frm銀行基本資料", "004", "戶名"},
+        {"frm科目管理系統", "101", "科目"},
+        {"frm物料管理系統", "1151201001", "說明1"},
+        {"frm報價作業系統1", "115120001", "聯絡人"},
+        {"frm訂單作業系統", "115120001", "品名"},
+        {"frm送貨作業系統", "115120001", "備註1"},
+        {"frm入庫作業系統", "115120001", "備註"},
+        {"frm出庫作業系統", "115120001", "備註"},
+        {"frm採購作業系統", "1151200001", "傳真號碼"},
+        {"frm物料入庫作業", "1151200001", "備註"},
+        {"frm物料出庫作業", "1151200001", "備註"},
+        {"frm發票列印作業", "AB12345678", "備註1"},
+        {"frm客戶發票登錄", "AC00000001", "說明"},
+        {"frm廠商發票登錄", "AD00000001", "說明"},
+        {"frm收款銷帳作業", "1151201001", "備註"},
+        {"frm付款銷帳作業", "1151201001", "備註"},
+        {"frm間接費用管理", "1151201001", "日期", dates},
+        {"frm間接收入管理", "1151201001", "日期", dates},
+    };
+    QStringList covered;
+    for (const Case &c : cases)
+        covered << S(c.form);
+    for (const QString &name : recordFormNames())
+        EXPECT_TRUE(covered.contains(name)) << name.toStdString() << " has no case";
+
+    storeOneRecordOfEach();
+    messages.setFallback(vbYes);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        ASSERT_TRUE(f);
+        showActive(f);
+        f->FirstActivation();
+        f->ShowForEdit(S(c.key));
+        ASSERT_EQ(f->CurrentCode, S(c.key)) << shown();
+        const RecordFormSpec &spec = f->definition();
+        const QString stored = QStringLiteral("select %1 from \"%2\" where %3 = ?").arg(S(c.column), spec.table, keyColumn(spec));
+        const auto storedValue = [&] { return db::scalar(stored, {S(c.key)}).toString(); };
+        const auto storeElsewhere = [&](const char *value) {
+            db::execute(QStringLiteral("update \"%1\" set %2 = ? where %3 = ?").arg(spec.table, S(c.column), keyColumn(spec)),
+                        {S(value), S(c.key)});
+        };
+        QLineEdit *box = boxOf(f, S(c.column));
+        ASSERT_NE(box, nullptr);
+
+        // From a fresh screen, and again from the screen the save left.
+        messages.clear();
+        box->setText(S(c.values[0]));
+        ASSERT_TRUE(f->SaveRecord(true)) << shown();
+        box = boxOf(f, S(c.column));
+        box->setText(S(c.values[1]));
+        ASSERT_TRUE(f->SaveRecord(true)) << shown();
+        EXPECT_EQ(storedValue(), S(c.values[1]));
+
+        storeElsewhere(c.values[2]);
+        box = boxOf(f, S(c.column));
+        box->setText(S(c.values[3]));
+        messages.clear();
+        EXPECT_FALSE(f->SaveRecord(true));
+        EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, spec.saveEditErrorTitle)) << shown();
+        EXPECT_EQ(storedValue(), S(c.values[2]));
+        EXPECT_EQ(boxOf(f, S(c.column))->text(), S(c.values[2]));
+        EXPECT_FALSE(f->RecordChanged());
+
+        storeElsewhere(c.values[4]);
+        messages.clear();
+        f->DeleteRecord(f->CurrentCode);
+        EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, spec.deleteErrorTitle)) << shown();
+        EXPECT_EQ(storedValue(), S(c.values[4]));
+        destroyWorkForms();
+    }
+}
