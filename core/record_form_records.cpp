@@ -21,7 +21,9 @@
 
 #include <algorithm>
 
-#include "core/form_helpers.h"
+#include "core/box_selection.h"
+#include "core/control_locks.h"
+#include "core/form_boxes.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"

@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/picker_form.h"
