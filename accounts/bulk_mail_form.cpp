@@ -10,9 +10,13 @@
 #include <QVBoxLayout>
 
 #include "accounts/bulk_mail_reports.h"
+#include "core/box_selection.h"
 #include "core/company_heading.h"
-#include "core/form_helpers.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
 #include "core/grid_helpers.h"
+#include "core/key_filters.h"
 #include "core/line_sheet.h"
 #include "core/main_form.h"
 #include "core/roc_dates.h"

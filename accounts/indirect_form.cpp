@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "accounts/indirect_list_report.h"
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
 #include "core/grid_helpers.h"
 #include "core/roc_dates.h"
 #include "core/roster_heading.h"

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 
 #include "admin/clearing_store.h"
-#include "core/form_helpers.h"
+#include "core/form_placement.h"
 #include "core/progress_window.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"

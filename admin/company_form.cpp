@@ -11,7 +11,13 @@
 #include <QVBoxLayout>
 
 #include "admin/company_store.h"
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/box_selection.h"
+#include "core/control_locks.h"
+#include "core/exit_save_toolbar.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
 #include "core/roc_dates.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"

@@ -15,7 +15,8 @@
 
 #include "admin/conversion_store.h"
 #include "admin/maintenance_form.h"
-#include "core/form_helpers.h"
+#include "core/form_placement.h"
+#include "core/form_widgets.h"
 #include "core/progress_window.h"
 #include "core/shared_values.h"
 #include "platform/db/db.h"

@@ -12,7 +12,8 @@
 
 #include "admin/conversion_form.h"
 #include "admin/export_store.h"
-#include "core/form_helpers.h"
+#include "core/form_boxes.h"
+#include "core/form_placement.h"
 #include "core/progress_window.h"
 #include "platform/db/db.h"
 #include "platform/text/table_file.h"

@@ -11,7 +11,9 @@
 
 #include "admin/history_store.h"
 #include "admin/maintenance_form.h"
-#include "core/form_helpers.h"
+#include "core/box_selection.h"
+#include "core/form_placement.h"
+#include "core/key_filters.h"
 #include "core/progress_window.h"
 #include "core/roc_dates.h"
 #include "platform/db/db.h"

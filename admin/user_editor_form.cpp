@@ -15,7 +15,10 @@
 #include <stdexcept>
 
 #include "admin/user_store.h"
-#include "core/form_helpers.h"
+#include "core/box_selection.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"

@@ -9,7 +9,9 @@
 
 #include "admin/user_editor_form.h"
 #include "admin/user_store.h"
-#include "core/form_helpers.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
 #include "core/grid_helpers.h"
 #include "core/shared_values.h"
 #include "core/vb.h"

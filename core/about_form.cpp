@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/form_placement.h"
 #include "core/startup.h"
 #include "platform/ui/look.h"
 

@@ -10,7 +10,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/box_selection.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
+#include "core/key_filters.h"
 #include "core/roc_dates.h"
 #include "core/vb.h"
 #include "platform/db/db.h"

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "core/form_helpers.h"
+#include "core/form_keys.h"
 #include "core/store_error.h"
 #include "core/tax.h"
 #include "core/vb.h"

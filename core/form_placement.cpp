@@ -1,39 +1,21 @@
-// Where a form stands and how large it is: fitted to the screen, centred.
-#include "core/form_helpers.h"
+#include "core/form_placement.h"
 
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QGridLayout>
-#include <QFrame>
-#include <QLabel>
-#include <QPushButton>
 #include <QBoxLayout>
-#include <QComboBox>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
-#include <QKeySequence>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPointer>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
-#include <QStyleOptionFrame>
-#include <QTextEdit>
-#include <QTimer>
-#include <QValidator>
 #include <QVariant>
+#include <QWidget>
 
 #include <algorithm>
 
-#include "core/text_helpers.h"
-#include "core/vb.h"
 #include "platform/ui/look.h"
-#include "platform/ui/msgbox.h"
-#include "platform/ui/toolbar.h"
 
-QPointF CenteredPosition(double screenWidth, double screenHeight, double formWidth, double formHeight)
+QPointF CenteredPositionInTwips(double screenWidth, double screenHeight, double formWidth, double formHeight)
 {
     // Single precision, as the positions were always computed.
     const float left = (float(screenWidth) - float(formWidth)) / 2.0f;
@@ -154,8 +136,8 @@ void placeCentred(QWidget *form)
     const QRect s = screen->geometry();
     const QRect room = screen->availableGeometry();
     const QSize outer = form->size().grownBy(frameMargins(form));
-    const QPointF at = CenteredPosition(pixelsToTwips(s.width()), pixelsToTwips(s.height()),
-                                        pixelsToTwips(outer.width()), pixelsToTwips(outer.height()));
+    const QPointF at = CenteredPositionInTwips(pixelsToTwips(s.width()), pixelsToTwips(s.height()),
+                                               pixelsToTwips(outer.width()), pixelsToTwips(outer.height()));
     int x = s.x() + twipsToPixels(int(at.x()));
     int y = s.y() + twipsToPixels(int(at.y()));
     // The written position may leave a tall form's title bar above the screen.

@@ -7,7 +7,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
 #include "core/print_work.h"
 #include "core/shared_values.h"
 #include "core/vb.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/form_helpers.h"
+#include "core/form_keys.h"
 #include "core/grid_helpers.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"

@@ -17,7 +17,11 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "core/form_helpers.h"
+#include "core/box_selection.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
+#include "core/key_filters.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"

@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "core/form_helpers.h"
+#include "core/box_selection.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
 #include "core/passwords.h"
 #include "core/permissions.h"
 #include "core/shared_values.h"

@@ -17,7 +17,8 @@
 #include <QTimer>
 
 #include "core/about_form.h"
-#include "core/form_helpers.h"
+#include "core/form_boxes.h"
+#include "core/form_placement.h"
 #include "core/permissions.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"

@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-#include "core/form_helpers.h"
+#include "core/form_placement.h"
 #include "core/vb.h"
 #include "platform/ui/look.h"
 #include "platform/ui/modal.h"

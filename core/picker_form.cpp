@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/form_helpers.h"
+#include "core/form_boxes.h"
+#include "core/form_placement.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"

@@ -19,8 +19,15 @@
 
 #include <algorithm>
 
+#include "core/big5_byte_limits.h"
+#include "core/box_selection.h"
+#include "core/box_width.h"
+#include "core/control_locks.h"
 #include "core/document.h"
-#include "core/form_helpers.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
+#include "core/key_filters.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"

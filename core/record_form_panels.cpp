@@ -19,7 +19,11 @@
 
 #include <algorithm>
 
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/box_selection.h"
+#include "core/box_width.h"
+#include "core/control_locks.h"
+#include "core/key_filters.h"
 #include "core/list_selection_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"

@@ -21,8 +21,10 @@
 
 #include <algorithm>
 
+#include "core/box_selection.h"
+#include "core/control_locks.h"
 #include "core/document.h"
-#include "core/form_helpers.h"
+#include "core/form_boxes.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"

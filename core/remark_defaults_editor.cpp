@@ -10,7 +10,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/exit_save_toolbar.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"

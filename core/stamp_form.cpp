@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/form_helpers.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
 #include "core/photo_view.h"
 #include "core/shared_values.h"
 #include "core/stamp_store.h"

@@ -14,7 +14,7 @@
 
 #include <malloc.h>
 
-#include "core/form_helpers.h"
+#include "core/form_placement.h"
 #include "core/login_form.h"
 #include "core/main_form.h"
 #include "core/shared_values.h"

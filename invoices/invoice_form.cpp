@@ -14,7 +14,11 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/box_selection.h"
+#include "core/control_locks.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_widgets.h"
 #include "core/grid_helpers.h"
 #include "core/picked_row.h"
 #include "core/main_form.h"

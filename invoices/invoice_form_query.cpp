@@ -15,7 +15,8 @@
 
 #include <algorithm>
 
-#include "core/form_helpers.h"
+#include "core/box_selection.h"
+#include "core/form_widgets.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "invoices/invoice_query.h"

@@ -7,7 +7,11 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/box_selection.h"
+#include "core/control_locks.h"
+#include "core/form_widgets.h"
+#include "core/key_filters.h"
 #include "core/main_form.h"
 #include "core/picked_row.h"
 #include "core/roc_dates.h"

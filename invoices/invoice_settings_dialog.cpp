@@ -10,7 +10,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/box_selection.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
+#include "core/key_filters.h"
 #include "invoices/invoice_print.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"

@@ -9,7 +9,10 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/exit_save_toolbar.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
 #include "core/line_sheet.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"

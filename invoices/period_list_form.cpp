@@ -10,7 +10,9 @@
 
 #include <memory>
 
-#include "core/form_helpers.h"
+#include "core/box_selection.h"
+#include "core/form_widgets.h"
+#include "core/key_filters.h"
 #include "core/roc_dates.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"

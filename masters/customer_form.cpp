@@ -8,7 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/box_selection.h"
 #include "core/main_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"

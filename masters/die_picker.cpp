@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/box_selection.h"
+#include "core/form_keys.h"
 #include "masters/die_store.h"
 #include "masters/phrase_combo.h"
 #include "platform/listgrid/listgrid.h"

@@ -10,8 +10,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/box_selection.h"
+#include "core/control_locks.h"
+#include "core/form_widgets.h"
+#include "core/key_filters.h"
 #include "core/main_form.h"
+#include "core/number_box.h"
 #include "core/shared_values.h"
 #include "masters/material_stock_report.h"
 #include "masters/phrase_store.h"

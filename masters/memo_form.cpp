@@ -3,7 +3,10 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/box_selection.h"
+#include "core/control_locks.h"
+#include "core/key_filters.h"
 #include "core/main_form.h"
 #include "core/record_form_store.h"
 #include "core/roc_dates.h"

@@ -2,7 +2,7 @@
 
 #include <QGridLayout>
 
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
 #include "core/main_form.h"
 #include "core/record_form_store.h"
 #include "core/vb.h"

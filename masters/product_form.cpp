@@ -12,8 +12,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/box_selection.h"
+#include "core/control_locks.h"
+#include "core/form_widgets.h"
+#include "core/key_filters.h"
 #include "core/main_form.h"
+#include "core/number_box.h"
 #include "core/record_picture.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"

@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/box_selection.h"
 #include "core/main_form.h"
 #include "core/vb.h"
 #include "masters/vendor_roster_reports.h"

@@ -8,7 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/box_selection.h"
+#include "core/control_locks.h"
+#include "core/form_widgets.h"
+#include "core/key_filters.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/store_error.h"

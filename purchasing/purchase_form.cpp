@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/box_selection.h"
+#include "core/control_locks.h"
+#include "core/form_widgets.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"

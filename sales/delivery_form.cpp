@@ -12,7 +12,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
+#include "core/form_widgets.h"
 #include "core/grid_helpers.h"
 #include "core/picked_row.h"
 #include "core/main_form.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "core/form_helpers.h"
+#include "core/key_filters.h"
 #include "core/line_sheet.h"
 #include "core/main_form.h"
 #include "core/permissions.h"

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/form_helpers.h"
 #include "core/grid_helpers.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"

@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/form_widgets.h"
 #include "core/record_form_look.h"
 #include "sales/delivery_query.h"
 
@@ -32,8 +33,8 @@ void frm送貨作業系統::declareQuery(RecordFormSpec &s)
 
 void frm送貨作業系統::buildQueryFrame()
 {
-    const QuerySizeBoxes q =
-        MakeQuerySizeBoxes(txt查詢內容->parentWidget(), QStringLiteral("lbl尺寸乘"), QStringLiteral("lbl尺寸單位"));
+    const FinishedSizeQueryBoxes q =
+        MakeFinishedSizeQueryBoxes(txt查詢內容->parentWidget(), QStringLiteral("lbl尺寸乘"), QStringLiteral("lbl尺寸單位"));
     txt查詢尺寸[0] = q.boxes[0];
     txt查詢尺寸[1] = q.boxes[1];
     lbl尺寸乘 = q.times;

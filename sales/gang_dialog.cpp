@@ -9,7 +9,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
 #include "core/line_sheet.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"

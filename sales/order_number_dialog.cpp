@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/form_boxes.h"
+#include "core/form_keys.h"
+#include "core/form_placement.h"
+#include "core/key_filters.h"
 #include "core/vb.h"
 #include "platform/ui/modal.h"
 

@@ -9,7 +9,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/control_locks.h"
+#include "core/form_keys.h"
+#include "core/form_widgets.h"
 #include "core/picked_row.h"
 #include "core/main_form.h"
 #include "core/permissions.h"

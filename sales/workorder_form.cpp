@@ -16,7 +16,8 @@
 
 #include <algorithm>
 
-#include "core/form_helpers.h"
+#include "core/box_selection.h"
+#include "core/control_locks.h"
 #include "core/grid_helpers.h"
 #include "core/picked_row.h"
 #include "core/main_form.h"

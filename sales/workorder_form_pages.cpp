@@ -18,8 +18,13 @@
 
 #include <algorithm>
 
-#include "core/form_helpers.h"
+#include "core/big5_byte_limits.h"
+#include "core/box_selection.h"
+#include "core/control_locks.h"
+#include "core/form_boxes.h"
+#include "core/form_widgets.h"
 #include "core/grid_helpers.h"
+#include "core/key_filters.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
 #include "platform/sheet/sheet.h"

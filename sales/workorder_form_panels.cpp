@@ -15,7 +15,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/form_helpers.h"
+#include "core/form_boxes.h"
+#include "core/form_widgets.h"
 #include "core/permissions.h"
 #include "core/record_form_look.h"
 #include "platform/ui/msgbox.h"
@@ -92,7 +93,8 @@ void frm訂單作業系統::buildPanels()
 
     QGridLayout *g = conditionLayout();
     QWidget *frame = txt查詢內容->parentWidget();
-    const QuerySizeBoxes sizes = MakeQuerySizeBoxes(frame, QStringLiteral("Label7_5"), QStringLiteral("Label7_4"));
+    const FinishedSizeQueryBoxes sizes =
+        MakeFinishedSizeQueryBoxes(frame, QStringLiteral("Label7_5"), QStringLiteral("Label7_4"));
     txt查詢尺寸 = {sizes.boxes[0], sizes.boxes[1]};
     lbl尺寸乘 = sizes.times;
     lbl尺寸單位 = sizes.unit;

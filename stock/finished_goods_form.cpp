@@ -6,7 +6,9 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include "core/form_helpers.h"
+#include "core/box_selection.h"
+#include "core/control_locks.h"
+#include "core/form_widgets.h"
 #include "core/picked_row.h"
 #include "core/roc_dates.h"
 #include "core/vb.h"

@@ -13,7 +13,7 @@
 
 #include "accounts/indirect_form.h"
 #include "accounts/indirect_store.h"
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
 #include "core/picker_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"

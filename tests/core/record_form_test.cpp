@@ -15,7 +15,7 @@
 
 #include <functional>
 
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
 #include "core/record_form.h"
 #include "core/record_form_store.h"
 #include "core/shared_values.h"

@@ -19,7 +19,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
 #include "core/main_form.h"
 #include "core/permissions.h"
 #include "core/picker_form.h"

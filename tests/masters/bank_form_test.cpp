@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
 #include "core/main_form.h"
 #include "core/shared_values.h"
 #include "masters/bank_form.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
 #include "core/main_form.h"
 #include "core/shared_values.h"
 #include "masters/employee_form.h"

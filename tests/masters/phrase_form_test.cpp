@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
 #include "core/main_form.h"
 #include "core/shared_values.h"
 #include "masters/phrase_form.h"

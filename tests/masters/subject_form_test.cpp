@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "core/form_helpers.h"
 #include "core/shared_values.h"
 #include "masters/subject_form.h"
 #include "platform/listgrid/listgrid.h"

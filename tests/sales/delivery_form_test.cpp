@@ -15,7 +15,7 @@
 
 #include <functional>
 
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/picker_form.h"

@@ -16,7 +16,7 @@
 
 #include <functional>
 
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
 #include "core/half_sheet_form.h"
 #include "core/permissions.h"
 #include "core/roc_dates.h"

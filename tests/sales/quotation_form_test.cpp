@@ -14,7 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
 #include "core/permissions.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"

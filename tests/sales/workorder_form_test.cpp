@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "core/form_helpers.h"
+#include "core/control_locks.h"
 #include "masters/product_picker.h"
 #include "masters/vendor_picker.h"
 #include "platform/listgrid/listgrid.h"
