@@ -207,7 +207,7 @@ QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &ol
             values << EmployeeField(r, i);
         values << *StorableNumber(r.百分比);
         try {
-            c.execute(insert, values);
+            c.execute(insert, values, db::Refusal::Handled);
             break;
         } catch (const DbError &e) {
             if (!e.isDuplicateKey() || !isNew || !proposed || attempt >= kProposalRetries)

@@ -121,7 +121,7 @@ QString SaveMemo(const MemoRecord &record, bool isNew, const QString &oldCode, c
         for (const QString &line : r.摘要)
             values << StorableText(line);
         try {
-            c.exec(sql, values);
+            c.execute(sql, values, db::Refusal::Handled);
             break;
         } catch (const DbError &e) {
             if (!isNew || !e.isDuplicateKey() || attempt >= 1000)

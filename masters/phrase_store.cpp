@@ -184,8 +184,9 @@ QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCod
     const bool retry = isNew && proposed;
     for (int attempt = 0;; ++attempt) {
         try {
-            c.exec(QStringLiteral("insert into \"片語資料\" (代號, 類別, 內容, 備註) values (?, ?, ?, ?)"),
-                   {code, category, vb::Trim(StorableText(record.內容)), vb::Trim(StorableText(record.備註))});
+            c.execute(QStringLiteral("insert into \"片語資料\" (代號, 類別, 內容, 備註) values (?, ?, ?, ?)"),
+                      {code, category, vb::Trim(StorableText(record.內容)), vb::Trim(StorableText(record.備註))},
+                      db::Refusal::Handled);
             break;
         } catch (const DbError &e) {
             if (!retry || !e.isDuplicateKey() || attempt >= 1000)

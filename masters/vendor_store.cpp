@@ -60,9 +60,10 @@ void insertVendor(db::Connection &c, const VendorRecord &r)
         columns << QLatin1Char('"') + col + QLatin1Char('"');
         marks << QStringLiteral("?");
     }
+    // A proposal another workstation took is caught and moved on from.
     c.execute(QStringLiteral("insert into 廠商資料 (%1) values (%2)")
                   .arg(columns.join(u','), marks.join(u',')),
-              boundValues(r));
+              boundValues(r), db::Refusal::Handled);
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -29,6 +28,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -328,6 +328,10 @@ struct ServerReader {
     // The last cursor's rollback was sent and its answer is still to be
     // read: a cursor does not wait for it as it lets go.
     bool rollingBack = false;
+    // As the session's: per statement, which values the server takes as no
+    // text; per type an extension made, whether it is text.
+    QHash<QString, QList<bool>> textless;
+    QHash<Oid, bool> textTypes;
 };
 constexpr size_t kIdleReaders = 2;
 
@@ -936,173 +940,78 @@ bool runsAgainSafely(const QString &sql)
     return read.match(sql).hasMatch() && !writes.match(sql).hasMatch();
 }
 
-pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params);
-
-} // namespace
-
-pq::Result run(Connection &c, const QString &sql, const QVariantList &params)
+bool anyEmptyText(const QVariantList &params)
 {
-    ServerSession &s = t_server;
-    if (s.transactions == 0) {
-        // Outside a write transaction a connection the server ended (a
-        // restart) costs nothing: it is opened again before anything is sent.
-        if (goneQuietly(s))
-            openSession(s);
-        ServerSessionAccess::follow(c);
-    }
-    try {
-        return runOnce(c, sql, params);
-    } catch (const DbError &e) {
-        if (!e.isConnectionLost() || s.transactions > 0)
-            throw;
-        if (!runsAgainSafely(sql)) {
-            // A single change sent when the connection went: the server
-            // may have made it before.
-            throw DbError(withServerText(QStringLiteral("與資料庫的連線中斷, 無法確定這項變更是否已寫入資料庫。"
-                                                        "請重新查詢確認後, 再決定是否重做!"),
-                                         e.serverText()),
-                          DbError::kOutcomeUnknown, false, sql);
-        }
-        // A read changes nothing: once more, on a new connection, silently.
-        openSession(s);
-        ServerSessionAccess::follow(c);
-        return runOnce(c, sql, params);
-    }
-}
-
-namespace {
-
-pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params)
-{
-    ServerSession &s = t_server;
-    PGconn *conn = s.name == c.name() && !s.lost && c.handle().isOpen() ? pq::connectionOf(c.handle()) : nullptr;
-    // After a lost connection every further statement of a write
-    // transaction fails alike: nothing of it is written over a new
-    // connection half-way.
-    if (!conn || PQstatus(conn) == CONNECTION_BAD) {
-        if (s.name == c.name())
-            s.lost = true;
-        logError(sql, connectionLostText(), DbError::kConnectionLost);
-        throw DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
-    }
-    const QString text = statementAsSent(sql);
-    qsizetype marks = 0;
-    const QByteArray sent = pq::numbered(text, &marks);
-    if (marks != params.size()) {
-        logError(sql, QStringLiteral("Parameter count mismatch"));
-        throw DbError(QStringLiteral("Parameter count mismatch"), 0, false, sql);
-    }
-    auto fail = [&](const PGresult *r) -> DbError {
-        DbError e = errorFrom(pq::errorOf(conn, r), sql, Engine::Server);
-        if (e.isConnectionLost() || PQstatus(conn) == CONNECTION_BAD) {
-            s.lost = true;
-            return e.isConnectionLost() ? e : lostError(e.text(), sql);
-        }
-        return e;
-    };
-    auto plain = [&](const char *statement) {
-        g_sent.fetch_add(1, std::memory_order_relaxed);
-        return pq::Result(PQexec(conn, statement));
-    };
-    const bool guarded = s.transactions > 0 && changesRows(sql);
-    // A refused statement: inside a write transaction only it is undone
-    // (when guarded), or the transaction can no longer commit.
-    auto refused = [&](const PGresult *r) -> DbError {
-        DbError e = fail(r);
-        if (!e.isConnectionLost() && s.transactions > 0
-            && (!guarded || !pq::succeeded(plain("rollback to savepoint marovel_statement").get())))
-            s.aborted = true;
-        return e;
-    };
-    // An empty text goes as Null where the server takes no text (a number, a
-    // date): which values those are is asked of the statement once.
-    const bool anyEmpty = std::any_of(params.begin(), params.end(), [](const QVariant &v) {
+    return std::any_of(params.begin(), params.end(), [](const QVariant &v) {
         return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
     });
-    const auto known = anyEmpty ? s.textless.constFind(text) : s.textless.cend();
-    if (anyEmpty && known == s.textless.cend()) {
-        if (guarded) {
-            const pq::Result mark = plain("savepoint marovel_statement");
-            if (!pq::succeeded(mark.get()))
-                throw fail(mark.get());
-        }
-        QList<bool> textless;
-        bool asked = false;  // a statement sent meanwhile lets go of the prepared one
-        if (params.size() <= kDescribedValues) {
-            g_sent.fetch_add(2, std::memory_order_relaxed);
-            const pq::Result prepared(PQprepare(conn, "", sent.constData(), 0, nullptr));
-            if (!pq::succeeded(prepared.get()))
-                throw refused(prepared.get());
-            const pq::Result described(PQdescribePrepared(conn, ""));
-            if (!pq::succeeded(described.get()))
-                throw refused(described.get());
-            for (int i = 0; i < PQnparams(described.get()); ++i)
-                textless << !pq::takesText(PQparamtype(described.get(), i), [&](Oid type) {
-                    const auto named = s.textTypes.constFind(type);
-                    if (named != s.textTypes.cend())
-                        return *named ? QStringLiteral("citext") : QString();
-                    const QByteArray query = "select " + QByteArray::number(type) + "::oid::regtype::text";
-                    asked = true;
-                    const pq::Result r = plain(query.constData());
-                    const QString name = pq::succeeded(r.get()) && PQntuples(r.get()) == 1
-                                             ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0))
-                                             : QString();
-                    const bool isText = pq::takesText(name);
-                    s.textTypes.insert(type, isText);
-                    return isText ? QStringLiteral("citext") : QString();
-                });
-        } else {
-            // Too many for libpq to take the statement's description: the
-            // types are read from the server's list of prepared statements.
-            asked = true;
-            g_sent.fetch_add(1, std::memory_order_relaxed);
-            const pq::Result prepared(PQprepare(conn, "marovel_types", sent.constData(), 0, nullptr));
-            if (!pq::succeeded(prepared.get()))
-                throw refused(prepared.get());
-            const pq::Result types = plain(
-                "select u.t::text from pg_prepared_statements p, unnest(p.parameter_types) with ordinality as u(t, n) "
-                "where p.name = 'marovel_types' order by u.n");
-            const pq::Result gone = plain("deallocate marovel_types");
-            if (!pq::succeeded(types.get()))
-                throw refused(types.get());
-            for (int i = 0; i < PQntuples(types.get()); ++i)
-                textless << !pq::takesText(QString::fromUtf8(PQgetvalue(types.get(), i, 0)));
-        }
-        if (textless.size() != params.size())
-            textless.clear();
-        s.textless.insert(text, textless);
-        const pq::Values values(params, textless);
-        g_sent.fetch_add(1, std::memory_order_relaxed);
-        pq::Result r(asked ? PQexecParams(conn, sent.constData(), values.count(), nullptr, values.data(),
-                                          values.lengths(), values.formats(), 0)
-                           : PQexecPrepared(conn, "", values.count(), values.data(), values.lengths(),
-                                            values.formats(), 0));
-        if (!pq::succeeded(r.get()))
-            throw refused(r.get());
-        if (guarded) {
-            const pq::Result release = plain("release savepoint marovel_statement");
-            if (!pq::succeeded(release.get()))
-                throw fail(release.get());
-        }
-        return r;
+}
+
+// The statement described by the server: which of its values it takes as
+// no text. Leaves it prepared as the unnamed statement (`prepared`) unless
+// a further question went to the server meanwhile. Throws what `refused`
+// makes of a failure.
+QList<bool> describe(PGconn *conn, const QByteArray &sent, qsizetype count, QHash<Oid, bool> &textTypes,
+                     bool *prepared, const std::function<DbError(const PGresult *)> &refused)
+{
+    QList<bool> textless;
+    *prepared = false;
+    if (count <= kDescribedValues) {
+        g_sent.fetch_add(2, std::memory_order_relaxed);
+        const pq::Result prepare(PQprepare(conn, "", sent.constData(), 0, nullptr));
+        if (!pq::succeeded(prepare.get()))
+            throw refused(prepare.get());
+        const pq::Result described(PQdescribePrepared(conn, ""));
+        if (!pq::succeeded(described.get()))
+            throw refused(described.get());
+        bool asked = false;
+        for (int i = 0; i < PQnparams(described.get()); ++i)
+            textless << !pq::takesText(PQparamtype(described.get(), i), [&](Oid type) {
+                const auto named = textTypes.constFind(type);
+                if (named != textTypes.cend())
+                    return *named ? QStringLiteral("citext") : QString();
+                asked = true;
+                g_sent.fetch_add(1, std::memory_order_relaxed);
+                const QByteArray query = "select " + QByteArray::number(type) + "::oid::regtype::text";
+                const pq::Result r(PQexec(conn, query.constData()));
+                const QString name = pq::succeeded(r.get()) && PQntuples(r.get()) == 1
+                                         ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0))
+                                         : QString();
+                const bool isText = pq::takesText(name);
+                textTypes.insert(type, isText);
+                return isText ? QStringLiteral("citext") : QString();
+            });
+        *prepared = !asked;
+    } else {
+        // Too many for libpq to take the statement's description: the types
+        // are read from the server's list of prepared statements.
+        g_sent.fetch_add(3, std::memory_order_relaxed);
+        const pq::Result prepare(PQprepare(conn, "marovel_types", sent.constData(), 0, nullptr));
+        if (!pq::succeeded(prepare.get()))
+            throw refused(prepare.get());
+        const pq::Result types(PQexec(conn,
+                                      "select u.t::text from pg_prepared_statements p, "
+                                      "unnest(p.parameter_types) with ordinality as u(t, n) "
+                                      "where p.name = 'marovel_types' order by u.n"));
+        const pq::Result gone(PQexec(conn, "deallocate marovel_types"));
+        if (!pq::succeeded(types.get()))
+            throw refused(types.get());
+        for (int i = 0; i < PQntuples(types.get()); ++i)
+            textless << !pq::takesText(QString::fromUtf8(PQgetvalue(types.get(), i, 0)));
     }
-    const pq::Values values(params, anyEmpty ? *known : QList<bool>());
-    if (!guarded) {
-        g_sent.fetch_add(1, std::memory_order_relaxed);
-        // Without values the statement goes as it stands (it may be several).
-        pq::Result r(params.isEmpty() ? PQexec(conn, sent.constData())
-                                      : PQexecParams(conn, sent.constData(), values.count(), nullptr, values.data(),
-                                                     values.lengths(), values.formats(), 0));
-        if (!pq::succeeded(r.get()))
-            throw refused(r.get());
-        return r;
-    }
-    // The savepoint, the statement and its release go in one round trip;
-    // once one fails the server skips the rest.
+    if (textless.size() != count)
+        textless.clear();
+    return textless;
+}
+
+// Sends the savepoint, the statement and its release in one round trip;
+// once one fails the server skips the rest. The three results.
+std::array<pq::Result, 3> runInSavepoint(PGconn *conn, const QByteArray &sent, const pq::Values &values)
+{
     g_sent.fetch_add(3, std::memory_order_relaxed);
     const char *const mark = "savepoint marovel_statement";
     const char *const release = "release savepoint marovel_statement";
-    pq::Result results[3];
+    std::array<pq::Result, 3> results;
     bool sentAll = PQenterPipelineMode(conn) == 1;
     sentAll = sentAll && PQsendQueryParams(conn, mark, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     sentAll = sentAll
@@ -1143,24 +1052,195 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
         }
         PQexitPipelineMode(conn);
     }
-    if (!pq::succeeded(results[0].get()))
-        throw fail(results[0].get());
-    if (!pq::succeeded(results[1].get()))
-        throw refused(results[1].get());
-    if (!pq::succeeded(results[2].get()))
-        throw fail(results[2].get());
-    return std::move(results[1]);
+    return results;
+}
+
+pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal);
+
+} // namespace
+
+pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal)
+{
+    ServerSession &s = t_server;
+    if (s.transactions == 0) {
+        // Outside a write transaction a connection the server ended (a
+        // restart) costs nothing: it is opened again before anything is sent.
+        if (goneQuietly(s))
+            openSession(s);
+        ServerSessionAccess::follow(c);
+    }
+    try {
+        return runOnce(c, sql, params, refusal);
+    } catch (const DbError &e) {
+        if (!e.isConnectionLost() || s.transactions > 0)
+            throw;
+        if (!runsAgainSafely(sql)) {
+            // A single change sent when the connection went: the server
+            // may have made it before.
+            throw DbError(withServerText(QStringLiteral("與資料庫的連線中斷, 無法確定這項變更是否已寫入資料庫。"
+                                                        "請重新查詢確認後, 再決定是否重做!"),
+                                         e.serverText()),
+                          DbError::kOutcomeUnknown, false, sql);
+        }
+        // A read changes nothing: once more, on a new connection, silently.
+        openSession(s);
+        ServerSessionAccess::follow(c);
+        return runOnce(c, sql, params, refusal);
+    }
+}
+
+namespace {
+
+pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal)
+{
+    ServerSession &s = t_server;
+    PGconn *conn = s.name == c.name() && !s.lost && c.handle().isOpen() ? pq::connectionOf(c.handle()) : nullptr;
+    // After a lost connection every further statement of a write
+    // transaction fails alike: nothing of it is written over a new
+    // connection half-way.
+    if (!conn || PQstatus(conn) == CONNECTION_BAD) {
+        if (s.name == c.name())
+            s.lost = true;
+        logError(sql, connectionLostText(), DbError::kConnectionLost);
+        throw DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
+    }
+    const QString text = statementAsSent(sql);
+    qsizetype marks = 0;
+    const QByteArray sent = pq::numbered(text, &marks);
+    if (marks != params.size()) {
+        logError(sql, QStringLiteral("Parameter count mismatch"));
+        throw DbError(QStringLiteral("Parameter count mismatch"), 0, false, sql);
+    }
+    auto fail = [&](const PGresult *r) -> DbError {
+        DbError e = errorFrom(pq::errorOf(conn, r), sql, Engine::Server);
+        if (e.isConnectionLost() || PQstatus(conn) == CONNECTION_BAD) {
+            s.lost = true;
+            return e.isConnectionLost() ? e : lostError(e.text(), sql);
+        }
+        return e;
+    };
+    // Inside a write transaction a refused statement ends the transaction
+    // (nothing more of it can be written), unless its caller handles the
+    // refusal: that one ran inside a savepoint of its own, which is undone.
+    const bool guarded = s.transactions > 0 && refusal == Refusal::Handled;
+    auto refused = [&](const PGresult *r) -> DbError {
+        DbError e = fail(r);
+        if (!e.isConnectionLost() && s.transactions > 0 && !guarded)
+            s.aborted = true;
+        return e;
+    };
+    auto plain = [&](const char *statement) {
+        g_sent.fetch_add(1, std::memory_order_relaxed);
+        return pq::Result(PQexec(conn, statement));
+    };
+    // An empty text goes as Null where the server takes no text (a number, a
+    // date): which values those are is asked of the statement once.
+    QList<bool> textless;
+    bool prepared = false;
+    const bool describing = anyEmptyText(params) && !s.textless.contains(text);
+    if (anyEmptyText(params) && !describing)
+        textless = s.textless.value(text);
+    if (describing && guarded) {
+        // Asked inside the savepoint: a statement the server refuses to
+        // prepare is refused as it would be run, and undone alone.
+        const pq::Result mark = plain("savepoint marovel_statement");
+        if (!pq::succeeded(mark.get()))
+            throw fail(mark.get());
+        auto undo = [&] {
+            if (!pq::succeeded(plain("rollback to savepoint marovel_statement").get()))
+                s.aborted = true;
+        };
+        pq::Result r;
+        try {
+            textless = describe(conn, sent, params.size(), s.textTypes, &prepared, fail);
+            s.textless.insert(text, textless);
+            const pq::Values values(params, textless);
+            g_sent.fetch_add(1, std::memory_order_relaxed);
+            r.reset(prepared ? PQexecPrepared(conn, "", values.count(), values.data(), values.lengths(),
+                                              values.formats(), 0)
+                             : PQexecParams(conn, sent.constData(), values.count(), nullptr, values.data(),
+                                            values.lengths(), values.formats(), 0));
+            if (!pq::succeeded(r.get()))
+                throw fail(r.get());
+        } catch (const DbError &e) {
+            if (!e.isConnectionLost())
+                undo();
+            throw;
+        }
+        const pq::Result release = plain("release savepoint marovel_statement");
+        if (!pq::succeeded(release.get()))
+            throw fail(release.get());
+        return r;
+    }
+    if (describing) {
+        textless = describe(conn, sent, params.size(), s.textTypes, &prepared, refused);
+        s.textless.insert(text, textless);
+    }
+    const pq::Values values(params, textless);
+    if (guarded) {
+        std::array<pq::Result, 3> results = runInSavepoint(conn, sent, values);
+        if (!pq::succeeded(results[0].get()))
+            throw fail(results[0].get());
+        if (!pq::succeeded(results[1].get())) {
+            DbError e = fail(results[1].get());
+            // The savepoint's own undoing went with the failed pipeline:
+            // sent now, so the transaction goes on.
+            if (!e.isConnectionLost() && !pq::succeeded(plain("rollback to savepoint marovel_statement").get()))
+                s.aborted = true;
+            throw e;
+        }
+        if (!pq::succeeded(results[2].get()))
+            throw fail(results[2].get());
+        return std::move(results[1]);
+    }
+    g_sent.fetch_add(1, std::memory_order_relaxed);
+    // Without values the statement goes as it stands (it may be several).
+    pq::Result r(prepared ? PQexecPrepared(conn, "", values.count(), values.data(), values.lengths(),
+                                           values.formats(), 0)
+                 : params.isEmpty()
+                     ? PQexec(conn, sent.constData())
+                     : PQexecParams(conn, sent.constData(), values.count(), nullptr, values.data(), values.lengths(),
+                                    values.formats(), 0));
+    if (!pq::succeeded(r.get()))
+        throw refused(r.get());
+    // A savepoint of the caller's own, rolled back to: the transaction goes
+    // on from there.
+    static const QRegularExpression undone(QStringLiteral(R"(^\s*rollback\s+to\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (s.aborted && undone.match(sql).hasMatch())
+        s.aborted = false;
+    return r;
 }
 
 } // namespace
 
+QList<bool> textlessValues(ServerReader &reader, const QString &statement, const QVariantList &params)
+{
+    if (!anyEmptyText(params))
+        return {};
+    const auto known = reader.textless.constFind(statement);
+    if (known != reader.textless.cend())
+        return *known;
+    PGconn *conn = reader.db.isOpen() ? pq::connectionOf(reader.db) : nullptr;
+    if (!conn)
+        return {};
+    qsizetype marks = 0;
+    const QByteArray sent = pq::numbered(statement, &marks);
+    bool prepared = false;
+    const QList<bool> textless = describe(conn, sent, marks, reader.textTypes, &prepared, [&](const PGresult *r) {
+        return errorFrom(pq::errorOf(conn, r), statement, Engine::Server);
+    });
+    reader.textless.insert(statement, textless);
+    return textless;
+}
+
 } // namespace server
 
-int Connection::execute(const QString &sql, const QVariantList &params)
+int Connection::execute(const QString &sql, const QVariantList &params, Refusal refusal)
 {
     if (m_engine != Engine::Server)
         return exec(sql, params).numRowsAffected();
-    const server::pq::Result r = server::run(*this, sql, params);
+    const server::pq::Result r = server::run(*this, sql, params, refusal);
     return QByteArrayView(PQcmdTuples(r.get())).toInt();
 }
 
@@ -1365,21 +1445,16 @@ struct Cells {
 };
 
 // The rows from where the statement stands, into `sink`: at most `count`
-// (-1: all), and past them while `moreForMs` has not gone by on `clock`.
-// Returns whether the statement has no rows left.
+// (-1: all). Returns whether the statement has no rows left.
 template <class Sink>
-bool takeRows(Stepper &s, const QString &sql, Sink &sink, qint64 count, int moreForMs, const QElapsedTimer &clock)
+bool takeRows(Stepper &s, const QString &sql, Sink &sink, qint64 count)
 {
     for (qint64 read = 0;; ++read) {
         if (s.step(sql) == SQLITE_DONE)
             return true;
         if (count >= 0 && read >= count) {
-            // The clock is read every 64 rows: it costs more than a row.
-            const bool timeLeft = moreForMs > 0 && (read % 64 != 0 || clock.elapsed() < moreForMs);
-            if (!timeLeft) {
-                s.pending = true;
-                return false;
-            }
+            s.pending = true;
+            return false;
         }
         sink.take(s.st);
     }
@@ -1483,10 +1558,8 @@ void readAfter(Connection &connection, const QString &sql, const QVariantList &p
     Stepper s{engineHandle(connection)};
     StatementPtr st = prepareBound(s.h, sql, params);
     s.st = st.get();
-    QElapsedTimer clock;
-    clock.start();
     if (have == 0 || columns == 0) {
-        const bool ended = takeRows(s, sql, sink, count, 0, clock);
+        const bool ended = takeRows(s, sql, sink, count);
         if (more)
             *more = !ended;
         return;
@@ -1564,7 +1637,7 @@ void readAfter(Connection &connection, const QString &sql, const QVariantList &p
         sink.clear();
         if (!skipRows(s, sql, have))
             return;
-        const bool ended = takeRows(s, sql, sink, count, 0, clock);
+        const bool ended = takeRows(s, sql, sink, count);
         if (more)
             *more = !ended;
         return;
@@ -1583,12 +1656,10 @@ QStringList namesOf(Connection &c, const QString &sql, const QVariantList &param
 } // namespace
 
 RowArray Connection::selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
-                                 bool *more, int moreForMs)
+                                 bool *more)
 {
     if (m_engine == Engine::Server)
-        return server::selectRange(*this, sql, params, skip, count, more, moreForMs);
-    QElapsedTimer clock;
-    clock.start();
+        return server::selectRange(*this, sql, params, skip, count, more);
     Stepper s{engineHandle(*this)};
     StatementPtr st = prepareBound(s.h, sql, params);
     s.st = st.get();
@@ -1598,7 +1669,7 @@ RowArray Connection::selectRange(const QString &sql, const QVariantList &params,
     if (!skipRows(s, sql, skip))
         return noRows(names);
     VariantColumns sink(names.size());
-    const bool ended = takeRows(s, sql, sink, count, moreForMs, clock);
+    const bool ended = takeRows(s, sql, sink, count);
     if (more)
         *more = !ended;
     return sink.rows(names);
@@ -1649,28 +1720,24 @@ constexpr qint64 kServerFirstPage = 256;
 // The least a first round trip brings when the caller names its screen:
 // a short list is then still read whole in one.
 constexpr qint64 kServerLeastFirstPage = 64;
-// Rows each further FETCH brings at least.
+// The FETCH pages after the first: the first of them so many rows, each
+// next one kServerPageGrowth times the last, up to kServerLargestPage. A
+// screen's next rows come quickly, and a long list's rest in a few round
+// trips (a FETCH sends nothing until its page is made, so pages far larger
+// would only wait longer for their first row).
 constexpr qint64 kServerPage = 1024;
-// When the whole rest is asked for and the server would share the
-// statement among its workers, the rest comes from the statement run again
-// at once (ServerRows::sharedByWorkers). Else the cursor's pages are timed
-// over their first kServerWholePage rows (most lists end there): if they
-// came slower than kServerSlowRowUs a row, the rest comes from the statement
-// run again (ServerRows::readRest), planned for every row; else the cursor
-// gives the rest. The line is well above what a statement costs a row on
-// its own (a picker's subqueries take some 15 µs however it is run, a long
-// list without workers some 11 µs through the cursor and more run again):
-// a list is run again only for a walk far slower than that.
-constexpr qint64 kServerWholePage = 4096;
-constexpr qint64 kServerSlowRowUs = 25;
+constexpr qint64 kServerPageGrowth = 4;
+constexpr qint64 kServerLargestPage = 32768;
+
+const char *const kCursorName = "marovel_cursor";
 
 } // namespace
 
 // On the server the statement is declared as a cursor in a read-only
 // transaction on a connection of its own, and read a page at a time with
-// FETCH: the transaction, the declaration and the first page go in one
-// round trip. The transaction holds no lock a writer waits for; it reads one
-// snapshot, so the statement run again in it (readRest) gives the same rows.
+// FETCH: the transaction, the declaration (its values bound) and the first
+// page go in one round trip. The transaction holds no lock a writer waits
+// for.
 struct Cursor::ServerRows {
     ServerReader reader;
     server::Rows page;  // fetched, handed out from `at` on
@@ -1680,236 +1747,115 @@ struct Cursor::ServerRows {
     bool healthy = true;
     // The first page failed on a row: pages are then read as asked, so that
     // the rows before the failing one are handed out before its error.
-    bool asAsked = false;
-    // The statement as declared (its values in it).
-    QString declared;
-    // Whether the whole rest's first pages were timed, their times so far,
-    // and whether they came slowly: the cursor's plan, made for the first
-    // screen, then walks the rows one by one (see readRest).
-    bool timed = false;
-    std::vector<qint64> pageNs;
-    bool slow = false;
-    // The rows handed out, for readRest to leave out: the pages they came
-    // in (a key is only worked out if the statement is run again), and the
-    // keys of those let go to bound what is held.
-    std::vector<std::pair<server::Rows, int>> handedPages;
-    qint64 heldRows = 0;
-    std::vector<quint64> handed;
-    std::vector<bool> skip;
-
-    // The next row of `page` to hand out, past those already handed out.
-    bool nextRow()
-    {
-        while (at < page.count() && !skip.empty() && skip[size_t(at)])
-            ++at;
-        return at < page.count();
-    }
-
-    // The page about to be replaced: its rows handed out are kept for
-    // readRest while the server may still be asked for more.
-    void keepHanded()
-    {
-        if (ended || at == 0)
-            return;
-        // Timed quick: the statement is not run again.
-        if (timed && !slow) {
-            handedPages.clear();
-            handed.clear();
-            heldRows = 0;
-            return;
-        }
-        handedPages.emplace_back(page, at);
-        heldRows += at;
-        if (heldRows > kHeldRows)
-            keyHeld();
-    }
-
-    // The held pages' handed rows as keys.
-    void keyHeld()
-    {
-        for (const auto &[rows, count] : handedPages)
-            for (int row = 0; row < count; ++row)
-                handed.push_back(rows.rowKey(row));
-        handedPages.clear();
-        heldRows = 0;
-    }
-
-    // How fast the cursor goes on over the whole rest's first pages: the
-    // median page, so that a page or two the machine held up does not send
-    // the rest to a second run.
-    void timePage(qint64 ns)
-    {
-        if (timed)
-            return;
-        pageNs.push_back(ns);
-        if (qint64(pageNs.size()) * kServerPage < kServerWholePage)
-            return;
-        std::sort(pageNs.begin(), pageNs.end());
-        const qint64 median = (pageNs[(pageNs.size() - 1) / 2] + pageNs[pageNs.size() / 2]) / 2;
-        slow = median / 1000 > kServerPage * kServerSlowRowUs;
-        timed = true;
-        pageNs.clear();
-    }
-
-    // Whether the statement, planned for every row, would share its work
-    // among the server's workers: a cursor never does, so its walk of the
-    // rest falls far behind the statement run again. Asked once, when the
-    // whole rest is first wanted; the planner's row counts are no guide
-    // (a list's conditions on worked-out values defeat them), but a plan
-    // shared among workers means a scan of a large table either way. The
-    // answer is kept for the statement's text (its values apart): a list is
-    // run again and again, and planning a joined list can take longer than
-    // reading a short one.
-    bool planAsked = false;
-    bool sharedByWorkers(const QString &sql)
-    {
-        if (planAsked)
-            return false;
-        planAsked = true;
-        static QMutex lock;
-        static QHash<QString, bool> known;
-        {
-            QMutexLocker held(&lock);
-            const auto it = known.constFind(sql);
-            if (it != known.cend())
-                return *it;
-        }
-        server::pq::Result r = send(QStringLiteral("explain (costs off) ") + declared);
-        if (!server::pq::succeeded(r.get()))
-            throw failed(r.get(), sql);
-        const server::Rows plan(std::move(r));
-        bool shared = false;
-        for (int row = 0; row < plan.count() && !shared; ++row) {
-            QString node = plan.value(row, 0).toString().trimmed();
-            if (node.startsWith(QLatin1String("->")))
-                node = node.mid(2).trimmed();
-            shared = node.startsWith(QLatin1String("Gather"));
-        }
-        QMutexLocker held(&lock);
-        if (known.size() >= 512)
-            known.clear();
-        known.insert(sql, shared);
-        return shared;
-    }
-
-    // Handed rows are held as their pages up to so many.
-    static constexpr qint64 kHeldRows = 16384;
-
-    // Every row left, from the statement run once more beside the cursor in
-    // the same snapshot: a cursor is planned for its first tenth of rows,
-    // and a fetch sends its rows only once it has stored them all, so the
-    // rest of a long list comes quicker from the statement as it stands.
-    // The rows handed out are left out (a plan may order equal rows
-    // otherwise); the rest keep the statement's order.
-    void readRest(const QString &sql)
-    {
-        keepHanded();
-        keyHeld();
-        server::pq::Result r = send(declared);
-        if (!server::pq::succeeded(r.get()))
-            throw failed(r.get(), sql);
-        page = server::Rows(std::move(r));
-        at = 0;
-        ended = true;
-        skip.clear();
-        const size_t n = handed.size();
-        bool inOrder = size_t(page.count()) >= n;
-        for (size_t i = 0; i < n && inOrder; ++i)
-            inOrder = page.rowKey(int(i)) == handed[i];
-        if (inOrder) {
-            at = int(n);
-        } else {
-            QHash<quint64, int> left;
-            for (quint64 key : handed)
-                ++left[key];
-            skip.assign(size_t(page.count()), false);
-            for (int row = 0; row < page.count() && !left.isEmpty(); ++row) {
-                const auto it = left.find(page.rowKey(row));
-                if (it == left.end())
-                    continue;
-                skip[size_t(row)] = true;
-                if (--*it == 0)
-                    left.erase(it);
-            }
-        }
-        handed.clear();
-    }
+    bool pageByPage = false;
+    // The next page's size, growing.
+    qint64 nextPage = kServerPage;
+    // A page asked for before the one in hand was handed out (the whole rest
+    // is being read), so the server makes it meanwhile; its size.
+    qint64 askedAhead = 0;
 
     PGconn *connection() const { return reader.db.isOpen() ? server::pq::connectionOf(reader.db) : nullptr; }
 
-    // Statements sent as they stand, in one round trip: the last one's
-    // result (or the first failure's).
-    server::pq::Result send(const QString &statements)
+    // The first round trip, in one pipeline: the transaction, the cursor
+    // with its values bound, and the first `firstFetch` rows. The rows'
+    // result, or the first failure's.
+    server::pq::Result open(const QByteArray &statement, const server::pq::Values &values, qint64 firstFetch)
     {
         g_sent.fetch_add(1, std::memory_order_relaxed);
         PGconn *c = connection();
-        if (!c)
+        if (!c || PQenterPipelineMode(c) != 1)
             return nullptr;
-        return server::pq::Result(PQexec(c, statements.toUtf8().constData()));
+        const QByteArray declare = QByteArray("declare ") + kCursorName + " no scroll cursor for " + statement;
+        const QByteArray first = QByteArray("fetch forward ") + QByteArray::number(firstFetch) + " from " + kCursorName;
+        bool sent = PQsendQueryParams(c, "begin isolation level repeatable read read only", 0, nullptr, nullptr,
+                                      nullptr, nullptr, 0)
+                    == 1;
+        sent = sent
+               && PQsendQueryParams(c, declare.constData(), values.count(), nullptr, values.data(), values.lengths(),
+                                    values.formats(), 0)
+                      == 1;
+        sent = sent && PQsendQueryParams(c, first.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        sent = sent && PQpipelineSync(c) == 1;
+        server::pq::Result answer;
+        // Each statement's results end with none; the pipeline with its sync.
+        for (int nothing = 0; sent && PQstatus(c) != CONNECTION_BAD && nothing < 8;) {
+            PGresult *r = PQgetResult(c);
+            // Each statement's results end with none.
+            if (!r) {
+                ++nothing;
+                continue;
+            }
+            nothing = 0;
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            // The last statement's rows, or the first failure (the server
+            // skips the rest).
+            if (!answer || server::pq::succeeded(answer.get()))
+                answer.reset(r);
+            else
+                PQclear(r);
+        }
+        PQexitPipelineMode(c);
+        return answer;
     }
 
-    // A page of the whole rest asked for before the one in hand is handed
-    // out, so that the server makes it meanwhile (a FETCH sends nothing
-    // until its page is made); `ahead` since it was sent.
-    bool ahead = false;
-    QElapsedTimer aheadClock;
-
-    void sendAhead()
+    // Sends a FETCH of `rows` rows (-1: all that are left) without waiting.
+    void sendFetch(qint64 rows)
     {
         PGconn *c = connection();
-        if (ended || ahead || !c)
-            return;
         g_sent.fetch_add(1, std::memory_order_relaxed);
-        static const QByteArray next = QByteArray("fetch forward ") + QByteArray::number(kServerPage)
-                                       + QByteArray(" from marovel_cursor");
-        ahead = PQsendQuery(c, next.constData()) == 1;
-        aheadClock.start();
+        const QByteArray fetch = rows < 0 ? QByteArray("fetch all from ") + kCursorName
+                                          : QByteArray("fetch forward ") + QByteArray::number(rows) + " from "
+                                                + kCursorName;
+        askedAhead = c && PQsendQuery(c, fetch.constData()) == 1 ? (rows < 0 ? -1 : rows) : 0;
+        if (!askedAhead && rows != 0)
+            healthy = false;
     }
 
-    // The page asked ahead, and how long since it was asked.
-    qint64 takeAhead(const QString &sql)
+    // The page of the FETCH sent last.
+    void takeFetched(const QString &sql)
     {
-        ahead = false;
+        const qint64 rows = askedAhead;
+        askedAhead = 0;
         PGconn *c = connection();
-        server::pq::Result rows;
+        server::pq::Result result;
         server::pq::Result error;
         while (PGresult *answer = c ? PQgetResult(c) : nullptr) {
             server::pq::Result r(answer);
             if (!server::pq::succeeded(r.get())) {
                 if (!error)
                     error = std::move(r);
-            } else if (!rows) {
-                rows = std::move(r);
+            } else if (!result) {
+                result = std::move(r);
             }
         }
-        if (error || !rows)
+        if (error || !result)
             throw failed(error.get(), sql);
-        const qint64 ns = aheadClock.nsecsElapsed();
-        take(std::move(rows), kServerPage);
-        return ns;
+        take(std::move(result), rows);
     }
 
-    // The next page of `rows` rows (-1: all that are left).
+    // The next page: the one asked ahead, else one of `rows` rows.
     void fetch(const QString &sql, qint64 rows)
     {
-        // A page asked ahead is the next one.
-        if (ahead) {
-            takeAhead(sql);
-            return;
-        }
-        const QString fetch = rows < 0 ? QStringLiteral("fetch all from marovel_cursor")
-                                       : QStringLiteral("fetch forward %1 from marovel_cursor").arg(rows);
-        server::pq::Result r = send(fetch);
-        if (!server::pq::succeeded(r.get()))
-            throw failed(r.get(), sql);
-        take(std::move(r), rows);
+        if (!askedAhead)
+            sendFetch(rows);
+        takeFetched(sql);
+    }
+
+    // The next page of a list read on: a larger one each time.
+    qint64 growingPage()
+    {
+        const qint64 rows = nextPage;
+        nextPage = std::min(nextPage * kServerPageGrowth, kServerLargestPage);
+        return rows;
     }
 
     void take(server::pq::Result r, qint64 rows)
     {
-        keepHanded();
         page = server::Rows(std::move(r));
-        skip.clear();
         if (names.isEmpty())
             names = page.names();
         at = 0;
@@ -1937,10 +1883,10 @@ struct Cursor::ServerRows {
         // rollback; its answer is read when the connection is next taken.
         PGconn *c = healthy ? connection() : nullptr;
         // A page asked ahead and let go is read first.
-        if (ahead && c)
+        if (askedAhead && c)
             while (PGresult *answer = PQgetResult(c))
                 PQclear(answer);
-        healthy = c && PQsendQuery(c, "rollback") == 1;
+        healthy = c && PQstatus(c) == CONNECTION_OK && PQsendQuery(c, "rollback") == 1;
         reader.rollingBack = healthy;
         giveBackReader(std::move(reader), healthy);
     }
@@ -1951,21 +1897,23 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
     if (currentEngine() == Engine::Server) {
         const qint64 firstPage = firstRows > 0 ? std::clamp(firstRows, kServerLeastFirstPage, kServerFirstPage)
                                                : kServerFirstPage;
+        // One row past the page tells a list of just the page's length that
+        // it has ended.
+        const qint64 firstFetch = firstPage + 1;
+        const QString text = server::statementAsSent(server::withoutEnd(sql));
+        qsizetype marks = 0;
+        const QByteArray statement = server::pq::numbered(text, &marks);
+        if (marks != params.size()) {
+            logError(sql, QStringLiteral("Parameter count mismatch"));
+            throw DbError(QStringLiteral("Parameter count mismatch"), 0, false, sql);
+        }
         auto s = std::make_unique<ServerRows>();
         s->reader = takeReader();
-        const QString declared = server::withValues(s->reader.db.driver(),
-                                                    server::statementAsSent(server::bare(sql)), params);
-        s->declared = declared;
-        // Three statements, three results: the rows are the third's. One
-        // snapshot for the transaction, so that the statement run again in
-        // it for the rest (readRest) gives the same rows. One row past the
-        // page tells a list of just the page's length that it has ended.
-        const qint64 firstFetch = firstPage + 1;
-        const QString opening = QStringLiteral("begin isolation level repeatable read read only; "
-                                               "declare marovel_cursor no scroll cursor for ")
-                                + declared
-                                + QStringLiteral("\n; fetch forward %1 from marovel_cursor").arg(firstFetch);
-        server::pq::Result first = s->send(opening);
+        auto openOn = [&](ServerRows &rows) {
+            const server::pq::Values values(params, server::textlessValues(rows.reader, text, params));
+            return rows.open(statement, values, firstFetch);
+        };
+        server::pq::Result first = openOn(*s);
         std::optional<DbError> error;
         if (!server::pq::succeeded(first.get()))
             error = s->failed(first.get(), sql);
@@ -1975,8 +1923,7 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
             t_readers.close();
             s = std::make_unique<ServerRows>();
             s->reader = newReader();
-            s->declared = declared;
-            first = s->send(opening);
+            first = openOn(*s);
             error.reset();
             if (!server::pq::succeeded(first.get()))
                 error = s->failed(first.get(), sql);
@@ -1985,15 +1932,17 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
             if (!s->healthy)
                 throw *error;
             // A statement the server takes fails in its rows: declared again
-            // without them, the rows before the failing one can be read.
-            server::pq::Result again = s->send(QStringLiteral("rollback; begin isolation level repeatable read read only; "
-                                                              "declare marovel_cursor no scroll cursor for ")
-                                               + declared + QStringLiteral("\n; fetch forward 0 from marovel_cursor"));
+            // and read a row at a time, the rows before the failing one can
+            // be read.
+            g_sent.fetch_add(1, std::memory_order_relaxed);
+            PQclear(PQexec(s->connection(), "rollback"));
+            const server::pq::Values values(params, server::textlessValues(s->reader, text, params));
+            server::pq::Result again = s->open(statement, values, 0);
             if (!server::pq::succeeded(again.get()))
                 throw *error;
             s->take(std::move(again), 0);
             s->ended = false;
-            s->asAsked = true;
+            s->pageByPage = true;
         } else {
             s->take(std::move(first), firstFetch);
         }
@@ -2013,7 +1962,7 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
 
 Cursor::~Cursor() { release(); }
 
-bool Cursor::restAtHand() const { return m_server && m_server->ended; }
+bool Cursor::restInHand() const { return m_server && m_server->ended; }
 
 void Cursor::release()
 {
@@ -2025,10 +1974,8 @@ void Cursor::release()
 }
 
 template <class Sink>
-void Cursor::read(Sink &sink, qint64 count, int moreForMs)
+void Cursor::read(Sink &sink, qint64 count)
 {
-    QElapsedTimer clock;
-    clock.start();
     if (m_done)
         return;
     if (m_server) {
@@ -2043,42 +1990,30 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
             }
         };
         try {
-            qint64 read = 0;
-            for (;;) {
-                const bool timeLeft = moreForMs > 0 && (read % 64 != 0 || clock.elapsed() < moreForMs);
-                if (!s.nextRow()) {
-                    if (s.ended) {
-                        m_done = true;
-                        release();
+            for (qint64 read = 0;;) {
+                if (s.at < s.page.count()) {
+                    if (count >= 0 && read >= count)
                         return;
-                    }
-                    if (count >= 0 && read >= count && !(moreForMs > 0 && clock.elapsed() < moreForMs))
-                        return;
-                    if (s.asAsked && count >= 0)
-                        s.fetch(m_sql, std::max<qint64>(1, count - read));
-                    else if (count >= 0 || moreForMs > 0)
-                        s.fetch(m_sql, std::max(kServerPage, count - read));
-                    else if (s.asAsked)
-                        s.fetch(m_sql, -1);
-                    else if (s.slow || s.sharedByWorkers(m_sql))
-                        s.readRest(m_sql);
-                    else {
-                        // The rest a page at a time: the server stores a
-                        // FETCH's rows before it sends them, and one of
-                        // thousands of rows takes about twice as long a row.
-                        // The next page is asked for before this one is
-                        // handed out, unless the walk is slow.
-                        s.sendAhead();
-                        s.timePage(s.takeAhead(m_sql));
-                        if (!s.slow)
-                            s.sendAhead();
-                    }
+                    put(s.page, s.at++);
+                    ++read;
                     continue;
                 }
-                if (count >= 0 && read >= count && !timeLeft)
+                if (s.ended) {
+                    m_done = true;
+                    release();
                     return;
-                put(s.page, s.at++);
-                ++read;
+                }
+                if (count >= 0 && read >= count)
+                    return;
+                if (s.pageByPage) {
+                    s.fetch(m_sql, count >= 0 ? std::max<qint64>(1, count - read) : -1);
+                    continue;
+                }
+                s.fetch(m_sql, s.growingPage());
+                // The whole rest wanted: the next page is asked for before
+                // this one is handed out.
+                if (count < 0 && !s.ended)
+                    s.sendFetch(s.growingPage());
             }
         } catch (...) {
             release();
@@ -2090,7 +2025,7 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
     bool ended = false;
     m_reader->reading = true;
     try {
-        ended = takeRows(m_reader->stepper, m_sql, sink, count, moreForMs, clock);
+        ended = takeRows(m_reader->stepper, m_sql, sink, count);
     } catch (...) {
         release();
         throw;
@@ -2102,17 +2037,17 @@ void Cursor::read(Sink &sink, qint64 count, int moreForMs)
     }
 }
 
-RowArray Cursor::next(qint64 count, int moreForMs)
+RowArray Cursor::next(qint64 count)
 {
     VariantColumns sink(m_columns.size());
-    read(sink, count, moreForMs);
+    read(sink, count);
     return sink.rows(m_columns);
 }
 
-void Cursor::nextInto(CellRows &rows, qint64 count, int moreForMs)
+void Cursor::nextInto(CellRows &rows, qint64 count)
 {
     Cells sink{rows};
-    read(sink, count, moreForMs);
+    read(sink, count);
 }
 
 int waitForLock(void *handle, int count)

@@ -123,6 +123,13 @@ struct FileIdentity {
     bool operator==(const FileIdentity &) const = default;
 };
 
+// Whether the caller of a statement inside a write transaction handles its
+// refusal (a key already taken) and goes on with the transaction. On the
+// server a refused statement otherwise ends the transaction (nothing more of
+// it can be written), so a handled one runs inside a savepoint of its own;
+// on the file a refused statement always undoes itself alone.
+enum class Refusal { EndsTheSave, Handled };
+
 // One open connection for as long as it is in scope. One to the data
 // folder's database is then kept for the next action when it is as a new
 // one would be (no statement running, no transaction, nothing attached);
@@ -148,16 +155,14 @@ public:
     // A null text value is bound as empty text: empty boxes store "".
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
     // Rows affected by an insert, update or delete.
-    int execute(const QString &sql, const QVariantList &params = {});
+    int execute(const QString &sql, const QVariantList &params = {}, Refusal refusal = Refusal::EndsTheSave);
     // Every row at once, in the row-array layout.
     RowArray select(const QString &sql, const QVariantList &params = {});
     // The rows from row `skip` on, at most `count` of them (-1: all), read
     // straight from the engine with the values Qt's driver would give;
-    // `more` says whether rows remain after them. With `moreForMs`, rows
-    // past `count` are read as well until that many milliseconds have gone
-    // by since the start. Lists read their pages so.
+    // `more` says whether rows remain after them.
     RowArray selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
-                         bool *more = nullptr, int moreForMs = 0);
+                         bool *more = nullptr);
     // The rows after those already read (`read`, from an earlier run of the
     // same statement), at most `count` of them: the statement is run again
     // and picks up after the last row of `read` it still gives (of its last
@@ -237,16 +242,15 @@ public:
     Cursor &operator=(const Cursor &) = delete;
 
     // The next rows from where the last call stopped, at most `count` of
-    // them (-1: all); with `moreForMs`, rows past `count` as well until that
-    // many milliseconds have gone by since the call began. Values as
-    // selectRange gives them. A failed read releases the cursor and throws.
-    RowArray next(qint64 count, int moreForMs = 0);
+    // them (-1: all). Values as selectRange gives them. A failed read
+    // releases the cursor and throws.
+    RowArray next(qint64 count);
     // The same rows added as cells to `rows` (of this statement's columns).
-    void nextInto(CellRows &rows, qint64 count, int moreForMs = 0);
+    void nextInto(CellRows &rows, qint64 count);
     // Every row left has already come from the engine (a server's last
     // page), so taking them all costs no further read. Never on the file,
     // whose rows are read as they are stepped to.
-    bool restAtHand() const;
+    bool restInHand() const;
     // The statement's column names.
     const QStringList &columns() const { return m_columns; }
     // Every row has been read (the cursor has released itself then).
@@ -261,7 +265,7 @@ private:
     friend int waitForLock(void *handle, int count);
     friend class Transaction;
     template <class Sink>
-    void read(Sink &sink, qint64 count, int moreForMs);
+    void read(Sink &sink, qint64 count);
     struct Reader;
     struct ServerRows;
     std::unique_ptr<Reader> m_reader;

@@ -98,7 +98,7 @@ void RowInserter::flush()
         for (int i = 0; i < m_columns; ++i)
             values << stored(row.value(i));
     try {
-        const int n = m_c.execute(m_head + valuesSql(int(rows.size())) + tail, values);
+        const int n = m_c.execute(m_head + valuesSql(int(rows.size())) + tail, values, Refusal::Handled);
         m_written += n;
         for (int i = n; i < int(rows.size()); ++i)
             refuse(QStringLiteral("duplicate key"));
@@ -113,7 +113,7 @@ void RowInserter::flush()
         for (int i = 0; i < m_columns; ++i)
             v << stored(row.value(i));
         try {
-            if (m_c.execute(one, v) == 1)
+            if (m_c.execute(one, v, Refusal::Handled) == 1)
                 ++m_written;
             else
                 refuse(QStringLiteral("duplicate key"));

@@ -307,39 +307,6 @@ QMetaType Rows::metaTypeOf(int column) const
     }
 }
 
-quint64 Rows::rowKey(int row) const
-{
-    PGresult *r = m_result.get();
-    // Each cell's length (-1 for a Null, apart from "") and bytes, eight at
-    // a time: a long list's every row is keyed when it is read again, and a
-    // general hash's setup for each short cell costs more than its bytes.
-    auto mix = [](quint64 h, quint64 v) {
-        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        h *= 0xbf58476d1ce4e5b9ULL;
-        return h ^ (h >> 31);
-    };
-    quint64 h = 0;
-    for (int c = 0; c < columnCount(); ++c) {
-        qint32 length = PQgetlength(r, row, c);
-        if (length == 0 && PQgetisnull(r, row, c))
-            length = -1;
-        h = mix(h, quint64(quint32(length)));
-        const char *v = PQgetvalue(r, row, c);
-        qint32 i = 0;
-        for (; i + 8 <= length; i += 8) {
-            quint64 w;
-            std::memcpy(&w, v + i, 8);
-            h = mix(h, w);
-        }
-        if (i < length) {
-            quint64 w = 0;
-            std::memcpy(&w, v + i, size_t(length - i));
-            h = mix(h, w);
-        }
-    }
-    return h;
-}
-
 void Rows::addTo(CellRows &rows, int row, int column) const
 {
     PGresult *r = m_result.get();

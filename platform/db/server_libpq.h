@@ -92,9 +92,6 @@ public:
     QVariant value(int row, int column) const;
     // The type value() gives the column's cells (a Null apart).
     QMetaType metaTypeOf(int column) const;
-    // A key of the row's cells as the server sent them: two runs of a
-    // statement give a row the same key.
-    quint64 rowKey(int row) const;
     // The cell into `rows`, without a Qt value.
     void addTo(CellRows &rows, int row, int column) const;
     // The first column's value as text, in UTF-8 (a text as the server sent

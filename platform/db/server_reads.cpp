@@ -11,38 +11,12 @@ namespace db::server {
 
 Rows readAll(Connection &c, const QString &sql, const QVariantList &params) { return Rows(run(c, sql, params)); }
 
-QString bare(const QString &sql)
+QString withoutEnd(const QString &sql)
 {
     QString s = sql;
     while (!s.isEmpty() && (s.back().isSpace() || s.back() == QLatin1Char(';')))
         s.chop(1);
     return s;
-}
-
-QString withValues(const QSqlDriver *driver, const QString &sql, const QVariantList &params)
-{
-    auto literal = [driver](const QVariant &v) {
-        if (!v.isValid() || v.isNull())
-            return v.metaType().id() == QMetaType::QString ? QStringLiteral("''") : QStringLiteral("NULL");
-        if (v.metaType().id() == QMetaType::QByteArray) {
-            QSqlField f(QStringLiteral("v"), v.metaType());
-            f.setValue(v);
-            return driver->formatValue(f);
-        }
-        QSqlField f(QStringLiteral("v"), QMetaType::fromType<QString>());
-        f.setValue(v.metaType().id() == QMetaType::Bool ? QVariant(v.toBool() ? QStringLiteral("true")
-                                                                               : QStringLiteral("false"))
-                                                         : QVariant(v.toString()));
-        return driver->formatValue(f);
-    };
-    qsizetype marks = 0;
-    const QString out = pq::replaceMarks(
-        sql, [&](qsizetype i) { return i < params.size() ? literal(params.at(i)) : QString(); }, &marks);
-    if (marks != params.size()) {
-        logError(sql, QStringLiteral("Parameter count mismatch"));
-        throw DbError(QStringLiteral("Parameter count mismatch"), 0, false, sql);
-    }
-    return out;
 }
 
 namespace {
@@ -174,7 +148,7 @@ Walk walkAfter(const Rows &run, const Read &read, int base, qint64 count, RowArr
 // (-1: all): the server reads only those.
 Rows readRange(Connection &c, const QString &sql, const QVariantList &params, qint64 offset, qint64 limit)
 {
-    QString part = QStringLiteral("select * from (\n") + bare(sql) + QStringLiteral("\n) as marovel_rows");
+    QString part = QStringLiteral("select * from (\n") + withoutEnd(sql) + QStringLiteral("\n) as marovel_rows");
     if (limit >= 0)
         part += QStringLiteral(" limit %1").arg(limit);
     if (offset > 0)
@@ -190,8 +164,6 @@ void readAfter(Connection &c, const QString &sql, const QVariantList &params, co
     const int columns = read.columnCount();
     if (more)
         *more = false;
-    QElapsedTimer clock;
-    clock.start();
     auto reset = [&](const QStringList &columnNames) {
         if (array)
             *array = emptyOf(columnNames);
@@ -201,7 +173,7 @@ void readAfter(Connection &c, const QString &sql, const QVariantList &params, co
     if (have == 0 || columns == 0) {
         const Rows part = readRange(c, sql, params, 0, count < 0 ? -1 : count + 1);
         reset(part.names());
-        const size_t end = take(part, 0, count, 0, clock, array, cells);
+        const size_t end = take(part, 0, count, array, cells);
         if (more)
             *more = end < size_t(part.count());
         return;
@@ -228,7 +200,7 @@ void readAfter(Connection &c, const QString &sql, const QVariantList &params, co
     if (w.met < 0) {
         // None of them is left: count rows instead.
         reset(all.names());
-        const size_t end = take(all, size_t(have), count, 0, clock, array, cells);
+        const size_t end = take(all, size_t(have), count, array, cells);
         if (more)
             *more = end < size_t(all.count());
         return;
@@ -239,12 +211,11 @@ void readAfter(Connection &c, const QString &sql, const QVariantList &params, co
 
 } // namespace
 
-size_t take(const Rows &rows, size_t from, qint64 count, int moreForMs, const QElapsedTimer &clock,
-            RowArray *array, CellRows *cells)
+size_t take(const Rows &rows, size_t from, qint64 count, RowArray *array, CellRows *cells)
 {
     size_t at = from;
     const size_t n = size_t(rows.count());
-    if (array && count < 0 && moreForMs <= 0) {
+    if (array && count < 0) {
         // All from `from` on: whole columns, handed over without a copy.
         std::vector<std::vector<QVariant>> columns(size_t(rows.columnCount()));
         for (int c = 0; c < rows.columnCount(); ++c) {
@@ -260,43 +231,27 @@ size_t take(const Rows &rows, size_t from, qint64 count, int moreForMs, const QE
                     rows.addTo(*cells, int(r), c);
         return std::max(n, from);
     }
-    for (qint64 read = 0; at < n; ++read, ++at) {
-        if (count >= 0 && read >= count) {
-            const bool timeLeft = moreForMs > 0 && (read % 64 != 0 || clock.elapsed() < moreForMs);
-            if (!timeLeft)
-                break;
-        }
+    for (qint64 read = 0; at < n && (count < 0 || read < count); ++read, ++at)
         put(rows, int(at), array, cells);
-    }
     return at;
 }
 
 RowArray selectRange(Connection &c, const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
-                     bool *more, int moreForMs)
+                     bool *more)
 {
-    QElapsedTimer clock;
-    clock.start();
     if (more)
         *more = false;
     skip = std::max<qint64>(skip, 0);
     if (skip == 0 && count < 0) {
         const Rows all = readAll(c, sql, params);
         RowArray out = emptyOf(all.names());
-        take(all, 0, -1, 0, clock, &out, nullptr);
+        take(all, 0, -1, &out, nullptr);
         return out;
     }
-    // The rows wanted and one more, to tell whether rows remain; then, while
-    // the time allows, further pages.
-    constexpr qint64 kPage = 256;
-    Rows part = readRange(c, sql, params, skip, count < 0 ? -1 : count + 1);
+    // The rows wanted and one more, to tell whether rows remain.
+    const Rows part = readRange(c, sql, params, skip, count < 0 ? -1 : count + 1);
     RowArray out = emptyOf(part.names());
-    size_t end = take(part, 0, count, 0, clock, &out, nullptr);
-    qint64 at = skip + qint64(end);
-    while (end < size_t(part.count()) && moreForMs > 0 && clock.elapsed() < moreForMs) {
-        part = readRange(c, sql, params, at, kPage + 1);
-        end = take(part, 0, kPage, 0, clock, &out, nullptr);
-        at += qint64(end);
-    }
+    const size_t end = take(part, 0, count, &out, nullptr);
     if (more)
         *more = end < size_t(part.count());
     return out;

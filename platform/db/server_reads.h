@@ -18,6 +18,7 @@ class QSqlDriver;
 
 #include "platform/db/cell_rows.h"
 #include "platform/db/rowarray.h"
+#include "platform/db/db.h"
 #include "platform/db/server_libpq.h"
 
 namespace db {
@@ -30,31 +31,22 @@ namespace server {
 // through libpq, as Connection::exec runs it (a row-changing one inside a
 // write transaction undoes itself alone when refused); throws DbError.
 // Nothing is left pending on the connection.
-pq::Result run(Connection &c, const QString &sql, const QVariantList &params);
+pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal = Refusal::EndsTheSave);
 
 // The rows of a statement, read whole.
 using Rows = pq::Rows;
 Rows readAll(Connection &c, const QString &sql, const QVariantList &params);
 
-// The statement with each "?" outside literals, quoted names and comments
-// replaced by its value as an escaped literal of the driver's, for what
-// cannot be prepared (a cursor's declaration). Every value goes as a quoted
-// literal, so the server gives it its type from where it stands, as it
-// types a prepared statement's parameter. Throws DbError when the marks
-// and the values differ in number.
-QString withValues(const QSqlDriver *driver, const QString &sql, const QVariantList &params);
 // The statement without what may follow its end (";", blanks), so that it
 // can stand inside another.
-QString bare(const QString &sql);
+QString withoutEnd(const QString &sql);
 
-// The rows from `from` on: at most `count` (-1: all), and past them while
-// `moreForMs` has not gone by on `clock`. Returns the index after the last
-// row taken.
-size_t take(const Rows &rows, size_t from, qint64 count, int moreForMs, const QElapsedTimer &clock,
-            RowArray *array, CellRows *cells);
+// The rows from `from` on: at most `count` (-1: all). Returns the index
+// after the last row taken.
+size_t take(const Rows &rows, size_t from, qint64 count, RowArray *array, CellRows *cells);
 
 RowArray selectRange(Connection &c, const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
-                     bool *more, int moreForMs);
+                     bool *more);
 RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
                      qint64 count, bool *more);
 CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,

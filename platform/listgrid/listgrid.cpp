@@ -1,6 +1,7 @@
 #include "platform/listgrid/listgrid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
@@ -23,6 +24,17 @@
 #include "platform/ui/msgbox.h"
 
 namespace {
+
+// `count` rows (-1: all) from the cursor, then more while `moreForMs` lasts:
+// the list's own pace, a few rows at a time.
+void readPaced(db::Cursor &cursor, CellRows &cells, qint64 count, int moreForMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    cursor.nextInto(cells, count);
+    while (count >= 0 && moreForMs > 0 && !cursor.done() && clock.elapsed() < moreForMs)
+        cursor.nextInto(cells, 64);
+}
 
 // The written column widths were measured for 9-point 新細明體 at 96 dpi,
 // where a Chinese character is 12 pixels (180 twips) wide and a digit half
@@ -216,7 +228,7 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
     if (holdsCursor()) {
         try {
             // Straight into the list's cells: a page is never copied.
-            m_cursor->nextInto(m_cells, count, moreForMs);
+            readPaced(*m_cursor, m_cells, count, moreForMs);
             more = !m_cursor->done();
             read = true;
         } catch (const DbError &e) {
@@ -411,7 +423,7 @@ void ListGrid::fill(const QString &sql, const QVariantList &params)
     CellRows first(cursor->columns());
     // A list the engine has sent whole comes whole: it is then laid out
     // and painted once, not again as its last rows are added.
-    cursor->nextInto(first, cursor->restAtHand() ? -1 : firstRows, m_firstReadMs);
+    readPaced(*cursor, first, cursor->restInHand() ? -1 : firstRows, m_firstReadMs);
     const int before = currentRow();
     const int moves = m_currentMoves;
     const int rowsBefore = m_model->rowCount();

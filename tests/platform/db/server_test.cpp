@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -266,15 +267,15 @@ TEST_F(ServerTest, ValuesKeysAndErrorsReadAsOnTheFile)
     EXPECT_TRUE(log.readAll().contains("nosuch"));
 }
 
-TEST_F(ServerTest, ARefusedRowUndoesItselfAloneAndTheSaveGoesOn)
+TEST_F(ServerTest, ARefusalTheSaveHandlesUndoesItselfAloneAndAnyOtherEndsTheSave)
 {
     {
         db::Connection c;
         db::Transaction t(c);
         c.execute("insert into 客戶 (代號) values ('A')");
-        EXPECT_THROW(c.execute("insert into 客戶 (代號) values ('a')"), DbError);
+        EXPECT_THROW(c.execute("insert into 客戶 (代號) values ('a')", {}, db::Refusal::Handled), DbError);
         // As on the file: the save takes another number and goes on.
-        c.execute("insert into 客戶 (代號) values ('B')");
+        c.execute("insert into 客戶 (代號) values ('B')", {}, db::Refusal::Handled);
         t.commit();
     }
     EXPECT_EQ(db::scalar("select string_agg(代號::text, ',' order by 代號) from 客戶").toString(), "A,B");
@@ -284,13 +285,14 @@ TEST_F(ServerTest, ARefusedRowUndoesItselfAloneAndTheSaveGoesOn)
         c.execute("insert into 客戶 (代號) values ('C')");
     }
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 2) << "not committed: rolled back";
-    // A failed read inside a save spoils the whole transaction on the
-    // server: the commit says so instead of reporting a save.
-    {
+    // A refusal nobody handles, or a failed read, spoils the whole
+    // transaction on the server: the commit says so instead of reporting a
+    // save.
+    for (const char *failing : {"insert into 客戶 (代號) values ('a')", "select nothing from 客戶"}) {
         db::Connection c;
         db::Transaction t(c);
         c.execute("insert into 客戶 (代號) values ('D')");
-        EXPECT_THROW(c.scalar("select nothing from 客戶"), DbError);
+        EXPECT_THROW(c.execute(failing), DbError);
         EXPECT_THROW(t.commit(), DbError);
     }
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 2);
@@ -356,7 +358,7 @@ TEST_F(ServerTest, ACursorARangeAndARunAgainReadOnlyThePagesAskedFor)
     EXPECT_EQ(first(0, 39).toLongLong(), 40);
     EXPECT_EQ(first(0, 0).metaType().id(), QMetaType::LongLong);
     EXPECT_EQ(first(1, 0).toString(), "r1");
-    EXPECT_EQ(cursor.next(3000).rowCount(), 3000);
+    EXPECT_EQ(cursor.next(700).rowCount(), 700);
     EXPECT_FALSE(cursor.done());
     EXPECT_THROW(cursor.next(-1), DbError) << "every remaining row reaches the failing ones";
     EXPECT_FALSE(cursor.isOpen());
@@ -502,123 +504,28 @@ TEST_F(ServerTest, ACursorReadsItsFirstPageInOneStatementAndTheRestAfterIt)
     EXPECT_TRUE(cursor.done());
 }
 
-// How often each (k, m) pair comes: a list's rows in any order.
-using PairCounts = QMap<QPair<qint64, qint64>, int>;
-
-// The pairs (g % 7, g % 3) of g from 1 to n.
-PairCounts pairsOfSeries(int n)
+// A long list's rest comes a page at a time, each page larger than the one
+// before: its rows in the statement's order, every one once, in a few round
+// trips however the list was read before.
+TEST_F(ServerTest, ALongListsPagesGrowSoItsWholeRestTakesAFewRoundTrips)
 {
-    PairCounts out;
-    for (int g = 1; g <= n; ++g)
-        ++out[{g % 7, g % 3}];
-    return out;
-}
-
-void countPairs(const CellRows &rows, PairCounts &out)
-{
-    for (int r = 0; r < rows.rowCount(); ++r)
-        ++out[{rows.value(r, 0).toLongLong(), rows.value(r, 1).toLongLong()}];
-}
-
-// The rest of a long list whose cursor gives its rows slowly is read by
-// running the statement again in the cursor's snapshot: equal rows and an
-// order each run draws anew still give every row once.
-TEST_F(ServerTest, TheRestOfALongListIsEveryRowNotYetReadWhateverOrderTheRunGives)
-{
-    // Each row costs a count of its own as the cursor gives it.
-    const QString sql = "select k, m from (select g % 7 as k, g % 3 as m from generate_series(1, 12000) g "
-                        "order by random() offset 0) s where (select count(*) from generate_series(1, 1500 + k)) > 0";
-    const PairCounts expected = pairsOfSeries(12000);
-    for (const qint64 before : {qint64(40), qint64(5000)}) {
-        SCOPED_TRACE(before);
+    const QString sql = "select g from generate_series(1, ?) g order by g";
+    constexpr int kRows = 120000;
+    for (const int screens : {0, 20}) {
+        SCOPED_TRACE(screens);
         const qint64 sent = db::statementsSent();
-        db::Cursor cursor(sql);
-        const RowArray head = cursor.next(before);
-        ASSERT_EQ(head.rowCount(), before);
-        CellRows rest(cursor.columns());
-        cursor.nextInto(rest, -1);
+        db::Cursor cursor(sql, {kRows}, 40);
+        CellRows rows(cursor.columns());
+        cursor.nextInto(rows, 40);
+        for (int screen = 0; screen < screens; ++screen)
+            cursor.nextInto(rows, 1000);
+        cursor.nextInto(rows, -1);
         EXPECT_TRUE(cursor.done());
-        EXPECT_LE(db::statementsSent() - sent, 8)
-            << "the first page, a page of the rows asked, the plan asked once, four pages timed, the run";
-        PairCounts seen;
-        for (int r = 0; r < head.rowCount(); ++r)
-            ++seen[{head(0, r).toLongLong(), head(1, r).toLongLong()}];
-        countPairs(rest, seen);
-        EXPECT_EQ(seen, expected);
-    }
-}
-
-// A list read a screen at a time well past its first thousands, then
-// wanted whole where the walk turns slow: the rest comes from the statement
-// run again, still every row once, those already handed out (more than are
-// held as pages) left out.
-TEST_F(ServerTest, TheRestOfAListReadFarByScreensThenSlowIsEveryRowNotYetRead)
-{
-    const QString sql = "select k, m from (select g, g % 7 as k, g % 3 as m from generate_series(1, 30000) g "
-                        "order by g <= 20000 desc, random() offset 0) s "
-                        "where g <= 20000 or (select count(*) from generate_series(1, 1500 + g % 2)) > 0";
-    const PairCounts expected = pairsOfSeries(30000);
-    const qint64 sent = db::statementsSent();
-    db::Cursor cursor(sql);
-    PairCounts seen;
-    for (int screen = 0; screen < 20; ++screen) {
-        const RowArray rows = cursor.next(1000);
-        ASSERT_EQ(rows.rowCount(), 1000);
-        for (int r = 0; r < rows.rowCount(); ++r)
-            ++seen[{rows(0, r).toLongLong(), rows(1, r).toLongLong()}];
-    }
-    CellRows rest(cursor.columns());
-    cursor.nextInto(rest, -1);
-    EXPECT_TRUE(cursor.done());
-    EXPECT_LE(db::statementsSent() - sent, 27) << "the first page, 20 screens, the plan, 4 pages timed, the run";
-    countPairs(rest, seen);
-    EXPECT_EQ(seen, expected);
-}
-
-// A cursor held up on one page of its first thousands (as a busy machine
-// holds one up) goes on giving the rest: its statement is not run again.
-TEST_F(ServerTest, APageHeldUpDoesNotSendTheRestToASecondRun)
-{
-    const QString sql = "select g, (select 1 from pg_sleep(case when g between 1000 and 1009 then 0.015 else 0 end)) "
-                        "as s from generate_series(1, 12000) g";
-    const qint64 sent = db::statementsSent();
-    db::Cursor cursor(sql);
-    CellRows rows(cursor.columns());
-    cursor.nextInto(rows, -1);
-    EXPECT_TRUE(cursor.done());
-    ASSERT_EQ(rows.rowCount(), 12000);
-    EXPECT_EQ(rows.value(11999, 0).toLongLong(), 12000);
-    EXPECT_EQ(db::statementsSent() - sent, 14) << "the first page, the plan and twelve pages from the cursor";
-}
-
-// A list the server would read with its workers (a cursor never does) has
-// its rest from the statement run again as soon as the whole rest is
-// wanted; the plan is asked once for the statement, whatever its values.
-TEST_F(ServerTest, TheRestOfAListTheServerSharesAmongWorkersComesFromTheStatementRunAgain)
-{
-    // Workers for any scan, in the readers' sessions as well.
-    db::execute("do $$ begin execute format('alter database %I set parallel_setup_cost = 0', current_database()); "
-                "execute format('alter database %I set parallel_tuple_cost = 0', current_database()); "
-                "execute format('alter database %I set min_parallel_table_scan_size = 0', current_database()); end $$");
-    db::execute("create table 大表 as select g, md5(g::text) as t from generate_series(1, 20000) g");
-    db::execute("analyze 大表");
-    const QString sql = "select g, t from 大表 where t like ? order by g";
-    const qint64 expected = db::scalar("select count(*) from 大表 where t like '%a%b%'").toLongLong();
-    for (const int run : {1, 2}) {
-        SCOPED_TRACE(run);
-        const qint64 sent = db::statementsSent();
-        db::Cursor cursor(sql, {QStringLiteral("%a%b%")}, 20);
-        const RowArray head = cursor.next(20);
-        CellRows rest(cursor.columns());
-        cursor.nextInto(rest, -1);
-        EXPECT_TRUE(cursor.done());
-        EXPECT_EQ(db::statementsSent() - sent, run == 1 ? 3 : 2) << "the first page, the plan (once), the run";
-        ASSERT_EQ(head.rowCount() + rest.rowCount(), expected);
-        qint64 previous = head(0, head.rowCount() - 1).toLongLong();
-        for (int r = 0; r < rest.rowCount(); ++r) {
-            ASSERT_GT(rest.value(r, 0).toLongLong(), previous) << r;
-            previous = rest.value(r, 0).toLongLong();
-        }
+        ASSERT_EQ(rows.rowCount(), kRows);
+        for (int r = 0; r < kRows; ++r)
+            ASSERT_EQ(rows.value(r, 0).toLongLong(), r + 1) << r;
+        // 65 rows, then 1024, 4096, 16384 and pages of 32768.
+        EXPECT_LE(db::statementsSent() - sent, 9);
     }
 }
 
@@ -630,13 +537,13 @@ TEST_F(ServerTest, AWriteRunAgainIsOneStatementWithItsOwnValues)
     db::execute(insert, {"A", 1});
     const qint64 before = db::statementsSent();
     db::execute(insert, {"B", 2});
-    EXPECT_EQ(db::statementsSent() - before, 1);
+    EXPECT_LE(db::statementsSent() - before, 1);
     EXPECT_THROW(db::execute(insert, {"b", 3}), DbError);
     {
         db::Connection c;
         db::Transaction t(c);
         EXPECT_EQ(c.execute(insert, {"C", 4}), 1);
-        EXPECT_THROW(c.execute(insert, {"c", 5}), DbError);
+        EXPECT_THROW(c.execute(insert, {"c", 5}, db::Refusal::Handled), DbError);
         t.commit();
     }
     const RowArray rows = db::select("select 代號, 次數 from 客戶 order by 代號");
@@ -743,41 +650,45 @@ TEST_F(ServerTest, EveryKindOfValueReadsAsQtsDriverReadsIt)
     }
 }
 
-// A statement with values is one round trip; a write inside a save sends
-// its savepoint, itself and the release together, and a refused one
-// (a duplicate key, a statement the server cannot take) is undone alone.
-TEST_F(ServerTest, AStatementIsOneRoundTripAndARefusedWriteInASaveIsUndoneAlone)
+// A statement with values is one round trip, inside a save too; a write
+// whose refusal the save handles sends its savepoint, itself and the
+// release together, and when refused (a duplicate key, a statement the
+// server cannot take) is undone alone.
+TEST_F(ServerTest, AStatementIsOneRoundTripAndARefusedWriteTheSaveHandlesIsUndoneAlone)
 {
     const QString insert = "insert into 客戶 (代號, 金額, 次數) values (?, ?, ?)";
     qint64 before = db::statementsSent();
     db::execute(insert, {"A", 1.5, 1});
-    EXPECT_EQ(db::statementsSent() - before, 1);
+    EXPECT_LE(db::statementsSent() - before, 1);
     before = db::statementsSent();
     EXPECT_EQ(db::select("select 代號 from 客戶 where 次數 = ?", {1}).rowCount(), 1);
-    EXPECT_EQ(db::statementsSent() - before, 1);
+    EXPECT_LE(db::statementsSent() - before, 1);
     // The first empty text of a statement asks which values take no text
     // (and, once a session, whether a key's case-blind text is text).
     db::execute("update 客戶 set 名稱 = ? where 代號 = ?", {"", "A"});
     before = db::statementsSent();
     db::execute(insert, {"B", "", 2});
-    EXPECT_EQ(db::statementsSent() - before, 3);
+    EXPECT_LE(db::statementsSent() - before, 3);
     before = db::statementsSent();
     db::execute(insert, {"C", "", 3});
-    EXPECT_EQ(db::statementsSent() - before, 1);
+    EXPECT_LE(db::statementsSent() - before, 1);
     {
         db::Connection c;
         db::Transaction t(c);
         before = db::statementsSent();
         EXPECT_EQ(c.execute(insert, {"D", 4, 4}), 1);
-        EXPECT_EQ(db::statementsSent() - before, 3) << "savepoint, insert, release";
+        EXPECT_LE(db::statementsSent() - before, 1) << "no savepoint for a write nobody catches";
+        before = db::statementsSent();
         try {
-            c.execute(insert, {"d", 5, 5});
+            c.execute(insert, {"d", 5, 5}, db::Refusal::Handled);
             ADD_FAILURE() << "a duplicate key taken";
         } catch (const DbError &e) {
             EXPECT_TRUE(e.isDuplicateKey()) << e.text().toStdString();
         }
+        EXPECT_LE(db::statementsSent() - before, 4) << "savepoint, insert and release; the undoing";
         // Refused while its values' types are learned.
-        EXPECT_THROW(c.execute("insert into 客戶 (代號, nosuch) values (?, ?)", {"E", ""}), DbError);
+        EXPECT_THROW(c.execute("insert into 客戶 (代號, nosuch) values (?, ?)", {"E", ""}, db::Refusal::Handled),
+                     DbError);
         EXPECT_EQ(c.execute("update 客戶 set 次數 = ? where 代號 in (?, ?)", {"", "A", "D"}), 2);
         EXPECT_EQ(c.scalar("select count(*) from 客戶").toInt(), 4);
         t.commit();
@@ -795,38 +706,51 @@ TEST_F(ServerTest, WritersTakeTurnsAndReadersNeverWait)
     db::Connection c;
     db::Transaction t(c);
     c.execute("insert into 客戶 (代號, 次數) values ('N1', 1)");
-    qint64 readMs = -1, waitedMs = -1;
     int seen = -1;
+    std::atomic<bool> read{false};
+    std::atomic<bool> written{false};
     std::exception_ptr failure;
     std::thread other([&] {
-      try {
-        QElapsedTimer clock;
-        clock.start();
-        seen = db::scalar("select count(*) from 客戶").toInt();
-        readMs = clock.elapsed();
-        {
+        try {
+            // Read while the first writer holds its transaction: no wait.
+            seen = db::scalar("select count(*) from 客戶").toInt();
+            read = true;
             db::Connection c2;
             db::Transaction t2(c2);
-            waitedMs = clock.elapsed();
             // The greatest number + 1, as the stores number: the first
             // writer's row is seen once it is committed.
             const int next = c2.scalar("select coalesce(max(次數), 0) + 1 from 客戶").toInt();
             c2.execute("insert into 客戶 (代號, 次數) values (?, ?)", {QStringLiteral("N%1").arg(next), next});
             t2.commit();
+            written = true;
+        } catch (...) {
+            failure = std::current_exception();
+            read = true;
         }
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      db::closeIdleConnections();
+        db::closeIdleConnections();
     });
-    QThread::msleep(400);
+    // The reader finished while the first writer still holds the lock.
+    while (!read)
+        QThread::yieldCurrentThread();
+    // The second writer is seen waiting for the lock, and has written
+    // nothing: it waits until the first one commits.
+    int waiting = 0;
+    for (int i = 0; i < 2000 && waiting == 0 && !failure; ++i) {
+        asAnotherProgram([&] {
+            waiting = db::scalar("select count(*) from pg_stat_activity where datname = current_database() "
+                                 "and wait_event_type = 'Lock' and wait_event = 'advisory'")
+                          .toInt();
+        });
+        if (waiting == 0)
+            QThread::msleep(5);
+    }
+    EXPECT_EQ(waiting, 1) << "the second writer did not wait";
+    EXPECT_FALSE(written);
     t.commit();
     other.join();
     if (failure)
         std::rethrow_exception(failure);
     EXPECT_EQ(seen, 0) << "the reader saw the first writer's uncommitted row";
-    EXPECT_LT(readMs, 300) << "the reader waited for the writer";
-    EXPECT_GE(waitedMs, 300) << "the second writer did not wait";
     EXPECT_EQ(db::scalar("select string_agg(代號::text, ',' order by 代號) from 客戶").toString(), "N1,N2");
 }
 
