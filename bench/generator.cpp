@@ -49,10 +49,33 @@ std::string Shop::monthText(int m) const
     return pad(104 + m / 12, 3) + pad(m % 12 + 1, 2);
 }
 
+std::vector<bool> roundSumsPaid(Rng r, size_t count, double share)
+{
+    std::vector<bool> round(count);
+    bool any = false;
+    for (size_t k = 0; k < count; ++k) {
+        round[k] = r.chance(share);
+        any = any || round[k];
+    }
+    if (!any && count > 0)
+        round.back() = true;
+    return round;
+}
+
+double roundSumOver(double applied)
+{
+    return (std::floor(applied / 1000) + 1) * 1000;
+}
+
 namespace {
 
 // Streams of the random source, one per part of the shop.
-enum Stream : uint64_t { kEmployees = 1, kCustomers, kVendors, kPhrases, kMemos, kDies, kProducts, kMaterials, kBanks };
+enum Stream : uint64_t { kEmployees = 1, kCustomers, kVendors, kPhrases, kMemos, kDies, kProducts, kMaterials, kBanks, kNotices };
+
+// The memo list shows the months around the computer's today, not the
+// shop's newest day: the board holds the notices posted for the years
+// after the ten, through this one.
+constexpr int kNoticesThrough = 2039;
 
 void planEmployees(Shop &s)
 {
@@ -250,6 +273,26 @@ void writeMemos(Shop &s)
         for (int k = 0; k < 11; ++k)
             ins.t(k < lines ? r.pick(topics) : "");
         ins.row();
+    }
+    // The notices after the ten years, as many a month as the ten years
+    // hold and at least one, on days 1 to 28 of their month.
+    Rng ahead = s.rng(kNotices);
+    const int perMonth = std::max(1, static_cast<int>(std::llround(static_cast<double>(n) / s.cal.months())));
+    for (int m = s.cal.months(); m < (kNoticesThrough - 2015 + 1) * 12; ++m) {
+        std::vector<int> days(static_cast<size_t>(perMonth));
+        for (int &d : days)
+            d = ahead.range(1, 28);
+        std::sort(days.begin(), days.end());
+        int serial = 0;
+        for (size_t k = 0; k < days.size(); ++k) {
+            serial = k > 0 && days[k] == days[k - 1] ? serial + 1 : 1;
+            const std::string date = s.monthText(m) + pad(days[k], 2);
+            ins.t(date + pad(serial, 2)).t(date).t("全體員工");
+            const int lines = ahead.range(1, 3);
+            for (int j = 0; j < 11; ++j)
+                ins.t(j < lines ? ahead.pick(topics) : "");
+            ins.row();
+        }
     }
     tx.commit();
 }

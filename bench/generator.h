@@ -8,6 +8,10 @@
 
 namespace bench {
 
+// Names the shop the generator writes: changed with every change to what it
+// writes, so a shop cached by an earlier generator is made again.
+inline constexpr char kShopVersion[] = "2";
+
 // Creates the database file (full schema) when absent and fills it.
 // Returns the row count written per table. Users: the administrator
 // "admin" (password "admin") and three clerks (password "1234"); their

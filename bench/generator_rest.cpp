@@ -15,25 +15,36 @@ namespace bench::gen {
 
 namespace {
 
-enum Stream : uint64_t { kExpenses = 301, kIncome, kCustomerInvoices, kProductsOut, kDiesOut, kSmall };
+enum Stream : uint64_t { kExpenses = 301, kIncome, kCustomerInvoices, kProductsOut, kDiesOut, kSmall, kMonthly };
 
+// `count` documents of one to four lines of the subjects on days at random;
+// with `monthly`, one more of that subject on the last day of every month
+// (its amounts from `m`, so the others stay as they are).
 void writeIndirect(Shop &s, const char *headTable, const char *lineTable, int count, const std::vector<std::string> &subjects,
-                   Rng r)
+                   Rng r, const std::string &monthly = {}, Rng m = Rng(0))
 {
     static const std::vector<std::string> notes = {"", "", "月份帳單", "現金支付", "發票另附", "分期"};
     Inserter head(s.db, headTable, {"單號", "日期", "合計", "稅額", "總計"});
     Inserter line(s.db, lineTable, {"科目", "金額", "經辦代號", "經辦", "說明", "序", "單號"});
     Numbers numbers(s.cal, true, 3);
+    std::vector<std::pair<int, bool>> days;  // day, monthly
+    for (int day : s.sortedDays(r, count, 0, s.lastDay()))
+        days.emplace_back(day, false);
+    if (!monthly.empty())
+        for (int month = 0; month < s.cal.months(); ++month)
+            days.emplace_back(s.cal.firstDay(month + 1) - 1, true);
+    std::stable_sort(days.begin(), days.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     Tx tx(s.db);
-    for (int day : s.sortedDays(r, count, 0, s.lastDay())) {
+    for (const auto &[day, isMonthly] : days) {
         const std::string number = numbers.issue(day);
-        const int lines = r.range(1, 4);
+        Rng &from = isMonthly ? m : r;
+        const int lines = isMonthly ? 1 : r.range(1, 4);
         double total = 0;
         for (int k = 1; k <= lines; ++k) {
-            const Employee &e = s.employee(r);
-            const double amount = r.range(1, 200) * 50;
+            const Employee &e = s.employee(from);
+            const double amount = from.range(1, 200) * 50;
             total += amount;
-            line.t(r.pick(subjects)).d(amount).t(e.code).t(e.name).t(r.pick(notes)).i(k).t(number).row();
+            line.t(isMonthly ? monthly : from.pick(subjects)).d(amount).t(e.code).t(e.name).t(from.pick(notes)).i(k).t(number).row();
         }
         const double tax = std::round(total * 0.05);
         head.t(number).t(s.cal.roc[day]).d(total).d(tax).d(total + tax).row();
@@ -67,7 +78,9 @@ QByteArray stampPicture()
 void writeAccounts(Shop &s)
 {
     writeIndirect(s, "間接費用資料", "間接費用明細", s.volume(3600, 5), s.expenseSubjects, s.rng(kExpenses));
-    writeIndirect(s, "間接收入資料", "間接收入明細", s.volume(1200, 3), s.incomeSubjects, s.rng(kIncome));
+    // The shop sells its paper trimmings (下腳) at the end of every month.
+    writeIndirect(s, "間接收入資料", "間接收入明細", s.volume(1200, 3), s.incomeSubjects, s.rng(kIncome), "下腳收入",
+                  s.rng(kMonthly));
 
     // Invoices issued by hand outside the invoice printing.
     Rng r = s.rng(kCustomerInvoices);

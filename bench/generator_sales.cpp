@@ -12,7 +12,9 @@ namespace bench::gen {
 
 namespace {
 
-enum Stream : uint64_t { kQuotes = 101, kOrders, kOrderSides, kNotes, kInvoices, kReceipts, kWriteOffs, kIssues, kReceiptRemarks };
+enum Stream : uint64_t {
+    kQuotes = 101, kOrders, kOrderSides, kNotes, kInvoices, kReceipts, kWriteOffs, kIssues, kReceiptRemarks, kOnAccount
+};
 
 const std::string &phrase(Rng &r, int category) { return r.pick(phraseTexts(category)); }
 
@@ -99,10 +101,14 @@ void planOrders(Shop &s, std::vector<GoodsReceipt> &receipts)
         s.customers[static_cast<size_t>(s.products[static_cast<size_t>(w.product)].customer)].orders.push_back(
             static_cast<int>(s.orders.size()));
         // Every order is received into stock when finished, with an overrun
-        // that covers the spares its deliveries add.
+        // that covers the spares its deliveries add; one finished after the
+        // shop's last day is still in the works, its receipt to come.
         const double made = w.qty + std::max(50.0, std::ceil(w.qty * (0.03 + overrun.unit() * 0.12) / 50) * 50);
-        s.products[static_cast<size_t>(w.product)].stock += made;
-        receipts.push_back({s.clampDay(day + overrun.range(3, 15)), static_cast<int>(s.orders.size()), w.product, made});
+        const int finished = day + overrun.range(3, 15);
+        if (finished <= s.lastDay()) {
+            s.products[static_cast<size_t>(w.product)].stock += made;
+            receipts.push_back({finished, static_cast<int>(s.orders.size()), w.product, made});
+        }
         s.orders.push_back(std::move(w));
     }
 }
@@ -470,6 +476,7 @@ void writeNotes(Shop &s, std::vector<Note> &notes, const std::vector<NoteLine> &
         docs.push_back({day, key.first, key.second, &members});
     }
     std::stable_sort(docs.begin(), docs.end(), [](const WriteOff &a, const WriteOff &b) { return a.day < b.day; });
+    const std::vector<bool> roundSums = roundSumsPaid(s.rng(kOnAccount), docs.size(), 0.1);
     Inserter head(s.db, "收款銷帳資料",
                   {"銷帳單號", "客戶代號", "日期", "支票金額", "支票號碼", "到期日", "入帳銀行", "現金", "合計", "請款年月",
                    "備註", "收款未銷", "總未收款"});
@@ -479,7 +486,8 @@ void writeNotes(Shop &s, std::vector<Note> &notes, const std::vector<NoteLine> &
     Numbers numbers(s.cal, true, 3);
     {
         Tx tx(s.db);
-        for (const WriteOff &d : docs) {
+        for (size_t i = 0; i < docs.size(); ++i) {
+            const WriteOff &d = docs[i];
             const std::string number = numbers.issue(d.day);
             const std::string month = s.monthText(d.month);
             double applied = 0;
@@ -494,10 +502,11 @@ void writeNotes(Shop &s, std::vector<Note> &notes, const std::vector<NoteLine> &
                 line.t(month).t(note.number).d(due).d(0).d(due).d(pay).d(allowance).t("Y").d(pay).d(allowance).i(++seq).t(number).row();
             }
             const bool cheque = w.chance(0.7);
+            const double paid = roundSums[i] ? roundSumOver(applied) : applied;
             head.t(number).t(s.customers[static_cast<size_t>(d.customer)].code).t(s.cal.roc[d.day]);
-            head.d(cheque ? applied : 0).t(cheque ? "AB" + pad(w.range(0, 9999999), 7) : "");
+            head.d(cheque ? paid : 0).t(cheque ? "AB" + pad(w.range(0, 9999999), 7) : "");
             head.t(cheque ? s.cal.roc[s.clampDay(d.day + w.range(30, 90))] : "").t(cheque ? w.pick(s.banks) : "");
-            head.d(cheque ? 0 : applied).d(applied).t(month).t("").d(0).d(0).row();
+            head.d(cheque ? 0 : paid).d(paid).t(month).t(roundSums[i] ? "溢收轉下期" : "").d(paid - applied).d(0).row();
         }
         tx.commit();
     }

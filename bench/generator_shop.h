@@ -114,6 +114,13 @@ struct Shop {
     const Employee &employee(Rng &r) const { return employees[r.below(static_cast<uint32_t>(employees.size()))]; }
 };
 
+// Write-offs now and then paid by a round sum over what they apply, the
+// rest left on them unapplied for a later month: which of `count` (in date
+// order) were, about `share` of them and the newest at least, so a small
+// shop's year has one too; and the sum paid for `applied`.
+std::vector<bool> roundSumsPaid(Rng r, size_t count, double share);
+double roundSumOver(double applied);
+
 void writeMasters(Shop &s);
 void writeProductsAndDies(Shop &s);  // after the documents: stock and prices
 void writeQuotations(Shop &s);

@@ -12,7 +12,7 @@ namespace bench::gen {
 
 namespace {
 
-enum Stream : uint64_t { kPurchases = 201, kMaterialReceipts, kMaterialIssues, kPayments, kVendorInvoices };
+enum Stream : uint64_t { kPurchases = 201, kMaterialReceipts, kMaterialIssues, kPayments, kVendorInvoices, kPaidAhead };
 
 struct PoLine {
     int material = 0;
@@ -152,6 +152,7 @@ void writePurchasingAndMaterials(Shop &s)
         payments.push_back({s.clampDay(s.cal.firstDay(key.first + 1) + pay.range(0, 25)), key.first, key.second, &members});
     }
     std::stable_sort(payments.begin(), payments.end(), [](const Payment &a, const Payment &b) { return a.day < b.day; });
+    const std::vector<bool> roundSums = roundSumsPaid(s.rng(kPaidAhead), payments.size(), 0.1);
     {
         Inserter head(s.db, "付款銷帳資料",
                       {"付款單號", "廠商代號", "日期", "支票金額", "支票號碼", "到期日", "付款銀行", "現金", "合計",
@@ -161,7 +162,8 @@ void writePurchasingAndMaterials(Shop &s)
                        "原本次沖帳", "原折讓金額", "序", "付款單號"});
         Numbers numbers(s.cal, true, 3);
         Tx tx(s.db);
-        for (const Payment &p : payments) {
+        for (size_t i = 0; i < payments.size(); ++i) {
+            const Payment &p = payments[i];
             const std::string number = numbers.issue(p.day);
             const std::string month = s.monthText(p.month);
             double applied = 0;
@@ -176,10 +178,11 @@ void writePurchasingAndMaterials(Shop &s)
                 line.i(++seq).t(number).row();
             }
             const bool cheque = pay.chance(0.8);
+            const double paid = roundSums[i] ? roundSumOver(applied) : applied;
             head.t(number).t(s.vendors[static_cast<size_t>(p.vendor)].code).t(s.cal.roc[p.day]);
-            head.d(cheque ? applied : 0).t(cheque ? "KB" + pad(pay.range(0, 9999999), 7) : "");
+            head.d(cheque ? paid : 0).t(cheque ? "KB" + pad(pay.range(0, 9999999), 7) : "");
             head.t(cheque ? s.cal.roc[s.clampDay(p.day + pay.range(30, 120))] : "").t(cheque ? pay.pick(s.banks) : "");
-            head.d(cheque ? 0 : applied).d(applied).t(month).t("").d(0).d(0).row();
+            head.d(cheque ? 0 : paid).d(paid).t(month).t(roundSums[i] ? "預付下期" : "").d(paid - applied).d(0).row();
         }
         tx.commit();
     }

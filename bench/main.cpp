@@ -157,8 +157,10 @@ int main(int argc, char **argv)
         qputenv("MAROVEL_HOME", c.dataFolder.toLocal8Bit());
         SetUpSharedValues();
         c.dbFile = shared().ConnectionString;
-        // A shop generated under another schema is made again.
+        // A shop generated under another schema or by another generator is
+        // made again.
         QCryptographicHash schemaHash(QCryptographicHash::Sha1);
+        schemaHash.addData(QByteArrayView(bench::kShopVersion));
         for (const QString &script : db::schemaScripts()) {
             QFile sf(script);
             if (sf.open(QIODevice::ReadOnly))

@@ -21,25 +21,23 @@
 #include "core/shared_values.h"
 #include "platform/db/db.h"
 #include "platform/report/preview.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace report;
 
 namespace {
 
-class Billing : public ::testing::Test {
+class Billing : public PrintTest {
 protected:
+    Billing() : PrintTest(QDate(2024, 3, 15)) {}
     void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2024, 3, 15));
-        insertRow("公司基本資料", {"公司名稱", "請款名稱", "公司地址", "電話", "傳真"},
-                  {"好印標籤社", "好印標籤有限公司", "新北市三重區", "02-1234", "02-5678"});
+        PrintTest::SetUp();
+        addCompany({.name = "好印標籤社", .address = "新北市三重區", .phone = "02-1234", .fax = "02-5678",
+                    .billingName = "好印標籤有限公司"});
         customer("A01", "甲印", "甲印刷有限公司");
         customer("B02", "乙印", "乙印刷有限公司");
     }
-    void TearDown() override { setTodayForTests(QDate()); }
-
     static void customer(const QString &code, const QString &name, const QString &full)
     {
         insertRow("客戶資料", {"客戶代號", "客戶簡稱", "客戶全銜", "電話1", "聯絡人", "通訊地址", "收款方式", "統一編號"},
@@ -58,17 +56,6 @@ protected:
                   {note, seq, order, "P" + QString::number(seq), "品" + note + "-" + QString::number(seq), quantity,
                    unit, quantity == 0 ? 0 : amount / quantity, amount});
     }
-    // The texts of an item on each page.
-    static QStringList onPages(const Document &d, const QString &name)
-    {
-        QStringList out;
-        for (const Page &p : d.pages) {
-            const Item *i = p.find(name);
-            out << (i ? i->text : QStringLiteral("-"));
-        }
-        return out;
-    }
-    TempDataFolder folder;
 };
 
 TEST_F(Billing, TheViewsKeepTheirColumnsAndRows)
@@ -139,10 +126,10 @@ TEST_F(Billing, EachCustomerAndMonthIsAStatementOfItsOwnPages)
     const Document d = PreviewedBy(f.ssc預覽列印);
     ASSERT_EQ(d.pages.size(), 3u);
     EXPECT_EQ(d.layout.paperSize, 1);
-    EXPECT_EQ(onPages(d, "txt客戶代號"), (QStringList{"A01", "A01", "B02"}));
-    EXPECT_EQ(onPages(d, "txt請款月"), (QStringList{"113年3月", "113年4月", "113年3月"}));
-    EXPECT_EQ(onPages(d, "txt頁次"), (QStringList{"1", "1", "1"}));
-    EXPECT_EQ(onPages(d, "txt公司名稱"), (QStringList(3, "好印標籤有限公司")));
+    EXPECT_EQ(textsByPage(d, "txt客戶代號"), (QStringList{"A01", "A01", "B02"}));
+    EXPECT_EQ(textsByPage(d, "txt請款月"), (QStringList{"113年3月", "113年4月", "113年3月"}));
+    EXPECT_EQ(textsByPage(d, "txt頁次"), (QStringList{"1", "1", "1"}));
+    EXPECT_EQ(textsByPage(d, "txt公司名稱"), (QStringList(3, "好印標籤有限公司")));
     EXPECT_EQ(d.pages[0].find("txt地址")->text, "新北市三重區  TEL：02-1234  FAX：02-5678");
     EXPECT_EQ(d.pages[0].find("fld日期")->text, "113/3/15");
     EXPECT_EQ(d.pages[0].find("txt客戶全銜")->text, "甲印刷有限公司");
@@ -187,8 +174,8 @@ TEST_F(Billing, ALongStatementRepeatsItsHeaderAndCountsItsPages)
     EXPECT_EQ(d.layout.paperSize, 256);
     EXPECT_EQ(d.layout.paperTwips(), QSize(12240, 7920));
     EXPECT_EQ(d.printer.paperSize, 256);  // no paper chosen for half sheets
-    EXPECT_EQ(onPages(d, "txt頁次"), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(onPages(d, "Label1"), (QStringList(3, "請款明細表")));
+    EXPECT_EQ(textsByPage(d, "txt頁次"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(textsByPage(d, "Label1"), (QStringList(3, "請款明細表")));
     EXPECT_EQ(d.pages[0].all("txt送貨單號").size(), 1u);
     EXPECT_TRUE(d.pages[1].all("txt送貨單號").empty());
     EXPECT_TRUE(d.pages[0].all("txt合計").empty());
@@ -254,7 +241,7 @@ TEST_F(Billing, CustomerBoxesAreResolvedAtTheRunAndOtherwiseUsedAsTyped)
     EXPECT_EQ(f.txt客戶代號[0]->text(), "B02");
     EXPECT_EQ(f.txt客戶代號[1]->text(), "C03");
     EXPECT_EQ(f.lbl客戶簡稱[1]->text(), "丙印");
-    EXPECT_EQ(onPages(d, "txt客戶代號"), (QStringList{"B02", "C03"}));
+    EXPECT_EQ(textsByPage(d, "txt客戶代號"), (QStringList{"B02", "C03"}));
 
     // No customer has the code: the range ends there instead of opening.
     f.txt客戶代號[0]->setText("A01");
@@ -263,7 +250,7 @@ TEST_F(Billing, CustomerBoxesAreResolvedAtTheRunAndOtherwiseUsedAsTyped)
     EXPECT_EQ(f.txt客戶代號[1]->text(), "B99");
     EXPECT_EQ(f.lbl客戶簡稱[1]->text(), "");
     EXPECT_EQ(shared().PrintTo, "B99");
-    EXPECT_EQ(onPages(d, "txt客戶代號"), (QStringList{"A01", "B02"}));
+    EXPECT_EQ(textsByPage(d, "txt客戶代號"), (QStringList{"A01", "B02"}));
 }
 
 TEST_F(Billing, MonthsArePaddedAndCheckedBeforeTheRun)
@@ -322,16 +309,16 @@ TEST_F(Billing, TheMonthlySummaryGroupsByMonthWithItsOwnPagesAndSums)
     f.txt請款年月_起->setText("11301");
     const Document d = PreviewedBy(f.ssc預覽列印);
     ASSERT_GE(d.pages.size(), 4u);
-    QStringList months = onPages(d, "fld請款年月");
+    QStringList months = textsByPage(d, "fld請款年月");
     EXPECT_EQ(months.first(), "113 年 1 月");
     EXPECT_EQ(months.last(), "113 年 3 月");
     EXPECT_EQ(months.count("113 年 2 月"), int(d.pages.size()) - 2);
-    QStringList pages = onPages(d, "txt頁次");
+    QStringList pages = textsByPage(d, "txt頁次");
     EXPECT_EQ(pages.first(), "1");
     EXPECT_EQ(pages[1], "1");
     EXPECT_EQ(pages[2], "2");
     EXPECT_EQ(pages.last(), "1");
-    EXPECT_EQ(onPages(d, "txt公司名稱").first(), "好印標籤社");
+    EXPECT_EQ(textsByPage(d, "txt公司名稱").first(), "好印標籤社");
     const Page &january = d.pages[0];
     EXPECT_EQ(january.all("txt客戶代號").size(), 2u);
     EXPECT_EQ(january.find("txt合計")->text, "301");

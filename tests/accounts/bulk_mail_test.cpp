@@ -24,24 +24,23 @@
 #include "platform/listgrid/listgrid.h"
 #include "platform/report/preview.h"
 #include "platform/sheet/sheet.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace report;
 
 namespace {
 
-class BulkMail : public ::testing::Test {
+class BulkMail : public PrintTest {
 protected:
+    BulkMail() : PrintTest(QDate(2024, 3, 15)) {}
     void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2024, 3, 15));
-        insertRow("公司基本資料", {"公司名稱", "請款名稱", "公司地址", "電話"}, {"好印標籤社", "好印有限公司", "新北市三重區", "02-1234"});
+        PrintTest::SetUp();
+        addCompany({.name = "好印標籤社", .address = "新北市三重區", .phone = "02-1234", .billingName = "好印有限公司"});
         party("客戶", "A01", "甲印");
         party("客戶", "B02", "乙印");
         party("客戶", "C03", "丙印");
     }
-    void TearDown() override { setTodayForTests(QDate()); }
 
     static void party(const QString &who, const QString &code, const QString &name)
     {
@@ -90,7 +89,6 @@ protected:
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(r - 1, c - 1)).center());
         QApplication::processEvents();
     }
-    TempDataFolder folder;
 };
 
 TEST_F(BulkMail, CandidatesComeByRangeAndByMonthEachOnce)

@@ -19,7 +19,6 @@
 #include "core/shared_values.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
-#include "platform/report/preview.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/toolbar.h"
 #include "tests/support/support.h"
@@ -273,16 +272,7 @@ TEST_F(IndirectForm, ThePrintKindsPrintTheShownDocumentEveryDocumentOrTheRanges)
     EXPECT_EQ(f.txt列印範圍[0]->text(), QString());
     EXPECT_EQ(f.txt列印範圍[1]->text(), QString(10, QLatin1Char('z')));
 
-    const auto printed = [&f] {
-        report::Document doc;
-        ModalAnswerer answer([&](QDialog *d) {
-            if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
-                doc = p->document();
-            d->reject();
-        });
-        QTest::mouseClick(f.ssc預覽列印, Qt::LeftButton);
-        return doc.texts(QStringLiteral("txt單號")).join(QLatin1Char(','));
-    };
+    const auto printed = [&f] { return PreviewedBy(f.ssc預覽列印).texts(QStringLiteral("txt單號")).join(QLatin1Char(',')); };
     // The form opens on 列印單筆: the shown document only.
     EXPECT_TRUE(f.sopt條件設定[0]->isChecked());
     EXPECT_TRUE(IsLocked(f.txt列印日期[0]));

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 #include "accounts/indirect_list_report.h"
 #include "accounts/indirect_store.h"
@@ -15,22 +14,20 @@
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "platform/db/db.h"
-#include "platform/report/preview.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using indirect::Kind;
 
 namespace {
 
-class IndirectReports : public ::testing::Test {
+class IndirectReports : public PrintTest {
 protected:
+    IndirectReports() : PrintTest(QDate(2024, 5, 17)) {}
     void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2024, 5, 17));
-        insertRow("公司基本資料", {"公司名稱"}, {"好印標籤"});
+        PrintTest::SetUp();
+        addCompany({.name = "好印標籤"});
     }
-    void TearDown() override { setTodayForTests(QDate()); }
 
     // A document of (subject, amount) lines.
     static void stored(Kind kind, const QString &number, const QString &date,
@@ -64,19 +61,7 @@ protected:
         }
         return out.join(QLatin1Char(','));
     }
-    static report::Document previewed(frm每月收支明細 &f)
-    {
-        report::Document doc;
-        ModalAnswerer answer([&](QDialog *d) {
-            if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
-                doc = p->document();
-            d->reject();
-        });
-        QTest::mouseClick(f.ssc預覽列印, Qt::LeftButton);
-        return doc;
-    }
-
-    TempDataFolder data;
+    static report::Document previewed(frm每月收支明細 &f) { return PreviewedBy(f.ssc預覽列印); }
 };
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "core/shared_values.h"
 #include "platform/db/db.h"
 #include "platform/report/preview.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace report;
 
@@ -24,13 +24,13 @@ namespace {
 
 // Two customers with delivery notes and two vendors with material receipts,
 // partly written off, one note and one receipt settled with an allowance.
-class ReceivableLists : public ::testing::Test {
+class ReceivableLists : public PrintTest {
 protected:
+    ReceivableLists() : PrintTest(QDate(2024, 3, 15)) {}
     void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2024, 3, 15));
-        insertRow("公司基本資料", {"公司名稱"}, {"好印標籤社"});
+        PrintTest::SetUp();
+        addCompany({.name = "好印標籤社"});
         insertRow("客戶資料", {"客戶代號", "客戶簡稱", "電話1"}, {"A01", "甲印", "02-1111"});
         insertRow("客戶資料", {"客戶代號", "客戶簡稱", "電話1"}, {"B02", "乙印", "02-2222"});
         // 1130200001 settled by 980 received and 20 allowed; 1130300001 partly.
@@ -55,8 +55,6 @@ protected:
         receipt("113030004", "", "11303", 0, {{"M6", 1, 99}});
         writeOff("付款銷帳明細", "付款單號", "1130320001", {{"113030001", 1040, 10}});
     }
-    void TearDown() override { setTodayForTests(QDate()); }
-
     static void note(const QString &no, const QString &customer, const QString &month, double total, double received)
     {
         insertRow("送貨資料", {"送貨單號", "客戶代號", "請款年月", "合計", "總計", "已收金額"},
@@ -99,7 +97,6 @@ protected:
         QApplication::processEvents();
     }
     static Document previewed(AccountListForm &f) { return PreviewedBy(f.ssc預覽列印); }
-    TempDataFolder folder;
 };
 
 TEST_F(ReceivableLists, FormsOpenWithThisMonthAndTheFirstAndLastParty)

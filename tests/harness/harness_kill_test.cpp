@@ -1,27 +1,21 @@
 // A workstation killed at any moment (power cut, task manager) while it saves
 // new customers, renames others, renames products, gives materials a new
-// 規格 (carried into their receipt, issue and purchase lines), and saves new and edited
-// quotations and work orders: the database stays whole, every save it
-// reported is there, no rename is found half done in the tables that copy
-// the code or the product's name, every quotation holds exactly the lines of
-// its last save under its own number, every work order exactly the side
-// records and both line lists of its last save, and every delivery note the
-// lines of its last save, each with its stock-out row, the stock of its
-// products and the flags of its orders following the stored lines; every
-// invoice the lines of its last save, each note naming its highest valid
-// invoice; every note of twenty lines with all five of its invoices or none,
-// every invoice reported printed marked, the print work table in whole
-// blocks of four; every
-// purchase order the lines of its last save, kept lines under their 序;
-// every indirect expense document the lines of its last save with its
-// totals theirs, under a number of its own; every invoice register row
-// under its old or its new number, never both or neither; every finished-goods receipt
-// and issue as its last save or delete left it, and each product's stock
-// its opening stock plus the stored receipts less the stored issues and
-// delivered lines; every material receipt and issue as its last save or
-// delete left it, each material's stock its opening stock plus the stored
-// receipt lines less the stored issue lines, and each purchase line closed
-// exactly while a stored receipt line naming it closes it.
+// 規格 (carried into their receipt, issue and purchase lines), and saves,
+// edits, renumbers and deletes documents: the database stays whole, every
+// save it reported is there, no rename is found half done in the tables
+// that copy the code or the product's name, and every document of every
+// kind the child saves (kill_kinds.h) holds, under a number of its own, the
+// header, lines and side records of its last reported save or of a save
+// begun after it, none of another save, and is gone only when its delete
+// was begun. Beside the documents: each delivery line has its stock-out
+// row, each product's stock is its opening stock plus the stored receipts
+// less the stored issues and delivered lines, each order is delivered
+// exactly when a line says so, each indirect document's totals are its
+// lines', each material's stock follows the stored receipt and issue
+// lines and each purchase line is closed exactly while a stored receipt
+// line closes it; every note of twenty lines holds all five of its
+// invoices or none, every invoice reported printed is marked, and the
+// print work table holds whole blocks of four.
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -30,10 +24,12 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/db/db.h"
 #include "tests/harness/harness_support.h"
+#include "tests/harness/kill_kinds.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -169,253 +165,243 @@ void seedInvoiceRuns()
                   {QStringLiteral("1130506"), QStringLiteral("AB%1").arg(10000000 + i * 250, 8, 10, QLatin1Char('0'))});
 }
 
+// A document's save or delete as the child logs it.
+struct Save {
+    QString stamp;
+    QString detail;
+    QString number;
+};
+
+// What the log tells of one document (by its tag): its last save or delete
+// done, and what was begun after that.
+struct Logged {
+    std::optional<Save> done;
+    bool deleted = false;
+    std::set<QString> savesBegun;  // their stamps
+    bool deleteBegun = false;
+};
+using KindLog = std::map<QString, Logged>;
+
+struct KindTally {
+    int saves = 0;
+    int edits = 0;
+    int renumbered = 0;
+    int deletes = 0;
+};
+
 struct Tally {
     int saves = 0;
     int renames = 0;
     int productNames = 0;
     int materialGrades = 0;
-    int quotes = 0;
-    int quoteEdits = 0;
-    int quoteRenames = 0;
-    int orders = 0;
-    int orderEdits = 0;
-    int orderRenames = 0;
-    int deliveries = 0;
-    int deliveryEdits = 0;
-    int deliveryRenames = 0;
-    int indirect = 0;
-    int indirectEdits = 0;
-    int indirectRenames = 0;
-    int invoices = 0;
-    int invoiceEdits = 0;
     int invoiceIssues = 0;
     int invoicePrints = 0;
-    int purchases = 0;
-    int goods = 0;
-    int goodsDeletes = 0;
-    int materialDocs = 0;
-    int materialDeletes = 0;
-    int registered = 0;
-    int registerRenames = 0;
+    std::map<char, KindTally> kinds;
 };
 
-// A document save as the child logs it: tag, stamp, lines, number.
-struct DocSave {
-    QString stamp;
-    QString lines;
-    QString number;
-};
-using DocsDone = std::map<QString, DocSave>;                 // tag -> its last save done
-using DocsBegun = std::map<QString, std::vector<DocSave>>;   // tag -> saves begun after it
-
-// A stored kill-run document as its header says: number, stamp, "n=<lines>".
-struct StoredDoc {
-    QString number;
-    QString stamp;
-    QString marker;
-};
-
-// Each document the log names is found under its tag as its last reported
-// save left it, or as a save begun after that (done, but killed before its
-// report).
-void checkReported(const std::map<QString, StoredDoc> &byTag, const DocsDone &done, const DocsBegun &begun,
-                   const char *what)
+void readDocumentLine(const QStringList &l, KindLog &log, KindTally &tally)
 {
-    auto begunAs = [&](const QString &tag, const QString &stamp) {
-        const auto it = begun.find(tag);
-        if (it == begun.end())
-            return false;
-        for (const DocSave &b : it->second)
-            if (b.stamp == stamp)
-                return true;
-        return false;
-    };
-    for (const auto &[tag, last] : done) {
-        const auto found = byTag.find(tag);
-        ASSERT_TRUE(found != byTag.end()) << "reported " << what << " missing: " << tag.toStdString();
-        const StoredDoc &d = found->second;
-        if (d.stamp == last.stamp) {
-            EXPECT_EQ(d.number, last.number) << tag.toStdString();
-            EXPECT_EQ(d.marker, QStringLiteral("n=") + last.lines) << tag.toStdString();
+    const bool removal = l[3] == harness::kDeleted;
+    Logged &d = log[l[1]];
+    if (l[0].at(0).isLower()) {
+        if (removal)
+            d.deleteBegun = true;
+        else
+            d.savesBegun.insert(l[2]);
+        return;
+    }
+    if (removal) {
+        ++tally.deletes;
+    } else {
+        ++tally.saves;
+        // A new document's stamp repeats its tag's serial; an edit's does not.
+        if (l[1].mid(1) != l[2].mid(1))
+            ++tally.edits;
+        if (d.done && !d.deleted && d.done->number != l[4])
+            ++tally.renumbered;
+    }
+    d.done = Save{l[2], l[3], l[4]};
+    d.deleted = removal;
+    d.savesBegun.clear();
+    d.deleteBegun = false;
+}
+
+// A stored kill-run document as its rows say.
+struct Stored {
+    QString number;
+    QString stamp;
+    QString detail;
+};
+
+// Each stored document is one whose save the log began, as its last
+// reported save left it or as a save begun after that; one reported deleted
+// is gone, and one reported saved is missing only while its delete was
+// begun.
+void checkLogged(const std::map<QString, Stored> &byTag, const KindLog &log, const char *what)
+{
+    for (const auto &[tag, stored] : byTag) {
+        const auto it = log.find(tag);
+        if (it == log.end()) {
+            ADD_FAILURE() << what << " " << tag.toStdString() << " stored without a save begun";
+            continue;
+        }
+        const Logged &l = it->second;
+        EXPECT_FALSE(l.deleted) << "reported deleted, still stored: " << what << " " << tag.toStdString();
+        if (l.done && !l.deleted && stored.stamp == l.done->stamp) {
+            EXPECT_EQ(stored.number, l.done->number) << what << " " << tag.toStdString();
+            EXPECT_EQ(stored.detail, l.done->detail) << what << " " << tag.toStdString();
         } else {
-            EXPECT_TRUE(begunAs(tag, d.stamp)) << tag.toStdString() << " holds save " << d.stamp.toStdString()
-                                               << ", last reported " << last.stamp.toStdString();
+            EXPECT_TRUE(l.savesBegun.count(stored.stamp))
+                << what << " " << tag.toStdString() << " holds save " << stored.stamp.toStdString() << ", last reported "
+                << (l.done ? l.done->stamp.toStdString() : std::string("none"));
         }
     }
-    for (const auto &[tag, saves] : begun) {
-        const auto found = byTag.find(tag);
-        if (!done.count(tag) && found != byTag.end()) {
-            EXPECT_TRUE(begunAs(tag, found->second.stamp)) << tag.toStdString();
+    for (const auto &[tag, l] : log)
+        if (l.done && !l.deleted && !byTag.count(tag)) {
+            EXPECT_TRUE(l.deleteBegun) << "reported " << what << " missing: " << tag.toStdString();
         }
-    }
 }
 
-// Every quotation header holds the lines 1..n of its own save (the child
-// marks them, see markQuotation there) and no line is without its header;
-// the seed rows of the customer renames have no lines.
-void checkQuotations(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
+QString columnList(const QStringList &columns)
 {
-    const RowArray heads = c.select(QStringLiteral("select 報價單號, 品名, 聯絡人, 備註 from 報價資料"));
-    const RowArray lines =
-        c.select(QStringLiteral("select 報價單號, 序, 項目, 規格, 備註 from 報價明細 order by 報價單號, 序"));
-    std::map<QString, std::vector<int>> linesOf;  // number (upper case) -> its line rows
-    for (int r = 0; r < lines.rowCount(); ++r)
-        linesOf[lines.text(0, r).toUpper()].push_back(r);
-    std::map<QString, StoredDoc> byTag;
-    for (int h = 0; h < heads.rowCount(); ++h) {
-        const QString number = heads.text(0, h), tag = heads.text(1, h), stamp = heads.text(2, h);
-        const QString marker = heads.text(3, h);
-        const int n = marker.startsWith(QLatin1String("n=")) ? marker.mid(2).toInt() : 0;
-        const std::vector<int> mine = linesOf[number.toUpper()];
-        linesOf.erase(number.toUpper());
-        ASSERT_EQ(int(mine.size()), n) << "quotation " << number.toStdString() << " (" << marker.toStdString()
-                                       << ") holds " << mine.size() << " lines";
-        for (int i = 0; i < n; ++i) {
-            const int r = mine[size_t(i)];
-            EXPECT_EQ(lines.text(1, r).toInt(), i + 1) << number.toStdString();
-            EXPECT_EQ(lines.text(2, r), tag) << "a line of another quotation under " << number.toStdString();
-            EXPECT_EQ(lines.text(3, r), QStringLiteral("%1/%2").arg(i + 1).arg(n)) << number.toStdString();
-            EXPECT_EQ(lines.text(4, r), stamp) << "a line of another save under " << number.toStdString();
-        }
-        if (n > 0) {
-            EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, marker}).second)
-                << "quotation " << tag.toStdString() << " stored twice";
-        }
-    }
-    for (const auto &[number, rows] : linesOf)
-        ADD_FAILURE() << rows.size() << " lines under " << number.toStdString() << ", which has no header";
-    checkReported(byTag, done, begun, "quotation");
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+    return quoted.join(QStringLiteral(", "));
 }
 
-// Every kill-run work order (備註2 "n=<a>/<b>", see markOrder in the child)
-// holds the outsourcing lines 1..a and purchase lines 1..b of its own save
-// and one row of each side record stamped by that save; no line or side
-// record is without its order.
-void checkWorkOrders(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
+// Every kill-run document of the kind is stored once, as its marks say:
+// each counted line table holds the lines 1..n of the header's save in
+// sheet order, each side record carries that save's stamp, and no kill-run
+// row of a line table is under a number that is no kill-run document of
+// the kind; and it is the save the log says.
+void checkKind(db::Connection &c, const harness::KillKind &kind, const KindLog &log)
 {
-    const RowArray heads =
-        c.select(QStringLiteral("select 工單單號, 品名, 備註1, 備註2 from 訂單資料 where 備註2 like 'n=%'"));
-    struct Lines {
-        QString table, sql;
-        std::map<QString, std::vector<int>> of;
-        RowArray rows;
+    using harness::KillLines;
+    using harness::Marks;
+    struct Read {
+        RowArray rows;  // the key, then those of sequence, tag, place and stamp the table names
+        int sequence = -1, tag = -1, place = -1, stamp = -1;
+        std::map<QString, std::vector<int>> of;  // number (upper case: keys compare without case) -> rows
     };
-    Lines lists[] = {
-        {QStringLiteral("訂單加工"), QStringLiteral("select 工單單號, 序, 內容, 廠商簡稱, 廠商代號 from 訂單加工 order by 工單單號, 序"), {}, {}},
-        {QStringLiteral("訂單採購"), QStringLiteral("select 工單單號, 序, 產品名稱, 成品尺寸, 備註 from 訂單採購 order by 工單單號, 序"), {}, {}},
-    };
-    for (Lines &l : lists) {
-        l.rows = c.select(l.sql);
-        for (int r = 0; r < l.rows.rowCount(); ++r)
-            l.of[l.rows.text(0, r).toUpper()].push_back(r);
-    }
-    const std::vector<std::pair<QString, QString>> sideTables = {{QStringLiteral("訂單資料1"), QStringLiteral("開單")},
-                                                                {QStringLiteral("訂單另計"), QStringLiteral("其他1")},
-                                                                {QStringLiteral("訂單外發"), QStringLiteral("紙張尺寸")}};
-    std::map<QString, std::map<QString, std::vector<QString>>> sideOf;  // table -> number -> stamps
-    for (const auto &[table, column] : sideTables) {
-        const RowArray rows = c.select(QStringLiteral("select 工單單號, \"%1\" from \"%2\"").arg(column, table));
-        for (int r = 0; r < rows.rowCount(); ++r)
-            sideOf[table][rows.text(0, r).toUpper()].push_back(rows.text(1, r));
-    }
-
-    std::map<QString, StoredDoc> byTag;
-    for (int h = 0; h < heads.rowCount(); ++h) {
-        const QString number = heads.text(0, h), tag = heads.text(1, h), stamp = heads.text(2, h);
-        const QString marker = heads.text(3, h);
-        const QStringList counts = marker.mid(2).split(QLatin1Char('/'));
-        ASSERT_EQ(counts.size(), 2) << number.toStdString();
-        for (int k = 0; k < 2; ++k) {
-            Lines &l = lists[k];
-            const int n = counts[k].toInt();
-            const std::vector<int> mine = l.of[number.toUpper()];
-            l.of.erase(number.toUpper());
-            ASSERT_EQ(int(mine.size()), n) << l.table.toStdString() << " of " << number.toStdString() << " ("
-                                           << marker.toStdString() << ") holds " << mine.size() << " lines";
-            for (int i = 0; i < n; ++i) {
-                const int r = mine[size_t(i)];
-                EXPECT_EQ(l.rows.text(1, r).toInt(), i + 1) << number.toStdString();
-                EXPECT_EQ(l.rows.text(2, r), tag) << "a line of another order under " << number.toStdString();
-                EXPECT_EQ(l.rows.text(3, r), QStringLiteral("%1/%2").arg(i + 1).arg(n)) << number.toStdString();
-                EXPECT_EQ(l.rows.text(4, r), stamp) << "a line of another save under " << number.toStdString();
+    const QString &key = kind.headers.front().key;
+    std::vector<Read> read(kind.lines.size());
+    for (size_t k = 0; k < kind.lines.size(); ++k) {
+        const KillLines &l = kind.lines[k];
+        Read &r = read[k];
+        QStringList columns{key};
+        for (auto [column, at] : {std::pair{&l.sequence, &r.sequence}, std::pair{&l.tag, &r.tag},
+                                  std::pair{&l.place, &r.place}, std::pair{&l.stamp, &r.stamp}})
+            if (!column->isEmpty()) {
+                *at = int(columns.size());
+                columns << *column;
             }
-        }
-        for (const auto &[table, column] : sideTables) {
-            const std::vector<QString> stamps = sideOf[table][number.toUpper()];
-            sideOf[table].erase(number.toUpper());
-            EXPECT_EQ(stamps, std::vector<QString>{stamp}) << table.toStdString() << " of " << number.toStdString();
-        }
-        EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, marker}).second)
-            << "work order " << tag.toStdString() << " stored twice";
+        QStringList order{key};
+        if (!l.sequence.isEmpty())
+            order << l.sequence;
+        r.rows = c.select(QStringLiteral("select %1 from \"%2\"%3 order by %4")
+                              .arg(columnList(columns), l.table, harness::whereOf(l.rows), columnList(order)));
+        for (int i = 0; i < r.rows.rowCount(); ++i)
+            r.of[r.rows.text(0, i).toUpper()].push_back(i);
     }
-    for (const Lines &l : lists)
-        for (const auto &[number, rows] : l.of)
-            ADD_FAILURE() << rows.size() << " " << l.table.toStdString() << " lines under " << number.toStdString()
-                          << ", which has no order";
-    for (const auto &[table, byNumber] : sideOf)
-        for (const auto &[number, stamps] : byNumber)
-            ADD_FAILURE() << table.toStdString() << " row under " << number.toStdString() << ", which has no order";
-    checkReported(byTag, done, begun, "work order");
+    int countedTables = 0;
+    for (const KillLines &l : kind.lines)
+        countedTables += l.shape == KillLines::Counted;
+
+    std::map<QString, Stored> byTag;
+    for (const harness::KillHeader &h : kind.headers) {
+        QStringList columns{h.key};
+        if (kind.marks == Marks::Columns)
+            columns << kind.tag << kind.stamp << kind.counts;
+        else if (kind.marks == Marks::Remark)
+            columns << kind.tag;
+        const RowArray heads = c.select(
+            QStringLiteral("select %1 from \"%2\"%3").arg(columnList(columns), h.table, harness::whereOf(kind.rows)));
+        for (int row = 0; row < heads.rowCount(); ++row) {
+            const QString number = heads.text(0, row);
+            const std::string doc = std::string(kind.what) + " " + number.toStdString();
+            QString tag, stamp;
+            QStringList counts;
+            switch (kind.marks) {
+            case Marks::Columns:
+                tag = heads.text(1, row);
+                stamp = heads.text(2, row);
+                counts = heads.text(3, row).mid(2).split(QLatin1Char('/'));
+                break;
+            case Marks::Remark:
+                tag = heads.text(1, row).section(u' ', 0, 0);
+                stamp = heads.text(1, row).section(u' ', 1);
+                break;
+            case Marks::FirstLine: {
+                const Read &first = read.front();
+                const auto mine = first.of.find(number.toUpper());
+                ASSERT_TRUE(mine != first.of.end()) << doc << " without its lines";
+                tag = first.rows.text(first.tag, mine->second.front());
+                stamp = first.rows.text(first.stamp, mine->second.front());
+                counts << QString::number(mine->second.size());
+                break;
+            }
+            }
+            ASSERT_EQ(int(counts.size()), countedTables) << doc << " counts " << counts.join(u'/').toStdString();
+            int counted = 0;
+            for (size_t k = 0; k < kind.lines.size(); ++k) {
+                const KillLines &l = kind.lines[k];
+                Read &r = read[k];
+                std::vector<int> mine;
+                if (const auto found = r.of.find(number.toUpper()); found != r.of.end()) {
+                    mine = found->second;
+                    r.of.erase(found);
+                }
+                if (l.shape == KillLines::OneRow) {
+                    std::vector<QString> stamps;
+                    for (const int i : mine)
+                        stamps.push_back(r.rows.text(r.stamp, i));
+                    EXPECT_EQ(stamps, std::vector<QString>{stamp}) << l.table.toStdString() << " of " << doc;
+                }
+                if (l.shape != KillLines::Counted)
+                    continue;
+                const int n = counts.at(counted++).toInt();
+                ASSERT_EQ(int(mine.size()), n) << l.table.toStdString() << " of " << doc << " ("
+                                               << counts.join(u'/').toStdString() << ") holds " << mine.size() << " lines";
+                for (int i = 0; i < n; ++i) {
+                    const int at = mine[size_t(i)];
+                    if (r.sequence >= 0 && l.renumbered) {
+                        EXPECT_EQ(r.rows.text(r.sequence, at).toInt(), i + 1) << l.table.toStdString() << " of " << doc;
+                    }
+                    if (r.tag >= 0) {
+                        EXPECT_EQ(r.rows.text(r.tag, at), tag) << "a line of another " << kind.what << " under " << doc;
+                    }
+                    if (r.place >= 0) {
+                        EXPECT_EQ(r.rows.text(r.place, at), QStringLiteral("%1/%2").arg(i + 1).arg(n))
+                            << l.table.toStdString() << " of " << doc;
+                    }
+                    if (r.stamp >= 0) {
+                        EXPECT_EQ(r.rows.text(r.stamp, at), stamp) << "a line of another save under " << doc;
+                    }
+                }
+            }
+            const QString detail = h.detail.isEmpty() ? counts.join(QLatin1Char('/')) : h.detail;
+            EXPECT_TRUE(byTag.emplace(tag, Stored{number, stamp, detail}).second)
+                << kind.what << " " << tag.toStdString() << " stored twice";
+        }
+    }
+    for (size_t k = 0; k < kind.lines.size(); ++k)
+        for (const auto &[number, rows] : read[k].of)
+            ADD_FAILURE() << rows.size() << " " << kind.lines[k].table.toStdString() << " rows under "
+                          << number.toStdString() << ", which is no " << kind.what << " of the kill run";
+    checkLogged(byTag, log, kind.what);
 }
 
-// Every kill-run purchase order (傳真號碼 "n=<lines>", see markPurchase in
-// the child) holds the lines of its own save in sheet order, each under a
-// 序 of its own, and no line of theirs (material PO) is without its order.
-void checkPurchases(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
-{
-    const RowArray heads = c.select(
-        QStringLiteral("select 採購單號, 發票號碼, 聯絡電話, 傳真號碼 from 採購資料 where 傳真號碼 like 'n=%'"));
-    const RowArray lines =
-        c.select(QStringLiteral("select 採購單號, 序, 物料名稱, 規格, 備註 from 採購明細資料 where 物料代號 = 'PO' "
-                                "order by 採購單號, 序"));
-    std::map<QString, std::vector<int>> linesOf;
-    for (int r = 0; r < lines.rowCount(); ++r)
-        linesOf[lines.text(0, r).toUpper()].push_back(r);
-    std::map<QString, StoredDoc> byTag;
-    for (int h = 0; h < heads.rowCount(); ++h) {
-        const QString number = heads.text(0, h), tag = heads.text(1, h), stamp = heads.text(2, h);
-        const QString marker = heads.text(3, h);
-        const int n = marker.mid(2).toInt();
-        const std::vector<int> mine = linesOf[number.toUpper()];
-        linesOf.erase(number.toUpper());
-        ASSERT_EQ(int(mine.size()), n) << "purchase order " << number.toStdString() << " holds " << mine.size()
-                                       << " lines";
-        for (int i = 0; i < n; ++i) {
-            const int r = mine[size_t(i)];
-            EXPECT_EQ(lines.text(2, r), tag) << "a line of another order under " << number.toStdString();
-            EXPECT_EQ(lines.text(3, r), QStringLiteral("%1/%2").arg(i + 1).arg(n)) << number.toStdString();
-            EXPECT_EQ(lines.text(4, r), stamp) << "a line of another save under " << number.toStdString();
-        }
-        EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, marker}).second)
-            << "purchase order " << tag.toStdString() << " stored twice";
-    }
-    for (const auto &[number, rows] : linesOf)
-        ADD_FAILURE() << rows.size() << " lines under " << number.toStdString() << ", which has no order";
-    checkReported(byTag, done, begun, "purchase order");
-}
+// What the stored rows add up to, beside each document's own rows.
 
-// Every kill-run delivery note (備註3 "n=<lines>", see markDelivery in the
-// child) holds the lines 1..n of its save, each with its own stock-out row
-// of 數量 + 備品; each product's stock is its opening stock less what the
-// stored lines deliver, and each order is delivered exactly when a line
-// says so.
-void checkDeliveries(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
+// One stock-out row per kill-run delivery line, of the line's note and
+// quantity (數量 + 備品), and no other; each product's stock its opening
+// stock plus the finished-goods receipts less the issues and what the
+// stored lines deliver; each order delivered exactly when a line says so.
+void checkDeliveredStock(db::Connection &c)
 {
-    const RowArray heads =
-        c.select(QStringLiteral("select 送貨單號, 備註1, 備註2, 備註3 from 送貨資料 where 備註3 like 'n=%'"));
-    std::map<QString, StoredDoc> byTag;
-    for (int h = 0; h < heads.rowCount(); ++h) {
-        const QString number = heads.text(0, h), tag = heads.text(1, h), stamp = heads.text(2, h);
-        const QString marker = heads.text(3, h);
-        const RowArray lines = c.select(QStringLiteral("select 序 from 送貨明細資料 where 送貨單號 = ? order by 序"), {number});
-        ASSERT_EQ(lines.rowCount(), marker.mid(2).toInt()) << "note " << number.toStdString() << " (" << marker.toStdString() << ")";
-        for (int i = 0; i < lines.rowCount(); ++i)
-            EXPECT_EQ(lines.text(0, i).toInt(), i + 1) << number.toStdString();
-        EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, marker}).second)
-            << "delivery note " << tag.toStdString() << " stored twice";
-    }
-    // One stock-out row per line, of the line's note and quantity, and no other.
-    const QString ofKillNotes = QStringLiteral("送貨單號 in (select 送貨單號 from 送貨資料 where 備註3 like 'n=%')");
+    const QString ofKillNotes =
+        QStringLiteral("送貨單號 in (select 送貨單號 from 送貨資料%1)").arg(harness::whereOf(harness::killKind(u'd')->rows));
     const int lines = c.scalar(QStringLiteral("select count(*) from 送貨明細資料 where ") + ofKillNotes).toInt();
     EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 送貨明細資料 l join 產品出庫資料 o on o.出庫單號 = l.出庫單號 "
                                       "and o.送貨單號 = l.送貨單號 and o.原出庫數量 = l.數量 + l.備品 "
@@ -430,7 +416,6 @@ void checkDeliveries(db::Connection &c, const DocsDone &done, const DocsBegun &b
         const double delivered =
             c.scalar(QStringLiteral("select coalesce(sum(數量 + 備品), 0) from 送貨明細資料 where 印件代號 = ?"), {product})
                 .toDouble();
-        // The kill run's finished-goods receipts and issues move the same stock.
         const double received =
             c.scalar(QStringLiteral("select coalesce(sum(原入庫數量), 0) from 產品入庫資料 where 產品代號 = ?"), {product})
                 .toDouble();
@@ -450,130 +435,43 @@ void checkDeliveries(db::Connection &c, const DocsDone &done, const DocsBegun &b
                   any ? QStringLiteral("Y") : QStringLiteral("N"))
             << order.toStdString();
     }
-    checkReported(byTag, done, begun, "delivery note");
 }
 
-// Every kill-run indirect expense document holds the lines 1..n of one save
-// (each carries the tag, the stamp and "i/n", see markIndirect in the
-// child) and its 合計, 稅額 and 總計 are those of its lines; no line is
-// without its header.
-void checkIndirect(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
+// Each finished-goods row's stock is its quantity.
+void checkGoodsQuantities(db::Connection &c)
 {
-    const RowArray heads = c.select(QStringLiteral("select 單號, 合計, 稅額, 總計 from 間接費用資料"));
-    const RowArray lines =
-        c.select(QStringLiteral("select 單號, 序, 科目, 說明, 經辦, 金額 from 間接費用明細 order by 單號, 序"));
-    std::map<QString, std::vector<int>> linesOf;
-    for (int r = 0; r < lines.rowCount(); ++r)
-        linesOf[lines.text(0, r)].push_back(r);
-    std::map<QString, StoredDoc> byTag;
-    for (int h = 0; h < heads.rowCount(); ++h) {
-        const QString number = heads.text(0, h);
-        const std::vector<int> mine = linesOf[number];
-        linesOf.erase(number);
-        ASSERT_FALSE(mine.empty()) << "indirect document " << number.toStdString() << " without its lines";
-        const int n = int(mine.size());
-        const QString tag = lines.text(2, mine.front()), stamp = lines.text(3, mine.front());
-        double sum = 0;
-        for (int i = 0; i < n; ++i) {
-            const int r = mine[size_t(i)];
-            EXPECT_EQ(lines.text(1, r).toInt(), i + 1) << number.toStdString();
-            EXPECT_EQ(lines.text(2, r), tag) << "a line of another document under " << number.toStdString();
-            EXPECT_EQ(lines.text(3, r), stamp) << "a line of another save under " << number.toStdString();
-            EXPECT_EQ(lines.text(4, r), QStringLiteral("%1/%2").arg(i + 1).arg(n)) << number.toStdString();
-            sum += lines(5, r).toDouble();
-        }
-        EXPECT_EQ(heads(1, h).toDouble(), sum) << number.toStdString();
-        EXPECT_EQ(heads(2, h).toDouble(), std::round(sum * 0.05)) << number.toStdString();
-        EXPECT_EQ(heads(3, h).toDouble(), sum + std::round(sum * 0.05)) << number.toStdString();
-        EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, QStringLiteral("n=%1").arg(n)}).second)
-            << "indirect document " << tag.toStdString() << " stored twice";
-    }
-    for (const auto &[number, rows] : linesOf)
-        ADD_FAILURE() << rows.size() << " indirect lines under " << number.toStdString() << ", which has no header";
-    checkReported(byTag, done, begun, "indirect document");
-}
-
-// A kill-run receipt or issue as the log tells it: its last save or delete
-// done, and what was begun after that.
-struct GoodsLog {
-    QString stamp;
-    QString number;
-    bool deleted = false;
-    bool done = false;
-    std::set<QString> savesBegun;
-    bool deleteBegun = false;
-};
-
-// Every kill-run document of `rows` (number, 備註 "<tag> <stamp>") is
-// stored as its last reported save left it, or as a save begun after it; a
-// reported delete left nothing, and a document is missing only when its
-// delete was begun.
-void checkTagged(const std::vector<RowArray> &rows, const std::map<QString, GoodsLog> &logged, const char *what)
-{
-    std::map<QString, StoredDoc> byTag;
-    for (const RowArray &of : rows)
-        for (int r = 0; r < of.rowCount(); ++r) {
-            const QString tag = of.text(1, r).section(u' ', 0, 0), stamp = of.text(1, r).section(u' ', 1);
-            EXPECT_TRUE(byTag.emplace(tag, StoredDoc{of.text(0, r), stamp, QString()}).second)
-                << what << " " << tag.toStdString() << " stored twice";
-        }
-    for (const auto &[tag, stored] : byTag) {
-        const auto it = logged.find(tag);
-        ASSERT_TRUE(it != logged.end()) << what << " " << tag.toStdString() << " stored without a save begun";
-        const GoodsLog &l = it->second;
-        EXPECT_FALSE(l.deleted) << "reported deleted, still stored: " << tag.toStdString();
-        if (l.done && stored.stamp == l.stamp) {
-            EXPECT_EQ(stored.number, l.number) << tag.toStdString();
-        } else {
-            EXPECT_TRUE(l.savesBegun.count(stored.stamp)) << tag.toStdString() << " holds save " << stored.stamp.toStdString();
-        }
-    }
-    for (const auto &[tag, l] : logged) {
-        if (l.done && !l.deleted && !byTag.count(tag)) {
-            EXPECT_TRUE(l.deleteBegun) << "reported " << what << " missing: " << tag.toStdString();
-        }
-    }
-}
-
-// Every kill-run finished-goods receipt and issue (備註 "<tag> <stamp>",
-// see newGoods in the child) as checkTagged says; each stored row reflects
-// its quantity.
-void checkGoods(db::Connection &c, const std::map<QString, GoodsLog> &logged)
-{
-    std::vector<RowArray> rows;
     for (const char *word : {"入庫", "出庫"}) {
         const QString w = QString::fromUtf8(word);
-        rows.push_back(c.select(QStringLiteral("select %1單號, 備註 from 產品%1資料 where 備註 like 'g%'").arg(w)));
         EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 產品%1資料 where coalesce(原%1數量, 0) <> coalesce(%1數量, 0)")
                                .arg(w))
                       .toInt(),
                   0)
             << "a " << word << " row whose stock is not its quantity";
     }
-    checkTagged(rows, logged, "finished goods");
 }
 
-// Every kill-run material receipt and issue (備註 "<tag> <stamp>", see
-// newMaterialDoc in the child) as checkTagged says, no line without its
-// document; each of R1..R3 holds its opening stock plus the stored receipt
-// lines less the stored issue lines, and each line of PR1 is closed exactly
-// while a stored receipt line naming it closes it.
-void checkMaterialDocs(db::Connection &c, const std::map<QString, GoodsLog> &receipts,
-                       const std::map<QString, GoodsLog> &issues)
+// Each indirect document's 合計, 稅額 and 總計 are those of its lines.
+void checkIndirectTotals(db::Connection &c)
 {
-    for (const bool receipt : {true, false}) {
-        const char *word = receipt ? "入庫" : "出庫";
-        const QString w = QString::fromUtf8(word);
-        checkTagged({c.select(QStringLiteral("select %1單號, 備註 from 物料%1資料 where 備註 like ?").arg(w),
-                              {receipt ? QStringLiteral("a%") : QStringLiteral("b%")})},
-                    receipt ? receipts : issues, receipt ? "material receipt" : "material issue");
-        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 物料%1明細 where 物料代號 like 'R%' and "
-                                          "%1單號 not in (select %1單號 from 物料%1資料)")
-                               .arg(w))
-                      .toInt(),
-                  0)
-            << "material " << word << " lines without their document";
+    const RowArray heads = c.select(QStringLiteral("select 單號, 合計, 稅額, 總計 from 間接費用資料"));
+    const RowArray lines = c.select(QStringLiteral("select 單號, 金額 from 間接費用明細 order by 單號, 序"));
+    std::map<QString, double> sums;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        sums[lines.text(0, r).toUpper()] += lines(1, r).toDouble();
+    for (int h = 0; h < heads.rowCount(); ++h) {
+        const QString number = heads.text(0, h);
+        const double sum = sums[number.toUpper()];
+        EXPECT_EQ(heads(1, h).toDouble(), sum) << number.toStdString();
+        EXPECT_EQ(heads(2, h).toDouble(), std::round(sum * 0.05)) << number.toStdString();
+        EXPECT_EQ(heads(3, h).toDouble(), sum + std::round(sum * 0.05)) << number.toStdString();
     }
+}
+
+// Each of R1..R3 holds its opening stock plus the stored receipt lines less
+// the stored issue lines, and each line of PR1 is closed exactly while a
+// stored receipt line naming it closes it.
+void checkMaterialStock(db::Connection &c)
+{
     for (int i = 1; i <= 3; ++i) {
         const QString material = QStringLiteral("R%1").arg(i);
         const auto sum = [&](const char *table) {
@@ -595,31 +493,6 @@ void checkMaterialDocs(db::Connection &c, const std::map<QString, GoodsLog> &rec
                   closed ? QStringLiteral("Y") : QStringLiteral("N"))
             << "PR1 line " << seq;
     }
-}
-
-// Every kill-run invoice (備註3 "n=<lines>", see invoiceDoc in the child)
-// holds the lines 1..n of its own save (which invoice a note names, and
-// lines without their invoice, are rules of every round: checkInvariants).
-void checkInvoices(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
-{
-    const RowArray heads =
-        c.select(QStringLiteral("select 發票號碼, 備註1, 備註2, 備註3 from 發票列印作業 where 備註3 like 'n=%'"));
-    std::map<QString, StoredDoc> byTag;
-    for (int h = 0; h < heads.rowCount(); ++h) {
-        const QString number = heads.text(0, h), tag = heads.text(1, h), stamp = heads.text(2, h);
-        const QString marker = heads.text(3, h);
-        const RowArray lines = c.select(
-            QStringLiteral("select 序, 發票品名, 品名代號 from 發票明細 where 發票號碼 = ? order by 序"), {number});
-        ASSERT_EQ(lines.rowCount(), marker.mid(2).toInt()) << "invoice " << number.toStdString() << " (" << marker.toStdString() << ")";
-        for (int i = 0; i < lines.rowCount(); ++i) {
-            EXPECT_EQ(lines.text(0, i).toInt(), i + 1) << number.toStdString();
-            EXPECT_EQ(lines.text(1, i), tag) << "a line of another invoice under " << number.toStdString();
-            EXPECT_EQ(lines.text(2, i), stamp) << "a line of another save under " << number.toStdString();
-        }
-        EXPECT_TRUE(byTag.emplace(tag, StoredDoc{number, stamp, marker}).second)
-            << "invoice " << tag.toStdString() << " stored twice";
-    }
-    checkReported(byTag, done, begun, "invoice");
 }
 
 // Every note of the several-invoice issue (送貨單號 "e…") holds all five
@@ -667,24 +540,6 @@ void checkIssuedInvoices(db::Connection &c, const std::map<QString, QStringList>
     EXPECT_EQ(blocks.rowCount(), 0) << "the print work table holds a broken block";
 }
 
-// Every kill-run register row (說明 "<tag> <stamp>", see registerRow in the
-// child) is stored once, in its party's register, as its last reported save
-// left it or as a save begun after that: a renumbering never leaves it under
-// both numbers or under neither.
-void checkRegisters(db::Connection &c, const DocsDone &done, const DocsBegun &begun)
-{
-    std::map<QString, StoredDoc> byTag;
-    for (const QString word : {QStringLiteral("客戶"), QStringLiteral("廠商")}) {
-        const RowArray rows =
-            c.select(QStringLiteral("select 發票號碼, 說明 from \"%1發票登錄\" where 說明 like 'c%'").arg(word));
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const QString tag = rows.text(1, r).section(u' ', 0, 0), stamp = rows.text(1, r).section(u' ', 1, 1);
-            EXPECT_TRUE(byTag.emplace(tag, StoredDoc{rows.text(0, r), stamp, QStringLiteral("n=") + word}).second)
-                << "register row " << tag.toStdString() << " stored twice";
-        }
-    }
-    checkReported(byTag, done, begun, "register row");
-}
 
 // Everything the log reports is in the database, and the database agrees
 // with itself.
@@ -701,31 +556,13 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     std::map<QString, std::set<QString>> naming;          // seed -> product names begun after it
     std::map<QString, QString> lastGrade;                 // seed -> its material's last 規格 done
     std::map<QString, std::set<QString>> gradesBegun;      // seed -> 規格 begun after it
-    DocsDone quoted, ordered, delivered, invoiced, purchased, booked, registered;
-    DocsBegun quoting, ordering, delivering, invoicing, purchasing, booking, registering;
-    std::map<QString, GoodsLog> goods, materialReceipts, materialIssues;
+    std::map<char, KindLog> documents;
     std::map<QString, QStringList> issuedNotes;
     std::set<QString> printedInvoices;
     for (const QStringList &l : harness::readLog(logPath)) {
-        const bool receiptLine = l[0] == QLatin1String("a") || l[0] == QLatin1String("A");
-        if (receiptLine || l[0] == QLatin1String("b") || l[0] == QLatin1String("B")) {
+        if (const harness::KillKind *kind = l[0].size() == 1 ? harness::killKind(l[0].at(0)) : nullptr) {
             ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
-            GoodsLog &g = (receiptLine ? materialReceipts : materialIssues)[l[1]];
-            const bool removal = l[3] == QLatin1String("delete");
-            if (l[0] == QLatin1String("a") || l[0] == QLatin1String("b")) {
-                if (removal)
-                    g.deleteBegun = true;
-                else
-                    g.savesBegun.insert(l[2]);
-            } else {
-                ++(removal ? tally.materialDeletes : tally.materialDocs);
-                g.done = true;
-                g.deleted = removal;
-                g.stamp = l[2];
-                g.number = l[4];
-                g.savesBegun.clear();
-                g.deleteBegun = false;
-            }
+            readDocumentLine(l, documents[kind->letter], tally.kinds[kind->letter]);
             continue;
         }
         if (l[0] == QLatin1String("e") || l[0] == QLatin1String("E")) {
@@ -736,103 +573,6 @@ void checkAfterKill(const QString &logPath, Tally &tally)
             } else if (l[0] == QLatin1String("E")) {
                 ++tally.invoicePrints;
                 printedInvoices.insert(l[4]);
-            }
-            continue;
-        }
-        if (l[0] == QLatin1String("c") || l[0] == QLatin1String("C")) {
-            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
-            const DocSave save{l[2], l[3], l[4]};
-            if (l[0] == QLatin1String("c")) {
-                registering[l[1]].push_back(save);
-            } else {
-                ++tally.registered;
-                if (registered.count(l[1]) && registered[l[1]].number != save.number)
-                    ++tally.registerRenames;
-                registered[l[1]] = save;
-                registering.erase(l[1]);
-            }
-            continue;
-        }
-        if (l[0] == QLatin1String("v") || l[0] == QLatin1String("V")) {
-            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
-            const DocSave save{l[2], l[3], l[4]};
-            if (l[0] == QLatin1String("v")) {
-                invoicing[l[1]].push_back(save);
-            } else {
-                ++tally.invoices;
-                if (l[1].mid(1) != l[2].mid(1))
-                    ++tally.invoiceEdits;
-                invoiced[l[1]] = save;
-                invoicing.erase(l[1]);
-            }
-            continue;
-        }
-        if (l[0] == QLatin1String("p") || l[0] == QLatin1String("P")) {
-            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
-            const DocSave save{l[2], l[3], l[4]};
-            if (l[0] == QLatin1String("p")) {
-                purchasing[l[1]].push_back(save);
-            } else {
-                ++tally.purchases;
-                purchased[l[1]] = save;
-                purchasing.erase(l[1]);
-            }
-            continue;
-        }
-        if (l[0] == QLatin1String("g") || l[0] == QLatin1String("G") || l[0] == QLatin1String("x")
-            || l[0] == QLatin1String("X")) {
-            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
-            GoodsLog &g = goods[l[1]];
-            if (l[0] == QLatin1String("g")) {
-                g.savesBegun.insert(l[2]);
-            } else if (l[0] == QLatin1String("x")) {
-                g.deleteBegun = true;
-            } else {
-                ++(l[0] == QLatin1String("G") ? tally.goods : tally.goodsDeletes);
-                g.done = true;
-                g.deleted = l[0] == QLatin1String("X");
-                g.stamp = l[2];
-                g.number = l[4];
-                g.savesBegun.clear();
-                g.deleteBegun = false;
-            }
-            continue;
-        }
-        const bool delivery = l[0] == QLatin1String("d") || l[0] == QLatin1String("D");
-        if (delivery || l[0] == QLatin1String("i") || l[0] == QLatin1String("I")) {
-            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
-            const DocSave save{l[2], l[3], l[4]};
-            DocsDone &done = delivery ? delivered : booked;
-            if (l[0] == QLatin1String("d") || l[0] == QLatin1String("i")) {
-                (delivery ? delivering : booking)[l[1]].push_back(save);
-            } else {
-                ++(delivery ? tally.deliveries : tally.indirect);
-                if (l[1].mid(1) != l[2].mid(1))
-                    ++(delivery ? tally.deliveryEdits : tally.indirectEdits);
-                if (done.count(l[1]) && done[l[1]].number != save.number)
-                    ++(delivery ? tally.deliveryRenames : tally.indirectRenames);
-                done[l[1]] = save;
-                (delivery ? delivering : booking).erase(l[1]);
-            }
-            continue;
-        }
-        const bool quote = l[0] == QLatin1String("q") || l[0] == QLatin1String("Q");
-        if (quote || l[0] == QLatin1String("w") || l[0] == QLatin1String("W")) {
-            ASSERT_EQ(l.size(), 5) << l.join(u' ').toStdString();
-            const DocSave save{l[2], l[3], l[4]};
-            DocsDone &done = quote ? quoted : ordered;
-            DocsBegun &begun = quote ? quoting : ordering;
-            if (l[0] == QLatin1String("q") || l[0] == QLatin1String("w")) {
-                begun[l[1]].push_back(save);
-            } else {
-                ++(quote ? tally.quotes : tally.orders);
-                // A new document's stamp repeats its tag's serial; an edit's does not.
-                if (l[1].mid(1) != l[2].mid(1))
-                    ++(quote ? tally.quoteEdits : tally.orderEdits);
-                if (done.count(l[1]) && done[l[1]].number != save.number)
-                    ++(quote ? tally.quoteRenames : tally.orderRenames);
-                done[l[1]] = save;
-                begun.erase(l[1]);
             }
             continue;
         }
@@ -866,16 +606,13 @@ void checkAfterKill(const QString &logPath, Tally &tally)
     }
     EXPECT_FALSE(c.scalar(QStringLiteral("select 客戶全銜 from 客戶資料 group by 客戶全銜 having count(*) > 1")).isValid())
         << "a customer saved twice";
-    checkQuotations(c, quoted, quoting);
-    checkWorkOrders(c, ordered, ordering);
-    checkDeliveries(c, delivered, delivering);
-    checkInvoices(c, invoiced, invoicing);
+    for (const harness::KillKind &kind : harness::killKinds())
+        checkKind(c, kind, documents[kind.letter]);
     checkIssuedInvoices(c, issuedNotes, printedInvoices);
-    checkPurchases(c, purchased, purchasing);
-    checkIndirect(c, booked, booking);
-    checkGoods(c, goods);
-    checkMaterialDocs(c, materialReceipts, materialIssues);
-    checkRegisters(c, registered, registering);
+    checkDeliveredStock(c);
+    checkGoodsQuantities(c);
+    checkIndirectTotals(c);
+    checkMaterialStock(c);
     if (::testing::Test::HasFatalFailure())
         return;
 
@@ -959,62 +696,36 @@ TEST(HarnessKill, KilledWhileSavingAndRenamingLosesNothingReportedAndLeavesNoHal
         if (HasFatalFailure() || HasNonfatalFailure())
             FAIL() << "after kill " << (k + 1);
     }
-    const QString figures =
-        QStringLiteral("%1 kills (%2 in a transaction), %3 saves, %4 renames, %5 product names, %18 material 規格, %6 quotation "
-                       "saves (%7 edits, %8 renamed), %9 work-order saves (%10 edits, %11 renamed), %12 delivery saves (%13 "
-                       "edits, %14 renamed), %15 invoice saves (%16 edits), %19 finished-goods saves and %20 deletes reported, %17 s")
-                                .arg(kills)
-                                .arg(midTransaction)
-                                .arg(tally.saves)
-                                .arg(tally.renames)
-                                .arg(tally.productNames)
-                                .arg(tally.quotes)
-                                .arg(tally.quoteEdits)
-                                .arg(tally.quoteRenames)
-                                .arg(tally.orders)
-                                .arg(tally.orderEdits)
-                                .arg(tally.orderRenames)
-                                .arg(tally.deliveries)
-                                .arg(tally.deliveryEdits)
-                                .arg(tally.deliveryRenames)
-                                .arg(tally.invoices)
-                                .arg(tally.invoiceEdits)
-                                .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
-                                .arg(tally.materialGrades)
-                                .arg(tally.goods)
-                                .arg(tally.goodsDeletes);
-    const QString all = figures + QStringLiteral("; %1 purchase-order saves; %2 indirect document saves (%3 edits, %4 renamed); "
-                                                 "%5 material receipt and issue saves and %6 deletes")
-                                      .arg(tally.purchases)
-                                      .arg(tally.indirect)
-                                      .arg(tally.indirectEdits)
-                                      .arg(tally.indirectRenames)
-                                      .arg(tally.materialDocs)
-                                      .arg(tally.materialDeletes)
-                        + QStringLiteral("; %1 invoice register saves (%2 renumbered)")
-                              .arg(tally.registered)
-                              .arg(tally.registerRenames)
-                        + QStringLiteral("; %1 several-invoice issues, %2 invoice prints")
-                              .arg(tally.invoiceIssues)
-                              .arg(tally.invoicePrints);
-    ::testing::Test::RecordProperty("figures", all.toStdString());
-    std::printf("[ harness  ] %s\n", qPrintable(all));
+    QString figures = QStringLiteral("%1 kills (%2 in a transaction), %3 s; %4 saves, %5 renames, %6 product names, "
+                                     "%7 material 規格")
+                          .arg(kills)
+                          .arg(midTransaction)
+                          .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
+                          .arg(tally.saves)
+                          .arg(tally.renames)
+                          .arg(tally.productNames)
+                          .arg(tally.materialGrades);
+    int anything = tally.saves;
+    for (const harness::KillKind &kind : harness::killKinds()) {
+        const KindTally &t = tally.kinds[kind.letter];
+        figures += QStringLiteral("; %1 %2 saves (%3 edits, %4 renumbered), %5 deletes")
+                       .arg(t.saves)
+                       .arg(QString::fromUtf8(kind.what))
+                       .arg(t.edits)
+                       .arg(t.renumbered)
+                       .arg(t.deletes);
+        anything += t.saves + t.deletes;
+    }
+    figures += QStringLiteral("; %1 several-invoice issues, %2 invoice prints").arg(tally.invoiceIssues).arg(tally.invoicePrints);
+    ::testing::Test::RecordProperty("figures", figures.toStdString());
+    std::printf("[ harness  ] %s\n", qPrintable(figures));
     // Ten short kills on a loaded machine land only a dozen saves spread over
     // many kinds, so the short run asks for saves at all; the full run for
     // every kind.
-    EXPECT_GT(tally.saves + tally.quotes + tally.orders + tally.deliveries + tally.invoices + tally.purchases + tally.indirect
-                  + tally.goods + tally.goodsDeletes + tally.materialDocs + tally.materialDeletes + tally.registered,
-              0);
+    EXPECT_GT(anything, 0);
     if (harness::fullScale()) {
         EXPECT_GT(tally.saves, 0);
-        EXPECT_GT(tally.quotes, 0);
-        EXPECT_GT(tally.orders, 0);
-        EXPECT_GT(tally.deliveries, 0);
-        EXPECT_GT(tally.invoices, 0);
-        EXPECT_GT(tally.purchases, 0);
-        EXPECT_GT(tally.indirect, 0);
-        EXPECT_GT(tally.goods, 0);
-        EXPECT_GT(tally.materialDocs, 0);
-        EXPECT_GT(tally.registered, 0);
+        for (const harness::KillKind &kind : harness::killKinds())
+            EXPECT_GT(tally.kinds[kind.letter].saves, 0) << kind.what;
     }
 }

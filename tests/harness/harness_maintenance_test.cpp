@@ -32,6 +32,7 @@
 #include "platform/db/repair.h"
 #include "tests/harness/harness_support.h"
 #include "tests/support/support.h"
+#include "tests/support/test_child.h"
 
 namespace {
 
@@ -96,11 +97,9 @@ QStringList workingFiles(const QString &folder)
 }
 
 // The other side of the kill tests: runs one tool once on the database.
-TEST(HarnessMaintenanceChild, Run)
+MAROVEL_TEST_CHILD(MaintenanceTool)
 {
     const QString tool = qEnvironmentVariable("MAROVEL_HARNESS_TOOL");
-    if (tool.isEmpty())
-        GTEST_SKIP() << "run by HarnessMaintenance.KilledDuringEachToolLeavesTheOldOrTheNewContent";
     const QString file = qEnvironmentVariable("MAROVEL_HARNESS_DB");
     const QString arg = qEnvironmentVariable("MAROVEL_HARNESS_ARG");
     db::setDatabaseFile(file);
@@ -136,7 +135,7 @@ struct ChildRun {
         env.insert("MAROVEL_HARNESS_ARG", arg);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HarnessMaintenanceChild.Run"});
+        process.start(QCoreApplication::applicationFilePath(), testchild::arguments("MaintenanceTool"));
     }
     // Until the tool has begun (the program is loaded and the database set).
     bool waitStarted()

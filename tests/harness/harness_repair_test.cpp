@@ -19,6 +19,7 @@
 #include "platform/db/db.h"
 #include "platform/db/repair.h"
 #include "tests/support/support.h"
+#include "tests/support/test_child.h"
 
 namespace {
 
@@ -446,11 +447,9 @@ TEST(HarnessRepair, AFileWithNothingReadableIsLeftAsItWas)
 
 // The other workstation of the concurrent test: saves employees one by one
 // and writes each number to its log once the save has returned.
-TEST(HarnessRepairChild, Saves)
+MAROVEL_TEST_CHILD(RepairSaves)
 {
     const QString file = qEnvironmentVariable("MAROVEL_HARNESS_CHILD_DB");
-    if (file.isEmpty())
-        GTEST_SKIP() << "run by SavesOfAnotherProcessDuringTheRepairAreKept";
     // Saves go on until the repairing side says it is done, so they always
     // overlap the repairs however fast or slow the machine; the cap only
     // ends an orphaned run.
@@ -493,7 +492,7 @@ TEST(HarnessRepair, SavesOfAnotherProcessDuringTheRepairAreKept)
     env.insert("MAROVEL_HARNESS_CHILD_STOP", stopPath);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HarnessRepairChild.Saves"});
+    child.start(QCoreApplication::applicationFilePath(), testchild::arguments("RepairSaves"));
     ASSERT_TRUE(child.waitForStarted());
 
     auto logLines = [&] {

@@ -21,6 +21,7 @@
 #include "platform/db/target.h"
 #include "tests/harness/harness_server_state.h"
 #include "tests/support/support.h"
+#include "tests/support/test_child.h"
 
 namespace {
 
@@ -48,11 +49,9 @@ void addShop(db::Connection &c, int customers, int orders, const QString &mark)
 // folder's server database, telling each step of its progress, and at the
 // one MAROVEL_HARNESS_STOP names ("fill": a table of the new content half
 // made; "writing N": N tables put in place) waits to be killed.
-TEST(HarnessServerConversionChild, Run)
+MAROVEL_TEST_CHILD(ServerConversion)
 {
     const QString older = qEnvironmentVariable("MAROVEL_HARNESS_CONVERT");
-    if (older.isEmpty())
-        GTEST_SKIP() << "run by HarnessServerConversion.KilledMidwayLeavesTheOldContentWholeAndTheNextConversionWorks";
     db::useDatabase(db::chooseDatabase(qEnvironmentVariable("MAROVEL_HARNESS_FOLDER")));
     const QString stop = qEnvironmentVariable("MAROVEL_HARNESS_STOP");
     const auto stopHere = [&](const db::Progress &p) {
@@ -109,7 +108,7 @@ TEST(HarnessServerConversion, KilledMidwayLeavesTheOldContentWholeAndTheNextConv
         env.insert(QStringLiteral("MAROVEL_HARNESS_FOLDER"), folder.path());
         env.insert(QStringLiteral("MAROVEL_HARNESS_STOP"), stop);
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HarnessServerConversionChild.Run")});
+        child.start(QCoreApplication::applicationFilePath(), testchild::arguments("ServerConversion"));
         QByteArray said;
         while (!said.contains("stopped") && child.state() != QProcess::NotRunning && t.elapsed() < 60000) {
             child.waitForReadyRead(100);

@@ -21,6 +21,7 @@
 #include "platform/db/repair.h"
 #include "tests/harness/harness_support.h"
 #include "tests/support/support.h"
+#include "tests/support/test_child.h"
 
 namespace {
 
@@ -97,46 +98,47 @@ std::pair<int, int> reportedAndMissing(const std::vector<Writer> &writers)
     return {reported, missing};
 }
 
+// A restart ends every connection to the server, so the saves and the
+// restart run on a throwaway cluster of their own (pg_virtualenv starts this
+// program as the child below in it).
 TEST(HarnessServer, ARestartDuringSavesLosesNoSaveAWorkstationWasToldOf)
 {
     SKIP_ON_FILE("a database server restarted");
-    // A restart ends every connection to the server, so it runs on a
-    // throwaway cluster of its own.
-    if (qEnvironmentVariable("MAROVEL_HARNESS_OWN_CLUSTER") != QLatin1String("1")) {
-        if (QStandardPaths::findExecutable(QStringLiteral("pg_virtualenv")).isEmpty())
-            GTEST_SKIP() << "the server restarted: pg_virtualenv is not installed";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MAROVEL_HARNESS_OWN_CLUSTER"), QStringLiteral("1"));
-        env.insert(QString::fromLatin1(db::kDatabaseVariable), QStringLiteral("postgresql://"));
-        // The cluster these tests run on is named by these: left in place,
-        // the new cluster would be made on its port (and meet it there).
-        for (const char *name : {"PGPORT", "PGHOST", "PGHOSTADDR", "PGDATABASE", "PGUSER", "PGPASSWORD", "PGSERVICE",
-                                 "PGSYSCONFDIR", "PG_CLUSTER_CONF_ROOT"})
-            env.remove(QString::fromLatin1(name));
-        // The port the new cluster is given is the first free one when it is
-        // made; another cluster started on it before this one starts (other
-        // test runs on this computer) is a conflict, and a new try takes the
-        // next port.
-        QString out;
-        int exitCode = -1;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            QProcess run;
-            run.setProcessEnvironment(env);
-            run.setProcessChannelMode(QProcess::MergedChannels);
-            run.start(QStringLiteral("pg_virtualenv"),
-                      {QStringLiteral("-t"), QStringLiteral("-o"), QStringLiteral("fsync=off"), QStringLiteral("--"),
-                       QCoreApplication::applicationFilePath(),
-                       QStringLiteral("--gtest_filter=HarnessServer.ARestartDuringSavesLosesNoSaveAWorkstationWasToldOf")});
-            ASSERT_TRUE(run.waitForFinished(300000));
-            out = QString::fromLocal8Bit(run.readAll());
-            exitCode = run.exitCode();
-            if (exitCode == 0 || !out.contains(QLatin1String("Port conflict")))
-                break;
-        }
-        EXPECT_EQ(exitCode, 0) << out.toStdString();
-        EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
-        return;
+    if (QStandardPaths::findExecutable(QStringLiteral("pg_virtualenv")).isEmpty())
+        GTEST_SKIP() << "the server restarted: pg_virtualenv is not installed";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(db::kDatabaseVariable), QStringLiteral("postgresql://"));
+    // The cluster these tests run on is named by these: left in place,
+    // the new cluster would be made on its port (and meet it there).
+    for (const char *name : {"PGPORT", "PGHOST", "PGHOSTADDR", "PGDATABASE", "PGUSER", "PGPASSWORD", "PGSERVICE",
+                             "PGSYSCONFDIR", "PG_CLUSTER_CONF_ROOT"})
+        env.remove(QString::fromLatin1(name));
+    // The port the new cluster is given is the first free one when it is
+    // made; another cluster started on it before this one starts (other
+    // test runs on this computer) is a conflict, and a new try takes the
+    // next port.
+    QString out;
+    int exitCode = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QStringLiteral("pg_virtualenv"), QStringList{QStringLiteral("-t"), QStringLiteral("-o"),
+                                                               QStringLiteral("fsync=off"), QStringLiteral("--"),
+                                                               QCoreApplication::applicationFilePath()}
+                                                       + testchild::arguments("ServerRestart"));
+        ASSERT_TRUE(run.waitForFinished(300000));
+        out = QString::fromLocal8Bit(run.readAll());
+        exitCode = run.exitCode();
+        if (exitCode == 0 || !out.contains(QLatin1String("Port conflict")))
+            break;
     }
+    EXPECT_EQ(exitCode, 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
+}
+
+MAROVEL_TEST_CHILD(ServerRestart)
+{
     TempDataFolder folder;
     const QStringList cluster = localCluster();
     ASSERT_FALSE(cluster.isEmpty()) << "pg_lsclusters lists no cluster of this port";

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -38,7 +37,7 @@
 #include "platform/ui/toolbar.h"
 #include "sales/delivery_form.h"
 #include "sales/delivery_store.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 namespace {
 
@@ -611,11 +610,8 @@ TEST_F(FromDelivery, AFourLineNoteGetsANewInvoiceSavedUnderItsProposalAndShownOn
         ModalAnswerer printFromPreview([](QDialog *d) {
             if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
                 p->printPages();
-            else if (auto *printer = qobject_cast<QPrintDialog *>(d)) {
-                printer->printer()->setOutputFormat(QPrinter::PdfFormat);
-                printer->printer()->setOutputFileName(QDir::temp().filePath(S("invoice-form-test.pdf")));
-                printer->QDialog::done(QDialog::Accepted);
-            }
+            else if (auto *printer = qobject_cast<QPrintDialog *>(d))
+                printToPdf(printer, QDir::temp().filePath(S("invoice-form-test.pdf")));
         });
         key(Qt::Key_F8);
         EXPECT_EQ(printFromPreview.count(), 2);

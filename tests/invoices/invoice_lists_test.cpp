@@ -7,7 +7,7 @@
 #include "invoices/invoice_query.h"
 #include "invoices/issued_list_report.h"
 #include "platform/db/db.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 namespace {
 
@@ -33,10 +33,11 @@ QStringList numbers(const db::Statement &st)
     return out;
 }
 
-class InvoiceLists : public ::testing::Test {
+class InvoiceLists : public PrintTest {
 protected:
     void SetUp() override
     {
+        PrintTest::SetUp();
         insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱")}, {S("C001"), S("大華")});
         insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱")}, {S("C002"), S("50%折扣行")});
         addInvoice("AB00000001", "113-05-02", "C001", "N", "應稅", 300);
@@ -44,7 +45,6 @@ protected:
         addInvoice("AB00000003", "113-05-05", "GONE", "N", "免稅", 200);
         addInvoice("AB00000004", "113-03-01", "C001", "N", "應稅", 50, "12345678", "1130304");
     }
-    TempDataFolder data;
 };
 
 TEST_F(InvoiceLists, TheQueryListMatchesAsTypedAndKeepsInvoicesWithoutTheirCustomer)

@@ -3,7 +3,6 @@
 // transaction, and the layout's sheets.
 
 #include <QPrintDialog>
-#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,7 +15,7 @@
 #include "platform/report/preview.h"
 #include "platform/ui/msgbox.h"
 #include "tests/support/refuse_writes.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 namespace {
 
@@ -41,15 +40,14 @@ QString printedMark(const QString &number)
 
 const PrintSelection kAll{S("AA00000000"), S("zzzzzzzzzz")};
 
-class InvoicePrint : public ::testing::Test {
+class InvoicePrint : public PrintTest {
 protected:
     void SetUp() override
     {
+        PrintTest::SetUp();
         insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱"), S("客戶全銜")}, {S("C001"), S("大華"), S("大華印刷有限公司")});
-        insertRow(S("公司基本資料"), {S("公司名稱"), S("公司地址"), S("電話"), S("統一編號")},
-                  {S("好印標籤社"), S("台北市中山路1號"), S("02-1234567"), S("12345678")});
+        addCompany({.name = S("好印標籤社"), .address = S("台北市中山路1號"), .phone = S("02-1234567"), .taxId = S("12345678")});
     }
-    TempDataFolder data;
 };
 
 TEST_F(InvoicePrint, EachValidInvoiceTakesWholeBlocksOfFourRows)
@@ -118,29 +116,24 @@ TEST_F(InvoicePrint, InvoicesAreMarkedOnlyOnceTheyWentToAPrinter)
         addInvoice(number, 2);
         addInvoice(S("AB0000020%1").arg(n), 2, "Y");
         MessageRecorder messages;
-        int pages = -1;
-        ModalAnswerer modal([&](QDialog *d) {
-            if (auto *p = dynamic_cast<report::PreviewDialog *>(d)) {
-                pages = p->pageCount();
-                if (c.answer == Answer::PrintFromPreview)
-                    p->printPages();
-                p->accept();
-            } else if (auto *printDialog = qobject_cast<QPrintDialog *>(d)) {
-                if (c.answer == Answer::Cancel) {
-                    printDialog->reject();
-                    return;
-                }
-                printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-                printDialog->printer()->setOutputFileName(dir.filePath(number + S(".pdf")));
-                // Accepted as set here: the dialog's own settings would name no printer.
-                printDialog->QDialog::done(QDialog::Accepted);
-            }
-        });
-        const QStringList marked = PrintInvoices(nullptr, c.preview, {S("-8"), number});
+        QStringList marked;
+        const Printed printed = printedBy([&] { marked = PrintInvoices(nullptr, c.preview, {S("-8"), number}); },
+                                          [&](QDialog *d) {
+                                              if (auto *p = dynamic_cast<report::PreviewDialog *>(d)) {
+                                                  if (c.answer == Answer::PrintFromPreview)
+                                                      p->printPages();
+                                                  p->accept();
+                                              } else if (auto *printDialog = qobject_cast<QPrintDialog *>(d)) {
+                                                  if (c.answer == Answer::Cancel)
+                                                      printDialog->reject();
+                                                  else
+                                                      printToPdf(printDialog, dir.filePath(number + S(".pdf")));
+                                              }
+                                          });
         EXPECT_TRUE(messages.shown().empty()) << messages.last().toStdString();
         EXPECT_EQ(marked, c.marked ? QStringList{number} : QStringList{});
         EXPECT_EQ(printedMark(number), c.marked ? S("Y") : S("N"));
-        EXPECT_EQ(pages, c.preview ? 1 : -1);
+        EXPECT_EQ(printed.previewed ? printed.pages() : -1, c.preview ? 1 : -1);
         // A void invoice is never marked, even named alone.
         const QStringList voidOne = PrintInvoices(nullptr, c.preview, {S("-8"), S("AB0000020%1").arg(n)});
         EXPECT_TRUE(voidOne.isEmpty());
@@ -157,9 +150,7 @@ TEST_F(InvoicePrint, AnInvoiceChangedWhileThePreviewWasOpenIsNotMarked)
     MessageRecorder messages;
     ModalAnswerer modal([&](QDialog *d) {
         if (auto *printDialog = qobject_cast<QPrintDialog *>(d)) {
-            printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-            printDialog->printer()->setOutputFileName(dir.filePath(S("three.pdf")));
-            printDialog->QDialog::done(QDialog::Accepted);
+            printToPdf(printDialog, dir.filePath(S("three.pdf")));
             return;
         }
         auto *p = dynamic_cast<report::PreviewDialog *>(d);

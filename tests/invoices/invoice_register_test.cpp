@@ -20,7 +20,7 @@
 #include "platform/listgrid/listgrid.h"
 #include "platform/report/document.h"
 #include "platform/ui/toolbar.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using registers::Party;
 
@@ -30,22 +30,17 @@ QString S(const char *t) { return QString::fromUtf8(t); }
 
 // 2024-05-03 (113/05/03): customer C001 大華 at 5 %, C002 小%明 at 10 %;
 // vendor V001 紙行 at 5 %; a company record.
-class InvoiceRegisters : public ::testing::Test {
+class InvoiceRegisters : public PrintTest {
 protected:
+    InvoiceRegisters() : PrintTest(QDate(2024, 5, 3)) {}
     void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2024, 5, 3));
+        PrintTest::SetUp();
         const QStringList customer{S("客戶代號"), S("客戶簡稱"), S("發票稅率")};
         insertRow(S("客戶資料"), customer, {S("C001"), S("大華"), 5});
         insertRow(S("客戶資料"), customer, {S("C002"), S("小%明"), 10});
         insertRow(S("廠商資料"), {S("廠商代號"), S("廠商簡稱"), S("發票稅率")}, {S("V001"), S("紙行"), 5});
-        insertRow(S("公司基本資料"), {S("公司名稱")}, {S("測試印刷")});
-    }
-    void TearDown() override
-    {
-        setTodayForTests(QDate());
-        resetSharedValues();
+        addCompany({.name = S("測試印刷")});
     }
     static void store(const char *number, const char *date, const char *code = "C001", double amount = 100)
     {
@@ -83,8 +78,6 @@ protected:
         box->selectAll();
         QTest::keyClicks(box, S(text));
     }
-
-    TempDataFolder data;
 };
 
 }  // namespace

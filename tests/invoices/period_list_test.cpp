@@ -8,7 +8,7 @@
 #include "invoices/period_list.h"
 #include "invoices/period_list_report.h"
 #include "platform/db/db.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 namespace {
 
@@ -47,10 +47,7 @@ Built build(const QString &first = QString(), const QString &period = kPeriod)
     return b;
 }
 
-class PeriodList : public ::testing::Test {
-protected:
-    TempDataFolder data;
-};
+class PeriodList : public PrintTest {};
 
 TEST_F(PeriodList, EveryRunListsItsTwoHundredFiftyNumbersWithItsOwnTotals)
 {

@@ -8,25 +8,18 @@
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "masters/bank_roster_report.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace report;
 
 namespace {
 
-struct BankRoster : ::testing::Test {
-    TempDataFolder folder;
-
-    BankRoster()
+struct BankRoster : PrintTest {
+    BankRoster() : PrintTest(QDate(2024, 3, 5)) {}
+    void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2024, 3, 5));
+        PrintTest::SetUp();
         shared().ReportCompanyName = QStringLiteral("好印標籤社");
-    }
-    ~BankRoster() override
-    {
-        setTodayForTests(QDate());
-        resetSharedValues();
     }
 
     static void addBanks(int n)
@@ -38,15 +31,6 @@ struct BankRoster : ::testing::Test {
                       {QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("銀行%1").arg(i),
                        QStringLiteral("好印標籤社"), QStringLiteral("123-%1").arg(i), QStringLiteral("02-2345"),
                        QStringLiteral("傳真不印"), QStringLiteral("地址不印")});
-    }
-
-    static QStringList texts(const Document &d, const QString &name)
-    {
-        QStringList out;
-        for (const Page &p : d.pages)
-            for (const Item *i : p.all(name))
-                out << i->text;
-        return out;
     }
 };
 
@@ -77,18 +61,18 @@ TEST_F(BankRoster, EveryBankInCodeOrderTheHeadingOnEveryPageAndTheCountAfterTheL
     QStringList expected;
     for (int i = 1; i <= 40; ++i)
         expected << QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
-    EXPECT_EQ(texts(d, "txt銀行代號"), expected);
-    EXPECT_EQ(texts(d, "tx戶名").first(), QStringLiteral("好印標籤社"));
-    EXPECT_EQ(texts(d, "txt帳號").first(), QStringLiteral("123-1"));
+    EXPECT_EQ(d.texts("txt銀行代號"), expected);
+    EXPECT_EQ(d.texts("tx戶名").first(), QStringLiteral("好印標籤社"));
+    EXPECT_EQ(d.texts("txt帳號").first(), QStringLiteral("123-1"));
     // The fax and the address are not printed.
     for (const Page &p : d.pages)
         for (const Item &i : p.items)
             EXPECT_FALSE(i.text.contains(QStringLiteral("不印"))) << i.name.toStdString();
 
     EXPECT_EQ(d.pages[0].find("txt筆數"), nullptr);
-    EXPECT_EQ(texts(d, "Label7"), QStringList{"合　　計："});
-    EXPECT_EQ(texts(d, "txt筆數"), QStringList{"40"});
-    EXPECT_EQ(texts(d, "Label8"), QStringList{"件"});
+    EXPECT_EQ(d.texts("Label7"), QStringList{"合　　計："});
+    EXPECT_EQ(d.texts("txt筆數"), QStringList{"40"});
+    EXPECT_EQ(d.texts("Label8"), QStringList{"件"});
 }
 
 TEST_F(BankRoster, OneBankOrARangeOfCodes)
@@ -96,11 +80,11 @@ TEST_F(BankRoster, OneBankOrARangeOfCodes)
     addBanks(12);
     rpt銀行名冊資料表 one({QStringLiteral("-8"), QStringLiteral("0007")});
     const Document d1 = one.layout();
-    EXPECT_EQ(texts(d1, "txt銀行代號"), QStringList{"0007"});
-    EXPECT_EQ(texts(d1, "txt筆數"), QStringList{"1"});
+    EXPECT_EQ(d1.texts("txt銀行代號"), QStringList{"0007"});
+    EXPECT_EQ(d1.texts("txt筆數"), QStringList{"1"});
 
     rpt銀行名冊資料表 range({QStringLiteral("0010"), QStringLiteral("zzzz")});
     const Document d2 = range.layout();
-    EXPECT_EQ(texts(d2, "txt銀行代號"), (QStringList{"0010", "0011", "0012"}));
-    EXPECT_EQ(texts(d2, "txt筆數"), QStringList{"3"});
+    EXPECT_EQ(d2.texts("txt銀行代號"), (QStringList{"0010", "0011", "0012"}));
+    EXPECT_EQ(d2.texts("txt筆數"), QStringList{"3"});
 }

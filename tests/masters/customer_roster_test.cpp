@@ -3,25 +3,20 @@
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "masters/customer_roster_reports.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace report;
 
 namespace {
 
-class CustomerRosters : public ::testing::Test {
+class CustomerRosters : public PrintTest {
 protected:
+    CustomerRosters() : PrintTest(QDate(2024, 5, 3)) {}
     void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2024, 5, 3));
+        PrintTest::SetUp();
         shared().ReportCompanyName = QStringLiteral("好印標籤社");
         shared().PrintFrom = QStringLiteral("-9");
-    }
-    void TearDown() override
-    {
-        setTodayForTests(QDate());
-        resetSharedValues();
     }
     static void addCustomers(int n)
     {
@@ -31,7 +26,6 @@ protected:
                       {QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("客戶%1").arg(i),
                        i == 1 ? QString() : QStringLiteral("1090503")});
     }
-    TempDataFolder folder;
 };
 
 }  // namespace

@@ -3,18 +3,18 @@
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "masters/die_reports.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace report;
 
 namespace {
 
-class DieReports : public ::testing::Test {
+class DieReports : public PrintTest {
 protected:
+    DieReports() : PrintTest(QDate(2024, 5, 3)) {}
     void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2024, 5, 3));
+        PrintTest::SetUp();
         shared().ReportCompanyName = QStringLiteral("好印標籤社");
         insertRow(QStringLiteral("廠商資料"), {QStringLiteral("廠商代號"), QStringLiteral("廠商簡稱")}, {"V01", "精密刀模"});
         const QStringList cols{QStringLiteral("刀模編號"), QStringLiteral("刀模型狀"), QStringLiteral("最近異動日"),
@@ -25,12 +25,6 @@ protected:
         insertRow(QStringLiteral("刀模資料"), cols, {"AB0001", "AB", "1130415", "50", "30", "9", ""});
         insertRow(QStringLiteral("刀模資料"), cols, {"B0001", "B", "1130510", "20", "20", "", ""});
     }
-    void TearDown() override
-    {
-        setTodayForTests(QDate());
-        resetSharedValues();
-    }
-    TempDataFolder folder;
 };
 
 }  // namespace

@@ -1,29 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
-#include <QPrintDialog>
 
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "masters/employee_roster_reports.h"
 #include "platform/db/db.h"
-#include "platform/report/preview.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace report;
 
 namespace {
 
-struct EmployeeRoster : ::testing::Test {
-    TempDataFolder folder;
-
-    EmployeeRoster()
+struct EmployeeRoster : PrintTest {
+    EmployeeRoster() : PrintTest(QDate(2024, 3, 5)) {}
+    void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2024, 3, 5));
-        insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral(" 好印標籤社 ")});
+        PrintTest::SetUp();
+        addCompany({.name = QStringLiteral(" 好印標籤社 ")});
     }
-    ~EmployeeRoster() override { setTodayForTests(QDate()); }
 
     // n employees E001... with the other columns filled.
     static void addEmployees(int n)
@@ -159,26 +154,15 @@ TEST_F(EmployeeRoster, NoCompanyRecordEndsInAPrintError)
 TEST_F(EmployeeRoster, PreviewShowsThePagesAndPrintAsksForThePrinter)
 {
     addEmployees(40);
-    int pages = 0;
-    {
-        ModalAnswerer modal([&](QDialog *d) {
-            if (auto *p = dynamic_cast<PreviewDialog *>(d))
-                pages = p->pageCount();
-            d->reject();
-        });
-        PrintEmployeeRoster(QStringLiteral("-9"), QString(), true);
-        EXPECT_EQ(modal.count(), 1);
-    }
-    EXPECT_EQ(pages, 2);
+    const Printed preview = printedBy([] { PrintEmployeeRoster(QStringLiteral("-9"), QString(), true); });
+    EXPECT_EQ(preview.windows, 1);
+    EXPECT_EQ(preview.pages(), 2);
     EXPECT_EQ(shared().ReportCompanyName, QStringLiteral("好印標籤社"));
 
-    bool printerDialog = false;
-    ModalAnswerer modal([&](QDialog *d) {
-        printerDialog = qobject_cast<QPrintDialog *>(d) != nullptr;
-        d->reject();
-    });
-    PrintEmployeeRoster(QStringLiteral("-8"), QStringLiteral("E001"), false);
-    EXPECT_TRUE(printerDialog);
+    const Printed print =
+        printedBy([] { PrintEmployeeRoster(QStringLiteral("-8"), QStringLiteral("E001"), false); });
+    EXPECT_EQ(print.windows, 1);
+    EXPECT_TRUE(print.printerDialog);
     EXPECT_EQ(shared().PrintFrom, QStringLiteral("-8"));
     EXPECT_EQ(shared().PrintTo, QStringLiteral("E001"));
 }

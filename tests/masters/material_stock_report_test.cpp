@@ -7,17 +7,18 @@
 #include "core/shared_values.h"
 #include "masters/material_stock_report.h"
 #include "platform/report/preview.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace report;
 
 namespace {
 
-class MaterialStockReport : public ::testing::Test {
+class MaterialStockReport : public PrintTest {
 protected:
+    MaterialStockReport() : PrintTest(QDate(2024, 3, 5)) {}
     void SetUp() override
     {
-        setTodayForTests(QDate(2024, 3, 5));
+        PrintTest::SetUp();
         shared().ReportCompanyName = QStringLiteral("好印標籤社");
         const QStringList cols{"物料號碼", "物料代號", "物料名稱", "規格", "成本", "庫存", "單位", "廠商簡稱"};
         insertRow("物料資料", cols, {"1", "AB", "銅版貼紙", "A4", 12.4, "3", "卷", "大華"});
@@ -25,9 +26,6 @@ protected:
         insertRow("物料資料", cols, {"3", "ABZ9", "油墨", "1kg", 1.5, "-1", "罐", "永豐"});
         insertRow("物料資料", cols, {"4", "AC", "膠帶", "", 0.123456, "1234", "卷", "永豐"});
     }
-    void TearDown() override { setTodayForTests(QDate()); }
-
-    TempDataFolder folder;
 };
 
 }  // namespace

@@ -5,17 +5,18 @@
 #include "masters/memo_reports.h"
 #include "masters/memo_store.h"
 #include "platform/report/preview.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace report;
 
 namespace {
 
-class MemoPrint : public ::testing::Test {
+class MemoPrint : public PrintTest {
 protected:
+    MemoPrint() : PrintTest(QDate(2024, 5, 17)) {}
     void SetUp() override
     {
-        setTodayForTests(QDate(2024, 5, 17));
+        PrintTest::SetUp();
         shared().ReportCompanyName = QStringLiteral("好印標籤社");
         for (int i = 1; i <= 3; ++i) {
             QStringList cols = {QStringLiteral("代號"), QStringLiteral("日期"), QStringLiteral("對象")};
@@ -28,12 +29,6 @@ protected:
             insertRow(QStringLiteral("備忘錄"), cols, values);
         }
     }
-    void TearDown() override
-    {
-        setTodayForTests(QDate());
-        shared().PrintFrom.clear();
-        shared().PrintTo.clear();
-    }
     template <class R>
     Document run(const char *from, const char *to)
     {
@@ -42,7 +37,6 @@ protected:
         R r;
         return r.layout();
     }
-    TempDataFolder folder;
 };
 
 } // namespace
@@ -123,7 +117,7 @@ TEST_F(MemoPrint, PrintRunChoosesTheLayoutAndRefusesAnEmptySelection)
     }
     EXPECT_TRUE(pageCounts.empty());
 
-    insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral("好印標籤社")});
+    addCompany({.name = QStringLiteral("好印標籤社")});
     PrintMemos(true, 1, QStringLiteral("-8"), QStringLiteral("113051702"));
     PrintMemos(true, 0, QStringLiteral("-9"), QString());
     EXPECT_EQ(pageCounts, (std::vector<QString>{QStringLiteral("1"), QStringLiteral("3")}));

@@ -4,29 +4,24 @@
 #include "core/shared_values.h"
 #include "masters/phrase_reports.h"
 #include "platform/report/preview.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace report;
 
 namespace {
 
-class PhraseList : public ::testing::Test {
+class PhraseList : public PrintTest {
 protected:
+    PhraseList() : PrintTest(QDate(2024, 3, 5)) {}
     void SetUp() override
     {
-        setTodayForTests(QDate(2024, 3, 5));
+        PrintTest::SetUp();
         shared().ReportCompanyName = QStringLiteral("好印標籤社");
         for (int i = 1; i <= 30; ++i)
             insertRow(QStringLiteral("片語資料"),
                       {QStringLiteral("代號"), QStringLiteral("類別"), QStringLiteral("內容"), QStringLiteral("備註")},
                       {QStringLiteral("01-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("01-單位"),
                        QStringLiteral("單位%1").arg(i), QStringLiteral("備%1").arg(i)});
-    }
-    void TearDown() override
-    {
-        setTodayForTests(QDate());
-        shared().PrintFrom.clear();
-        shared().PrintTo.clear();
     }
     Document run(const char *from, const char *to)
     {
@@ -35,16 +30,8 @@ protected:
         rpt片語名冊資料表 r;
         return r.layout();
     }
-    TempDataFolder folder;
 };
 
-std::vector<QString> texts(const Page &p, const QString &name)
-{
-    std::vector<QString> out;
-    for (const Item *i : p.all(name))
-        out.push_back(i->text);
-    return out;
-}
 
 } // namespace
 
@@ -68,11 +55,11 @@ TEST_F(PhraseList, HeadingOnEveryPageRowsInCodeOrderCountAfterTheLast)
         EXPECT_EQ(page.find("txt代號")->rect.top(), 300 + 2280 + 75);
     }
     EXPECT_TRUE(d.pages[0].hasText(QStringLiteral("內　　　　　　　　容")));
-    EXPECT_EQ(texts(d.pages[0], "txt代號").size(), 26u);
-    EXPECT_EQ(texts(d.pages[0], "txt代號").front(), QStringLiteral("01-001"));
-    EXPECT_EQ(texts(d.pages[1], "txt內容").back(), QStringLiteral("單位30"));
-    EXPECT_EQ(texts(d.pages[1], "txt備註").back(), QStringLiteral("備30"));
-    EXPECT_EQ(texts(d.pages[1], "txt類別").front(), QStringLiteral("01-單位"));
+    EXPECT_EQ(textsOn(d.pages[0], "txt代號").size(), 26);
+    EXPECT_EQ(textsOn(d.pages[0], "txt代號").front(), QStringLiteral("01-001"));
+    EXPECT_EQ(textsOn(d.pages[1], "txt內容").back(), QStringLiteral("單位30"));
+    EXPECT_EQ(textsOn(d.pages[1], "txt備註").back(), QStringLiteral("備30"));
+    EXPECT_EQ(textsOn(d.pages[1], "txt類別").front(), QStringLiteral("01-單位"));
 
     EXPECT_EQ(d.pages[0].find("txt筆數"), nullptr);
     const Item *count = d.pages[1].find("txt筆數");
@@ -86,12 +73,12 @@ TEST_F(PhraseList, OneCodeOrARangeAndTheCountersStartAgainOnEachRun)
 {
     Document one = run("-8", "01-007");
     ASSERT_EQ(one.pages.size(), 1u);
-    EXPECT_EQ(texts(one.pages[0], "txt代號"), std::vector<QString>{QStringLiteral("01-007")});
+    EXPECT_EQ(textsOn(one.pages[0], "txt代號"), QStringList{QStringLiteral("01-007")});
     EXPECT_EQ(one.pages[0].find("txt筆數")->text, QStringLiteral("1"));
 
     const Document range = run("01-028", "zzzzzzz");
     ASSERT_EQ(range.pages.size(), 1u);
-    EXPECT_EQ(texts(range.pages[0], "txt代號").size(), 3u);
+    EXPECT_EQ(textsOn(range.pages[0], "txt代號").size(), 3);
     EXPECT_EQ(range.pages[0].find("txt頁次")->text, QStringLiteral("1"));
     EXPECT_EQ(range.pages[0].find("txt筆數")->text, QStringLiteral("3"));
 }
@@ -115,7 +102,7 @@ TEST_F(PhraseList, PrintRunRefusesAnEmptySelectionAndPreviewsOtherwise)
     EXPECT_TRUE(messages.saw(QStringLiteral("公司基本資料沒有任何資料!"), QStringLiteral("印表錯誤")));
     EXPECT_EQ(shown, 0);
 
-    insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral(" 大發印刷 ")});
+    addCompany({.name = QStringLiteral(" 大發印刷 ")});
     PrintPhraseList(true, QStringLiteral("01-010"), QStringLiteral("01-012"));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(shared().ReportCompanyName, QStringLiteral("大發印刷"));

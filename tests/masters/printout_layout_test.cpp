@@ -7,8 +7,6 @@
 // to look at.
 
 #include <QBuffer>
-#include <QDir>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QSet>
@@ -43,7 +41,7 @@
 #include "sales/workorder_list_report.h"
 #include "sales/workorder_print.h"
 #include "sales/workorder_tickets.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace report;
 
@@ -248,12 +246,12 @@ QStringList partnerColumns(const QString &who, const QString &payTerms)
             QStringLiteral("建檔日期")};
 }
 
-class PrintoutLayouts : public ::testing::Test {
+class PrintoutLayouts : public PrintTest {
 protected:
+    PrintoutLayouts() : PrintTest(QDate(2026, 12, 13)) {}  // 115/12/13: a date as wide as they come
     void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2026, 12, 13));  // 115/12/13: a date as wide as they come
+        PrintTest::SetUp();
         shared().PrintFrom = QStringLiteral("-9");
         shared().PrintTo.clear();
         shared().ReportCompanyName = kCompany;
@@ -314,7 +312,12 @@ protected:
                        QStringLiteral("98.765"), QStringLiteral("999.99"), QStringLiteral("999.99"), QStringLiteral("12.345"),
                        QStringLiteral("123456789012.5"), QStringLiteral("VE00000%1").arg(i, 3, 10, QLatin1Char('0'))});
     }
-    void TearDown() override { setTodayForTests(QDate()); }
+    // The company's row with every box as long as the shop fills it.
+    static void addLongCompany()
+    {
+        addCompany({.name = kCompany, .address = QStringLiteral("新北市三重區重新路五段六百零九巷十二號三樓之二"),
+                    .phone = QStringLiteral("(02)2345-6789#123"), .fax = QStringLiteral("(02)2345-6790#456")});
+    }
 
     void check(const char *name, Report &r, size_t leastPages)
     {
@@ -325,12 +328,8 @@ protected:
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
         const QStringList touching = ruleProblems(d);
         EXPECT_TRUE(touching.isEmpty()) << touching.join(QLatin1Char('\n')).toStdString();
-        const QString dir = qEnvironmentVariable("MAROVEL_PRINTOUT_DIR");
-        if (!dir.isEmpty())
-            writePdf(d, QDir(dir).filePath(QString::fromUtf8(name) + QStringLiteral(".pdf")));
+        keepPdfIfAsked(d, QString::fromUtf8(name));
     }
-
-    TempDataFolder folder;
 };
 
 } // namespace
@@ -338,8 +337,7 @@ protected:
 TEST_F(PrintoutLayouts, EveryTextKeepsToItsBoxAndClearOfTheOthers)
 {
     // The measures are only worth something in the fonts the pages print in.
-    ASSERT_EQ(QFontInfo(twipFont(ming(10))).family(), QStringLiteral("AR PL UMing TW"));
-    ASSERT_EQ(QFontInfo(twipFont(kai(18))).family(), QStringLiteral("AR PL UKai TW"));
+    ASSERT_NO_FATAL_FAILURE(assertPrintFonts());
 
     rpt客戶名冊資料表_簡表1 customersUpright;
     check("客戶名冊資料表_簡表1", customersUpright, 2);
@@ -381,10 +379,7 @@ TEST_F(PrintoutLayouts, EveryTextKeepsToItsBoxAndClearOfTheOthers)
 
 TEST_F(PrintoutLayouts, QuotationKeepsEveryTextInItsBox)
 {
-    insertRow(QStringLiteral("公司基本資料"),
-              {QStringLiteral("公司名稱"), QStringLiteral("公司地址"), QStringLiteral("電話"), QStringLiteral("傳真")},
-              {kCompany, QStringLiteral("新北市三重區重新路五段六百零九巷十二號三樓之二"), QStringLiteral("(02)2345-6789#123"),
-               QStringLiteral("(02)2345-6790#456")});
+    addLongCompany();
     // One quotation of two pages and one of a single page, every box full.
     for (const auto &[number, lines] : {std::pair{QStringLiteral("Q11512130001"), 13}, {QStringLiteral("Q11512130002"), 4}}) {
         insertRow(QStringLiteral("報價資料"),
@@ -545,10 +540,7 @@ TEST_F(PrintoutLayouts, BillingAndBulkMailKeepEveryTextInItsBox)
 
 TEST_F(PrintoutLayouts, WorkOrderTicketsKeepEveryTextInTheirBoxes)
 {
-    insertRow(QStringLiteral("公司基本資料"),
-              {QStringLiteral("公司名稱"), QStringLiteral("公司地址"), QStringLiteral("電話"), QStringLiteral("傳真")},
-              {kCompany, QStringLiteral("新北市三重區重新路五段六百零九巷十二號三樓之二"), QStringLiteral("(02)2345-6789#123"),
-               QStringLiteral("(02)2345-6790#456")});
+    addLongCompany();
     // Every box of an order filled as long as the screen lets it be, every mark set.
     QStringList cols;
     QVariantList values;

@@ -4,17 +4,18 @@
 #include "core/shared_values.h"
 #include "masters/product_reports.h"
 #include "platform/report/preview.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace report;
 
 namespace {
 
-class ProductReports : public ::testing::Test {
+class ProductReports : public PrintTest {
 protected:
+    ProductReports() : PrintTest(QDate(2024, 3, 5)) {}
     void SetUp() override
     {
-        setTodayForTests(QDate(2024, 3, 5));
+        PrintTest::SetUp();
         shared().ReportCompanyName = QStringLiteral("好印標籤社");
         const QStringList cols{"產品代號", "產品名稱", "客戶代號", "客戶簡稱", "售價", "庫存", "單位"};
         insertRow("產品資料", cols, {"A-0001", "圓形貼紙", "A", "大同", 2.5, "3", "張"});
@@ -27,8 +28,6 @@ protected:
             insertRow("產品資料", cols,
                       {QStringLiteral("C-%1").arg(i, 4, 10, QLatin1Char('0')), "標籤", "C", "佳和", 1, "1", "張"});
     }
-    void TearDown() override { setTodayForTests(QDate()); }
-
     static products::PrintChoice customers(const char *from, const char *to)
     {
         products::PrintChoice c;
@@ -37,7 +36,6 @@ protected:
         c.customerTo = QString::fromUtf8(to);
         return c;
     }
-    TempDataFolder folder;
 };
 
 }  // namespace

@@ -4,26 +4,20 @@
 #include "core/shared_values.h"
 #include "masters/vendor_roster_reports.h"
 #include "masters/vendor_store.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace report;
 
 namespace {
 
-class VendorRosters : public ::testing::Test {
+class VendorRosters : public PrintTest {
 protected:
+    VendorRosters() : PrintTest(QDate(2024, 5, 3)) {}
     void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2024, 5, 3));
+        PrintTest::SetUp();
         shared().ReportCompanyName = QStringLiteral("好印標籤社");
     }
-    void TearDown() override
-    {
-        setTodayForTests(QDate());
-        resetSharedValues();
-    }
-
     static void addVendors(int n)
     {
         for (int i = 1; i <= n; ++i) {
@@ -37,8 +31,6 @@ protected:
             SaveVendor(r, {});
         }
     }
-
-    TempDataFolder folder;
 };
 
 } // namespace

@@ -23,18 +23,18 @@
 #include "purchasing/purchase_line_picker.h"
 #include "purchasing/material_reports.h"
 #include "stock/material_print.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 
-class MaterialForms : public ::testing::Test {
+class MaterialForms : public PrintTest {
 protected:
+    MaterialForms() : PrintTest(QDate(2024, 5, 3)) {}
     void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2024, 5, 3));
+        PrintTest::SetUp();
         insertRow("物料資料", {"物料號碼", "物料代號", "物料名稱", "規格", "單位", "成本", "庫存"},
                   {"1130501001", "P01", "銅版貼紙", "A4", "張", 12.5, "30"});
         insertRow("採購資料", {"採購單號", "廠商代號"}, {"113050001", "V01"});
@@ -42,12 +42,6 @@ protected:
             insertRow("採購明細資料", {"採購單號", "序", "物料代號", "物料名稱", "規格", "數量", "單位", "單價", "小計", "入清"},
                       {"113050001", seq, "P01", "銅版貼紙", "A4", seq * 10, "張", 2, seq * 20, seq == 2 ? "Y" : "N"});
     }
-    void TearDown() override
-    {
-        setTodayForTests(QDate());
-        resetSharedValues();
-    }
-    TempDataFolder data;
 };
 
 QString stock() { return db::scalar(S("select 庫存 from 物料資料")).toString(); }
@@ -251,7 +245,7 @@ TEST_F(MaterialForms, ListsSelectByDatesCodesAndClerk)
 
 TEST_F(MaterialForms, ThePrintPanelProposesTheShownAndTheGreatestNumber)
 {
-    insertRow("公司基本資料", {"公司名稱"}, {"好印標籤"});
+    addCompany({.name = "好印標籤"});
     MessageRecorder messages;
     frm物料入庫作業 f;
     showActive(&f);

@@ -22,28 +22,23 @@
 #include "purchasing/purchase_print.h"
 #include "purchasing/purchase_report.h"
 #include "purchasing/purchase_store.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 namespace {
 
-class PurchaseForm : public ::testing::Test {
+class PurchaseForm : public PrintTest {
 protected:
+    PurchaseForm() : PrintTest(QDate(2024, 5, 3)) {}
     void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2024, 5, 3));
+        PrintTest::SetUp();
         insertRow("廠商資料", {"廠商代號", "廠商簡稱", "廠商全銜", "電話1", "傳真號碼", "聯絡人"},
                   {"V01", "大榮", "大榮紙業有限公司", "02-1234", "02-5678", "王小明"});
         insertRow("員工資料", {"員工代號", "員工姓名"}, {"E01", "林採購"});
         insertRow("物料資料", {"物料號碼", "物料代號", "物料名稱", "規格", "單位", "成本", "庫存", "廠商代號", "廠商簡稱"},
                   {"1130501001", "P01", "銅版貼紙", "A4", "張", 12.5, 30, "V01", "大榮"});
         insertRow("片語資料", {"代號", "類別", "內容"}, {"01-001", "01-單位", "張"});
-        insertRow("公司基本資料", {"公司名稱"}, {"好印標籤"});
-    }
-    void TearDown() override
-    {
-        setTodayForTests(QDate());
-        resetSharedValues();
+        addCompany({.name = "好印標籤"});
     }
     void open(frm採購作業系統 &f)
     {
@@ -70,7 +65,6 @@ protected:
             QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
         });
     }
-    TempDataFolder data;
 };
 
 TEST_F(PurchaseForm, AnOrderWrittenWithPickedMaterialsSavesItsCost)

@@ -3,7 +3,6 @@
 // laid-out half sheets, the print command and the half-sheet paper setting.
 
 #include <QComboBox>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -17,10 +16,9 @@
 #include "core/shared_values.h"
 #include "platform/db/db.h"
 #include "platform/report/paper_dialog.h"
-#include "platform/report/preview.h"
 #include "sales/delivery_print.h"
 #include "sales/delivery_report.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace deliveryprint;
 
@@ -47,19 +45,17 @@ void addNote(const QString &number, int lines, const QString &date = QStringLite
                    QStringLiteral("張"), 0.0, 1.5, 1500.0 * i});
 }
 
-class DeliveryPrint : public ::testing::Test {
+class DeliveryPrint : public PrintTest {
 protected:
     void SetUp() override
     {
-        resetSharedValues();
+        PrintTest::SetUp();
         insertRow(QStringLiteral("客戶資料"),
                   {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("客戶全銜"), QStringLiteral("聯絡人")},
                   {QStringLiteral("C001"), QStringLiteral("大華"), QStringLiteral("大華印刷股份有限公司"),
                    QStringLiteral("林小姐")});
-        insertRow(QStringLiteral("公司基本資料"),
-                  {QStringLiteral("公司名稱"), QStringLiteral("公司地址"), QStringLiteral("電話"), QStringLiteral("傳真")},
-                  {QStringLiteral(" 好印標籤社 "), QStringLiteral("新北市三重區重新路五段"), QStringLiteral("02-1111-2222"),
-                   QStringLiteral("02-1111-3333")});
+        addCompany({.name = QStringLiteral(" 好印標籤社 "), .address = QStringLiteral("新北市三重區重新路五段"),
+                    .phone = QStringLiteral("02-1111-2222"), .fax = QStringLiteral("02-1111-3333")});
         for (int i = 1; i <= 12; ++i) {
             insertRow(QStringLiteral("訂單資料"), {QStringLiteral("工單單號"), QStringLiteral("刀模尺寸1"), QStringLiteral("刀模尺寸2")},
                       {QStringLiteral("W%1").arg(i), i == 2 ? QString("") : QStringLiteral("60"),
@@ -87,8 +83,6 @@ protected:
         rpt送貨單_xp r(printRows(sel), texts(paper));
         return r.layout();
     }
-
-    TempDataFolder data;
 };
 
 }  // namespace
@@ -225,9 +219,9 @@ TEST_F(DeliveryPrint, OneShortNoteIsOneHalfSheetWithItsClosingBlock)
     EXPECT_EQ(d.texts(QStringLiteral("fld單價")).mid(0, 3), QStringList({"1.5", "", "1.5"}));
     EXPECT_EQ(d.texts(QStringLiteral("fld金額")).mid(0, 4), QStringList({"1,500", "0", "4,500", ""}));
     // Lines 1 and 3 are sticker jobs.
-    const auto stickers = d.pages[0].all(QStringLiteral("lbl貼紙"));
-    ASSERT_EQ(stickers.size(), 2u);
-    EXPECT_EQ(stickers[0]->rect.top() + 285 * 2, stickers[1]->rect.top());
+    ASSERT_EQ(d.pages[0].all(QStringLiteral("lbl貼紙")).size(), 2u);
+    EXPECT_EQ(placeOf(d.pages[0], QStringLiteral("lbl貼紙"), 0).top() + 285 * 2,
+              placeOf(d.pages[0], QStringLiteral("lbl貼紙"), 1).top());
     EXPECT_EQ(d.texts(QStringLiteral("txt備註1")), QStringList({"一、貨品請當面點清"}));
     EXPECT_EQ(d.texts(QStringLiteral("txt備註2")), QStringList({"  二、"}));
     EXPECT_EQ(d.texts(QStringLiteral("lbl合計")), QStringList({"12,345"}));
@@ -286,18 +280,12 @@ TEST_F(DeliveryPrint, PrintCommandReadsRemarksAndPaperAndOpensPreviewOrPrinterDi
     for (const bool preview : {true, false}) {
         SCOPED_TRACE(preview ? "preview" : "print");
         MessageRecorder messages;
-        int pages = 0;
-        bool printDialog = false;
-        ModalAnswerer modal([&](QDialog *d) {
-            if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
-                pages = p->pageCount();
-            printDialog = qobject_cast<QPrintDialog *>(d) != nullptr;
-        });
-        PrintDeliveryNotes(nullptr, preview, {QStringLiteral("-8"), QStringLiteral("D1")});
+        const Printed printed =
+            printedBy([&] { PrintDeliveryNotes(nullptr, preview, {QStringLiteral("-8"), QStringLiteral("D1")}); });
         EXPECT_TRUE(messages.shown().empty());
-        EXPECT_EQ(modal.count(), 1);
-        EXPECT_EQ(pages, preview ? 1 : 0);
-        EXPECT_EQ(printDialog, !preview);
+        EXPECT_EQ(printed.windows, 1);
+        EXPECT_EQ(printed.pages(), preview ? 1 : 0);
+        EXPECT_EQ(printed.printerDialog, !preview);
         EXPECT_EQ(shared().ReportCompanyName, QStringLiteral("好印標籤社"));
         EXPECT_EQ(shared().HalfSheetPaperSize, QStringLiteral("9"));
         EXPECT_EQ(shared().DeliveryRemarks,

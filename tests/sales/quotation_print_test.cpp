@@ -19,10 +19,9 @@
 #include "core/shared_values.h"
 #include "core/stamp_store.h"
 #include "platform/db/db.h"
-#include "platform/report/preview.h"
 #include "sales/quotation_print.h"
 #include "sales/quotation_report.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace quoteprint;
 
@@ -47,20 +46,17 @@ void addQuote(const QString &number, int lines, const QString &customer = QStrin
                    1.5, 1500.0 * i});
 }
 
-class QuotePrint : public ::testing::Test {
+class QuotePrint : public PrintTest {
 protected:
+    QuotePrint() : PrintTest(QDate(2009, 3, 5)) {}
     void SetUp() override
     {
-        resetSharedValues();
-        setTodayForTests(QDate(2009, 3, 5));
+        PrintTest::SetUp();
         insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("客戶全銜")},
                   {QStringLiteral("C001"), QStringLiteral("大華"), QStringLiteral("大華印刷股份有限公司")});
-        insertRow(QStringLiteral("公司基本資料"),
-                  {QStringLiteral("公司名稱"), QStringLiteral("公司地址"), QStringLiteral("電話"), QStringLiteral("傳真")},
-                  {QStringLiteral("  好印標籤社  "), QStringLiteral(" 新北市三重區重新路五段 "), QStringLiteral("02-1111-2222 "),
-                   QStringLiteral(" 02-1111-3333")});
+        addCompany({.name = QStringLiteral("  好印標籤社  "), .address = QStringLiteral(" 新北市三重區重新路五段 "),
+                    .phone = QStringLiteral("02-1111-2222 "), .fax = QStringLiteral(" 02-1111-3333")});
     }
-    void TearDown() override { setTodayForTests(QDate()); }
 
     // 報價單號 and 序 of the work table, in its order.
     static QStringList workRows()
@@ -84,8 +80,6 @@ protected:
         rpt報價單1_xp r(printRows(sel), RequireCompanyHeading(), stamp);
         return r.layout();
     }
-
-    TempDataFolder data;
 };
 
 QByteArray pngBytes()
@@ -320,15 +314,10 @@ TEST_F(QuotePrint, PrintCommandReportsNothingSelectedAndErrors)
     {
         // The preview opens on the quotation's page.
         MessageRecorder messages;
-        int pages = 0;
-        ModalAnswerer modal([&](QDialog *d) {
-            if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
-                pages = p->pageCount();
-        });
-        PrintQuotes(nullptr, true, {QStringLiteral("-8"), QStringLiteral("Q1")});
+        const Printed printed = printedBy([] { PrintQuotes(nullptr, true, {QStringLiteral("-8"), QStringLiteral("Q1")}); });
         EXPECT_TRUE(messages.shown().empty());
-        EXPECT_EQ(modal.count(), 1);
-        EXPECT_EQ(pages, 1);
+        EXPECT_EQ(printed.windows, 1);
+        EXPECT_EQ(printed.pages(), 1);
         EXPECT_EQ(shared().PrintFrom, QStringLiteral("-8"));
         EXPECT_EQ(shared().ReportCompanyName, QStringLiteral("好印標籤社"));
         EXPECT_FALSE(shared().QuoteSealReady);

@@ -13,10 +13,9 @@
 #include "core/print_work.h"
 #include "core/shared_values.h"
 #include "platform/db/db.h"
-#include "platform/report/preview.h"
 #include "sales/workorder_print.h"
 #include "sales/workorder_tickets.h"
-#include "tests/support/support.h"
+#include "tests/support/print_fixture.h"
 
 using namespace ticketprint;
 
@@ -50,18 +49,16 @@ QStringList column(const RowArray &r, int c)
     return out;
 }
 
-class TicketPrint : public ::testing::Test {
+class TicketPrint : public PrintTest {
 protected:
     void SetUp() override
     {
-        resetSharedValues();
+        PrintTest::SetUp();
         insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱")},
                   {QStringLiteral("C001"), QStringLiteral("大華")});
-        insertRow(QStringLiteral("公司基本資料"),
-                  {QStringLiteral("公司名稱"), QStringLiteral("公司地址"), QStringLiteral("電話"), QStringLiteral("傳真")},
-                  {QStringLiteral("好印標籤社"), QStringLiteral("新北市"), QStringLiteral("02-1111"), QStringLiteral("02-2222")});
+        addCompany({.name = QStringLiteral("好印標籤社"), .address = QStringLiteral("新北市"), .phone = QStringLiteral("02-1111"),
+                    .fax = QStringLiteral("02-2222")});
     }
-    TempDataFolder folder;
 };
 
 const PrintSelection kAll{QStringLiteral("-9"), QString()};
@@ -177,11 +174,8 @@ TEST_F(TicketPrint, PrintTicketGoesOnOverAFurtherPageAndCountsTheCostOnce)
     rpt印刷傳票 ticket(rows.orders, rows.steps, RequireCompanyHeading(), false);
     const report::Document d = ticket.layout();
     ASSERT_EQ(d.pages.size(), 3u);
-    QStringList first, second;
-    for (const report::Item *i : d.pages[0].all(QStringLiteral("fld內容")))
-        first << i->text;
-    for (const report::Item *i : d.pages[1].all(QStringLiteral("fld內容")))
-        second << i->text;
+    const QStringList first = textsOn(d.pages[0], QStringLiteral("fld內容"));
+    const QStringList second = textsOn(d.pages[1], QStringLiteral("fld內容"));
     ASSERT_EQ(first.size(), 16);
     EXPECT_EQ(first.front(), QStringLiteral("步驟1"));
     EXPECT_EQ(first.back(), QStringLiteral("步驟16"));
@@ -309,15 +303,10 @@ TEST_F(TicketPrint, CommandsPreviewTheChosenTicketOrSayWhyNot)
     // rebuilt for it, whatever an earlier run left in the work table.
     db::execute(QStringLiteral("delete from 訂單加工報表"));
     const auto previewed = [](const std::function<void()> &run) {
-        int pages = 0;
-        ModalAnswerer modal([&](QDialog *d) {
-            if (auto *p = dynamic_cast<report::PreviewDialog *>(d))
-                pages = p->pageCount();
-        });
         MessageRecorder messages;
-        run();
+        const Printed printed = printedBy(run);
         EXPECT_TRUE(messages.shown().empty());
-        return pages;
+        return printed.pages();
     };
     EXPECT_EQ(previewed([] { PrintWorkOrderTicket(nullptr, QStringLiteral(" W1 "), QStringLiteral("商標")); }), 1);
     EXPECT_EQ(countRows(kStepTable), 0);

@@ -1,6 +1,7 @@
 // The main of every test executable: widgets run offscreen, and any message
 // box or modal window a test did not script fails that test instead of
-// blocking the run.
+// blocking the run. Started as a test child (test_child.h), it runs that
+// child alone.
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/support.h"
+#include "tests/support/test_child.h"
 
 int main(int argc, char **argv)
 {
@@ -25,5 +27,7 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     installStrictMessageHandler();
+    if (!testchild::selectFromArguments(argc, argv))
+        return 2;
     return RUN_ALL_TESTS();
 }

@@ -56,22 +56,17 @@
 // <name>" / "N <seed> <name>" the same for a new name of the seed's product
 // (its code is K<n> of seed<n>); "m <seed> <規格>" / "M <seed> <規格>" the same
 // for a new 規格 of the seed's material (number MAT<n>, code M<n>), which
-// its receipt, issue and purchase-order lines follow; "q <tag> <stamp> <lines> <number>" a
-// quotation save about to start (the number empty when it is issued at
-// save), "Q <tag> <stamp> <lines> <number>" that save done; "w"/"W" the
-// same for a work order, <lines> its outsourcing and purchase line counts
-// "a/b"; "d"/"D" the same for a delivery note, "p"/"P" for a purchase
-// order, "i"/"I" for an indirect expense document; "g <tag> <stamp> <kind>
-// <number>" / "G ..." a finished-goods save begun and done (<kind> 入庫 or
-// 出庫, the number empty while it is proposed), "x"/"X" the same for its
-// delete; "v"/"V" for an invoice; "a <tag> <stamp> <save|delete> <number>" /
-// "A ..." a material receipt's save or delete begun and done (the number
-// empty while it is proposed), "b"/"B" the same for a material issue;
-// "c <tag> <stamp> <party> <number>" / "C ..." an invoice register row's save
-// (<party> 客戶 or 廠商); "e <tag> <stamp> issue <note>" / "E <tag> <stamp>
-// issue <numbers>" several invoices issued for a note of twenty lines (its
-// number the tag, the numbers comma separated), "e <tag> <stamp> print
-// <number>" / "E ..." one of them printed and marked. Tab separated.
+// its receipt, issue and purchase-order lines follow. A document's save or
+// delete: "<letter> <tag> <stamp> <detail> <number>" about to start and
+// the same in upper case once done (the number empty while it is issued at
+// save), its letter and detail as tests/harness/kill_kinds.h says: "q" a
+// quotation, "w" a work order, "d" a delivery note, "v" an invoice, "p" a
+// purchase order, "i" an indirect expense document, "c" an invoice
+// register row, "g" a finished-goods receipt or issue, "a" a material
+// receipt, "b" a material issue. "e <tag> <stamp> issue <note>" / "E <tag>
+// <stamp> issue <numbers>" several invoices issued for a note of twenty
+// lines (its number the tag, the numbers comma separated), "e <tag> <stamp>
+// print <number>" / "E ..." one of them printed and marked. Tab separated.
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -107,6 +102,7 @@
 #include "sales/workorder_store.h"
 #include "stock/finished_goods_store.h"
 #include "stock/material_movements.h"
+#include "tests/harness/kill_kinds.h"
 
 namespace {
 
@@ -152,23 +148,87 @@ QString saveNew(const QString &tag)
     return customers::save(newCustomer(customers::proposeCode(), tag), SaveRequest::forNew(true));
 }
 
-// A kill run's quotation: 品名 its tag (kept through its edits), 聯絡人 the
-// stamp of the save that wrote it and 備註 "n=<lines>"; each line i has 項目
-// the tag, 規格 "i/<lines>" and 備註 the stamp, so a check can tell whether
-// the lines stored under a number are all those of the header's save.
-void markQuotation(Document &doc, const QString &tag, const QString &stamp)
+const harness::KillKind &kindOf(char letter) { return *harness::killKind(QLatin1Char(letter)); }
+
+// Marks a kill run's save where its kind says (kill_kinds.h): the tag (kept
+// through its edits) and the stamp of this save on the header or on every
+// line, each counted line "i/<count>", each side record the stamp. Returns
+// the detail its log lines carry.
+QString markSave(const harness::KillKind &kind, Document &doc, const QString &tag, const QString &stamp,
+                 const QString &table = QString())
 {
-    const int n = int(doc.lines.size());
-    doc.header[QStringLiteral("品名")] = tag;
-    doc.header[QStringLiteral("聯絡人")] = stamp;
-    doc.header[QStringLiteral("備註")] = QStringLiteral("n=%1").arg(n);
-    for (int i = 0; i < n; ++i) {
-        QVariantMap &line = doc.lines[i];
-        line.remove(QStringLiteral("序"));
-        line[QStringLiteral("項目")] = tag;
-        line[QStringLiteral("規格")] = QStringLiteral("%1/%2").arg(i + 1).arg(n);
-        line[QStringLiteral("備註")] = stamp;
+    using harness::KillLines;
+    QStringList counts;
+    for (const KillLines &l : kind.lines) {
+        if (l.shape == KillLines::OneRow) {
+            doc.sideRows[l.table][l.stamp] = stamp;
+            continue;
+        }
+        if (l.shape != KillLines::Counted)
+            continue;
+        QList<QVariantMap> &lines = kind.isMain(l) ? doc.lines : doc.sideLines[l.table];
+        const int n = int(lines.size());
+        for (int i = 0; i < n; ++i) {
+            if (!l.tag.isEmpty())
+                lines[i][l.tag] = tag;
+            if (!l.place.isEmpty())
+                lines[i][l.place] = QStringLiteral("%1/%2").arg(i + 1).arg(n);
+            if (!l.stamp.isEmpty())
+                lines[i][l.stamp] = stamp;
+        }
+        counts << QString::number(n);
     }
+    const QString detail = counts.join(QLatin1Char('/'));
+    switch (kind.marks) {
+    case harness::Marks::Columns:
+        doc.header[kind.tag] = tag;
+        doc.header[kind.stamp] = stamp;
+        doc.header[kind.counts] = QStringLiteral("n=") + detail;
+        break;
+    case harness::Marks::Remark:
+        doc.header[kind.tag] = tag + QLatin1Char(' ') + stamp;
+        break;
+    case harness::Marks::FirstLine:
+        break;
+    }
+    const harness::KillHeader *header = harness::killHeader(kind, table.isEmpty() ? kind.headers.front().table : table);
+    return header && !header->detail.isEmpty() ? header->detail : detail;
+}
+
+// The number of a stored kill-run document of the kind, taken at random,
+// empty when there is none.
+QString storedAtRandom(const harness::KillKind &kind)
+{
+    const harness::KillHeader &h = kind.headers.front();
+    return db::scalar(QStringLiteral("select \"%1\" from \"%2\"%3 order by random() limit 1")
+                          .arg(h.key, h.table, harness::whereOf(kind.rows)))
+        .toString();
+}
+
+// A stored kill-run row of a kind marked on its header by a remark, taken
+// at random from `table`: its number and tag, or nothing.
+std::optional<std::pair<QString, QString>> remarkedAtRandom(const harness::KillKind &kind, const QString &table)
+{
+    const harness::KillHeader &h = *harness::killHeader(kind, table);
+    const RowArray row = db::select(QStringLiteral("select \"%1\", \"%2\" from \"%3\"%4 order by random() limit 1")
+                                        .arg(h.key, kind.tag, h.table, harness::whereOf(kind.rows)));
+    if (row.rowCount() == 0)
+        return std::nullopt;
+    return std::make_pair(row.text(0, 0), row.text(1, 0).section(u' ', 0, 0));
+}
+
+// The tag of a stored document as its marks say.
+QString tagOf(const harness::KillKind &kind, const Document &doc)
+{
+    switch (kind.marks) {
+    case harness::Marks::Columns:
+        return doc.header.value(kind.tag).toString();
+    case harness::Marks::Remark:
+        return doc.header.value(kind.tag).toString().section(u' ', 0, 0);
+    case harness::Marks::FirstLine:
+        return doc.lines.isEmpty() ? QString() : doc.lines.first().value(kind.lines.front().tag).toString();
+    }
+    return QString();
 }
 
 QVariantMap quoteLine(QRandomGenerator &random)
@@ -187,13 +247,12 @@ void newQuotation(Log &log, QRandomGenerator &random, const QString &tag, const 
                   {quotes::kWon, QStringLiteral("N")}};
     for (int i = random.bounded(1, 13); i > 0; --i)
         doc.lines << quoteLine(random);
-    markQuotation(doc, tag, stamp);
+    const QString lines = markSave(kindOf('q'), doc, tag, stamp);
     SaveRequest request = SaveRequest::forNew();
     if (random.bounded(2)) {
         doc.header[quotes::kNumber] = quotes::nextNumber(date);
         request.keyWasProposed = true;
     }
-    const QString lines = QString::number(doc.lines.size());
     log.line({QStringLiteral("q"), tag, stamp, lines, doc.header.value(quotes::kNumber).toString()});
     const QString number = quotes::store().save(doc, request);
     log.line({QStringLiteral("Q"), tag, stamp, lines, number});
@@ -204,44 +263,29 @@ void newQuotation(Log &log, QRandomGenerator &random, const QString &tag, const 
 // Returns false when there is none to edit.
 bool editQuotation(Log &log, QRandomGenerator &random, const QString &stamp)
 {
-    const QString old =
-        db::scalar(QStringLiteral("select 報價單號 from 報價資料 where 備註 like 'n=%' order by random() limit 1"))
-            .toString();
+    const harness::KillKind &kind = kindOf('q');
+    const QString old = storedAtRandom(kind);
     std::optional<Document> doc = quotes::store().read(old);
     if (!doc)
         return false;
-    const QString tag = doc->header.value(QStringLiteral("品名")).toString();
+    const QString tag = tagOf(kind, *doc);
+    // The store numbers the lines anew.
+    for (QVariantMap &line : doc->lines)
+        line.remove(QStringLiteral("序"));
     for (int drop = random.bounded(int(doc->lines.size()) + 1); drop > 0 && !doc->lines.isEmpty(); --drop)
         doc->lines.removeAt(random.bounded(int(doc->lines.size())));
     for (int add = random.bounded(1, 6); add > 0 && doc->lines.size() < 12; --add)
         doc->lines.insert(random.bounded(int(doc->lines.size()) + 1), quoteLine(random));
-    markQuotation(*doc, tag, stamp);
+    const QString lines = markSave(kind, *doc, tag, stamp);
     const bool rename = random.bounded(3) == 0;
     QString number = old;
     if (rename)
         number = QStringLiteral("9%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0'));
     doc->header[quotes::kNumber] = number;
-    const QString lines = QString::number(doc->lines.size());
     log.line({QStringLiteral("q"), tag, stamp, lines, number});
     const QString used = quotes::store().save(*doc, SaveRequest::forEdit(old, rename));
     log.line({QStringLiteral("Q"), tag, stamp, lines, used});
     return true;
-}
-
-// A kill run's purchase order: 發票號碼 (the contact) its tag, 聯絡電話 the
-// stamp of the save that wrote it, 傳真號碼 "n=<lines>"; each line carries
-// the tag, "i/<count>" in sheet order and the stamp.
-void markPurchase(Document &doc, const QString &tag, const QString &stamp)
-{
-    const int n = int(doc.lines.size());
-    doc.header[QStringLiteral("發票號碼")] = tag;
-    doc.header[QStringLiteral("聯絡電話")] = stamp;
-    doc.header[QStringLiteral("傳真號碼")] = QStringLiteral("n=%1").arg(n);
-    for (int i = 0; i < n; ++i) {
-        doc.lines[i][QStringLiteral("物料名稱")] = tag;
-        doc.lines[i][QStringLiteral("規格")] = QStringLiteral("%1/%2").arg(i + 1).arg(n);
-        doc.lines[i][QStringLiteral("備註")] = stamp;
-    }
 }
 
 QVariantMap purchaseLine(QRandomGenerator &random)
@@ -258,8 +302,7 @@ void newPurchase(Log &log, QRandomGenerator &random, const QString &tag, const Q
                   {QStringLiteral("廠商簡稱"), QStringLiteral("大榮")}};
     for (int i = random.bounded(1, 13); i > 0; --i)
         doc.lines << purchaseLine(random);
-    markPurchase(doc, tag, stamp);
-    const QString lines = QString::number(doc.lines.size());
+    const QString lines = markSave(kindOf('p'), doc, tag, stamp);
     log.line({QStringLiteral("p"), tag, stamp, lines, doc.header.value(purchases::kNumber).toString()});
     const QString number = purchases::store().save(doc, SaveRequest::forNew(true));
     log.line({QStringLiteral("P"), tag, stamp, lines, number});
@@ -270,58 +313,26 @@ void newPurchase(Log &log, QRandomGenerator &random, const QString &tag, const Q
 // one edit in three gives it a new number. False when there is none.
 bool editPurchase(Log &log, QRandomGenerator &random, const QString &stamp)
 {
-    const QString old =
-        db::scalar(QStringLiteral("select 採購單號 from 採購資料 where 傳真號碼 like 'n=%' order by random() limit 1"))
-            .toString();
+    const harness::KillKind &kind = kindOf('p');
+    const QString old = storedAtRandom(kind);
     std::optional<Document> doc = purchases::store().read(old);
     if (!doc)
         return false;
-    const QString tag = doc->header.value(QStringLiteral("發票號碼")).toString();
+    const QString tag = tagOf(kind, *doc);
     for (int drop = random.bounded(int(doc->lines.size()) + 1); drop > 0 && !doc->lines.isEmpty(); --drop)
         doc->lines.removeAt(random.bounded(int(doc->lines.size())));
     for (int add = random.bounded(1, 6); add > 0 && doc->lines.size() < 12; --add)
         doc->lines << purchaseLine(random);
-    markPurchase(*doc, tag, stamp);
+    const QString lines = markSave(kind, *doc, tag, stamp);
     const bool rename = random.bounded(3) == 0;
     QString number = old;
     if (rename)
         number = QStringLiteral("8%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0'));
     doc->header[purchases::kNumber] = number;
-    const QString lines = QString::number(doc->lines.size());
     log.line({QStringLiteral("p"), tag, stamp, lines, number});
     const QString used = purchases::store().save(*doc, SaveRequest::forEdit(old, rename));
     log.line({QStringLiteral("P"), tag, stamp, lines, used});
     return true;
-}
-
-// A kill run's work order: 品名 its tag, 備註1 the stamp of the save that
-// wrote it, 備註2 "n=<a>/<b>" (its outsourcing and purchase line counts);
-// each line carries the tag, "i/<count>" and the stamp, and each side
-// record the stamp, so a check can tell whether everything stored under a
-// number is of the header's save.
-QString markOrder(Document &doc, const QString &tag, const QString &stamp)
-{
-    QList<QVariantMap> &bought = doc.sideLines[orders::kPurchases];
-    const int a = int(doc.lines.size()), b = int(bought.size());
-    doc.header[QStringLiteral("品名")] = tag;
-    doc.header[QStringLiteral("備註1")] = stamp;
-    doc.header[QStringLiteral("備註2")] = QStringLiteral("n=%1/%2").arg(a).arg(b);
-    for (int i = 0; i < a; ++i) {
-        QVariantMap &line = doc.lines[i];
-        line[QStringLiteral("內容")] = tag;
-        line[QStringLiteral("廠商簡稱")] = QStringLiteral("%1/%2").arg(i + 1).arg(a);
-        line[QStringLiteral("廠商代號")] = stamp;
-    }
-    for (int i = 0; i < b; ++i) {
-        QVariantMap &line = bought[i];
-        line[QStringLiteral("產品名稱")] = tag;
-        line[QStringLiteral("成品尺寸")] = QStringLiteral("%1/%2").arg(i + 1).arg(b);
-        line[QStringLiteral("備註")] = stamp;
-    }
-    doc.sideRows[orders::kDetails][QStringLiteral("開單")] = stamp;
-    doc.sideRows[orders::kCharges][QStringLiteral("其他1")] = stamp;
-    doc.sideRows[orders::kOutsourced][QStringLiteral("紙張尺寸")] = stamp;
-    return QStringLiteral("%1/%2").arg(a).arg(b);
 }
 
 QVariantMap orderLine(QRandomGenerator &random)
@@ -341,7 +352,7 @@ void newWorkOrder(Log &log, QRandomGenerator &random, const QString &tag, const 
         doc.lines << orderLine(random);
     for (int i = random.bounded(6); i > 0; --i)
         doc.sideLines[orders::kPurchases] << orderLine(random);
-    const QString lines = markOrder(doc, tag, stamp);
+    const QString lines = markSave(kindOf('w'), doc, tag, stamp);
     SaveRequest request = SaveRequest::forNew();
     if (random.bounded(2)) {
         doc.header[orders::kNumber] = orders::nextNumber();
@@ -356,20 +367,19 @@ void newWorkOrder(Log &log, QRandomGenerator &random, const QString &tag, const 
 // added, side records written again; one edit in three renumbers it.
 bool editWorkOrder(Log &log, QRandomGenerator &random, const QString &stamp)
 {
-    const QString old =
-        db::scalar(QStringLiteral("select 工單單號 from 訂單資料 where 備註2 like 'n=%' order by random() limit 1"))
-            .toString();
+    const harness::KillKind &kind = kindOf('w');
+    const QString old = storedAtRandom(kind);
     std::optional<Document> doc = orders::store().read(old);
     if (!doc)
         return false;
-    const QString tag = doc->header.value(QStringLiteral("品名")).toString();
+    const QString tag = tagOf(kind, *doc);
     for (QList<QVariantMap> *lines : {&doc->lines, &doc->sideLines[orders::kPurchases]}) {
         for (int drop = random.bounded(int(lines->size()) + 1); drop > 0 && !lines->isEmpty(); --drop)
             lines->removeAt(random.bounded(int(lines->size())));
         for (int add = random.bounded(4); add > 0 && lines->size() < 6; --add)
             lines->insert(random.bounded(int(lines->size()) + 1), orderLine(random));
     }
-    const QString lines = markOrder(*doc, tag, stamp);
+    const QString lines = markSave(kind, *doc, tag, stamp);
     const bool rename = random.bounded(3) == 0;
     QString number = old;
     if (rename)
@@ -396,15 +406,6 @@ QVariantMap deliveryLine(QRandomGenerator &random)
             {QStringLiteral("送清"), random.bounded(2) ? QStringLiteral("Y") : QStringLiteral("N")}};
 }
 
-QString markDelivery(Document &doc, const QString &tag, const QString &stamp)
-{
-    const QString lines = QString::number(doc.lines.size());
-    doc.header[QStringLiteral("備註1")] = tag;
-    doc.header[QStringLiteral("備註2")] = stamp;
-    doc.header[QStringLiteral("備註3")] = QStringLiteral("n=") + lines;
-    return lines;
-}
-
 void newDelivery(Log &log, QRandomGenerator &random, const QString &tag, const QString &stamp)
 {
     Document doc;
@@ -412,7 +413,7 @@ void newDelivery(Log &log, QRandomGenerator &random, const QString &tag, const Q
                   {QStringLiteral("請款年月"), QStringLiteral("11305")}};
     for (int i = random.bounded(1, 11); i > 0; --i)
         doc.lines << deliveryLine(random);
-    const QString lines = markDelivery(doc, tag, stamp);
+    const QString lines = markSave(kindOf('d'), doc, tag, stamp);
     log.line({QStringLiteral("d"), tag, stamp, lines, QString()});
     const QString number = deliveries::save(doc, SaveRequest::forNew());
     log.line({QStringLiteral("D"), tag, stamp, lines, number});
@@ -422,13 +423,12 @@ void newDelivery(Log &log, QRandomGenerator &random, const QString &tag, const Q
 // added; one edit in four renumbers it.
 bool editDelivery(Log &log, QRandomGenerator &random, const QString &stamp)
 {
-    const QString old =
-        db::scalar(QStringLiteral("select 送貨單號 from 送貨資料 where 備註3 like 'n=%' order by random() limit 1"))
-            .toString();
+    const harness::KillKind &kind = kindOf('d');
+    const QString old = storedAtRandom(kind);
     std::optional<Document> doc = deliveries::store().read(old);
     if (!doc)
         return false;
-    const QString tag = doc->header.value(QStringLiteral("備註1")).toString();
+    const QString tag = tagOf(kind, *doc);
     for (QVariantMap &line : doc->lines)
         if (random.bounded(2))
             line[QStringLiteral("數量")] = random.bounded(1, 21);
@@ -436,7 +436,7 @@ bool editDelivery(Log &log, QRandomGenerator &random, const QString &stamp)
         doc->lines.removeAt(random.bounded(int(doc->lines.size())));
     for (int add = random.bounded(4); add > 0 && doc->lines.size() < 10; --add)
         doc->lines.insert(random.bounded(int(doc->lines.size()) + 1), deliveryLine(random));
-    const QString lines = markDelivery(*doc, tag, stamp);
+    const QString lines = markSave(kind, *doc, tag, stamp);
     const bool rename = random.bounded(4) == 0;
     QString number = old;
     if (rename)
@@ -449,19 +449,8 @@ bool editDelivery(Log &log, QRandomGenerator &random, const QString &stamp)
 }
 
 // A kill run's indirect expense document: its header has no text of its
-// own, so each line i carries the tag in 科目, the stamp in 說明 and
-// "i/<lines>" in 經辦; the store takes 合計, 稅額 and 總計 from the lines.
-void markIndirect(Document &doc, const QString &tag, const QString &stamp)
-{
-    const int n = int(doc.lines.size());
-    for (int i = 0; i < n; ++i) {
-        QVariantMap &line = doc.lines[i];
-        line[QStringLiteral("科目")] = tag;
-        line[QStringLiteral("說明")] = stamp;
-        line[QStringLiteral("經辦")] = QStringLiteral("%1/%2").arg(i + 1).arg(n);
-    }
-}
-
+// own, so its lines carry the marks; the store takes 合計, 稅額 and 總計
+// from the lines.
 QVariantMap indirectLine(QRandomGenerator &random)
 {
     return {{QStringLiteral("金額"), QString::number(random.bounded(1, 2000) * 5)}};
@@ -474,8 +463,7 @@ void newIndirect(Log &log, QRandomGenerator &random, const QString &tag, const Q
     doc.header = {{indirect::kNumber, QString()}, {indirect::kDate, QStringLiteral("1130515")}};
     for (int i = random.bounded(1, 21); i > 0; --i)
         doc.lines << indirectLine(random);
-    markIndirect(doc, tag, stamp);
-    const QString lines = QString::number(doc.lines.size());
+    const QString lines = markSave(kindOf('i'), doc, tag, stamp);
     log.line({QStringLiteral("i"), tag, stamp, lines, QString()});
     const QString number = indirect::save(indirect::Kind::Expense, doc, SaveRequest::forNew());
     log.line({QStringLiteral("I"), tag, stamp, lines, number});
@@ -485,12 +473,12 @@ void newIndirect(Log &log, QRandomGenerator &random, const QString &tag, const Q
 // removed and added (one at least kept); one edit in four renumbers it.
 bool editIndirect(Log &log, QRandomGenerator &random, const QString &stamp)
 {
-    const QString old =
-        db::scalar(QStringLiteral("select 單號 from 間接費用明細 where 說明 like 's%' order by random() limit 1")).toString();
+    const harness::KillKind &kind = kindOf('i');
+    const QString old = storedAtRandom(kind);
     std::optional<Document> doc = indirect::store(indirect::Kind::Expense).read(old);
     if (!doc || doc->lines.isEmpty())
         return false;
-    const QString tag = doc->lines.first().value(QStringLiteral("科目")).toString();
+    const QString tag = tagOf(kind, *doc);
     for (QVariantMap &line : doc->lines)
         if (random.bounded(2))
             line[QStringLiteral("金額")] = indirectLine(random).value(QStringLiteral("金額"));
@@ -498,22 +486,20 @@ bool editIndirect(Log &log, QRandomGenerator &random, const QString &stamp)
         doc->lines.removeAt(random.bounded(int(doc->lines.size())));
     for (int add = random.bounded(4); add > 0 && doc->lines.size() < 20; --add)
         doc->lines.insert(random.bounded(int(doc->lines.size()) + 1), indirectLine(random));
-    markIndirect(*doc, tag, stamp);
+    const QString lines = markSave(kind, *doc, tag, stamp);
     const bool rename = random.bounded(4) == 0;
     QString number = old;
     if (rename)
         number = QStringLiteral("X%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0'));
     doc->header[indirect::kNumber] = number;
-    const QString lines = QString::number(doc->lines.size());
     log.line({QStringLiteral("i"), tag, stamp, lines, number});
     const QString used = indirect::save(indirect::Kind::Expense, *doc, SaveRequest::forEdit(old, rename));
     log.line({QStringLiteral("I"), tag, stamp, lines, used});
     return true;
 }
 
-// An invoice with one to four lines for the note (empty: none): 備註1 the
-// tag, 備註2 the stamp of the save, 備註3 "n=<lines>"; each line's 發票品名
-// the tag and 品名代號 the stamp, so a check can tell whose lines it holds.
+// An invoice with one to four lines for the note (empty: none), marked as
+// a save of the tag.
 Document invoiceDoc(QRandomGenerator &random, const QString &number, const QString &note, const QString &tag,
                     const QString &stamp)
 {
@@ -526,24 +512,19 @@ Document invoiceDoc(QRandomGenerator &random, const QString &number, const QStri
                   {QStringLiteral("統一編號"), QStringLiteral("12345678")},
                   {invoices::kTaxKind, invoices::kTaxable},
                   {invoices::kVoid, random.bounded(4) ? QStringLiteral("N") : QStringLiteral("Y")},
-                  {invoices::kDelivery, note},
-                  {QStringLiteral("備註1"), tag},
-                  {QStringLiteral("備註2"), stamp}};
-    const int n = random.bounded(1, 5);
-    doc.header[QStringLiteral("備註3")] = QStringLiteral("n=%1").arg(n);
-    for (int i = 0; i < n; ++i)
-        doc.lines << QVariantMap{{QStringLiteral("品名代號"), stamp}, {QStringLiteral("發票品名"), tag},
-                                 {QStringLiteral("數量"), 1}, {QStringLiteral("單價"), 100}, {QStringLiteral("金額"), 100}};
+                  {invoices::kDelivery, note}};
+    for (int i = random.bounded(1, 5); i > 0; --i)
+        doc.lines << QVariantMap{{QStringLiteral("數量"), 1}, {QStringLiteral("單價"), 100}, {QStringLiteral("金額"), 100}};
+    markSave(kindOf('v'), doc, tag, stamp);
     return doc;
 }
 
 // A new invoice under the proposal, for a kill-run note.
 void newInvoice(Log &log, QRandomGenerator &random, const QString &tag, const QString &stamp)
 {
-    const QString note =
-        db::scalar(QStringLiteral("select 送貨單號 from 送貨資料 where 備註3 like 'n=%' order by random() limit 1")).toString();
+    const QString note = storedAtRandom(kindOf('d'));
     const Document doc = invoiceDoc(random, invoices::ProposeNumber(QStringLiteral("1130506")).number, note, tag, stamp);
-    const QString lines = doc.header.value(QStringLiteral("備註3")).toString().mid(2);
+    const QString lines = QString::number(doc.lines.size());
     log.line({QStringLiteral("v"), tag, stamp, lines, QString()});
     const QString number = invoices::save(doc, SaveRequest::forNew(true));
     log.line({QStringLiteral("V"), tag, stamp, lines, number});
@@ -553,18 +534,17 @@ void newInvoice(Log &log, QRandomGenerator &random, const QString &tag, const QS
 // rewritten; one edit in four renumbers it.
 bool editInvoice(Log &log, QRandomGenerator &random, const QString &stamp)
 {
-    const QString old =
-        db::scalar(QStringLiteral("select 發票號碼 from 發票列印作業 where 備註3 like 'n=%' order by random() limit 1"))
-            .toString();
+    const harness::KillKind &kind = kindOf('v');
+    const QString old = storedAtRandom(kind);
     const std::optional<Document> stored = invoices::store().read(old);
     if (!stored)
         return false;
-    const QString tag = stored->header.value(QStringLiteral("備註1")).toString();
+    const QString tag = tagOf(kind, *stored);
     const bool rename = random.bounded(4) == 0;
     const QString number =
         rename ? QStringLiteral("AC%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0')) : old;
     Document doc = invoiceDoc(random, number, stored->header.value(invoices::kDelivery).toString(), tag, stamp);
-    const QString lines = doc.header.value(QStringLiteral("備註3")).toString().mid(2);
+    const QString lines = QString::number(doc.lines.size());
     log.line({QStringLiteral("v"), tag, stamp, lines, number});
     const QString used = invoices::save(doc, SaveRequest::forEdit(old, rename));
     log.line({QStringLiteral("V"), tag, stamp, lines, used});
@@ -609,9 +589,21 @@ bool printIssuedInvoice(Log &log, const QString &tag, const QString &stamp)
     return true;
 }
 
-// A kill run's finished-goods receipt or issue: 備註 "<tag> <stamp>" (the
-// tag kept through its edits), one of the delivery products D1..D3 or none,
-// so a check adds each product's stock up from the stored rows.
+// A one-row document's values marked as a save of the tag in `table`;
+// returns the detail its log lines carry.
+QString markRow(const harness::KillKind &kind, const QString &table, QVariantMap &values, const QString &tag,
+                const QString &stamp)
+{
+    Document doc;
+    doc.header = values;
+    const QString detail = markSave(kind, doc, tag, stamp, table);
+    values = doc.header;
+    return detail;
+}
+
+// A kill run's finished-goods receipt or issue: one of the delivery
+// products D1..D3 or none, so a check adds each product's stock up from
+// the stored rows.
 using finishedgoods::Kind;
 
 QVariantMap goodsValues(QRandomGenerator &random, Kind kind, const QString &number, const QString &product,
@@ -633,44 +625,45 @@ QString goodsProduct(QRandomGenerator &random)
 void newGoods(Log &log, QRandomGenerator &random, const QString &tag, const QString &stamp)
 {
     const Kind kind = random.bounded(2) ? Kind::Receipt : Kind::Issue;
-    const QString word = finishedgoods::names(kind).word;
-    log.line({QStringLiteral("g"), tag, stamp, word, QString()});
-    const QString number =
-        finishedgoods::save(kind, goodsValues(random, kind, finishedgoods::nextNumber(kind), goodsProduct(random),
-                                              tag + QLatin1Char(' ') + stamp),
-                            SaveRequest::forNew(true));
-    log.line({QStringLiteral("G"), tag, stamp, word, number});
+    QVariantMap values = goodsValues(random, kind, finishedgoods::nextNumber(kind), goodsProduct(random), QString());
+    const QString detail = markRow(kindOf('g'), finishedgoods::names(kind).table, values, tag, stamp);
+    log.line({QStringLiteral("g"), tag, stamp, detail, QString()});
+    const QString number = finishedgoods::save(kind, values, SaveRequest::forNew(true));
+    log.line({QStringLiteral("G"), tag, stamp, detail, number});
 }
 
 // An edit of a stored kill-run receipt or issue (another quantity, one in
 // three another product, one in four renumbered), or one in four deleted.
 bool changeGoods(Log &log, QRandomGenerator &random, const QString &stamp)
 {
+    const harness::KillKind &marks = kindOf('g');
     const Kind kind = random.bounded(2) ? Kind::Receipt : Kind::Issue;
     const finishedgoods::Names &n = finishedgoods::names(kind);
-    const RowArray row = db::select(
-        QStringLiteral("select \"%1\", 備註, 產品代號 from \"%2\" where 備註 like 'g%' order by random() limit 1").arg(n.number, n.table));
-    if (row.rowCount() == 0)
+    const auto stored = remarkedAtRandom(marks, n.table);
+    if (!stored)
         return false;
-    const QString old = row.text(0, 0), tag = row.text(1, 0).section(u' ', 0, 0);
+    const auto &[old, tag] = *stored;
     if (random.bounded(4) == 0) {
-        log.line({QStringLiteral("x"), tag, stamp, n.word, old});
+        log.line({QStringLiteral("g"), tag, stamp, harness::kDeleted, old});
         finishedgoods::store(kind).remove(old);
-        log.line({QStringLiteral("X"), tag, stamp, n.word, old});
+        log.line({QStringLiteral("G"), tag, stamp, harness::kDeleted, old});
         return true;
     }
     const bool rename = random.bounded(4) == 0;
     const QString number = rename ? QStringLiteral("9%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0')) : old;
-    const QString product = random.bounded(3) == 0 ? goodsProduct(random) : row.text(2, 0);
-    log.line({QStringLiteral("g"), tag, stamp, n.word, number});
-    const QString used = finishedgoods::save(kind, goodsValues(random, kind, number, product, tag + QLatin1Char(' ') + stamp),
-                                             SaveRequest::forEdit(old, rename));
-    log.line({QStringLiteral("G"), tag, stamp, n.word, used});
+    const QString product =
+        random.bounded(3) == 0
+            ? goodsProduct(random)
+            : db::scalar(QStringLiteral("select 產品代號 from \"%1\" where \"%2\" = ?").arg(n.table, n.number), {old}).toString();
+    QVariantMap values = goodsValues(random, kind, number, product, QString());
+    const QString detail = markRow(marks, n.table, values, tag, stamp);
+    log.line({QStringLiteral("g"), tag, stamp, detail, number});
+    const QString used = finishedgoods::save(kind, values, SaveRequest::forEdit(old, rename));
+    log.line({QStringLiteral("G"), tag, stamp, detail, used});
     return true;
 }
 
-// A kill run's material receipt or issue: 備註 "<tag> <stamp>" (the tag
-// kept through its edits), one to four lines of the materials R1..R3 (規格
+// A kill run's material receipt or issue: one to four lines of the materials R1..R3 (規格
 // A); a receipt is taken against order PR1, each line naming one of its
 // lines 1..6 and closing it or not, so a check adds each material's stock
 // and each order line's 入清 up from the stored rows.
@@ -686,12 +679,11 @@ QVariantMap materialDocLine(QRandomGenerator &random, materialdocs::Kind kind)
     return line;
 }
 
-Document materialDoc(QRandomGenerator &random, materialdocs::Kind kind, const QString &number, const QString &remark)
+Document materialDoc(QRandomGenerator &random, materialdocs::Kind kind, const QString &number)
 {
     const materialdocs::Names &n = materialdocs::names(kind);
     Document doc;
-    doc.header = {{n.number, number}, {QStringLiteral("單別"), n.kindWord}, {n.date, QStringLiteral("1130515")},
-                  {QStringLiteral("備註"), remark}};
+    doc.header = {{n.number, number}, {QStringLiteral("單別"), n.kindWord}, {n.date, QStringLiteral("1130515")}};
     if (kind == materialdocs::Kind::Receipt)
         doc.header.insert(QStringLiteral("採購單號"), QStringLiteral("PR1"));
     for (int i = random.bounded(1, 5); i > 0; --i)
@@ -705,54 +697,53 @@ QString materialLetter(materialdocs::Kind kind, bool done)
     return done ? (receipt ? QStringLiteral("A") : QStringLiteral("B")) : (receipt ? QStringLiteral("a") : QStringLiteral("b"));
 }
 
+const harness::KillKind &materialKind(materialdocs::Kind kind)
+{
+    return kindOf(kind == materialdocs::Kind::Receipt ? 'a' : 'b');
+}
+
 void newMaterialDoc(Log &log, QRandomGenerator &random, materialdocs::Kind kind, const QString &tag, const QString &stamp)
 {
-    const QString save = QStringLiteral("save");
-    log.line({materialLetter(kind, false), tag, stamp, save, QString()});
-    const QString number = materialdocs::save(
-        kind, materialDoc(random, kind, materialdocs::nextNumber(kind), tag + QLatin1Char(' ') + stamp),
-        SaveRequest::forNew(true));
-    log.line({materialLetter(kind, true), tag, stamp, save, number});
+    Document doc = materialDoc(random, kind, materialdocs::nextNumber(kind));
+    const QString detail = markSave(materialKind(kind), doc, tag, stamp);
+    log.line({materialLetter(kind, false), tag, stamp, detail, QString()});
+    const QString number = materialdocs::save(kind, doc, SaveRequest::forNew(true));
+    log.line({materialLetter(kind, true), tag, stamp, detail, number});
 }
 
 // An edit of a stored kill-run receipt or issue (other lines, one in four
 // renumbered), or one in four deleted.
 bool changeMaterialDoc(Log &log, QRandomGenerator &random, materialdocs::Kind kind, const QString &stamp)
 {
-    const materialdocs::Names &n = materialdocs::names(kind);
-    const QString prefix = materialLetter(kind, false);
-    const RowArray row = db::select(QStringLiteral("select \"%1\", 備註 from \"%2\" where 備註 like ? order by random() limit 1")
-                                        .arg(n.number, n.table),
-                                    {prefix + QLatin1Char('%')});
-    if (row.rowCount() == 0)
+    const harness::KillKind &marks = materialKind(kind);
+    const auto stored = remarkedAtRandom(marks, materialdocs::names(kind).table);
+    if (!stored)
         return false;
-    const QString old = row.text(0, 0), tag = row.text(1, 0).section(u' ', 0, 0);
+    const auto &[old, tag] = *stored;
     if (random.bounded(4) == 0) {
-        const QString del = QStringLiteral("delete");
-        log.line({materialLetter(kind, false), tag, stamp, del, old});
+        log.line({materialLetter(kind, false), tag, stamp, harness::kDeleted, old});
         materialdocs::store(kind).remove(old);
-        log.line({materialLetter(kind, true), tag, stamp, del, old});
+        log.line({materialLetter(kind, true), tag, stamp, harness::kDeleted, old});
         return true;
     }
     const bool rename = random.bounded(4) == 0;
     const QString number = rename ? QStringLiteral("9%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0')) : old;
-    const QString save = QStringLiteral("save");
-    log.line({materialLetter(kind, false), tag, stamp, save, number});
-    const QString used = materialdocs::save(kind, materialDoc(random, kind, number, tag + QLatin1Char(' ') + stamp),
-                                            SaveRequest::forEdit(old, rename));
-    log.line({materialLetter(kind, true), tag, stamp, save, used});
+    Document doc = materialDoc(random, kind, number);
+    const QString detail = markSave(marks, doc, tag, stamp);
+    log.line({materialLetter(kind, false), tag, stamp, detail, number});
+    const QString used = materialdocs::save(kind, doc, SaveRequest::forEdit(old, rename));
+    log.line({materialLetter(kind, true), tag, stamp, detail, used});
     return true;
 }
 
-// A kill run's invoice register row: 說明 "<tag> <stamp>" (the tag kept
-// through its edits), under a number of its own, for customer C0000 or no
-// vendor.
+// A kill run's invoice register row: under a number of its own, for
+// customer C0000 or no vendor.
 QString registerNumber(QRandomGenerator &random)
 {
     return QStringLiteral("RC%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0'));
 }
 
-Document registerRow(registers::Party party, const QString &number, const QString &remark, QRandomGenerator &random)
+Document registerRow(registers::Party party, const QString &number, QRandomGenerator &random)
 {
     const registers::Names &n = registers::names(party);
     const bool customer = party == registers::Party::Customer;
@@ -763,38 +754,38 @@ Document registerRow(registers::Party party, const QString &number, const QStrin
                      {n.shortName, customer ? QStringLiteral("起") : QString()},
                      {registers::kAmount, amount},
                      {registers::kTax, std::round(amount / 20)},
-                     {registers::kTotal, amount + std::round(amount / 20)},
-                     {registers::kRemark, remark}},
+                     {registers::kTotal, amount + std::round(amount / 20)}},
                     {}};
 }
 
 void newRegistered(Log &log, QRandomGenerator &random, const QString &tag, const QString &stamp)
 {
     const registers::Party party = random.bounded(2) ? registers::Party::Customer : registers::Party::Vendor;
-    const QString word = registers::names(party).word;
     const QString number = registerNumber(random);
-    log.line({QStringLiteral("c"), tag, stamp, word, number});
-    registers::store(party).save(registerRow(party, number, tag + QLatin1Char(' ') + stamp, random),
-                                 SaveRequest::forNew());
-    log.line({QStringLiteral("C"), tag, stamp, word, number});
+    Document doc = registerRow(party, number, random);
+    const QString detail = markSave(kindOf('c'), doc, tag, stamp, registers::names(party).table);
+    log.line({QStringLiteral("c"), tag, stamp, detail, number});
+    registers::store(party).save(doc, SaveRequest::forNew());
+    log.line({QStringLiteral("C"), tag, stamp, detail, number});
 }
 
 // An edit of a stored kill-run register row; one in two renumbers it.
 bool editRegistered(Log &log, QRandomGenerator &random, const QString &stamp)
 {
+    const harness::KillKind &kind = kindOf('c');
     const registers::Party party = random.bounded(2) ? registers::Party::Customer : registers::Party::Vendor;
     const registers::Names &n = registers::names(party);
-    const RowArray row = db::select(
-        QStringLiteral("select 發票號碼, 說明 from \"%1\" where 說明 like 'c%' order by random() limit 1").arg(n.table));
-    if (row.rowCount() == 0)
+    const auto stored = remarkedAtRandom(kind, n.table);
+    if (!stored)
         return false;
-    const QString old = row.text(0, 0), tag = row.text(1, 0).section(u' ', 0, 0);
+    const auto &[old, tag] = *stored;
     const bool rename = random.bounded(2) == 0;
     const QString number = rename ? registerNumber(random) : old;
-    log.line({QStringLiteral("c"), tag, stamp, n.word, number});
-    const QString used = registers::store(party).save(
-        registerRow(party, number, tag + QLatin1Char(' ') + stamp, random), SaveRequest::forEdit(old, rename));
-    log.line({QStringLiteral("C"), tag, stamp, n.word, used});
+    Document doc = registerRow(party, number, random);
+    const QString detail = markSave(kind, doc, tag, stamp, n.table);
+    log.line({QStringLiteral("c"), tag, stamp, detail, number});
+    const QString used = registers::store(party).save(doc, SaveRequest::forEdit(old, rename));
+    log.line({QStringLiteral("C"), tag, stamp, detail, used});
     return true;
 }
 
