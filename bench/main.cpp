@@ -313,18 +313,17 @@ int main(int argc, char **argv)
         group("startup", [&] { bench::benchStartup(c, rows); });
         bench::printTable(rows, c.fullScale, onServer, baseline);
         if (onServer)
-            out << "On the server: a list's first screen is one statement of a screen's rows (64 at least), the "
-                   "rest pages from the same cursor while it gives them quickly; the statement is run again in the same "
-                   "snapshot for the rows after where the server would share it among its workers (a cursor never "
-                   "does; asked of the planner once for each statement) or where its first 4096 rows came slowly. Reads and writes go through libpq on the program's own connection: a "
-                   "statement with values is one (the values sent beside it), and its rows are read from the result "
-                   "straight into a list's cells; only a statement whose rows a caller walks as a Qt query still "
-                   "goes through Qt's driver, three with values (prepare, execute, let go). Every write of a save "
-                   "runs inside a savepoint of its own, so that a refused row undoes itself alone as on the file: "
-                   "the savepoint, the write and its release are three statements in one round trip; new lines, an "
-                   "edit's kept lines and its removed ones go several to a statement (three kept lines or fewer are "
-                   "updated one a statement), and a printout's work table is filled from one read of all its "
-                   "documents' lines."
+            out << "On the server: a list's first screen is one round trip (the read-only transaction, the "
+                   "cursor with its values bound and a screen's rows, 64 at least, in one pipeline); the rest comes "
+                   "from the same cursor in pages that grow (1024 rows, then four times the last, up to 32768), "
+                   "the next page asked for while the whole rest is read. Every statement goes through libpq on "
+                   "the program's own connection: one with values is one (the values sent beside it), its rows "
+                   "read whole from the result straight into a list's cells. A write of a save is one statement; "
+                   "only one whose refusal the save handles (a proposed number another workstation took) runs "
+                   "inside a savepoint of its own, the savepoint, the write and its release three statements in "
+                   "one round trip. New lines, an edit's kept lines and its removed ones go several to a statement "
+                   "(three kept lines or fewer are updated one a statement), and a printout's work table is filled "
+                   "from one read of all its documents' lines."
                 << Qt::endl;
 
         int over = 0, rawOver = 0;
