@@ -100,7 +100,7 @@ QString wholeResultNote(const Context &c, const QString &sql, const QVariantList
     const Sample pages = timeRuns(c.runs, [&] { serverSelectPages(sql, params, 65); });
     return QStringLiteral(" (libpq reading the statement into one result, as a FETCH gives its rows, takes %1 ms; "
                           "libpq reading it through a cursor as a list does, a first page of 65 rows and then "
-                          "FETCHes of 1024, %2 ms)")
+                          "FETCHes growing from 1024 rows, %2 ms)")
         .arg(whole.median(), 0, 'f', 2)
         .arg(pages.median(), 0, 'f', 2);
 }
@@ -110,9 +110,7 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, double rawM
     if (serverBaseline()) {
         // The list's server reads (platform/db's Cursor): a first page of a
         // screen's rows (64 at least) from a cursor planned for the first
-        // screen, then, for the whole rest, the statement run again in the
-        // same snapshot where the server would share it among its workers,
-        // else pages from the cursor while it gives them quickly.
+        // screen, then the rest from the same cursor in pages that grow.
         if (rows < 64 && rawMs < 1)
             return name + QStringLiteral(": on the server the list reads its one page through a cursor in a "
                                          "read-only transaction (begin, declare, fetch; the rollback goes "
@@ -131,9 +129,7 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, double rawM
                                          "libpq's statement is planned for every row");
         return name + QStringLiteral(": on the server the list's cursor is planned for its first screen, and each "
                                      "page of the rest is stored by the server before it is sent (a copy per row "
-                                     "libpq's statement does not make); the statement is run again in the same "
-                                     "snapshot only where the server plans to share it among its workers or after "
-                                     "its first 4096 rows came slowly, which libpq runs once");
+                                     "libpq's statement does not make), in pages that grow from 1024 rows to 32768");
     }
     return name + QStringLiteral(": %1 cells, each made a Qt string (an allocation apiece) where raw SQLite reads "
                                  "the engine's bytes in place")

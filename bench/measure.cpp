@@ -377,7 +377,9 @@ qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 
                  .arg(declared)
                  .arg(firstRows))
         == firstRows)
-        while (page(QStringLiteral("fetch forward 1024 from marovel_cursor")) == 1024) {
+        // Pages that grow as the list's do.
+        for (qint64 size = 1024; page(QStringLiteral("fetch forward %1 from marovel_cursor").arg(size)) == size;
+             size = std::min<qint64>(size * 4, 32768)) {
         }
     PQclear(PQexec(conn, "rollback"));
     return n;

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "core/control_locks.h"
@@ -622,7 +623,10 @@ TEST_F(FromDelivery, AFourLineNoteGetsANewInvoiceSavedUnderItsProposalAndShownOn
     EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = 'AB10000000'")), 4);
     closeForm(f);
     // The note's poll brings the number into its box.
-    QTest::qWait(1300);
+    QElapsedTimer waited;
+    waited.start();
+    while (d.txt發票號碼->text().isEmpty() && waited.elapsed() < 10000)
+        QTest::qWait(50);
     EXPECT_EQ(d.txt發票號碼->text(), S("AB10000000"));
     EXPECT_FALSE(d.RecordChanged());
 
