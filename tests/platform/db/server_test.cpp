@@ -803,14 +803,14 @@ TEST_F(ServerTest, AStatementSentAheadIsDroppedUnreadAndNeverSentOverAnOpenConne
 {
     db::execute("insert into 客戶 (代號) values ('A')");
     // Its answer, even an error, is left behind by the next action.
-    db::sendAhead("select 1/0");
+    db::sendUnanswered("select 1/0");
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
-    db::sendAhead("select 代號 from 客戶");
+    db::sendUnanswered("select 代號 from 客戶");
     EXPECT_EQ(db::scalar("select 代號 from 客戶").toString(), "A");
     {
         db::Connection c;
         const qint64 sent = db::statementsSent();
-        db::sendAhead("select 1");
+        db::sendUnanswered("select 1");
         EXPECT_EQ(db::statementsSent(), sent);
         EXPECT_EQ(c.scalar("select count(*) from 客戶").toInt(), 1);
     }
@@ -822,7 +822,7 @@ TEST_F(ServerTest, TheConnectionWorkPreparedOnAnotherThreadOpenedBecomesTheThrea
     int worker = 0;
     db::prepareAhead([&worker] {
         worker = db::scalar("select pg_backend_pid()").toInt();
-        db::sendAhead("select 代號 from 客戶");
+        db::sendUnanswered("select 代號 from 客戶");
     });
     EXPECT_EQ(db::scalar("select pg_backend_pid()").toInt(), worker);
     EXPECT_NE(worker, 0);
