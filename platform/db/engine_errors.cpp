@@ -84,27 +84,26 @@ QString connectFailureText(const QString &conninfo, const QString &driverText)
     } else {
         PQfreemem(error);
     }
-    const QString where = host.isEmpty() || host.startsWith(QLatin1Char('/')) ? QStringLiteral("本機")
-                                                                              : QStringLiteral("「%1」").arg(host);
+    const bool local = host.isEmpty() || host.startsWith(QLatin1Char('/'));
+    const QString where = local ? QStringLiteral("本機") : QStringLiteral("「%1」").arg(host);
+    const QString server = local ? QStringLiteral("本機的資料庫伺服器") : QStringLiteral("資料庫伺服器") + where;
     const QString nothing = QStringLiteral("此次作業未執行, 未儲存任何資料。");
     QString words;
     if (driverText.contains(QLatin1String("no password supplied"))) {
-        words = QStringLiteral("資料庫伺服器%1要求密碼, 但找不到這部電腦連線到%1的密碼。%2"
+        words = QStringLiteral("%1要求密碼, 但找不到這部電腦連線到%2的密碼。%3"
                                "密碼應寫在 ~/.pgpass (或 PGPASSFILE 指定的檔案) 中, "
                                "其主機名稱須與 Marovel.conf 所寫的完全相同。")
-                    .arg(where, nothing);
+                    .arg(server, where, nothing);
     } else if (driverText.contains(QLatin1String("password authentication failed"))) {
-        words = QStringLiteral("資料庫伺服器%1不接受使用者「%2」的密碼 (~/.pgpass 中的密碼有誤)。%3")
-                    .arg(where, user, nothing);
+        words = QStringLiteral("%1不接受使用者「%2」的密碼 (~/.pgpass 中的密碼有誤)。%3").arg(server, user, nothing);
     } else if (driverText.contains(QLatin1String("pg_hba.conf"))) {
-        words = QStringLiteral("資料庫伺服器%1不允許這部電腦或這位使用者連線 (伺服器的 pg_hba.conf)。%2")
-                    .arg(where, nothing);
+        words = QStringLiteral("%1不允許這部電腦或這位使用者連線 (伺服器的 pg_hba.conf)。%2").arg(server, nothing);
     } else if (driverText.contains(QLatin1String("does not exist"))) {
-        words = QStringLiteral("資料庫伺服器%1上找不到 Marovel.conf 所指定的資料庫或使用者。%2").arg(where, nothing);
+        words = QStringLiteral("%1上找不到 Marovel.conf 所指定的資料庫或使用者。%2").arg(server, nothing);
     } else {
-        words = QStringLiteral("無法連線到資料庫伺服器%1, %2請確認伺服器電腦已開機、資料庫伺服器已啟動、"
+        words = QStringLiteral("無法連線到%1, %2請確認伺服器電腦已開機、資料庫伺服器已啟動、"
                                "網路連線正常後再試一次。")
-                    .arg(where, nothing);
+                    .arg(server, nothing);
     }
     return withServerText(words, driverText);
 }

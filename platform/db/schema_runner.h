@@ -15,15 +15,26 @@ namespace db {
 // (views, indexes and triggers also where their form changed) and its
 // column fills, once per schema. Returns true when the file was created.
 bool ensureDatabase(const QString &file);
-// The same for the chosen server database: an empty one gets the whole
-// schema in one transaction; one made by another version of the program is
-// refused with a message (DbError). Returns true when it was created.
+// The generation of this program's schema on the server: raised with every
+// change of the schema files (or of the server's preamble), so that a
+// database knows whether the program opening it is older or newer than the
+// one that last brought it up to date. Databases of the first builds hold
+// no generation: 0.
+inline constexpr int kSchemaGeneration = 0;
+
+// The same for the chosen server database, in one transaction under the
+// writers' lock: an empty one gets the whole schema; one made by an earlier
+// build (of this generation or an older one) is brought up to date as a
+// file is; one a newer build brought up to date is refused with a message
+// (DbError), as is one holding tables of something else. Returns true when
+// the schema was made.
 bool ensureServerDatabase();
 // The same with the given script (as this program's schema files are
 // written) in place of the program's own, and `serverScript` (written for
-// the server alone, as each folder's schema.server.sql: its triggers) run
-// after it.
-bool ensureServerDatabase(const QString &script, const QString &serverScript = QString());
+// the server alone, as each folder's schema.server.sql: its indexes, views
+// and triggers) run after it, as the program of `generation`.
+bool ensureServerDatabase(const QString &script, const QString &serverScript = QString(),
+                          int generation = kSchemaGeneration);
 // The schema scripts in the order they are applied.
 QStringList schemaScripts();
 
