@@ -3,7 +3,7 @@
 
 #include "platform/db/round_trips.h"
 #include "platform/db/server_libpq.h"
-#include "platform/db/server_statement.h"
+#include "platform/db/statement_as_sent.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>

@@ -252,7 +252,7 @@ void frm登入畫面::showEvent(QShowEvent *e)
     txt密碼->setFocus();
 }
 
-void frm登入畫面::ReadUserListAhead() { db::sendAhead(kUserList); }
+void frm登入畫面::ReadUserListAhead() { db::sendUnanswered(kUserList); }
 
 void frm登入畫面::FillUserList()
 {

@@ -187,7 +187,7 @@ QByteArray numbered(const QString &sql, qsizetype *marks)
     return replaceMarks(sql, [](qsizetype i) { return QStringLiteral("$%1").arg(i + 1); }, marks).toUtf8();
 }
 
-Values::Values(const QVariantList &params, const QList<bool> &textless)
+Values::Values(const QVariantList &params, const QList<bool> &nullWhenEmpty)
 {
     const size_t n = size_t(params.size());
     m_data.reserve(n);
@@ -203,7 +203,7 @@ Values::Values(const QVariantList &params, const QList<bool> &textless)
         if (type == QMetaType::QString) {
             // A null text goes as empty text, as an empty box stores it.
             data = v.toString().toUtf8();
-            null = data.isEmpty() && i < textless.size() && textless.at(i);
+            null = data.isEmpty() && i < nullWhenEmpty.size() && nullWhenEmpty.at(i);
         } else if (!v.isValid() || v.isNull()) {
             null = true;
         } else {

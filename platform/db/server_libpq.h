@@ -53,10 +53,10 @@ QByteArray numbered(const QString &sql, qsizetype *marks);
 
 // Bound values as libpq sends them: text, bytes as bytes, a null text as
 // empty text (empty boxes store ""), and an empty text as Null where
-// `textless` says the server takes no text for that value.
+// `nullWhenEmpty` says the server takes no text for that value.
 class Values {
 public:
-    Values(const QVariantList &params, const QList<bool> &textless);
+    Values(const QVariantList &params, const QList<bool> &nullWhenEmpty);
     int count() const { return int(m_data.size()); }
     const char *const *data() const { return m_pointers.data(); }
     const int *lengths() const { return m_lengths.data(); }

@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "platform/db/db.h"
 #include "platform/db/rowarray.h"
 #include "tests/support/support.h"
@@ -134,6 +136,37 @@ TEST_F(DbTest, TransactionRollsBackUnlessCommitted)
         t.commit();
     }
     EXPECT_EQ(countRows("t"), 1);
+}
+
+// Inside a write transaction its thread uses the transaction's connection
+// alone (on the file a second one would read past it and wait for its lock,
+// on the server share it); another thread, another file, or the same thread
+// once the transaction has ended, open theirs as before.
+TEST_F(DbTest, InsideAWriteTransactionItsThreadOpensNoOtherConnection)
+{
+    db::Connection c;
+    {
+        db::Transaction t(c);
+        c.execute("insert into t (k) values ('a')");
+        const std::function<void()> others[] = {
+            [] { db::Connection other; },
+            [] { db::scalar("select count(*) from t"); },
+            [] { db::Cursor cursor("select k from t"); },
+        };
+        for (const auto &open : others)
+            EXPECT_THROW(open(), DbError);
+        EXPECT_NO_THROW(db::Connection(folder.file("other.db")));
+        int seen = -1;
+        asAnotherProgram([&seen] { seen = db::scalar("select count(*) from t").toInt(); });
+        EXPECT_EQ(seen, 0);
+        EXPECT_EQ(c.scalar("select count(*) from t").toInt(), 1);
+        t.commit();
+    }
+    EXPECT_EQ(db::scalar("select count(*) from t").toInt(), 1);
+    {
+        db::Transaction rolledBack(c);
+    }
+    EXPECT_EQ(db::Cursor("select k from t").next(-1).rowCount(), 1);
 }
 
 TEST_F(DbTest, RowArrayIsColumnMajorAndEmptyResultIsOneByOne)

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/db/db.h"
+#include "platform/db/engine_errors.h"
 #include "tests/support/support.h"
 #include "tests/support/tcp_proxy.h"
 
@@ -220,6 +221,30 @@ TEST_F(ServerConnection, AServerThatCannotBeReachedIsToldInTheProgramsWordsUntil
     proxy.refuse(false);
     db::execute("insert into 客戶 (代號) values ('D2')");
     EXPECT_EQ(count(), 1);
+}
+
+// What the driver says of a refused connection, in the program's words with
+// the server named as the setting names it, and the driver's text after.
+TEST(ServerConnectionWords, ARefusedConnectionNamesTheServerAsTheSettingDoes)
+{
+    const struct {
+        const char *conninfo, *driver, *starts;
+    } cases[] = {
+        {"host=office dbname=marovel", "fe_sendauth: no password supplied",
+         "資料庫伺服器「office」要求密碼, 但找不到這部電腦連線到「office」的密碼。"},
+        {"host=/run/postgresql dbname=marovel", "fe_sendauth: no password supplied",
+         "本機的資料庫伺服器要求密碼, 但找不到這部電腦連線到本機的密碼。"},
+        {"host=office user=clerk", "FATAL:  password authentication failed for user \"clerk\"",
+         "資料庫伺服器「office」不接受使用者「clerk」的密碼"},
+        {"host=office", "FATAL:  no pg_hba.conf entry for host", "資料庫伺服器「office」不允許這部電腦"},
+        {"host=", "FATAL:  database \"marovel\" does not exist", "本機的資料庫伺服器上找不到"},
+        {"host=10.0.0.5", "Connection refused", "無法連線到資料庫伺服器「10.0.0.5」, 此次作業未執行, 未儲存任何資料。"},
+    };
+    for (const auto &c : cases) {
+        const QString text = db::connectFailureText(QString::fromUtf8(c.conninfo), QString::fromUtf8(c.driver));
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.starts))) << text.toStdString();
+        EXPECT_TRUE(text.contains("\n\n伺服器訊息: ")) << text.toStdString();
+    }
 }
 
 TEST_F(ServerConnection, ACommitCutBeforeTheServerCommittedSaysNothingWasSaved)

@@ -206,20 +206,38 @@ struct ServerTest : ::testing::Test {
     void TearDown() override { server.reset(); }
 };
 
-TEST_F(ServerTest, AnEmptyDatabaseGetsTheSchemaOnceAndAnotherVersionsIsRefused)
+TEST_F(ServerTest, AnEmptyDatabaseGetsTheSchemaOnceAnEarlierOnesIsBroughtUpToDateAndANewerOnesRefused)
 {
     db::Connection c;
     EXPECT_EQ(c.tables(), QStringList{"客戶"});
     EXPECT_TRUE(c.hasTable("客戶清單"));
     EXPECT_EQ(c.dialect().columns(c, "客戶"), (QStringList{"代號", "名稱", "金額", "次數", "圖", "統編"}));
     EXPECT_FALSE(db::ensureServerDatabase(QString::fromUtf8(kScript)));
+    c.execute("insert into 客戶 (代號, 名稱, 統編) values ('C1', '甲', '123')");
+
+    // The next build's schema: a column after the written ones, a new table
+    // with its rows filled, a view and an index in a new form.
+    QString next = QString::fromUtf8(kScript);
+    next.replace("統編 TEXT COLLATE NOCASE UNIQUE);", "統編 TEXT COLLATE NOCASE UNIQUE, 備註 TEXT DEFAULT '-');");
+    next.replace("CREATE VIEW 客戶清單 AS SELECT 代號, 名稱 FROM 客戶;",
+                 "CREATE VIEW 客戶清單 AS SELECT 代號, 名稱, 備註 FROM 客戶;");
+    next.replace("ON 客戶 (名稱 COLLATE NOCASE);", "ON 客戶 (名稱 COLLATE NOCASE, 代號);");
+    next += "CREATE TABLE 新表 (代號 TEXT);\nINSERT INTO 新表 SELECT 代號 FROM 客戶;\n";
+    EXPECT_FALSE(db::ensureServerDatabase(next, QString(), db::kSchemaGeneration + 1));
+    EXPECT_EQ(c.dialect().columns(c, "客戶"), (QStringList{"代號", "名稱", "金額", "次數", "圖", "統編", "備註"}));
+    EXPECT_EQ(c.dialect().columns(c, "客戶清單"), (QStringList{"代號", "名稱", "備註"}));
+    EXPECT_EQ(c.scalar("select 名稱 || 統編 || 備註 from 客戶").toString(), "甲123-");
+    EXPECT_EQ(c.scalar("select string_agg(代號, ',') from 新表").toString(), "C1");
+    EXPECT_TRUE(c.scalar("select indexdef like '%代號%' from pg_indexes where indexname = '客戶_名稱'").toBool());
+    // The unique tax number still holds on the table made anew.
+    EXPECT_THROW(c.execute("insert into 客戶 (代號, 統編) values ('C2', '123')"), DbError);
+    // This build is older now.
     try {
-        db::ensureServerDatabase(QString::fromUtf8(kScript) + "CREATE TABLE 新表 (x TEXT);");
-        FAIL() << "another version's database was taken";
+        db::ensureServerDatabase(QString::fromUtf8(kScript));
+        FAIL() << "a newer build's database was taken";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.text().contains("另一版本")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("較新版本")) << e.text().toStdString();
     }
-    EXPECT_FALSE(c.hasTable("新表"));
     // A database holding tables of something else is not taken either.
     c.execute("drop table marovel_schema");
     EXPECT_THROW(db::ensureServerDatabase(QString::fromUtf8(kScript)), DbError);
@@ -803,14 +821,14 @@ TEST_F(ServerTest, AStatementSentAheadIsDroppedUnreadAndNeverSentOverAnOpenConne
 {
     db::execute("insert into 客戶 (代號) values ('A')");
     // Its answer, even an error, is left behind by the next action.
-    db::sendAhead("select 1/0");
+    db::sendUnanswered("select 1/0");
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
-    db::sendAhead("select 代號 from 客戶");
+    db::sendUnanswered("select 代號 from 客戶");
     EXPECT_EQ(db::scalar("select 代號 from 客戶").toString(), "A");
     {
         db::Connection c;
         const qint64 sent = db::statementsSent();
-        db::sendAhead("select 1");
+        db::sendUnanswered("select 1");
         EXPECT_EQ(db::statementsSent(), sent);
         EXPECT_EQ(c.scalar("select count(*) from 客戶").toInt(), 1);
     }
@@ -822,7 +840,7 @@ TEST_F(ServerTest, TheConnectionWorkPreparedOnAnotherThreadOpenedBecomesTheThrea
     int worker = 0;
     db::prepareAhead([&worker] {
         worker = db::scalar("select pg_backend_pid()").toInt();
-        db::sendAhead("select 代號 from 客戶");
+        db::sendUnanswered("select 代號 from 客戶");
     });
     EXPECT_EQ(db::scalar("select pg_backend_pid()").toInt(), worker);
     EXPECT_NE(worker, 0);

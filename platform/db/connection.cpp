@@ -1,0 +1,153 @@
+#include "platform/db/connection.h"
+
+#include <QSqlDriver>
+
+#include "platform/db/dialect.h"
+#include "platform/db/engine_choice.h"
+#include "platform/db/engine_errors.h"
+#include "platform/db/engine_rule.h"
+#include "platform/db/file_connections.h"
+#include "platform/db/file_engine.h"
+#include "platform/db/file_reads_after.h"
+#include "platform/db/kept_connections.h"
+#include "platform/db/prepare_ahead.h"
+#include "platform/db/server_query.h"
+#include "platform/db/server_reads.h"
+#include "platform/db/server_reads_after.h"
+#include "platform/db/server_session.h"
+#include "platform/db/server_statements.h"
+
+namespace db {
+
+Connection::Connection()
+{
+    waitForPrepared();
+    checkNoWriteTransaction();
+    if (currentEngine() == Engine::Server) {
+        takeServerSession();
+        return;
+    }
+    const QString file = databaseFile();
+    if (!reuse(file))
+        open(file);
+    m_keep = true;
+}
+
+Connection::Connection(const QString &file)
+{
+    waitForPrepared();
+    open(file);
+}
+
+Connection::~Connection()
+{
+    if (!m_db.isValid())
+        return;
+    if (m_engine == Engine::Server) {
+        // The thread's connection stays open for the next action.
+        m_db = QSqlDatabase();
+        leaveSession();
+        return;
+    }
+    if (m_keep && file::keepIdle(m_db, m_name, m_identity))
+        return;
+    closeConnection(m_db, m_name);
+}
+
+const Dialect &Connection::dialect() const { return dialectOf(m_engine); }
+
+DbError Connection::errorOf(const QSqlError &e, const QString &sql) const { return errorFrom(e, sql, m_engine); }
+
+QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
+{
+    if (m_engine == Engine::Server)
+        return server::wholeQuery(m_db.driver(), server::run(*this, sql, params));
+    return file::exec(*this, sql, params);
+}
+
+int Connection::execute(const QString &sql, const QVariantList &params, Refusal refusal)
+{
+    if (m_engine != Engine::Server)
+        return exec(sql, params).numRowsAffected();
+    const server::pq::Result r = server::run(*this, sql, params, refusal);
+    return QByteArrayView(PQcmdTuples(r.get())).toInt();
+}
+
+RowArray Connection::select(const QString &sql, const QVariantList &params)
+{
+    return selectRange(sql, params, 0, -1);
+}
+
+RowArray Connection::selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
+                                 bool *more)
+{
+    if (m_engine == Engine::Server)
+        return server::selectRange(*this, sql, params, skip, count, more);
+    return file::selectRange(*this, sql, params, skip, count, more);
+}
+
+RowArray Connection::selectAfter(const QString &sql, const QVariantList &params, const RowArray &read, qint64 count,
+                                 bool *more)
+{
+    if (m_engine == Engine::Server)
+        return server::selectAfter(*this, sql, params, read, count, more);
+    return file::selectAfter(*this, sql, params, read, count, more);
+}
+
+CellRows Connection::selectAfter(const QString &sql, const QVariantList &params, const CellRows &read, qint64 count,
+                                 bool *more)
+{
+    if (m_engine == Engine::Server)
+        return server::selectAfter(*this, sql, params, read, count, more);
+    return file::selectAfter(*this, sql, params, read, count, more);
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &params)
+{
+    if (m_engine == Engine::Server) {
+        const server::Rows rows = server::readAll(*this, sql, params);
+        if (rows.count() > 0 && rows.columnCount() > 0)
+            return rows.value(0, 0);
+        return {};
+    }
+    QSqlQuery q = exec(sql, params);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+void Connection::execScript(const QString &script)
+{
+    if (m_engine == Engine::Server) {
+        for (const QString &statement : dialect().statements(script))
+            exec(statement);
+        return;
+    }
+    file::execScript(*this, script);
+}
+
+QStringList Connection::tables() { return dialect().tables(*this); }
+
+bool Connection::hasTable(const QString &table) { return dialect().hasTable(*this, table); }
+
+std::vector<ColumnInfo> Connection::columns(const QString &table) { return dialect().columnInfo(*this, table); }
+
+int connectionsInUse()
+{
+    // Only this program's own connections (a caller's, a test's, are not).
+    const QStringList names = QSqlDatabase::connectionNames();
+    const auto own = std::count_if(names.cbegin(), names.cend(), [](const QString &n) {
+        return n.startsWith(QLatin1String("marovel-")) && !n.startsWith(QLatin1String("marovel-test-"));
+    });
+    return int(qsizetype(own) - file::idleConnections() - spareReaders()
+               - (threadSession().name.isEmpty() ? 0 : 1));
+}
+
+void closeIdleConnections()
+{
+    file::closeIdleConnections();
+    threadSession().close();
+    closeSpareReaders();
+}
+
+} // namespace db

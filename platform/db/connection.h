@@ -1,0 +1,128 @@
+#pragma once
+// A connection to the database for the length of an action. On the file each
+// action takes a connection; a busy time-out makes a second workstation
+// wait, not fail. The last connections an action let go stay open for the
+// next one (opening one parses the whole schema), running nothing and
+// holding no lock. On the server the program keeps one connection per
+// thread open and every action uses it; a lost one is opened anew by the
+// next action.
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
+
+#include "platform/db/cell_rows.h"
+#include "platform/db/db_error.h"
+#include "platform/db/dialect.h"
+#include "platform/db/rowarray.h"
+#include "platform/db/target.h"
+
+namespace db {
+
+// How long a statement waits for another workstation's lock.
+constexpr int kBusyTimeoutMs = 15000;
+
+// Which file a path names: a file renamed into place is another file.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// Whether the caller of a statement inside a write transaction handles its
+// refusal (a key already taken) and goes on with the transaction. On the
+// server a refused statement otherwise ends the transaction (nothing more of
+// it can be written), so a handled one runs inside a savepoint of its own;
+// on the file a refused statement always undoes itself alone.
+enum class Refusal { EndsTheSave, Handled };
+
+// One open connection for as long as it is in scope. One to the data
+// folder's database is then kept for the next action when it is as a new
+// one would be (no statement running, no transaction, nothing attached);
+// it is not used again once another file is renamed into its place.
+class Connection {
+public:
+    Connection();                              // the data folder's database
+    explicit Connection(const QString &file);  // another file (maintenance, repair): never kept
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QSqlDatabase &handle() { return m_db; }
+    const QString &name() const { return m_name; }
+    Engine engine() const { return m_engine; }
+    const Dialect &dialect() const;
+
+    // The DbError of a statement of this connection that failed (logged),
+    // as the calls below throw it.
+    DbError errorOf(const QSqlError &e, const QString &sql) const;
+
+    // Runs one statement with bound values; throws DbError on failure.
+    // A null text value is bound as empty text: empty boxes store "".
+    QSqlQuery exec(const QString &sql, const QVariantList &params = {});
+    // Rows affected by an insert, update or delete.
+    int execute(const QString &sql, const QVariantList &params = {}, Refusal refusal = Refusal::EndsTheSave);
+    // Every row at once, in the row-array layout.
+    RowArray select(const QString &sql, const QVariantList &params = {});
+    // The rows from row `skip` on, at most `count` of them (-1: all), read
+    // straight from the engine with the values Qt's driver would give;
+    // `more` says whether rows remain after them.
+    RowArray selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
+                         bool *more = nullptr);
+    // The rows after those already read (`read`, from an earlier run of the
+    // same statement), at most `count` of them: the statement is run again
+    // and picks up after the last row of `read` it still gives (of its last
+    // few), so rows another workstation added or removed meanwhile among
+    // those read neither repeat nor drop a row after them. When none of
+    // those is left, it picks up after as many rows as `read` holds.
+    RowArray selectAfter(const QString &sql, const QVariantList &params, const RowArray &read, qint64 count,
+                         bool *more = nullptr);
+    // The same for rows a list keeps as cells.
+    CellRows selectAfter(const QString &sql, const QVariantList &params, const CellRows &read, qint64 count,
+                         bool *more = nullptr);
+    // First column of the first row, or an invalid QVariant when none.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Runs a script of several statements separated by ";" (no bound values).
+    void execScript(const QString &script);
+
+    // The program's tables in the order they were made (no views, none of
+    // the engine's own).
+    QStringList tables();
+    bool hasTable(const QString &table);
+    // A table's columns in their order, with their declared types.
+    std::vector<ColumnInfo> columns(const QString &table);
+
+private:
+    friend class Transaction;
+    friend struct ServerSessionAccess;
+    void open(const QString &file);
+    bool reuse(const QString &file);
+    void takeServerSession();
+    QString m_name;
+    QSqlDatabase m_db;
+    bool m_keep = false;
+    Engine m_engine = Engine::File;
+    std::optional<FileIdentity> m_identity;
+};
+
+// Sends `sql` (no values) on this thread's server connection without
+// waiting for the answer, so that the server reads it, and loads what a
+// first read of its tables needs, while the program goes on; the answer is
+// dropped when the connection is next taken. Nothing on the file, or while
+// a Connection or a transaction is open.
+void sendUnanswered(const QString &sql);
+
+// Connections taken by a Connection or a Cursor now (not those kept idle).
+int connectionsInUse();
+// Closes the idle connections kept for reuse (before a file is replaced),
+// and this thread's server connection.
+void closeIdleConnections();
+
+} // namespace db

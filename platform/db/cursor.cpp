@@ -1,0 +1,403 @@
+#include "platform/db/cursor.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/db_log.h"
+#include "platform/db/engine_choice.h"
+#include "platform/db/engine_errors.h"
+#include "platform/db/engine_rule.h"
+#include "platform/db/file_engine.h"
+#include "platform/db/open_cursors.h"
+#include "platform/db/sent_counter.h"
+#include "platform/db/server_libpq.h"
+#include "platform/db/server_reads.h"
+#include "platform/db/server_session.h"
+#include "platform/db/statement_as_sent.h"
+#include "platform/db/server_statements.h"
+
+namespace db {
+
+struct Cursor::FileRows {
+    Connection connection;
+    file::StatementPtr statement{nullptr, sqlite3_finalize};  // finalized before the connection closes
+    file::StatementReader reader;
+    bool reading = false;  // inside next(): not to be released under it
+};
+
+namespace {
+
+// The cursors open in this thread.
+thread_local std::vector<Cursor *> t_openCursors;
+
+} // namespace
+
+namespace {
+
+// Rows the first round trip of a server cursor brings: a list's first
+// screen and more.
+constexpr qint64 kServerFirstPage = 256;
+// The least a first round trip brings when the caller names its screen:
+// a short list is then still read whole in one.
+constexpr qint64 kServerLeastFirstPage = 64;
+// The FETCH pages after the first: the first of them so many rows, each
+// next one kServerPageGrowth times the last, up to kServerLargestPage. A
+// screen's next rows come quickly, and a long list's rest in a few round
+// trips (a FETCH sends nothing until its page is made, so pages far larger
+// would only wait longer for their first row).
+constexpr qint64 kServerPage = 1024;
+constexpr qint64 kServerPageGrowth = 4;
+constexpr qint64 kServerLargestPage = 32768;
+
+const char *const kCursorName = "marovel_cursor";
+
+} // namespace
+
+// On the server the statement is declared as a cursor in a read-only
+// transaction on a connection of its own, and read a page at a time with
+// FETCH: the transaction, the declaration (its values bound) and the first
+// page go in one round trip. The transaction holds no lock a writer waits
+// for.
+struct Cursor::ServerRows {
+    ServerReader reader;
+    server::Rows page;  // fetched, handed out from `at` on
+    QStringList names;
+    int at = 0;
+    bool ended = false;  // the server holds no more rows
+    bool healthy = true;
+    // The first page failed on a row: pages are then read as asked, so that
+    // the rows before the failing one are handed out before its error.
+    bool pageByPage = false;
+    // The next page's size, growing.
+    qint64 nextPage = kServerPage;
+    // The rows of the page asked for and not yet taken (-1: all that are
+    // left): asked before the one in hand is handed out while the whole rest
+    // is being read, so the server makes it meanwhile.
+    qint64 askedRows = 0;
+
+    PGconn *connection() const { return reader.db.isOpen() ? server::pq::connectionOf(reader.db) : nullptr; }
+
+    // The first round trip, in one pipeline: the transaction, the cursor
+    // with its values bound, and the first `firstFetch` rows. The rows'
+    // result, or the first failure's.
+    server::pq::Result open(const QByteArray &statement, const server::pq::Values &values, qint64 firstFetch)
+    {
+        countSent();
+        PGconn *c = connection();
+        if (!c || PQenterPipelineMode(c) != 1)
+            return nullptr;
+        const QByteArray declare = QByteArray("declare ") + kCursorName + " no scroll cursor for " + statement;
+        const QByteArray first = QByteArray("fetch forward ") + QByteArray::number(firstFetch) + " from " + kCursorName;
+        bool sent = PQsendQueryParams(c, "begin isolation level repeatable read read only", 0, nullptr, nullptr,
+                                      nullptr, nullptr, 0)
+                    == 1;
+        sent = sent
+               && PQsendQueryParams(c, declare.constData(), values.count(), nullptr, values.data(), values.lengths(),
+                                    values.formats(), 0)
+                      == 1;
+        sent = sent && PQsendQueryParams(c, first.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        sent = sent && PQpipelineSync(c) == 1;
+        server::pq::Result answer;
+        // Each statement's results end with none; the pipeline with its sync.
+        for (int nothing = 0; sent && PQstatus(c) != CONNECTION_BAD && nothing < 8;) {
+            PGresult *r = PQgetResult(c);
+            // Each statement's results end with none.
+            if (!r) {
+                ++nothing;
+                continue;
+            }
+            nothing = 0;
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            // The last statement's rows, or the first failure (the server
+            // skips the rest).
+            if (!answer || server::pq::succeeded(answer.get()))
+                answer.reset(r);
+            else
+                PQclear(r);
+        }
+        PQexitPipelineMode(c);
+        return answer;
+    }
+
+    // Sends a FETCH of `rows` rows (-1: all that are left) without waiting.
+    void askPage(qint64 rows)
+    {
+        PGconn *c = connection();
+        countSent();
+        const QByteArray fetch = rows < 0 ? QByteArray("fetch all from ") + kCursorName
+                                          : QByteArray("fetch forward ") + QByteArray::number(rows) + " from "
+                                                + kCursorName;
+        askedRows = c && PQsendQuery(c, fetch.constData()) == 1 ? (rows < 0 ? -1 : rows) : 0;
+        if (!askedRows && rows != 0)
+            healthy = false;
+    }
+
+    // The next page of a list read on, asked before the one in hand is
+    // handed out.
+    void askNextPage() { askPage(growingPage()); }
+
+    // The page of the FETCH sent last.
+    void takeFetched(const QString &sql)
+    {
+        const qint64 rows = askedRows;
+        askedRows = 0;
+        PGconn *c = connection();
+        server::pq::Result result;
+        server::pq::Result error;
+        while (PGresult *answer = c ? PQgetResult(c) : nullptr) {
+            server::pq::Result r(answer);
+            if (!server::pq::succeeded(r.get())) {
+                if (!error)
+                    error = std::move(r);
+            } else if (!result) {
+                result = std::move(r);
+            }
+        }
+        if (error || !result)
+            throw failed(error.get(), sql);
+        take(std::move(result), rows);
+    }
+
+    // The next page: the one asked ahead, else one of `rows` rows.
+    void fetch(const QString &sql, qint64 rows)
+    {
+        if (!askedRows)
+            askPage(rows);
+        takeFetched(sql);
+    }
+
+    // The next page of a list read on: a larger one each time.
+    qint64 growingPage()
+    {
+        const qint64 rows = nextPage;
+        nextPage = std::min(nextPage * kServerPageGrowth, kServerLargestPage);
+        return rows;
+    }
+
+    void take(server::pq::Result r, qint64 rows)
+    {
+        page = server::Rows(std::move(r));
+        if (names.isEmpty())
+            names = page.names();
+        at = 0;
+        ended = rows < 0 || qint64(page.count()) < rows;
+    }
+
+    DbError failed(const PGresult *r, const QString &sql)
+    {
+        PGconn *c = connection();
+        DbError e = errorFrom(server::pq::errorOf(c, r), sql, Engine::Server);
+        if (e.isConnectionLost() || !c || PQstatus(c) == CONNECTION_BAD) {
+            healthy = false;
+            if (!e.isConnectionLost())
+                return lostError(e.text(), sql);
+        }
+        return e;
+    }
+
+    ~ServerRows()
+    {
+        if (reader.name.isEmpty())
+            return;
+        // Letting go is not counted among the statements an operation sends:
+        // it follows the read. The transaction ends as the server reads the
+        // rollback; its answer is read when the connection is next taken.
+        PGconn *c = healthy ? connection() : nullptr;
+        // A page asked ahead and let go is read first.
+        if (askedRows && c)
+            while (PGresult *answer = PQgetResult(c))
+                PQclear(answer);
+        healthy = c && PQstatus(c) == CONNECTION_OK && PQsendQuery(c, "rollback") == 1;
+        reader.rollingBack = healthy;
+        giveBackReader(std::move(reader), healthy);
+    }
+};
+
+Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows) : m_sql(sql)
+{
+    if (currentEngine() == Engine::Server) {
+        // On the file the Connection below answers for it.
+        checkNoWriteTransaction();
+        const qint64 firstPage = firstRows > 0 ? std::clamp(firstRows, kServerLeastFirstPage, kServerFirstPage)
+                                               : kServerFirstPage;
+        // One row past the page tells a list of just the page's length that
+        // it has ended.
+        const qint64 firstFetch = firstPage + 1;
+        const QString text = server::statementAsSent(server::withoutEnd(sql));
+        qsizetype marks = 0;
+        const QByteArray statement = server::pq::numbered(text, &marks);
+        if (marks != params.size()) {
+            logError(sql, QStringLiteral("Parameter count mismatch"));
+            throw DbError(QStringLiteral("Parameter count mismatch"), 0, false, sql);
+        }
+        auto s = std::make_unique<ServerRows>();
+        s->reader = takeReader();
+        auto openOn = [&](ServerRows &rows) {
+            const server::pq::Values values(params, server::nullWhenEmptyValues(rows.reader, text, params));
+            return rows.open(statement, values, firstFetch);
+        };
+        server::pq::Result first = openOn(*s);
+        std::optional<DbError> error;
+        if (!server::pq::succeeded(first.get()))
+            error = s->failed(first.get(), sql);
+        if (error && !s->healthy) {
+            // The kept connections went with the server (a restart): a read
+            // changes nothing, so it goes once more on a new one.
+            closeSpareReaders();
+            s = std::make_unique<ServerRows>();
+            s->reader = newReader();
+            first = openOn(*s);
+            error.reset();
+            if (!server::pq::succeeded(first.get()))
+                error = s->failed(first.get(), sql);
+        }
+        if (error) {
+            if (!s->healthy)
+                throw *error;
+            // A statement the server takes fails in its rows: declared again
+            // and read a row at a time, the rows before the failing one can
+            // be read.
+            countSent();
+            PQclear(PQexec(s->connection(), "rollback"));
+            const server::pq::Values values(params, server::nullWhenEmptyValues(s->reader, text, params));
+            server::pq::Result again = s->open(statement, values, 0);
+            if (!server::pq::succeeded(again.get()))
+                throw *error;
+            s->take(std::move(again), 0);
+            s->ended = false;
+            s->pageByPage = true;
+        } else {
+            s->take(std::move(first), firstFetch);
+        }
+        m_columns = s->names;
+        m_server = std::move(s);
+        t_openCursors.push_back(this);
+        return;
+    }
+    auto r = std::make_unique<FileRows>();
+    r->reader.engine = file::engineHandle(r->connection);
+    r->statement = file::prepareBound(r->reader.engine, sql, params);
+    r->reader.statement = r->statement.get();
+    m_columns = file::columnNames(r->reader.statement);
+    m_file = std::move(r);
+    t_openCursors.push_back(this);
+}
+
+Cursor::~Cursor() { release(); }
+
+bool Cursor::restInHand() const { return m_server && m_server->ended; }
+
+void Cursor::release()
+{
+    if (!m_file && !m_server)
+        return;
+    std::erase(t_openCursors, this);
+    m_server.reset();
+    m_file.reset();
+}
+
+template <class Sink>
+void Cursor::read(Sink &sink, qint64 count)
+{
+    if (m_done)
+        return;
+    if (m_server) {
+        ServerRows &s = *m_server;
+        auto put = [&sink](const server::Rows &rows, int row) {
+            if constexpr (std::is_same_v<Sink, file::RowArraySink>) {
+                for (size_t c = 0; c < sink.values.size() && c < size_t(rows.columnCount()); ++c)
+                    sink.values[c].push_back(rows.value(row, int(c)));
+            } else {
+                for (int c = 0; c < rows.columnCount(); ++c)
+                    rows.addTo(sink.cells, row, c);
+            }
+        };
+        try {
+            for (qint64 read = 0;;) {
+                if (s.at < s.page.count()) {
+                    if (count >= 0 && read >= count)
+                        return;
+                    put(s.page, s.at++);
+                    ++read;
+                    continue;
+                }
+                if (s.ended) {
+                    m_done = true;
+                    release();
+                    return;
+                }
+                if (count >= 0 && read >= count)
+                    return;
+                if (s.pageByPage) {
+                    s.fetch(m_sql, count >= 0 ? std::max<qint64>(1, count - read) : -1);
+                    continue;
+                }
+                s.fetch(m_sql, s.growingPage());
+                // The whole rest wanted: the next page is asked for before
+                // this one is handed out.
+                if (count < 0 && !s.ended)
+                    s.askNextPage();
+            }
+        } catch (...) {
+            release();
+            throw;
+        }
+    }
+    if (!m_file)
+        throw DbError(QStringLiteral("the statement was released before its last row"), 0, false, m_sql);
+    bool ended = false;
+    m_file->reading = true;
+    try {
+        ended = file::takeRows(m_file->reader, m_sql, sink, count);
+    } catch (...) {
+        release();
+        throw;
+    }
+    m_file->reading = false;
+    if (ended) {
+        m_done = true;
+        release();
+    }
+}
+
+RowArray Cursor::next(qint64 count)
+{
+    file::RowArraySink sink(m_columns.size());
+    read(sink, count);
+    return sink.rows(m_columns);
+}
+
+void Cursor::nextInto(CellRows &rows, qint64 count)
+{
+    file::CellRowsSink sink{rows};
+    read(sink, count);
+}
+
+bool OpenCursors::releaseFileCursorsExcept(void *handle)
+{
+    bool released = false;
+    const std::vector<Cursor *> open = t_openCursors;
+    for (Cursor *c : open) {
+        if (c->m_file && !c->m_file->reading && c->m_file->reader.engine != handle) {
+            c->release();
+            released = true;
+        }
+    }
+    return released;
+}
+
+void OpenCursors::releaseServerCursors()
+{
+    const std::vector<Cursor *> open = t_openCursors;
+    for (Cursor *cursor : open)
+        if (cursor->m_server)
+            cursor->release();
+}
+
+} // namespace db

@@ -1,0 +1,66 @@
+#pragma once
+// One statement read forward a page at a time.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+#include "platform/db/cell_rows.h"
+#include "platform/db/rowarray.h"
+
+namespace db {
+
+// One statement read forward a page at a time on a connection of its own,
+// so a list shows its first rows and goes on from there without running
+// the statement again. While open it holds the file's shared lock, and
+// another workstation's save waits for it at commit (a server's read-only
+// transaction holds none): release it as soon as the rows are read or no
+// longer wanted. A save of this process releases it too (next() may not be
+// called then; isOpen() says so), so a list never makes its own program
+// wait and reads the rest as the save left it.
+class Cursor {
+public:
+    // Prepares and binds the statement; throws DbError. `firstRows`: the
+    // rows the caller shows first (0: a long list's first page), so that a
+    // server computes no more than a screen before the screen is painted.
+    explicit Cursor(const QString &sql, const QVariantList &params = {}, qint64 firstRows = 0);
+    ~Cursor();
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+
+    // The next rows from where the last call stopped, at most `count` of
+    // them (-1: all). Values as selectRange gives them. A failed read
+    // releases the cursor and throws.
+    RowArray next(qint64 count);
+    // The same rows added as cells to `rows` (of this statement's columns).
+    void nextInto(CellRows &rows, qint64 count);
+    // Every row left has already come from the engine (a server's last
+    // page), so taking them all costs no further read. Never on the file,
+    // whose rows are read as they are stepped to.
+    bool restInHand() const;
+    // The statement's column names.
+    const QStringList &columns() const { return m_columns; }
+    // Every row has been read (the cursor has released itself then).
+    bool done() const { return m_done; }
+    // next() may be called: neither done nor released.
+    bool isOpen() const { return m_file != nullptr || m_server != nullptr; }
+    // Lets go of the statement and its connection; the rows not yet read
+    // stay unread.
+    void release();
+
+private:
+    friend struct OpenCursors;
+    template <class Sink>
+    void read(Sink &sink, qint64 count);
+    struct FileRows;
+    struct ServerRows;
+    std::unique_ptr<FileRows> m_file;
+    std::unique_ptr<ServerRows> m_server;
+    QString m_sql;
+    QStringList m_columns;
+    bool m_done = false;
+};
+
+} // namespace db

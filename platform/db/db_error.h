@@ -1,0 +1,65 @@
+#pragma once
+// The database's one error type, and the program's words for what went
+// wrong with the database as the user reads them.
+
+#include <QString>
+
+#include <stdexcept>
+
+// A database failure, carrying the engine's own text for the message box
+// and the statement that failed for the log.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &text, int nativeCode = 0, bool duplicateKey = false,
+                     const QString &statement = QString());
+    QString text() const { return m_text; }
+    int nativeCode() const { return m_code; }
+    QString statement() const { return m_statement; }
+    // The engine's own text, where the program's words replace it.
+    QString serverText() const { return m_serverText; }
+    void setServerText(const QString &text) { m_serverText = text; }
+    // A primary-key or unique constraint refused the row: the forms report it
+    // as "<key name>重複!".
+    bool isDuplicateKey() const { return m_duplicate; }
+    // A rule of the table refused the row itself (a key taken, a check, a
+    // value of the wrong kind or size): other rows may still go in. A full
+    // disk, a lost connection or damage refuse every row.
+    bool refusesRow() const;
+    // The code of an error that lost the server connection: the action's
+    // transaction is gone (the server rolled it back) and the next action
+    // connects again.
+    static constexpr int kConnectionLost = -2;
+    // No connection could be made: nothing was sent.
+    static constexpr int kNoConnection = -3;
+    // Lost at a commit, and the server could not say whether it went
+    // through: the save may be stored.
+    static constexpr int kOutcomeUnknown = -4;
+    bool isConnectionLost() const
+    {
+        return m_code == kConnectionLost || m_code == kNoConnection || m_code == kOutcomeUnknown;
+    }
+
+private:
+    QString m_text;
+    int m_code;
+    bool m_duplicate;
+    QString m_statement;
+    QString m_serverText;
+};
+
+namespace db {
+
+// The message of a server connection lost in the middle of a save: the
+// server rolled it back, nothing of it is stored.
+QString connectionLostText();
+// The program's words about a server's connection, then the server's own
+// text (English, from the driver) as their detail.
+QString withServerText(const QString &words, const QString &serverText);
+
+// What the user reads when the disk is full or refused a write: the
+// program's words, then the engine's.
+QString diskFullText(const QString &engineText);
+// An error text of the file engine (its extended code) as the user reads it.
+QString fileErrorText(int code, const QString &engineText);
+
+} // namespace db

@@ -1,0 +1,135 @@
+#include "platform/db/dialect.h"
+
+#include <QSqlDatabase>
+
+#include <sqlite3.h>
+
+#include "platform/db/connection.h"
+
+namespace db {
+
+namespace {
+
+class FileDialect final : public Dialect {
+public:
+    Engine engine() const override { return Engine::File; }
+
+    qint64 beginWrite(Connection &c) const override
+    {
+        // IMMEDIATE takes the write lock up front, so two workstations saving
+        // at once queue on the busy time-out instead of failing half-way.
+        c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return 0;
+    }
+
+    ErrorKind classify(const QString &code, const QString &text) const override
+    {
+        const int n = code.toInt();
+        // Extended result codes are on, so a key clash reads as one of these
+        // two; the text is a second check should an older engine report 19.
+        if (n == SQLITE_CONSTRAINT_PRIMARYKEY || n == SQLITE_CONSTRAINT_UNIQUE
+            || text.contains(QLatin1String("UNIQUE constraint failed"))
+            || text.contains(QLatin1String("PRIMARY KEY must be unique")))
+            return ErrorKind::DuplicateKey;
+        if ((n & 0xff) == SQLITE_BUSY)
+            return ErrorKind::Busy;
+        // A file that may not grow past a limit reads as a failed write.
+        if ((n & 0xff) == SQLITE_FULL || n == SQLITE_IOERR_WRITE || n == SQLITE_IOERR_TRUNCATE)
+            return ErrorKind::DiskFull;
+        if ((n & 0xff) == SQLITE_CONSTRAINT || (n & 0xff) == SQLITE_MISMATCH || (n & 0xff) == SQLITE_TOOBIG)
+            return ErrorKind::RowRefused;
+        return ErrorKind::Other;
+    }
+
+    int schemaMark(Connection &c) const override
+    {
+        return c.scalar(QStringLiteral("pragma user_version")).toInt();
+    }
+
+    void setSchemaMark(Connection &c, int mark) const override
+    {
+        c.exec(QStringLiteral("pragma user_version = %1").arg(mark));
+    }
+
+    QStringList tables(Connection &c) const override
+    {
+        QStringList out;
+        const RowArray r = c.select(QStringLiteral(
+            "select name from sqlite_master where type = 'table' and name not like 'sqlite!_%' escape '!' order by rowid"));
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r(0, i).toString();
+        return out;
+    }
+
+    QStringList views(Connection &c) const override { return c.handle().tables(QSql::Views); }
+
+    bool hasTable(Connection &c, const QString &name) const override
+    {
+        return c.scalar(QStringLiteral("select count(*) from sqlite_master where type in ('table','view') "
+                                       "and name = ? collate nocase"),
+                        {name})
+                   .toInt()
+               > 0;
+    }
+
+    std::vector<ColumnInfo> columnInfo(Connection &c, const QString &table) const override
+    {
+        std::vector<ColumnInfo> out;
+        const RowArray r = c.select(QStringLiteral("select name, type, \"notnull\" and dflt_value is null "
+                                                   "from pragma_table_info(?) order by cid"),
+                                    {table});
+        for (int i = 0; i < r.rowCount(); ++i)
+            out.push_back({r(0, i).toString(), r(1, i).toString(), r(2, i).toBool()});
+        return out;
+    }
+
+    QString appendBytes(const QString &quotedColumn) const override
+    {
+        return QStringLiteral("cast(coalesce(%1, x'') || ? as blob)").arg(quotedColumn);
+    }
+
+    QStringList statements(const QString &script) const override
+    {
+        QStringList out;
+        QString pending;
+        for (const QString &line : script.split(QLatin1Char('\n'))) {
+            pending += line;
+            pending += QLatin1Char('\n');
+            if (sqlite3_complete(pending.toUtf8().constData())) {
+                if (!pending.trimmed().isEmpty())
+                    out << pending.trimmed();
+                pending.clear();
+            }
+        }
+        return out;
+    }
+
+    QString schemaStatement(const QString &statement) const override { return statement; }
+
+    QStringList schemaPreamble() const override { return {}; }
+};
+
+void valFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    // The engine's own reading of a value as a number is its cast to real.
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+}
+
+} // namespace
+
+void addFileFunctions(sqlite3 *handle)
+{
+    sqlite3_create_function_v2(handle, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               valFunction, nullptr, nullptr, nullptr);
+}
+
+const Dialect &fileDialect()
+{
+    static const FileDialect d;
+    return d;
+}
+
+} // namespace db

@@ -1,0 +1,149 @@
+#include "platform/db/server_connect.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSqlError>
+
+#include <libpq-fe.h>
+
+#include "platform/db/db_log.h"
+#include "platform/db/engine_errors.h"
+#include "platform/db/kept_connections.h"
+#include "platform/db/server_choice.h"
+
+namespace db::server {
+
+QString withServerSettings(const QString &conninfo, const QString &settings)
+{
+    if (qEnvironmentVariableIsSet("PGSERVICE") || qEnvironmentVariableIsSet("PGOPTIONS")
+        || conninfo.contains(QLatin1String("://")))
+        return QString();
+    char *error = nullptr;
+    PQconninfoOption *given = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (!given) {
+        PQfreemem(error);
+        return QString();
+    }
+    bool service = false;
+    QString options;
+    for (PQconninfoOption *o = given; o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        if (qstrcmp(o->keyword, "service") == 0)
+            service = true;
+        else if (qstrcmp(o->keyword, "options") == 0)
+            options = QString::fromUtf8(o->val);
+    }
+    PQconninfoFree(given);
+    if (service)
+        return QString();
+    QString value = (options.isEmpty() ? QString() : options + QLatin1Char(' ')) + settings;
+    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    value.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return conninfo + QStringLiteral(" options='") + value + QLatin1Char('\'');
+}
+
+namespace {
+
+// The keys a section of the service files libpq reads gives, as libpq
+// looks for them: the user's file, then the system's.
+QSet<QByteArray> serviceKeys(const QString &service)
+{
+    QStringList files;
+    files << (qEnvironmentVariableIsSet("PGSERVICEFILE") ? qEnvironmentVariable("PGSERVICEFILE")
+                                                         : QDir::homePath() + QStringLiteral("/.pg_service.conf"));
+    const QString sysconf = qEnvironmentVariable("PGSYSCONFDIR", QStringLiteral("/etc/postgresql-common"));
+    files << sysconf + QStringLiteral("/pg_service.conf");
+    QSet<QByteArray> keys;
+    for (const QString &path : files) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        bool inside = false;
+        bool found = false;
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine().trimmed();
+            if (line.startsWith('[')) {
+                inside = line == '[' + service.toUtf8() + ']';
+                found = found || inside;
+                continue;
+            }
+            const qsizetype eq = line.indexOf('=');
+            if (inside && eq > 0 && !line.startsWith('#'))
+                keys.insert(line.left(eq).trimmed());
+        }
+        // libpq reads the first file that has the section.
+        if (found)
+            break;
+    }
+    return keys;
+}
+
+// The connection text with what bounds every wait for a server that stops
+// answering (a cable pulled, a server without power sends no reset):
+// connecting, and unacknowledged data or unanswered keepalive probes while
+// connected, each given up on after so long. What the setting (or its
+// service, or the environment) gives itself stays.
+QString withWaitBounds(const QString &conninfo)
+{
+    static const std::pair<const char *, const char *> bounds[] = {
+        {"connect_timeout", "10"},   {"keepalives", "1"},      {"keepalives_idle", "10"},
+        {"keepalives_interval", "5"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "20000"},
+    };
+    char *error = nullptr;
+    PQconninfoOption *given = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (!given) {
+        PQfreemem(error);
+        return conninfo;
+    }
+    QSet<QByteArray> set;
+    QString service;
+    for (PQconninfoOption *o = given; o->keyword; ++o)
+        if (o->val) {
+            set.insert(o->keyword);
+            if (qstrcmp(o->keyword, "service") == 0)
+                service = QString::fromUtf8(o->val);
+        }
+    PQconninfoFree(given);
+    if (service.isEmpty())
+        service = qEnvironmentVariable("PGSERVICE");
+    if (!service.isEmpty())
+        for (const QByteArray &key : serviceKeys(service))
+            set.insert(key);
+    if (qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT"))
+        set.insert("connect_timeout");
+    QString out = conninfo;
+    for (const auto &[key, value] : bounds)
+        if (!set.contains(key))
+            out += QStringLiteral(" %1=%2").arg(QLatin1String(key), QLatin1String(value));
+    return out.trimmed();
+}
+
+} // namespace
+
+QSqlDatabase openServerConnection(const QString &name, const QString &conninfo)
+{
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    if (!d.isValid()) {
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        const QString text = QStringLiteral("無法使用資料庫伺服器: Qt 的 PostgreSQL 驅動程式 (QPSQL) 未安裝");
+        logError(QStringLiteral("connect"), text);
+        throw DbError(text);
+    }
+    d.setConnectOptions(withWaitBounds(conninfo));
+    if (!d.open()) {
+        const QSqlError e = d.lastError();
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        const QString driverText = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+        // The connection text holds no password: it may be logged.
+        logError(QStringLiteral("connect ") + chosenServer(), driverText);
+        throw DbError(connectFailureText(conninfo, driverText), DbError::kNoConnection);
+    }
+    closeAtExit();
+    return d;
+}
+
+} // namespace db::server

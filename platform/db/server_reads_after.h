@@ -1,0 +1,23 @@
+#pragma once
+// The server's reads of the rows after those a list already holds
+// (Connection::selectAfter): read from just before its last rows on.
+
+#include <QString>
+#include <QVariantList>
+
+#include "platform/db/cell_rows.h"
+#include "platform/db/rowarray.h"
+
+namespace db {
+
+class Connection;
+
+namespace server {
+
+RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
+                     qint64 count, bool *more);
+CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,
+                     qint64 count, bool *more);
+
+} // namespace server
+} // namespace db

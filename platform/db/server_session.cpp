@@ -1,0 +1,112 @@
+#include "platform/db/server_session.h"
+
+#include <poll.h>
+
+#include "platform/db/engine_choice.h"
+#include "platform/db/engine_errors.h"
+#include "platform/db/kept_connections.h"
+#include "platform/db/sent_counter.h"
+#include "platform/db/server_choice.h"
+#include "platform/db/server_connect.h"
+#include "platform/db/server_libpq.h"
+
+namespace db {
+
+namespace {
+
+thread_local ServerSession t_server;
+
+} // namespace
+
+ServerSession &threadSession() { return t_server; }
+
+void ServerSession::close()
+{
+    if (!name.isEmpty())
+        closeConnection(db, name);
+    nullWhenEmpty.clear();
+    textTypes.clear();
+    name.clear();
+    lost = false;
+    transactions = 0;
+    aborted = false;
+    xid = 0;
+    unanswered = false;
+}
+
+void openSession(ServerSession &s)
+{
+    s.close();
+    const QString name = QStringLiteral("marovel-server-%1").arg(nextConnectionSerial());
+    // A writer waits for the others as long as on the file.
+    const QString wait = QStringLiteral("lock_timeout=%1").arg(kBusyTimeoutMs);
+    const QString given = server::withServerSettings(chosenServer(), QStringLiteral("-c ") + wait);
+    QSqlDatabase d = server::openServerConnection(name, given.isEmpty() ? chosenServer() : given);
+    s.name = name;
+    s.db = d;
+    s.conninfo = chosenServer();
+    if (given.isEmpty()) {
+        countSent();
+        server::pq::Result r(PQexec(server::pq::connectionOf(d), ("set " + wait).toUtf8().constData()));
+        if (!server::pq::succeeded(r.get())) {
+            const QString text = QString::fromUtf8(PQerrorMessage(server::pq::connectionOf(d)));
+            s.close();
+            throw DbError(connectFailureText(chosenServer(), text), DbError::kNoConnection);
+        }
+    }
+}
+
+bool knownToBeGone(ServerSession &s)
+{
+    if (s.name.isEmpty() || s.lost || s.conninfo != chosenServer() || !s.db.isOpen())
+        return true;
+    PGconn *c = server::pq::connectionOf(s.db);
+    if (!c || PQstatus(c) == CONNECTION_BAD)
+        return true;
+    if (s.unanswered || PQtransactionStatus(c) != PQTRANS_IDLE)
+        return false;
+    pollfd p{PQsocket(c), POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    // What came unasked is a notice, or the end of the connection.
+    return PQconsumeInput(c) == 0 || PQstatus(c) == CONNECTION_BAD;
+}
+
+void Connection::takeServerSession()
+{
+    m_engine = Engine::Server;
+    ServerSession &s = t_server;
+    if (!s.name.isEmpty() && s.unanswered) {
+        // The answer came while the program went on; nobody waits for it.
+        s.unanswered = false;
+        if (PGconn *c = server::pq::connectionOf(s.db))
+            while (PGresult *answer = PQgetResult(c))
+                PQclear(answer);
+    }
+    // Between actions nothing is lost with a connection: one the server
+    // ended meanwhile (a restart) is opened again before anything is sent.
+    if (s.transactions == 0 && knownToBeGone(s))
+        openSession(s);
+    m_name = s.name;
+    m_db = s.db;
+    ++s.users;
+}
+
+void sendUnanswered(const QString &sql)
+{
+    ServerSession &s = t_server;
+    if (currentEngine() != Engine::Server || s.name.isEmpty() || s.lost || s.unanswered || s.users > 0 || s.transactions > 0
+        || s.conninfo != chosenServer())
+        return;
+    PGconn *c = server::pq::connectionOf(s.db);
+    if (!c || PQtransactionStatus(c) != PQTRANS_IDLE)
+        return;
+    if (PQsendQuery(c, sql.toUtf8().constData())) {
+        s.unanswered = true;
+        countSent();
+    }
+}
+
+void leaveSession() { --t_server.users; }
+
+} // namespace db

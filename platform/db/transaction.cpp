@@ -1,0 +1,140 @@
+#include "platform/db/transaction.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "platform/db/connection.h"
+#include "platform/db/db_log.h"
+#include "platform/db/engine_errors.h"
+#include "platform/db/engine_rule.h"
+#include "platform/db/open_cursors.h"
+#include "platform/db/sent_counter.h"
+#include "platform/db/server_libpq.h"
+#include "platform/db/server_session.h"
+
+namespace db {
+
+Transaction::Transaction(Connection &c) : m_c(c)
+{
+    if (m_c.engine() == Engine::Server) {
+        // As on the file, a save of this program lets go of its own open
+        // cursors: a list then reads the rest as the save left it.
+        OpenCursors::releaseServerCursors();
+    }
+    const qint64 xid = m_c.dialect().beginWrite(m_c);
+    if (m_c.engine() == Engine::Server) {
+        ServerSession &s = threadSession();
+        ++s.transactions;
+        s.aborted = false;
+        s.xid = xid;
+    }
+    // Of the data folder's database: the thread opens no other connection to
+    // it until this one ends.
+    m_counted = m_c.m_keep || m_c.engine() == Engine::Server;
+    if (m_counted)
+        writeTransactionBegun();
+}
+
+void Transaction::end()
+{
+    m_done = true;
+    if (m_counted)
+        writeTransactionEnded();
+    m_counted = false;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    end();
+    if (m_c.engine() == Engine::Server) {
+        ServerSession &session = threadSession();
+        if (session.name == m_c.name() && session.transactions > 0)
+            --session.transactions;
+        // A connection that is gone took its transaction with it; nothing
+        // is sent over another one.
+        PGconn *c = session.name == m_c.name() && !session.lost ? server::pq::connectionOf(m_c.handle()) : nullptr;
+        if (c && PQstatus(c) == CONNECTION_OK) {
+            countSent();
+            PQclear(PQexec(c, "rollback"));
+        }
+        return;
+    }
+    try {
+        m_c.exec(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+    }
+}
+
+namespace {
+
+// What became of a transaction whose connection was lost at its commit,
+// asked of the server on a new connection: returns when it was committed,
+// throws the program's words otherwise. The old session may still be
+// finishing it ("in progress") for a while.
+void settleLostCommit(Connection &c, qint64 xid, const DbError &lost)
+{
+    QString status;
+    if (xid > 0) {
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            for (;;) {
+                status = c.scalar(QStringLiteral("select txid_status(?)"), {xid}).toString();
+                if (status != QLatin1String("in progress") || waited.elapsed() >= kBusyTimeoutMs)
+                    break;
+                QThread::msleep(50);
+            }
+        } catch (const DbError &) {
+            status.clear();
+        }
+    }
+    logError(QStringLiteral("COMMIT"), QStringLiteral("connection lost at commit; the server says the transaction is: ")
+                                           + (status.isEmpty() ? QStringLiteral("unknown") : status));
+    if (status == QLatin1String("committed"))
+        return;
+    if (status == QLatin1String("aborted"))
+        throw lostError(lost.serverText(), QStringLiteral("COMMIT"));
+    throw DbError(withServerText(QStringLiteral("儲存時與資料庫的連線中斷, 無法確定資料是否已儲存。"
+                                                "請先重新查詢此筆資料, 確認後再決定是否重新儲存!"),
+                                 lost.serverText()),
+                  DbError::kOutcomeUnknown, false, QStringLiteral("COMMIT"));
+}
+
+} // namespace
+
+void Transaction::commit()
+{
+    ServerSession &session = threadSession();
+    if (m_c.engine() == Engine::Server && session.name == m_c.name()) {
+        // The server ends a transaction in which a statement failed with a
+        // rollback, whatever it is told: say so rather than report a save.
+        if (session.aborted)
+            throw DbError(QStringLiteral("交易中有指令失敗, 資料未儲存"), 0, false, QStringLiteral("COMMIT"));
+        const qint64 xid = session.xid;
+        auto ended = [this, &session] {
+            end();
+            if (session.transactions > 0)
+                --session.transactions;
+            session.xid = 0;
+        };
+        try {
+            m_c.exec(QStringLiteral("COMMIT"));
+        } catch (const DbError &e) {
+            if (!e.isConnectionLost())
+                throw;
+            // Over one way or the other: the server may have committed it
+            // before the connection went.
+            ended();
+            settleLostCommit(m_c, xid, e);
+            return;
+        }
+        ended();
+        return;
+    }
+    m_c.exec(QStringLiteral("COMMIT"));
+    end();
+}
+
+} // namespace db
