@@ -246,11 +246,8 @@ void BulkMailForm::LoadBulkMailCandidates()
         try {
             const db::Statement st =
                 bulkmail::CandidateRows(m_side, vb::Trim(txt代號[0]->text()), vb::Trim(txt代號[1]->text()), month);
-            // Kept as read: the sheet makes a cell's text when it shows it.
-            db::Cursor read(st.sql, st.params);
-            CellRows rows(read.columns());
-            read.nextInto(rows, -1);
-            Lines->fillRows(std::move(rows));
+            // Every row is wanted: one statement read whole, no cursor.
+            Lines->fillRows(CellRows::fromRowArray(db::select(st.sql, st.params)));
         } catch (const DbError &e) {
             Lines->clear();
             error = e.text();

@@ -92,7 +92,7 @@ std::pair<Sample, Sample> wholeReads(const Context &c, QWidget *w, const std::fu
 // On the server, what libpq itself takes to read the statement into one
 // result, as each FETCH of a cursor gives its rows: the baseline streams
 // them a row at a time instead.
-QString wholeResultNote(const Context &c, const QString &sql, const QVariantList &params, qint64 rows)
+QString wholeResultNote(const Context &c, const QString &sql, const QVariantList &params, qint64)
 {
     if (!serverBaseline())
         return {};

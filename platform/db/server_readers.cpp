@@ -46,7 +46,11 @@ bool answered(ServerReader &r)
 ServerReader newReader()
 {
     const QString name = QStringLiteral("marovel-reader-%1").arg(nextConnectionSerial());
-    return {chosenServer(), name, server::openServerConnection(name, chosenServer())};
+    ServerReader reader;
+    reader.conninfo = chosenServer();
+    reader.name = name;
+    reader.db = server::openServerConnection(name, chosenServer());
+    return reader;
 }
 
 ServerReader takeReader()

@@ -548,7 +548,7 @@ TEST_F(RecordFormTest, ALongQueryListShowsItsFirstScreenAndCountsEveryRowOnceRea
     EXPECT_LT(firstRead, ListGrid::kFirstScreenRows);
     EXPECT_TRUE(f.scmd看此資料->isEnabled());
     (void)f.MSHFlexGrid1->viewport()->grab();
-    QTest::qWaitFor([&] { return f.MSHFlexGrid1->gridModel()->rowCount() >= n; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.MSHFlexGrid1->gridModel()->rowCount() >= n; }, 5000));
     EXPECT_EQ(f.statusPanel(2)->text(), QString::number(n));
 
     // Opening the last row reads it like any other.

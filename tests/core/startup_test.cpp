@@ -159,6 +159,7 @@ TEST_F(StartupTest, ALoginShowsTheMainWindowAfterTheSplashIsGone)
     EXPECT_FALSE(MainWindowInstance()->cmd應收管理->isEnabled());
     EXPECT_EQ(MainWindowInstance()->statusPanel(2)->text(), "amy");
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "frm開始畫面")
+        if (w->objectName() == "frm開始畫面") {
             EXPECT_FALSE(w->isVisible());
+        }
 }

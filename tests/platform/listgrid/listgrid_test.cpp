@@ -158,8 +158,9 @@ TEST_F(ListGridTest, AWrittenWidthHoldsTheCharactersItWasWrittenForInTheListsFon
         EXPECT_LE(g.columnWidth(1), m.horizontalAdvance(name + QStringLiteral("大")) + margin)
             << "not much more than the width was written for";
         EXPECT_EQ(g.columnWidthTwips(1), 1500);
-        if (f.points > 9 && QString::fromUtf8(f.family) == QLatin1String("AR PL UMing TW"))
+        if (f.points > 9 && QString::fromUtf8(f.family) == QLatin1String("AR PL UMing TW")) {
             EXPECT_GT(g.columnWidth(1), previousName) << "a larger font widens the column";
+        }
         previousName = g.columnWidth(1);
     }
 }
@@ -427,7 +428,7 @@ TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestFromTheSameState
         clock.start();
         db::execute(rename);
         EXPECT_LT(clock.elapsed(), 1000);
-        QTest::qWaitFor([&] { return !done.isEmpty(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !done.isEmpty(); }, 5000));
         ASSERT_EQ(done.count(), 1);
         EXPECT_EQ(g.gridModel()->rowCount(), all);
         EXPECT_EQ(codes(g).removeDuplicates(), 0);
@@ -480,8 +481,9 @@ TEST_F(ListGridTest, TheCursorIsLetGoOnRefillClearingAndDestructionAndAfterItsTi
     // statement again, and shows that save.
     fillCustomers(g);
     const QString add = QStringLiteral("insert into 客戶 values ('K99999', '新', '', 1, 1)");
-    if (!onServer())  // a server's read-only transaction holds no lock
+    if (!onServer()) {  // a server's read-only transaction holds no lock
         EXPECT_FALSE(saveWithoutWaiting(add));
+    }
     QTest::qWait(ListGridModel::kCursorMs + 100);
     EXPECT_EQ(openConnections(), 0);
     EXPECT_TRUE(saveWithoutWaiting(add));
