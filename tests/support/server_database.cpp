@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -15,6 +14,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
+#include "platform/db/schema_text.h"
 
 namespace {
 
@@ -105,26 +105,7 @@ QSqlQuery adminExec(const QString &sql, const QVariantList &params = {})
     return again;
 }
 
-QString schemaScript()
-{
-    QStringList paths = db::schemaScripts();
-    // The server's own statements (its triggers) come after them.
-    QDirIterator it(QStringLiteral(":/schema/server"), {QStringLiteral("*.sql")}, QDir::Files);
-    QStringList server;
-    while (it.hasNext())
-        server << it.next();
-    server.sort();
-    paths += server;
-    QString all;
-    for (const QString &path : paths) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw DbError(QStringLiteral("cannot read ") + path);
-        all += QString::fromUtf8(f.readAll());
-        all += QLatin1Char('\n');
-    }
-    return all;
-}
+QString schemaScript() { return db::schemaText() + db::serverSchemaText(); }
 
 // A hash of the schema as the server reads it: a change of the schema
 // files or of their translation names another template.
