@@ -100,10 +100,8 @@ void benchDeliveryQuery(const Context &c, std::vector<Row> &out)
     all.box3 = QStringLiteral("9999999");
     queryList(c, out, &grid, QStringLiteral("every note"), all);
     if (Row &r = out.back(); !r.met() && serverBaseline())
-        r.note = r.operation + QStringLiteral(": the cursor's walk newest first shows the first screen at once but "
-                                              "gives its next page slowly, so the rest comes from the statement run "
-                                              "again whole (its plan sorts the 499,803 rows, as libpq's does) after "
-                                              "the pages already read, and each value is made a list cell");
+        r.note += QStringLiteral("; a cursor's plan never shares its work among the server's parallel workers, "
+                                 "where libpq's statement gathers and sorts these 499,803 rows with two of them");
 
     grid.close();
     setTodayForTests(QDate());

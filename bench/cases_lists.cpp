@@ -494,9 +494,10 @@ void benchPickers(const Context &c, std::vector<Row> &out)
                pickerList(c, cd, seed, DeliveryCustomerPickerSearches(seed)),
                {{}, firstPage + QStringLiteral("each customer's code looked up in the order index"),
                 seed.isEmpty() ? QString()
-                               : QStringLiteral("on the server the rest of the list comes from the cursor a page of 1024 "
-                                                "rows at a time (the next asked for as the last is handed out), each "
-                                                "made whole by the server before it is sent; for these short rows in "
+                               : QStringLiteral("on the server the rest of the list comes from the cursor in pages that "
+                                                "grow from 1024 rows (the next asked for while the whole rest is "
+                                                "read), each made whole by the server before it is sent; for these "
+                                                "short rows in "
                                                 "key order libpq's own streaming of the statement a row at a time is "
                                                 "quicker than the cursor's pages, as libpq's own reads of them show")});
     const PickerDefinition sd = StockOrderPickerDefinition();
