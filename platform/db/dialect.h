@@ -53,10 +53,6 @@ public:
     // (nativeErrorCode) and its text.
     virtual ErrorKind classify(const QString &code, const QString &text) const = 0;
 
-    // The schema's mark kept in the database (0 when none is kept), and
-    // keeping it; setSchemaMark runs inside the runner's transaction.
-    virtual int schemaMark(Connection &c) const = 0;
-    virtual void setSchemaMark(Connection &c, int mark) const = 0;
 
     // The program's tables (no views, none of the engine's own), in the
     // order they were made; its views; and whether a table or view (any

@@ -41,16 +41,6 @@ public:
         return ErrorKind::Other;
     }
 
-    int schemaMark(Connection &c) const override
-    {
-        return c.scalar(QStringLiteral("pragma user_version")).toInt();
-    }
-
-    void setSchemaMark(Connection &c, int mark) const override
-    {
-        c.exec(QStringLiteral("pragma user_version = %1").arg(mark));
-    }
-
     QStringList tables(Connection &c) const override
     {
         QStringList out;

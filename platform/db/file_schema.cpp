@@ -15,6 +15,12 @@ namespace db {
 
 namespace {
 
+// The mark of the schema that made the file (0 where none is kept), kept in
+// its header's user version.
+int storedMark(Connection &c) { return c.scalar(QStringLiteral("pragma user_version")).toInt(); }
+
+void keepMark(Connection &c, int mark) { c.exec(QStringLiteral("pragma user_version = %1").arg(mark)); }
+
 struct SchemaObject {
     QString type, name, sql;
 };
@@ -52,7 +58,7 @@ std::vector<SchemaObject> schemaObjects(Connection &c)
 void bringUpToDate(const QString &file, const QString &text, int mark)
 {
     Connection c(file);
-    if (c.dialect().schemaMark(c) == mark)
+    if (storedMark(c) == mark)
         return;
     Connection reference(QStringLiteral(":memory:"));
     reference.execScript(text);
@@ -60,7 +66,7 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
 
     Transaction t(c);
     // Another workstation may have done it while this one waited.
-    if (c.dialect().schemaMark(c) == mark)
+    if (storedMark(c) == mark)
         return;
     QHash<QString, SchemaObject> present;
     for (SchemaObject &o : schemaObjects(c))
@@ -97,7 +103,7 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
         c.exec(d->fill);
     for (const QString &fill : columnFillsOf(text))
         c.exec(fill);
-    c.dialect().setSchemaMark(c, mark);
+    keepMark(c, mark);
     t.commit();
 }
 
@@ -126,7 +132,7 @@ bool ensureDatabase(const QString &file)
         Transaction t(c);
         const QString text = schemaText();
         c.execScript(text);
-        c.dialect().setSchemaMark(c, schemaMark(text));
+        keepMark(c, schemaMark(text));
         t.commit();
     }
     if (!QFile::rename(scratch, file)) {

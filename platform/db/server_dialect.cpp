@@ -66,22 +66,6 @@ public:
         return ErrorKind::Other;
     }
 
-    int schemaMark(Connection &c) const override
-    {
-        // Read at every start on a fresh session: the name is looked up as
-        // the select below finds it, without planning a catalog join.
-        if (!c.scalar(QStringLiteral("select (to_regclass('marovel_schema') is not null)::int")).toInt())
-            return 0;
-        return c.scalar(QStringLiteral("select mark from marovel_schema")).toInt();
-    }
-
-    void setSchemaMark(Connection &c, int mark) const override
-    {
-        c.exec(QStringLiteral("create table if not exists marovel_schema (mark integer not null)"));
-        c.exec(QStringLiteral("delete from marovel_schema"));
-        c.exec(QStringLiteral("insert into marovel_schema (mark) values (%1)").arg(mark));
-    }
-
     QStringList tables(Connection &c) const override
     {
         QStringList out;
