@@ -46,7 +46,9 @@ struct Hole {
     qint64 hi;
 };
 
-struct Walk {
+// What a walk of one table's pages found: its rows, the ranges of row
+// numbers under pages that are gone, and whether any page was damaged.
+struct TableFound {
     std::vector<Row> rows;
     std::vector<Hole> holes;
     bool damaged = false;
@@ -302,7 +304,7 @@ struct PageFile::Impl {
         return next == 0;
     }
 
-    void walkTable(qint64 pg, qint64 lo, qint64 hi, int depth, Walk &w)
+    void walkTable(qint64 pg, qint64 lo, qint64 hi, int depth, TableFound &w)
     {
         Head h;
         if (depth > kMaxDepth || pg < 1 || pg > pageCount || used[size_t(pg)] || !head(pg, h)
@@ -490,7 +492,7 @@ std::vector<SchemaEntry> PageFile::schema(bool *complete)
         *complete = false;
         return out;
     }
-    Walk w;
+    TableFound w;
     d->walkTable(1, kMinRowid, kMaxRowid, 0, w);
     std::set<QString> names;
     bool ok = !w.damaged;
@@ -575,7 +577,7 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
             holes[t.name].push_back({kMinRowid, kMaxRowid});
             continue;
         }
-        Walk w;
+        TableFound w;
         d->walkTable(t.rootPage, kMinRowid, kMaxRowid, 0, w);
         r.damaged = w.damaged;
         if (!w.damaged && !keepIntactRows)
@@ -645,7 +647,7 @@ std::map<QString, TableRows> PageFile::recover(const std::vector<TableShape> &ta
     for (qint64 root : roots) {
         if (d->used[size_t(root)])
             continue;
-        Walk w;
+        TableFound w;
         d->walkTable(root, kMinRowid, kMaxRowid, 0, w);
         if (w.rows.empty())
             continue;
