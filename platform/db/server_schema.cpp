@@ -183,11 +183,15 @@ ServerSchema serverSchema(const Dialect &d, const QString &script, const QString
     return s;
 }
 
+// An index's statement as kept and compared: its comments and spacing are
+// no part of its form, so a reworded comment remakes no index.
+QString indexForm(const QString &statement) { return withoutLeadingComments(statement).simplified(); }
+
 QHash<QString, QString> indexMap(const ServerSchema &s)
 {
     QHash<QString, QString> out;
     for (const auto &[name, statement] : s.indexes)
-        out.insert(name, statement);
+        out.insert(name, indexForm(statement));
     return out;
 }
 
@@ -310,7 +314,7 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
     for (const auto &[name, statement] : s.indexes) {
         const bool present =
             c.scalar(QStringLiteral("select (to_regclass(quote_ident(?)) is not null)::int"), {name}).toInt();
-        if (present && stored.indexes.value(name) == statement)
+        if (present && stored.indexes.value(name) == indexForm(statement))
             continue;
         if (present)
             c.exec(QStringLiteral("drop index %1").arg(quoted(name)));

@@ -215,6 +215,16 @@ TEST_F(ServerTest, AnEmptyDatabaseGetsTheSchemaOnceAnEarlierOnesIsBroughtUpToDat
     EXPECT_FALSE(db::ensureServerDatabase(QString::fromUtf8(kScript)));
     c.execute("insert into 客戶 (代號, 名稱, 統編) values ('C1', '甲', '123')");
 
+    // An index in the same form is kept as it is, whatever its comment says.
+    const QString kept = "-- %1\nCREATE INDEX 客戶_次數 ON 客戶 (次數);\n";
+    EXPECT_FALSE(db::ensureServerDatabase(QString::fromUtf8(kScript) + kept.arg("counts")));
+    const QString oid = "select '客戶_次數'::regclass::oid";
+    const qint64 before = c.scalar(oid).toLongLong();
+    EXPECT_FALSE(db::ensureServerDatabase(QString::fromUtf8(kScript) + kept.arg("the counts, reworded") +
+                                          "CREATE TABLE 其他 (x TEXT);\n"));
+    EXPECT_EQ(c.scalar(oid).toLongLong(), before);
+    EXPECT_TRUE(c.hasTable("其他"));
+
     // The next build's schema: a column after the written ones, a new table
     // with its rows filled, a view and an index in a new form.
     QString next = QString::fromUtf8(kScript);
