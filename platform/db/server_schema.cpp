@@ -296,6 +296,9 @@ void makeSchema(Connection &c, const ServerSchema &s)
 void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &stored, const QString &script)
 {
     const Dialect &d = c.dialect();
+    // The server's notices of what already exists or goes with a view are
+    // expected here, not news for the workstation's terminal.
+    c.exec(QStringLiteral("set local client_min_messages = warning"));
     for (const QString &statement : s.preamble)
         c.exec(replacing(statement));
     // Every view goes first: a view that reads a table stands in the way of
