@@ -19,6 +19,30 @@ namespace db {
 
 namespace {
 
+// The name a CREATE statement gives its object.
+QString createdName(const QString &statement)
+{
+    static const QRegularExpression name(
+        QStringLiteral(R"re(^create\s+(?:or\s+replace\s+)?(?:unique\s+)?(?:table|index|view|trigger|function)\s+)re"
+                       R"re((?:if\s+not\s+exists\s+)?(?:"([^"]+)"|\[([^\]]+)\]|([^\s(]+)))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = name.match(withoutLeadingComments(statement));
+    return m.captured(1) + m.captured(2) + m.captured(3);
+}
+
+QString kindOf(const QString &statement)
+{
+    static const QRegularExpression kind(
+        QStringLiteral(R"(^create\s+(?:or\s+replace\s+)?(?:unique\s+)?(table|index|view|trigger|function)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return kind.match(withoutLeadingComments(statement)).captured(1).toLower();
+}
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 // The schema files' statements in the order the server takes them. It
 // checks every name a view or an index uses when it is made, and a view may
 // read the tables and views of any folder, so every table comes first, then
@@ -28,11 +52,6 @@ namespace {
 QStringList serverOrder(const QStringList &statements)
 {
     using RE = QRegularExpression;
-    static const RE kind(QStringLiteral(R"(^create\s+(?:unique\s+)?(table|index|view|trigger)\b)"),
-                         RE::CaseInsensitiveOption);
-    static const RE viewName(
-        QStringLiteral(R"re(^create\s+view\s+(?:if\s+not\s+exists\s+)?(?:"([^"]+)"|\[([^\]]+)\]|([^\s(]+)))re"),
-        RE::CaseInsensitiveOption);
     QStringList tables, indexes, others;
     struct View {
         QString name, sql;
@@ -41,16 +60,14 @@ QStringList serverOrder(const QStringList &statements)
     };
     std::vector<View> views;
     for (const QString &statement : statements) {
-        const QString body = withoutLeadingComments(statement);
-        const QString k = kind.match(body).captured(1).toLower();
+        const QString k = kindOf(statement);
         if (k == QLatin1String("table"))
             tables << statement;
         else if (k == QLatin1String("index"))
             indexes << statement;
-        else if (k == QLatin1String("view")) {
-            const QRegularExpressionMatch m = viewName.match(body);
-            views.push_back({m.captured(1) + m.captured(2) + m.captured(3), statement, {}, 0});
-        } else if (k != QLatin1String("trigger"))
+        else if (k == QLatin1String("view"))
+            views.push_back({createdName(statement), statement, {}, 0});
+        else if (k != QLatin1String("trigger"))
             others << statement;
     }
     for (View &v : views)
@@ -76,27 +93,6 @@ QStringList serverOrder(const QStringList &statements)
         place(v);
     return out + others;
 }
-
-// The name a CREATE statement gives its object.
-QString createdName(const QString &statement)
-{
-    static const QRegularExpression name(
-        QStringLiteral(R"re(^create\s+(?:or\s+replace\s+)?(?:unique\s+)?(?:table|index|view|trigger|function)\s+)re"
-                       R"re((?:if\s+not\s+exists\s+)?(?:"([^"]+)"|\[([^\]]+)\]|([^\s(]+)))re"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = name.match(withoutLeadingComments(statement));
-    return m.captured(1) + m.captured(2) + m.captured(3);
-}
-
-QString kindOf(const QString &statement)
-{
-    static const QRegularExpression kind(
-        QStringLiteral(R"(^create\s+(?:or\s+replace\s+)?(?:unique\s+)?(table|index|view|trigger|function)\b)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return kind.match(withoutLeadingComments(statement)).captured(1).toLower();
-}
-
-QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
 // What the database says of the schema it holds: the mark of the schema
 // that made it (0 where none did), the generation of that program, and the
