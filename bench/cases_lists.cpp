@@ -90,19 +90,21 @@ std::pair<Sample, Sample> wholeReads(const Context &c, QWidget *w, const std::fu
 }
 
 // On the server, what libpq itself takes to read the statement into one
-// result, as each FETCH of a cursor gives its rows: the baseline streams
-// them a row at a time instead.
-QString wholeResultNote(const Context &c, const QString &sql, const QVariantList &params, qint64)
+// result, as each FETCH of a cursor gives its rows (the baseline streams
+// them a row at a time instead), and through a cursor as the list reads it,
+// kept in the row as the engine's own cursor: a note for a whole list read
+// over its budget.
+QString wholeResultNote(const Context &c, Row &r, const QString &sql, const QVariantList &params)
 {
     if (!serverBaseline())
         return {};
     const Sample whole = timeRuns(c.runs, [&] { serverSelectWhole(sql, params); });
-    const Sample pages = timeRuns(c.runs, [&] { serverSelectPages(sql, params, 65); });
+    r.engineCursor = timeRuns(c.runs, [&] { serverSelectPages(sql, params, 65); });
     return QStringLiteral(" (libpq reading the statement into one result, as a FETCH gives its rows, takes %1 ms; "
                           "libpq reading it through a cursor as a list does, a first page of 65 rows and then "
                           "FETCHes growing from 1024 rows, %2 ms)")
         .arg(whole.median(), 0, 'f', 2)
-        .arg(pages.median(), 0, 'f', 2);
+        .arg(r.engineCursor.median(), 0, 'f', 2);
 }
 
 QString wholeListNote(const QString &name, qint64 rows, int columns, double rawMs)
@@ -151,7 +153,7 @@ Row wholeListRow(const Context &c, ListGrid *grid, const QString &name, const QS
         [&] { rawSelect(c.dbFile, sql, params); });
     Row r{operation, total, whole, raw, Budget::Ratio, kWholeListRatio, {}};
     if (!r.met())
-        r.note = wholeListNote(name, total, grid->columnCount(), r.raw.min()) + wholeResultNote(c, sql, params, total);
+        r.note = wholeListNote(name, total, grid->columnCount(), r.raw.min()) + wholeResultNote(c, r, sql, params);
     return r;
 }
 
@@ -365,7 +367,7 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
         r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()),
                                 r2.raw.min());
     if (!r2.met())
-        r2.note += wholeResultNote(c, sql, params, total);
+        r2.note += wholeResultNote(c, r2, sql, params);
     out.push_back(r2);
 }
 

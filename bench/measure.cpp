@@ -90,7 +90,14 @@ bool Row::met() const
     return true;
 }
 
-bool Row::rawOver() const { return budget == Budget::Absolute && !raw.empty() && raw.median() > limit; }
+bool Row::rawOver() const
+{
+    if (raw.empty())
+        return false;
+    if (budget == Budget::Absolute)
+        return raw.median() > limit;
+    return budget == Budget::Ratio && !engineCursor.empty() && engineCursor.median() > limit * raw.median();
+}
 
 QString Row::budgetText() const
 {
@@ -344,42 +351,66 @@ qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 
     if (!g_server)
         return 0;
     PGconn *conn = g_server->connection();
-    // A cursor's statement takes its values in its text, as the program
-    // declares it.
+    // As the program opens a list: the transaction, the cursor with its
+    // values bound and the first page in one round trip.
     const Params p(params);
-    const QString declared = db::server::pq::replaceMarks(
-        db::server::statementAsSent(sql),
-        [&](qsizetype i) {
-            if (size_t(i) >= p.values.size() || !p.values[size_t(i)])
-                return QStringLiteral("null");
-            char *quoted = PQescapeLiteral(conn, p.text[size_t(i)].constData(), size_t(p.text[size_t(i)].size()));
-            const QString literal = QString::fromUtf8(quoted);
-            PQfreemem(quoted);
-            return literal;
-        },
-        nullptr);
+    const QByteArray declare = "declare marovel_cursor no scroll cursor for "
+                               + numbered(db::server::statementAsSent(sql));
+    const QByteArray first = "fetch forward " + QByteArray::number(firstRows) + " from marovel_cursor";
     qint64 n = 0;
-    auto page = [&](const QString &text) {
-        PGresult *r = PQexec(conn, text.toUtf8().constData());
-        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-        const std::string why = PQresultErrorMessage(r);
-        const int rows = ok ? readCells(r) : 0;
-        PQclear(r);
-        if (!ok) {
-            PQclear(PQexec(conn, "rollback"));
-            throw std::runtime_error("baseline: " + why + " in " + sql.toStdString());
+    std::string why;
+    auto fail = [&](const std::string &what) {
+        PQclear(PQexec(conn, "rollback"));
+        throw std::runtime_error("baseline: " + what + " in " + sql.toStdString());
+    };
+    bool sent = PQenterPipelineMode(conn) == 1
+                && PQsendQueryParams(conn, "begin isolation level repeatable read read only", 0, nullptr, nullptr,
+                                     nullptr, nullptr, 0)
+                       == 1
+                && PQsendQueryParams(conn, declare.constData(), int(p.values.size()), nullptr, p.values.data(),
+                                     nullptr, nullptr, 0)
+                       == 1
+                && PQsendQueryParams(conn, first.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+                && PQpipelineSync(conn) == 1;
+    qint64 firstPage = 0;
+    for (int nothing = 0; sent && nothing < 8;) {
+        PGresult *r = PQgetResult(conn);
+        if (!r) {
+            ++nothing;
+            continue;
         }
+        nothing = 0;
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (status == PGRES_TUPLES_OK)
+            firstPage = readCells(r);
+        else if (status != PGRES_COMMAND_OK && why.empty())
+            why = PQresultErrorMessage(r);
+        PQclear(r);
+    }
+    PQexitPipelineMode(conn);
+    if (!sent)
+        fail(PQerrorMessage(conn));
+    if (!why.empty())
+        fail(why);
+    n += firstPage;
+    auto page = [&](qint64 size) {
+        PGresult *r = PQexec(conn, ("fetch forward " + QByteArray::number(size) + " from marovel_cursor").constData());
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        const std::string error = PQresultErrorMessage(r);
+        const qint64 rows = ok ? readCells(r) : 0;
+        PQclear(r);
+        if (!ok)
+            fail(error);
         n += rows;
         return rows;
     };
-    if (page(QStringLiteral("begin isolation level repeatable read read only; declare marovel_cursor no scroll cursor "
-                            "for %1\n; fetch forward %2 from marovel_cursor")
-                 .arg(declared)
-                 .arg(firstRows))
-        == firstRows)
+    if (firstPage == firstRows)
         // Pages that grow as the list's do.
-        for (qint64 size = 1024; page(QStringLiteral("fetch forward %1 from marovel_cursor").arg(size)) == size;
-             size = std::min<qint64>(size * 4, 32768)) {
+        for (qint64 size = 1024; page(size) == size; size = std::min<qint64>(size * 4, 32768)) {
         }
     PQclear(PQexec(conn, "rollback"));
     return n;

@@ -48,11 +48,18 @@ struct Row {
     Budget budget = Budget::None;
     double limit = 0;
     QString note;  // why ours is far above raw, when it is
+    // On the server, a whole list read over its budget: libpq reading the
+    // statement through a cursor as the list does (the first page, then
+    // pages that grow), for what the server's cursor itself takes.
+    Sample engineCursor = {};
 
     double ratio() const;
     bool met() const;
     // Over an absolute budget that raw SQLite itself is over (its median):
-    // the engine or the disk, not the program, sets the floor.
+    // the engine or the disk, not the program, sets the floor. On the
+    // server, over a whole list's ratio that the engine's own cursor is
+    // over too: a list's rows come through a cursor, which the server never
+    // shares among its parallel workers, where the baseline's statement may.
     bool rawOver() const;
     QString budgetText() const;
 };
@@ -84,8 +91,9 @@ qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &pa
 // Returns the rows read.
 qint64 serverSelectWhole(const QString &sql, const QVariantList &params = {});
 // The statement read through libpq as the program's list reads it: a
-// cursor's first page of `firstRows` rows, then FETCHes of 1024 rows to the
-// end, in one read-only transaction. The rows read.
+// cursor declared with its values bound and its first page of `firstRows`
+// rows in one round trip, then FETCHes growing from 1024 rows to the end,
+// in one read-only transaction. The rows read.
 qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 firstRows);
 // Opens the file and runs the statements in one immediate transaction.
 void rawWrite(const QString &file, const std::vector<std::pair<QString, QVariantList>> &statements);
