@@ -247,7 +247,7 @@ void BulkMailForm::LoadBulkMailCandidates()
             const db::Statement st =
                 bulkmail::CandidateRows(m_side, vb::Trim(txt代號[0]->text()), vb::Trim(txt代號[1]->text()), month);
             // Every row is wanted: one statement read whole, no cursor.
-            Lines->fillRows(CellRows::fromRowArray(db::select(st.sql, st.params)));
+            Lines->fillRows(db::selectCells(st.sql, st.params));
         } catch (const DbError &e) {
             Lines->clear();
             error = e.text();

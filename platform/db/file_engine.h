@@ -133,6 +133,7 @@ RowArray noRows(const QStringList &names);
 QSqlQuery exec(Connection &c, const QString &sql, const QVariantList &params);
 RowArray selectRange(Connection &c, const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
                      bool *more);
+CellRows selectCells(Connection &c, const QString &sql, const QVariantList &params);
 void execScript(Connection &c, const QString &script);
 void readTexts(Connection &c, const QString &sql, const QVariantList &params,
                const std::function<void(const char *utf8, int bytes)> &take);

@@ -190,6 +190,17 @@ RowArray selectRange(Connection &c, const QString &sql, const QVariantList &para
     return sink.rows(names);
 }
 
+CellRows selectCells(Connection &c, const QString &sql, const QVariantList &params)
+{
+    StatementReader s{engineHandle(c)};
+    StatementPtr st = prepareBound(s.engine, sql, params);
+    s.statement = st.get();
+    CellRows out(columnNames(s.statement));
+    CellRowsSink sink{out};
+    takeRows(s, sql, sink, -1);
+    return out;
+}
+
 void execScript(Connection &c, const QString &script)
 {
     sqlite3 *h = rawHandle(c.handle());

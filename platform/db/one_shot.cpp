@@ -12,6 +12,20 @@ RowArray select(const QString &sql, const QVariantList &params)
     return c.select(sql, params);
 }
 
+CellRows selectCells(const QString &sql, const QVariantList &params)
+{
+    Connection c;
+    if (c.engine() == Engine::Server) {
+        const server::Rows all = server::readAll(c, sql, params);
+        CellRows out(all.names());
+        for (int row = 0; row < all.count(); ++row)
+            for (int column = 0; column < all.columnCount(); ++column)
+                all.addTo(out, row, column);
+        return out;
+    }
+    return file::selectCells(c, sql, params);
+}
+
 QVariant scalar(const QString &sql, const QVariantList &params)
 {
     Connection c;

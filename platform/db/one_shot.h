@@ -7,11 +7,16 @@
 
 #include <functional>
 
+#include "platform/db/cell_rows.h"
 #include "platform/db/rowarray.h"
 
 namespace db {
 
 RowArray select(const QString &sql, const QVariantList &params = {});
+// Every row of the statement, read whole in one round trip, kept as the
+// engine gives its cells (no value made per cell): a list that wants all
+// its rows at once.
+CellRows selectCells(const QString &sql, const QVariantList &params = {});
 // The first column of every row, handed to `take` as the engine holds its
 // text (UTF-8, valid until `take` returns) with no value made per row: how
 // a long list of keys is read into memory.

@@ -32,6 +32,27 @@ TEST_F(DbTest, BoundTextIsStoredAsGivenAndNullTextAsEmpty)
     EXPECT_EQ(r(1, 0).toString(), "");
 }
 
+TEST_F(DbTest, AWholeReadIntoCellsGivesWhatASelectGives)
+{
+    db::execute("insert into t (k, name, n, u, pic) values (?, ?, ?, ?, ?)",
+                {"a", "甲乙", 42, "u1", QByteArray("\x00\x01", 2)});
+    db::execute("insert into t (k, name, n, u) values (?, ?, ?, ?)", {"b", QString(), QVariant(), "u2"});
+    const QString sql = "select k, name, n, pic, n * 0.5 as half from t where k like ? order by k";
+    const RowArray expected = db::select(sql, {"%"});
+    const CellRows cells = db::selectCells(sql, {"%"});
+    EXPECT_EQ(cells.columns(), expected.columns);
+    ASSERT_EQ(cells.rowCount(), 2);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < expected.columnCount(); ++c) {
+            const QVariant want = expected(c, r);
+            const QVariant got = cells.value(r, c);
+            EXPECT_EQ(got.isNull(), want.isNull()) << r << ", " << c;
+            EXPECT_EQ(got.toString(), want.toString()) << r << ", " << c;
+        }
+    EXPECT_EQ(db::selectCells(sql, {"z%"}).rowCount(), 0);
+    EXPECT_THROW(db::selectCells("select nothing from t"), DbError);
+}
+
 TEST_F(DbTest, DuplicatePrimaryOrUniqueKeyIsRecognised)
 {
     db::execute("insert into t (k, u) values (?, ?)", {"C001", "x"});
