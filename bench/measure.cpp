@@ -305,7 +305,7 @@ int readCells(const PGresult *r)
     const int cols = PQnfields(r);
     for (int row = 0; row < rows; ++row)
         for (int c = 0; c < cols; ++c)
-            g_sink += PQgetlength(r, row, c) + (PQgetvalue(r, row, c)[0] != 0);
+            g_sink = g_sink + PQgetlength(r, row, c) + (PQgetvalue(r, row, c)[0] != 0);
     return rows;
 }
 
@@ -332,7 +332,7 @@ qint64 serverSelect(const QString &sql, const QVariantList &params, qint64 maxRo
             // Every value read, as a list must read it to show it.
             const int cols = PQnfields(r);
             for (int c = 0; c < cols; ++c)
-                g_sink += PQgetlength(r, 0, c) + (PQgetvalue(r, 0, c)[0] != 0);
+                g_sink = g_sink + PQgetlength(r, 0, c) + (PQgetvalue(r, 0, c)[0] != 0);
             ++n;
         } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             why = PQresultErrorMessage(r);
@@ -456,12 +456,12 @@ qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &pa
         // Every value read, as a list must read it to show it.
         for (int c = 0; c < cols; ++c) {
             switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: g_sink += sqlite3_column_int64(st, c); break;
-            case SQLITE_FLOAT: g_sink += qint64(sqlite3_column_double(st, c)); break;
+            case SQLITE_INTEGER: g_sink = g_sink + sqlite3_column_int64(st, c); break;
+            case SQLITE_FLOAT: g_sink = g_sink + qint64(sqlite3_column_double(st, c)); break;
             case SQLITE_NULL: break;
             default:
                 sqlite3_column_text(st, c);
-                g_sink += sqlite3_column_bytes(st, c);
+                g_sink = g_sink + sqlite3_column_bytes(st, c);
             }
         }
         ++n;

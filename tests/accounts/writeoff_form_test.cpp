@@ -194,8 +194,9 @@ TEST_F(WriteOffFormTest, TheBatchSpreadsThePaymentOldestFirst)
         f.scmd整批銷帳->click();
         EXPECT_EQ(column(f, 6), c.applied) << c.total;
         EXPECT_EQ(f.lbl未銷->text(), c.unapplied) << c.total;
-        if (QString::fromUtf8(c.total) != "0")
+        if (QString::fromUtf8(c.total) != "0") {
             EXPECT_EQ(column(f, 7), "0/0/0");
+        }
     }
 }
 

@@ -95,13 +95,15 @@ TEST_F(FormColumns, RecordFieldsAndQueryOptionsNameColumnsOfTheFormsTable)
         ASSERT_TRUE(schema.contains(def.table.toLower())) << "table " << def.table.toStdString();
         const QSet<QString> &columns = schema[def.table.toLower()];
         for (const RecordField &f : def.fields)
-            if (!f.column.isEmpty())
+            if (!f.column.isEmpty()) {
                 EXPECT_TRUE(columns.contains(f.column.toLower()))
                     << f.box.toStdString() << " shows " << f.column.toStdString();
+            }
         for (const QueryOption &o : def.queryOptions)
-            if (!o.column.isEmpty())
+            if (!o.column.isEmpty()) {
                 EXPECT_TRUE(columns.contains(o.column.toLower()))
                     << o.caption.toStdString() << " searches " << o.column.toStdString();
+            }
     }
 }
 

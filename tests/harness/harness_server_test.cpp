@@ -66,8 +66,9 @@ std::set<QString> reported(const QString &folderA, const QString &folderB, const
         const auto lines = harness::readLog(folder + QLatin1Char('/') + step + QStringLiteral(".log"));
         EXPECT_EQ(int(lines.size()), each) << step.toStdString();
         for (const QStringList &l : lines)
-            if (l.size() >= 3 && l[0] == QStringLiteral("S"))
+            if (l.size() >= 3 && l[0] == QStringLiteral("S")) {
                 EXPECT_TRUE(numbers.insert(l[1].toUpper()).second) << "issued twice: " << l[1].toStdString();
+            }
     }
     return numbers;
 }

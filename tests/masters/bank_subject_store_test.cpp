@@ -45,8 +45,6 @@ QVariantMap row(const Master &m, const QString &code)
     return m.table == QStringLiteral("銀行資料") ? bank(code) : subject(code);
 }
 
-QString textAt(const QString &sql, const QVariantList &params = {}) { return db::scalar(sql, params).toString(); }
-
 }  // namespace
 
 TEST(BankSubjectStore, TheProposalGoesOnFromTheGreatestSerialByNumber)

@@ -322,8 +322,9 @@ TEST_F(PurchaseStore, OpenLinesAreReadFromTheirIndex)
         SCOPED_TRACE(plan.join(QLatin1Char('\n')).toStdString());
         EXPECT_EQ(plan.filter(QStringLiteral("USING INDEX 採購明細資料_未入")).size(), 1);
         for (const QString &step : plan)
-            if (step.startsWith(QStringLiteral("SCAN ")))
+            if (step.startsWith(QStringLiteral("SCAN "))) {
                 EXPECT_TRUE(step.contains(QStringLiteral("採購明細資料_未入"))) << step.toStdString();
+            }
     }
 }
 
