@@ -353,49 +353,20 @@ qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 
     PGconn *conn = g_server->connection();
     // As the program opens a list: the transaction, the cursor with its
     // values bound and the first page in one round trip.
-    const Params p(params);
+    const db::server::pq::Values values(params, {});
     const QByteArray declare = "declare marovel_cursor no scroll cursor for "
                                + numbered(db::server::statementAsSent(sql));
     const QByteArray first = "fetch forward " + QByteArray::number(firstRows) + " from marovel_cursor";
     qint64 n = 0;
-    std::string why;
     auto fail = [&](const std::string &what) {
         PQclear(PQexec(conn, "rollback"));
         throw std::runtime_error("baseline: " + what + " in " + sql.toStdString());
     };
-    bool sent = PQenterPipelineMode(conn) == 1
-                && PQsendQueryParams(conn, "begin isolation level repeatable read read only", 0, nullptr, nullptr,
-                                     nullptr, nullptr, 0)
-                       == 1
-                && PQsendQueryParams(conn, declare.constData(), int(p.values.size()), nullptr, p.values.data(),
-                                     nullptr, nullptr, 0)
-                       == 1
-                && PQsendQueryParams(conn, first.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
-                && PQpipelineSync(conn) == 1;
-    qint64 firstPage = 0;
-    for (int nothing = 0; sent && nothing < 8;) {
-        PGresult *r = PQgetResult(conn);
-        if (!r) {
-            ++nothing;
-            continue;
-        }
-        nothing = 0;
-        const ExecStatusType status = PQresultStatus(r);
-        if (status == PGRES_PIPELINE_SYNC) {
-            PQclear(r);
-            break;
-        }
-        if (status == PGRES_TUPLES_OK)
-            firstPage = readCells(r);
-        else if (status != PGRES_COMMAND_OK && why.empty())
-            why = PQresultErrorMessage(r);
-        PQclear(r);
-    }
-    PQexitPipelineMode(conn);
-    if (!sent)
-        fail(PQerrorMessage(conn));
-    if (!why.empty())
-        fail(why);
+    const db::server::pq::Result opened = db::server::pq::inOnePipeline(
+        conn, {{"begin isolation level repeatable read read only", nullptr}, {declare, &values}, {first, nullptr}});
+    if (!db::server::pq::succeeded(opened.get()))
+        fail(opened ? PQresultErrorMessage(opened.get()) : PQerrorMessage(conn));
+    const qint64 firstPage = readCells(opened.get());
     n += firstPage;
     auto page = [&](qint64 size) {
         PGresult *r = PQexec(conn, ("fetch forward " + QByteArray::number(size) + " from marovel_cursor").constData());

@@ -85,44 +85,11 @@ struct Cursor::ServerRows {
     server::pq::Result open(const QByteArray &statement, const server::pq::Values &values, qint64 firstFetch)
     {
         countSent();
-        PGconn *c = connection();
-        if (!c || PQenterPipelineMode(c) != 1)
-            return nullptr;
         const QByteArray declare = QByteArray("declare ") + kCursorName + " no scroll cursor for " + statement;
         const QByteArray first = QByteArray("fetch forward ") + QByteArray::number(firstFetch) + " from " + kCursorName;
-        bool sent = PQsendQueryParams(c, "begin isolation level repeatable read read only", 0, nullptr, nullptr,
-                                      nullptr, nullptr, 0)
-                    == 1;
-        sent = sent
-               && PQsendQueryParams(c, declare.constData(), values.count(), nullptr, values.data(), values.lengths(),
-                                    values.formats(), 0)
-                      == 1;
-        sent = sent && PQsendQueryParams(c, first.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-        sent = sent && PQpipelineSync(c) == 1;
-        server::pq::Result answer;
-        // Each statement's results end with none; the pipeline with its sync.
-        for (int nothing = 0; sent && PQstatus(c) != CONNECTION_BAD && nothing < 8;) {
-            PGresult *r = PQgetResult(c);
-            // Each statement's results end with none.
-            if (!r) {
-                ++nothing;
-                continue;
-            }
-            nothing = 0;
-            const ExecStatusType status = PQresultStatus(r);
-            if (status == PGRES_PIPELINE_SYNC) {
-                PQclear(r);
-                break;
-            }
-            // The last statement's rows, or the first failure (the server
-            // skips the rest).
-            if (!answer || server::pq::succeeded(answer.get()))
-                answer.reset(r);
-            else
-                PQclear(r);
-        }
-        PQexitPipelineMode(c);
-        return answer;
+        return server::pq::inOnePipeline(connection(), {{"begin isolation level repeatable read read only", nullptr},
+                                                        {declare, &values},
+                                                        {first, nullptr}});
     }
 
     // Sends a FETCH of `rows` rows (-1: all that are left) without waiting.

@@ -18,9 +18,7 @@ CellRows selectCells(const QString &sql, const QVariantList &params)
     if (c.engine() == Engine::Server) {
         const server::Rows all = server::readAll(c, sql, params);
         CellRows out(all.names());
-        for (int row = 0; row < all.count(); ++row)
-            for (int column = 0; column < all.columnCount(); ++column)
-                all.addTo(out, row, column);
+        server::take(all, 0, -1, nullptr, &out);
         return out;
     }
     return file::selectCells(c, sql, params);

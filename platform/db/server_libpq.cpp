@@ -118,6 +118,40 @@ PGconn *connectionOf(const QSqlDatabase &db)
     return nullptr;
 }
 
+Result inOnePipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements)
+{
+    if (!c || PQenterPipelineMode(c) != 1)
+        return nullptr;
+    bool sent = true;
+    for (const auto &[text, values] : statements)
+        sent = sent
+               && PQsendQueryParams(c, text.constData(), values ? values->count() : 0, nullptr,
+                                    values ? values->data() : nullptr, values ? values->lengths() : nullptr,
+                                    values ? values->formats() : nullptr, 0)
+                      == 1;
+    sent = sent && PQpipelineSync(c) == 1;
+    Result answer;
+    // Each statement's results end with none; the pipeline with its sync.
+    for (int nothing = 0; sent && PQstatus(c) != CONNECTION_BAD && nothing < 8;) {
+        PGresult *r = PQgetResult(c);
+        if (!r) {
+            ++nothing;
+            continue;
+        }
+        nothing = 0;
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (!answer || succeeded(answer.get()))
+            answer.reset(r);
+        else
+            PQclear(r);
+    }
+    PQexitPipelineMode(c);
+    return answer;
+}
+
 bool succeeded(const PGresult *r)
 {
     if (!r)

@@ -69,6 +69,12 @@ private:
     std::vector<int> m_formats;
 };
 
+// Sends `statements` (each with its values, or none) in one pipeline and
+// waits for its sync: the last statement's result, or the first failure's
+// (the server skips the statements after it); null when nothing could be
+// sent or the connection went.
+Result inOnePipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements);
+
 // Whether a value of type `type` is text to the server (text, citext, a
 // character type, bytes, a literal of no type yet); `name` is asked for
 // the types the server's catalogue does not fix (an extension's).
