@@ -2,6 +2,7 @@
 #include "bench/measure.h"
 
 #include "platform/db/round_trips.h"
+#include "platform/db/server_session.h"
 #include "platform/db/server_libpq.h"
 #include "platform/db/statement_as_sent.h"
 
@@ -249,6 +250,26 @@ struct ServerBaseline {
 };
 std::unique_ptr<ServerBaseline> g_server;
 
+// Runs a baseline read on the connection the program's next list would
+// read on, so that both reads meet the same server process: on a machine
+// of virtual processors two processes can run at speeds twice apart for
+// seconds at a time, whichever the scheduler gave them.
+template <class Read>
+auto onProgramsReader(Read read)
+{
+    db::ServerReader reader = db::takeReader();
+    PGconn *conn = db::server::pq::connectionOf(reader.db);
+    auto idle = [&] { return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE; };
+    try {
+        auto result = read(conn);
+        db::giveBackReader(std::move(reader), idle());
+        return result;
+    } catch (...) {
+        db::giveBackReader(std::move(reader), false);
+        throw;
+    }
+}
+
 // "?" marks as "$1", "$2", ... outside quoted text and names.
 QByteArray numbered(const QString &sql)
 {
@@ -309,9 +330,8 @@ int readCells(const PGresult *r)
     return rows;
 }
 
-qint64 serverSelect(const QString &sql, const QVariantList &params, qint64 maxRows)
+qint64 serverSelectOn(PGconn *conn, const QString &sql, const QVariantList &params, qint64 maxRows)
 {
-    PGconn *conn = g_server->connection();
     // A page is read as a libpq program reads one: the statement limited to
     // the rows wanted. The statement is the one the program sends the
     // server (its LIKE as ILIKE), so that both read the same rows by the
@@ -344,13 +364,13 @@ qint64 serverSelect(const QString &sql, const QVariantList &params, qint64 maxRo
     return n;
 }
 
-} // namespace
-
-qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 firstRows)
+qint64 serverSelect(const QString &sql, const QVariantList &params, qint64 maxRows)
 {
-    if (!g_server)
-        return 0;
-    PGconn *conn = g_server->connection();
+    return onProgramsReader([&](PGconn *conn) { return serverSelectOn(conn, sql, params, maxRows); });
+}
+
+qint64 serverSelectPagesOn(PGconn *conn, const QString &sql, const QVariantList &params, qint64 firstRows)
+{
     // As the program opens a list: the transaction, the cursor with its
     // values bound and the first page in one round trip.
     const db::server::pq::Values values(params, {});
@@ -387,23 +407,33 @@ qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 
     return n;
 }
 
+} // namespace
+
+qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 firstRows)
+{
+    if (!g_server)
+        return 0;
+    return onProgramsReader([&](PGconn *conn) { return serverSelectPagesOn(conn, sql, params, firstRows); });
+}
+
 qint64 serverSelectWhole(const QString &sql, const QVariantList &params)
 {
     if (!g_server)
         return 0;
-    PGconn *conn = g_server->connection();
-    const Params p(params);
-    PGresult *r = PQexecParams(conn, numbered(db::server::statementAsSent(sql)).constData(), int(p.values.size()),
-                               nullptr, p.values.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-    const std::string why = PQresultErrorMessage(r);
-    qint64 n = 0;
-    if (ok)
-        n = readCells(r);
-    PQclear(r);
-    if (!ok)
-        throw std::runtime_error("baseline: " + why + " in " + sql.toStdString());
-    return n;
+    return onProgramsReader([&](PGconn *conn) {
+        const Params p(params);
+        PGresult *r = PQexecParams(conn, numbered(db::server::statementAsSent(sql)).constData(), int(p.values.size()),
+                                   nullptr, p.values.data(), nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        const std::string why = PQresultErrorMessage(r);
+        qint64 n = 0;
+        if (ok)
+            n = readCells(r);
+        PQclear(r);
+        if (!ok)
+            throw std::runtime_error("baseline: " + why + " in " + sql.toStdString());
+        return n;
+    });
 }
 
 void useServerBaseline(const QString &conninfo)
