@@ -229,7 +229,7 @@ volatile qint64 g_sink = 0;
 
 namespace {
 
-// One connection kept for every baseline run, as the program keeps its own.
+// One connection kept for the baseline's writes, as the program keeps its session.
 struct ServerBaseline {
     QByteArray conninfo;
     PGconn *conn = nullptr;
