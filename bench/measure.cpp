@@ -336,7 +336,7 @@ qint64 serverSelectOn(PGconn *conn, const QString &sql, const QVariantList &para
     // the rows wanted. The statement is the one the program sends the
     // server (its LIKE as ILIKE), so that both read the same rows by the
     // same plan.
-    const QString sent = db::server::statementAsSent(sql);
+    const QString sent = db::server::statementAsSent(sql, params);
     const QString text = maxRows < 0 ? sent
                                      : QStringLiteral("select * from (%1) as page limit %2").arg(sent).arg(maxRows);
     const Params p(params);
@@ -375,7 +375,7 @@ qint64 serverSelectPagesOn(PGconn *conn, const QString &sql, const QVariantList 
     // values bound and the first page in one round trip.
     const db::server::pq::Values values(params, {});
     const QByteArray declare = "declare marovel_cursor no scroll cursor for "
-                               + numbered(db::server::statementAsSent(sql));
+                               + numbered(db::server::statementAsSent(sql, params));
     const QByteArray first = "fetch forward " + QByteArray::number(firstRows) + " from marovel_cursor";
     qint64 n = 0;
     auto fail = [&](const std::string &what) {
@@ -422,8 +422,8 @@ qint64 serverSelectWhole(const QString &sql, const QVariantList &params)
         return 0;
     return onProgramsReader([&](PGconn *conn) {
         const Params p(params);
-        PGresult *r = PQexecParams(conn, numbered(db::server::statementAsSent(sql)).constData(), int(p.values.size()),
-                                   nullptr, p.values.data(), nullptr, nullptr, 0);
+        PGresult *r = PQexecParams(conn, numbered(db::server::statementAsSent(sql, params)).constData(),
+                                   int(p.values.size()), nullptr, p.values.data(), nullptr, nullptr, 0);
         const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
         const std::string why = PQresultErrorMessage(r);
         qint64 n = 0;

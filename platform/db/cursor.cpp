@@ -196,7 +196,7 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
         // One row past the page tells a list of just the page's length that
         // it has ended.
         const qint64 firstFetch = firstPage + 1;
-        const QString text = server::statementAsSent(server::withoutEnd(sql));
+        const QString text = server::statementAsSent(server::withoutEnd(sql), params);
         qsizetype marks = 0;
         const QByteArray statement = server::pq::numbered(text, &marks);
         if (marks != params.size()) {

@@ -196,7 +196,7 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
         logError(sql, connectionLostText(), DbError::kConnectionLost);
         throw DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
     }
-    const QString text = statementAsSent(sql);
+    const QString text = statementAsSent(sql, params);
     qsizetype marks = 0;
     const QByteArray sent = pq::numbered(text, &marks);
     if (marks != params.size()) {

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/db/sql_text.h"
 
 namespace db {
@@ -31,20 +34,197 @@ QString turnedLikes(const QString &sql)
     });
 }
 
+struct Token {
+    enum Kind { Word, Quoted, Mark, Other } kind;
+    qsizetype start;
+    qsizetype end;
+};
+
+// The statement's tokens outside literals, comments and function bodies:
+// enough to find a column compared with one value.
+std::vector<Token> tokens(const QString &sql)
+{
+    std::vector<Token> out;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto skipQuoted = [&](QChar q) {
+        qsizetype end = i + 1;
+        while (end < n) {
+            if (sql.at(end) == q) {
+                if (end + 1 < n && sql.at(end + 1) == q) {
+                    end += 2;
+                    continue;
+                }
+                break;
+            }
+            ++end;
+        }
+        return std::min(end + 1, n);
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('\'')) {
+            const qsizetype end = skipQuoted(c);
+            out.push_back({Token::Other, i, end});
+            i = end;
+        } else if (c == QLatin1Char('"')) {
+            const qsizetype end = skipQuoted(c);
+            out.push_back({Token::Quoted, i, end});
+            i = end;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('$')) {
+            static const QRegularExpression tag(QStringLiteral(R"(\G\$([A-Za-z_][A-Za-z_0-9]*)?\$)"));
+            const QRegularExpressionMatch m = tag.match(sql, i);
+            qsizetype end = i + 1;
+            if (m.hasMatch()) {
+                const qsizetype close = sql.indexOf(m.captured(0), i + m.capturedLength());
+                end = close < 0 ? n : close + m.capturedLength();
+            }
+            out.push_back({Token::Other, i, end});
+            i = end;
+        } else if (c == QLatin1Char('?')) {
+            out.push_back({Token::Mark, i, i + 1});
+            ++i;
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c.isSurrogate()) {
+            qsizetype end = i + 1;
+            while (end < n && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')
+                               || sql.at(end).isSurrogate() || sql.at(end) == QLatin1Char('$')))
+                ++end;
+            out.push_back({Token::Word, i, end});
+            i = end;
+        } else {
+            out.push_back({Token::Other, i, i + 1});
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A LIKE (turned ILIKE) between a column and one value.
+struct ColumnLike {
+    qsizetype columnEnd;  // where "::text" goes
+    qsizetype op;         // where "ilike" stands
+    int value;            // which of the values is the pattern
+};
+
+struct Turned {
+    QString text;  // every LIKE as ILIKE
+    std::vector<ColumnLike> columnLikes;
+};
+
+std::vector<ColumnLike> columnLikes(const QString &text)
+{
+    const std::vector<Token> t = tokens(text);
+    auto word = [&](size_t k, QLatin1StringView w) {
+        return k < t.size() && t[k].kind == Token::Word
+               && QStringView(text).mid(t[k].start, t[k].end - t[k].start).compare(w, Qt::CaseInsensitive) == 0;
+    };
+    auto other = [&](size_t k, char c) {
+        return k < t.size() && t[k].kind == Token::Other && t[k].end - t[k].start == 1
+               && text.at(t[k].start) == QLatin1Char(c);
+    };
+    auto name = [&](size_t k) { return t[k].kind == Token::Word || t[k].kind == Token::Quoted; };
+    // What may stand before the column and after the value: nothing that
+    // binds tighter than LIKE, so the comparison is the column's and the
+    // value's alone.
+    static const QLatin1StringView kBefore[] = {QLatin1StringView("where"), QLatin1StringView("and"),
+                                                QLatin1StringView("or"),    QLatin1StringView("not"),
+                                                QLatin1StringView("on"),    QLatin1StringView("when"),
+                                                QLatin1StringView("having")};
+    static const QLatin1StringView kAfter[] = {
+        QLatin1StringView("and"),   QLatin1StringView("or"),    QLatin1StringView("escape"), QLatin1StringView("order"),
+        QLatin1StringView("group"), QLatin1StringView("limit"), QLatin1StringView("offset"), QLatin1StringView("then"),
+        QLatin1StringView("else"),  QLatin1StringView("end"),   QLatin1StringView("union"),  QLatin1StringView("having")};
+    std::vector<ColumnLike> out;
+    int marks = 0;
+    for (size_t k = 0; k < t.size(); ++k) {
+        if (t[k].kind == Token::Mark) {
+            ++marks;
+            continue;
+        }
+        if (!word(k, QLatin1StringView("ilike")) || k + 1 >= t.size() || t[k + 1].kind != Token::Mark)
+            continue;
+        const size_t after = k + 2;
+        const bool endsThere = after >= t.size() || other(after, ')') || other(after, ';')
+                               || std::any_of(std::begin(kAfter), std::end(kAfter),
+                                              [&](QLatin1StringView w) { return word(after, w); });
+        if (!endsThere || k == 0)
+            continue;
+        // Back over "not" and the column: names joined by dots.
+        size_t j = k - 1;
+        if (word(j, QLatin1StringView("not"))) {
+            if (j == 0)
+                continue;
+            --j;
+        }
+        const size_t columnLast = j;
+        if (!name(j))
+            continue;
+        while (j >= 2 && other(j - 1, '.') && name(j - 2))
+            j -= 2;
+        const bool startsThere = j > 0 && (other(j - 1, '(') || std::any_of(std::begin(kBefore), std::end(kBefore),
+                                                                             [&](QLatin1StringView w) {
+                                                                                 return word(j - 1, w);
+                                                                             }));
+        if (startsThere)
+            out.push_back({t[columnLast].end, t[k].start, marks});
+    }
+    return out;
+}
+
+// Whether no character of `value` has a case, so that a comparison without
+// case finds just what one with it finds.
+bool withoutCase(const QString &value)
+{
+    for (const char32_t u : value.toUcs4())
+        if (QChar::toLower(u) != u || QChar::toUpper(u) != u || QChar::toTitleCase(u) != u
+            || QChar::toCaseFolded(u) != u || QChar::isMark(u))
+            return false;
+    return true;
+}
+
 } // namespace
 
-QString server::statementAsSent(const QString &sql)
+QString server::statementAsSent(const QString &sql, const QVariantList &params)
 {
     if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
         return sql;
     // A list runs the same few statements over and over: each is turned
     // once (the scan costs more than a small list's rows).
-    thread_local QHash<QString, QString> turned;
-    if (const auto it = turned.constFind(sql); it != turned.cend())
-        return *it;
-    if (turned.size() >= 256)
-        turned.clear();
-    return turned[sql] = turnedLikes(sql);
+    thread_local QHash<QString, Turned> turned;
+    auto it = turned.constFind(sql);
+    if (it == turned.cend()) {
+        if (turned.size() >= 256)
+            turned.clear();
+        Turned t;
+        t.text = turnedLikes(sql);
+        t.columnLikes = columnLikes(t.text);
+        it = turned.insert(sql, std::move(t));
+    }
+    const Turned &t = *it;
+    QString out;
+    qsizetype done = 0;
+    for (const ColumnLike &l : t.columnLikes) {
+        if (l.value >= params.size() || params.at(l.value).typeId() != QMetaType::QString
+            || !withoutCase(params.at(l.value).toString()))
+            continue;
+        out += QStringView(t.text).mid(done, l.columnEnd - done);
+        out += QLatin1String("::text");
+        out += QStringView(t.text).mid(l.columnEnd, l.op - l.columnEnd);
+        out += QLatin1String("like");
+        done = l.op + 5;
+    }
+    if (done == 0)
+        return t.text;
+    out += QStringView(t.text).mid(done);
+    return out;
 }
 
 } // namespace db

@@ -5,6 +5,7 @@
 // and Cursor only.
 
 #include <QString>
+#include <QVariantList>
 
 namespace db::server {
 
@@ -12,6 +13,12 @@ namespace db::server {
 // function bodies: the file's LIKE matches Latin letters without case
 // whatever it compares (a column, a || b, what a function gives back), the
 // server's only on a citext column.
-QString statementAsSent(const QString &sql);
+//
+// Where a column is compared with one value (`col like ?`) and the value
+// in `params` holds no character that has a case (a Chinese name, a
+// number), the column is compared as plain text instead: the same rows,
+// without folding the case of every row the server reads (a search over a
+// whole table runs about three times as fast).
+QString statementAsSent(const QString &sql, const QVariantList &params = {});
 
 } // namespace db::server

@@ -23,6 +23,7 @@
 #include "platform/db/db.h"
 #include "platform/db/round_trips.h"
 #include "platform/db/dialect.h"
+#include "platform/db/statement_as_sent.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -181,6 +182,37 @@ TEST(ServerDialect, AScriptSplitsAtTopLevelSemicolonsOnly)
     EXPECT_TRUE(s[2].startsWith("create table \"b;c\""));
 }
 
+struct AsSentCase {
+    const char *sql;
+    QVariantList values;
+    const char *sent;
+};
+
+// A column compared with one value that has no case is compared as plain
+// text; anything else keeps the server's LIKE without case.
+TEST(StatementAsSent, AColumnMeetsAValueWithoutCaseAsPlainText)
+{
+    const AsSentCase cases[] = {
+        {"select a from t where 名稱 like ? escape '\\' order by a", {"%文具%"},
+         "select a from t where 名稱::text like ? escape '\\' order by a"},
+        {"select a from t where 名稱 like ? escape '\\'", {"%ab%"}, "select a from t where 名稱 ilike ? escape '\\'"},
+        {"select a from t where x = ? and \"t\".\"名稱\" not like ?", {"A", "%12-3%"},
+         "select a from t where x = ? and \"t\".\"名稱\"::text not like ?"},
+        {"select a from t where '?' = ? and (b like ? or c like ?)", {"a", "%甲%", "%Ｘ%"},
+         "select a from t where '?' = ? and (b::text like ? or c ilike ?)"},
+        {"select a from t where a || b like ?", {"%1%"}, "select a from t where a || b ilike ?"},
+        {"select a from t where b like ? || '%'", {"1"}, "select a from t where b ilike ? || '%'"},
+        {"select a from t where upper(b) like ?", {"%1%"}, "select a from t where upper(b) ilike ?"},
+        {"select a from t where b like '%甲%'", {}, "select a from t where b ilike '%甲%'"},
+        {"select a from t where b like ?", {1}, "select a from t where b ilike ?"},
+        {"select a from t where b like ?", {"ǅ"}, "select a from t where b ilike ?"},
+        {"select a from t where b like ?", {"%\u0307%"}, "select a from t where b ilike ?"},
+        {"create table u (like t)", {}, "create table u (like t)"},
+    };
+    for (const AsSentCase &c : cases)
+        EXPECT_EQ(db::server::statementAsSent(c.sql, c.values), QString::fromUtf8(c.sent)) << c.sql;
+}
+
 // ---- On a server --------------------------------------------------------
 
 // The tables the server tests use, written as the schema files are.
@@ -253,6 +285,19 @@ TEST_F(ServerTest, AnEmptyDatabaseGetsTheSchemaOnceAnEarlierOnesIsBroughtUpToDat
     EXPECT_THROW(db::ensureServerDatabase(QString::fromUtf8(kScript)), DbError);
     const QString shown = db::databaseDisplayText();
     EXPECT_TRUE(shown.startsWith("資料庫伺服器: " + server->name())) << shown.toStdString();
+}
+
+TEST_F(ServerTest, ASearchFindsTheSameRowsWhetherItsTextHasCaseOrNot)
+{
+    for (const char *name : {"文具Ａ", "ａ文具", "紙", "Ab文具"})
+        db::execute("insert into 客戶 (代號, 名稱) values (?, ?)", {QString::fromUtf8(name), QString::fromUtf8(name)});
+    const QString sql = "select 代號 from 客戶 where 名稱 like ? escape '\\' order by 代號";
+    const std::pair<const char *, int> searches[] = {{"%文具%", 3}, {"%ａ%", 2}, {"%AB%", 1}, {"%紙%", 1}, {"%\\%%", 0}};
+    for (auto [pattern, found] : searches) {
+        const QVariantList values{QString::fromUtf8(pattern)};
+        EXPECT_EQ(db::select(sql, values).rowCount(), found) << pattern;
+        EXPECT_EQ(db::Cursor(sql, values).next(-1).rowCount(), found) << pattern;
+    }
 }
 
 TEST_F(ServerTest, ValuesKeysAndErrorsReadAsOnTheFile)
