@@ -334,8 +334,8 @@ qint64 serverSelectOn(PGconn *conn, const QString &sql, const QVariantList &para
 {
     // A page is read as a libpq program reads one: the statement limited to
     // the rows wanted. The statement is the one the program sends the
-    // server (its LIKE as ILIKE), so that both read the same rows by the
-    // same plan.
+    // server with these values (its LIKE as ILIKE, or a column compared as
+    // plain text), so that both read the same rows by the same plan.
     const QString sent = db::server::statementAsSent(sql, params);
     const QString text = maxRows < 0 ? sent
                                      : QStringLiteral("select * from (%1) as page limit %2").arg(sent).arg(maxRows);

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Puts two benchmark runs side by side: the file's and the server's.
+"""Puts the benchmark's runs side by side: the file's and the server's.
 
-    python3 tools/bench-figures.py FILE_RUN.txt SERVER_RUN.txt > BENCHMARK.md
+    python3 tools/bench-figures.py FILE_RUN.txt[,MORE.txt...] SERVER_RUN.txt[,MORE.txt...] > BENCHMARK.md
 
-Each argument is what `tools/bench.sh` printed (`--engine file` and
-`--engine postgresql`). Prints a Markdown table of every operation: the
-medians of ours and of the engine's own baseline on each engine, the
-server's round trips, the budget and each engine's verdict, then the
-run's own note on each row over its budget.
+Each file is what `tools/bench.sh` printed (`--engine file` and
+`--engine postgresql`); several full runs of one engine, separated by
+commas, give each row as its middle run (by the ratio where the budget is
+one, by ours otherwise; of an even number, the slower middle one): on a
+machine whose processors change speed for seconds at a time, one run's
+row can meet a slow stretch another run's does not. Prints a Markdown table
+of every operation: the medians of ours and of the engine's own baseline on
+each engine, the server's round trips, the budget and each engine's
+verdict, then the chosen run's own note on each row over its budget.
 """
 import re
 import sys
@@ -61,14 +65,53 @@ def read(path):
     return rows, order, head, summary
 
 
+def number(text):
+    try:
+        return float(text)
+    except ValueError:
+        return None
+
+
+def middle(paths):
+    """Each row as its middle run among the runs in `paths`."""
+    runs = [read(p) for p in paths]
+    order = []
+    for _, run_order, _, _ in runs:
+        order += [op for op in run_order if op not in order]
+    rows = {}
+    for op in order:
+        found = [run[0][op] for run in runs if op in run[0]]
+
+        def key(r):
+            ours, base = number(r["ours"]), number(r["base"])
+            if ours is None:
+                return float("inf")
+            if "×" in r["budget"] and base:
+                return ours / base
+            return ours
+        rows[op] = sorted(found, key=key)[len(found) // 2]
+    head = runs[0][2]
+    if len(runs) > 1:
+        head += f"; each row as its middle run of {len(runs)}"
+    met = sum(1 for r in rows.values() if not r["verdict"].startswith("FAIL"))
+    over = [r for r in rows.values() if r["verdict"].startswith("FAIL")]
+    raw_over = sum(1 for r in over if r["verdict"] == "FAIL (raw over)")
+    summary = runs[0][3]
+    if len(runs) > 1 and summary:
+        baseline = summary[summary.index(" where ") + 7:summary.rindex(" is over too")]
+        summary = f"budgets: {met} met, {len(over)} over ({raw_over} where {baseline} is over too)"
+    return rows, order, head, summary
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    file_rows, file_order, file_head, file_sum = read(sys.argv[1])
-    srv_rows, srv_order, srv_head, srv_sum = read(sys.argv[2])
+    file_rows, file_order, file_head, file_sum = middle(sys.argv[1].split(","))
+    srv_rows, srv_order, srv_head, srv_sum = middle(sys.argv[2].split(","))
     print("# Benchmark figures\n")
-    print("Medians in ms of one full-scale run on each engine (`tools/bench.sh`), made with "
-          "`tools/bench-figures.py`. The run's own notes on the rows over budget follow the table.\n")
+    print("Medians in ms of full-scale runs on each engine (`tools/bench.sh`), made with "
+          "`tools/bench-figures.py`; where an engine had several runs, each row is its middle run. "
+          "The run's own notes on the rows over budget follow the table.\n")
     print(f"- the file: {file_head}  \n  {file_sum}")
     print(f"- the server: {srv_head}  \n  {srv_sum}\n")
     print("| operation | rows | file | raw SQLite | file verdict | server | libpq | trips | server verdict | budget |")
