@@ -179,6 +179,19 @@ std::vector<ColumnLike> columnLikes(const QString &text)
     return out;
 }
 
+// A text searched for anywhere in the column (a pattern that starts with
+// "%" and holds more than wildcards). A pattern the column starts with is
+// left as it is: the lists' plans for those (an index walked in the list's
+// order, a month picked from its index) were chosen with ILIKE, and a
+// comparison as plain text may take a range of an index instead and sort
+// every row before the first screen.
+bool searchedAnywhere(const QString &value)
+{
+    return value.startsWith(QLatin1Char('%')) && std::any_of(value.begin(), value.end(), [](QChar c) {
+               return c != QLatin1Char('%') && c != QLatin1Char('_');
+           });
+}
+
 // Whether no character of `value` has a case, so that a comparison without
 // case finds just what one with it finds.
 bool withoutCase(const QString &value)
@@ -212,8 +225,9 @@ QString server::statementAsSent(const QString &sql, const QVariantList &params)
     QString out;
     qsizetype done = 0;
     for (const ColumnLike &l : t.columnLikes) {
-        if (l.value >= params.size() || params.at(l.value).typeId() != QMetaType::QString
-            || !withoutCase(params.at(l.value).toString()))
+        if (l.value >= params.size() || params.at(l.value).typeId() != QMetaType::QString)
+            continue;
+        if (const QString value = params.at(l.value).toString(); !searchedAnywhere(value) || !withoutCase(value))
             continue;
         out += QStringView(t.text).mid(done, l.columnEnd - done);
         out += QLatin1String("::text");

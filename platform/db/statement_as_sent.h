@@ -14,11 +14,11 @@ namespace db::server {
 // whatever it compares (a column, a || b, what a function gives back), the
 // server's only on a citext column.
 //
-// Where a column is compared with one value (`col like ?`) and the value
-// in `params` holds no character that has a case (a Chinese name, a
-// number), the column is compared as plain text instead: the same rows,
-// without folding the case of every row the server reads (a search over a
-// whole table runs about three times as fast).
+// Where a column is searched for one value anywhere in it (`col like ?`
+// with "%…%") and the value in `params` holds no character that has a case
+// (a Chinese name, a number), the column is compared as plain text instead:
+// the same rows, without folding the case of every row the server reads (a
+// search over a whole table runs about three times as fast).
 QString statementAsSent(const QString &sql, const QVariantList &params = {});
 
 } // namespace db::server

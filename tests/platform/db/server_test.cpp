@@ -198,14 +198,18 @@ TEST(StatementAsSent, AColumnMeetsAValueWithoutCaseAsPlainText)
         {"select a from t where 名稱 like ? escape '\\'", {"%ab%"}, "select a from t where 名稱 ilike ? escape '\\'"},
         {"select a from t where x = ? and \"t\".\"名稱\" not like ?", {"A", "%12-3%"},
          "select a from t where x = ? and \"t\".\"名稱\"::text not like ?"},
+        // A start, or only wildcards, keeps the plans chosen for them.
+        {"select a from t where b like ? and c like ?", {"11312%", "%"},
+         "select a from t where b ilike ? and c ilike ?"},
+        {"select a from t where b like ?", {"%%"}, "select a from t where b ilike ?"},
         {"select a from t where '?' = ? and (b like ? or c like ?)", {"a", "%甲%", "%Ｘ%"},
          "select a from t where '?' = ? and (b::text like ? or c ilike ?)"},
         {"select a from t where a || b like ?", {"%1%"}, "select a from t where a || b ilike ?"},
-        {"select a from t where b like ? || '%'", {"1"}, "select a from t where b ilike ? || '%'"},
+        {"select a from t where b like ? || '%'", {"%1"}, "select a from t where b ilike ? || '%'"},
         {"select a from t where upper(b) like ?", {"%1%"}, "select a from t where upper(b) ilike ?"},
         {"select a from t where b like '%甲%'", {}, "select a from t where b ilike '%甲%'"},
         {"select a from t where b like ?", {1}, "select a from t where b ilike ?"},
-        {"select a from t where b like ?", {"ǅ"}, "select a from t where b ilike ?"},
+        {"select a from t where b like ?", {"%ǅ%"}, "select a from t where b ilike ?"},
         {"select a from t where b like ?", {"%\u0307%"}, "select a from t where b ilike ?"},
         {"create table u (like t)", {}, "create table u (like t)"},
     };
@@ -292,7 +296,8 @@ TEST_F(ServerTest, ASearchFindsTheSameRowsWhetherItsTextHasCaseOrNot)
     for (const char *name : {"文具Ａ", "ａ文具", "紙", "Ab文具"})
         db::execute("insert into 客戶 (代號, 名稱) values (?, ?)", {QString::fromUtf8(name), QString::fromUtf8(name)});
     const QString sql = "select 代號 from 客戶 where 名稱 like ? escape '\\' order by 代號";
-    const std::pair<const char *, int> searches[] = {{"%文具%", 3}, {"%ａ%", 2}, {"%AB%", 1}, {"%紙%", 1}, {"%\\%%", 0}};
+    const std::pair<const char *, int> searches[] = {{"%文具%", 3}, {"%ａ%", 2}, {"%AB%", 1}, {"%紙%", 1}, {"%\\%%", 0},
+                                                         {"文具%", 1}};
     for (auto [pattern, found] : searches) {
         const QVariantList values{QString::fromUtf8(pattern)};
         EXPECT_EQ(db::select(sql, values).rowCount(), found) << pattern;
