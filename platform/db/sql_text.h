@@ -9,6 +9,26 @@
 
 namespace db {
 
+// Where the quoted text or name opening at `i` ends (past its closing
+// quote; a doubled quote stays inside).
+inline qsizetype quotedEnd(const QString &sql, qsizetype i)
+{
+    const QChar q = sql.at(i);
+    const qsizetype n = sql.size();
+    qsizetype end = i + 1;
+    while (end < n) {
+        if (sql.at(end) == q) {
+            if (end + 1 < n && sql.at(end + 1) == q) {
+                end += 2;
+                continue;
+            }
+            break;
+        }
+        ++end;
+    }
+    return std::min(end + 1, n);
+}
+
 // Calls `plain` for each stretch of `sql` outside string literals, quoted
 // names and comments, and copies the rest as it stands. `dollar` also
 // skips PostgreSQL's $tag$...$tag$ bodies.
@@ -28,18 +48,7 @@ inline QString outsideLiterals(const QString &sql, bool dollar, Fn plain)
         const QChar c = sql.at(i);
         qsizetype end = -1;
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            end = i + 1;
-            while (end < n) {
-                if (sql.at(end) == c) {
-                    if (end + 1 < n && sql.at(end + 1) == c) {
-                        end += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++end;
-            }
-            end = std::min(end + 1, n);
+            end = quotedEnd(sql, i);
         } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
             end = sql.indexOf(QLatin1Char('\n'), i);
             end = end < 0 ? n : end;

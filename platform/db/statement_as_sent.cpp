@@ -47,30 +47,16 @@ std::vector<Token> tokens(const QString &sql)
     std::vector<Token> out;
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    auto skipQuoted = [&](QChar q) {
-        qsizetype end = i + 1;
-        while (end < n) {
-            if (sql.at(end) == q) {
-                if (end + 1 < n && sql.at(end + 1) == q) {
-                    end += 2;
-                    continue;
-                }
-                break;
-            }
-            ++end;
-        }
-        return std::min(end + 1, n);
-    };
     while (i < n) {
         const QChar c = sql.at(i);
         if (c.isSpace()) {
             ++i;
         } else if (c == QLatin1Char('\'')) {
-            const qsizetype end = skipQuoted(c);
+            const qsizetype end = quotedEnd(sql, i);
             out.push_back({Token::Other, i, end});
             i = end;
         } else if (c == QLatin1Char('"')) {
-            const qsizetype end = skipQuoted(c);
+            const qsizetype end = quotedEnd(sql, i);
             out.push_back({Token::Quoted, i, end});
             i = end;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
