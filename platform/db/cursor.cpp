@@ -139,6 +139,15 @@ struct Cursor::ServerRows {
         takeFetched(sql);
     }
 
+    // The next page of a list read on: the one asked ahead, else one larger
+    // than the last (a size is taken only for a page asked).
+    void fetchGrowing(const QString &sql)
+    {
+        if (!askedRows)
+            askPage(growingPage());
+        takeFetched(sql);
+    }
+
     // The next page of a list read on: a larger one each time.
     qint64 growingPage()
     {
@@ -305,7 +314,7 @@ void Cursor::read(Sink &sink, qint64 count)
                     s.fetch(m_sql, count >= 0 ? std::max<qint64>(1, count - read) : -1);
                     continue;
                 }
-                s.fetch(m_sql, s.growingPage());
+                s.fetchGrowing(m_sql);
                 // The whole rest wanted: the next page is asked for before
                 // this one is handed out.
                 if (count < 0 && !s.ended)
