@@ -94,15 +94,15 @@ std::pair<Sample, Sample> wholeReads(const Context &c, QWidget *w, const std::fu
 // them a row at a time instead), and through a cursor as the list reads it,
 // kept in the row as the engine's own cursor: a note for a whole list read
 // over its budget.
-QString wholeResultNote(const Context &c, Row &r, const QString &sql, const QVariantList &params)
+QString wholeResultNote(const Context &c, Row &r, const QString &sql, const QVariantList &params, int screenRows)
 {
     if (!serverBaseline())
         return {};
     const Sample whole = timeRuns(c.runs, [&] { serverSelectWhole(sql, params); });
-    r.engineCursor = timeRuns(c.runs, [&] { serverSelectPages(sql, params, 65); });
+    r.engineCursor = timeRuns(c.runs, [&] { serverSelectPages(sql, params, screenRows); });
     return QStringLiteral(" (libpq reading the statement into one result, as a FETCH gives its rows, takes %1 ms; "
-                          "libpq reading it through a cursor as a list does, a first page of 65 rows and then "
-                          "FETCHes growing from 1024 rows, %2 ms)")
+                          "libpq reading it through a cursor as a list does, a screen's rows with the rest of "
+                          "256 behind them and then FETCHes growing from 1024 rows, %2 ms)")
         .arg(whole.median(), 0, 'f', 2)
         .arg(r.engineCursor.median(), 0, 'f', 2);
 }
@@ -110,22 +110,24 @@ QString wholeResultNote(const Context &c, Row &r, const QString &sql, const QVar
 QString wholeListNote(const QString &name, qint64 rows, int columns, double rawMs)
 {
     if (serverBaseline()) {
-        // The list's server reads (platform/db's Cursor): a first page of a
-        // screen's rows (64 at least) from a cursor planned for the first
-        // screen, then the rest from the same cursor in pages that grow.
-        if (rows < 64 && rawMs < 1)
-            return name + QStringLiteral(": on the server the list reads its one page through a cursor in a "
-                                         "read-only transaction (begin, declare, fetch; the rollback goes "
-                                         "unanswered), a few hundredths of a ms over libpq's statement alone; the "
-                                         "rest is the grid's own fill (its model and current row), which libpq "
-                                         "does not do");
-        if (rows < 64)
-            return name + QStringLiteral(": on the server the list reads its one page through a cursor in a "
-                                         "read-only transaction (begin, declare, fetch), planned for its first "
-                                         "screen (a tenth of the rows the planner expects): where few rows match, "
-                                         "it may walk the list's order index over the whole table, where libpq's "
-                                         "statement, planned for every row, scans it and sorts the few");
-        if (rows <= 1088)
+        // The list's server reads (platform/db's Cursor): a screen's rows
+        // from a cursor planned for the first screen and the rest of a short
+        // list behind them in one round trip, then the rest from the same
+        // cursor in pages that grow.
+        if (rows <= 256 && rawMs < 1)
+            return name + QStringLiteral(": on the server the list reads its rows through a cursor in a "
+                                         "read-only transaction in one round trip (begin, declare, a screen's "
+                                         "fetch and the rest's; the rollback goes unanswered), a few hundredths of "
+                                         "a ms over libpq's statement alone; the rest is the grid's own fill (its "
+                                         "model and current row), which libpq does not do");
+        if (rows <= 256)
+            return name + QStringLiteral(": on the server the list reads its rows through a cursor in a "
+                                         "read-only transaction in one round trip (begin, declare, a screen's "
+                                         "fetch and the rest's), planned for its first screen (a tenth of the rows "
+                                         "the planner expects): where few rows match, it may walk the list's order "
+                                         "index over the whole table, where libpq's statement, planned for every "
+                                         "row, scans it and sorts the few");
+        if (rows <= 1280)
             return name + QStringLiteral(": on the server the list's cursor is planned for its first screen (a "
                                          "tenth of the rows the planner expects) and the rest is fetched from it; "
                                          "libpq's statement is planned for every row");
@@ -153,7 +155,8 @@ Row wholeListRow(const Context &c, ListGrid *grid, const QString &name, const QS
         [&] { rawSelect(c.dbFile, sql, params); });
     Row r{operation, total, whole, raw, Budget::Ratio, kWholeListRatio, {}};
     if (!r.met())
-        r.note = wholeListNote(name, total, grid->columnCount(), r.raw.min()) + wholeResultNote(c, r, sql, params);
+        r.note = wholeListNote(name, total, grid->columnCount(), r.raw.min())
+                 + wholeResultNote(c, r, sql, params, grid->firstReadRows());
     return r;
 }
 
@@ -303,6 +306,7 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
     const QVariantList &params = list.params;
     Sample first, whole, wholeRaw;
     qint64 shown = 0, total = 0;
+    int screenRows = 0;
     for (int i = 0; i < c.runs; ++i) {
         double t0 = 0;
         ModalHandler previous = setModalHandler([&](QDialog *dialog) {
@@ -310,6 +314,7 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
             paint(p->MSHFlexGrid1->viewport());
             first.ms.push_back(now() - t0);
             shown = visibleRows(p->MSHFlexGrid1);
+            screenRows = p->MSHFlexGrid1->firstReadRows();
             // The whole list: the picker list's own read of every row, and
             // the baseline's under the same conditions, right after a paint
             // (read back to back, both come out faster).
@@ -367,7 +372,7 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
         r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()),
                                 r2.raw.min());
     if (!r2.met())
-        r2.note += wholeResultNote(c, r2, sql, params);
+        r2.note += wholeResultNote(c, r2, sql, params, screenRows);
     out.push_back(r2);
 }
 
@@ -466,11 +471,8 @@ void benchPickers(const Context &c, std::vector<Row> &out)
         db::scalar(QStringLiteral("select 客戶代號 from 訂單另計1 group by 客戶代號 order by count(*) desc limit 1"))
             .toString();
     const PickerDefinition ed = ExtraChargePickerDefinition();
-    // On the server the list's first round trip reads 64 rows where a
-    // screen shows 13, each found by a look-up of a key that ignores case.
-    const QString firstPage = QStringLiteral("the list's first round trip reads 64 rows where a screen shows "
-                                             "13 (") + baselineName() + QStringLiteral(" reads the 13), ");
-    const QString charges = firstPage + QStringLiteral("each charge found from one of the customer's orders by its number");
+    const QString charges = QStringLiteral("on the server each charge of the screen is found from one of the "
+                                           "customer's orders by its number");
     picker(c, out, QStringLiteral("訂單輔助視窗_另計 (客戶 %1)").arg(charged), [&] { return PickExtraCharge(charged); },
            ed, pickerList(c, ed, charged),
            {charges + QStringLiteral(", and the reader's connection plans its first statement over the order table "
@@ -483,10 +485,11 @@ void benchPickers(const Context &c, std::vector<Row> &out)
     const PickerDefinition dd = DeliveryOrderPickerDefinition();
     picker(c, out, QStringLiteral("訂單輔助視窗(送貨) (客戶 %1)").arg(open), [&] { return PickDeliveryOrder(open); }, dd,
            pickerList(c, dd, open),
-           {firstPage + QStringLiteral("each order on a page of the order table the reader's connection has not read "
-                                       "before (about 0.2 ms an order on a first read in the server's log, as in ")
+           {QStringLiteral("on the server each order of the screen is on a page of the order table the reader's "
+                           "connection has not read before (about 0.2 ms an order on a first read in the server's "
+                           "log, as in ")
                 + baselineName() + QStringLiteral("'s first run), and its product looked up by its code"),
-            firstPage + QStringLiteral("each order's product looked up by its code"), {}});
+            QStringLiteral("on the server each order's product is looked up by its code"), {}});
     // The delivery note's customer picker: an empty code box (customers with
     // work orders, a join over every order) and a direct delivery.
     const PickerDefinition cd = DeliveryCustomerPickerDefinition();
@@ -494,7 +497,7 @@ void benchPickers(const Context &c, std::vector<Row> &out)
         picker(c, out, QStringLiteral("客戶輔助視窗(送貨)%1").arg(seed.isEmpty() ? QString() : " (" + seed + ")"),
                [&] { return PickDeliveryCustomer(seed); }, cd,
                pickerList(c, cd, seed, DeliveryCustomerPickerSearches(seed)),
-               {{}, firstPage + QStringLiteral("each customer's code looked up in the order index"),
+               {{}, QStringLiteral("on the server each customer's code is looked up in the order index"),
                 seed.isEmpty() ? QString()
                                : QStringLiteral("on the server the rest of the list comes from the cursor in pages that "
                                                 "grow from 1024 rows (the next asked for while the whole rest is "

@@ -314,7 +314,8 @@ int main(int argc, char **argv)
         bench::printTable(rows, c.fullScale, onServer, baseline);
         if (onServer)
             out << "On the server: a list's first screen is one round trip (the read-only transaction, the "
-                   "cursor with its values bound and a screen's rows, 64 at least, in one pipeline); the rest comes "
+                   "cursor with its values bound and a screen's rows in one pipeline, the rest of a short list, up to "
+                   "256 rows, asked for behind them and made while the screen is shown); the rest comes "
                    "from the same cursor in pages that grow (1024 rows, then four times the last, up to 32768), "
                    "the next page asked for while the whole rest is read. Every statement goes through libpq on "
                    "the program's own connection: one with values is one (the values sent beside it), its rows "

@@ -369,51 +369,58 @@ qint64 serverSelect(const QString &sql, const QVariantList &params, qint64 maxRo
     return onProgramsReader([&](PGconn *conn) { return serverSelectOn(conn, sql, params, maxRows); });
 }
 
-qint64 serverSelectPagesOn(PGconn *conn, const QString &sql, const QVariantList &params, qint64 firstRows)
+qint64 serverSelectPagesOn(PGconn *conn, const QString &sql, const QVariantList &params, qint64 screenRows)
 {
     // As the program opens a list: the transaction, the cursor with its
-    // values bound and the first page in one round trip.
+    // values bound and the screen's rows (one more tells the end) in one
+    // round trip, the rest of a short list asked for behind them.
+    constexpr qint64 kShortList = 256;
     const db::server::pq::Values values(params, {});
     const QByteArray declare = "declare marovel_cursor no scroll cursor for "
                                + numbered(db::server::statementAsSent(sql, params));
-    const QByteArray first = "fetch forward " + QByteArray::number(firstRows) + " from marovel_cursor";
+    auto fetch = [](qint64 rows) { return "fetch forward " + QByteArray::number(rows) + " from marovel_cursor"; };
     qint64 n = 0;
     auto fail = [&](const std::string &what) {
+        db::server::pq::takeAfter(conn);
         PQclear(PQexec(conn, "rollback"));
         throw std::runtime_error("baseline: " + what + " in " + sql.toStdString());
     };
-    const db::server::pq::Result opened = db::server::pq::inOnePipeline(
-        conn, {{"begin isolation level repeatable read read only", nullptr}, {declare, &values}, {first, nullptr}});
-    if (!db::server::pq::succeeded(opened.get()))
-        fail(opened ? PQresultErrorMessage(opened.get()) : PQerrorMessage(conn));
-    const qint64 firstPage = readCells(opened.get());
-    n += firstPage;
-    auto page = [&](qint64 size) {
-        PGresult *r = PQexec(conn, ("fetch forward " + QByteArray::number(size) + " from marovel_cursor").constData());
-        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-        const std::string error = PQresultErrorMessage(r);
-        const qint64 rows = ok ? readCells(r) : 0;
-        PQclear(r);
-        if (!ok)
-            fail(error);
+    auto count = [&](const PGresult *r) {
+        if (!db::server::pq::succeeded(r))
+            fail(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
+        const qint64 rows = readCells(r);
         n += rows;
         return rows;
     };
-    if (firstPage == firstRows)
-        // Pages that grow as the list's do.
-        for (qint64 size = 1024; page(size) == size; size = std::min<qint64>(size * 4, 32768)) {
-        }
+    const qint64 ahead = kShortList - screenRows;
+    const std::vector<std::pair<QByteArray, const db::server::pq::Values *>> opening{
+        {"begin isolation level repeatable read read only", nullptr},
+        {declare, &values},
+        {fetch(screenRows + 1), nullptr}};
+    const db::server::pq::Result opened = ahead > 0
+                                              ? db::server::pq::inOnePipelineThen(conn, opening, fetch(ahead))
+                                              : db::server::pq::inOnePipeline(conn, opening);
+    bool more = count(opened.get()) == screenRows + 1;
+    if (ahead > 0) {
+        const db::server::pq::Result rest = db::server::pq::takeAfter(conn);
+        more = count(rest.get()) == ahead;
+    }
+    // Pages that grow as the list's do.
+    for (qint64 size = 1024; more; size = std::min<qint64>(size * 4, 32768)) {
+        const db::server::pq::Result r(PQexec(conn, fetch(size).constData()));
+        more = count(r.get()) == size;
+    }
     PQclear(PQexec(conn, "rollback"));
     return n;
 }
 
 } // namespace
 
-qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 firstRows)
+qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 screenRows)
 {
     if (!g_server)
         return 0;
-    return onProgramsReader([&](PGconn *conn) { return serverSelectPagesOn(conn, sql, params, firstRows); });
+    return onProgramsReader([&](PGconn *conn) { return serverSelectPagesOn(conn, sql, params, screenRows); });
 }
 
 qint64 serverSelectWhole(const QString &sql, const QVariantList &params)

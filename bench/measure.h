@@ -91,10 +91,11 @@ qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &pa
 // Returns the rows read.
 qint64 serverSelectWhole(const QString &sql, const QVariantList &params = {});
 // The statement read through libpq as the program's list reads it: a
-// cursor declared with its values bound and its first page of `firstRows`
-// rows in one round trip, then FETCHes growing from 1024 rows to the end,
-// in one read-only transaction. The rows read.
-qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 firstRows);
+// cursor declared with its values bound and a screen of `screenRows` rows
+// in one round trip, the rest of a short list (256 rows) asked for behind
+// them, then FETCHes growing from 1024 rows to the end, in one read-only
+// transaction. The rows read.
+qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 screenRows);
 // Opens the file and runs the statements in one immediate transaction.
 void rawWrite(const QString &file, const std::vector<std::pair<QString, QVariantList>> &statements);
 

@@ -36,12 +36,11 @@ thread_local std::vector<Cursor *> t_openCursors;
 
 namespace {
 
-// Rows the first round trip of a server cursor brings: a list's first
-// screen and more.
-constexpr qint64 kServerFirstPage = 256;
-// The least a first round trip brings when the caller names its screen:
-// a short list is then still read whole in one.
-constexpr qint64 kServerLeastFirstPage = 64;
+// A list this short is read whole in its first round trip: the rows of
+// the caller's screen, and behind them the rest up to this many, which the
+// server makes while the screen is shown (a caller naming no screen has
+// them all in its first page).
+constexpr qint64 kServerShortList = 256;
 // The FETCH pages after the first: the first of them so many rows, each
 // next one kServerPageGrowth times the last, up to kServerLargestPage. A
 // screen's next rows come quickly, and a long list's rest in a few round
@@ -81,15 +80,30 @@ struct Cursor::ServerRows {
 
     // The first round trip, in one pipeline: the transaction, the cursor
     // with its values bound, and the first `firstFetch` rows. The rows'
-    // result, or the first failure's.
-    server::pq::Result open(const QByteArray &statement, const server::pq::Values &values, qint64 firstFetch)
+    // result, or the first failure's. With `ahead` rows, a page of them is
+    // asked for behind the first, so that the server makes it while the
+    // first rows are shown.
+    server::pq::Result open(const QByteArray &statement, const server::pq::Values &values, qint64 firstFetch,
+                            qint64 ahead)
     {
         countSent();
         const QByteArray declare = QByteArray("declare ") + kCursorName + " no scroll cursor for " + statement;
-        const QByteArray first = QByteArray("fetch forward ") + QByteArray::number(firstFetch) + " from " + kCursorName;
-        return server::pq::inOnePipeline(connection(), {{"begin isolation level repeatable read read only", nullptr},
-                                                        {declare, &values},
-                                                        {first, nullptr}});
+        const std::vector<std::pair<QByteArray, const server::pq::Values *>> opening{
+            {"begin isolation level repeatable read read only", nullptr},
+            {declare, &values},
+            {fetchOf(firstFetch), nullptr}};
+        if (ahead <= 0)
+            return server::pq::inOnePipeline(connection(), opening);
+        server::pq::Result first = server::pq::inOnePipelineThen(connection(), opening, fetchOf(ahead));
+        if (server::pq::succeeded(first.get()))
+            askedRows = ahead;
+        return first;
+    }
+
+    static QByteArray fetchOf(qint64 rows)
+    {
+        return rows < 0 ? QByteArray("fetch all from ") + kCursorName
+                        : QByteArray("fetch forward ") + QByteArray::number(rows) + " from " + kCursorName;
     }
 
     // Sends a FETCH of `rows` rows (-1: all that are left) without waiting.
@@ -97,12 +111,16 @@ struct Cursor::ServerRows {
     {
         PGconn *c = connection();
         countSent();
-        const QByteArray fetch = rows < 0 ? QByteArray("fetch all from ") + kCursorName
-                                          : QByteArray("fetch forward ") + QByteArray::number(rows) + " from "
-                                                + kCursorName;
-        askedRows = c && PQsendQuery(c, fetch.constData()) == 1 ? (rows < 0 ? -1 : rows) : 0;
+        askedRows = c && PQsendQuery(c, fetchOf(rows).constData()) == 1 ? (rows < 0 ? -1 : rows) : 0;
         if (!askedRows && rows != 0)
             healthy = false;
+    }
+
+    // A page asked for behind the opening pipeline is still awaited.
+    bool pipelined() const
+    {
+        PGconn *c = connection();
+        return c && PQpipelineStatus(c) != PQ_PIPELINE_OFF;
     }
 
     // The next page of a list read on, asked before the one in hand is
@@ -117,6 +135,11 @@ struct Cursor::ServerRows {
         PGconn *c = connection();
         server::pq::Result result;
         server::pq::Result error;
+        if (pipelined()) {
+            result = server::pq::takeAfter(c);
+            if (!server::pq::succeeded(result.get()))
+                std::swap(result, error);
+        }
         while (PGresult *answer = c ? PQgetResult(c) : nullptr) {
             server::pq::Result r(answer);
             if (!server::pq::succeeded(r.get())) {
@@ -185,6 +208,18 @@ struct Cursor::ServerRows {
         // it follows the read. The transaction ends as the server reads the
         // rollback; its answer is read when the connection is next taken.
         PGconn *c = healthy ? connection() : nullptr;
+        if (c && pipelined()) {
+            // The page asked behind the opening is read with the rollback's
+            // answer by whoever takes the connection next (the reader whose
+            // answers have come is taken first): letting go of a list waits
+            // for neither.
+            healthy = PQstatus(c) == CONNECTION_OK
+                      && PQsendQueryParams(c, "rollback", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+                      && PQpipelineSync(c) == 1;
+            reader.rollingBack = healthy;
+            giveBackReader(std::move(reader), healthy);
+            return;
+        }
         // A page asked ahead and let go is read first.
         if (askedRows && c)
             while (PGresult *answer = PQgetResult(c))
@@ -200,8 +235,7 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
     if (currentEngine() == Engine::Server) {
         // On the file the Connection below answers for it.
         checkNoWriteTransaction();
-        const qint64 firstPage = firstRows > 0 ? std::clamp(firstRows, kServerLeastFirstPage, kServerFirstPage)
-                                               : kServerFirstPage;
+        const qint64 firstPage = firstRows > 0 ? std::min(firstRows, kServerShortList) : kServerShortList;
         // One row past the page tells a list of just the page's length that
         // it has ended.
         const qint64 firstFetch = firstPage + 1;
@@ -216,7 +250,7 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
         s->reader = takeReader();
         auto openOn = [&](ServerRows &rows) {
             const server::pq::Values values(params, server::nullWhenEmptyValues(rows.reader, text, params));
-            return rows.open(statement, values, firstFetch);
+            return rows.open(statement, values, firstFetch, kServerShortList - firstPage);
         };
         server::pq::Result first = openOn(*s);
         std::optional<DbError> error;
@@ -242,7 +276,7 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
             countSent();
             PQclear(PQexec(s->connection(), "rollback"));
             const server::pq::Values values(params, server::nullWhenEmptyValues(s->reader, text, params));
-            server::pq::Result again = s->open(statement, values, 0);
+            server::pq::Result again = s->open(statement, values, 0, 0);
             if (!server::pq::succeeded(again.get()))
                 throw *error;
             s->take(std::move(again), 0);

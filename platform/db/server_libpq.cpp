@@ -118,10 +118,10 @@ PGconn *connectionOf(const QSqlDatabase &db)
     return nullptr;
 }
 
-Result inOnePipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements)
+namespace {
+
+bool sendInPipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements)
 {
-    if (!c || PQenterPipelineMode(c) != 1)
-        return nullptr;
     bool sent = true;
     for (const auto &[text, values] : statements)
         sent = sent
@@ -129,10 +129,16 @@ Result inOnePipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Va
                                     values ? values->data() : nullptr, values ? values->lengths() : nullptr,
                                     values ? values->formats() : nullptr, 0)
                       == 1;
-    sent = sent && PQpipelineSync(c) == 1;
+    return sent && PQpipelineSync(c) == 1;
+}
+
+// The answers up to the next sync: the last statement's result, or the
+// first failure's.
+Result answerToSync(PGconn *c)
+{
     Result answer;
     // Each statement's results end with none; the pipeline with its sync.
-    for (int nothing = 0; sent && PQstatus(c) != CONNECTION_BAD && nothing < 8;) {
+    for (int nothing = 0; PQstatus(c) != CONNECTION_BAD && nothing < 8;) {
         PGresult *r = PQgetResult(c);
         if (!r) {
             ++nothing;
@@ -148,7 +154,45 @@ Result inOnePipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Va
         else
             PQclear(r);
     }
+    return answer;
+}
+
+} // namespace
+
+Result inOnePipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements)
+{
+    if (!c || PQenterPipelineMode(c) != 1)
+        return nullptr;
+    Result answer = sendInPipeline(c, statements) ? answerToSync(c) : nullptr;
     PQexitPipelineMode(c);
+    return answer;
+}
+
+Result inOnePipelineThen(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements,
+                         const QByteArray &after)
+{
+    if (!c || PQenterPipelineMode(c) != 1)
+        return nullptr;
+    if (!sendInPipeline(c, statements)) {
+        PQexitPipelineMode(c);
+        return nullptr;
+    }
+    const bool afterSent = sendInPipeline(c, {{after, nullptr}});
+    Result answer = answerToSync(c);
+    if (!afterSent || !succeeded(answer.get()))
+        takeAfter(c);
+    return answer;
+}
+
+Result takeAfter(PGconn *c)
+{
+    Result answer;
+    while (c && PQpipelineStatus(c) != PQ_PIPELINE_OFF && PQstatus(c) != CONNECTION_BAD) {
+        answer = answerToSync(c);
+        // Out of pipeline mode once nothing more is awaited.
+        if (PQexitPipelineMode(c) == 1)
+            break;
+    }
     return answer;
 }
 

@@ -74,6 +74,15 @@ private:
 // (the server skips the statements after it); null when nothing could be
 // sent or the connection went.
 Result inOnePipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements);
+// As inOnePipeline, with `after` sent behind the sync in a pipeline of its
+// own, so that the server makes it while the first answer is used; its
+// answer is left for takeAfter (taken here when the first failed).
+Result inOnePipelineThen(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements,
+                         const QByteArray &after);
+// The answer of what was sent behind a pipeline (its result, or the first
+// failure's; null when none was awaited), the connection out of pipeline
+// mode after it.
+Result takeAfter(PGconn *c);
 
 // Whether a value of type `type` is text to the server (text, citext, a
 // character type, bytes, a literal of no type yet); `name` is asked for

@@ -23,6 +23,12 @@ bool rolledBack(ServerReader &r)
     PGconn *c = server::pq::connectionOf(r.db);
     if (!c)
         return false;
+    if (PQpipelineStatus(c) != PQ_PIPELINE_OFF) {
+        // A page asked ahead, then the rollback: its answer is the last.
+        const server::pq::Result last = server::pq::takeAfter(c);
+        return last && PQresultStatus(last.get()) == PGRES_COMMAND_OK && PQstatus(c) == CONNECTION_OK
+               && PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQtransactionStatus(c) == PQTRANS_IDLE;
+    }
     bool ok = true;
     while (PGresult *answer = PQgetResult(c)) {
         ok = ok && PQresultStatus(answer) == PGRES_COMMAND_OK;

@@ -607,6 +607,51 @@ TEST_F(ServerTest, ALongListsPagesGrowSoItsWholeRestTakesAFewRoundTrips)
     }
 }
 
+// A short list's rest is asked for with its first screen: the whole list
+// is read in one round trip, and letting go of a list whose rest is still
+// being made waits for it nowhere.
+TEST_F(ServerTest, AShortListsRestComesWithItsScreenAndIsNeverWaitedForWhenLetGo)
+{
+    const QString sql = "select g from generate_series(1, ?) g order by g";
+    const qint64 sent = db::statementsSent();
+    db::Cursor cursor(sql, {250}, 40);
+    CellRows rows(cursor.columns());
+    cursor.nextInto(rows, 40);
+    cursor.nextInto(rows, -1);
+    EXPECT_TRUE(cursor.done());
+    EXPECT_LE(db::statementsSent() - sent, 1);
+    ASSERT_EQ(rows.rowCount(), 250);
+    EXPECT_EQ(rows.value(249, 0).toLongLong(), 250);
+
+    // Each row past the screen takes 10 ms: the rest asked for behind it,
+    // more than two seconds.
+    const QString slow = "select g, case when g > 41 then pg_sleep(0.01) end from generate_series(1, 5000) g";
+    db::Cursor shown(slow, {}, 40);
+    EXPECT_EQ(shown.next(40).rowCount(), 40);
+    QElapsedTimer letGo;
+    letGo.start();
+    shown.release();
+    EXPECT_LT(letGo.elapsed(), 1000);
+    // The next reads, one-shot and cursor alike, find a connection out of
+    // the last one's transaction, with nothing of it left to read.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(db::scalar("select count(*) from generate_series(1, 7)").toInt(), 7);
+        db::Cursor next(sql, {300}, 40);
+        EXPECT_EQ(next.next(-1).rowCount(), 300);
+    }
+    // The list let go ends its transaction once its rest is made.
+    auto busy = [] {
+        return db::scalar("select count(*) from pg_stat_activity where datname = current_database() "
+                          "and pid <> pg_backend_pid() and (state = 'active' or state like 'idle in transaction%')")
+            .toInt();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (busy() > 0 && waited.elapsed() < 10000)
+        QThread::msleep(5);
+    EXPECT_EQ(busy(), 0);
+}
+
 // A write run again is one statement to the server, with its own values;
 // a refused run leaves the kept statement usable.
 TEST_F(ServerTest, AWriteRunAgainIsOneStatementWithItsOwnValues)
