@@ -48,7 +48,7 @@ qint64 visibleRows(ListGrid *g);
 void paint(QWidget *w);
 // Why a whole list read of `rows` rows stays above the floor, for the engine
 // the run is on.
-QString wholeListNote(const QString &name, qint64 rows, int columns, double rawMs = 0);
+QString wholeListNote(const QString &name, qint64 rows, int columns);
 
 struct Context {
     QString dataFolder;  // holds Marovel.db

@@ -107,26 +107,22 @@ QString wholeResultNote(const Context &c, Row &r, const QString &sql, const QVar
         .arg(r.engineCursor.median(), 0, 'f', 2);
 }
 
-QString wholeListNote(const QString &name, qint64 rows, int columns, double rawMs)
+QString wholeListNote(const QString &name, qint64 rows, int columns)
 {
     if (serverBaseline()) {
         // The list's server reads (platform/db's Cursor): a screen's rows
         // from a cursor planned for the first screen and the rest of a short
         // list behind them in one round trip, then the rest from the same
         // cursor in pages that grow.
-        if (rows <= 256 && rawMs < 1)
-            return name + QStringLiteral(": on the server the list reads its rows through a cursor in a "
-                                         "read-only transaction in one round trip (begin, declare, a screen's "
-                                         "fetch and the rest's; the rollback goes unanswered), a few hundredths of "
-                                         "a ms over libpq's statement alone; the rest is the grid's own fill (its "
-                                         "model and current row), which libpq does not do");
         if (rows <= 256)
             return name + QStringLiteral(": on the server the list reads its rows through a cursor in a "
                                          "read-only transaction in one round trip (begin, declare, a screen's "
-                                         "fetch and the rest's), planned for its first screen (a tenth of the rows "
-                                         "the planner expects): where few rows match, it may walk the list's order "
-                                         "index over the whole table, where libpq's statement, planned for every "
-                                         "row, scans it and sorts the few");
+                                         "fetch and the rest's; the rollback goes unanswered), planned for its "
+                                         "first screen (a tenth of the rows the planner expects): where few rows "
+                                         "match, it may walk the list's order index over the whole table, where "
+                                         "libpq's statement, planned for every row, scans it and sorts the few; "
+                                         "and the grid fills its model and places its current row, which libpq "
+                                         "does not do");
         if (rows <= 1280)
             return name + QStringLiteral(": on the server the list's cursor is planned for its first screen (a "
                                          "tenth of the rows the planner expects) and the rest is fetched from it; "
@@ -155,7 +151,7 @@ Row wholeListRow(const Context &c, ListGrid *grid, const QString &name, const QS
         [&] { rawSelect(c.dbFile, sql, params); });
     Row r{operation, total, whole, raw, Budget::Ratio, kWholeListRatio, {}};
     if (!r.met())
-        r.note = wholeListNote(name, total, grid->columnCount(), r.raw.min())
+        r.note = wholeListNote(name, total, grid->columnCount())
                  + wholeResultNote(c, r, sql, params, grid->firstReadRows());
     return r;
 }
@@ -369,8 +365,7 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
     if (!r2.met() && !over.wholeList.isEmpty())
         r2.note = name + QStringLiteral(" picker: ") + over.wholeList;
     else if (!r2.met())
-        r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()),
-                                r2.raw.min());
+        r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()));
     if (!r2.met())
         r2.note += wholeResultNote(c, r2, sql, params, screenRows);
     out.push_back(r2);
