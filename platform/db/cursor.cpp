@@ -95,7 +95,8 @@ struct Cursor::ServerRows {
         if (ahead <= 0)
             return server::pq::inOnePipeline(connection(), opening);
         server::pq::Result first = server::pq::inOnePipelineThen(connection(), opening, fetchOf(ahead));
-        if (server::pq::succeeded(first.get()))
+        // Asked only if it went: otherwise the next page is asked as read.
+        if (server::pq::succeeded(first.get()) && pipelined())
             askedRows = ahead;
         return first;
     }
