@@ -459,6 +459,27 @@ TEST_F(ServerTest, ACursorARangeAndARunAgainReadOnlyThePagesAskedFor)
     EXPECT_EQ(c.selectRange(sql, {}, 4980, 10, &more).rowCount(), 10);
 }
 
+namespace {
+
+// The other connections to this database still running a statement or
+// holding a transaction open, after waiting up to ten seconds for them to
+// finish (a list lets go without waiting for the server's answer).
+int othersBusyAfterWaiting()
+{
+    auto busy = [] {
+        return db::scalar("select count(*) from pg_stat_activity where datname = current_database() "
+                          "and pid <> pg_backend_pid() and (state = 'active' or state like 'idle in transaction%')")
+            .toInt();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (busy() > 0 && waited.elapsed() < 10000)
+        QThread::msleep(5);
+    return busy();
+}
+
+} // namespace
+
 TEST_F(ServerTest, ACursorTakesItsValuesAsAPreparedStatementDoesAndLetsGoOfItsTransaction)
 {
     db::execute("insert into 客戶 (代號, 名稱, 金額, 次數) values (?, ?, ?, ?)", {"O'Neil ?", "a;--", 12.5, 3});
@@ -496,16 +517,7 @@ TEST_F(ServerTest, ACursorTakesItsValuesAsAPreparedStatementDoesAndLetsGoOfItsTr
         db::execute("update 客戶 set 次數 = 次數 + 1");
     }
     // The rollback is not waited for: the server may take a moment.
-    auto inTransaction = [] {
-        return db::scalar("select count(*) from pg_stat_activity where datname = current_database() "
-                          "and state like 'idle in transaction%'")
-            .toInt();
-    };
-    QElapsedTimer waited;
-    waited.start();
-    while (inTransaction() > 0 && waited.elapsed() < 2000)
-        QThread::msleep(5);
-    EXPECT_EQ(inTransaction(), 0);
+    EXPECT_EQ(othersBusyAfterWaiting(), 0);
     EXPECT_EQ(db::Cursor("select 代號 from 客戶 order by 代號").next(-1).rowCount(), 2);
 }
 
@@ -640,16 +652,7 @@ TEST_F(ServerTest, AShortListsRestComesWithItsScreenAndIsNeverWaitedForWhenLetGo
         EXPECT_EQ(next.next(-1).rowCount(), 300);
     }
     // The list let go ends its transaction once its rest is made.
-    auto busy = [] {
-        return db::scalar("select count(*) from pg_stat_activity where datname = current_database() "
-                          "and pid <> pg_backend_pid() and (state = 'active' or state like 'idle in transaction%')")
-            .toInt();
-    };
-    QElapsedTimer waited;
-    waited.start();
-    while (busy() > 0 && waited.elapsed() < 10000)
-        QThread::msleep(5);
-    EXPECT_EQ(busy(), 0);
+    EXPECT_EQ(othersBusyAfterWaiting(), 0);
 }
 
 // A write run again is one statement to the server, with its own values;
