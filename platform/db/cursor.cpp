@@ -209,23 +209,18 @@ struct Cursor::ServerRows {
         // it follows the read. The transaction ends as the server reads the
         // rollback; its answer is read when the connection is next taken.
         PGconn *c = healthy ? connection() : nullptr;
-        if (c && pipelined()) {
-            // The page asked behind the opening is read with the rollback's
-            // answer by whoever takes the connection next (the reader whose
-            // answers have come is taken first): letting go of a list waits
-            // for neither.
-            healthy = PQstatus(c) == CONNECTION_OK
-                      && PQsendQueryParams(c, "rollback", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
-                      && PQpipelineSync(c) == 1;
-            reader.rollingBack = healthy;
-            giveBackReader(std::move(reader), healthy);
-            return;
-        }
-        // A page asked ahead and let go is read first.
-        if (askedRows && c)
+        // The page asked behind the opening is read with the rollback's
+        // answer by whoever takes the connection next (the reader whose
+        // answers have come is taken first): letting go of a list waits for
+        // neither. A page asked ahead outside a pipeline is read first.
+        const bool behind = c && pipelined();
+        if (askedRows && c && !behind)
             while (PGresult *answer = PQgetResult(c))
                 PQclear(answer);
-        healthy = c && PQstatus(c) == CONNECTION_OK && PQsendQuery(c, "rollback") == 1;
+        healthy = c && PQstatus(c) == CONNECTION_OK
+                  && (behind ? PQsendQueryParams(c, "rollback", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+                                   && PQpipelineSync(c) == 1
+                             : PQsendQuery(c, "rollback") == 1);
         reader.rollingBack = healthy;
         giveBackReader(std::move(reader), healthy);
     }
