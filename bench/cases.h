@@ -47,8 +47,8 @@ qint64 visibleRows(ListGrid *g);
 // Paints the widget as the screen would.
 void paint(QWidget *w);
 // Why a whole list read of `rows` rows stays above the floor, for the engine
-// the run is on.
-QString wholeListNote(const QString &name, qint64 rows, int columns);
+// the run is on (`shortList`: read whole by its statement alone).
+QString wholeListNote(const QString &name, qint64 rows, int columns, bool shortList = false);
 
 struct Context {
     QString dataFolder;  // holds Marovel.db

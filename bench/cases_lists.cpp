@@ -107,8 +107,12 @@ QString wholeResultNote(const Context &c, Row &r, const QString &sql, const QVar
         .arg(r.engineCursor.median(), 0, 'f', 2);
 }
 
-QString wholeListNote(const QString &name, qint64 rows, int columns)
+QString wholeListNote(const QString &name, qint64 rows, int columns, bool shortList)
 {
+    if (serverBaseline() && shortList)
+        return name + QStringLiteral(": on the server the list is read whole by its statement alone, as libpq's "
+                                     "is, and the grid fills its model and places its current row, which libpq "
+                                     "does not do");
     if (serverBaseline()) {
         // The list's server reads (platform/db's Cursor): a screen's rows
         // from a cursor planned for the first screen and the rest of a short
@@ -279,7 +283,7 @@ db::Statement pickerList(const Context &c, const PickerDefinition &d, const QStr
             return q;
     if (!searches.empty())
         return searches.back();
-    db::Statement q{d.listSql, {}};
+    db::Statement q{d.listSql, {}, d.shortList};
     for (int i = 0; i < d.listSql.count(QLatin1Char('?')); ++i)
         q.params << seed;
     return q;
@@ -316,7 +320,7 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
             // (read back to back, both come out faster).
             auto wholeRead = [&] {
                 const double t1 = now();
-                p->MSHFlexGrid1->fill(sql, params);
+                p->MSHFlexGrid1->fill(list);
                 total = p->MSHFlexGrid1->rowCount();
                 whole.ms.push_back(now() - t1);
                 paint(p->MSHFlexGrid1->viewport());
@@ -365,7 +369,8 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
     if (!r2.met() && !over.wholeList.isEmpty())
         r2.note = name + QStringLiteral(" picker: ") + over.wholeList;
     else if (!r2.met())
-        r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()));
+        r2.note = wholeListNote(name + QStringLiteral(" picker"), total, int(d.columnWidthsTwips.size()),
+                                list.shortList);
     if (!r2.met())
         r2.note += wholeResultNote(c, r2, sql, params, screenRows);
     out.push_back(r2);

@@ -223,9 +223,9 @@ void PickerForm::LoadPickerList(const QString &seed)
     const QString bound = m_definition.seedInLike ? LikeEscaped(seed) : seed;
     for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
         params << bound;
-    std::vector<db::Statement> steps{{m_definition.listSql, params}};
+    std::vector<db::Statement> steps{{m_definition.listSql, params, m_definition.shortList}};
     if (!m_definition.fallbackSql.isEmpty())
-        steps.push_back({m_definition.fallbackSql, {}});
+        steps.push_back({m_definition.fallbackSql, {}, m_definition.shortList});
     loadSteps(steps);
 }
 
@@ -242,7 +242,7 @@ void PickerForm::loadSteps(const std::vector<db::Statement> &steps)
         // first screen at once and reads the rest after; a fresh grid makes
         // the first row current and highlighted.
         for (const db::Statement &q : steps) {
-            MSHFlexGrid1->fill(q.sql, q.params);
+            MSHFlexGrid1->fill(q);
             if (MSHFlexGrid1->gridModel()->rowCount() > 0)
                 break;
         }

@@ -53,6 +53,9 @@ struct PickerDefinition {
     // escape '\'".
     QString listSql;
     bool seedInLike = true;
+    // The list's table holds a few screens of rows at most (see
+    // db::Statement::shortList).
+    bool shortList = false;
     // Read when the list statement finds nothing; empty: the list stays empty.
     QString fallbackSql;
     QList<int> columnWidthsTwips;  // 0 hides a column

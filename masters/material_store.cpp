@@ -129,6 +129,8 @@ db::Statement pickerStatement(const QString &codeOrName, const QString &grade, c
     s.sql = QStringLiteral("select 物料代號, 物料名稱, 規格, 成本, 庫存, 單位, 廠商簡稱 as 廠商 from 物料資料 "
                            "where (%1) and %2 and (%3) order by 物料代號, 規格")
                 .arg(codeOrNameMatch, gradeMatch, vendorMatch);
+    // One vendor's materials, as a purchase lists them.
+    s.shortList = !vendor.isEmpty();
     return s;
 }
 

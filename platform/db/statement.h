@@ -11,6 +11,10 @@ namespace db {
 struct Statement {
     QString sql;
     QVariantList params;
+    // A few screens of rows at most, by the nature of its table or filter:
+    // a list reads it whole at once, by the statement alone (on the server
+    // no cursor, and a plan for every row rather than for a first screen).
+    bool shortList = false;
 };
 
 }  // namespace db

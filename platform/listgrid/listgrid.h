@@ -38,6 +38,7 @@
 
 #include "platform/db/cell_rows.h"
 #include "platform/db/rowarray.h"
+#include "platform/db/statement.h"
 
 // The list colour scheme: seven colour numbers (red + 256 * green +
 // 65536 * blue) kept as decimal text. By number: 1 the area beyond the
@@ -145,6 +146,7 @@ public:
     // are the column names (an alias comes back as the name). On a DbError
     // the list keeps what it showed and the error goes to the caller.
     void fill(const QString &sql, const QVariantList &params = {});
+    void fill(const db::Statement &list);
     // Shows rows already read (headings from rows.columns). The row that was
     // current stays current, the last row when the new list is shorter, the
     // first when none was.

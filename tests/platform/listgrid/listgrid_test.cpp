@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "platform/db/db.h"
+#include "platform/db/round_trips.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
 #include "tests/support/support.h"
@@ -489,6 +490,25 @@ TEST_F(ListGridTest, TheCursorIsLetGoOnRefillClearingAndDestructionAndAfterItsTi
     EXPECT_TRUE(saveWithoutWaiting(add));
     EXPECT_EQ(g.rowCount(), 1000 + 3 + 1);
     EXPECT_EQ(g.text(1003, 0), QStringLiteral("K99999"));
+}
+
+// A list known to be short is read whole by its statement alone: every
+// row at once, no cursor left open, and a failed read leaves the list as
+// it was.
+TEST_F(ListGridTest, AShortListIsReadWholeAtOnceAndHoldsNoCursor)
+{
+    addCustomers(300);  // past what a server's first round trip of a list brings
+    ListGrid g;
+    g.setFirstReadMs(0);
+    const qint64 sent = db::statementsSent();
+    g.fill(db::Statement{QStringLiteral("select 客戶代號 from 客戶 where 客戶代號 like ? order by 1"), {"K%"}, true});
+    EXPECT_LE(db::statementsSent() - sent, 1);
+    EXPECT_FALSE(g.gridModel()->holdsCursor());
+    EXPECT_EQ(openConnections(), 0);
+    ASSERT_EQ(g.gridModel()->rowCount(), 300);
+    EXPECT_EQ(g.text(299, 0), QStringLiteral("K00299"));
+    EXPECT_THROW(g.fill(db::Statement{QStringLiteral("select 無此欄 from 客戶"), {}, true}), DbError);
+    EXPECT_EQ(g.gridModel()->rowCount(), 300);
 }
 
 // Rows another workstation writes once the cursor is let go: those already
