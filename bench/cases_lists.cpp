@@ -343,11 +343,14 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
         pick();
         setModalHandler(previous);
     }
-    // Its first call in the process (the program's windows already shown).
+    // Its first call in the process (the program's windows already shown),
+    // beside libpq's first run of the statement on a server connection.
     Sample once;
     once.ms.push_back(first.ms.front());
     Row r0{name + QStringLiteral(" picker, first call in the process"), shown, once,
-           timeRuns(1, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute, kFirstScreenMs, {}};
+           serverBaseline() ? serverFirstRuns(c.runs, sql, params, shown)
+                            : timeRuns(1, [&] { rawSelect(c.dbFile, sql, params, shown); }),
+           Budget::Absolute, kFirstScreenMs, {}};
     const QString firstCallNote = over.firstCall.isEmpty() ? over.firstScreen : over.firstCall;
     if (!r0.met() && !firstCallNote.isEmpty())
         r0.note = name + QStringLiteral(" picker, first call: ") + firstCallNote;

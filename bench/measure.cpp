@@ -416,6 +416,27 @@ qint64 serverSelectPagesOn(PGconn *conn, const QString &sql, const QVariantList 
 
 } // namespace
 
+Sample serverFirstRuns(int runs, const QString &sql, const QVariantList &params, qint64 maxRows)
+{
+    Sample s;
+    for (int i = 0; i < runs; ++i) {
+        PGconn *conn = PQconnectdb(g_server->conninfo.constData());
+        if (PQstatus(conn) != CONNECTION_OK) {
+            const std::string why = PQerrorMessage(conn);
+            PQfinish(conn);
+            throw std::runtime_error("baseline connect: " + why);
+        }
+        // The shop's texts are of an extension's type, which a connection
+        // loads once: every list of the program has loaded it by now.
+        PQclear(PQexec(conn, "select ''::citext = ''::citext"));
+        const double t0 = now();
+        serverSelectOn(conn, sql, params, maxRows);
+        s.ms.push_back(now() - t0);
+        PQfinish(conn);
+    }
+    return s;
+}
+
 qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 screenRows)
 {
     if (!g_server)

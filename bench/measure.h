@@ -96,6 +96,12 @@ qint64 serverSelectWhole(const QString &sql, const QVariantList &params = {});
 // them, then FETCHes growing from 1024 rows to the end, in one read-only
 // transaction. The rows read.
 qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 screenRows);
+// The first `maxRows` rows of the statement as libpq reads them on a
+// connection new to it, `runs` times (a new connection each, made and
+// given a comparison of the shop's texts beforehand, untimed): the server
+// then plans it with a catalog it has not read, as a reader of the program
+// does the first time it reads these tables.
+Sample serverFirstRuns(int runs, const QString &sql, const QVariantList &params, qint64 maxRows);
 // Opens the file and runs the statements in one immediate transaction.
 void rawWrite(const QString &file, const std::vector<std::pair<QString, QVariantList>> &statements);
 
