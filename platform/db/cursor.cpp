@@ -226,11 +226,31 @@ struct Cursor::ServerRows {
     }
 };
 
-Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows) : m_sql(sql)
+Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
+    : Cursor(Statement{sql, params}, firstRows)
 {
+}
+
+Cursor::Cursor(const Statement &list, qint64 firstRows) : m_sql(list.sql)
+{
+    const QString &sql = list.sql;
+    const QVariantList &params = list.params;
     if (currentEngine() == Engine::Server) {
         // On the file the Connection below answers for it.
         checkNoWriteTransaction();
+        if (list.shortList) {
+            // Its rows fit an answer: no transaction to hold, and the server
+            // plans for all of them.
+            Connection c;
+            auto s = std::make_unique<ServerRows>();
+            s->page = server::readAll(c, sql, params);
+            s->names = s->page.names();
+            s->ended = true;
+            m_columns = s->names;
+            m_server = std::move(s);
+            t_openCursors.push_back(this);
+            return;
+        }
         const qint64 firstPage = firstRows > 0 ? std::min(firstRows, kServerShortList) : kServerShortList;
         // One row past the page tells a list of just the page's length that
         // it has ended.

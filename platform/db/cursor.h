@@ -9,6 +9,7 @@
 
 #include "platform/db/cell_rows.h"
 #include "platform/db/rowarray.h"
+#include "platform/db/statement.h"
 
 namespace db {
 
@@ -26,6 +27,8 @@ public:
     // rows the caller shows first (0: a long list's first page), so that a
     // server computes no more than a screen before the screen is painted.
     explicit Cursor(const QString &sql, const QVariantList &params = {}, qint64 firstRows = 0);
+    // The same, for a list that may say it is short (Statement::shortList).
+    Cursor(const Statement &list, qint64 firstRows);
     ~Cursor();
     Cursor(const Cursor &) = delete;
     Cursor &operator=(const Cursor &) = delete;

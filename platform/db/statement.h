@@ -12,8 +12,9 @@ struct Statement {
     QString sql;
     QVariantList params;
     // A few screens of rows at most, by the nature of its table or filter:
-    // a list reads it whole at once, by the statement alone (on the server
-    // no cursor, and a plan for every row rather than for a first screen).
+    // on the server a list reads it whole by the statement alone (no
+    // cursor, and a plan for every row rather than for a first screen); on
+    // the file it is stepped through as any list.
     bool shortList = false;
 };
 

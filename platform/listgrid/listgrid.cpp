@@ -420,22 +420,16 @@ void ListGrid::fill(const db::Statement &list)
 {
     // The previous list's cursor goes before the next one is opened.
     m_model->releaseCursor();
-    std::unique_ptr<db::Cursor> cursor;
-    CellRows first;
-    if (list.shortList) {
-        first = db::selectCells(list.sql, list.params);
-    } else {
-        const int firstRows = firstReadRows();
-        cursor = std::make_unique<db::Cursor>(list.sql, list.params, firstRows);
-        first = CellRows(cursor->columns());
-        // A list the engine has sent whole comes whole: it is then laid out
-        // and painted once, not again as its last rows are added.
-        readPaced(*cursor, first, cursor->restInHand() ? -1 : firstRows, m_firstReadMs);
-    }
+    const int firstRows = firstReadRows();
+    auto cursor = std::make_unique<db::Cursor>(list, firstRows);
+    CellRows first(cursor->columns());
+    // A list the engine has sent whole comes whole: it is then laid out
+    // and painted once, not again as its last rows are added.
+    readPaced(*cursor, first, cursor->restInHand() ? -1 : firstRows, m_firstReadMs);
     const int before = currentRow();
     const int moves = m_currentMoves;
     const int rowsBefore = m_model->rowCount();
-    if (!cursor || cursor->done())
+    if (cursor->done())
         m_model->setRows(std::move(first));
     else
         m_model->setRows(std::move(first), list.sql, list.params, std::move(cursor));

@@ -492,20 +492,23 @@ TEST_F(ListGridTest, TheCursorIsLetGoOnRefillClearingAndDestructionAndAfterItsTi
     EXPECT_EQ(g.text(1003, 0), QStringLiteral("K99999"));
 }
 
-// A list known to be short is read whole by its statement alone: every
-// row at once, no cursor left open, and a failed read leaves the list as
-// it was.
-TEST_F(ListGridTest, AShortListIsReadWholeAtOnceAndHoldsNoCursor)
+// A list known to be short is read whole by its statement alone on the
+// server: every row at once, no cursor left open; on the file it is
+// stepped through as any list. A failed read leaves the list as it was.
+TEST_F(ListGridTest, AShortListIsReadWholeAtOnceOnTheServerAndHoldsNoCursor)
 {
     addCustomers(300);  // past what a server's first round trip of a list brings
     ListGrid g;
     g.setFirstReadMs(0);
     const qint64 sent = db::statementsSent();
     g.fill(db::Statement{QStringLiteral("select 客戶代號 from 客戶 where 客戶代號 like ? order by 1"), {"K%"}, true});
-    EXPECT_LE(db::statementsSent() - sent, 1);
-    EXPECT_FALSE(g.gridModel()->holdsCursor());
-    EXPECT_EQ(openConnections(), 0);
-    ASSERT_EQ(g.gridModel()->rowCount(), 300);
+    if (onServer()) {
+        EXPECT_LE(db::statementsSent() - sent, 1);
+        EXPECT_FALSE(g.gridModel()->holdsCursor());
+        EXPECT_EQ(openConnections(), 0);
+        EXPECT_EQ(g.gridModel()->rowCount(), 300);
+    }
+    ASSERT_EQ(g.rowCount(), 300);
     EXPECT_EQ(g.text(299, 0), QStringLiteral("K00299"));
     EXPECT_THROW(g.fill(db::Statement{QStringLiteral("select 無此欄 from 客戶"), {}, true}), DbError);
     EXPECT_EQ(g.gridModel()->rowCount(), 300);
