@@ -111,8 +111,8 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, bool shortL
 {
     if (serverBaseline() && shortList)
         return name + QStringLiteral(": on the server the list is read whole by its statement alone, as libpq's "
-                                     "is, and the grid fills its model and places its current row, which libpq "
-                                     "does not do");
+                                     "is (both on the program's own connection), and the grid fills its model "
+                                     "and places its current row, which libpq does not do");
     if (serverBaseline()) {
         // The list's server reads (platform/db's Cursor): a screen's rows
         // from a cursor planned for the first screen and the rest of a short
@@ -325,7 +325,7 @@ void picker(const Context &c, std::vector<Row> &out, const QString &name,
                 whole.ms.push_back(now() - t1);
                 paint(p->MSHFlexGrid1->viewport());
                 const double t2 = now();
-                rawSelect(c.dbFile, sql, params);
+                rawSelectList(c.dbFile, list);
                 wholeRaw.ms.push_back(now() - t2);
             };
             // Sampled as wholeReads does, this open's share.

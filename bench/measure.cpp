@@ -1,6 +1,7 @@
 #include "platform/db/dialect.h"
 #include "bench/measure.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/round_trips.h"
 #include "platform/db/server_session.h"
 #include "platform/db/server_libpq.h"
@@ -364,6 +365,13 @@ qint64 serverSelectOn(PGconn *conn, const QString &sql, const QVariantList &para
     return n;
 }
 
+// On the connection the program's own statements go by.
+qint64 serverSelectOnSession(const QString &sql, const QVariantList &params)
+{
+    db::Connection session;
+    return serverSelectOn(db::server::pq::connectionOf(session.handle()), sql, params, -1);
+}
+
 qint64 serverSelect(const QString &sql, const QVariantList &params, qint64 maxRows)
 {
     return onProgramsReader([&](PGconn *conn) { return serverSelectOn(conn, sql, params, maxRows); });
@@ -472,6 +480,13 @@ void useServerBaseline(const QString &conninfo)
 
 bool serverBaseline() { return g_server != nullptr; }
 QString baselineName() { return g_server ? QStringLiteral("libpq") : QStringLiteral("raw SQLite"); }
+
+qint64 rawSelectList(const QString &file, const db::Statement &list)
+{
+    if (g_server && list.shortList)
+        return serverSelectOnSession(list.sql, list.params);
+    return rawSelect(file, list.sql, list.params);
+}
 
 qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &params, qint64 maxRows)
 {

@@ -3,6 +3,8 @@
 // user waits for through the program's own code, beside the same statements
 // run through SQLite's C library on the same file.
 
+#include "platform/db/statement.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -86,6 +88,10 @@ QString baselineName();
 // real), steps through at most `maxRows` rows (-1: all) reading every
 // column, and closes. Returns the rows read.
 qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &params = {}, qint64 maxRows = -1);
+// rawSelect of a list's every row, read where the program reads it: on the
+// server a short list on the session's own connection, any other on a
+// reader's.
+qint64 rawSelectList(const QString &file, const db::Statement &list);
 // On the server: the statement read through libpq into one result, as a
 // cursor's FETCH gives its rows (rawSelect streams them a row at a time).
 // Returns the rows read.
