@@ -248,7 +248,7 @@ void PickerForm::loadSteps(const std::vector<db::Statement> &steps)
         }
         // Counting the rows reads the whole list; a fresh list stands on row 0 already.
         if (m_definition.keepsCurrentRow && place > 0 && MSHFlexGrid1->gridModel()->rowCount() > 0)
-            MSHFlexGrid1->setCurrentRow(std::min(place, MSHFlexGrid1->rowCount() - 1));
+            MSHFlexGrid1->setCurrentRow(std::min(place, MSHFlexGrid1->gridModel()->rowCount() - 1));
         MSHFlexGrid1->viewport()->update();
         QCoreApplication::processEvents();
     } catch (const DbError &e) {

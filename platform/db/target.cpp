@@ -85,12 +85,12 @@ QString passwordRefusal()
     return QStringLiteral("設定不可含密碼, 請寫在 ~/.pgpass 或 pg_service.conf");
 }
 
-// A password written in the setting, whether or not the rest can be read:
-// "user:password@" before an address's host, or a password key or
-// parameter.
+// A secret written in the setting, whether or not the rest can be read:
+// "user:password@" before an address's host, or a key or parameter that
+// holds one (password, sslpassword: every key libpq names so ends so).
 bool holdsPassword(const QString &setting, bool address)
 {
-    static const QRegularExpression key(QStringLiteral(R"((?:^|[\s?&])password\s*=)"),
+    static const QRegularExpression key(QStringLiteral(R"((?:^|[\s?&])\w*password\s*=)"),
                                         QRegularExpression::CaseInsensitiveOption);
     if (key.match(setting).hasMatch())
         return true;
@@ -137,7 +137,7 @@ QString serverConnectionText(const QString &setting)
         throw settingError(QStringLiteral("未指定資料庫"));
     QStringList parts;
     for (const auto &[key, value] : pairs) {
-        if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
+        if (key.endsWith(QLatin1String("password"), Qt::CaseInsensitive))
             throw settingError(passwordRefusal());
         // Qt's driver turns ";" in its connection options into spaces.
         if (value.contains(QLatin1Char(';')) || key.contains(QLatin1Char(';')))

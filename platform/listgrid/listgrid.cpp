@@ -484,6 +484,8 @@ const RowArray &ListGrid::rows() const
 int ListGrid::rowCount() const
 {
     readAll();
+    if (m_model->failed())
+        throw DbError(m_model->failure());
     return m_model->rowCount();
 }
 

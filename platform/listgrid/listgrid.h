@@ -156,8 +156,9 @@ public:
     const RowArray &rows() const;
     ListGridModel *gridModel() const { return m_model; }
 
-    // Every row, as rows(); the model's rowCount() gives the rows read so far.
-    // Where the rest could not be read (gridModel()->failed()), the rows read.
+    // How many rows rows() gives: every row, read first; throws DbError as
+    // rows() does when the rest cannot be read. The model's rowCount()
+    // gives the rows read so far.
     int rowCount() const;
     int columnCount() const { return m_model->columnCount(); }
     QString heading(int column) const;

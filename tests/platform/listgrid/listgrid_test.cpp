@@ -577,7 +577,9 @@ TEST_F(ListGridTest, AContinuationThatFailsKeepsTheRowsReadSaysSoAndIsNeverTaken
     g.fill(QStringLiteral("select 客戶代號, case when 結帳日 >= 300 then abs(-9223372036854775808 + 0 * 結帳日)"
                           " else 結帳日 end as n from 客戶 where 客戶代號 like 'K%' order by 客戶代號"));
     ASSERT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows);
-    EXPECT_EQ(g.rowCount(), ListGrid::kFirstScreenRows);
+    // Counting every row reads the rest, which fails: no part is counted as whole.
+    EXPECT_THROW(g.rowCount(), DbError);
+    EXPECT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows);
     EXPECT_EQ(done.count(), 0) << "a list cut short reported itself whole";
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(failed.at(0).at(0).toInt(), ListGrid::kFirstScreenRows);
