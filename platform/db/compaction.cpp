@@ -514,11 +514,20 @@ void runAlone(Connection &c, const QStringList &statements)
     }
 }
 
+// How long a conversion's fill may pause between its writes on a server.
+constexpr int kFillPauseMs = 300000;
+
 MaintenanceResult replaceServerContent(const ContentFillFn &fill, const ProgressFn &progress)
 {
     try {
         Connection c;
         Transaction t(c);
+        // The fill reads its source between writes (an older file's tables
+        // through mdbtools): a pause there is no workstation gone. Raised
+        // only where the bound is the program's own.
+        c.exec(QStringLiteral("select set_config(name, '%1', true) from pg_settings "
+                              "where name = 'idle_in_transaction_session_timeout' and source = 'session'")
+                   .arg(kFillPauseMs));
         const QString schema = quotedName(c.scalar(QStringLiteral("select current_schema()")).toString());
         const QStringList tables = c.tables();
         // Empty tables of this session's own stand in for the database's

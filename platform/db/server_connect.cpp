@@ -7,42 +7,15 @@
 
 #include <libpq-fe.h>
 
+#include "platform/db/connection.h"
 #include "platform/db/db_log.h"
 #include "platform/db/engine_errors.h"
 #include "platform/db/kept_connections.h"
+#include "platform/db/sent_counter.h"
 #include "platform/db/server_choice.h"
+#include "platform/db/server_libpq.h"
 
 namespace db::server {
-
-QString withServerSettings(const QString &conninfo, const QString &settings)
-{
-    if (qEnvironmentVariableIsSet("PGSERVICE") || qEnvironmentVariableIsSet("PGOPTIONS")
-        || conninfo.contains(QLatin1String("://")))
-        return QString();
-    char *error = nullptr;
-    PQconninfoOption *given = PQconninfoParse(conninfo.toUtf8().constData(), &error);
-    if (!given) {
-        PQfreemem(error);
-        return QString();
-    }
-    bool service = false;
-    QString options;
-    for (PQconninfoOption *o = given; o->keyword; ++o) {
-        if (!o->val)
-            continue;
-        if (qstrcmp(o->keyword, "service") == 0)
-            service = true;
-        else if (qstrcmp(o->keyword, "options") == 0)
-            options = QString::fromUtf8(o->val);
-    }
-    PQconninfoFree(given);
-    if (service)
-        return QString();
-    QString value = (options.isEmpty() ? QString() : options + QLatin1Char(' ')) + settings;
-    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    value.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return conninfo + QStringLiteral(" options='") + value + QLatin1Char('\'');
-}
 
 namespace {
 
@@ -144,6 +117,31 @@ QSqlDatabase openServerConnection(const QString &name, const QString &conninfo)
     }
     closeAtExit();
     return d;
+}
+
+void boundSession(PGconn *c, bool writer)
+{
+    // A source other than the default is someone's own choice: the setting's
+    // options, the database's or role's, the server's configuration.
+    const QByteArray bounds = QStringLiteral(
+        "select count(set_config(b.name, b.value, false)) from (values "
+        "('idle_in_transaction_session_timeout', '%1'), ('tcp_keepalives_idle', '10'), "
+        "('tcp_keepalives_interval', '5'), ('tcp_keepalives_count', '3'), "
+        "('client_connection_check_interval', '5000')) as b(name, value) "
+        "join pg_settings s on s.name = b.name where s.source = 'default'")
+                                  .arg(kIdleInTransactionMs)
+                                  .toUtf8();
+    // A writer waits for the others as long as on the file.
+    const QByteArray sql = writer ? "select set_config('lock_timeout', '" + QByteArray::number(kBusyTimeoutMs)
+                                        + "', false), (" + bounds + ")"
+                                  : bounds;
+    countSent();
+    const pq::Result r(PQexec(c, sql.constData()));
+    if (!pq::succeeded(r.get())) {
+        const QString text = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        logError(QString::fromUtf8(sql), text);
+        throw DbError(connectFailureText(chosenServer(), text), DbError::kNoConnection);
+    }
 }
 
 } // namespace db::server

@@ -56,6 +56,12 @@ ServerReader newReader()
     reader.conninfo = chosenServer();
     reader.name = name;
     reader.db = server::openServerConnection(name, chosenServer());
+    try {
+        server::boundSession(server::pq::connectionOf(reader.db), false);
+    } catch (const DbError &) {
+        closeConnection(reader.db, name);
+        throw;
+    }
     return reader;
 }
 

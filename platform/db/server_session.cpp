@@ -38,21 +38,15 @@ void openSession(ServerSession &s)
 {
     s.close();
     const QString name = QStringLiteral("marovel-server-%1").arg(nextConnectionSerial());
-    // A writer waits for the others as long as on the file.
-    const QString wait = QStringLiteral("lock_timeout=%1").arg(kBusyTimeoutMs);
-    const QString given = server::withServerSettings(chosenServer(), QStringLiteral("-c ") + wait);
-    QSqlDatabase d = server::openServerConnection(name, given.isEmpty() ? chosenServer() : given);
+    QSqlDatabase d = server::openServerConnection(name, chosenServer());
     s.name = name;
     s.db = d;
     s.conninfo = chosenServer();
-    if (given.isEmpty()) {
-        countSent();
-        server::pq::Result r(PQexec(server::pq::connectionOf(d), ("set " + wait).toUtf8().constData()));
-        if (!server::pq::succeeded(r.get())) {
-            const QString text = QString::fromUtf8(PQerrorMessage(server::pq::connectionOf(d)));
-            s.close();
-            throw DbError(connectFailureText(chosenServer(), text), DbError::kNoConnection);
-        }
+    try {
+        server::boundSession(server::pq::connectionOf(d), true);
+    } catch (const DbError &) {
+        s.close();
+        throw;
     }
 }
 

@@ -5,6 +5,7 @@
 // MAROVEL_DATABASE names a server (tools/run-server-tests.sh).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -12,6 +13,8 @@
 #include <QProcess>
 
 #include <atomic>
+#include <csignal>
+#include <iostream>
 #include <fcntl.h>
 #include <functional>
 #include <future>
@@ -23,6 +26,7 @@
 #include "platform/db/engine_errors.h"
 #include "tests/support/support.h"
 #include "tests/support/tcp_proxy.h"
+#include "tests/support/test_child.h"
 
 namespace {
 
@@ -387,6 +391,7 @@ TEST_F(ServerConnection, AServerThatStopsAnsweringIsNoticedWithinHalfAMinuteAndN
     PulledCable cable;
     if (!cable.ready())
         GTEST_SKIP() << "a network namespace of its own takes root and iproute2";
+    const db::DatabaseChoice direct = db::currentDatabase();
     TcpProxy proxy(db::currentDatabase().conninfo, cable.hostAddress());
     throughProxy(proxy);
     // The workstation saves half a document; the cable is pulled from this
@@ -423,15 +428,105 @@ TEST_F(ServerConnection, AServerThatStopsAnsweringIsNoticedWithinHalfAMinuteAndN
             halfSaved.set_value(false);
         db::closeIdleConnections();
     });
-    if (halfSaved.get_future().get())
+    // Another workstation, on this host's own network, saves meanwhile: the
+    // cut one's server session holds the writers' lock only as long as the
+    // server lets a transaction stand idle.
+    qint64 otherSavedMs = -1;
+    if (halfSaved.get_future().get()) {
+        db::useDatabase(direct);
         cable.pull();
+        asAnotherProgram([&] {
+            QElapsedTimer clock;
+            clock.start();
+            db::Connection c;
+            db::Transaction t(c);
+            c.execute("insert into 客戶 (代號) values ('B1')");
+            t.commit();
+            otherSavedMs = clock.elapsed();
+        });
+    }
     pulled.set_value();
     station.join();
+    EXPECT_GE(otherSavedMs, 0);
+    EXPECT_LT(otherSavedMs, db::kBusyTimeoutMs) << "the other workstation's save waited out its whole time-out";
     ASSERT_TRUE(error.has_value()) << "the save went through a pulled cable";
     EXPECT_TRUE(error->isConnectionLost());
     EXPECT_TRUE(error->text().startsWith(db::connectionLostText())) << error->text().toStdString();
     EXPECT_LT(noticedMs, 35000);
-    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(count("代號 like 'N%'"), 0);
+    EXPECT_EQ(count("代號 = 'B1'"), 1);
+}
+
+TEST_F(ServerConnection, TheSessionsBoundsGiveWayToWhatTheDatabaseOrTheSettingGives)
+{
+    auto shown = [](const char *name) {
+        QString value;
+        asAnotherProgram([&] { value = db::scalar(QStringLiteral("select current_setting('%1')").arg(name)).toString(); });
+        return value.toStdString();
+    };
+    EXPECT_EQ(shown("idle_in_transaction_session_timeout"), "10s");
+    EXPECT_EQ(shown("client_connection_check_interval"), "5s");
+    db::execute("do $$ begin execute format('alter database %I set idle_in_transaction_session_timeout = ''1min''', "
+                "current_database()); end $$");
+    EXPECT_EQ(shown("idle_in_transaction_session_timeout"), "1min");
+    const db::DatabaseChoice before = db::currentDatabase();
+    db::DatabaseChoice choice = before;
+    choice.conninfo += QStringLiteral(" options='-c client_connection_check_interval=7s'");
+    db::useDatabase(choice);
+    EXPECT_EQ(shown("client_connection_check_interval"), "7s");
+    db::useDatabase(before);
+}
+
+// A workstation whose program stops answering (frozen, here stopped by a
+// signal) in the middle of a save: the other workstations' saves go through
+// once the server has let its idle transaction go, and nothing of the
+// frozen save is kept.
+TEST_F(ServerConnection, AWorkstationFrozenMidSaveHoldsTheOthersSavesOnlyForABoundedTime)
+{
+    QProcess frozen;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MAROVEL_CHILD_SERVER"), server->conninfo());
+    frozen.setProcessEnvironment(env);
+    frozen.start(QCoreApplication::applicationFilePath(), testchild::arguments("FrozenMidSave"));
+    ASSERT_TRUE(frozen.waitForStarted());
+    QElapsedTimer started;
+    started.start();
+    while (!frozen.readAllStandardOutput().contains("mid-save") && started.elapsed() < 30000)
+        frozen.waitForReadyRead(100);
+    ASSERT_LT(started.elapsed(), 30000) << "the child never began its save";
+    ::kill(pid_t(frozen.processId()), SIGSTOP);
+    qint64 savedMs = -1;
+    asAnotherProgram([&] {
+        QElapsedTimer clock;
+        clock.start();
+        db::Connection c;
+        db::Transaction t(c);
+        c.execute("insert into 客戶 (代號) values ('B1')");
+        t.commit();
+        savedMs = clock.elapsed();
+    });
+    frozen.kill();
+    frozen.waitForFinished();
+    EXPECT_GE(savedMs, 0);
+    EXPECT_LT(savedMs, db::kBusyTimeoutMs);
+    EXPECT_EQ(count("代號 = 'F1'"), 0) << "the frozen save was kept half-done";
+    EXPECT_EQ(count("代號 = 'B1'"), 1);
+}
+
+MAROVEL_TEST_CHILD(FrozenMidSave)
+{
+    QTemporaryDir folder;
+    db::DatabaseChoice choice;
+    choice.engine = db::Engine::Server;
+    choice.file = folder.filePath(QStringLiteral("Marovel.db"));
+    choice.conninfo = qEnvironmentVariable("MAROVEL_CHILD_SERVER");
+    db::useDatabase(choice);
+    db::Connection c;
+    db::Transaction t(c);
+    c.execute("insert into 客戶 (代號) values ('F1')");
+    std::cout << "mid-save" << std::endl;
+    // Stopped here by the test.
+    QThread::sleep(120);
 }
 
 } // namespace
