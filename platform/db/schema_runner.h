@@ -29,6 +29,10 @@ inline constexpr int kSchemaGeneration = 0;
 // (DbError), as is one holding tables of something else. Returns true when
 // the schema was made.
 bool ensureServerDatabase();
+// What the user reads where a newer build brought the server database
+// further than this program knows: at start, and at the next save of a
+// program that started before.
+QString newerProgramText();
 // The same with the given script (as this program's schema files are
 // written) in place of the program's own, and `serverScript` (written for
 // the server alone, as each folder's schema.server.sql: its indexes, views

@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 
 #include "platform/db/connection.h"
+#include "platform/db/schema_runner.h"
+#include "platform/db/server_reads.h"
+#include "platform/db/server_session.h"
 #include "platform/db/sql_text.h"
 
 namespace db {
@@ -25,10 +28,23 @@ public:
         // commit. One round trip; the session's lock_timeout
         // (kBusyTimeoutMs) bounds the wait.
         try {
-            return c.scalar(QStringLiteral("begin isolation level read committed; "
-                                           "select txid_current() from (select pg_advisory_xact_lock(%1)) l")
-                                .arg(kWriterLockKey))
-                .toLongLong();
+            if (!schemaGenerationWatched())
+                return c.scalar(QStringLiteral("begin isolation level read committed; "
+                                               "select txid_current() from (select pg_advisory_xact_lock(%1)) l")
+                                    .arg(kWriterLockKey))
+                    .toLongLong();
+            // The generation is read after the lock, in a statement of its
+            // own: an upgrade committed while this writer waited is seen.
+            // Read through its row as a whole, as the schema runner reads it.
+            const server::Rows r = server::readAll(
+                c,
+                QStringLiteral("begin isolation level read committed; select pg_advisory_xact_lock(%1); "
+                               "select txid_current(), (select max((to_jsonb(s) ->> 'generation')::int) from marovel_schema s)")
+                    .arg(kWriterLockKey),
+                {});
+            if (r.count() == 1 && r.value(0, 1).toInt() > kSchemaGeneration)
+                throw DbError(newerProgramText() + QStringLiteral("此次資料未儲存。"));
+            return r.count() == 1 ? r.value(0, 0).toLongLong() : 0;
         } catch (const DbError &e) {
             if (!e.isConnectionLost()) {
                 try {

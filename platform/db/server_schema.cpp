@@ -1,6 +1,7 @@
 #include "platform/db/schema_runner.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/schema_text.h"
+#include "platform/db/server_session.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/transaction.h"
 
@@ -102,6 +104,9 @@ struct StoredSchema {
     int mark = 0;
     int generation = 0;
     QHash<QString, QString> indexes;
+    // The views the program made (lower case); not known of a database
+    // whose schema was stored before they were listed.
+    QSet<QString> views;
 };
 
 StoredSchema storedSchema(Connection &c)
@@ -112,8 +117,8 @@ StoredSchema storedSchema(Connection &c)
     // Read through its row as a whole, so the columns a later build added
     // read as absent, not as an error.
     const RowArray r = c.select(QStringLiteral(
-        "select mark, coalesce((to_jsonb(s) ->> 'generation')::int, 0), coalesce(to_jsonb(s) -> 'indexes', '{}')::text "
-        "from marovel_schema s"));
+        "select mark, coalesce((to_jsonb(s) ->> 'generation')::int, 0), coalesce(to_jsonb(s) -> 'indexes', '{}')::text, "
+        "coalesce(to_jsonb(s) -> 'views', '[]')::text from marovel_schema s"));
     if (r.rowCount() == 0)
         return out;
     out.mark = r(0, 0).toInt();
@@ -121,20 +126,24 @@ StoredSchema storedSchema(Connection &c)
     const QJsonObject indexes = QJsonDocument::fromJson(r(2, 0).toString().toUtf8()).object();
     for (auto it = indexes.begin(); it != indexes.end(); ++it)
         out.indexes.insert(it.key(), it.value().toString());
+    for (const QJsonValue &view : QJsonDocument::fromJson(r(3, 0).toString().toUtf8()).array())
+        out.views.insert(view.toString().toLower());
     return out;
 }
 
-void storeSchema(Connection &c, int mark, int generation, const QHash<QString, QString> &indexes)
+void storeSchema(Connection &c, int mark, int generation, const QHash<QString, QString> &indexes,
+                 const QStringList &views)
 {
     QJsonObject made;
     for (auto it = indexes.cbegin(); it != indexes.cend(); ++it)
         made.insert(it.key(), it.value());
     c.exec(QStringLiteral("create table if not exists marovel_schema (mark integer not null)"));
     c.exec(QStringLiteral("alter table marovel_schema add column if not exists generation integer not null default 0, "
-                          "add column if not exists indexes jsonb"));
+                          "add column if not exists indexes jsonb, add column if not exists views jsonb"));
     c.exec(QStringLiteral("delete from marovel_schema"));
-    c.exec(QStringLiteral("insert into marovel_schema (mark, generation, indexes) values (?, ?, ?::jsonb)"),
-           {mark, generation, QString::fromUtf8(QJsonDocument(made).toJson(QJsonDocument::Compact))});
+    c.exec(QStringLiteral("insert into marovel_schema (mark, generation, indexes, views) values (?, ?, ?::jsonb, ?::jsonb)"),
+           {mark, generation, QString::fromUtf8(QJsonDocument(made).toJson(QJsonDocument::Compact)),
+            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(views)).toJson(QJsonDocument::Compact))});
 }
 
 // The schema as the server takes it, sorted by what the runner does with
@@ -212,6 +221,96 @@ QStringList storedColumns(Connection &c, const QString &table)
     return out;
 }
 
+// What the shop gave a table or view beyond what the program's statement
+// makes: its owner and the rights granted on it and its columns, as the
+// statements that give them again (a new object of the same name).
+QStringList rightsOf(Connection &c, const QString &oid)
+{
+    const QString grantee = QStringLiteral(
+        "case when a.grantee = 0 then 'public' else quote_ident(pg_get_userbyid(a.grantee)) end || "
+        "case when a.is_grantable then ' with grant option' else '' end");
+    const RowArray r = c.select(
+        QStringLiteral(
+            "select s from ("
+            "select 0 as o, format('alter %s %I owner to %I', case c.relkind when 'v' then 'view' "
+            "when 'm' then 'materialized view' else 'table' end, c.relname, pg_get_userbyid(c.relowner)) as s "
+            "from pg_class c where c.oid = ?::oid "
+            "union all select 1, format('grant %s on table %I to %s', a.privilege_type, c.relname, %1) "
+            "from pg_class c, aclexplode(c.relacl) a where c.oid = ?::oid and a.grantee <> c.relowner "
+            "union all select 2, format('grant %s (%I) on table %I to %s', a.privilege_type, t.attname, c.relname, %1) "
+            "from pg_class c join pg_attribute t on t.attrelid = c.oid, aclexplode(t.attacl) a "
+            "where c.oid = ?::oid and t.attnum > 0 and not t.attisdropped and a.grantee <> c.relowner) r order by o")
+            .arg(grantee),
+        {oid, oid, oid});
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i)
+        out << r.text(0, i);
+    return out;
+}
+
+// A view of the shop's own (one the program's schema does not name), as the
+// statements that make it again with its options, owner, rights and
+// comment: dropping the program's views or remaking a table takes such a
+// view with it, and the upgrade puts it back.
+struct KeptView {
+    QString name;
+    QStringList statements;
+};
+
+std::vector<KeptView> shopsOwnViews(Connection &c, const QSet<QString> &programViews)
+{
+    const RowArray r = c.select(QStringLiteral(
+        "select c.oid::text, c.relname, "
+        "format('create %s %I%s as %s', case c.relkind when 'm' then 'materialized view' else 'view' end, c.relname, "
+        "case when c.reloptions is null then '' else ' with (' || array_to_string(c.reloptions, ', ') || ')' end, "
+        "rtrim(pg_get_viewdef(c.oid), '; ')), "
+        "coalesce(format('comment on %s %I is %L', case c.relkind when 'm' then 'materialized view' else 'view' end, "
+        "c.relname, obj_description(c.oid, 'pg_class')), '') "
+        "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+        "where n.nspname = current_schema() and c.relkind in ('v', 'm') order by c.oid"));
+    std::vector<KeptView> out;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        if (programViews.contains(r.text(1, i).toLower()))
+            continue;
+        KeptView v{r.text(1, i), {r.text(2, i)}};
+        v.statements << rightsOf(c, r.text(0, i));
+        if (!r.text(3, i).isEmpty() && !r(3, i).isNull())
+            v.statements << r.text(3, i);
+        out.push_back(v);
+    }
+    return out;
+}
+
+// The shop's views the upgrade took with it made again, each after those
+// it reads; one that cannot be made over the new schema refuses the whole
+// upgrade, so nothing of the shop's is lost.
+void remakeShopsViews(Connection &c, std::vector<KeptView> views)
+{
+    std::erase_if(views, [&](const KeptView &v) {
+        return c.scalar(QStringLiteral("select (to_regclass(quote_ident(?)) is not null)::int"), {v.name}).toInt();
+    });
+    QString why;
+    while (!views.empty()) {
+        const size_t before = views.size();
+        for (auto it = views.begin(); it != views.end();) {
+            try {
+                c.execute(it->statements.first(), {}, Refusal::Handled);
+            } catch (const DbError &e) {
+                if (e.isConnectionLost())
+                    throw;
+                why = QStringLiteral("「%1」: %2").arg(it->name, e.text());
+                ++it;
+                continue;
+            }
+            for (const QString &statement : it->statements.mid(1))
+                c.exec(statement);
+            it = views.erase(it);
+        }
+        if (views.size() == before)
+            throw DbError(QStringLiteral("更新資料庫時無法重建貴公司自訂的檢視表%1。資料庫未更新, 仍維持原狀。").arg(why));
+    }
+}
+
 // A table of an earlier build gets the columns it lacks after its written
 // ones. Where the server keeps its row number last (the file's rowid), the
 // table is made anew in the schema's form and its rows copied, row numbers
@@ -251,12 +350,15 @@ void addMissingColumns(Connection &c, const QString &table, const QString &state
     const RowArray indexes = c.select(QStringLiteral("select indexrelid::regclass::text, indexrelid::text from pg_index "
                                                      "where indrelid = ?::oid"),
                                       {oid});
+    const QStringList rights = rightsOf(c, oid);
     c.exec(QStringLiteral("alter table %1 rename to %2").arg(quoted(table), old));
     for (int i = 0; i < indexes.rowCount(); ++i)
         c.exec(QStringLiteral("alter index %1 rename to marovel_old_%2").arg(indexes(0, i).toString(), indexes(1, i).toString()));
     if (!sequence.isEmpty())
         c.exec(QStringLiteral("alter sequence %1 rename to %2_rowid").arg(sequence, old));
     c.exec(statement);
+    for (const QString &right : rights)
+        c.exec(right);
     QStringList columns;
     for (const QString &h : have)
         columns << quoted(h);
@@ -266,7 +368,11 @@ void addMissingColumns(Connection &c, const QString &table, const QString &state
                           "coalesce((select max(rowid) from %1), 0) + 1, false)")
                .arg(quoted(table)),
            {table});
-    c.exec(QStringLiteral("drop table %1").arg(old));
+    // A view of the shop's own on it was kept and is made again over the
+    // new one.
+    c.exec(QStringLiteral("drop table %1 cascade").arg(old));
+    // The planner's figures for the rows copied, as the old table had them.
+    c.exec(QStringLiteral("analyze %1").arg(quoted(table)));
 }
 
 void makeSchema(Connection &c, const ServerSchema &s)
@@ -297,10 +403,17 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
     c.exec(QStringLiteral("set local client_min_messages = warning"));
     for (const QString &statement : s.preamble)
         c.exec(replacing(statement));
-    // Every view goes first: a view that reads a table stands in the way of
-    // its new columns, and they are all made again below.
+    // The program's views go first: a view that reads a table stands in the
+    // way of its new columns, and they are all made again below. Those of
+    // the shop's own that go with them, or with a table made anew, are put
+    // back at the end.
+    QSet<QString> programViews = stored.views;
+    for (const QString &view : s.views)
+        programViews.insert(createdName(view).toLower());
+    const std::vector<KeptView> shops = shopsOwnViews(c, programViews);
     for (const QString &view : d.views(c))
-        c.exec(QStringLiteral("drop view if exists %1 cascade").arg(quoted(view)));
+        if (programViews.contains(view.toLower()))
+            c.exec(QStringLiteral("drop view if exists %1 cascade").arg(quoted(view)));
     QSet<QString> madeNow;
     for (const auto &[name, statement] : s.tables) {
         if (d.hasTable(c, name)) {
@@ -328,9 +441,15 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
             c.exec(d.schemaStatement(derived.fill));
     for (const QString &fill : columnFillsOf(script))
         c.exec(d.schemaStatement(fill));
+    remakeShopsViews(c, shops);
 }
 
 } // namespace
+
+QString newerProgramText()
+{
+    return QStringLiteral("此資料庫已由較新版本的程式更新, 本程式無法使用。請先將本程式更新為新版本。");
+}
 
 bool ensureServerDatabase() { return ensureServerDatabase(schemaText(), serverSchemaText(), kSchemaGeneration); }
 
@@ -342,17 +461,22 @@ bool ensureServerDatabase(const QString &script, const QString &serverScript, in
     const int mark = schemaMark(d.schemaPreamble().join(QLatin1Char('\n')) + script + serverScript);
     // A schema made is made for good: finding this one needs no turn among
     // the writers, only a mark that differs does.
-    if (storedSchema(c).mark == mark)
+    if (storedSchema(c).mark == mark) {
+        watchSchemaGeneration();
         return false;
+    }
     // Writers take turns: of two programs starting on an empty (or an
     // older) database one makes (upgrades) the schema and the other waits
     // and finds it done.
     Transaction t(c);
     const StoredSchema found = storedSchema(c);
-    if (found.mark == mark)
+    if (found.mark == mark) {
+        t.commit();
+        watchSchemaGeneration();
         return false;
+    }
     if (found.mark != 0 && found.generation > generation)
-        throw DbError(QStringLiteral("此資料庫已由較新版本的程式更新, 本程式無法使用。請先將本程式更新為新版本。"));
+        throw DbError(newerProgramText());
     const ServerSchema s = serverSchema(d, script, serverScript);
     const bool empty = found.mark == 0;
     if (empty) {
@@ -362,8 +486,12 @@ bool ensureServerDatabase(const QString &script, const QString &serverScript, in
     } else {
         upgradeSchema(c, s, found, script);
     }
-    storeSchema(c, mark, generation, indexMap(s));
+    QStringList views;
+    for (const QString &view : s.views)
+        views << createdName(view);
+    storeSchema(c, mark, generation, indexMap(s), views);
     t.commit();
+    watchSchemaGeneration();
     return empty;
 }
 

@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <mutex>
+
 #include "platform/db/engine_choice.h"
 #include "platform/db/engine_errors.h"
 #include "platform/db/kept_connections.h"
@@ -102,5 +104,25 @@ void sendUnanswered(const QString &sql)
 }
 
 void leaveSession() { --t_server.users; }
+
+namespace {
+
+// The server database whose generation the writes check.
+std::mutex g_watchedLock;
+QString g_watched;
+
+} // namespace
+
+void watchSchemaGeneration()
+{
+    const std::lock_guard<std::mutex> hold(g_watchedLock);
+    g_watched = chosenServer();
+}
+
+bool schemaGenerationWatched()
+{
+    const std::lock_guard<std::mutex> hold(g_watchedLock);
+    return !g_watched.isEmpty() && g_watched == chosenServer();
+}
 
 } // namespace db

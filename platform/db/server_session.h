@@ -79,6 +79,13 @@ struct ServerReader {
     QHash<Oid, bool> textTypes;
 };
 
+// Once this program has found the chosen server database in its schema (or
+// brought it there), each write transaction on it checks that no newer program
+// has brought it further meanwhile: an older program goes on writing to a
+// newer schema no longer than its next save.
+void watchSchemaGeneration();
+bool schemaGenerationWatched();
+
 // A reader for a cursor: a spare one, else a new one.
 ServerReader takeReader();
 // A new one.

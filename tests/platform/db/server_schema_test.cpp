@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <unistd.h>
 #include <thread>
 
 #include "platform/db/db.h"
@@ -160,6 +161,98 @@ TEST_F(ServerUpgrade, AnOlderDatabaseGetsWhatItLacksFilledAndKeepsEveryRow)
     c.execute("insert into 訂單資料 (工單單號) values ('W3')");
     EXPECT_EQ(c.scalar("select count(*) from 未入庫工單 where 工單單號 = 'W3'").toInt(), 1);
     EXPECT_FALSE(db::ensureServerDatabase());
+}
+
+// The shop's own on the server beside the program's: a view of its own over
+// a program table and another over a program view, a second role with rights
+// on a table the upgrade makes anew. The upgrade remakes only what the
+// program's schema names and keeps the rest, owner, rights and all; the
+// table made anew has its statistics.
+TEST_F(ServerUpgrade, AnUpgradeKeepsTheShopsOwnViewsOwnersAndRights)
+{
+    ASSERT_TRUE(db::ensureServerDatabase());
+    db::Connection c;
+    const QString role = QStringLiteral("marovel_clerk_%1").arg(::getpid());
+    serverAdminExecute(QStringLiteral("do $$ begin if not exists (select from pg_roles where rolname = '%1') "
+                                      "then create role %1; end if; end $$").arg(role));
+    c.execute("insert into 廠商資料 (廠商代號, 發票稅率) values ('V1', 5)");
+    c.execute("insert into 採購資料 (採購單號, 廠商代號) values ('P1', 'V1')");
+    c.execute("insert into 物料入庫資料 (入庫單號, 採購單號) values ('M1', 'P1'), ('M3', 'P1')");
+    c.execute("insert into 訂單資料 (工單單號) values ('W1'), ('W2')");
+    c.execute(QStringLiteral("grant select on 物料入庫資料 to %1").arg(role));
+    c.execute(QStringLiteral("grant update (入庫單號) on 物料入庫資料 to %1").arg(role));
+    auto rights = [&](const char *name) {
+        return c.scalar("select coalesce(array_to_string(relacl, ','), '') || '|' || pg_get_userbyid(relowner) "
+                        "|| '|' || coalesce((select string_agg(attname || '=' || array_to_string(attacl, ','), ';') "
+                        "from pg_attribute where attrelid = c.oid and attacl is not null), '') "
+                        "from pg_class c where oid = to_regclass(?)",
+                        {QString::fromUtf8(name)})
+            .toString()
+            .toStdString();
+    };
+    // As an earlier build left it: a column missing (the table is made
+    // anew to put it in its place) and the views recorded by no build.
+    c.execute("alter table 物料入庫資料 drop column 發票稅率 cascade");
+    c.execute("insert into 送貨資料 (送貨單號, 客戶代號, 總計) values ('D1', 'C1', 100)");
+    c.execute("create view 本店_入庫 as select 入庫單號 from 物料入庫資料 where 採購單號 = 'P1'");
+    c.execute("create view 本店_未收 with (security_barrier) as select 送貨單號 from 送貨未銷明細");
+    c.execute("comment on view 本店_未收 is '櫃台用'");
+    c.execute(QStringLiteral("grant select on 本店_入庫 to %1 with grant option").arg(role));
+    const std::string tableRights = rights("物料入庫資料");
+    const std::string viewRights = rights("本店_入庫");
+    c.execute("alter table marovel_schema drop column views");
+    c.execute("update marovel_schema set mark = 1");
+
+    EXPECT_FALSE(db::ensureServerDatabase());
+    expectTheCurrentSchema(c);
+    EXPECT_EQ(c.scalar("select string_agg(入庫單號::text, ',' order by 入庫單號) from 本店_入庫").toString(), "M1,M3");
+    EXPECT_EQ(c.scalar("select string_agg(送貨單號::text, ',') from 本店_未收").toString(), "D1");
+    EXPECT_EQ(c.scalar("select obj_description('本店_未收'::regclass, 'pg_class')").toString(), "櫃台用");
+    EXPECT_EQ(c.scalar("select array_to_string(reloptions, ',') from pg_class where oid = '本店_未收'::regclass")
+                  .toString(),
+              "security_barrier=true");
+    EXPECT_EQ(rights("物料入庫資料"), tableRights);
+    EXPECT_EQ(rights("本店_入庫"), viewRights);
+    EXPECT_TRUE(c.scalar("select last_analyze is not null or last_autoanalyze is not null from pg_stat_user_tables "
+                         "where relid = '物料入庫資料'::regclass")
+                    .toBool()
+                || c.scalar("select reltuples from pg_class where oid = '物料入庫資料'::regclass").toInt() == 2)
+        << "no statistics for the table made anew";
+}
+
+// A view of the shop's own that cannot stand over the new schema (it reads
+// a column of a program view that the new build's view no longer gives)
+// refuses the whole upgrade, and the database stays as it was.
+TEST_F(ServerUpgrade, AShopsViewThatCannotStandOverTheNewSchemaRefusesTheUpgrade)
+{
+    const QString table = QStringLiteral("CREATE TABLE 客戶 (代號 TEXT NOT NULL PRIMARY KEY, 名稱 TEXT DEFAULT '');\n");
+    ASSERT_TRUE(db::ensureServerDatabase(table + "CREATE VIEW 客戶名冊 AS SELECT 代號, 名稱 FROM 客戶;\n"));
+    db::Connection c;
+    c.execute("create view 本店_名冊 as select 名稱 from 客戶名冊");
+    EXPECT_THROW(db::ensureServerDatabase(table + "CREATE VIEW 客戶名冊 AS SELECT 代號 FROM 客戶;\n"), DbError);
+    EXPECT_EQ(c.scalar("select string_agg(attname, ',' order by attnum) from pg_attribute "
+                       "where attrelid = '客戶名冊'::regclass and attnum > 0").toString(), "代號,名稱");
+    EXPECT_TRUE(c.scalar("select to_regclass('本店_名冊') is not null").toBool());
+}
+
+// A program that started before a newer one brought the database further
+// refuses its next save with the newer-version words, and writes nothing.
+TEST_F(ServerUpgrade, AnOlderProgramRefusesItsNextSaveOnceANewerOneUpgraded)
+{
+    ASSERT_TRUE(db::ensureServerDatabase());
+    db::Connection c;
+    c.execute("insert into 訂單資料 (工單單號) values ('W1')");
+    c.execute("update marovel_schema set generation = generation + 1");
+    try {
+        db::Connection w;
+        db::Transaction t(w);
+        w.execute("insert into 訂單資料 (工單單號) values ('W2')");
+        t.commit();
+        FAIL() << "saved into a newer program's schema";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().startsWith(db::newerProgramText())) << e.text().toStdString();
+    }
+    EXPECT_EQ(c.scalar("select count(*) from 訂單資料").toInt(), 1);
 }
 
 // Two programs starting at once on an older database: one brings it up to
