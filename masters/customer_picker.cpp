@@ -1,5 +1,9 @@
 #include "masters/customer_picker.h"
 
+#include "core/picked_row.h"
+
+static_assert(BeginsAsPartyPick<CustomerPick>());
+
 PickerDefinition CustomerPickerDefinition()
 {
     const QString select = QStringLiteral(
