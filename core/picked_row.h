@@ -25,9 +25,6 @@ void LookUpIntoPickedRow(Find &&find, const QString &text, const QString &errorT
     LookUpIntoPickedRow([&] { return find(text); }, errorTitle);
 }
 
-// PickedRow's element as trimmed text.
-QString PickedText(int element);
-
 // How a caller trims what it reads: of white space (Qt's trimmed), of
 // spaces only (vb::Trim: a tab or a full-width space stays), or not at all.
 enum class PickedTrim { Whitespace, Spaces, None };
