@@ -675,7 +675,8 @@ void frm發票列印作業::takeProduct(int row)
 bool frm發票列印作業::pickProductInto(int row)
 {
     shared().PickedRow.fill(QVariant());
-    if (!PickProduct(fml明細->textRC(row, kCodeColumn).trimmed(), QString(), QString(), this) || picked(ProductPick::Code).isEmpty())
+    if (!PickProduct(fml明細->textRC(row, kCodeColumn).trimmed(), QString(), QString(), this)
+        || picked(ProductPick::Code).isEmpty())
         return false;
     fml明細->setTextRC(row, kCodeColumn, picked(ProductPick::Code));
     takeProduct(row);

@@ -2,6 +2,7 @@
 
 #include "core/picked_row.h"
 
+// Forms that take either party read a pick by PartyPick.
 static_assert(BeginsAsPartyPick<CustomerPick>());
 
 PickerDefinition CustomerPickerDefinition()

@@ -12,6 +12,7 @@
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 
+// Forms that take either party read a pick by PartyPick.
 static_assert(BeginsAsPartyPick<VendorPick>());
 
 PickerDefinition VendorPickerDefinition()

@@ -15,7 +15,15 @@
 
 // Also the layout of finishedgoods::lookUpWorkOrder, which stands in for
 // the picker.
-enum class StockOrderPick { OrderNumber, OrderDate, ProductCode, ProductName, Quantity, CustomerCode, CustomerShortName };
+enum class StockOrderPick {
+    OrderNumber,
+    OrderDate,
+    ProductCode,
+    ProductName,
+    Quantity,
+    CustomerCode,
+    CustomerShortName
+};
 
 class frm訂單輔助視窗 : public PickerForm {
 public:
