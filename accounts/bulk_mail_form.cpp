@@ -19,6 +19,7 @@
 #include "core/key_filters.h"
 #include "core/line_sheet.h"
 #include "core/main_form.h"
+#include "core/picked_row.h"
 #include "core/roc_dates.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
@@ -57,7 +58,15 @@ LineSheetSpec BulkMailSheet(const QString &party)
     return s;
 }
 
-QString picked(int i) { return vb::Trim(shared().PickedRow[size_t(i)].toString()); }
+// The party PickedRow holds, trimmed of spaces: code, short name, telephone
+// and contact, where `Element` puts them (the look-up list and the pickers
+// keep the contact at different places).
+template <class Party, class Element>
+Party pickedParty()
+{
+    const auto text = [](Element e) { return picked(e, PickedTrim::Spaces); };
+    return {text(Element::Code), text(Element::ShortName), text(Element::Telephone), text(Element::Contact)};
+}
 
 }  // namespace
 
@@ -287,12 +296,12 @@ bool BulkMailForm::codeEditEnding(int row, QString &text)
     // The list read at the first activation, else the master's picker.
     FindRowInArray(LookupList, text, shared().PickedRow);
     Party party;
-    if (!picked(0).isEmpty()) {
-        party = {picked(0), picked(1), picked(2), picked(3)};
+    if (!picked(bulkmail::LookupColumn::Code, PickedTrim::Spaces).isEmpty()) {
+        party = pickedParty<Party, bulkmail::LookupColumn>();
     } else {
         if (!m_party.pick(text, this))
             return true;  // nothing found or chosen: the code as typed
-        party = {picked(0), picked(1), picked(2), picked(4)};
+        party = pickedParty<Party, PartyPick>();
     }
     if (isListed(party.code)) {
         MsgBox(m_repeatMessage, vbExclamation, QStringLiteral("警告"));
@@ -307,7 +316,7 @@ bool BulkMailForm::pickForRow(int row)
 {
     if (!m_party.pick(vb::Trim(fml明細->textRC(row, 1)), this))
         return false;
-    const Party party{picked(0), picked(1), picked(2), picked(4)};
+    const Party party = pickedParty<Party, PartyPick>();
     if (isListed(party.code)) {
         MsgBox(m_repeatMessage, vbExclamation, QStringLiteral("警告"));
         return false;

@@ -31,6 +31,8 @@ Side Vendors();
 
 // Code, short name, telephone and contact of every party, in code order.
 db::Statement LookupRows(const Side &side);
+// The columns of LookupRows, by which a row found there is read from PickedRow.
+enum class LookupColumn { Code, ShortName, Telephone, Contact };
 // The candidates of the code range: code, short name, telephone, contact
 // and "Y", each party once, in code order; with a month only those billed
 // (paid) in it.

@@ -6,6 +6,7 @@
 #include "accounts/indirect_list_report.h"
 #include "core/control_locks.h"
 #include "core/grid_helpers.h"
+#include "core/picked_row.h"
 #include "core/roc_dates.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
@@ -21,8 +22,6 @@ namespace {
 
 // The sheet's columns by their headings' places.
 constexpr int kSubjectColumn = 1, kStaffCodeColumn = 3, kStaffColumn = 4;
-
-QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
 RecordFormSpec indirectSpec(indirect::Kind kind)
 {
@@ -239,21 +238,21 @@ bool IndirectDocumentForm::lineEditEnding(int row, int col, QString &text)
         return true;
     if (col == kSubjectColumn) {
         LookUpIndirectSubject(text.trimmed());
-        if (picked(0).isEmpty())
+        if (picked(SubjectPick::Code).isEmpty())
             PickSubject(text, this);
         // Nothing found or picked: the cell keeps what it held.
-        if (picked(0).isEmpty())
+        if (picked(SubjectPick::Code).isEmpty())
             return false;
-        text = picked(1);
+        text = picked(SubjectPick::Name);
         return true;
     }
     LookUpIndirectStaff(text);
-    if (picked(0).isEmpty())
+    if (picked(EmployeePick::Code).isEmpty())
         PickEmployee(text, this);
-    if (picked(0).isEmpty())
+    if (picked(EmployeePick::Code).isEmpty())
         return false;
-    fml明細->setTextRC(row, kStaffCodeColumn, picked(0));
-    text = picked(1);
+    fml明細->setTextRC(row, kStaffCodeColumn, picked(EmployeePick::Code));
+    text = picked(EmployeePick::Name);
     return true;
 }
 
@@ -261,16 +260,16 @@ bool IndirectDocumentForm::pickIntoLine(int row, int col)
 {
     const QString seed = fml明細->textRC(row, col);
     if (col == kSubjectColumn) {
-        if (!PickSubject(seed, this) || picked(0).isEmpty())
+        if (!PickSubject(seed, this) || picked(SubjectPick::Code).isEmpty())
             return false;
-        fml明細->setTextRC(row, col, picked(1));
+        fml明細->setTextRC(row, col, picked(SubjectPick::Name));
         return true;
     }
     if (col == kStaffColumn) {
-        if (!PickEmployee(seed, this) || picked(0).isEmpty())
+        if (!PickEmployee(seed, this) || picked(EmployeePick::Code).isEmpty())
             return false;
-        fml明細->setTextRC(row, kStaffCodeColumn, picked(0));
-        fml明細->setTextRC(row, kStaffColumn, picked(1));
+        fml明細->setTextRC(row, kStaffCodeColumn, picked(EmployeePick::Code));
+        fml明細->setTextRC(row, kStaffColumn, picked(EmployeePick::Name));
         return true;
     }
     return false;

@@ -19,6 +19,7 @@
 #include "core/form_widgets.h"
 #include "core/key_filters.h"
 #include "core/main_form.h"
+#include "core/picked_row.h"
 #include "core/roc_dates.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
@@ -39,8 +40,6 @@ const QString kApplied = QStringLiteral("本次沖帳");
 const QString kDiscount = QStringLiteral("折讓金額");
 // Rows the sheet offers while no lines are loaded.
 constexpr int kEmptyRows = 100;
-
-QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
 // Amounts as the store keeps them: four decimals, so cents settle at 0.
 double money(double x) { return vb::RoundHalfAway(x, 4); }
@@ -387,10 +386,10 @@ void WriteOffForm::PartyEnter()
 {
     const QString text = txt對象代號->text().trimmed();
     FindWriteOffParty(text);
-    if (picked(0).isEmpty() && !PickOpenParty(m_side, text, this))
+    if (picked(PartyPick::Code).isEmpty() && !PickOpenParty(m_side, text, this))
         return;
-    const QString name = picked(1);
-    txt對象代號->setText(picked(0));
+    const QString name = picked(PartyPick::ShortName);
+    txt對象代號->setText(picked(PartyPick::Code));
     lbl對象簡稱->setText(name);
 }
 
@@ -400,8 +399,8 @@ void WriteOffForm::PartyButton()
     const QString seed = m_side == Side::Payable ? txt對象代號->text().trimmed() : QString();
     if (!PickOpenParty(m_side, seed, this))
         return;
-    const QString name = picked(1);
-    txt對象代號->setText(picked(0));
+    const QString name = picked(PartyPick::ShortName);
+    txt對象代號->setText(picked(PartyPick::Code));
     lbl對象簡稱->setText(name);
     txt支票金額->setFocus();
 }
@@ -411,7 +410,7 @@ void WriteOffForm::BankButton()
     if (!PickBank(this))
         return;
     // The bank's name, not its code.
-    txt銀行->setText(picked(1));
+    txt銀行->setText(picked(BankPick::Name));
     txt現金->setFocus();
 }
 
@@ -549,10 +548,10 @@ void WriteOffForm::PrintPartyButton()
 {
     const bool chosen = m_side == Side::Receivable ? PickCustomer(txt列印對象->text().trimmed(), this)
                                                    : PickVendor(txt列印對象->text().trimmed(), this);
-    if (!chosen || picked(0).isEmpty())
+    if (!chosen || picked(PartyPick::Code).isEmpty())
         return;
     // The party's short name, matched anywhere in code or short name.
-    txt列印對象->setText(picked(1));
+    txt列印對象->setText(picked(PartyPick::ShortName));
     txt列印對象->setFocus();
 }
 

@@ -5,7 +5,8 @@
 // fully paid, one row a party, in code order: those whose code or short name
 // contains the seed, else every party with an open item. A pick fills
 // PickedRow from element 0 (code) and 1 (short name) on: customers 12
-// elements up to 送貨地址3, vendors 6 up to 發票稅率.
+// elements up to 送貨地址3 (as CustomerPick), vendors 6 up to 發票稅率 (as
+// PartyPick).
 
 #include <QString>
 

@@ -22,6 +22,7 @@
 #include "core/form_keys.h"
 #include "core/form_placement.h"
 #include "core/key_filters.h"
+#include "core/picked_row.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
@@ -339,13 +340,13 @@ bool LookUpPartyBox(const RowArray &parties, const PartyKind &kind, PartyLookUp 
 {
     const QString typed = vb::Trim(box->text());
     FindRowInArray(parties, typed, shared().PickedRow);
-    if (vb::Trim(shared().PickedRow[0].toString()).isEmpty() && kind.pick && kind.pick(typed, parent)) {
+    if (picked(PartyPick::Code, PickedTrim::Spaces).isEmpty() && kind.pick && kind.pick(typed, parent)) {
         // picked: PickedRow holds the party
     }
-    const QString code = vb::Trim(shared().PickedRow[0].toString());
+    const QString code = picked(PartyPick::Code, PickedTrim::Spaces);
     if (!code.isEmpty()) {
         box->setText(code);
-        label->setText(vb::Trim(shared().PickedRow[1].toString()));
+        label->setText(picked(PartyPick::ShortName, PickedTrim::Spaces));
         return true;
     }
     if (lookUp == PartyLookUp::EmptyAlways || label->text().isEmpty()) {
@@ -383,10 +384,10 @@ void ListSelectionForm::NormalisePartyBoxes()
         QLabel *label = i == 0 ? r->fromName : r->toName;
         const QString typed = vb::Trim(box->text());
         FindRowInArray(m_partyRows, typed, shared().PickedRow);
-        const QString code = vb::Trim(shared().PickedRow[0].toString());
+        const QString code = picked(PartyPick::Code, PickedTrim::Spaces);
         if (!code.isEmpty()) {
             box->setText(code);
-            label->setText(vb::Trim(shared().PickedRow[1].toString()));
+            label->setText(picked(PartyPick::ShortName, PickedTrim::Spaces));
         } else {
             // No party's code or short name (mistyped, or a bound of the
             // user's own): used as typed, so the range stays what was asked.

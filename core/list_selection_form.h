@@ -43,10 +43,10 @@ class Toolbar;
 
 // Who the party boxes name and how they are found.
 struct PartyKind {
-    QString listSql;       // code and short name, in code order
+    QString listSql;       // code and short name (as PartyPick), in code order
     QString emptyMessage;  // "請先新增「客戶資料」!"
     QString errorTitle;    // "取得所有客戶資料錯誤"
-    // The party picker: true when a party was chosen (code in PickedRow 0).
+    // The party picker: true when a party was chosen (PickedRow as PartyPick).
     std::function<bool(const QString &seed, QWidget *parent)> pick;
 };
 

@@ -19,9 +19,3 @@ void LookUpIntoPickedRow(const std::function<QStringList()> &find, const QString
     for (int i = 0; i < row.size() && i < int(picked.size()); ++i)
         picked[size_t(i)] = row[i];
 }
-
-QString PickedText(int element)
-{
-    const auto &picked = shared().PickedRow;
-    return element >= 0 && element < int(picked.size()) ? picked[size_t(element)].toString().trimmed() : QString();
-}

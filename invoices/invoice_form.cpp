@@ -43,8 +43,6 @@
 
 namespace {
 
-QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
-
 // Sheet columns the form's own rules name.
 constexpr int kCodeColumn = 1, kNameColumn = 2, kQuantityColumn = 3, kPriceColumn = 4, kAmountColumn = 5;
 // A tax kind other than 應稅 shows in this colour.
@@ -585,10 +583,10 @@ void frm發票列印作業::FindInvoiceProduct(const QString &text)
 // another form's (Mend 24); the invoice taxes at the fixed rate.
 void frm發票列印作業::takeCustomer()
 {
-    txt客戶代號->setText(picked(0));
-    lbl客戶簡稱->setText(picked(1));
-    txt統一編號->setText(picked(6));
-    const double rate = vb::Val(picked(5));
+    txt客戶代號->setText(picked(CustomerPick::Code));
+    lbl客戶簡稱->setText(picked(CustomerPick::ShortName));
+    txt統一編號->setText(picked(CustomerPick::BusinessNumber));
+    const double rate = vb::Val(picked(CustomerPick::TaxRate));
     TaxRate = rate > 0 ? rate / 100.0 : 0.0;
 }
 
@@ -598,7 +596,7 @@ void frm發票列印作業::CustomerEnter()
         return;
     const QString text = txt客戶代號->text().trimmed();
     FindInvoiceCustomer(text);
-    if (picked(0).isEmpty())
+    if (picked(CustomerPick::Code).isEmpty())
         PickCustomer(text, this);
     // Found, chosen or not: a cancelled picker empties the customer.
     takeCustomer();
@@ -607,7 +605,7 @@ void frm發票列印作業::CustomerEnter()
 void frm發票列印作業::CustomerButton()
 {
     shared().PickedRow.fill(QVariant());
-    if (!PickCustomer(txt客戶代號->text().trimmed(), this) || picked(0).isEmpty())
+    if (!PickCustomer(txt客戶代號->text().trimmed(), this) || picked(CustomerPick::Code).isEmpty())
         return;
     takeCustomer();
     txt建檔日期->setFocus();
@@ -626,7 +624,7 @@ void frm發票列印作業::OpenCustomerForm()
         return;
     }
     FindInvoiceCustomer(txt客戶代號->text().trimmed());
-    shared().OpenWithKey = picked(0);
+    shared().OpenWithKey = picked(CustomerPick::Code);
     // Over a modal invoice form (opened from a delivery note) only a modal
     // window takes input.
     const bool modal = windowModality() != Qt::NonModal;
@@ -658,28 +656,29 @@ bool frm發票列印作業::lineEditEnding(int row, int col, QString &text)
         return true;
     FindInvoiceProduct(text);
     // The whole list of products: no customer narrows it (CallerMode empty).
-    if (picked(0).isEmpty())
+    if (picked(ProductPick::Code).isEmpty())
         PickProduct(text, QString(), QString(), this);
     // Nothing found or chosen: the cell keeps what it held.
-    if (picked(0).isEmpty())
+    if (picked(ProductPick::Code).isEmpty())
         return false;
-    text = picked(0);
+    text = picked(ProductPick::Code);
     takeProduct(row);
     return true;
 }
 
 void frm發票列印作業::takeProduct(int row)
 {
-    fml明細->setTextRC(row, kNameColumn, picked(1));
-    fml明細->setTextRC(row, kPriceColumn, vb::NumberText(vb::Val(picked(2))));
+    fml明細->setTextRC(row, kNameColumn, picked(ProductPick::Name));
+    fml明細->setTextRC(row, kPriceColumn, vb::NumberText(vb::Val(picked(ProductPick::Price))));
 }
 
 bool frm發票列印作業::pickProductInto(int row)
 {
     shared().PickedRow.fill(QVariant());
-    if (!PickProduct(fml明細->textRC(row, kCodeColumn).trimmed(), QString(), QString(), this) || picked(0).isEmpty())
+    if (!PickProduct(fml明細->textRC(row, kCodeColumn).trimmed(), QString(), QString(), this)
+        || picked(ProductPick::Code).isEmpty())
         return false;
-    fml明細->setTextRC(row, kCodeColumn, picked(0));
+    fml明細->setTextRC(row, kCodeColumn, picked(ProductPick::Code));
     takeProduct(row);
     // The pick goes on to 數量 of the line.
     fml明細->setActiveCell(row, kNameColumn);

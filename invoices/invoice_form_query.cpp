@@ -17,6 +17,7 @@
 
 #include "core/box_selection.h"
 #include "core/form_widgets.h"
+#include "core/picked_row.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "invoices/invoice_query.h"
@@ -138,7 +139,7 @@ void frm發票列印作業::pickQueryCustomer()
 {
     shared().PickedRow.fill(QVariant());
     PickCustomer(txt查詢內容->text(), this);
-    const QString name = shared().PickedRow[1].toString().trimmed();
+    const QString name = picked(CustomerPick::ShortName);
     if (name.isEmpty())
         return;
     txt查詢內容->setText(name);

@@ -238,9 +238,9 @@ bool InvoiceRegisterForm::pickParty(const QString &seed)
 
 void InvoiceRegisterForm::takeParty()
 {
-    txt代號->setText(PickedText(0));
-    lbl簡稱->setText(PickedText(1));
-    const double rate = vb::Val(PickedText(5)) / 100;
+    txt代號->setText(picked(PartyPick::Code));
+    lbl簡稱->setText(picked(PartyPick::ShortName));
+    const double rate = vb::Val(picked(PartyPick::TaxRate)) / 100;
     const bool rateChanged = rate != TaxRate;
     TaxRate = rate;
     // Tax and total at the new rate at once (Mend 30), never the old one.
@@ -252,7 +252,7 @@ void InvoiceRegisterForm::PartyEntered()
 {
     const QString typed = txt代號->text().trimmed();
     LookUpInvoiceParty(typed);
-    if (PickedText(0).isEmpty())
+    if (picked(PartyPick::Code).isEmpty())
         pickParty(typed);
     // A short name becomes its party's code; nothing found or picked empties
     // the box and the name, and leaves no rate.
@@ -288,7 +288,7 @@ void InvoiceRegisterForm::PickPrintParty()
 {
     if (!pickParty(txt列印對象->text().trimmed()))
         return;
-    txt列印對象->setText(PickedText(1));
+    txt列印對象->setText(picked(PartyPick::ShortName));
     txt列印對象->setFocus();
 }
 

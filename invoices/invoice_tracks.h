@@ -29,6 +29,7 @@ void saveTracks(const QList<std::pair<QString, QString>> &tracks);
 // number contains PrintTo, the latest period first (those of the period
 // alone when the number matches none); a pick gives 發票月份 in PickedRow
 // element 0 and 發票號碼 in element 1.
+enum class TrackPick { Period, Number };
 PickerDefinition TrackPickerDefinition();
 class frm發票月份輔助視窗 : public PickerForm {
 public:

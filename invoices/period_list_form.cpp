@@ -13,6 +13,7 @@
 #include "core/box_selection.h"
 #include "core/form_widgets.h"
 #include "core/key_filters.h"
+#include "core/picked_row.h"
 #include "core/roc_dates.h"
 #include "core/roster_heading.h"
 #include "core/shared_values.h"
@@ -70,8 +71,8 @@ void frm統一發票明細::PickTrack()
     if (!PickInvoiceTrack(txt發票月份->text().trimmed(), QString(), this))
         return;
     // The period first: its change empties the number.
-    txt發票月份->setText(shared().PickedRow[0].toString().trimmed());
-    txt發票號碼->setText(shared().PickedRow[1].toString().trimmed());
+    txt發票月份->setText(picked(TrackPick::Period));
+    txt發票號碼->setText(picked(TrackPick::Number));
 }
 
 ListSelectionForm::Run frm統一發票明細::selection()

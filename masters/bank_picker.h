@@ -8,6 +8,8 @@
 
 #include "core/picker_form.h"
 
+enum class BankPick { Code, Name, AccountHolder, AccountNumber };
+
 class frm銀行輔助視窗 : public PickerForm {
 public:
     explicit frm銀行輔助視窗(QWidget *parent = nullptr);

@@ -11,6 +11,7 @@
 #include "core/big5_byte_limits.h"
 #include "core/box_selection.h"
 #include "core/main_form.h"
+#include "core/picked_row.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "masters/customer_roster_reports.h"
@@ -92,8 +93,6 @@ RecordFormSpec customerSpec()
     s.reloadReportsFailure = false;
     return s;
 }
-
-QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
 }  // namespace
 
@@ -237,8 +236,8 @@ void frm客戶管理系統::LookUpSalesman(const QString &text)
         return;
     }
     if (!found.isEmpty()) {
-        shared().PickedRow[0] = found.value(0);
-        shared().PickedRow[1] = found.value(1);
+        shared().PickedRow[size_t(EmployeePick::Code)] = found.value(0);
+        shared().PickedRow[size_t(EmployeePick::Name)] = found.value(1);
     }
 }
 
@@ -246,19 +245,19 @@ void frm客戶管理系統::salesmanEnter()
 {
     const QString text = txt業務員代號->text().trimmed();
     LookUpSalesman(text);
-    if (picked(0).isEmpty())
+    if (picked(EmployeePick::Code).isEmpty())
         PickEmployee(text, this);
-    txt業務員代號->setText(picked(0));
-    lbl業務員名稱->setText(picked(1));
+    txt業務員代號->setText(picked(EmployeePick::Code));
+    lbl業務員名稱->setText(picked(EmployeePick::Name));
 }
 
 void frm客戶管理系統::salesmanButton()
 {
     PickEmployee(txt業務員代號->text().trimmed(), this);
-    if (picked(0).isEmpty())
+    if (picked(EmployeePick::Code).isEmpty())
         return;
-    txt業務員代號->setText(picked(0));
-    lbl業務員名稱->setText(picked(1));
+    txt業務員代號->setText(picked(EmployeePick::Code));
+    lbl業務員名稱->setText(picked(EmployeePick::Name));
     txt業務員代號->setFocus();
 }
 

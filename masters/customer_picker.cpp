@@ -1,5 +1,10 @@
 #include "masters/customer_picker.h"
 
+#include "core/picked_row.h"
+
+// Forms that take either party read a pick by PartyPick.
+static_assert(BeginsAsPartyPick<CustomerPick>());
+
 PickerDefinition CustomerPickerDefinition()
 {
     const QString select = QStringLiteral(

@@ -15,6 +15,7 @@
 #include "core/box_selection.h"
 #include "core/control_locks.h"
 #include "core/main_form.h"
+#include "core/picked_row.h"
 #include "core/record_picture.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -100,8 +101,6 @@ RecordFormSpec dieSpec()
     s.initialStatusTexts = {QStringLiteral("目前筆數"), QString(), QStringLiteral("總筆數"), QString()};
     return s;
 }
-
-QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
 QLineEdit *newBox(QWidget *parent, const QString &name, int limit)
 {
@@ -354,16 +353,16 @@ void frm刀模管理系統::countsChanged()
 void frm刀模管理系統::vendorEnter()
 {
     FindOrPickVendor(txt廠商代號->text().trimmed(), this);
-    txt廠商代號->setText(picked(0));
-    lbl廠商簡稱->setText(picked(1));
+    txt廠商代號->setText(picked(VendorPick::Code));
+    lbl廠商簡稱->setText(picked(VendorPick::ShortName));
 }
 
 void frm刀模管理系統::vendorButton()
 {
     if (!PickVendor(QString(), this))
         return;
-    txt廠商代號->setText(picked(0));
-    lbl廠商簡稱->setText(picked(1));
+    txt廠商代號->setText(picked(VendorPick::Code));
+    lbl廠商簡稱->setText(picked(VendorPick::ShortName));
     txt費用->setFocus();
     SelectAllText(txt費用);
 }

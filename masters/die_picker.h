@@ -13,6 +13,17 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+// The elements of a pick, in the order of the picker's columns.
+enum class DiePick {
+    Number,
+    Size,  // 刀模尺寸 "50*30"
+    CornerRadius,  // R角
+    Dies,  // 模數 "4*6"
+    LeftRightPitch,  // 左右模距
+    UpDownPitch,  // 上下模距
+    StoragePlace  // 儲位
+};
+
 class frm刀模輔助視窗 : public PickerForm {
 public:
     explicit frm刀模輔助視窗(QWidget *parent = nullptr);

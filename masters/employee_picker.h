@@ -7,6 +7,8 @@
 
 #include "core/picker_form.h"
 
+enum class EmployeePick { Code, Name };
+
 class frm員工輔助視窗 : public PickerForm {
 public:
     explicit frm員工輔助視窗(QWidget *parent = nullptr);

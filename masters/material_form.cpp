@@ -17,6 +17,7 @@
 #include "core/key_filters.h"
 #include "core/main_form.h"
 #include "core/number_box.h"
+#include "core/picked_row.h"
 #include "core/shared_values.h"
 #include "masters/material_stock_report.h"
 #include "masters/phrase_store.h"
@@ -82,8 +83,6 @@ RecordFormSpec materialSpec()
     s.rangeLimit = 15;
     return s;
 }
-
-QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
 }  // namespace
 
@@ -306,16 +305,16 @@ void frm物料管理系統::onModeChanged(const QString &modeWord)
 void frm物料管理系統::vendorEnter()
 {
     FindOrPickVendor(txt廠商代號->text().trimmed(), this);
-    txt廠商代號->setText(picked(0));
-    lbl廠商簡稱->setText(picked(1));
+    txt廠商代號->setText(picked(VendorPick::Code));
+    lbl廠商簡稱->setText(picked(VendorPick::ShortName));
 }
 
 void frm物料管理系統::vendorButton()
 {
     if (!PickVendor(QString(), this))
         return;
-    txt廠商代號->setText(picked(0));
-    lbl廠商簡稱->setText(picked(1));
+    txt廠商代號->setText(picked(VendorPick::Code));
+    lbl廠商簡稱->setText(picked(VendorPick::ShortName));
     txt廠商代號->setFocus();
 }
 
@@ -323,7 +322,7 @@ void frm物料管理系統::printVendorButton()
 {
     if (!PickVendor(txt列印範圍N[4]->text(), this))
         return;
-    txt列印範圍N[4]->setText(picked(1));
+    txt列印範圍N[4]->setText(picked(VendorPick::ShortName));
     txt列印範圍N[4]->setFocus();
 }
 

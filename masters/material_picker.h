@@ -16,6 +16,17 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
+// The elements of a pick, in the order of the picker's columns.
+enum class MaterialPick {
+    Code,
+    Name,
+    Spec,  // 規格
+    Cost,
+    Stock,
+    Unit,
+    VendorShortName  // 廠商
+};
+
 class frm物料輔助視窗 : public PickerForm {
 public:
     explicit frm物料輔助視窗(QWidget *parent = nullptr);

@@ -8,6 +8,8 @@
 
 #include "core/picker_form.h"
 
+enum class PhrasePick { Code, Phrase, Remark };
+
 class frm片語輔助視窗 : public PickerForm {
 public:
     explicit frm片語輔助視窗(QWidget *parent = nullptr);

@@ -19,6 +19,7 @@
 #include "core/key_filters.h"
 #include "core/main_form.h"
 #include "core/number_box.h"
+#include "core/picked_row.h"
 #include "core/record_picture.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
@@ -133,8 +134,6 @@ RecordFormSpec productSpec()
     s.readsOpenWithKey = false;
     return s;
 }
-
-QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
 void formatThreeDecimals(QLineEdit *box) { FormatNumberBox(box, QStringLiteral("0.000")); }
 
@@ -445,9 +444,9 @@ void frm產品管理系統::customerEnter()
     const QString text = txt客戶代號->text().trimmed();
     LoadProductCustomerList();
     FindRowInArray(ProductCustomerList, text, shared().PickedRow);
-    if (picked(0).isEmpty())
+    if (picked(CustomerPick::Code).isEmpty())
         PickCustomer(text, this);
-    const QString code = picked(0), name = picked(1);
+    const QString code = picked(CustomerPick::Code), name = picked(CustomerPick::ShortName);
     txt客戶代號->setText(code);
     lbl客戶簡稱->setText(name);
     if (ModeWord == kModeNew && !code.isEmpty())
@@ -458,7 +457,7 @@ void frm產品管理系統::customerButton()
 {
     if (!PickCustomer(QString(), this))
         return;
-    const QString code = picked(0), name = picked(1);
+    const QString code = picked(CustomerPick::Code), name = picked(CustomerPick::ShortName);
     txt客戶代號->setText(code);
     lbl客戶簡稱->setText(name);
     proposeFor(code);
@@ -470,13 +469,13 @@ void frm產品管理系統::printCustomerEnter(int i)
     const QString text = txt客戶代號列印[i]->text().trimmed();
     LoadProductCustomerList();
     FindRowInArray(ProductCustomerList, text, shared().PickedRow);
-    if (picked(0).isEmpty() && !PickCustomer(text, this)) {
+    if (picked(CustomerPick::Code).isEmpty() && !PickCustomer(text, this)) {
         if (lbl客戶簡稱列印[i]->text().isEmpty())
             txt客戶代號列印[i]->clear();
         return;
     }
-    txt客戶代號列印[i]->setText(picked(0));
-    lbl客戶簡稱列印[i]->setText(picked(1));
+    txt客戶代號列印[i]->setText(picked(CustomerPick::Code));
+    lbl客戶簡稱列印[i]->setText(picked(CustomerPick::ShortName));
 }
 
 // ---- Die ------------------------------------------------------------------------------
@@ -488,8 +487,10 @@ void frm產品管理系統::FindDieByNumber(const QString &number)
     shared().PickedRow = {};
     try {
         if (const QStringList die = lookups::die(number); !die.isEmpty()) {
-            shared().PickedRow[0] = die[0];
-            shared().PickedRow[1] = die[1];
+            // Number and description, where the picker has number and size:
+            // only the number is read.
+            for (int i = 0; i < die.size(); ++i)
+                shared().PickedRow[size_t(i)] = die[i];
         }
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("依刀模編號取得刀模資料錯誤"));
@@ -500,17 +501,17 @@ void frm產品管理系統::dieEnter()
 {
     const QString text = txt刀模編號->text().trimmed();
     FindDieByNumber(text);
-    if (picked(0).isEmpty())
+    if (picked(DiePick::Number).isEmpty())
         PickDie(text, this);
     // Found, picked or not: a cancelled picker empties the box.
-    txt刀模編號->setText(picked(0));
+    txt刀模編號->setText(picked(DiePick::Number));
 }
 
 void frm產品管理系統::dieButton()
 {
     if (!PickDie(QString(), this))
         return;
-    txt刀模編號->setText(picked(0));
+    txt刀模編號->setText(picked(DiePick::Number));
     txt刀模尺寸[0]->setFocus();
     SelectAllText(txt刀模尺寸[0]);
 }

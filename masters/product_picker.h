@@ -11,6 +11,26 @@
 
 #include "core/picker_form.h"
 
+// The elements of a pick, in the order of the picker's columns.
+enum class ProductPick {
+    Code,
+    Name,
+    Price,  // 單價 (售價)
+    Stock,
+    FinishedSize,  // 成品尺寸 (成品規格)
+    Unit,
+    DieShape,
+    DieNumber,
+    DieSize1,  // 尺寸1
+    DieSize2,  // 尺寸2
+    Dies,  // 模數, dies per sheet
+    UpDownPitch,  // 跳距
+    LeftRightPitch,  // 模距
+    Colours,  // 色數
+    DiesAround,  // 跳模數
+    DiesAcross  // 刀模數
+};
+
 class frm產品輔助視窗 : public PickerForm {
 public:
     explicit frm產品輔助視窗(QWidget *parent = nullptr);

@@ -8,6 +8,8 @@
 
 #include "core/picker_form.h"
 
+enum class SubjectPick { Code, Name };
+
 class frm科目輔助視窗 : public PickerForm {
 public:
     explicit frm科目輔助視窗(QWidget *parent = nullptr);

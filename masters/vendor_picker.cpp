@@ -4,12 +4,16 @@
 
 #include <optional>
 
+#include "core/picked_row.h"
 #include "core/shared_values.h"
 #include "masters/lookups.h"
 #include "masters/vendor_store.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
+
+// Forms that take either party read a pick by PartyPick.
+static_assert(BeginsAsPartyPick<VendorPick>());
 
 PickerDefinition VendorPickerDefinition()
 {
@@ -61,6 +65,6 @@ void FindVendorByCodeOrName(const QString &text)
 void FindOrPickVendor(const QString &text, QWidget *parent)
 {
     FindVendorByCodeOrName(text);
-    if (shared().PickedRow[0].toString().trimmed().isEmpty())
+    if (picked(VendorPick::Code).isEmpty())
         PickVendor(text, parent);
 }

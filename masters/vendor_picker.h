@@ -8,6 +8,22 @@
 
 #include "core/picker_form.h"
 
+// The elements of a pick, in the order of the picker's columns.
+enum class VendorPick {
+    Code,
+    ShortName,
+    Telephone,  // 電話1
+    Fax,
+    Contact,
+    TaxRate,  // percent
+    BusinessNumber,  // 統一編號
+    ClosingDay,
+    MailingAddress,
+    DeliveryAddress1,
+    DeliveryAddress2,
+    DeliveryAddress3
+};
+
 class frm廠商輔助視窗 : public PickerForm {
 public:
     explicit frm廠商輔助視窗(QWidget *parent = nullptr);

@@ -13,6 +13,7 @@
 #include "core/control_locks.h"
 #include "core/form_widgets.h"
 #include "core/key_filters.h"
+#include "core/picked_row.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/store_error.h"
@@ -33,8 +34,6 @@
 using materialdocs::Kind;
 
 namespace {
-
-QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
 const QString kCode = QStringLiteral("物料代號");
 
@@ -261,7 +260,7 @@ void MaterialDocumentForm::takeEmployee(QLineEdit *code, QLabel *name, bool pick
     if (row.size() < 2) {
         if (!PickEmployee(picker ? QString() : code->text().trimmed(), this))
             return;
-        row = {picked(0), picked(1)};
+        row = {picked(EmployeePick::Code), picked(EmployeePick::Name)};
     }
     code->setText(row[0]);
     name->setText(row[1]);
@@ -407,8 +406,8 @@ void MaterialDocumentForm::PickPurchaseOrder()
 
 void MaterialDocumentForm::takePickedOrder()
 {
-    txt採購單號->setText(picked(0));
-    loadOpenPurchaseLines(picked(0));
+    txt採購單號->setText(picked(PurchaseLinePick::OrderNumber));
+    loadOpenPurchaseLines(picked(PurchaseLinePick::OrderNumber));
     fml明細->setFocus();
 }
 
@@ -484,7 +483,7 @@ bool MaterialDocumentForm::lineEditEnding(int row, int col, QString &text)
             fml明細->setTextRC(row, columnOf(QStringLiteral("入清")), closedBefore);
         return false;
     }
-    text = picked(0);
+    text = picked(MaterialPick::Code);
     return true;
 }
 
@@ -533,9 +532,9 @@ void MaterialDocumentForm::buildListSettings()
     printLayout()->insertWidget(printLayout()->indexOf(fra條件設定) + 1, span明細表);
     span明細表->hide();
     connect(scmd業務, &QPushButton::clicked, this, [this] {
-        if (!PickEmployee(QString(), this) || picked(0).isEmpty())
+        if (!PickEmployee(QString(), this) || picked(EmployeePick::Code).isEmpty())
             return;
-        txt業務->setText(picked(1));
+        txt業務->setText(picked(EmployeePick::Name));
         txt業務->setFocus();
     });
 }

@@ -1,6 +1,7 @@
 #include "purchasing/material_line_columns.h"
 
 #include "core/document_form.h"
+#include "core/picked_row.h"
 #include "core/shared_values.h"
 #include "core/vb.h"
 #include "masters/material_picker.h"
@@ -38,16 +39,15 @@ bool PickMaterialIntoRow(DocumentForm &form, int row, const QString &seed, const
 {
     if (!PickMaterial(seed, vendor, &form))
         return false;
-    const auto put = [&](const char *heading, int element) {
-        form.fml明細->setTextRC(row, form.columnOf(QString::fromUtf8(heading)),
-                               shared().PickedRow[size_t(element)].toString().trimmed());
+    const auto put = [&](const char *heading, MaterialPick element) {
+        form.fml明細->setTextRC(row, form.columnOf(QString::fromUtf8(heading)), picked(element));
     };
-    put("物料代號", 0);
-    put("物料名稱", 1);
-    put("規格", 2);
-    put("單位", 5);
+    put("物料代號", MaterialPick::Code);
+    put("物料名稱", MaterialPick::Name);
+    put("規格", MaterialPick::Spec);
+    put("單位", MaterialPick::Unit);
     if (withCost)
         form.fml明細->setTextRC(row, form.columnOf(QStringLiteral("單價")),
-                               vb::NumberText(vb::Val(shared().PickedRow[3].toString())));
+                               vb::NumberText(vb::Val(picked(MaterialPick::Cost, PickedTrim::None))));
     return true;
 }

@@ -12,6 +12,7 @@
 #include "core/box_selection.h"
 #include "core/control_locks.h"
 #include "core/form_widgets.h"
+#include "core/picked_row.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
@@ -29,8 +30,6 @@
 #include "purchasing/purchase_store.h"
 
 namespace {
-
-QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
 const QString kCode = QStringLiteral("物料代號");
 const QString kQuantity = QStringLiteral("數量");
@@ -317,11 +316,11 @@ QVariantMap frm採購作業系統::recordValues() const
 
 void frm採購作業系統::takeVendor()
 {
-    txt廠商代號->setText(picked(0));
-    lbl廠商簡稱->setText(picked(1));
-    txt聯絡電話->setText(picked(2));
-    txt傳真號碼->setText(picked(3));
-    txt聯絡人->setText(picked(4));
+    txt廠商代號->setText(picked(VendorPick::Code));
+    lbl廠商簡稱->setText(picked(VendorPick::ShortName));
+    txt聯絡電話->setText(picked(VendorPick::Telephone));
+    txt傳真號碼->setText(picked(VendorPick::Fax));
+    txt聯絡人->setText(picked(VendorPick::Contact));
 }
 
 void frm採購作業系統::VendorEnter()
@@ -352,7 +351,7 @@ void frm採購作業系統::BuyerEnter()
     if (row.size() < 2) {
         if (!PickEmployee(text, this))
             return;
-        row = {picked(0), picked(1)};
+        row = {picked(EmployeePick::Code), picked(EmployeePick::Name)};
     }
     txt業務員代號->setText(row[0]);
     lbl業務員名稱->setText(row[1]);
@@ -362,8 +361,8 @@ void frm採購作業系統::BuyerButton()
 {
     if (!PickEmployee(QString(), this))
         return;
-    txt業務員代號->setText(picked(0));
-    lbl業務員名稱->setText(picked(1));
+    txt業務員代號->setText(picked(EmployeePick::Code));
+    lbl業務員名稱->setText(picked(EmployeePick::Name));
     txt聯絡人->setFocus();
     txt聯絡人->selectAll();
 }
@@ -386,7 +385,7 @@ bool frm採購作業系統::lineEditEnding(int row, int col, QString &text)
         return false;
     }
     if (ChooseMaterial(row, vb::Trim(text)))
-        text = picked(0);
+        text = picked(MaterialPick::Code);
     return true;
 }
 

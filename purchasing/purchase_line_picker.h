@@ -9,6 +9,18 @@
 
 #include "core/picker_form.h"
 
+enum class PurchaseLinePick {
+    OrderNumber,  // 採購單號
+    MaterialCode,
+    MaterialName,
+    Spec,  // 規格
+    Quantity,
+    Unit,
+    Price,
+    Amount,  // 小計
+    Stock  // the material's 庫存
+};
+
 class frm採購輔助視窗 : public PickerForm {
 public:
     explicit frm採購輔助視窗(QWidget *parent = nullptr);

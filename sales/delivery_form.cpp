@@ -22,6 +22,7 @@
 #include "core/tax.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
+#include "masters/customer_picker.h"
 #include "masters/customer_store.h"
 #include "masters/employee_picker.h"
 #include "masters/lookups.h"
@@ -37,8 +38,6 @@
 #include "masters/product_picker.h"
 
 namespace {
-
-QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
 
 const QString kAddressBox = QStringLiteral("cbo送貨地址");
 // Sheet columns the form's own rules name.
@@ -469,21 +468,22 @@ void frm送貨作業系統::FindDeliveryCustomer(const QString &text)
 // Tax and total follow the new customer's rate at once (Mend 30).
 void frm送貨作業系統::takeCustomer()
 {
-    txt客戶代號->setText(picked(0));
-    lbl客戶簡稱->setText(picked(1));
-    txt聯絡電話->setText(picked(2));
-    txt統一編號->setText(picked(6));
-    CustomerClosingDay = picked(7);
+    txt客戶代號->setText(picked(CustomerPick::Code));
+    lbl客戶簡稱->setText(picked(CustomerPick::ShortName));
+    txt聯絡電話->setText(picked(CustomerPick::Telephone));
+    txt統一編號->setText(picked(CustomerPick::BusinessNumber));
+    CustomerClosingDay = picked(CustomerPick::ClosingDay);
     // The customer is billed in the month its closing day puts today in.
     txt請款年月->setText(BillingMonth(CustomerClosingDay));
     QStringList addresses;
-    for (int i = 8; i <= 11; ++i)
-        if (!picked(i).isEmpty())
-            addresses << picked(i);
+    for (const CustomerPick address : {CustomerPick::MailingAddress, CustomerPick::DeliveryAddress1,
+                                       CustomerPick::DeliveryAddress2, CustomerPick::DeliveryAddress3})
+        if (!picked(address).isEmpty())
+            addresses << picked(address);
     setAddresses(addresses, addresses.value(0));
-    txt業務員代號->setText(picked(12));
-    lbl業務員名稱->setText(picked(13));
-    const double rate = vb::Val(picked(5));
+    txt業務員代號->setText(picked(CustomerPick::SalesmanCode));
+    lbl業務員名稱->setText(picked(CustomerPick::SalesmanName));
+    const double rate = vb::Val(picked(CustomerPick::TaxRate));
     TaxRate = rate > 0 ? rate / 100.0 : 0.0;
     RecalcTotals();
 }
@@ -494,9 +494,9 @@ void frm送貨作業系統::CustomerEnter()
 {
     const QString text = txt客戶代號->text().trimmed();
     FindDeliveryCustomer(text);
-    if (picked(0).isEmpty())
+    if (picked(CustomerPick::Code).isEmpty())
         PickDeliveryCustomer(text, this);
-    if (picked(0).isEmpty())
+    if (picked(CustomerPick::Code).isEmpty())
         return;
     takeCustomer();
 }
@@ -504,7 +504,7 @@ void frm送貨作業系統::CustomerEnter()
 void frm送貨作業系統::CustomerButton(const QString &seed)
 {
     shared().PickedRow.fill(QVariant());
-    if (!PickDeliveryCustomer(seed, this) || picked(0).isEmpty())
+    if (!PickDeliveryCustomer(seed, this) || picked(CustomerPick::Code).isEmpty())
         return;
     takeCustomer();
     txt統一編號->setFocus();
@@ -523,9 +523,9 @@ void frm送貨作業系統::SalesmanEnter()
     }
     if (found.isEmpty()) {
         shared().PickedRow.fill(QVariant());
-        if (!PickEmployee(text, this) || picked(0).isEmpty())
+        if (!PickEmployee(text, this) || picked(EmployeePick::Code).isEmpty())
             return;
-        found = QStringList{picked(0), picked(1)};
+        found = QStringList{picked(EmployeePick::Code), picked(EmployeePick::Name)};
     }
     txt業務員代號->setText(found.value(0));
     lbl業務員名稱->setText(found.value(1));
@@ -535,10 +535,10 @@ void frm送貨作業系統::SalesmanEnter()
 void frm送貨作業系統::SalesmanButton()
 {
     shared().PickedRow.fill(QVariant());
-    if (!PickEmployee(QString(), this) || picked(0).isEmpty())
+    if (!PickEmployee(QString(), this) || picked(EmployeePick::Code).isEmpty())
         return;
-    txt業務員代號->setText(picked(0));
-    lbl業務員名稱->setText(picked(1));
+    txt業務員代號->setText(picked(EmployeePick::Code));
+    lbl業務員名稱->setText(picked(EmployeePick::Name));
     txt備註[0]->setFocus();
 }
 
@@ -563,20 +563,20 @@ bool frm送貨作業系統::lineEditEnding(int row, int col, QString &text)
         MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("依產品代號取得產品資料錯誤")));
         return true;
     }
-    if (picked(0).isEmpty())
+    if (picked(ProductPick::Code).isEmpty())
         PickProduct(seed, QString(), QString(), this);
-    if (picked(0).isEmpty())
+    if (picked(ProductPick::Code).isEmpty())
         return true;
-    text = picked(0);
+    text = picked(ProductPick::Code);
     takeProduct(row);
     return true;
 }
 
 void frm送貨作業系統::takeProduct(int row)
 {
-    fml明細->setTextRC(row, kNameColumn, picked(1));
-    fml明細->setTextRC(row, kUnitColumn, picked(5));
-    fml明細->setTextRC(row, kPriceColumn, plainNumber(picked(2)));
+    fml明細->setTextRC(row, kNameColumn, picked(ProductPick::Name));
+    fml明細->setTextRC(row, kUnitColumn, picked(ProductPick::Unit));
+    fml明細->setTextRC(row, kPriceColumn, plainNumber(picked(ProductPick::Price)));
     fml明細->setTextRC(row, kDoneColumn, QStringLiteral("Y"));
 }
 
@@ -605,20 +605,24 @@ bool frm送貨作業系統::PickIntoLine(int row, int col)
 {
     shared().PickedRow.fill(QVariant());
     if (m_extraChargePick) {
-        if (!PickExtraCharge(txt客戶代號->text().trimmed(), this) || picked(1).isEmpty())
+        if (!PickExtraCharge(txt客戶代號->text().trimmed(), this) || picked(ExtraChargePick::Content).isEmpty())
             return false;
-        fml明細->setTextRC(row, kNameColumn, picked(1));
-        fml明細->setTextRC(row, kQuantityColumn, plainNumber(picked(2)));
-        fml明細->setTextRC(row, kPriceColumn, plainNumber(picked(3)));
+        fml明細->setTextRC(row, kNameColumn, picked(ExtraChargePick::Content));
+        fml明細->setTextRC(row, kQuantityColumn, plainNumber(picked(ExtraChargePick::Quantity)));
+        fml明細->setTextRC(row, kPriceColumn, plainNumber(picked(ExtraChargePick::Price)));
         // The charge's amount as stored, not quantity times price.
-        fml明細->setTextRC(row, columnOf(QStringLiteral("小計")), plainNumber(picked(4)));
+        fml明細->setTextRC(row, columnOf(QStringLiteral("小計")), plainNumber(picked(ExtraChargePick::Amount)));
         fml明細->setTextRC(row, kDoneColumn, QStringLiteral("Y"));
         return true;
     }
     if (col == kOrderColumn) {
-        if (!PickDeliveryOrder(txt客戶代號->text().trimmed(), this) || picked(0).isEmpty())
+        if (!PickDeliveryOrder(txt客戶代號->text().trimmed(), this)
+            || picked(DeliveryOrderPick::OrderNumber).isEmpty())
             return false;
-        writeOrderLine(row, picked(0), picked(2), picked(4), picked(6), picked(11), picked(9), picked(8));
+        writeOrderLine(row, picked(DeliveryOrderPick::OrderNumber), picked(DeliveryOrderPick::ProductCode),
+                       picked(DeliveryOrderPick::Name), picked(DeliveryOrderPick::OrderQuantity),
+                       picked(DeliveryOrderPick::PrintRuns), picked(DeliveryOrderPick::Unit),
+                       picked(DeliveryOrderPick::Price));
         // The line is counted before the order's charges go below the last line.
         StepIndexBelowRow(lineSheet()->LineCount, *fml明細);
         AddExtraChargeLines(fml明細->textRC(row, kOrderColumn).trimmed());
@@ -626,9 +630,9 @@ bool frm送貨作業系統::PickIntoLine(int row, int col)
     }
     if (col == kProductColumn) {
         if (!PickProduct(fml明細->textRC(row, kProductColumn).trimmed(), QString(), QString(), this)
-            || picked(0).isEmpty())
+            || picked(ProductPick::Code).isEmpty())
             return false;
-        fml明細->setTextRC(row, kProductColumn, picked(0));
+        fml明細->setTextRC(row, kProductColumn, picked(ProductPick::Code));
         takeProduct(row);
         return true;
     }

@@ -5,9 +5,9 @@
 // those whose code or short name starts with the seed (every such customer
 // when none does); the seed "直接送貨" lists every customer, for a delivery
 // made without a work order. A pick fills PickedRow elements 0 to 13 as the
-// general customer picker does: code, short name, telephone, fax, contact,
-// tax rate, unified business number, closing day, mailing address, delivery
-// addresses 1-3, salesman code and salesman name.
+// general customer picker does (CustomerPick): code, short name, telephone,
+// fax, contact, tax rate, unified business number, closing day, mailing
+// address, delivery addresses 1-3, salesman code and salesman name.
 //
 // frm速查_送貨 asks for a delivery number, a work-order number or both and
 // hands them back in HandoffText and HandoffNumber (both empty: nothing to

@@ -13,6 +13,7 @@
 #include "core/form_keys.h"
 #include "core/form_placement.h"
 #include "core/line_sheet.h"
+#include "core/picked_row.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
@@ -28,8 +29,6 @@
 #include "sales/gang_store.h"
 
 namespace {
-
-QString picked(int i) { return vb::Trim(shared().PickedRow[size_t(i)].toString()); }
 
 LineSheetSpec GangSheet()
 {
@@ -118,7 +117,9 @@ frm訂單合版::frm訂單合版(QWidget *parent) : QDialog(parent)
     };
     Lines->changed = [this] { SumGangItems(); };
     Lines->pickPhrase = [this](const QString &category) {
-        return PickPhrase(category, this) ? TruncateToBytes(picked(1), 4) : QString();
+        if (!PickPhrase(category, this))
+            return QString();
+        return TruncateToBytes(picked(PhrasePick::Phrase, PickedTrim::Spaces), 4);
     };
     Lines->pickCell = [this](int row, int) {
         shared().CallerMode.clear();
@@ -280,10 +281,10 @@ void frm訂單合版::LookUpGangProduct(const QString &text)
 void frm訂單合版::fillRowFromProduct(int row)
 {
     const auto col = [this](const char *h) { return Lines->columnOf(QString::fromUtf8(h)); };
-    fml明細->setTextRC(row, col("產品代號"), TruncateToBytes(picked(0), 15));
-    fml明細->setTextRC(row, col("品名"), TruncateToBytes(picked(1), 40));
-    fml明細->setTextRC(row, col("單位"), picked(5));
-    fml明細->setTextRC(row, col("單價"), vb::NumberText(vb::Val(picked(2))));
+    fml明細->setTextRC(row, col("產品代號"), TruncateToBytes(picked(ProductPick::Code, PickedTrim::Spaces), 15));
+    fml明細->setTextRC(row, col("品名"), TruncateToBytes(picked(ProductPick::Name, PickedTrim::Spaces), 40));
+    fml明細->setTextRC(row, col("單位"), picked(ProductPick::Unit, PickedTrim::Spaces));
+    fml明細->setTextRC(row, col("單價"), vb::NumberText(vb::Val(picked(ProductPick::Price, PickedTrim::Spaces))));
 }
 
 bool frm訂單合版::productEditEnding(int row, int col, QString &text)
@@ -296,14 +297,14 @@ bool frm訂單合版::productEditEnding(int row, int col, QString &text)
         return true;
     const QString typed = vb::Trim(text);
     LookUpGangProduct(typed);
-    if (picked(0).isEmpty()) {
+    if (picked(ProductPick::Code, PickedTrim::Spaces).isEmpty()) {
         shared().CallerMode.clear();
         shared().ProductPickerCustomer.clear();
         PickProduct(typed, QString(), QString(), this);
     }
-    if (!picked(0).isEmpty()) {
+    if (!picked(ProductPick::Code, PickedTrim::Spaces).isEmpty()) {
         fillRowFromProduct(row);
-        text = TruncateToBytes(picked(0), 15);
+        text = TruncateToBytes(picked(ProductPick::Code, PickedTrim::Spaces), 15);
     }
     return true;
 }

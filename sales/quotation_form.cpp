@@ -37,8 +37,6 @@
 
 namespace {
 
-QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
-
 RecordFormSpec quotationSpec()
 {
     using F = RecordField;
@@ -143,7 +141,7 @@ DocumentFormSpec quotationDocument()
     d.taxBox = QStringLiteral("txt稅額");
     d.totalBox = QStringLiteral("txt總計");
     d.pickPhrase = [](const QString &category, QWidget *parent) {
-        return PickPhrase(category, parent) ? picked(1) : QString();
+        return PickPhrase(category, parent) ? picked(PhrasePick::Phrase) : QString();
     };
     d.phraseRows = [] { return AllPhraseRows(); };
     return d;
@@ -361,12 +359,12 @@ void frm報價作業系統1::FindQuoteCustomer(const QString &text)
 // Tax and total follow the new customer's rate at once (Mend 30).
 void frm報價作業系統1::takeCustomer()
 {
-    txt客戶代號->setText(picked(0));
-    lbl客戶簡稱->setText(picked(1));
-    txt聯絡電話->setText(picked(2));
-    txt傳真電話->setText(picked(3));
-    txt聯絡人->setText(picked(4));
-    const double rate = vb::Val(picked(5));
+    txt客戶代號->setText(picked(CustomerPick::Code));
+    lbl客戶簡稱->setText(picked(CustomerPick::ShortName));
+    txt聯絡電話->setText(picked(CustomerPick::Telephone));
+    txt傳真電話->setText(picked(CustomerPick::Fax));
+    txt聯絡人->setText(picked(CustomerPick::Contact));
+    const double rate = vb::Val(picked(CustomerPick::TaxRate));
     TaxRate = rate > 0 ? rate / 100.0 : 0.0;
     RecalcTotals();
 }
@@ -378,16 +376,16 @@ void frm報價作業系統1::CustomerEnter()
         return;
     const QString text = txt客戶代號->text().trimmed();
     FindQuoteCustomer(text);
-    if (picked(0).isEmpty())
+    if (picked(CustomerPick::Code).isEmpty())
         PickCustomer(text, this);
-    if (picked(0).isEmpty())
+    if (picked(CustomerPick::Code).isEmpty())
         return;
     takeCustomer();
 }
 
 void frm報價作業系統1::CustomerButton()
 {
-    if (!PickCustomer(QString(), this) || picked(0).isEmpty())
+    if (!PickCustomer(QString(), this) || picked(CustomerPick::Code).isEmpty())
         return;
     takeCustomer();
     txt報價日期->setFocus();
@@ -396,17 +394,17 @@ void frm報價作業系統1::CustomerButton()
 void frm報價作業系統1::ProductButton()
 {
     if (PickProduct(txt品名->text().trimmed(), QStringLiteral("客戶"), txt客戶代號->text().trimmed(), this)
-        && !picked(0).isEmpty())
-        txt品名->setText(picked(1));
+        && !picked(ProductPick::Code).isEmpty())
+        txt品名->setText(picked(ProductPick::Name));
     txt品名->setFocus();
 }
 
 void frm報價作業系統1::QueryCustomerButton()
 {
     PickCustomer(txt查詢內容->text(), this);
-    if (picked(1).isEmpty())
+    if (picked(CustomerPick::ShortName).isEmpty())
         return;
-    txt查詢內容->setText(queryOption() == 1 ? picked(0) : picked(1));
+    txt查詢內容->setText(queryOption() == 1 ? picked(CustomerPick::Code) : picked(CustomerPick::ShortName));
     txt查詢內容->setFocus();
 }
 
@@ -446,7 +444,7 @@ void frm報價作業系統1::Toolbar2Click(const QString &key)
     } else if (key == QStringLiteral("客戶")) {
         if (CheckFunctionGranted(grp基本資料, 1)) {
             FindQuoteCustomer(txt客戶代號->text().trimmed());
-            shared().OpenWithKey = picked(0);
+            shared().OpenWithKey = picked(CustomerPick::Code);
             if (QWidget *f = workFormInstance(QStringLiteral("frm客戶管理系統"))) {
                 f->show();
                 f->raise();

@@ -48,8 +48,6 @@ namespace {
 
 using Phrases = std::shared_ptr<QMap<QString, QStringList>>;
 
-QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
-
 double num(const QLineEdit *box) { return vb::Val(box->text()); }
 QString whole(double x) { return vb::NumberText(vb::RoundHalfAway(x, 0)); }
 
@@ -523,11 +521,11 @@ void frm訂單作業系統::RunLayout(workorders::LayoutChange change)
 
 void frm訂單作業系統::takeCustomer(bool found)
 {
-    txt客戶代號->setText(found ? picked(0) : QString());
-    lbl客戶簡稱->setText(found ? picked(1) : QString());
-    const double rate = found ? vb::Val(picked(5)) : 0.0;
+    txt客戶代號->setText(found ? picked(CustomerPick::Code) : QString());
+    lbl客戶簡稱->setText(found ? picked(CustomerPick::ShortName) : QString());
+    const double rate = found ? vb::Val(picked(CustomerPick::TaxRate)) : 0.0;
     TaxRate = rate > 0 ? rate / 100.0 : 0.0;
-    shared().CustomerClosingDay = found ? picked(7) : QString();
+    shared().CustomerClosingDay = found ? picked(CustomerPick::ClosingDay) : QString();
     // The tax follows the new rate at once (Mend 30).
     RecalcTotals();
 }
@@ -536,14 +534,14 @@ void frm訂單作業系統::CustomerEnter()
 {
     const QString text = txt客戶代號->text().trimmed();
     LookUpIntoPickedRow(&lookups::customer, text, QStringLiteral("依客戶代號取得客戶資料錯誤"));
-    if (picked(0).isEmpty())
+    if (picked(CustomerPick::Code).isEmpty())
         PickCustomer(text, this);
-    takeCustomer(!picked(0).isEmpty());
+    takeCustomer(!picked(CustomerPick::Code).isEmpty());
 }
 
 void frm訂單作業系統::CustomerButton()
 {
-    if (!PickCustomer(QString(), this) || picked(0).isEmpty())
+    if (!PickCustomer(QString(), this) || picked(CustomerPick::Code).isEmpty())
         return;
     takeCustomer(true);
     txt異動日期->setFocus();
@@ -552,24 +550,24 @@ void frm訂單作業系統::CustomerButton()
 
 void frm訂單作業系統::takeProduct()
 {
-    txt產品代號->setText(picked(0));
-    txt品名->setText(picked(1));
-    txt單價->setText(picked(2));
-    txt成品尺寸->setText(picked(4));
-    setListText(cbo單位, picked(5));
-    txt刀模編號->setText(picked(7));
-    txt刀模尺寸[0]->setText(picked(8));
-    txt刀模尺寸[1]->setText(picked(9));
-    txt模數->setText(picked(10));
-    txt跳距->setText(picked(11));
-    txt刀距->setText(picked(12));
-    txt顏色->setText(picked(13));
+    txt產品代號->setText(picked(ProductPick::Code));
+    txt品名->setText(picked(ProductPick::Name));
+    txt單價->setText(picked(ProductPick::Price));
+    txt成品尺寸->setText(picked(ProductPick::FinishedSize));
+    setListText(cbo單位, picked(ProductPick::Unit));
+    txt刀模編號->setText(picked(ProductPick::DieNumber));
+    txt刀模尺寸[0]->setText(picked(ProductPick::DieSize1));
+    txt刀模尺寸[1]->setText(picked(ProductPick::DieSize2));
+    txt模數->setText(picked(ProductPick::Dies));
+    txt跳距->setText(picked(ProductPick::UpDownPitch));
+    txt刀距->setText(picked(ProductPick::LeftRightPitch));
+    txt顏色->setText(picked(ProductPick::Colours));
 }
 
 void frm訂單作業系統::ProductEnter()
 {
     LookUpIntoPickedRow(&lookups::product, txt產品代號->text().trimmed(), QStringLiteral("依產品代號取得產品資料錯誤"));
-    if (picked(0).isEmpty())
+    if (picked(ProductPick::Code).isEmpty())
         PickProduct(txt產品代號->text().trimmed(), QStringLiteral("客戶"), txt客戶代號->text().trimmed(), this);
     takeProduct();
 }
@@ -578,7 +576,7 @@ void frm訂單作業系統::ProductButton()
 {
     const bool chosen =
         PickProduct(txt產品代號->text().trimmed(), QStringLiteral("客戶"), txt客戶代號->text().trimmed(), this)
-        && !picked(0).isEmpty();
+        && !picked(ProductPick::Code).isEmpty();
     if (chosen)
         takeProduct();
     txt品名->setFocus();
@@ -590,16 +588,16 @@ void frm訂單作業系統::DieEnter()
 {
     const QString text = txt刀模編號->text().trimmed();
     LookUpIntoPickedRow(&lookups::die, text, QStringLiteral("依刀模編號取得刀模資料錯誤"));
-    if (picked(0).isEmpty())
+    if (picked(DiePick::Number).isEmpty())
         PickDie(text, this);
-    txt刀模編號->setText(picked(0));
+    txt刀模編號->setText(picked(DiePick::Number));
 }
 
 void frm訂單作業系統::DieButton()
 {
-    if (!PickDie(QString(), this) || picked(0).isEmpty())
+    if (!PickDie(QString(), this) || picked(DiePick::Number).isEmpty())
         return;
-    txt刀模編號->setText(picked(0));
+    txt刀模編號->setText(picked(DiePick::Number));
     txt刀模數->setFocus();
     SelectAllText(txt刀模數);
 }
@@ -608,8 +606,8 @@ void frm訂單作業系統::takeStaff(int which)
 {
     const std::array<QLineEdit *, 3> boxes{txt品管人員, txt印刷技師, txt開單人員};
     const std::array<QLabel *, 3> names{lbl品管人員, lbl印刷技師, lbl開單人員};
-    boxes[size_t(which)]->setText(picked(0));
-    names[size_t(which)]->setText(picked(1));
+    boxes[size_t(which)]->setText(picked(EmployeePick::Code));
+    names[size_t(which)]->setText(picked(EmployeePick::Name));
 }
 
 void frm訂單作業系統::StaffEnter(int which)
@@ -617,16 +615,16 @@ void frm訂單作業系統::StaffEnter(int which)
     const std::array<QLineEdit *, 3> boxes{txt品管人員, txt印刷技師, txt開單人員};
     const QString text = boxes[size_t(which)]->text().trimmed();
     LookUpIntoPickedRow(&lookups::employee, text, QStringLiteral("依業務代號取得業務資料錯誤"));
-    if (picked(0).isEmpty())
+    if (picked(EmployeePick::Code).isEmpty())
         PickEmployee(text, this);
-    if (picked(0).isEmpty())
+    if (picked(EmployeePick::Code).isEmpty())
         return;
     takeStaff(which);
 }
 
 void frm訂單作業系統::StaffButton(int which)
 {
-    if (!PickEmployee(QString(), this) || picked(0).isEmpty())
+    if (!PickEmployee(QString(), this) || picked(EmployeePick::Code).isEmpty())
         return;
     takeStaff(which);
     const std::array<QLineEdit *, 3> boxes{txt品管人員, txt印刷技師, txt開單人員};

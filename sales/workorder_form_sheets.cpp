@@ -23,8 +23,6 @@
 
 namespace {
 
-QString picked(int i) { return shared().PickedRow[size_t(i)].toString().trimmed(); }
-
 QString whole(double x) { return vb::NumberText(vb::RoundHalfAway(x, 0)); }
 
 }  // namespace
@@ -94,11 +92,11 @@ bool frm訂單作業系統::outsourcingEdit(int row, int col, QString &text)
     const QString seed = vb::Trim(text);
     shared().PickerSeed = seed;
     LookUpIntoPickedRow(&lookups::vendor, seed, QStringLiteral("依廠商代號取得廠商資料錯誤"));
-    if (picked(0).isEmpty())
+    if (picked(VendorPick::Code).isEmpty())
         PickVendor(seed, this);
-    if (!picked(0).isEmpty()) {
-        text = picked(0);
-        fml加工->setTextRC(row, 3, picked(1));
+    if (!picked(VendorPick::Code).isEmpty()) {
+        text = picked(VendorPick::Code);
+        fml加工->setTextRC(row, 3, picked(VendorPick::ShortName));
     }
     return true;
 }
@@ -107,22 +105,22 @@ bool frm訂單作業系統::outsourcingPick(int row, int col)
 {
     if (fml加工->columnHeading(col) != QStringLiteral("廠商代號"))
         return false;
-    if (!PickVendor(vb::Trim(fml加工->textRC(row, col)), this) || picked(0).isEmpty())
+    if (!PickVendor(vb::Trim(fml加工->textRC(row, col)), this) || picked(VendorPick::Code).isEmpty())
         return false;
-    fml加工->setTextRC(row, 2, picked(0));
-    fml加工->setTextRC(row, 3, picked(1));
+    fml加工->setTextRC(row, 2, picked(VendorPick::Code));
+    fml加工->setTextRC(row, 3, picked(VendorPick::ShortName));
     return true;
 }
 
 void frm訂單作業系統::purchaseTakeProduct(int row)
 {
     auto col = [this](const char *h) { return purchases->columnOf(QString::fromUtf8(h)); };
-    auto raw = [](int i) { return shared().PickedRow[size_t(i)].toString(); };
-    fml採購->setTextRC(row, col("產品代號"), TruncateToBytes(raw(0), 15));
-    fml採購->setTextRC(row, col("成品尺寸"), TruncateToBytes(raw(4), 15));
-    fml採購->setTextRC(row, col("產品名稱"), TruncateToBytes(raw(1), 100));
-    fml採購->setTextRC(row, col("單位"), TruncateToBytes(raw(5), 4));
-    fml採購->setTextRC(row, col("單價"), vb::NumberText(vb::Val(raw(2))));
+    auto raw = [](ProductPick e) { return picked(e, PickedTrim::None); };
+    fml採購->setTextRC(row, col("產品代號"), TruncateToBytes(raw(ProductPick::Code), 15));
+    fml採購->setTextRC(row, col("成品尺寸"), TruncateToBytes(raw(ProductPick::FinishedSize), 15));
+    fml採購->setTextRC(row, col("產品名稱"), TruncateToBytes(raw(ProductPick::Name), 100));
+    fml採購->setTextRC(row, col("單位"), TruncateToBytes(raw(ProductPick::Unit), 4));
+    fml採購->setTextRC(row, col("單價"), vb::NumberText(vb::Val(raw(ProductPick::Price))));
     // The amount follows the price the product brought.
     const double amount = vb::Val(fml採購->textRC(row, col("數量"))) * vb::Val(fml採購->textRC(row, col("單價")));
     fml採購->setTextRC(row, col("小計"), whole(amount));
@@ -135,20 +133,20 @@ bool frm訂單作業系統::purchaseEdit(int row, int col, QString &text)
         const QString seed = vb::Trim(text);
         shared().PickerSeed = seed;
         LookUpIntoPickedRow(&lookups::vendor, seed, QStringLiteral("依廠商代號取得廠商資料錯誤"));
-        if (picked(0).isEmpty())
+        if (picked(VendorPick::Code).isEmpty())
             PickVendor(seed, this);
-        if (!picked(0).isEmpty()) {
-            fml採購->setTextRC(row, 1, picked(0));
-            text = picked(1);
+        if (!picked(VendorPick::Code).isEmpty()) {
+            fml採購->setTextRC(row, 1, picked(VendorPick::Code));
+            text = picked(VendorPick::ShortName);
         }
         return true;
     }
     if (h == QStringLiteral("產品代號")) {
         text = text.toUpper();
         LookUpIntoPickedRow(&lookups::product, text, QStringLiteral("依產品代號取得產品資料錯誤"));
-        if (picked(0).isEmpty())
+        if (picked(ProductPick::Code).isEmpty())
             PickProduct(text, QStringLiteral("採購"), QString(), this);
-        if (!picked(0).isEmpty()) {
+        if (!picked(ProductPick::Code).isEmpty()) {
             purchaseTakeProduct(row);
             text = fml採購->textRC(row, col);
         }
@@ -162,14 +160,14 @@ bool frm訂單作業系統::purchasePick(int row, int col)
     const QString h = fml採購->columnHeading(col);
     const QString seed = vb::Trim(fml採購->textRC(row, col));
     if (h == QStringLiteral("廠商")) {
-        if (!PickVendor(seed, this) || picked(0).isEmpty())
+        if (!PickVendor(seed, this) || picked(VendorPick::Code).isEmpty())
             return false;
-        fml採購->setTextRC(row, 1, picked(0));
-        fml採購->setTextRC(row, 2, picked(1));
+        fml採購->setTextRC(row, 1, picked(VendorPick::Code));
+        fml採購->setTextRC(row, 2, picked(VendorPick::ShortName));
         return true;
     }
     if (h == QStringLiteral("產品代號")) {
-        if (!PickProduct(seed, QStringLiteral("採購"), QString(), this) || picked(0).isEmpty())
+        if (!PickProduct(seed, QStringLiteral("採購"), QString(), this) || picked(ProductPick::Code).isEmpty())
             return false;
         purchaseTakeProduct(row);
         return true;  // the sheet goes on to 成品尺寸, the next cell

@@ -19,6 +19,23 @@
 
 #include "core/picker_form.h"
 
+enum class ExtraChargePick { OrderNumber, Content, Quantity, Price, Amount };
+
+enum class DeliveryOrderPick {
+    OrderNumber,
+    OrderDate,  // 開單日期
+    ProductCode,
+    FinishedSpec,  // 成品規格
+    Name,  // 品名
+    DeliveryDate,  // 交貨日期
+    OrderQuantity,
+    StockQuantity,
+    Price,
+    Unit,
+    DeliveredQuantity,  // 已出數量
+    PrintRuns  // 印刷車數
+};
+
 class frm訂單輔助視窗_另計 : public PickerForm {
 public:
     explicit frm訂單輔助視窗_另計(QWidget *parent = nullptr);

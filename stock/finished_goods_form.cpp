@@ -198,7 +198,7 @@ void FinishedGoodsForm::afterShow(const QVariantMap &row)
     if (customer.isEmpty())
         return;
     LookUpCustomer(customer);
-    lbl客戶簡稱->setText(PickedText(1));
+    lbl客戶簡稱->setText(picked(CustomerPick::ShortName));
 }
 
 void FinishedGoodsForm::afterSaved(bool isNew)
@@ -249,19 +249,19 @@ void FinishedGoodsForm::LookUpCustomer(const QString &text)
 // has emptied them first.
 void FinishedGoodsForm::takeWorkOrder()
 {
-    txt工單單號->setText(PickedText(0));
-    txt產品代號->setText(PickedText(2));
-    txt產品名稱->setText(PickedText(3));
-    txt數量->setText(vb::NumberText(vb::Val(PickedText(4))));
-    txt客戶代號->setText(PickedText(5));
-    lbl客戶簡稱->setText(PickedText(6));
+    txt工單單號->setText(picked(StockOrderPick::OrderNumber));
+    txt產品代號->setText(picked(StockOrderPick::ProductCode));
+    txt產品名稱->setText(picked(StockOrderPick::ProductName));
+    txt數量->setText(vb::NumberText(vb::Val(picked(StockOrderPick::Quantity))));
+    txt客戶代號->setText(picked(StockOrderPick::CustomerCode));
+    lbl客戶簡稱->setText(picked(StockOrderPick::CustomerShortName));
 }
 
 void FinishedGoodsForm::WorkOrderEntered()
 {
     const QString typed = txt工單單號->text().trimmed();
     LookUpWorkOrder(typed);
-    if (PickedText(0).isEmpty() && !PickStockOrder(names(m_kind).word, typed, this))
+    if (picked(StockOrderPick::OrderNumber).isEmpty() && !PickStockOrder(names(m_kind).word, typed, this))
         return;
     takeWorkOrder();
 }
@@ -280,19 +280,19 @@ void FinishedGoodsForm::CustomerEntered()
 {
     const QString typed = txt客戶代號->text().trimmed();
     LookUpCustomer(typed);
-    if (PickedText(0).isEmpty())
+    if (picked(CustomerPick::Code).isEmpty())
         PickCustomer(typed, this);
     // A short name becomes its customer's code; nothing found empties the box.
-    txt客戶代號->setText(PickedText(0));
-    lbl客戶簡稱->setText(PickedText(1));
+    txt客戶代號->setText(picked(CustomerPick::Code));
+    lbl客戶簡稱->setText(picked(CustomerPick::ShortName));
 }
 
 void FinishedGoodsForm::PickCustomerFromList()
 {
     if (!PickCustomer(QString(), this))
         return;
-    txt客戶代號->setText(PickedText(0));
-    lbl客戶簡稱->setText(PickedText(1));
+    txt客戶代號->setText(picked(CustomerPick::Code));
+    lbl客戶簡稱->setText(picked(CustomerPick::ShortName));
     txt客戶代號->setFocus();
 }
 
@@ -300,8 +300,8 @@ void FinishedGoodsForm::PickProductByCode()
 {
     // Any customer's products.
     if (PickProduct(txt產品代號->text().trimmed(), QString(), QString(), this)) {
-        txt產品代號->setText(PickedText(0));
-        txt產品名稱->setText(PickedText(1));
+        txt產品代號->setText(picked(ProductPick::Code));
+        txt產品名稱->setText(picked(ProductPick::Name));
     }
     txt產品名稱->setFocus();
 }
@@ -309,8 +309,8 @@ void FinishedGoodsForm::PickProductByCode()
 void FinishedGoodsForm::PickProductByName()
 {
     if (PickProduct(txt產品名稱->text().trimmed(), QString(), QString(), this)) {
-        txt產品代號->setText(PickedText(0));
-        txt產品名稱->setText(PickedText(1));
+        txt產品代號->setText(picked(ProductPick::Code));
+        txt產品名稱->setText(picked(ProductPick::Name));
     }
     txt數量->setFocus();
 }

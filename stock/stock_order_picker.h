@@ -13,6 +13,18 @@
 
 #include "core/picker_form.h"
 
+// Also the layout of finishedgoods::lookUpWorkOrder, which stands in for
+// the picker.
+enum class StockOrderPick {
+    OrderNumber,
+    OrderDate,
+    ProductCode,
+    ProductName,
+    Quantity,
+    CustomerCode,
+    CustomerShortName
+};
+
 class frm訂單輔助視窗 : public PickerForm {
 public:
     explicit frm訂單輔助視窗(QWidget *parent = nullptr);

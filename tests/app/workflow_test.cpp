@@ -25,6 +25,7 @@
 #include "admin/user_store.h"
 #include "core/login_form.h"
 #include "core/main_form.h"
+#include "core/picked_row.h"
 #include "core/record_picture.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -432,11 +433,11 @@ TEST_F(Workflow, CustomerAddedFoundRenamedGuardedAndPicked)
     });
     ASSERT_TRUE(PickCustomer(QStringLiteral("永豐餘"), &f));
     EXPECT_EQ(offered, QStringList{QStringLiteral("K001")});
-    EXPECT_EQ(shared().PickedRow[0].toString(), QStringLiteral("K001"));
-    EXPECT_EQ(shared().PickedRow[1].toString(), QStringLiteral("永豐餘"));
-    EXPECT_EQ(shared().PickedRow[2].toString(), QStringLiteral("03-5551234"));
-    EXPECT_EQ(shared().PickedRow[12].toString(), QStringLiteral("E02"));
-    EXPECT_EQ(shared().PickedRow[13].toString(), QStringLiteral("李大華"));
+    EXPECT_EQ(picked(CustomerPick::Code, PickedTrim::None), QStringLiteral("K001"));
+    EXPECT_EQ(picked(CustomerPick::ShortName, PickedTrim::None), QStringLiteral("永豐餘"));
+    EXPECT_EQ(picked(CustomerPick::Telephone, PickedTrim::None), QStringLiteral("03-5551234"));
+    EXPECT_EQ(picked(CustomerPick::SalesmanCode, PickedTrim::None), QStringLiteral("E02"));
+    EXPECT_EQ(picked(CustomerPick::SalesmanName, PickedTrim::None), QStringLiteral("李大華"));
 }
 
 TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAndPrinted)
@@ -510,7 +511,7 @@ TEST_F(Workflow, ProductsWithPicturesKeptThroughTheMainWindowPickedByCustomerAnd
         ASSERT_TRUE(PickProduct(QStringLiteral("貼紙"), QStringLiteral("客戶"), QStringLiteral("K002"), f));
     }
     EXPECT_EQ(offered, QStringList{QStringLiteral("K002-0001")});
-    EXPECT_EQ(shared().PickedRow[1].toString(), QStringLiteral("吊牌"));
+    EXPECT_EQ(picked(ProductPick::Name, PickedTrim::None), QStringLiteral("吊牌"));
 
     // The lists and the stock value print (previewed).
     int previews = 0;
@@ -591,7 +592,7 @@ TEST_F(Workflow, MaterialsKeptThroughTheMainWindowFoundPickedRenamedAndListed)
         ASSERT_TRUE(PickMaterial(QString(), QStringLiteral("大華紙業"), f));
     }
     EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("A3"), QStringLiteral("A4")}));
-    EXPECT_EQ(shared().PickedRow[0].toString(), QStringLiteral("I01"));
+    EXPECT_EQ(picked(MaterialPick::Code, PickedTrim::None), QStringLiteral("I01"));
 
     // Received and issued lines follow a new 規格 and keep the material.
     insertRow(QStringLiteral("物料入庫明細"),

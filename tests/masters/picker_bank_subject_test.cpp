@@ -11,6 +11,7 @@
 #include "masters/subject_picker.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
+#include "tests/support/expect_picked.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -69,9 +70,10 @@ TEST_F(BankSubjectPickers, TheBankPickerListsEveryBankWhateverTheSeedAndHandsBac
     shared().PickedRow.fill(QVariant("stale"));
     ASSERT_TRUE(PickBank());
     EXPECT_EQ(listed, (QStringList{"0001", "0002"}));
-    const QStringList expected{"0002", "第一銀行", "好印標籤社", "222-33"};
-    for (int e = 0; e < 26; ++e)
-        EXPECT_EQ(shared().PickedRow[size_t(e)].toString(), e < expected.size() ? expected[e] : QString()) << e;
+    ExpectPickedRow<BankPick>({{BankPick::Code, "0002"},
+                               {BankPick::Name, "第一銀行"},
+                               {BankPick::AccountHolder, "好印標籤社"},
+                               {BankPick::AccountNumber, "222-33"}});
 }
 
 TEST_F(BankSubjectPickers, TheBankPickerOpensAtOnePlaceTheSubjectPickerBesideItsCaller)
@@ -124,8 +126,7 @@ TEST_F(BankSubjectPickers, TheSubjectSeedMatchesInCodeOrNameWithoutFallbackAndAQ
             EXPECT_EQ(shared().PickedRow[0].toString(), c.codes.first());
     }
     ASSERT_TRUE(PickSubject(QStringLiteral("利息")));
-    EXPECT_EQ(shared().PickedRow[1].toString(), QStringLiteral("利息收入"));
-    EXPECT_TRUE(shared().PickedRow[2].toString().isEmpty());
+    ExpectPickedRow<SubjectPick>({{SubjectPick::Code, "7111"}, {SubjectPick::Name, "利息收入"}});
 }
 
 TEST_F(BankSubjectPickers, EscLeavesNothingChosen)

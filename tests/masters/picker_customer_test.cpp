@@ -6,6 +6,7 @@
 #include "masters/customer_picker.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
+#include "tests/support/expect_picked.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -48,12 +49,20 @@ TEST_F(CustomerPickerTest, PickHandsBackTheFourteenColumnsInOrder)
     ASSERT_TRUE(PickCustomer("鼎"));
     EXPECT_EQ(listed, (QStringList{"A001", "B002"}));  // short name contains the seed
 
-    const QStringList expected = {"A001",     "金鼎彩印",   "02-2345",    "02-2346",    "林小姐",
-                                  "5",        "12345678",   "25",         "台北市一路", "新北市二路",
-                                  "桃園市三路", "台中市四路", "E01",        "王大明"};
-    const auto &row = shared().PickedRow;
-    for (int e = 0; e < 26; ++e)
-        EXPECT_EQ(row[size_t(e)].toString(), e < expected.size() ? expected[e] : QString()) << e;
+    ExpectPickedRow<CustomerPick>({{CustomerPick::Code, "A001"},
+                                   {CustomerPick::ShortName, "金鼎彩印"},
+                                   {CustomerPick::Telephone, "02-2345"},
+                                   {CustomerPick::Fax, "02-2346"},
+                                   {CustomerPick::Contact, "林小姐"},
+                                   {CustomerPick::TaxRate, "5"},
+                                   {CustomerPick::BusinessNumber, "12345678"},
+                                   {CustomerPick::ClosingDay, "25"},
+                                   {CustomerPick::MailingAddress, "台北市一路"},
+                                   {CustomerPick::DeliveryAddress1, "新北市二路"},
+                                   {CustomerPick::DeliveryAddress2, "桃園市三路"},
+                                   {CustomerPick::DeliveryAddress3, "台中市四路"},
+                                   {CustomerPick::SalesmanCode, "E01"},
+                                   {CustomerPick::SalesmanName, "王大明"}});
 }
 
 TEST_F(CustomerPickerTest, CodeSeedNoMatchAndEsc)

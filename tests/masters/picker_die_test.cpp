@@ -8,6 +8,7 @@
 #include "core/shared_values.h"
 #include "masters/die_picker.h"
 #include "platform/listgrid/listgrid.h"
+#include "tests/support/expect_picked.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -19,7 +20,7 @@ protected:
         resetSharedValues();
         insertRow("片語資料", {"代號", "類別", "內容"}, {"P1", "04-刀模型狀", "A"});
         const QStringList cols{"刀模編號", "刀模型狀", "尺寸1", "尺寸2", "R角", "刀模數", "跳模數", "模數", "模距", "跳距", "儲位"};
-        insertRow("刀模資料", cols, {"A0012", "A", "50", "30", "3", "4", "6", "24", "2", "3", "架1"});
+        insertRow("刀模資料", cols, {"A0012", "A", "50", "30", "3", "4", "6", "24", "2", "5", "架1"});
         insertRow("刀模資料", cols, {"A0120", "A", "30", "50", "5", "2", "2", "4", "1", "1", "架2"});
         insertRow("刀模資料", cols, {"B0001", "B", "50", "50", "3", "1", "1", "1", "0", "0", "架3"});
         insertRow("刀模資料", cols, {"C1200", "C", "100", "60", "3", "3", "8", "24", "1", "1", "架4"});
@@ -49,9 +50,13 @@ TEST_F(DiePickerTest, TheSeedMatchesAnywhereAndAPickFillsSevenElements)
     });
     ASSERT_TRUE(PickDie(QStringLiteral("12")));
     EXPECT_EQ(first, (QStringList{"A0012", "A0120", "C1200"}));
-    const QStringList expected{"A0012", "50*30", "3", "4*6", "2", "3", "架1"};
-    for (int e = 0; e < 26; ++e)
-        EXPECT_EQ(shared().PickedRow[size_t(e)].toString(), e < expected.size() ? expected[e] : QString()) << e;
+    ExpectPickedRow<DiePick>({{DiePick::Number, "A0012"},
+                              {DiePick::Size, "50*30"},
+                              {DiePick::CornerRadius, "3"},
+                              {DiePick::Dies, "4*6"},
+                              {DiePick::LeftRightPitch, "2"},
+                              {DiePick::UpDownPitch, "5"},
+                              {DiePick::StoragePlace, "架1"}});
 }
 
 TEST_F(DiePickerTest, TheCombinedFilterKeepsTheCurrentRowsPlaceAndEscChoosesNothing)

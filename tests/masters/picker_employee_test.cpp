@@ -6,6 +6,7 @@
 #include "masters/employee_picker.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
+#include "tests/support/expect_picked.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -46,10 +47,7 @@ TEST_F(EmployeePickerTest, CodeOrNameContainsSeedAndPickGivesTwoElements)
     shared().PickedRow.fill(QVariant("stale"));
     ASSERT_TRUE(PickEmployee("王"));
     EXPECT_EQ(seen, (QStringList{"E01", "W王1"}));  // by name, and by code
-    EXPECT_EQ(shared().PickedRow[0].toString(), "E01");
-    EXPECT_EQ(shared().PickedRow[1].toString(), "王大明");
-    for (size_t e = 2; e < 26; ++e)
-        EXPECT_TRUE(shared().PickedRow[e].toString().isEmpty()) << e;
+    ExpectPickedRow<EmployeePick>({{EmployeePick::Code, "E01"}, {EmployeePick::Name, "王大明"}});
 
     ASSERT_TRUE(PickEmployee("明"));
     EXPECT_EQ(seen, (QStringList{"E01", "W王1"}));

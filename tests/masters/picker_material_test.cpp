@@ -7,6 +7,7 @@
 #include "core/shared_values.h"
 #include "masters/material_picker.h"
 #include "platform/listgrid/listgrid.h"
+#include "tests/support/expect_picked.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -53,9 +54,13 @@ TEST_F(MaterialPickerTest, TheSeedAndVendorStartTwoBoxesAndAPickFillsSevenElemen
     ASSERT_TRUE(PickMaterial(QStringLiteral("貼紙"), QStringLiteral("大華")));
     EXPECT_TRUE(grade.isEmpty());
     EXPECT_EQ(first, (QStringList{"P01A3", "P01A4"}));
-    const QStringList expected{"P01", "銅版貼紙", "A4", "12.5", "30", "卷", "大華"};
-    for (int e = 0; e < 26; ++e)
-        EXPECT_EQ(shared().PickedRow[size_t(e)].toString(), e < expected.size() ? expected[e] : QString()) << e;
+    ExpectPickedRow<MaterialPick>({{MaterialPick::Code, "P01"},
+                                   {MaterialPick::Name, "銅版貼紙"},
+                                   {MaterialPick::Spec, "A4"},
+                                   {MaterialPick::Cost, "12.5"},
+                                   {MaterialPick::Stock, "30"},
+                                   {MaterialPick::Unit, "卷"},
+                                   {MaterialPick::VendorShortName, "大華"}});
 }
 
 TEST_F(MaterialPickerTest, TheThreeFiltersSearchAgainAndAnEmptyListChoosesNothing)

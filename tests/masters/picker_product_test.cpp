@@ -5,6 +5,7 @@
 #include "core/shared_values.h"
 #include "masters/product_picker.h"
 #include "platform/listgrid/listgrid.h"
+#include "tests/support/expect_picked.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -17,7 +18,7 @@ protected:
         const QStringList cols{"產品代號", "產品名稱", "售價", "庫存", "成品規格", "單位", "刀模型狀", "刀模編號",
                                "尺寸1", "尺寸2", "模數", "跳距", "模距", "色數", "跳模數", "刀模數", "客戶代號"};
         insertRow("產品資料", cols,
-                  {"A-0001", "圓形貼紙", 2.5, "120", "50x50", "張", "圓形", "R-0012", 50, 50, 12, 3.5, 2.5, 4, 3, 4, "A"});
+                  {"A-0001", "圓形貼紙", 2.5, "120", "50x50", "張", "圓形", "R-0012", 50, 40, 12, 3.5, 1.5, 4, 3, 5, "A"});
         insertRow("產品資料", {"產品代號", "產品名稱", "客戶代號"}, {"A-0002", "A-0001 補印", "A"});
         insertRow("產品資料", {"產品代號", "產品名稱", "客戶代號"}, {"A-0010", "方形標籤", "A"});
         insertRow("產品資料", {"產品代號", "產品名稱", "客戶代號"}, {"B-0001", "圓形吊牌", "B"});
@@ -78,11 +79,22 @@ TEST_F(ProductPickerTest, EnterHandsBackSixteenElementsAndADoubleClickChoosesNot
         QTest::keyClick(g, Qt::Key_Return);
     });
     ASSERT_TRUE(PickProduct("A-0001", "客戶", "A"));
-    const QStringList expected{"A-0001", "圓形貼紙", "2.5", "120", "50x50", "張", "圓形", "R-0012",
-                               "50",     "50",       "12",  "3.5", "2.5",   "4", "3",    "4"};
-    const auto &row = shared().PickedRow;
-    for (int e = 0; e < 26; ++e)
-        EXPECT_EQ(row[size_t(e)].toString(), e < expected.size() ? expected[e] : QString()) << e;
+    ExpectPickedRow<ProductPick>({{ProductPick::Code, "A-0001"},
+                                  {ProductPick::Name, "圓形貼紙"},
+                                  {ProductPick::Price, "2.5"},
+                                  {ProductPick::Stock, "120"},
+                                  {ProductPick::FinishedSize, "50x50"},
+                                  {ProductPick::Unit, "張"},
+                                  {ProductPick::DieShape, "圓形"},
+                                  {ProductPick::DieNumber, "R-0012"},
+                                  {ProductPick::DieSize1, "50"},
+                                  {ProductPick::DieSize2, "40"},
+                                  {ProductPick::Dies, "12"},
+                                  {ProductPick::UpDownPitch, "3.5"},
+                                  {ProductPick::LeftRightPitch, "1.5"},
+                                  {ProductPick::Colours, "4"},
+                                  {ProductPick::DiesAround, "3"},
+                                  {ProductPick::DiesAcross, "5"}});
 }
 
 TEST_F(ProductPickerTest, AnEmptyTableListsNothingAndAPickFromItChoosesNothing)

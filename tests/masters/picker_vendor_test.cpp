@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
+#include "tests/support/expect_picked.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -41,11 +42,18 @@ TEST_F(VendorPickerTest, HiddenTelephoneAndTwelveElements)
         QTest::keyClick(g, Qt::Key_Return);
     });
     ASSERT_TRUE(PickVendor("紙"));
-    const QStringList expected = {"V01", "大華紙業", "02-8888", "02-8889", "陳先生", "5",
-                                  "87654321", "20", "基隆市", "宜蘭市", "花蓮市", "台東市"};
-    for (int e = 0; e < 26; ++e)
-        EXPECT_EQ(shared().PickedRow[size_t(e)].toString(), e < expected.size() ? expected[e] : QString())
-            << e;
+    ExpectPickedRow<VendorPick>({{VendorPick::Code, "V01"},
+                                 {VendorPick::ShortName, "大華紙業"},
+                                 {VendorPick::Telephone, "02-8888"},
+                                 {VendorPick::Fax, "02-8889"},
+                                 {VendorPick::Contact, "陳先生"},
+                                 {VendorPick::TaxRate, "5"},
+                                 {VendorPick::BusinessNumber, "87654321"},
+                                 {VendorPick::ClosingDay, "20"},
+                                 {VendorPick::MailingAddress, "基隆市"},
+                                 {VendorPick::DeliveryAddress1, "宜蘭市"},
+                                 {VendorPick::DeliveryAddress2, "花蓮市"},
+                                 {VendorPick::DeliveryAddress3, "台東市"}});
 }
 
 TEST_F(VendorPickerTest, NoMatchListsEveryVendorAndEmptyTableChoosesNothing)

@@ -13,6 +13,7 @@
 #include "purchasing/purchase_line_picker.h"
 #include "purchasing/purchase_print.h"
 #include "purchasing/purchase_store.h"
+#include "tests/support/expect_picked.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -284,7 +285,7 @@ TEST_F(PurchaseStore, TwoPrintRunsAtOnceNeverSeeEachOthersRows)
 
 TEST_F(PurchaseStore, OpenLinePickerListsOpenLinesOfTheSeedElseAll)
 {
-    purchases::store().save(order(QString("113050001"), {line("M1", 1, 1), line("M2", 2, 2)}), SaveRequest::forNew(false));
+    purchases::store().save(order(QString("113050001"), {line("M1", 1, 1), line("M2", 2, 3)}), SaveRequest::forNew(false));
     purchases::store().save(order(QString("113050002"), {line("M2", 3, 3), line("M9", 4, 4)}), SaveRequest::forNew(false));
     db::execute(QStringLiteral("update 採購明細資料 set 入清 = 'Y' where 採購單號 = '113050001' and 序 = 1"));
     db::execute(QStringLiteral("update 採購明細資料 set 入清 = null where 採購單號 = '113050002' and 序 = 1"));
@@ -306,9 +307,15 @@ TEST_F(PurchaseStore, OpenLinePickerListsOpenLinesOfTheSeedElseAll)
         QTest::keyClick(p->MSHFlexGrid1, Qt::Key_Return);
     });
     ASSERT_TRUE(PickOpenPurchaseLine(QStringLiteral("0001")));
-    const QStringList expected{"113050001", "M2", "M2紙", "A4", "2", "張", "2", "4", "7"};
-    for (int e = 0; e < 10; ++e)
-        EXPECT_EQ(shared().PickedRow[size_t(e)].toString(), e < expected.size() ? expected[e] : QString()) << e;
+    ExpectPickedRow<PurchaseLinePick>({{PurchaseLinePick::OrderNumber, "113050001"},
+                                       {PurchaseLinePick::MaterialCode, "M2"},
+                                       {PurchaseLinePick::MaterialName, "M2紙"},
+                                       {PurchaseLinePick::Spec, "A4"},
+                                       {PurchaseLinePick::Quantity, "2"},
+                                       {PurchaseLinePick::Unit, "張"},
+                                       {PurchaseLinePick::Price, "3"},
+                                       {PurchaseLinePick::Amount, "6"},
+                                       {PurchaseLinePick::Stock, "7"}});
 }
 
 // The open lines are read from their own index, with or without a seed:

@@ -5,9 +5,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/picked_row.h"
 #include "core/shared_values.h"
+#include "masters/customer_picker.h"
 #include "platform/listgrid/listgrid.h"
 #include "sales/delivery_pickers.h"
+#include "tests/support/expect_picked.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -59,8 +62,8 @@ TEST_F(DeliveryPickers, CustomersWithWorkOrdersByPrefixElseAllOfThem)
     // Code or short name starting with the seed; three orders, one row.
     EXPECT_EQ(listed("A", &chosen), (QStringList{"A001", "B01"}));
     EXPECT_TRUE(chosen);
-    EXPECT_EQ(shared().PickedRow[0].toString(), "A001");
-    EXPECT_EQ(shared().PickedRow[2].toString(), "02-A001");
+    EXPECT_EQ(picked(CustomerPick::Code, PickedTrim::None), "A001");
+    EXPECT_EQ(picked(CustomerPick::Telephone, PickedTrim::None), "02-A001");
     // Nothing matches: every customer with a work order; a typed wildcard is no wildcard.
     EXPECT_EQ(listed("Z"), (QStringList{"A001", "B01", "C01", "XA"}));
     EXPECT_EQ(listed("%A"), (QStringList{"A001", "B01", "C01", "XA"}));
@@ -72,6 +75,32 @@ TEST_F(DeliveryPickers, CustomersWithWorkOrdersByPrefixElseAllOfThem)
     listed("A", &chosen, Qt::Key_Escape);
     EXPECT_FALSE(chosen);
     EXPECT_TRUE(shared().PickedRow[0].toString().isEmpty());
+}
+
+// The delivery form reads the general customer picker's names.
+TEST_F(DeliveryPickers, APickHandsBackTheCustomerPickersElements)
+{
+    insertRow("客戶資料",
+              {"客戶代號", "客戶簡稱", "電話1", "傳真號碼", "聯絡人", "發票稅率", "統一編號", "結帳日", "通訊地址",
+               "送貨地址1", "送貨地址2", "送貨地址3", "業務員代號", "業務員名稱"},
+              {"A001", "甲印刷", "02-1", "02-2", "林", 5.0, "12345678", "25", "一路", "二路", "三路", "四路", "E01",
+               "王"});
+    order("W1", "A001");
+    ASSERT_EQ(listed("A"), QStringList{"A001"});
+    ExpectPickedRow<CustomerPick>({{CustomerPick::Code, "A001"},
+                                   {CustomerPick::ShortName, "甲印刷"},
+                                   {CustomerPick::Telephone, "02-1"},
+                                   {CustomerPick::Fax, "02-2"},
+                                   {CustomerPick::Contact, "林"},
+                                   {CustomerPick::TaxRate, "5"},
+                                   {CustomerPick::BusinessNumber, "12345678"},
+                                   {CustomerPick::ClosingDay, "25"},
+                                   {CustomerPick::MailingAddress, "一路"},
+                                   {CustomerPick::DeliveryAddress1, "二路"},
+                                   {CustomerPick::DeliveryAddress2, "三路"},
+                                   {CustomerPick::DeliveryAddress3, "四路"},
+                                   {CustomerPick::SalesmanCode, "E01"},
+                                   {CustomerPick::SalesmanName, "王"}});
 }
 
 TEST_F(DeliveryPickers, NoCustomerWithWorkOrdersGivesNothingToChoose)

@@ -6,6 +6,7 @@
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "stock/stock_order_picker.h"
+#include "tests/support/expect_picked.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -45,7 +46,13 @@ TEST_F(StockOrderPicker, StockOrdersByKindFallBackToAllOpenOnes)
 
     EXPECT_EQ(listedAndPickFirst([] { return PickStockOrder("入庫", "w1"); }), (QStringList{"W1001/1130301"}));
     EXPECT_EQ(shared().HandoffKind, "入庫");
-    EXPECT_EQ(shared().PickedRow[6].toString(), "");  // no customer row: empty short name
+    // No customer row: an empty short name.
+    ExpectPickedRow<StockOrderPick>({{StockOrderPick::OrderNumber, "W1001"},
+                                     {StockOrderPick::OrderDate, "1130301"},
+                                     {StockOrderPick::ProductCode, "P1"},
+                                     {StockOrderPick::ProductName, "貼紙W1001"},
+                                     {StockOrderPick::Quantity, "100"},
+                                     {StockOrderPick::CustomerCode, "A01"}});
     EXPECT_EQ(listedAndPickFirst([] { return PickStockOrder("出庫", "W1"); }), (QStringList{"W1002/1130301"}));
     // Nothing starts with the seed: every order without a receipt.
     EXPECT_EQ(listedAndPickFirst([] { return PickStockOrder("入庫", "Q"); }),
