@@ -14,6 +14,7 @@
 #include "core/main_form.h"
 #include "core/shared_values.h"
 #include "core/startup.h"
+#include "platform/ui/database_wait.h"
 
 int main(int argc, char **argv)
 {
@@ -21,6 +22,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marovel"));
     QApplication::setOrganizationName(QStringLiteral("Marovel"));
+
+    // A wait for the database of more than a moment is shown.
+    showDatabaseWaits();
 
     QTranslator qtbase;
     if (qtbase.load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

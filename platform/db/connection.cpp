@@ -16,11 +16,13 @@
 #include "platform/db/server_reads_after.h"
 #include "platform/db/server_session.h"
 #include "platform/db/server_statements.h"
+#include "platform/db/wait_watch.h"
 
 namespace db {
 
 Connection::Connection()
 {
+    waiting::refuseInsideWait();
     waitForPrepared();
     checkNoWriteTransaction();
     if (currentEngine() == Engine::Server) {

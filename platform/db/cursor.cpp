@@ -141,7 +141,7 @@ struct Cursor::ServerRows {
             if (!server::pq::succeeded(result.get()))
                 std::swap(result, error);
         }
-        while (PGresult *answer = c ? PQgetResult(c) : nullptr) {
+        while (PGresult *answer = c ? server::pq::nextResult(c) : nullptr) {
             server::pq::Result r(answer);
             if (!server::pq::succeeded(r.get())) {
                 if (!error)
@@ -215,7 +215,7 @@ struct Cursor::ServerRows {
         // neither. A page asked ahead outside a pipeline is read first.
         const bool behind = c && pipelined();
         if (askedRows && c && !behind)
-            while (PGresult *answer = PQgetResult(c))
+            while (PGresult *answer = server::pq::nextResult(c))
                 PQclear(answer);
         healthy = c && PQstatus(c) == CONNECTION_OK
                   && (behind ? PQsendQueryParams(c, "rollback", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
@@ -290,7 +290,7 @@ Cursor::Cursor(const Statement &list, qint64 firstRows) : m_sql(list.sql)
             // and read a row at a time, the rows before the failing one can
             // be read.
             countSent();
-            PQclear(PQexec(s->connection(), "rollback"));
+            server::pq::exec(s->connection(), "rollback");
             const server::pq::Values values(params, server::nullWhenEmptyValues(s->reader, text, params));
             server::pq::Result again = s->open(statement, values, 0, 0);
             if (!server::pq::succeeded(again.get()))

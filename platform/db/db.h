@@ -28,3 +28,4 @@
 #include "platform/db/statement.h"
 #include "platform/db/target.h"
 #include "platform/db/transaction.h"
+#include "platform/db/waits.h"

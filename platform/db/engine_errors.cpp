@@ -7,6 +7,8 @@
 
 #include "platform/db/db_log.h"
 #include "platform/db/dialect.h"
+#include "platform/db/wait_watch.h"
+#include "platform/db/waits.h"
 
 namespace db {
 
@@ -37,6 +39,8 @@ DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine)
     if (engine == Engine::File) {
         const int code = e.nativeErrorCode().toInt();
         logError(statement, text, code);
+        if (kind == ErrorKind::Busy)
+            return busyError(statement);
         return DbError(kind == ErrorKind::DiskFull ? diskFullText(text) : text, code,
                        kind == ErrorKind::DuplicateKey, statement);
     }
@@ -49,7 +53,7 @@ DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine)
         return DbError(raisedMessage(text), 0, false, statement);
     switch (kind) {
     case ErrorKind::DuplicateKey: return DbError(text, SQLITE_CONSTRAINT_UNIQUE, true, statement);
-    case ErrorKind::Busy: return DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY, false, statement);
+    case ErrorKind::Busy: return busyError(statement);
     case ErrorKind::ConnectionLost: return lostError(text, statement);
     // Read as the file's damage, so the login offers its repair (which
     // then tells what to do on a server).
@@ -59,6 +63,11 @@ DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine)
     case ErrorKind::Other: break;
     }
     return DbError(text, 0, false, statement);
+}
+
+DbError busyError(const QString &statement)
+{
+    return DbError(waiting::takeGaveUp() ? gaveUpText() : busyText(), SQLITE_BUSY, false, statement);
 }
 
 DbError lostError(const QString &serverText, const QString &statement)

@@ -13,6 +13,9 @@ namespace db {
 // form), logged: the server's errors read as the file's where the program
 // tells them apart.
 DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = Engine::File);
+// A wait for the writers' turn that ran out or was given up, in the
+// program's words (the engine's were logged).
+DbError busyError(const QString &statement);
 // A connection lost in the middle of a write transaction (or found lost):
 // the server keeps nothing of it.
 DbError lostError(const QString &serverText, const QString &statement);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/db/dialect.h"
@@ -14,6 +15,8 @@
 #include "platform/db/file_engine.h"
 #include "platform/db/kept_connections.h"
 #include "platform/db/open_cursors.h"
+#include "platform/db/wait_watch.h"
+#include "platform/db/waits.h"
 
 namespace db {
 
@@ -74,22 +77,52 @@ int idleConnections() { return int(t_idleFiles.list.size()); }
 
 void closeIdleConnections() { t_idleFiles.close(); }
 
+namespace {
+
+// This thread's wait for the writers' turn on the file, from the engine's
+// first call for it on (the engine calls again for as long as it waits).
+struct LockWait {
+    void *handle = nullptr;
+    std::unique_ptr<waiting::Watch> watch;
+    QString tool;
+    qint64 lookedAt = 0;
+};
+thread_local LockWait t_lockWait;
+
+} // namespace
+
 int waitForLock(void *handle, int count)
 {
     // The cursors this thread holds open would make it wait in vain (none
     // can go on while it waits): they let go first.
     if (count == 0 && OpenCursors::releaseFileCursorsExcept(handle))
         return 1;
-    // Growing pauses up to the busy time-out, as the engine's own wait makes.
+    LockWait &w = t_lockWait;
+    if (count == 0 || w.handle != handle || !w.watch) {
+        // The last wait is over (the engine says no more when one ends).
+        w.watch.reset();
+        w = LockWait{handle, std::make_unique<waiting::Watch>(), QString(), -kWaitShownAfterMs};
+    }
+    const qint64 waited = w.watch->elapsed();
+    // Behind another workstation's maintenance the wait lasts as long as
+    // it runs, unless the user gives it up; else kBusyTimeoutMs.
+    if (waited >= kWaitShownAfterMs && waited - w.lookedAt >= 500) {
+        w.lookedAt = waited;
+        w.tool = maintenanceRunning();
+    }
+    if (w.watch->goesOn(w.tool.isEmpty() ? WaitFor::OtherSave : WaitFor::Maintenance, w.tool, !w.tool.isEmpty())
+        || (waited >= kBusyTimeoutMs && w.tool.isEmpty())) {
+        w.watch.reset();
+        w = LockWait{};
+        return 0;
+    }
+    // Growing pauses as the engine's own wait makes, at most a tenth of a
+    // second once the wait is shown.
     static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    static constexpr int totals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
     constexpr int steps = int(std::size(delays));
     int delay = delays[std::min(count, steps - 1)];
-    const int prior = count < steps ? totals[count] : totals[steps - 1] + delay * (count - (steps - 1));
-    if (prior + delay > kBusyTimeoutMs)
-        delay = kBusyTimeoutMs - prior;
-    if (delay <= 0)
-        return 0;
+    if (w.tool.isEmpty() && waited + delay > kBusyTimeoutMs)
+        delay = int(std::max<qint64>(1, kBusyTimeoutMs - waited));
     sqlite3_sleep(delay);
     return 1;
 }

@@ -11,7 +11,6 @@
 #include "platform/db/db_log.h"
 #include "platform/db/engine_errors.h"
 #include "platform/db/kept_connections.h"
-#include "platform/db/sent_counter.h"
 #include "platform/db/server_choice.h"
 #include "platform/db/server_libpq.h"
 
@@ -135,8 +134,9 @@ void boundSession(PGconn *c, bool writer)
     const QByteArray sql = writer ? "select set_config('lock_timeout', '" + QByteArray::number(kBusyTimeoutMs)
                                         + "', false), (" + bounds + ")"
                                   : bounds;
-    countSent();
-    const pq::Result r(PQexec(c, sql.constData()));
+    // Part of connecting, as libpq's own exchanges are: not counted among
+    // the statements an action sends.
+    const pq::Result r = pq::exec(c, sql.constData());
     if (!pq::succeeded(r.get())) {
         const QString text = QString::fromUtf8(PQerrorMessage(c)).trimmed();
         logError(QString::fromUtf8(sql), text);

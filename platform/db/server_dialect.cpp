@@ -7,6 +7,10 @@
 #include "platform/db/server_reads.h"
 #include "platform/db/server_session.h"
 #include "platform/db/sql_text.h"
+#include "platform/db/wait_watch.h"
+#include "platform/db/waits.h"
+
+#include <sqlite3.h>
 
 namespace db {
 
@@ -22,38 +26,53 @@ public:
 
     qint64 beginWrite(Connection &c) const override
     {
-        // Read committed whatever the database's default: a writer's
-        // snapshot must be taken after the lock, or it would read the
-        // greatest numbers and balances from before the last writer's
-        // commit. One round trip; the session's lock_timeout
-        // (kBusyTimeoutMs) bounds the wait.
-        try {
-            if (!schemaGenerationWatched())
-                return c.scalar(QStringLiteral("begin isolation level read committed; "
-                                               "select txid_current() from (select pg_advisory_xact_lock(%1)) l")
-                                    .arg(kWriterLockKey))
-                    .toLongLong();
-            // The generation is read after the lock, in a statement of its
-            // own: an upgrade committed while this writer waited is seen.
-            // Read through its row as a whole, as the schema runner reads it.
-            const server::Rows r = server::readAll(
-                c,
-                QStringLiteral("begin isolation level read committed; select pg_advisory_xact_lock(%1); "
-                               "select txid_current(), (select max((to_jsonb(s) ->> 'generation')::int) from marovel_schema s)")
-                    .arg(kWriterLockKey),
-                {});
-            if (r.count() == 1 && r.value(0, 1).toInt() > kSchemaGeneration)
-                throw DbError(newerProgramText() + QStringLiteral("此次資料未儲存。"));
-            return r.count() == 1 ? r.value(0, 0).toLongLong() : 0;
-        } catch (const DbError &e) {
-            if (!e.isConnectionLost()) {
-                try {
-                    c.exec(QStringLiteral("ROLLBACK"));
-                } catch (const DbError &) {
+        // Behind another workstation's maintenance the writer waits as long
+        // as it runs (each lock_timeout ends one round of waiting), unless
+        // the user gives up.
+        const waiting::WritersTurn turn;
+        for (;;) {
+            try {
+                return takeWritersTurn(c);
+            } catch (const DbError &e) {
+                if (!e.isConnectionLost()) {
+                    try {
+                        c.exec(QStringLiteral("ROLLBACK"));
+                    } catch (const DbError &) {
+                    }
                 }
+                if (waiting::takeGaveUp())
+                    throw DbError(gaveUpText(), e.nativeCode(), false, e.statement());
+                if ((e.nativeCode() & 0xff) == SQLITE_BUSY && !maintenanceRunning().isEmpty())
+                    continue;
+                throw;
             }
-            throw;
         }
+    }
+
+    // Read committed whatever the database's default: a writer's snapshot
+    // must be taken after the lock, or it would read the greatest numbers
+    // and balances from before the last writer's commit. One round trip;
+    // the session's lock_timeout (kBusyTimeoutMs) bounds the wait.
+    static qint64 takeWritersTurn(Connection &c)
+    {
+        if (!schemaGenerationWatched())
+            return c.scalar(QStringLiteral("begin isolation level read committed; "
+                                           "select txid_current() from (select pg_advisory_xact_lock(%1)) l")
+                                .arg(kWriterLockKey))
+                .toLongLong();
+        // The generation is read after the lock, in a statement of its own:
+        // an upgrade committed while this writer waited is seen. Read
+        // through its row as a whole, as the schema runner reads it.
+        const server::Rows r = server::readAll(
+            c,
+            QStringLiteral("begin isolation level read committed; select pg_advisory_xact_lock(%1); "
+                           "select txid_current(), (select max((to_jsonb(s) ->> 'generation')::int) "
+                           "from marovel_schema s)")
+                .arg(kWriterLockKey),
+            {});
+        if (r.count() == 1 && r.value(0, 1).toInt() > kSchemaGeneration)
+            throw DbError(newerProgramText() + QStringLiteral("此次資料未儲存。"));
+        return r.count() == 1 ? r.value(0, 0).toLongLong() : 0;
     }
 
     ErrorKind classify(const QString &code, const QString &text) const override

@@ -1,5 +1,8 @@
 #include "platform/db/server_libpq.h"
 
+#include "platform/db/db_error.h"
+#include "platform/db/wait_watch.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -7,6 +10,8 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QTime>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <charconv>
@@ -120,6 +125,96 @@ PGconn *connectionOf(const QSqlDatabase &db)
 
 namespace {
 
+// Reads what comes on `c` until an answer can be taken without blocking,
+// the wait shown once it lasts (and, for the writers' turn, what it waits
+// for: another workstation's save or its maintenance, asked now and then).
+void awaitAnswer(PGconn *c)
+{
+    if (!PQisBusy(c))
+        return;
+    waiting::Watch watch;
+    QString tool;
+    qint64 lookedAt = -kWaitShownAfterMs;
+    bool cancelled = false;
+    while (PQisBusy(c)) {
+        const qint64 waited = watch.elapsed();
+        pollfd p{PQsocket(c), POLLIN, 0};
+        ::poll(&p, 1, waited < kWaitShownAfterMs ? int(kWaitShownAfterMs - waited) : 100);
+        if (PQconsumeInput(c) == 0)
+            return;
+        if (!PQisBusy(c))
+            return;
+        const bool writers = waiting::WritersTurn::awaited();
+        if (writers && !cancelled && watch.elapsed() >= kWaitShownAfterMs && watch.elapsed() - lookedAt >= 1000) {
+            lookedAt = watch.elapsed();
+            try {
+                tool = maintenanceRunning();
+            } catch (const DbError &) {
+                tool.clear();
+            }
+        }
+        const WaitFor what = !writers ? WaitFor::Server : tool.isEmpty() ? WaitFor::OtherSave : WaitFor::Maintenance;
+        if (watch.goesOn(what, tool, !cancelled && !tool.isEmpty()) && !cancelled) {
+            cancelled = true;
+            char why[256];
+            if (PGcancel *k = PQgetCancel(c)) {
+                PQcancel(k, why, int(sizeof why));
+                PQfreeCancel(k);
+            }
+        }
+    }
+}
+
+// The answers to what was sent, as libpq's synchronous calls give them: the
+// last result, or the first failure's.
+Result lastResult(PGconn *c)
+{
+    Result last;
+    while (PGresult *r = nextResult(c)) {
+        if (last && !succeeded(last.get()))
+            PQclear(r);
+        else
+            last.reset(r);
+        if (PQstatus(c) == CONNECTION_BAD)
+            break;
+    }
+    return last;
+}
+
+} // namespace
+
+PGresult *nextResult(PGconn *c)
+{
+    awaitAnswer(c);
+    return PQgetResult(c);
+}
+
+Result exec(PGconn *c, const char *sql) { return PQsendQuery(c, sql) ? lastResult(c) : nullptr; }
+
+Result execParams(PGconn *c, const char *sql, int count, const char *const *values, const int *lengths,
+                  const int *formats)
+{
+    return PQsendQueryParams(c, sql, count, nullptr, values, lengths, formats, 0) ? lastResult(c) : nullptr;
+}
+
+Result prepare(PGconn *c, const char *name, const char *sql)
+{
+    return PQsendPrepare(c, name, sql, 0, nullptr) ? lastResult(c) : nullptr;
+}
+
+Result describePrepared(PGconn *c, const char *name)
+{
+    return PQsendDescribePrepared(c, name) ? lastResult(c) : nullptr;
+}
+
+Result execPrepared(PGconn *c, const char *name, int count, const char *const *values, const int *lengths,
+                    const int *formats)
+{
+    return PQsendQueryPrepared(c, name, count, values, lengths, formats, 0) ? lastResult(c) : nullptr;
+}
+
+namespace {
+
 bool sendInPipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements)
 {
     bool sent = true;
@@ -139,7 +234,7 @@ Result answerToSync(PGconn *c)
     Result answer;
     // Each statement's results end with none; the pipeline with its sync.
     for (int nothing = 0; PQstatus(c) != CONNECTION_BAD && nothing < 8;) {
-        PGresult *r = PQgetResult(c);
+        PGresult *r = nextResult(c);
         if (!r) {
             ++nothing;
             continue;

@@ -36,6 +36,20 @@ using Result = std::unique_ptr<PGresult, ClearResult>;
 // has none.
 PGconn *connectionOf(const QSqlDatabase &db);
 
+// libpq's calls that wait for the server's answer, waiting as the program
+// waits (waits.h): a wait of more than a moment is shown, and a wait for
+// the writers' turn behind another workstation's maintenance may be given
+// up (the statement is then cancelled). A null result where nothing could
+// be sent (errorOf then gives the connection's words).
+PGresult *nextResult(PGconn *c);
+Result exec(PGconn *c, const char *sql);
+Result execParams(PGconn *c, const char *sql, int count, const char *const *values, const int *lengths,
+                  const int *formats);
+Result prepare(PGconn *c, const char *name, const char *sql);
+Result describePrepared(PGconn *c, const char *name);
+Result execPrepared(PGconn *c, const char *name, int count, const char *const *values, const int *lengths,
+                    const int *formats);
+
 // Whether `r` reports a statement that went through.
 bool succeeded(const PGresult *r);
 

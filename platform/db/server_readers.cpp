@@ -30,7 +30,7 @@ bool rolledBack(ServerReader &r)
                && PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQtransactionStatus(c) == PQTRANS_IDLE;
     }
     bool ok = true;
-    while (PGresult *answer = PQgetResult(c)) {
+    while (PGresult *answer = server::pq::nextResult(c)) {
         ok = ok && PQresultStatus(answer) == PGRES_COMMAND_OK;
         PQclear(answer);
     }

@@ -76,7 +76,7 @@ void Connection::takeServerSession()
         // The answer came while the program went on; nobody waits for it.
         s.unanswered = false;
         if (PGconn *c = server::pq::connectionOf(s.db))
-            while (PGresult *answer = PQgetResult(c))
+            while (PGresult *answer = server::pq::nextResult(c))
                 PQclear(answer);
     }
     // Between actions nothing is lost with a connection: one the server

@@ -50,10 +50,10 @@ QList<bool> describe(PGconn *conn, const QByteArray &sent, qsizetype count, QHas
     *prepared = false;
     if (count <= kDescribedValues) {
         countSent(2);
-        const pq::Result prepare(PQprepare(conn, "", sent.constData(), 0, nullptr));
+        const pq::Result prepare = pq::prepare(conn, "", sent.constData());
         if (!pq::succeeded(prepare.get()))
             throw refused(prepare.get());
-        const pq::Result described(PQdescribePrepared(conn, ""));
+        const pq::Result described = pq::describePrepared(conn, "");
         if (!pq::succeeded(described.get()))
             throw refused(described.get());
         bool asked = false;
@@ -65,7 +65,7 @@ QList<bool> describe(PGconn *conn, const QByteArray &sent, qsizetype count, QHas
                 asked = true;
                 countSent(1);
                 const QByteArray query = "select " + QByteArray::number(type) + "::oid::regtype::text";
-                const pq::Result r(PQexec(conn, query.constData()));
+                const pq::Result r = pq::exec(conn, query.constData());
                 const QString name = pq::succeeded(r.get()) && PQntuples(r.get()) == 1
                                          ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0))
                                          : QString();
@@ -78,14 +78,14 @@ QList<bool> describe(PGconn *conn, const QByteArray &sent, qsizetype count, QHas
         // Too many for libpq to take the statement's description: the types
         // are read from the server's list of prepared statements.
         countSent(3);
-        const pq::Result prepare(PQprepare(conn, "marovel_types", sent.constData(), 0, nullptr));
+        const pq::Result prepare = pq::prepare(conn, "marovel_types", sent.constData());
         if (!pq::succeeded(prepare.get()))
             throw refused(prepare.get());
-        const pq::Result types(PQexec(conn,
+        const pq::Result types = pq::exec(conn,
                                       "select u.t::text from pg_prepared_statements p, "
                                       "unnest(p.parameter_types) with ordinality as u(t, n) "
-                                      "where p.name = 'marovel_types' order by u.n"));
-        const pq::Result gone(PQexec(conn, "deallocate marovel_types"));
+                                      "where p.name = 'marovel_types' order by u.n");
+        const pq::Result gone = pq::exec(conn, "deallocate marovel_types");
         if (!pq::succeeded(types.get()))
             throw refused(types.get());
         for (int i = 0; i < PQntuples(types.get()); ++i)
@@ -117,12 +117,12 @@ std::array<pq::Result, 3> runInSavepoint(PGconn *conn, const QByteArray &sent, c
         for (pq::Result &r : results) {
             if (PQstatus(conn) == CONNECTION_BAD)
                 break;
-            r.reset(PQgetResult(conn));
+            r.reset(pq::nextResult(conn));
             if (!r)
                 break;
             // Each statement's results end with none.
             while (PQstatus(conn) != CONNECTION_BAD) {
-                PGresult *more = PQgetResult(conn);
+                PGresult *more = pq::nextResult(conn);
                 if (!more)
                     break;
                 PQclear(more);
@@ -130,12 +130,12 @@ std::array<pq::Result, 3> runInSavepoint(PGconn *conn, const QByteArray &sent, c
         }
         // The pipeline's end.
         if (results[2] && PQstatus(conn) != CONNECTION_BAD)
-            pq::Result(PQgetResult(conn));
+            pq::Result(pq::nextResult(conn));
     }
     if (PQpipelineStatus(conn) != PQ_PIPELINE_OFF && PQexitPipelineMode(conn) != 1) {
         // Whatever is left is read off so that nothing stays pending.
         for (int empty = 0; empty < 2 && PQstatus(conn) != CONNECTION_BAD;) {
-            PGresult *left = PQgetResult(conn);
+            PGresult *left = pq::nextResult(conn);
             empty = left ? 0 : empty + 1;
             const bool end = left && PQresultStatus(left) == PGRES_PIPELINE_SYNC;
             PQclear(left);
@@ -223,7 +223,7 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
     };
     auto runPlain = [&](const char *statement) {
         countSent(1);
-        return pq::Result(PQexec(conn, statement));
+        return pq::exec(conn, statement);
     };
     // An empty text goes as Null where the server takes no text (a number, a
     // date): which values those are is asked of the statement once.
@@ -248,10 +248,9 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
             s.nullWhenEmpty.insert(text, nullWhenEmpty);
             const pq::Values values(params, nullWhenEmpty);
             countSent(1);
-            r.reset(prepared ? PQexecPrepared(conn, "", values.count(), values.data(), values.lengths(),
-                                              values.formats(), 0)
-                             : PQexecParams(conn, sent.constData(), values.count(), nullptr, values.data(),
-                                            values.lengths(), values.formats(), 0));
+            r = prepared ? pq::execPrepared(conn, "", values.count(), values.data(), values.lengths(), values.formats())
+                         : pq::execParams(conn, sent.constData(), values.count(), values.data(), values.lengths(),
+                                          values.formats());
             if (!pq::succeeded(r.get()))
                 throw fail(r.get());
         } catch (const DbError &e) {
@@ -287,12 +286,11 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
     }
     countSent(1);
     // Without values the statement goes as it stands (it may be several).
-    pq::Result r(prepared ? PQexecPrepared(conn, "", values.count(), values.data(), values.lengths(),
-                                           values.formats(), 0)
-                 : params.isEmpty()
-                     ? PQexec(conn, sent.constData())
-                     : PQexecParams(conn, sent.constData(), values.count(), nullptr, values.data(), values.lengths(),
-                                    values.formats(), 0));
+    pq::Result r = prepared ? pq::execPrepared(conn, "", values.count(), values.data(), values.lengths(), values.formats())
+                   : params.isEmpty()
+                       ? pq::exec(conn, sent.constData())
+                       : pq::execParams(conn, sent.constData(), values.count(), values.data(), values.lengths(),
+                                        values.formats());
     if (!pq::succeeded(r.get()))
         throw refused(r.get());
     // A savepoint of the caller's own, rolled back to: the transaction goes

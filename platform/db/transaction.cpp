@@ -57,7 +57,7 @@ Transaction::~Transaction()
         PGconn *c = session.name == m_c.name() && !session.lost ? server::pq::connectionOf(m_c.handle()) : nullptr;
         if (c && PQstatus(c) == CONNECTION_OK) {
             countSent();
-            PQclear(PQexec(c, "rollback"));
+            server::pq::exec(c, "rollback");
         }
         return;
     }

@@ -883,7 +883,7 @@ TEST_F(ServerTest, WritersTakeTurnsAndReadersNeverWait)
     EXPECT_EQ(db::scalar("select string_agg(代號::text, ',' order by 代號) from 客戶").toString(), "N1,N2");
 }
 
-TEST_F(ServerTest, AWriterThatWaitsTooLongGetsTheFilesBusyMessageAndHoldsNothing)
+TEST_F(ServerTest, AWriterThatWaitsTooLongIsToldInTheProgramsWordsAndHoldsNothing)
 {
     db::Connection c;
     db::Transaction t(c);
@@ -894,7 +894,7 @@ TEST_F(ServerTest, AWriterThatWaitsTooLongGetsTheFilesBusyMessageAndHoldsNothing
             db::Transaction t2(c2);
             ADD_FAILURE() << "the second writer did not wait for the first";
         } catch (const DbError &e) {
-            EXPECT_EQ(e.text(), "database is locked");
+            EXPECT_EQ(e.text(), db::busyText());
             EXPECT_EQ(e.nativeCode(), 5);
         }
         EXPECT_EQ(c2.scalar("select count(*) from pg_locks where locktype = 'advisory' and pid = pg_backend_pid()")

@@ -1,0 +1,87 @@
+#include "platform/ui/database_wait.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DatabaseWaitWindow::DatabaseWaitWindow()
+{
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(300);
+    connect(&m_idle, &QTimer::timeout, this, [this] { hide(); });
+}
+
+DatabaseWaitWindow::~DatabaseWaitWindow() { hide(); }
+
+QString DatabaseWaitWindow::textOf(const db::WaitState &wait)
+{
+    const QString seconds = QStringLiteral("(已等候 %1 秒)").arg(wait.elapsedMs / 1000);
+    switch (wait.what) {
+    case db::WaitFor::OtherSave: return QStringLiteral("另一部電腦正在儲存資料, 等候中… ") + seconds;
+    case db::WaitFor::Maintenance:
+        return QStringLiteral("另一部電腦正在執行「%1」, 將等候其完成後再儲存… %2\n"
+                              "不想等候, 請按「放棄等候」: 此次作業將不儲存任何資料。")
+            .arg(wait.tool, seconds);
+    case db::WaitFor::Server: break;
+    }
+    return QStringLiteral("等候資料庫伺服器回應中… ") + seconds;
+}
+
+bool DatabaseWaitWindow::show(const db::WaitState &wait)
+{
+    if (!m_window) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_gaveUp = false;
+        m_window = new QDialog(QApplication::activeWindow(),
+                               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        m_window->setObjectName(QStringLiteral("frm等候資料庫"));
+        m_window->setWindowTitle(QStringLiteral("等候資料庫"));
+        m_window->setWindowModality(Qt::ApplicationModal);
+        auto *v = new QVBoxLayout(m_window);
+        m_text = new QLabel(m_window);
+        v->addWidget(m_text);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch();
+        m_giveUp = new QPushButton(QStringLiteral("放棄等候"), m_window);
+        m_giveUp->setObjectName(QStringLiteral("cmd放棄等候"));
+        m_giveUp->setCursor(Qt::ArrowCursor);
+        buttons->addWidget(m_giveUp);
+        v->addLayout(buttons);
+        connect(m_giveUp, &QPushButton::clicked, this, [this] { m_gaveUp = true; });
+    }
+    m_text->setText(textOf(wait));
+    m_giveUp->setVisible(wait.canGiveUp);
+    if (!m_window->isVisible()) {
+        m_window->adjustSize();
+        m_window->show();
+    }
+    m_idle.start();
+    // Painting and, where the wait may be given up, the window's own button;
+    // nothing that runs on a timer.
+    QEventLoop::ProcessEventsFlags flags = QEventLoop::X11ExcludeTimers;
+    if (!wait.canGiveUp)
+        flags |= QEventLoop::ExcludeUserInputEvents;
+    QCoreApplication::processEvents(flags);
+    return m_gaveUp;
+}
+
+void DatabaseWaitWindow::hide()
+{
+    m_idle.stop();
+    if (!m_window)
+        return;
+    delete m_window;
+    m_text = nullptr;
+    m_giveUp = nullptr;
+    m_gaveUp = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void showDatabaseWaits()
+{
+    static DatabaseWaitWindow *display = new DatabaseWaitWindow;
+    db::setWaitDisplay(display);
+}

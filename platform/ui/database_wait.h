@@ -1,0 +1,42 @@
+#pragma once
+// The program's windows while it waits for the database (db::WaitDisplay):
+// a wait cursor and a small window saying what it waits for, over the
+// window the user works in; behind another workstation's maintenance, with
+// a button that gives the wait up. While it shows, the windows repaint but
+// take no typing, and no timer of theirs runs (it could reach the database
+// the program is waiting for).
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "platform/db/waits.h"
+
+class QLabel;
+class QPushButton;
+
+class DatabaseWaitWindow : public QObject, public db::WaitDisplay {
+    Q_OBJECT
+public:
+    DatabaseWaitWindow();
+    ~DatabaseWaitWindow() override;
+    bool show(const db::WaitState &wait) override;
+    void hide() override;
+
+    // What the window says of a wait.
+    static QString textOf(const db::WaitState &wait);
+    QDialog *window() const { return m_window; }
+
+private:
+    QPointer<QDialog> m_window;
+    QLabel *m_text = nullptr;
+    QPushButton *m_giveUp = nullptr;
+    bool m_gaveUp = false;
+    // Where the data layer cannot tell when a wait ended (the file's), the
+    // window goes once the program runs on without asking.
+    QTimer m_idle;
+};
+
+// The one the program shows its waits on (installed at start).
+void showDatabaseWaits();

@@ -1,0 +1,153 @@
+// A save that waits for another workstation: shown once it lasts a moment,
+// said in the program's words when it runs out or is given up, and behind
+// another workstation's maintenance waiting as long as that runs. On the
+// file and, where MAROVEL_DATABASE names one, on a server.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/db/db.h"
+#include "platform/db/waits.h"
+#include "tests/support/support.h"
+
+namespace {
+
+// What the windows would show, and the user's answer.
+struct RecordingDisplay : db::WaitDisplay {
+    std::vector<db::WaitState> shown;
+    int hidden = 0;
+    bool giveUp = false;
+    bool show(const db::WaitState &wait) override
+    {
+        shown.push_back(wait);
+        return giveUp && wait.canGiveUp;
+    }
+    void hide() override { ++hidden; }
+};
+
+struct Waits : ::testing::Test {
+    TempDataFolder folder;
+    RecordingDisplay display;
+    void SetUp() override
+    {
+        runSchemaScript("CREATE TABLE 客戶 (代號 TEXT COLLATE NOCASE NOT NULL PRIMARY KEY);");
+        db::setWaitDisplay(&display);
+    }
+    void TearDown() override { db::setWaitDisplay(nullptr); }
+
+    // Another workstation holds the writers' turn for `ms` (with a
+    // maintenance's mark, when `tool` names one); returns once it holds it.
+    std::thread holdTheWriters(int ms, const QString &tool = QString())
+    {
+        std::promise<void> holding;
+        std::future<void> held = holding.get_future();
+        std::thread other([ms, tool, holding = std::move(holding)]() mutable {
+            {
+                std::unique_ptr<db::MaintenanceMark> mark;
+                if (!tool.isEmpty())
+                    mark = std::make_unique<db::MaintenanceMark>(tool);
+                db::Connection c;
+                db::Transaction t(c);
+                c.execute("insert into 客戶 (代號) values ('other')");
+                holding.set_value();
+                // Busy all the while, not idle: a server ends a
+                // transaction left idle for long.
+                if (c.engine() == db::Engine::Server)
+                    c.exec(QStringLiteral("select pg_sleep(%1)").arg(ms / 1000.0));
+                else
+                    QThread::msleep(ms);
+                t.commit();
+            }
+            db::closeIdleConnections();
+        });
+        held.wait();
+        return other;
+    }
+
+    // A save of this workstation: the error it met, if any, and how long it took.
+    static std::optional<DbError> save(qint64 *ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            db::Connection c;
+            db::Transaction t(c);
+            c.execute("insert into 客戶 (代號) values ('mine')");
+            t.commit();
+        } catch (const DbError &e) {
+            *ms = clock.elapsed();
+            return e;
+        }
+        *ms = clock.elapsed();
+        return std::nullopt;
+    }
+};
+
+TEST_F(Waits, ASaveWaitingForAnotherWorkstationsSaveIsShownAndGoesThrough)
+{
+    std::thread other = holdTheWriters(2500);
+    qint64 ms = 0;
+    const std::optional<DbError> error = save(&ms);
+    other.join();
+    EXPECT_FALSE(error.has_value()) << error->text().toStdString();
+    ASSERT_FALSE(display.shown.empty()) << "a wait of two seconds was not shown";
+    EXPECT_GE(display.shown.front().elapsedMs, db::kWaitShownAfterMs);
+    EXPECT_EQ(display.shown.front().what, db::WaitFor::OtherSave);
+    EXPECT_FALSE(display.shown.front().canGiveUp);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 2);
+}
+
+TEST_F(Waits, ASaveThatWaitsOutItsTimeIsRefusedInTheProgramsWords)
+{
+    std::thread other = holdTheWriters(db::kBusyTimeoutMs + 3000);
+    qint64 ms = 0;
+    const std::optional<DbError> error = save(&ms);
+    other.join();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->text(), db::busyText());
+    EXPECT_GE(ms, db::kBusyTimeoutMs - 500);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶 where 代號 = 'mine'").toInt(), 0);
+}
+
+// Behind another workstation's maintenance the save waits past its
+// time-out, for as long as the maintenance runs, and says what it waits for.
+TEST_F(Waits, ASaveBehindMaintenanceWaitsAsLongAsItRuns)
+{
+    std::thread other = holdTheWriters(db::kBusyTimeoutMs + 2000, QStringLiteral("資料重整"));
+    qint64 ms = 0;
+    const std::optional<DbError> error = save(&ms);
+    other.join();
+    EXPECT_FALSE(error.has_value()) << error->text().toStdString();
+    EXPECT_GT(ms, db::kBusyTimeoutMs);
+    ASSERT_FALSE(display.shown.empty());
+    EXPECT_EQ(display.shown.back().what, db::WaitFor::Maintenance);
+    EXPECT_EQ(display.shown.back().tool, "資料重整");
+    EXPECT_TRUE(display.shown.back().canGiveUp);
+    EXPECT_EQ(db::maintenanceRunning(), "") << "the mark outlived its tool";
+}
+
+TEST_F(Waits, ASaveGivenUpBehindMaintenanceSaysNothingWasSaved)
+{
+    display.giveUp = true;
+    std::thread other = holdTheWriters(6000, QStringLiteral("資料備份"));
+    qint64 ms = 0;
+    const std::optional<DbError> error = save(&ms);
+    const qint64 refusedAfter = ms;
+    other.join();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->text(), db::gaveUpText());
+    EXPECT_LT(refusedAfter, 5000) << "the give-up waited for the maintenance";
+    EXPECT_EQ(db::scalar("select count(*) from 客戶 where 代號 = 'mine'").toInt(), 0);
+    // The next save goes through as any other.
+    display.giveUp = false;
+    EXPECT_FALSE(save(&ms).has_value());
+}
+
+} // namespace
