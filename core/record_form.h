@@ -360,7 +360,9 @@ public:
 
     // ---- Operations ----
     void StartNew();
-    void ShowNewest();
+    // The newest record in 修改; an empty table says so, unless
+    // `afterDelete`: the delete's own message has said enough.
+    void ShowNewest(bool afterDelete = false);
     void ShowForEdit(const QString &code);
     // 0 shown, 9 not found or failed (the boxes stay cleared).
     int ShowRecord(const QString &code);
