@@ -45,14 +45,6 @@ Form *as(QWidget *w)
     return static_cast<Form *>(w);
 }
 
-std::string said(const MessageRecorder &messages)
-{
-    QStringList texts;
-    for (const ShownMessage &m : messages.shown())
-        texts << m.title + S(": ") + m.text;
-    return texts.join(S(" | ")).toStdString();
-}
-
 }  // namespace
 
 TEST(OvertakenEditors, ASaveOverAnotherWorkstationsChangeIsRefusedAndShowsWhatIsStored)
@@ -101,7 +93,7 @@ TEST(OvertakenEditors, ASaveOverAnotherWorkstationsChangeIsRefusedAndShowsWhatIs
             messages.clear();
             c.type(f.get(), v);
             c.save(f.get());
-            EXPECT_TRUE(messages.saw(S("資料儲存完畢!"), S("資料儲存"))) << said(messages);
+            EXPECT_TRUE(messages.saw(S("資料儲存完畢!"), S("資料儲存"))) << messages.said();
         }
         EXPECT_EQ(countRows(S(c.table)), 1);
         EXPECT_EQ(db::scalar(stored).toString(), values[1]);
@@ -110,7 +102,7 @@ TEST(OvertakenEditors, ASaveOverAnotherWorkstationsChangeIsRefusedAndShowsWhatIs
         c.type(f.get(), values[3]);
         messages.clear();
         c.save(f.get());
-        EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, S("儲存錯誤"))) << said(messages);
+        EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, S("儲存錯誤"))) << messages.said();
         EXPECT_FALSE(messages.saw(S("資料儲存完畢!")));
         EXPECT_EQ(db::scalar(stored).toString(), values[2]);
         EXPECT_EQ(c.text(f.get()), values[2]);
@@ -118,7 +110,7 @@ TEST(OvertakenEditors, ASaveOverAnotherWorkstationsChangeIsRefusedAndShowsWhatIs
         c.type(f.get(), values[3]);
         messages.clear();
         c.save(f.get());
-        EXPECT_TRUE(messages.saw(S("資料儲存完畢!"), S("資料儲存"))) << said(messages);
+        EXPECT_TRUE(messages.saw(S("資料儲存完畢!"), S("資料儲存"))) << messages.said();
         EXPECT_EQ(db::scalar(stored).toString(), values[3]);
     }
 }

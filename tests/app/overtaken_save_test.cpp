@@ -124,13 +124,7 @@ protected:
         return nullptr;
     }
 
-    std::string shown() const
-    {
-        QStringList texts;
-        for (const ShownMessage &m : messages.shown())
-            texts << m.title + S(": ") + m.text;
-        return texts.join(S(" | ")).toStdString();
-    }
+    std::string shown() const { return messages.said(); }
 };
 
 }  // namespace
