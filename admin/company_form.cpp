@@ -19,6 +19,7 @@
 #include "core/form_keys.h"
 #include "core/form_placement.h"
 #include "core/roc_dates.h"
+#include "core/store_error.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
@@ -148,6 +149,7 @@ void frm公司基本資料::LoadCompanyData()
     WaitCursor wait;
     try {
         const std::optional<CompanyData> d = ::LoadCompanyData();
+        m_shown = d.value_or(CompanyData());
         if (!d)
             return;
         txt公司名稱->setText(d->公司名稱);
@@ -187,11 +189,14 @@ void frm公司基本資料::SaveCompanyData()
     {
         WaitCursor wait;
         try {
-            ::SaveCompanyData(d);
+            ::SaveCompanyData(d, &m_shown);
         } catch (const DbError &e) {
             MsgBox(e.text(), vbCritical, QStringLiteral("儲存錯誤"));
+            if (dynamic_cast<const RecordOvertaken *>(&e))
+                LoadCompanyData();
             return;
         }
     }
+    m_shown = d;
     MsgBox(QStringLiteral("資料儲存完畢!"), vbInformation, QStringLiteral("資料儲存"));
 }

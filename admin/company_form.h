@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "admin/company_store.h"
+
 class QLabel;
 class QLineEdit;
 class QStatusBar;
@@ -41,4 +43,5 @@ private:
     bool FormKey(int key);
 
     bool m_firstActivate = true;
+    CompanyData m_shown;  // the row as last read or saved, for the save to compare
 };

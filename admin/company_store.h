@@ -34,9 +34,11 @@ QString CompanyStartDateMessage();
 // Rewrites the first row with the trimmed values, or adds the row (its
 // three maintenance stamps without a value) when there is none; the stamps
 // of an existing row are left alone. 啟用日期 is padded as a date box pads
-// and refused (CompanyStartDateMessage) when it is no date. One transaction.
-// Throws DbError.
-void SaveCompanyData(const CompanyData &data);
+// and refused (CompanyStartDateMessage) when it is no date. With `shown`
+// (the row as the form read it or last saved it, all empty for none), a
+// row another workstation changed since is refused (RecordOvertaken). One
+// transaction. Throws DbError.
+void SaveCompanyData(const CompanyData &data, const CompanyData *shown = nullptr);
 
 // Writes the columns into the first row, or adds the row when the table has
 // none (`nullWhenAdded` then without a value, the rest at their defaults).

@@ -71,6 +71,11 @@ QString DefaultBackupPath(const QString &companyName)
     QString prefix = companyName.trimmed().left(4);
     if (prefix.isEmpty())
         prefix = QStringLiteral("Marovel");
+    // A name is no path: a separator (of either system) or a control
+    // character would leave the folder or the name unusable.
+    for (QChar &ch : prefix)
+        if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.category() == QChar::Other_Control)
+            ch = QLatin1Char('_');
     return QDir::home().filePath(prefix + QLatin1Char('-') + TodayRoc() + QStringLiteral(".db"));
 }
 

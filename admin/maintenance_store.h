@@ -27,8 +27,9 @@ QString MaintenanceStamp();
 
 // The backup file proposed when the window opens: in the home folder, the
 // first four characters of the company name (all of a shorter one; leading
-// and trailing spaces left out), or "Marovel" when it has none, then "-",
-// today's ROC date and ".db".
+// and trailing spaces left out; a slash, backslash or control character
+// among them as "_"), or "Marovel" when it has none, then "-", today's ROC
+// date and ".db".
 QString DefaultBackupPath(const QString &companyName);
 
 // The order-data clean-up: in one transaction, every row of the thirteen

@@ -19,6 +19,7 @@
 #include "core/form_boxes.h"
 #include "core/form_keys.h"
 #include "core/form_placement.h"
+#include "core/store_error.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
@@ -180,19 +181,20 @@ void frm使用者設定::ShowUser()
     QApplication::processEvents();
     try {
         const std::optional<UserRecord> user = LoadUser(shared().UserEditName);
+        m_stored = user ? user->stored : RecordContent();
         if (user) {
             txt管理者->setText(user->adminFlag);
             cbo使用者名稱->setEditText(user->name);
             // The stored password is never shown: an empty box keeps it.
             txt密碼->clear();
             txt確認密碼->clear();
-            if (user->hasDetailRow) {
-                for (int g = 0; g < kPermissionGroupCount; ++g) {
-                    const size_t gi = static_cast<size_t>(g);
-                    groupBox(g)->setChecked(user->groupFlags[gi] == QLatin1String("1"));
-                    for (int i = 0; i < functionCount(g); ++i)
-                        functionBox(g, i)->setChecked(DetailBoxTicked(user->detailRights[gi], i));
-                }
+            // Every box from the stored rows: a user shown again after a
+            // refused save keeps no tick of the screen's.
+            for (int g = 0; g < kPermissionGroupCount; ++g) {
+                const size_t gi = static_cast<size_t>(g);
+                groupBox(g)->setChecked(user->groupFlags[gi] == QLatin1String("1"));
+                for (int i = 0; i < functionCount(g); ++i)
+                    functionBox(g, i)->setChecked(DetailBoxTicked(user->detailRights[gi], i));
             }
         }
         if (isOwnAdministratorRow())
@@ -251,6 +253,7 @@ int frm使用者設定::SaveUser()
     save.name = name;
     save.password = txt密碼->text();
     save.allRights = !save.isNew && isOwnAdministratorRow();
+    save.shown = save.isNew ? nullptr : &m_stored;
     for (int g = 0; g < kPermissionGroupCount; ++g) {
         const size_t gi = static_cast<size_t>(g);
         save.groupFlags[gi] = groupBox(g)->isChecked();
@@ -264,13 +267,15 @@ int frm使用者設定::SaveUser()
         WaitCursor wait;
         QApplication::processEvents();
         try {
-            ::SaveUser(save);
+            m_stored = ::SaveUser(save);
         } catch (const DbError &e) {
             if (e.isDuplicateKey()) {
                 MsgBox(QStringLiteral("使用者名稱重複!"), vbCritical, QStringLiteral("儲存錯誤"));
                 return 1;
             }
             MsgBox(e.text(), vbCritical, QStringLiteral("儲存錯誤"));
+            if (dynamic_cast<const RecordOvertaken *>(&e))
+                ShowUser();
             return 9;
         } catch (const std::exception &e) {
             MsgBox(QString::fromLocal8Bit(e.what()), vbCritical, QStringLiteral("儲存錯誤"));

@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "core/document.h"
 #include "core/shared_values.h"
 
 class QCheckBox;
@@ -60,4 +61,5 @@ private:
     std::array<std::vector<QCheckBox *>, kPermissionGroupCount> m_functionBoxes;
     bool m_firstActivate = true;
     QString OriginalUserName;
+    RecordContent m_stored;  // the user as shown, for the save to compare
 };

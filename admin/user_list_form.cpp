@@ -227,7 +227,8 @@ void frm系統權限管理::DeleteUser()
     {
         WaitCursor wait;
         try {
-            result = ::DeleteUser(name);
+            const RecordContent listed = UserListRecord(shared().UserRows, fml資料->row() - 1);
+            result = ::DeleteUser(name, &listed);
         } catch (const DbError &e) {
             MsgBox(e.text(), vbCritical, QStringLiteral("刪除錯誤"));
             return;

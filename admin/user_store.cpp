@@ -2,6 +2,8 @@
 
 #include "core/passwords.h"
 #include "core/permissions.h"
+#include "core/store_error.h"
+#include "core/stored_record_check.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
@@ -23,6 +25,46 @@ PermissionGroupInfo group(const char *name, std::initializer_list<const char *> 
 QString trimmed(const RowArray &rows, const QString &column)
 {
     return vb::Trim(rows.text(rows.columnIndex(column), 0));
+}
+
+const QString kUsers = QStringLiteral("使用者資料");
+const QString kDetails = QStringLiteral("使用者資料明細");
+const QString kName = QStringLiteral("使用者");
+const QString kPassword = QStringLiteral("密碼");
+
+QStringList levelColumns()
+{
+    QStringList columns;
+    for (const PermissionGroupInfo &g : permissionGroups())
+        columns << g.levelColumn;
+    return columns;
+}
+
+// What a save compares: the rights it writes, and the password when it
+// writes one.
+recordcheck::Shape savedShape(bool password)
+{
+    recordcheck::Shape shape;
+    shape.header = {kUsers, kName, levelColumns(), {}};
+    if (password) {
+        shape.header.columns << kPassword;
+        shape.header.binaryColumns << kPassword;
+    }
+    recordcheck::Part details{kDetails, kName, {}, {}};
+    for (const PermissionGroupInfo &g : permissionGroups())
+        details.columns << g.flagColumn;
+    for (const PermissionGroupInfo &g : permissionGroups())
+        details.columns << g.detailColumn;
+    shape.sideRows.push_back(details);
+    return shape;
+}
+
+// What the list's delete compares: what the list shows.
+recordcheck::Shape listedShape()
+{
+    recordcheck::Shape shape;
+    shape.header = {kUsers, kName, QStringList{QStringLiteral("管理者")} + levelColumns(), {}};
+    return shape;
 }
 
 } // namespace
@@ -78,7 +120,7 @@ std::optional<UserRecord> LoadUser(const QString &name)
     db::Connection c;
     const RowArray user = c.select(
         QStringLiteral("select 管理者, 使用者, 訂單作業權限, 應收帳款權限, 產品管理權限, 基本資料權限, 採購作業權限, "
-                       "應付帳款權限, 報價作業權限, 電子發票權限, 其他作業權限, 維護權限 "
+                       "應付帳款權限, 報價作業權限, 電子發票權限, 其他作業權限, 維護權限, 密碼 "
                        "from \"使用者資料\" where 使用者 = ?"),
         {name});
     if (user.rowCount() == 0)
@@ -87,15 +129,21 @@ std::optional<UserRecord> LoadUser(const QString &name)
     r.adminFlag = trimmed(user, QStringLiteral("管理者"));
     r.name = trimmed(user, QStringLiteral("使用者"));
     const auto &groups = permissionGroups();
-    for (int g = 0; g < kPermissionGroupCount; ++g)
+    for (int g = 0; g < kPermissionGroupCount; ++g) {
         r.levels[g] = trimmed(user, groups[g].levelColumn);
+        r.stored.header.insert(groups[g].levelColumn, r.levels[g]);
+    }
+    r.stored.header.insert(kPassword, recordcheck::digest(user(user.columnIndex(kPassword), 0)));
 
     const RowArray detail = c.select(QStringLiteral("select * from \"使用者資料明細\" where 使用者 = ?"), {name});
+    QVariantMap &details = r.stored.sideRows[kDetails];
     if (detail.rowCount() > 0) {
         r.hasDetailRow = true;
         for (int g = 0; g < kPermissionGroupCount; ++g) {
             r.groupFlags[g] = trimmed(detail, groups[g].flagColumn);
             r.detailRights[g] = trimmed(detail, groups[g].detailColumn);
+            details.insert(groups[g].flagColumn, r.groupFlags[g]);
+            details.insert(groups[g].detailColumn, r.detailRights[g]);
         }
     }
     return r;
@@ -117,7 +165,7 @@ QStringList LoadEmployeeNames()
     return names;
 }
 
-void SaveUser(const UserSave &save)
+RecordContent SaveUser(const UserSave &save)
 {
     const QString name = vb::Trim(StorableText(save.name));
     const QString original = vb::Trim(save.originalName);
@@ -146,6 +194,15 @@ void SaveUser(const UserSave &save)
 
     db::Connection c;
     db::Transaction t(c);
+    if (!save.isNew && save.shown) {
+        try {
+            recordcheck::refuseIfOvertaken(c, savedShape(!keepPassword), original, *save.shown);
+        } catch (const RecordOvertaken &e) {
+            if (e.gone())
+                throw DbError(UserNotFoundMessage(original));
+            throw;
+        }
+    }
 
     QStringList detailCols{QStringLiteral("使用者")};
     QVariantList detailValues{name};
@@ -205,6 +262,16 @@ void SaveUser(const UserSave &save)
             throw DbError(UserNotFoundMessage(original));
     }
     t.commit();
+
+    RecordContent written;
+    for (int g = 0; g < kPermissionGroupCount; ++g) {
+        written.header.insert(groups[g].levelColumn, levels[g]);
+        written.sideRows[kDetails].insert(groups[g].flagColumn, flags[g]);
+        written.sideRows[kDetails].insert(groups[g].detailColumn, details[g]);
+    }
+    written.header.insert(kPassword, keepPassword && save.shown ? save.shown->header.value(kPassword)
+                                                                : recordcheck::digest(hash));
+    return written;
 }
 
 QString UserNotFoundMessage(const QString &name)
@@ -212,13 +279,31 @@ QString UserNotFoundMessage(const QString &name)
     return QStringLiteral("找不到使用者「%1」的資料, 可能已被刪除").arg(name);
 }
 
-UserDeleteResult DeleteUser(const QString &name)
+RecordContent UserListRecord(const RowArray &rows, int row)
+{
+    RecordContent r;
+    const QStringList columns = listedShape().header.columns;
+    for (int i = 0; i < columns.size(); ++i)
+        r.header.insert(columns[i], rows.text(i == 0 ? 0 : userListLevelColumn(i - 1), row));
+    return r;
+}
+
+UserDeleteResult DeleteUser(const QString &name, const RecordContent *shown)
 {
     const QString key = vb::Trim(name);
     if (key.isEmpty())
         return UserDeleteResult::NotFound;
     db::Connection c;
     db::Transaction t(c);
+    if (shown) {
+        try {
+            recordcheck::refuseIfOvertaken(c, listedShape(), key, *shown);
+        } catch (const RecordOvertaken &e) {
+            if (e.gone())
+                return UserDeleteResult::NotFound;
+            throw;
+        }
+    }
     const QVariant flag = c.scalar(QStringLiteral("select 管理者 from \"使用者資料\" where 使用者 = ?"), {key});
     if (vb::Trim(flag.toString()) == QLatin1String("Y"))
         return UserDeleteResult::Administrator;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/document.h"
 #include "core/shared_values.h"
 #include "platform/db/rowarray.h"
 
@@ -44,6 +45,8 @@ struct UserRecord {
     bool hasDetailRow = false;
     std::array<QString, kPermissionGroupCount> groupFlags;
     std::array<QString, kPermissionGroupCount> detailRights;
+    // Both rows as a save compares them, the password's hash by its digest only.
+    RecordContent stored;
 };
 
 // The user's rows, or nothing when the user does not exist. Throws DbError.
@@ -69,18 +72,30 @@ struct UserSave {
     bool allRights = false;
     std::array<bool, kPermissionGroupCount> groupFlags{};
     std::array<QString, kPermissionGroupCount> detailRights;
+    // An edit: the user as the editor read it (UserRecord::stored); null:
+    // nothing compared.
+    const RecordContent *shown = nullptr;
 };
 
 // Writes both rows in one transaction (names and password trimmed). A new
 // user gets 管理者 "N"; an edit keeps the stored flag. Throws DbError: a
 // name another user holds is a duplicate key; an edited user that no
-// longer exists, or an empty name, fails without writing.
-void SaveUser(const UserSave &save);
+// longer exists (UserNotFoundMessage), or an empty name, fails without
+// writing; so does an edit of rights, or of the password, that another
+// workstation changed since `shown` was read (RecordOvertaken). Returns the
+// user as written, for a later save from the same screen to compare.
+RecordContent SaveUser(const UserSave &save);
 
 // The report of a save or delete whose user is no longer stored.
 QString UserNotFoundMessage(const QString &name);
 
+// The user on row `row` of LoadUserList's rows as the list shows it, for
+// its delete to compare.
+RecordContent UserListRecord(const RowArray &rows, int row);
+
 enum class UserDeleteResult { Deleted, NotFound, Administrator };
 // Deletes both rows of the user in one transaction. An administrator is
-// never deleted; an empty name deletes nothing. Throws DbError.
-UserDeleteResult DeleteUser(const QString &name);
+// never deleted; an empty name deletes nothing; a user whose listed values
+// another workstation changed since `shown` was read is refused
+// (RecordOvertaken). Throws DbError.
+UserDeleteResult DeleteUser(const QString &name, const RecordContent *shown = nullptr);

@@ -360,7 +360,9 @@ public:
 
     // ---- Operations ----
     void StartNew();
-    void ShowNewest();
+    // The newest record in 修改; an empty table says so, unless
+    // `afterDelete`: the delete's own message has said enough.
+    void ShowNewest(bool afterDelete = false);
     void ShowForEdit(const QString &code);
     // 0 shown, 9 not found or failed (the boxes stay cleared).
     int ShowRecord(const QString &code);
@@ -572,6 +574,10 @@ protected:
     void keepStoredValue(const QString &column, const QVariant &value, const QString &sideTable = QString());
     // The record on screen is now the one to compare against.
     void markRecordClean() { m_cleanRecord = recordSnapshot(); }
+    // A save, delete or other write refused as overtaken: the stored record
+    // on screen again, or, for one deleted meanwhile, the newest. Any other
+    // error leaves the screen as it is.
+    void showStoredAgain(const DbError &e);
 
     // Fills the boxes from a row / empties them.
     void fillBoxes(const QVariantMap &row);
@@ -605,9 +611,6 @@ private:
     // A read-only record (ShowReadOnlyExcept) gives way: the looks it took back.
     void endReadOnly();
     void modeChanged(const QString &modeWord);
-    // A save or delete refused as overtaken: the stored record on screen
-    // again, or, for one deleted meanwhile, the newest.
-    void showStoredAgain(const DbError &e);
     // After an edit save: the record it wrote is the one the next compares with.
     void keepSaved(const RecordContent &written, const QVariantMap &sent);
 

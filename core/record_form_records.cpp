@@ -117,7 +117,7 @@ void RecordForm::StartNew()
     markRecordClean();
 }
 
-void RecordForm::ShowNewest()
+void RecordForm::ShowNewest(bool afterDelete)
 {
     ModeWord = kModeEdit;
     QueryDefaultsPending = true;
@@ -141,7 +141,8 @@ void RecordForm::ShowNewest()
     case 1:
         LockFormControls(this);
         noRecordToShow();
-        MsgBox(QStringLiteral("資料庫無任何資料, 請先新增資料!"), vbInformation, QStringLiteral("訊息"));
+        if (!afterDelete)
+            MsgBox(QStringLiteral("資料庫無任何資料, 請先新增資料!"), vbInformation, QStringLiteral("訊息"));
         break;
     default:
         LockFormControls(this);
@@ -352,7 +353,7 @@ void RecordForm::DeleteRecord(const QString &code)
         return;
     }
     MsgBox(m_spec.deletedMessage, vbInformation, m_spec.deletedTitle);
-    ShowNewest();
+    ShowNewest(true);
 }
 
 bool RecordForm::checkBeforeSave()
@@ -530,7 +531,7 @@ void RecordForm::showStoredAgain(const DbError &e)
         return;
     // Never the stale values left editable as if they were stored.
     if (overtaken->gone())
-        ShowNewest();
+        ShowNewest(true);
     else
         ShowForEdit(CurrentCode);
 }

@@ -146,6 +146,12 @@ recordcheck::Shape comparedShape(const MasterStoreSpec &s, const std::optional<Q
         if (s.numericColumns.contains(col))
             shape.header.numericColumns << col;
     }
+    for (const QString &col : s.pictureColumns) {
+        if (values && !values->contains(col))
+            continue;
+        shape.header.columns << col;
+        shape.header.binaryColumns << col;
+    }
     return shape;
 }
 

@@ -14,6 +14,7 @@
 #include "core/form_boxes.h"
 #include "core/form_keys.h"
 #include "core/form_placement.h"
+#include "core/store_error.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
@@ -121,6 +122,8 @@ void RemarkDefaultsEditor::saveRemarks()
             storeRemarks();
         } catch (const DbError &e) {
             MsgBox(e.text(), vbCritical, QStringLiteral("儲存錯誤"));
+            if (dynamic_cast<const RecordOvertaken *>(&e))
+                showRemarks();
             return;
         }
     }

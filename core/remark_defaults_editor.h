@@ -37,6 +37,9 @@ protected:
                            const QFont *font = nullptr);
 
     // The boxes from the store, and the boxes into it; DbError on failure.
+    // The store compares the remarks it holds with those last read or
+    // stored here, and refuses (RecordOvertaken) when another workstation
+    // changed them: they are then shown as stored.
     virtual void readRemarks() = 0;
     virtual void storeRemarks() = 0;
     virtual QWidget *firstBox() const = 0;

@@ -24,6 +24,7 @@
 #include "core/photo_view.h"
 #include "core/shared_values.h"
 #include "core/stamp_store.h"
+#include "core/store_error.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
 #include "platform/ui/modal.h"
@@ -149,8 +150,7 @@ void frm公司章::LoadStamp()
         MsgBox(e.text(), vbCritical, QStringLiteral("顯示資料錯誤"));
         return;
     }
-    if (!stored.hasRow)
-        return;
+    m_stored = stored;
     if (stored.bytes.isEmpty()) {
         mblnHasPicture = false;
         imgView1->hide();
@@ -237,9 +237,11 @@ void frm公司章::SaveStamp()
         WaitCursor wait;
         QApplication::processEvents();
         try {
-            ::SaveStamp(mblnHasPicture ? m_bytes : QByteArray());
+            ::SaveStamp(mblnHasPicture ? m_bytes : QByteArray(), &m_stored);
         } catch (const DbError &e) {
             MsgBox(e.text(), vbCritical, QStringLiteral("錯誤"));
+            if (dynamic_cast<const RecordOvertaken *>(&e))
+                LoadStamp();
             return;
         }
     }

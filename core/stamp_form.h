@@ -18,6 +18,7 @@ class QPushButton;
 class QTemporaryFile;
 
 #include "core/record_picture.h"
+#include "core/stamp_store.h"
 
 // Where a picture of `picture` size is shown inside a box of `box` size (both
 // in twips): at its own size, centred, when smaller both ways; otherwise
@@ -64,6 +65,7 @@ private:
     void WriteWorkingFile();
 
     QByteArray m_bytes;
+    StoredStamp m_stored;  // as the form read it, for the save to compare
     bool m_firstActivate = true;
     std::unique_ptr<QTemporaryFile> m_working;
 };

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include "core/stored_record_check.h"
 #include "platform/db/db.h"
 
 StoredStamp LoadStamp()
@@ -18,10 +19,13 @@ StoredStamp LoadStamp()
     return s;
 }
 
-void SaveStamp(const QByteArray &bytes)
+void SaveStamp(const QByteArray &bytes, const StoredStamp *shown)
 {
     db::Connection c;
     db::Transaction t(c);
+    if (shown)
+        recordcheck::refuseIfRowOvertaken(c, QStringLiteral("公司章"), {QStringLiteral("IMAGE")}, {shown->bytes},
+                                          {QStringLiteral("IMAGE")});
     c.exec(QStringLiteral("delete from \"公司章\""));
     const QVariant row = c.scalar(QStringLiteral("insert into \"公司章\" (\"IMAGE\") values (NULL) returning rowid"));
     if (!bytes.isEmpty())

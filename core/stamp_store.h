@@ -17,8 +17,10 @@ StoredStamp LoadStamp();
 
 // Replaces the table's content by one row holding `bytes` (NULL when empty),
 // written in 10,000-byte pieces. The delete and the new row are one
-// transaction, so a failure keeps the previous stamp. Throws DbError.
-void SaveStamp(const QByteArray &bytes);
+// transaction, so a failure keeps the previous stamp; so does a stamp
+// another workstation stored since `shown` was read (RecordOvertaken).
+// Throws DbError.
+void SaveStamp(const QByteArray &bytes, const StoredStamp *shown = nullptr);
 
 enum class StampFileResult { Ok, TooLarge, Unreadable };
 // Reads a chosen picture file: refused when larger than kStampMaxBytes, or

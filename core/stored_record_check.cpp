@@ -1,5 +1,9 @@
 #include "core/stored_record_check.h"
 
+#include <QCryptographicHash>
+
+#include <functional>
+
 #include "core/document.h"
 #include "core/store_error.h"
 #include "core/text_helpers.h"
@@ -16,13 +20,60 @@ QString comparedText(const QVariant &v)
     return v.isNull() || !v.isValid() ? QString() : StorableText(v.toString()).trimmed();
 }
 
+QByteArray bytesOf(const QVariant &v) { return v.isNull() || !v.isValid() ? QByteArray() : v.toByteArray(); }
+
+QByteArray sha1Of(const QVariant &v)
+{
+    const QByteArray bytes = bytesOf(v);
+    return bytes.isEmpty() ? QByteArray() : QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+bool isDigest(const QVariant &v) { return v.metaType() == QMetaType::fromType<Digest>(); }
+
+bool sameBytes(const QVariant &stored, const QVariant &shown)
+{
+    if (isDigest(shown))
+        return sha1Of(stored) == shown.value<Digest>().sha1;
+    return bytesOf(stored) == bytesOf(shown);
+}
+
+// A row as the comparison sees its values, for rows compared without an order.
+QString comparedRow(const Part &part, const std::function<QVariant(qsizetype)> &value)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < part.columns.size(); ++i) {
+        const QString &col = part.columns.at(i);
+        const QVariant v = value(i);
+        if (part.binaryColumns.contains(col))
+            out << QString::fromLatin1((isDigest(v) ? v.value<Digest>().sha1 : sha1Of(v)).toHex());
+        else if (part.numericColumns.contains(col))
+            out << QString::number(vb::RoundHalfAway(ValueNumber(v), 4), 'g', 17);
+        else
+            out << comparedText(v);
+    }
+    return out.join(QChar(0x1f));
+}
+
 bool sameRow(const Part &part, const RowArray &rows, int row, int first, const QVariantMap &shown)
 {
     int at = first;
-    for (const QString &col : part.columns)
-        if (!sameValue(rows(at++, row), shown.value(col), part.numericColumns.contains(col)))
+    for (const QString &col : part.columns) {
+        const QVariant &stored = rows(at++, row);
+        if (part.binaryColumns.contains(col) ? !sameBytes(stored, shown.value(col))
+                                             : !sameValue(stored, shown.value(col), part.numericColumns.contains(col)))
             return false;
+    }
     return true;
+}
+
+// The condition that finds a part's rows under `alias`: its key, or (a part
+// without one) every row.
+QString rowsOf(const Part &part, const QString &alias, const QString &key, QVariantList &params)
+{
+    if (part.keyColumn.isEmpty())
+        return QStringLiteral("1 = 1");
+    params << key;
+    return alias + QLatin1Char('.') + quoted(part.keyColumn) + QStringLiteral(" = ?");
 }
 
 }  // namespace
@@ -34,14 +85,35 @@ bool sameValue(const QVariant &stored, const QVariant &shown, bool numeric)
     return comparedText(stored) == comparedText(shown);
 }
 
+QVariant digest(const QVariant &bytes) { return QVariant::fromValue(Digest{sha1Of(bytes)}); }
+
+void refuseIfRowOvertaken(db::Connection &c, const QString &table, const QStringList &columns,
+                          const QVariantList &shown, const QStringList &binaryColumns)
+{
+    RecordContent record;
+    for (qsizetype i = 0; i < columns.size() && i < shown.size(); ++i)
+        record.header.insert(columns.at(i), shown.at(i));
+    refuseIfOvertaken(c, Shape{Part{table, QString(), columns, {}, {}, binaryColumns}, {}, {}, {}}, QString(), record);
+}
+
 QVariantMap refuseIfOvertaken(db::Connection &c, const Shape &shape, const QString &key, const RecordContent &shown,
                               const QStringList &alsoRead)
 {
     // One row per stored line, the header and side rows repeated on each (a
     // round trip is dearer on a server than the repeated values).
+    const bool keyed = !shape.header.keyColumn.isEmpty();
     QStringList picked{QStringLiteral("1")};
-    QString joins;
+    QString from;
     QVariantList params;
+    if (keyed) {
+        from = quoted(shape.header.table) + QStringLiteral(" h");
+    } else {
+        // A record alone in its tables is never gone: one row whatever they hold.
+        from = QStringLiteral("(select 1 as \"one\") o");
+        if (!shape.header.table.isEmpty())
+            from += QStringLiteral(" left join (select * from %1 order by rowid limit 1) h on 1 = 1")
+                        .arg(quoted(shape.header.table));
+    }
     for (const QString &col : shape.header.columns + alsoRead)
         picked << QStringLiteral("h.") + quoted(col);
     for (size_t i = 0; i < shape.sideRows.size(); ++i) {
@@ -49,23 +121,31 @@ QVariantMap refuseIfOvertaken(db::Connection &c, const Shape &shape, const QStri
         const QString alias = QStringLiteral("s%1").arg(i);
         for (const QString &col : side.columns)
             picked << alias + QLatin1Char('.') + quoted(col);
-        joins += QStringLiteral(" left join %1 %2 on %2.%3 = ?").arg(quoted(side.table), alias, quoted(side.keyColumn));
-        params << key;
+        const QString on = rowsOf(side, alias, key, params);
+        from += QStringLiteral(" left join %1 %2 on %3").arg(quoted(side.table), alias, on);
     }
     QString order;
     if (shape.lines) {
-        picked << QStringLiteral("l.") + quoted(shape.lines->keyColumn);
-        for (const QString &col : shape.lines->columns)
+        const Part &lines = *shape.lines;
+        // Whether a line was joined: its key, or a mark of the table's own.
+        if (lines.keyColumn.isEmpty()) {
+            picked << QStringLiteral("l.\"one\"");
+            from += QStringLiteral(" left join (select 1 as \"one\", * from %1) l on 1 = 1").arg(quoted(lines.table));
+        } else {
+            picked << QStringLiteral("l.") + quoted(lines.keyColumn);
+            const QString on = rowsOf(lines, QStringLiteral("l"), key, params);
+            from += QStringLiteral(" left join %1 l on %2").arg(quoted(lines.table), on);
+        }
+        for (const QString &col : lines.columns)
             picked << QStringLiteral("l.") + quoted(col);
-        joins += QStringLiteral(" left join %1 l on l.%2 = ?").arg(quoted(shape.lines->table), quoted(shape.lines->keyColumn));
-        params << key;
-        order = QStringLiteral(" order by l.") + quoted(shape.lines->sequenceColumn);
+        if (!lines.sequenceColumn.isEmpty())
+            order = QStringLiteral(" order by l.") + quoted(lines.sequenceColumn);
     }
-    params << key;
-    const RowArray r = c.select(QStringLiteral("select %1 from %2 h%3 where h.%4 = ?%5")
-                                    .arg(picked.join(QLatin1Char(',')), quoted(shape.header.table), joins,
-                                         quoted(shape.header.keyColumn), order),
-                                params);
+    QString where;
+    if (keyed)
+        where = QStringLiteral(" where ") + rowsOf(shape.header, QStringLiteral("h"), key, params);
+    const RowArray r =
+        c.select(QStringLiteral("select %1 from %2%3%4").arg(picked.join(QLatin1Char(',')), from, where, order), params);
     if (r.rowCount() == 0)
         throw RecordOvertaken(true);
 
@@ -81,13 +161,28 @@ QVariantMap refuseIfOvertaken(db::Connection &c, const Shape &shape, const QStri
         at += int(side.columns.size());
     }
     if (shape.lines) {
+        const Part &lines = *shape.lines;
         // A document without lines reads one row whose line is all Null.
         const int stored = r(at, 0).isNull() ? 0 : r.rowCount();
         if (stored != shown.lines.size())
             throw RecordOvertaken(false);
-        for (int i = 0; i < stored; ++i)
-            if (!sameRow(*shape.lines, r, i, at + 1, shown.lines.at(i)))
+        if (lines.keyColumn.isEmpty()) {
+            // A list its table holds alone has no order of its own.
+            QStringList storedRows, shownRows;
+            for (int i = 0; i < stored; ++i) {
+                storedRows << comparedRow(lines, [&](qsizetype c) { return r(at + 1 + int(c), i); });
+                const QVariantMap &line = shown.lines.at(i);
+                shownRows << comparedRow(lines, [&](qsizetype c) { return line.value(lines.columns.at(c)); });
+            }
+            storedRows.sort();
+            shownRows.sort();
+            if (storedRows != shownRows)
                 throw RecordOvertaken(false);
+        } else {
+            for (int i = 0; i < stored; ++i)
+                if (!sameRow(lines, r, i, at + 1, shown.lines.at(i)))
+                    throw RecordOvertaken(false);
+        }
     }
     for (const Part &more : shape.moreLines) {
         const QList<QVariantMap> lines = shown.sideLines.value(more.table);

@@ -14,6 +14,7 @@
 #include "core/form_keys.h"
 #include "core/form_placement.h"
 #include "core/line_sheet.h"
+#include "core/store_error.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/text/big5.h"
@@ -118,7 +119,11 @@ void frm發票月份資料::LoadInvoiceTracks()
     {
         WaitCursor wait;
         try {
-            Lines->fillRows(invoices::readTracks());
+            const RowArray rows = invoices::readTracks();
+            m_stored.clear();
+            for (int r = 0; r < rows.rowCount(); ++r)
+                m_stored.append({rows.text(0, r), rows.text(1, r)});
+            Lines->fillRows(rows);
         } catch (const DbError &e) {
             Lines->clear();
             error = e.text();
@@ -159,16 +164,20 @@ bool frm發票月份資料::SaveInvoiceTracks()
     for (int r = 1; r <= last; ++r)
         tracks.append({vb::Trim(fml明細->textRC(r, kPeriodColumn)), vb::Trim(fml明細->textRC(r, kNumberColumn))});
     QString error;
+    bool overtaken = false;
     {
         WaitCursor wait;
         try {
-            invoices::saveTracks(tracks);
+            m_stored = invoices::saveTracks(tracks, &m_stored);
         } catch (const DbError &e) {
             error = e.text();
+            overtaken = dynamic_cast<const RecordOvertaken *>(&e);
         }
     }
     if (!error.isEmpty()) {
         MsgBox(error, vbCritical, QStringLiteral("儲存錯誤"));
+        if (overtaken)
+            LoadInvoiceTracks();
         return false;
     }
     MsgBox(QStringLiteral("資料儲存完畢!"), vbInformation, QStringLiteral("資料儲存"));

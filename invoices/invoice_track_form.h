@@ -4,7 +4,11 @@
 // Counted rows past the last row holding data are not saved; a blank cell
 // inside the list is saved as empty text.
 
+#include <QList>
+#include <QString>
 #include <QWidget>
+
+#include <utility>
 
 class LineSheet;
 class QCloseEvent;
@@ -38,4 +42,5 @@ private:
     void showCount();
     bool m_firstActivation = true;
     bool m_closeWithoutAsking = false;
+    QList<std::pair<QString, QString>> m_stored;  // the tracks as last read or saved
 };

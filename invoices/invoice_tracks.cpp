@@ -2,7 +2,9 @@
 
 #include <QApplication>
 
+#include "core/document.h"
 #include "core/shared_values.h"
+#include "core/stored_record_check.h"
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
 
@@ -13,22 +15,37 @@ RowArray readTracks()
     return db::select(QStringLiteral("select 發票月份, 發票號碼 from \"發票月份資料\" order by 發票月份, 發票號碼"));
 }
 
-void saveTracks(const QList<std::pair<QString, QString>> &tracks)
+QList<std::pair<QString, QString>> saveTracks(const QList<std::pair<QString, QString>> &tracks,
+                                              const QList<std::pair<QString, QString>> *shown)
 {
+    const QStringList columns{QStringLiteral("發票月份"), QStringLiteral("發票號碼")};
     db::Connection c;
     db::Transaction t(c);
+    if (shown) {
+        // The table holds one list: the record is its lines alone.
+        recordcheck::Shape whole;
+        whole.lines = recordcheck::Part{kTrackTable, QString(), columns, {}};
+        RecordContent record;
+        for (const auto &[period, number] : *shown)
+            record.lines << QVariantMap{{columns[0], period}, {columns[1], number}};
+        recordcheck::refuseIfOvertaken(c, whole, QString(), record);
+    }
     c.execute(QStringLiteral("delete from \"發票月份資料\""));
+    QList<std::pair<QString, QString>> written;
     try {
         // The letters as the tax office prints them, however typed.
-        for (const auto &[period, number] : tracks)
+        for (const auto &[period, number] : tracks) {
+            written.append({period.trimmed(), number.trimmed().toUpper()});
             c.execute(QStringLiteral("insert into \"發票月份資料\" (發票月份, 發票號碼) values (?, ?)"),
-                      {period.trimmed(), number.trimmed().toUpper()});
+                      {written.last().first, written.last().second});
+        }
     } catch (const DbError &e) {
         if (e.isDuplicateKey())
             throw DbError(kTrackDuplicateMessage, e.nativeCode(), true);
         throw;
     }
     t.commit();
+    return written;
 }
 
 }  // namespace invoices

@@ -19,9 +19,12 @@ inline const QString kTrackDuplicateMessage = QStringLiteral("「發票月份」
 // Every track by 發票月份 and 發票號碼: columns 發票月份, 發票號碼.
 RowArray readTracks();
 // The table replaced by these (period, number) rows, trimmed, the number
-// upper-cased, in one transaction; a pair given twice is refused with kTrackDuplicateMessage and
-// the table keeps its rows.
-void saveTracks(const QList<std::pair<QString, QString>> &tracks);
+// upper-cased, in one transaction; a pair given twice is refused with
+// kTrackDuplicateMessage and the table keeps its rows, as it does when it
+// no longer holds `shown` (the tracks as the editor read or last saved
+// them, in any order): RecordOvertaken. Returns the rows as written.
+QList<std::pair<QString, QString>> saveTracks(const QList<std::pair<QString, QString>> &tracks,
+                                              const QList<std::pair<QString, QString>> *shown = nullptr);
 
 }  // namespace invoices
 

@@ -67,6 +67,7 @@ const MasterStoreSpec &storeSpec()
             return nextFor(c, values.value(kShape).toString());
         };
         m.afterRow = writePicture;
+        m.pictureColumns = {kPictureKey};
         return m;
     }();
     return s;

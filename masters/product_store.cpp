@@ -86,6 +86,7 @@ const MasterStoreSpec &storeSpec()
         m.afterRow = writeCustomerAndPicture;
         // Written from the customer's row, not from the screen.
         m.notCompared = {QStringLiteral("客戶簡稱")};
+        m.pictureColumns = {kPictureKey};
         return m;
     }();
     return s;

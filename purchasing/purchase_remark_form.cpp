@@ -23,9 +23,9 @@ frm採購備註預設::frm採購備註預設(QWidget *parent)
 
 void frm採購備註預設::readRemarks()
 {
-    const std::array<QString, 8> stored = purchases::storedRemarks();
+    m_stored = purchases::storedRemarks();
     for (size_t i = 0; i < 8; ++i)
-        txt備註[i]->setText(stored[i]);
+        txt備註[i]->setText(m_stored[i]);
 }
 
 void frm採購備註預設::storeRemarks()
@@ -33,7 +33,8 @@ void frm採購備註預設::storeRemarks()
     std::array<QString, 8> remarks;
     for (size_t i = 0; i < 8; ++i)
         remarks[i] = txt備註[i]->text();
-    purchases::saveRemarks(remarks);
+    purchases::saveRemarks(remarks, &m_stored);
+    m_stored = remarks;
 }
 
 QWidget *frm採購備註預設::firstBox() const { return txt備註[0]; }

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include <QString>
+
 #include "core/remark_defaults_editor.h"
 
 class QLabel;
@@ -23,4 +25,7 @@ protected:
     void readRemarks() override;
     void storeRemarks() override;
     QWidget *firstBox() const override;
+
+private:
+    std::array<QString, 8> m_stored;  // as last read or stored
 };

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/roc_dates.h"
+#include "core/stored_record_check.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
@@ -184,10 +185,17 @@ std::array<QString, 8> storedRemarks()
     return out;
 }
 
-void saveRemarks(const std::array<QString, 8> &remarks)
+void saveRemarks(const std::array<QString, 8> &remarks, const std::array<QString, 8> *shown)
 {
     db::Connection c;
     db::Transaction t(c);
+    if (shown) {
+        QStringList columns;
+        for (int i = 1; i <= 8; ++i)
+            columns << QStringLiteral("備註%1").arg(i);
+        recordcheck::refuseIfRowOvertaken(c, QStringLiteral("採購備註預設"), columns,
+                                          QVariantList(shown->begin(), shown->end()));
+    }
     c.execute(QStringLiteral("delete from 採購備註預設"));
     QVariantList values;
     for (const QString &remark : remarks)

@@ -77,8 +77,10 @@ db::Statement queryStatement(const QueryConditions &conditions);
 QString openLinesSql(bool seeded);
 
 // The eight default remark lines (empty texts when none are kept), and their
-// replacement by the given eight, trailing spaces removed.
+// replacement by the given eight, trailing spaces removed; refused
+// (RecordOvertaken) when the stored ones are no longer `shown` (those the
+// editor read or last saved).
 std::array<QString, 8> storedRemarks();
-void saveRemarks(const std::array<QString, 8> &remarks);
+void saveRemarks(const std::array<QString, 8> &remarks, const std::array<QString, 8> *shown = nullptr);
 
 }  // namespace purchases

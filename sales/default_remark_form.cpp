@@ -37,10 +37,19 @@ frm備註預設值1::frm備註預設值1(QWidget *parent)
     finishForm();
 }
 
-void frm備註預設值1::readRemarks() { txt備註->setPlainText(quotes::storedDefaultRemark()); }
+void frm備註預設值1::readRemarks()
+{
+    m_stored = quotes::storedDefaultRemark();
+    txt備註->setPlainText(m_stored);
+}
 
-// Only spaces go: line breaks at either end are part of the remark.
-void frm備註預設值1::storeRemarks() { quotes::saveDefaultRemark(vb::Trim(txt備註->toPlainText())); }
+void frm備註預設值1::storeRemarks()
+{
+    // Only spaces go: line breaks at either end are part of the remark.
+    const QString remark = vb::Trim(txt備註->toPlainText());
+    quotes::saveDefaultRemark(remark, &m_stored);
+    m_stored = remark;
+}
 
 QWidget *frm備註預設值1::firstBox() const { return txt備註; }
 
@@ -59,9 +68,9 @@ frm送貨備註預設::frm送貨備註預設(QWidget *parent)
 
 void frm送貨備註預設::readRemarks()
 {
-    const std::array<QString, 4> stored = deliveryprint::storedDeliveryRemarks();
+    m_stored = deliveryprint::storedDeliveryRemarks();
     for (int i = 0; i < 4; ++i)
-        txt備註[i]->setText(stored[i]);
+        txt備註[i]->setText(m_stored[i]);
 }
 
 void frm送貨備註預設::storeRemarks()
@@ -69,7 +78,8 @@ void frm送貨備註預設::storeRemarks()
     std::array<QString, 4> remarks;
     for (int i = 0; i < 4; ++i)
         remarks[i] = vb::RTrim(txt備註[i]->text());
-    deliveryprint::saveDeliveryRemarks(remarks);
+    deliveryprint::saveDeliveryRemarks(remarks, &m_stored);
+    m_stored = remarks;
 }
 
 QWidget *frm送貨備註預設::firstBox() const { return txt備註[0]; }

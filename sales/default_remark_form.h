@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include <QString>
+
 #include "core/remark_defaults_editor.h"
 
 class QLabel;
@@ -25,6 +27,9 @@ protected:
     void readRemarks() override;
     void storeRemarks() override;
     QWidget *firstBox() const override;
+
+private:
+    QString m_stored;  // as last read or stored
 };
 
 // The delivery notes' four default remark lines (送貨備註預設). Esc leaves
@@ -43,4 +48,7 @@ protected:
     void readRemarks() override;
     void storeRemarks() override;
     QWidget *firstBox() const override;
+
+private:
+    std::array<QString, 4> m_stored;  // as last read or stored
 };

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/print_work.h"
+#include "core/stored_record_check.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 
@@ -51,10 +52,15 @@ std::array<QString, 4> readDeliveryRemarks()
     return out;
 }
 
-void saveDeliveryRemarks(const std::array<QString, 4> &remarks)
+void saveDeliveryRemarks(const std::array<QString, 4> &remarks, const std::array<QString, 4> *shown)
 {
     db::Connection c;
     db::Transaction t(c);
+    if (shown)
+        recordcheck::refuseIfRowOvertaken(c, QStringLiteral("送貨備註預設"),
+                                          {QStringLiteral("備註1"), QStringLiteral("備註2"), QStringLiteral("備註3"),
+                                           QStringLiteral("備註4")},
+                                          QVariantList(shown->begin(), shown->end()));
     c.execute(QStringLiteral("delete from 送貨備註預設"));
     QVariantList values;
     for (const QString &remark : remarks)

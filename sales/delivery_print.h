@@ -53,7 +53,8 @@ std::array<QString, 4> storedDeliveryRemarks();
 // The same as the printout takes them: trailing blanks removed.
 std::array<QString, 4> readDeliveryRemarks();
 // Replaces the rows of 送貨備註預設 with one holding `remarks`, in one
-// transaction.
-void saveDeliveryRemarks(const std::array<QString, 4> &remarks);
+// transaction; refused (RecordOvertaken) when the stored ones are no longer
+// `shown` (those the editor read or last saved).
+void saveDeliveryRemarks(const std::array<QString, 4> &remarks, const std::array<QString, 4> *shown = nullptr);
 
 }  // namespace deliveryprint

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/roc_dates.h"
+#include "core/stored_record_check.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
@@ -201,10 +202,12 @@ QString storedDefaultRemark()
     return db::scalar(QStringLiteral("select \"備註\" from \"備註預設值1\" limit 1")).toString();
 }
 
-void saveDefaultRemark(const QString &remark)
+void saveDefaultRemark(const QString &remark, const QString *shown)
 {
     db::Connection c;
     db::Transaction t(c);
+    if (shown)
+        recordcheck::refuseIfRowOvertaken(c, QStringLiteral("備註預設值1"), {QStringLiteral("備註")}, {*shown});
     c.execute(QStringLiteral("delete from \"備註預設值1\""));
     c.execute(QStringLiteral("insert into \"備註預設值1\" (\"備註\") values (?)"), {remark});
     t.commit();

@@ -77,7 +77,9 @@ db::Statement queryStatement(int option, const QString &text, const QString &fro
 // empty when none is kept.
 QString storedDefaultRemark();
 // Replaces the default remark by the one given, as given: the table then
-// holds exactly this one row. On failure the previous row stays.
-void saveDefaultRemark(const QString &remark);
+// holds exactly this one row. On failure the previous row stays; so it does
+// when the stored remark is no longer `shown` (the one the editor read or
+// last saved): RecordOvertaken.
+void saveDefaultRemark(const QString &remark, const QString *shown = nullptr);
 
 }  // namespace quotes

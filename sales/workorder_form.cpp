@@ -1034,9 +1034,10 @@ void frm訂單作業系統::ConvertToProduct()
     QString code;
     try {
         WaitCursor wait;
-        code = orders::convertToProduct(recordValues());
+        code = orders::convertToProduct(recordValues(), shownRecord());
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, orders::kConvertTitle));
+        showStoredAgain(e);
         return;
     }
     txt產品代號->setText(code);

@@ -5,6 +5,7 @@
 
 #include "core/roc_dates.h"
 #include "core/store_error.h"
+#include "core/stored_record_check.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "masters/product_store.h"
@@ -329,7 +330,7 @@ QString paymentMonth(const QString &rocDate)
     return QStringLiteral("%1%2").arg(date.year() - 1911, 3, 10, QLatin1Char('0')).arg(date.month(), 2, 10, QLatin1Char('0'));
 }
 
-QString convertToProduct(const QVariantMap &header)
+QString convertToProduct(const QVariantMap &header, const Document *shown)
 {
     auto text = [&header](const char *col) { return header.value(QString::fromUtf8(col)).toString().trimmed(); };
     auto number = [&header](const char *col) { return ValueNumber(header.value(QString::fromUtf8(col))); };
@@ -339,6 +340,10 @@ QString convertToProduct(const QVariantMap &header)
 
     db::Connection c;
     db::Transaction t(c);
+    // Converted or changed by another workstation since it was shown: the
+    // product would be a second one, or made of values no longer stored.
+    if (shown)
+        recordcheck::refuseIfOvertaken(c, docstore::comparedShape(store().definition()), text("工單單號"), *shown);
     QString code;
     try {
         code = products::proposeCode(c, customer);

@@ -110,9 +110,10 @@ QString paymentMonth(const QString &rocDate);
 // Adds the shown order (its header as on screen) as a new product of its
 // customer, coded customer + "-" + serial, and names that product in the
 // stored order, in one transaction. Refused with kConvertedMessage while the
-// header names a product; a code that cannot be issued stops it under
-// kProductNumberingTitle. Returns the new code.
-QString convertToProduct(const QVariantMap &header);
+// header names a product, and (RecordOvertaken) when the stored order is no
+// longer `shown` (as its screen read it or last saved it); a code that
+// cannot be issued stops it under kProductNumberingTitle. Returns the new code.
+QString convertToProduct(const QVariantMap &header, const Document *shown = nullptr);
 
 // The delivery command's hand-over for a stored order: the order, and the
 // newest delivery note to open when the order is delivered in full (送清 Y).

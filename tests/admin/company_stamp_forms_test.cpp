@@ -17,6 +17,7 @@
 #include "core/shared_values.h"
 #include "core/stamp_form.h"
 #include "core/stamp_store.h"
+#include "core/store_error.h"
 #include "platform/db/db.h"
 #include "tests/support/support.h"
 
@@ -232,6 +233,39 @@ TEST_F(StampForm, ChosenPictureIsSavedInOneRow)
     form.scmd確定->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(countRows(QStringLiteral("公司章")), 1);
+    EXPECT_EQ(LoadStamp().bytes, chosen);
+}
+
+// A stamp another workstation stored since this form read it is never
+// written over, not even by the stamp as read: the save is refused and the
+// stored stamp shown, whose save then goes through. One nobody changed,
+// none at all included, is saved at once.
+TEST_F(StampForm, AStampStoredElsewhereSinceItWasShownIsNotOverwritten)
+{
+    MessageRecorder messages;
+    {
+        frm公司章 none;
+        none.show();
+        none.scmd確定->click();
+        EXPECT_EQ(none.result(), QDialog::Accepted);
+    }
+    SaveStamp(picture(5, 5));
+    frm公司章 a, b;
+    a.show();
+    b.show();
+    const QByteArray chosen = picture(30, 30);
+    ChosenFile file(writeFile(folder, QStringLiteral("stamp.bmp"), chosen));
+    b.cmdLoadPhoto->click();
+    b.scmd確定->click();
+    ASSERT_EQ(b.result(), QDialog::Accepted);
+
+    a.scmd確定->click();
+    EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, QStringLiteral("錯誤")));
+    EXPECT_NE(a.result(), QDialog::Accepted);
+    EXPECT_EQ(LoadStamp().bytes, chosen);
+    EXPECT_EQ(a.pictureBytes(), chosen);
+    a.scmd確定->click();
+    EXPECT_EQ(a.result(), QDialog::Accepted);
     EXPECT_EQ(LoadStamp().bytes, chosen);
 }
 

@@ -132,10 +132,10 @@ TEST(MaintenanceWindow, IsOnTheMenuAndShowsTheStampsAndTheProposedBackup)
     resetWorkFormRegistry();
 }
 
-TEST(MaintenanceWindow, TheProposedBackupNeverStartsWithADash)
+TEST(MaintenanceWindow, TheProposedBackupIsAFileOfTheHomeFolderNeverStartingWithADash)
 {
     const struct {
-        const char *company;
+        QString company;
         const char *prefix;
     } cases[] = {
         {"大華貼紙印刷", "大華貼紙"},
@@ -145,11 +145,19 @@ TEST(MaintenanceWindow, TheProposedBackupNeverStartsWithADash)
         {"   ", "Marovel"},
         {"\t", "Marovel"},
         {"　　", "Marovel"},  // full-width spaces
+        {"A/B印刷社", "A_B印"},
+        {"../etc", ".._e"},
+        {"/", "_"},
+        {"大華\\貼紙", "大華_貼"},
+        {QStringLiteral("好") + QChar(0) + QStringLiteral("印刷"), "好_印刷"},
+        {"好\t印刷", "好_印刷"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(DefaultBackupPath(QString::fromUtf8(c.company)),
-                  QDir::home().filePath(QString::fromUtf8(c.prefix) + "-" + TodayRoc() + ".db"))
-            << "company name \"" << c.company << "\"";
+    for (const auto &c : cases) {
+        const QString path = DefaultBackupPath(c.company);
+        EXPECT_EQ(path, QDir::home().filePath(QString::fromUtf8(c.prefix) + "-" + TodayRoc() + ".db"))
+            << "company name \"" << c.company.toStdString() << "\"";
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir::homePath()) << c.company.toStdString();
+    }
 }
 
 TEST(MaintenanceWindow, ReorganisesThenBacksUpAndStampsBoth)

@@ -22,6 +22,7 @@
 #include "core/main_form.h"
 #include "core/passwords.h"
 #include "core/shared_values.h"
+#include "core/store_error.h"
 #include "platform/db/db.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/toolbar.h"
@@ -262,6 +263,72 @@ TEST_F(UserForms, ListDeletingAUserAnotherWorkstationRemovedSaysItIsGone)
     EXPECT_TRUE(messages.saw(UserNotFoundMessage(QStringLiteral("amy")), QStringLiteral("刪除錯誤")));
     // The list is read again and holds the administrator alone.
     EXPECT_EQ(list.fml資料->maxRow(), 1);
+}
+
+// Two editors on one user. What one saved refuses the other's save over it
+// (its rights, or a password it types), under the save title, and the
+// refused editor shows the user as stored; a kept password (an empty box)
+// is no value of the save's, so a password changed elsewhere neither
+// refuses it nor is undone. Saves from one editor in turn go through. The
+// list's delete of a user whose listed rights changed since is refused.
+TEST_F(UserForms, ASaveOrDeleteOverAnotherWorkstationsChangeIsRefused)
+{
+    addUser(QStringLiteral("amy"), QStringLiteral("a"), grp基本資料, QStringLiteral("11111"));
+    MessageRecorder messages;
+    messages.setFallback(vbYes);
+    shared().UserEditMode = QStringLiteral("修改");
+    shared().UserEditName = QStringLiteral("amy");
+    const QString rights = QStringLiteral("基本資料細部");
+    frm使用者設定 a, b;
+    a.show();
+    b.show();
+
+    b.functionBox(grp基本資料, 0)->setChecked(false);
+    ASSERT_EQ(b.SaveUser(), 0);
+    b.functionBox(grp基本資料, 1)->setChecked(false);
+    ASSERT_EQ(b.SaveUser(), 0);
+    EXPECT_EQ(stored(QStringLiteral("使用者資料明細"), rights, QStringLiteral("amy")), QStringLiteral("00111"));
+
+    a.functionBox(grp維護, 0)->setChecked(true);
+    messages.clear();
+    EXPECT_EQ(a.SaveUser(), 9);
+    EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, QStringLiteral("儲存錯誤")));
+    EXPECT_EQ(stored(QStringLiteral("使用者資料明細"), rights, QStringLiteral("amy")), QStringLiteral("00111"));
+    EXPECT_FALSE(a.functionBox(grp基本資料, 0)->isChecked());
+    EXPECT_FALSE(a.functionBox(grp維護, 0)->isChecked());
+
+    // A password typed on b, then on a (which read the old one): refused.
+    b.txt密碼->setText(QStringLiteral("b"));
+    ASSERT_EQ(b.SaveUser(), 0);
+    a.txt密碼->setText(QStringLiteral("x"));
+    messages.clear();
+    EXPECT_EQ(a.SaveUser(), 9);
+    EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, QStringLiteral("儲存錯誤")));
+    EXPECT_EQ(CheckLogin(QStringLiteral("amy"), QStringLiteral("b")), kLoginOk);
+    // With the password box empty it keeps the stored one.
+    b.txt密碼->setText(QStringLiteral("c"));
+    ASSERT_EQ(b.SaveUser(), 0);
+    a.functionBox(grp基本資料, 4)->setChecked(false);
+    ASSERT_EQ(a.SaveUser(), 0);
+    EXPECT_EQ(stored(QStringLiteral("使用者資料明細"), rights, QStringLiteral("amy")), QStringLiteral("00110"));
+    EXPECT_EQ(CheckLogin(QStringLiteral("amy"), QStringLiteral("c")), kLoginOk);
+
+    frm系統權限管理 list;
+    list.show();
+    list.fml資料->setActiveCell(2, 2);
+    list.HighlightUserRow();
+    for (int i = 0; i < a.functionCount(grp基本資料); ++i)
+        a.functionBox(grp基本資料, i)->setChecked(false);
+    ASSERT_EQ(a.SaveUser(), 0);
+    messages.clear();
+    list.ToolbarClick(QStringLiteral("del"));
+    EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, QStringLiteral("刪除錯誤")));
+    EXPECT_EQ(countRows(QStringLiteral("使用者資料"), QStringLiteral("使用者 = 'amy'")), 1);
+    // Read again: its delete goes through.
+    list.fml資料->setActiveCell(2, 2);
+    messages.clear();
+    list.ToolbarClick(QStringLiteral("del"));
+    EXPECT_TRUE(messages.saw(QStringLiteral("資料刪除完畢!"), QStringLiteral("資料刪除")));
 }
 
 TEST_F(UserForms, ListIsReadOnlyForOtherUsers)

@@ -2,18 +2,29 @@
 // record: a save from a fresh screen and a second one after it go through;
 // once another workstation has changed what the form writes, its save and
 // its delete are refused under the form's own titles, nothing of the
-// screen's is written, and the record is shown as stored.
+// screen's is written, and the record is shown as stored. The masters that
+// keep a picture compare it too.
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 #include "core/main_form.h"
 #include "core/record_form.h"
+#include "core/record_picture.h"
 #include "core/store_error.h"
+#include "masters/die_form.h"
+#include "masters/product_form.h"
 #include "platform/db/db.h"
 #include "tests/app/every_form_fixture.h"
 #include "tests/support/support.h"
@@ -113,13 +124,7 @@ protected:
         return nullptr;
     }
 
-    std::string shown() const
-    {
-        QStringList texts;
-        for (const ShownMessage &m : messages.shown())
-            texts << m.title + S(": ") + m.text;
-        return texts.join(S(" | ")).toStdString();
-    }
+    std::string shown() const { return messages.said(); }
 };
 
 }  // namespace
@@ -206,4 +211,124 @@ TEST_F(OvertakenSaves, EveryRecordFormRefusesASaveOrDeleteOverAnotherWorkstation
         EXPECT_EQ(storedValue(), S(c.values[4]));
         destroyWorkForms();
     }
+}
+
+namespace {
+
+// A picture file a screen can choose, and its bytes.
+QByteArray pictureBytes(Qt::GlobalColor colour)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A master that keeps a picture beside its text columns.
+struct PictureCase {
+    const char *form;
+    const char *table;
+    const char *keyColumn;
+    const char *key;
+    const char *column;  // a text the screens change
+    std::function<RecordForm *()> make;
+    std::function<RecordPicture *(RecordForm *)> picture;
+};
+
+}  // namespace
+
+// A stale screen never writes back its picture over another workstation's:
+// with the other's picture stored since, a save that changed only a text is
+// refused and shows the stored picture; and so is a delete. A picture nobody
+// else changed never refuses: none at all, one set on this screen and saved
+// twice, one left as read.
+TEST_F(OvertakenSaves, AStalePictureIsRefusedAndAnUnchangedOneNever)
+{
+    insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱")}, {S("C001"), S("大華")});
+    const PictureCase cases[] = {
+        {"frm產品管理系統", "產品資料", "產品代號", "C001-0001", "產品說明2", [] { return new frm產品管理系統; },
+         [](RecordForm *f) { return static_cast<frm產品管理系統 *>(f)->picture; }},
+        {"frm刀模管理系統", "刀模資料", "刀模編號", "R001", "說明", [] { return new frm刀模管理系統; },
+         [](RecordForm *f) { return static_cast<frm刀模管理系統 *>(f)->picture; }},
+    };
+    const QByteArray first = pictureBytes(Qt::red), second = pictureBytes(Qt::blue);
+    QFile file(data.file(S("picture2.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(second);
+    file.close();
+    const ChooseOpenFileFn chooser = chooseOpenFile;
+    chooseOpenFile = [&](QWidget *, const QString &, const QString &) { return file.fileName(); };
+    messages.setFallback(vbYes);
+
+    for (const PictureCase &c : cases) {
+        SCOPED_TRACE(c.form);
+        const QString where = S(c.keyColumn) + S(" = ?");
+        if (QString::fromUtf8(c.table) == S("產品資料"))
+            insertRow(S(c.table), {S(c.keyColumn), S("產品名稱"), S("客戶代號")}, {S(c.key), S("貼紙"), S("C001")});
+        else
+            insertRow(S(c.table), {S(c.keyColumn)}, {S(c.key)});
+        db::execute(QStringLiteral("update %1 set \"IMAGE\" = ? where %2").arg(S(c.table), where), {first, S(c.key)});
+        const auto storedPicture = [&] {
+            return QCryptographicHash::hash(
+                db::scalar(QStringLiteral("select \"IMAGE\" from %1 where %2").arg(S(c.table), where), {S(c.key)})
+                    .toByteArray(),
+                QCryptographicHash::Md5);
+        };
+        const auto storedText = [&] {
+            return db::scalar(QStringLiteral("select %1 from %2 where %3").arg(S(c.column), S(c.table), where), {S(c.key)})
+                .toString();
+        };
+        const QByteArray secondMd5 = QCryptographicHash::hash(second, QCryptographicHash::Md5);
+
+        std::unique_ptr<RecordForm> a(c.make()), b(c.make());
+        for (RecordForm *f : {a.get(), b.get()}) {
+            showActive(f);
+            f->FirstActivation();
+            f->ShowForEdit(S(c.key));
+            ASSERT_EQ(c.picture(f)->bytesForSave(), first) << shown();
+        }
+
+        // B sets picture 2 and saves it twice.
+        c.picture(b.get())->cmdLoadPhoto->click();
+        messages.clear();
+        ASSERT_TRUE(b->SaveRecord(true)) << shown();
+        ASSERT_TRUE(b->SaveRecord(true)) << shown();
+        EXPECT_EQ(storedPicture(), secondMd5);
+
+        // A, still showing picture 1, changes a text only.
+        boxOf(a.get(), S(c.column))->setText(S("甲"));
+        messages.clear();
+        EXPECT_FALSE(a->SaveRecord(true));
+        EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, S("更新錯誤"))) << shown();
+        EXPECT_EQ(storedPicture(), secondMd5);
+        EXPECT_EQ(storedText(), QString());
+        EXPECT_EQ(c.picture(a.get())->bytesForSave(), second);
+        // Shown as stored, its save goes through and keeps picture 2.
+        boxOf(a.get(), S(c.column))->setText(S("甲"));
+        ASSERT_TRUE(a->SaveRecord(true)) << shown();
+        EXPECT_EQ(storedPicture(), secondMd5);
+        EXPECT_EQ(storedText(), S("甲"));
+
+        // A clears the picture: B's delete, over picture 2, is refused.
+        b->ShowForEdit(S(c.key));
+        c.picture(a.get())->cmdClear->click();
+        ASSERT_TRUE(a->SaveRecord(true)) << shown();
+        messages.clear();
+        b->DeleteRecord(b->CurrentCode);
+        EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, S("刪除錯誤"))) << shown();
+        EXPECT_EQ(countRows(S(c.table), where, {S(c.key)}), 1);
+
+        // No picture at all: B, shown again, saves twice.
+        EXPECT_FALSE(c.picture(b.get())->hasPicture());
+        boxOf(b.get(), S(c.column))->setText(S("乙"));
+        ASSERT_TRUE(b->SaveRecord(true)) << shown();
+        boxOf(b.get(), S(c.column))->setText(S("丙"));
+        ASSERT_TRUE(b->SaveRecord(true)) << shown();
+        EXPECT_EQ(storedText(), S("丙"));
+        EXPECT_EQ(countRows(S(c.table), where + S(" and \"IMAGE\" is null"), {S(c.key)}), 1);
+    }
+    chooseOpenFile = chooser;
 }

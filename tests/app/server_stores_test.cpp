@@ -30,13 +30,7 @@ QStringList firstColumn(const RowArray &rows)
     return out;
 }
 
-std::string shownTexts(const MessageRecorder &msgs)
-{
-    QStringList texts;
-    for (const ShownMessage &m : msgs.shown())
-        texts << m.title + QStringLiteral(": ") + m.text;
-    return ("shown: " + texts.join(QStringLiteral(" | "))).toStdString();
-}
+std::string shownTexts(const MessageRecorder &msgs) { return "shown: " + msgs.said(); }
 
 } // namespace
 

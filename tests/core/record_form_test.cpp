@@ -462,6 +462,43 @@ TEST_F(RecordFormTest, DeleteReloadAndAFailedShowing)
     EXPECT_FALSE(msgs.saw(QStringLiteral("資料刪除完畢!")));
 }
 
+// Deleting the last record says so once: the table being empty now needs
+// no second message, whether this screen or another workstation deleted it.
+TEST_F(RecordFormTest, DeletingTheLastRecordSaysSoOnce)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    MessageRecorder msgs;
+    msgs.setFallback(vbYes);
+    FakeForm f;
+    open(f);
+    const auto texts = [&msgs] {
+        QStringList t;
+        for (const ShownMessage &m : msgs.shown())
+            t << m.text;
+        return t;
+    };
+
+    msgs.clear();
+    f.DeleteRecord(f.CurrentCode);
+    EXPECT_EQ(countRows(QStringLiteral("測試")), 0);
+    EXPECT_EQ(texts(), QStringList({QStringLiteral("確定要刪除此筆資料?"), QStringLiteral("資料刪除完畢!")}));
+    EXPECT_FALSE(enabled(f, "del"));
+    EXPECT_FALSE(enabled(f, "save"));
+
+    add(QStringLiteral("B2"), QStringLiteral("乙"));
+    f.ShowForEdit(QStringLiteral("B2"));
+    db::execute(QStringLiteral("delete from 測試"));
+    msgs.clear();
+    f.DeleteRecord(f.CurrentCode);
+    EXPECT_EQ(texts(), QStringList({QStringLiteral("確定要刪除此筆資料?"), kDeletedElsewhereMessage}));
+    EXPECT_FALSE(enabled(f, "del"));
+
+    // Opening on an empty table still says it is empty.
+    msgs.clear();
+    f.ShowNewest();
+    EXPECT_EQ(texts(), QStringList({QStringLiteral("資料庫無任何資料, 請先新增資料!")}));
+}
+
 TEST_F(RecordFormTest, QueryPanelRunsTheDefaultOptionFreshAndRestoresTheLastText)
 {
     add(QStringLiteral("A1"), QStringLiteral("甲商"));

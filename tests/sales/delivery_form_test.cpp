@@ -509,7 +509,7 @@ TEST_F(DeliveryForm, AfterTheLastNoteIsDeletedItsLinesGoAndTheirButtonsAreOff)
     ASSERT_TRUE(f.scmd發票->isEnabled());
     key(Qt::Key_F3);
     EXPECT_TRUE(msgs.saw(S("資料刪除完畢!"), S("資料刪除")));
-    EXPECT_TRUE(msgs.saw(S("資料庫無任何資料, 請先新增資料!"), S("訊息")));
+    EXPECT_FALSE(msgs.saw(S("資料庫無任何資料, 請先新增資料!")));
     EXPECT_EQ(f.lineSheet()->LineCount, 0);
     EXPECT_TRUE(f.fml明細->textRC(1, 1).isEmpty());
     EXPECT_TRUE(f.fml明細->textRC(1, 3).isEmpty());

@@ -22,6 +22,7 @@
 
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/store_error.h"
 #include "platform/db/db.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/msgbox.h"
@@ -434,6 +435,36 @@ TEST_F(WorkOrderForm, TheShownOrderIsCopiedAndConvertedIntoAProduct)
     f.DeleteRecord(f.CurrentCode);
     EXPECT_TRUE(msgs.saw(orders::kDeliveredRefusal, QStringLiteral("警告")));
     EXPECT_EQ(countRows("訂單資料", "工單單號 = ?", {n}), 1);
+}
+
+// Two screens on one order: a conversion from the screen that read the
+// order before the other converted it would make a second product of it:
+// refused under the conversion's title, no product made, the order shown
+// as stored.
+TEST_F(WorkOrderForm, AConversionFromAScreenAnotherWorkstationOvertookIsRefused)
+{
+    Document d;
+    d.header = {{orders::kNumber, QStringLiteral("113040001")}, {orders::kDate, QStringLiteral("1130420")},
+                {QStringLiteral("客戶代號"), QStringLiteral("C001")}, {QStringLiteral("品名"), QStringLiteral("標籤")}};
+    orders::save(d, SaveRequest::forNew());
+    MessageRecorder msgs;
+    msgs.setFallback(vbYes);
+    frm訂單作業系統 a, b;
+    open(a);
+    open(b);
+    ASSERT_EQ(a.CurrentCode, QStringLiteral("113040001"));
+    ASSERT_EQ(b.CurrentCode, QStringLiteral("113040001"));
+    b.Toolbar2Click(QStringLiteral("轉產品"));
+    ASSERT_TRUE(msgs.saw(QStringLiteral("轉入產品資料檔成功!!")));
+    const int products = countRows("產品資料");
+
+    msgs.clear();
+    a.Toolbar2Click(QStringLiteral("轉產品"));
+    EXPECT_TRUE(msgs.saw(kChangedElsewhereMessage, orders::kConvertTitle));
+    EXPECT_FALSE(msgs.saw(QStringLiteral("轉入產品資料檔成功!!")));
+    EXPECT_EQ(countRows("產品資料"), products);
+    EXPECT_EQ(a.txt產品代號->text(), b.txt產品代號->text());
+    EXPECT_EQ(cell("select 產品代號 from 訂單資料"), b.txt產品代號->text());
 }
 
 TEST_F(WorkOrderForm, EveryBoxOnTheTabsNamesAColumnTheStoreWrites)

@@ -157,7 +157,8 @@ TEST_F(FinishedGoodsForms, AReceiptFromAWorkOrderIsSavedEditedAndDeletedWithTheS
     key(Qt::Key_F3);
     EXPECT_TRUE(msgs.saw(S("資料刪除完畢!")));
     EXPECT_EQ(stock("P1"), S("5"));
-    EXPECT_TRUE(msgs.saw(S("資料庫無任何資料, 請先新增資料!")));
+    // The last receipt went: its delete's message is the only one.
+    EXPECT_FALSE(msgs.saw(S("資料庫無任何資料, 請先新增資料!")));
 }
 
 TEST_F(FinishedGoodsForms, AnIssueBeyondTheStockIsRefusedAndTheQuantityBoxTakesTheFocus)

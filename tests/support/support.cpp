@@ -192,6 +192,14 @@ bool MessageRecorder::saw(const QString &text, const QString &title) const
     return false;
 }
 
+std::string MessageRecorder::said() const
+{
+    QStringList texts;
+    for (const ShownMessage &m : m_shown)
+        texts << m.title + QStringLiteral(": ") + m.text;
+    return texts.join(QStringLiteral(" | ")).toStdString();
+}
+
 ModalAnswerer::ModalAnswerer(ModalHandler handler)
 {
     auto count = m_count;

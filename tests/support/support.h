@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/db/statement.h"
@@ -106,6 +107,8 @@ public:
     bool saw(const QString &text) const;
     bool saw(const QString &text, const QString &title) const;
     QString last() const { return m_shown.empty() ? QString() : m_shown.back().text; }
+    // Every message shown, "title: text" joined by " | ", for a failure's note.
+    std::string said() const;
     void clear() { m_shown.clear(); }
 
 private:
