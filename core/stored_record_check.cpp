@@ -22,30 +22,38 @@ QString comparedText(const QVariant &v)
 
 QByteArray bytesOf(const QVariant &v) { return v.isNull() || !v.isValid() ? QByteArray() : v.toByteArray(); }
 
-QByteArray sha1Of(const QVariant &v)
+// Bytes as the check compares them: their MD5 digest in hexadecimal, as the
+// engine gives it of the stored bytes (so a picture is never read to be
+// compared); no bytes, none.
+QString digestOf(const QVariant &shown)
 {
-    const QByteArray bytes = bytesOf(v);
-    return bytes.isEmpty() ? QByteArray() : QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    if (shown.metaType() == QMetaType::fromType<Digest>())
+        return shown.value<Digest>().md5;
+    const QByteArray bytes = bytesOf(shown);
+    return bytes.isEmpty() ? QString() : QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
-bool isDigest(const QVariant &v) { return v.metaType() == QMetaType::fromType<Digest>(); }
+QString storedDigest(const QVariant &stored) { return stored.isNull() || !stored.isValid() ? QString() : stored.toString(); }
 
-bool sameBytes(const QVariant &stored, const QVariant &shown)
+// A column as the check reads it under `alias`: bytes by their digest.
+QString readColumn(const Part &part, const QString &alias, const QString &col)
 {
-    if (isDigest(shown))
-        return sha1Of(stored) == shown.value<Digest>().sha1;
-    return bytesOf(stored) == bytesOf(shown);
+    const QString column = (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) + quoted(col);
+    if (!part.binaryColumns.contains(col))
+        return column;
+    return QStringLiteral("case when length(%1) > 0 then md5(%1) end").arg(column);
 }
 
-// A row as the comparison sees its values, for rows compared without an order.
-QString comparedRow(const Part &part, const std::function<QVariant(qsizetype)> &value)
+// A row as the comparison sees its values, for rows compared without an
+// order (`stored`: as the check read them).
+QString comparedRow(const Part &part, bool stored, const std::function<QVariant(qsizetype)> &value)
 {
     QStringList out;
     for (qsizetype i = 0; i < part.columns.size(); ++i) {
         const QString &col = part.columns.at(i);
         const QVariant v = value(i);
         if (part.binaryColumns.contains(col))
-            out << QString::fromLatin1((isDigest(v) ? v.value<Digest>().sha1 : sha1Of(v)).toHex());
+            out << (stored ? storedDigest(v) : digestOf(v));
         else if (part.numericColumns.contains(col))
             out << QString::number(vb::RoundHalfAway(ValueNumber(v), 4), 'g', 17);
         else
@@ -59,7 +67,7 @@ bool sameRow(const Part &part, const RowArray &rows, int row, int first, const Q
     int at = first;
     for (const QString &col : part.columns) {
         const QVariant &stored = rows(at++, row);
-        if (part.binaryColumns.contains(col) ? !sameBytes(stored, shown.value(col))
+        if (part.binaryColumns.contains(col) ? storedDigest(stored) != digestOf(shown.value(col))
                                              : !sameValue(stored, shown.value(col), part.numericColumns.contains(col)))
             return false;
     }
@@ -85,7 +93,7 @@ bool sameValue(const QVariant &stored, const QVariant &shown, bool numeric)
     return comparedText(stored) == comparedText(shown);
 }
 
-QVariant digest(const QVariant &bytes) { return QVariant::fromValue(Digest{sha1Of(bytes)}); }
+QVariant digest(const QVariant &bytes) { return QVariant::fromValue(Digest{digestOf(bytes)}); }
 
 void refuseIfRowOvertaken(db::Connection &c, const QString &table, const QStringList &columns,
                           const QVariantList &shown, const QStringList &binaryColumns)
@@ -114,13 +122,15 @@ QVariantMap refuseIfOvertaken(db::Connection &c, const Shape &shape, const QStri
             from += QStringLiteral(" left join (select * from %1 order by rowid limit 1) h on 1 = 1")
                         .arg(quoted(shape.header.table));
     }
-    for (const QString &col : shape.header.columns + alsoRead)
+    for (const QString &col : shape.header.columns)
+        picked << readColumn(shape.header, QStringLiteral("h"), col);
+    for (const QString &col : alsoRead)
         picked << QStringLiteral("h.") + quoted(col);
     for (size_t i = 0; i < shape.sideRows.size(); ++i) {
         const Part &side = shape.sideRows[i];
         const QString alias = QStringLiteral("s%1").arg(i);
         for (const QString &col : side.columns)
-            picked << alias + QLatin1Char('.') + quoted(col);
+            picked << readColumn(side, alias, col);
         const QString on = rowsOf(side, alias, key, params);
         from += QStringLiteral(" left join %1 %2 on %3").arg(quoted(side.table), alias, on);
     }
@@ -137,7 +147,7 @@ QVariantMap refuseIfOvertaken(db::Connection &c, const Shape &shape, const QStri
             from += QStringLiteral(" left join %1 l on %2").arg(quoted(lines.table), on);
         }
         for (const QString &col : lines.columns)
-            picked << QStringLiteral("l.") + quoted(col);
+            picked << readColumn(lines, QStringLiteral("l"), col);
         if (!lines.sequenceColumn.isEmpty())
             order = QStringLiteral(" order by l.") + quoted(lines.sequenceColumn);
     }
@@ -170,9 +180,9 @@ QVariantMap refuseIfOvertaken(db::Connection &c, const Shape &shape, const QStri
             // A list its table holds alone has no order of its own.
             QStringList storedRows, shownRows;
             for (int i = 0; i < stored; ++i) {
-                storedRows << comparedRow(lines, [&](qsizetype c) { return r(at + 1 + int(c), i); });
+                storedRows << comparedRow(lines, true, [&](qsizetype c) { return r(at + 1 + int(c), i); });
                 const QVariantMap &line = shown.lines.at(i);
-                shownRows << comparedRow(lines, [&](qsizetype c) { return line.value(lines.columns.at(c)); });
+                shownRows << comparedRow(lines, false, [&](qsizetype c) { return line.value(lines.columns.at(c)); });
             }
             storedRows.sort();
             shownRows.sort();
@@ -188,7 +198,7 @@ QVariantMap refuseIfOvertaken(db::Connection &c, const Shape &shape, const QStri
         const QList<QVariantMap> lines = shown.sideLines.value(more.table);
         QStringList cols{QStringLiteral("1")};
         for (const QString &col : more.columns)
-            cols << quoted(col);
+            cols << readColumn(more, QString(), col);
         const RowArray m = c.select(QStringLiteral("select %1 from %2 where %3 = ? order by %4")
                                         .arg(cols.join(QLatin1Char(',')), quoted(more.table), quoted(more.keyColumn),
                                              quoted(more.sequenceColumn)),

@@ -71,7 +71,7 @@ bool sameValue(const QVariant &stored, const QVariant &shown, bool numeric);
 
 // What a screen keeps of stored bytes for the check, in place of the bytes.
 struct Digest {
-    QByteArray sha1;  // empty: no bytes
+    QString md5;  // hexadecimal; empty: no bytes
 };
 QVariant digest(const QVariant &bytes);
 

@@ -1,5 +1,6 @@
 #include "platform/db/dialect.h"
 
+#include <QCryptographicHash>
 #include <QSqlDatabase>
 
 #include <sqlite3.h>
@@ -108,12 +109,30 @@ void valFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
 }
 
+// The server's md5(): the digest of a value's bytes (a text's in UTF-8) as
+// 32 hexadecimal digits, so a check can compare a picture without reading it.
+void md5Function(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const void *data = sqlite3_value_type(argv[0]) == SQLITE_BLOB ? sqlite3_value_blob(argv[0])
+                                                                   : static_cast<const void *>(sqlite3_value_text(argv[0]));
+    const QByteArray hex = QCryptographicHash::hash(QByteArrayView(static_cast<const char *>(data),
+                                                                   sqlite3_value_bytes(argv[0])),
+                                                    QCryptographicHash::Md5)
+                               .toHex();
+    sqlite3_result_text(ctx, hex.constData(), int(hex.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 void addFileFunctions(sqlite3 *handle)
 {
-    sqlite3_create_function_v2(handle, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                               valFunction, nullptr, nullptr, nullptr);
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(handle, "val", 1, flags, nullptr, valFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "md5", 1, flags, nullptr, md5Function, nullptr, nullptr, nullptr);
 }
 
 const Dialect &fileDialect()
