@@ -15,6 +15,8 @@ QStringList TablesKeptBy(ClearingMode mode)
 bool ClearDatabaseData(ClearingMode mode, const db::ProgressFn &progress)
 {
     const QStringList kept = TablesKeptBy(mode);
+    // Other workstations' saves wait for it as long as it runs.
+    const db::MaintenanceMark mark(QStringLiteral("資料清除"));
     db::Connection c;
     db::Transaction t(c);
     const QStringList list = c.tables();

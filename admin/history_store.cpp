@@ -66,6 +66,8 @@ bool DeleteHistory(const QString &yearMonth, const db::ProgressFn &progress)
 {
     const QString cutOff = HistoryCutOff(yearMonth);
     const QString invoiceCutOff = InvoiceHistoryCutOff(yearMonth);
+    // Other workstations' saves wait for it as long as it runs.
+    const db::MaintenanceMark mark(QStringLiteral("歷史資料刪除"));
     db::Connection c;
     db::Transaction t(c);
     for (int i = 0; i < kStepCount; ++i) {

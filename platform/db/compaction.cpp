@@ -1,4 +1,5 @@
 #include "platform/db/compaction.h"
+
 #include "platform/db/maintenance.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/live_lock.h"
 #include "platform/db/row_inserter.h"
+#include "platform/db/waits.h"
 
 namespace db {
 
@@ -592,6 +594,7 @@ MaintenanceResult replaceServerContent(const ContentFillFn &fill, const Progress
 
 MaintenanceResult reorganiseDatabase(const ProgressFn &progress)
 {
+    const MaintenanceMark mark(QStringLiteral("資料重整"));
     if (currentEngine() == Engine::Server)
         return reorganiseServer(progress);
     return compactDatabase(databaseFile(), progress);
@@ -599,6 +602,7 @@ MaintenanceResult reorganiseDatabase(const ProgressFn &progress)
 
 MaintenanceResult backupDatabase(const QString &target, const ProgressFn &progress)
 {
+    const MaintenanceMark mark(QStringLiteral("資料備份"));
     if (currentEngine() == Engine::Server)
         return backupServer(target, progress);
     return writeBackupCopy(databaseFile(), target, progress);
@@ -606,6 +610,7 @@ MaintenanceResult backupDatabase(const QString &target, const ProgressFn &progre
 
 MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &progress)
 {
+    const MaintenanceMark mark(QStringLiteral("資料轉檔"));
     if (currentEngine() == Engine::Server)
         return replaceServerContent(fill, progress);
     return rewriteDatabase(databaseFile(), [&](const QString &newFile) {

@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/db/db.h"
+#include "platform/db/maintenance.h"
 #include "platform/db/waits.h"
 #include "tests/support/support.h"
 
@@ -148,6 +151,38 @@ TEST_F(Waits, ASaveGivenUpBehindMaintenanceSaysNothingWasSaved)
     // The next save goes through as any other.
     display.giveUp = false;
     EXPECT_FALSE(save(&ms).has_value());
+}
+
+} // namespace
+
+namespace {
+
+// While a maintenance tool runs, another workstation learns which one; once
+// it is over, none.
+TEST_F(Waits, AMaintenanceToolSaysItRunsForAsLongAsItRuns)
+{
+    QTemporaryDir out;
+    const struct {
+        const char *tool;
+        std::function<db::MaintenanceResult(const db::ProgressFn &)> run;
+    } tools[] = {
+        {"資料重整", [](const db::ProgressFn &p) { return db::reorganiseDatabase(p); }},
+        {"資料備份", [&](const db::ProgressFn &p) { return db::backupDatabase(out.filePath("backup.db"), p); }},
+    };
+    for (const auto &t : tools) {
+        SCOPED_TRACE(t.tool);
+        QString seen;
+        const db::MaintenanceResult r = t.run([&](const db::Progress &) {
+            if (seen.isEmpty())
+                asAnotherProgram([&] { seen = db::maintenanceRunning(); });
+            return true;
+        });
+        EXPECT_TRUE(r.done()) << r.error.toStdString();
+        EXPECT_EQ(seen, QString::fromUtf8(t.tool));
+        QString after = QStringLiteral("?");
+        asAnotherProgram([&] { after = db::maintenanceRunning(); });
+        EXPECT_EQ(after, "");
+    }
 }
 
 } // namespace
