@@ -1,0 +1,66 @@
+// The window a wait for the database shows: what it says, a wait cursor, the
+// give-up button only behind maintenance, and no timer of the program's
+// running while it waits (one could reach the database being waited for).
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/database_wait.h"
+
+TEST(DatabaseWait, SaysWhatItWaitsForAndOffersToGiveUpOnlyBehindMaintenance)
+{
+    const struct {
+        db::WaitState wait;
+        const char *says;
+    } cases[] = {
+        {{db::WaitFor::Server, {}, 1200, false}, "等候資料庫伺服器回應中… (已等候 1 秒)"},
+        {{db::WaitFor::OtherSave, {}, 3400, false}, "另一部電腦正在儲存資料, 等候中… (已等候 3 秒)"},
+        {{db::WaitFor::Maintenance, QStringLiteral("資料重整"), 16000, true}, "另一部電腦正在執行「資料重整」"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.says);
+        DatabaseWaitWindow display;
+        EXPECT_FALSE(display.show(c.wait));
+        ASSERT_TRUE(display.window());
+        EXPECT_TRUE(display.window()->isVisible());
+        EXPECT_TRUE(display.window()->findChild<QLabel *>()->text().startsWith(QString::fromUtf8(c.says)));
+        EXPECT_EQ(display.window()->findChild<QPushButton *>()->isVisible(), c.wait.canGiveUp);
+        ASSERT_TRUE(QApplication::overrideCursor());
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        display.hide();
+        EXPECT_FALSE(display.window());
+        EXPECT_FALSE(QApplication::overrideCursor());
+    }
+}
+
+TEST(DatabaseWait, TheGiveUpButtonEndsTheWaitAndNoTimerRunsMeanwhile)
+{
+    DatabaseWaitWindow display;
+    int fired = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
+    timer.start();
+    const db::WaitState wait{db::WaitFor::Maintenance, QStringLiteral("資料備份"), 2000, true};
+    EXPECT_FALSE(display.show(wait));
+    QTest::qWait(0);
+    fired = 0;
+    QTest::mouseClick(display.window()->findChild<QPushButton *>(), Qt::LeftButton);
+    for (int i = 0; i < 20; ++i) {
+        QThread::msleep(5);
+        display.show(wait);
+    }
+    EXPECT_TRUE(display.show(wait));
+    EXPECT_EQ(fired, 0) << "a timer ran while the program waited";
+    display.hide();
+    // Once the program runs on, the window has gone by itself where the
+    // wait's end was not told.
+    display.show({db::WaitFor::OtherSave, {}, 1000, false});
+    QTest::qWait(500);
+    EXPECT_FALSE(display.window());
+}
