@@ -259,7 +259,7 @@ template <class Read>
 auto onProgramsReader(Read read)
 {
     db::ServerReader reader = db::takeReader();
-    PGconn *conn = db::server::pq::connectionOf(reader.db);
+    PGconn *conn = reader.link.get();
     auto idle = [&] { return conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE; };
     try {
         auto result = read(conn);
@@ -368,8 +368,8 @@ qint64 serverSelectOn(PGconn *conn, const QString &sql, const QVariantList &para
 // On the connection the program's own statements go by.
 qint64 serverSelectOnSession(const QString &sql, const QVariantList &params)
 {
-    db::Connection session;
-    return serverSelectOn(db::server::pq::connectionOf(session.handle()), sql, params, -1);
+    const db::Connection session;
+    return serverSelectOn(db::threadSession().link.get(), sql, params, -1);
 }
 
 qint64 serverSelect(const QString &sql, const QVariantList &params, qint64 maxRows)

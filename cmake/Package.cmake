@@ -12,9 +12,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-# The SQL drivers are Qt plugins, loaded by name: QSQLITE for the file,
-# QPSQL for a server.
-set(MAROVEL_SQL_DRIVER_PACKAGES libqt6sql6-sqlite libqt6sql6-psql)
+# The file's SQL driver is a Qt plugin, loaded by name (QSQLITE); a server
+# is reached through libpq, which the binary links.
+set(MAROVEL_SQL_DRIVER_PACKAGES libqt6sql6-sqlite)
 # Libqt6gui6 holds the xcb platform plugin itself; the screens need the CJK
 # fonts, and Qt's own dialogs their zh_TW translation (QLibraryInfo's path).
 set(_depends ${MAROVEL_SQL_DRIVER_PACKAGES}

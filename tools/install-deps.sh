@@ -6,7 +6,7 @@
 set -euo pipefail
 
 program=(build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libsqlite3-dev libsodium-dev libpq-dev
+  qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n libsqlite3-dev libsodium-dev libpq-dev
   fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai mdbtools)
 tests=(libgtest-dev libgmock-dev poppler-utils xvfb xauth postgresql postgresql-contrib)
 

@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 missing=()
-for p in postgresql postgresql-contrib libqt6sql6-psql; do
+for p in postgresql postgresql-contrib; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ] || ! command -v pg_virtualenv >/dev/null; then

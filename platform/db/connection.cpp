@@ -43,14 +43,13 @@ Connection::Connection(const QString &file)
 
 Connection::~Connection()
 {
-    if (!m_db.isValid())
-        return;
     if (m_engine == Engine::Server) {
         // The thread's connection stays open for the next action.
-        m_db = QSqlDatabase();
         leaveSession();
         return;
     }
+    if (!m_db.isValid())
+        return;
     if (m_keep && file::keepIdle(m_db, m_name, m_identity))
         return;
     closeConnection(m_db, m_name);
@@ -63,7 +62,7 @@ DbError Connection::errorOf(const QSqlError &e, const QString &sql) const { retu
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
 {
     if (m_engine == Engine::Server)
-        return server::wholeQuery(m_db.driver(), server::run(*this, sql, params));
+        return server::wholeQuery(server::run(*this, sql, params));
     return file::exec(*this, sql, params);
 }
 
@@ -118,6 +117,30 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
     return {};
 }
 
+bool Connection::prepares(const QString &sql, QString *why)
+{
+    if (m_engine != Engine::Server) {
+        QSqlQuery q(m_db);
+        if (q.prepare(sql))
+            return true;
+        if (why)
+            *why = q.lastError().text();
+        return false;
+    }
+    ServerSession &s = threadSession();
+    if (s.transactions == 0 && knownToBeGone(s)) {
+        openSession(s);
+        ServerSessionAccess::useSessionConnection(*this);
+    }
+    PGconn *conn = s.link.get();
+    const server::pq::Result prepared = server::pq::prepare(conn, "", server::pq::numbered(sql, nullptr).constData());
+    if (server::pq::succeeded(prepared.get()))
+        return true;
+    if (why)
+        *why = QString::fromUtf8(PQresultErrorMessage(prepared.get()));
+    return false;
+}
+
 void Connection::execScript(const QString &script)
 {
     if (m_engine == Engine::Server) {
@@ -141,8 +164,8 @@ int connectionsInUse()
     const auto own = std::count_if(names.cbegin(), names.cend(), [](const QString &n) {
         return n.startsWith(QLatin1String("marovel-")) && !n.startsWith(QLatin1String("marovel-test-"));
     });
-    return int(qsizetype(own) - file::idleConnections() - spareReaders()
-               - (threadSession().name.isEmpty() ? 0 : 1));
+    return int(qsizetype(own) - file::idleConnections() + server::openLinks() - spareReaders()
+               - (threadSession().link ? 1 : 0));
 }
 
 void closeIdleConnections()

@@ -89,6 +89,10 @@ public:
                          bool *more = nullptr);
     // First column of the first row, or an invalid QVariant when none.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Whether the engine takes the statement as written, its values left
+    // unbound (a check of the statements the forms keep); `why` says what
+    // it refused.
+    bool prepares(const QString &sql, QString *why = nullptr);
     // Runs a script of several statements separated by ";" (no bound values).
     void execScript(const QString &script);
 

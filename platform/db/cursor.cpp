@@ -76,7 +76,7 @@ struct Cursor::ServerRows {
     // is being read, so the server makes it meanwhile.
     qint64 askedRows = 0;
 
-    PGconn *connection() const { return reader.db.isOpen() ? server::pq::connectionOf(reader.db) : nullptr; }
+    PGconn *connection() const { return reader.link.get(); }
 
     // The first round trip, in one pipeline: the transaction, the cursor
     // with its values bound, and the first `firstFetch` rows. The rows'

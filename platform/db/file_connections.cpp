@@ -43,6 +43,7 @@ struct IdleConnection {
     QString name;
     QSqlDatabase db;
     std::optional<FileIdentity> identity;
+    void close() { closeConnection(db, name); }
 };
 constexpr size_t kIdleConnections = 2;
 

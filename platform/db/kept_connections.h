@@ -1,5 +1,5 @@
 #pragma once
-// The Qt connections this folder names, keeps open between actions and
+// The connections this folder names, keeps open between actions and
 // closes: per thread, and before the application goes.
 
 #include <QSqlDatabase>
@@ -22,7 +22,7 @@ struct KeptConnections {
     void close()
     {
         for (Kept &c : list)
-            closeConnection(c.db, c.name);
+            c.close();
         list.clear();
     }
     ~KeptConnections() { close(); }

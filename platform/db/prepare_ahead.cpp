@@ -1,7 +1,5 @@
 #include "platform/db/prepare_ahead.h"
 
-#include <QSqlDriver>
-#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -21,11 +19,10 @@ namespace {
 struct PreparedWork {
     std::thread worker;
     std::thread::id owner;
-    QThread *ownerThread = nullptr;
     std::optional<DbError> error;
     // The server connection it opened, with what its session knows.
     QString conninfo, name;
-    QSqlDatabase db;
+    server::Link link;
     bool unanswered = false;
     QHash<QString, QList<bool>> nullWhenEmpty;
     QHash<Oid, bool> textTypes;
@@ -39,7 +36,6 @@ void prepareAhead(std::function<void()> prepare)
     waitForPrepared();
     auto *p = new PreparedWork;
     p->owner = std::this_thread::get_id();
-    p->ownerThread = QThread::currentThread();
     p->worker = std::thread([p, prepare = std::move(prepare)] {
         try {
             prepare();
@@ -51,17 +47,14 @@ void prepareAhead(std::function<void()> prepare)
         // The connection goes to the thread that asked, as this thread's
         // would be: open, in no transaction.
         ServerSession &s = threadSession();
-        if (!s.name.isEmpty() && !s.lost && s.transactions == 0 && s.users == 0 && s.db.isOpen()) {
-            if (QSqlDriver *driver = s.db.driver())
-                driver->moveToThread(p->ownerThread);
+        if (!s.name.isEmpty() && !s.lost && s.transactions == 0 && s.users == 0 && s.link) {
             p->conninfo = s.conninfo;
             p->name = s.name;
-            p->db = s.db;
+            p->link = std::move(s.link);
             p->unanswered = s.unanswered;
             p->nullWhenEmpty = s.nullWhenEmpty;
             p->textTypes = s.textTypes;
             s.name.clear();
-            s.db = QSqlDatabase();
         }
         closeIdleConnections();
     });
@@ -81,7 +74,7 @@ void waitForPrepared()
         s.close();
         s.conninfo = done->conninfo;
         s.name = done->name;
-        s.db = done->db;
+        s.link = std::move(done->link);
         s.unanswered = done->unanswered;
         s.nullWhenEmpty = done->nullWhenEmpty;
         s.textTypes = done->textTypes;

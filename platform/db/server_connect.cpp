@@ -3,16 +3,20 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
-#include <QSqlError>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
 
 #include <libpq-fe.h>
 
 #include "platform/db/connection.h"
 #include "platform/db/db_log.h"
 #include "platform/db/engine_errors.h"
-#include "platform/db/kept_connections.h"
 #include "platform/db/server_choice.h"
 #include "platform/db/server_libpq.h"
+#include "platform/db/wait_watch.h"
 
 namespace db::server {
 
@@ -94,28 +98,66 @@ QString withWaitBounds(const QString &conninfo)
 
 } // namespace
 
-QSqlDatabase openServerConnection(const QString &name, const QString &conninfo)
+namespace {
+
+std::atomic<int> g_links{0};
+
+// The connect_timeout libpq would keep itself, which a connection made
+// step by step keeps here: the setting's, or the environment's.
+int connectTimeoutMs(PGconn *c)
 {
-    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    if (!d.isValid()) {
-        d = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-        const QString text = QStringLiteral("無法使用資料庫伺服器: Qt 的 PostgreSQL 驅動程式 (QPSQL) 未安裝");
-        logError(QStringLiteral("connect"), text);
-        throw DbError(text);
+    int seconds = 0;
+    if (PQconninfoOption *options = PQconninfo(c)) {
+        for (PQconninfoOption *o = options; o->keyword; ++o)
+            if (o->val && qstrcmp(o->keyword, "connect_timeout") == 0)
+                seconds = QByteArray(o->val).toInt();
+        PQconninfoFree(options);
     }
-    d.setConnectOptions(withWaitBounds(conninfo));
-    if (!d.open()) {
-        const QSqlError e = d.lastError();
-        d = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-        const QString driverText = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+    // libpq takes less than two seconds as two.
+    return seconds <= 0 ? 0 : std::max(seconds, 2) * 1000;
+}
+
+} // namespace
+
+void Finish::operator()(PGconn *c) const
+{
+    PQfinish(c);
+    --g_links;
+}
+
+int openLinks() { return g_links; }
+
+Link openServerConnection(const QString &conninfo)
+{
+    const QByteArray text = withWaitBounds(conninfo).toUtf8();
+    const char *const keys[] = {"dbname", nullptr};
+    const char *const values[] = {text.constData(), nullptr};
+    Link c(PQconnectStartParams(keys, values, 1));
+    if (c)
+        ++g_links;
+    auto refused = [&](const QString &driverText) {
         // The connection text holds no password: it may be logged.
         logError(QStringLiteral("connect ") + chosenServer(), driverText);
-        throw DbError(connectFailureText(conninfo, driverText), DbError::kNoConnection);
+        return DbError(connectFailureText(conninfo, driverText), DbError::kNoConnection);
+    };
+    if (!c)
+        throw refused(QStringLiteral("out of memory"));
+    // Step by step, so that a wait for the server is shown as any other.
+    const int timeoutMs = connectTimeoutMs(c.get());
+    waiting::Watch watch;
+    PostgresPollingStatusType state = PQstatus(c.get()) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        if (timeoutMs > 0 && watch.elapsed() >= timeoutMs)
+            throw refused(QStringLiteral("timeout expired"));
+        pollfd p{PQsocket(c.get()), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int ready = ::poll(&p, 1, 100);
+        watch.goesOn(WaitFor::Server);
+        if (ready != 0)
+            state = PQconnectPoll(c.get());
     }
-    closeAtExit();
-    return d;
+    if (state == PGRES_POLLING_FAILED || PQstatus(c.get()) != CONNECTION_OK)
+        throw refused(QString::fromUtf8(PQerrorMessage(c.get())).trimmed());
+    return c;
 }
 
 void boundSession(PGconn *c, bool writer)

@@ -1,11 +1,12 @@
 #pragma once
-// Connecting to the chosen server database through Qt's driver, with every
-// wait bounded.
+// Connecting to the chosen server database through libpq, with every wait
+// bounded and shown (waits.h).
 
-#include <QSqlDatabase>
 #include <QString>
 
 #include <libpq-fe.h>
+
+#include <memory>
 
 namespace db::server {
 
@@ -16,10 +17,18 @@ namespace db::server {
 // others' wait (kBusyTimeoutMs).
 constexpr int kIdleInTransactionMs = 10000;
 
-// A new connection to the chosen server database, named `name`, with the
-// connection text `conninfo` (the chosen one, or it with settings added);
-// throws DbError when the driver is missing or the server refuses.
-QSqlDatabase openServerConnection(const QString &name, const QString &conninfo);
+struct Finish {
+    void operator()(PGconn *c) const;
+};
+// A server connection of the program's own, closed when it goes.
+using Link = std::unique_ptr<PGconn, Finish>;
+
+// A new connection with the connection text `conninfo`; throws DbError
+// when the server refuses or cannot be reached within connect_timeout.
+Link openServerConnection(const QString &conninfo);
+
+// The program's server connections open now, in every thread.
+int openLinks();
 
 // Bounds the new session `c` on the server's side, in one statement: an
 // idle transaction (kIdleInTransactionMs), the server's keepalives towards a

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
-#include <QSqlDriver>
 #include <QTime>
 
 #include <poll.h>
@@ -112,16 +111,6 @@ QString timeText(Cell kind, const char *v)
 
 } // namespace
 
-PGconn *connectionOf(const QSqlDatabase &db)
-{
-    if (!db.isValid() || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    // Qt names the type by libpq's struct or by its typedef.
-    if (v.isValid() && (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0))
-        return *static_cast<PGconn *const *>(v.data());
-    return nullptr;
-}
 
 namespace {
 
@@ -313,7 +302,7 @@ QSqlError errorOf(PGconn *conn, const PGresult *r)
         code = QString::fromLatin1(state ? state : "");
         text += QStringLiteral("(%1)").arg(code);
     }
-    return QSqlError(QStringLiteral("QPSQL: Unable to execute statement"), text, QSqlError::StatementError, code);
+    return QSqlError(QStringLiteral("the server refused the statement"), text, QSqlError::StatementError, code);
 }
 
 QString replaceMarks(const QString &sql, const std::function<QString(qsizetype)> &mark, qsizetype *marks)

@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
@@ -31,10 +30,6 @@ struct ClearResult {
 };
 // A result, cleared when it goes.
 using Result = std::unique_ptr<PGresult, ClearResult>;
-
-// The libpq connection behind a connection of Qt's driver; nullptr when it
-// has none.
-PGconn *connectionOf(const QSqlDatabase &db);
 
 // libpq's calls that wait for the server's answer, waiting as the program
 // waits (waits.h): a wait of more than a moment is shown, and a wait for

@@ -10,7 +10,8 @@ namespace {
 
 class WholeResult final : public QSqlResult {
 public:
-    WholeResult(const QSqlDriver *driver, pq::Result r) : QSqlResult(driver)
+    // No driver stands behind it: the rows are all here.
+    explicit WholeResult(pq::Result r) : QSqlResult(nullptr)
     {
         m_affected = r ? QByteArrayView(PQcmdTuples(r.get())).toInt() : 0;
         const bool rows = r && PQresultStatus(r.get()) == PGRES_TUPLES_OK;
@@ -51,9 +52,6 @@ private:
 
 } // namespace
 
-QSqlQuery wholeQuery(const QSqlDriver *driver, pq::Result result)
-{
-    return QSqlQuery(new WholeResult(driver, std::move(result)));
-}
+QSqlQuery wholeQuery(pq::Result result) { return QSqlQuery(new WholeResult(std::move(result))); }
 
 } // namespace db::server

@@ -8,10 +8,8 @@
 
 #include "platform/db/server_libpq.h"
 
-class QSqlDriver;
-
 namespace db::server {
 
-QSqlQuery wholeQuery(const QSqlDriver *driver, pq::Result result);
+QSqlQuery wholeQuery(pq::Result result);
 
 } // namespace db::server

@@ -20,7 +20,7 @@ thread_local KeptConnections<ServerReader> t_readers;
 bool rolledBack(ServerReader &r)
 {
     r.rollingBack = false;
-    PGconn *c = server::pq::connectionOf(r.db);
+    PGconn *c = r.link.get();
     if (!c)
         return false;
     if (PQpipelineStatus(c) != PQ_PIPELINE_OFF) {
@@ -43,7 +43,7 @@ bool answered(ServerReader &r)
 {
     if (!r.rollingBack)
         return true;
-    PGconn *c = server::pq::connectionOf(r.db);
+    PGconn *c = r.link.get();
     return !c || PQconsumeInput(c) == 0 || PQisBusy(c) == 0;
 }
 
@@ -55,13 +55,8 @@ ServerReader newReader()
     ServerReader reader;
     reader.conninfo = chosenServer();
     reader.name = name;
-    reader.db = server::openServerConnection(name, chosenServer());
-    try {
-        server::boundSession(server::pq::connectionOf(reader.db), false);
-    } catch (const DbError &) {
-        closeConnection(reader.db, name);
-        throw;
-    }
+    reader.link = server::openServerConnection(chosenServer());
+    server::boundSession(reader.link.get(), false);
     return reader;
 }
 
@@ -69,11 +64,10 @@ ServerReader takeReader()
 {
     auto &idle = t_readers.list;
     for (auto it = idle.begin(); it != idle.end();) {
-        if (it->conninfo == chosenServer() && it->db.isOpen()) {
+        if (it->conninfo == chosenServer() && it->link) {
             ++it;
             continue;
         }
-        closeConnection(it->db, it->name);
         it = idle.erase(it);
     }
     // A list refilled lets its cursor go just before it opens the next: the
@@ -91,7 +85,7 @@ ServerReader takeReader()
         idle.erase(idle.begin() + qsizetype(at));
         if (!r.rollingBack || rolledBack(r))
             return r;
-        closeConnection(r.db, r.name);
+        r.close();
         at = 0;
     }
     return newReader();
@@ -99,10 +93,8 @@ ServerReader takeReader()
 
 void giveBackReader(ServerReader r, bool healthy)
 {
-    if (!healthy || r.conninfo != chosenServer() || !r.db.isOpen() || t_readers.list.size() >= kIdleReaders) {
-        closeConnection(r.db, r.name);
+    if (!healthy || r.conninfo != chosenServer() || !r.link || t_readers.list.size() >= kIdleReaders)
         return;
-    }
     t_readers.list.push_back(std::move(r));
 }
 

@@ -24,8 +24,7 @@ ServerSession &threadSession() { return t_server; }
 
 void ServerSession::close()
 {
-    if (!name.isEmpty())
-        closeConnection(db, name);
+    link.reset();
     nullWhenEmpty.clear();
     textTypes.clear();
     name.clear();
@@ -40,23 +39,18 @@ void openSession(ServerSession &s)
 {
     s.close();
     const QString name = QStringLiteral("marovel-server-%1").arg(nextConnectionSerial());
-    QSqlDatabase d = server::openServerConnection(name, chosenServer());
+    server::Link link = server::openServerConnection(chosenServer());
+    server::boundSession(link.get(), true);
     s.name = name;
-    s.db = d;
+    s.link = std::move(link);
     s.conninfo = chosenServer();
-    try {
-        server::boundSession(server::pq::connectionOf(d), true);
-    } catch (const DbError &) {
-        s.close();
-        throw;
-    }
 }
 
 bool knownToBeGone(ServerSession &s)
 {
-    if (s.name.isEmpty() || s.lost || s.conninfo != chosenServer() || !s.db.isOpen())
+    if (s.name.isEmpty() || s.lost || s.conninfo != chosenServer() || !s.link)
         return true;
-    PGconn *c = server::pq::connectionOf(s.db);
+    PGconn *c = s.link.get();
     if (!c || PQstatus(c) == CONNECTION_BAD)
         return true;
     if (s.unanswered || PQtransactionStatus(c) != PQTRANS_IDLE)
@@ -75,7 +69,7 @@ void Connection::takeServerSession()
     if (!s.name.isEmpty() && s.unanswered) {
         // The answer came while the program went on; nobody waits for it.
         s.unanswered = false;
-        if (PGconn *c = server::pq::connectionOf(s.db))
+        if (PGconn *c = s.link.get())
             while (PGresult *answer = server::pq::nextResult(c))
                 PQclear(answer);
     }
@@ -84,7 +78,6 @@ void Connection::takeServerSession()
     if (s.transactions == 0 && knownToBeGone(s))
         openSession(s);
     m_name = s.name;
-    m_db = s.db;
     ++s.users;
 }
 
@@ -94,7 +87,7 @@ void sendUnanswered(const QString &sql)
     if (currentEngine() != Engine::Server || s.name.isEmpty() || s.lost || s.unanswered || s.users > 0 || s.transactions > 0
         || s.conninfo != chosenServer())
         return;
-    PGconn *c = server::pq::connectionOf(s.db);
+    PGconn *c = s.link.get();
     if (!c || PQtransactionStatus(c) != PQTRANS_IDLE)
         return;
     if (PQsendQuery(c, sql.toUtf8().constData())) {

@@ -4,12 +4,12 @@
 
 #include <QHash>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 
 #include <libpq-fe.h>
 
 #include "platform/db/connection.h"
+#include "platform/db/server_connect.h"
 
 namespace db {
 
@@ -20,7 +20,7 @@ namespace db {
 struct ServerSession {
     QString conninfo;
     QString name;
-    QSqlDatabase db;
+    server::Link link;
     bool lost = false;
     int transactions = 0;
     bool aborted = false;
@@ -55,11 +55,7 @@ void leaveSession();
 struct ServerSessionAccess {
     // The Connection uses the session's connection as it stands now (opened
     // anew since the Connection took it).
-    static void useSessionConnection(Connection &c)
-    {
-        c.m_name = threadSession().name;
-        c.m_db = threadSession().db;
-    }
+    static void useSessionConnection(Connection &c) { c.m_name = threadSession().name; }
 };
 
 // This thread's spare server connections for cursors. A cursor reads in a
@@ -69,7 +65,7 @@ struct ServerSessionAccess {
 struct ServerReader {
     QString conninfo;
     QString name;
-    QSqlDatabase db;
+    server::Link link;
     // The last cursor's rollback was sent and its answer is still to be
     // read: a cursor does not wait for it as it lets go.
     bool rollingBack = false;
@@ -77,6 +73,7 @@ struct ServerReader {
     // per type an extension made, whether it is text.
     QHash<QString, QList<bool>> nullWhenEmpty;
     QHash<Oid, bool> textTypes;
+    void close() { link.reset(); }
 };
 
 // Once this program has found the chosen server database in its schema (or

@@ -186,7 +186,7 @@ namespace {
 pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal)
 {
     ServerSession &s = threadSession();
-    PGconn *conn = s.name == c.name() && !s.lost && c.handle().isOpen() ? pq::connectionOf(c.handle()) : nullptr;
+    PGconn *conn = s.name == c.name() && !s.lost ? s.link.get() : nullptr;
     // After a lost connection every further statement of a write
     // transaction fails alike: nothing of it is written over a new
     // connection half-way.
@@ -311,7 +311,7 @@ QList<bool> nullWhenEmptyValues(ServerReader &reader, const QString &statement, 
     const auto known = reader.nullWhenEmpty.constFind(statement);
     if (known != reader.nullWhenEmpty.cend())
         return *known;
-    PGconn *conn = reader.db.isOpen() ? pq::connectionOf(reader.db) : nullptr;
+    PGconn *conn = reader.link.get();
     if (!conn)
         return {};
     qsizetype marks = 0;

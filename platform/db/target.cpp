@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <libpq-fe.h>
+
 #include <utility>
 #include <vector>
 
@@ -139,12 +141,19 @@ QString serverConnectionText(const QString &setting)
     for (const auto &[key, value] : pairs) {
         if (key.endsWith(QLatin1String("password"), Qt::CaseInsensitive))
             throw settingError(passwordRefusal());
-        // Qt's driver turns ";" in its connection options into spaces.
-        if (value.contains(QLatin1Char(';')) || key.contains(QLatin1Char(';')))
-            throw settingError(QStringLiteral("設定值不可含「;」"));
         parts << key + QLatin1Char('=') + quoted(value);
     }
-    return parts.join(QLatin1Char(' '));
+    // Refused only for what libpq cannot take (a key it does not know).
+    const QString text = parts.join(QLatin1Char(' '));
+    char *error = nullptr;
+    PQconninfoOption *taken = PQconninfoParse(text.toUtf8().constData(), &error);
+    if (!taken) {
+        const QString why = QString::fromUtf8(error ? error : "").trimmed();
+        PQfreemem(error);
+        throw settingError(QStringLiteral("資料庫伺服器不接受此設定 (%1)").arg(why));
+    }
+    PQconninfoFree(taken);
+    return text;
 }
 
 DatabaseChoice chooseDatabase(const QString &dataFolder)

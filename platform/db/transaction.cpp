@@ -54,7 +54,7 @@ Transaction::~Transaction()
             --session.transactions;
         // A connection that is gone took its transaction with it; nothing
         // is sent over another one.
-        PGconn *c = session.name == m_c.name() && !session.lost ? server::pq::connectionOf(m_c.handle()) : nullptr;
+        PGconn *c = session.name == m_c.name() && !session.lost ? session.link.get() : nullptr;
         if (c && PQstatus(c) == CONNECTION_OK) {
             countSent();
             server::pq::exec(c, "rollback");

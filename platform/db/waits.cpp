@@ -122,7 +122,7 @@ QString maintenanceRunning()
         return fileMaintenance();
     // Asked beside the session, which may be waiting for the writers' turn.
     ServerReader reader = takeReader();
-    PGconn *c = server::pq::connectionOf(reader.db);
+    PGconn *c = reader.link.get();
     const server::pq::Result r = server::pq::exec(
         c, QStringLiteral("select objid from pg_locks where locktype = 'advisory' and classid = %1 and objsubid = 2 "
                           "and granted and database = (select oid from pg_database where datname = current_database()) "

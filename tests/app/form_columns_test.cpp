@@ -144,8 +144,8 @@ TEST_F(FormColumns, EveryPickerStatementCompiles)
         for (const QString &sql : statements) {
             if (sql.isEmpty())
                 continue;
-            QSqlQuery q(c.handle());
-            EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString() << "\n" << sql.toStdString();
+            QString why;
+            EXPECT_TRUE(c.prepares(sql, &why)) << why.toStdString() << "\n" << sql.toStdString();
         }
     }
 }

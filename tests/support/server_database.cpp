@@ -4,13 +4,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <unistd.h>
+
+#include <mutex>
+#include <vector>
 
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
@@ -21,8 +22,6 @@ namespace {
 // The lock under which one test process makes the schema's template while
 // the others wait for it: its own key, not the writers'.
 constexpr qint64 kTemplateLockKey = 0x4D61726F76546DLL;
-
-const QString kAdminConnection = QStringLiteral("marovel-test-admin");
 
 // The server as the variable named it when the tests began (a test's data
 // folder names its own database through the variable later).
@@ -40,69 +39,73 @@ QString conninfoOf(const QString &database)
     return adminConninfo() + QStringLiteral(" dbname='%1'").arg(database);
 }
 
-void closeAdmin()
-{
-    if (!QSqlDatabase::contains(kAdminConnection))
-        return;
-    QSqlDatabase::database(kAdminConnection, false).close();
-    QSqlDatabase::removeDatabase(kAdminConnection);
-}
-
 // The server's own database the variable names, for making and dropping
 // the tests' databases: one connection per process, kept open.
-QSqlDatabase admin()
+std::mutex g_adminLock;
+PGconn *g_admin = nullptr;
+
+void closeAdmin()
 {
-    if (QSqlDatabase::contains(kAdminConnection)) {
-        QSqlDatabase d = QSqlDatabase::database(kAdminConnection, false);
-        if (d.isOpen())
-            return d;
-        closeAdmin();
-    }
-    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kAdminConnection);
-    d.setConnectOptions(adminConninfo());
-    if (!d.open()) {
-        const QString text = d.lastError().text();
-        d = QSqlDatabase();
+    PQfinish(g_admin);
+    g_admin = nullptr;
+}
+
+PGconn *admin()
+{
+    if (g_admin && PQstatus(g_admin) == CONNECTION_OK)
+        return g_admin;
+    closeAdmin();
+    g_admin = PQconnectdb(adminConninfo().toUtf8().constData());
+    if (PQstatus(g_admin) != CONNECTION_OK) {
+        const QString text = QString::fromUtf8(PQerrorMessage(g_admin));
         closeAdmin();
         throw DbError(QStringLiteral("cannot reach the test server: ") + text);
     }
     // "does not exist, skipping" and the like are no news to a test.
-    QSqlQuery(d).exec(QStringLiteral("set client_min_messages = warning"));
+    PQclear(PQexec(g_admin, "set client_min_messages = warning"));
     static bool registered = false;
     if (!registered) {
         registered = true;
         qAddPostRoutine(closeAdmin);
     }
-    return d;
+    return g_admin;
 }
 
-QSqlQuery adminExec(const QString &sql, const QVariantList &params = {})
+// Runs `sql` (its values as $1, $2, ...) on the admin connection; the rows
+// it gave. The server prepares no create or drop of a database: without
+// values a statement runs as it stands.
+int adminExec(const QString &sql, const QStringList &params = {})
 {
-    const auto run = [&](QSqlQuery &q) {
-        // The server prepares no create or drop of a database: those run as
-        // they stand.
-        if (params.isEmpty())
-            return q.exec(sql);
-        q.prepare(sql);
-        for (const QVariant &v : params)
-            q.addBindValue(v);
-        return q.exec();
+    const std::lock_guard<std::mutex> hold(g_adminLock);
+    const QByteArray text = sql.toUtf8();
+    std::vector<QByteArray> values;
+    std::vector<const char *> pointers;
+    for (const QString &p : params) {
+        values.push_back(p.toUtf8());
+        pointers.push_back(values.back().constData());
+    }
+    auto run = [&]() -> std::pair<int, QString> {
+        PGconn *c = admin();
+        PGresult *r = params.isEmpty() ? PQexec(c, text.constData())
+                                       : PQexecParams(c, text.constData(), int(pointers.size()), nullptr,
+                                                      pointers.data(), nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(r);
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        const std::pair<int, QString> out{ok ? PQntuples(r) : -1, QString::fromUtf8(PQresultErrorMessage(r))};
+        PQclear(r);
+        return out;
     };
-    QSqlQuery q(admin());
-    if (run(q))
-        return q;
+    const auto first = run();
+    if (first.first >= 0)
+        return first.first;
     // A server restarted since (a test restarts it) left the kept connection
     // dead: the statement runs once more on a new one. Any other failure
     // fails again alike.
-    const QSqlError first = q.lastError();
-    q = QSqlQuery();
     closeAdmin();
-    QSqlQuery again(admin());
-    if (!run(again))
-        throw DbError(first.text() == again.lastError().text() ? first.text()
-                                                               : first.text() + u'\n' + again.lastError().text(),
-                      0, false, sql);
-    return again;
+    const auto again = run();
+    if (again.first >= 0)
+        return again.first;
+    throw DbError(first.second == again.second ? first.second : first.second + u'\n' + again.second, 0, false, sql);
 }
 
 QString schemaScript() { return db::schemaText() + db::serverSchemaText(); }
@@ -122,8 +125,7 @@ QString schemaHash()
 
 bool databaseExists(const QString &name)
 {
-    QSqlQuery q = adminExec(QStringLiteral("select 1 from pg_database where datname = ?"), {name});
-    return q.next();
+    return adminExec(QStringLiteral("select 1 from pg_database where datname = $1"), {name}) > 0;
 }
 
 void makeTemplate(const QString &name)
@@ -192,15 +194,15 @@ QString serverSchemaTemplate()
         throw DbError(failure);
     try {
         const QString name = QStringLiteral("marovel_template_") + schemaHash();
-        adminExec(QStringLiteral("select pg_advisory_lock(?)"), {kTemplateLockKey});
+        adminExec(QStringLiteral("select pg_advisory_lock(%1)").arg(kTemplateLockKey));
         try {
             if (!databaseExists(name))
                 makeTemplate(name);
         } catch (...) {
-            adminExec(QStringLiteral("select pg_advisory_unlock(?)"), {kTemplateLockKey});
+            adminExec(QStringLiteral("select pg_advisory_unlock(%1)").arg(kTemplateLockKey));
             throw;
         }
-        adminExec(QStringLiteral("select pg_advisory_unlock(?)"), {kTemplateLockKey});
+        adminExec(QStringLiteral("select pg_advisory_unlock(%1)").arg(kTemplateLockKey));
         made = name;
         return made;
     } catch (const DbError &e) {

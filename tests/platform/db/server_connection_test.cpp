@@ -15,7 +15,10 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <functional>
 #include <future>
 #include <sched.h>
@@ -455,6 +458,55 @@ TEST_F(ServerConnection, AServerThatStopsAnsweringIsNoticedWithinHalfAMinuteAndN
     EXPECT_LT(noticedMs, 35000);
     EXPECT_EQ(count("代號 like 'N%'"), 0);
     EXPECT_EQ(count("代號 = 'B1'"), 1);
+}
+
+// A server that takes the connection but never answers it: the wait is shown
+// as any other, and ends at the setting's connect_timeout in the program's
+// words.
+TEST_F(ServerConnection, AConnectionTheServerNeverAnswersIsShownAndEndsAtItsTimeOut)
+{
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&at), size), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr *>(&at), &size), 0);
+    db::DatabaseChoice choice = db::currentDatabase();
+    const db::DatabaseChoice before = choice;
+    choice.conninfo = QStringLiteral("host=127.0.0.1 port=%1 dbname=marovel user=marovel connect_timeout=3 sslmode=disable")
+                          .arg(ntohs(at.sin_port));
+    db::useDatabase(choice);
+    struct Shown : db::WaitDisplay {
+        std::vector<db::WaitState> waits;
+        bool show(const db::WaitState &w) override
+        {
+            waits.push_back(w);
+            return false;
+        }
+        void hide() override {}
+    } display;
+    db::setWaitDisplay(&display);
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<DbError> error;
+    try {
+        db::scalar("select 1");
+    } catch (const DbError &e) {
+        error = e;
+    }
+    const qint64 ms = clock.elapsed();
+    db::setWaitDisplay(nullptr);
+    db::useDatabase(before);
+    ::close(silent);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->nativeCode(), DbError::kNoConnection);
+    EXPECT_TRUE(error->text().startsWith("無法連線到")) << error->text().toStdString();
+    EXPECT_GE(ms, 2500);
+    EXPECT_LT(ms, 8000);
+    ASSERT_FALSE(display.waits.empty()) << "the wait for the server was not shown";
+    EXPECT_EQ(display.waits.front().what, db::WaitFor::Server);
 }
 
 TEST_F(ServerConnection, TheSessionsBoundsGiveWayToWhatTheDatabaseOrTheSettingGives)

@@ -115,7 +115,7 @@ TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefusedWithoutShowi
         {"host=office SSLPassword = 'secret", true},
         {"host='office secret", false},
         {"postgresql://clerk@office:port/secret%zz", false},
-        {"dbname=a;b", false},
+        {"host=office nonsense=secret", false},
         {"justaword", false},
     };
     for (const auto &c : cases) {
@@ -130,6 +130,15 @@ TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefusedWithoutShowi
             EXPECT_EQ(e.text().contains("不可含密碼"), c.password) << c.setting << ": " << e.text().toStdString();
         }
     }
+}
+
+// Only what libpq cannot take is refused: a ";" is an ordinary character.
+TEST(DatabaseChoice, ASettingIsRefusedOnlyForWhatTheServersLibraryCannotTake)
+{
+    ScopedVariable v(db::kDatabaseVariable, "host=office dbname='a;b' application_name=櫃台");
+    const db::DatabaseChoice choice = db::chooseDatabase(QDir::tempPath());
+    EXPECT_EQ(choice.engine, db::Engine::Server);
+    EXPECT_TRUE(choice.conninfo.contains("dbname='a;b'")) << choice.conninfo.toStdString();
 }
 
 TEST(DatabaseChoice, TheDisplayTextNamesTheFile)
@@ -244,6 +253,16 @@ struct ServerTest : ::testing::Test {
     }
     void TearDown() override { server.reset(); }
 };
+
+// The server is reached through libpq alone: no Qt SQL driver holds any of
+// the program's server connections, the session's or a list's.
+TEST_F(ServerTest, NoQtSqlDriverOpensAServerConnection)
+{
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    db::Cursor cursor(QStringLiteral("select g from generate_series(1, 500) g"), {}, 40);
+    EXPECT_EQ(cursor.next(40).rowCount(), 40);
+    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty()) << QSqlDatabase::connectionNames().join(',').toStdString();
+}
 
 TEST_F(ServerTest, AnEmptyDatabaseGetsTheSchemaOnceAnEarlierOnesIsBroughtUpToDateAndANewerOnesRefused)
 {
