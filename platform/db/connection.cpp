@@ -62,7 +62,7 @@ DbError Connection::errorOf(const QSqlError &e, const QString &sql) const { retu
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
 {
     if (m_engine == Engine::Server)
-        return server::wholeQuery(server::run(*this, sql, params));
+        return server::wholeQuery(server::run(*this, sql, params, server::Call::Write));
     return file::exec(*this, sql, params);
 }
 
@@ -70,7 +70,7 @@ int Connection::execute(const QString &sql, const QVariantList &params, Refusal 
 {
     if (m_engine != Engine::Server)
         return exec(sql, params).numRowsAffected();
-    const server::pq::Result r = server::run(*this, sql, params, refusal);
+    const server::pq::Result r = server::run(*this, sql, params, server::Call::Write, refusal);
     return QByteArrayView(PQcmdTuples(r.get())).toInt();
 }
 

@@ -6,7 +6,10 @@
 
 namespace db::server {
 
-Rows readAll(Connection &c, const QString &sql, const QVariantList &params) { return Rows(run(c, sql, params)); }
+Rows readAll(Connection &c, const QString &sql, const QVariantList &params)
+{
+    return Rows(run(c, sql, params, Call::Read));
+}
 
 QString withoutEnd(const QString &sql)
 {

@@ -20,18 +20,6 @@ constexpr qsizetype kDescribedValues = 7000;
 
 namespace {
 
-// A statement that changes nothing the server keeps, so that it may run
-// again once its connection was lost: a read, or the start of a write
-// transaction (nothing of it is written yet).
-bool runsAgainSafely(const QString &sql)
-{
-    static const QRegularExpression read(QStringLiteral(R"(^\s*(?:select|with|show|begin)\b)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression writes(QStringLiteral(R"(\b(?:insert|update|delete|nextval|setval)\b)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return read.match(sql).hasMatch() && !writes.match(sql).hasMatch();
-}
-
 bool anyEmptyText(const QVariantList &params)
 {
     return std::any_of(params.begin(), params.end(), [](const QVariant &v) {
@@ -151,7 +139,7 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
 
 } // namespace
 
-pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal)
+pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Call call, Refusal refusal)
 {
     ServerSession &s = threadSession();
     if (s.transactions == 0) {
@@ -166,10 +154,10 @@ pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Re
     } catch (const DbError &e) {
         if (!e.isConnectionLost() || s.transactions > 0)
             throw;
-        if (!runsAgainSafely(sql)) {
-            // A single change sent when the connection went: the server
-            // may have made it before.
-            throw DbError(withServerText(QStringLiteral("與資料庫的連線中斷, 無法確定這項變更是否已寫入資料庫。"
+        if (call != Call::Read) {
+            // A statement other than a read sent when the connection went:
+            // the server may have made its change before.
+            throw DbError(withServerText(QStringLiteral("與資料庫的連線中斷, 無法確定這項作業是否已寫入資料庫。"
                                                         "請重新查詢確認後, 再決定是否重做!"),
                                          e.serverText()),
                           DbError::kOutcomeUnknown, false, sql);

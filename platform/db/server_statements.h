@@ -18,11 +18,19 @@ struct ServerReader;
 
 namespace server {
 
+// How a statement was called: a read (select, scalar, a range of rows) or
+// whatever else (exec, execute). Outside a write transaction a read whose
+// connection was lost runs once more on a new one, silently; anything else
+// never runs again (the server may have done it before the connection
+// went), whatever its text.
+enum class Call { Read, Write };
+
 // Runs one statement with bound values on the connection's server session
 // through libpq, as Connection::exec runs it (a row-changing one inside a
 // write transaction undoes itself alone when refused); throws DbError.
 // Nothing is left pending on the connection.
-pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal = Refusal::EndsTheSave);
+pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Call call,
+               Refusal refusal = Refusal::EndsTheSave);
 
 // Which of a statement's values go as Null when empty, asked of the server
 // on a cursor's reader connection once per statement.

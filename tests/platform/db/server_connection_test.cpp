@@ -198,6 +198,38 @@ TEST_F(ServerConnection, ASaveLostHalfWaySaysNothingWasSavedAndTheServersTextFol
     EXPECT_EQ(count(), 1);
 }
 
+// Whether a statement runs again once its connection is lost is decided by
+// how it was called: a read runs once more, silently, whatever its text; a
+// single write outside a transaction never does (the server may have made
+// it before the connection went), and says the change may be stored.
+TEST_F(ServerConnection, ALostReadRunsAgainAndALostSingleWriteNeverDoes)
+{
+    TcpProxy proxy(db::currentDatabase().conninfo);
+    throughProxy(proxy);
+    db::execute("insert into 客戶 (代號, 名稱) values ('R1', 'insert into')");
+    // A read whose text reads like a write.
+    proxy.cutAll();
+    EXPECT_EQ(db::scalar("select count(*) from 客戶 where 名稱 = 'insert into'").toInt(), 1);
+
+    // The write is made, then its connection is cut before the answer.
+    std::thread cut([&] {
+        QThread::msleep(400);
+        proxy.cutAll();
+    });
+    std::optional<DbError> error;
+    try {
+        db::execute("insert into 客戶 (代號) select 'W1' from pg_sleep(1.2)");
+    } catch (const DbError &e) {
+        error = e;
+    }
+    cut.join();
+    ASSERT_TRUE(error.has_value()) << "a write whose answer never came was reported done";
+    EXPECT_EQ(error->nativeCode(), DbError::kOutcomeUnknown);
+    EXPECT_TRUE(error->text().startsWith("與資料庫的連線中斷, 無法確定")) << error->text().toStdString();
+    QThread::msleep(1500);
+    EXPECT_EQ(count("代號 = 'W1'"), 1) << "the write was sent again";
+}
+
 TEST_F(ServerConnection, AServerThatCannotBeReachedIsToldInTheProgramsWordsUntilItIsBack)
 {
     TcpProxy proxy(db::currentDatabase().conninfo);
