@@ -162,7 +162,7 @@ public:
     {
         // Split at each ";" outside literals, comments and $$ bodies.
         QStringList out;
-        QString marked = outsideLiterals(script, true, [](const QString &plain) {
+        QString marked = outsideLiterals(script, SqlReader::Server, [](const QString &plain) {
             QString s = plain;
             return s.replace(QLatin1Char(';'), QChar(0x1e));
         });
@@ -187,7 +187,7 @@ public:
                                .hasMatch();
         bool orIgnore = false;
         bool ownKey = false;
-        QString out = outsideLiterals(doubleQuoted(statement), true, [table, &orIgnore, &ownKey](const QString &plain) {
+        QString out = outsideLiterals(doubleQuoted(statement), SqlReader::Server, [table, &orIgnore, &ownKey](const QString &plain) {
             using RE = QRegularExpression;
             const auto ci = RE::CaseInsensitiveOption;
             QString s = plain;

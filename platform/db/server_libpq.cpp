@@ -1,6 +1,7 @@
 #include "platform/db/server_libpq.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/sql_text.h"
 #include "platform/db/wait_watch.h"
 
 #include <QDate>
@@ -310,34 +311,17 @@ QString replaceMarks(const QString &sql, const std::function<QString(qsizetype)>
     QString out;
     out.reserve(sql.size() + 16);
     qsizetype next = 0;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        qsizetype end = -1;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            end = i + 1;
-            while (end < n && sql.at(end) != c)
-                ++end;
-            // A doubled quote inside is met as the end of one stretch and
-            // the start of the next.
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            end = sql.indexOf(QLatin1Char('\n'), i);
-            end = end < 0 ? n - 1 : end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            end = sql.indexOf(QLatin1String("*/"), i + 2);
-            end = end < 0 ? n - 1 : end + 1;
-        }
-        if (end >= 0) {
-            end = std::min(end, n - 1);
-            out += QStringView(sql).mid(i, end - i + 1);
-            i = end;
+    for (const SqlPiece &p : sqlPieces(sql, SqlReader::Server)) {
+        if (p.kind != SqlPiece::Plain) {
+            out += QStringView(sql).mid(p.start, p.end - p.start);
             continue;
         }
-        if (c == QLatin1Char('?')) {
-            out += mark(next++);
-            continue;
+        for (qsizetype i = p.start; i < p.end; ++i) {
+            if (sql.at(i) == QLatin1Char('?'))
+                out += mark(next++);
+            else
+                out += sql.at(i);
         }
-        out += c;
     }
     if (marks)
         *marks = next;

@@ -1,78 +1,42 @@
 #pragma once
-// SQL text walked outside its string literals, quoted names and comments,
-// as the dialects and the schema runner rewrite and read it.
+// SQL text as the program reads it before an engine does: one scanner finds
+// the string literals, quoted names, function bodies and comments, so that
+// what the dialects rewrite, what the server's statements are marked with
+// and what the schema runner reads is always the SQL outside them.
 
-#include <QRegularExpression>
 #include <QString>
 
-#include <algorithm>
+#include <vector>
 
 namespace db {
 
-// Where the quoted text or name opening at `i` ends (past its closing
-// quote; a doubled quote stays inside).
-inline qsizetype quotedEnd(const QString &sql, qsizetype i)
-{
-    const QChar q = sql.at(i);
-    const qsizetype n = sql.size();
-    qsizetype end = i + 1;
-    while (end < n) {
-        if (sql.at(end) == q) {
-            if (end + 1 < n && sql.at(end + 1) == q) {
-                end += 2;
-                continue;
-            }
-            break;
-        }
-        ++end;
-    }
-    return std::min(end + 1, n);
-}
+// Whose reading of the text: the file's (SQLite), or the server's, which
+// also has $tag$…$tag$ bodies, E'…' strings with backslash escapes and
+// nested block comments.
+enum class SqlReader { File, Server };
 
-// Calls `plain` for each stretch of `sql` outside string literals, quoted
-// names and comments, and copies the rest as it stands. `dollar` also
-// skips PostgreSQL's $tag$...$tag$ bodies.
+struct SqlPiece {
+    enum Kind { Plain, Text, Name, Body, Comment };
+    Kind kind;
+    qsizetype start;
+    qsizetype end;  // past its last character
+};
+
+// The whole of `sql` in pieces, in order; an unclosed literal, name, body
+// or comment runs to the end.
+std::vector<SqlPiece> sqlPieces(const QString &sql, SqlReader reader);
+
+// `sql` with each stretch of plain SQL replaced by what `plain` makes of
+// it; literals, names, bodies and comments stay as they stand.
 template <class Fn>
-inline QString outsideLiterals(const QString &sql, bool dollar, Fn plain)
+QString outsideLiterals(const QString &sql, SqlReader reader, Fn plain)
 {
     QString out;
-    QString run;
-    const qsizetype n = sql.size();
-    auto flush = [&] {
-        if (!run.isEmpty())
-            out += plain(run);
-        run.clear();
-    };
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        qsizetype end = -1;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            end = quotedEnd(sql, i);
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            end = sql.indexOf(QLatin1Char('\n'), i);
-            end = end < 0 ? n : end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            end = sql.indexOf(QLatin1String("*/"), i + 2);
-            end = end < 0 ? n : end + 2;
-        } else if (dollar && c == QLatin1Char('$')) {
-            static const QRegularExpression tag(QStringLiteral(R"(\G\$([A-Za-z_][A-Za-z_0-9]*)?\$)"));
-            const QRegularExpressionMatch m = tag.match(sql, i);
-            if (m.hasMatch()) {
-                const qsizetype close = sql.indexOf(m.captured(0), i + m.capturedLength());
-                end = close < 0 ? n : close + m.capturedLength();
-            }
-        }
-        if (end < 0) {
-            run += c;
-            ++i;
-            continue;
-        }
-        flush();
-        out += sql.mid(i, end - i);
-        i = end;
+    out.reserve(sql.size());
+    for (const SqlPiece &p : sqlPieces(sql, reader)) {
+        const QString piece = sql.mid(p.start, p.end - p.start);
+        out += p.kind == SqlPiece::Plain ? plain(piece) : piece;
     }
-    flush();
     return out;
 }
 

@@ -18,7 +18,7 @@ QString turnedLikes(const QString &sql)
     // table's copy of another's columns (create table t (like u)).
     static const QRegularExpression like(QStringLiteral(R"(([(,]\s*)?\blike\b)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    return outsideLiterals(sql, true, [](const QString &plain) {
+    return outsideLiterals(sql, SqlReader::Server, [](const QString &plain) {
         QString s;
         qsizetype done = 0;
         for (QRegularExpressionMatchIterator it = like.globalMatch(plain); it.hasNext();) {
@@ -45,49 +45,33 @@ struct Token {
 std::vector<Token> tokens(const QString &sql)
 {
     std::vector<Token> out;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == QLatin1Char('\'')) {
-            const qsizetype end = quotedEnd(sql, i);
-            out.push_back({Token::Other, i, end});
-            i = end;
-        } else if (c == QLatin1Char('"')) {
-            const qsizetype end = quotedEnd(sql, i);
-            out.push_back({Token::Quoted, i, end});
-            i = end;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (c == QLatin1Char('$')) {
-            static const QRegularExpression tag(QStringLiteral(R"(\G\$([A-Za-z_][A-Za-z_0-9]*)?\$)"));
-            const QRegularExpressionMatch m = tag.match(sql, i);
-            qsizetype end = i + 1;
-            if (m.hasMatch()) {
-                const qsizetype close = sql.indexOf(m.captured(0), i + m.capturedLength());
-                end = close < 0 ? n : close + m.capturedLength();
+    for (const SqlPiece &p : sqlPieces(sql, SqlReader::Server)) {
+        switch (p.kind) {
+        case SqlPiece::Comment: continue;
+        case SqlPiece::Name: out.push_back({Token::Quoted, p.start, p.end}); continue;
+        case SqlPiece::Text:
+        case SqlPiece::Body: out.push_back({Token::Other, p.start, p.end}); continue;
+        case SqlPiece::Plain: break;
+        }
+        qsizetype i = p.start;
+        while (i < p.end) {
+            const QChar c = sql.at(i);
+            if (c.isSpace()) {
+                ++i;
+            } else if (c == QLatin1Char('?')) {
+                out.push_back({Token::Mark, i, i + 1});
+                ++i;
+            } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c.isSurrogate()) {
+                qsizetype end = i + 1;
+                while (end < p.end && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')
+                                       || sql.at(end).isSurrogate() || sql.at(end) == QLatin1Char('$')))
+                    ++end;
+                out.push_back({Token::Word, i, end});
+                i = end;
+            } else {
+                out.push_back({Token::Other, i, i + 1});
+                ++i;
             }
-            out.push_back({Token::Other, i, end});
-            i = end;
-        } else if (c == QLatin1Char('?')) {
-            out.push_back({Token::Mark, i, i + 1});
-            ++i;
-        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c.isSurrogate()) {
-            qsizetype end = i + 1;
-            while (end < n && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')
-                               || sql.at(end).isSurrogate() || sql.at(end) == QLatin1Char('$')))
-                ++end;
-            out.push_back({Token::Word, i, end});
-            i = end;
-        } else {
-            out.push_back({Token::Other, i, i + 1});
-            ++i;
         }
     }
     return out;

@@ -23,6 +23,8 @@
 #include "platform/db/db.h"
 #include "platform/db/round_trips.h"
 #include "platform/db/dialect.h"
+#include "platform/db/server_libpq.h"
+#include "platform/db/sql_text.h"
 #include "platform/db/statement_as_sent.h"
 #include "tests/support/support.h"
 
@@ -192,6 +194,42 @@ TEST(ServerDialect, AScriptSplitsAtTopLevelSemicolonsOnly)
     EXPECT_TRUE(s[0].endsWith("default ';')"));
     EXPECT_TRUE(s[1].contains("delete from a; return null; end $$"));
     EXPECT_TRUE(s[2].startsWith("create table \"b;c\""));
+}
+
+// One reading of SQL text serves the marks sent to the server, the LIKEs
+// turned and the schema's statements: none of them looks inside a literal,
+// an escape string, a quoted name, a function body or a comment.
+TEST(SqlText, EveryReaderSkipsLiteralsNamesBodiesAndCommentsAlike)
+{
+    const struct {
+        const char *sql;
+        int marks;
+        const char *numbered;
+    } cases[] = {
+        {"select ? from t where a = 'it''s ?' and b = ?", 2, "select $1 from t where a = 'it''s ?' and b = $2"},
+        {"select E'it\\'s ?', ? from t", 1, "select E'it\\'s ?', $1 from t"},
+        {"select e'\\\\', ?", 1, "select e'\\\\', $1"},
+        {"select \"what?\" from t where x = ?", 1, "select \"what?\" from t where x = $1"},
+        {"select 1 -- why?\n, ?", 1, "select 1 -- why?\n, $1"},
+        {"select /* a /* nested ? */ still ? */ ?", 1, "select /* a /* nested ? */ still ? */ $1"},
+        {"do $$ begin perform ?; end $$; select ?", 1, "do $$ begin perform ?; end $$; select $1"},
+        {"do $f$ select '$$' ? $f$; select ?", 1, "do $f$ select '$$' ? $f$; select $1"},
+        {"select a$b$ from t where c = ?", 1, "select a$b$ from t where c = $1"},
+        {"select 'open ?", 0, "select 'open ?"},
+    };
+    for (const auto &c : cases) {
+        qsizetype marks = -1;
+        EXPECT_EQ(QString::fromUtf8(db::server::pq::numbered(QString::fromUtf8(c.sql), &marks)),
+                  QString::fromUtf8(c.numbered))
+            << c.sql;
+        EXPECT_EQ(marks, c.marks) << c.sql;
+    }
+    // The LIKE inside an escape string or a body is not the statement's.
+    EXPECT_EQ(db::server::statementAsSent("select E'a like b\\' like', x from t where y like ?", {"%A%"}),
+              "select E'a like b\\' like', x from t where y ilike ?");
+    // The file knows no dollar bodies: its reading goes on past a "$".
+    EXPECT_EQ(db::outsideLiterals("select $$ like $$", db::SqlReader::File, [](const QString &s) { return s.toUpper(); }),
+              "SELECT $$ LIKE $$");
 }
 
 struct AsSentCase {
