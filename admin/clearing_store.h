@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/db/progress.h"
+#include "platform/db/maintenance.h"
 
 enum class ClearingMode {
     Everything = 0,  // the lists go too

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/db/progress.h"
+#include "platform/db/maintenance.h"
 
 class QVariant;
 

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "platform/db/progress.h"
+#include "platform/db/maintenance.h"
 
 enum class ExportMasterKind { Customers = 0, Vendors = 1, Employees = 2 };
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "platform/db/progress.h"
+#include "platform/db/maintenance.h"
 
 // yyyMM + "31": every ROC date (yyyMMdd) of that month or earlier is not
 // greater as text.

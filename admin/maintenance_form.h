@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "platform/db/progress.h"
+#include "platform/db/maintenance.h"
 
 class QGroupBox;
 class QLabel;

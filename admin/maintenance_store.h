@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "platform/db/progress.h"
+#include "platform/db/maintenance.h"
 
 struct MaintenanceStamps {
     QString backup;       // 備份時間

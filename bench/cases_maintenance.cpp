@@ -17,7 +17,7 @@
 #include "admin/export_store.h"
 #include "admin/history_store.h"
 #include "admin/maintenance_store.h"
-#include "platform/db/compaction.h"
+#include "platform/db/file/maintenance.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/db.h"
 

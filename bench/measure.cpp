@@ -2,10 +2,10 @@
 #include "bench/measure.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/round_trips.h"
-#include "platform/db/server_session.h"
-#include "platform/db/server_libpq.h"
-#include "platform/db/statement_as_sent.h"
+#include "platform/db/server/round_trips.h"
+#include "platform/db/server/session.h"
+#include "platform/db/server/libpq.h"
+#include "platform/db/server/statement_as_sent.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>

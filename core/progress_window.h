@@ -7,7 +7,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
-#include "platform/db/progress.h"
+#include "platform/db/maintenance.h"
 
 class QProgressDialog;
 class QPushButton;

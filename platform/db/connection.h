@@ -22,7 +22,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/dialect.h"
 #include "platform/db/rowarray.h"
-#include "platform/db/target.h"
+#include "platform/db/database_setting.h"
 
 namespace db {
 

@@ -5,18 +5,17 @@
 #include <vector>
 
 #include "platform/db/connection.h"
-#include "platform/db/db_log.h"
-#include "platform/db/engine_choice.h"
-#include "platform/db/engine_errors.h"
-#include "platform/db/engine_rule.h"
-#include "platform/db/file_engine.h"
+#include "platform/db/db_error.h"
+#include "platform/db/database_setting.h"
+#include "platform/db/transaction.h"
+#include "platform/db/file/statements.h"
 #include "platform/db/open_cursors.h"
-#include "platform/db/sent_counter.h"
-#include "platform/db/server_libpq.h"
-#include "platform/db/server_reads.h"
-#include "platform/db/server_session.h"
-#include "platform/db/statement_as_sent.h"
-#include "platform/db/server_statements.h"
+#include "platform/db/server/round_trips.h"
+#include "platform/db/server/libpq.h"
+#include "platform/db/server/reads.h"
+#include "platform/db/server/session.h"
+#include "platform/db/server/statement_as_sent.h"
+#include "platform/db/server/statements.h"
 
 namespace db {
 

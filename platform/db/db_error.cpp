@@ -5,6 +5,13 @@
 #include <sqlite3.h>
 
 #include "platform/db/dialect.h"
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include "platform/db/database_setting.h"
+#include <libpq-fe.h>
+#include "platform/db/wait_watch.h"
+#include "platform/db/waits.h"
 
 DbError::DbError(const QString &text, int nativeCode, bool duplicateKey, const QString &statement)
     : std::runtime_error(text.toStdString()), m_text(text), m_code(nativeCode),
@@ -48,6 +55,98 @@ QString fileErrorText(int code, const QString &engineText)
     return dialectOf(Engine::File).classify(QString::number(code), engineText) == ErrorKind::DiskFull
                ? diskFullText(engineText)
                : engineText;
+}
+
+QString logFile()
+{
+    const QString file = databaseFile();
+    if (file.isEmpty())
+        return QString();
+    return QFileInfo(file).absolutePath() + QStringLiteral("/Marovel.log");
+}
+
+void logError(const QString &statement, const QString &engineText, int nativeCode)
+{
+    const QString path = logFile();
+    if (path.isEmpty())
+        return;
+    auto oneLine = [](const QString &s) {
+        const QString line = s.simplified();
+        return line.size() > 2000 ? line.left(2000) + QStringLiteral("…") : line;
+    };
+    const QString line = QStringLiteral("%1 WARNING database error %2: %3 | %4\n")
+                             .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
+                             .arg(nativeCode)
+                             .arg(oneLine(engineText), oneLine(statement));
+    // One append per line, so several workstations' lines never interleave.
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(line.toUtf8());
+}
+
+namespace {
+
+// The primary message of a server error: the driver's text is the
+// server's whole report ("ERROR:  <message>", then lines such as
+// "CONTEXT:  PL/pgSQL function ... at RAISE" naming the trigger) with the
+// state code "(P0001)" appended; only the message is the trigger's words.
+QString raisedMessage(const QString &text)
+{
+    static const QRegularExpression severity(QStringLiteral(R"(^\s*[A-Z]+:\s+)"));
+    static const QRegularExpression field(QStringLiteral(R"(\n(?:[A-Z]+:\s|LINE \d+:|\([0-9A-Z]{5}\)\s*$))"));
+    QString t = text;
+    t.remove(severity);
+    const qsizetype end = t.indexOf(field);
+    if (end >= 0)
+        t.truncate(end);
+    return t.trimmed();
+}
+
+} // namespace
+
+DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine)
+{
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    const ErrorKind kind = dialectOf(engine).classify(e.nativeErrorCode(), text);
+    if (engine == Engine::File) {
+        const int code = e.nativeErrorCode().toInt();
+        logError(statement, text, code);
+        if (kind == ErrorKind::Busy)
+            return busyError(statement);
+        return DbError(kind == ErrorKind::DiskFull ? diskFullText(text) : text, code,
+                       kind == ErrorKind::DuplicateKey, statement);
+    }
+    // The server's errors read as the file's where the program tells them
+    // apart: a duplicate key, and a writer's wait that ran out.
+    logError(statement, text, 0);
+    // A trigger's own refusal (raise exception) is shown in its own words, as
+    // the file's raise() is, without the server's severity and state code.
+    if (e.nativeErrorCode() == QLatin1String("P0001"))
+        return DbError(raisedMessage(text), 0, false, statement);
+    switch (kind) {
+    case ErrorKind::DuplicateKey: return DbError(text, SQLITE_CONSTRAINT_UNIQUE, true, statement);
+    case ErrorKind::Busy: return busyError(statement);
+    case ErrorKind::ConnectionLost: return lostError(text, statement);
+    // Read as the file's damage, so the login offers its repair (which
+    // then tells what to do on a server).
+    case ErrorKind::Damaged: return DbError(text, SQLITE_CORRUPT, false, statement);
+    case ErrorKind::DiskFull: return DbError(diskFullText(text), SQLITE_FULL, false, statement);
+    case ErrorKind::RowRefused: return DbError(text, SQLITE_CONSTRAINT, false, statement);
+    case ErrorKind::Other: break;
+    }
+    return DbError(text, 0, false, statement);
+}
+
+DbError busyError(const QString &statement)
+{
+    return DbError(waiting::takeGaveUp() ? gaveUpText() : busyText(), SQLITE_BUSY, false, statement);
+}
+
+DbError lostError(const QString &serverText, const QString &statement)
+{
+    DbError e(withServerText(connectionLostText(), serverText), DbError::kConnectionLost, false, statement);
+    e.setServerText(serverText);
+    return e;
 }
 
 } // namespace db

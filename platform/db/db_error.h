@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <stdexcept>
+#include <QSqlError>
+#include "platform/db/database_setting.h"
 
 // A database failure, carrying the engine's own text for the message box
 // and the statement that failed for the log.
@@ -61,5 +63,22 @@ QString withServerText(const QString &words, const QString &serverText);
 QString diskFullText(const QString &engineText);
 // An error text of the file engine (its extended code) as the user reads it.
 QString fileErrorText(int code, const QString &engineText);
+
+// Marovel.log in the data folder.
+QString logFile();
+// Writes one warning line: the time, the statement and the engine's text.
+// Bound values are never written, so a password cannot reach the log.
+void logError(const QString &statement, const QString &engineText, int nativeCode = 0);
+
+// A statement's failure as Qt's driver reports it (or libpq, in the same
+// form), logged: the server's errors read as the file's where the program
+// tells them apart.
+DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = Engine::File);
+// A wait for the writers' turn that ran out or was given up, in the
+// program's words (the engine's were logged).
+DbError busyError(const QString &statement);
+// A connection lost in the middle of a write transaction (or found lost):
+// the server keeps nothing of it.
+DbError lostError(const QString &serverText, const QString &statement);
 
 } // namespace db

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "platform/db/target.h"
+#include "platform/db/database_setting.h"
 
 class DbError;
 struct sqlite3;

@@ -3,18 +3,43 @@
 // holds it: the reorganise, the backup into a database file of the
 // program's own, and the replacement of the whole content (the conversion).
 // On the file these are the compaction, the backup copy and the rewrite of
-// compaction.h; on a server the same steps as the server does them. The
-// tools above this folder call these and never ask which engine it is.
+// file/maintenance.h; on a server server/maintenance.h's. The tools above
+// this folder call these and never ask which engine it is. Each marks
+// itself for as long as it runs (waits.h).
 
 #include <QString>
 
 #include <functional>
 
-#include "platform/db/compaction.h"
-#include "platform/db/db.h"
-#include "platform/db/progress.h"
+#include "platform/db/connection.h"
 
 namespace db {
+
+enum class Outcome { Done, Busy, Cancelled, Failed };
+
+struct MaintenanceResult {
+    Outcome outcome = Outcome::Failed;
+    QString error;  // what the user reads when not done (empty on a cancel)
+    bool done() const { return outcome == Outcome::Done; }
+};
+
+// How far a long tool has come, for its window.
+struct Progress {
+    QString step;       // what is being done ("壓縮資料庫", a table's name)
+    qint64 done = 0;    // within the step
+    qint64 total = 0;   // 0: not known
+    int part = 0;       // the step's number among `parts` (1-based); 0: a single step
+    int parts = 0;
+    bool canCancel = true;  // false once the new content is going in
+};
+
+// Returns false when the user asked to stop; a step that can no longer be
+// stopped goes on regardless.
+using ProgressFn = std::function<bool(const Progress &)>;
+
+// Calls `fn` when there is one; true (go on) when there is none.
+inline bool report(const ProgressFn &fn, const Progress &p) { return !fn || fn(p); }
+
 
 // The file compacted (compactDatabase); on a server every table vacuumed,
 // its statistics renewed and its indexes rebuilt (as the compaction

@@ -10,7 +10,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/db.h"
-#include "platform/db/live_lock.h"
+#include "platform/db/file/exclusive_lock.h"
 #include "platform/text/csv_reader.h"
 
 namespace db {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "platform/db/connection.h"
-#include "platform/db/kept_connections.h"
-#include "platform/db/server_session.h"
+#include "platform/db/connection_pool.h"
+#include "platform/db/server/session.h"
 
 namespace db {
 

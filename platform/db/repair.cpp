@@ -13,8 +13,8 @@
 #include <set>
 
 #include "platform/db/db.h"
-#include "platform/db/live_lock.h"
-#include "platform/db/page_recovery.h"
+#include "platform/db/file/exclusive_lock.h"
+#include "platform/db/file/page_recovery.h"
 
 namespace db {
 

@@ -1,6 +1,7 @@
 #include "platform/db/rowarray.h"
 
 #include <iterator>
+#include <QSqlRecord>
 
 RowArray::RowArray(int columns, int rows) { resize(columns, rows); }
 
@@ -57,3 +58,17 @@ RowArray RowArray::fromColumns(std::vector<std::vector<QVariant>> &&columns, con
     a.columns = names;
     return a;
 }
+
+namespace db {
+
+QVariantMap rowMap(const QSqlQuery &q)
+{
+    QVariantMap row;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        if (r.fieldName(i).compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
+            row.insert(r.fieldName(i), q.value(i));
+    return row;
+}
+
+} // namespace db

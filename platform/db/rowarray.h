@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <vector>
+#include <QSqlQuery>
+#include <QVariantMap>
 
 class RowArray {
 public:
@@ -43,3 +45,12 @@ public:
 private:
     std::vector<std::vector<QVariant>> m_data;
 };
+
+namespace db {
+
+// The current row of `q` by column name, the program's columns only: a
+// table read whole ("select *") on the server also gives the row number it
+// keeps in place of the file's rowid.
+QVariantMap rowMap(const QSqlQuery &q);
+
+} // namespace db

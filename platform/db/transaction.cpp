@@ -4,13 +4,13 @@
 #include <QThread>
 
 #include "platform/db/connection.h"
-#include "platform/db/db_log.h"
-#include "platform/db/engine_errors.h"
-#include "platform/db/engine_rule.h"
+#include "platform/db/db_error.h"
+#include "platform/db/transaction.h"
 #include "platform/db/open_cursors.h"
-#include "platform/db/sent_counter.h"
-#include "platform/db/server_libpq.h"
-#include "platform/db/server_session.h"
+#include "platform/db/server/round_trips.h"
+#include "platform/db/server/libpq.h"
+#include "platform/db/server/session.h"
+#include <QString>
 
 namespace db {
 
@@ -135,6 +135,30 @@ void Transaction::commit()
     }
     m_c.exec(QStringLiteral("COMMIT"));
     end();
+}
+
+namespace {
+
+thread_local int t_openWrites = 0;
+
+} // namespace
+
+void writeTransactionBegun() { ++t_openWrites; }
+
+void writeTransactionEnded()
+{
+    if (t_openWrites > 0)
+        --t_openWrites;
+}
+
+void checkNoWriteTransaction()
+{
+    if (t_openWrites == 0)
+        return;
+    const QString text = QStringLiteral("a second connection was asked for inside a write transaction: "
+                                        "the transaction's own connection is the one to use");
+    logError(QStringLiteral("connect"), text);
+    throw DbError(text);
 }
 
 } // namespace db

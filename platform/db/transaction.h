@@ -25,4 +25,14 @@ private:
     bool m_counted = false;  // among this thread's open write transactions
 };
 
+// A write transaction of this thread on the data folder's database begins
+// and ends.
+void writeTransactionBegun();
+void writeTransactionEnded();
+
+// Where a connection to the data folder's database is taken (a Connection,
+// a server cursor's reader): throws DbError while this thread holds a write
+// transaction open.
+void checkNoWriteTransaction();
+
 } // namespace db

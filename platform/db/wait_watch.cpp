@@ -4,7 +4,7 @@
 #include <QThread>
 
 #include "platform/db/db_error.h"
-#include "platform/db/db_log.h"
+#include "platform/db/db_error.h"
 
 namespace db::waiting {
 

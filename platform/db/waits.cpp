@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "platform/db/connection.h"
-#include "platform/db/engine_choice.h"
-#include "platform/db/server_libpq.h"
-#include "platform/db/server_session.h"
+#include "platform/db/database_setting.h"
+#include "platform/db/server/libpq.h"
+#include "platform/db/server/session.h"
 #include "platform/db/wait_watch.h"
 
 namespace db {

@@ -3,7 +3,7 @@
 #include "core/document_store.h"
 #include "core/store_error.h"
 #include "platform/db/db.h"
-#include "platform/db/round_trips.h"
+#include "platform/db/server/round_trips.h"
 #include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 

@@ -27,7 +27,7 @@
 
 #include "admin/conversion_store.h"
 #include "admin/export_store.h"
-#include "platform/db/compaction.h"
+#include "platform/db/file/maintenance.h"
 #include "platform/db/db.h"
 #include "platform/db/repair.h"
 #include "platform/text/table_file.h"

@@ -18,7 +18,7 @@
 #include "admin/conversion_store.h"
 #include "masters/customer_store.h"
 #include "platform/db/db.h"
-#include "platform/db/target.h"
+#include "platform/db/database_setting.h"
 #include "tests/harness/harness_server_state.h"
 #include "tests/support/support.h"
 #include "tests/support/test_child.h"

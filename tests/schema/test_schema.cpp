@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "platform/db/compaction.h"
+#include "platform/db/file/maintenance.h"
 #include "platform/db/db.h"
 #include "tests/support/support.h"
 

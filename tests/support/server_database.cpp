@@ -15,7 +15,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
-#include "platform/db/schema_text.h"
+#include "platform/db/schema.h"
 
 namespace {
 

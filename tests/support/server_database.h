@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "platform/db/target.h"
+#include "platform/db/database_setting.h"
 
 // MAROVEL_DATABASE names a server: every test's data goes there.
 bool onServer();

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/db/compaction.h"
+#include "platform/db/file/maintenance.h"
 #include "platform/db/db.h"
 #include "platform/db/old_database.h"
 #include "tests/support/support.h"

@@ -26,7 +26,8 @@
 #include <unistd.h>
 
 #include "platform/db/db.h"
-#include "platform/db/engine_errors.h"
+#include "platform/db/server/connect.h"
+#include "platform/db/db_error.h"
 #include "tests/support/support.h"
 #include "tests/support/tcp_proxy.h"
 #include "tests/support/test_child.h"

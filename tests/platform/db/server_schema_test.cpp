@@ -14,7 +14,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
-#include "platform/db/schema_text.h"
+#include "platform/db/schema.h"
 #include "tests/support/server_database.h"
 #include "tests/support/support.h"
 

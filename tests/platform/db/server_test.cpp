@@ -21,11 +21,11 @@
 #include <thread>
 
 #include "platform/db/db.h"
-#include "platform/db/round_trips.h"
+#include "platform/db/server/round_trips.h"
 #include "platform/db/dialect.h"
-#include "platform/db/server_libpq.h"
+#include "platform/db/server/libpq.h"
 #include "platform/db/sql_text.h"
-#include "platform/db/statement_as_sent.h"
+#include "platform/db/server/statement_as_sent.h"
 #include "tests/support/support.h"
 
 namespace {

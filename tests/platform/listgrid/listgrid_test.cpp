@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 #include "platform/db/db.h"
-#include "platform/db/round_trips.h"
+#include "platform/db/server/round_trips.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
 #include "tests/support/support.h"

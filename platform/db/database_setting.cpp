@@ -1,0 +1,241 @@
+#include "platform/db/database_setting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <libpq-fe.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/db/db.h"
+#include "platform/db/connection.h"
+
+namespace db {
+
+namespace {
+
+using Pairs = std::vector<std::pair<QString, QString>>;
+
+DbError settingError(const QString &why)
+{
+    return DbError(QStringLiteral("資料庫設定錯誤: ") + why);
+}
+
+// A value as libpq reads it in "key=value" text.
+QString quoted(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    v.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+// libpq's "key = value" text, values bare or in single quotes with
+// backslash escapes. A refusal names the key, never the text: the setting
+// may hold a password where the reading broke down.
+Pairs parsePairs(const QString &text)
+{
+    Pairs out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skipSpace = [&] {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+    };
+    while (true) {
+        skipSpace();
+        if (i >= n)
+            break;
+        QString key;
+        while (i < n && text.at(i) != QLatin1Char('=') && !text.at(i).isSpace())
+            key += text.at(i++);
+        skipSpace();
+        if (key.isEmpty() || i >= n || text.at(i) != QLatin1Char('='))
+            throw settingError(QStringLiteral("第 %1 項設定缺少「=」, 應寫成「名稱=值」").arg(out.size() + 1));
+        ++i;
+        skipSpace();
+        QString value;
+        if (i < n && text.at(i) == QLatin1Char('\'')) {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const QChar c = text.at(i++);
+                if (c == QLatin1Char('\\') && i < n)
+                    value += text.at(i++);
+                else if (c == QLatin1Char('\'')) {
+                    closed = true;
+                    break;
+                } else
+                    value += c;
+            }
+            if (!closed)
+                throw settingError(QStringLiteral("「%1」的值缺少結尾的單引號").arg(key));
+        } else {
+            while (i < n && !text.at(i).isSpace())
+                value += text.at(i++);
+        }
+        out.emplace_back(key, value);
+    }
+    return out;
+}
+
+QString passwordRefusal()
+{
+    return QStringLiteral("設定不可含密碼, 請寫在 ~/.pgpass 或 pg_service.conf");
+}
+
+// A secret written in the setting, whether or not the rest can be read:
+// "user:password@" before an address's host, or a key or parameter that
+// holds one (password, sslpassword: every key libpq names so ends so).
+bool holdsPassword(const QString &setting, bool address)
+{
+    static const QRegularExpression key(QStringLiteral(R"((?:^|[\s?&])\w*password\s*=)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (key.match(setting).hasMatch())
+        return true;
+    if (!address)
+        return false;
+    // A user name cannot hold ":" unencoded, and the host and port come
+    // after the last "@" of the authority.
+    const QString rest = setting.mid(setting.indexOf(QLatin1String("://")) + 3);
+    const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
+    return at >= 0 && rest.left(at).contains(QLatin1Char(':'));
+}
+
+Pairs pairsOfAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        throw settingError(QStringLiteral("無法讀取 postgresql:// 位址 (使用者、主機、連接埠或資料庫名稱的寫法有誤)"));
+    Pairs out;
+    if (!url.host().isEmpty())
+        out.emplace_back(QStringLiteral("host"), url.host());
+    if (url.port() > 0)
+        out.emplace_back(QStringLiteral("port"), QString::number(url.port()));
+    const QString name = url.path(QUrl::FullyDecoded).mid(1);
+    if (!name.isEmpty())
+        out.emplace_back(QStringLiteral("dbname"), name);
+    if (!url.userName().isEmpty())
+        out.emplace_back(QStringLiteral("user"), url.userName(QUrl::FullyDecoded));
+    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        out.emplace_back(key, value);
+    return out;
+}
+
+} // namespace
+
+QString serverConnectionText(const QString &setting)
+{
+    const QString s = setting.trimmed();
+    const bool address = s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+                         || s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    if (holdsPassword(s, address))
+        throw settingError(passwordRefusal());
+    const Pairs pairs = address ? pairsOfAddress(s) : parsePairs(s);
+    if (pairs.empty() && !address)
+        throw settingError(QStringLiteral("未指定資料庫"));
+    QStringList parts;
+    for (const auto &[key, value] : pairs) {
+        if (key.endsWith(QLatin1String("password"), Qt::CaseInsensitive))
+            throw settingError(passwordRefusal());
+        parts << key + QLatin1Char('=') + quoted(value);
+    }
+    // Refused only for what libpq cannot take (a key it does not know).
+    const QString text = parts.join(QLatin1Char(' '));
+    char *error = nullptr;
+    PQconninfoOption *taken = PQconninfoParse(text.toUtf8().constData(), &error);
+    if (!taken) {
+        const QString why = QString::fromUtf8(error ? error : "").trimmed();
+        PQfreemem(error);
+        throw settingError(QStringLiteral("資料庫伺服器不接受此設定 (%1)").arg(why));
+    }
+    PQconninfoFree(taken);
+    return text;
+}
+
+DatabaseChoice chooseDatabase(const QString &dataFolder)
+{
+    DatabaseChoice choice;
+    choice.file = QDir(dataFolder).filePath(QStringLiteral("Marovel.db"));
+
+    QString setting = qEnvironmentVariable(kDatabaseVariable).trimmed();
+    if (setting.isEmpty()) {
+        QFile conf(QDir(dataFolder).filePath(QString::fromLatin1(kDatabaseSettingsFile)));
+        if (conf.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            for (const QString &raw : QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'))) {
+                const QString line = raw.trimmed();
+                if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
+                    continue;
+                const qsizetype eq = line.indexOf(QLatin1Char('='));
+                if (eq < 0)
+                    continue;
+                const QString key = line.left(eq).trimmed().toLower();
+                const QString value = line.mid(eq + 1).trimmed();
+                if (key == QLatin1String("database"))
+                    setting = value;
+                else if (key == QLatin1String("service"))
+                    setting = QStringLiteral("service=") + quoted(value);
+            }
+        }
+    }
+    if (setting.isEmpty() || setting.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
+        return choice;
+    choice.engine = Engine::Server;
+    choice.conninfo = serverConnectionText(setting);
+    return choice;
+}
+
+namespace {
+
+QString g_file;
+Engine g_engine = Engine::File;
+QString g_conninfo;
+
+} // namespace
+
+void setDatabaseFile(const QString &path)
+{
+    closeIdleConnections();
+    g_file = path;
+    g_engine = Engine::File;
+    g_conninfo.clear();
+}
+QString databaseFile() { return g_file; }
+
+void useDatabase(const DatabaseChoice &choice)
+{
+    closeIdleConnections();
+    g_file = choice.file;
+    g_engine = choice.engine;
+    g_conninfo = choice.engine == Engine::Server ? choice.conninfo : QString();
+}
+
+DatabaseChoice currentDatabase() { return {g_engine, g_file, g_conninfo}; }
+
+Engine currentEngine() { return g_engine; }
+
+const Dialect &currentDialect() { return dialectOf(g_engine); }
+
+QString databaseDisplayText()
+{
+    if (g_engine == Engine::File)
+        return QStringLiteral("資料庫檔案: ") + QDir::toNativeSeparators(g_file);
+    try {
+        Connection c;
+        const RowArray r = c.select(QStringLiteral(
+            "select current_database(), coalesce(host(inet_server_addr()), ''), inet_server_port()"));
+        const QString host = r.text(1, 0).isEmpty() ? QStringLiteral("本機") : r.text(1, 0);
+        const QString port = r.text(2, 0).isEmpty() ? QString() : QStringLiteral(":") + r.text(2, 0);
+        return QStringLiteral("資料庫伺服器: %1 (%2%3)").arg(r.text(0, 0), host, port);
+    } catch (const DbError &) {
+        return QStringLiteral("資料庫伺服器: ") + g_conninfo;
+    }
+}
+
+const QString &chosenServer() { return g_conninfo; }
+
+} // namespace db

@@ -1,0 +1,66 @@
+#pragma once
+// Which database the program works on. The embedded file in the data folder
+// is the default; a shop whose computers share one PostgreSQL database
+// names it as a libpq administrator expects: in the data folder's
+// Marovel.conf
+//     database=postgresql://host/dbname?sslmode=require
+// or
+//     service=NAME            (a section of pg_service.conf)
+// and the variable MAROVEL_DATABASE, when set, overrides the file (tests and
+// scripts). The password comes from ~/.pgpass or the service file, which
+// libpq reads itself; a setting that carries one is refused.
+
+#include <QString>
+
+namespace db {
+
+enum class Engine { File, Server };
+
+struct DatabaseChoice {
+    Engine engine = Engine::File;
+    // The data folder's Marovel.db: the database itself on the file, the
+    // folder of the log and working files on a server.
+    QString file;
+    // The server's libpq connection text ("host='h' dbname='d' ..."); no
+    // password.
+    QString conninfo;
+};
+
+inline constexpr char kDatabaseSettingsFile[] = "Marovel.conf";
+inline constexpr char kDatabaseVariable[] = "MAROVEL_DATABASE";
+
+// The choice for a data folder: MAROVEL_DATABASE when set and not empty,
+// else the "database" or "service" line of Marovel.conf, else the folder's
+// Marovel.db. The value "file" names the file explicitly. Throws DbError
+// when the setting cannot be read or holds a password.
+DatabaseChoice chooseDatabase(const QString &dataFolder);
+
+// A server setting as libpq connection text: a postgresql:// (or
+// postgres://) address, "service=NAME", or libpq's own "key=value ..."
+// text. Throws DbError as chooseDatabase does.
+QString serverConnectionText(const QString &setting);
+
+// The chosen server's libpq connection text; empty on the file.
+const QString &chosenServer();
+
+class Dialect;
+
+// Where Marovel.db lives; set once at start-up (and per test). Chooses the
+// file as the database.
+void setDatabaseFile(const QString &path);
+// The data folder's Marovel.db (the log and the working files live beside
+// it, also when the data is on a server).
+QString databaseFile();
+// The database the program works on: the file, or a server database with
+// the data folder's Marovel.db naming the folder. Closes the connections
+// of the previous choice.
+void useDatabase(const DatabaseChoice &choice);
+DatabaseChoice currentDatabase();
+Engine currentEngine();
+// The dialect of the chosen engine.
+const Dialect &currentDialect();
+// Which database the program is on, for the status bar: the file's path,
+// or the server database's name and host as the server reports them.
+QString databaseDisplayText();
+
+} // namespace db

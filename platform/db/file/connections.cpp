@@ -1,0 +1,178 @@
+#include "platform/db/file/connections.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/db/dialect.h"
+#include "platform/db/database_setting.h"
+#include "platform/db/db_error.h"
+#include "platform/db/file/statements.h"
+#include "platform/db/connection_pool.h"
+#include "platform/db/open_cursors.h"
+#include "platform/db/wait_watch.h"
+#include "platform/db/waits.h"
+
+namespace db {
+
+namespace file {
+
+// Which file a path names now: after a restore or a compaction renamed
+// another file into place, a connection kept open on the one before would
+// read and write a file nobody opens any more.
+std::optional<FileIdentity> identityOf(const QString &file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+namespace {
+
+// The data folder's connections let go last, kept open for the next action:
+// opening one reads and parses the whole schema, the most of what a small
+// read costs. An idle connection runs no statement and holds no lock.
+struct IdleConnection {
+    QString file;
+    QString name;
+    QSqlDatabase db;
+    std::optional<FileIdentity> identity;
+    void close() { closeConnection(db, name); }
+};
+constexpr size_t kIdleConnections = 2;
+
+thread_local KeptConnections<IdleConnection> t_idleFiles;
+
+// Running no statement, in no transaction, with nothing attached: as a new
+// connection would be.
+bool reusable(sqlite3 *h)
+{
+    return h && sqlite3_get_autocommit(h) != 0 && sqlite3_next_stmt(h, nullptr) == nullptr
+           && sqlite3_db_name(h, 2) == nullptr;
+}
+
+} // namespace
+
+bool keepIdle(QSqlDatabase &db, const QString &name, const std::optional<FileIdentity> &identity)
+{
+    const QString file = databaseFile();
+    if (db.databaseName() != file || !reusable(rawHandle(db)))
+        return false;
+    std::vector<IdleConnection> &idle = t_idleFiles.list;
+    if (idle.size() == kIdleConnections) {
+        closeConnection(idle.front().db, idle.front().name);
+        idle.erase(idle.begin());
+    }
+    idle.push_back({file, name, db, identity});
+    closeAtExit();
+    return true;
+}
+
+int idleConnections() { return int(t_idleFiles.list.size()); }
+
+void closeIdleConnections() { t_idleFiles.close(); }
+
+namespace {
+
+// This thread's wait for the writers' turn on the file, from the engine's
+// first call for it on (the engine calls again for as long as it waits).
+struct LockWait {
+    void *handle = nullptr;
+    std::unique_ptr<waiting::Watch> watch;
+    QString tool;
+    qint64 lookedAt = 0;
+};
+thread_local LockWait t_lockWait;
+
+} // namespace
+
+int waitForLock(void *handle, int count)
+{
+    // The cursors this thread holds open would make it wait in vain (none
+    // can go on while it waits): they let go first.
+    if (count == 0 && OpenCursors::releaseFileCursorsExcept(handle))
+        return 1;
+    LockWait &w = t_lockWait;
+    if (count == 0 || w.handle != handle || !w.watch) {
+        // The last wait is over (the engine says no more when one ends).
+        w.watch.reset();
+        w = LockWait{handle, std::make_unique<waiting::Watch>(), QString(), -kWaitShownAfterMs};
+    }
+    const qint64 waited = w.watch->elapsed();
+    // Behind another workstation's maintenance the wait lasts as long as
+    // it runs, unless the user gives it up; else kBusyTimeoutMs.
+    if (waited >= kWaitShownAfterMs && waited - w.lookedAt >= 500) {
+        w.lookedAt = waited;
+        w.tool = maintenanceRunning();
+    }
+    if (w.watch->goesOn(w.tool.isEmpty() ? WaitFor::OtherSave : WaitFor::Maintenance, w.tool, !w.tool.isEmpty())
+        || (waited >= kBusyTimeoutMs && w.tool.isEmpty())) {
+        w.watch.reset();
+        w = LockWait{};
+        return 0;
+    }
+    // Growing pauses as the engine's own wait makes, at most a tenth of a
+    // second once the wait is shown.
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int steps = int(std::size(delays));
+    int delay = delays[std::min(count, steps - 1)];
+    if (w.tool.isEmpty() && waited + delay > kBusyTimeoutMs)
+        delay = int(std::max<qint64>(1, kBusyTimeoutMs - waited));
+    sqlite3_sleep(delay);
+    return 1;
+}
+
+} // namespace file
+
+bool Connection::reuse(const QString &file)
+{
+    while (!file::t_idleFiles.list.empty()) {
+        file::IdleConnection c = std::move(file::t_idleFiles.list.back());
+        file::t_idleFiles.list.pop_back();
+        if (c.file != file || !c.identity || file::identityOf(file) != c.identity) {
+            closeConnection(c.db, c.name);
+            continue;
+        }
+        m_name = c.name;
+        m_db = c.db;
+        m_identity = c.identity;
+        // As a new one: a statement may have set its own wait.
+        if (sqlite3 *h = file::rawHandle(m_db))
+            sqlite3_busy_handler(h, file::waitForLock, h);
+        return true;
+    }
+    return false;
+}
+
+void Connection::open(const QString &file)
+{
+    if (file.isEmpty())
+        throw DbError(QStringLiteral("資料庫檔案未設定"));
+    m_name = QStringLiteral("marovel-%1").arg(nextConnectionSerial());
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    m_db.setDatabaseName(file);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!m_db.open()) {
+        DbError err = errorFrom(m_db.lastError(), QStringLiteral("open ") + file);
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw err;
+    }
+    if (sqlite3 *h = file::rawHandle(m_db)) {
+        sqlite3_extended_result_codes(h, 1);
+        sqlite3_busy_handler(h, file::waitForLock, h);
+        // A misquoted identifier must fail, not turn into a string literal.
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        addFileFunctions(h);
+    }
+    m_identity = file::identityOf(file);
+}
+
+} // namespace db

@@ -1,0 +1,221 @@
+#include "platform/db/file/reads_after.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/db/file/statements.h"
+
+namespace db::file {
+
+namespace {
+
+// One value of a row already read, as the engine holds it, so a statement
+// run again can find that row without converting the rows it steps over.
+struct EngineValue {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;
+
+    EngineValue(const RowArray &rows, int column, int row)
+    {
+        const QVariant &v = rows(column, row);
+        if (v.isNull())
+            return;
+        switch (v.metaType().id()) {
+        case QMetaType::LongLong:
+            type = SQLITE_INTEGER;
+            integer = v.toLongLong();
+            break;
+        case QMetaType::Double:
+            type = SQLITE_FLOAT;
+            real = v.toDouble();
+            break;
+        case QMetaType::QByteArray:
+            type = SQLITE_BLOB;
+            bytes = v.toByteArray();
+            break;
+        default:
+            type = SQLITE_TEXT;
+            bytes = v.toString().toUtf8();
+        }
+    }
+
+    EngineValue(const CellRows &rows, int column, int row)
+    {
+        switch (rows.kind(row, column)) {
+        case CellRows::Kind::Null: break;
+        case CellRows::Kind::Integer:
+            type = SQLITE_INTEGER;
+            integer = rows.integer(row, column);
+            break;
+        case CellRows::Kind::Real:
+            type = SQLITE_FLOAT;
+            real = rows.real(row, column);
+            break;
+        case CellRows::Kind::Blob:
+        case CellRows::Kind::Text:
+            type = rows.kind(row, column) == CellRows::Kind::Blob ? SQLITE_BLOB : SQLITE_TEXT;
+            bytes = rows.bytes(row, column).toByteArray();
+        }
+    }
+
+    bool equals(sqlite3_stmt *st, int c) const
+    {
+        if (sqlite3_column_type(st, c) != type)
+            return false;
+        switch (type) {
+        case SQLITE_NULL: return true;
+        case SQLITE_INTEGER: return sqlite3_column_int64(st, c) == integer;
+        case SQLITE_FLOAT: return sqlite3_column_double(st, c) == real;
+        default: {
+            const void *p = type == SQLITE_BLOB ? sqlite3_column_blob(st, c) : sqlite3_column_text(st, c);
+            const int n = sqlite3_column_bytes(st, c);
+            return n == bytes.size() && (n == 0 || std::memcmp(p, bytes.constData(), size_t(n)) == 0);
+        }
+        }
+    }
+};
+
+// Whether rows `a` and `b` hold the same value in `column`.
+bool sameCell(const RowArray &rows, int column, int a, int b)
+{
+    const QVariant &x = rows(column, a), &y = rows(column, b);
+    return x.isNull() == y.isNull() && x.metaType() == y.metaType() && x == y;
+}
+
+bool sameCell(const CellRows &rows, int column, int a, int b)
+{
+    return rows.kind(a, column) == rows.kind(b, column) && rows.bytes(a, column) == rows.bytes(b, column);
+}
+
+// The rows after those already read (`read`, a row array or cells), into
+// `sink`; see Connection::selectAfter.
+template <class Read, class Sink>
+void readAfter(Connection &connection, const QString &sql, const QVariantList &params, const Read &read,
+               qint64 count, bool *more, Sink &sink)
+{
+    const int have = read.rowCount();
+    const int columns = read.columnCount();
+    if (more)
+        *more = false;
+    StatementReader s{engineHandle(connection)};
+    StatementPtr st = prepareBound(s.engine, sql, params);
+    s.statement = st.get();
+    if (have == 0 || columns == 0) {
+        const bool ended = takeRows(s, sql, sink, count);
+        if (more)
+            *more = !ended;
+        return;
+    }
+
+    // The last rows read, each with how many of its equals were read up to
+    // it (a list may hold the same row twice): the run picks up after the
+    // latest of them it still gives, so a row removed at the end of the
+    // read loses none after it.
+    struct Anchor {
+        std::vector<EngineValue> values;
+        qint64 occurrence = 0;
+        qint64 seen = 0;
+    };
+    const int first = std::max(0, have - 8);
+    std::vector<Anchor> anchors;
+    for (int r = first; r < have; ++r) {
+        Anchor a;
+        for (int c = 0; c < columns; ++c)
+            a.values.emplace_back(read, c, r);
+        for (int q = 0; q <= r; ++q) {
+            bool same = true;
+            for (int c = 0; c < columns && same; ++c)
+                same = sameCell(read, c, q, r);
+            a.occurrence += same ? 1 : 0;
+        }
+        anchors.push_back(std::move(a));
+    }
+    auto equals = [&](const Anchor &a) {
+        for (int c = 0; c < columns; ++c)
+            if (!a.values[size_t(c)].equals(s.statement, c))
+                return false;
+        return true;
+    };
+
+    // Rows after the latest anchor met so far are kept until a later one
+    // turns up; the run goes on to its end unless the last row read is met.
+    int met = -1;
+    const int last = int(anchors.size()) - 1;
+    qint64 kept = 0;
+    bool beyond = false;  // rows remain past those kept
+    if (sqlite3_column_count(s.statement) == columns) {
+        while (s.step(sql) == SQLITE_ROW) {
+            bool anchor = false;
+            for (int a = last; a >= 0; --a) {
+                if (equals(anchors[size_t(a)]) && ++anchors[size_t(a)].seen == anchors[size_t(a)].occurrence
+                    && a > met) {
+                    met = a;
+                    anchor = true;
+                    break;
+                }
+            }
+            if (anchor) {
+                sink.clear();
+                kept = 0;
+                beyond = false;
+                continue;
+            }
+            if (met < 0)
+                continue;
+            if (count >= 0 && kept >= count) {
+                beyond = true;
+                if (met == last)
+                    break;
+                continue;
+            }
+            sink.take(s.statement);
+            ++kept;
+        }
+    }
+    if (met < 0) {
+        // None of them is left: run once more and count rows instead.
+        sqlite3_reset(s.statement);
+        s.rowHeldBack = false;
+        sink.clear();
+        if (!skipRows(s, sql, have))
+            return;
+        const bool ended = takeRows(s, sql, sink, count);
+        if (more)
+            *more = !ended;
+        return;
+    }
+    if (more)
+        *more = beyond;
+}
+
+// The column names of a statement, prepared and let go.
+QStringList namesOf(Connection &c, const QString &sql, const QVariantList &params)
+{
+    StatementReader s{engineHandle(c)};
+    return columnNames(prepareBound(s.engine, sql, params).get());
+}
+
+} // namespace
+
+RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
+                     qint64 count, bool *more)
+{
+    const QStringList names = namesOf(c, sql, params);
+    RowArraySink sink(names.size());
+    readAfter(c, sql, params, read, count, more, sink);
+    return sink.rows(names);
+}
+
+CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,
+                     qint64 count, bool *more)
+{
+    const QStringList names = namesOf(c, sql, params);
+    CellRows rows(names);
+    CellRowsSink sink{rows};
+    readAfter(c, sql, params, read, count, more, sink);
+    return rows;
+}
+
+} // namespace db::file

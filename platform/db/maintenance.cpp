@@ -1,0 +1,74 @@
+#include "platform/db/maintenance.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/database_setting.h"
+#include "platform/db/file/maintenance.h"
+#include "platform/db/server/maintenance.h"
+#include "platform/db/transaction.h"
+#include "platform/db/waits.h"
+
+namespace db {
+
+MaintenanceResult reorganiseDatabase(const ProgressFn &progress)
+{
+    const MaintenanceMark mark(QStringLiteral("資料重整"));
+    if (currentEngine() == Engine::Server)
+        return server::reorganise(progress);
+    return compactDatabase(databaseFile(), progress);
+}
+
+MaintenanceResult backupDatabase(const QString &target, const ProgressFn &progress)
+{
+    const MaintenanceMark mark(QStringLiteral("資料備份"));
+    if (currentEngine() == Engine::Server)
+        return server::backup(target, progress);
+    return writeBackupCopy(databaseFile(), target, progress);
+}
+
+MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &progress)
+{
+    const MaintenanceMark mark(QStringLiteral("資料轉檔"));
+    if (currentEngine() == Engine::Server)
+        return server::replaceContent(fill, progress);
+    return rewriteDatabase(databaseFile(), [&](const QString &newFile) {
+        Connection c(newFile);
+        // The new file is this run's own until it goes in: nothing to
+        // protect by journal or flush on the way.
+        c.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        c.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        Transaction t(c);
+        if (!fill(c))
+            return false;
+        t.commit();
+        return true;
+    }, progress);
+}
+
+ReadSnapshot::ReadSnapshot(Connection &c) : m_c(c)
+{
+    c.exec(c.engine() == Engine::Server ? QStringLiteral("begin isolation level repeatable read, read only")
+                                        : QStringLiteral("begin"));
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    // It wrote nothing: ending it either way is the same.
+    try {
+        m_c.exec(QStringLiteral("rollback"));
+    } catch (const DbError &) {
+    }
+}
+
+bool isWorkingDatabaseFile(const QString &path)
+{
+    return currentEngine() == Engine::File && isSameFile(path, databaseFile());
+}
+
+QString serverRepairText()
+{
+    return QStringLiteral("資料存放在資料庫伺服器上, 由伺服器負責保護資料, 本程式不修復伺服器的資料。\n"
+                          "請資料庫管理者查看伺服器的記錄: 索引損壞時以 REINDEX 重建, "
+                          "資料損壞時以最近的備份檔經「資料轉檔」還原。");
+}
+
+} // namespace db

@@ -1,0 +1,151 @@
+#include "platform/db/schema.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "platform/db/db_error.h"
+#include "platform/db/dialect.h"
+#include "platform/db/sql_text.h"
+
+namespace db {
+
+namespace {
+
+// The scripts of a resource folder, sorted by name.
+QStringList scriptsIn(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("*.sql")}, QDir::Files);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+QString joined(const QStringList &paths)
+{
+    QString all;
+    for (const QString &path : paths) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("cannot read ") + path);
+        all += QString::fromUtf8(f.readAll());
+        all += QLatin1Char('\n');
+    }
+    return all;
+}
+
+} // namespace
+
+QStringList schemaScripts() { return scriptsIn(QStringLiteral(":/schema")); }
+
+QString schemaText() { return joined(schemaScripts()); }
+
+QString serverSchemaText() { return joined(scriptsIn(QStringLiteral(":/schema/server"))); }
+
+QStringList scriptStatements(const QString &text) { return fileDialect().statements(text); }
+
+std::vector<DerivedTable> derivedTablesOf(const QString &text)
+{
+    static const QRegularExpression fill(QStringLiteral(R"(^INSERT\s+INTO\s+["\[]?([^\s("\]]+)["\]]?\s+SELECT\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    std::vector<DerivedTable> out;
+    for (const QString &statement : scriptStatements(text)) {
+        // Comments before the statement belong to it in the split.
+        const QString body = withoutLeadingComments(statement);
+        const QRegularExpressionMatch m = fill.match(body);
+        if (m.hasMatch())
+            out.push_back({m.captured(1), body});
+    }
+    return out;
+}
+
+QStringList columnFillsOf(const QString &text)
+{
+    static const QRegularExpression fill(QStringLiteral(R"(^UPDATE\s)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString &statement : scriptStatements(text)) {
+        const QString body = withoutLeadingComments(statement);
+        if (fill.match(body).hasMatch())
+            out << body;
+    }
+    return out;
+}
+
+QList<QPair<QString, QString>> columnDefinitions(const QString &createSql)
+{
+    QList<QPair<QString, QString>> out;
+    const qsizetype open = createSql.indexOf(QLatin1Char('('));
+    const qsizetype close = createSql.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open)
+        return out;
+    const QString body = createSql.mid(open + 1, close - open - 1);
+    QStringList parts;
+    QString part;
+    int depth = 0;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar ch = body.at(i);
+        // Comments are no part of a definition (and may hold quotes and commas).
+        if (ch == QLatin1Char('-') && body.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = body.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? body.size() : end;
+            part += QLatin1Char(' ');
+            continue;
+        }
+        if (ch == QLatin1Char('/') && body.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = body.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? body.size() : end + 1;
+            part += QLatin1Char(' ');
+            continue;
+        }
+        const QChar closing = ch == QLatin1Char('[') ? QLatin1Char(']') : ch;
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`') || ch == QLatin1Char('[')) {
+            const qsizetype end = body.indexOf(closing, i + 1);
+            const qsizetype to = end < 0 ? body.size() - 1 : end;
+            part += body.mid(i, to - i + 1);
+            i = to;
+            continue;
+        }
+        if (ch == QLatin1Char('('))
+            ++depth;
+        else if (ch == QLatin1Char(')'))
+            --depth;
+        if (ch == QLatin1Char(',') && depth == 0) {
+            parts << part;
+            part.clear();
+            continue;
+        }
+        part += ch;
+    }
+    parts << part;
+    static const QRegularExpression constraint(QStringLiteral(R"(^(CONSTRAINT|PRIMARY|UNIQUE|CHECK|FOREIGN)\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (const QString &p : parts) {
+        const QString def = p.simplified();
+        if (def.isEmpty() || constraint.match(def).hasMatch())
+            continue;
+        QString name = def.section(QLatin1Char(' '), 0, 0);
+        if (name.size() > 1 && QStringLiteral("[\"`").contains(name.front()))
+            name = name.mid(1, name.size() - 2);
+        out.append({name, def});
+    }
+    return out;
+}
+
+int schemaMark(const QString &text)
+{
+    const QByteArray d = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5);
+    const quint32 v = (quint32(quint8(d[0])) << 24 | quint32(quint8(d[1])) << 16 | quint32(quint8(d[2])) << 8
+                       | quint32(quint8(d[3])))
+                      & 0x7fffffffu;
+    return v == 0 ? 1 : int(v);
+}
+
+std::vector<DerivedTable> derivedTables() { return derivedTablesOf(schemaText()); }
+
+QStringList columnFills() { return columnFillsOf(schemaText()); }
+
+} // namespace db

@@ -1,0 +1,478 @@
+#include "platform/db/server/libpq.h"
+
+#include "platform/db/db_error.h"
+#include "platform/db/sql_text.h"
+#include "platform/db/wait_watch.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <QTime>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace db::server::pq {
+
+namespace {
+
+// The server's fixed type numbers (its catalogue's own, the same in every
+// database).
+constexpr Oid kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kRegproc = 24,
+              kInt4 = 23, kText = 25, kOid = 26, kXid = 28, kCid = 29, kFloat4 = 700, kFloat8 = 701,
+              kUnknown = 705, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114,
+              kTimestamptz = 1184, kTimetz = 1266, kNumeric = 1700;
+// Types made after the catalogue's own (an extension's, as citext) are
+// numbered from here on.
+constexpr Oid kFirstMadeType = 16384;
+
+Cell cellOf(Oid type)
+{
+    switch (type) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+    case kRegproc:
+    case kXid:
+    case kCid: return Cell::Integer;
+    case kBool: return Cell::Boolean;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return Cell::Real;
+    case kBytea: return Cell::Bytes;
+    case kDate: return Cell::Date;
+    case kTime:
+    case kTimetz: return Cell::Time;
+    case kTimestamp:
+    case kTimestamptz: return Cell::Stamp;
+    default: return Cell::Text;
+    }
+}
+
+qint64 integerOf(const char *v, int length)
+{
+    qint64 n = 0;
+    std::from_chars(v, v + length, n);
+    return n;
+}
+
+// A number as Qt's driver reads it; false for a text that is none.
+bool realOf(const char *v, int length, double *out)
+{
+    const char *begin = v + (length > 0 && v[0] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(begin, v + length, *out);
+    if (ec == std::errc() && end == v + length)
+        return true;
+    const QByteArrayView t(v, length);
+    if (t.compare("NaN", Qt::CaseInsensitive) == 0)
+        *out = std::numeric_limits<double>::quiet_NaN();
+    else if (t.compare("Infinity", Qt::CaseInsensitive) == 0)
+        *out = std::numeric_limits<double>::infinity();
+    else if (t.compare("-Infinity", Qt::CaseInsensitive) == 0)
+        *out = -std::numeric_limits<double>::infinity();
+    else
+        return ec == std::errc() && end > begin;
+    return true;
+}
+
+QByteArray bytesOf(const char *v)
+{
+    size_t length = 0;
+    unsigned char *data = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &length);
+    QByteArray out(reinterpret_cast<const char *>(data), qsizetype(length));
+    PQfreemem(data);
+    return out;
+}
+
+// Dates and times as Qt's driver reads them, then as text.
+QString timeText(Cell kind, const char *v)
+{
+    const QString t = QString::fromLatin1(v);
+    switch (kind) {
+    case Cell::Date: return QVariant(QDate::fromString(t, Qt::ISODate)).toString();
+    case Cell::Time: return QVariant(QTime::fromString(t, Qt::ISODate)).toString();
+    default: break;
+    }
+    // Without its zone, and with milliseconds of three digits.
+    QString stamp = t;
+    if (stamp.size() > 3 && (stamp.at(stamp.size() - 3) == u'+' || stamp.at(stamp.size() - 3) == u'-'))
+        stamp.chop(3);
+    if (stamp.size() > 3 && stamp.at(stamp.size() - 3).isPunct())
+        stamp += u'0';
+    return QVariant(stamp.isEmpty() ? QDateTime() : QDateTime::fromString(stamp, Qt::ISODate)).toString();
+}
+
+} // namespace
+
+
+namespace {
+
+// Reads what comes on `c` until an answer can be taken without blocking,
+// the wait shown once it lasts (and, for the writers' turn, what it waits
+// for: another workstation's save or its maintenance, asked now and then).
+void awaitAnswer(PGconn *c)
+{
+    if (!PQisBusy(c))
+        return;
+    waiting::Watch watch;
+    QString tool;
+    qint64 lookedAt = -kWaitShownAfterMs;
+    bool cancelled = false;
+    while (PQisBusy(c)) {
+        const qint64 waited = watch.elapsed();
+        pollfd p{PQsocket(c), POLLIN, 0};
+        ::poll(&p, 1, waited < kWaitShownAfterMs ? int(kWaitShownAfterMs - waited) : 100);
+        if (PQconsumeInput(c) == 0)
+            return;
+        if (!PQisBusy(c))
+            return;
+        const bool writers = waiting::WritersTurn::awaited();
+        if (writers && !cancelled && watch.elapsed() >= kWaitShownAfterMs && watch.elapsed() - lookedAt >= 1000) {
+            lookedAt = watch.elapsed();
+            try {
+                tool = maintenanceRunning();
+            } catch (const DbError &) {
+                tool.clear();
+            }
+        }
+        const WaitFor what = !writers ? WaitFor::Server : tool.isEmpty() ? WaitFor::OtherSave : WaitFor::Maintenance;
+        if (watch.goesOn(what, tool, !cancelled && !tool.isEmpty()) && !cancelled) {
+            cancelled = true;
+            char why[256];
+            if (PGcancel *k = PQgetCancel(c)) {
+                PQcancel(k, why, int(sizeof why));
+                PQfreeCancel(k);
+            }
+        }
+    }
+}
+
+// The answers to what was sent, as libpq's synchronous calls give them: the
+// last result, or the first failure's.
+Result lastResult(PGconn *c)
+{
+    Result last;
+    while (PGresult *r = nextResult(c)) {
+        if (last && !succeeded(last.get()))
+            PQclear(r);
+        else
+            last.reset(r);
+        if (PQstatus(c) == CONNECTION_BAD)
+            break;
+    }
+    return last;
+}
+
+} // namespace
+
+PGresult *nextResult(PGconn *c)
+{
+    awaitAnswer(c);
+    return PQgetResult(c);
+}
+
+Result exec(PGconn *c, const char *sql) { return PQsendQuery(c, sql) ? lastResult(c) : nullptr; }
+
+Result execParams(PGconn *c, const char *sql, int count, const char *const *values, const int *lengths,
+                  const int *formats)
+{
+    return PQsendQueryParams(c, sql, count, nullptr, values, lengths, formats, 0) ? lastResult(c) : nullptr;
+}
+
+Result prepare(PGconn *c, const char *name, const char *sql)
+{
+    return PQsendPrepare(c, name, sql, 0, nullptr) ? lastResult(c) : nullptr;
+}
+
+Result describePrepared(PGconn *c, const char *name)
+{
+    return PQsendDescribePrepared(c, name) ? lastResult(c) : nullptr;
+}
+
+Result execPrepared(PGconn *c, const char *name, int count, const char *const *values, const int *lengths,
+                    const int *formats)
+{
+    return PQsendQueryPrepared(c, name, count, values, lengths, formats, 0) ? lastResult(c) : nullptr;
+}
+
+namespace {
+
+bool sendInPipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements)
+{
+    bool sent = true;
+    for (const auto &[text, values] : statements)
+        sent = sent
+               && PQsendQueryParams(c, text.constData(), values ? values->count() : 0, nullptr,
+                                    values ? values->data() : nullptr, values ? values->lengths() : nullptr,
+                                    values ? values->formats() : nullptr, 0)
+                      == 1;
+    return sent && PQpipelineSync(c) == 1;
+}
+
+// The answers up to the next sync: the last statement's result, or the
+// first failure's.
+Result answerToSync(PGconn *c)
+{
+    Result answer;
+    // Each statement's results end with none; the pipeline with its sync.
+    for (int nothing = 0; PQstatus(c) != CONNECTION_BAD && nothing < 8;) {
+        PGresult *r = nextResult(c);
+        if (!r) {
+            ++nothing;
+            continue;
+        }
+        nothing = 0;
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (!answer || succeeded(answer.get()))
+            answer.reset(r);
+        else
+            PQclear(r);
+    }
+    return answer;
+}
+
+} // namespace
+
+Result inOnePipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements)
+{
+    if (!c || PQenterPipelineMode(c) != 1)
+        return nullptr;
+    Result answer = sendInPipeline(c, statements) ? answerToSync(c) : nullptr;
+    PQexitPipelineMode(c);
+    return answer;
+}
+
+Result inOnePipelineThen(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements,
+                         const QByteArray &after)
+{
+    if (!c || PQenterPipelineMode(c) != 1)
+        return nullptr;
+    if (!sendInPipeline(c, statements)) {
+        PQexitPipelineMode(c);
+        return nullptr;
+    }
+    const bool afterSent = sendInPipeline(c, {{after, nullptr}});
+    Result answer = answerToSync(c);
+    if (!afterSent || !succeeded(answer.get()))
+        takeAfter(c);
+    return answer;
+}
+
+Result takeAfter(PGconn *c)
+{
+    Result answer;
+    while (c && PQpipelineStatus(c) != PQ_PIPELINE_OFF && PQstatus(c) != CONNECTION_BAD) {
+        answer = answerToSync(c);
+        // Out of pipeline mode once nothing more is awaited.
+        if (PQexitPipelineMode(c) == 1)
+            break;
+    }
+    return answer;
+}
+
+bool succeeded(const PGresult *r)
+{
+    if (!r)
+        return false;
+    switch (PQresultStatus(r)) {
+    case PGRES_COMMAND_OK:
+    case PGRES_TUPLES_OK:
+    case PGRES_EMPTY_QUERY: return true;
+    default: return false;
+    }
+}
+
+QSqlError errorOf(PGconn *conn, const PGresult *r)
+{
+    const char *report = r ? PQresultErrorMessage(r) : nullptr;
+    QString text = QString::fromUtf8(report && *report ? report : (conn ? PQerrorMessage(conn) : ""));
+    QString code;
+    if (r) {
+        const char *state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        code = QString::fromLatin1(state ? state : "");
+        text += QStringLiteral("(%1)").arg(code);
+    }
+    return QSqlError(QStringLiteral("the server refused the statement"), text, QSqlError::StatementError, code);
+}
+
+QString replaceMarks(const QString &sql, const std::function<QString(qsizetype)> &mark, qsizetype *marks)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    qsizetype next = 0;
+    for (const SqlPiece &p : sqlPieces(sql, SqlReader::Server)) {
+        if (p.kind != SqlPiece::Plain) {
+            out += QStringView(sql).mid(p.start, p.end - p.start);
+            continue;
+        }
+        for (qsizetype i = p.start; i < p.end; ++i) {
+            if (sql.at(i) == QLatin1Char('?'))
+                out += mark(next++);
+            else
+                out += sql.at(i);
+        }
+    }
+    if (marks)
+        *marks = next;
+    return out;
+}
+
+QByteArray numbered(const QString &sql, qsizetype *marks)
+{
+    return replaceMarks(sql, [](qsizetype i) { return QStringLiteral("$%1").arg(i + 1); }, marks).toUtf8();
+}
+
+Values::Values(const QVariantList &params, const QList<bool> &nullWhenEmpty)
+{
+    const size_t n = size_t(params.size());
+    m_data.reserve(n);
+    m_pointers.reserve(n);
+    m_lengths.reserve(n);
+    m_formats.reserve(n);
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant &v = params.at(i);
+        const int type = v.metaType().id();
+        QByteArray data;
+        bool null = false;
+        int format = 0;
+        if (type == QMetaType::QString) {
+            // A null text goes as empty text, as an empty box stores it.
+            data = v.toString().toUtf8();
+            null = data.isEmpty() && i < nullWhenEmpty.size() && nullWhenEmpty.at(i);
+        } else if (!v.isValid() || v.isNull()) {
+            null = true;
+        } else {
+            switch (type) {
+            case QMetaType::Bool: data = v.toBool() ? "true" : "false"; break;
+            case QMetaType::Int:
+            case QMetaType::Short:
+            case QMetaType::Long:
+            case QMetaType::LongLong: data = QByteArray::number(v.toLongLong()); break;
+            case QMetaType::UInt:
+            case QMetaType::UShort:
+            case QMetaType::ULong:
+            case QMetaType::ULongLong: data = QByteArray::number(v.toULongLong()); break;
+            case QMetaType::Float:
+            case QMetaType::Double:
+                data = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+                break;
+            case QMetaType::QByteArray:
+                data = v.toByteArray();
+                format = 1;
+                break;
+            case QMetaType::QDate: data = v.toDate().toString(Qt::ISODate).toUtf8(); break;
+            default: data = v.toString().toUtf8();
+            }
+        }
+        m_data.push_back(data);
+        m_lengths.push_back(int(data.size()));
+        m_formats.push_back(format);
+        m_pointers.push_back(null ? nullptr : m_data.back().constData());
+    }
+}
+
+bool takesText(Oid type, const std::function<QString(Oid)> &name)
+{
+    switch (type) {
+    case kText:
+    case kVarchar:
+    case kBpchar:
+    case kBytea:
+    case kUnknown:
+    case kName:
+    case kChar: return true;
+    default: break;
+    }
+    if (type < kFirstMadeType)
+        return false;
+    return takesText(name(type));
+}
+
+bool takesText(const QString &name)
+{
+    static const QSet<QString> texts{QStringLiteral("text"), QStringLiteral("citext"),
+                                     QStringLiteral("character varying"), QStringLiteral("character"),
+                                     QStringLiteral("bytea"), QStringLiteral("unknown"), QStringLiteral("name"),
+                                     QStringLiteral("\"char\"")};
+    return texts.contains(name) || name.endsWith(QLatin1String(".citext"));
+}
+
+Rows::Rows(Result r)
+{
+    m_rows = r ? PQntuples(r.get()) : 0;
+    const int columns = r ? PQnfields(r.get()) : 0;
+    for (int c = 0; c < columns; ++c) {
+        m_names << QString::fromUtf8(PQfname(r.get(), c));
+        m_cells.push_back(cellOf(PQftype(r.get(), c)));
+    }
+    m_result = std::shared_ptr<PGresult>(r.release(), ClearResult());
+}
+
+QVariant Rows::value(int row, int column) const
+{
+    PGresult *r = m_result.get();
+    if (PQgetisnull(r, row, column))
+        return QVariant(QMetaType::fromType<QString>());
+    const char *v = PQgetvalue(r, row, column);
+    const int length = PQgetlength(r, row, column);
+    switch (m_cells[size_t(column)]) {
+    case Cell::Text: return QVariant(QString::fromUtf8(v, length));
+    case Cell::Integer: return QVariant(qlonglong(integerOf(v, length)));
+    case Cell::Boolean: return QVariant(qlonglong(v[0] == 't' ? 1 : 0));
+    case Cell::Real: {
+        double d = 0;
+        return realOf(v, length, &d) ? QVariant(d) : QVariant(QMetaType::fromType<QString>());
+    }
+    case Cell::Bytes: return QVariant(bytesOf(v));
+    case Cell::Date:
+    case Cell::Time:
+    case Cell::Stamp: return QVariant(timeText(m_cells[size_t(column)], v));
+    }
+    return {};
+}
+
+QMetaType Rows::metaTypeOf(int column) const
+{
+    switch (m_cells[size_t(column)]) {
+    case Cell::Integer:
+    case Cell::Boolean: return QMetaType::fromType<qlonglong>();
+    case Cell::Real: return QMetaType::fromType<double>();
+    case Cell::Bytes: return QMetaType::fromType<QByteArray>();
+    default: return QMetaType::fromType<QString>();
+    }
+}
+
+void Rows::addTo(CellRows &rows, int row, int column) const
+{
+    PGresult *r = m_result.get();
+    // Only an empty value can be a Null: the check is left to those.
+    const int length = PQgetlength(r, row, column);
+    if (length == 0 && PQgetisnull(r, row, column))
+        return rows.addNull();
+    const char *v = PQgetvalue(r, row, column);
+    switch (m_cells[size_t(column)]) {
+    case Cell::Text: return rows.addText(v, length);
+    case Cell::Integer: return rows.addInteger(integerOf(v, length));
+    case Cell::Boolean: return rows.addInteger(v[0] == 't' ? 1 : 0);
+    case Cell::Real: {
+        double d = 0;
+        if (!realOf(v, length, &d))
+            return rows.addNull();
+        return rows.addReal(d);
+    }
+    default: return rows.add(value(row, column));
+    }
+}
+
+} // namespace db::server::pq

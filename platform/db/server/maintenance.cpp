@@ -1,0 +1,273 @@
+#include "platform/db/server/maintenance.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+#include "platform/db/file/maintenance.h"
+#include "platform/db/row_inserter.h"
+#include "platform/db/schema.h"
+#include "platform/db/transaction.h"
+
+namespace db::server {
+
+namespace {
+
+const QString kBusyText = QStringLiteral("其他電腦正在使用資料庫, 請稍後再試");
+
+MaintenanceResult failed(const QString &why) { return {Outcome::Failed, why}; }
+MaintenanceResult cancelled() { return {Outcome::Cancelled, QString()}; }
+
+} // namespace
+
+namespace {
+
+QString quotedName(const QString &name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
+
+bool isBusy(const DbError &e) { return (e.nativeCode() & 0xff) == SQLITE_BUSY; }
+
+MaintenanceResult failedWith(const DbError &e)
+{
+    return isBusy(e) ? MaintenanceResult{Outcome::Busy, kBusyText} : failed(e.text());
+}
+
+// A statement run when the scope ends, however it ends; a failure of it
+// changes nothing of the outcome (the server ends the session's transaction
+// and locks with the session anyway).
+struct AtEnd {
+    Connection &c;
+    QString sql;
+    ~AtEnd()
+    {
+        try {
+            c.exec(sql);
+        } catch (const DbError &) {
+        }
+    }
+};
+
+MaintenanceResult reorganiseServer(const ProgressFn &progress)
+{
+    try {
+        Connection c;
+        // Writers wait for it as for one another (the same key, held by the
+        // session, since a vacuum runs outside any transaction).
+        c.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(kWriterLockKey));
+        AtEnd unlock{c, QStringLiteral("select pg_advisory_unlock(%1)").arg(kWriterLockKey)};
+        const QStringList tables = c.tables();
+        for (int i = 0; i < tables.size(); ++i) {
+            if (!report(progress, Progress{tables.at(i), 0, 0, i + 1, int(tables.size())}))
+                return cancelled();
+            const QString table = quotedName(tables.at(i));
+            c.exec(QStringLiteral("vacuum (analyze) %1").arg(table));
+            c.exec(QStringLiteral("reindex table %1").arg(table));
+        }
+        return {Outcome::Done, QString()};
+    } catch (const DbError &e) {
+        return failedWith(e);
+    }
+}
+
+// The rows of every server table into the file `out` (the program's schema,
+// no triggers), read in one snapshot. False when stopped.
+bool copyServerTables(Connection &out, const ProgressFn &progress)
+{
+    Connection in;
+    ReadSnapshot snapshot(in);
+    Transaction write(out);
+    const QStringList tables = in.tables();
+    const QStringList fileTables = out.tables();
+    for (int i = 0; i < tables.size(); ++i) {
+        const QString &table = tables.at(i);
+        const qsizetype at = fileTables.indexOf(QRegularExpression(
+            QStringLiteral("^%1$").arg(QRegularExpression::escape(table)), QRegularExpression::CaseInsensitiveOption));
+        if (at < 0)
+            continue;
+        const QStringList fileColumns = out.dialect().columns(out, fileTables.at(at));
+        QStringList columns;
+        for (const QString &col : in.dialect().columns(in, table))
+            if (fileColumns.contains(col, Qt::CaseInsensitive))
+                columns << col;
+        if (columns.isEmpty())
+            continue;
+        Progress p{table, 0, in.scalar(QStringLiteral("select count(*) from %1").arg(quotedName(table))).toLongLong(),
+                   i + 1, int(tables.size())};
+        if (!report(progress, p))
+            return false;
+        QStringList quoted;
+        for (const QString &col : columns)
+            quoted << quotedName(col);
+        // Rows in the order the server numbers them, where it does, so the
+        // file's first row is the server's.
+        const bool numbered = in.scalar(QStringLiteral("select count(*) from pg_attribute where attrelid = "
+                                                       "to_regclass(quote_ident(?)) and attname = 'rowid' "
+                                                       "and not attisdropped"),
+                                        {table})
+                                  .toInt()
+                              > 0;
+        in.exec(QStringLiteral("declare marovel_backup no scroll cursor for select %1 from %2%3")
+                    .arg(quoted.join(QLatin1Char(',')), quotedName(table),
+                         numbered ? QStringLiteral(" order by rowid") : QString()));
+        RowInserter rows(out, fileTables.at(at), columns);
+        for (;;) {
+            const RowArray page = in.select(QStringLiteral("fetch forward 2000 from marovel_backup"));
+            if (page.rowCount() == 0)
+                break;
+            QVariantList row;
+            for (int r = 0; r < page.rowCount(); ++r) {
+                row.clear();
+                for (int col = 0; col < page.columnCount(); ++col)
+                    row << page(col, r);
+                rows.add(row);
+            }
+            p.done += page.rowCount();
+            if (!report(progress, p))
+                return false;
+        }
+        in.exec(QStringLiteral("close marovel_backup"));
+        rows.finish();
+        // A backup holds every row or is no backup.
+        if (rows.refused() > 0)
+            throw DbError(QStringLiteral("資料表 %1 有 %2 筆資料無法寫入備份檔: %3")
+                              .arg(table)
+                              .arg(rows.refused())
+                              .arg(rows.firstRefusal()));
+    }
+    write.commit();
+    return true;
+}
+
+MaintenanceResult backupServer(const QString &target, const ProgressFn &progress)
+{
+    return writeBackupFile(target, progress, [&](const QString &scratch) -> MaintenanceResult {
+        try {
+            // The program's schema is made under the name of this run's own.
+            QFile::remove(scratch);
+            ensureDatabase(scratch);
+            Connection out(scratch);
+            // The rows come as they stand, derived tables included: no
+            // trigger is to act on them, so the triggers go in after the rows.
+            const RowArray triggers = out.select(QStringLiteral(
+                "select name, sql from sqlite_master where type = 'trigger' order by rowid"));
+            for (int i = 0; i < triggers.rowCount(); ++i)
+                out.exec(QStringLiteral("drop trigger %1").arg(quotedName(triggers.text(0, i))));
+            // Nothing to protect by journal or flush until the file is checked.
+            out.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            out.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+            if (!copyServerTables(out, progress))
+                return cancelled();
+            for (int i = 0; i < triggers.rowCount(); ++i)
+                out.exec(triggers.text(1, i));
+        } catch (const DbError &e) {
+            return failed(e.text());
+        }
+        return {Outcome::Done, QString()};
+    });
+}
+
+// The statement of the schema as the server reads it, inside a savepoint:
+// one that fails (a table the database lacks) is undone alone.
+void runAlone(Connection &c, const QStringList &statements)
+{
+    c.exec(QStringLiteral("savepoint marovel_fill"));
+    try {
+        for (const QString &sql : statements)
+            c.exec(c.dialect().schemaStatement(sql));
+        c.exec(QStringLiteral("release savepoint marovel_fill"));
+    } catch (const DbError &e) {
+        if (e.isConnectionLost())
+            throw;
+        c.exec(QStringLiteral("rollback to savepoint marovel_fill"));
+        c.exec(QStringLiteral("release savepoint marovel_fill"));
+    }
+}
+
+// How long a conversion's fill may pause between its writes on a server.
+constexpr int kFillPauseMs = 300000;
+
+MaintenanceResult replaceServerContent(const ContentFillFn &fill, const ProgressFn &progress)
+{
+    try {
+        Connection c;
+        Transaction t(c);
+        // The fill reads its source between writes (an older file's tables
+        // through mdbtools): a pause there is no workstation gone. Raised
+        // only where the bound is the program's own.
+        c.exec(QStringLiteral("select set_config(name, '%1', true) from pg_settings "
+                              "where name = 'idle_in_transaction_session_timeout' and source = 'session'")
+                   .arg(kFillPauseMs));
+        const QString schema = quotedName(c.scalar(QStringLiteral("select current_schema()")).toString());
+        const QStringList tables = c.tables();
+        // Empty tables of this session's own stand in for the database's
+        // under the same names (a session's own tables are found first)
+        // until the fill is done.
+        for (const QString &table : tables)
+            c.exec(QStringLiteral("create temporary table %1 (like %2.%1 including all) on commit drop")
+                       .arg(quotedName(table), schema));
+        if (!fill(c))
+            return cancelled();
+        Progress p{QStringLiteral("寫入資料庫"), 0, tables.size()};
+        p.canCancel = false;
+        report(progress, p);
+        // As the file's rewrite: the rows go in as they are, the derived
+        // tables and the column fills follow from them, and only then do the
+        // triggers act again.
+        for (const QString &table : tables)
+            c.exec(QStringLiteral("alter table %1.%2 disable trigger user").arg(schema, quotedName(table)));
+        for (const QString &table : tables) {
+            const QString name = quotedName(table);
+            c.exec(QStringLiteral("delete from %1.%2").arg(schema, name));
+            // Row numbers the server keeps go over as the fill made them.
+            c.exec(QStringLiteral("insert into %1.%2 overriding system value select * from pg_temp.%2").arg(schema, name));
+            c.exec(QStringLiteral("drop table pg_temp.%1").arg(name));
+            // A row key the database numbers goes on after the rows' own.
+            // Restarted, not set: a setval stays when the replacement is
+            // rolled back, and the old rows' numbers would then be handed
+            // out again.
+            const RowArray identity = c.select(
+                QStringLiteral("select attname from pg_attribute where attrelid = to_regclass(?) and attidentity <> ''"),
+                {schema + QLatin1Char('.') + name});
+            for (int i = 0; i < identity.rowCount(); ++i) {
+                const RowArray next = c.select(
+                    QStringLiteral("select pg_get_serial_sequence(?, ?), coalesce(max(%1), 0) + 1 from %2.%3")
+                        .arg(quotedName(identity.text(0, i)), schema, name),
+                    {schema + QLatin1Char('.') + name, identity.text(0, i)});
+                c.exec(QStringLiteral("alter sequence %1 restart with %2")
+                           .arg(next.text(0, 0))
+                           .arg(next(1, 0).toLongLong()));
+            }
+            // The planner's figures are the old content's until counted
+            // again: a derived fill below planned on an emptied table's
+            // would walk one table once per row of the other.
+            c.exec(QStringLiteral("analyze %1.%2").arg(schema, name));
+            ++p.done;
+            report(progress, p);
+        }
+        for (const DerivedTable &d : derivedTables())
+            runAlone(c, {QStringLiteral("delete from %1").arg(quotedName(d.table)), d.fill});
+        for (const QString &columnFill : columnFills())
+            runAlone(c, {columnFill});
+        for (const QString &table : tables)
+            c.exec(QStringLiteral("alter table %1.%2 enable trigger user").arg(schema, quotedName(table)));
+        t.commit();
+        return {Outcome::Done, QString()};
+    } catch (const DbError &e) {
+        return failedWith(e);
+    }
+}
+
+} // namespace
+
+MaintenanceResult reorganise(const ProgressFn &progress) { return reorganiseServer(progress); }
+
+MaintenanceResult backup(const QString &target, const ProgressFn &progress) { return backupServer(target, progress); }
+
+MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &progress)
+{
+    return replaceServerContent(fill, progress);
+}
+
+} // namespace db::server

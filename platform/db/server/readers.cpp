@@ -1,0 +1,105 @@
+#include "platform/db/server/session.h"
+
+#include <algorithm>
+
+#include "platform/db/connection_pool.h"
+#include "platform/db/database_setting.h"
+#include "platform/db/server/connect.h"
+#include "platform/db/server/libpq.h"
+
+namespace db {
+
+namespace {
+
+constexpr size_t kIdleReaders = 2;
+
+thread_local KeptConnections<ServerReader> t_readers;
+
+// Reads the answer to the rollback a cursor sent as it let go: true when
+// the connection is back in no transaction, with nothing left to read.
+bool rolledBack(ServerReader &r)
+{
+    r.rollingBack = false;
+    PGconn *c = r.link.get();
+    if (!c)
+        return false;
+    if (PQpipelineStatus(c) != PQ_PIPELINE_OFF) {
+        // A page asked ahead, then the rollback: its answer is the last.
+        const server::pq::Result last = server::pq::takeAfter(c);
+        return last && PQresultStatus(last.get()) == PGRES_COMMAND_OK && PQstatus(c) == CONNECTION_OK
+               && PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQtransactionStatus(c) == PQTRANS_IDLE;
+    }
+    bool ok = true;
+    while (PGresult *answer = server::pq::nextResult(c)) {
+        ok = ok && PQresultStatus(answer) == PGRES_COMMAND_OK;
+        PQclear(answer);
+    }
+    return ok && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE;
+}
+
+// The rollback's answer has come (or none was awaited): taking the
+// connection waits for nothing.
+bool answered(ServerReader &r)
+{
+    if (!r.rollingBack)
+        return true;
+    PGconn *c = r.link.get();
+    return !c || PQconsumeInput(c) == 0 || PQisBusy(c) == 0;
+}
+
+} // namespace
+
+ServerReader newReader()
+{
+    const QString name = QStringLiteral("marovel-reader-%1").arg(nextConnectionSerial());
+    ServerReader reader;
+    reader.conninfo = chosenServer();
+    reader.name = name;
+    reader.link = server::openServerConnection(chosenServer());
+    server::boundSession(reader.link.get(), false);
+    return reader;
+}
+
+ServerReader takeReader()
+{
+    auto &idle = t_readers.list;
+    for (auto it = idle.begin(); it != idle.end();) {
+        if (it->conninfo == chosenServer() && it->link) {
+            ++it;
+            continue;
+        }
+        it = idle.erase(it);
+    }
+    // A list refilled lets its cursor go just before it opens the next: the
+    // connection let go is still rolling back, and another that is not
+    // saves a wait for the server's answer. The first such refill opens the
+    // second connection kept.
+    auto ready = std::find_if(idle.rbegin(), idle.rend(), answered);
+    if (ready == idle.rend() && !idle.empty() && idle.size() < kIdleReaders)
+        return newReader();
+    // The one answered, else the one let go first: the likeliest to have
+    // its answer by now.
+    size_t at = ready == idle.rend() ? 0 : size_t(std::distance(idle.begin(), ready.base()) - 1);
+    while (at < idle.size()) {
+        ServerReader r = std::move(idle[at]);
+        idle.erase(idle.begin() + qsizetype(at));
+        if (!r.rollingBack || rolledBack(r))
+            return r;
+        r.close();
+        at = 0;
+    }
+    return newReader();
+}
+
+void giveBackReader(ServerReader r, bool healthy)
+{
+    if (!healthy || r.conninfo != chosenServer() || !r.link || t_readers.list.size() >= kIdleReaders)
+        return;
+    t_readers.list.push_back(std::move(r));
+}
+
+int spareReaders() { return int(t_readers.list.size()); }
+
+void closeSpareReaders() { t_readers.close(); }
+
+} // namespace db

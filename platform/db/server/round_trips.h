@@ -1,0 +1,21 @@
+#pragma once
+// How many statements this process has sent to the server.
+
+#include <QtGlobal>
+
+namespace db {
+
+// The statements sent to the server so far: the benchmark reads it around
+// an operation. Each is a round trip of its own, but for a write inside a
+// save: its savepoint, the write and the release (three) go together in
+// one. A read or a write with values is one (libpq's unnamed statement,
+// the values beside it), also when a caller walks its rows as a QSqlQuery
+// (Connection::exec). Learning which values of a statement the server
+// takes as no text (an empty value among them) costs two more, once per
+// statement and session (and one for a type an extension made, once a
+// session).
+qint64 statementsSent();
+
+void countSent(int statements = 1);
+
+} // namespace db

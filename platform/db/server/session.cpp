@@ -1,0 +1,121 @@
+#include "platform/db/server/session.h"
+
+#include <poll.h>
+
+#include <mutex>
+
+#include "platform/db/database_setting.h"
+#include "platform/db/db_error.h"
+#include "platform/db/connection_pool.h"
+#include "platform/db/server/round_trips.h"
+#include "platform/db/database_setting.h"
+#include "platform/db/server/connect.h"
+#include "platform/db/server/libpq.h"
+
+namespace db {
+
+namespace {
+
+thread_local ServerSession t_server;
+
+} // namespace
+
+ServerSession &threadSession() { return t_server; }
+
+void ServerSession::close()
+{
+    link.reset();
+    nullWhenEmpty.clear();
+    textTypes.clear();
+    name.clear();
+    lost = false;
+    transactions = 0;
+    aborted = false;
+    xid = 0;
+    unanswered = false;
+}
+
+void openSession(ServerSession &s)
+{
+    s.close();
+    const QString name = QStringLiteral("marovel-server-%1").arg(nextConnectionSerial());
+    server::Link link = server::openServerConnection(chosenServer());
+    server::boundSession(link.get(), true);
+    s.name = name;
+    s.link = std::move(link);
+    s.conninfo = chosenServer();
+}
+
+bool knownToBeGone(ServerSession &s)
+{
+    if (s.name.isEmpty() || s.lost || s.conninfo != chosenServer() || !s.link)
+        return true;
+    PGconn *c = s.link.get();
+    if (!c || PQstatus(c) == CONNECTION_BAD)
+        return true;
+    if (s.unanswered || PQtransactionStatus(c) != PQTRANS_IDLE)
+        return false;
+    pollfd p{PQsocket(c), POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    // What came unasked is a notice, or the end of the connection.
+    return PQconsumeInput(c) == 0 || PQstatus(c) == CONNECTION_BAD;
+}
+
+void Connection::takeServerSession()
+{
+    m_engine = Engine::Server;
+    ServerSession &s = t_server;
+    if (!s.name.isEmpty() && s.unanswered) {
+        // The answer came while the program went on; nobody waits for it.
+        s.unanswered = false;
+        if (PGconn *c = s.link.get())
+            while (PGresult *answer = server::pq::nextResult(c))
+                PQclear(answer);
+    }
+    // Between actions nothing is lost with a connection: one the server
+    // ended meanwhile (a restart) is opened again before anything is sent.
+    if (s.transactions == 0 && knownToBeGone(s))
+        openSession(s);
+    m_name = s.name;
+    ++s.users;
+}
+
+void sendUnanswered(const QString &sql)
+{
+    ServerSession &s = t_server;
+    if (currentEngine() != Engine::Server || s.name.isEmpty() || s.lost || s.unanswered || s.users > 0 || s.transactions > 0
+        || s.conninfo != chosenServer())
+        return;
+    PGconn *c = s.link.get();
+    if (!c || PQtransactionStatus(c) != PQTRANS_IDLE)
+        return;
+    if (PQsendQuery(c, sql.toUtf8().constData())) {
+        s.unanswered = true;
+        countSent();
+    }
+}
+
+void leaveSession() { --t_server.users; }
+
+namespace {
+
+// The server database whose generation the writes check.
+std::mutex g_watchedLock;
+QString g_watched;
+
+} // namespace
+
+void watchSchemaGeneration()
+{
+    const std::lock_guard<std::mutex> hold(g_watchedLock);
+    g_watched = chosenServer();
+}
+
+bool schemaGenerationWatched()
+{
+    const std::lock_guard<std::mutex> hold(g_watchedLock);
+    return !g_watched.isEmpty() && g_watched == chosenServer();
+}
+
+} // namespace db

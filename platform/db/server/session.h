@@ -1,0 +1,95 @@
+#pragma once
+// This thread's server connections: its session, which every Connection of
+// the thread uses, and the spare reader connections its cursors read on.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <libpq-fe.h>
+
+#include "platform/db/connection.h"
+#include "platform/db/server/connect.h"
+
+namespace db {
+
+// This thread's server connection, kept open from action to action. What
+// the server holds per session is kept here, shared by every Connection of
+// the thread: whether a write transaction is open and whether a statement
+// in it failed.
+struct ServerSession {
+    QString conninfo;
+    QString name;
+    server::Link link;
+    bool lost = false;
+    int transactions = 0;
+    bool aborted = false;
+    // The open write transaction's number, to ask the server what became of
+    // it when the connection is lost at its commit.
+    qint64 xid = 0;
+    // Per statement, which of its values go as Null when empty (the server
+    // takes no text for them).
+    QHash<QString, QList<bool>> nullWhenEmpty;
+    // Per type an extension made (citext), whether it is text.
+    QHash<Oid, bool> textTypes;
+    // A statement sent unanswered (sendUnanswered) whose answer is still to
+    // be read.
+    bool unanswered = false;
+    // The Connections of the thread on the session now.
+    int users = 0;
+    void close();
+    ~ServerSession() { close(); }
+};
+ServerSession &threadSession();
+
+// Opens this thread's server session anew (the one before closed).
+void openSession(ServerSession &s);
+// The session's connection is known to be gone without asking the server:
+// libpq has found it broken, or the server closed it and said so on the
+// socket (a restart, an administrator ending it) while it stood idle.
+bool knownToBeGone(ServerSession &s);
+// A Connection on the server lets go of its thread's session.
+void leaveSession();
+
+// What a Connection on the server holds of its thread's session.
+struct ServerSessionAccess {
+    // The Connection uses the session's connection as it stands now (opened
+    // anew since the Connection took it).
+    static void useSessionConnection(Connection &c) { c.m_name = threadSession().name; }
+};
+
+// This thread's spare server connections for cursors. A cursor reads in a
+// read-only transaction of its own beside the connection every action
+// uses (which may open a write transaction meanwhile); the connection then
+// waits here for the next cursor, in no transaction.
+struct ServerReader {
+    QString conninfo;
+    QString name;
+    server::Link link;
+    // The last cursor's rollback was sent and its answer is still to be
+    // read: a cursor does not wait for it as it lets go.
+    bool rollingBack = false;
+    // As the session's: per statement, which values go as Null when empty;
+    // per type an extension made, whether it is text.
+    QHash<QString, QList<bool>> nullWhenEmpty;
+    QHash<Oid, bool> textTypes;
+    void close() { link.reset(); }
+};
+
+// Once this program has found the chosen server database in its schema (or
+// brought it there), each write transaction on it checks that no newer program
+// has brought it further meanwhile: an older program goes on writing to a
+// newer schema no longer than its next save.
+void watchSchemaGeneration();
+bool schemaGenerationWatched();
+
+// A reader for a cursor: a spare one, else a new one.
+ServerReader takeReader();
+// A new one.
+ServerReader newReader();
+// Back among the spare ones, unless it is not to be used again.
+void giveBackReader(ServerReader r, bool healthy);
+int spareReaders();
+void closeSpareReaders();
+
+} // namespace db

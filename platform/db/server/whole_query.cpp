@@ -1,0 +1,57 @@
+#include "platform/db/server/whole_query.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+namespace db::server {
+
+namespace {
+
+class WholeResult final : public QSqlResult {
+public:
+    // No driver stands behind it: the rows are all here.
+    explicit WholeResult(pq::Result r) : QSqlResult(nullptr)
+    {
+        m_affected = r ? QByteArrayView(PQcmdTuples(r.get())).toInt() : 0;
+        const bool rows = r && PQresultStatus(r.get()) == PGRES_TUPLES_OK;
+        m_rows = pq::Rows(std::move(r));
+        setSelect(rows);
+        setActive(true);
+        setForwardOnly(true);
+        setAt(QSql::BeforeFirstRow);
+    }
+
+protected:
+    QVariant data(int i) override { return m_rows.value(at(), i); }
+    bool isNull(int i) override { return m_rows.value(at(), i).isNull(); }
+    bool reset(const QString &) override { return false; }
+    bool fetch(int i) override
+    {
+        if (i < 0 || i >= m_rows.count())
+            return false;
+        setAt(i);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return fetch(m_rows.count() - 1); }
+    int size() override { return isSelect() ? m_rows.count() : -1; }
+    int numRowsAffected() override { return m_affected; }
+    QSqlRecord record() const override
+    {
+        QSqlRecord r;
+        for (int c = 0; c < m_rows.columnCount(); ++c)
+            r.append(QSqlField(m_rows.names().at(c), m_rows.metaTypeOf(c)));
+        return r;
+    }
+
+private:
+    pq::Rows m_rows;
+    int m_affected = 0;
+};
+
+} // namespace
+
+QSqlQuery wholeQuery(pq::Result result) { return QSqlQuery(new WholeResult(std::move(result))); }
+
+} // namespace db::server
