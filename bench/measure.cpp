@@ -3,9 +3,11 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/server/round_trips.h"
+#include "platform/db/server/readers.h"
 #include "platform/db/server/session.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/server/statement_as_sent.h"
+#include "platform/db/file/dialect.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>

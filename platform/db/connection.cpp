@@ -14,6 +14,7 @@
 #include "platform/db/server/whole_query.h"
 #include "platform/db/server/reads.h"
 #include "platform/db/server/reads_after.h"
+#include "platform/db/server/readers.h"
 #include "platform/db/server/session.h"
 #include "platform/db/server/statements.h"
 #include "platform/db/wait_watch.h"
@@ -174,5 +175,32 @@ void closeIdleConnections()
     threadSession().close();
     closeSpareReaders();
 }
+
+bool Connection::reuse(const QString &file)
+{
+    std::optional<file::OpenedFile> idle = file::takeIdle(file);
+    if (!idle)
+        return false;
+    m_name = idle->name;
+    m_db = idle->db;
+    m_identity = idle->identity;
+    return true;
+}
+
+void Connection::open(const QString &file)
+{
+    file::OpenedFile opened = file::openFile(file);
+    m_name = opened.name;
+    m_db = opened.db;
+    m_identity = opened.identity;
+}
+
+void Connection::takeServerSession()
+{
+    m_engine = Engine::Server;
+    m_name = enterSession();
+}
+
+void sendUnanswered(const QString &sql) { sendAhead(sql); }
 
 } // namespace db

@@ -9,10 +9,10 @@
 #include "platform/db/database_setting.h"
 #include "platform/db/transaction.h"
 #include "platform/db/file/statements.h"
-#include "platform/db/open_cursors.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/server/reads.h"
+#include "platform/db/server/readers.h"
 #include "platform/db/server/session.h"
 #include "platform/db/server/statement_as_sent.h"
 #include "platform/db/server/statements.h"
@@ -404,7 +404,7 @@ void Cursor::nextInto(CellRows &rows, qint64 count)
     read(sink, count);
 }
 
-bool OpenCursors::releaseFileCursorsExcept(void *handle)
+bool Cursor::releaseFileCursorsExcept(void *handle)
 {
     bool released = false;
     const std::vector<Cursor *> open = t_openCursors;
@@ -417,7 +417,7 @@ bool OpenCursors::releaseFileCursorsExcept(void *handle)
     return released;
 }
 
-void OpenCursors::releaseServerCursors()
+void Cursor::releaseServerCursors()
 {
     const std::vector<Cursor *> open = t_openCursors;
     for (Cursor *cursor : open)

@@ -53,8 +53,16 @@ public:
     // stay unread.
     void release();
 
+    // The cursors open on this thread, let go where they would stand in
+    // the way of this thread's own work. The file's not being read, on
+    // another engine handle than `handle`: a writer of this thread would
+    // wait for them in vain; true when any was let go. The server's: a save
+    // of this program lets go of its own, so a list reads the rest as the
+    // save left it.
+    static bool releaseFileCursorsExcept(void *handle);
+    static void releaseServerCursors();
+
 private:
-    friend struct OpenCursors;
     template <class Sink>
     void read(Sink &sink, qint64 count);
     struct FileRows;

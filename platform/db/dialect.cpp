@@ -1,6 +1,8 @@
 #include "platform/db/dialect.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/file/dialect.h"
+#include "platform/db/server/dialect.h"
 
 namespace db {
 

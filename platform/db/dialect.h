@@ -80,22 +80,11 @@ public:
     virtual QStringList schemaPreamble() const = 0;
 };
 
-const Dialect &fileDialect();
-const Dialect &serverDialect();
+// The dialect of `engine` (file/dialect.h and server/dialect.h give each).
 const Dialect &dialectOf(Engine engine);
 
 // The server's transaction-scoped lock that writers take in turn: one key
 // for the whole database, as the file has one write lock.
 inline constexpr qint64 kWriterLockKey = 0x4D61726F76656CLL;  // "Marovel"
-
-// The functions of the SQL both engines read that the file lacks, added to
-// each file connection as it opens (the server gets them with its schema):
-// val(x), the number a text begins with as the file's cast to real reads
-// it (none reading 0, Null staying Null).
-void addFileFunctions(sqlite3 *handle);
-
-// `[name]` as `"name"` outside string literals and comments: the quoting
-// both engines read.
-QString doubleQuoted(const QString &sql);
 
 } // namespace db

@@ -1,5 +1,8 @@
 #include "platform/db/schema.h"
 
+#include "platform/db/file/schema.h"
+#include "platform/db/server/schema.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -9,6 +12,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/dialect.h"
 #include "platform/db/sql_text.h"
+#include "platform/db/file/dialect.h"
 
 namespace db {
 
@@ -147,5 +151,19 @@ int schemaMark(const QString &text)
 std::vector<DerivedTable> derivedTables() { return derivedTablesOf(schemaText()); }
 
 QStringList columnFills() { return columnFillsOf(schemaText()); }
+
+bool ensureDatabase(const QString &file) { return file::ensureSchema(file); }
+
+bool ensureServerDatabase() { return server::ensureSchema(schemaText(), serverSchemaText(), kSchemaGeneration); }
+
+bool ensureServerDatabase(const QString &script, const QString &serverScript, int generation)
+{
+    return server::ensureSchema(script, serverScript, generation);
+}
+
+QString newerProgramText()
+{
+    return QStringLiteral("此資料庫已由較新版本的程式更新, 本程式無法使用。請先將本程式更新為新版本。");
+}
 
 } // namespace db

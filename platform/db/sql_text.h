@@ -40,6 +40,10 @@ QString outsideLiterals(const QString &sql, SqlReader reader, Fn plain)
     return out;
 }
 
+// `[name]` as `"name"` outside string literals and comments: the quoting
+// both engines read.
+QString doubleQuoted(const QString &sql);
+
 // The statement without the comment lines before it.
 QString withoutLeadingComments(const QString &statement);
 

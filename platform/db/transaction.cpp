@@ -6,7 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/transaction.h"
-#include "platform/db/open_cursors.h"
+#include "platform/db/cursor.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/server/session.h"
@@ -19,7 +19,7 @@ Transaction::Transaction(Connection &c) : m_c(c)
     if (m_c.engine() == Engine::Server) {
         // As on the file, a save of this program lets go of its own open
         // cursors: a list then reads the rest as the save left it.
-        OpenCursors::releaseServerCursors();
+        Cursor::releaseServerCursors();
     }
     const qint64 xid = m_c.dialect().beginWrite(m_c);
     if (m_c.engine() == Engine::Server) {

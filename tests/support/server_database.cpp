@@ -16,6 +16,7 @@
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
 #include "platform/db/schema.h"
+#include "platform/db/server/dialect.h"
 
 namespace {
 

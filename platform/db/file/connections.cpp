@@ -14,9 +14,10 @@
 #include "platform/db/db_error.h"
 #include "platform/db/file/statements.h"
 #include "platform/db/connection_pool.h"
-#include "platform/db/open_cursors.h"
+#include "platform/db/cursor.h"
 #include "platform/db/wait_watch.h"
 #include "platform/db/waits.h"
+#include "platform/db/file/dialect.h"
 
 namespace db {
 
@@ -96,7 +97,7 @@ int waitForLock(void *handle, int count)
 {
     // The cursors this thread holds open would make it wait in vain (none
     // can go on while it waits): they let go first.
-    if (count == 0 && OpenCursors::releaseFileCursorsExcept(handle))
+    if (count == 0 && Cursor::releaseFileCursorsExcept(handle))
         return 1;
     LockWait &w = t_lockWait;
     if (count == 0 || w.handle != handle || !w.watch) {
@@ -130,41 +131,39 @@ int waitForLock(void *handle, int count)
 
 } // namespace file
 
-bool Connection::reuse(const QString &file)
+std::optional<file::OpenedFile> file::takeIdle(const QString &path)
 {
     while (!file::t_idleFiles.list.empty()) {
         file::IdleConnection c = std::move(file::t_idleFiles.list.back());
         file::t_idleFiles.list.pop_back();
-        if (c.file != file || !c.identity || file::identityOf(file) != c.identity) {
+        if (c.file != path || !c.identity || file::identityOf(path) != c.identity) {
             closeConnection(c.db, c.name);
             continue;
         }
-        m_name = c.name;
-        m_db = c.db;
-        m_identity = c.identity;
         // As a new one: a statement may have set its own wait.
-        if (sqlite3 *h = file::rawHandle(m_db))
+        if (sqlite3 *h = file::rawHandle(c.db))
             sqlite3_busy_handler(h, file::waitForLock, h);
-        return true;
+        return file::OpenedFile{c.name, c.db, c.identity};
     }
-    return false;
+    return std::nullopt;
 }
 
-void Connection::open(const QString &file)
+file::OpenedFile file::openFile(const QString &path)
 {
-    if (file.isEmpty())
+    if (path.isEmpty())
         throw DbError(QStringLiteral("資料庫檔案未設定"));
-    m_name = QStringLiteral("marovel-%1").arg(nextConnectionSerial());
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    m_db.setDatabaseName(file);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-    if (!m_db.open()) {
-        DbError err = errorFrom(m_db.lastError(), QStringLiteral("open ") + file);
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
+    file::OpenedFile out;
+    out.name = QStringLiteral("marovel-%1").arg(nextConnectionSerial());
+    out.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), out.name);
+    out.db.setDatabaseName(path);
+    out.db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!out.db.open()) {
+        DbError err = errorFrom(out.db.lastError(), QStringLiteral("open ") + path);
+        out.db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(out.name);
         throw err;
     }
-    if (sqlite3 *h = file::rawHandle(m_db)) {
+    if (sqlite3 *h = file::rawHandle(out.db)) {
         sqlite3_extended_result_codes(h, 1);
         sqlite3_busy_handler(h, file::waitForLock, h);
         // A misquoted identifier must fail, not turn into a string literal.
@@ -172,7 +171,8 @@ void Connection::open(const QString &file)
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         addFileFunctions(h);
     }
-    m_identity = file::identityOf(file);
+    out.identity = file::identityOf(path);
+    return out;
 }
 
 } // namespace db

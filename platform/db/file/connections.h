@@ -12,6 +12,18 @@
 
 namespace db::file {
 
+// A connection to a file as a Connection takes it.
+struct OpenedFile {
+    QString name;
+    QSqlDatabase db;
+    std::optional<FileIdentity> identity;
+};
+
+// A kept connection to `path` as it is now, if one is idle.
+std::optional<OpenedFile> takeIdle(const QString &path);
+// A new connection to `path`; throws DbError.
+OpenedFile openFile(const QString &path);
+
 // Which file a path names now.
 std::optional<FileIdentity> identityOf(const QString &file);
 
@@ -22,7 +34,8 @@ bool keepIdle(QSqlDatabase &db, const QString &name, const std::optional<FileIde
 int idleConnections();
 void closeIdleConnections();
 
-// The busy handler of every connection: waits up to kBusyTimeoutMs.
+// The busy handler of every connection: waits up to kBusyTimeoutMs, behind
+// another workstation's maintenance for as long as it runs.
 int waitForLock(void *handle, int count);
 
 } // namespace db::file

@@ -1,3 +1,5 @@
+#include "platform/db/file/dialect.h"
+
 #include "platform/db/dialect.h"
 
 #include <QCryptographicHash>

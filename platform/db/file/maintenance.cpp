@@ -10,11 +10,16 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 
+#include "platform/db/database_setting.h"
 #include "platform/db/dialect.h"
 #include "platform/db/file/exclusive_lock.h"
+#include "platform/db/schema.h"
 #include "platform/db/row_inserter.h"
 #include "platform/db/waits.h"
 
@@ -363,6 +368,53 @@ MaintenanceResult writeBackupFile(const QString &target, const ProgressFn &progr
     if (!written.done())
         return written;
     return putBackupInPlace(scratch, info, progress);
+}
+
+namespace {
+
+QString markFile() { return databaseFile() + QStringLiteral(".maintenance"); }
+
+} // namespace
+
+int file::holdMaintenanceMark(const QString &tool)
+{
+    const int fd = ::open(QFile::encodeName(markFile()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    // Shared: two tools at once never wait for each other here. Whoever
+    // looks tries for the whole lock and is refused while one holds it.
+    if (::flock(fd, LOCK_SH) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const QByteArray name = tool.toUtf8().left(63);
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, name.constData(), size_t(name.size()), 0) < 0) {
+        // The mark holds without its name.
+    }
+    return fd;
+}
+
+void file::releaseMaintenanceMark(int held)
+{
+    ::flock(held, LOCK_UN);
+    ::close(held);
+}
+
+QString file::maintenanceMarked()
+{
+    const int fd = ::open(QFile::encodeName(markFile()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QString();
+    QString tool;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char name[64] = {};
+        const ssize_t n = ::pread(fd, name, sizeof name - 1, 0);
+        tool = n > 0 ? QString::fromUtf8(name, int(n)) : QStringLiteral("?");
+    } else {
+        ::flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+    return tool;
 }
 
 } // namespace db

@@ -49,4 +49,18 @@ bool isSameFile(const QString &a, const QString &b);
 MaintenanceResult writeBackupFile(const QString &target, const ProgressFn &progress,
                                   const std::function<MaintenanceResult(const QString &scratch)> &write);
 
+namespace file {
+
+// The mark a maintenance tool holds on the file while it runs (waits.h): a
+// shared lock on a file beside the database, which the system lets go with
+// the process however it ends, the tool's name inside. The descriptor
+// holding it (-1: none could be taken).
+int holdMaintenanceMark(const QString &tool);
+void releaseMaintenanceMark(int held);
+// The tool whose mark another holds now ("?" when its name is not known);
+// empty when none.
+QString maintenanceMarked();
+
+} // namespace file
+
 } // namespace db

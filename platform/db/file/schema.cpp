@@ -1,3 +1,5 @@
+#include "platform/db/file/schema.h"
+
 #include "platform/db/schema.h"
 
 #include <QDir>
@@ -110,7 +112,7 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
 
 } // namespace
 
-bool ensureDatabase(const QString &file)
+bool file::ensureSchema(const QString &file)
 {
     if (QFileInfo::exists(file)) {
         const QString text = schemaText();

@@ -1,3 +1,5 @@
+#include "platform/db/server/dialect.h"
+
 #include "platform/db/dialect.h"
 
 #include <QRegularExpression>

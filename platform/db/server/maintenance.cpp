@@ -10,6 +10,8 @@
 #include "platform/db/file/maintenance.h"
 #include "platform/db/row_inserter.h"
 #include "platform/db/schema.h"
+#include "platform/db/server/libpq.h"
+#include "platform/db/server/readers.h"
 #include "platform/db/transaction.h"
 
 namespace db::server {
@@ -268,6 +270,46 @@ MaintenanceResult backup(const QString &target, const ProgressFn &progress) { re
 MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &progress)
 {
     return replaceServerContent(fill, progress);
+}
+
+
+namespace {
+
+constexpr int kMaintenanceClass = 0x4D61726F;  // "Maro"
+
+} // namespace
+
+void holdMaintenanceMark(int tool)
+{
+    Connection c;
+    c.exec(QStringLiteral("select pg_advisory_lock_shared(%1, %2)").arg(kMaintenanceClass).arg(tool));
+}
+
+void releaseMaintenanceMark(int tool)
+{
+    try {
+        Connection c;
+        c.exec(QStringLiteral("select pg_advisory_unlock_shared(%1, %2)").arg(kMaintenanceClass).arg(tool));
+    } catch (const DbError &) {
+        // A session that went let go of it.
+    }
+}
+
+int maintenanceMarked()
+{
+    ServerReader reader = takeReader();
+    const pq::Result r = pq::exec(
+        reader.link.get(),
+        QStringLiteral("select objid from pg_locks where locktype = 'advisory' and classid = %1 and objsubid = 2 "
+                       "and granted and database = (select oid from pg_database where datname = current_database()) "
+                       "and pid <> pg_backend_pid() limit 1")
+            .arg(kMaintenanceClass)
+            .toUtf8()
+            .constData());
+    const bool ok = pq::succeeded(r.get());
+    const int tool = ok && PQntuples(r.get()) == 1 ? QByteArray(PQgetvalue(r.get(), 0, 0)).toInt() : -1;
+    giveBackReader(std::move(reader), ok);
+    return tool;
 }
 
 } // namespace db::server

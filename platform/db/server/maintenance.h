@@ -16,4 +16,15 @@ MaintenanceResult reorganise(const ProgressFn &progress);
 MaintenanceResult backup(const QString &target, const ProgressFn &progress);
 MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &progress);
 
+// The mark a maintenance tool holds on the server while it runs (waits.h):
+// a shared advisory lock of the program's class on this thread's session,
+// the tool's number as its second key (shared, so two workstations' tools
+// never wait for each other).
+void holdMaintenanceMark(int tool);
+void releaseMaintenanceMark(int tool);
+// The tool whose mark another session holds now, asked on a reader beside
+// this thread's session (which may be waiting for the writers' turn); -1
+// when none.
+int maintenanceMarked();
+
 } // namespace db::server

@@ -1,4 +1,4 @@
-#include "platform/db/server/session.h"
+#include "platform/db/server/readers.h"
 
 #include <algorithm>
 

@@ -1,3 +1,5 @@
+#include "platform/db/server/schema.h"
+
 #include "platform/db/schema.h"
 
 #include <QHash>
@@ -16,6 +18,7 @@
 #include "platform/db/server/session.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/transaction.h"
+#include "platform/db/file/dialect.h"
 
 namespace db {
 
@@ -446,14 +449,7 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
 
 } // namespace
 
-QString newerProgramText()
-{
-    return QStringLiteral("此資料庫已由較新版本的程式更新, 本程式無法使用。請先將本程式更新為新版本。");
-}
-
-bool ensureServerDatabase() { return ensureServerDatabase(schemaText(), serverSchemaText(), kSchemaGeneration); }
-
-bool ensureServerDatabase(const QString &script, const QString &serverScript, int generation)
+bool server::ensureSchema(const QString &script, const QString &serverScript, int generation)
 {
     Connection c;
     const Dialect &d = c.dialect();

@@ -62,9 +62,8 @@ bool knownToBeGone(ServerSession &s)
     return PQconsumeInput(c) == 0 || PQstatus(c) == CONNECTION_BAD;
 }
 
-void Connection::takeServerSession()
+QString enterSession()
 {
-    m_engine = Engine::Server;
     ServerSession &s = t_server;
     if (!s.name.isEmpty() && s.unanswered) {
         // The answer came while the program went on; nobody waits for it.
@@ -77,11 +76,11 @@ void Connection::takeServerSession()
     // ended meanwhile (a restart) is opened again before anything is sent.
     if (s.transactions == 0 && knownToBeGone(s))
         openSession(s);
-    m_name = s.name;
     ++s.users;
+    return s.name;
 }
 
-void sendUnanswered(const QString &sql)
+void sendAhead(const QString &sql)
 {
     ServerSession &s = t_server;
     if (currentEngine() != Engine::Server || s.name.isEmpty() || s.lost || s.unanswered || s.users > 0 || s.transactions > 0

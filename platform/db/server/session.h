@@ -1,6 +1,6 @@
 #pragma once
-// This thread's server connections: its session, which every Connection of
-// the thread uses, and the spare reader connections its cursors read on.
+// This thread's server session, which every Connection of the thread uses,
+// kept open from action to action.
 
 #include <QHash>
 #include <QList>
@@ -48,6 +48,11 @@ void openSession(ServerSession &s);
 // libpq has found it broken, or the server closed it and said so on the
 // socket (a restart, an administrator ending it) while it stood idle.
 bool knownToBeGone(ServerSession &s);
+// A Connection on the server takes this thread's session (opened anew when
+// it is known to be gone and no transaction is open): its name.
+QString enterSession();
+// Sends `sql` unanswered (Connection's sendUnanswered).
+void sendAhead(const QString &sql);
 // A Connection on the server lets go of its thread's session.
 void leaveSession();
 
@@ -58,38 +63,11 @@ struct ServerSessionAccess {
     static void useSessionConnection(Connection &c) { c.m_name = threadSession().name; }
 };
 
-// This thread's spare server connections for cursors. A cursor reads in a
-// read-only transaction of its own beside the connection every action
-// uses (which may open a write transaction meanwhile); the connection then
-// waits here for the next cursor, in no transaction.
-struct ServerReader {
-    QString conninfo;
-    QString name;
-    server::Link link;
-    // The last cursor's rollback was sent and its answer is still to be
-    // read: a cursor does not wait for it as it lets go.
-    bool rollingBack = false;
-    // As the session's: per statement, which values go as Null when empty;
-    // per type an extension made, whether it is text.
-    QHash<QString, QList<bool>> nullWhenEmpty;
-    QHash<Oid, bool> textTypes;
-    void close() { link.reset(); }
-};
-
 // Once this program has found the chosen server database in its schema (or
 // brought it there), each write transaction on it checks that no newer program
 // has brought it further meanwhile: an older program goes on writing to a
 // newer schema no longer than its next save.
 void watchSchemaGeneration();
 bool schemaGenerationWatched();
-
-// A reader for a cursor: a spare one, else a new one.
-ServerReader takeReader();
-// A new one.
-ServerReader newReader();
-// Back among the spare ones, unless it is not to be used again.
-void giveBackReader(ServerReader r, bool healthy);
-int spareReaders();
-void closeSpareReaders();
 
 } // namespace db

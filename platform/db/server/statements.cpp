@@ -8,6 +8,7 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/server/round_trips.h"
+#include "platform/db/server/readers.h"
 #include "platform/db/server/session.h"
 #include "platform/db/server/statement_as_sent.h"
 

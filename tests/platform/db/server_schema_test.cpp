@@ -17,6 +17,7 @@
 #include "platform/db/schema.h"
 #include "tests/support/server_database.h"
 #include "tests/support/support.h"
+#include "platform/db/server/dialect.h"
 
 namespace {
 

@@ -27,6 +27,8 @@
 #include "platform/db/sql_text.h"
 #include "platform/db/server/statement_as_sent.h"
 #include "tests/support/support.h"
+#include "platform/db/file/dialect.h"
+#include "platform/db/server/dialect.h"
 
 namespace {
 

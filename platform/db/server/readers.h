@@ -1,0 +1,42 @@
+#pragma once
+// This thread's spare server connections for cursors (the session beside
+// them is session.h's).
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <libpq-fe.h>
+
+#include "platform/db/server/connect.h"
+
+namespace db {
+
+// This thread's spare server connections for cursors. A cursor reads in a
+// read-only transaction of its own beside the connection every action
+// uses (which may open a write transaction meanwhile); the connection then
+// waits here for the next cursor, in no transaction.
+struct ServerReader {
+    QString conninfo;
+    QString name;
+    server::Link link;
+    // The last cursor's rollback was sent and its answer is still to be
+    // read: a cursor does not wait for it as it lets go.
+    bool rollingBack = false;
+    // As the session's: per statement, which values go as Null when empty;
+    // per type an extension made, whether it is text.
+    QHash<QString, QList<bool>> nullWhenEmpty;
+    QHash<Oid, bool> textTypes;
+    void close() { link.reset(); }
+};
+
+// A reader for a cursor: a spare one, else a new one.
+ServerReader takeReader();
+// A new one.
+ServerReader newReader();
+// Back among the spare ones, unless it is not to be used again.
+void giveBackReader(ServerReader r, bool healthy);
+int spareReaders();
+void closeSpareReaders();
+
+} // namespace db
