@@ -1,3 +1,4 @@
+// blobs.h: binary columns in pieces.
 #include "platform/db/blobs.h"
 
 #include "platform/db/connection.h"

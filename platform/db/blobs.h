@@ -1,5 +1,6 @@
 #pragma once
-// Binary columns written and read in pieces.
+// Binary columns written and read in pieces (pictures, the stamp). A file
+// of its own: any store reads and writes them through any Connection.
 
 #include <QByteArray>
 #include <QString>

@@ -1,3 +1,4 @@
+// connection_pool.h: naming, keeping and closing the connections.
 #include "platform/db/connection_pool.h"
 
 #include <QCoreApplication>

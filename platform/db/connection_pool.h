@@ -1,6 +1,8 @@
 #pragma once
 // The connections this folder names, keeps open between actions and
-// closes: per thread, and before the application goes.
+// closes: per thread, and before the application goes. A file of its own:
+// both rooms keep connections this way (the file's idle ones, the
+// server's readers).
 
 #include <QSqlDatabase>
 #include <QString>

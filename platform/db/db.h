@@ -1,7 +1,8 @@
 #pragma once
-// The database: by default one SQLite file in the data folder, opened by
+// The face of the database, every header another folder needs in one: by
+// default one SQLite file in the data folder, opened by
 // every workstation's copy of the program; or a PostgreSQL server database
-// the shop's computers share (see target.h). What differs between the
+// the shop's computers share (see database_setting.h). What differs between the
 // engines is answered by the dialect (dialect.h); nothing above this folder
 // asks which engine it is.
 //
@@ -16,16 +17,13 @@
 #include "platform/db/cell_rows.h"
 #include "platform/db/connection.h"
 #include "platform/db/cursor.h"
-#include "platform/db/db_error.h"
+#include "platform/db/database_setting.h"
 #include "platform/db/db_error.h"
 #include "platform/db/dialect.h"
-#include "platform/db/database_setting.h"
-#include "platform/db/single_statements.h"
 #include "platform/db/prepare_ahead.h"
 #include "platform/db/rowarray.h"
-#include "platform/db/rowarray.h"
 #include "platform/db/schema.h"
+#include "platform/db/single_statements.h"
 #include "platform/db/statement.h"
-#include "platform/db/database_setting.h"
 #include "platform/db/transaction.h"
 #include "platform/db/waits.h"

@@ -1,3 +1,4 @@
+// dialect.h's engine-neutral part; each engine's own is in its room.
 #include "platform/db/dialect.h"
 
 #include "platform/db/connection.h"

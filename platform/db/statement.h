@@ -1,4 +1,5 @@
 #pragma once
+// A file of its own, as every list and store hands statements around.
 // One statement with the values bound to its "?" marks: the one shape in
 // which a store hands SQL to a query list, a picker, a list's print run or a
 // report, and in which it is run.

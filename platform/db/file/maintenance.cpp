@@ -31,27 +31,27 @@ const QString kBusyText = QStringLiteral("其他電腦正在使用資料庫, 請
 
 // Reports a long statement's progress from the engine's progress callback
 // while alive; a cancel interrupts the statement.
-class Watch {
+class ProgressWatch {
 public:
-    Watch(sqlite3 *h, const ProgressFn &fn, Progress p, std::function<qint64()> measure = {})
+    ProgressWatch(sqlite3 *h, const ProgressFn &fn, Progress p, std::function<qint64()> measure = {})
         : m_h(h), m_fn(fn), m_p(std::move(p)), m_measure(std::move(measure))
     {
         if (m_fn)
-            sqlite3_progress_handler(m_h, 20000, &Watch::callback, this);
+            sqlite3_progress_handler(m_h, 20000, &ProgressWatch::callback, this);
     }
-    ~Watch()
+    ~ProgressWatch()
     {
         if (m_fn)
             sqlite3_progress_handler(m_h, 0, nullptr, nullptr);
     }
-    Watch(const Watch &) = delete;
-    Watch &operator=(const Watch &) = delete;
+    ProgressWatch(const ProgressWatch &) = delete;
+    ProgressWatch &operator=(const ProgressWatch &) = delete;
     bool cancelled() const { return m_cancelled; }
 
 private:
     static int callback(void *self)
     {
-        auto *w = static_cast<Watch *>(self);
+        auto *w = static_cast<ProgressWatch *>(self);
         if (w->m_measure)
             w->m_p.done = w->m_measure();
         if (!report(w->m_fn, w->m_p) && w->m_p.canCancel)
@@ -131,7 +131,7 @@ Outcome vacuumInto(RawConnection &c, const QString &target, const ProgressFn &pr
     int rc;
     bool stopped;
     {
-        Watch watch(c.handle(), progress, p, [&target] { return QFileInfo(target).size(); });
+        ProgressWatch watch(c.handle(), progress, p, [&target] { return QFileInfo(target).size(); });
         rc = sqlite3_step(st);
         stopped = watch.cancelled();
     }
@@ -159,7 +159,7 @@ Outcome checkNewFile(const QString &path, const ProgressFn &progress, const QStr
     QString result;
     bool stopped;
     {
-        Watch watch(c.handle(), progress, Progress{step, 0, 0});
+        ProgressWatch watch(c.handle(), progress, Progress{step, 0, 0});
         result = c.integrityCheck();
         stopped = watch.cancelled();
     }

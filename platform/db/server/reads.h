@@ -1,5 +1,5 @@
 #pragma once
-// Reading rows from the server through libpq (server_libpq.h), with the
+// Reading rows from the server through libpq (libpq.h), with the
 // values the file's reads give (whole numbers as qlonglong, Null as a null
 // text), so what a list or a store reads never depends on the engine. A
 // read that wants part of the rows asks the server for that part only: a

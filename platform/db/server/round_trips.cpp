@@ -1,3 +1,4 @@
+// round_trips.h: the count of statements sent.
 #include "platform/db/server/round_trips.h"
 
 #include <atomic>

@@ -1,5 +1,7 @@
 #pragma once
-// How many statements this process has sent to the server.
+// How many statements this process has sent to the server. A file of its
+// own: the benchmark and the tests read the count from outside the room,
+// and every part of the server's room adds to it.
 
 #include <QtGlobal>
 
