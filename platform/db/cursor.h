@@ -13,6 +13,10 @@
 
 namespace db {
 
+namespace server {
+struct CursorRows;
+}
+
 // One statement read forward a page at a time on a connection of its own,
 // so a list shows its first rows and goes on from there without running
 // the statement again. While open it holds the file's shared lock, and
@@ -66,9 +70,8 @@ private:
     template <class Sink>
     void read(Sink &sink, qint64 count);
     struct FileRows;
-    struct ServerRows;
     std::unique_ptr<FileRows> m_file;
-    std::unique_ptr<ServerRows> m_server;
+    std::unique_ptr<server::CursorRows> m_server;
     QString m_sql;
     QStringList m_columns;
     bool m_done = false;

@@ -1,0 +1,221 @@
+#include "platform/db/server/cursor_rows.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/server/round_trips.h"
+#include "platform/db/server/statement_as_sent.h"
+#include "platform/db/server/statements.h"
+
+namespace db::server {
+
+namespace {
+
+// A list this short is read whole in its first round trip: the rows of
+// the caller's screen, and behind them the rest up to this many, which the
+// server makes while the screen is shown (a caller naming no screen has
+// them all in its first page).
+constexpr qint64 kServerShortList = 256;
+const char *const kCursorName = "marovel_cursor";
+
+} // namespace
+
+std::unique_ptr<CursorRows> CursorRows::openList(const Statement &list, qint64 firstRows)
+{
+    const QString &sql = list.sql;
+    const QVariantList &params = list.params;
+    if (list.shortList) {
+        // Its rows fit an answer: no transaction to hold, and the server
+        // plans for all of them.
+        Connection c;
+        auto s = std::make_unique<CursorRows>();
+        s->page = readAll(c, sql, params);
+        s->names = s->page.names();
+        s->ended = true;
+        return s;
+    }
+    const qint64 firstPage = firstRows > 0 ? std::min(firstRows, kServerShortList) : kServerShortList;
+    // One row past the page tells a list of just the page's length that it
+    // has ended.
+    const qint64 firstFetch = firstPage + 1;
+    const QString text = statementAsSent(withoutEnd(sql), params);
+    qsizetype marks = 0;
+    const QByteArray statement = pq::numbered(text, &marks);
+    if (marks != params.size()) {
+        logError(sql, QStringLiteral("Parameter count mismatch"));
+        throw DbError(QStringLiteral("Parameter count mismatch"), 0, false, sql);
+    }
+    auto s = std::make_unique<CursorRows>();
+    s->reader = takeReader();
+    auto openOn = [&](CursorRows &rows) {
+        const pq::Values values(params, nullWhenEmptyValues(rows.reader, text, params));
+        return rows.open(statement, values, firstFetch, kServerShortList - firstPage);
+    };
+    pq::Result first = openOn(*s);
+    std::optional<DbError> error;
+    if (!pq::succeeded(first.get()))
+        error = s->failed(first.get(), sql);
+    if (error && !s->healthy) {
+        // The kept connections went with the server (a restart): a read
+        // changes nothing, so it goes once more on a new one.
+        closeSpareReaders();
+        s = std::make_unique<CursorRows>();
+        s->reader = newReader();
+        first = openOn(*s);
+        error.reset();
+        if (!pq::succeeded(first.get()))
+            error = s->failed(first.get(), sql);
+    }
+    if (error) {
+        if (!s->healthy)
+            throw *error;
+        // A statement the server takes fails in its rows: declared again and
+        // read a row at a time, the rows before the failing one can be read.
+        countSent();
+        pq::exec(s->connection(), "rollback");
+        const pq::Values values(params, nullWhenEmptyValues(s->reader, text, params));
+        pq::Result again = s->open(statement, values, 0, 0);
+        if (!pq::succeeded(again.get()))
+            throw *error;
+        s->take(std::move(again), 0);
+        s->ended = false;
+        s->pageByPage = true;
+    } else {
+        s->take(std::move(first), firstFetch);
+    }
+    return s;
+}
+
+pq::Result CursorRows::open(const QByteArray &statement, const pq::Values &values, qint64 firstFetch, qint64 ahead)
+{
+    countSent();
+    const QByteArray declare = QByteArray("declare ") + kCursorName + " no scroll cursor for " + statement;
+    const std::vector<std::pair<QByteArray, const pq::Values *>> opening{
+        {"begin isolation level repeatable read read only", nullptr},
+        {declare, &values},
+        {fetchOf(firstFetch), nullptr}};
+    if (ahead <= 0)
+        return pq::inOnePipeline(connection(), opening);
+    pq::Result first = pq::inOnePipelineThen(connection(), opening, fetchOf(ahead));
+    // Asked only if it went: otherwise the next page is asked as read.
+    if (pq::succeeded(first.get()) && pipelined())
+        askedRows = ahead;
+    return first;
+}
+
+QByteArray CursorRows::fetchOf(qint64 rows)
+{
+    return rows < 0 ? QByteArray("fetch all from ") + kCursorName
+                    : QByteArray("fetch forward ") + QByteArray::number(rows) + " from " + kCursorName;
+}
+
+void CursorRows::askPage(qint64 rows)
+{
+    PGconn *c = connection();
+    countSent();
+    askedRows = c && PQsendQuery(c, fetchOf(rows).constData()) == 1 ? (rows < 0 ? -1 : rows) : 0;
+    if (!askedRows && rows != 0)
+        healthy = false;
+}
+
+bool CursorRows::pipelined() const
+{
+    PGconn *c = connection();
+    return c && PQpipelineStatus(c) != PQ_PIPELINE_OFF;
+}
+
+void CursorRows::takeFetched(const QString &sql)
+{
+    const qint64 rows = askedRows;
+    askedRows = 0;
+    PGconn *c = connection();
+    pq::Result result;
+    pq::Result error;
+    if (pipelined()) {
+        result = pq::takeAfter(c);
+        if (!pq::succeeded(result.get()))
+            std::swap(result, error);
+    }
+    while (PGresult *answer = c ? pq::nextResult(c) : nullptr) {
+        pq::Result r(answer);
+        if (!pq::succeeded(r.get())) {
+            if (!error)
+                error = std::move(r);
+        } else if (!result) {
+            result = std::move(r);
+        }
+    }
+    if (error || !result)
+        throw failed(error.get(), sql);
+    take(std::move(result), rows);
+}
+
+void CursorRows::fetch(const QString &sql, qint64 rows)
+{
+    if (!askedRows)
+        askPage(rows);
+    takeFetched(sql);
+}
+
+void CursorRows::fetchGrowing(const QString &sql)
+{
+    if (!askedRows)
+        askPage(growingPage());
+    takeFetched(sql);
+}
+
+qint64 CursorRows::growingPage()
+{
+    const qint64 rows = nextPage;
+    nextPage = std::min(nextPage * kPageGrowth, kLargestPage);
+    return rows;
+}
+
+void CursorRows::take(pq::Result r, qint64 rows)
+{
+    page = Rows(std::move(r));
+    if (names.isEmpty())
+        names = page.names();
+    at = 0;
+    ended = rows < 0 || qint64(page.count()) < rows;
+}
+
+DbError CursorRows::failed(const PGresult *r, const QString &sql)
+{
+    PGconn *c = connection();
+    DbError e = errorFrom(pq::errorOf(c, r), sql, Engine::Server);
+    if (e.isConnectionLost() || !c || PQstatus(c) == CONNECTION_BAD) {
+        healthy = false;
+        if (!e.isConnectionLost())
+            return lostError(e.text(), sql);
+    }
+    return e;
+}
+
+CursorRows::~CursorRows()
+{
+    if (reader.name.isEmpty())
+        return;
+    // Letting go is not counted among the statements an operation sends:
+    // it follows the read. The transaction ends as the server reads the
+    // rollback; its answer is read when the connection is next taken.
+    PGconn *c = healthy ? connection() : nullptr;
+    // The page asked behind the opening is read with the rollback's
+    // answer by whoever takes the connection next (the reader whose
+    // answers have come is taken first): letting go of a list waits for
+    // neither. A page asked ahead outside a pipeline is read first.
+    const bool behind = c && pipelined();
+    if (askedRows && c && !behind)
+        while (PGresult *answer = pq::nextResult(c))
+            PQclear(answer);
+    healthy = c && PQstatus(c) == CONNECTION_OK
+              && (behind ? PQsendQueryParams(c, "rollback", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+                               && PQpipelineSync(c) == 1
+                         : PQsendQuery(c, "rollback") == 1);
+    reader.rollingBack = healthy;
+    giveBackReader(std::move(reader), healthy);
+}
+
+} // namespace db::server

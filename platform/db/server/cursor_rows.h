@@ -1,0 +1,84 @@
+#pragma once
+// A cursor's rows on the server (cursor.h reads them for every list): the
+// statement declared as a cursor in a read-only transaction on a reader
+// connection of its own, and read a page at a time with FETCH. The
+// transaction, the declaration (its values bound) and the first page go in
+// one round trip; a short list's rest is asked for behind its screen, a
+// long one's in pages that grow. The transaction holds no lock a writer
+// waits for.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "platform/db/db_error.h"
+#include "platform/db/server/libpq.h"
+#include "platform/db/server/readers.h"
+#include "platform/db/server/reads.h"
+#include "platform/db/statement.h"
+
+namespace db::server {
+
+struct CursorRows {
+    // The list's first rows read: a short list (Statement::shortList) whole
+    // by its statement alone, any other through a cursor with its first
+    // `firstRows` rows (0: a long list's first page). Throws DbError.
+    static std::unique_ptr<CursorRows> openList(const Statement &list, qint64 firstRows);
+    ~CursorRows();
+
+    ServerReader reader;
+    Rows page;  // fetched, handed out from `at` on
+    QStringList names;
+    int at = 0;
+    bool ended = false;  // the server holds no more rows
+    bool healthy = true;
+    // The first page failed on a row: pages are then read as asked, so that
+    // the rows before the failing one are handed out before its error.
+    bool pageByPage = false;
+    // The FETCH pages after the first: the first of them so many rows, each
+    // next one kPageGrowth times the last, up to kLargestPage. A screen's
+    // next rows come quickly, and a long list's rest in a few round trips (a
+    // FETCH sends nothing until its page is made, so pages far larger would
+    // only wait longer for their first row).
+    static constexpr qint64 kPage = 1024;
+    static constexpr qint64 kPageGrowth = 4;
+    static constexpr qint64 kLargestPage = 32768;
+    // The next page's size, growing.
+    qint64 nextPage = kPage;
+    // The rows of the page asked for and not yet taken (-1: all that are
+    // left): asked before the one in hand is handed out while the whole rest
+    // is being read, so the server makes it meanwhile.
+    qint64 askedRows = 0;
+
+    PGconn *connection() const { return reader.link.get(); }
+
+    // The first round trip, in one pipeline: the transaction, the cursor
+    // with its values bound, and the first `firstFetch` rows. The rows'
+    // result, or the first failure's. With `ahead` rows, a page of them is
+    // asked for behind the first, so that the server makes it while the
+    // first rows are shown.
+    pq::Result open(const QByteArray &statement, const pq::Values &values, qint64 firstFetch, qint64 ahead);
+    static QByteArray fetchOf(qint64 rows);
+    // Sends a FETCH of `rows` rows (-1: all that are left) without waiting.
+    void askPage(qint64 rows);
+    // A page asked for behind the opening pipeline is still awaited.
+    bool pipelined() const;
+    // The next page of a list read on, asked before the one in hand is
+    // handed out.
+    void askNextPage() { askPage(growingPage()); }
+    // The page of the FETCH sent last.
+    void takeFetched(const QString &sql);
+    // The next page: the one asked ahead, else one of `rows` rows.
+    void fetch(const QString &sql, qint64 rows);
+    // The next page of a list read on: the one asked ahead, else one larger
+    // than the last (a size is taken only for a page asked).
+    void fetchGrowing(const QString &sql);
+    // The next page of a list read on: a larger one each time.
+    qint64 growingPage();
+    void take(pq::Result r, qint64 rows);
+    DbError failed(const PGresult *r, const QString &sql);
+};
+
+} // namespace db::server
