@@ -13,15 +13,15 @@
 
 namespace db {
 
-namespace {
-
-QString findIn(const QStringList &names, const QString &name)
+QString OldDatabase::storedName(const QStringList &names, const QString &name)
 {
     for (const QString &n : names)
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             return n;
     return QString();
 }
+
+namespace {
 
 // ---- SQLite --------------------------------------------------------------
 
@@ -92,7 +92,7 @@ public:
     QStringList tables() override { return m_tables; }
     std::unique_ptr<OldTable> table(const QString &name) override
     {
-        const QString stored = findIn(m_tables, name);
+        const QString stored = storedName(m_tables, name);
         if (stored.isEmpty())
             return nullptr;
         return std::make_unique<SqliteTable>(m_c.handle(), stored);

@@ -38,6 +38,10 @@ public:
     // The table of that name, compared without regard to case; null when the
     // file has none. Throws DbError.
     virtual std::unique_ptr<OldTable> table(const QString &name) = 0;
+
+protected:
+    // A table's name as the file spells it; empty when it has none.
+    static QString storedName(const QStringList &names, const QString &name);
 };
 
 } // namespace db

@@ -78,6 +78,23 @@ struct ServerConnection : ::testing::Test {
         return n;
     }
 
+    // How long another workstation's save of customer B1 took; -1 if it
+    // failed.
+    static qint64 anotherWorkstationSaves()
+    {
+        qint64 ms = -1;
+        asAnotherProgram([&] {
+            QElapsedTimer clock;
+            clock.start();
+            db::Connection c;
+            db::Transaction t(c);
+            c.execute("insert into 客戶 (代號) values ('B1')");
+            t.commit();
+            ms = clock.elapsed();
+        });
+        return ms;
+    }
+
     // Ends every other session on this test's database, as a server restart
     // or an administrator would.
     static void endOtherSessions()
@@ -471,15 +488,7 @@ TEST_F(ServerConnection, AServerThatStopsAnsweringIsNoticedWithinHalfAMinuteAndN
     if (halfSaved.get_future().get()) {
         db::useDatabase(direct);
         cable.pull();
-        asAnotherProgram([&] {
-            QElapsedTimer clock;
-            clock.start();
-            db::Connection c;
-            db::Transaction t(c);
-            c.execute("insert into 客戶 (代號) values ('B1')");
-            t.commit();
-            otherSavedMs = clock.elapsed();
-        });
+        otherSavedMs = anotherWorkstationSaves();
     }
     pulled.set_value();
     station.join();
@@ -580,16 +589,7 @@ TEST_F(ServerConnection, AWorkstationFrozenMidSaveHoldsTheOthersSavesOnlyForABou
         frozen.waitForReadyRead(100);
     ASSERT_LT(started.elapsed(), 30000) << "the child never began its save";
     ::kill(pid_t(frozen.processId()), SIGSTOP);
-    qint64 savedMs = -1;
-    asAnotherProgram([&] {
-        QElapsedTimer clock;
-        clock.start();
-        db::Connection c;
-        db::Transaction t(c);
-        c.execute("insert into 客戶 (代號) values ('B1')");
-        t.commit();
-        savedMs = clock.elapsed();
-    });
+    const qint64 savedMs = anotherWorkstationSaves();
     frozen.kill();
     frozen.waitForFinished();
     EXPECT_GE(savedMs, 0);
