@@ -2,18 +2,23 @@
 # Installs the Debian packages Marovel needs, when any is missing: with
 # --program only what building and running the program takes (a workstation
 # on a database server needs no server of its own, nor the test tools);
-# without it, everything the tests need too.
+# with --package that and what making the Debian package takes; without
+# either, everything the tests need too.
 set -euo pipefail
 
 program=(build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n libsqlite3-dev libsodium-dev libpq-dev
   fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai mdbtools)
+# dpkg-shlibdeps (dpkg-dev) turns the binary's libraries into Depends, and
+# CPack finds the binary to give it with `file`.
+package=(dpkg-dev file)
 tests=(libgtest-dev libgmock-dev poppler-utils xvfb xauth postgresql postgresql-contrib)
 
 case "${1:-}" in
   --program) packages=("${program[@]}") ;;
+  --package) packages=("${program[@]}" "${package[@]}") ;;
   "") packages=("${program[@]}" "${tests[@]}") ;;
-  *) echo "usage: $0 [--program]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--program|--package]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -5,20 +5,7 @@
 # which pulls only the run-time libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh --program
-# dpkg-shlibdeps (dpkg-dev) turns the binary's libraries into Depends, and
-# CPack finds the binary to give it with `file`.
-missing=()
-for p in dpkg-dev file; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=300 install -y \
-    --no-install-recommends "${missing[@]}"
-fi
+bash tools/install-deps.sh --package
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
