@@ -5,7 +5,6 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
-#include "platform/db/transaction.h"
 #include "platform/db/cursor.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/libpq.h"

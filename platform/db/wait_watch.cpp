@@ -4,7 +4,6 @@
 #include <QThread>
 
 #include "platform/db/db_error.h"
-#include "platform/db/db_error.h"
 
 namespace db::waiting {
 

@@ -10,7 +10,6 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
-#include "platform/db/schema.h"
 #include "platform/db/transaction.h"
 
 namespace db {
@@ -108,7 +107,6 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
     keepMark(c, mark);
     t.commit();
 }
-
 
 } // namespace
 

@@ -3,8 +3,6 @@
 
 #include <atomic>
 
-#include "platform/db/server/round_trips.h"
-
 namespace db {
 
 namespace {

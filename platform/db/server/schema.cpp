@@ -14,7 +14,6 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
-#include "platform/db/schema.h"
 #include "platform/db/server/session.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/transaction.h"

@@ -8,7 +8,6 @@
 #include "platform/db/db_error.h"
 #include "platform/db/connection_pool.h"
 #include "platform/db/server/round_trips.h"
-#include "platform/db/database_setting.h"
 #include "platform/db/server/connect.h"
 #include "platform/db/server/libpq.h"
 
