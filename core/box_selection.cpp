@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
+#include "platform/ui/database_wait.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
             SelectAllText(w);
             if (static_cast<QFocusEvent *>(ev)->reason() == Qt::MouseFocusReason) {
                 QPointer<QWidget> p = w;
-                QTimer::singleShot(0, w, [p] {
+                runWhenIdle(w, [p] {
                     if (p)
                         SelectAllText(p);
                 });

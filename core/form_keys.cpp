@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include "platform/ui/database_wait.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ protected:
             if (p->property(kNoEnterAsTab).toBool())
                 return false;
         QPointer<QWidget> form = m_form;
-        QTimer::singleShot(0, this, [form] {
+        runWhenIdle(this, [form] {
             if (form)
                 moveFocusOn(form);
         });

@@ -22,6 +22,7 @@
 #include "platform/ui/look.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/database_wait.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ void frmPhotoView::showEvent(QShowEvent *event)
     CenterForm(this);
     if (!Form_Load()) {
         // The caller goes on; the viewer just closes.
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        runWhenIdle(this, [this] { reject(); });
         return;
     }
     Form_Resize();

@@ -39,6 +39,7 @@
 #include "platform/ui/toolbar.h"
 
 #include "core/record_form_look.h"
+#include "platform/ui/database_wait.h"
 
 using namespace recordlook;
 
@@ -336,7 +337,7 @@ void RecordForm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (FirstActivationPending && !m_activationQueued) {
         m_activationQueued = true;
-        QTimer::singleShot(0, this, [this] { FirstActivation(); });
+        runWhenIdle(this, [this] { FirstActivation(); });
     }
 }
 
@@ -378,7 +379,7 @@ void RecordForm::openingFailed()
     setRecordKeysEnabled(false);
     // Closed once the opening has unwound; nothing was typed, so nothing is
     // asked.
-    QTimer::singleShot(0, this, [this] {
+    runWhenIdle(this, [this] {
         m_closeWithoutAsking = true;
         close();
     });

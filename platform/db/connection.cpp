@@ -17,7 +17,8 @@
 #include "platform/db/server/readers.h"
 #include "platform/db/server/session.h"
 #include "platform/db/server/statements.h"
-#include "platform/db/wait_watch.h"
+#include "platform/db/server/answer_wait.h"
+#include "platform/db/waits.h"
 
 namespace db {
 
@@ -62,16 +63,18 @@ DbError Connection::errorOf(const QSqlError &e, const QString &sql) const { retu
 
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
 {
+    const WaitScope wait(WaitScope::Write);
     if (m_engine == Engine::Server)
-        return server::wholeQuery(server::run(*this, sql, params, server::Call::Write));
+        return server::wholeQuery(server::run(*this, sql, params, Call::Write));
     return file::exec(*this, sql, params);
 }
 
 int Connection::execute(const QString &sql, const QVariantList &params, Refusal refusal)
 {
+    const WaitScope wait(WaitScope::Write);
     if (m_engine != Engine::Server)
         return exec(sql, params).numRowsAffected();
-    const server::pq::Result r = server::run(*this, sql, params, server::Call::Write, refusal);
+    const server::pq::Result r = server::run(*this, sql, params, Call::Write, refusal);
     return QByteArrayView(PQcmdTuples(r.get())).toInt();
 }
 
@@ -83,6 +86,7 @@ RowArray Connection::select(const QString &sql, const QVariantList &params)
 RowArray Connection::selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
                                  bool *more)
 {
+    const WaitScope wait(WaitScope::Read);
     if (m_engine == Engine::Server)
         return server::selectRange(*this, sql, params, skip, count, more);
     return file::selectRange(*this, sql, params, skip, count, more);
@@ -91,6 +95,7 @@ RowArray Connection::selectRange(const QString &sql, const QVariantList &params,
 RowArray Connection::selectAfter(const QString &sql, const QVariantList &params, const RowArray &read, qint64 count,
                                  bool *more)
 {
+    const WaitScope wait(WaitScope::Read);
     if (m_engine == Engine::Server)
         return server::selectAfter(*this, sql, params, read, count, more);
     return file::selectAfter(*this, sql, params, read, count, more);
@@ -99,6 +104,7 @@ RowArray Connection::selectAfter(const QString &sql, const QVariantList &params,
 CellRows Connection::selectAfter(const QString &sql, const QVariantList &params, const CellRows &read, qint64 count,
                                  bool *more)
 {
+    const WaitScope wait(WaitScope::Read);
     if (m_engine == Engine::Server)
         return server::selectAfter(*this, sql, params, read, count, more);
     return file::selectAfter(*this, sql, params, read, count, more);
@@ -106,13 +112,14 @@ CellRows Connection::selectAfter(const QString &sql, const QVariantList &params,
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
+    const WaitScope wait(WaitScope::Read);
     if (m_engine == Engine::Server) {
         const server::Rows rows = server::readAll(*this, sql, params);
         if (rows.count() > 0 && rows.columnCount() > 0)
             return rows.value(0, 0);
         return {};
     }
-    QSqlQuery q = exec(sql, params);
+    QSqlQuery q = file::exec(*this, sql, params);
     if (q.next())
         return q.value(0);
     return {};
@@ -144,6 +151,7 @@ bool Connection::prepares(const QString &sql, QString *why)
 
 void Connection::execScript(const QString &script)
 {
+    const WaitScope wait(WaitScope::Write);
     if (m_engine == Engine::Server) {
         for (const QString &statement : dialect().statements(script))
             exec(statement);
@@ -174,6 +182,7 @@ void closeIdleConnections()
     file::closeIdleConnections();
     threadSession().close();
     closeSpareReaders();
+    server::closeLookConnection();
 }
 
 bool Connection::reuse(const QString &file)

@@ -8,6 +8,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/database_setting.h"
 #include "platform/db/transaction.h"
+#include "platform/db/waits.h"
 #include "platform/db/file/statements.h"
 #include "platform/db/server/cursor_rows.h"
 #include "platform/db/server/round_trips.h"
@@ -41,6 +42,7 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
 
 Cursor::Cursor(const Statement &list, qint64 firstRows) : m_sql(list.sql)
 {
+    const WaitScope wait(WaitScope::Read);
     const QString &sql = list.sql;
     const QVariantList &params = list.params;
     if (currentEngine() == Engine::Server) {
@@ -78,6 +80,7 @@ void Cursor::read(Sink &sink, qint64 count)
 {
     if (m_done)
         return;
+    const WaitScope wait(WaitScope::Read);
     if (m_server) {
         server::CursorRows &s = *m_server;
         auto put = [&sink](const server::Rows &rows, int row) {

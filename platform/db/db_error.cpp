@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include "platform/db/database_setting.h"
 #include <libpq-fe.h>
-#include "platform/db/wait_watch.h"
 #include "platform/db/waits.h"
 
 DbError::DbError(const QString &text, int nativeCode, bool duplicateKey, const QString &statement)
@@ -38,7 +37,9 @@ QString withServerText(const QString &words, const QString &serverText)
     // The driver's text is the server's (or libpq's) report, several lines
     // in English: after the program's words, as the detail.
     QString detail = serverText;
-    detail.remove(QRegularExpression(QStringLiteral(R"(\(\w{5}\)\s*$)")));
+    detail.remove(QRegularExpression(QStringLiteral(R"(\(\w{0,5}\)\s*$)")));
+    // What libpq adds of its own once the socket is gone says nothing more.
+    detail.remove(QRegularExpression(QStringLiteral(R"((?:^|\n)\s*invalid socket\s*(?=\n|$))")));
     detail = detail.simplified();
     if (detail.isEmpty() || words.contains(detail))
         return words;
@@ -65,23 +66,39 @@ QString logFile()
     return QFileInfo(file).absolutePath() + QStringLiteral("/Marovel.log");
 }
 
-void logError(const QString &statement, const QString &engineText, int nativeCode)
+namespace {
+
+QString oneLine(const QString &s)
+{
+    const QString line = s.simplified();
+    return line.size() > 2000 ? line.left(2000) + QStringLiteral("…") : line;
+}
+
+void appendToLog(const QString &line)
 {
     const QString path = logFile();
     if (path.isEmpty())
         return;
-    auto oneLine = [](const QString &s) {
-        const QString line = s.simplified();
-        return line.size() > 2000 ? line.left(2000) + QStringLiteral("…") : line;
-    };
-    const QString line = QStringLiteral("%1 WARNING database error %2: %3 | %4\n")
-                             .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
-                             .arg(nativeCode)
-                             .arg(oneLine(engineText), oneLine(statement));
     // One append per line, so several workstations' lines never interleave.
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Append))
         f.write(line.toUtf8());
+}
+
+} // namespace
+
+void logError(const QString &statement, const QString &engineText, int nativeCode)
+{
+    appendToLog(QStringLiteral("%1 WARNING database error %2: %3 | %4\n")
+                    .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
+                    .arg(nativeCode)
+                    .arg(oneLine(engineText), oneLine(statement)));
+}
+
+void logServerNotice(const QString &serverText)
+{
+    appendToLog(QStringLiteral("%1 NOTICE database server: %2\n")
+                    .arg(QDateTime::currentDateTime().toString(Qt::ISODate), oneLine(serverText)));
 }
 
 namespace {
@@ -112,7 +129,7 @@ DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine)
         const int code = e.nativeErrorCode().toInt();
         logError(statement, text, code);
         if (kind == ErrorKind::Busy)
-            return busyError(statement);
+            return waitRefusal(waiting::ended(), ServerEnd::None, statement);
         return DbError(kind == ErrorKind::DiskFull ? diskFullText(text) : text, code,
                        kind == ErrorKind::DuplicateKey, statement);
     }
@@ -125,7 +142,11 @@ DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine)
         return DbError(raisedMessage(text), 0, false, statement);
     switch (kind) {
     case ErrorKind::DuplicateKey: return DbError(text, SQLITE_CONSTRAINT_UNIQUE, true, statement);
-    case ErrorKind::Busy: return busyError(statement);
+    // Every time-out and cancel in the program's words, by what the call
+    // is; a cancel the program's own wait sent says why it sent it.
+    case ErrorKind::Busy: return waitRefusal(waiting::ended(), ServerEnd::LockTimeOut, statement);
+    case ErrorKind::TimeLimit: return waitRefusal(waiting::ended(), ServerEnd::StatementTimeOut, statement);
+    case ErrorKind::Cancelled: return waitRefusal(waiting::ended(), ServerEnd::Cancelled, statement);
     case ErrorKind::ConnectionLost: return lostError(text, statement);
     // Read as the file's damage, so the login offers its repair (which
     // then tells what to do on a server).
@@ -135,11 +156,6 @@ DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine)
     case ErrorKind::Other: break;
     }
     return DbError(text, 0, false, statement);
-}
-
-DbError busyError(const QString &statement)
-{
-    return DbError(waiting::takeGaveUp() ? gaveUpText() : busyText(), SQLITE_BUSY, false, statement);
 }
 
 DbError lostError(const QString &serverText, const QString &statement)

@@ -69,14 +69,14 @@ QString logFile();
 // Writes one warning line: the time, the statement and the engine's text.
 // Bound values are never written, so a password cannot reach the log.
 void logError(const QString &statement, const QString &engineText, int nativeCode = 0);
+// Writes one line of what the server said on its own (a notice, a
+// warning, its reason for ending a session).
+void logServerNotice(const QString &serverText);
 
 // A statement's failure as Qt's driver reports it (or libpq, in the same
 // form), logged: the server's errors read as the file's where the program
 // tells them apart.
 DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = Engine::File);
-// A wait for the writers' turn that ran out or was given up, in the
-// program's words (the engine's were logged).
-DbError busyError(const QString &statement);
 // A connection lost in the middle of a write transaction (or found lost):
 // the server keeps nothing of it.
 DbError lostError(const QString &serverText, const QString &statement);

@@ -30,7 +30,9 @@ struct ColumnInfo {
 enum class ErrorKind {
     Other,
     DuplicateKey,    // a primary key or unique index refused the row
-    Busy,            // another writer held the lock past the time-out
+    Busy,            // another writer held the lock past the time-out (the server's lock_timeout)
+    TimeLimit,       // the server's statement_timeout ended the statement
+    Cancelled,       // the statement was cancelled (by this program's wait, or someone else)
     ConnectionLost,  // the server connection is gone
     DiskFull,        // the disk is full, or refused a write (a file-size limit)
     RowRefused,      // another rule of the table refused the row (a check, a type)
@@ -43,11 +45,15 @@ public:
     virtual Engine engine() const = 0;
 
     // Starts a write transaction on `c` once every other writer's has ended
-    // (waiting up to kBusyTimeoutMs); readers never wait for it. Throws
-    // DbError (busy) and leaves no transaction open when it cannot. Returns
-    // the transaction's number on the server (to ask what became of it when
-    // the connection is lost at its commit), 0 on the file.
-    virtual qint64 beginWrite(Connection &c) const = 0;
+    // (waiting as waits.h says); readers never wait for it. Throws DbError
+    // (busy) and leaves no transaction open when it cannot. Returns the
+    // transaction's number on the server (to ask what became of it when the
+    // connection is lost at its commit), 0 on the file. With `turnNow`
+    // false a server's transaction begins without the writers' turn, which
+    // takeTurn then takes (work that prepares at length before it writes);
+    // the file's always takes it at once.
+    virtual qint64 beginWrite(Connection &c, bool turnNow = true) const = 0;
+    virtual void takeTurn(Connection &c) const = 0;
 
     // What an error of the engine means: its code as Qt's driver reports it
     // (nativeErrorCode) and its text.

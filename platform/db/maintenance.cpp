@@ -44,15 +44,24 @@ MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &pr
     }, progress);
 }
 
-ReadSnapshot::ReadSnapshot(Connection &c) : m_c(c)
+ReadSnapshot::ReadSnapshot(Connection &c, const QString &work) : m_c(c)
 {
-    c.exec(c.engine() == Engine::Server ? QStringLiteral("begin isolation level repeatable read, read only")
-                                        : QStringLiteral("begin"));
+    if (c.engine() != Engine::Server) {
+        c.exec(QStringLiteral("begin"));
+        return;
+    }
+    // The idle bound is the program's own (a source other than the
+    // session's is someone's choice): lifted for this transaction alone.
+    c.exec(QStringLiteral("begin isolation level repeatable read, read only; "
+                          "select set_config(name, '0', true) from pg_settings "
+                          "where name = 'idle_in_transaction_session_timeout' and source = 'session'"));
+    m_work = std::make_unique<SessionWork>(work);
 }
 
 ReadSnapshot::~ReadSnapshot()
 {
-    // It wrote nothing: ending it either way is the same.
+    // It wrote nothing: ending it either way is the same. A session gone
+    // took it along.
     try {
         m_c.exec(QStringLiteral("rollback"));
     } catch (const DbError &) {

@@ -10,8 +10,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "platform/db/connection.h"
+#include "platform/db/lost_connection.h"
 
 namespace db {
 
@@ -68,16 +70,21 @@ MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &pr
 // lives: what other workstations commit meanwhile is not seen (a server's
 // read-only repeatable-read transaction; on the file a read transaction,
 // which holds off other workstations' commits until it ends: keep it to
-// one tool's reading). Throws DbError.
+// one tool's reading). On a server it lives as long as its work runs,
+// however long the work pauses between reads (a page written to a slow
+// disk): it holds nothing a save waits for. Its reads stand on its
+// session: a lost connection ends the work (`work`, named as the user knows
+// it), never sending a read again outside the snapshot. Throws DbError.
 class ReadSnapshot {
 public:
-    explicit ReadSnapshot(Connection &c);
+    explicit ReadSnapshot(Connection &c, const QString &work = QStringLiteral("資料讀取"));
     ~ReadSnapshot();
     ReadSnapshot(const ReadSnapshot &) = delete;
     ReadSnapshot &operator=(const ReadSnapshot &) = delete;
 
 private:
     Connection &m_c;
+    std::unique_ptr<SessionWork> m_work;
 };
 
 // Whether `path` is the database file the program works on (never so on a

@@ -8,19 +8,20 @@
 #include "platform/db/cursor.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/libpq.h"
+#include "platform/db/server/readers.h"
 #include "platform/db/server/session.h"
 #include <QString>
 
 namespace db {
 
-Transaction::Transaction(Connection &c) : m_c(c)
+Transaction::Transaction(Connection &c, Turn turn) : m_c(c)
 {
     if (m_c.engine() == Engine::Server) {
         // As on the file, a save of this program lets go of its own open
         // cursors: a list then reads the rest as the save left it.
         Cursor::releaseServerCursors();
     }
-    const qint64 xid = m_c.dialect().beginWrite(m_c);
+    const qint64 xid = m_c.dialect().beginWrite(m_c, turn == Turn::Now);
     if (m_c.engine() == Engine::Server) {
         ServerSession &s = threadSession();
         ++s.transactions;
@@ -66,13 +67,30 @@ Transaction::~Transaction()
     }
 }
 
+void Transaction::takeTurn() { m_c.dialect().takeTurn(m_c); }
+
 namespace {
+
+// What the server says of transaction `xid`, asked on a reader connection:
+// the session's own is gone, and work that stood on it may forbid a new one.
+QString transactionStatus(qint64 xid)
+{
+    ServerReader reader = takeReader();
+    const QByteArray sql = "select txid_status(" + QByteArray::number(xid) + ")";
+    const server::pq::Result r = server::pq::exec(reader.link.get(), sql.constData());
+    const bool ok = server::pq::succeeded(r.get()) && PQntuples(r.get()) == 1;
+    const QString status = ok ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+    giveBackReader(std::move(reader), ok);
+    if (!ok)
+        throw DbError(QStringLiteral("txid_status"));
+    return status;
+}
 
 // What became of a transaction whose connection was lost at its commit,
 // asked of the server on a new connection: returns when it was committed,
 // throws the program's words otherwise. The old session may still be
 // finishing it ("in progress") for a while.
-void settleLostCommit(Connection &c, qint64 xid, const DbError &lost)
+void settleLostCommit(qint64 xid, const DbError &lost)
 {
     QString status;
     if (xid > 0) {
@@ -80,7 +98,7 @@ void settleLostCommit(Connection &c, qint64 xid, const DbError &lost)
         waited.start();
         try {
             for (;;) {
-                status = c.scalar(QStringLiteral("select txid_status(?)"), {xid}).toString();
+                status = transactionStatus(xid);
                 if (status != QLatin1String("in progress") || waited.elapsed() >= kBusyTimeoutMs)
                     break;
                 QThread::msleep(50);
@@ -126,7 +144,7 @@ void Transaction::commit()
             // Over one way or the other: the server may have committed it
             // before the connection went.
             ended();
-            settleLostCommit(m_c, xid, e);
+            settleLostCommit(xid, e);
             return;
         }
         ended();
@@ -149,6 +167,8 @@ void writeTransactionEnded()
     if (t_openWrites > 0)
         --t_openWrites;
 }
+
+bool writeTransactionOpen() { return t_openWrites > 0; }
 
 void checkNoWriteTransaction()
 {

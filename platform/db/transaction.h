@@ -12,11 +12,16 @@ class Connection;
 // thread uses no other connection to the data folder's database (db.h).
 class Transaction {
 public:
-    explicit Transaction(Connection &c);
+    // When it takes its turn among the writers: at once, or (work that
+    // prepares at length on a server before it writes what others read)
+    // when takeTurn() is called; the file's takes it at once either way.
+    enum class Turn { Now, Later };
+    explicit Transaction(Connection &c, Turn turn = Turn::Now);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     void commit();
+    void takeTurn();
 
 private:
     void end();
@@ -29,6 +34,8 @@ private:
 // and ends.
 void writeTransactionBegun();
 void writeTransactionEnded();
+// Whether this thread holds a write transaction open now.
+bool writeTransactionOpen();
 
 // Where a connection to the data folder's database is taken (a Connection,
 // a server cursor's reader): throws DbError while this thread holds a write

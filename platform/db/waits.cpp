@@ -1,15 +1,204 @@
 #include "platform/db/waits.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
+#include "platform/db/connection.h"
 #include "platform/db/database_setting.h"
+#include "platform/db/db_error.h"
 #include "platform/db/file/maintenance.h"
+#include "platform/db/lost_connection.h"
 #include "platform/db/server/maintenance.h"
-#include "platform/db/wait_watch.h"
+#include "platform/db/transaction.h"
 
 namespace db {
+
+namespace {
+
+WaitDisplay *g_display = nullptr;
+
+// The wait of the call running on this thread (its outermost scope), or of
+// a call made outside every scope from its first ask on.
+struct CallWait {
+    WaitScope::Kind kind = WaitScope::Read;
+    QElapsedTimer clock;
+    bool started = false;
+    WaitFor what = WaitFor::Server;
+    QString tool;
+    // Since when it has waited behind another's save or work, not a
+    // maintenance: the time-out counts from there.
+    qint64 behindSince = -1;
+    WaitEnd end = WaitEnd::None;
+    bool shown = false;
+};
+
+thread_local int t_scopes = 0;
+thread_local CallWait t_wait;
+// Inside the display's show(): what runs now came through its events.
+thread_local bool t_showing = false;
+
+bool onProgramThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && app->thread() == QThread::currentThread();
+}
+
+void finish(CallWait &w)
+{
+    if (w.shown && g_display)
+        g_display->hide();
+    w = CallWait{};
+}
+
+void start(CallWait &w, WaitScope::Kind kind)
+{
+    w.kind = kind == WaitScope::Read && writeTransactionOpen() ? WaitScope::Write : kind;
+    w.clock.start();
+    w.started = true;
+}
+
+} // namespace
+
+void setWaitDisplay(WaitDisplay *display) { g_display = display; }
+
+bool waitShown() { return t_wait.shown; }
+
+WaitScope::WaitScope(Kind kind) : m_outer(t_scopes == 0)
+{
+    if (m_outer) {
+        // A wait of a call made outside every scope ends with it.
+        finish(t_wait);
+        start(t_wait, kind);
+    }
+    ++t_scopes;
+}
+
+WaitScope::~WaitScope()
+{
+    --t_scopes;
+    if (m_outer)
+        finish(t_wait);
+}
+
+namespace waiting {
+
+bool goesOn(WaitFor what, const QString &tool)
+{
+    CallWait &w = t_wait;
+    if (!w.started)
+        start(w, WaitScope::Read);
+    if (w.end != WaitEnd::None)
+        return false;
+    const qint64 ms = w.clock.elapsed();
+    const bool save = w.kind != WaitScope::Read;
+    // A read waits behind another's work, not its save.
+    if (what == WaitFor::OtherSave && !save)
+        what = WaitFor::OtherWork;
+    const bool behind = what == WaitFor::OtherSave || what == WaitFor::OtherWork;
+    if (!behind)
+        w.behindSince = -1;
+    else if (w.behindSince < 0)
+        w.behindSince = ms;
+    w.what = what;
+    w.tool = tool;
+    // A save may give up only a wait behind maintenance, which has no end of
+    // its own; a read gives up whatever it waits behind.
+    const bool canGiveUp = what == WaitFor::Maintenance || (!save && behind);
+    if (ms >= kWaitShownAfterMs && g_display && onProgramThread()) {
+        w.shown = true;
+        t_showing = true;
+        const bool gaveUp = g_display->show(WaitState{what, tool, ms, canGiveUp, save});
+        t_showing = false;
+        if (gaveUp && canGiveUp) {
+            w.end = WaitEnd::GaveUp;
+            logError(QStringLiteral("wait"), QStringLiteral("the user gave up waiting (%1)").arg(tool));
+            return false;
+        }
+    }
+    if (behind && ms - w.behindSince >= kBusyTimeoutMs) {
+        w.end = WaitEnd::TimedOut;
+        return false;
+    }
+    return true;
+}
+
+int nextAskMs()
+{
+    if (!t_wait.started)
+        return 100;
+    // Asked often enough to be shown on time and to answer the window.
+    return int(std::clamp<qint64>(kWaitShownAfterMs - t_wait.clock.elapsed(), 1, 100));
+}
+
+qint64 waited() { return t_wait.started ? t_wait.clock.elapsed() : 0; }
+
+WaitFor lastWaitedFor() { return t_wait.what; }
+
+QString lastTool() { return t_wait.tool; }
+
+WaitEnd ended() { return t_wait.end; }
+
+void reset()
+{
+    if (t_scopes == 0)
+        finish(t_wait);
+}
+
+void refuseInsideWait()
+{
+    if (!t_showing)
+        return;
+    logError(QStringLiteral("connect"), QStringLiteral("a database call came while the program waited for the database"));
+    throw DbError(QStringLiteral("正在等候資料庫, 請稍候再試"));
+}
+
+} // namespace waiting
+
+QString busyText()
+{
+    return QStringLiteral("另一部電腦正在儲存或維護資料, 等候逾時。此次作業未儲存任何資料, 請稍後再試一次!");
+}
+
+QString gaveUpText()
+{
+    return QStringLiteral("已放棄等候另一部電腦的資料維護。此次作業未儲存任何資料, 請待維護完成後再試一次!");
+}
+
+QString readBusyText()
+{
+    return QStringLiteral("另一部電腦正在使用這些資料, 等候逾時, 資料未能讀取。請稍後再試一次!");
+}
+
+QString readGaveUpText() { return QStringLiteral("已放棄等候, 資料未能讀取。請稍後再試一次!"); }
+
+DbError waitRefusal(WaitEnd end, ServerEnd server, const QString &statement)
+{
+    const bool save = t_scopes > 0 ? t_wait.kind != WaitScope::Read : writeTransactionOpen();
+    // A round the server's own limit ended: the caller may go on waiting
+    // behind a maintenance that still runs.
+    int code = server == ServerEnd::LockTimeOut || server == ServerEnd::StatementTimeOut ? SQLITE_BUSY_TIMEOUT
+                                                                                          : SQLITE_BUSY;
+    QString text;
+    if (end == WaitEnd::GaveUp) {
+        text = save ? gaveUpText() : readGaveUpText();
+        code = SQLITE_BUSY;
+    } else if (end == WaitEnd::TimedOut || server == ServerEnd::None || server == ServerEnd::LockTimeOut) {
+        text = save ? busyText() : readBusyText();
+    } else if (server == ServerEnd::StatementTimeOut) {
+        text = save ? QStringLiteral("已超過資料庫伺服器所設的執行時間上限。此次作業未儲存任何資料, 請稍後再試一次!")
+                    : QStringLiteral("已超過資料庫伺服器所設的執行時間上限, 資料未能讀取。請稍後再試一次!");
+    } else {
+        text = save ? QStringLiteral("資料庫伺服器取消了此次作業 (可能是資料庫管理者所為)。此次作業未儲存任何資料, 請再試一次!")
+                    : QStringLiteral("資料庫伺服器取消了此次讀取 (可能是資料庫管理者所為), 資料未能讀取。請再試一次!");
+    }
+    return DbError(text, code, false, statement);
+}
 
 namespace {
 
@@ -26,21 +215,14 @@ thread_local int t_ownMarks = 0;
 
 } // namespace
 
-QString busyText()
-{
-    return QStringLiteral("另一部電腦正在儲存或維護資料, 等候逾時。此次作業未儲存任何資料, 請稍後再試一次!");
-}
-
-QString gaveUpText()
-{
-    return QStringLiteral("已放棄等候另一部電腦的資料維護。此次作業未儲存任何資料, 請待維護完成後再試一次!");
-}
+QString maintenanceToolName(int number) { return tools().value(number, tools().first()); }
 
 MaintenanceMark::MaintenanceMark(const QString &tool)
 {
     if (currentEngine() == Engine::Server) {
         m_serverTool = std::max<int>(0, int(tools().indexOf(tool)));
         server::holdMaintenanceMark(m_serverTool);
+        m_work = std::make_unique<SessionWork>(tool);
     } else {
         m_file = file::holdMaintenanceMark(tool);
         if (m_file < 0)
@@ -54,9 +236,11 @@ MaintenanceMark::~MaintenanceMark()
     if (m_serverTool < 0 && m_file < 0)
         return;
     --t_ownMarks;
-    if (m_serverTool >= 0)
+    if (m_serverTool >= 0) {
+        // Let go on the session that holds it; one gone took it along.
         server::releaseMaintenanceMark(m_serverTool);
-    else
+        m_work.reset();
+    } else
         file::releaseMaintenanceMark(m_file);
 }
 
@@ -69,9 +253,7 @@ QString maintenanceRunning()
         return tool == QLatin1String("?") ? tools().first() : tool;
     }
     const int tool = server::maintenanceMarked();
-    return tool < 0 ? QString() : tools().value(tool, tools().first());
+    return tool < 0 ? QString() : maintenanceToolName(tool);
 }
-
-void setWaitDisplay(WaitDisplay *display) { waiting::useDisplay(display); }
 
 } // namespace db

@@ -1,22 +1,35 @@
 #pragma once
 // Waiting for the database where the user would notice it: for another
-// workstation's save or maintenance to let the writers go on, or for the
-// server to answer. The data layer says how a wait stands about ten times a
-// second once it has lasted kWaitShownAfterMs; the window layer shows it
-// (waits shown on the program's own thread only) and may let the user give
-// up a wait behind another workstation's maintenance, which otherwise lasts
-// as long as that maintenance runs.
+// workstation's save, work or maintenance to let this call go on, or for the
+// server to answer. The one place that decides, for both engines, how long a
+// call waits, when the wait is shown, what it is said to wait for and what
+// giving up does; the engines only say what they wait for, now and then
+// while they wait, and act on the answer.
+//
+// A call's wait is one wait from its start to its end, however many rounds
+// the engine makes of it (a server's own time-out ending one round behind a
+// maintenance that still runs): shown once, its seconds rising, its give-up
+// its own. The display (the window layer) shows it on the program's own
+// thread only.
 
 #include <QString>
 
+#include <memory>
+
+class DbError;
+
 namespace db {
 
+class SessionWork;
+
+// How long a call waits before its wait is shown.
 constexpr int kWaitShownAfterMs = 1000;
 
 enum class WaitFor {
-    Server,        // the server has not answered yet
-    OtherSave,     // another workstation holds the writers' turn
-    Maintenance,   // another workstation's maintenance holds it
+    Server,       // the server has not answered yet
+    OtherSave,    // another workstation's save holds the writers' turn
+    OtherWork,    // another session's work holds what a read needs
+    Maintenance,  // another workstation's maintenance holds it
 };
 
 struct WaitState {
@@ -24,6 +37,7 @@ struct WaitState {
     QString tool;         // the maintenance's name, where known
     qint64 elapsedMs = 0;
     bool canGiveUp = false;
+    bool save = true;  // a save waits (else a read)
 };
 
 class WaitDisplay {
@@ -38,16 +52,94 @@ public:
 
 // The display the program's windows give; none (the default) shows nothing.
 void setWaitDisplay(WaitDisplay *display);
+// Whether a wait of this thread is shown now (its display asked to show it
+// and not yet to hide it).
+bool waitShown();
+
+// How a call was made: a read changes nothing and may run again; anything
+// else may have changed what is stored.
+enum class Call { Read, Write };
+
+// One call to the database on this thread, for as long as it runs: what it
+// waits for meanwhile is its one wait. A call made inside another (a save's
+// statements, the look at its writers' turn) joins the outer one's wait.
+class WaitScope {
+public:
+    enum Kind {
+        Read,         // a read outside a save
+        Write,        // a statement of a save, or a write of its own
+        WritersTurn,  // a save taking its turn among the writers
+    };
+    explicit WaitScope(Kind kind);
+    ~WaitScope();
+    WaitScope(const WaitScope &) = delete;
+    WaitScope &operator=(const WaitScope &) = delete;
+
+private:
+    bool m_outer = false;
+};
+
+// Why the program ended a call's wait rather than the thing waited for.
+enum class WaitEnd {
+    None,
+    TimedOut,  // behind another workstation's save or work past kBusyTimeoutMs
+    GaveUp,    // the user gave it up
+};
+
+// What the engine met that ended a call the program did not end itself.
+enum class ServerEnd {
+    None,
+    LockTimeOut,       // the server's (or a role's, a database's) lock_timeout
+    StatementTimeOut,  // its statement_timeout
+    Cancelled,         // cancelled by someone else (an administrator)
+};
+
+namespace waiting {
+
+// The engine waits on for `what` (and the maintenance's name, where known):
+// true to go on, false when the program ends the wait (its time-out, or the
+// user gave it up: ended() says which). Asked about ten times a second once
+// shown (nextAskMs). Outside any call's scope it behaves as a call of its
+// own, begun at the first ask after reset().
+bool goesOn(WaitFor what, const QString &tool = QString());
+// How long the engine may block before it asks again.
+int nextAskMs();
+// How long the call has waited; what it was last said to wait for.
+qint64 waited();
+WaitFor lastWaitedFor();
+QString lastTool();
+// Why the program ended this call's wait; None while it goes on.
+WaitEnd ended();
+// Begins the wait of a call made outside every scope anew (the file's busy
+// handler, at the start of each of its waits).
+void reset();
+
+// A database call made while this thread's wait is shown (from an event
+// the display let through): refused, as the connection is taken.
+void refuseInsideWait();
+
+} // namespace waiting
+
+// The refusal of a call that waited for the database and did not get what
+// it waited for: ended by the program (`end`) or by the server's own limit
+// (`server`), in the program's words by what the call is (a save says
+// nothing was saved; a read says what it could not read). The engine's
+// text was logged; it is not shown.
+DbError waitRefusal(WaitEnd end, ServerEnd server, const QString &statement);
 
 // What a refused save says when the wait for the writers' turn ran out, or
 // the user gave it up: nothing was saved, try again.
 QString busyText();
 QString gaveUpText();
+// The same of a read.
+QString readBusyText();
+QString readGaveUpText();
 
 // A maintenance tool of this program running on the database (資料重整,
-// 資料備份, 資料轉檔, 資料清除): while it lives, other workstations' saves
-// wait for it as long as it runs rather than for kBusyTimeoutMs, and say
-// what they wait for. Taken by the tool before it takes the writers' turn.
+// 資料備份, 資料轉檔, 資料清除, 歷史資料刪除): while it lives, other
+// workstations' calls that wait behind it wait as long as it runs rather
+// than kBusyTimeoutMs, and say what they wait for. Taken by the tool before
+// it takes the writers' turn.
 class MaintenanceMark {
 public:
     explicit MaintenanceMark(const QString &tool);
@@ -56,10 +148,15 @@ public:
     MaintenanceMark &operator=(const MaintenanceMark &) = delete;
 
 private:
-    int m_file = -1;     // the file's mark
+    int m_file = -1;        // the file's mark
     int m_serverTool = -1;  // the server's mark
+    // The server's mark is a lock of the session's: the tool's work stands
+    // on that session.
+    std::unique_ptr<SessionWork> m_work;
 };
 
+// The maintenance tools by the number a server's mark gives them.
+QString maintenanceToolName(int number);
 // The maintenance running on the chosen database now, by name; empty when
 // none runs.
 QString maintenanceRunning();

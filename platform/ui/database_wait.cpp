@@ -7,6 +7,38 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Calls queued for later that came due while a wait was shown.
+struct Held {
+    QPointer<QObject> context;
+    std::function<void()> call;
+};
+std::vector<Held> g_held;
+
+void releaseHeld()
+{
+    for (Held &h : std::exchange(g_held, {}))
+        if (h.context)
+            runWhenIdle(h.context, std::move(h.call));
+}
+
+} // namespace
+
+void runWhenIdle(QObject *context, std::function<void()> call)
+{
+    QTimer::singleShot(0, context, [context = QPointer<QObject>(context), call = std::move(call)]() mutable {
+        if (db::waitShown()) {
+            g_held.push_back({context, std::move(call)});
+            return;
+        }
+        call();
+    });
+}
+
 DatabaseWaitWindow::DatabaseWaitWindow()
 {
     m_idle.setSingleShot(true);
@@ -19,15 +51,19 @@ DatabaseWaitWindow::~DatabaseWaitWindow() { hide(); }
 QString DatabaseWaitWindow::textOf(const db::WaitState &wait)
 {
     const QString seconds = QStringLiteral("(已等候 %1 秒)").arg(wait.elapsedMs / 1000);
+    const QString giveUp = !wait.canGiveUp ? QString()
+                           : wait.save     ? QStringLiteral("\n不想等候, 請按「放棄等候」: 此次作業將不儲存任何資料。")
+                                           : QStringLiteral("\n不想等候, 請按「放棄等候」。");
     switch (wait.what) {
-    case db::WaitFor::OtherSave: return QStringLiteral("另一部電腦正在儲存資料, 等候中… ") + seconds;
+    case db::WaitFor::OtherSave: return QStringLiteral("另一部電腦正在儲存資料, 等候中… ") + seconds + giveUp;
+    case db::WaitFor::OtherWork: return QStringLiteral("另一部電腦正在使用這些資料, 等候中… ") + seconds + giveUp;
     case db::WaitFor::Maintenance:
-        return QStringLiteral("另一部電腦正在執行「%1」, 將等候其完成後再儲存… %2\n"
-                              "不想等候, 請按「放棄等候」: 此次作業將不儲存任何資料。")
-            .arg(wait.tool, seconds);
+        return QStringLiteral("另一部電腦正在執行「%1」, 將等候其完成後再%2… %3")
+                   .arg(wait.tool, wait.save ? QStringLiteral("儲存") : QStringLiteral("讀取"), seconds)
+               + giveUp;
     case db::WaitFor::Server: break;
     }
-    return QStringLiteral("等候資料庫伺服器回應中… ") + seconds;
+    return QStringLiteral("等候資料庫伺服器回應中… ") + seconds + giveUp;
 }
 
 bool DatabaseWaitWindow::show(const db::WaitState &wait)
@@ -53,6 +89,9 @@ bool DatabaseWaitWindow::show(const db::WaitState &wait)
         connect(m_giveUp, &QPushButton::clicked, this, [this] { m_gaveUp = true; });
     }
     m_text->setText(textOf(wait));
+    // A press counts for the wait it was offered for.
+    if (!wait.canGiveUp)
+        m_gaveUp = false;
     m_giveUp->setVisible(wait.canGiveUp);
     if (!m_window->isVisible()) {
         m_window->adjustSize();
@@ -71,6 +110,7 @@ bool DatabaseWaitWindow::show(const db::WaitState &wait)
 void DatabaseWaitWindow::hide()
 {
     m_idle.stop();
+    releaseHeld();
     if (!m_window)
         return;
     delete m_window;

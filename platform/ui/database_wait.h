@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 #include "platform/db/waits.h"
 
 class QLabel;
@@ -40,3 +42,10 @@ private:
 
 // The one the program shows its waits on (installed at start).
 void showDatabaseWaits();
+
+// Runs `call` once the program's thread is back in its event loop (a
+// zero-delay single shot), unless `context` has gone by then. One due while
+// a database wait is shown is held until that wait is over: the window
+// repaints during the wait, and nothing queued reaches the database inside
+// it. Every call the program queues for later goes through here.
+void runWhenIdle(QObject *context, std::function<void()> call);

@@ -177,7 +177,10 @@ TEST_F(HarnessServerDiskFull, ASaveIsRefusedWholeAndTheNextOneWorksOnceThereIsRo
     EXPECT_EQ(quotes::store().read(number)->lines.size(), 60);
 }
 
-TEST_F(HarnessServerDiskFull, AReorganiseStopsWithItsMessageAndTheContentStaysWhole)
+// The reorganise builds nothing new (no index is rebuilt): on a full disk
+// it goes through, or stops with the disk's message; the content stays
+// whole either way.
+TEST_F(HarnessServerDiskFull, AReorganiseOnAFullDiskKeepsTheContentWhole)
 {
     qint64 indexes = 0;
     {
@@ -188,14 +191,14 @@ TEST_F(HarnessServerDiskFull, AReorganiseStopsWithItsMessageAndTheContentStaysWh
     }
     const QStringList before = content();
 
-    // Room for the small tables' new indexes, not for the customers'.
     fill(indexes / 2);
     const db::MaintenanceResult r = db::reorganiseDatabase();
     spaceFreed();
-    std::cout << "[harness] refused reorganise on the server: " << r.error.toStdString() << "\n";
-    EXPECT_EQ(r.outcome, db::Outcome::Failed);
-    EXPECT_TRUE(saysDiskFull(r.error)) << r.error.toStdString();
-    // The writers' lock went with it: the leftovers name it otherwise.
+    std::cout << "[harness] reorganise on a full disk on the server: " << r.error.toStdString() << "\n";
+    if (!r.done()) {
+        EXPECT_EQ(r.outcome, db::Outcome::Failed);
+        EXPECT_TRUE(saysDiskFull(r.error)) << r.error.toStdString();
+    }
     expectWhole(before);
 
     EXPECT_TRUE(db::reorganiseDatabase().done());

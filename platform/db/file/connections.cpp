@@ -15,7 +15,6 @@
 #include "platform/db/file/statements.h"
 #include "platform/db/connection_pool.h"
 #include "platform/db/cursor.h"
-#include "platform/db/wait_watch.h"
 #include "platform/db/waits.h"
 #include "platform/db/file/dialect.h"
 
@@ -81,13 +80,13 @@ void closeIdleConnections() { t_idleFiles.close(); }
 
 namespace {
 
-// This thread's wait for the writers' turn on the file, from the engine's
-// first call for it on (the engine calls again for as long as it waits).
+// What this thread's busy handler knows of the wait the engine makes now
+// (it calls again for as long as it waits): which handle waits, and the
+// maintenance it waits behind, looked at now and then.
 struct LockWait {
     void *handle = nullptr;
-    std::unique_ptr<waiting::Watch> watch;
     QString tool;
-    qint64 lookedAt = 0;
+    qint64 lookedAt = -1;
 };
 thread_local LockWait t_lockWait;
 
@@ -100,21 +99,19 @@ int waitForLock(void *handle, int count)
     if (count == 0 && Cursor::releaseFileCursorsExcept(handle))
         return 1;
     LockWait &w = t_lockWait;
-    if (count == 0 || w.handle != handle || !w.watch) {
-        // The last wait is over (the engine says no more when one ends).
-        w.watch.reset();
-        w = LockWait{handle, std::make_unique<waiting::Watch>(), QString(), -kWaitShownAfterMs};
+    if (count == 0 || w.handle != handle) {
+        // The engine begins a wait: one of a call made outside every scope
+        // begins anew.
+        waiting::reset();
+        w = LockWait{handle, QString(), -1};
     }
-    const qint64 waited = w.watch->elapsed();
-    // Behind another workstation's maintenance the wait lasts as long as
-    // it runs, unless the user gives it up; else kBusyTimeoutMs.
-    if (waited >= kWaitShownAfterMs && waited - w.lookedAt >= 500) {
+    const qint64 waited = waiting::waited();
+    if (w.lookedAt < 0 || waited - w.lookedAt >= 500) {
         w.lookedAt = waited;
         w.tool = maintenanceRunning();
     }
-    if (w.watch->goesOn(w.tool.isEmpty() ? WaitFor::OtherSave : WaitFor::Maintenance, w.tool, !w.tool.isEmpty())
-        || (waited >= kBusyTimeoutMs && w.tool.isEmpty())) {
-        w.watch.reset();
+    // How long and how visibly is the waits policy's to say.
+    if (!waiting::goesOn(w.tool.isEmpty() ? WaitFor::OtherSave : WaitFor::Maintenance, w.tool)) {
         w = LockWait{};
         return 0;
     }
@@ -122,10 +119,7 @@ int waitForLock(void *handle, int count)
     // second once the wait is shown.
     static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int steps = int(std::size(delays));
-    int delay = delays[std::min(count, steps - 1)];
-    if (w.tool.isEmpty() && waited + delay > kBusyTimeoutMs)
-        delay = int(std::max<qint64>(1, kBusyTimeoutMs - waited));
-    sqlite3_sleep(delay);
+    sqlite3_sleep(delays[std::min(count, steps - 1)]);
     return 1;
 }
 

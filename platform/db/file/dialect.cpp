@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/waits.h"
 
 namespace db {
 
@@ -17,13 +19,22 @@ class FileDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::File; }
 
-    qint64 beginWrite(Connection &c) const override
+    qint64 beginWrite(Connection &c, bool) const override
     {
         // IMMEDIATE takes the write lock up front, so two workstations saving
-        // at once queue on the busy time-out instead of failing half-way.
+        // at once queue on the busy time-out instead of failing half-way. One
+        // wait from the first try to the lock.
+        const WaitScope wait(WaitScope::WritersTurn);
         c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // Given up as the lock came: the user's word stands.
+        if (waiting::ended() == WaitEnd::GaveUp) {
+            c.exec(QStringLiteral("ROLLBACK"));
+            throw waitRefusal(WaitEnd::GaveUp, ServerEnd::None, QStringLiteral("BEGIN IMMEDIATE"));
+        }
         return 0;
     }
+
+    void takeTurn(Connection &) const override {}
 
     ErrorKind classify(const QString &code, const QString &text) const override
     {

@@ -1,8 +1,13 @@
 #include "platform/db/server/connect.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QSet>
+#include <QSysInfo>
+
+#include <mutex>
 
 #include <poll.h>
 
@@ -15,7 +20,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/database_setting.h"
 #include "platform/db/server/libpq.h"
-#include "platform/db/wait_watch.h"
+#include "platform/db/waits.h"
 
 namespace db {
 
@@ -99,11 +104,12 @@ QSet<QByteArray> serviceKeys(const QString &service)
     return keys;
 }
 
-// The connection text with what bounds every wait for a server that stops
-// answering (a cable pulled, a server without power sends no reset):
-// connecting, and unacknowledged data or unanswered keepalive probes while
-// connected, each given up on after so long. What the setting (or its
-// service, or the environment) gives itself stays.
+} // namespace
+
+// Connecting, and unacknowledged data or unanswered keepalive probes while
+// connected, are each given up on after so long (a cable pulled, a server
+// without power sends no reset); an administrator reading the server's
+// sessions tells the workstations apart by their names.
 QString withWaitBounds(const QString &conninfo)
 {
     static const std::pair<const char *, const char *> bounds[] = {
@@ -136,10 +142,18 @@ QString withWaitBounds(const QString &conninfo)
     for (const auto &[key, value] : bounds)
         if (!set.contains(key))
             out += QStringLiteral(" %1=%2").arg(QLatin1String(key), QLatin1String(value));
+    // libpq takes it only where neither the setting, its service nor the
+    // environment names the program.
+    if (!set.contains("fallback_application_name")) {
+        QString host = QSysInfo::machineHostName();
+        // The server keeps printable ASCII of it, in at most 63 bytes.
+        for (QChar &ch : host)
+            if (ch.unicode() < 0x20 || ch.unicode() > 0x7e || ch == u'\\' || ch == u'\'')
+                ch = u'?';
+        out += QStringLiteral(" fallback_application_name='%1'").arg((QStringLiteral("Marovel ") + host).left(63));
+    }
     return out.trimmed();
 }
-
-} // namespace
 
 namespace {
 
@@ -162,8 +176,46 @@ int connectTimeoutMs(PGconn *c)
 
 } // namespace
 
+namespace {
+
+// What each connection's server said as it ended the session.
+std::mutex g_farewellsLock;
+QHash<PGconn *, Farewell> g_farewells;
+
+void serverSaid(void *connection, const PGresult *r)
+{
+    const QString text = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    const char *severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const char *state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    // An error outside any statement is the server's last word: it ends the
+    // session with it.
+    if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0 || qstrcmp(severity, "ERROR") == 0)) {
+        const std::lock_guard<std::mutex> hold(g_farewellsLock);
+        g_farewells.insert(static_cast<PGconn *>(connection), Farewell{text, QString::fromLatin1(state ? state : "")});
+    }
+    logServerNotice(text);
+}
+
+} // namespace
+
+void keepServerWords(PGconn *c)
+{
+    if (c)
+        PQsetNoticeReceiver(c, serverSaid, c);
+}
+
+Farewell farewellOf(PGconn *c)
+{
+    const std::lock_guard<std::mutex> hold(g_farewellsLock);
+    return g_farewells.value(c);
+}
+
 void Finish::operator()(PGconn *c) const
 {
+    {
+        const std::lock_guard<std::mutex> hold(g_farewellsLock);
+        g_farewells.remove(c);
+    }
     PQfinish(c);
     --g_links;
 }
@@ -185,16 +237,19 @@ Link openServerConnection(const QString &conninfo)
     };
     if (!c)
         throw refused(QStringLiteral("out of memory"));
+    keepServerWords(c.get());
     // Step by step, so that a wait for the server is shown as any other.
     const int timeoutMs = connectTimeoutMs(c.get());
-    waiting::Watch watch;
+    const WaitScope wait(WaitScope::Read);
+    QElapsedTimer clock;
+    clock.start();
     PostgresPollingStatusType state = PQstatus(c.get()) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
     while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
-        if (timeoutMs > 0 && watch.elapsed() >= timeoutMs)
+        if (timeoutMs > 0 && clock.elapsed() >= timeoutMs)
             throw refused(QStringLiteral("timeout expired"));
         pollfd p{PQsocket(c.get()), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        const int ready = ::poll(&p, 1, 100);
-        watch.goesOn(WaitFor::Server);
+        const int ready = ::poll(&p, 1, waiting::nextAskMs());
+        waiting::goesOn(WaitFor::Server);
         if (ready != 0)
             state = PQconnectPoll(c.get());
     }
@@ -203,26 +258,52 @@ Link openServerConnection(const QString &conninfo)
     return c;
 }
 
-void boundSession(PGconn *c, bool writer)
+const std::vector<SessionBound> &sessionBounds()
+{
+    static const std::vector<SessionBound> bounds{
+        {"idle_in_transaction_session_timeout", QByteArray::number(kIdleInTransactionMs)},
+        {"tcp_keepalives_idle", "10"},
+        {"tcp_keepalives_interval", "5"},
+        {"tcp_keepalives_count", "3"},
+        {"tcp_user_timeout", QByteArray::number(kIdleInTransactionMs)},
+        {"client_connection_check_interval", "5000"},
+    };
+    return bounds;
+}
+
+void boundSession(PGconn *c, const std::vector<SessionBound> &bounds)
 {
     // A source other than the default is someone's own choice: the setting's
-    // options, the database's or role's, the server's configuration.
-    const QByteArray bounds = QStringLiteral(
-        "select count(set_config(b.name, b.value, false)) from (values "
-        "('idle_in_transaction_session_timeout', '%1'), ('tcp_keepalives_idle', '10'), "
-        "('tcp_keepalives_interval', '5'), ('tcp_keepalives_count', '3'), "
-        "('client_connection_check_interval', '5000')) as b(name, value) "
-        "join pg_settings s on s.name = b.name where s.source = 'default'")
-                                  .arg(kIdleInTransactionMs)
-                                  .toUtf8();
-    // A writer waits for the others as long as on the file.
-    const QByteArray sql = writer ? "select set_config('lock_timeout', '" + QByteArray::number(kBusyTimeoutMs)
-                                        + "', false), (" + bounds + ")"
-                                  : bounds;
+    // options, the database's or role's, the server's configuration. Each
+    // bound ends with a sync of its own, so one refused leaves the others
+    // set; all go in one round trip.
+    const char *const sql = "select set_config(name, $2, false) from pg_settings where name = $1 and source = 'default'";
+    bool sent = PQenterPipelineMode(c) == 1;
+    for (const SessionBound &b : bounds) {
+        const char *const values[] = {b.name.constData(), b.value.constData()};
+        sent = sent && PQsendQueryParams(c, sql, 2, nullptr, values, nullptr, nullptr, 0) == 1 && PQpipelineSync(c) == 1;
+    }
     // Part of connecting, as libpq's own exchanges are: not counted among
     // the statements an action sends.
-    const pq::Result r = pq::exec(c, sql.constData());
-    if (!pq::succeeded(r.get())) {
+    // Each answer ends with none, each bound with its sync.
+    for (size_t i = 0, none = 0; sent && i < bounds.size() && none < 4 && PQstatus(c) == CONNECTION_OK;) {
+        PGresult *r = pq::nextResult(c);
+        none = r ? 0 : none + 1;
+        if (!r)
+            continue;
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_SYNC)
+            ++i;
+        else if (status == PGRES_FATAL_ERROR)
+            logError(QStringLiteral("set_config('%1', '%2')")
+                         .arg(QString::fromUtf8(bounds[i].name), QString::fromUtf8(bounds[i].value)),
+                     QStringLiteral("the server refused this bound; the session goes on without it: ")
+                         + QString::fromUtf8(PQresultErrorMessage(r)).trimmed());
+        PQclear(r);
+    }
+    if (PQpipelineStatus(c) != PQ_PIPELINE_OFF)
+        PQexitPipelineMode(c);
+    if (!sent || PQstatus(c) != CONNECTION_OK) {
         const QString text = QString::fromUtf8(PQerrorMessage(c)).trimmed();
         logError(QString::fromUtf8(sql), text);
         throw DbError(connectFailureText(chosenServer(), text), DbError::kNoConnection);

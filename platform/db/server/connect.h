@@ -6,7 +6,10 @@
 
 #include <libpq-fe.h>
 
+#include <QByteArray>
+
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -39,12 +42,41 @@ Link openServerConnection(const QString &conninfo);
 // The program's server connections open now, in every thread.
 int openLinks();
 
-// Bounds the new session `c` on the server's side, in one statement: an
-// idle transaction (kIdleInTransactionMs), the server's keepalives towards a
-// peer gone silent and its check of a client gone during a long statement,
-// each unless the setting, the database, its role or the server's own
-// configuration gives its own; and a writer's wait for a lock
-// (kBusyTimeoutMs) where `writer`. Throws DbError.
-void boundSession(PGconn *c, bool writer);
+// A bound the program gives its server sessions (a server setting) where
+// nobody else gave one.
+struct SessionBound {
+    QByteArray name;
+    QByteArray value;
+};
+// The program's: an idle transaction (kIdleInTransactionMs), the server's
+// keepalives towards a peer gone silent, its give-up on data the peer
+// never acknowledges (a cable pulled while the server was sending), and
+// its check of a client gone during a long statement.
+const std::vector<SessionBound> &sessionBounds();
+
+// Gives the new session `c` each of `bounds` whose value is still the
+// server's default (the setting's options, the database's, its role's and
+// the server's configuration win), each on its own: one the server refuses
+// (a platform without the check, a value out of its range) is skipped and
+// logged, never refusing the connection. Throws DbError only when the
+// connection itself fails.
+void boundSession(PGconn *c, const std::vector<SessionBound> &bounds = sessionBounds());
+
+// Notices and warnings of the server on `c` go to the log rather than the
+// terminal, and what it said as it ended the session outside any statement
+// (its reason: a transaction left idle, an administrator, a shutdown) is
+// kept for farewellOf.
+void keepServerWords(PGconn *c);
+struct Farewell {
+    QString text;  // the server's own report
+    QString code;  // its state code
+};
+// What the server said as it ended `c`'s session, if it said anything.
+Farewell farewellOf(PGconn *c);
+
+// The connection text with what bounds every wait for a server that stops
+// answering and names the program and the workstation to the server, each
+// unless the setting (or its service, or the environment) gives its own.
+QString withWaitBounds(const QString &conninfo);
 
 } // namespace db::server

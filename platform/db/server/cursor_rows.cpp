@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/db/connection.h"
+#include "platform/db/lost_connection.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/statement_as_sent.h"
 #include "platform/db/server/statements.h"
@@ -187,9 +188,9 @@ DbError CursorRows::failed(const PGresult *r, const QString &sql)
     PGconn *c = connection();
     DbError e = errorFrom(pq::errorOf(c, r), sql, Engine::Server);
     if (e.isConnectionLost() || !c || PQstatus(c) == CONNECTION_BAD) {
+        // The rows after those read stood on the lost connection's cursor.
         healthy = false;
-        if (!e.isConnectionLost())
-            return lostError(e.text(), sql);
+        return lossError(Call::Read, e.isConnectionLost() ? e.serverText() : e.text(), sql);
     }
     return e;
 }

@@ -9,7 +9,6 @@
 #include "platform/db/server/reads.h"
 #include "platform/db/server/session.h"
 #include "platform/db/sql_text.h"
-#include "platform/db/wait_watch.h"
 #include "platform/db/waits.h"
 
 #include <sqlite3.h>
@@ -26,51 +25,79 @@ class ServerDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::Server; }
 
-    qint64 beginWrite(Connection &c) const override
+    qint64 beginWrite(Connection &c, bool turnNow) const override
     {
-        // Behind another workstation's maintenance the writer waits as long
-        // as it runs (each lock_timeout ends one round of waiting), unless
-        // the user gives up.
-        const waiting::WritersTurn turn;
+        // Read committed whatever the database's default: a writer's
+        // snapshot must be taken after the lock, or it would read the
+        // greatest numbers and balances from before the last writer's commit.
+        if (!turnNow)
+            return c.scalar(QStringLiteral("begin isolation level read committed; select txid_current()")).toLongLong();
+        return inTurn(c, [&] { return takeWritersTurn(c, true); });
+    }
+
+    void takeTurn(Connection &c) const override
+    {
+        inTurn(c, [&] { return takeWritersTurn(c, false); });
+    }
+
+    // One wait from the first try to the turn, shown once: behind another
+    // workstation's maintenance the writer waits as long as it runs, each
+    // round the server's own limit ends (a role's lock_timeout, a
+    // database's statement_timeout) followed by the next; otherwise the
+    // waits policy ends it. A failed try leaves no transaction open.
+    template <class Take>
+    static qint64 inTurn(Connection &c, Take &&take)
+    {
+        const WaitScope wait(WaitScope::WritersTurn);
         for (;;) {
+            qint64 xid = 0;
             try {
-                return takeWritersTurn(c);
+                xid = take();
             } catch (const DbError &e) {
-                if (!e.isConnectionLost()) {
-                    try {
-                        c.exec(QStringLiteral("ROLLBACK"));
-                    } catch (const DbError &) {
-                    }
-                }
-                if (waiting::takeGaveUp())
-                    throw DbError(gaveUpText(), e.nativeCode(), false, e.statement());
-                if ((e.nativeCode() & 0xff) == SQLITE_BUSY && !maintenanceRunning().isEmpty())
+                if (!e.isConnectionLost())
+                    rollback(c);
+                if (e.nativeCode() == SQLITE_BUSY_TIMEOUT && waiting::ended() == WaitEnd::None
+                    && waiting::lastWaitedFor() == WaitFor::Maintenance)
                     continue;
+                // However the server's limit was named, the turn ran out.
+                if (e.nativeCode() == SQLITE_BUSY_TIMEOUT)
+                    throw waitRefusal(WaitEnd::TimedOut, ServerEnd::None, e.statement());
                 throw;
             }
+            // Given up as the turn came: the user's word stands.
+            if (waiting::ended() == WaitEnd::GaveUp) {
+                rollback(c);
+                throw waitRefusal(WaitEnd::GaveUp, ServerEnd::None, QString());
+            }
+            return xid;
         }
     }
 
-    // Read committed whatever the database's default: a writer's snapshot
-    // must be taken after the lock, or it would read the greatest numbers
-    // and balances from before the last writer's commit. One round trip;
-    // the session's lock_timeout (kBusyTimeoutMs) bounds the wait.
-    static qint64 takeWritersTurn(Connection &c)
+    static void rollback(Connection &c)
     {
+        try {
+            c.exec(QStringLiteral("ROLLBACK"));
+        } catch (const DbError &) {
+        }
+    }
+
+    // The turn, and with `begin` the transaction, in one round trip.
+    static qint64 takeWritersTurn(Connection &c, bool begin)
+    {
+        const QString opening = begin ? QStringLiteral("begin isolation level read committed; ") : QString();
         if (!schemaGenerationWatched())
-            return c.scalar(QStringLiteral("begin isolation level read committed; "
-                                           "select txid_current() from (select pg_advisory_xact_lock(%1)) l")
-                                .arg(kWriterLockKey))
+            return c.scalar(opening + QStringLiteral("select txid_current() from (select pg_advisory_xact_lock(%1)) l")
+                                          .arg(kWriterLockKey))
                 .toLongLong();
         // The generation is read after the lock, in a statement of its own:
         // an upgrade committed while this writer waited is seen. Read
         // through its row as a whole, as the schema runner reads it.
         const server::Rows r = server::readAll(
             c,
-            QStringLiteral("begin isolation level read committed; select pg_advisory_xact_lock(%1); "
-                           "select txid_current(), (select max((to_jsonb(s) ->> 'generation')::int) "
-                           "from marovel_schema s)")
-                .arg(kWriterLockKey),
+            opening + QStringLiteral("select pg_advisory_xact_lock(%1); "
+                                     "select txid_current(), (select max((to_jsonb(s) ->> 'generation')::int) "
+                                     "from marovel_schema s)")
+                          .arg(kWriterLockKey),
             {});
         if (r.count() == 1 && r.value(0, 1).toInt() > kSchemaGeneration)
             throw DbError(newerProgramText() + QStringLiteral("此次資料未儲存。"));
@@ -92,10 +119,13 @@ public:
         // lock_not_available: the lock time-out ran out.
         if (code == QLatin1String("55P03"))
             return ErrorKind::Busy;
-        // connection_exception, and the server shutting down or ending this
-        // backend.
-        if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
-            || code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+        // query_canceled: the statement time-out, or a cancel request.
+        if (code == QLatin1String("57014"))
+            return text.contains(QLatin1String("statement timeout")) ? ErrorKind::TimeLimit : ErrorKind::Cancelled;
+        // connection_exception, the server shutting down or ending this
+        // backend, a session left idle (in a transaction or out of one).
+        if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+            || code == QLatin1String("57P03") || code == QLatin1String("57P05") || code == QLatin1String("25P03"))
             return ErrorKind::ConnectionLost;
         // data_corrupted, index_corrupted
         if (code == QLatin1String("XX001") || code == QLatin1String("XX002"))

@@ -2,7 +2,8 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/sql_text.h"
-#include "platform/db/wait_watch.h"
+#include "platform/db/server/answer_wait.h"
+#include "platform/db/server/connect.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -114,46 +115,6 @@ QString timeText(Cell kind, const char *v)
 
 
 namespace {
-
-// Reads what comes on `c` until an answer can be taken without blocking,
-// the wait shown once it lasts (and, for the writers' turn, what it waits
-// for: another workstation's save or its maintenance, asked now and then).
-void awaitAnswer(PGconn *c)
-{
-    if (!PQisBusy(c))
-        return;
-    waiting::Watch watch;
-    QString tool;
-    qint64 lookedAt = -kWaitShownAfterMs;
-    bool cancelled = false;
-    while (PQisBusy(c)) {
-        const qint64 waited = watch.elapsed();
-        pollfd p{PQsocket(c), POLLIN, 0};
-        ::poll(&p, 1, waited < kWaitShownAfterMs ? int(kWaitShownAfterMs - waited) : 100);
-        if (PQconsumeInput(c) == 0)
-            return;
-        if (!PQisBusy(c))
-            return;
-        const bool writers = waiting::WritersTurn::awaited();
-        if (writers && !cancelled && watch.elapsed() >= kWaitShownAfterMs && watch.elapsed() - lookedAt >= 1000) {
-            lookedAt = watch.elapsed();
-            try {
-                tool = maintenanceRunning();
-            } catch (const DbError &) {
-                tool.clear();
-            }
-        }
-        const WaitFor what = !writers ? WaitFor::Server : tool.isEmpty() ? WaitFor::OtherSave : WaitFor::Maintenance;
-        if (watch.goesOn(what, tool, !cancelled && !tool.isEmpty()) && !cancelled) {
-            cancelled = true;
-            char why[256];
-            if (PGcancel *k = PQgetCancel(c)) {
-                PQcancel(k, why, int(sizeof why));
-                PQfreeCancel(k);
-            }
-        }
-    }
-}
 
 // The answers to what was sent, as libpq's synchronous calls give them: the
 // last result, or the first failure's.
@@ -301,8 +262,19 @@ QSqlError errorOf(PGconn *conn, const PGresult *r)
     if (r) {
         const char *state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
         code = QString::fromLatin1(state ? state : "");
-        text += QStringLiteral("(%1)").arg(code);
     }
+    // A connection the server ended with a word of its own (a transaction
+    // left idle, an administrator): its reason, not libpq's "closed
+    // unexpectedly".
+    if (conn && PQstatus(conn) == CONNECTION_BAD) {
+        const Farewell said = farewellOf(conn);
+        if (!said.text.isEmpty() && (code.isEmpty() || code.startsWith(QLatin1String("08")))) {
+            text = said.text;
+            code = said.code;
+        }
+    }
+    if (!code.isEmpty())
+        text += QStringLiteral("(%1)").arg(code);
     return QSqlError(QStringLiteral("the server refused the statement"), text, QSqlError::StatementError, code);
 }
 

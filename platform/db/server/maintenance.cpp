@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include "platform/db/connection.h"
@@ -10,6 +12,7 @@
 #include "platform/db/file/maintenance.h"
 #include "platform/db/row_inserter.h"
 #include "platform/db/schema.h"
+#include "platform/db/server/connect.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/server/readers.h"
 #include "platform/db/transaction.h"
@@ -21,6 +24,12 @@ namespace {
 const QString kBusyText = QStringLiteral("其他電腦正在使用資料庫, 請稍後再試");
 
 MaintenanceResult failed(const QString &why) { return {Outcome::Failed, why}; }
+
+// The backup's pages: the first small, the next sized by the bytes of the
+// rows before.
+constexpr qint64 kBackupFirstPageRows = 200;
+constexpr qint64 kBackupPageRows = 2000;
+constexpr qint64 kBackupPageBytes = 4 * 1024 * 1024;
 MaintenanceResult cancelled() { return {Outcome::Cancelled, QString()}; }
 
 } // namespace
@@ -36,39 +45,28 @@ MaintenanceResult failedWith(const DbError &e)
     return isBusy(e) ? MaintenanceResult{Outcome::Busy, kBusyText} : failed(e.text());
 }
 
-// A statement run when the scope ends, however it ends; a failure of it
-// changes nothing of the outcome (the server ends the session's transaction
-// and locks with the session anyway).
-struct AtEnd {
-    Connection &c;
-    QString sql;
-    ~AtEnd()
-    {
-        try {
-            c.exec(sql);
-        } catch (const DbError &) {
-        }
-    }
-};
-
+// Nothing of it holds what a save or a read waits for, so nothing of it
+// can hold the others when it stops (a hung window, a pulled cable): every
+// table is vacuumed and its statistics renewed while the others work on. A
+// vacuum takes no lock a save or a read needs; rebuilding an index would
+// hold the table's readers for as long as it took.
 MaintenanceResult reorganiseServer(const ProgressFn &progress)
 {
+    QStringList tables;
+    int done = 0;
     try {
         Connection c;
-        // Writers wait for it as for one another (the same key, held by the
-        // session, since a vacuum runs outside any transaction).
-        c.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(kWriterLockKey));
-        AtEnd unlock{c, QStringLiteral("select pg_advisory_unlock(%1)").arg(kWriterLockKey)};
-        const QStringList tables = c.tables();
+        tables = c.tables();
         for (int i = 0; i < tables.size(); ++i) {
             if (!report(progress, Progress{tables.at(i), 0, 0, i + 1, int(tables.size())}))
                 return cancelled();
-            const QString table = quotedName(tables.at(i));
-            c.exec(QStringLiteral("vacuum (analyze) %1").arg(table));
-            c.exec(QStringLiteral("reindex table %1").arg(table));
+            c.exec(QStringLiteral("vacuum (analyze) %1").arg(quotedName(tables.at(i))));
+            done = i + 1;
         }
         return {Outcome::Done, QString()};
     } catch (const DbError &e) {
+        if (e.isConnectionLost())
+            return failed(e.text() + QStringLiteral("\n(%1 個資料表已整理完成 %2 個。)").arg(tables.size()).arg(done));
         return failedWith(e);
     }
 }
@@ -78,7 +76,7 @@ MaintenanceResult reorganiseServer(const ProgressFn &progress)
 bool copyServerTables(Connection &out, const ProgressFn &progress)
 {
     Connection in;
-    ReadSnapshot snapshot(in);
+    ReadSnapshot snapshot(in, QStringLiteral("資料備份"));
     Transaction write(out);
     const QStringList tables = in.tables();
     const QStringList fileTables = out.tables();
@@ -114,17 +112,28 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
                     .arg(quoted.join(QLatin1Char(',')), quotedName(table),
                          numbered ? QStringLiteral(" order by rowid") : QString()));
         RowInserter rows(out, fileTables.at(at), columns);
+        // Pages of about kBackupPageBytes, however large the rows (pictures),
+        // and of at most kBackupPageRows rows.
+        qint64 pageRows = kBackupFirstPageRows;
         for (;;) {
-            const RowArray page = in.select(QStringLiteral("fetch forward 2000 from marovel_backup"));
+            const RowArray page = in.select(QStringLiteral("fetch forward %1 from marovel_backup").arg(pageRows));
             if (page.rowCount() == 0)
                 break;
             QVariantList row;
+            qint64 bytes = 0;
             for (int r = 0; r < page.rowCount(); ++r) {
                 row.clear();
-                for (int col = 0; col < page.columnCount(); ++col)
-                    row << page(col, r);
+                for (int col = 0; col < page.columnCount(); ++col) {
+                    const QVariant &v = page(col, r);
+                    bytes += v.metaType().id() == QMetaType::QByteArray ? v.toByteArray().size()
+                             : v.metaType().id() == QMetaType::QString  ? v.toString().size() * 3
+                                                                         : 8;
+                    row << v;
+                }
                 rows.add(row);
             }
+            pageRows = std::clamp<qint64>(kBackupPageBytes * page.rowCount() / std::max<qint64>(bytes, 1), 1,
+                                          kBackupPageRows);
             p.done += page.rowCount();
             if (!report(progress, p))
                 return false;
@@ -194,13 +203,19 @@ MaintenanceResult replaceServerContent(const ContentFillFn &fill, const Progress
 {
     try {
         Connection c;
-        Transaction t(c);
+        // The fill writes only into tables of this session's own: the
+        // writers' turn is taken once it is done, so a fill that stops (a
+        // hung window) holds no other workstation's save.
+        Transaction t(c, Transaction::Turn::Later);
         // The fill reads its source between writes (an older file's tables
         // through mdbtools): a pause there is no workstation gone. Raised
         // only where the bound is the program's own.
-        c.exec(QStringLiteral("select set_config(name, '%1', true) from pg_settings "
-                              "where name = 'idle_in_transaction_session_timeout' and source = 'session'")
-                   .arg(kFillPauseMs));
+        const bool raised = c.select(QStringLiteral("select set_config(name, '%1', true) from pg_settings "
+                                                    "where name = 'idle_in_transaction_session_timeout' "
+                                                    "and source = 'session'")
+                                         .arg(kFillPauseMs))
+                                .rowCount()
+                            > 0;
         const QString schema = quotedName(c.scalar(QStringLiteral("select current_schema()")).toString());
         const QStringList tables = c.tables();
         // Empty tables of this session's own stand in for the database's
@@ -211,6 +226,13 @@ MaintenanceResult replaceServerContent(const ContentFillFn &fill, const Progress
                        .arg(quotedName(table), schema));
         if (!fill(c))
             return cancelled();
+        // From here on it writes without a pause, holding the writers' turn:
+        // bounded as a save is, so that if it stops the others wait no longer
+        // than behind a stopped save.
+        if (raised)
+            c.exec(QStringLiteral("select set_config('idle_in_transaction_session_timeout', '%1', true)")
+                       .arg(kIdleInTransactionMs));
+        t.takeTurn();
         Progress p{QStringLiteral("寫入資料庫"), 0, tables.size()};
         p.canCancel = false;
         report(progress, p);
@@ -272,12 +294,6 @@ MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &pr
     return replaceServerContent(fill, progress);
 }
 
-
-namespace {
-
-constexpr int kMaintenanceClass = 0x4D61726F;  // "Maro"
-
-} // namespace
 
 void holdMaintenanceMark(int tool)
 {

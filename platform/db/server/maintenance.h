@@ -16,6 +16,9 @@ MaintenanceResult reorganise(const ProgressFn &progress);
 MaintenanceResult backup(const QString &target, const ProgressFn &progress);
 MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &progress);
 
+// The first key of the marks' advisory locks ("Maro").
+constexpr int kMaintenanceClass = 0x4D61726F;
+
 // The mark a maintenance tool holds on the server while it runs (waits.h):
 // a shared advisory lock of the program's class on this thread's session,
 // the tool's number as its second key (shared, so two workstations' tools

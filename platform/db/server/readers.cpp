@@ -56,7 +56,7 @@ ServerReader newReader()
     reader.conninfo = chosenServer();
     reader.name = name;
     reader.link = server::openServerConnection(chosenServer());
-    server::boundSession(reader.link.get(), false);
+    server::boundSession(reader.link.get());
     return reader;
 }
 

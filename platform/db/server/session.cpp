@@ -7,6 +7,7 @@
 #include "platform/db/database_setting.h"
 #include "platform/db/db_error.h"
 #include "platform/db/connection_pool.h"
+#include "platform/db/lost_connection.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/connect.h"
 #include "platform/db/server/libpq.h"
@@ -39,10 +40,19 @@ void openSession(ServerSession &s)
     s.close();
     const QString name = QStringLiteral("marovel-server-%1").arg(nextConnectionSerial());
     server::Link link = server::openServerConnection(chosenServer());
-    server::boundSession(link.get(), true);
+    server::boundSession(link.get());
     s.name = name;
     s.link = std::move(link);
     s.conninfo = chosenServer();
+}
+
+void takeUnasked(PGconn *c)
+{
+    if (!c || PQstatus(c) == CONNECTION_BAD || PQisBusy(c) || PQpipelineStatus(c) != PQ_PIPELINE_OFF)
+        return;
+    pollfd p{PQsocket(c), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0)
+        PQconsumeInput(c);
 }
 
 bool knownToBeGone(ServerSession &s)
@@ -52,13 +62,11 @@ bool knownToBeGone(ServerSession &s)
     PGconn *c = s.link.get();
     if (!c || PQstatus(c) == CONNECTION_BAD)
         return true;
-    if (s.unanswered || PQtransactionStatus(c) != PQTRANS_IDLE)
-        return false;
-    pollfd p{PQsocket(c), POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0)
+    if (s.unanswered)
         return false;
     // What came unasked is a notice, or the end of the connection.
-    return PQconsumeInput(c) == 0 || PQstatus(c) == CONNECTION_BAD;
+    takeUnasked(c);
+    return PQstatus(c) == CONNECTION_BAD;
 }
 
 QString enterSession()
@@ -72,8 +80,9 @@ QString enterSession()
                 PQclear(answer);
     }
     // Between actions nothing is lost with a connection: one the server
-    // ended meanwhile (a restart) is opened again before anything is sent.
-    if (s.transactions == 0 && knownToBeGone(s))
+    // ended meanwhile (a restart) is opened again before anything is sent,
+    // unless work stands on it.
+    if (s.transactions == 0 && !SessionWork::any() && knownToBeGone(s))
         openSession(s);
     ++s.users;
     return s.name;

@@ -44,6 +44,9 @@ ServerSession &threadSession();
 
 // Opens this thread's server session anew (the one before closed).
 void openSession(ServerSession &s);
+// Reads, without blocking, what the server sent on `c` without being asked
+// (a notice; its reason as it ended the session, which then reads gone).
+void takeUnasked(PGconn *c);
 // The session's connection is known to be gone without asking the server:
 // libpq has found it broken, or the server closed it and said so on the
 // socket (a restart, an administrator ending it) while it stood idle.

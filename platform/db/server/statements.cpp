@@ -1,12 +1,12 @@
 #include "platform/db/server/statements.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <array>
 #include <functional>
 
 #include "platform/db/db_error.h"
+#include "platform/db/lost_connection.h"
+#include "platform/db/server/connect.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/readers.h"
 #include "platform/db/server/session.h"
@@ -142,30 +142,32 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
 pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Call call, Refusal refusal)
 {
     ServerSession &s = threadSession();
-    if (s.transactions == 0) {
+    if (s.transactions == 0 && !SessionWork::any()) {
         // Outside a write transaction a connection the server ended (a
         // restart) costs nothing: it is opened again before anything is sent.
         if (knownToBeGone(s))
             openSession(s);
         ServerSessionAccess::useSessionConnection(c);
     }
+    PGconn *before = s.name == c.name() ? s.link.get() : nullptr;
+    const bool inTransaction = before && PQtransactionStatus(before) != PQTRANS_IDLE;
     try {
         return runOnce(c, sql, params, refusal);
     } catch (const DbError &e) {
-        if (!e.isConnectionLost() || s.transactions > 0)
+        if (!e.isConnectionLost())
             throw;
-        if (call != Call::Read) {
-            // A statement other than a read sent when the connection went:
-            // the server may have made its change before.
-            throw DbError(withServerText(QStringLiteral("與資料庫的連線中斷, 無法確定這項作業是否已寫入資料庫。"
-                                                        "請重新查詢確認後, 再決定是否重做!"),
-                                         e.serverText()),
-                          DbError::kOutcomeUnknown, false, sql);
-        }
+        if (!runsAgainAfterLoss(call, inTransaction))
+            throw lossError(call, e.serverText(), sql);
         // A read changes nothing: once more, on a new connection, silently.
         openSession(s);
         ServerSessionAccess::useSessionConnection(c);
-        return runOnce(c, sql, params, refusal);
+        try {
+            return runOnce(c, sql, params, refusal);
+        } catch (const DbError &again) {
+            if (again.isConnectionLost())
+                throw lossError(call, again.serverText(), sql);
+            throw;
+        }
     }
 }
 
@@ -175,14 +177,20 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
 {
     ServerSession &s = threadSession();
     PGconn *conn = s.name == c.name() && !s.lost ? s.link.get() : nullptr;
+    // What the server said on its own since the last statement is read
+    // first: a session it ended meanwhile (a transaction left idle too long)
+    // is then known gone, with the server's reason.
+    if (conn)
+        takeUnasked(conn);
     // After a lost connection every further statement of a write
     // transaction fails alike: nothing of it is written over a new
     // connection half-way.
     if (!conn || PQstatus(conn) == CONNECTION_BAD) {
         if (s.name == c.name())
             s.lost = true;
-        logError(sql, connectionLostText(), DbError::kConnectionLost);
-        throw DbError(connectionLostText(), DbError::kConnectionLost, false, sql);
+        const QString said = conn ? QString(pq::errorOf(conn, nullptr).databaseText()) : QString();
+        logError(sql, said.isEmpty() ? connectionLostText() : said, DbError::kConnectionLost);
+        throw lostError(said, sql);
     }
     const QString text = statementAsSent(sql, params);
     qsizetype marks = 0;
@@ -203,10 +211,15 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
     // (nothing more of it can be written), unless its caller handles the
     // refusal: that one ran inside a savepoint of its own, which is undone.
     const bool inOwnSavepoint = s.transactions > 0 && refusal == Refusal::Handled;
+    // Whether the transaction can go on is the server's to say, after each
+    // statement (a savepoint rolled back to lets it go on).
+    auto noteState = [&] {
+        if (s.transactions > 0)
+            s.aborted = PQtransactionStatus(conn) == PQTRANS_INERROR;
+    };
     auto refused = [&](const PGresult *r) -> DbError {
         DbError e = fail(r);
-        if (!e.isConnectionLost() && s.transactions > 0 && !inOwnSavepoint)
-            s.aborted = true;
+        noteState();
         return e;
     };
     auto runPlain = [&](const char *statement) {
@@ -227,8 +240,8 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
         if (!pq::succeeded(mark.get()))
             throw fail(mark.get());
         auto undo = [&] {
-            if (!pq::succeeded(runPlain("rollback to savepoint marovel_statement").get()))
-                s.aborted = true;
+            runPlain("rollback to savepoint marovel_statement");
+            noteState();
         };
         pq::Result r;
         try {
@@ -264,8 +277,9 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
             DbError e = fail(results[1].get());
             // The savepoint's own undoing went with the failed pipeline:
             // sent now, so the transaction goes on.
-            if (!e.isConnectionLost() && !pq::succeeded(runPlain("rollback to savepoint marovel_statement").get()))
-                s.aborted = true;
+            if (!e.isConnectionLost())
+                runPlain("rollback to savepoint marovel_statement");
+            noteState();
             throw e;
         }
         if (!pq::succeeded(results[2].get()))
@@ -281,12 +295,7 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
                                         values.formats());
     if (!pq::succeeded(r.get()))
         throw refused(r.get());
-    // A savepoint of the caller's own, rolled back to: the transaction goes
-    // on from there.
-    static const QRegularExpression undone(QStringLiteral(R"(^\s*rollback\s+to\b)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    if (s.aborted && undone.match(sql).hasMatch())
-        s.aborted = false;
+    noteState();
     return r;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/server/libpq.h"
+#include "platform/db/waits.h"
 
 namespace db {
 
@@ -18,17 +19,13 @@ struct ServerReader;
 
 namespace server {
 
-// How a statement was called: a read (select, scalar, a range of rows) or
-// whatever else (exec, execute). Outside a write transaction a read whose
-// connection was lost runs once more on a new one, silently; anything else
-// never runs again (the server may have done it before the connection
-// went), whatever its text.
-enum class Call { Read, Write };
-
 // Runs one statement with bound values on the connection's server session
 // through libpq, as Connection::exec runs it (a row-changing one inside a
 // write transaction undoes itself alone when refused); throws DbError.
-// Nothing is left pending on the connection.
+// Nothing is left pending on the connection. `call` says how it was called
+// (a read: select, scalar, a range of rows; a write: exec, execute):
+// whether it runs again after a lost connection is lost_connection.h's to
+// say, never how its text looks.
 pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Call call,
                Refusal refusal = Refusal::EndsTheSave);
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -20,13 +21,17 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <functional>
+#include <optional>
 #include <future>
 #include <sched.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/db/db.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/waits.h"
 #include "platform/db/server/connect.h"
+#include "platform/db/server/libpq.h"
 #include "platform/db/db_error.h"
 #include "tests/support/support.h"
 #include "tests/support/tcp_proxy.h"
@@ -560,15 +565,87 @@ TEST_F(ServerConnection, TheSessionsBoundsGiveWayToWhatTheDatabaseOrTheSettingGi
     };
     EXPECT_EQ(shown("idle_in_transaction_session_timeout"), "10s");
     EXPECT_EQ(shown("client_connection_check_interval"), "5s");
+    // Data the server sent and the workstation never acknowledged (its cable
+    // pulled while the server answered) ends the session as soon.
+    EXPECT_EQ(shown("tcp_user_timeout"), "10000");
+    // A save's wait is bounded inside the save: no read waits for a save's
+    // time-out, and a role's or database's own is left as it is.
+    EXPECT_EQ(shown("lock_timeout"), "0");
+    db::execute("do $$ begin execute format('alter database %I set lock_timeout = ''3s''', current_database()); end $$");
+    EXPECT_EQ(shown("lock_timeout"), "3s");
+    // An administrator tells the workstations apart by name.
+    EXPECT_TRUE(QString::fromStdString(shown("application_name")).startsWith("Marovel ")) << shown("application_name");
     db::execute("do $$ begin execute format('alter database %I set idle_in_transaction_session_timeout = ''1min''', "
                 "current_database()); end $$");
     EXPECT_EQ(shown("idle_in_transaction_session_timeout"), "1min");
     const db::DatabaseChoice before = db::currentDatabase();
     db::DatabaseChoice choice = before;
-    choice.conninfo += QStringLiteral(" options='-c client_connection_check_interval=7s'");
+    choice.conninfo += QStringLiteral(" options='-c client_connection_check_interval=7s' application_name=counter");
     db::useDatabase(choice);
     EXPECT_EQ(shown("client_connection_check_interval"), "7s");
+    EXPECT_EQ(shown("application_name"), "counter");
     db::useDatabase(before);
+}
+
+// A bound the server refuses (a platform that cannot check a client's
+// socket refuses client_connection_check_interval) is skipped and logged:
+// the others are set and the connection is made.
+TEST_F(ServerConnection, ABoundTheServerRefusesIsSkippedAndLoggedNeverRefusingTheConnection)
+{
+    db::server::Link link = db::server::openServerConnection(db::currentDatabase().conninfo);
+    EXPECT_NO_THROW(db::server::boundSession(link.get(), {{"idle_in_transaction_session_timeout", "not a time"},
+                                                          {"tcp_keepalives_idle", "11"}}));
+    const db::server::pq::Result r = db::server::pq::exec(link.get(), "show tcp_keepalives_idle");
+    ASSERT_TRUE(db::server::pq::succeeded(r.get()));
+    EXPECT_STREQ(PQgetvalue(r.get(), 0, 0), "11");
+    QFile log(db::logFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains("idle_in_transaction_session_timeout")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("the server refused this bound")) << logged.toStdString();
+}
+
+// A save stopped inside its transaction longer than the server lets one
+// stand idle: the server ended the session, and the save says so, with the
+// server's own reason, not libpq's "closed unexpectedly".
+TEST_F(ServerConnection, ASaveTheServerEndedForStandingIdleSaysWhyInTheProgramsWords)
+{
+    std::optional<DbError> error;
+    try {
+        db::Connection c;
+        db::Transaction t(c);
+        c.execute("insert into 客戶 (代號) values ('I1')");
+        QThread::msleep(db::server::kIdleInTransactionMs + 1500);
+        c.execute("insert into 客戶 (代號) values ('I2')");
+        t.commit();
+    } catch (const DbError &e) {
+        error = e;
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->isConnectionLost());
+    const QString text = error->text();
+    EXPECT_TRUE(text.startsWith(db::connectionLostText())) << text.toStdString();
+    EXPECT_TRUE(text.contains("停頓超過 10 秒")) << text.toStdString();
+    EXPECT_TRUE(text.contains("idle-in-transaction")) << text.toStdString();
+    for (const char *stray : {"closed the connection unexpectedly", "invalid socket", "()"})
+        EXPECT_FALSE(text.contains(stray)) << stray << " in " << text.toStdString();
+    EXPECT_EQ(count(), 0);
+}
+
+// Whether a save can go on after a refused statement is the server's to
+// say: a savepoint rolled back to, however the statement is written, lets
+// it go on.
+TEST_F(ServerConnection, ASaveGoesOnAfterItsOwnSavepointIsRolledBackToHoweverWritten)
+{
+    db::Connection c;
+    db::Transaction t(c);
+    c.execute("insert into 客戶 (代號) values ('S1')");
+    c.exec("savepoint mine");
+    EXPECT_THROW(c.execute("insert into 客戶 (代號) values ('S1')"), DbError);
+    c.exec("/* undo the duplicate */ ROLLBACK  TO mine");
+    c.execute("insert into 客戶 (代號) values ('S2')");
+    EXPECT_NO_THROW(t.commit());
+    EXPECT_EQ(count(), 2);
 }
 
 // A workstation whose program stops answering (frozen, here stopped by a
@@ -612,6 +689,187 @@ MAROVEL_TEST_CHILD(FrozenMidSave)
     std::cout << "mid-save" << std::endl;
     // Stopped here by the test.
     QThread::sleep(120);
+}
+
+} // namespace
+
+namespace {
+
+// What the windows would show of this thread's waits, and the user's answer.
+struct RecordedWaits : db::WaitDisplay {
+    std::vector<db::WaitState> shown;
+    int hidden = 0;
+    bool giveUp = false;
+    bool show(const db::WaitState &w) override
+    {
+        shown.push_back(w);
+        return giveUp && w.canGiveUp;
+    }
+    void hide() override { ++hidden; }
+};
+
+struct ServerWaits : ServerConnection {
+    RecordedWaits display;
+    void SetUp() override
+    {
+        ServerConnection::SetUp();
+        db::setWaitDisplay(&display);
+    }
+    void TearDown() override
+    {
+        db::setWaitDisplay(nullptr);
+        ServerConnection::TearDown();
+    }
+
+    // Another workstation holds `what` for `ms` (busy meanwhile, as a server
+    // ends an idle transaction), with a maintenance's mark where `tool`
+    // names one; returns once it holds it.
+    static std::thread holding(const QString &what, int ms, const QString &tool = QString())
+    {
+        std::promise<void> holds;
+        std::future<void> held = holds.get_future();
+        std::thread other([what, ms, tool, holds = std::move(holds)]() mutable {
+            {
+                std::unique_ptr<db::MaintenanceMark> mark;
+                if (!tool.isEmpty())
+                    mark = std::make_unique<db::MaintenanceMark>(tool);
+                db::Connection c;
+                db::Transaction t(c);
+                // The database's own limits are the others' to meet.
+                c.exec("set local statement_timeout = 0");
+                if (!what.isEmpty())
+                    c.exec(what);
+                holds.set_value();
+                c.exec(QStringLiteral("select pg_sleep(%1)").arg(ms / 1000.0));
+                t.commit();
+            }
+            db::closeIdleConnections();
+        });
+        held.wait();
+        return other;
+    }
+
+    static std::optional<DbError> save(const char *code)
+    {
+        try {
+            db::Connection c;
+            db::Transaction t(c);
+            c.execute("insert into 客戶 (代號) values (?)", {QString::fromUtf8(code)});
+            t.commit();
+        } catch (const DbError &e) {
+            return e;
+        }
+        return std::nullopt;
+    }
+};
+
+// A read behind another session's lock on its table (an administrator's
+// REINDEX, another program's upgrade) waits as a read: shown as such, given
+// up in its own words, never told that nothing was saved.
+TEST_F(ServerWaits, AReadBehindAHeldTableLockWaitsAsARead)
+{
+    std::thread other = holding("lock table 客戶 in access exclusive mode", 2500);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    other.join();
+    ASSERT_FALSE(display.shown.empty()) << "the read's wait was not shown";
+    EXPECT_EQ(display.shown.back().what, db::WaitFor::OtherWork);
+    EXPECT_FALSE(display.shown.back().save);
+    EXPECT_TRUE(display.shown.back().canGiveUp);
+
+    display.giveUp = true;
+    std::thread again = holding("lock table 客戶 in access exclusive mode", 3000);
+    std::optional<DbError> error;
+    try {
+        db::scalar("select count(*) from 客戶");
+    } catch (const DbError &e) {
+        error = e;
+    }
+    again.join();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->text(), db::readGaveUpText());
+    EXPECT_FALSE(error->text().contains("儲存"));
+}
+
+// The database's own statement_timeout ends a save's wait for the writers'
+// turn in the program's words; behind a maintenance the save waits on, in
+// rounds of that time-out, as one wait shown once with its seconds rising.
+TEST_F(ServerWaits, ASaveUnderTheDatabasesStatementTimeoutWaitsAsOneWaitInTheProgramsWords)
+{
+    db::execute("do $$ begin execute format('alter database %I set statement_timeout = ''1s''', current_database()); end $$");
+    db::closeIdleConnections();
+
+    std::thread other = holding(QString(), 2500);
+    const std::optional<DbError> refused = save("T1");
+    other.join();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->text(), db::busyText());
+    EXPECT_EQ(refused->nativeCode() & 0xff, 5);
+
+    display.shown.clear();
+    display.hidden = 0;
+    std::thread maintenance = holding(QString(), 4000, QStringLiteral("資料重整"));
+    const std::optional<DbError> error = save("T2");
+    maintenance.join();
+    EXPECT_FALSE(error.has_value()) << error->text().toStdString();
+    EXPECT_EQ(count("代號 = 'T2'"), 1);
+    ASSERT_GE(display.shown.size(), size_t(10));
+    EXPECT_EQ(display.hidden, 1) << "the wait was shown anew for each round";
+    EXPECT_EQ(display.shown.back().what, db::WaitFor::Maintenance);
+    EXPECT_GE(display.shown.back().elapsedMs, 3000);
+    for (size_t i = 1; i < display.shown.size(); ++i)
+        EXPECT_GE(display.shown[i].elapsedMs, display.shown[i - 1].elapsedMs) << "its seconds went back";
+}
+
+// A save whose connection died without a word (the cable pulled before it)
+// is shown as a wait for the server within about a second; once the
+// connection is known gone, its turn (nothing of it done yet) is taken
+// again on a new connection.
+TEST_F(ServerWaits, ASaveOverASilentlyCutConnectionIsShownAsAWaitForTheServer)
+{
+    TcpProxy proxy(db::currentDatabase().conninfo);
+    db::DatabaseChoice choice = db::currentDatabase();
+    choice.conninfo = proxy.conninfo();
+    db::useDatabase(choice);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    proxy.stopForwarding();
+    // The connection's own bound, which the stand-in network cannot meet
+    // (it acknowledges what it holds), cut short.
+    std::thread bound([&] {
+        QThread::msleep(3000);
+        proxy.cutAll();
+    });
+    const std::optional<DbError> error = save("X1");
+    bound.join();
+    ASSERT_FALSE(display.shown.empty());
+    EXPECT_EQ(display.shown.front().what, db::WaitFor::Server);
+    EXPECT_LT(display.shown.front().elapsedMs, 2000);
+    for (const db::WaitState &w : display.shown)
+        EXPECT_EQ(w.what, db::WaitFor::Server) << "named after something else at " << w.elapsedMs << " ms";
+    EXPECT_FALSE(error.has_value()) << error->text().toStdString();
+    EXPECT_EQ(count("代號 = 'X1'"), 1);
+}
+
+// Work that stands on the session (a read snapshot) is never read again on
+// another connection: a lost read of it ends the work in the program's
+// words.
+TEST_F(ServerConnection, AReadOfASnapshotIsNeverSentAgainOutsideIt)
+{
+    TcpProxy proxy(db::currentDatabase().conninfo);
+    throughProxy(proxy);
+    db::Connection c;
+    std::optional<DbError> error;
+    try {
+        db::ReadSnapshot snapshot(c, QStringLiteral("資料匯出"));
+        EXPECT_EQ(c.scalar("select count(*) from 客戶").toInt(), 0);
+        asAnotherProgram([] { db::execute("insert into 客戶 (代號) values ('N1')"); });
+        proxy.cutAll();
+        c.scalar("select count(*) from 客戶");
+    } catch (const DbError &e) {
+        error = e;
+    }
+    ASSERT_TRUE(error.has_value()) << "the read went again outside its snapshot";
+    EXPECT_TRUE(error->text().startsWith("與資料庫的連線中斷,「資料匯出」未完成")) << error->text().toStdString();
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
 }
 
 } // namespace

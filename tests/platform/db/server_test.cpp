@@ -954,7 +954,7 @@ TEST_F(ServerTest, AWriterThatWaitsTooLongIsToldInTheProgramsWordsAndHoldsNothin
             ADD_FAILURE() << "the second writer did not wait for the first";
         } catch (const DbError &e) {
             EXPECT_EQ(e.text(), db::busyText());
-            EXPECT_EQ(e.nativeCode(), 5);
+            EXPECT_EQ(e.nativeCode() & 0xff, 5);
         }
         EXPECT_EQ(c2.scalar("select count(*) from pg_locks where locktype = 'advisory' and pid = pg_backend_pid()")
                       .toInt(),
@@ -965,7 +965,9 @@ TEST_F(ServerTest, AWriterThatWaitsTooLongIsToldInTheProgramsWordsAndHoldsNothin
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
 }
 
-TEST_F(ServerTest, ASessionWaitsForLocksAsOnTheFileBesideTheOptionsItsSettingGives)
+// A save's time-out is the save's own: the session gives its reads none,
+// and keeps whatever the setting gives.
+TEST_F(ServerTest, ASessionsReadsWaitWithoutASavesTimeOutBesideTheOptionsItsSettingGives)
 {
     const db::DatabaseChoice given = db::currentDatabase();
     struct Case {
@@ -981,7 +983,7 @@ TEST_F(ServerTest, ASessionWaitsForLocksAsOnTheFileBesideTheOptionsItsSettingGiv
     for (const Case &c : cases) {
         ScopedVariable variable("PGOPTIONS", c.environment);
         db::useDatabase({db::Engine::Server, given.file, given.conninfo + c.options});
-        EXPECT_EQ(db::scalar("show lock_timeout").toString(), "15s") << c.options.toStdString();
+        EXPECT_EQ(db::scalar("show lock_timeout").toString(), "0") << c.options.toStdString();
         EXPECT_EQ(db::scalar("show statement_timeout").toString(), c.statementTimeout) << c.options.toStdString();
     }
     db::useDatabase(given);

@@ -27,9 +27,13 @@ struct RecordingDisplay : db::WaitDisplay {
     std::vector<db::WaitState> shown;
     int hidden = 0;
     bool giveUp = false;
+    // Pressed from this moment of a wait on, whatever the window offers.
+    qint64 pressedFromMs = -1;
     bool show(const db::WaitState &wait) override
     {
         shown.push_back(wait);
+        if (pressedFromMs >= 0)
+            return wait.elapsedMs >= pressedFromMs;
         return giveUp && wait.canGiveUp;
     }
     void hide() override { ++hidden; }
@@ -151,6 +155,32 @@ TEST_F(Waits, ASaveGivenUpBehindMaintenanceSaysNothingWasSaved)
     // The next save goes through as any other.
     display.giveUp = false;
     EXPECT_FALSE(save(&ms).has_value());
+}
+
+// A give-up belongs to the wait it was pressed for: pressed as a
+// maintenance ends, it gives up that save or none, and the next save,
+// behind another workstation's save where no give-up is offered, goes
+// through however the button stands.
+TEST_F(Waits, AGiveUpBelongsToTheWaitItWasPressedFor)
+{
+    display.pressedFromMs = 1900;
+    std::thread maintenance = holdTheWriters(2000, QStringLiteral("資料清除"));
+    qint64 ms = 0;
+    const std::optional<DbError> first = save(&ms);
+    maintenance.join();
+    if (first)
+        EXPECT_EQ(first->text(), db::gaveUpText());
+
+    display.shown.clear();
+    db::execute("delete from 客戶");
+    std::thread other = holdTheWriters(2500);
+    const std::optional<DbError> second = save(&ms);
+    other.join();
+    EXPECT_FALSE(second.has_value()) << second->text().toStdString();
+    ASSERT_FALSE(display.shown.empty());
+    EXPECT_EQ(display.shown.back().what, db::WaitFor::OtherSave);
+    EXPECT_FALSE(display.shown.back().canGiveUp);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶 where 代號 = 'mine'").toInt(), 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // give-up button only behind maintenance, and no timer of the program's
 // running while it waits (one could reach the database being waited for).
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -9,6 +10,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "platform/ui/database_wait.h"
 
@@ -63,4 +66,43 @@ TEST(DatabaseWait, TheGiveUpButtonEndsTheWaitAndNoTimerRunsMeanwhile)
     display.show({db::WaitFor::OtherSave, {}, 1000, false});
     QTest::qWait(500);
     EXPECT_FALSE(display.window());
+}
+
+// What the program queues for later (a form's first load, the move of
+// Enter as Tab) never runs inside a wait, where it would reach the database
+// being waited for: held until the wait is over, then run once.
+TEST(DatabaseWait, ACallQueuedForLaterRunsOnlyOnceTheWaitIsOver)
+{
+    DatabaseWaitWindow display;
+    db::setWaitDisplay(&display);
+    QObject context;
+    int ran = 0;
+    bool insideWait = false;
+    auto call = [&] {
+        ++ran;
+        insideWait = insideWait || db::waitShown();
+    };
+    runWhenIdle(&context, call);
+    {
+        const db::WaitScope wait(db::WaitScope::Read);
+        QElapsedTimer clock;
+        clock.start();
+        bool queuedDuring = false;
+        while (clock.elapsed() < 1600) {
+            db::waiting::goesOn(db::WaitFor::Server);
+            if (!queuedDuring && db::waitShown()) {
+                // From another thread as well as this one.
+                std::thread([&] { runWhenIdle(&context, call); }).join();
+                runWhenIdle(&context, call);
+                queuedDuring = true;
+            }
+            QThread::msleep(20);
+        }
+        EXPECT_TRUE(queuedDuring) << "the wait was never shown";
+        EXPECT_EQ(ran, 0) << "a queued call ran inside the wait";
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(ran, 3);
+    EXPECT_FALSE(insideWait);
+    db::setWaitDisplay(nullptr);
 }

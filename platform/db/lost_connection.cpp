@@ -1,0 +1,68 @@
+#include "platform/db/lost_connection.h"
+
+#include <QStringList>
+
+#include "platform/db/db_error.h"
+#include "platform/db/server/connect.h"
+#include "platform/db/transaction.h"
+
+namespace db {
+
+namespace {
+
+thread_local QStringList t_work;
+
+// The server's reason for ending the session, where the program can say it
+// in its own words.
+QString reasonOf(const QString &serverText)
+{
+    if (serverText.contains(QLatin1String("idle-in-transaction")) || serverText.contains(QLatin1String("(25P03)")))
+        return QStringLiteral("這部電腦在作業中停頓超過 %1 秒 (程式當住或暫停), 資料庫伺服器因此結束了這次連線。")
+            .arg(server::kIdleInTransactionMs / 1000);
+    if (serverText.contains(QLatin1String("terminating connection due to administrator command")))
+        return QStringLiteral("資料庫伺服器關機或由管理者結束了這次連線。");
+    return QString();
+}
+
+} // namespace
+
+SessionWork::SessionWork(const QString &work) { t_work << work; }
+
+SessionWork::~SessionWork() { t_work.removeLast(); }
+
+bool SessionWork::any() { return !t_work.isEmpty(); }
+
+QString SessionWork::outermost() { return t_work.value(0); }
+
+bool runsAgainAfterLoss(Call call, bool sessionInTransaction)
+{
+    return call == Call::Read && !sessionInTransaction && !writeTransactionOpen() && !SessionWork::any();
+}
+
+QString readLostText() { return QStringLiteral("與資料庫的連線中斷, 資料未能讀取。請再試一次!"); }
+
+DbError lossError(Call call, const QString &serverText, const QString &statement)
+{
+    QString words;
+    int code = DbError::kConnectionLost;
+    if (SessionWork::any()) {
+        words = QStringLiteral("與資料庫的連線中斷,「%1」未完成, 資料庫的資料維持原狀。請再執行一次「%1」!")
+                    .arg(SessionWork::outermost());
+    } else if (writeTransactionOpen()) {
+        words = connectionLostText();
+    } else if (call == Call::Write) {
+        // Sent when the connection went: the server may have made it before.
+        words = QStringLiteral("與資料庫的連線中斷, 無法確定這項作業是否已寫入資料庫。請重新查詢確認後, 再決定是否重做!");
+        code = DbError::kOutcomeUnknown;
+    } else {
+        words = readLostText();
+    }
+    const QString reason = reasonOf(serverText);
+    if (!reason.isEmpty())
+        words += QLatin1Char('\n') + reason;
+    DbError e(withServerText(words, serverText), code, false, statement);
+    e.setServerText(serverText);
+    return e;
+}
+
+} // namespace db

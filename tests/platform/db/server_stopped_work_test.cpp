@@ -1,0 +1,282 @@
+// A workstation's maintenance stopped in the middle of its work (a hung
+// window, Ctrl+Z in its terminal, here a SIGSTOP), paused longer than the
+// server lets a transaction stand idle (a backup written to a slow stick),
+// or cut from the server: the other workstations' saves go through within
+// the bound a stopped save costs them, and the maintenance, when it goes
+// on, finishes or says in the program's words what became of it, the
+// database sound. Run where MAROVEL_DATABASE names a server.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <iostream>
+
+#include "platform/db/db.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/server/connect.h"
+#include "tests/support/support.h"
+#include "tests/support/tcp_proxy.h"
+#include "tests/support/test_child.h"
+
+namespace {
+
+constexpr int kOrders = 3000;
+
+// A shop of a few thousand orders on a server database of the test's own.
+struct StoppedWork : ::testing::Test {
+    std::unique_ptr<TempDataFolder> data;
+    QTemporaryDir folder;
+    void SetUp() override
+    {
+        if (!onServer())
+            GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+        data = std::make_unique<TempDataFolder>();
+        db::execute("insert into 客戶資料 (客戶代號, 客戶簡稱) values ('A1', '甲')");
+        db::execute(QStringLiteral("insert into 訂單資料 (工單單號, 客戶代號, 數量) "
+                                   "select 'W' || lpad(g::text, 5, '0'), 'A1', g from generate_series(1, %1) g")
+                        .arg(kOrders));
+    }
+    void TearDown() override
+    {
+        db::closeIdleConnections();
+        data.reset();
+    }
+
+    // How long another workstation's save of customer `code` took; -1 when
+    // it was refused.
+    static qint64 anotherWorkstationSaves(const char *code)
+    {
+        qint64 ms = -1;
+        asAnotherProgram([&] {
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                db::Connection c;
+                db::Transaction t(c);
+                c.execute("insert into 客戶資料 (客戶代號) values (?)", {QString::fromUtf8(code)});
+                t.commit();
+                ms = clock.elapsed();
+            } catch (const DbError &e) {
+                ADD_FAILURE() << e.text().toStdString();
+            }
+        });
+        return ms;
+    }
+
+    // Starts this test program as the child `name` on the test's database,
+    // and waits until it has stopped itself where its work is to be held.
+    void startStopped(QProcess &child, const char *name, const QStringList &extra = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MAROVEL_CHILD_SERVER"), db::currentDatabase().conninfo);
+        env.insert(QStringLiteral("MAROVEL_CHILD_FOLDER"), folder.path());
+        env.insert(QStringLiteral("MAROVEL_CHILD_ARGS"), extra.join(QLatin1Char(',')));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), testchild::arguments(name));
+        ASSERT_TRUE(child.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_said.contains("stopped here") && clock.elapsed() < 60000) {
+            child.waitForReadyRead(100);
+            m_said += child.readAll();
+        }
+        ASSERT_TRUE(m_said.contains("stopped here")) << m_said.toStdString();
+    }
+
+    // Lets the stopped child go on after `pauseMs` and returns what it said
+    // of its work ("result: …").
+    QString resumeAfter(QProcess &child, int pauseMs)
+    {
+        QThread::msleep(pauseMs);
+        ::kill(pid_t(child.processId()), SIGCONT);
+        child.waitForFinished(120000);
+        m_said += child.readAll();
+        const qsizetype at = m_said.indexOf("result: ");
+        return at < 0 ? QStringLiteral("(no result) ") + QString::fromUtf8(m_said)
+                      : QString::fromUtf8(m_said.mid(at + 8)).section(QLatin1Char('\n'), 0, 0);
+    }
+
+    static int count(const char *table)
+    {
+        int n = -1;
+        asAnotherProgram([&] { n = db::scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(); });
+        return n;
+    }
+
+    QByteArray m_said;
+};
+
+// The child's side: the test's database chosen, the work run with a
+// progress that stops the process where `stopWhere` says.
+void useChildDatabase()
+{
+    db::DatabaseChoice choice;
+    choice.engine = db::Engine::Server;
+    choice.file = QDir(qEnvironmentVariable("MAROVEL_CHILD_FOLDER")).filePath(QStringLiteral("child.db"));
+    choice.conninfo = qEnvironmentVariable("MAROVEL_CHILD_SERVER");
+    db::useDatabase(choice);
+}
+
+void stopHere()
+{
+    std::cout << "stopped here" << std::endl;
+    ::raise(SIGSTOP);
+}
+
+void sayResult(const db::MaintenanceResult &r)
+{
+    std::cout << "result: " << (r.done() ? std::string("done") : r.error.simplified().toStdString()) << std::endl;
+}
+
+MAROVEL_TEST_CHILD(ReorganiseStopped)
+{
+    useChildDatabase();
+    int calls = 0;
+    sayResult(db::reorganiseDatabase([&](const db::Progress &) {
+        if (++calls == 2)
+            stopHere();
+        return true;
+    }));
+}
+
+MAROVEL_TEST_CHILD(BackupStopped)
+{
+    useChildDatabase();
+    const QString target = QDir(qEnvironmentVariable("MAROVEL_CHILD_FOLDER")).filePath(QStringLiteral("backup.db"));
+    bool stopped = false;
+    sayResult(db::backupDatabase(target, [&](const db::Progress &p) {
+        if (!stopped && p.step == QStringLiteral("訂單資料") && p.done > 0) {
+            stopped = true;
+            stopHere();
+        }
+        return true;
+    }));
+}
+
+MAROVEL_TEST_CHILD(ConversionStopped)
+{
+    useChildDatabase();
+    const bool whileWriting = qEnvironmentVariable("MAROVEL_CHILD_ARGS") == QStringLiteral("writing");
+    sayResult(db::replaceContent(
+        [&](db::Connection &c) {
+            c.execute("insert into 客戶資料 (客戶代號, 客戶簡稱) values ('N1', '新')");
+            if (!whileWriting)
+                stopHere();
+            c.execute("insert into 訂單資料 (工單單號, 客戶代號) values ('N0001', 'N1')");
+            return true;
+        },
+        [&](const db::Progress &p) {
+            if (whileWriting && p.step == QStringLiteral("寫入資料庫") && p.done == 0)
+                stopHere();
+            return true;
+        }));
+}
+
+// The bound a stopped save costs the others: the server's idle bound, and
+// a moment to take the turn.
+constexpr qint64 kStoppedBoundMs = db::server::kIdleInTransactionMs + 3000;
+
+TEST_F(StoppedWork, AReorganiseStoppedHoldsNoSaveAndFinishesWhenItGoesOn)
+{
+    QProcess child;
+    startStopped(child, "ReorganiseStopped");
+    const qint64 ms = anotherWorkstationSaves("B1");
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, 3000) << "a stopped reorganise held another workstation's save";
+    EXPECT_EQ(resumeAfter(child, 200), "done");
+}
+
+// Its snapshot lives as long as it runs, however long a page takes to
+// write; it holds nothing a save waits for meanwhile.
+TEST_F(StoppedWork, ABackupPausedPastTheIdleBoundHoldsNoSaveAndCompletesWhole)
+{
+    QProcess child;
+    startStopped(child, "BackupStopped");
+    const qint64 ms = anotherWorkstationSaves("B1");
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, 3000) << "a stopped backup held another workstation's save";
+    EXPECT_EQ(resumeAfter(child, db::server::kIdleInTransactionMs + 2000), "done");
+    // As it stood when it began: without the save made while it was stopped.
+    const db::DatabaseChoice here = db::currentDatabase();
+    db::useDatabase({db::Engine::File, folder.filePath("backup.db"), QString()});
+    EXPECT_EQ(db::scalar("select count(*) from 訂單資料").toInt(), kOrders);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶資料").toInt(), 1);
+    db::useDatabase(here);
+}
+
+TEST_F(StoppedWork, AConversionStoppedInItsFillHoldsNoSave)
+{
+    QProcess child;
+    startStopped(child, "ConversionStopped");
+    const qint64 ms = anotherWorkstationSaves("B1");
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, 3000) << "a conversion stopped in its fill held another workstation's save";
+    EXPECT_EQ(resumeAfter(child, 200), "done");
+    EXPECT_EQ(count("訂單資料"), 1);
+}
+
+// Stopped while it holds the writers' turn: the others wait no longer than
+// behind a stopped save; it then says it did not finish, and the database
+// keeps its content.
+TEST_F(StoppedWork, AConversionStoppedWhileWritingCostsTheOthersTheIdleBoundAndSaysSo)
+{
+    QProcess child;
+    startStopped(child, "ConversionStopped", {QStringLiteral("writing")});
+    const qint64 ms = anotherWorkstationSaves("B1");
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, kStoppedBoundMs);
+    const QString result = resumeAfter(child, 500);
+    EXPECT_TRUE(result.contains("「資料轉檔」未完成")) << result.toStdString();
+    EXPECT_TRUE(result.contains("停頓")) << result.toStdString();
+    EXPECT_FALSE(result.contains("closed the connection unexpectedly")) << result.toStdString();
+    EXPECT_EQ(count("訂單資料"), kOrders);
+    EXPECT_EQ(count("客戶資料"), 2);
+}
+
+// Cut from the server in the middle: the work ends in the program's words
+// and no read of it goes again on another connection (outside its
+// snapshot); a backup leaves no file that looks complete.
+TEST_F(StoppedWork, AMaintenanceCutFromTheServerSaysWhatBecameOfIt)
+{
+    TcpProxy proxy(db::currentDatabase().conninfo);
+    db::DatabaseChoice through = db::currentDatabase();
+    through.conninfo = proxy.conninfo();
+    db::useDatabase(through);
+
+    QTemporaryDir out;
+    const QString target = out.filePath("backup.db");
+    const db::MaintenanceResult backup = db::backupDatabase(target, [&](const db::Progress &p) {
+        if (p.step == QStringLiteral("訂單資料") && p.done > 0)
+            proxy.cutAll();
+        return true;
+    });
+    EXPECT_FALSE(backup.done());
+    EXPECT_TRUE(backup.error.startsWith("與資料庫的連線中斷,「資料備份」未完成")) << backup.error.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    int calls = 0;
+    const db::MaintenanceResult reorganise = db::reorganiseDatabase([&](const db::Progress &) {
+        if (++calls == 2)
+            proxy.cutAll();
+        return true;
+    });
+    EXPECT_FALSE(reorganise.done());
+    EXPECT_TRUE(reorganise.error.startsWith("與資料庫的連線中斷,「資料重整」未完成")) << reorganise.error.toStdString();
+    EXPECT_TRUE(reorganise.error.contains("個資料表已整理完成 1 個")) << reorganise.error.toStdString();
+    EXPECT_FALSE(reorganise.error.contains("無法確定")) << reorganise.error.toStdString();
+    EXPECT_FALSE(reorganise.error.contains("invalid socket")) << reorganise.error.toStdString();
+
+    // The next action goes on a new connection as any other.
+    EXPECT_EQ(db::scalar("select count(*) from 訂單資料").toInt(), kOrders);
+}
+
+} // namespace
