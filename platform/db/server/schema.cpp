@@ -378,7 +378,7 @@ QString remakeBlock(Connection &c, const QString &kind, const QString &oid)
         const RowArray r = c.select(
             QStringLiteral(
                 "with o as (select p.oid, p.proowner, p.proacl, format('%I.%I(%s)', n.nspname, p.proname, "
-                "pg_get_function_identity_arguments(p.oid)) q from pg_proc p "
+                "oidvectortypes(p.proargtypes)) q from pg_proc p "
                 "join pg_namespace n on n.oid = p.pronamespace where p.oid = ?::oid) "
                 "select 0, q from o "
                 "union all select 1, pg_get_functiondef(o.oid) from o "
@@ -521,10 +521,10 @@ std::vector<Carried> shopsObjectsTakenDown(Connection &c, const Takedown &t)
             // program's schema.
             "case x.classid "
             "when 'pg_proc'::regclass then (select lower(p.proname) from pg_proc p "
-            "where p.oid = x.objid and p.pronamespace = to_regnamespace(current_schema())) "
+            "where p.oid = x.objid and p.pronamespace = (select oid from pg_namespace where nspname = current_schema())) "
             "when 'pg_trigger'::regclass then (select lower(t.tgname) from pg_trigger t "
             "join pg_class c on c.oid = t.tgrelid "
-            "where t.oid = x.objid and c.relnamespace = to_regnamespace(current_schema())) end, "
+            "where t.oid = x.objid and c.relnamespace = (select oid from pg_namespace where nspname = current_schema())) end, "
             // Its name as the messages give it.
             "case x.classid "
             "when 'pg_class'::regclass then (select case when x.objsubid > 0 then format('資料表「%s」的欄位「%s」', "
@@ -787,7 +787,7 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
         programViews.insert(createdName(view).toLower());
     Takedown down;
     const RowArray views = c.select(QStringLiteral("select oid::text, relname from pg_class where relkind = 'v' "
-                                                   "and relnamespace = to_regnamespace(current_schema()) "
+                                                   "and relnamespace = (select oid from pg_namespace where nspname = current_schema()) "
                                                    "order by oid"));
     QStringList droppedViews;
     for (int i = 0; i < views.rowCount(); ++i)

@@ -323,10 +323,10 @@ TEST_F(ServerUpgrade, AnUpgradeKeepsEveryObjectOfTheShopsWithItsRightsExactly)
              QStringLiteral("comment on column 本店.未收.送貨單號 is '單號'"),
              QStringLiteral("revoke select on 本店.未收 from %1"),
              QStringLiteral("grant select (送貨單號) on 本店.未收 to %1 with grant option"),
-             QStringLiteral("create function 本店.未收單() returns setof 本店.未收 language sql as "
-                            "'select * from 本店.未收'"),
-             QStringLiteral("revoke execute on function 本店.未收單() from public"),
-             QStringLiteral("grant execute on function 本店.未收單() to %1"),
+             QStringLiteral("create function 本店.未收單(字首 text) returns setof 本店.未收 language sql as "
+                            "'select * from 本店.未收 where starts_with(送貨單號, 字首)'"),
+             QStringLiteral("revoke execute on function 本店.未收單(text) from public"),
+             QStringLiteral("grant execute on function 本店.未收單(text) to %1"),
          })
         c.execute(statement.contains(QLatin1String("%1")) ? statement.arg(role) : statement);
     c.execute("insert into 本店.驗收 values ('M1')");
@@ -368,7 +368,7 @@ TEST_F(ServerUpgrade, AnUpgradeKeepsEveryObjectOfTheShopsWithItsRightsExactly)
                        "from pg_index join pg_class on oid = indexrelid where relname like '本店%'")
                   .toString(),
               "本店_備註  ;本店_序 fillfactor=70 依序;本店_序號  ");
-    EXPECT_EQ(c.scalar("select string_agg(送貨單號::text, ',') from 本店.未收單()").toString(), "D1");
+    EXPECT_EQ(c.scalar("select string_agg(送貨單號::text, ',') from 本店.未收單('D')").toString(), "D1");
     EXPECT_EQ(c.scalar("select obj_description('本店.未收'::regclass, 'pg_class') || '/' "
                        "|| col_description('本店.未收'::regclass, 1) || '/' || array_to_string(reloptions, ',') "
                        "from pg_class where oid = '本店.未收'::regclass")
