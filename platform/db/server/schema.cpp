@@ -521,10 +521,10 @@ std::vector<Carried> shopsObjectsTakenDown(Connection &c, const Takedown &t)
             // program's schema.
             "case x.classid "
             "when 'pg_proc'::regclass then (select lower(p.proname) from pg_proc p "
-            "where p.oid = x.objid and p.pronamespace = (select oid from pg_namespace where nspname = current_schema())) "
+            "join pg_namespace n on n.oid = p.pronamespace where p.oid = x.objid and n.nspname = current_schema()) "
             "when 'pg_trigger'::regclass then (select lower(t.tgname) from pg_trigger t "
-            "join pg_class c on c.oid = t.tgrelid "
-            "where t.oid = x.objid and c.relnamespace = (select oid from pg_namespace where nspname = current_schema())) end, "
+            "join pg_class c on c.oid = t.tgrelid join pg_namespace n on n.oid = c.relnamespace "
+            "where t.oid = x.objid and n.nspname = current_schema()) end, "
             // Its name as the messages give it.
             "case x.classid "
             "when 'pg_class'::regclass then (select case when x.objsubid > 0 then format('資料表「%s」的欄位「%s」', "
@@ -771,9 +771,10 @@ void makeSchema(Connection &c, const ServerSchema &s)
 // is made anew (its views over the program's views in any schema, and all
 // that stands on them) is made again as it was, owner, rights and comments
 // and all; and the shop's owner, rights and comments of the program's views
-// stay. What cannot be carried so refuses the upgrade, named, before
-// anything changes. Tables, columns and indexes the schema no longer names
-// stay as they are.
+// stay. What cannot be carried so refuses the upgrade, named: before
+// anything changes where the catalog shows it, else where it cannot be made
+// again, the transaction undoing all. Tables, columns and indexes the
+// schema no longer names stay as they are.
 void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &stored, const QString &script)
 {
     const Dialect &d = c.dialect();
@@ -786,9 +787,9 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
     for (const QString &view : s.views)
         programViews.insert(createdName(view).toLower());
     Takedown down;
-    const RowArray views = c.select(QStringLiteral("select oid::text, relname from pg_class where relkind = 'v' "
-                                                   "and relnamespace = (select oid from pg_namespace where nspname = current_schema()) "
-                                                   "order by oid"));
+    const RowArray views = c.select(QStringLiteral(
+        "select c.oid::text, c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+        "where c.relkind = 'v' and n.nspname = current_schema() order by c.oid"));
     QStringList droppedViews;
     for (int i = 0; i < views.rowCount(); ++i)
         if (programViews.contains(views.text(1, i).toLower())) {
