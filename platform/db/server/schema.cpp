@@ -638,7 +638,7 @@ ColumnsAdded columnsAdded(Connection &c, const QString &table, const QStringList
     b.run(QStringLiteral("alter table %1 %2, add column marovel_rowid %3 generated always as (rowid) stored")
               .arg(name, adds.join(QStringLiteral(", ")), r.text(2, 0)));
     b.run(QStringLiteral("alter table %1 alter column marovel_rowid drop expression").arg(name));
-    if (!sequence.isEmpty()) {
+    if (!identity.isEmpty()) {
         // The numbering goes on where it stood.
         const RowArray s = c.select(QStringLiteral("select last_value, is_called from %1").arg(sequence));
         const RowArray o = c.select(
