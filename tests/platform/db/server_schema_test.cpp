@@ -242,6 +242,8 @@ QStringList rightsEverywhere(db::Connection &c)
                     "union all select c.oid::regclass::text || '.' || t.attname || ' ' || %1 "
                     "from pg_class c join pg_attribute t on t.attrelid = c.oid and not t.attisdropped, "
                     "aclexplode(t.attacl) a where c.relnamespace in (select oid from s) "
+                    "union all select p.oid::regprocedure::text || ' owner ' || pg_get_userbyid(p.proowner) "
+                    "from pg_proc p where p.pronamespace in (select oid from s) "
                     "union all select p.oid::regprocedure::text || ' ' || %1 from pg_proc p, "
                     "aclexplode(coalesce(p.proacl, acldefault('f', p.proowner))) a "
                     "where p.pronamespace in (select oid from s)) x")
@@ -327,6 +329,7 @@ TEST_F(ServerUpgrade, AnUpgradeKeepsEveryObjectOfTheShopsWithItsRightsExactly)
                             "'select * from 本店.未收 where starts_with(送貨單號, 字首)'"),
              QStringLiteral("revoke execute on function 本店.未收單(text) from public"),
              QStringLiteral("grant execute on function 本店.未收單(text) to %1"),
+             QStringLiteral("alter function 本店.未收單(text) owner to %1"),
          })
         c.execute(statement.contains(QLatin1String("%1")) ? statement.arg(role) : statement);
     c.execute("insert into 本店.驗收 values ('M1')");
