@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -219,6 +220,215 @@ TEST_F(ServerUpgrade, AnUpgradeKeepsTheShopsOwnViewsOwnersAndRights)
                     .toBool()
                 || c.scalar("select reltuples from pg_class where oid = '物料入庫資料'::regclass").toInt() == 2)
         << "no statistics for the table made anew";
+}
+
+// Every right on the relations, columns and functions of the program's
+// schema and of the shop's, and every owner, one line each: who holds what,
+// with grant option or not (not who granted it).
+QStringList rightsEverywhere(db::Connection &c)
+{
+    const QString who = "case when a.grantee = 0 then 'public' else pg_get_userbyid(a.grantee) end || ' ' "
+                        "|| a.privilege_type || case when a.is_grantable then '*' else '' end";
+    return c
+        .scalar(QStringLiteral(
+                    "with s as (select oid from pg_namespace where nspname in (current_schema(), '本店')) "
+                    "select string_agg(r, E'\\n' order by r) from ("
+                    "select c.oid::regclass::text || ' owner ' || pg_get_userbyid(c.relowner) r from pg_class c "
+                    "where c.relnamespace in (select oid from s) and c.relkind in ('r', 'v', 'm', 'S') "
+                    "union all select c.oid::regclass::text || ' ' || %1 from pg_class c, "
+                    "aclexplode(coalesce(c.relacl, "
+                    "acldefault((case c.relkind when 'S' then 's' else 'r' end)::\"char\", c.relowner))) a "
+                    "where c.relnamespace in (select oid from s) and c.relkind in ('r', 'v', 'm', 'S') "
+                    "union all select c.oid::regclass::text || '.' || t.attname || ' ' || %1 "
+                    "from pg_class c join pg_attribute t on t.attrelid = c.oid and not t.attisdropped, "
+                    "aclexplode(t.attacl) a where c.relnamespace in (select oid from s) "
+                    "union all select p.oid::regprocedure::text || ' owner ' || pg_get_userbyid(p.proowner) "
+                    "from pg_proc p where p.pronamespace in (select oid from s) "
+                    "union all select p.oid::regprocedure::text || ' ' || %1 from pg_proc p, "
+                    "aclexplode(coalesce(p.proacl, acldefault('f', p.proowner))) a "
+                    "where p.pronamespace in (select oid from s)) x")
+                    .arg(who))
+        .toString()
+        .split(QLatin1Char('\n'));
+}
+
+// The lines of `one` the other lacks, of the objects the other names
+// (an object made since has rights of its own), as lines to read.
+std::string linesOnlyIn(const QStringList &one, const QStringList &other)
+{
+    QSet<QString> named;
+    for (const QString &line : other)
+        named.insert(line.section(QLatin1Char(' '), 0, 0));
+    QStringList out;
+    for (const QString &line : one)
+        if (named.contains(line.section(QLatin1Char(' '), 0, 0)) && !other.contains(line))
+            out << line;
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+// A table that gets a column keeps its row number last, and with it every
+// object of the shop's: those on the table itself stay as they are (a view
+// in the shop's own schema, an index, a key from the shop's table, a
+// function of its row type, comments, storage options, rights); those on
+// the row number or on a program view made anew (a view in the shop's
+// schema over it, a function of that view's row type, an index, a trigger
+// and a key on the row number) are made again as they were. No role gains
+// a right, though default privileges give new objects more.
+TEST_F(ServerUpgrade, AnUpgradeKeepsEveryObjectOfTheShopsWithItsRightsExactly)
+{
+    ASSERT_TRUE(db::ensureServerDatabase());
+    db::Connection c;
+    const QString role = QStringLiteral("marovel_clerk_%1").arg(::getpid());
+    serverAdminExecute(QStringLiteral("do $$ begin if not exists (select from pg_roles where rolname = '%1') "
+                                      "then create role %1; end if; end $$").arg(role));
+    c.execute("insert into 廠商資料 (廠商代號, 發票稅率) values ('V1', 5)");
+    c.execute("insert into 採購資料 (採購單號, 廠商代號) values ('P1', 'V1')");
+    c.execute("insert into 物料入庫資料 (入庫單號, 採購單號) values ('M1', 'P1'), ('M2', 'P1'), ('M3', 'P1')");
+    c.execute("delete from 物料入庫資料 where 入庫單號 = 'M3'");
+    c.execute("insert into 送貨資料 (送貨單號, 客戶代號, 總計) values ('D1', 'C1', 100)");
+    // As an earlier build left it: a column missing.
+    c.execute("alter table 物料入庫資料 drop column 發票稅率 cascade");
+    c.execute("update marovel_schema set mark = 1");
+
+    for (const QString &statement : {
+             QStringLiteral("create schema 本店"),
+             QStringLiteral("grant usage on schema 本店 to %1"),
+             QStringLiteral("alter default privileges grant select, insert on tables to %1"),
+             QStringLiteral("alter default privileges grant all on sequences to %1"),
+             // On the table: these stay as they are.
+             QStringLiteral("create view 本店.入庫 as select 入庫單號, 採購單號 from 物料入庫資料"),
+             QStringLiteral("create index 本店_備註 on 物料入庫資料 (備註)"),
+             QStringLiteral("create table 本店.驗收 (入庫單號 citext references 物料入庫資料 (入庫單號))"),
+             QStringLiteral("create function 本店.入庫單(text) returns 物料入庫資料 language sql stable "
+                            "as 'select * from 物料入庫資料 where 入庫單號 = $1'"),
+             QStringLiteral("comment on table 物料入庫資料 is '進貨'"),
+             QStringLiteral("comment on column 物料入庫資料.備註 is '附註'"),
+             QStringLiteral("alter table 物料入庫資料 set (fillfactor = 80, autovacuum_enabled = false)"),
+             QStringLiteral("grant select (入庫單號, rowid) on 物料入庫資料 to %1"),
+             QStringLiteral("comment on column 物料入庫資料.rowid is '列號'"),
+             // On the row number: made again.
+             QStringLiteral("create view 本店.入庫序 as select 入庫單號, rowid from 物料入庫資料"),
+             QStringLiteral("create index 本店_序 on 物料入庫資料 (rowid) with (fillfactor = 70)"),
+             QStringLiteral("comment on index 本店_序 is '依序'"),
+             QStringLiteral("alter table 物料入庫資料 add constraint 本店_序號 unique (rowid)"),
+             QStringLiteral("create table 本店.附件 (序 bigint references 物料入庫資料 (rowid))"),
+             QStringLiteral("create table 本店.紀錄 (入庫單號 text)"),
+             QStringLiteral("create function 本店.記錄() returns trigger language plpgsql as "
+                            "'begin insert into 本店.紀錄 values (new.入庫單號); return null; end'"),
+             QStringLiteral("create trigger 本店_記錄 after insert on 物料入庫資料 for each row "
+                            "when (new.rowid > 0) execute function 本店.記錄()"),
+             QStringLiteral("comment on trigger 本店_記錄 on 物料入庫資料 is '記入'"),
+             // On a program view made anew: made again.
+             QStringLiteral("create view 本店.未收 with (security_barrier) as select 送貨單號 from 送貨未銷明細 "
+                            "where 送貨單號 like 'D%'"),
+             QStringLiteral("comment on view 本店.未收 is '櫃台用'"),
+             QStringLiteral("comment on column 本店.未收.送貨單號 is '單號'"),
+             QStringLiteral("revoke select on 本店.未收 from %1"),
+             QStringLiteral("grant select (送貨單號) on 本店.未收 to %1 with grant option"),
+             QStringLiteral("create function 本店.未收單(字首 text) returns setof 本店.未收 language sql as "
+                            "'select * from 本店.未收 where starts_with(送貨單號, 字首)'"),
+             QStringLiteral("revoke execute on function 本店.未收單(text) from public"),
+             QStringLiteral("grant execute on function 本店.未收單(text) to %1"),
+             QStringLiteral("alter function 本店.未收單(text) owner to %1"),
+         })
+        c.execute(statement.contains(QLatin1String("%1")) ? statement.arg(role) : statement);
+    c.execute("insert into 本店.驗收 values ('M1')");
+    c.execute("insert into 本店.附件 select rowid from 物料入庫資料 where 入庫單號 = 'M2'");
+    const QStringList rights = rightsEverywhere(c);
+    const QString rowNumbers = "select string_agg(入庫單號::text || ':' || rowid, ',' order by rowid) from 本店.入庫序";
+    const QString numbered = c.scalar(rowNumbers).toString();
+    const QString kept = "select oid::text from pg_class where oid = to_regclass(?)";
+    const QString table = c.scalar(kept, {QStringLiteral("物料入庫資料")}).toString();
+    const QString inPlace = c.scalar(kept, {QStringLiteral("本店.入庫")}).toString();
+
+    EXPECT_FALSE(db::ensureServerDatabase());
+    expectTheCurrentSchema(c);
+    EXPECT_EQ(c.scalar("select attname from pg_attribute where attrelid = '物料入庫資料'::regclass and attnum > 0 "
+                       "and not attisdropped order by attnum desc limit 1")
+                  .toString(),
+              "rowid");
+    const QStringList rightsAfter = rightsEverywhere(c);
+    EXPECT_EQ(linesOnlyIn(rightsAfter, rights), "") << "gained";
+    EXPECT_EQ(linesOnlyIn(rights, rightsAfter), "") << "lost";
+    // The table and what stands on it alone were changed in place.
+    EXPECT_EQ(c.scalar(kept, {QStringLiteral("物料入庫資料")}).toString(), table);
+    EXPECT_EQ(c.scalar(kept, {QStringLiteral("本店.入庫")}).toString(), inPlace);
+    EXPECT_EQ(c.scalar(rowNumbers).toString(), numbered);
+    EXPECT_EQ(c.scalar("select string_agg(入庫單號::text, ',' order by 入庫單號) from 本店.入庫").toString(), "M1,M2");
+    EXPECT_EQ(c.scalar("select 入庫單號 || '/' || 發票稅率 from 本店.入庫單('M1')").toString(), "M1/5.0000");
+    EXPECT_EQ(c.scalar("select obj_description('物料入庫資料'::regclass, 'pg_class') || '/' "
+                       "|| col_description('物料入庫資料'::regclass, (select attnum from pg_attribute "
+                       "where attrelid = '物料入庫資料'::regclass and attname = '備註')) || '/' "
+                       "|| col_description('物料入庫資料'::regclass, (select attnum from pg_attribute "
+                       "where attrelid = '物料入庫資料'::regclass and attname = 'rowid'))")
+                  .toString(),
+              "進貨/附註/列號");
+    EXPECT_EQ(c.scalar("select array_to_string(reloptions, ',') from pg_class where oid = '物料入庫資料'::regclass")
+                  .toString(),
+              "fillfactor=80,autovacuum_enabled=false");
+    EXPECT_EQ(c.scalar("select string_agg(relname || ' ' || coalesce(array_to_string(reloptions, ','), '') "
+                       "|| ' ' || coalesce(obj_description(indexrelid, 'pg_class'), ''), ';' order by relname) "
+                       "from pg_index join pg_class on oid = indexrelid where relname like '本店%'")
+                  .toString(),
+              "本店_備註  ;本店_序 fillfactor=70 依序;本店_序號  ");
+    EXPECT_EQ(c.scalar("select string_agg(送貨單號::text, ',') from 本店.未收單('D')").toString(), "D1");
+    EXPECT_EQ(c.scalar("select obj_description('本店.未收'::regclass, 'pg_class') || '/' "
+                       "|| col_description('本店.未收'::regclass, 1) || '/' || array_to_string(reloptions, ',') "
+                       "from pg_class where oid = '本店.未收'::regclass")
+                  .toString(),
+              "櫃台用/單號/security_barrier=true");
+    EXPECT_EQ(c.scalar("select obj_description(oid, 'pg_trigger') from pg_trigger where tgname = '本店_記錄'").toString(),
+              "記入");
+    // The keys hold, the trigger acts and the numbering goes on after the
+    // last number given, not after the last row kept.
+    EXPECT_THROW(c.execute("insert into 本店.驗收 values ('M9')"), DbError);
+    EXPECT_THROW(c.execute("insert into 本店.附件 values (99)"), DbError);
+    EXPECT_THROW(c.execute("delete from 物料入庫資料 where 入庫單號 = 'M2'"), DbError);
+    c.execute("insert into 物料入庫資料 (入庫單號, 採購單號) values ('M4', 'P1')");
+    EXPECT_EQ(c.scalar("select rowid from 本店.入庫序 where 入庫單號 = 'M4'").toInt(), 4);
+    EXPECT_EQ(c.scalar("select string_agg(入庫單號, ',') from 本店.紀錄").toString(), "M4");
+    EXPECT_FALSE(db::ensureServerDatabase());
+}
+
+// What the upgrade cannot carry refuses it before anything changes, named
+// with what the upgrade had to change under it: a table of the shop's
+// holding a program view's rows or the rows of a table whose row number
+// moves, a policy on the row number.
+TEST_F(ServerUpgrade, WhatCannotBeCarriedRefusesTheUpgradeAndLeavesTheDatabaseAsItWas)
+{
+    const struct {
+        const char *shops;
+        const char *named;
+    } cases[] = {
+        {"create table 本店.快照 (列 送貨未銷明細)", "重建檢視表「送貨未銷明細」, 但貴公司自訂的資料表「本店.快照」的欄位「列」"},
+        {"create table 本店.存檔 (列 物料入庫資料)", "重排資料表「物料入庫資料」的欄位, 但貴公司自訂的資料表「本店.存檔」的欄位「列」"},
+        {"create policy 本店_限 on 物料入庫資料 using (rowid > 0)", "資料表「物料入庫資料」的存取原則「本店_限」"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.shops);
+        ServerDatabase own(folder.path());
+        ASSERT_TRUE(db::ensureServerDatabase());
+        db::Connection c;
+        c.execute("insert into 物料入庫資料 (入庫單號) values ('M1')");
+        c.execute("alter table 物料入庫資料 drop column 發票稅率 cascade");
+        c.execute("update marovel_schema set mark = 1");
+        c.execute("create schema 本店");
+        c.execute("create view 本店.未收 as select 送貨單號 from 送貨未銷明細");
+        c.execute(QString::fromUtf8(k.shops));
+        const QString state = "select (select count(*) from pg_class) || '/' || (select count(*) from pg_attribute "
+                              "where not attisdropped) || '/' || (select count(*) from pg_depend) || '/' || "
+                              "(select mark from marovel_schema)";
+        const QString before = c.scalar(state).toString();
+        try {
+            db::ensureServerDatabase();
+            ADD_FAILURE() << "the upgrade went through";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(k.named))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("資料庫未更新")) << e.text().toStdString();
+        }
+        EXPECT_EQ(c.scalar(state).toString(), before);
+        EXPECT_FALSE(c.scalar("select to_regclass('本店.未收') is null").toBool());
+    }
 }
 
 // A view of the shop's own that cannot stand over the new schema (it reads
