@@ -101,26 +101,33 @@ TEST(DatabaseChoice, TheFileUnlessTheDataFolderOrTheVariableNamesAServer)
 TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefusedWithoutShowingIt)
 {
     // Whether or not the rest can be read, a password is refused; the
-    // message names what could not be read, never the setting itself.
+    // message names what could not be read, never the setting itself, and
+    // says where a secret can go instead.
+    const char *const password = "設定不可含密碼, 請寫在 ~/.pgpass 或 pg_service.conf";
+    // A key's passphrase has no place in ~/.pgpass.
+    const char *const passphrase = "不可含私鑰的密碼 (sslpassword), 請寫在 ~/.pg_service.conf 的服務區段中";
+    // This computer's libpq refuses it, before any server is asked.
+    const char *const unknown = "無法使用此設定: 「nonsense」不是資料庫連線的設定項目";
     const struct {
         const char *setting;
-        bool password;
+        const char *says;  // part of the refusal
     } cases[] = {
-        {"postgresql://clerk:secret@office/marovel", true},
-        {"postgresql://clerk:p@ssecret@office/marovel", true},
-        {"postgresql://clerk:p ssecret@office/marovel", true},
-        {"postgresql://clerk:p%ssecret@office/marovel", true},
-        {"postgresql://clerk@office/marovel?sslmode=require&password=secret", true},
-        {"host=office password=secret", true},
-        {"host=office password='secret", true},
-        {"host=office PassWord = 'secret'", true},
-        {"host=office sslpassword=secret", true},
-        {"postgresql://clerk@office/marovel?sslmode=require&sslpassword=secret", true},
-        {"host=office SSLPassword = 'secret", true},
-        {"host='office secret", false},
-        {"postgresql://clerk@office:port/secret%zz", false},
-        {"host=office nonsense=secret", false},
-        {"justaword", false},
+        {"postgresql://clerk:secret@office/marovel", password},
+        {"postgresql://clerk:p@ssecret@office/marovel", password},
+        {"postgresql://clerk:p ssecret@office/marovel", password},
+        {"postgresql://clerk:p%ssecret@office/marovel", password},
+        {"postgresql://clerk@office/marovel?sslmode=require&password=secret", password},
+        {"host=office password=secret", password},
+        {"host=office password='secret", password},
+        {"host=office PassWord = 'secret'", password},
+        {"host=office sslpassword=secret", passphrase},
+        {"postgresql://clerk@office/marovel?sslmode=require&sslpassword=secret", passphrase},
+        {"host=office SSLPassword = 'secret", passphrase},
+        {"host='office secret", "「host」的值缺少結尾的單引號"},
+        {"postgresql://clerk@office:port/secret%zz", "無法讀取 postgresql:// 位址"},
+        {"host=office nonsense=secret", unknown},
+        {"postgresql://clerk@office/marovel?nonsense=secret", unknown},
+        {"justaword", "第 1 項設定缺少「=」"},
     };
     for (const auto &c : cases) {
         ScopedVariable v(db::kDatabaseVariable, c.setting);
@@ -131,7 +138,7 @@ TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefusedWithoutShowi
             EXPECT_TRUE(e.text().startsWith("資料庫設定錯誤")) << e.text().toStdString();
             EXPECT_FALSE(e.text().contains("secret")) << e.text().toStdString();
             EXPECT_FALSE(e.text().contains("office")) << e.text().toStdString();
-            EXPECT_EQ(e.text().contains("不可含密碼"), c.password) << c.setting << ": " << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.says))) << c.setting << ": " << e.text().toStdString();
         }
     }
 }
