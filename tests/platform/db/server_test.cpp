@@ -225,6 +225,9 @@ TEST(SqlText, EveryReaderSkipsLiteralsNamesBodiesAndCommentsAlike)
         {"do $f$ select '$$' ? $f$; select ?", 1, "do $f$ select '$$' ? $f$; select $1"},
         {"select a$b$ from t where c = ?", 1, "select a$b$ from t where c = $1"},
         {"select 'open ?", 0, "select 'open ?"},
+        {"do $函$ select ?; $函$; select ?", 1, "do $函$ select ?; $函$; select $1"},
+        {"do $標籤_2$ select '$$' ? $標籤_2$; select ?", 1, "do $標籤_2$ select '$$' ? $標籤_2$; select $1"},
+        {"select ＿$a$ from t where c = ?", 1, "select ＿$a$ from t where c = $1"},
     };
     for (const auto &c : cases) {
         qsizetype marks = -1;
