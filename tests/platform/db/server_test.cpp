@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMap>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -415,6 +416,40 @@ TEST_F(ServerTest, ValuesKeysAndErrorsReadAsOnTheFile)
     QFile log(QDir(folder.path()).filePath("Marovel.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("nosuch"));
+}
+
+// The query a server statement hands out holds its whole answer, with no Qt
+// driver behind it, and answers whatever a QSqlQuery is asked.
+TEST_F(ServerTest, AServerResultAnswersWhatAQueryIsAsked)
+{
+    db::Connection c;
+    QSqlQuery w = c.exec("insert into 客戶 (代號, 名稱) values ('A', '甲'), ('B', '乙')");
+    EXPECT_EQ(w.numRowsAffected(), 2);
+    EXPECT_EQ(w.size(), -1);
+    EXPECT_FALSE(w.next());
+
+    QSqlQuery q = c.exec("select 代號, 名稱 from 客戶 order by 代號");
+    EXPECT_EQ(q.size(), 2);
+    const QSqlRecord r = q.record();
+    ASSERT_EQ(r.count(), 2);
+    EXPECT_EQ(r.fieldName(1), "名稱");
+    QStringList walked;
+    while (q.next())
+        walked << q.value(0).toString() + q.value("名稱").toString() + q.record().value(1).toString();
+    EXPECT_EQ(walked, (QStringList{"A甲甲", "B乙乙"}));
+    EXPECT_FALSE(q.lastError().isValid());
+
+    QSqlQuery copy = q;
+    q.clear();
+    EXPECT_FALSE(q.isActive());
+    EXPECT_EQ(q.size(), -1);
+    EXPECT_FALSE(q.next());
+    EXPECT_FALSE(q.lastError().isValid());
+    EXPECT_EQ(copy.size(), 2) << "a copy keeps its rows";
+    // It sends nothing itself: statements go through the connection.
+    EXPECT_FALSE(q.exec("delete from 客戶"));
+    EXPECT_FALSE(copy.prepare("delete from 客戶"));
+    EXPECT_EQ(c.scalar("select count(*) from 客戶").toInt(), 2);
 }
 
 TEST_F(ServerTest, ARefusalTheSaveHandlesUndoesItselfAloneAndAnyOtherEndsTheSave)
