@@ -65,23 +65,39 @@ QString logFile()
     return QFileInfo(file).absolutePath() + QStringLiteral("/Marovel.log");
 }
 
-void logError(const QString &statement, const QString &engineText, int nativeCode)
+namespace {
+
+QString oneLine(const QString &s)
+{
+    const QString line = s.simplified();
+    return line.size() > 2000 ? line.left(2000) + QStringLiteral("…") : line;
+}
+
+void appendLogLine(const QString &line)
 {
     const QString path = logFile();
     if (path.isEmpty())
         return;
-    auto oneLine = [](const QString &s) {
-        const QString line = s.simplified();
-        return line.size() > 2000 ? line.left(2000) + QStringLiteral("…") : line;
-    };
-    const QString line = QStringLiteral("%1 WARNING database error %2: %3 | %4\n")
-                             .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
-                             .arg(nativeCode)
-                             .arg(oneLine(engineText), oneLine(statement));
     // One append per line, so several workstations' lines never interleave.
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Append))
         f.write(line.toUtf8());
+}
+
+} // namespace
+
+void logError(const QString &statement, const QString &engineText, int nativeCode)
+{
+    appendLogLine(QStringLiteral("%1 WARNING database error %2: %3 | %4\n")
+                      .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
+                      .arg(nativeCode)
+                      .arg(oneLine(engineText), oneLine(statement)));
+}
+
+void logNotice(const QString &severity, const QString &text)
+{
+    appendLogLine(QStringLiteral("%1 %2 database notice: %3\n")
+                      .arg(QDateTime::currentDateTime().toString(Qt::ISODate), oneLine(severity), oneLine(text)));
 }
 
 namespace {

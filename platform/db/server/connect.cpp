@@ -160,6 +160,16 @@ int connectTimeoutMs(PGconn *c)
     return seconds <= 0 ? 0 : std::max(seconds, 2) * 1000;
 }
 
+// What the server says beside an answer (a NOTICE, a WARNING) goes to the
+// log: libpq's own receiver prints it on the terminal, which nobody reads.
+void logServerNotice(void *, const PGresult *r)
+{
+    const char *severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const char *text = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    logNotice(QString::fromUtf8(severity ? severity : "NOTICE"),
+              QString::fromUtf8(text ? text : PQresultErrorMessage(r)));
+}
+
 } // namespace
 
 void Finish::operator()(PGconn *c) const
@@ -185,6 +195,7 @@ Link openServerConnection(const QString &conninfo)
     };
     if (!c)
         throw refused(QStringLiteral("out of memory"));
+    PQsetNoticeReceiver(c.get(), logServerNotice, nullptr);
     // Step by step, so that a wait for the server is shown as any other.
     const int timeoutMs = connectTimeoutMs(c.get());
     waiting::Watch watch;

@@ -14,12 +14,16 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/db/db.h"
 #include "platform/db/server/round_trips.h"
@@ -450,6 +454,27 @@ TEST_F(ServerTest, AServerResultAnswersWhatAQueryIsAsked)
     EXPECT_FALSE(q.exec("delete from 客戶"));
     EXPECT_FALSE(copy.prepare("delete from 客戶"));
     EXPECT_EQ(c.scalar("select count(*) from 客戶").toInt(), 2);
+}
+
+// What the server says beside an answer goes to the log, never to the
+// terminal nobody reads.
+TEST_F(ServerTest, AServersNoticeGoesToTheLogAndNotToTheTerminal)
+{
+    QTemporaryFile terminal;
+    ASSERT_TRUE(terminal.open());
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(terminal.handle(), 2);
+    db::execute("do $$ begin raise notice '通知 %', 1; raise warning 'careful'; end $$");
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    EXPECT_EQ(terminal.readAll().toStdString(), "");
+    QFile log(db::logFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(" NOTICE database notice: 通知 1\n")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(" WARNING database notice: careful\n")) << logged.toStdString();
 }
 
 TEST_F(ServerTest, ARefusalTheSaveHandlesUndoesItselfAloneAndAnyOtherEndsTheSave)
