@@ -17,6 +17,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/repair.h"
 #include "platform/db/waits.h"
 #include "tests/support/support.h"
 
@@ -183,6 +184,37 @@ TEST_F(Waits, AMaintenanceToolSaysItRunsForAsLongAsItRuns)
         asAnotherProgram([&] { after = db::maintenanceRunning(); });
         EXPECT_EQ(after, "");
     }
+}
+
+// The repair of a damaged file, started from the login window, marks itself
+// as the other tools do.
+TEST_F(Waits, TheRepairOfTheFileSaysItRunsForAsLongAsItRuns)
+{
+    SKIP_ON_SERVER("the repair of the file");
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < 3000; ++i)
+            c.execute("insert into 客戶 (代號) values (?)", {QString::number(i)});
+        t.commit();
+    }
+    std::atomic<bool> over{false};
+    QStringList seen;
+    std::thread other([&] {
+        while (!over) {
+            const QString tool = db::maintenanceRunning();
+            if (!tool.isEmpty() && !seen.contains(tool))
+                seen << tool;
+        }
+    });
+    const db::RepairReport report = db::repairDatabase(folder.databaseFile());
+    over = true;
+    other.join();
+    EXPECT_TRUE(report.repaired) << report.error.toStdString();
+    EXPECT_TRUE(seen.contains("利用DAO修復資料庫")) << seen.join(',').toStdString();
+    QString after = QStringLiteral("?");
+    asAnotherProgram([&] { after = db::maintenanceRunning(); });
+    EXPECT_EQ(after, "");
 }
 
 } // namespace
