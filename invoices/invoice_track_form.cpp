@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kPeriodColumn = 1, kNumberColumn = 2;
 const QString kLeaveQuestion = QStringLiteral("確定離開發票月份資料嗎？");
+const QString kPeriodLimitMessage = QStringLiteral("最多只可輸入7個字!");
 
 LineSheetSpec trackSheet()
 {
@@ -37,7 +38,7 @@ LineSheetSpec trackSheet()
     // number: shown and saved as stored, leading zeros and all.
     LineColumn period = LineColumn::text(QStringLiteral("發票月份"), 12, 7);
     period.digitsOnly = true;
-    period.limitMessage = QStringLiteral("最多只可輸入7個字!");
+    period.limitMessage = kPeriodLimitMessage;
     LineColumn number = LineColumn::text(QStringLiteral("發票號碼"), 16, 10);
     number.upperCase = true;
     number.limitMessage = QStringLiteral("最多只可輸入10個字!");
@@ -149,7 +150,7 @@ bool frm發票月份資料::trackEditEnding(int row, int col, QString &text)
     // Too long, it is refused as a number is: cut, it would name another
     // period.
     if (big5ByteCount(text) > 7) {
-        MsgBox(QStringLiteral("最多只可輸入7個字!"), vbExclamation, QStringLiteral("訊息"));
+        MsgBox(kPeriodLimitMessage, vbExclamation, QStringLiteral("訊息"));
         return false;
     }
     // A number of fewer digits is padded with zeros to seven.

@@ -57,6 +57,10 @@ TEST_F(InvoiceTracks, TheSheetIsSavedWholeOrNotAtAll)
     QString period = S("130708");
     ASSERT_TRUE(f.Lines->editRule(2, 1, period));
     EXPECT_EQ(period, S("0130708"));
+    // Eight digits would name another period: refused, the cell kept.
+    QString tooLong = S("11301020");
+    EXPECT_FALSE(f.Lines->editRule(2, 1, tooLong));
+    EXPECT_TRUE(msgs.saw(S("最多只可輸入7個字!"), S("訊息")));
     s.setTextRC(2, 1, period);
     // Typed in lower case, stored as the tax office prints it.
     s.setTextRC(2, 2, S("cd00000001"));
