@@ -399,7 +399,7 @@ bool LineSheet::sheetChar(QChar ch)
         return false;
     if (lc->kind == LineColumn::Number)
         return ch.isDigit() || ch == QLatin1Char('.');
-    if (lc->kind == LineColumn::Whole)
+    if (lc->kind == LineColumn::Whole || lc->digitsOnly)
         return ch.isDigit();
     return true;
 }

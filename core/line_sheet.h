@@ -50,6 +50,7 @@ struct LineColumn {
     Qt::Alignment alignment = {};
     bool continuesText = false;   // a typed key continues the cell's text
     bool upperCase = false;       // letters are upper-cased as they are typed
+    bool digitsOnly = false;      // Text: only digits are typed (a code, kept as its text)
     QString phraseCategory;       // F9 and 輔助 pick a phrase of this category
     QString listCategory;         // the in-cell list offers this category's phrases
     bool picks = false;           // F9 and 輔助 run the sheet's pickCell

@@ -569,8 +569,9 @@ protected:
     const RecordContent *shownRecord() const { return m_shown.get(); }
     // An action of the form's own stored a value of the shown record beside
     // its save (a flag, a code it issued): the next save compares with it,
-    // so the form's own write is not taken for another workstation's. With
-    // a side table, the value is that table's row's.
+    // so the form's own write is not taken for another workstation's, nor
+    // its box for an unsaved change (set the box first). With a side table,
+    // the value is that table's row's.
     void keepStoredValue(const QString &column, const QVariant &value, const QString &sideTable = QString());
     // The record on screen is now the one to compare against.
     void markRecordClean() { m_cleanRecord = recordSnapshot(); }

@@ -516,6 +516,10 @@ void RecordForm::keepSaved(const RecordContent &written, const QVariantMap &sent
 
 void RecordForm::keepStoredValue(const QString &column, const QVariant &value, const QString &sideTable)
 {
+    // The box showing it holds what is stored now, which is no change of
+    // the user's to ask about on leaving.
+    if (m_cleanRecord && m_cleanRecord->contains(column))
+        m_cleanRecord->insert(column, recordSnapshot().value(column));
     if (!m_shown)
         return;
     if (sideTable.isEmpty())

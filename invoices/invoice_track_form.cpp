@@ -29,13 +29,16 @@ namespace {
 
 constexpr int kPeriodColumn = 1, kNumberColumn = 2;
 const QString kLeaveQuestion = QStringLiteral("確定離開發票月份資料嗎？");
+const QString kPeriodLimitMessage = QStringLiteral("最多只可輸入7個字!");
 
 LineSheetSpec trackSheet()
 {
     LineSheetSpec l;
-    // The period takes digits only; its edit pads it to seven.
-    LineColumn period = LineColumn::whole(QStringLiteral("發票月份"), 12, 7);
-    period.limitMessage = QStringLiteral("最多只可輸入7個字!");
+    // The period takes digits only; its edit pads it to seven. A code, not a
+    // number: shown and saved as stored, leading zeros and all.
+    LineColumn period = LineColumn::text(QStringLiteral("發票月份"), 12, 7);
+    period.digitsOnly = true;
+    period.limitMessage = kPeriodLimitMessage;
     LineColumn number = LineColumn::text(QStringLiteral("發票號碼"), 16, 10);
     number.upperCase = true;
     number.limitMessage = QStringLiteral("最多只可輸入10個字!");
@@ -142,14 +145,19 @@ void frm發票月份資料::LoadInvoiceTracks()
 
 bool frm發票月份資料::trackEditEnding(int row, int col, QString &text)
 {
-    if (col == kPeriodColumn && big5ByteCount(text) <= 7) {
-        // A number of fewer digits is padded with zeros to seven.
-        const QString digits = text.trimmed();
-        if (!digits.isEmpty())
-            text = digits.rightJustified(7, QLatin1Char('0'));
-        return true;
+    if (col != kPeriodColumn)
+        return Lines->applyColumnRules(row, col, text);
+    // Too long, it is refused as a number is: cut, it would name another
+    // period.
+    if (big5ByteCount(text) > 7) {
+        MsgBox(kPeriodLimitMessage, vbExclamation, QStringLiteral("訊息"));
+        return false;
     }
-    return Lines->applyColumnRules(row, col, text);
+    // A number of fewer digits is padded with zeros to seven.
+    const QString digits = text.trimmed();
+    if (!digits.isEmpty())
+        text = digits.rightJustified(7, QLatin1Char('0'));
+    return true;
 }
 
 bool frm發票月份資料::SaveInvoiceTracks()

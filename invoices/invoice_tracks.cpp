@@ -30,14 +30,40 @@ QList<std::pair<QString, QString>> saveTracks(const QList<std::pair<QString, QSt
             record.lines << QVariantMap{{columns[0], period}, {columns[1], number}};
         recordcheck::refuseIfOvertaken(c, whole, QString(), record);
     }
-    c.execute(QStringLiteral("delete from \"發票月份資料\""));
-    QList<std::pair<QString, QString>> written;
+    // The letters as the tax office prints them, however typed.
+    const auto asWritten = [](const std::pair<QString, QString> &track) {
+        return std::pair<QString, QString>{track.first.trimmed(), track.second.trimmed().toUpper()};
+    };
+    // A track shown as stored stays as it is stored: only those gone from
+    // the list are deleted and only new or changed ones written.
+    QList<std::pair<QString, QString>> kept;
+    QList<std::pair<QString, QString>> added;
+    if (shown) {
+        QList<std::pair<QString, QString>> gone = *shown;
+        for (const auto &track : tracks) {
+            const std::pair<QString, QString> typed{track.first.trimmed(), track.second.trimmed()};
+            qsizetype at = gone.indexOf(typed);
+            if (at < 0)
+                at = gone.indexOf(asWritten(track));
+            if (at < 0) {
+                added.append(asWritten(track));
+                continue;
+            }
+            kept.append(gone.takeAt(at));
+        }
+        for (const auto &[period, number] : gone)
+            c.execute(QStringLiteral("delete from \"發票月份資料\" where trim(發票月份) = ? and trim(發票號碼) = ?"),
+                      {period, number});
+    } else {
+        c.execute(QStringLiteral("delete from \"發票月份資料\""));
+        for (const auto &track : tracks)
+            added.append(asWritten(track));
+    }
+    QList<std::pair<QString, QString>> written = kept;
     try {
-        // The letters as the tax office prints them, however typed.
-        for (const auto &[period, number] : tracks) {
-            written.append({period.trimmed(), number.trimmed().toUpper()});
-            c.execute(QStringLiteral("insert into \"發票月份資料\" (發票月份, 發票號碼) values (?, ?)"),
-                      {written.last().first, written.last().second});
+        for (const auto &[period, number] : added) {
+            c.execute(QStringLiteral("insert into \"發票月份資料\" (發票月份, 發票號碼) values (?, ?)"), {period, number});
+            written.append({period, number});
         }
     } catch (const DbError &e) {
         if (e.isDuplicateKey())

@@ -1,7 +1,7 @@
 #pragma once
 // The number tracks 發票月份資料 (the first number of each run of 250 a
-// period was given): read whole for the editor, replaced whole by its save,
-// and the track picker frm發票月份輔助視窗.
+// period was given): read whole for the editor, made to hold the editor's
+// list by its save, and the track picker frm發票月份輔助視窗.
 
 #include <QList>
 #include <QString>
@@ -18,11 +18,14 @@ inline const QString kTrackDuplicateMessage = QStringLiteral("「發票月份」
 
 // Every track by 發票月份 and 發票號碼: columns 發票月份, 發票號碼.
 RowArray readTracks();
-// The table replaced by these (period, number) rows, trimmed, the number
-// upper-cased, in one transaction; a pair given twice is refused with
-// kTrackDuplicateMessage and the table keeps its rows, as it does when it
-// no longer holds `shown` (the tracks as the editor read or last saved
-// them, in any order): RecordOvertaken. Returns the rows as written.
+// The table made to hold these (period, number) rows, in one transaction:
+// a row of `shown` (the tracks as the editor read or last saved them, in
+// any order) that is still given stays as stored, untouched; the others of
+// `shown` are deleted and the rows not among them written, trimmed, the
+// number upper-cased (without `shown`, the table is replaced whole). A pair
+// given twice is refused with kTrackDuplicateMessage and the table keeps
+// its rows, as it does when it no longer holds `shown`: RecordOvertaken.
+// Returns the rows as stored now.
 QList<std::pair<QString, QString>> saveTracks(const QList<std::pair<QString, QString>> &tracks,
                                               const QList<std::pair<QString, QString>> *shown = nullptr);
 

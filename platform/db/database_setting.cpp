@@ -83,27 +83,48 @@ Pairs parsePairs(const QString &text)
     return out;
 }
 
-QString passwordRefusal()
+// The refusal of a key that holds a secret: the key's passphrase has no
+// place in ~/.pgpass, which holds the server's passwords only.
+QString passwordRefusal(const QString &key = QString())
 {
+    if (key.compare(QLatin1String("sslpassword"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("設定不可含私鑰的密碼 (sslpassword), 請寫在 ~/.pg_service.conf 的服務區段中 "
+                              "(Marovel.conf 寫 service=區段名稱), 或將私鑰存成不加密且只有本人可讀的檔案");
     return QStringLiteral("設定不可含密碼, 請寫在 ~/.pgpass 或 pg_service.conf");
 }
 
 // A secret written in the setting, whether or not the rest can be read:
 // "user:password@" before an address's host, or a key or parameter that
 // holds one (password, sslpassword: every key libpq names so ends so).
-bool holdsPassword(const QString &setting, bool address)
+// The refusal that names it; empty when there is none.
+QString passwordHeld(const QString &setting, bool address)
 {
-    static const QRegularExpression key(QStringLiteral(R"((?:^|[\s?&])\w*password\s*=)"),
+    static const QRegularExpression key(QStringLiteral(R"((?:^|[\s?&])(\w*password)\s*=)"),
                                         QRegularExpression::CaseInsensitiveOption);
-    if (key.match(setting).hasMatch())
-        return true;
+    const QRegularExpressionMatch m = key.match(setting);
+    if (m.hasMatch())
+        return passwordRefusal(m.captured(1));
     if (!address)
-        return false;
+        return QString();
     // A user name cannot hold ":" unencoded, and the host and port come
     // after the last "@" of the authority.
     const QString rest = setting.mid(setting.indexOf(QLatin1String("://")) + 3);
     const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
-    return at >= 0 && rest.left(at).contains(QLatin1Char(':'));
+    return at >= 0 && rest.left(at).contains(QLatin1Char(':')) ? passwordRefusal() : QString();
+}
+
+// The first key libpq has no such setting for; empty when it knows them all.
+QString unknownKey(const Pairs &pairs)
+{
+    for (const auto &pair : pairs) {
+        char *error = nullptr;
+        PQconninfoOption *taken = PQconninfoParse((pair.first + QStringLiteral("=''")).toUtf8().constData(), &error);
+        PQfreemem(error);
+        if (!taken)
+            return pair.first;
+        PQconninfoFree(taken);
+    }
+    return QString();
 }
 
 Pairs pairsOfAddress(const QString &address)
@@ -133,25 +154,29 @@ QString serverConnectionText(const QString &setting)
     const QString s = setting.trimmed();
     const bool address = s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
                          || s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
-    if (holdsPassword(s, address))
-        throw settingError(passwordRefusal());
+    if (const QString refusal = passwordHeld(s, address); !refusal.isEmpty())
+        throw settingError(refusal);
     const Pairs pairs = address ? pairsOfAddress(s) : parsePairs(s);
     if (pairs.empty() && !address)
         throw settingError(QStringLiteral("未指定資料庫"));
     QStringList parts;
     for (const auto &[key, value] : pairs) {
         if (key.endsWith(QLatin1String("password"), Qt::CaseInsensitive))
-            throw settingError(passwordRefusal());
+            throw settingError(passwordRefusal(key));
         parts << key + QLatin1Char('=') + quoted(value);
     }
-    // Refused only for what libpq cannot take (a key it does not know).
+    // Refused only for what libpq cannot take (a key it does not know): this
+    // computer refuses it, before any server is asked.
     const QString text = parts.join(QLatin1Char(' '));
     char *error = nullptr;
     PQconninfoOption *taken = PQconninfoParse(text.toUtf8().constData(), &error);
     if (!taken) {
         const QString why = QString::fromUtf8(error ? error : "").trimmed();
         PQfreemem(error);
-        throw settingError(QStringLiteral("資料庫伺服器不接受此設定 (%1)").arg(why));
+        const QString key = unknownKey(pairs);
+        throw settingError(key.isEmpty()
+                               ? QStringLiteral("無法使用此設定 (%1)").arg(why)
+                               : QStringLiteral("無法使用此設定: 「%1」不是資料庫連線的設定項目").arg(key));
     }
     PQconninfoFree(taken);
     return text;

@@ -74,7 +74,7 @@ QString oneLine(const QString &s)
     return line.size() > 2000 ? line.left(2000) + QStringLiteral("…") : line;
 }
 
-void appendToLog(const QString &line)
+void appendLogLine(const QString &line)
 {
     const QString path = logFile();
     if (path.isEmpty())
@@ -89,16 +89,16 @@ void appendToLog(const QString &line)
 
 void logError(const QString &statement, const QString &engineText, int nativeCode)
 {
-    appendToLog(QStringLiteral("%1 WARNING database error %2: %3 | %4\n")
-                    .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
-                    .arg(nativeCode)
-                    .arg(oneLine(engineText), oneLine(statement)));
+    appendLogLine(QStringLiteral("%1 WARNING database error %2: %3 | %4\n")
+                      .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
+                      .arg(nativeCode)
+                      .arg(oneLine(engineText), oneLine(statement)));
 }
 
-void logServerNotice(const QString &serverText)
+void logNotice(const QString &severity, const QString &text)
 {
-    appendToLog(QStringLiteral("%1 NOTICE database server: %2\n")
-                    .arg(QDateTime::currentDateTime().toString(Qt::ISODate), oneLine(serverText)));
+    appendLogLine(QStringLiteral("%1 %2 database notice: %3\n")
+                      .arg(QDateTime::currentDateTime().toString(Qt::ISODate), oneLine(severity), oneLine(text)));
 }
 
 namespace {

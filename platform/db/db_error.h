@@ -69,9 +69,9 @@ QString logFile();
 // Writes one warning line: the time, the statement and the engine's text.
 // Bound values are never written, so a password cannot reach the log.
 void logError(const QString &statement, const QString &engineText, int nativeCode = 0);
-// Writes one line of what the server said on its own (a notice, a
-// warning, its reason for ending a session).
-void logServerNotice(const QString &serverText);
+// Writes one line of what the server said beside an answer (its NOTICE or
+// WARNING, a function's RAISE): the time, the severity and the text.
+void logNotice(const QString &severity, const QString &text);
 
 // A statement's failure as Qt's driver reports it (or libpq, in the same
 // form), logged: the server's errors read as the file's where the program

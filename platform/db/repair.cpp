@@ -5,9 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 #include "platform/db/database_setting.h"
 #include "platform/db/file/repair.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/waits.h"
 
 namespace db {
 
@@ -63,6 +66,11 @@ RepairReport repairDatabase(const QString &file)
         report.error = serverRepairText();
         return report;
     }
+    // Others' saves wait for the repair as for any maintenance; a file
+    // other than the working one concerns no other workstation.
+    std::optional<MaintenanceMark> mark;
+    if (isWorkingDatabaseFile(file))
+        mark.emplace(QStringLiteral("利用DAO修復資料庫"));
     return file::repair(file);
 }
 

@@ -8,7 +8,12 @@ namespace db {
 
 namespace {
 
-bool nameCharacter(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isSurrogate() || c == QLatin1Char('$'); }
+// As the server's lexer reads names: every character past ASCII counts as a
+// letter.
+bool nameCharacter(QChar c)
+{
+    return c.unicode() >= 0x80 || c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 // Where the quoted text or name opening at `i` ends (past its closing
 // quote; a doubled quote stays inside, and with `escapes` a quote after a
@@ -90,7 +95,10 @@ std::vector<SqlPiece> sqlPieces(const QString &sql, SqlReader reader)
         } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
             piece(SqlPiece::Comment, blockCommentEnd(sql, i, server));
         } else if (server && c == QLatin1Char('$') && (i == 0 || !nameCharacter(sql.at(i - 1)))) {
-            static const QRegularExpression tag(QStringLiteral(R"(\G\$([A-Za-z_][A-Za-z_0-9]*)?\$)"));
+            // A tag's letters are the server's name letters: ASCII ones,
+            // "_" and anything past ASCII; digits after the first.
+            static const QRegularExpression tag(
+                QStringLiteral(R"(\G\$([A-Za-z_\x{80}-\x{10FFFF}][A-Za-z_0-9\x{80}-\x{10FFFF}]*)?\$)"));
             const QRegularExpressionMatch m = tag.match(sql, i);
             if (!m.hasMatch()) {
                 ++i;

@@ -205,8 +205,10 @@ namespace {
 // The tools by number, as a server's mark names them.
 const QStringList &tools()
 {
-    static const QStringList names{QStringLiteral("資料維護"), QStringLiteral("資料重整"), QStringLiteral("資料備份"),
-                                   QStringLiteral("資料轉檔"), QStringLiteral("資料清除"), QStringLiteral("歷史資料刪除")};
+    static const QStringList names{QStringLiteral("資料維護"),     QStringLiteral("資料重整"),
+                                   QStringLiteral("資料備份"),     QStringLiteral("資料轉檔"),
+                                   QStringLiteral("資料清除"),     QStringLiteral("歷史資料刪除"),
+                                   QStringLiteral("利用DAO修復資料庫")};
     return names;
 }
 

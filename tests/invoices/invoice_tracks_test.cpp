@@ -3,7 +3,10 @@
 // twice refused with the table unchanged), periods padded, and the picker's
 // two searches.
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include "platform/db/db.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/msgbox.h"
+#include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -53,6 +57,10 @@ TEST_F(InvoiceTracks, TheSheetIsSavedWholeOrNotAtAll)
     QString period = S("130708");
     ASSERT_TRUE(f.Lines->editRule(2, 1, period));
     EXPECT_EQ(period, S("0130708"));
+    // Eight digits would name another period: refused, the cell kept.
+    QString tooLong = S("11301020");
+    EXPECT_FALSE(f.Lines->editRule(2, 1, tooLong));
+    EXPECT_TRUE(msgs.saw(S("最多只可輸入7個字!"), S("訊息")));
     s.setTextRC(2, 1, period);
     // Typed in lower case, stored as the tax office prints it.
     s.setTextRC(2, 2, S("cd00000001"));
@@ -74,6 +82,53 @@ TEST_F(InvoiceTracks, TheSheetIsSavedWholeOrNotAtAll)
     f.Lines->LineCount = 0;
     EXPECT_TRUE(f.SaveInvoiceTracks());
     EXPECT_TRUE(stored().isEmpty());
+}
+
+// A period is a code of seven digits, padded as it is typed: every
+// workstation shows it as stored, and a save writes only the rows changed
+// on its screen, so a screen that changed nothing rewrites nothing.
+TEST_F(InvoiceTracks, APeriodIsShownAsStoredAndASaveWritesOnlyWhatChanged)
+{
+    addTrack("1150102", "AB00000001");
+    MessageRecorder msgs;
+    {
+        frm發票月份資料 f;
+        showActive(&f);
+        Sheet &s = *f.fml明細;
+        // The first key opens the cell's editor, which takes the rest.
+        const auto type = [&](int row, int col, const QString &text) {
+            s.setActiveCell(row, col);
+            QTest::keyClicks(s.view(), text.left(1));
+            QApplication::processEvents();
+            QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        type(2, 1, S("11512"));
+        type(2, 2, S("cd00000001"));
+        ASSERT_EQ(s.textRC(2, 1), S("0011512"));
+        ASSERT_TRUE(f.SaveInvoiceTracks()) << msgs.said();
+    }
+    const QStringList saved{S("0011512/CD00000001"), S("1150102/AB00000001")};
+    EXPECT_EQ(stored(), saved);
+
+    // Another workstation, where nothing may be written now.
+    refuseWrites(S("tracks_kept"), S("insert"), S("發票月份資料"), S("rewritten"));
+    frm發票月份資料 other;
+    showActive(&other);
+    EXPECT_EQ(other.fml明細->textRC(1, 1), S("0011512"));
+    refuseWrites(S("tracks_not_deleted"), S("delete"), S("發票月份資料"), S("rewritten"));
+    msgs.clear();
+    EXPECT_TRUE(other.SaveInvoiceTracks()) << msgs.said();
+    EXPECT_EQ(stored(), saved);
+    // A row deleted there: that row alone goes.
+    allowWrites(S("tracks_not_deleted"), S("發票月份資料"));
+    other.fml明細->setActiveCell(2, 1);
+    other.Lines->CellChanged();
+    ASSERT_TRUE(other.cmd刪除->isEnabled());
+    other.cmd刪除->click();
+    EXPECT_TRUE(other.SaveInvoiceTracks()) << msgs.said();
+    EXPECT_EQ(stored(), QStringList{S("0011512/CD00000001")});
 }
 
 TEST_F(InvoiceTracks, ThePickerFallsBackToThePeriodAloneWhenTheNumberMatchesNone)

@@ -467,6 +467,34 @@ TEST_F(WorkOrderForm, AConversionFromAScreenAnotherWorkstationOvertookIsRefused)
     EXPECT_EQ(cell("select 產品代號 from 訂單資料"), b.txt產品代號->text());
 }
 
+// The conversion stores the product code it shows: leaving asks only about
+// what the user typed.
+TEST_F(WorkOrderForm, AfterTheConversionTheOrderLeavesWithoutAskingUnlessTheUserTyped)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "nothing typed");
+        const QString number = typed ? QStringLiteral("113040002") : QStringLiteral("113040001");
+        Document d;
+        d.header = {{orders::kNumber, number}, {orders::kDate, QStringLiteral("1130420")},
+                    {QStringLiteral("客戶代號"), QStringLiteral("C001")}, {QStringLiteral("品名"), QStringLiteral("標籤")}};
+        orders::save(d, SaveRequest::forNew());
+        MessageRecorder msgs;
+        msgs.setFallback(vbYes);
+        frm訂單作業系統 f;
+        open(f);
+        ASSERT_EQ(f.CurrentCode, number);
+        if (typed)
+            f.txt品名->setText(QStringLiteral("改過"));
+        f.Toolbar2Click(QStringLiteral("轉產品"));
+        ASSERT_TRUE(msgs.saw(QStringLiteral("轉入產品資料檔成功!!"))) << msgs.said();
+        msgs.clear();
+        msgs.answer(vbNo);
+        f.close();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(msgs.saw(kSaveChangesQuestion), typed) << msgs.said();
+    }
+}
+
 TEST_F(WorkOrderForm, EveryBoxOnTheTabsNamesAColumnTheStoreWrites)
 {
     frm訂單作業系統 f;

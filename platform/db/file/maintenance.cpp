@@ -14,7 +14,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/db/database_setting.h"
 #include "platform/db/dialect.h"
@@ -402,16 +405,28 @@ void file::releaseMaintenanceMark(int held)
 
 QString file::maintenanceMarked()
 {
-    const int fd = ::open(QFile::encodeName(markFile()).constData(), O_RDONLY | O_CLOEXEC);
+    // For writing: a network file system refuses the whole lock on a
+    // descriptor open for reading only. Without the right to write, the
+    // local disk's lock still answers.
+    const QByteArray path = QFile::encodeName(markFile());
+    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return QString();
     QString tool;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int refused = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (refused == 0) {
+        ::flock(fd, LOCK_UN);
+    } else if (refused == EWOULDBLOCK) {
         char name[64] = {};
         const ssize_t n = ::pread(fd, name, sizeof name - 1, 0);
         tool = n > 0 ? QString::fromUtf8(name, int(n)) : QStringLiteral("?");
     } else {
-        ::flock(fd, LOCK_UN);
+        // Not known to be held: a wait goes on as a save's would.
+        static std::atomic_flag logged = ATOMIC_FLAG_INIT;
+        if (!logged.test_and_set())
+            logError(QStringLiteral("flock ") + markFile(), QString::fromLocal8Bit(std::strerror(refused)), refused);
     }
     ::close(fd);
     return tool;

@@ -33,7 +33,11 @@ struct Finisher {
     void operator()(PGconn *c) const { PQfinish(c); }
 };
 
-void logOnly(void *, const PGresult *r) { logServerNotice(QString::fromUtf8(PQresultErrorMessage(r)).trimmed()); }
+void logOnly(void *, const PGresult *r)
+{
+    const char *severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    logNotice(QString::fromUtf8(severity ? severity : "NOTICE"), QString::fromUtf8(PQresultErrorMessage(r)).trimmed());
+}
 
 // This thread's connection for looks: kept between waits, never inside a
 // transaction, holding nothing.

@@ -182,18 +182,23 @@ namespace {
 std::mutex g_farewellsLock;
 QHash<PGconn *, Farewell> g_farewells;
 
+// What the server says beside an answer (a NOTICE, a WARNING) goes to the
+// log, as libpq's own receiver would print it on the terminal, which nobody
+// reads; an error outside any statement is the server's last word, with
+// which it ends the session.
 void serverSaid(void *connection, const PGresult *r)
 {
-    const QString text = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
     const char *severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
-    const char *state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-    // An error outside any statement is the server's last word: it ends the
-    // session with it.
+    const char *primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
     if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0 || qstrcmp(severity, "ERROR") == 0)) {
+        const char *state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
         const std::lock_guard<std::mutex> hold(g_farewellsLock);
-        g_farewells.insert(static_cast<PGconn *>(connection), Farewell{text, QString::fromLatin1(state ? state : "")});
+        g_farewells.insert(static_cast<PGconn *>(connection),
+                           Farewell{QString::fromUtf8(PQresultErrorMessage(r)).trimmed(),
+                                    QString::fromLatin1(state ? state : "")});
     }
-    logServerNotice(text);
+    logNotice(QString::fromUtf8(severity ? severity : "NOTICE"),
+              QString::fromUtf8(primary ? primary : PQresultErrorMessage(r)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/db/server/whole_query.h"
 
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -8,10 +9,13 @@ namespace db::server {
 
 namespace {
 
+const QSqlDriver *wholeDriver();
+
 class WholeResult final : public QSqlResult {
 public:
-    // No driver stands behind it: the rows are all here.
-    explicit WholeResult(pq::Result r) : QSqlResult(nullptr)
+    // The rows are all here; the driver only answers what QSqlQuery asks
+    // of one (its size, a clear).
+    explicit WholeResult(pq::Result r) : QSqlResult(wholeDriver())
     {
         m_affected = r ? QByteArrayView(PQcmdTuples(r.get())).toInt() : 0;
         const bool rows = r && PQresultStatus(r.get()) == PGRES_TUPLES_OK;
@@ -21,6 +25,8 @@ public:
         setForwardOnly(true);
         setAt(QSql::BeforeFirstRow);
     }
+    // An empty result, as a cleared query holds.
+    WholeResult() : QSqlResult(wholeDriver()) { setForwardOnly(true); }
 
 protected:
     QVariant data(int i) override { return m_rows.value(at(), i); }
@@ -49,6 +55,26 @@ private:
     pq::Rows m_rows;
     int m_affected = 0;
 };
+
+// Stands behind every whole result: never open, it sends nothing, so a
+// query that would run a statement on it refuses as on a closed database.
+class WholeDriver final : public QSqlDriver {
+public:
+    bool hasFeature(DriverFeature f) const override { return f == QuerySize; }
+    bool open(const QString &, const QString &, const QString &, const QString &, int, const QString &) override
+    {
+        return false;
+    }
+    void close() override {}
+    QSqlResult *createResult() const override { return new WholeResult; }
+};
+
+const QSqlDriver *wholeDriver()
+{
+    // Never deleted: a result may outlive any owner it could be given.
+    static const WholeDriver *const driver = new WholeDriver;
+    return driver;
+}
 
 } // namespace
 

@@ -10,15 +10,20 @@
 #include <QFile>
 #include <QMap>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/db/db.h"
 #include "platform/db/server/round_trips.h"
@@ -101,26 +106,33 @@ TEST(DatabaseChoice, TheFileUnlessTheDataFolderOrTheVariableNamesAServer)
 TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefusedWithoutShowingIt)
 {
     // Whether or not the rest can be read, a password is refused; the
-    // message names what could not be read, never the setting itself.
+    // message names what could not be read, never the setting itself, and
+    // says where a secret can go instead.
+    const char *const password = "設定不可含密碼, 請寫在 ~/.pgpass 或 pg_service.conf";
+    // A key's passphrase has no place in ~/.pgpass.
+    const char *const passphrase = "不可含私鑰的密碼 (sslpassword), 請寫在 ~/.pg_service.conf 的服務區段中";
+    // This computer's libpq refuses it, before any server is asked.
+    const char *const unknown = "無法使用此設定: 「nonsense」不是資料庫連線的設定項目";
     const struct {
         const char *setting;
-        bool password;
+        const char *says;  // part of the refusal
     } cases[] = {
-        {"postgresql://clerk:secret@office/marovel", true},
-        {"postgresql://clerk:p@ssecret@office/marovel", true},
-        {"postgresql://clerk:p ssecret@office/marovel", true},
-        {"postgresql://clerk:p%ssecret@office/marovel", true},
-        {"postgresql://clerk@office/marovel?sslmode=require&password=secret", true},
-        {"host=office password=secret", true},
-        {"host=office password='secret", true},
-        {"host=office PassWord = 'secret'", true},
-        {"host=office sslpassword=secret", true},
-        {"postgresql://clerk@office/marovel?sslmode=require&sslpassword=secret", true},
-        {"host=office SSLPassword = 'secret", true},
-        {"host='office secret", false},
-        {"postgresql://clerk@office:port/secret%zz", false},
-        {"host=office nonsense=secret", false},
-        {"justaword", false},
+        {"postgresql://clerk:secret@office/marovel", password},
+        {"postgresql://clerk:p@ssecret@office/marovel", password},
+        {"postgresql://clerk:p ssecret@office/marovel", password},
+        {"postgresql://clerk:p%ssecret@office/marovel", password},
+        {"postgresql://clerk@office/marovel?sslmode=require&password=secret", password},
+        {"host=office password=secret", password},
+        {"host=office password='secret", password},
+        {"host=office PassWord = 'secret'", password},
+        {"host=office sslpassword=secret", passphrase},
+        {"postgresql://clerk@office/marovel?sslmode=require&sslpassword=secret", passphrase},
+        {"host=office SSLPassword = 'secret", passphrase},
+        {"host='office secret", "「host」的值缺少結尾的單引號"},
+        {"postgresql://clerk@office:port/secret%zz", "無法讀取 postgresql:// 位址"},
+        {"host=office nonsense=secret", unknown},
+        {"postgresql://clerk@office/marovel?nonsense=secret", unknown},
+        {"justaword", "第 1 項設定缺少「=」"},
     };
     for (const auto &c : cases) {
         ScopedVariable v(db::kDatabaseVariable, c.setting);
@@ -131,7 +143,7 @@ TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefusedWithoutShowi
             EXPECT_TRUE(e.text().startsWith("資料庫設定錯誤")) << e.text().toStdString();
             EXPECT_FALSE(e.text().contains("secret")) << e.text().toStdString();
             EXPECT_FALSE(e.text().contains("office")) << e.text().toStdString();
-            EXPECT_EQ(e.text().contains("不可含密碼"), c.password) << c.setting << ": " << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.says))) << c.setting << ": " << e.text().toStdString();
         }
     }
 }
@@ -218,6 +230,9 @@ TEST(SqlText, EveryReaderSkipsLiteralsNamesBodiesAndCommentsAlike)
         {"do $f$ select '$$' ? $f$; select ?", 1, "do $f$ select '$$' ? $f$; select $1"},
         {"select a$b$ from t where c = ?", 1, "select a$b$ from t where c = $1"},
         {"select 'open ?", 0, "select 'open ?"},
+        {"do $函$ select ?; $函$; select ?", 1, "do $函$ select ?; $函$; select $1"},
+        {"do $標籤_2$ select '$$' ? $標籤_2$; select ?", 1, "do $標籤_2$ select '$$' ? $標籤_2$; select $1"},
+        {"select ＿$a$ from t where c = ?", 1, "select ＿$a$ from t where c = $1"},
     };
     for (const auto &c : cases) {
         qsizetype marks = -1;
@@ -405,6 +420,61 @@ TEST_F(ServerTest, ValuesKeysAndErrorsReadAsOnTheFile)
     QFile log(QDir(folder.path()).filePath("Marovel.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("nosuch"));
+}
+
+// The query a server statement hands out holds its whole answer, with no Qt
+// driver behind it, and answers whatever a QSqlQuery is asked.
+TEST_F(ServerTest, AServerResultAnswersWhatAQueryIsAsked)
+{
+    db::Connection c;
+    QSqlQuery w = c.exec("insert into 客戶 (代號, 名稱) values ('A', '甲'), ('B', '乙')");
+    EXPECT_EQ(w.numRowsAffected(), 2);
+    EXPECT_EQ(w.size(), -1);
+    EXPECT_FALSE(w.next());
+
+    QSqlQuery q = c.exec("select 代號, 名稱 from 客戶 order by 代號");
+    EXPECT_EQ(q.size(), 2);
+    const QSqlRecord r = q.record();
+    ASSERT_EQ(r.count(), 2);
+    EXPECT_EQ(r.fieldName(1), "名稱");
+    QStringList walked;
+    while (q.next())
+        walked << q.value(0).toString() + q.value("名稱").toString() + q.record().value(1).toString();
+    EXPECT_EQ(walked, (QStringList{"A甲甲", "B乙乙"}));
+    EXPECT_FALSE(q.lastError().isValid());
+
+    QSqlQuery copy = q;
+    q.clear();
+    EXPECT_FALSE(q.isActive());
+    EXPECT_EQ(q.size(), -1);
+    EXPECT_FALSE(q.next());
+    EXPECT_FALSE(q.lastError().isValid());
+    EXPECT_EQ(copy.size(), 2) << "a copy keeps its rows";
+    // It sends nothing itself: statements go through the connection.
+    EXPECT_FALSE(q.exec("delete from 客戶"));
+    EXPECT_FALSE(copy.prepare("delete from 客戶"));
+    EXPECT_EQ(c.scalar("select count(*) from 客戶").toInt(), 2);
+}
+
+// What the server says beside an answer goes to the log, never to the
+// terminal nobody reads.
+TEST_F(ServerTest, AServersNoticeGoesToTheLogAndNotToTheTerminal)
+{
+    QTemporaryFile terminal;
+    ASSERT_TRUE(terminal.open());
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(terminal.handle(), 2);
+    db::execute("do $$ begin raise notice '通知 %', 1; raise warning 'careful'; end $$");
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    EXPECT_EQ(terminal.readAll().toStdString(), "");
+    QFile log(db::logFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(" NOTICE database notice: 通知 1\n")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(" WARNING database notice: careful\n")) << logged.toStdString();
 }
 
 TEST_F(ServerTest, ARefusalTheSaveHandlesUndoesItselfAloneAndAnyOtherEndsTheSave)

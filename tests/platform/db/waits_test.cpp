@@ -15,8 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+
 #include "platform/db/db.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/repair.h"
 #include "platform/db/waits.h"
 #include "tests/support/support.h"
 
@@ -212,6 +219,90 @@ TEST_F(Waits, AMaintenanceToolSaysItRunsForAsLongAsItRuns)
         QString after = QStringLiteral("?");
         asAnotherProgram([&] { after = db::maintenanceRunning(); });
         EXPECT_EQ(after, "");
+    }
+}
+
+// The repair of a damaged file, started from the login window, marks itself
+// as the other tools do.
+TEST_F(Waits, TheRepairOfTheFileSaysItRunsForAsLongAsItRuns)
+{
+    SKIP_ON_SERVER("the repair of the file");
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < 3000; ++i)
+            c.execute("insert into 客戶 (代號) values (?)", {QString::number(i)});
+        t.commit();
+    }
+    std::atomic<bool> over{false};
+    QStringList seen;
+    std::thread other([&] {
+        while (!over) {
+            const QString tool = db::maintenanceRunning();
+            if (!tool.isEmpty() && !seen.contains(tool))
+                seen << tool;
+        }
+    });
+    const db::RepairReport report = db::repairDatabase(folder.databaseFile());
+    over = true;
+    other.join();
+    EXPECT_TRUE(report.repaired) << report.error.toStdString();
+    EXPECT_TRUE(seen.contains("利用DAO修復資料庫")) << seen.join(',').toStdString();
+    QString after = QStringLiteral("?");
+    asAnotherProgram([&] { after = db::maintenanceRunning(); });
+    EXPECT_EQ(after, "");
+}
+
+// The mark's lock as a network file system answers it, while a test asks:
+// NfsLike refuses the whole lock on a descriptor open for reading only
+// (EBADF, as an NFS mount does), Refused every whole lock (ENOLCK).
+enum class MarkLock { System, NfsLike, Refused };
+std::atomic<MarkLock> g_markLock{MarkLock::System};
+
+} // namespace
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    using Flock = int (*)(int, int);
+    static const Flock system = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
+    const MarkLock how = g_markLock;
+    if (how != MarkLock::System && (operation & LOCK_EX)) {
+        if (how == MarkLock::Refused) {
+            errno = ENOLCK;
+            return -1;
+        }
+        if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+            errno = EBADF;
+            return -1;
+        }
+    }
+    return system(fd, operation);
+}
+
+namespace {
+
+// Only a mark another program holds is maintenance: a look that cannot
+// tell says none, so a save goes on waiting as a save.
+TEST_F(Waits, OnlyAHeldMarkIsTakenForMaintenance)
+{
+    SKIP_ON_SERVER("the file's mark");
+    struct Reset {
+        ~Reset() { g_markLock = MarkLock::System; }
+    } reset;
+    const auto running = [] {
+        QString tool = QStringLiteral("?");
+        asAnotherProgram([&] { tool = db::maintenanceRunning(); });
+        return tool;
+    };
+    for (const MarkLock how : {MarkLock::NfsLike, MarkLock::Refused}) {
+        g_markLock = how;
+        SCOPED_TRACE(int(how));
+        EXPECT_EQ(running(), "");
+        {
+            const db::MaintenanceMark mark(QStringLiteral("資料重整"));
+            EXPECT_EQ(running(), how == MarkLock::NfsLike ? "資料重整" : "");
+        }
+        EXPECT_EQ(running(), "") << "a mark left by a tool that ended";
     }
 }
 
