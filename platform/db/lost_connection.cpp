@@ -1,9 +1,13 @@
 #include "platform/db/lost_connection.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
 
 #include "platform/db/db_error.h"
+#include "platform/db/connection.h"
 #include "platform/db/server/connect.h"
+#include "platform/db/server/readers.h"
 #include "platform/db/transaction.h"
 
 namespace db {
@@ -34,9 +38,11 @@ bool SessionWork::any() { return !t_work.isEmpty(); }
 
 QString SessionWork::outermost() { return t_work.value(0); }
 
+bool opensAnewBetweenCalls() { return !writeTransactionOpen() && !SessionWork::any(); }
+
 bool runsAgainAfterLoss(Call call, bool sessionInTransaction)
 {
-    return call == Call::Read && !sessionInTransaction && !writeTransactionOpen() && !SessionWork::any();
+    return call == Call::Read && !sessionInTransaction && opensAnewBetweenCalls();
 }
 
 QString readLostText() { return QStringLiteral("與資料庫的連線中斷, 資料未能讀取。請再試一次!"); }
@@ -63,6 +69,39 @@ DbError lossError(Call call, const QString &serverText, const QString &statement
     DbError e(withServerText(words, serverText), code, false, statement);
     e.setServerText(serverText);
     return e;
+}
+
+} // namespace db
+
+namespace db {
+
+void settleLostCommit(qint64 xid, const DbError &lost)
+{
+    QString status;
+    if (xid > 0) {
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            for (;;) {
+                status = server::transactionStatus(xid);
+                if (status != QLatin1String("in progress") || waited.elapsed() >= kBusyTimeoutMs)
+                    break;
+                QThread::msleep(50);
+            }
+        } catch (const DbError &) {
+            status.clear();
+        }
+    }
+    logError(QStringLiteral("COMMIT"), QStringLiteral("connection lost at commit; the server says the transaction is: ")
+                                           + (status.isEmpty() ? QStringLiteral("unknown") : status));
+    if (status == QLatin1String("committed"))
+        return;
+    if (status == QLatin1String("aborted"))
+        throw lostError(lost.serverText(), QStringLiteral("COMMIT"));
+    throw DbError(withServerText(QStringLiteral("儲存時與資料庫的連線中斷, 無法確定資料是否已儲存。"
+                                                "請先重新查詢此筆資料, 確認後再決定是否重新儲存!"),
+                                 lost.serverText()),
+                  DbError::kOutcomeUnknown, false, QStringLiteral("COMMIT"));
 }
 
 } // namespace db

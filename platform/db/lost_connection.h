@@ -33,6 +33,11 @@ public:
     static QString outermost();
 };
 
+// Whether this thread's session, found gone between calls (a restart, an
+// administrator), is opened anew before the next: outside a save and
+// outside work that stood on it.
+bool opensAnewBetweenCalls();
+
 // Whether a call whose connection was lost runs once more on a new one:
 // a read, outside a save, outside work of the session's, and not inside a
 // transaction the session had open when the call was sent.
@@ -45,5 +50,11 @@ DbError lossError(Call call, const QString &serverText, const QString &statement
 
 // The message of a read whose connection was lost.
 QString readLostText();
+
+// What became of write transaction `xid` whose connection was lost at its
+// commit, asked of the server on another connection (the old session may
+// still be finishing it for a while): returns when it was committed,
+// throws the program's words otherwise (nothing saved, or not known).
+void settleLostCommit(qint64 xid, const DbError &lost);
 
 } // namespace db

@@ -8,7 +8,7 @@
 #include "platform/db/cursor.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/libpq.h"
-#include "platform/db/server/readers.h"
+#include "platform/db/lost_connection.h"
 #include "platform/db/server/session.h"
 #include <QString>
 
@@ -68,58 +68,6 @@ Transaction::~Transaction()
 }
 
 void Transaction::takeTurn() { m_c.dialect().takeTurn(m_c); }
-
-namespace {
-
-// What the server says of transaction `xid`, asked on a reader connection:
-// the session's own is gone, and work that stood on it may forbid a new one.
-QString transactionStatus(qint64 xid)
-{
-    ServerReader reader = takeReader();
-    const QByteArray sql = "select txid_status(" + QByteArray::number(xid) + ")";
-    const server::pq::Result r = server::pq::exec(reader.link.get(), sql.constData());
-    const bool ok = server::pq::succeeded(r.get()) && PQntuples(r.get()) == 1;
-    const QString status = ok ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
-    giveBackReader(std::move(reader), ok);
-    if (!ok)
-        throw DbError(QStringLiteral("txid_status"));
-    return status;
-}
-
-// What became of a transaction whose connection was lost at its commit,
-// asked of the server on a new connection: returns when it was committed,
-// throws the program's words otherwise. The old session may still be
-// finishing it ("in progress") for a while.
-void settleLostCommit(qint64 xid, const DbError &lost)
-{
-    QString status;
-    if (xid > 0) {
-        QElapsedTimer waited;
-        waited.start();
-        try {
-            for (;;) {
-                status = transactionStatus(xid);
-                if (status != QLatin1String("in progress") || waited.elapsed() >= kBusyTimeoutMs)
-                    break;
-                QThread::msleep(50);
-            }
-        } catch (const DbError &) {
-            status.clear();
-        }
-    }
-    logError(QStringLiteral("COMMIT"), QStringLiteral("connection lost at commit; the server says the transaction is: ")
-                                           + (status.isEmpty() ? QStringLiteral("unknown") : status));
-    if (status == QLatin1String("committed"))
-        return;
-    if (status == QLatin1String("aborted"))
-        throw lostError(lost.serverText(), QStringLiteral("COMMIT"));
-    throw DbError(withServerText(QStringLiteral("儲存時與資料庫的連線中斷, 無法確定資料是否已儲存。"
-                                                "請先重新查詢此筆資料, 確認後再決定是否重新儲存!"),
-                                 lost.serverText()),
-                  DbError::kOutcomeUnknown, false, QStringLiteral("COMMIT"));
-}
-
-} // namespace
 
 void Transaction::commit()
 {

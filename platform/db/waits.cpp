@@ -150,6 +150,18 @@ void reset()
         finish(t_wait);
 }
 
+bool anotherRound(const DbError &e)
+{
+    return e.nativeCode() == SQLITE_BUSY_TIMEOUT && t_wait.end == WaitEnd::None && t_wait.what == WaitFor::Maintenance;
+}
+
+DbError turnRefusal(const DbError &e)
+{
+    return e.nativeCode() == SQLITE_BUSY_TIMEOUT ? waitRefusal(WaitEnd::TimedOut, ServerEnd::None, e.statement()) : e;
+}
+
+bool givenUp() { return t_wait.end == WaitEnd::GaveUp; }
+
 void refuseInsideWait()
 {
     if (!t_showing)

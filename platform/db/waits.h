@@ -114,6 +114,17 @@ WaitEnd ended();
 // handler, at the start of each of its waits).
 void reset();
 
+// A try at the writers' turn failed with `e`. Whether the same wait goes on
+// with another try: where the server's own limit (a role's lock_timeout, a
+// database's statement_timeout) ended a round behind a maintenance that
+// still runs. Otherwise what the turn's refusal is (a round the server
+// ended reads as the turn's time-out).
+bool anotherRound(const DbError &e);
+DbError turnRefusal(const DbError &e);
+// Given up as the turn came: the user's word stands, and the engine lets
+// the turn go again.
+bool givenUp();
+
 // A database call made while this thread's wait is shown (from an event
 // the display let through): refused, as the connection is taken.
 void refuseInsideWait();

@@ -26,8 +26,7 @@ public:
         // wait from the first try to the lock.
         const WaitScope wait(WaitScope::WritersTurn);
         c.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        // Given up as the lock came: the user's word stands.
-        if (waiting::ended() == WaitEnd::GaveUp) {
+        if (waiting::givenUp()) {
             c.exec(QStringLiteral("ROLLBACK"));
             throw waitRefusal(WaitEnd::GaveUp, ServerEnd::None, QStringLiteral("BEGIN IMMEDIATE"));
         }

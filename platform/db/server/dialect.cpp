@@ -40,11 +40,9 @@ public:
         inTurn(c, [&] { return takeWritersTurn(c, false); });
     }
 
-    // One wait from the first try to the turn, shown once: behind another
-    // workstation's maintenance the writer waits as long as it runs, each
-    // round the server's own limit ends (a role's lock_timeout, a
-    // database's statement_timeout) followed by the next; otherwise the
-    // waits policy ends it. A failed try leaves no transaction open.
+    // One wait from the first try to the turn, shown once, however many
+    // rounds the server's own limits make of it: how long is the waits
+    // policy's to say. A failed try leaves no transaction open.
     template <class Take>
     static qint64 inTurn(Connection &c, Take &&take)
     {
@@ -56,16 +54,11 @@ public:
             } catch (const DbError &e) {
                 if (!e.isConnectionLost())
                     rollback(c);
-                if (e.nativeCode() == SQLITE_BUSY_TIMEOUT && waiting::ended() == WaitEnd::None
-                    && waiting::lastWaitedFor() == WaitFor::Maintenance)
+                if (waiting::anotherRound(e))
                     continue;
-                // However the server's limit was named, the turn ran out.
-                if (e.nativeCode() == SQLITE_BUSY_TIMEOUT)
-                    throw waitRefusal(WaitEnd::TimedOut, ServerEnd::None, e.statement());
-                throw;
+                throw waiting::turnRefusal(e);
             }
-            // Given up as the turn came: the user's word stands.
-            if (waiting::ended() == WaitEnd::GaveUp) {
+            if (waiting::givenUp()) {
                 rollback(c);
                 throw waitRefusal(WaitEnd::GaveUp, ServerEnd::None, QString());
             }

@@ -4,6 +4,7 @@
 
 #include "platform/db/connection_pool.h"
 #include "platform/db/database_setting.h"
+#include "platform/db/db_error.h"
 #include "platform/db/server/connect.h"
 #include "platform/db/server/libpq.h"
 
@@ -101,5 +102,18 @@ void giveBackReader(ServerReader r, bool healthy)
 int spareReaders() { return int(t_readers.list.size()); }
 
 void closeSpareReaders() { t_readers.close(); }
+
+QString server::transactionStatus(qint64 xid)
+{
+    ServerReader reader = takeReader();
+    const QByteArray sql = "select txid_status(" + QByteArray::number(xid) + ")";
+    const pq::Result r = pq::exec(reader.link.get(), sql.constData());
+    const bool ok = pq::succeeded(r.get()) && PQntuples(r.get()) == 1;
+    const QString status = ok ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+    giveBackReader(std::move(reader), ok);
+    if (!ok)
+        throw DbError(QStringLiteral("txid_status"));
+    return status;
+}
 
 } // namespace db

@@ -39,4 +39,13 @@ void giveBackReader(ServerReader r, bool healthy);
 int spareReaders();
 void closeSpareReaders();
 
+namespace server {
+
+// What the server says of transaction `xid` ("committed", "aborted", "in
+// progress"), asked on a reader: the session that ran it may be gone.
+// Throws DbError when it cannot be asked.
+QString transactionStatus(qint64 xid);
+
+} // namespace server
+
 } // namespace db

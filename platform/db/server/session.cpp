@@ -82,7 +82,7 @@ QString enterSession()
     // Between actions nothing is lost with a connection: one the server
     // ended meanwhile (a restart) is opened again before anything is sent,
     // unless work stands on it.
-    if (s.transactions == 0 && !SessionWork::any() && knownToBeGone(s))
+    if (s.transactions == 0 && opensAnewBetweenCalls() && knownToBeGone(s))
         openSession(s);
     ++s.users;
     return s.name;

@@ -142,7 +142,7 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
 pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Call call, Refusal refusal)
 {
     ServerSession &s = threadSession();
-    if (s.transactions == 0 && !SessionWork::any()) {
+    if (s.transactions == 0 && opensAnewBetweenCalls()) {
         // Outside a write transaction a connection the server ended (a
         // restart) costs nothing: it is opened again before anything is sent.
         if (knownToBeGone(s))
