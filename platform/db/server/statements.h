@@ -28,9 +28,10 @@ enum class Call { Read, Write };
 // Runs one statement with bound values on the connection's server session
 // through libpq, as Connection::exec runs it (a row-changing one inside a
 // write transaction undoes itself alone when refused); throws DbError.
-// Nothing is left pending on the connection.
+// Nothing is left pending on the connection. A read may ask for its
+// results in binary (`format`).
 pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Call call,
-               Refusal refusal = Refusal::EndsTheSave);
+               Refusal refusal = Refusal::EndsTheSave, pq::Format format = pq::Format::Text);
 
 // Which of a statement's values go as Null when empty, asked of the server
 // on a cursor's reader connection once per statement.
