@@ -41,9 +41,14 @@ void benchPictures(const Context &c, std::vector<Row> &out)
     ScreenEdit screen(Document{*stored, {}});
     const Sample save = timeRuns(c.runs, [&] { products::save(values, screen.request(code)); });
     const QString update = QStringLiteral("update 產品資料 set \"IMAGE\" = ? where 產品代號 = ?");
-    out.push_back({QStringLiteral("產品管理系統 picture of %1 saved (edit)").arg(size), 1, save,
-                   timeRuns(c.runs, [&] { rawWrite(c.dbFile, {{update, {photo, code}}}); }), Budget::Absolute,
-                   budget, {}});
+    Row saved{QStringLiteral("產品管理系統 picture of %1 saved (edit)").arg(size), 1, save,
+              timeRuns(c.runs, [&] { rawWrite(c.dbFile, {{update, {photo, code}}}); }), Budget::Absolute, budget, {}};
+    if (saved.ratio() > 2)
+        saved.note = QStringLiteral("產品管理系統 picture: the save first compares the stored picture with the one "
+                                    "shown by their MD5 digests (the engine's of the stored bytes, the program's of "
+                                    "the shown ones), then writes the product's other values too, in one transaction; ")
+                     + baselineName() + QStringLiteral(" writes the bytes alone");
+    out.push_back(saved);
 
     qint64 read = 0;
     const Sample shown = timeRuns(c.runs, [&] {
