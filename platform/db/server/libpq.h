@@ -4,8 +4,9 @@
 // unnamed statement, its values as text), and its rows are read from the
 // result as they arrive, without a Qt value per cell, into the values the
 // file's reads give (whole numbers as qlonglong, amounts as double, Null as a
-// null text, bytes as bytes). Used by Connection, Cursor and the server's
-// reads only.
+// null text, bytes as bytes), whether the server sent them as text or, where
+// a read asked, in binary. Used by Connection, Cursor and the server's reads
+// only.
 
 #include <QByteArray>
 #include <QList>
