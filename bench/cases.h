@@ -41,6 +41,7 @@ struct ScreenEdit {
 inline constexpr double kFirstScreenMs = 16;   // first screen of a list or picker, a move: one screen frame
 inline constexpr double kWholeListRatio = 1.5;  // whole list read, times raw SQLite
 inline constexpr double kSaveMs = 10;           // a master or document save
+inline constexpr double kPictureMsPerMB = 100;  // a picture saved or read, per MB of its bytes
 
 // The rows a list shows without scrolling (the rows already read when fewer).
 qint64 visibleRows(ListGrid *g);
@@ -151,6 +152,8 @@ void benchMaterialDocuments(const Context &c, std::vector<Row> &out);
 // The invoice registers: query lists, a move, the year's lists and the
 // saves (new, edit, renumbered).
 void benchRegisters(const Context &c, std::vector<Row> &out);
+// A product's picture of 3 MB saved with its product and read back with it.
+void benchPictures(const Context &c, std::vector<Row> &out);
 // Program start to the login window.
 void benchStartup(const Context &c, std::vector<Row> &out);
 // The month's billing: statements of every customer, the monthly summary,

@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("data"), QStringLiteral("Folder of the shop's Marovel.db (made when absent)."),
                     QStringLiteral("DIR")});
     args.addOption({QStringLiteral("only"),
-                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, quotes, orders, deliveries, stock, invoices, registers, purchases, indirect, admin, rosters, writeoffs, documents, layout, billing, maintenance, startup."),
+                    QStringLiteral("Only these groups, comma-separated: first, forms, pickers, pictures, quotes, orders, deliveries, stock, invoices, registers, purchases, indirect, admin, rosters, writeoffs, documents, layout, billing, maintenance, startup."),
                     QStringLiteral("GROUPS")});
     args.addOption({QStringLiteral("dump"),
                     QStringLiteral("Write every printout's laid-out items and its PDF into this folder, to compare two builds."),
@@ -277,6 +277,7 @@ int main(int argc, char **argv)
         group("first", [&] { bench::benchFirstCall(c, rows); });
         group("forms", [&] { bench::benchRecordForms(c, rows); });
         group("pickers", [&] { bench::benchPickers(c, rows); });
+        group("pictures", [&] { bench::benchPictures(c, rows); });
         group("quotes", [&] { bench::benchQuotations(c, rows); });
         group("orders", [&] {
             bench::benchWorkOrders(c, rows);

@@ -209,6 +209,11 @@ struct RawDb {
             case QMetaType::LongLong:
             case QMetaType::Bool: sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
             case QMetaType::Double: sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
             default: {
                 const QByteArray t = v.toString().toUtf8();
                 sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
@@ -295,15 +300,23 @@ QByteArray numbered(const QString &sql)
     return out.toUtf8();
 }
 
-// The values as text, the server reading each as its column's type.
+// The values as text, the server reading each as its column's type; bytes
+// as they are.
 struct Params {
     std::vector<QByteArray> text;
     std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
     explicit Params(const QVariantList &params)
     {
-        for (const QVariant &v : params)
+        for (const QVariant &v : params) {
+            const bool bytes = v.metaType().id() == QMetaType::QByteArray;
             text.push_back(v.metaType().id() == QMetaType::Bool ? QByteArray(v.toBool() ? "1" : "0")
+                           : bytes                               ? v.toByteArray()
                                                                  : v.toString().toUtf8());
+            lengths.push_back(int(text.back().size()));
+            formats.push_back(bytes ? 1 : 0);
+        }
         for (size_t i = 0; i < text.size(); ++i)
             values.push_back(params.at(qsizetype(i)).isNull() ? nullptr : text[i].constData());
     }
@@ -313,7 +326,7 @@ void serverCommand(PGconn *conn, const QString &sql, const QVariantList &params)
 {
     const Params p(params);
     PGresult *r = PQexecParams(conn, numbered(sql).constData(), int(p.values.size()), nullptr, p.values.data(),
-                               nullptr, nullptr, 0);
+                               p.lengths.data(), p.formats.data(), 0);
     const ExecStatusType status = PQresultStatus(r);
     const std::string why = PQresultErrorMessage(r);
     PQclear(r);
@@ -488,6 +501,37 @@ qint64 rawSelectList(const QString &file, const db::Statement &list)
     if (g_server && list.shortList)
         return serverSelectOnSession(list.sql, list.params);
     return rawSelect(file, list.sql, list.params);
+}
+
+qint64 rawSelectBytes(const QString &file, const QString &sql, const QVariantList &params)
+{
+    qint64 n = 0;
+    if (g_server) {
+        const db::Connection session;
+        PGconn *conn = db::threadSession().link.get();
+        const Params p(params);
+        PGresult *r = PQexecParams(conn, numbered(sql).constData(), int(p.values.size()), nullptr, p.values.data(),
+                                   p.lengths.data(), p.formats.data(), 1);
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        const std::string why = PQresultErrorMessage(r);
+        if (ok)
+            for (int row = 0; row < PQntuples(r); ++row) {
+                const QByteArray bytes(PQgetvalue(r, row, 0), PQgetlength(r, row, 0));
+                n += bytes.size();
+            }
+        PQclear(r);
+        if (!ok)
+            throw std::runtime_error("baseline: " + why + " in " + sql.toStdString());
+        return n;
+    }
+    RawDb db(file);
+    sqlite3_stmt *st = db.prepare(sql, params);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QByteArray bytes(static_cast<const char *>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+        n += bytes.size();
+    }
+    sqlite3_finalize(st);
+    return n;
 }
 
 qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &params, qint64 maxRows)

@@ -85,9 +85,13 @@ bool serverBaseline();
 QString baselineName();
 
 // Opens the file, prepares the statement, binds the values (text, integer,
-// real), steps through at most `maxRows` rows (-1: all) reading every
+// real, bytes), steps through at most `maxRows` rows (-1: all) reading every
 // column, and closes. Returns the rows read.
 qint64 rawSelect(const QString &file, const QString &sql, const QVariantList &params = {}, qint64 maxRows = -1);
+// The first column of every row as bytes, copied as the program keeps
+// them (a picture); on the server in binary, on the program's own
+// connection. The bytes read.
+qint64 rawSelectBytes(const QString &file, const QString &sql, const QVariantList &params);
 // rawSelect of a list's every row, read where the program reads it: on the
 // server a short list on the session's own connection, any other on a
 // reader's.

@@ -243,8 +243,10 @@ int moveCode(const MasterStoreSpec &s, QString &current, const QString &directio
 std::optional<QVariantMap> read(const MasterStoreSpec &s, const QString &code)
 {
     db::Connection c;
-    const QList<QVariantMap> rows = rowMaps(
-        c.select(QStringLiteral("select * from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {code.trimmed()}));
+    // A picture comes as its bytes, not as hex text of twice its size.
+    const db::ValuesAs as = s.pictureColumns.isEmpty() ? db::ValuesAs::Text : db::ValuesAs::Binary;
+    const QList<QVariantMap> rows = rowMaps(c.select(
+        QStringLiteral("select * from %1 where %2 = ?").arg(quoted(s.table), quoted(s.keyColumn)), {code.trimmed()}, as));
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();

@@ -71,8 +71,9 @@ struct MasterStoreSpec {
     // another table): never compared with what the screen read. The key and
     // the editWritesOnlyGiven columns a save is not given are not compared.
     QStringList notCompared;
-    // Pictures: binary columns afterRow writes from the values. A save that
-    // is given one, and every delete, compares it by its bytes.
+    // Pictures: binary columns afterRow writes from the values, which a
+    // read gives as their bytes (a server sends such a row in binary). A
+    // save that is given one, and every delete, compares it by its bytes.
     QStringList pictureColumns;
 
     // A table known only by its key: enough for the moves and the newest code.

@@ -16,7 +16,7 @@ struct StoredStamp {
 StoredStamp LoadStamp();
 
 // Replaces the table's content by one row holding `bytes` (NULL when empty),
-// written in 10,000-byte pieces. The delete and the new row are one
+// written in one statement. The delete and the new row are one
 // transaction, so a failure keeps the previous stamp; so does a stamp
 // another workstation stored since `shown` was read (RecordOvertaken).
 // Throws DbError.

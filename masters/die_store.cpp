@@ -84,7 +84,8 @@ std::optional<QVariantMap> read(const QString &number)
 {
     db::Connection c;
     const QList<QVariantMap> rows =
-        masterstore::rowMaps(c.select(kSelectJoined + QStringLiteral("where 刀模資料.刀模編號 = ?"), {number.trimmed()}));
+        masterstore::rowMaps(c.select(kSelectJoined + QStringLiteral("where 刀模資料.刀模編號 = ?"), {number.trimmed()},
+                                      db::ValuesAs::Binary));
     if (rows.isEmpty())
         return std::nullopt;
     QVariantMap row = rows.first();

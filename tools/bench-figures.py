@@ -112,6 +112,8 @@ def main():
     print("Medians in ms of full-scale runs on each engine (`tools/bench.sh`), made with "
           "`tools/bench-figures.py`; where an engine had several runs, each row is its middle run. "
           "The run's own notes on the rows over budget follow the table.\n")
+    print("The budgets are the README's. A picture saved with its record, or read with it, has one of its "
+          "own, linear in the picture's size: 100 ms a MB, 300 ms for the 3 MB photo of the `pictures` group.\n")
     print(f"- the file: {file_head}  \n  {file_sum}")
     print(f"- the server: {srv_head}  \n  {srv_sum}\n")
     print("| operation | rows | file | raw SQLite | file verdict | server | libpq | trips | server verdict | budget |")

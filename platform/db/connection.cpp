@@ -83,6 +83,13 @@ RowArray Connection::select(const QString &sql, const QVariantList &params)
     return selectRange(sql, params, 0, -1);
 }
 
+RowArray Connection::select(const QString &sql, const QVariantList &params, ValuesAs as)
+{
+    if (m_engine == Engine::Server && as == ValuesAs::Binary)
+        return server::selectBinary(*this, sql, params);
+    return select(sql, params);
+}
+
 RowArray Connection::selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
                                  bool *more)
 {

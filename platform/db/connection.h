@@ -43,6 +43,14 @@ struct FileIdentity {
 // on the file a refused statement always undoes itself alone.
 enum class Refusal { EndsTheSave, Handled };
 
+// How a server sends a read's values: as text, or in its binary form, which
+// carries bytes as they are where text spells each byte as two hex digits
+// (a picture). Binary is read for the schema's types (whole numbers,
+// amounts, truth values, texts, bytes, dates, stamps); a read that gives
+// another type is run once more as text. The file reads values as they are
+// either way.
+enum class ValuesAs { Text, Binary };
+
 // One open connection for as long as it is in scope. One to the data
 // folder's database is then kept for the next action when it is as a new
 // one would be (no statement running, no transaction, nothing attached);
@@ -71,6 +79,9 @@ public:
     int execute(const QString &sql, const QVariantList &params = {}, Refusal refusal = Refusal::EndsTheSave);
     // Every row at once, in the row-array layout.
     RowArray select(const QString &sql, const QVariantList &params = {});
+    // The same, its values sent as `as` says; a statement that reads the
+    // same when run again (not a FETCH).
+    RowArray select(const QString &sql, const QVariantList &params, ValuesAs as);
     // The rows from row `skip` on, at most `count` of them (-1: all), read
     // straight from the engine with the values Qt's driver would give;
     // `more` says whether rows remain after them.

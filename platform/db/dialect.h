@@ -71,10 +71,6 @@ public:
     // The same with their declared types.
     virtual std::vector<ColumnInfo> columnInfo(Connection &c, const QString &table) const = 0;
 
-    // The expression that appends bound bytes ("?") to binary column
-    // `quotedColumn` (NULL counting as no bytes).
-    virtual QString appendBytes(const QString &quotedColumn) const = 0;
-
     // The statements of a script, each whole (a trigger or function body
     // with its own ";" included).
     virtual QStringList statements(const QString &script) const = 0;

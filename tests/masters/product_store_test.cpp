@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 #include "masters/product_store.h"
 #include "platform/db/db.h"
+#include "platform/db/server/round_trips.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -174,23 +177,38 @@ TEST(ProductStore, ACustomerCodeMustNameACustomerWhoseShortNameIsStored)
     EXPECT_EQ(cell(QStringLiteral("select 產品名稱 || 客戶代號 from 產品資料")), QStringLiteral("貼紙K1"));
 }
 
-TEST(ProductStore, PictureRoundTripsByteForByteAndAnEmptyOneStoresNull)
+// A photo of a few MB (incompressible) costs a save no more statements
+// than a picture of a byte, and reads back byte for byte in one statement;
+// no picture stores NULL and reads as none.
+TEST(ProductStore, PictureRoundTripsByteForByteInOneStatementAndAnEmptyOneStoresNull)
 {
     TempDataFolder data;
-    for (const int size : {25000, 15000, 10000, 9999, 1}) {
-        QByteArray bytes(size, Qt::Uninitialized);
-        for (int i = 0; i < size; ++i)
-            bytes[i] = char((i * 7 + size) & 0xff);
-        QVariantMap v = product(QStringLiteral("P1"));
+    QByteArray photo(3 * 1024 * 1024, '\0');
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32 *>(photo.data()), photo.size() / 4);
+    QByteArray pattern(25000, Qt::Uninitialized);
+    for (int i = 0; i < pattern.size(); ++i)
+        pattern[i] = char((i * 7) & 0xff);
+    QVariantMap v = product(QStringLiteral("P1"));
+    v[products::kPictureKey] = QByteArray("x");
+    products::save(v, SaveRequest::forNew());
+    products::save(v, SaveRequest::forEdit(QStringLiteral("P1")));
+    products::read(QStringLiteral("P1"));
+    qint64 before = db::statementsSent();
+    products::save(v, SaveRequest::forEdit(QStringLiteral("P1")));
+    const qint64 smallSave = db::statementsSent() - before;
+    for (const QByteArray &bytes : {photo, pattern, QByteArray("y")}) {
         v[products::kPictureKey] = bytes;
-        if (countRows(QStringLiteral("產品資料")) == 0)
-            products::save(v, SaveRequest::forNew());
-        else
-            products::save(v, SaveRequest::forEdit(QStringLiteral("P1")));
-        EXPECT_EQ(products::read(QStringLiteral("P1"))->value(products::kPictureKey).toByteArray(), bytes) << size;
+        before = db::statementsSent();
+        products::save(v, SaveRequest::forEdit(QStringLiteral("P1")));
+        EXPECT_EQ(db::statementsSent() - before, smallSave) << bytes.size();
+        before = db::statementsSent();
+        EXPECT_EQ(products::read(QStringLiteral("P1"))->value(products::kPictureKey).toByteArray(), bytes)
+            << bytes.size();
+        EXPECT_EQ(db::statementsSent() - before, onServer() ? 1 : 0) << bytes.size();
     }
     products::save(product(QStringLiteral("P1")), SaveRequest::forEdit(QStringLiteral("P1")));
     EXPECT_EQ(countRows(QStringLiteral("產品資料"), QStringLiteral("\"IMAGE\" is null")), 1);
+    EXPECT_TRUE(products::read(QStringLiteral("P1"))->value(products::kPictureKey).isNull());
 }
 
 TEST(ProductStore, QueryAndPrintSelections)

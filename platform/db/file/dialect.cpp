@@ -86,11 +86,6 @@ public:
         return out;
     }
 
-    QString appendBytes(const QString &quotedColumn) const override
-    {
-        return QStringLiteral("cast(coalesce(%1, x'') || ? as blob)").arg(quotedColumn);
-    }
-
     QStringList statements(const QString &script) const override
     {
         QStringList out;

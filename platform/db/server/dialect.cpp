@@ -178,11 +178,6 @@ public:
         return out;
     }
 
-    QString appendBytes(const QString &quotedColumn) const override
-    {
-        return QStringLiteral("coalesce(%1, ''::bytea) || ?").arg(quotedColumn);
-    }
-
     QStringList statements(const QString &script) const override
     {
         // Split at each ";" outside literals, comments and $$ bodies.

@@ -11,14 +11,18 @@
 #include <QLocale>
 #include <QSet>
 #include <QTime>
+#include <QtEndian>
 
 #include <poll.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace db::server::pq {
 
@@ -111,6 +115,125 @@ QString timeText(Cell kind, const char *v)
     return QVariant(stamp.isEmpty() ? QDateTime() : QDateTime::fromString(stamp, Qt::ISODate)).toString();
 }
 
+BinaryCell binaryCellOf(Oid type, const std::function<bool(Oid)> &madeText)
+{
+    switch (type) {
+    case kInt2: return BinaryCell::Int2;
+    case kInt4: return BinaryCell::Int4;
+    case kInt8: return BinaryCell::Int8;
+    case kBool: return BinaryCell::Boolean;
+    case kFloat4: return BinaryCell::Float4;
+    case kFloat8: return BinaryCell::Float8;
+    case kNumeric: return BinaryCell::Numeric;
+    case kText:
+    case kVarchar:
+    case kBpchar: return BinaryCell::Text;
+    case kBytea: return BinaryCell::Bytes;
+    case kDate: return BinaryCell::Date;
+    case kTimestamp: return BinaryCell::Stamp;
+    default: break;
+    }
+    // citext is sent as text is.
+    if (type >= kFirstMadeType && madeText && madeText(type))
+        return BinaryCell::Text;
+    return BinaryCell::Unread;
+}
+
+template <class T>
+T bigEndian(const char *v)
+{
+    return qFromBigEndian<T>(v);
+}
+
+// A numeric in the server's binary form (base-10000 digits with a weight,
+// a sign and a scale) as the text it writes of it.
+std::string numericText(const char *v, int length)
+{
+    if (length < 8)
+        return {};
+    const int count = bigEndian<qint16>(v);
+    const int weight = bigEndian<qint16>(v + 2);
+    const quint16 sign = bigEndian<quint16>(v + 4);
+    const int scale = bigEndian<qint16>(v + 6);
+    switch (sign) {
+    case 0xC000: return "NaN";
+    case 0xD000: return "Infinity";
+    case 0xF000: return "-Infinity";
+    default: break;
+    }
+    if (count < 0 || length < 8 + 2 * count)
+        return {};
+    auto digit = [&](int i) { return i >= 0 && i < count ? int(bigEndian<qint16>(v + 8 + 2 * i)) : 0; };
+    std::string out = sign == 0x4000 ? "-" : "";
+    char group[8];
+    if (weight < 0)
+        out += '0';
+    for (int i = 0; i <= weight; ++i)
+        out.append(group, size_t(std::snprintf(group, sizeof group, i == 0 ? "%d" : "%04d", digit(i))));
+    if (scale > 0) {
+        std::string fraction;
+        for (int i = weight + 1; int(fraction.size()) < scale; ++i)
+            fraction.append(group, size_t(std::snprintf(group, sizeof group, "%04d", digit(i))));
+        fraction.resize(size_t(scale));
+        out += '.' + fraction;
+    }
+    return out;
+}
+
+// The server's epoch for dates and stamps in binary.
+const QDate kServerEpoch(2000, 1, 1);
+
+// A day in the server's ISO style ("2024-02-29", "0044-03-15 BC").
+QString dayText(qint64 days)
+{
+    if (days == std::numeric_limits<qint32>::max())
+        return QStringLiteral("infinity");
+    if (days == std::numeric_limits<qint32>::min())
+        return QStringLiteral("-infinity");
+    const QDate d = kServerEpoch.addDays(days);
+    if (!d.isValid())
+        return {};
+    QString t = QStringLiteral("%1-%2-%3")
+                    .arg(std::abs(d.year()), 4, 10, QLatin1Char('0'))
+                    .arg(d.month(), 2, 10, QLatin1Char('0'))
+                    .arg(d.day(), 2, 10, QLatin1Char('0'));
+    return d.year() < 0 ? t + QStringLiteral(" BC") : t;
+}
+
+// A stamp in binary (microseconds since the epoch) as the server writes it.
+QString stampText(qint64 micros)
+{
+    if (micros == std::numeric_limits<qint64>::max())
+        return QStringLiteral("infinity");
+    if (micros == std::numeric_limits<qint64>::min())
+        return QStringLiteral("-infinity");
+    constexpr qint64 kDay = 86400LL * 1000000;
+    qint64 days = micros / kDay;
+    qint64 rest = micros % kDay;
+    if (rest < 0) {
+        rest += kDay;
+        --days;
+    }
+    const qint64 seconds = rest / 1000000;
+    const qint64 fraction = rest % 1000000;
+    QString day = dayText(days);
+    const bool bc = day.endsWith(QLatin1String(" BC"));
+    if (bc)
+        day.chop(3);
+    QString t = day
+                + QStringLiteral(" %1:%2:%3")
+                      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (fraction > 0) {
+        QString f = QStringLiteral("%1").arg(fraction, 6, 10, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        t += QLatin1Char('.') + f;
+    }
+    return bc ? t + QStringLiteral(" BC") : t;
+}
+
 } // namespace
 
 
@@ -146,6 +269,18 @@ Result execParams(PGconn *c, const char *sql, int count, const char *const *valu
                   const int *formats)
 {
     return PQsendQueryParams(c, sql, count, nullptr, values, lengths, formats, 0) ? lastResult(c) : nullptr;
+}
+
+Result execParams(PGconn *c, const char *sql, int count, const char *const *values, const int *lengths,
+                  const int *formats, Format results)
+{
+    return PQsendQueryParams(c, sql, count, nullptr, values, lengths, formats, int(results)) ? lastResult(c) : nullptr;
+}
+
+Result execPrepared(PGconn *c, const char *name, int count, const char *const *values, const int *lengths,
+                    const int *formats, Format results)
+{
+    return PQsendQueryPrepared(c, name, count, values, lengths, formats, int(results)) ? lastResult(c) : nullptr;
 }
 
 Result prepare(PGconn *c, const char *name, const char *sql)
@@ -380,15 +515,61 @@ bool takesText(const QString &name)
     return texts.contains(name) || name.endsWith(QLatin1String(".citext"));
 }
 
-Rows::Rows(Result r)
+Rows::Rows(Result r, const std::function<bool(Oid)> &madeText)
 {
     m_rows = r ? PQntuples(r.get()) : 0;
     const int columns = r ? PQnfields(r.get()) : 0;
     for (int c = 0; c < columns; ++c) {
         m_names << QString::fromUtf8(PQfname(r.get(), c));
-        m_cells.push_back(cellOf(PQftype(r.get(), c)));
+        const Oid type = PQftype(r.get(), c);
+        m_cells.push_back(cellOf(type));
+        if (PQfformat(r.get(), c) == int(Format::Binary)) {
+            m_binary.resize(size_t(columns), BinaryCell::None);
+            m_binary[size_t(c)] = binaryCellOf(type, madeText);
+        }
     }
     m_result = std::shared_ptr<PGresult>(r.release(), ClearResult());
+}
+
+bool Rows::readable() const
+{
+    return std::find(m_binary.begin(), m_binary.end(), BinaryCell::Unread) == m_binary.end();
+}
+
+QVariant Rows::binaryValue(int column, const char *v, int length) const
+{
+    switch (m_binary[size_t(column)]) {
+    case BinaryCell::Text: return QVariant(QString::fromUtf8(v, length));
+    case BinaryCell::Int2: return QVariant(qlonglong(bigEndian<qint16>(v)));
+    case BinaryCell::Int4: return QVariant(qlonglong(bigEndian<qint32>(v)));
+    case BinaryCell::Int8: return QVariant(qlonglong(bigEndian<qint64>(v)));
+    case BinaryCell::Boolean: return QVariant(qlonglong(v[0] != 0 ? 1 : 0));
+    case BinaryCell::Float4: {
+        // As the server writes it (its shortest exact text), then read as a double.
+        const float f = std::bit_cast<float>(bigEndian<quint32>(v));
+        if (!std::isfinite(f))
+            return QVariant(double(f));
+        char text[32];
+        const auto written = std::to_chars(text, text + sizeof text, f);
+        double d = 0;
+        std::from_chars(text, written.ptr, d);
+        return QVariant(d);
+    }
+    case BinaryCell::Float8: return QVariant(std::bit_cast<double>(bigEndian<quint64>(v)));
+    case BinaryCell::Numeric: {
+        const std::string text = numericText(v, length);
+        double d = 0;
+        return realOf(text.data(), int(text.size()), &d) ? QVariant(d) : QVariant(QMetaType::fromType<QString>());
+    }
+    case BinaryCell::Bytes: return QVariant(QByteArray(v, length));
+    case BinaryCell::Date:
+        return QVariant(timeText(Cell::Date, dayText(bigEndian<qint32>(v)).toLatin1().constData()));
+    case BinaryCell::Stamp:
+        return QVariant(timeText(Cell::Stamp, stampText(bigEndian<qint64>(v)).toLatin1().constData()));
+    case BinaryCell::None:
+    case BinaryCell::Unread: break;
+    }
+    return {};
 }
 
 QVariant Rows::value(int row, int column) const
@@ -398,6 +579,8 @@ QVariant Rows::value(int row, int column) const
         return QVariant(QMetaType::fromType<QString>());
     const char *v = PQgetvalue(r, row, column);
     const int length = PQgetlength(r, row, column);
+    if (!m_binary.empty() && m_binary[size_t(column)] != BinaryCell::None)
+        return binaryValue(column, v, length);
     switch (m_cells[size_t(column)]) {
     case Cell::Text: return QVariant(QString::fromUtf8(v, length));
     case Cell::Integer: return QVariant(qlonglong(integerOf(v, length)));
@@ -433,6 +616,16 @@ void Rows::addTo(CellRows &rows, int row, int column) const
     if (length == 0 && PQgetisnull(r, row, column))
         return rows.addNull();
     const char *v = PQgetvalue(r, row, column);
+    if (!m_binary.empty() && m_binary[size_t(column)] != BinaryCell::None) {
+        switch (m_binary[size_t(column)]) {
+        case BinaryCell::Text: return rows.addText(v, length);
+        case BinaryCell::Int2: return rows.addInteger(bigEndian<qint16>(v));
+        case BinaryCell::Int4: return rows.addInteger(bigEndian<qint32>(v));
+        case BinaryCell::Int8: return rows.addInteger(bigEndian<qint64>(v));
+        case BinaryCell::Boolean: return rows.addInteger(v[0] != 0 ? 1 : 0);
+        default: return rows.add(binaryValue(column, v, length));
+        }
+    }
     switch (m_cells[size_t(column)]) {
     case Cell::Text: return rows.addText(v, length);
     case Cell::Integer: return rows.addInteger(integerOf(v, length));

@@ -4,8 +4,9 @@
 // unnamed statement, its values as text), and its rows are read from the
 // result as they arrive, without a Qt value per cell, into the values the
 // file's reads give (whole numbers as qlonglong, amounts as double, Null as a
-// null text, bytes as bytes). Used by Connection, Cursor and the server's
-// reads only.
+// null text, bytes as bytes), whether the server sent them as text or, where
+// a read asked, in binary. Used by Connection, Cursor and the server's reads
+// only.
 
 #include <QByteArray>
 #include <QList>
@@ -40,6 +41,14 @@ PGresult *nextResult(PGconn *c);
 Result exec(PGconn *c, const char *sql);
 Result execParams(PGconn *c, const char *sql, int count, const char *const *values, const int *lengths,
                   const int *formats);
+// How a result's values come from the server: as text, or in its binary
+// form (bytes as they are, numbers in their own bytes).
+enum class Format : int { Text = 0, Binary = 1 };
+// execParams and execPrepared with the results' format asked for.
+Result execParams(PGconn *c, const char *sql, int count, const char *const *values, const int *lengths,
+                  const int *formats, Format results);
+Result execPrepared(PGconn *c, const char *name, int count, const char *const *values, const int *lengths,
+                    const int *formats, Format results);
 Result prepare(PGconn *c, const char *name, const char *sql);
 Result describePrepared(PGconn *c, const char *name);
 Result execPrepared(PGconn *c, const char *name, int count, const char *const *values, const int *lengths,
@@ -102,12 +111,23 @@ bool takesText(const QString &name);
 
 // How the cells of a column are read, from its type.
 enum class Cell : quint8 { Text, Integer, Boolean, Real, Bytes, Date, Time, Stamp };
+// How the cells of a column sent in binary are read, from its type (None:
+// the column came as text; Unread: a type the binary form is not read for).
+enum class BinaryCell : quint8 { None, Text, Int2, Int4, Int8, Boolean, Float4, Float8, Numeric, Bytes, Date, Stamp, Unread };
 
-// The rows of a result, read as the file's reads give them.
+// The rows of a result, read as the file's reads give them. A column sent
+// in binary (Format::Binary) reads as it would have as text where its type
+// is int2, int4, int8, numeric, float4, float8, bool, text, varchar, bpchar,
+// citext, bytea, date or timestamp; `madeText` says whether a type an
+// extension made is a text (citext), asked only for such a column.
 class Rows {
 public:
     Rows() = default;
-    explicit Rows(Result r);
+    explicit Rows(Result r, const std::function<bool(Oid)> &madeText = {});
+
+    // Whether every column can be read: none came in binary of a type
+    // other than those above.
+    bool readable() const;
 
     const QStringList &names() const { return m_names; }
     int columnCount() const { return int(m_names.size()); }
@@ -136,9 +156,13 @@ public:
     }
 
 private:
+    QVariant binaryValue(int column, const char *v, int length) const;
+
     std::shared_ptr<PGresult> m_result;
     QStringList m_names;
     std::vector<Cell> m_cells;
+    // Empty when every column came as text.
+    std::vector<BinaryCell> m_binary;
     int m_rows = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/db/server/connect.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/server/readers.h"
+#include "platform/db/server/reads.h"
 #include "platform/db/transaction.h"
 
 namespace db::server {
@@ -116,15 +117,19 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
         // and of at most kBackupPageRows rows.
         qint64 pageRows = kBackupFirstPageRows;
         for (;;) {
-            const RowArray page = in.select(QStringLiteral("fetch forward %1 from marovel_backup").arg(pageRows));
-            if (page.rowCount() == 0)
+            // Bytes as bytes: a picture is not sent as twice its size in hex.
+            const Rows page = readAll(in, QStringLiteral("fetch forward %1 from marovel_backup").arg(pageRows), {},
+                                      pq::Format::Binary);
+            if (!page.readable())
+                throw DbError(QStringLiteral("資料表 %1 有無法讀取的欄位型別, 無法備份").arg(table));
+            if (page.count() == 0)
                 break;
             QVariantList row;
             qint64 bytes = 0;
-            for (int r = 0; r < page.rowCount(); ++r) {
+            for (int r = 0; r < page.count(); ++r) {
                 row.clear();
                 for (int col = 0; col < page.columnCount(); ++col) {
-                    const QVariant &v = page(col, r);
+                    const QVariant v = page.value(r, col);
                     bytes += v.metaType().id() == QMetaType::QByteArray ? v.toByteArray().size()
                              : v.metaType().id() == QMetaType::QString  ? v.toString().size() * 3
                                                                          : 8;
@@ -132,9 +137,9 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
                 }
                 rows.add(row);
             }
-            pageRows = std::clamp<qint64>(kBackupPageBytes * page.rowCount() / std::max<qint64>(bytes, 1), 1,
+            pageRows = std::clamp<qint64>(kBackupPageBytes * page.count() / std::max<qint64>(bytes, 1), 1,
                                           kBackupPageRows);
-            p.done += page.rowCount();
+            p.done += page.count();
             if (!report(progress, p))
                 return false;
         }

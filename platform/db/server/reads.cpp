@@ -2,13 +2,44 @@
 
 #include <algorithm>
 
+#include "platform/db/server/session.h"
 #include "platform/db/server/statements.h"
 
 namespace db::server {
 
-Rows readAll(Connection &c, const QString &sql, const QVariantList &params)
+namespace {
+
+// Whether a type an extension made is a text (citext), asked of the server
+// once a session.
+bool madeTypeIsText(Connection &c, Oid type)
 {
-    return Rows(run(c, sql, params, Call::Read));
+    const auto known = threadSession().textTypes.constFind(type);
+    if (known != threadSession().textTypes.cend())
+        return *known;
+    const Rows named(run(c, QStringLiteral("select %1::oid::regtype::text").arg(type), {}, Call::Read));
+    const bool text = named.count() == 1 && pq::takesText(named.value(0, 0).toString());
+    threadSession().textTypes.insert(type, text);
+    return text;
+}
+
+} // namespace
+
+Rows readAll(Connection &c, const QString &sql, const QVariantList &params, pq::Format format)
+{
+    if (format == pq::Format::Text)
+        return Rows(run(c, sql, params, Call::Read));
+    return Rows(run(c, sql, params, Call::Read, Refusal::EndsTheSave, format),
+                [&c](Oid type) { return madeTypeIsText(c, type); });
+}
+
+RowArray selectBinary(Connection &c, const QString &sql, const QVariantList &params)
+{
+    Rows all = readAll(c, sql, params, pq::Format::Binary);
+    if (!all.readable())
+        all = readAll(c, sql, params);
+    RowArray out = noRowsOf(all.names());
+    take(all, 0, -1, &out, nullptr);
+    return out;
 }
 
 QString withoutEnd(const QString &sql)

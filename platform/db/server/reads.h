@@ -19,9 +19,14 @@ class Connection;
 
 namespace server {
 
-// The rows of a statement, read whole.
+// The rows of a statement, read whole. In binary (pq::Format::Binary) the
+// values come as the types' own bytes (a picture as it is, not as hex text
+// of twice its size); a column of a type that form is not read for leaves
+// the rows unreadable (Rows::readable), and only a statement that reads the
+// same when run again may then be run once more as text.
 using Rows = pq::Rows;
-Rows readAll(Connection &c, const QString &sql, const QVariantList &params);
+Rows readAll(Connection &c, const QString &sql, const QVariantList &params,
+             pq::Format format = pq::Format::Text);
 
 // The statement without what may follow its end (";", blanks), so that it
 // can stand inside another.
@@ -39,6 +44,10 @@ RowArray noRowsOf(const QStringList &names);
 // The rows from `from` on: at most `count` (-1: all). Returns the index
 // after the last row taken.
 size_t take(const Rows &rows, size_t from, qint64 count, RowArray *array, CellRows *cells);
+
+// Every row of the statement, its values sent in binary where the read
+// takes every column so, else run once more as text.
+RowArray selectBinary(Connection &c, const QString &sql, const QVariantList &params);
 
 RowArray selectRange(Connection &c, const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
                      bool *more);

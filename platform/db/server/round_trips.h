@@ -15,7 +15,7 @@ namespace db {
 // (Connection::exec). Learning which values of a statement the server
 // takes as no text (an empty value among them) costs two more, once per
 // statement and session (and one for a type an extension made, once a
-// session).
+// session; a read in binary learns the same of its columns' types).
 qint64 statementsSent();
 
 void countSent(int statements = 1);

@@ -135,11 +135,13 @@ std::array<pq::Result, 3> runInSavepoint(PGconn *conn, const QByteArray &sent, c
     return results;
 }
 
-pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal);
+pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal,
+                   pq::Format format);
 
 } // namespace
 
-pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Call call, Refusal refusal)
+pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Call call, Refusal refusal,
+               pq::Format format)
 {
     ServerSession &s = threadSession();
     if (s.transactions == 0 && opensAnewBetweenCalls()) {
@@ -152,7 +154,7 @@ pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Ca
     PGconn *before = s.name == c.name() ? s.link.get() : nullptr;
     const bool inTransaction = before && PQtransactionStatus(before) != PQTRANS_IDLE;
     try {
-        return runOnce(c, sql, params, refusal);
+        return runOnce(c, sql, params, refusal, format);
     } catch (const DbError &e) {
         if (!e.isConnectionLost())
             throw;
@@ -162,7 +164,7 @@ pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Ca
         openSession(s);
         ServerSessionAccess::useSessionConnection(c);
         try {
-            return runOnce(c, sql, params, refusal);
+            return runOnce(c, sql, params, refusal, format);
         } catch (const DbError &again) {
             if (again.isConnectionLost())
                 throw lossError(call, again.serverText(), sql);
@@ -173,7 +175,8 @@ pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Ca
 
 namespace {
 
-pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal)
+pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal,
+                   pq::Format format)
 {
     ServerSession &s = threadSession();
     PGconn *conn = s.name == c.name() && !s.lost ? s.link.get() : nullptr;
@@ -287,12 +290,14 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
         return std::move(results[1]);
     }
     countSent(1);
-    // Without values the statement goes as it stands (it may be several).
-    pq::Result r = prepared ? pq::execPrepared(conn, "", values.count(), values.data(), values.lengths(), values.formats())
-                   : params.isEmpty()
+    // Without values the statement goes as it stands (it may be several),
+    // unless its results are asked for in binary.
+    pq::Result r = prepared ? pq::execPrepared(conn, "", values.count(), values.data(), values.lengths(),
+                                               values.formats(), format)
+                   : params.isEmpty() && format == pq::Format::Text
                        ? pq::exec(conn, sent.constData())
                        : pq::execParams(conn, sent.constData(), values.count(), values.data(), values.lengths(),
-                                        values.formats());
+                                        values.formats(), format);
     if (!pq::succeeded(r.get()))
         throw refused(r.get());
     noteState();

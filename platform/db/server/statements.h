@@ -26,8 +26,9 @@ namespace server {
 // (a read: select, scalar, a range of rows; a write: exec, execute):
 // whether it runs again after a lost connection is lost_connection.h's to
 // say, never how its text looks.
+// A read may ask for its results in binary (`format`).
 pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Call call,
-               Refusal refusal = Refusal::EndsTheSave);
+               Refusal refusal = Refusal::EndsTheSave, pq::Format format = pq::Format::Text);
 
 // Which of a statement's values go as Null when empty, asked of the server
 // on a cursor's reader connection once per statement.

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
@@ -9,6 +10,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/rowarray.h"
+#include "platform/db/server/round_trips.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -205,17 +207,30 @@ TEST_F(DbTest, RowArrayIsColumnMajorAndEmptyResultIsOneByOne)
     EXPECT_EQ(none.lastColumn(), 0);
 }
 
-TEST_F(DbTest, BlobIsWrittenInPiecesAndReadBackWhole)
+// A photo's bytes (incompressible) go in one statement whatever their size
+// and come back byte for byte, on a server as bytes, not hex text; no bytes
+// store NULL, and NULL or an empty value reads as no bytes.
+TEST_F(DbTest, ABlobIsWrittenInOneStatementAndReadBackWhole)
 {
     db::execute("insert into t (k) values ('p')");
-    QByteArray bytes;
-    for (int i = 0; i < 25037; ++i)
-        bytes.append(char(i * 7));
+    QByteArray photo(4 * 1024 * 1024 + 6, '\0');
+    QRandomGenerator(20240229).fillRange(reinterpret_cast<quint32 *>(photo.data()), photo.size() / 4);
     db::Connection c;
-    db::writeBlob(c, "t", "pic", "k = ?", {"p"}, bytes);
-    EXPECT_EQ(db::readBlob(c, "t", "pic", "k = ?", {"p"}), bytes);
-    db::writeBlob(c, "t", "pic", "k = ?", {"p"}, QByteArray("xy"));
-    EXPECT_EQ(db::readBlob(c, "t", "pic", "k = ?", {"p"}), QByteArray("xy"));
+    const int oneOnServer = onServer() ? 1 : 0;
+    for (const QByteArray &bytes : {photo, QByteArray("xy")}) {
+        qint64 before = db::statementsSent();
+        db::writeBlob(c, "t", "pic", "k = ?", {"p"}, bytes);
+        EXPECT_EQ(db::statementsSent() - before, oneOnServer) << bytes.size();
+        before = db::statementsSent();
+        EXPECT_EQ(db::readBlob(c, "t", "pic", "k = ?", {"P"}), bytes);
+        EXPECT_EQ(db::statementsSent() - before, oneOnServer) << bytes.size();
+    }
+    db::writeBlob(c, "t", "pic", "k = ?", {"p"}, QByteArray());
+    EXPECT_EQ(db::scalar("select count(*) from t where pic is null").toInt(), 1);
+    EXPECT_TRUE(db::readBlob(c, "t", "pic", "k = ?", {"p"}).isEmpty());
+    db::execute("update t set pic = ? where k = 'p'", {QByteArray("")});
+    EXPECT_EQ(db::scalar("select length(pic) from t").toInt(), 0);
+    EXPECT_TRUE(db::readBlob(c, "t", "pic", "k = ?", {"p"}).isEmpty());
     EXPECT_TRUE(db::readBlob(c, "t", "pic", "k = ?", {"none"}).isEmpty());
 }
 

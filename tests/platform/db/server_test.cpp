@@ -29,6 +29,7 @@
 #include "platform/db/server/round_trips.h"
 #include "platform/db/dialect.h"
 #include "platform/db/server/libpq.h"
+#include "platform/db/server/reads.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/server/statement_as_sent.h"
 #include "tests/support/support.h"
@@ -881,6 +882,9 @@ TEST_F(ServerTest, EveryKindOfValueReadsAsQtsDriverReadsIt)
 
     const RowArray whole = c.select(sql, values);
     EXPECT_EQ(whole.columns, names);
+    // Asked for in binary, the types it is not read for (times, arrays) send
+    // it once more as text.
+    const RowArray binary = c.select(sql, values, db::ValuesAs::Binary);
     bool more = false;
     const RowArray range = c.selectRange(sql, values, 1, 1, &more);
     db::Cursor cursor(sql, values);
@@ -896,6 +900,7 @@ TEST_F(ServerTest, EveryKindOfValueReadsAsQtsDriverReadsIt)
             EXPECT_TRUE(sameRead(whole(col, row), want)) << row << ": " << whole(col, row).toString().toStdString()
                                                          << " / " << want.toString().toStdString();
             EXPECT_TRUE(sameRead(cells.value(row, col), want)) << row;
+            EXPECT_TRUE(sameRead(binary(col, row), want)) << row;
         }
         EXPECT_TRUE(sameRead(range(col, 0), expected[1][size_t(col)]));
         EXPECT_TRUE(sameRead(c.scalar("select \"" + names[col] + "\" from (" + sql + ") t", values), expected[0][size_t(col)]));
@@ -906,6 +911,62 @@ TEST_F(ServerTest, EveryKindOfValueReadsAsQtsDriverReadsIt)
         for (int row = 0; row < 3; ++row)
             EXPECT_EQ(texts[row], expected[size_t(row)][size_t(col)].toString().toUtf8()) << row;
     }
+}
+
+// A read in binary (a row with a picture) gives every value of the
+// schema's types as the read in text gives it, in one statement, its bytes
+// sent as they are; a type it is not read for sends the statement once
+// more as text.
+TEST_F(ServerTest, ABinaryReadGivesWhatATextReadGives)
+{
+    const QByteArray picture("\0\x01\xff'\\x", 6);
+    db::execute("insert into 客戶 (代號, 名稱, 金額, 次數, 圖, 統編) values (?, ?, ?, ?, ?, ?)",
+                {"A", "名稱 ü", 12.3456, 7, picture, "Ab"});
+    db::execute("insert into 客戶 (代號, 名稱, 金額, 次數, 圖) values (?, ?, ?, ?, ?)",
+                {"B", QString(), "", "", QByteArray("")});
+    db::execute("insert into 客戶 (代號, 金額, 次數) values (?, ?, ?)", {"C", -0.5, -9000});
+    const QString sql =
+        "select *, 次數::bigint * 1000000 as 大數, 次數::smallint as 小數, 金額::double precision as 倍, "
+        "金額::real / 3 as 單, 金額 * 1000000000000 as 大額, 金額 / 10000000 as 小額, 次數 > 5 as 真, "
+        "'ab'::char(4) as 定長, 'ü'::varchar(3) as 變長, ''::text as 空白, null::integer as 空數, "
+        "'NaN'::numeric as 非數, 'Infinity'::numeric as 無窮, '-Infinity'::float8 as 負無窮, 'NaN'::real as 單非數, "
+        "date '2024-02-29' as 日, date '0044-03-15 BC' as 紀元前, 'infinity'::date as 無盡日, "
+        "timestamp '2024-02-29 12:34:56.5' as 時刻, timestamp '1999-12-31 23:59:59.000001' as 前一刻, "
+        "'-infinity'::timestamp as 無始 "
+        "from 客戶 where 代號 >= ? order by 代號";
+    db::Connection c;
+    const RowArray text = c.select(sql, {"A"});
+    // The session learns once that citext is a text.
+    c.select(sql, {"A"}, db::ValuesAs::Binary);
+    qint64 before = db::statementsSent();
+    const RowArray binary = c.select(sql, {"A"}, db::ValuesAs::Binary);
+    EXPECT_EQ(db::statementsSent() - before, 1);
+    const db::server::Rows rows = db::server::readAll(c, sql, {"A"}, db::server::pq::Format::Binary);
+    EXPECT_TRUE(rows.readable());
+    CellRows cells(rows.names());
+    db::server::take(rows, 0, -1, nullptr, &cells);
+    ASSERT_EQ(binary.columns, text.columns);
+    ASSERT_EQ(text.rowCount(), 3);
+    ASSERT_EQ(binary.rowCount(), 3);
+    ASSERT_EQ(cells.rowCount(), 3);
+    EXPECT_EQ(binary(binary.columnIndex("圖"), 0).toByteArray(), picture);
+    for (int col = 0; col < text.columnCount(); ++col) {
+        SCOPED_TRACE(text.columns.at(col).toStdString());
+        for (int row = 0; row < 3; ++row) {
+            const QVariant &want = text(col, row);
+            EXPECT_TRUE(sameRead(binary(col, row), want))
+                << row << ": " << binary(col, row).toString().toStdString() << " / " << want.toString().toStdString();
+            EXPECT_TRUE(sameRead(cells.value(row, col), want)) << row;
+        }
+    }
+
+    const QString other = "select 代號, interval '1 day' as 間隔 from 客戶 order by 代號";
+    const RowArray otherText = c.select(other);
+    before = db::statementsSent();
+    const RowArray otherBinary = c.select(other, {}, db::ValuesAs::Binary);
+    EXPECT_EQ(db::statementsSent() - before, 2);
+    ASSERT_EQ(otherBinary.rowCount(), 3);
+    EXPECT_EQ(otherBinary(1, 0).toString(), otherText(1, 0).toString());
 }
 
 // A statement with values is one round trip, inside a save too; a write
