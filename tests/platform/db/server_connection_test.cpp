@@ -33,6 +33,7 @@
 #include "platform/db/server/connect.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/db_error.h"
+#include "tests/support/pulled_cable.h"
 #include "tests/support/support.h"
 #include "tests/support/tcp_proxy.h"
 #include "tests/support/test_child.h"
@@ -392,57 +393,6 @@ TEST_F(ServerConnection, AWaitingWriterReadsWhatTheWriterBeforeItCommittedWhatev
         std::rethrow_exception(failure);
     EXPECT_EQ(next, 2) << "the second writer numbered from before the first one's commit";
 }
-
-// A workstation on a network of its own (a namespace joined to this host
-// by a cable, veth), whose cable can be pulled: the host's end goes down, and
-// whatever the workstation sends is lost without a word back.
-class PulledCable {
-public:
-    PulledCable()
-    {
-        const QString id = QString::number(::getpid() % 100000);
-        m_ns = QStringLiteral("marovel-cut-") + id;
-        m_host = QStringLiteral("mvh") + id;
-        const QString station = QStringLiteral("mvw") + id;
-        const int subnet = 16 + ::getpid() % 200;
-        m_hostAddress = QStringLiteral("10.203.%1.1").arg(subnet);
-        const QString stationAddress = QStringLiteral("10.203.%1.2").arg(subnet);
-        m_ready = ip({"netns", "add", m_ns}) && ip({"link", "add", m_host, "type", "veth", "peer", "name", station})
-                  && ip({"link", "set", station, "netns", m_ns})
-                  && ip({"addr", "add", m_hostAddress + "/30", "dev", m_host}) && ip({"link", "set", m_host, "up"})
-                  && ip({"-n", m_ns, "addr", "add", stationAddress + "/30", "dev", station})
-                  && ip({"-n", m_ns, "link", "set", station, "up"}) && ip({"-n", m_ns, "link", "set", "lo", "up"});
-    }
-    ~PulledCable()
-    {
-        ip({"link", "del", m_host});
-        ip({"netns", "del", m_ns});
-    }
-    // Whether the network could be made (it takes root and iproute2).
-    bool ready() const { return m_ready; }
-    QString hostAddress() const { return m_hostAddress; }
-    // The calling thread joins the workstation's network: its connections go
-    // over the cable.
-    bool join() const
-    {
-        const int fd = ::open(("/var/run/netns/" + m_ns).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-        const bool joined = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return joined;
-    }
-    void pull() { ip({"link", "set", m_host, "down"}); }
-
-private:
-    static bool ip(const QStringList &args)
-    {
-        QProcess p;
-        p.start(QStringLiteral("ip"), args);
-        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    QString m_ns, m_host, m_hostAddress;
-    bool m_ready = false;
-};
 
 TEST_F(ServerConnection, AServerThatStopsAnsweringIsNoticedWithinHalfAMinuteAndNothingIsHalfSaved)
 {

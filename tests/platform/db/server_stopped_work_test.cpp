@@ -16,11 +16,14 @@
 #include <QThread>
 
 #include <csignal>
+#include <future>
+#include <thread>
 #include <iostream>
 
 #include "platform/db/db.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/server/connect.h"
+#include "tests/support/pulled_cable.h"
 #include "tests/support/support.h"
 #include "tests/support/tcp_proxy.h"
 #include "tests/support/test_child.h"
@@ -277,6 +280,61 @@ TEST_F(StoppedWork, AMaintenanceCutFromTheServerSaysWhatBecameOfIt)
 
     // The next action goes on a new connection as any other.
     EXPECT_EQ(db::scalar("select count(*) from 訂單資料").toInt(), kOrders);
+}
+
+} // namespace
+
+namespace {
+
+// A workstation whose cable is pulled while its conversion writes (its
+// program goes on, sending into the void): the server lets the session's
+// turn go within the idle bound, and the conversion, once its own
+// connection gives up, says it did not finish; the content stays.
+TEST_F(StoppedWork, AConversionCutSilentlyWhileWritingCostsTheOthersTheIdleBound)
+{
+    PulledCable cable;
+    if (!cable.ready())
+        GTEST_SKIP() << "a network namespace of its own takes root and iproute2";
+    const db::DatabaseChoice direct = db::currentDatabase();
+    TcpProxy proxy(direct.conninfo, cable.hostAddress());
+    db::useDatabase({db::Engine::Server, direct.file, proxy.conninfo()});
+    std::promise<void> writing;
+    std::promise<void> pulled;
+    std::shared_future<void> cut = pulled.get_future().share();
+    db::MaintenanceResult result;
+    std::thread station([&] {
+        if (!cable.join()) {
+            writing.set_value();
+            return;
+        }
+        bool told = false;
+        result = db::replaceContent([](db::Connection &c) {
+            c.execute("insert into 客戶資料 (客戶代號) values ('N1')");
+            return true;
+        },
+                                    [&](const db::Progress &p) {
+                                        if (!told && p.step == QStringLiteral("寫入資料庫")) {
+                                            told = true;
+                                            writing.set_value();
+                                            cut.wait();
+                                        }
+                                        return true;
+                                    });
+        db::closeIdleConnections();
+    });
+    writing.get_future().wait();
+    // The other workstation is on this host's own network.
+    db::useDatabase(direct);
+    cable.pull();
+    const qint64 ms = anotherWorkstationSaves("B1");
+    pulled.set_value();
+    station.join();
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, kStoppedBoundMs);
+    EXPECT_FALSE(result.done());
+    EXPECT_TRUE(result.error.contains("「資料轉檔」未完成")) << result.error.toStdString();
+    EXPECT_EQ(count("訂單資料"), kOrders);
+    EXPECT_EQ(count("客戶資料"), 2);
 }
 
 } // namespace
