@@ -18,6 +18,8 @@ struct Held {
     std::function<void()> call;
 };
 std::vector<Held> g_held;
+// Wait windows showing now.
+int g_showing = 0;
 
 void releaseHeld()
 {
@@ -31,7 +33,7 @@ void releaseHeld()
 void runWhenIdle(QObject *context, std::function<void()> call)
 {
     QTimer::singleShot(0, context, [context = QPointer<QObject>(context), call = std::move(call)]() mutable {
-        if (db::waitShown()) {
+        if (g_showing > 0) {
             g_held.push_back({context, std::move(call)});
             return;
         }
@@ -69,6 +71,9 @@ QString DatabaseWaitWindow::textOf(const db::WaitState &wait)
 bool DatabaseWaitWindow::show(const db::WaitState &wait)
 {
     if (!m_window) {
+        if (!m_counted)
+            ++g_showing;
+        m_counted = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_gaveUp = false;
         m_window = new QDialog(QApplication::activeWindow(),
@@ -110,7 +115,11 @@ bool DatabaseWaitWindow::show(const db::WaitState &wait)
 void DatabaseWaitWindow::hide()
 {
     m_idle.stop();
-    releaseHeld();
+    if (m_counted) {
+        m_counted = false;
+        --g_showing;
+        releaseHeld();
+    }
     if (!m_window)
         return;
     delete m_window;

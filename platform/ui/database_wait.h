@@ -35,6 +35,7 @@ private:
     QLabel *m_text = nullptr;
     QPushButton *m_giveUp = nullptr;
     bool m_gaveUp = false;
+    bool m_counted = false;  // among the windows showing
     // Where the data layer cannot tell when a wait ended (the file's), the
     // window goes once the program runs on without asking.
     QTimer m_idle;

@@ -94,6 +94,18 @@ struct StoppedWork : ::testing::Test {
         ASSERT_TRUE(m_said.contains("stopped here")) << m_said.toStdString();
     }
 
+    // How long another workstation's save took while the child `name` stood
+    // stopped in its work (-1: refused).
+    qint64 saveWhileStopped(QProcess &child, const char *name, const QStringList &extra = {})
+    {
+        startStopped(child, name, extra);
+        if (::testing::Test::HasFatalFailure())
+            return -1;
+        const qint64 ms = anotherWorkstationSaves("B1");
+        EXPECT_GE(ms, 0) << "another workstation's save was refused";
+        return ms;
+    }
+
     // Lets the stopped child go on after `pauseMs` and returns what it said
     // of its work ("result: …").
     QString resumeAfter(QProcess &child, int pauseMs)
@@ -190,10 +202,7 @@ constexpr qint64 kStoppedBoundMs = db::server::kIdleInTransactionMs + 3000;
 TEST_F(StoppedWork, AReorganiseStoppedHoldsNoSaveAndFinishesWhenItGoesOn)
 {
     QProcess child;
-    startStopped(child, "ReorganiseStopped");
-    const qint64 ms = anotherWorkstationSaves("B1");
-    EXPECT_GE(ms, 0);
-    EXPECT_LT(ms, 3000) << "a stopped reorganise held another workstation's save";
+    EXPECT_LT(saveWhileStopped(child, "ReorganiseStopped"), 3000) << "a stopped reorganise held the save";
     EXPECT_EQ(resumeAfter(child, 200), "done");
 }
 
@@ -202,10 +211,7 @@ TEST_F(StoppedWork, AReorganiseStoppedHoldsNoSaveAndFinishesWhenItGoesOn)
 TEST_F(StoppedWork, ABackupPausedPastTheIdleBoundHoldsNoSaveAndCompletesWhole)
 {
     QProcess child;
-    startStopped(child, "BackupStopped");
-    const qint64 ms = anotherWorkstationSaves("B1");
-    EXPECT_GE(ms, 0);
-    EXPECT_LT(ms, 3000) << "a stopped backup held another workstation's save";
+    EXPECT_LT(saveWhileStopped(child, "BackupStopped"), 3000) << "a stopped backup held the save";
     EXPECT_EQ(resumeAfter(child, db::server::kIdleInTransactionMs + 2000), "done");
     // As it stood when it began: without the save made while it was stopped.
     const db::DatabaseChoice here = db::currentDatabase();
@@ -218,10 +224,7 @@ TEST_F(StoppedWork, ABackupPausedPastTheIdleBoundHoldsNoSaveAndCompletesWhole)
 TEST_F(StoppedWork, AConversionStoppedInItsFillHoldsNoSave)
 {
     QProcess child;
-    startStopped(child, "ConversionStopped");
-    const qint64 ms = anotherWorkstationSaves("B1");
-    EXPECT_GE(ms, 0);
-    EXPECT_LT(ms, 3000) << "a conversion stopped in its fill held another workstation's save";
+    EXPECT_LT(saveWhileStopped(child, "ConversionStopped"), 3000) << "a conversion stopped in its fill held the save";
     EXPECT_EQ(resumeAfter(child, 200), "done");
     EXPECT_EQ(count("訂單資料"), 1);
 }
@@ -232,10 +235,7 @@ TEST_F(StoppedWork, AConversionStoppedInItsFillHoldsNoSave)
 TEST_F(StoppedWork, AConversionStoppedWhileWritingCostsTheOthersTheIdleBoundAndSaysSo)
 {
     QProcess child;
-    startStopped(child, "ConversionStopped", {QStringLiteral("writing")});
-    const qint64 ms = anotherWorkstationSaves("B1");
-    EXPECT_GE(ms, 0);
-    EXPECT_LT(ms, kStoppedBoundMs);
+    EXPECT_LT(saveWhileStopped(child, "ConversionStopped", {QStringLiteral("writing")}), kStoppedBoundMs);
     const QString result = resumeAfter(child, 500);
     EXPECT_TRUE(result.contains("「資料轉檔」未完成")) << result.toStdString();
     EXPECT_TRUE(result.contains("停頓")) << result.toStdString();
