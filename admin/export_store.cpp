@@ -43,7 +43,7 @@ bool ExportMaster(ExportMasterKind kind, const QString &path, const db::Progress
     const ExportMasterInfo what = ExportMasterInfoOf(kind);
     db::Connection c;
     // The count and the rows of one moment.
-    db::ReadSnapshot snapshot(c);
+    db::ReadSnapshot snapshot(c, QStringLiteral("資料匯出"));
     db::Progress p{what.table, 0, 0, 0, 0};
     p.total = c.scalar(QStringLiteral("select count(*) from \"%1\"").arg(what.table)).toLongLong();
     if (!db::report(progress, p))
