@@ -67,8 +67,6 @@ void start(CallWait &w, WaitScope::Kind kind)
 
 void setWaitDisplay(WaitDisplay *display) { g_display = display; }
 
-bool waitShown() { return t_wait.shown; }
-
 WaitScope::WaitScope(Kind kind) : m_outer(t_scopes == 0)
 {
     if (m_outer) {

@@ -52,9 +52,6 @@ public:
 
 // The display the program's windows give; none (the default) shows nothing.
 void setWaitDisplay(WaitDisplay *display);
-// Whether a wait of this thread is shown now (its display asked to show it
-// and not yet to hide it).
-bool waitShown();
 
 // How a call was made: a read changes nothing and may run again; anything
 // else may have changed what is stored.

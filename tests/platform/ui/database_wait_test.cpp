@@ -80,7 +80,7 @@ TEST(DatabaseWait, ACallQueuedForLaterRunsOnlyOnceTheWaitIsOver)
     bool insideWait = false;
     auto call = [&] {
         ++ran;
-        insideWait = insideWait || db::waitShown();
+        insideWait = insideWait || display.window();
     };
     runWhenIdle(&context, call);
     {
@@ -90,7 +90,7 @@ TEST(DatabaseWait, ACallQueuedForLaterRunsOnlyOnceTheWaitIsOver)
         bool queuedDuring = false;
         while (clock.elapsed() < 1600) {
             db::waiting::goesOn(db::WaitFor::Server);
-            if (!queuedDuring && db::waitShown()) {
+            if (!queuedDuring && display.window()) {
                 // From another thread as well as this one.
                 std::thread([&] { runWhenIdle(&context, call); }).join();
                 runWhenIdle(&context, call);
