@@ -1,7 +1,5 @@
 #include "platform/db/transaction.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"

@@ -105,8 +105,10 @@ int waitForLock(void *handle, int count)
         waiting::reset();
         w = LockWait{handle, QString(), -1};
     }
+    // Looked at once the wait has lasted, before it is shown: most waits
+    // end sooner, and the look opens a file.
     const qint64 waited = waiting::waited();
-    if (w.lookedAt < 0 || waited - w.lookedAt >= 500) {
+    if (waited >= kWaitShownAfterMs / 2 && (w.lookedAt < 0 || waited - w.lookedAt >= 500)) {
         w.lookedAt = waited;
         w.tool = maintenanceRunning();
     }

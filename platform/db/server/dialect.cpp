@@ -11,7 +11,6 @@
 #include "platform/db/sql_text.h"
 #include "platform/db/waits.h"
 
-#include <sqlite3.h>
 
 namespace db {
 

@@ -6,7 +6,6 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/lost_connection.h"
-#include "platform/db/server/connect.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/readers.h"
 #include "platform/db/server/session.h"

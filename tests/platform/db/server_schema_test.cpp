@@ -87,6 +87,16 @@ struct ServerUpgrade : ::testing::Test {
     }
     void TearDown() override { server.reset(); }
 
+    // A second role of the shop's, on the server beside the test's own.
+    static QString clerkRole()
+    {
+        const QString role = QStringLiteral("marovel_clerk_%1").arg(::getpid());
+        serverAdminExecute(QStringLiteral("do $$ begin if not exists (select from pg_roles where rolname = '%1') "
+                                          "then create role %1; end if; end $$")
+                               .arg(role));
+        return role;
+    }
+
     // The record a database of the first builds holds: its mark alone.
     static void asTheFirstBuildsLeftIt(db::Connection &c, int mark)
     {
@@ -174,9 +184,7 @@ TEST_F(ServerUpgrade, AnUpgradeKeepsTheShopsOwnViewsOwnersAndRights)
 {
     ASSERT_TRUE(db::ensureServerDatabase());
     db::Connection c;
-    const QString role = QStringLiteral("marovel_clerk_%1").arg(::getpid());
-    serverAdminExecute(QStringLiteral("do $$ begin if not exists (select from pg_roles where rolname = '%1') "
-                                      "then create role %1; end if; end $$").arg(role));
+    const QString role = clerkRole();
     c.execute("insert into 廠商資料 (廠商代號, 發票稅率) values ('V1', 5)");
     c.execute("insert into 採購資料 (採購單號, 廠商代號) values ('P1', 'V1')");
     c.execute("insert into 物料入庫資料 (入庫單號, 採購單號) values ('M1', 'P1'), ('M3', 'P1')");
@@ -278,9 +286,7 @@ TEST_F(ServerUpgrade, AnUpgradeKeepsEveryObjectOfTheShopsWithItsRightsExactly)
 {
     ASSERT_TRUE(db::ensureServerDatabase());
     db::Connection c;
-    const QString role = QStringLiteral("marovel_clerk_%1").arg(::getpid());
-    serverAdminExecute(QStringLiteral("do $$ begin if not exists (select from pg_roles where rolname = '%1') "
-                                      "then create role %1; end if; end $$").arg(role));
+    const QString role = clerkRole();
     c.execute("insert into 廠商資料 (廠商代號, 發票稅率) values ('V1', 5)");
     c.execute("insert into 採購資料 (採購單號, 廠商代號) values ('P1', 'V1')");
     c.execute("insert into 物料入庫資料 (入庫單號, 採購單號) values ('M1', 'P1'), ('M2', 'P1'), ('M3', 'P1')");
