@@ -23,11 +23,9 @@
 #include "platform/db/dialect.h"
 #include "platform/db/rowarray.h"
 #include "platform/db/database_setting.h"
+#include "platform/db/waits.h"
 
 namespace db {
-
-// How long a statement waits for another workstation's lock.
-constexpr int kBusyTimeoutMs = 15000;
 
 // Which file a path names: a file renamed into place is another file.
 struct FileIdentity {

@@ -80,4 +80,62 @@ QString serverRepairText()
                           "資料損壞時以最近的備份檔經「資料轉檔」還原。");
 }
 
+namespace {
+
+// The tools by number, as a server's mark names them.
+const QStringList &tools()
+{
+    static const QStringList names{QStringLiteral("資料維護"),     QStringLiteral("資料重整"),
+                                   QStringLiteral("資料備份"),     QStringLiteral("資料轉檔"),
+                                   QStringLiteral("資料清除"),     QStringLiteral("歷史資料刪除"),
+                                   QStringLiteral("利用DAO修復資料庫")};
+    return names;
+}
+
+// Marks this thread holds itself: a tool never waits for its own mark.
+thread_local int t_ownMarks = 0;
+
+} // namespace
+
+QString maintenanceToolName(int number) { return tools().value(number, tools().first()); }
+
+MaintenanceMark::MaintenanceMark(const QString &tool)
+{
+    if (currentEngine() == Engine::Server) {
+        m_serverTool = std::max<int>(0, int(tools().indexOf(tool)));
+        server::holdMaintenanceMark(m_serverTool);
+        m_work = std::make_unique<SessionWork>(tool);
+    } else {
+        m_file = file::holdMaintenanceMark(tool);
+        if (m_file < 0)
+            return;
+    }
+    ++t_ownMarks;
+}
+
+MaintenanceMark::~MaintenanceMark()
+{
+    if (m_serverTool < 0 && m_file < 0)
+        return;
+    --t_ownMarks;
+    if (m_serverTool >= 0) {
+        // Let go on the session that holds it; one gone took it along.
+        server::releaseMaintenanceMark(m_serverTool);
+        m_work.reset();
+    } else
+        file::releaseMaintenanceMark(m_file);
+}
+
+QString maintenanceRunning()
+{
+    if (t_ownMarks > 0)
+        return QString();
+    if (currentEngine() != Engine::Server) {
+        const QString tool = file::maintenanceMarked();
+        return tool == QLatin1String("?") ? tools().first() : tool;
+    }
+    const int tool = server::maintenanceMarked();
+    return tool < 0 ? QString() : maintenanceToolName(tool);
+}
+
 } // namespace db

@@ -94,4 +94,30 @@ bool isWorkingDatabaseFile(const QString &path);
 // What the repair of a damaged file tells a user whose data is on a server.
 QString serverRepairText();
 
+// A maintenance tool of this program running on the database (資料重整,
+// 資料備份, 資料轉檔, 資料清除, 歷史資料刪除): while it lives, other
+// workstations' calls that wait behind it wait as long as it runs rather
+// than kBusyTimeoutMs, and say what they wait for. Taken by the tool before
+// it takes the writers' turn.
+class MaintenanceMark {
+public:
+    explicit MaintenanceMark(const QString &tool);
+    ~MaintenanceMark();
+    MaintenanceMark(const MaintenanceMark &) = delete;
+    MaintenanceMark &operator=(const MaintenanceMark &) = delete;
+
+private:
+    int m_file = -1;        // the file's mark
+    int m_serverTool = -1;  // the server's mark
+    // The server's mark is a lock of the session's: the tool's work stands
+    // on that session.
+    std::unique_ptr<SessionWork> m_work;
+};
+
+// The maintenance tools by the number a server's mark gives them.
+QString maintenanceToolName(int number);
+// The maintenance running on the chosen database now, by name; empty when
+// none runs.
+QString maintenanceRunning();
+
 } // namespace db

@@ -1,3 +1,4 @@
+#include "platform/db/maintenance.h"
 #include "platform/db/file/connections.h"
 
 #include <QFile>

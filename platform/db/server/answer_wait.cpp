@@ -1,3 +1,4 @@
+#include "platform/db/maintenance.h"
 #include "platform/db/server/answer_wait.h"
 
 #include <QByteArray>
