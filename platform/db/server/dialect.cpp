@@ -31,69 +31,93 @@ public:
         // greatest numbers and balances from before the last writer's commit.
         if (!turnNow)
             return c.scalar(QStringLiteral("begin isolation level read committed; select txid_current()")).toLongLong();
-        return inTurn(c, [&] { return takeWritersTurn(c, true); });
+        return takeWritersTurn(c, true);
     }
 
-    void takeTurn(Connection &c) const override
-    {
-        inTurn(c, [&] { return takeWritersTurn(c, false); });
-    }
+    void takeTurn(Connection &c) const override { takeWritersTurn(c, false); }
 
-    // One wait from the first try to the turn, shown once, however many
-    // rounds the server's own limits make of it: how long is the waits
-    // policy's to say. A failed try leaves no transaction open.
-    template <class Take>
-    static qint64 inTurn(Connection &c, Take &&take)
+    // The one way a writer takes its turn, for a save (`begin`: its
+    // transaction begins with it) and for work that prepared first inside
+    // its transaction. One wait from the first try to the turn, shown once,
+    // however many rounds the server's own limits make of it: how long is
+    // the waits policy's to say. A round the server ends is undone to the
+    // turn's savepoint, never by ending the transaction, so what the work
+    // prepared stays and nothing of it is ever written outside it. A save
+    // refused leaves no transaction open; prepared work keeps its own for
+    // its owner to end.
+    static qint64 takeWritersTurn(Connection &c, bool begin)
     {
         const WaitScope wait(WaitScope::WritersTurn);
+        auto endIt = [&] {
+            if (begin)
+                rollback(c, QStringLiteral("ROLLBACK"));
+            else
+                rollback(c, QStringLiteral("rollback to savepoint marovel_turn"));
+        };
+        QString opening = begin ? QStringLiteral("begin isolation level read committed; savepoint marovel_turn; ")
+                                : QStringLiteral("savepoint marovel_turn; ");
         for (;;) {
-            qint64 xid = 0;
+            Turn turn;
             try {
-                xid = take();
+                turn = turnRound(c, opening);
             } catch (const DbError &e) {
-                if (!e.isConnectionLost())
-                    rollback(c);
-                if (waiting::anotherRound(e))
+                if (e.isConnectionLost())
+                    throw;
+                if (waiting::anotherRound(e)) {
+                    // The undoing of the round goes with the next one.
+                    opening = QStringLiteral("rollback to savepoint marovel_turn; ");
                     continue;
+                }
+                endIt();
                 throw waiting::turnRefusal(e);
             }
-            if (waiting::givenUp()) {
-                rollback(c);
+            // Given up as the turn came, or a newer program's upgrade came
+            // first: the turn goes again with the transaction (prepared
+            // work's owner ends it as the refusal passes).
+            const bool newer = turn.generation > kSchemaGeneration;
+            if (newer || waiting::givenUp()) {
+                if (begin)
+                    rollback(c, QStringLiteral("ROLLBACK"));
+                if (newer)
+                    throw DbError(newerProgramText() + QStringLiteral("此次資料未儲存。"));
                 throw waitRefusal(WaitEnd::GaveUp, ServerEnd::None, QString());
             }
-            return xid;
+            return turn.xid;
         }
     }
 
-    static void rollback(Connection &c)
+    static void rollback(Connection &c, const QString &how)
     {
         try {
-            c.exec(QStringLiteral("ROLLBACK"));
+            c.exec(how);
         } catch (const DbError &) {
         }
     }
 
-    // The turn, and with `begin` the transaction, in one round trip.
-    static qint64 takeWritersTurn(Connection &c, bool begin)
+    // One try at the turn after `opening`, in one round trip: the lock
+    // inside the turn's savepoint, the savepoint let go with the lock kept.
+    struct Turn {
+        qint64 xid = 0;
+        int generation = 0;  // the database's, where watched
+    };
+    static Turn turnRound(Connection &c, const QString &opening)
     {
-        const QString opening = begin ? QStringLiteral("begin isolation level read committed; ") : QString();
+        const QString lock = QStringLiteral("select pg_advisory_xact_lock(%1); release savepoint marovel_turn; ")
+                                 .arg(kWriterLockKey);
         if (!schemaGenerationWatched())
-            return c.scalar(opening + QStringLiteral("select txid_current() from (select pg_advisory_xact_lock(%1)) l")
-                                          .arg(kWriterLockKey))
-                .toLongLong();
-        // The generation is read after the lock, in a statement of its own:
-        // an upgrade committed while this writer waited is seen. Read
-        // through its row as a whole, as the schema runner reads it.
+            return {c.scalar(opening + lock + QStringLiteral("select txid_current()")).toLongLong(), 0};
+        // The generation is read after the lock: an upgrade committed while
+        // this writer waited is seen. Read through its row as a whole, as
+        // the schema runner reads it.
         const server::Rows r = server::readAll(
             c,
-            opening + QStringLiteral("select pg_advisory_xact_lock(%1); "
-                                     "select txid_current(), (select max((to_jsonb(s) ->> 'generation')::int) "
-                                     "from marovel_schema s)")
-                          .arg(kWriterLockKey),
+            opening + lock
+                + QStringLiteral("select txid_current(), (select max((to_jsonb(s) ->> 'generation')::int) "
+                                 "from marovel_schema s)"),
             {});
-        if (r.count() == 1 && r.value(0, 1).toInt() > kSchemaGeneration)
-            throw DbError(newerProgramText() + QStringLiteral("此次資料未儲存。"));
-        return r.count() == 1 ? r.value(0, 0).toLongLong() : 0;
+        if (r.count() != 1)
+            return {};
+        return {r.value(0, 0).toLongLong(), r.value(0, 1).toInt()};
     }
 
     ErrorKind classify(const QString &code, const QString &text) const override

@@ -338,3 +338,74 @@ TEST_F(StoppedWork, AConversionCutSilentlyWhileWritingCostsTheOthersTheIdleBound
 }
 
 } // namespace
+
+namespace {
+
+// Another workstation's maintenance `tool` holds the writers' turn for
+// `ms`, busy meanwhile and outside the database's own limits; returns once
+// it holds it.
+std::thread maintenanceHoldingTheTurn(const QString &tool, int ms)
+{
+    std::promise<void> holds;
+    std::future<void> held = holds.get_future();
+    std::thread other([tool, ms, holds = std::move(holds)]() mutable {
+        {
+            const db::MaintenanceMark mark(tool);
+            db::Connection c;
+            db::Transaction t(c);
+            c.exec("set local statement_timeout = 0");
+            holds.set_value();
+            c.exec(QStringLiteral("select pg_sleep(%1)").arg(ms / 1000.0));
+            t.commit();
+        }
+        db::closeIdleConnections();
+    });
+    held.wait();
+    return other;
+}
+
+// Under a time limit the database sets itself (its lock_timeout, then its
+// statement_timeout), a conversion that meets another workstation's
+// history deletion holding the writers' turn past that limit replaces the
+// content whole, or refuses in the program's words with the content and
+// every trigger as they were: a round the server ends never ends the
+// conversion's transaction, and nothing of it is written outside that.
+TEST_F(StoppedWork, AConversionUnderTheDatabasesTimeLimitsBehindAMaintenanceIsAllOrNothing)
+{
+    const char *const enabledTriggers = "select count(*) from pg_trigger t join pg_class c on c.oid = t.tgrelid "
+                                        "join pg_namespace n on n.oid = c.relnamespace "
+                                        "where n.nspname = current_schema() and not t.tgisinternal and t.tgenabled = 'O'";
+    const int triggers = db::scalar(enabledTriggers).toInt();
+    ASSERT_GT(triggers, 0);
+    for (const char *limit : {"lock_timeout", "statement_timeout"}) {
+        SCOPED_TRACE(limit);
+        const int orders = count("訂單資料");
+        db::execute(QStringLiteral("do $$ begin execute format('alter database %I set %1 = ''1s''', "
+                                   "current_database()); end $$")
+                        .arg(QLatin1String(limit)));
+        db::closeIdleConnections();
+        std::thread other = maintenanceHoldingTheTurn(QStringLiteral("歷史資料刪除"), 4000);
+        const db::MaintenanceResult result = db::replaceContent([&](db::Connection &c) {
+            c.execute("insert into 客戶資料 (客戶代號, 客戶簡稱) values ('N1', '新')");
+            c.execute(QStringLiteral("insert into 訂單資料 (工單單號, 客戶代號) values ('%1', 'N1')").arg(limit));
+            return true;
+        });
+        other.join();
+        db::execute(QStringLiteral("do $$ begin execute format('alter database %I reset %1', "
+                                   "current_database()); end $$")
+                        .arg(QLatin1String(limit)));
+        db::closeIdleConnections();
+        if (result.done()) {
+            EXPECT_EQ(count("訂單資料"), 1);
+            EXPECT_EQ(count("客戶資料"), 1);
+        } else {
+            EXPECT_FALSE(result.error.contains(QLatin1String("ERROR"))) << result.error.toStdString();
+            EXPECT_FALSE(result.error.contains(QLatin1String("does not exist"))) << result.error.toStdString();
+            EXPECT_EQ(count("訂單資料"), orders);
+        }
+        EXPECT_TRUE(result.done()) << result.error.toStdString();
+        EXPECT_EQ(db::scalar(enabledTriggers).toInt(), triggers) << "triggers were left off";
+    }
+}
+
+} // namespace
