@@ -2,6 +2,7 @@
 
 #include "core/vb.h"
 #include "platform/db/db.h"
+#include "platform/db/sql_text.h"
 
 QStringList TablesKeptBy(ClearingMode mode)
 {
@@ -27,7 +28,7 @@ bool ClearDatabaseData(ClearingMode mode, const db::ProgressFn &progress)
             continue;
         if (!db::report(progress, {name, 0, 0, i + 1, int(list.size())}))
             return false;
-        c.execute(QStringLiteral("delete from \"%1\"").arg(QString(stored).replace('"', "\"\"")));
+        c.execute(QStringLiteral("delete from ") + db::quotedName(stored));
     }
     t.commit();
     return true;

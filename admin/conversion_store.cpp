@@ -1,4 +1,5 @@
 #include "admin/conversion_store.h"
+#include "platform/db/sql_text.h"
 
 #include <algorithm>
 
@@ -16,7 +17,6 @@ namespace {
 
 const QString kUsers = QStringLiteral("使用者資料");
 
-QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
 
 // Empty text, which Qt would bind as NULL when it is a null string.
 QVariant textValue(const QString &text) { return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text); }
@@ -163,7 +163,7 @@ bool copyTable(db::Connection &c, db::OldDatabase &older, TableConversion &t, in
     t.rows = insert.written();
     t.refusedRows = insert.refused();
     if (t.refusedRows > 0)
-        db::logError(QStringLiteral("insert into ") + quoted(t.table),
+        db::logError(QStringLiteral("insert into ") + db::quotedName(t.table),
                      QStringLiteral("%1 rows refused, the first: %2").arg(t.refusedRows).arg(insert.firstRefusal()));
     return !stopped && db::report(progress, p);
 }

@@ -143,10 +143,8 @@ bool Connection::prepares(const QString &sql, QString *why)
         return false;
     }
     ServerSession &s = threadSession();
-    if (s.transactions == 0 && knownToBeGone(s)) {
-        openSession(s);
+    if (reopenIfGone(s))
         ServerSessionAccess::useSessionConnection(*this);
-    }
     PGconn *conn = s.link.get();
     const server::pq::Result prepared = server::pq::prepare(conn, "", server::pq::numbered(sql, nullptr).constData());
     if (server::pq::succeeded(prepared.get()))

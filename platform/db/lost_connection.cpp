@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/server/connect.h"
 #include "platform/db/server/readers.h"
+#include "platform/db/server/session.h"
 #include "platform/db/transaction.h"
 
 namespace db {
@@ -20,9 +21,14 @@ thread_local QStringList t_work;
 // in its own words.
 QString reasonOf(const QString &serverText)
 {
-    if (serverText.contains(QLatin1String("idle-in-transaction")) || serverText.contains(QLatin1String("(25P03)")))
-        return QStringLiteral("這部電腦在作業中停頓超過 %1 秒 (程式當住或暫停), 資料庫伺服器因此結束了這次連線。")
-            .arg(server::kIdleInTransactionMs / 1000);
+    if (serverText.contains(QLatin1String("idle-in-transaction")) || serverText.contains(QLatin1String("(25P03)"))) {
+        // The bound the work stood under: the program's own, or the longer
+        // one work that pauses between its statements lifted it to.
+        const int ms = threadSession().idleBoundMs > 0 ? threadSession().idleBoundMs : server::kIdleInTransactionMs;
+        const QString bound = ms >= 60000 && ms % 60000 == 0 ? QStringLiteral("%1 分鐘").arg(ms / 60000)
+                                                              : QStringLiteral("%1 秒").arg(ms / 1000);
+        return QStringLiteral("這部電腦在作業中停頓超過 %1 (程式當住或暫停), 資料庫伺服器因此結束了這次連線。").arg(bound);
+    }
     if (serverText.contains(QLatin1String("terminating connection due to administrator command")))
         return QStringLiteral("資料庫伺服器關機或由管理者結束了這次連線。");
     return QString();

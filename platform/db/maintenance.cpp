@@ -4,6 +4,8 @@
 #include "platform/db/database_setting.h"
 #include "platform/db/file/maintenance.h"
 #include "platform/db/server/maintenance.h"
+#include "platform/db/server/connect.h"
+#include "platform/db/server/session.h"
 #include "platform/db/transaction.h"
 #include "platform/db/waits.h"
 
@@ -52,9 +54,11 @@ ReadSnapshot::ReadSnapshot(Connection &c, const QString &work) : m_c(c)
     }
     // The idle bound is the program's own (a source other than the
     // session's is someone's choice): lifted for this transaction alone.
-    c.exec(QStringLiteral("begin isolation level repeatable read, read only; "
-                          "select set_config(name, '0', true) from pg_settings "
-                          "where name = 'idle_in_transaction_session_timeout' and source = 'session'"));
+    // The pauses between its reads (a page written to a slow disk) may be
+    // long, never endless. Sent as a read: it writes nothing, so a
+    // connection lost here loses nothing.
+    boundIdleTransaction(c, server::longPauseMs(),
+                         QStringLiteral("begin isolation level repeatable read, read only; "));
     m_work = std::make_unique<SessionWork>(work);
 }
 
@@ -66,6 +70,8 @@ ReadSnapshot::~ReadSnapshot()
         m_c.exec(QStringLiteral("rollback"));
     } catch (const DbError &) {
     }
+    if (m_c.engine() == Engine::Server)
+        threadSession().idleBoundMs = 0;
 }
 
 bool isWorkingDatabaseFile(const QString &path)

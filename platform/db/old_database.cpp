@@ -10,6 +10,7 @@
 #include "platform/db/db.h"
 #include "platform/db/file/exclusive_lock.h"
 #include "platform/db/jet_database.h"
+#include "platform/db/sql_text.h"
 
 namespace db {
 
@@ -29,14 +30,14 @@ class SqliteTable : public OldTable {
 public:
     SqliteTable(sqlite3 *h, const QString &name)
     {
-        const QString quotedName = QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"');
+        const QString quoted = quotedName(name);
         sqlite3_stmt *count = nullptr;
-        if (sqlite3_prepare_v2(h, ("select count(*) from " + quotedName).toUtf8().constData(), -1, &count, nullptr)
+        if (sqlite3_prepare_v2(h, ("select count(*) from " + quoted).toUtf8().constData(), -1, &count, nullptr)
                 == SQLITE_OK
             && sqlite3_step(count) == SQLITE_ROW)
             rowCount = sqlite3_column_int64(count, 0);
         sqlite3_finalize(count);
-        const QString sql = QStringLiteral("select * from ") + quotedName;
+        const QString sql = QStringLiteral("select * from ") + quoted;
         if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &m_st, nullptr) != SQLITE_OK) {
             const QString why = QString::fromUtf8(sqlite3_errmsg(h));
             logError(sql, why);

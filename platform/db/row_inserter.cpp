@@ -1,4 +1,5 @@
 #include "platform/db/row_inserter.h"
+#include "platform/db/sql_text.h"
 
 #include <QSqlError>
 
@@ -11,16 +12,26 @@ namespace db {
 
 namespace {
 
-QString quotedName(const QString &name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
 
 // A null value as NULL: the connection would store a null text as "".
 QVariant stored(const QVariant &v) { return v.isNull() ? QVariant() : v; }
 
-// The server takes at most 65535 values a statement.
+// The server takes at most 65535 values a statement; a batch of large
+// values (pictures) goes once it holds so many bytes.
 constexpr int kBatchValues = 30000;
 constexpr int kBatchRows = 1000;
+constexpr qint64 kBatchBytes = 4 * 1024 * 1024;
 
 } // namespace
+
+qint64 valueBytes(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QByteArray: return v.toByteArray().size();
+    case QMetaType::QString: return v.toString().size() * 3;
+    default: return 8;
+    }
+}
 
 RowInserter::RowInserter(Connection &c, const QString &table, const QStringList &columns)
     : m_c(c), m_columns(int(columns.size()))
@@ -59,7 +70,9 @@ void RowInserter::add(const QVariantList &row)
 {
     if (m_batched) {
         m_pending.push_back(row);
-        if (int(m_pending.size()) >= m_batchRows)
+        for (const QVariant &v : row)
+            m_pendingBytes += valueBytes(v);
+        if (int(m_pending.size()) >= m_batchRows || m_pendingBytes >= kBatchBytes)
             flush();
         return;
     }
@@ -89,6 +102,7 @@ void RowInserter::flush()
         return;
     const std::vector<QVariantList> rows = std::move(m_pending);
     m_pending.clear();
+    m_pendingBytes = 0;
     // A key already taken leaves its row out of the batch; any other refusal
     // fails the batch, which then goes a row at a time to find it.
     const QString tail = QStringLiteral(" on conflict do nothing");

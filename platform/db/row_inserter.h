@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 
 #include <optional>
@@ -15,6 +16,10 @@
 namespace db {
 
 class Connection;
+
+// About what a value holds in memory: bytes as they are, text as UTF-8 at
+// most, any other value a word.
+qint64 valueBytes(const QVariant &v);
 
 class RowInserter {
 public:
@@ -48,6 +53,7 @@ private:
     int m_batchRows = 1;
     std::optional<QSqlQuery> m_row;  // the file's prepared statement
     std::vector<QVariantList> m_pending;
+    qint64 m_pendingBytes = 0;
     qint64 m_written = 0;
     qint64 m_refused = 0;
     QString m_firstRefusal;

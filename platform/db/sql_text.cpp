@@ -132,4 +132,9 @@ QString doubleQuoted(const QString &sql)
     });
 }
 
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 } // namespace db

@@ -44,6 +44,9 @@ QString outsideLiterals(const QString &sql, SqlReader reader, Fn plain)
 // both engines read.
 QString doubleQuoted(const QString &sql);
 
+// A table's or column's name as both engines read it, whatever it holds.
+QString quotedName(const QString &name);
+
 // The statement without the comment lines before it.
 QString withoutLeadingComments(const QString &statement);
 

@@ -36,6 +36,9 @@ Transaction::Transaction(Connection &c, Turn turn) : m_c(c)
 void Transaction::end()
 {
     m_done = true;
+    // A bound the work lifted ends with its transaction.
+    if (m_c.engine() == Engine::Server)
+        threadSession().idleBoundMs = 0;
     if (m_counted)
         writeTransactionEnded();
     m_counted = false;

@@ -36,6 +36,7 @@ struct CallWait {
     qint64 behindSince = -1;
     WaitEnd end = WaitEnd::None;
     bool shown = false;
+    qint64 shownAt = -1;
 };
 
 thread_local int t_scopes = 0;
@@ -108,8 +109,10 @@ bool goesOn(WaitFor what, const QString &tool)
     // A save may give up only a wait behind maintenance, which has no end of
     // its own; a read gives up whatever it waits behind.
     const bool canGiveUp = what == WaitFor::Maintenance || (!save && behind);
-    if (ms >= kWaitShownAfterMs && g_display && onProgramThread()) {
+    // Asked at most every kAskEveryMs however often the engine wakes.
+    if (ms >= kWaitShownAfterMs && g_display && onProgramThread() && (w.shownAt < 0 || ms - w.shownAt >= kAskEveryMs)) {
         w.shown = true;
+        w.shownAt = ms;
         t_showing = true;
         const bool gaveUp = g_display->show(WaitState{what, tool, ms, canGiveUp, save});
         t_showing = false;
@@ -129,9 +132,13 @@ bool goesOn(WaitFor what, const QString &tool)
 int nextAskMs()
 {
     if (!t_wait.started)
-        return 100;
-    // Asked often enough to be shown on time and to answer the window.
-    return int(std::clamp<qint64>(kWaitShownAfterMs - t_wait.clock.elapsed(), 1, 100));
+        return kAskEveryMs;
+    // Asked often enough to be shown on time and to answer the window, and
+    // no more often.
+    const qint64 ms = t_wait.clock.elapsed();
+    if (ms >= kWaitShownAfterMs)
+        return kAskEveryMs;
+    return int(std::clamp<qint64>(kWaitShownAfterMs - ms, 1, kAskEveryMs));
 }
 
 qint64 waited() { return t_wait.started ? t_wait.clock.elapsed() : 0; }
@@ -159,6 +166,12 @@ DbError turnRefusal(const DbError &e)
 }
 
 bool givenUp() { return t_wait.end == WaitEnd::GaveUp; }
+
+Call callOfThisWait()
+{
+    const bool save = t_scopes > 0 ? t_wait.kind != WaitScope::Read : writeTransactionOpen();
+    return save ? Call::Write : Call::Read;
+}
 
 void refuseInsideWait()
 {
@@ -189,7 +202,7 @@ QString readGaveUpText() { return QStringLiteral("已放棄等候, 資料未能�
 
 DbError waitRefusal(WaitEnd end, ServerEnd server, const QString &statement)
 {
-    const bool save = t_scopes > 0 ? t_wait.kind != WaitScope::Read : writeTransactionOpen();
+    const bool save = waiting::callOfThisWait() == Call::Write;
     // A round the server's own limit ended: the caller may go on waiting
     // behind a maintenance that still runs.
     int code = server == ServerEnd::LockTimeOut || server == ServerEnd::StatementTimeOut ? SQLITE_BUSY_TIMEOUT

@@ -22,6 +22,8 @@ namespace db {
 
 // How long a call waits before its wait is shown.
 constexpr int kWaitShownAfterMs = 1000;
+// How often a wait is asked about (and its window answered) once shown.
+constexpr int kAskEveryMs = 100;
 // How long a call waits behind another workstation's save or work (not a
 // maintenance, which it waits for as long as that runs).
 constexpr int kBusyTimeoutMs = 15000;
@@ -122,6 +124,10 @@ DbError turnRefusal(const DbError &e);
 // Given up as the turn came: the user's word stands, and the engine lets
 // the turn go again.
 bool givenUp();
+
+// What the call waiting now is as the user knows it: a save (a write
+// transaction's statement, its turn, a write of its own) or a read.
+Call callOfThisWait();
 
 // A database call made while this thread's wait is shown (from an event
 // the display let through): refused, as the connection is taken.

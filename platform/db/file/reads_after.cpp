@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/db/anchor_search.h"
 #include "platform/db/file/statements.h"
 
 namespace db::file {
@@ -77,17 +78,25 @@ struct EngineValue {
     }
 };
 
-// Whether rows `a` and `b` hold the same value in `column`.
-bool sameCell(const RowArray &rows, int column, int a, int b)
-{
-    const QVariant &x = rows(column, a), &y = rows(column, b);
-    return x.isNull() == y.isNull() && x.metaType() == y.metaType() && x == y;
-}
-
-bool sameCell(const CellRows &rows, int column, int a, int b)
-{
-    return rows.kind(a, column) == rows.kind(b, column) && rows.bytes(a, column) == rows.bytes(b, column);
-}
+// A run of the statement as the search reads it: its rows one at a time,
+// compared as the engine holds them.
+template <class Sink>
+struct StatementRun {
+    using Value = EngineValue;
+    StatementReader &s;
+    const QString &sql;
+    Sink &sink;
+    template <class Read>
+    Value value(const Read &read, int column, int row) const
+    {
+        return EngineValue(read, column, row);
+    }
+    int columnCount() const { return sqlite3_column_count(s.statement); }
+    bool next() { return s.step(sql) == SQLITE_ROW; }
+    bool equals(int column, const Value &v) const { return v.equals(s.statement, column); }
+    void take() { sink.take(s.statement); }
+    void clear() { sink.clear(); }
+};
 
 // The rows after those already read (`read`, a row array or cells), into
 // `sink`; see Connection::selectAfter.
@@ -108,73 +117,10 @@ void readAfter(Connection &connection, const QString &sql, const QVariantList &p
             *more = !ended;
         return;
     }
-
-    // The last rows read, each with how many of its equals were read up to
-    // it (a list may hold the same row twice): the run picks up after the
-    // latest of them it still gives, so a row removed at the end of the
-    // read loses none after it.
-    struct Anchor {
-        std::vector<EngineValue> values;
-        qint64 occurrence = 0;
-        qint64 seen = 0;
-    };
-    const int first = std::max(0, have - 8);
-    std::vector<Anchor> anchors;
-    for (int r = first; r < have; ++r) {
-        Anchor a;
-        for (int c = 0; c < columns; ++c)
-            a.values.emplace_back(read, c, r);
-        for (int q = 0; q <= r; ++q) {
-            bool same = true;
-            for (int c = 0; c < columns && same; ++c)
-                same = sameCell(read, c, q, r);
-            a.occurrence += same ? 1 : 0;
-        }
-        anchors.push_back(std::move(a));
-    }
-    auto equals = [&](const Anchor &a) {
-        for (int c = 0; c < columns; ++c)
-            if (!a.values[size_t(c)].equals(s.statement, c))
-                return false;
-        return true;
-    };
-
-    // Rows after the latest anchor met so far are kept until a later one
-    // turns up; the run goes on to its end unless the last row read is met.
-    int met = -1;
-    const int last = int(anchors.size()) - 1;
-    qint64 kept = 0;
-    bool beyond = false;  // rows remain past those kept
-    if (sqlite3_column_count(s.statement) == columns) {
-        while (s.step(sql) == SQLITE_ROW) {
-            bool anchor = false;
-            for (int a = last; a >= 0; --a) {
-                if (equals(anchors[size_t(a)]) && ++anchors[size_t(a)].seen == anchors[size_t(a)].occurrence
-                    && a > met) {
-                    met = a;
-                    anchor = true;
-                    break;
-                }
-            }
-            if (anchor) {
-                sink.clear();
-                kept = 0;
-                beyond = false;
-                continue;
-            }
-            if (met < 0)
-                continue;
-            if (count >= 0 && kept >= count) {
-                beyond = true;
-                if (met == last)
-                    break;
-                continue;
-            }
-            sink.take(s.statement);
-            ++kept;
-        }
-    }
-    if (met < 0) {
+    // The run goes on to its end unless the last row read is met.
+    StatementRun<Sink> run{s, sql, sink};
+    const AnchorSearch w = searchAfterAnchors(run, read, 0, count);
+    if (w.met < 0) {
         // None of them is left: run once more and count rows instead.
         sqlite3_reset(s.statement);
         s.rowHeldBack = false;
@@ -187,7 +133,7 @@ void readAfter(Connection &connection, const QString &sql, const QVariantList &p
         return;
     }
     if (more)
-        *more = beyond;
+        *more = w.beyond;
 }
 
 // The column names of a statement, prepared and let go.

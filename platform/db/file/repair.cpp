@@ -1,4 +1,5 @@
 #include "platform/db/file/repair.h"
+#include "platform/db/sql_text.h"
 #include "platform/db/maintenance.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@ namespace db {
 
 namespace {
 
-QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
 
 struct Shape {
     pages::TableShape pages;
@@ -48,7 +48,7 @@ Shape shapeOf(RawConnection &scratch, const QString &table, qint64 root, const Q
     s.pages.name = table;
     s.pages.rootPage = root;
     s.withoutRowid = sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive);
-    const auto info = scratch.rows(QStringLiteral("PRAGMA main.table_info(%1)").arg(quoted(table)));
+    const auto info = scratch.rows(QStringLiteral("PRAGMA main.table_info(%1)").arg(quotedName(table)));
     int pkCount = 0;
     for (const QVariantList &c : info) {
         s.columns << c[1].toString();
@@ -106,11 +106,11 @@ qint64 insertRows(RawConnection &scratch, const Shape &s, const std::vector<page
                 marks << QStringLiteral("?");
             }
             for (int c = 0; c < width; ++c) {
-                cols << quoted(s.columns[c]);
+                cols << quotedName(s.columns[c]);
                 marks << QStringLiteral("?");
             }
             const QString sql = QStringLiteral("insert into main.%1 (%2) values (%3)")
-                                    .arg(quoted(s.pages.name), cols.join(','), marks.join(','));
+                                    .arg(quotedName(s.pages.name), cols.join(','), marks.join(','));
             if (sqlite3_prepare_v2(scratch.handle(), sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
                 logError(sql, scratch.error());
                 continue;
@@ -216,7 +216,7 @@ Rebuild rebuild(const QString &source, const QString &target)
         if (root < 0)
             root = file.looksLikeIndexRoot(-root) ? -root : 0;
         pages::IndexShape ix{e.tableName, root, e.sql.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive), {}};
-        for (const QVariantList &c : scratch.rows(QStringLiteral("PRAGMA main.index_info(%1)").arg(quoted(e.name))))
+        for (const QVariantList &c : scratch.rows(QStringLiteral("PRAGMA main.index_info(%1)").arg(quotedName(e.name))))
             ix.columns.push_back(c.value(1).toInt() >= 0 ? c.value(1).toInt() : -1);
         indexes.push_back(ix);
     }
@@ -258,17 +258,17 @@ Rebuild rebuild(const QString &source, const QString &target)
         if (engineReads && !rows.damaged) {
             QStringList cols;
             for (const QString &c : s.columns)
-                cols << quoted(c);
+                cols << quotedName(c);
             const QString list = (s.pages.rowidColumn < 0 && !s.withoutRowid ? QStringLiteral("rowid,") : QString())
                                  + cols.join(',');
             // "where 1" keeps the engine from copying the old index pages.
             const QString copy = QStringLiteral("insert into main.%1 (%2) select %2 from src.%1 where 1")
-                                     .arg(quoted(s.pages.name), list);
+                                     .arg(quotedName(s.pages.name), list);
             if (scratch.exec(copy) == SQLITE_OK) {
                 t.kept = sqlite3_changes64(scratch.handle());
                 copied = true;
             } else {
-                scratch.exec(QStringLiteral("delete from main.%1").arg(quoted(s.pages.name)));
+                scratch.exec(QStringLiteral("delete from main.%1").arg(quotedName(s.pages.name)));
             }
         }
         if (!copied && (s.withoutRowid || (engineReads && !rows.damaged))) {
@@ -307,7 +307,7 @@ Rebuild rebuild(const QString &source, const QString &target)
     // still held; where it cannot be filled it keeps those.
     for (const DerivedTable &d : derivedTables()) {
         scratch.exec(QStringLiteral("SAVEPOINT derived"));
-        const bool filled = scratch.exec(QStringLiteral("delete from main.%1").arg(quoted(d.table))) == SQLITE_OK
+        const bool filled = scratch.exec(QStringLiteral("delete from main.%1").arg(quotedName(d.table))) == SQLITE_OK
                             && scratch.exec(d.fill) == SQLITE_OK;
         scratch.exec(filled ? QStringLiteral("RELEASE derived") : QStringLiteral("ROLLBACK TO derived; RELEASE derived"));
     }

@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/db/database_setting.h"
 #include "platform/db/db_error.h"
@@ -34,11 +35,6 @@ struct Finisher {
     void operator()(PGconn *c) const { PQfinish(c); }
 };
 
-void logOnly(void *, const PGresult *r)
-{
-    const char *severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
-    logNotice(QString::fromUtf8(severity ? severity : "NOTICE"), QString::fromUtf8(PQresultErrorMessage(r)).trimmed());
-}
 
 // This thread's connection for looks: kept between waits, never inside a
 // transaction, holding nothing.
@@ -48,9 +44,12 @@ struct LookLink {
     bool connecting = false;
     PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
     QElapsedTimer connectingSince;
-    // A look sent, its answer not read yet, and whose backend it asked of.
+    // The session's bounds sent, their answer not read yet.
+    bool bounding = false;
+    // A look sent, its answer not read yet, and which wait's look sent it:
+    // an answer that comes after its wait ended is no answer to the next.
     bool asking = false;
-    int askedOf = 0;
+    quint64 askedBy = 0;
     QElapsedTimer askedAt;
     QElapsedTimer failedAt;
 
@@ -58,11 +57,13 @@ struct LookLink {
     {
         conn.reset();
         connecting = false;
+        bounding = false;
         asking = false;
         failedAt.start();
     }
 };
 thread_local LookLink t_look;
+thread_local quint64 t_looks = 0;
 
 // Whether the backend waits for another session's lock, and the
 // maintenance tool whose mark one of those holding it up holds.
@@ -79,7 +80,8 @@ public:
     // Asked once the statement has waited a moment (sooner, the server may
     // not have queued it behind the lock yet).
     explicit Look(PGconn *waiting)
-        : m_pid(PQbackendPID(waiting)), m_what(waiting::lastWaitedFor()), m_tool(waiting::lastTool())
+        : m_waiting(waiting), m_pid(PQbackendPID(waiting)), m_serial(++t_looks), m_what(waiting::lastWaitedFor()),
+          m_tool(waiting::lastTool())
     {
         m_clock.start();
     }
@@ -88,7 +90,7 @@ public:
     pollfd pollFd() const
     {
         const LookLink &l = t_look;
-        if (!l.conn || (!l.connecting && !l.asking))
+        if (!l.conn || (!l.connecting && !l.bounding && !l.asking))
             return pollfd{-1, 0, 0};
         const short events = l.connecting && l.polling == PGRES_POLLING_WRITING ? POLLOUT : POLLIN;
         return pollfd{PQsocket(l.conn.get()), events, 0};
@@ -99,7 +101,7 @@ public:
         LookLink &l = t_look;
         if (l.conn && l.conninfo != chosenServer())
             l.fail();
-        if (l.asking) {
+        if (l.bounding || l.asking) {
             readAnswer(ready);
             return;
         }
@@ -118,6 +120,15 @@ public:
                 l.fail();
             if (l.connecting || !l.conn)
                 return;
+            // The same bounds as every session of the program's, so that a
+            // look whose workstation vanished ends as any other session.
+            if (PQsendQuery(l.conn.get(), sessionBoundsStatement().constData()) != 1) {
+                l.fail();
+                return;
+            }
+            l.bounding = true;
+            l.askedAt.start();
+            return;
         }
         const QByteArray pid = QByteArray::number(m_pid);
         const char *const values[] = {pid.constData()};
@@ -126,7 +137,7 @@ public:
             return;
         }
         l.asking = true;
-        l.askedOf = m_pid;
+        l.askedBy = m_serial;
         l.askedAt.start();
     }
 
@@ -139,15 +150,33 @@ private:
         LookLink &l = t_look;
         if (l.failedAt.isValid() && l.failedAt.elapsed() < kLookRetryMs)
             return;
+        // To the server the waiting connection reached, by its address: a
+        // host name looked up again would block this thread (and the wait
+        // window) for as long as the name server does not answer.
         const QByteArray text = withWaitBounds(chosenServer()).toUtf8();
-        const char *const keys[] = {"dbname", nullptr};
-        const char *const values[] = {text.constData(), nullptr};
-        l.conn.reset(PQconnectStartParams(keys, values, 1));
+        const QByteArray host = PQhost(m_waiting), address = PQhostaddr(m_waiting), port = PQport(m_waiting);
+        std::vector<const char *> keys{"dbname"}, values{text.constData()};
+        if (!host.isEmpty()) {
+            keys.push_back("host");
+            values.push_back(host.constData());
+            // None for a socket of this computer's.
+            if (!address.isEmpty()) {
+                keys.push_back("hostaddr");
+                values.push_back(address.constData());
+            }
+        }
+        if (!port.isEmpty()) {
+            keys.push_back("port");
+            values.push_back(port.constData());
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        l.conn.reset(PQconnectStartParams(keys.data(), values.data(), 1));
         if (!l.conn || PQstatus(l.conn.get()) == CONNECTION_BAD) {
             l.fail();
             return;
         }
-        PQsetNoticeReceiver(l.conn.get(), logOnly, nullptr);
+        logServerWords(l.conn.get());
         l.conninfo = chosenServer();
         l.connecting = true;
         l.polling = PGRES_POLLING_WRITING;
@@ -171,7 +200,7 @@ private:
                 l.fail();
             return;
         }
-        const bool mine = l.askedOf == m_pid;
+        const bool mine = l.asking && l.askedBy == m_serial;
         while (PGresult *r = PQgetResult(c)) {
             if (mine && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
                 const bool behind = QByteArray(PQgetvalue(r, 0, 0)).toInt() > 0;
@@ -182,11 +211,14 @@ private:
             PQclear(r);
         }
         l.asking = false;
+        l.bounding = false;
         if (mine)
             m_nextAt = m_clock.elapsed() + kLookEveryMs;
     }
 
+    PGconn *m_waiting;
     int m_pid;
+    quint64 m_serial;
     WaitFor m_what;
     QString m_tool;
     QElapsedTimer m_clock;

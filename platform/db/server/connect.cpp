@@ -24,7 +24,7 @@
 
 namespace db {
 
-QString connectFailureText(const QString &conninfo, const QString &driverText)
+QString connectFailureText(const QString &conninfo, const QString &driverText, Call call)
 {
     QString host = qEnvironmentVariable("PGHOST");
     QString user = qEnvironmentVariable("PGUSER");
@@ -43,7 +43,8 @@ QString connectFailureText(const QString &conninfo, const QString &driverText)
     const bool local = host.isEmpty() || host.startsWith(QLatin1Char('/'));
     const QString where = local ? QStringLiteral("本機") : QStringLiteral("「%1」").arg(host);
     const QString server = local ? QStringLiteral("本機的資料庫伺服器") : QStringLiteral("資料庫伺服器") + where;
-    const QString nothing = QStringLiteral("此次作業未執行, 未儲存任何資料。");
+    const QString nothing = call == Call::Read ? QStringLiteral("資料未能讀取。")
+                                               : QStringLiteral("此次作業未執行, 未儲存任何資料。");
     QString words;
     if (driverText.contains(QLatin1String("no password supplied"))) {
         words = QStringLiteral("%1要求密碼, 但找不到這部電腦連線到%2的密碼。%3"
@@ -62,6 +63,18 @@ QString connectFailureText(const QString &conninfo, const QString &driverText)
                     .arg(server, nothing);
     }
     return withServerText(words, driverText);
+}
+
+DbError refusedConnection(const QString &conninfo, const QString &driverText, Call call)
+{
+    DbError e(connectFailureText(conninfo, driverText, call), DbError::kNoConnection);
+    e.setServerText(driverText);
+    return e;
+}
+
+DbError refusedConnection(const DbError &refused, Call call)
+{
+    return refusedConnection(chosenServer(), refused.serverText(), call);
 }
 
 } // namespace db
@@ -190,7 +203,7 @@ void serverSaid(void *connection, const PGresult *r)
 {
     const char *severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
     const char *primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-    if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0 || qstrcmp(severity, "ERROR") == 0)) {
+    if (connection && severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0 || qstrcmp(severity, "ERROR") == 0)) {
         const char *state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
         const std::lock_guard<std::mutex> hold(g_farewellsLock);
         g_farewells.insert(static_cast<PGconn *>(connection),
@@ -207,6 +220,12 @@ void keepServerWords(PGconn *c)
 {
     if (c)
         PQsetNoticeReceiver(c, serverSaid, c);
+}
+
+void logServerWords(PGconn *c)
+{
+    if (c)
+        PQsetNoticeReceiver(c, serverSaid, nullptr);
 }
 
 Farewell farewellOf(PGconn *c)
@@ -238,7 +257,7 @@ Link openServerConnection(const QString &conninfo)
     auto refused = [&](const QString &driverText) {
         // The connection text holds no password: it may be logged.
         logError(QStringLiteral("connect ") + chosenServer(), driverText);
-        return DbError(connectFailureText(conninfo, driverText), DbError::kNoConnection);
+        return refusedConnection(conninfo, driverText, waiting::callOfThisWait());
     };
     if (!c)
         throw refused(QStringLiteral("out of memory"));
@@ -263,6 +282,23 @@ Link openServerConnection(const QString &conninfo)
     return c;
 }
 
+namespace {
+
+std::atomic<int> g_longPauseMs{5 * 60 * 1000};
+
+} // namespace
+
+int longPauseMs() { return g_longPauseMs; }
+
+void setLongPauseForTests(int ms) { g_longPauseMs = ms; }
+
+QString idleBoundStatement(int ms)
+{
+    return QStringLiteral("select set_config(name, '%1', true) from pg_settings "
+                          "where name = 'idle_in_transaction_session_timeout' and source = 'session'")
+        .arg(ms);
+}
+
 const std::vector<SessionBound> &sessionBounds()
 {
     static const std::vector<SessionBound> bounds{
@@ -274,6 +310,20 @@ const std::vector<SessionBound> &sessionBounds()
         {"client_connection_check_interval", "5000"},
     };
     return bounds;
+}
+
+QByteArray sessionBoundsStatement()
+{
+    QStringList given;
+    for (const SessionBound &b : sessionBounds())
+        given << QStringLiteral("('%1', '%2')").arg(QString::fromLatin1(b.name), QString::fromLatin1(b.value));
+    // One refused is skipped, saying so, as boundSession does.
+    return QStringLiteral("do $marovel$ declare b record; begin for b in select v.n, v.v from (values %1) v(n, v) "
+                          "join pg_settings s on s.name = v.n and s.source = 'default' loop "
+                          "begin perform set_config(b.n, b.v, false); exception when others then "
+                          "raise warning 'the server refused the bound %: %', b.n, sqlerrm; end; end loop; end $marovel$")
+        .arg(given.join(QStringLiteral(", ")))
+        .toUtf8();
 }
 
 void boundSession(PGconn *c, const std::vector<SessionBound> &bounds)
@@ -311,7 +361,7 @@ void boundSession(PGconn *c, const std::vector<SessionBound> &bounds)
     if (!sent || PQstatus(c) != CONNECTION_OK) {
         const QString text = QString::fromUtf8(PQerrorMessage(c)).trimmed();
         logError(QString::fromUtf8(sql), text);
-        throw DbError(connectFailureText(chosenServer(), text), DbError::kNoConnection);
+        throw refusedConnection(chosenServer(), text, waiting::callOfThisWait());
     }
 }
 

@@ -6,6 +6,9 @@
 
 #include <libpq-fe.h>
 
+#include "platform/db/db_error.h"
+#include "platform/db/waits.h"
+
 #include <QByteArray>
 
 #include <memory>
@@ -14,9 +17,14 @@
 namespace db {
 
 // What a refused or failed connection means to the user, in the program's
-// words, with the driver's text as the detail: nothing was done, and where
+// words, with the driver's text as the detail: nothing was done (a read:
+// the data could not be read; anything else: nothing was saved), and where
 // the usual causes lie.
-QString connectFailureText(const QString &conninfo, const QString &driverText);
+QString connectFailureText(const QString &conninfo, const QString &driverText, Call call = Call::Write);
+// The error of such a connection (kNoConnection, the driver's text kept),
+// and the same error said anew for `call`.
+DbError refusedConnection(const QString &conninfo, const QString &driverText, Call call);
+DbError refusedConnection(const DbError &refused, Call call);
 
 } // namespace db
 
@@ -28,6 +36,18 @@ namespace db::server {
 // mid-save holds the writers' lock no longer than this, well inside the
 // others' wait (kBusyTimeoutMs).
 constexpr int kIdleInTransactionMs = 10000;
+
+// How long work that pauses between its statements inside its transaction
+// (a backup writing a page to a slow disk, a conversion reading its
+// source) may stand so: minutes, never for ever, so that a tool frozen
+// there lets go of its snapshot and locks within that.
+int longPauseMs();
+void setLongPauseForTests(int ms);
+
+// The statement that lifts (or lowers) this session's idle bound to `ms`
+// for its transaction, where the bound is the program's own (one the
+// database, its role or the setting gives stays): one row when it did.
+QString idleBoundStatement(int ms);
 
 struct Finish {
     void operator()(PGconn *c) const;
@@ -62,6 +82,10 @@ const std::vector<SessionBound> &sessionBounds();
 // connection itself fails.
 void boundSession(PGconn *c, const std::vector<SessionBound> &bounds = sessionBounds());
 
+// The same bounds in one statement that needs no answer but its end, each
+// still skipped where refused: for a connection that may not block.
+QByteArray sessionBoundsStatement();
+
 // Notices and warnings of the server on `c` go to the log rather than the
 // terminal, and what it said as it ended the session outside any statement
 // (its reason: a transaction left idle, an administrator, a shutdown) is
@@ -71,6 +95,9 @@ struct Farewell {
     QString text;  // the server's own report
     QString code;  // its state code
 };
+// Notices and warnings of the server on `c` go to the log, nothing kept (a
+// connection of the program's own that no call waits on).
+void logServerWords(PGconn *c);
 // What the server said as it ended `c`'s session, if it said anything.
 Farewell farewellOf(PGconn *c);
 

@@ -1,4 +1,5 @@
 #include "platform/db/server/maintenance.h"
+#include "platform/db/sql_text.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 #include "platform/db/server/libpq.h"
 #include "platform/db/server/readers.h"
 #include "platform/db/server/reads.h"
+#include "platform/db/server/session.h"
 #include "platform/db/transaction.h"
 
 namespace db::server {
@@ -26,9 +28,7 @@ const QString kBusyText = QStringLiteral("其他電腦正在使用資料庫, 請
 
 MaintenanceResult failed(const QString &why) { return {Outcome::Failed, why}; }
 
-// The backup's pages: the first small, the next sized by the bytes of the
-// rows before.
-constexpr qint64 kBackupFirstPageRows = 200;
+// The backup's pages, by their bytes.
 constexpr qint64 kBackupPageRows = 2000;
 constexpr qint64 kBackupPageBytes = 4 * 1024 * 1024;
 MaintenanceResult cancelled() { return {Outcome::Cancelled, QString()}; }
@@ -37,7 +37,6 @@ MaintenanceResult cancelled() { return {Outcome::Cancelled, QString()}; }
 
 namespace {
 
-QString quotedName(const QString &name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
 
 bool isBusy(const DbError &e) { return (e.nativeCode() & 0xff) == SQLITE_BUSY; }
 
@@ -61,7 +60,9 @@ MaintenanceResult reorganiseServer(const ProgressFn &progress)
         for (int i = 0; i < tables.size(); ++i) {
             if (!report(progress, Progress{tables.at(i), 0, 0, i + 1, int(tables.size())}))
                 return cancelled();
-            c.exec(QStringLiteral("vacuum (analyze) %1").arg(quotedName(tables.at(i))));
+            // Without giving the empty pages at the end back to the system:
+            // that takes a lock a read waits for.
+            c.exec(QStringLiteral("vacuum (analyze, truncate false) %1").arg(quotedName(tables.at(i))));
             done = i + 1;
         }
         return {Outcome::Done, QString()};
@@ -94,8 +95,15 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
                 columns << col;
         if (columns.isEmpty())
             continue;
-        Progress p{table, 0, in.scalar(QStringLiteral("select count(*) from %1").arg(quotedName(table))).toLongLong(),
-                   i + 1, int(tables.size())};
+        // Its rows, its bytes as stored (pictures and all), and whether the
+        // server numbers its rows.
+        const RowArray size = in.select(
+            QStringLiteral("select (select count(*) from %1), pg_total_relation_size(to_regclass(quote_ident(?))), "
+                           "(select count(*) from pg_attribute where attrelid = to_regclass(quote_ident(?)) "
+                           "and attname = 'rowid' and not attisdropped)")
+                .arg(quotedName(table)),
+            {table, table});
+        Progress p{table, 0, size(0, 0).toLongLong(), i + 1, int(tables.size())};
         if (!report(progress, p))
             return false;
         QStringList quoted;
@@ -103,19 +111,17 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
             quoted << quotedName(col);
         // Rows in the order the server numbers them, where it does, so the
         // file's first row is the server's.
-        const bool numbered = in.scalar(QStringLiteral("select count(*) from pg_attribute where attrelid = "
-                                                       "to_regclass(quote_ident(?)) and attname = 'rowid' "
-                                                       "and not attisdropped"),
-                                        {table})
-                                  .toInt()
-                              > 0;
+        const bool numbered = size(2, 0).toInt() > 0;
         in.exec(QStringLiteral("declare marovel_backup no scroll cursor for select %1 from %2%3")
                     .arg(quoted.join(QLatin1Char(',')), quotedName(table),
                          numbered ? QStringLiteral(" order by rowid") : QString()));
         RowInserter rows(out, fileTables.at(at), columns);
         // Pages of about kBackupPageBytes, however large the rows (pictures),
-        // and of at most kBackupPageRows rows.
-        qint64 pageRows = kBackupFirstPageRows;
+        // and of at most kBackupPageRows rows: the first by the bytes the
+        // table keeps a row, the next by the bytes of the rows before.
+        qint64 pageRows = std::clamp<qint64>(
+            kBackupPageBytes * std::max<qint64>(p.total, 1) / std::max<qint64>(size(1, 0).toLongLong(), 1), 1,
+            kBackupPageRows);
         for (;;) {
             // Bytes as bytes: a picture is not sent as twice its size in hex.
             const Rows page = readAll(in, QStringLiteral("fetch forward %1 from marovel_backup").arg(pageRows), {},
@@ -130,9 +136,7 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
                 row.clear();
                 for (int col = 0; col < page.columnCount(); ++col) {
                     const QVariant v = page.value(r, col);
-                    bytes += v.metaType().id() == QMetaType::QByteArray ? v.toByteArray().size()
-                             : v.metaType().id() == QMetaType::QString  ? v.toString().size() * 3
-                                                                         : 8;
+                    bytes += valueBytes(v);
                     row << v;
                 }
                 rows.add(row);
@@ -201,9 +205,6 @@ void runAlone(Connection &c, const QStringList &statements)
     }
 }
 
-// How long a conversion's fill may pause between its writes on a server.
-constexpr int kFillPauseMs = 300000;
-
 MaintenanceResult replaceServerContent(const ContentFillFn &fill, const ProgressFn &progress)
 {
     try {
@@ -215,12 +216,7 @@ MaintenanceResult replaceServerContent(const ContentFillFn &fill, const Progress
         // The fill reads its source between writes (an older file's tables
         // through mdbtools): a pause there is no workstation gone. Raised
         // only where the bound is the program's own.
-        const bool raised = c.select(QStringLiteral("select set_config(name, '%1', true) from pg_settings "
-                                                    "where name = 'idle_in_transaction_session_timeout' "
-                                                    "and source = 'session'")
-                                         .arg(kFillPauseMs))
-                                .rowCount()
-                            > 0;
+        const bool raised = boundIdleTransaction(c, longPauseMs());
         const QString schema = quotedName(c.scalar(QStringLiteral("select current_schema()")).toString());
         const QStringList tables = c.tables();
         // Empty tables of this session's own stand in for the database's
@@ -235,8 +231,7 @@ MaintenanceResult replaceServerContent(const ContentFillFn &fill, const Progress
         // bounded as a save is, so that if it stops the others wait no longer
         // than behind a stopped save.
         if (raised)
-            c.exec(QStringLiteral("select set_config('idle_in_transaction_session_timeout', '%1', true)")
-                       .arg(kIdleInTransactionMs));
+            boundIdleTransaction(c, kIdleInTransactionMs);
         t.takeTurn();
         Progress p{QStringLiteral("寫入資料庫"), 0, tables.size()};
         p.canCancel = false;

@@ -33,6 +33,16 @@ void ServerSession::close()
     aborted = false;
     xid = 0;
     unanswered = false;
+    idleBoundMs = 0;
+    refused.reset();
+}
+
+bool boundIdleTransaction(Connection &c, int ms, const QString &before)
+{
+    const bool taken = c.select(before + server::idleBoundStatement(ms)).rowCount() > 0;
+    if (taken)
+        t_server.idleBoundMs = ms == server::kIdleInTransactionMs ? 0 : ms;
+    return taken;
 }
 
 void openSession(ServerSession &s)
@@ -69,6 +79,15 @@ bool knownToBeGone(ServerSession &s)
     return PQstatus(c) == CONNECTION_BAD;
 }
 
+bool reopenIfGone(ServerSession &s)
+{
+    if (s.transactions > 0 || !opensAnewBetweenCalls())
+        return false;
+    if (knownToBeGone(s))
+        openSession(s);
+    return true;
+}
+
 QString enterSession()
 {
     ServerSession &s = t_server;
@@ -79,11 +98,15 @@ QString enterSession()
             while (PGresult *answer = server::pq::nextResult(c))
                 PQclear(answer);
     }
-    // Between actions nothing is lost with a connection: one the server
-    // ended meanwhile (a restart) is opened again before anything is sent,
-    // unless work stands on it.
-    if (s.transactions == 0 && opensAnewBetweenCalls() && knownToBeGone(s))
-        openSession(s);
+    // A refusal is said by the first call, in its own words (a read's or
+    // a save's).
+    try {
+        reopenIfGone(s);
+    } catch (const DbError &e) {
+        if (e.nativeCode() != DbError::kNoConnection)
+            throw;
+        s.refused = e;
+    }
     ++s.users;
     return s.name;
 }
@@ -103,7 +126,11 @@ void sendAhead(const QString &sql)
     }
 }
 
-void leaveSession() { --t_server.users; }
+void leaveSession()
+{
+    if (--t_server.users <= 0)
+        t_server.refused.reset();
+}
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include <libpq-fe.h>
 
+#include <optional>
+
 #include "platform/db/connection.h"
 #include "platform/db/server/connect.h"
 
@@ -37,10 +39,21 @@ struct ServerSession {
     bool unanswered = false;
     // The Connections of the thread on the session now.
     int users = 0;
+    // The idle bound its transaction stands under where work lifted it for
+    // its pauses; 0: the program's own.
+    int idleBoundMs = 0;
+    // Opening it anew was refused as a Connection took it: the first call
+    // says so, in its own words (a read's or a save's).
+    std::optional<DbError> refused;
     void close();
     ~ServerSession() { close(); }
 };
 ServerSession &threadSession();
+
+// The idle bound of the transaction open on `c` lifted (or lowered back)
+// to `ms`, with `before` (its begin, say) in the same round trip, sent as a
+// read; whether it was the program's own to change.
+bool boundIdleTransaction(Connection &c, int ms, const QString &before = QString());
 
 // Opens this thread's server session anew (the one before closed).
 void openSession(ServerSession &s);
@@ -51,6 +64,11 @@ void takeUnasked(PGconn *c);
 // libpq has found it broken, or the server closed it and said so on the
 // socket (a restart, an administrator ending it) while it stood idle.
 bool knownToBeGone(ServerSession &s);
+// Between calls nothing is lost with a connection: one the server ended
+// meanwhile (a restart) is opened again before anything is sent, unless a
+// transaction or work stands on it. Whether that was so here (opened anew
+// or found sound).
+bool reopenIfGone(ServerSession &s);
 // A Connection on the server takes this thread's session (opened anew when
 // it is known to be gone and no transaction is open): its name.
 QString enterSession();

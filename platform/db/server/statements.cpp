@@ -7,6 +7,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/lost_connection.h"
 #include "platform/db/server/round_trips.h"
+#include "platform/db/server/connect.h"
 #include "platform/db/server/readers.h"
 #include "platform/db/server/session.h"
 #include "platform/db/server/statement_as_sent.h"
@@ -139,17 +140,42 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
 
 } // namespace
 
+namespace {
+
+pq::Result runCall(Connection &c, const QString &sql, const QVariantList &params, Call call, Refusal refusal,
+                   pq::Format format);
+
+} // namespace
+
 pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Call call, Refusal refusal,
                pq::Format format)
 {
+    // A connection refused is told as what the call is to the user: a read
+    // outside a save could not read; anything else saved nothing.
+    const Call said = call == Call::Write ? Call::Write : waiting::callOfThisWait();
     ServerSession &s = threadSession();
-    if (s.transactions == 0 && opensAnewBetweenCalls()) {
-        // Outside a write transaction a connection the server ended (a
-        // restart) costs nothing: it is opened again before anything is sent.
-        if (knownToBeGone(s))
-            openSession(s);
-        ServerSessionAccess::useSessionConnection(c);
+    if (s.refused) {
+        const DbError refused = *s.refused;
+        s.refused.reset();
+        throw refusedConnection(refused, said);
     }
+    try {
+        return runCall(c, sql, params, call, refusal, format);
+    } catch (const DbError &e) {
+        if (e.nativeCode() == DbError::kNoConnection)
+            throw refusedConnection(e, said);
+        throw;
+    }
+}
+
+namespace {
+
+pq::Result runCall(Connection &c, const QString &sql, const QVariantList &params, Call call, Refusal refusal,
+                   pq::Format format)
+{
+    ServerSession &s = threadSession();
+    if (reopenIfGone(s))
+        ServerSessionAccess::useSessionConnection(c);
     PGconn *before = s.name == c.name() ? s.link.get() : nullptr;
     const bool inTransaction = before && PQtransactionStatus(before) != PQTRANS_IDLE;
     try {
@@ -171,8 +197,6 @@ pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Ca
         }
     }
 }
-
-namespace {
 
 pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal,
                    pq::Format format)

@@ -27,6 +27,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include <cstring>
+#include <dlfcn.h>
+#include <netdb.h>
+
 #include "platform/db/db.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/waits.h"
@@ -37,6 +41,24 @@
 #include "tests/support/support.h"
 #include "tests/support/tcp_proxy.h"
 #include "tests/support/test_child.h"
+
+namespace {
+
+// While set, looking up the name "localhost" takes seconds, as with a name
+// server that does not answer.
+std::atomic<bool> g_nameServerSilent{false};
+
+} // namespace
+
+extern "C" int getaddrinfo(const char *node, const char *service, const struct addrinfo *hints,
+                           struct addrinfo **res)
+{
+    using System = int (*)(const char *, const char *, const struct addrinfo *, struct addrinfo **);
+    static const System system = reinterpret_cast<System>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+    if (g_nameServerSilent && node && std::strcmp(node, "localhost") == 0)
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+    return system(node, service, hints, res);
+}
 
 namespace {
 
@@ -261,22 +283,36 @@ TEST_F(ServerConnection, AServerThatCannotBeReachedIsToldInTheProgramsWordsUntil
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
     proxy.refuse(true);
     proxy.cutAll();
-    for (const auto &action : std::vector<std::function<void()>>{
-             [] { db::scalar("select count(*) from 客戶"); },
-             [] {
-                 db::Connection c;
-                 db::Transaction t(c);
-                 c.execute("insert into 客戶 (代號) values ('D1')");
-                 t.commit();
-             },
-         }) {
+    // A read (a move, a look-up, a list) says the data could not be read; a
+    // save, a write of its own, that nothing was saved.
+    const struct {
+        std::function<void()> action;
+        const char *says, *never;
+    } actions[] = {
+        {[] { db::scalar("select count(*) from 客戶"); }, "資料未能讀取", "儲存"},
+        {[] {
+             db::Connection c;
+             c.select("select * from 客戶 where 代號 = ?", {QStringLiteral("A1")});
+         },
+         "資料未能讀取", "儲存"},
+        {[] {
+             db::Connection c;
+             db::Transaction t(c);
+             c.execute("insert into 客戶 (代號) values ('D1')");
+             t.commit();
+         },
+         "未儲存任何資料", "未能讀取"},
+        {[] { db::execute("insert into 客戶 (代號) values ('D1')"); }, "未儲存任何資料", "未能讀取"},
+    };
+    for (const auto &a : actions) {
         try {
-            action();
+            a.action();
             ADD_FAILURE() << "the server was reached";
         } catch (const DbError &e) {
             EXPECT_TRUE(e.isConnectionLost());
             EXPECT_TRUE(e.text().startsWith("無法連線到資料庫伺服器")) << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains("未儲存任何資料")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(a.says))) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(QString::fromUtf8(a.never))) << e.text().toStdString();
             EXPECT_TRUE(e.text().contains("伺服器訊息: ")) << e.text().toStdString();
             EXPECT_FALSE(e.text().startsWith("connection")) << e.text().toStdString();
         }
@@ -308,6 +344,8 @@ TEST(ServerConnectionWords, ARefusedConnectionNamesTheServerAsTheSettingDoes)
         EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.starts))) << text.toStdString();
         EXPECT_TRUE(text.contains("\n\n伺服器訊息: ")) << text.toStdString();
     }
+    EXPECT_TRUE(db::connectFailureText("host=10.0.0.5", "Connection refused", db::Call::Read)
+                    .startsWith("無法連線到資料庫伺服器「10.0.0.5」, 資料未能讀取。"));
 }
 
 TEST_F(ServerConnection, ACommitCutBeforeTheServerCommittedSaysNothingWasSaved)
@@ -768,6 +806,45 @@ TEST_F(ServerWaits, ASaveUnderTheDatabasesStatementTimeoutWaitsAsOneWaitInThePro
     EXPECT_GE(display.shown.back().elapsedMs, 3000);
     for (size_t i = 1; i < display.shown.size(); ++i)
         EXPECT_GE(display.shown[i].elapsedMs, display.shown[i - 1].elapsedMs) << "its seconds went back";
+}
+
+// The look that asks what a wait waits for goes to the address the waiting
+// connection reached: with the server named by a host name and the name
+// server gone silent, the wait's window is still answered about ten times
+// a second, never more often.
+TEST_F(ServerWaits, AWaitIsAskedAboutTenTimesASecondAndItsLookNeverLooksTheNameUpAgain)
+{
+    if (qEnvironmentVariable("PGHOST") != QStringLiteral("localhost"))
+        GTEST_SKIP() << "the server is not named by a host name here";
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    g_nameServerSilent = true;
+    std::thread other = holding(QString(), 3000);
+    const std::optional<DbError> error = save("L1");
+    other.join();
+    g_nameServerSilent = false;
+    EXPECT_FALSE(error.has_value()) << error->text().toStdString();
+    ASSERT_GE(display.shown.size(), size_t(2));
+    EXPECT_LT(display.shown.front().elapsedMs, 1500);
+    for (size_t i = 1; i < display.shown.size(); ++i) {
+        const qint64 gap = display.shown[i].elapsedMs - display.shown[i - 1].elapsedMs;
+        EXPECT_LT(gap, 600) << "the window went unanswered at " << display.shown[i - 1].elapsedMs << " ms";
+        EXPECT_GE(gap, db::kAskEveryMs) << "asked again at " << display.shown[i].elapsedMs << " ms";
+    }
+}
+
+// The look's own session gets the bounds every session of the program
+// gets, where the server's default stands.
+TEST_F(ServerConnection, TheBoundsOfASessionThatMayNotBlockAreTheSessionsBounds)
+{
+    db::Connection c;
+    c.exec("reset all");
+    c.exec("set tcp_keepalives_count = 7");
+    c.exec(QString::fromUtf8(db::server::sessionBoundsStatement()));
+    for (const db::server::SessionBound &b : db::server::sessionBounds()) {
+        const QString now = c.scalar("select setting from pg_settings where name = ?", {QString::fromLatin1(b.name)}).toString();
+        EXPECT_EQ(now, b.name == "tcp_keepalives_count" ? QStringLiteral("7") : QString::fromLatin1(b.value))
+            << b.name.constData();
+    }
 }
 
 // A save whose connection died without a word (the cable pulled before it)

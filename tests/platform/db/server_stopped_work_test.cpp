@@ -165,6 +165,10 @@ MAROVEL_TEST_CHILD(ReorganiseStopped)
 MAROVEL_TEST_CHILD(BackupStopped)
 {
     useChildDatabase();
+    // A bound for its pauses shorter than the program's, where asked.
+    const QString bound = qEnvironmentVariable("MAROVEL_CHILD_ARGS");
+    if (bound.startsWith(QStringLiteral("bound=")))
+        db::server::setLongPauseForTests(bound.mid(6).toInt());
     const QString target = QDir(qEnvironmentVariable("MAROVEL_CHILD_FOLDER")).filePath(QStringLiteral("backup.db"));
     bool stopped = false;
     sayResult(db::backupDatabase(target, [&](const db::Progress &p) {
@@ -219,6 +223,20 @@ TEST_F(StoppedWork, ABackupPausedPastTheIdleBoundHoldsNoSaveAndCompletesWhole)
     EXPECT_EQ(db::scalar("select count(*) from 訂單資料").toInt(), kOrders);
     EXPECT_EQ(db::scalar("select count(*) from 客戶資料").toInt(), 1);
     db::useDatabase(here);
+}
+
+// Frozen longer than the bound of its pauses (minutes; here a few
+// seconds), it lets go of its snapshot, says it did not finish and why, and
+// leaves no file.
+TEST_F(StoppedWork, ABackupFrozenPastTheBoundOfItsPausesSaysSoAndLeavesNoFile)
+{
+    QProcess child;
+    startStopped(child, "BackupStopped", {QStringLiteral("bound=2000")});
+    ASSERT_FALSE(HasFatalFailure());
+    const QString result = resumeAfter(child, 4000);
+    EXPECT_TRUE(result.contains("「資料備份」未完成")) << result.toStdString();
+    EXPECT_TRUE(result.contains("停頓超過 2 秒")) << result.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath("backup.db")));
 }
 
 TEST_F(StoppedWork, AConversionStoppedInItsFillHoldsNoSave)
@@ -406,6 +424,62 @@ TEST_F(StoppedWork, AConversionUnderTheDatabasesTimeLimitsBehindAMaintenanceIsAl
         EXPECT_TRUE(result.done()) << result.error.toStdString();
         EXPECT_EQ(db::scalar(enabledTriggers).toInt(), triggers) << "triggers were left off";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The peak of this process's resident memory since `reset`, in MiB.
+struct PeakMemory {
+    static qint64 statusKiB(const char *field)
+    {
+        QFile f(QStringLiteral("/proc/self/status"));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith(field))
+                return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+        return -1;
+    }
+    qint64 before = 0;
+    bool reset()
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            return false;
+        clear.close();
+        before = statusKiB("VmRSS:");
+        return before > 0;
+    }
+    qint64 risenMiB() const { return (statusKiB("VmHWM:") - before) / 1024; }
+};
+
+// A shop of phone photos: 200 products of a 1 MiB picture each. Its backup
+// reads them a few at a time, whatever the first page of a table.
+TEST(ServerBackupMemory, TwoHundredOneMiBPicturesAreBackedUpInBoundedMemory)
+{
+    if (!onServer())
+        GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    TempDataFolder data;
+    db::execute("create temporary table 一張 as select string_agg(decode(md5(k::text), 'hex'), ''::bytea) b "
+                "from generate_series(1, 65536) k");
+    db::execute("insert into 產品資料 (產品代號, \"IMAGE\") select 'P' || g, g::text::bytea || b "
+                "from generate_series(1, 200) g, 一張");
+    db::execute("drop table 一張");
+    db::closeIdleConnections();
+    PeakMemory memory;
+    if (!memory.reset())
+        GTEST_SKIP() << "this system cannot reset the peak of a process's memory";
+    const QString target = data.file(QStringLiteral("backup.db"));
+    const db::MaintenanceResult r = db::backupDatabase(target);
+    const qint64 risen = memory.risenMiB();
+    ASSERT_TRUE(r.done()) << r.error.toStdString();
+    EXPECT_LT(risen, 64) << "the backup held " << risen << " MiB at its peak";
+    const db::DatabaseChoice here = db::currentDatabase();
+    db::useDatabase({db::Engine::File, target, QString()});
+    EXPECT_EQ(db::scalar("select count(*) from 產品資料 where length(\"IMAGE\") > 1048576").toInt(), 200);
+    db::useDatabase(here);
 }
 
 } // namespace

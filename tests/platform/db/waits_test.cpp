@@ -115,6 +115,10 @@ TEST_F(Waits, ASaveWaitingForAnotherWorkstationsSaveIsShownAndGoesThrough)
     EXPECT_GE(display.shown.front().elapsedMs, db::kWaitShownAfterMs);
     EXPECT_EQ(display.shown.front().what, db::WaitFor::OtherSave);
     EXPECT_FALSE(display.shown.front().canGiveUp);
+    // Asked about ten times a second once shown, however often the engine
+    // wakes meanwhile.
+    for (size_t i = 1; i < display.shown.size(); ++i)
+        EXPECT_GE(display.shown[i].elapsedMs - display.shown[i - 1].elapsedMs, db::kAskEveryMs);
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 2);
 }
 
