@@ -114,6 +114,7 @@ def main():
           "The run's own notes on the rows over budget follow the table.\n")
     print("The budgets are the README's. A picture saved with its record, or read with it, has one of its "
           "own, linear in the picture's size: 100 ms a MB, 300 ms for the 3 MB photo of the `pictures` group.\n")
+    print("The backup's memory: from a server it reads each table in pages of about 4 MiB of rows, the first sized by the bytes the table keeps a row and each next by the bytes of the rows before, so a shop of phone photos is backed up in a few MiB more than the program holds anyway (200 products of a 1 MiB picture each: its memory rose 10 MiB at its peak, where a first page of 200 rows had raised it 208 MiB; `ServerBackupMemory` in the server tests keeps it under 64 MiB). The conversion into a server writes its rows in batches of at most 4 MiB alike. On the file the backup is the engine's own copy.\n")
     print(f"- the file: {file_head}  \n  {file_sum}")
     print(f"- the server: {srv_head}  \n  {srv_sum}\n")
     print("| operation | rows | file | raw SQLite | file verdict | server | libpq | trips | server verdict | budget |")
