@@ -108,7 +108,7 @@ bool frm公司基本資料::FormKey(int key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // The billing name follows the company name; Enter then moves on.
-        if (QApplication::focusWidget() == txt公司名稱)
+        if (FormFocus(this) == txt公司名稱)
             txt請款名稱->setText(txt公司名稱->text());
         return false;
     default:

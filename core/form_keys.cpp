@@ -34,8 +34,10 @@ protected:
             return false;
         // Only the first delivery, to the focused control; not the same event
         // travelling up to the parents.
-        QWidget *w = QApplication::focusWidget();
-        if (obj != w || !m_form || !m_form->isAncestorOf(w))
+        if (!m_form)
+            return false;
+        QWidget *w = FormFocus(m_form);
+        if (!w || obj != w)
             return false;
         for (const QPointer<QWidget> &x : m_except)
             if (x == w)
@@ -54,8 +56,8 @@ protected:
 private:
     static void moveFocusOn(QWidget *form)
     {
-        QWidget *from = QApplication::focusWidget();
-        if (!from || !form->isAncestorOf(from))
+        QWidget *from = FormFocus(form);
+        if (!from)
             return;
         for (QWidget *c = from->nextInFocusChain(); c && c != from; c = c->nextInFocusChain()) {
             if (!form->isAncestorOf(c) || c->focusProxy())
@@ -87,9 +89,8 @@ protected:
             return false;
         // Only the first delivery: to the focused control, or to the form
         // when nothing in it has the focus.
-        QWidget *focus = QApplication::focusWidget();
-        const bool inside = focus ? (obj == focus && (focus == m_form || m_form->isAncestorOf(focus)))
-                                  : obj == m_form;
+        QWidget *focus = FormFocus(m_form);
+        const bool inside = focus ? obj == focus : obj == m_form;
         if (!inside)
             return false;
         return m_handler(static_cast<QKeyEvent *>(ev)->key());
@@ -101,6 +102,12 @@ private:
 };
 
 } // namespace
+
+QWidget *FormFocus(QWidget *form)
+{
+    QWidget *w = form->window()->focusWidget();
+    return w && form->isAncestorOf(w) ? w : nullptr;
+}
 
 void InstallEnterAsTab(QWidget *form, const QList<QWidget *> &except) { new EnterAsTab(form, except); }
 

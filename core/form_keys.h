@@ -7,6 +7,12 @@
 
 class QWidget;
 
+// The control inside `form` that its window gives the keys to; null when
+// none. Not the application's focus widget: after a message box closes
+// without a window manager no window is active and the application names
+// no focus, yet the window still sends the typing to this control.
+QWidget *FormFocus(QWidget *form);
+
 // Enter moves the focus on as Tab does, for every control of the form; the
 // form sees the key first and the focused control still gets its Enter.
 // Controls in `except` keep Enter to themselves.

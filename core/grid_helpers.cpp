@@ -179,6 +179,15 @@ void PlaceCellDropDown(int listId, Sheet &sheet)
 
     QString cell;
     tryStep([&] { cell = sheet.text(); });
+    // A list offering nothing but what the cell holds is left hidden: shown,
+    // it would stand over the cell and take the clicks and keys meant for it.
+    bool offersChoice = false;
+    for (int i = 0; i < n && !offersChoice; ++i)
+        tryStep([&] { offersChoice = vb::Trim(sheet.dropDownItemText(listId, i)) != vb::Trim(cell); });
+    if (!offersChoice) {
+        tryStep([&] { sheet.dropDownSetVisible(listId, false); });
+        return;
+    }
     int chosen = -1;
     if (!cell.isEmpty()) {
         // Exact and untrimmed: "Y " matches no item.

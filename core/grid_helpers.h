@@ -34,7 +34,8 @@ bool PrevRowHasData(Sheet &sheet);
 // argument is not used. Errors of the sheet are passed over.
 int FillCellDropDown(const QString &unused, const QString &kind, Sheet &sheet, int listId,
                      const RowArray &phraseRows);
-// Puts the list over the active cell, preselects the cell's text and shows it.
+// Puts the list over the active cell, preselects the cell's text and shows it;
+// a list with nothing to choose but the cell's own text stays hidden.
 void PlaceCellDropDown(int listId, Sheet &sheet);
 // One more used row when the active row is below the counted ones.
 void StepIndexBelowRow(int &usedRows, Sheet &sheet);

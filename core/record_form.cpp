@@ -417,8 +417,8 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
         return false;
     // Only the first delivery of a key: to the focused control of this form,
     // or to the form itself when none of its controls has the focus.
-    QWidget *focus = QApplication::focusWidget();
-    const bool ours = focus && isAncestorOf(focus) ? watched == focus : watched == this;
+    QWidget *focus = FormFocus(this);
+    const bool ours = focus ? watched == focus : watched == this;
     if (!ours || !isEnabled())
         return false;
     return handleFormKey(static_cast<QKeyEvent *>(event));

@@ -71,7 +71,6 @@ frm發票月份資料::frm發票月份資料(QWidget *parent) : QWidget(parent, 
     // No picker serves these columns.
     Lines->helpButton->hide();
     Lines->editRule = [this](int r, int c, QString &t) { return trackEditEnding(r, c, t); };
-    Lines->changed = [this] { showCount(); };
     outer->addWidget(page, 1);
 
     auto *status = new QHBoxLayout;
@@ -104,7 +103,9 @@ frm發票月份資料::frm發票月份資料(QWidget *parent) : QWidget(parent, 
 
 int frm發票月份資料::UsedRowCount() const { return Lines->LineCount; }
 
-void frm發票月份資料::showCount() { StatusBar1[1]->setText(QString::number(Lines->LineCount)); }
+// The tracks stored, as read or as the last save left them: the rows the
+// screen counts may include blank ones a save leaves out.
+void frm發票月份資料::showCount() { StatusBar1[1]->setText(QString::number(m_stored.size())); }
 
 void frm發票月份資料::showEvent(QShowEvent *event)
 {
@@ -188,6 +189,7 @@ bool frm發票月份資料::SaveInvoiceTracks()
             LoadInvoiceTracks();
         return false;
     }
+    showCount();
     MsgBox(QStringLiteral("資料儲存完畢!"), vbInformation, QStringLiteral("資料儲存"));
     return true;
 }

@@ -2,7 +2,7 @@
 // frm發票月份資料: the number tracks in a two-column sheet (發票月份, the
 // run's first 發票號碼), saved whole as the new content of 發票月份資料.
 // Counted rows past the last row holding data are not saved; a blank cell
-// inside the list is saved as empty text.
+// inside the list is saved as empty text. 總筆數 counts the tracks stored.
 
 #include <QList>
 #include <QString>

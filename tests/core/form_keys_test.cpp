@@ -36,6 +36,38 @@ TEST(EnterAsTab, MovesOnAndTheBoxStillSeesItsEnter)
     EXPECT_EQ(QApplication::focusWidget(), password);
 }
 
+// No active window (a message box closed without a window manager): the
+// application names no focus, and the form's window still gives its keys to
+// its focused box. The form hears each first and Enter moves on from there.
+TEST(EnterAsTab, AsksTheFormWhichBoxHasTheKeysNotTheApplication)
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *first = new QLineEdit, *second = new QLineEdit;
+    layout->addWidget(first);
+    layout->addWidget(second);
+    InstallEnterAsTab(&form);
+    QList<int> seen;
+    InstallFormKeys(&form, [&](int key) {
+        seen << key;
+        return false;
+    });
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    first->setFocus();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    ASSERT_EQ(form.focusWidget(), first);
+
+    QTest::keyClick(first, Qt::Key_A);
+    QTest::keyClick(first, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (QList<int>{Qt::Key_A, Qt::Key_Return}));
+    EXPECT_EQ(first->text(), QStringLiteral("a"));
+    EXPECT_EQ(form.focusWidget(), second);
+}
+
 TEST(FormKeys, TheFormActsFirstOnceAndAKeyItTookGoesNoFurther)
 {
     QWidget form;

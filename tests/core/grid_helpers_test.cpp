@@ -364,6 +364,39 @@ TEST_F(GridHelpers, PlaceCellDropDownMatchesExactlyFromTheLastItem)
     }
 }
 
+// A list offering nothing but what the cell holds (a new shop's phrase
+// categories) is not shown, so it never stands over the cell.
+TEST_F(GridHelpers, PlaceCellDropDownShowsOnlyAListWithSomethingToChoose)
+{
+    struct Case {
+        QString cell;
+        QStringList items;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"", {""}, false},
+        {"", {}, false},
+        {"個", {"個"}, false},
+        {"個 ", {"個", "個"}, false},
+        {"", {"", "張"}, true},
+        {"個", {"個", "張"}, true},
+        {"Y", {"Y", "N"}, true},
+    };
+    sheet->setActiveCell(2, 2);
+    const int id = sheet->dropDownCreate();
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.cell + "/" + c.items.join(',')).toStdString());
+        sheet->setText(c.cell);
+        sheet->dropDownSetVisible(id, true);  // as a cell before left it
+        for (int i = sheet->dropDownItemCount(id) - 1; i >= 0; --i)
+            sheet->dropDownDeleteItem(id, i);
+        for (const QString &item : c.items)
+            sheet->dropDownAddItem(id, item);
+        PlaceCellDropDown(id, *sheet);
+        EXPECT_EQ(sheet->dropDownVisible(id), c.shown);
+    }
+}
+
 TEST(GridHelpersBigSheet, DropDownStaysHiddenPastRow16350)
 {
     Sheet sheet(nullptr, 16384, 6);

@@ -194,6 +194,8 @@ TEST_F(LineSheetTest, EnteringACellSetsTheToolsByColumnAndBelowABlankRowByTheShe
         SCOPED_TRACE(int(rule));
         build(sheetDefinition(rule));
         MessageRecorder msgs;
+        phrases = RowArray();
+        phrases.appendRow({S("001"), S("01-單位"), S("張"), S("")});
         sheet->setTextRC(1, 1, S("貼紙"));
         lines->LineCount = 1;
         const auto list = [&] {

@@ -131,6 +131,48 @@ TEST_F(InvoiceTracks, APeriodIsShownAsStoredAndASaveWritesOnlyWhatChanged)
     EXPECT_EQ(stored(), QStringList{S("0011512/CD00000001")});
 }
 
+// 總筆數 counts the tracks stored, not the rows the screen counted: the
+// workstation that saved one track (and counted a blank row below it) and
+// another that opens the editor afterwards both show 1.
+TEST_F(InvoiceTracks, TheTotalCountsTheTracksStored)
+{
+    MessageRecorder msgs;
+    frm發票月份資料 f;
+    showActive(&f);
+    EXPECT_EQ(f.StatusBar1[1]->text(), S("0"));
+    Sheet &s = *f.fml明細;
+    // Keys as the user types them, Enter after each cell: the first opens
+    // the cell's editor, which takes the rest.
+    const auto type = [&](const QString &text, std::initializer_list<Qt::Key> keys) {
+        QTest::keyClicks(s.view(), text.left(1));
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+        for (const Qt::Key k : keys)
+            QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+    };
+    type(S("1150304"), {Qt::Key_Return});
+    type(S("ab00000001"), {Qt::Key_Return});
+    // A period begun on the next row and rubbed out: that row is counted.
+    type(S("1"), {Qt::Key_Backspace, Qt::Key_Return});
+    ASSERT_EQ(f.UsedRowCount(), 2);
+    ASSERT_TRUE(f.SaveInvoiceTracks()) << msgs.said();
+    EXPECT_EQ(stored(), QStringList{S("1150304/AB00000001")});
+    EXPECT_EQ(f.StatusBar1[1]->text(), S("1"));
+
+    frm發票月份資料 other;
+    showActive(&other);
+    EXPECT_EQ(other.StatusBar1[1]->text(), S("1"));
+    // The other workstation deletes it: there 0, and 0 here once read again.
+    other.fml明細->setActiveCell(1, 1);
+    other.Lines->CellChanged();
+    other.cmd刪除->click();
+    ASSERT_TRUE(other.SaveInvoiceTracks()) << msgs.said();
+    EXPECT_EQ(other.StatusBar1[1]->text(), S("0"));
+    f.LoadInvoiceTracks();
+    EXPECT_EQ(f.StatusBar1[1]->text(), S("0"));
+}
+
 TEST_F(InvoiceTracks, ThePickerFallsBackToThePeriodAloneWhenTheNumberMatchesNone)
 {
     addTrack("1130506", "AB00000001");

@@ -408,3 +408,34 @@ TEST_F(DieForm, DiesKeepPicturesAProductPicksOneAndFollowsItsRenumbering)
     dies.ToolbarClick(QStringLiteral("save"));
     EXPECT_EQ(countRows(QStringLiteral("產品資料"), QStringLiteral("刀模編號 = 'R0002'")), 1);
 }
+
+// Without a window manager a closed message box leaves the application
+// naming no focused control, while the form's window still gives its keys
+// to the box that had the focus: Enter moves on from there all the same,
+// and the die number typed across the boxes lands one part in each.
+TEST_F(DieForm, EnterMovesOnAfterAMessageBoxLeftTheApplicationWithoutAFocus)
+{
+    MessageRecorder msgs;
+    frm刀模管理系統 f;
+    open(f);
+    f.ToolbarClick(QStringLiteral("add"));
+    f.txt刀模編號->clear();
+    f.ToolbarClick(QStringLiteral("save"));
+    ASSERT_FALSE(msgs.shown().empty());
+    ASSERT_EQ(f.focusWidget(), f.txt刀模編號);
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    // Each key as the window gives it: to the form's focused control.
+    const auto type = [&f](const char *keys) {
+        for (const char *k = keys; *k; ++k)
+            QTest::keyClick(f.focusWidget(), *k);
+        QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    type("503");
+    type("0246");
+    type("9");
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("503"));
+    EXPECT_EQ(f.txt刀模尺寸[0]->text(), QStringLiteral("0246"));
+    EXPECT_EQ(f.txt刀模尺寸[1]->text(), QStringLiteral("9"));
+}

@@ -260,8 +260,10 @@ TEST_F(DeliveryLines, TheDeliveredFlagHasItsListAndKeepsItsKeys)
     EXPECT_EQ(list(), QStringList({"", "N", "Y"}));
     moveTo(3, 9);  // below a blank row the list is offered as on any row
     EXPECT_EQ(list(), QStringList({"", "N", "Y"}));
-    moveTo(1, 5);  // the unit's phrases
-    EXPECT_EQ(list(), QStringList({"張"}));
+    moveTo(1, 5);  // the unit's one phrase is what the cell holds: nothing to choose
+    EXPECT_EQ(list(), QStringList());
+    moveTo(2, 5);  // an empty unit cell is offered the unit's phrases
+    EXPECT_EQ(list(), QStringList({"", "張"}));
 
     // Delete leaves the flag; F2 never opens a cell.
     moveTo(1, 9);

@@ -510,3 +510,68 @@ TEST_F(QuoteForm, AClickOnAHeaderBoxEndsTheCellEditAndTheTypingGoesThere)
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(msgs.shown().empty());
 }
+
+// A new shop has no unit phrases yet: the 單位 cell's list has nothing to
+// offer, so a click there, Enter and the typing after it work as on any
+// cell, and the price and the note arrive. Keys and clicks go where the
+// window system sends them (a popup first, the widget under the pointer).
+TEST_F(QuoteForm, AUnitListWithNothingToChooseHoldsNoKeys)
+{
+    {
+        db::Connection c;
+        c.execute(QStringLiteral("delete from 片語資料"));
+    }
+    MessageRecorder msgs;
+    frm報價作業系統1 f;
+    open(f);
+    Sheet &s = *f.fml明細;
+    QTableView *v = s.view();
+    // Where the window gives a key: an open popup, else its focused control.
+    const auto receiver = [&]() -> QWidget * {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return f.focusWidget() ? f.focusWidget() : &f;
+    };
+    const auto userKey = [&](Qt::Key k) {
+        QTest::keyClick(receiver(), k);
+        QApplication::processEvents();
+    };
+    const auto userType = [&](const char *keys) {
+        for (const char *k = keys; *k; ++k)
+            QTest::keyClick(receiver(), *k);
+        QApplication::processEvents();
+    };
+    const auto userClick = [&](int row, int col) {
+        const QPoint at = v->visualRect(v->model()->index(row - 1, col - 1)).center();
+        QWidget *under = v->viewport()->childAt(at);
+        QWidget *target = under ? under : v->viewport();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(v->viewport(), at));
+        QApplication::processEvents();
+    };
+    pressEnter(f.txt品名);
+    userType("ab");
+    userKey(Qt::Key_Return);
+    s.setActiveCell(1, 5);
+    userType("2");
+    userKey(Qt::Key_Return);
+    ASSERT_EQ(s.col(), 6);
+    // The unit cell clicked as it stands, then Enter on.
+    userClick(1, 6);
+    userKey(Qt::Key_Return);
+    EXPECT_EQ(s.col(), 7);
+    userType("0.8");
+    userKey(Qt::Key_Return);
+    userKey(Qt::Key_Return);
+    userType("note");
+    userKey(Qt::Key_Return);
+    EXPECT_EQ(s.textRC(1, 6), QString());
+    EXPECT_EQ(s.textRC(1, 7), QStringLiteral("0.8"));
+    EXPECT_EQ(s.textRC(1, 9), QStringLiteral("note"));
+    // A unit typed into the cell is kept as typed.
+    userClick(1, 6);
+    userType("pcs");
+    userKey(Qt::Key_Return);
+    EXPECT_EQ(s.textRC(1, 6), QStringLiteral("pcs"));
+    EXPECT_EQ(s.col(), 7);
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+}
