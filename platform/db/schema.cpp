@@ -160,7 +160,8 @@ namespace {
 [[noreturn]] void refuseTheStart(const DbError &e, bool always)
 {
     const QString text = e.text();
-    const bool waited = text == busyText() || text == readBusyText() || text == gaveUpText() || text == readGaveUpText();
+    const bool waited =
+        text == busyText() || text == readBusyText() || text == gaveUpText() || text == readGaveUpText();
     if (text.startsWith(newerProgramText()) || !(waited || always))
         throw e;
     DbError refused(notUpToDateText(text), e.nativeCode(), false, e.statement());

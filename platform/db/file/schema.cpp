@@ -10,8 +10,11 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/db/maintenance.h"
 #include "platform/db/repair.h"
 #include "platform/db/transaction.h"
 
@@ -33,7 +36,10 @@ void keepMark(Connection &c, int mark) { c.exec(QStringLiteral("pragma user_vers
 constexpr quint32 kProgramsFile = 0x4D760000u;  // "Mv"
 constexpr quint32 kFileTagMask = 0xFFFF0000u;
 
-int storedGeneration(Connection &c) { return file::generationOf(c.scalar(QStringLiteral("pragma application_id")).toInt()); }
+int storedGeneration(Connection &c)
+{
+    return file::generationOf(c.scalar(QStringLiteral("pragma application_id")).toInt());
+}
 
 void keepGeneration(Connection &c, int generation)
 {
@@ -133,10 +139,16 @@ void bringUpToDate(const QString &file, const QString &text, int mark, int gener
         wanted = schemaObjects(reference);
     }
 
+    // Whoever waits for the upgrade (a save, another start) waits for as
+    // long as it runs, as behind any maintenance; taken once the turn is
+    // this one's, so two starts never wait for each other's mark.
+    std::optional<MaintenanceMark> running;
     // The turn refuses a file of a later generation, as every save does.
     Transaction t(c);
     // Another workstation may have done it while this one waited.
     if (!marked && storedMark(c) != mark) {
+        if (isWorkingDatabaseFile(file))
+            running.emplace(QStringLiteral("更新資料庫"));
         upgrade(c, text, wanted);
         keepMark(c, mark);
     }

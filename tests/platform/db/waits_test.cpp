@@ -412,4 +412,27 @@ TEST_F(StartWaits, HeldPastItsWaitTheStartSaysItCouldNotAndLeavesTheDatabaseAsIt
     EXPECT_FALSE(upToDate());
 }
 
+// An upgrade of the file is waited for as a maintenance is, for as long as
+// it runs: one on a large file outlasts a save's wait.
+TEST_F(StartWaits, AnUpgradeOfTheFileSaysItRunsForAsLongAsItRuns)
+{
+    SKIP_ON_SERVER("the file's upgrade");
+    makeItOlder();
+    std::atomic<bool> over{false};
+    QStringList seen;
+    std::thread other([&] {
+        while (!over) {
+            const QString tool = db::maintenanceRunning();
+            if (!tool.isEmpty() && !seen.contains(tool))
+                seen << tool;
+        }
+    });
+    db::ensureDatabase(db::databaseFile());
+    over = true;
+    other.join();
+    EXPECT_TRUE(upToDate());
+    EXPECT_TRUE(seen.contains("更新資料庫")) << seen.join(',').toStdString();
+    EXPECT_EQ(db::maintenanceRunning(), "") << "the mark outlived the upgrade";
+}
+
 } // namespace
