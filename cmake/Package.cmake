@@ -5,6 +5,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME marovel)
 set(CPACK_PACKAGE_VENDOR Marovel)
 set(CPACK_PACKAGE_CONTACT "Marovel maintainers <maintainers@users.noreply.c-seed-c9e1b83f.example>")
+# Every build's package its own version (PackageVersion.cmake), which the
+# file's name carries: marovel_<version>_amd64.deb.
+include(${CMAKE_CURRENT_LIST_DIR}/PackageVersion.cmake)
+marovel_package_version(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}" "${PROJECT_SOURCE_DIR}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -411,6 +411,15 @@ int frm登入畫面::利用DAO修復資料庫()
     m_usersDamaged = m_usersDamaged || report.tableDamaged(QStringLiteral("使用者資料"))
                      || report.tableDamaged(QStringLiteral("使用者資料明細"));
     MsgBox(report.summary(), vbInformation, QStringLiteral("利用DAO修復資料庫"));
+    // The start left the damaged file as it was: the repaired one is brought
+    // up to date before anything opens it, or the program ends.
+    try {
+        db::ensureDatabase(db::databaseFile());
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, QStringLiteral("資料庫錯誤"));
+        EndProgram();
+        return 9;
+    }
     return 0;
 }
 

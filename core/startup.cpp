@@ -24,9 +24,10 @@
 
 namespace {
 
-constexpr int kVersionMajor = 1;
-constexpr int kVersionMinor = 0;
-constexpr int kVersionRevision = 0;
+// The project's version (CMakeLists.txt).
+constexpr int kVersionMajor = MAROVEL_VERSION_MAJOR;
+constexpr int kVersionMinor = MAROVEL_VERSION_MINOR;
+constexpr int kVersionRevision = MAROVEL_VERSION_PATCH;
 
 std::unique_ptr<frm主畫面> g_main;
 EndProgramHandler g_endProgram;

@@ -10,11 +10,12 @@
 class frm主畫面;
 
 // The program's version as major.minor.revision, each without leading
-// zeros: 109, 4, 24 give "109.4.24".
+// zeros: 109, 4, 24 give "109.4.24". Without arguments, the project's
+// version (CMakeLists.txt).
 QString VersionNumber(int major, int minor, int revision);
 QString VersionNumber();
 // The version caption of the login window and the status bar:
-// "Marovel  v1.0.0".
+// "Marovel  v1.1.0".
 QString VersionCaption();
 
 // What the process asks of the system before any window: the memory

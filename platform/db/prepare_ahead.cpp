@@ -9,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/connection_pool.h"
 #include "platform/db/server/session.h"
+#include "platform/db/waits.h"
 
 namespace db {
 
@@ -19,6 +20,8 @@ namespace {
 struct PreparedWork {
     std::thread worker;
     std::thread::id owner;
+    // Its waits, shown where the thread that waits for it shows its own.
+    WaitRelay waits;
     std::optional<DbError> error;
     // The server connection it opened, with what its session knows.
     QString conninfo, name;
@@ -37,6 +40,7 @@ void prepareAhead(std::function<void()> prepare)
     auto *p = new PreparedWork;
     p->owner = std::this_thread::get_id();
     p->worker = std::thread([p, prepare = std::move(prepare)] {
+        p->waits.relayThisThread();
         try {
             prepare();
         } catch (const DbError &e) {
@@ -57,6 +61,7 @@ void prepareAhead(std::function<void()> prepare)
             s.name.clear();
         }
         closeIdleConnections();
+        p->waits.done();
     });
     g_prepared.store(p);
 }
@@ -68,6 +73,7 @@ void waitForPrepared()
         return;
     g_prepared.store(nullptr);
     const std::unique_ptr<PreparedWork> done(p);
+    done->waits.showUntilDone();
     done->worker.join();
     if (!done->name.isEmpty()) {
         ServerSession &s = threadSession();

@@ -11,7 +11,9 @@ namespace db {
 // waitForPrepared(), waits for it first; on the server the connection it
 // opened becomes this thread's. Its DbError is thrown there.
 void prepareAhead(std::function<void()> prepare);
-// Waits for the work this thread started with prepareAhead, if any;
+// Waits for the work this thread started with prepareAhead, if any,
+// showing meanwhile what that work waits for as this thread's own wait
+// (waits.h: its seconds, and the give-up where it may be given up);
 // throws its DbError.
 void waitForPrepared();
 

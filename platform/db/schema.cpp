@@ -12,6 +12,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/dialect.h"
 #include "platform/db/sql_text.h"
+#include "platform/db/waits.h"
 #include "platform/db/file/dialect.h"
 
 namespace db {
@@ -152,9 +153,45 @@ std::vector<DerivedTable> derivedTables() { return derivedTablesOf(schemaText())
 
 QStringList columnFills() { return columnFillsOf(schemaText()); }
 
-bool ensureDatabase(const QString &file) { return file::ensureSchema(file); }
+namespace {
 
-bool ensureServerDatabase() { return server::ensureSchema(schemaText(), serverSchemaText(), kSchemaGeneration); }
+// A start that could not bring the database up to date says so: the
+// refusal of its wait is a save's, and nothing was being saved.
+[[noreturn]] void refuseTheStart(const DbError &e, bool always)
+{
+    const QString text = e.text();
+    const bool waited =
+        text == busyText() || text == readBusyText() || text == gaveUpText() || text == readGaveUpText();
+    if (text.startsWith(newerProgramText()) || !(waited || always))
+        throw e;
+    DbError refused(notUpToDateText(text), e.nativeCode(), false, e.statement());
+    refused.setServerText(e.serverText());
+    throw refused;
+}
+
+} // namespace
+
+bool ensureDatabase(const QString &file) { return ensureDatabase(file, schemaText(), kSchemaGeneration); }
+
+bool ensureDatabase(const QString &file, const QString &script, int generation)
+{
+    const bool existed = QFile::exists(file);
+    try {
+        return file::ensureSchema(file, script, generation);
+    } catch (const DbError &e) {
+        // What stops a new file being made says so itself.
+        refuseTheStart(e, existed);
+    }
+}
+
+bool ensureServerDatabase()
+{
+    try {
+        return server::ensureSchema(schemaText(), serverSchemaText(), kSchemaGeneration);
+    } catch (const DbError &e) {
+        refuseTheStart(e, false);
+    }
+}
 
 bool ensureServerDatabase(const QString &script, const QString &serverScript, int generation)
 {
@@ -164,6 +201,17 @@ bool ensureServerDatabase(const QString &script, const QString &serverScript, in
 QString newerProgramText()
 {
     return QStringLiteral("此資料庫已由較新版本的程式更新, 本程式無法使用。請先將本程式更新為新版本。");
+}
+
+QString notUpToDateText(const QString &why)
+{
+    if (why == busyText() || why == readBusyText())
+        return QStringLiteral("另一部電腦正在儲存或維護資料, 等候逾時, 無法將資料庫更新為本程式的版本, "
+                              "本程式無法開啟資料庫。請稍後再啟動一次!");
+    if (why == gaveUpText() || why == readGaveUpText())
+        return QStringLiteral("已放棄等候另一部電腦的資料維護, 資料庫未更新為本程式的版本, "
+                              "本程式無法開啟資料庫。請待維護完成後再啟動一次!");
+    return QStringLiteral("無法將資料庫更新為本程式的版本, 本程式無法開啟資料庫:\n") + why;
 }
 
 } // namespace db

@@ -15,13 +15,27 @@ namespace db {
 // A new file gets the whole schema; an existing one made by an earlier
 // build gets the tables, columns, views, indexes and triggers it lacks
 // (views, indexes and triggers also where their form changed) and its
-// column fills, once per schema. Returns true when the file was created.
+// column fills, once per schema, and records this program's generation.
+// One a newer build brought further is refused (newerProgramText) and left
+// as it is. A damaged file is left for the login to repair; one that could
+// not be brought up to date (another workstation held it past the wait, or
+// the user gave the wait up) is refused with notUpToDateText's words, so
+// the program never opens it on its older schema. Returns true when the
+// file was created.
 bool ensureDatabase(const QString &file);
-// The generation of this program's schema on the server: raised with every
-// change of the schema files (or of the server's preamble), so that a
-// database knows whether the program opening it is older or newer than the
-// one that last brought it up to date. Databases of the first builds hold
-// no generation: 0.
+// The same with the given script in place of the program's own, as the
+// program of `generation`.
+bool ensureDatabase(const QString &file, const QString &script, int generation);
+// The generation of this program's schema, which every database records
+// (the server in marovel_schema, the file in its header) so that it knows
+// whether the program opening it is older or newer than the one that last
+// brought it up to date: a program older than its database refuses it at
+// start and at its next save, and never marks it as its own.
+// The rule: raise it with every change of the schema files (or of the
+// server's preamble) — whatever an older program would undo or break by
+// making its own forms again, or would not fill — and keep that schema as
+// the new generation's files under tests/support/fixtures/server-schema.
+// Databases of the first builds hold no generation: 0.
 inline constexpr int kSchemaGeneration = 0;
 
 // The same for the chosen server database, in one transaction under the
@@ -31,10 +45,13 @@ inline constexpr int kSchemaGeneration = 0;
 // (DbError), as is one holding tables of something else. Returns true when
 // the schema was made.
 bool ensureServerDatabase();
-// What the user reads where a newer build brought the server database
-// further than this program knows: at start, and at the next save of a
-// program that started before.
+// What the user reads where a newer build brought the database further
+// than this program knows: at start, and at the next save of a program that
+// started before.
 QString newerProgramText();
+// What the start says where it could not bring the database up to date
+// (`why` is what stopped it): the program does not open it.
+QString notUpToDateText(const QString &why);
 // The same with the given script (as this program's schema files are
 // written) in place of the program's own, and `serverScript` (written for
 // the server alone, as each folder's schema.server.sql: its indexes, views

@@ -8,6 +8,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/db/connection.h"
 #include "platform/db/database_setting.h"
@@ -37,12 +40,17 @@ struct CallWait {
     WaitEnd end = WaitEnd::None;
     bool shown = false;
     qint64 shownAt = -1;
+    bool relayed = false;  // shown through this thread's relay
+    quint64 serial = 0;    // which of this thread's waits it is
 };
 
 thread_local int t_scopes = 0;
 thread_local CallWait t_wait;
+thread_local quint64 t_waits = 0;
 // Inside the display's show(): what runs now came through its events.
 thread_local bool t_showing = false;
+// Where this thread's waits are shown, when not on this thread.
+thread_local WaitRelay::Shared *t_relay = nullptr;
 
 bool onProgramThread()
 {
@@ -50,10 +58,14 @@ bool onProgramThread()
     return app && app->thread() == QThread::currentThread();
 }
 
+void relayOver(WaitRelay::Shared &r);
+
 void finish(CallWait &w)
 {
     if (w.shown && g_display)
         g_display->hide();
+    if (w.relayed && t_relay)
+        relayOver(*t_relay);
     w = CallWait{};
 }
 
@@ -62,9 +74,96 @@ void start(CallWait &w, WaitScope::Kind kind)
     w.kind = kind == WaitScope::Read && writeTransactionOpen() ? WaitScope::Write : kind;
     w.clock.start();
     w.started = true;
+    w.serial = ++t_waits;
 }
 
 } // namespace
+
+// The working thread's wait as it stands, for the thread that shows it.
+struct WaitRelay::Shared {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool finished = false;
+    bool waiting = false;
+    WaitState state;
+    quint64 serial = 0;
+    quint64 gaveUp = 0;  // the wait the user gave up
+};
+
+namespace {
+
+// The working thread's side: the wait goes on as `state`; true once the
+// user gave it up.
+bool relayPost(WaitRelay::Shared &r, const WaitState &state, quint64 serial)
+{
+    const std::lock_guard<std::mutex> hold(r.lock);
+    r.waiting = true;
+    r.state = state;
+    r.serial = serial;
+    return r.gaveUp == serial;
+}
+
+void relayOver(WaitRelay::Shared &r)
+{
+    const std::lock_guard<std::mutex> hold(r.lock);
+    r.waiting = false;
+}
+
+} // namespace
+
+WaitRelay::WaitRelay() : m_shared(std::make_unique<Shared>()) {}
+
+WaitRelay::~WaitRelay() = default;
+
+void WaitRelay::relayThisThread() { t_relay = m_shared.get(); }
+
+void WaitRelay::done()
+{
+    if (t_scopes == 0)
+        finish(t_wait);
+    if (t_relay == m_shared.get())
+        t_relay = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(m_shared->lock);
+        m_shared->finished = true;
+        m_shared->waiting = false;
+    }
+    m_shared->changed.notify_all();
+}
+
+void WaitRelay::showUntilDone()
+{
+    Shared &r = *m_shared;
+    const bool here = g_display && onProgramThread();
+    bool shown = false;
+    std::unique_lock<std::mutex> hold(r.lock);
+    // As often as a wait of this thread's own is asked about.
+    while (!r.changed.wait_for(hold, std::chrono::milliseconds(100), [&] { return r.finished; })) {
+        if (!here)
+            continue;
+        if (r.waiting) {
+            WaitState state = r.state;
+            state.start = true;
+            const quint64 serial = r.serial;
+            hold.unlock();
+            shown = true;
+            t_showing = true;
+            const bool gaveUp = g_display->show(state);
+            t_showing = false;
+            hold.lock();
+            if (gaveUp && state.canGiveUp)
+                r.gaveUp = serial;
+        } else if (shown) {
+            hold.unlock();
+            g_display->hide();
+            shown = false;
+            hold.lock();
+        }
+    }
+    hold.unlock();
+    if (shown)
+        g_display->hide();
+}
 
 void setWaitDisplay(WaitDisplay *display) { g_display = display; }
 
@@ -110,12 +209,20 @@ bool goesOn(WaitFor what, const QString &tool)
     // its own; a read gives up whatever it waits behind.
     const bool canGiveUp = what == WaitFor::Maintenance || (!save && behind);
     // Asked at most every kAskEveryMs however often the engine wakes.
-    if (ms >= kWaitShownAfterMs && g_display && onProgramThread() && (w.shownAt < 0 || ms - w.shownAt >= kAskEveryMs)) {
-        w.shown = true;
+    const bool here = g_display && onProgramThread();
+    if (ms >= kWaitShownAfterMs && (here || t_relay) && (w.shownAt < 0 || ms - w.shownAt >= kAskEveryMs)) {
+        const WaitState state{what, tool, ms, canGiveUp, save};
+        bool gaveUp = false;
         w.shownAt = ms;
-        t_showing = true;
-        const bool gaveUp = g_display->show(WaitState{what, tool, ms, canGiveUp, save});
-        t_showing = false;
+        if (here) {
+            w.shown = true;
+            t_showing = true;
+            gaveUp = g_display->show(state);
+            t_showing = false;
+        } else {
+            w.relayed = true;
+            gaveUp = relayPost(*t_relay, state, w.serial);
+        }
         if (gaveUp && canGiveUp) {
             w.end = WaitEnd::GaveUp;
             logError(QStringLiteral("wait"), QStringLiteral("the user gave up waiting (%1)").arg(tool));

@@ -41,6 +41,7 @@ struct WaitState {
     qint64 elapsedMs = 0;
     bool canGiveUp = false;
     bool save = true;  // a save waits (else a read)
+    bool start = false;  // the program's start waits for it (WaitRelay)
 };
 
 class WaitDisplay {
@@ -55,6 +56,30 @@ public:
 
 // The display the program's windows give; none (the default) shows nothing.
 void setWaitDisplay(WaitDisplay *display);
+
+// Work done on another thread while the program's thread waits for it (the
+// start's schema check): that thread's waits are shown on the program's
+// thread as its own would be, and the user's give-up goes back to the wait
+// it was pressed for.
+class WaitRelay {
+public:
+    WaitRelay();
+    ~WaitRelay();
+    WaitRelay(const WaitRelay &) = delete;
+    WaitRelay &operator=(const WaitRelay &) = delete;
+    // On the working thread: its waits go here from now on; done() once its
+    // work is over.
+    void relayThisThread();
+    void done();
+    // On the thread that waits for the work: shows its waits (on the
+    // program's thread; elsewhere only waits) until done().
+    void showUntilDone();
+
+    struct Shared;
+
+private:
+    std::unique_ptr<Shared> m_shared;
+};
 
 // How a call was made: a read changes nothing and may run again; anything
 // else may have changed what is stored.

@@ -54,14 +54,16 @@ QString DatabaseWaitWindow::textOf(const db::WaitState &wait)
 {
     const QString seconds = QStringLiteral("(已等候 %1 秒)").arg(wait.elapsedMs / 1000);
     const QString giveUp = !wait.canGiveUp ? QString()
+                           : wait.start    ? QStringLiteral("\n不想等候, 請按「放棄等候」: 程式將結束, 資料庫維持原狀。")
                            : wait.save     ? QStringLiteral("\n不想等候, 請按「放棄等候」: 此次作業將不儲存任何資料。")
                                            : QStringLiteral("\n不想等候, 請按「放棄等候」。");
+    const QString then = wait.start ? QStringLiteral("啟動") : wait.save ? QStringLiteral("儲存") : QStringLiteral("讀取");
     switch (wait.what) {
     case db::WaitFor::OtherSave: return QStringLiteral("另一部電腦正在儲存資料, 等候中… ") + seconds + giveUp;
     case db::WaitFor::OtherWork: return QStringLiteral("另一部電腦正在使用這些資料, 等候中… ") + seconds + giveUp;
     case db::WaitFor::Maintenance:
         return QStringLiteral("另一部電腦正在執行「%1」, 將等候其完成後再%2… %3")
-                   .arg(wait.tool, wait.save ? QStringLiteral("儲存") : QStringLiteral("讀取"), seconds)
+                   .arg(wait.tool, then, seconds)
                + giveUp;
     case db::WaitFor::Server: break;
     }

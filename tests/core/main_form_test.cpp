@@ -242,6 +242,8 @@ TEST_F(MainFormTest, StatusBarShowsUserComputerAndVersion)
     EXPECT_FALSE(w->statusPanel(7)->text().isEmpty());
     EXPECT_EQ(VersionNumber(109, 4, 24), "109.4.24");
     EXPECT_EQ(VersionNumber(1, 2, 0), "1.2.0");
+    // The project's version, stated once in CMakeLists.txt.
+    EXPECT_EQ(VersionNumber(), MAROVEL_PROJECT_VERSION);
 }
 
 TEST_F(MainFormTest, AboutBoxOpensModallyWithoutAnyRight)

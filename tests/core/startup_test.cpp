@@ -6,9 +6,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
 
 #include "core/login_form.h"
 #include "core/main_form.h"
@@ -16,6 +20,7 @@
 #include "core/shared_values.h"
 #include "core/startup.h"
 #include "platform/db/db.h"
+#include "platform/db/maintenance.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -162,4 +167,49 @@ TEST_F(StartupTest, ALoginShowsTheMainWindowAfterTheSplashIsGone)
         if (w->objectName() == "frm開始畫面") {
             EXPECT_FALSE(w->isVisible());
         }
+}
+
+// A start that cannot bring an older file up to date (another workstation's
+// maintenance holds it, and the user gives the wait up) says so and ends:
+// no login on the older schema.
+TEST_F(StartupTest, AStartThatCannotBringTheFileUpToDateSaysSoAndOpensNoLogin)
+{
+    SKIP_ON_SERVER("a file held at start");
+    useDataFolderDatabase(folder());
+    db::execute("drop table 未入庫工單");
+    db::execute("pragma user_version = 0");
+    struct GivingUp : db::WaitDisplay {
+        std::vector<db::WaitState> shown;
+        bool show(const db::WaitState &wait) override
+        {
+            shown.push_back(wait);
+            return wait.canGiveUp;
+        }
+        void hide() override {}
+    } display;
+    db::setWaitDisplay(&display);
+    std::promise<void> holding;
+    std::thread maintenance([&holding] {
+        {
+            const db::MaintenanceMark mark(QStringLiteral("資料轉檔"));
+            db::Connection c;
+            db::Transaction t(c);
+            holding.set_value();
+            QThread::msleep(4000);
+        }
+        db::closeIdleConnections();
+    });
+    holding.get_future().wait();
+    MessageRecorder messages;
+    ModalAnswerer answer([](QDialog *d) { d->close(); });
+    Main();
+    maintenance.join();
+    db::setWaitDisplay(nullptr);
+    EXPECT_EQ(answer.count(), 0) << "a window opened on the older file";
+    EXPECT_TRUE(messages.saw(db::notUpToDateText(db::gaveUpText()), "資料庫錯誤")) << messages.said();
+    ASSERT_FALSE(display.shown.empty());
+    EXPECT_EQ(display.shown.back().tool, "資料轉檔");
+    EXPECT_FALSE(shared().LoginOk);
+    EXPECT_EQ(MainWindowInstance(), nullptr);
+    EXPECT_EQ(db::scalar("pragma user_version").toInt(), 0);
 }

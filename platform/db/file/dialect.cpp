@@ -9,7 +9,10 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/schema.h"
 #include "platform/db/waits.h"
+#include "platform/db/file/schema.h"
+#include "platform/db/file/statements.h"
 
 namespace db {
 
@@ -29,6 +32,13 @@ public:
         if (waiting::givenUp()) {
             c.exec(QStringLiteral("ROLLBACK"));
             throw waitRefusal(WaitEnd::GaveUp, ServerEnd::None, QStringLiteral("BEGIN IMMEDIATE"));
+        }
+        // A newer program may have brought the file further while this one
+        // ran: read under the lock, so an upgrade committed while this
+        // writer waited is seen.
+        if (file::storedGeneration(file::engineHandle(c)) > file::programGeneration()) {
+            c.exec(QStringLiteral("ROLLBACK"));
+            throw DbError(newerProgramText() + QStringLiteral("此次資料未儲存。"));
         }
         return 0;
     }

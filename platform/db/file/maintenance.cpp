@@ -278,7 +278,8 @@ MaintenanceResult rewriteDatabase(const QString &file, const FillFn &fill, const
             "select type, sql from sqlite_master where sql is not null and name not like 'sqlite!_%' escape '!' "
             "order by rowid"));
         const auto settings = lock.raw().rows(QStringLiteral(
-            "select (select page_size from pragma_page_size), (select user_version from pragma_user_version)"));
+            "select (select page_size from pragma_page_size), (select user_version from pragma_user_version), "
+            "(select application_id from pragma_application_id)"));
         if (schema.empty() || settings.empty()) {
             *why = lock.raw().lastError();
             return Outcome::Failed;
@@ -298,6 +299,8 @@ MaintenanceResult rewriteDatabase(const QString &file, const FillFn &fill, const
                 }
             }
             out.exec(QStringLiteral("PRAGMA user_version = %1").arg(settings[0].value(1).toLongLong()));
+            // The schema generation the file records (file/schema.h).
+            out.exec(QStringLiteral("PRAGMA application_id = %1").arg(settings[0].value(2).toLongLong()));
             if (out.exec(QStringLiteral("COMMIT")) != SQLITE_OK) {
                 *why = out.lastError();
                 return Outcome::Failed;

@@ -16,6 +16,7 @@
 #include "platform/db/db.h"
 #include "platform/db/file/exclusive_lock.h"
 #include "platform/db/file/page_recovery.h"
+#include "platform/db/file/schema.h"
 
 namespace db {
 
@@ -155,6 +156,20 @@ struct Rebuild {
     QString error;
 };
 
+// The application id in a file's header (file/schema.h), 0 where it has no
+// readable header.
+int headerApplicationId(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = f.read(72);
+    if (header.size() < 72 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return 0;
+    const auto byte = [&](int i) { return quint32(quint8(header[i])); };
+    return int(byte(68) << 24 | byte(69) << 16 | byte(70) << 8 | byte(71));
+}
+
 // Everything the damaged copy still holds, into a new file at `target`.
 Rebuild rebuild(const QString &source, const QString &target)
 {
@@ -190,6 +205,10 @@ Rebuild rebuild(const QString &source, const QString &target)
         scratch.exec(QStringLiteral("PRAGMA page_size = %1").arg(file.pageSize()));
     scratch.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
     scratch.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    // The schema generation goes with the rows; a header too damaged to say
+    // whose file it is records none.
+    if (const int id = headerApplicationId(source); file::recordsGeneration(id))
+        scratch.exec(QStringLiteral("PRAGMA application_id = %1").arg(id));
 
     std::vector<Shape> shapes;
     std::vector<pages::IndexShape> indexes;

@@ -8,8 +8,14 @@
 #include <QHash>
 #include <QSet>
 
+#include <sqlite3.h>
+
+#include <optional>
+
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/repair.h"
 #include "platform/db/transaction.h"
 
 namespace db {
@@ -21,6 +27,26 @@ namespace {
 int storedMark(Connection &c) { return c.scalar(QStringLiteral("pragma user_version")).toInt(); }
 
 void keepMark(Connection &c, int mark) { c.exec(QStringLiteral("pragma user_version = %1").arg(mark)); }
+
+// The generation goes in the header's application id, its upper half naming
+// the file as the program's: no build of the program wrote the id before,
+// so an older build leaves it alone; it costs a save no read of a table;
+// copies of the file (a backup, a compaction) carry it with the header; and
+// no listing, conversion or repair takes it for one of the shop's tables.
+constexpr quint32 kProgramsFile = 0x4D760000u;  // "Mv"
+constexpr quint32 kFileTagMask = 0xFFFF0000u;
+
+int storedGeneration(Connection &c)
+{
+    return file::generationOf(c.scalar(QStringLiteral("pragma application_id")).toInt());
+}
+
+void keepGeneration(Connection &c, int generation)
+{
+    c.exec(QStringLiteral("pragma application_id = %1").arg(file::applicationIdOf(generation)));
+}
+
+thread_local int t_programGeneration = kSchemaGeneration;
 
 struct SchemaObject {
     QString type, name, sql;
@@ -56,19 +82,8 @@ std::vector<SchemaObject> schemaObjects(Connection &c)
 // hold no rows, so they are made anew. Existing tables, columns and objects
 // the schema no longer names are left as they are. The column fills then
 // complete the rows stored without the new columns.
-void bringUpToDate(const QString &file, const QString &text, int mark)
+void upgrade(Connection &c, const QString &text, const std::vector<SchemaObject> &wanted)
 {
-    Connection c(file);
-    if (storedMark(c) == mark)
-        return;
-    Connection reference(QStringLiteral(":memory:"));
-    reference.execScript(text);
-    const std::vector<SchemaObject> wanted = schemaObjects(reference);
-
-    Transaction t(c);
-    // Another workstation may have done it while this one waited.
-    if (storedMark(c) == mark)
-        return;
     QHash<QString, SchemaObject> present;
     for (SchemaObject &o : schemaObjects(c))
         present.insert(o.name.toLower(), std::move(o));
@@ -104,21 +119,86 @@ void bringUpToDate(const QString &file, const QString &text, int mark)
         c.exec(d->fill);
     for (const QString &fill : columnFillsOf(text))
         c.exec(fill);
-    keepMark(c, mark);
+}
+
+// A file a program of a later generation brought further is refused before
+// anything is written: this program neither uses it nor marks it as its own.
+void bringUpToDate(const QString &file, const QString &text, int mark, int generation)
+{
+    Connection c(file);
+    const int stored = storedGeneration(c);
+    if (stored > generation)
+        throw DbError(newerProgramText());
+    const bool marked = storedMark(c) == mark;
+    if (marked && stored == generation)
+        return;
+    std::vector<SchemaObject> wanted;
+    if (!marked) {
+        Connection reference(QStringLiteral(":memory:"));
+        reference.execScript(text);
+        wanted = schemaObjects(reference);
+    }
+
+    // Whoever waits for the upgrade (a save, another start) waits for as
+    // long as it runs, as behind any maintenance; taken once the turn is
+    // this one's, so two starts never wait for each other's mark.
+    std::optional<MaintenanceMark> running;
+    // The turn refuses a file of a later generation, as every save does.
+    Transaction t(c);
+    // Another workstation may have done it while this one waited.
+    if (!marked && storedMark(c) != mark) {
+        if (isWorkingDatabaseFile(file))
+            running.emplace(QStringLiteral("更新資料庫"));
+        upgrade(c, text, wanted);
+        keepMark(c, mark);
+    }
+    if (storedGeneration(c) < generation)
+        keepGeneration(c, generation);
     t.commit();
 }
 
 } // namespace
 
-bool file::ensureSchema(const QString &file)
+int file::generationOf(int applicationId)
 {
+    return recordsGeneration(applicationId) ? int(quint32(applicationId) & ~kFileTagMask) : 0;
+}
+
+int file::applicationIdOf(int generation) { return int(kProgramsFile | (quint32(generation) & ~kFileTagMask)); }
+
+bool file::recordsGeneration(int applicationId) { return (quint32(applicationId) & kFileTagMask) == kProgramsFile; }
+
+int file::storedGeneration(sqlite3 *handle)
+{
+    // The header the engine read as it took its lock: no page of a table.
+    sqlite3_stmt *st = nullptr;
+    int id = 0;
+    if (sqlite3_prepare_v2(handle, "pragma application_id", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        id = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return generationOf(id);
+}
+
+int file::programGeneration() { return t_programGeneration; }
+
+bool file::ensureSchema(const QString &file, const QString &text, int generation)
+{
+    struct RunAs {
+        int before = t_programGeneration;
+        explicit RunAs(int g) { t_programGeneration = g; }
+        ~RunAs() { t_programGeneration = before; }
+    } runAs(generation);
     if (QFileInfo::exists(file)) {
-        const QString text = schemaText();
         try {
-            bringUpToDate(file, text, schemaMark(text));
-        } catch (const DbError &) {
-            // A damaged or busy file opens as it is: the login finds damage
-            // and repairs it, and the next start tries again.
+            bringUpToDate(file, text, schemaMark(text), generation);
+        } catch (const DbError &e) {
+            // A damaged file opens as it is, for the login to find the
+            // damage and repair it; one that could not be brought up to
+            // date (busy past the wait, the wait given up) is not opened on
+            // its older schema.
+            if (!isDamagedFileError(e.nativeCode(), e.text()))
+                throw;
         }
         return false;
     }
@@ -130,9 +210,9 @@ bool file::ensureSchema(const QString &file)
     {
         Connection c(scratch);
         Transaction t(c);
-        const QString text = schemaText();
         c.execScript(text);
         keepMark(c, schemaMark(text));
+        keepGeneration(c, generation);
         t.commit();
     }
     if (!QFile::rename(scratch, file)) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/db/db.h"
+#include "platform/db/file/schema.h"
 #include "platform/db/rowarray.h"
 #include "platform/db/server/round_trips.h"
 #include "tests/support/support.h"
@@ -297,6 +298,71 @@ TEST(DbSchema, AFileOfAnEarlierBuildGetsWhatItLacksOnceAndKeepsItsRows)
     }
     EXPECT_FALSE(db::ensureDatabase(file));
     EXPECT_TRUE(sqlOf(view).isEmpty());
+}
+
+// A program that started before a newer one brought the file further
+// refuses its next save; one started after refuses the file at start; and
+// neither marks it as its own nor makes its older forms again.
+TEST(DbSchema, AFileANewerProgramBroughtFurtherIsRefusedAtStartAndAtTheNextSave)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Marovel.db");
+    ASSERT_TRUE(db::ensureDatabase(file));
+    const auto save = [&](const QString &order) {
+        db::Connection c(file);
+        db::Transaction t(c);
+        c.execute("insert into 訂單資料 (工單單號) values (?)", {order});
+        t.commit();
+    };
+    save("W1");
+    const QString next = db::schemaText() + "CREATE TABLE 新表 (代號 TEXT);\n"
+                                            "CREATE VIEW 新表清單 AS SELECT 代號 FROM 新表;\n";
+    asAnotherProgram([&] { EXPECT_FALSE(db::ensureDatabase(file, next, db::kSchemaGeneration + 1)); });
+    const auto stored = [&](const QString &sql) { return db::Connection(file).scalar(sql); };
+    const QVariant newerMark = stored("pragma user_version"), newerId = stored("pragma application_id");
+    EXPECT_EQ(newerMark.toInt(), db::schemaMark(next));
+
+    try {
+        save("W2");
+        ADD_FAILURE() << "saved into a newer program's schema";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().startsWith(db::newerProgramText())) << e.text().toStdString();
+    }
+    try {
+        db::ensureDatabase(file);
+        ADD_FAILURE() << "a newer program's file was taken at start";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), db::newerProgramText());
+    }
+    EXPECT_EQ(stored("select group_concat(工單單號) from 訂單資料").toString(), "W1");
+    EXPECT_EQ(stored("pragma user_version"), newerMark);
+    EXPECT_EQ(stored("pragma application_id"), newerId);
+    EXPECT_EQ(stored("select count(*) from 新表清單").toInt(), 0);
+    // Reads go on: only what would write into the newer schema is refused.
+    EXPECT_EQ(stored("select count(*) from 訂單資料").toInt(), 1);
+}
+
+// A file of the builds before the generation was kept reads as generation 0
+// and is taken; one this build made records its generation.
+TEST(DbSchema, AFileRecordsItsGenerationInItsHeader)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Marovel.db");
+    ASSERT_TRUE(db::ensureDatabase(file));
+    const auto id = [&] { return db::Connection(file).scalar("pragma application_id").toInt(); };
+    EXPECT_EQ(id(), db::file::applicationIdOf(db::kSchemaGeneration));
+    EXPECT_EQ(db::file::generationOf(id()), db::kSchemaGeneration);
+    {
+        db::Connection c(file);
+        c.execute("pragma application_id = 0");
+        c.execute("pragma user_version = 0");
+    }
+    EXPECT_FALSE(db::ensureDatabase(file));
+    EXPECT_EQ(db::Connection(file).scalar("pragma user_version").toInt(), db::schemaMark(db::schemaText()));
+    // Another program's id, or none, says no generation; a newer one's says its own.
+    for (const auto &[applicationId, generation] :
+         std::vector<std::pair<int, int>>{{0, 0}, {0x12345678, 0}, {db::file::applicationIdOf(3), 3}})
+        EXPECT_EQ(db::file::generationOf(applicationId), generation) << applicationId;
 }
 
 TEST(DbSchema, OpeningAFileThatIsNotADatabaseFails)

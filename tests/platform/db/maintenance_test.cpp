@@ -10,11 +10,15 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/db/file/maintenance.h"
 #include "platform/db/db.h"
+#include "platform/db/file/schema.h"
+#include "platform/db/maintenance.h"
 #include "platform/db/old_database.h"
+#include "platform/db/repair.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -201,6 +205,35 @@ TEST(Rewrite, PutsTheNewContentInOnlyWhenTheFillCompletes)
     EXPECT_EQ(db::scalar("select count(*) from sqlite_master where type = 'trigger'").toInt(), triggers);
     EXPECT_EQ(db::scalar("select count(*) from sqlite_master where type = 'view'").toInt() > 0, true);
     EXPECT_EQ(leftovers(folder), QStringList());
+}
+
+// The schema generation the file records goes with it through every tool
+// that writes the file anew, as the schema's mark does.
+TEST(Rewrite, EveryToolThatWritesTheFileAnewKeepsItsGeneration)
+{
+    SKIP_ON_SERVER("the file's header");
+    TempDataFolder folder;
+    addCustomers(0, 50);
+    const auto idOf = [](const QString &file) { return db::Connection(file).scalar("pragma application_id").toInt(); };
+    const int recorded = idOf(folder.databaseFile());
+    ASSERT_TRUE(db::file::recordsGeneration(recorded));
+    const QString backup = folder.file("backup.db");
+    const struct {
+        const char *tool;
+        std::function<bool()> run;
+        QString result;
+    } tools[] = {
+        {"資料重整", [] { return db::reorganiseDatabase().done(); }, folder.databaseFile()},
+        {"資料備份", [&] { return db::backupDatabase(backup).done(); }, backup},
+        {"資料轉檔", [] { return db::replaceContent([](db::Connection &) { return true; }).done(); },
+         folder.databaseFile()},
+        {"修復", [&] { return db::repairDatabase(folder.databaseFile()).repaired; }, folder.databaseFile()},
+    };
+    for (const auto &t : tools) {
+        SCOPED_TRACE(t.tool);
+        ASSERT_TRUE(t.run());
+        EXPECT_EQ(idOf(t.result), recorded);
+    }
 }
 
 TEST(OlderDatabase, AnSqliteFileOfAnEarlierLayoutReadsWithItsOwnColumnsAndValues)

@@ -4,6 +4,7 @@
 // file and, where MAROVEL_DATABASE names one, on a server.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -36,14 +38,26 @@ struct RecordingDisplay : db::WaitDisplay {
     bool giveUp = false;
     // Pressed from this moment of a wait on, whatever the window offers.
     qint64 pressedFromMs = -1;
+    // Asked on a thread other than the program's, where no window can show.
+    std::atomic<bool> offProgramThread{false};
     bool show(const db::WaitState &wait) override
     {
+        noteThread();
         shown.push_back(wait);
         if (pressedFromMs >= 0)
             return wait.elapsedMs >= pressedFromMs;
         return giveUp && wait.canGiveUp;
     }
-    void hide() override { ++hidden; }
+    void hide() override
+    {
+        noteThread();
+        ++hidden;
+    }
+    void noteThread()
+    {
+        if (QThread::currentThread() != qApp->thread())
+            offProgramThread = true;
+    }
 };
 
 struct Waits : ::testing::Test {
@@ -308,6 +322,121 @@ TEST_F(Waits, OnlyAHeldMarkIsTakenForMaintenance)
         }
         EXPECT_EQ(running(), "") << "a mark left by a tool that ended";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The start's schema check runs on a thread of its own while the program's
+// thread builds the windows; what it waits for is shown on the program's
+// thread once that thread waits for it, and a give-up there ends it.
+struct StartWaits : Waits {
+    // The database as an earlier build left it: a table of the program's
+    // missing and its schema's mark another.
+    static void makeItOlder()
+    {
+        db::execute("drop table 未入庫工單");
+        if (db::currentEngine() == db::Engine::Server)
+            db::execute("update marovel_schema set mark = 1");
+        else
+            db::execute("pragma user_version = 0");
+    }
+    static bool upToDate() { return db::Connection().hasTable("未入庫工單"); }
+
+    // Starts as the program does, and waits for the check where the program
+    // would next open the database: the error it ended with, if any.
+    static std::optional<DbError> start(qint64 *ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        db::prepareAhead([] {
+            if (db::currentEngine() == db::Engine::Server)
+                db::ensureServerDatabase();
+            else
+                db::ensureDatabase(db::databaseFile());
+        });
+        std::optional<DbError> error;
+        try {
+            db::waitForPrepared();
+        } catch (const DbError &e) {
+            error = e;
+        }
+        *ms = clock.elapsed();
+        return error;
+    }
+};
+
+TEST_F(StartWaits, BehindAnotherWorkstationsSaveTheStartShowsItsWaitAndThenOpensUpToDate)
+{
+    makeItOlder();
+    std::thread other = holdTheWriters(3000);
+    qint64 ms = 0;
+    const std::optional<DbError> error = start(&ms);
+    other.join();
+    ASSERT_FALSE(error.has_value()) << error->text().toStdString();
+    ASSERT_FALSE(display.shown.empty()) << "the start's wait was not shown";
+    EXPECT_FALSE(display.offProgramThread);
+    EXPECT_EQ(display.shown.front().what, db::WaitFor::OtherSave);
+    EXPECT_GE(display.shown.front().elapsedMs, db::kWaitShownAfterMs);
+    EXPECT_GE(display.shown.back().elapsedMs, 2000) << "its seconds did not rise";
+    EXPECT_FALSE(display.shown.back().canGiveUp);
+    EXPECT_GE(display.hidden, 1);
+    EXPECT_TRUE(upToDate());
+}
+
+TEST_F(StartWaits, BehindMaintenanceTheStartMayBeGivenUpAndOpensNothing)
+{
+    makeItOlder();
+    display.giveUp = true;
+    std::thread other = holdTheWriters(6000, QStringLiteral("資料轉檔"));
+    qint64 ms = 0;
+    const std::optional<DbError> error = start(&ms);
+    other.join();
+    ASSERT_TRUE(error.has_value()) << "the start went on";
+    EXPECT_EQ(error->text(), db::notUpToDateText(db::gaveUpText()));
+    EXPECT_LT(ms, 5000) << "the give-up waited for the maintenance";
+    ASSERT_FALSE(display.shown.empty());
+    EXPECT_EQ(display.shown.back().what, db::WaitFor::Maintenance);
+    EXPECT_EQ(display.shown.back().tool, "資料轉檔");
+    EXPECT_FALSE(display.offProgramThread);
+    EXPECT_FALSE(upToDate());
+}
+
+TEST_F(StartWaits, HeldPastItsWaitTheStartSaysItCouldNotAndLeavesTheDatabaseAsItWas)
+{
+    makeItOlder();
+    std::thread other = holdTheWriters(db::kBusyTimeoutMs + 3000);
+    qint64 ms = 0;
+    const std::optional<DbError> error = start(&ms);
+    other.join();
+    ASSERT_TRUE(error.has_value()) << "the start went on";
+    EXPECT_EQ(error->text(), db::notUpToDateText(db::busyText()));
+    EXPECT_GE(ms, db::kBusyTimeoutMs - 500);
+    EXPECT_FALSE(upToDate());
+}
+
+// An upgrade of the file is waited for as a maintenance is, for as long as
+// it runs: one on a large file outlasts a save's wait.
+TEST_F(StartWaits, AnUpgradeOfTheFileSaysItRunsForAsLongAsItRuns)
+{
+    SKIP_ON_SERVER("the file's upgrade");
+    makeItOlder();
+    std::atomic<bool> over{false};
+    QStringList seen;
+    std::thread other([&] {
+        while (!over) {
+            const QString tool = db::maintenanceRunning();
+            if (!tool.isEmpty() && !seen.contains(tool))
+                seen << tool;
+        }
+    });
+    db::ensureDatabase(db::databaseFile());
+    over = true;
+    other.join();
+    EXPECT_TRUE(upToDate());
+    EXPECT_TRUE(seen.contains("更新資料庫")) << seen.join(',').toStdString();
+    EXPECT_EQ(db::maintenanceRunning(), "") << "the mark outlived the upgrade";
 }
 
 } // namespace
