@@ -598,8 +598,8 @@ std::vector<TypeChange> typeChanges(Connection &c, const QList<QPair<QString, QS
 bool inProgramsForm(Connection &c, const QString &oid, const QString &statement)
 {
     static const QRegularExpression on(
-        QStringLiteral(R"(^(create\s+(?:unique\s+)?index\s+(?:if\s+not\s+exists\s+)?(?:"(?:[^"]|"")*"|[^\s(]+)\s+on\s+)"
-                       R"((?:only\s+)?)("(?:[^"]|"")*"|[^\s(]+))"),
+        QStringLiteral(R"re(^create\s+(?:unique\s+)?index\s+(?:if\s+not\s+exists\s+)?(?:"(?:[^"]|"")*"|[^\s(]+)\s+on\s+)re"
+                       R"re((?:only\s+)?("(?:[^"]|"")*"|[^\s(]+))re"),
         QRegularExpression::CaseInsensitiveOption);
     const QString body = withoutLeadingComments(statement);
     const QRegularExpressionMatch m = on.match(body);
@@ -611,7 +611,7 @@ bool inProgramsForm(Connection &c, const QString &oid, const QString &statement)
                                                    "where i.indexrelid = ?::oid"),
                                     {oid});
     // The statement's table, as the server reads the name, is the index's.
-    QString named = m.captured(2);
+    QString named = m.captured(1);
     named = named.startsWith(QLatin1Char('"')) ? named.mid(1, named.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""))
                                                : named.toLower();
     if (table.rowCount() != 1 || named != table.text(1, 0).toLower())
@@ -621,7 +621,7 @@ bool inProgramsForm(Connection &c, const QString &oid, const QString &statement)
     try {
         c.exec(QStringLiteral("savepoint marovel_form; create temp table %1 (like %2); %3")
                    .arg(quoted(table.text(1, 0)), table.text(0, 0),
-                        body.left(m.capturedStart(2)) + copy + body.mid(m.capturedEnd(2))));
+                        body.left(m.capturedStart(1)) + copy + body.mid(m.capturedEnd(1))));
         const QString form = catalog("index form");
         same = c.scalar(QStringLiteral("select (%1) = (%1)").arg(form),
                         {c.scalar(QStringLiteral("select indexrelid::text from pg_index where indrelid = ?::regclass"),

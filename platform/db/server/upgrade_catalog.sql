@@ -399,7 +399,7 @@ declare
   n bigint := 0;
   v text;
   ok boolean;
-  exact text := format('(x::%s = x::%s and (%s or x::%s::%s = x))', base, typ, texts, typ, old);
+  exact text := format('(x::%s = x::%s and (%s or x::%s::%s = x))', base, typ, texts::text, typ, old);
 begin
   begin
     execute format('select count(*) from (select %I x from %s) s where x is not null and not coalesce(%s, false)',
@@ -424,8 +424,12 @@ $f$;
 
 -- [index form]
 -- An index's definition as the server gives it, without its own name and
--- its table's schema: two indexes of one form read alike. Value: its oid.
-select replace(pg_get_indexdef(c.oid), format(' %s ON %s.', quote_ident(c.relname), quote_ident(n.nspname)), ' ON ')
+-- its table's schema (the session's own schema of temporary tables is
+-- written pg_temp): two indexes of one form read alike. Value: its oid.
+select replace(pg_get_indexdef(c.oid),
+               format(' %s ON %s.', quote_ident(c.relname),
+                      case when n.oid = pg_my_temp_schema() then 'pg_temp' else quote_ident(n.nspname) end),
+               ' ON ')
 from pg_class c join pg_namespace n on n.oid = c.relnamespace where c.oid = ?::oid;
 
 -- [program relations beyond reach]
