@@ -387,10 +387,8 @@ QString refusal(const QString &why) { return why + QStringLiteral("資料庫未�
 // server changes none under a view or trigger), the program's own too.
 std::vector<Carried> shopsObjectsTakenDown(Connection &c, const Takedown &t, QStringList &takenFirst)
 {
-    QStringList numbers = t.retypedColumns;
-    const RowArray r = c.select(catalog("dependents"),
-                                {oidArray(t.views), oidArray(t.indexes), oidArray(t.tables), oidArray(t.retypedTables),
-                                 QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}')});
+    const RowArray r = c.select(catalog("dependents"), {oidArray(t.views), oidArray(t.indexes), oidArray(t.tables),
+                                                        oidArray(t.retypedTables), oidArray(t.retypedColumns)});
     std::vector<Carried> out;
     const QSet<QString> views(t.views.cbegin(), t.views.cend());
     QString me;
@@ -542,7 +540,7 @@ struct TypeChange {
     QString number;  // the column's
 };
 
-// The columns of the program's existing tables (name, statement) whose
+// The columns of the program's existing tables (oid, statement) whose
 // type differs from the one the schema declares, compared as the server
 // declares both (a table of the declared columns made for the while). One
 // whose stored values do not all convert exactly refuses the upgrade
@@ -550,7 +548,7 @@ struct TypeChange {
 std::vector<TypeChange> typeChanges(Connection &c, const QList<QPair<QString, QString>> &tables)
 {
     QStringList live, declared, made;
-    for (const auto &[name, statement] : tables) {
+    for (const auto &[oid, statement] : tables) {
         QStringList columns;
         for (const auto &[column, definition] : columnDefinitions(withoutLeadingComments(statement))) {
             const auto [written, type] = declaredColumn(definition);
@@ -561,7 +559,7 @@ std::vector<TypeChange> typeChanges(Connection &c, const QList<QPair<QString, QS
             continue;
         const QString own = QStringLiteral("marovel_declared_%1").arg(declared.size());
         made << QStringLiteral("create temp table %1 (%2)").arg(own, columns.join(QStringLiteral(", ")));
-        live << c.scalar(QStringLiteral("select to_regclass(quote_ident(?))::oid::text"), {name}).toString();
+        live << oid;
         declared << QStringLiteral("pg_temp.") + own;
     }
     std::vector<TypeChange> out;
@@ -770,7 +768,8 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
             madeNow.insert(name.toLower());
             continue;
         }
-        kept.append({name, statement});
+        kept.append({c.scalar(QStringLiteral("select to_regclass(quote_ident(?))::oid::text"), {name}).toString(),
+                     statement});
         const QStringList missing = missingColumns(c, name, statement);
         if (missing.isEmpty())
             continue;
@@ -791,7 +790,7 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
     const QString programViewsKept = programViewsDecorations(c, down.views);
     QStringList keptTables;
     for (const auto &table : kept)
-        keptTables << c.scalar(QStringLiteral("select to_regclass(quote_ident(?))::oid::text"), {table.first}).toString();
+        keptTables << table.first;
     // A replica identity on an index goes with the index; one of a
     // published table must let the upgrade's own updates through meanwhile.
     const RowArray identities = c.select(catalog("replica identities"), {oidArray(keptTables)});
