@@ -88,13 +88,14 @@ QString serverRepairText()
 
 namespace {
 
-// The tools by number, as a server's mark names them.
+// The tools by number, as a server's mark names them: a new one goes last,
+// so that a program of an earlier build reads the others' numbers alike.
 const QStringList &tools()
 {
     static const QStringList names{QStringLiteral("資料維護"),     QStringLiteral("資料重整"),
                                    QStringLiteral("資料備份"),     QStringLiteral("資料轉檔"),
                                    QStringLiteral("資料清除"),     QStringLiteral("歷史資料刪除"),
-                                   QStringLiteral("利用DAO修復資料庫")};
+                                   QStringLiteral("利用DAO修復資料庫"), QStringLiteral("資料庫更新")};
     return names;
 }
 

@@ -95,7 +95,8 @@ bool isWorkingDatabaseFile(const QString &path);
 QString serverRepairText();
 
 // A maintenance tool of this program running on the database (資料重整,
-// 資料備份, 資料轉檔, 資料清除, 歷史資料刪除): while it lives, other
+// 資料備份, 資料轉檔, 資料清除, 歷史資料刪除, and the upgrade of the
+// schema at start, 資料庫更新): while it lives, other
 // workstations' calls that wait behind it wait as long as it runs rather
 // than kBusyTimeoutMs, and say what they wait for. Taken by the tool before
 // it takes the writers' turn.

@@ -47,6 +47,8 @@ struct CallWait {
 thread_local int t_scopes = 0;
 thread_local CallWait t_wait;
 thread_local quint64 t_waits = 0;
+// Inside UpgradeCalls: the thread's calls are the upgrade's.
+thread_local int t_upgrade = 0;
 // Inside the display's show(): what runs now came through its events.
 thread_local bool t_showing = false;
 // Where this thread's waits are shown, when not on this thread.
@@ -71,7 +73,9 @@ void finish(CallWait &w)
 
 void start(CallWait &w, WaitScope::Kind kind)
 {
-    w.kind = kind == WaitScope::Read && writeTransactionOpen() ? WaitScope::Write : kind;
+    w.kind = t_upgrade > 0                                           ? WaitScope::Upgrade
+             : kind == WaitScope::Read && writeTransactionOpen() ? WaitScope::Write
+                                                                 : kind;
     w.clock.start();
     w.started = true;
     w.serial = ++t_waits;
@@ -184,6 +188,10 @@ WaitScope::~WaitScope()
         finish(t_wait);
 }
 
+UpgradeCalls::UpgradeCalls() { ++t_upgrade; }
+
+UpgradeCalls::~UpgradeCalls() { --t_upgrade; }
+
 namespace waiting {
 
 bool goesOn(WaitFor what, const QString &tool)
@@ -194,8 +202,9 @@ bool goesOn(WaitFor what, const QString &tool)
     if (w.end != WaitEnd::None)
         return false;
     const qint64 ms = w.clock.elapsed();
-    const bool save = w.kind != WaitScope::Read;
-    // A read waits behind another's work, not its save.
+    const bool upgrade = w.kind == WaitScope::Upgrade;
+    const bool save = w.kind != WaitScope::Read && !upgrade;
+    // A read (and the upgrade) waits behind another's work, not its save.
     if (what == WaitFor::OtherSave && !save)
         what = WaitFor::OtherWork;
     const bool behind = what == WaitFor::OtherSave || what == WaitFor::OtherWork;
@@ -229,7 +238,7 @@ bool goesOn(WaitFor what, const QString &tool)
             return false;
         }
     }
-    if (behind && ms - w.behindSince >= kBusyTimeoutMs) {
+    if (behind && ms - w.behindSince >= (upgrade ? kUpgradeWaitMs : kBusyTimeoutMs)) {
         w.end = WaitEnd::TimedOut;
         return false;
     }
@@ -307,15 +316,43 @@ QString readBusyText()
 
 QString readGaveUpText() { return QStringLiteral("已放棄等候, 資料未能讀取。請稍後再試一次!"); }
 
+QString upgradeBusyText()
+{
+    return QStringLiteral("另一部電腦一直在使用資料, 等候逾時, 資料庫未能更新為新版本, 仍維持原狀。"
+                          "請其他電腦先結束本程式, 再啟動一次!");
+}
+
+QString upgradeGaveUpText()
+{
+    return QStringLiteral("已放棄等候, 資料庫未能更新為新版本, 仍維持原狀。請其他電腦先結束本程式, 再啟動一次!");
+}
+
 DbError waitRefusal(WaitEnd end, ServerEnd server, const QString &statement)
 {
+    const bool upgrade = t_scopes > 0 ? t_wait.kind == WaitScope::Upgrade : t_upgrade > 0;
     const bool save = waiting::callOfThisWait() == Call::Write;
     // A round the server's own limit ended: the caller may go on waiting
     // behind a maintenance that still runs.
     int code = server == ServerEnd::LockTimeOut || server == ServerEnd::StatementTimeOut ? SQLITE_BUSY_TIMEOUT
                                                                                           : SQLITE_BUSY;
     QString text;
-    if (end == WaitEnd::GaveUp) {
+    if (upgrade) {
+        // Given up behind another's upgrade or maintenance, this start
+        // changed nothing of it: the other goes on.
+        const bool behindMaintenance = end == WaitEnd::GaveUp && t_wait.what == WaitFor::Maintenance;
+        text = behindMaintenance
+                   ? QStringLiteral("已放棄等候另一部電腦的「%1」, 本程式未啟動。請待其完成後再啟動一次!").arg(t_wait.tool)
+               : end == WaitEnd::GaveUp ? upgradeGaveUpText()
+               : end == WaitEnd::TimedOut || server == ServerEnd::None || server == ServerEnd::LockTimeOut
+                   ? upgradeBusyText()
+               : server == ServerEnd::StatementTimeOut
+                   ? QStringLiteral("已超過資料庫伺服器所設的執行時間上限, 資料庫未能更新為新版本, 仍維持原狀。"
+                                    "請資料庫管理者放寬上限後再啟動一次!")
+                   : QStringLiteral("資料庫伺服器取消了資料庫更新 (可能是資料庫管理者所為), 資料庫未能更新為新版本, "
+                                    "仍維持原狀。請再啟動一次!");
+        if (end == WaitEnd::GaveUp)
+            code = SQLITE_BUSY;
+    } else if (end == WaitEnd::GaveUp) {
         text = save ? gaveUpText() : readGaveUpText();
         code = SQLITE_BUSY;
     } else if (end == WaitEnd::TimedOut || server == ServerEnd::None || server == ServerEnd::LockTimeOut) {

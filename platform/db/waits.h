@@ -27,6 +27,11 @@ constexpr int kAskEveryMs = 100;
 // How long a call waits behind another workstation's save or work (not a
 // maintenance, which it waits for as long as that runs).
 constexpr int kBusyTimeoutMs = 15000;
+// How long the upgrade of the schema at start waits behind another
+// session's read or work (a read left open, a long report): far past a
+// save's time-out, for the others have nothing to wait for but the
+// upgrade, yet not for ever.
+constexpr int kUpgradeWaitMs = 180000;
 
 enum class WaitFor {
     Server,       // the server has not answered yet
@@ -94,6 +99,7 @@ public:
         Read,         // a read outside a save
         Write,        // a statement of a save, or a write of its own
         WritersTurn,  // a save taking its turn among the writers
+        Upgrade,      // a call of the schema's upgrade at start (UpgradeCalls)
     };
     explicit WaitScope(Kind kind);
     ~WaitScope();
@@ -102,6 +108,19 @@ public:
 
 private:
     bool m_outer = false;
+};
+
+// While it lives, every call this thread makes is the upgrade's, whatever
+// each is: it waits behind another's read or work as long as
+// kUpgradeWaitMs, shown as waiting for the others' work and with a give-up,
+// and a refusal says the database was not updated (never that nothing was
+// saved).
+class UpgradeCalls {
+public:
+    UpgradeCalls();
+    ~UpgradeCalls();
+    UpgradeCalls(const UpgradeCalls &) = delete;
+    UpgradeCalls &operator=(const UpgradeCalls &) = delete;
 };
 
 // Why the program ended a call's wait rather than the thing waited for.
@@ -174,5 +193,8 @@ QString gaveUpText();
 // The same of a read.
 QString readBusyText();
 QString readGaveUpText();
+// The same of the upgrade at start: the database was not updated.
+QString upgradeBusyText();
+QString upgradeGaveUpText();
 
 } // namespace db

@@ -148,7 +148,7 @@ void bringUpToDate(const QString &file, const QString &text, int mark, int gener
     // Another workstation may have done it while this one waited.
     if (!marked && storedMark(c) != mark) {
         if (isWorkingDatabaseFile(file))
-            running.emplace(QStringLiteral("更新資料庫"));
+            running.emplace(QStringLiteral("資料庫更新"));
         upgrade(c, text, wanted);
         keepMark(c, mark);
     }

@@ -14,9 +14,12 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/db/maintenance.h"
 #include "platform/db/server/session.h"
+#include "platform/db/server/upgrade_catalog.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/transaction.h"
+#include "platform/db/waits.h"
 #include "platform/db/file/dialect.h"
 
 namespace db {
@@ -273,11 +276,10 @@ private:
     QStringList m_code;
 };
 
-// Who a right is granted to, and whether with grant option, in the form
-// of the grant that gives it (`a` a row of aclexplode).
-const QString kGrantee = QStringLiteral(
-    "case when a.grantee = 0 then 'public' else quote_ident(pg_get_userbyid(a.grantee)) end || "
-    "case when a.is_grantable then ' with grant option' else '' end");
+// A query of the upgrade's catalog queries (upgrade_catalog.sql).
+QString catalog(const char *name) { return server::upgradeCatalogQuery(QString::fromUtf8(name)); }
+
+QString oidArray(const QStringList &oids) { return QLatin1Char('{') + oids.join(QLatin1Char(',')) + QLatin1Char('}'); }
 
 // Where the server keeps the rights of a relation or a routine of the
 // given name now, its own default where it keeps none.
@@ -298,35 +300,7 @@ QString routineAcl(const QString &name)
 // What a view (or any relation) holds beyond its definition, in the order
 // given back: 0 its name, 1 its owner, 2 its rights, 3 its columns'
 // rights, 4 its comment, 5 its columns' comments.
-RowArray relationDecorations(Connection &c, const QString &oid)
-{
-    return c.select(
-        QStringLiteral(
-            "with o as (select c.oid, c.relkind, c.relowner, c.relacl, format('%I.%I', n.nspname, c.relname) q, "
-            "case c.relkind when 'v' then 'view' when 'm' then 'materialized view' when 'S' then 'sequence' "
-            "else 'table' end k from pg_class c join pg_namespace n on n.oid = c.relnamespace where c.oid = ?::oid) "
-            "select 0, q from o "
-            "union all select 1, format('alter %s %s owner to %I', k, q, pg_get_userbyid(relowner)) from o "
-            "where relkind <> 'S' "
-            "union all select 2, format('grant %s on %s %s to ', a.privilege_type, "
-            "case relkind when 'S' then 'sequence' else 'table' end, q) || ")
-            + kGrantee
-            + QStringLiteral(
-                " from o, aclexplode(coalesce(relacl, "
-                "acldefault((case relkind when 'S' then 's' else 'r' end)::\"char\", relowner))) a "
-                "union all select 3, format('grant %s (%I) on table %s to ', a.privilege_type, t.attname, q) || ")
-            + kGrantee
-            + QStringLiteral(
-                " from o join pg_attribute t on t.attrelid = o.oid and t.attnum > 0 and not t.attisdropped, "
-                "aclexplode(t.attacl) a "
-                "union all select 4, format('comment on %s %s is %L', k, q, d) "
-                "from o, obj_description(o.oid, 'pg_class') d where d is not null "
-                "union all select 5, format('comment on column %s.%I is %L', q, t.attname, d) "
-                "from o join pg_attribute t on t.attrelid = o.oid and t.attnum > 0 and not t.attisdropped, "
-                "col_description(o.oid, t.attnum) d where d is not null "
-                "order by 1"),
-        {oid});
-}
+RowArray relationDecorations(Connection &c, const QString &oid) { return c.select(catalog("relation decorations"), {oid}); }
 
 // The decorations given back to the relation of that name made anew
 // (`sequence`: a sequence, else a view or table): owner, rights exactly as
@@ -363,32 +337,10 @@ QString remakeBlock(Connection &c, const QString &kind, const QString &oid)
 {
     Block b;
     if (kind == QLatin1String("view")) {
-        const QString create = QStringLiteral(
-            "select format('create %s %I.%I%s%s as %s%s', "
-            "case c.relkind when 'm' then 'materialized view' else 'view' end, n.nspname, c.relname, "
-            "case when c.reloptions is null then '' else ' with (' || array_to_string(c.reloptions, ', ') || ')' end, "
-            "case when c.relkind = 'm' and c.reltablespace <> 0 then ' tablespace ' || "
-            "quote_ident((select spcname from pg_tablespace where oid = c.reltablespace)) else '' end, "
-            "rtrim(pg_get_viewdef(c.oid), '; '), "
-            "case when c.relkind = 'm' and not c.relispopulated then ' with no data' else '' end) "
-            "from pg_class c join pg_namespace n on n.oid = c.relnamespace where c.oid = ?::oid");
-        b.run(c.scalar(create, {oid}).toString());
+        b.run(c.scalar(catalog("view made again"), {oid}).toString());
         decorate(b, relationDecorations(c, oid));
     } else if (kind == QLatin1String("routine")) {
-        const RowArray r = c.select(
-            QStringLiteral(
-                "with o as (select p.oid, p.proowner, p.proacl, format('%I.%I(%s)', n.nspname, p.proname, "
-                "oidvectortypes(p.proargtypes)) q from pg_proc p "
-                "join pg_namespace n on n.oid = p.pronamespace where p.oid = ?::oid) "
-                "select 0, q from o "
-                "union all select 1, pg_get_functiondef(o.oid) from o "
-                "union all select 2, format('alter routine %s owner to %I', q, pg_get_userbyid(proowner)) from o "
-                "union all select 4, format('grant %s on routine %s to ', a.privilege_type, q) || ")
-                + kGrantee
-                + QStringLiteral(" from o, aclexplode(coalesce(proacl, acldefault('f', proowner))) a "
-                                 "union all select 5, format('comment on routine %s is %L', q, d) "
-                                 "from o, obj_description(o.oid, 'pg_proc') d where d is not null order by 1"),
-            {oid});
+        const RowArray r = c.select(catalog("routine made again"), {oid});
         int i = 1;
         for (; i < r.rowCount() && r(0, i).toInt() < 4; ++i)
             b.run(r(1, i).toString());
@@ -398,49 +350,7 @@ QString remakeBlock(Connection &c, const QString &kind, const QString &oid)
     } else {
         // The rest have no owner or rights of their own: those of the
         // table they stand on.
-        static const QHash<QString, QString> statements = {
-            {QStringLiteral("index"),
-             QStringLiteral("select 0, pg_get_indexdef(c.oid) from p join pg_class c on c.oid = p.o "
-                            "union all select 1, format('alter index %I.%I set tablespace %I', n.nspname, c.relname, "
-                            "t.spcname) "
-                            "from p join pg_class c on c.oid = p.o join pg_namespace n on n.oid = c.relnamespace "
-                            "join pg_tablespace t on t.oid = c.reltablespace "
-                            "union all select 2, format('alter table %s cluster on %I', i.indrelid::regclass, "
-                            "c.relname) "
-                            "from p join pg_index i on i.indexrelid = p.o join pg_class c on c.oid = i.indexrelid "
-                            "where i.indisclustered "
-                            "union all select 3, format('comment on index %I.%I is %L', n.nspname, c.relname, d) "
-                            "from p join pg_class c on c.oid = p.o join pg_namespace n on n.oid = c.relnamespace, "
-                            "obj_description(c.oid, 'pg_class') d where d is not null order by 1")},
-            {QStringLiteral("trigger"),
-             QStringLiteral("select 0, pg_get_triggerdef(t.oid) from p join pg_trigger t on t.oid = p.o "
-                            "union all select 4, format('alter table %s %s trigger %I', t.tgrelid::regclass, "
-                            "case t.tgenabled when 'D' then 'disable' when 'R' then 'enable replica' "
-                            "else 'enable always' end, t.tgname) from p join pg_trigger t on t.oid = p.o "
-                            "where t.tgenabled <> 'O' "
-                            "union all select 5, format('comment on trigger %I on %s is %L', t.tgname, "
-                            "t.tgrelid::regclass, d) "
-                            "from p join pg_trigger t on t.oid = p.o, obj_description(t.oid, 'pg_trigger') d "
-                            "where d is not null order by 1")},
-            {QStringLiteral("constraint"),
-             QStringLiteral("select 0, format('alter table %s add constraint %I %s', k.conrelid::regclass, k.conname, "
-                            "pg_get_constraintdef(k.oid)) from p join pg_constraint k on k.oid = p.o "
-                            "union all select 6, format('comment on constraint %I on %s is %L', k.conname, "
-                            "k.conrelid::regclass, d) from p join pg_constraint k on k.oid = p.o, "
-                            "obj_description(k.oid, 'pg_constraint') d where d is not null order by 1")},
-            {QStringLiteral("rule"),
-             QStringLiteral("select 0, rtrim(pg_get_ruledef(r.oid), '; ') from p join pg_rewrite r on r.oid = p.o "
-                            "union all select 7, format('comment on rule %I on %s is %L', r.rulename, "
-                            "r.ev_class::regclass, d) "
-                            "from p join pg_rewrite r on r.oid = p.o, obj_description(r.oid, 'pg_rewrite') d "
-                            "where d is not null order by 1")},
-            {QStringLiteral("default"),
-             QStringLiteral("select 0, format('alter table %s alter column %I set default %s', "
-                            "d.adrelid::regclass, a.attname, pg_get_expr(d.adbin, d.adrelid)) "
-                            "from p join pg_attrdef d on d.oid = p.o "
-                            "join pg_attribute a on a.attrelid = d.adrelid and a.attnum = d.adnum order by 1")},
-        };
-        const RowArray r = c.select(QStringLiteral("with p as (select ?::oid o) ") + statements.value(kind), {oid});
+        const RowArray r = c.select(catalog(QStringLiteral("%1 made again").arg(kind).toUtf8().constData()), {oid});
         for (int i = 0; i < r.rowCount(); ++i)
             b.run(r(1, i).toString());
     }
@@ -448,127 +358,69 @@ QString remakeBlock(Connection &c, const QString &kind, const QString &oid)
 }
 
 // What the upgrade takes down to make again: the program's views, the
-// program's indexes whose form changed, and the row number of each table
-// that gets columns (it moves behind them). The rest of the program's own
-// is known by name.
+// program's indexes whose form changed, the row number of each table
+// that gets columns (it moves behind them), and the columns whose type
+// changes. The rest of the program's own is known by name.
 struct Takedown {
     QStringList views;    // oids
     QStringList indexes;  // oids
     QStringList tables;   // oids
+    QStringList retypedTables;   // oids, in step with
+    QStringList retypedColumns;  // their column numbers
     QSet<QString> programIndexes;    // oids of every program index there
     QSet<QString> programRoutines;   // names, lower case
     QSet<QString> programTriggers;   // names, lower case
 };
 
-QString oidArray(const QStringList &oids) { return QLatin1Char('{') + oids.join(QLatin1Char(',')) + QLatin1Char('}'); }
-
-// `sql` with each shown(x) the name of the relation of oid x as the
-// messages name it: bare in the program's schema, else after its schema's.
-QString withShownNames(const QString &sql)
-{
-    static const QRegularExpression shown(QStringLiteral(R"(\bshown\(([\w.]+)\))"));
-    return QString(sql).replace(shown, QStringLiteral("(select case when sn.nspname = current_schema() then sc.relname "
-                                                      "else sn.nspname || '.' || sc.relname end from pg_class sc "
-                                                      "join pg_namespace sn on sn.oid = sc.relnamespace "
-                                                      "where sc.oid = \\1)"));
-}
+QString refusal(const QString &why) { return why + QStringLiteral("資料庫未更新, 仍維持原狀。"); }
 
 // The shop's objects that go with what the upgrade takes down, found
 // through the catalog's dependencies (a view over a view over the
 // program's, in any schema; a function of a view's row type; a trigger,
-// rule or index on such a view; a key or index on the row number), each
-// with the block that makes it again as it was. One that cannot be made
-// again (a column of a table whose type is a view's row) refuses the
-// upgrade before anything is changed, naming it and what it stands on.
-std::vector<Carried> shopsObjectsTakenDown(Connection &c, const Takedown &t)
+// rule or index on such a view; a key or index on the row number; a view
+// or trigger over a column whose type changes), each with the block that
+// makes it again as it was. One that cannot be made again (a column of a
+// table whose type is a view's row), or not as its owner's (a role this
+// program's role cannot act as), refuses the upgrade before anything is
+// changed, naming it, what it stands on and what to do. `takenFirst`
+// gets what must be out of the way before a column's type changes (the
+// server changes none under a view or trigger), the program's own too.
+std::vector<Carried> shopsObjectsTakenDown(Connection &c, const Takedown &t, QStringList &takenFirst)
 {
-    const RowArray r = c.select(
-        withShownNames(QStringLiteral(
-            "with recursive start(classid, objid, objsubid, root) as ("
-            "select 'pg_class'::regclass::oid, v, 0, format('重建檢視表「%s」', shown(v)) from unnest(?::oid[]) v "
-            "union all select 'pg_class'::regclass::oid, i, 0, format('重建索引「%s」', shown(i)) "
-            "from unnest(?::oid[]) i "
-            "union all select 'pg_class'::regclass::oid, a.attrelid, a.attnum::int, "
-            "format('重排資料表「%s」的欄位', shown(a.attrelid)) from pg_attribute a "
-            "where a.attrelid = any(?::oid[]) and a.attname = 'rowid' and not a.attisdropped), "
-            // What goes with an object: what depends on it, and where that
-            // is part of another (a view's rule, a key's index), the whole;
-            // what the upgrade takes down itself is named as such.
-            "gone(classid, objid, objsubid, root) as (select * from start union "
-            "select w.classid, w.objid, w.objsubid, g.root from gone g join pg_depend d on d.refclassid = g.classid "
-            "and d.refobjid = g.objid and (g.objsubid = 0 or d.refobjsubid = g.objsubid) "
-            "and d.deptype in ('n', 'a', 'i') "
-            "cross join lateral (select d.classid, d.objid, d.objsubid union all select o.refclassid, o.refobjid, "
-            "o.refobjsubid from pg_depend o where o.classid = d.classid and o.objid = d.objid and o.deptype = 'i') w "
-            "where (w.classid, w.objid, w.objsubid) not in (select classid, objid, objsubid from start)) "
-            "select x.classid::regclass::text, x.objid::text, min(x.root), "
-            // What kind of object it is, as far as it can be made again.
-            "case x.classid "
-            "when 'pg_class'::regclass then (select case when x.objsubid > 0 then 'column' "
-            "when c.relkind in ('v', 'm') then 'view' when c.relkind = 'i' then 'index' else 'other' end "
-            "from pg_class c where c.oid = x.objid) "
-            "when 'pg_proc'::regclass then (select case when p.prokind in ('f', 'p') then 'routine' else 'other' end "
-            "from pg_proc p where p.oid = x.objid) "
-            "when 'pg_trigger'::regclass then 'trigger' "
-            "when 'pg_constraint'::regclass then (select case when k.conrelid <> 0 then 'constraint' else 'other' end "
-            "from pg_constraint k where k.oid = x.objid) "
-            "when 'pg_rewrite'::regclass then 'rule' "
-            "when 'pg_attrdef'::regclass then (select case when a.attgenerated = '' then 'default' else 'other' end "
-            "from pg_attrdef d join pg_attribute a on a.attrelid = d.adrelid and a.attnum = d.adnum "
-            "where d.oid = x.objid) "
-            "else 'other' end, "
-            // Its name where the program names its own alike: in the
-            // program's schema.
-            "case x.classid "
-            "when 'pg_proc'::regclass then (select lower(p.proname) from pg_proc p "
-            "join pg_namespace n on n.oid = p.pronamespace where p.oid = x.objid and n.nspname = current_schema()) "
-            "when 'pg_trigger'::regclass then (select lower(t.tgname) from pg_trigger t "
-            "join pg_class c on c.oid = t.tgrelid join pg_namespace n on n.oid = c.relnamespace "
-            "where t.oid = x.objid and n.nspname = current_schema()) end, "
-            // Its name as the messages give it.
-            "case x.classid "
-            "when 'pg_class'::regclass then (select case when x.objsubid > 0 then format('資料表「%s」的欄位「%s」', "
-            "shown(c.oid), (select attname from pg_attribute where attrelid = c.oid and attnum = x.objsubid)) "
-            "else format(case c.relkind when 'v' then '檢視表「%s」' when 'm' then '具體化檢視表「%s」' "
-            "when 'i' then '索引「%s」' when 'S' then '序列「%s」' when 'c' then '型別「%s」' "
-            "else '資料表「%s」' end, shown(c.oid)) end from pg_class c where c.oid = x.objid) "
-            "when 'pg_proc'::regclass then (select format('函式「%s%s(%s)」', case when n.nspname = current_schema() "
-            "then '' else n.nspname || '.' end, p.proname, pg_get_function_identity_arguments(p.oid)) "
-            "from pg_proc p join pg_namespace n on n.oid = p.pronamespace where p.oid = x.objid) "
-            "when 'pg_trigger'::regclass then (select format('「%s」的觸發程序「%s」', shown(t.tgrelid), t.tgname) "
-            "from pg_trigger t where t.oid = x.objid) "
-            "when 'pg_constraint'::regclass then (select format('「%s」的限制條件「%s」', "
-            "coalesce(shown(k.conrelid), format_type(k.contypid, null)), k.conname) "
-            "from pg_constraint k where k.oid = x.objid) "
-            "when 'pg_rewrite'::regclass then (select format('「%s」的規則「%s」', shown(r.ev_class), r.rulename) "
-            "from pg_rewrite r where r.oid = x.objid) "
-            "when 'pg_attrdef'::regclass then (select format('「%s」欄位「%s」的預設值', shown(d.adrelid), a.attname) "
-            "from pg_attrdef d join pg_attribute a on a.attrelid = d.adrelid and a.attnum = d.adnum "
-            "where d.oid = x.objid) "
-            "when 'pg_policy'::regclass then (select format('資料表「%s」的存取原則「%s」', shown(p.polrelid), "
-            "p.polname) from pg_policy p where p.oid = x.objid) "
-            "when 'pg_type'::regclass then format('型別「%s」', format_type(x.objid, null)) "
-            "else pg_describe_object(x.classid, x.objid, x.objsubid) end "
-            "from gone x where (x.classid, x.objid, x.objsubid) not in (select classid, objid, objsubid from start) "
-            "and not exists (select from pg_depend o join gone y on y.classid = o.refclassid "
-            "and y.objid = o.refobjid and (y.objsubid = 0 or y.objsubid = o.refobjsubid) "
-            "where o.classid = x.classid and o.objid = x.objid and o.deptype = 'i') "
-            "group by x.classid, x.objid, x.objsubid order by min(x.objid)")),
-        {oidArray(t.views), oidArray(t.indexes), oidArray(t.tables)});
+    const RowArray r = c.select(catalog("dependents"), {oidArray(t.views), oidArray(t.indexes), oidArray(t.tables),
+                                                        oidArray(t.retypedTables), oidArray(t.retypedColumns)});
     std::vector<Carried> out;
     const QSet<QString> views(t.views.cbegin(), t.views.cend());
+    QString me;
     for (int i = 0; i < r.rowCount(); ++i) {
         const QString oid = r.text(1, i), kind = r.text(3, i), name = r(4, i).toString();
-        const bool program = (kind == QLatin1String("view") && views.contains(oid))
-                             || (kind == QLatin1String("index") && t.programIndexes.contains(oid))
+        const QString root = r.text(2, i), shown = r.text(5, i);
+        const bool programIndex = kind == QLatin1String("index") && t.programIndexes.contains(oid);
+        const bool program = (kind == QLatin1String("view") && views.contains(oid)) || programIndex
                              || (kind == QLatin1String("routine") && t.programRoutines.contains(name))
                              || (kind == QLatin1String("trigger") && t.programTriggers.contains(name));
+        if (r(10, i).toBool() && !programIndex)
+            takenFirst << r.text(11, i);
         if (program)
             continue;
         if (kind == QLatin1String("other") || kind == QLatin1String("column"))
-            throw DbError(QStringLiteral("更新資料庫時須%1, 但貴公司自訂的%2依附其上, 無法一併保留。資料庫未更新, 仍維持原狀。")
-                              .arg(r.text(2, i), r.text(5, i)));
-        out.push_back({r.text(5, i), remakeBlock(c, kind, oid)});
+            throw DbError(refusal(QStringLiteral("更新資料庫時須%1, 但貴公司自訂的%2依附其上, 無法一併保留。").arg(root, shown)));
+        if (me.isEmpty())
+            me = c.scalar(QStringLiteral("select current_user::text")).toString();
+        const QString owner = r.text(6, i);
+        if (!r(7, i).toBool())
+            throw DbError(refusal(
+                QStringLiteral("更新資料庫時須%1, 但貴公司自訂的%2依附其上, 它屬於資料庫角色「%3」, 本程式所用的角色「%4」"
+                               "無法以「%3」的名義重建它, 無法一併保留。請先將它改歸角色「%4」所有, "
+                               "或以角色「%3」執行新版本的第一次啟動。")
+                    .arg(root, shown, owner, me)));
+        if (!r(9, i).toBool())
+            throw DbError(refusal(
+                QStringLiteral("更新資料庫時須%1, 但貴公司自訂的%2依附其上, 本程式所用的角色「%3」無權在結構描述「%4」"
+                               "中重建它, 無法一併保留。請先授予角色「%3」在「%4」建立物件的權限 (CREATE), "
+                               "或以擁有「%4」的角色執行新版本的第一次啟動。")
+                    .arg(root, shown, me, r.text(8, i))));
+        out.push_back({shown, remakeBlock(c, kind, oid)});
     }
     return out;
 }
@@ -578,20 +430,10 @@ std::vector<Carried> shopsObjectsTakenDown(Connection &c, const Takedown &t)
 // from it: that refuses the upgrade before anything is changed.
 void refuseWhatStandsOnTheRows(Connection &c, const QString &oid, const QString &table)
 {
-    const RowArray r = c.select(
-        withShownNames(QStringLiteral(
-            "with recursive types(t) as (select reltype from pg_class where oid = ?::oid "
-            "union select ty.oid from types, pg_type ty where ty.typelem = types.t or ty.typbasetype = types.t "
-            "or ty.typrelid in (select a.attrelid from pg_attribute a where a.atttypid = types.t)) "
-            "select format('資料表「%s」的欄位「%s」', shown(a.attrelid), a.attname) from pg_attribute a "
-            "join pg_class c on c.oid = a.attrelid where a.atttypid in (select t from types) "
-            "and c.relkind in ('r', 'm', 'p') and a.attnum > 0 and not a.attisdropped and c.oid <> ?::oid "
-            "union all select format('資料表「%s」', shown(inhrelid)) from pg_inherits where inhparent = ?::oid")),
-        {oid, oid, oid});
+    const RowArray r = c.select(catalog("rows held"), {oid, oid, oid});
     if (r.rowCount() > 0)
-        throw DbError(QStringLiteral("更新資料庫時須重排資料表「%1」的欄位, 但貴公司自訂的%2依附其上, 無法一併保留。"
-                                     "資料庫未更新, 仍維持原狀。")
-                          .arg(table, r.text(0, 0)));
+        throw DbError(refusal(QStringLiteral("更新資料庫時須重排資料表「%1」的欄位, 但貴公司自訂的%2依附其上, 無法一併保留。")
+                                  .arg(table, r.text(0, 0))));
 }
 
 // A table of an earlier build gets the columns it lacks in place: the
@@ -612,16 +454,7 @@ struct ColumnsAdded {
 ColumnsAdded columnsAdded(Connection &c, const QString &table, const QStringList &definitions)
 {
     const QString oid = c.scalar(QStringLiteral("select to_regclass(quote_ident(?))::oid::text"), {table}).toString();
-    const RowArray r = c.select(
-        QStringLiteral(
-            "select format('%I.%I', n.nspname, c.relname), a.attidentity, format_type(a.atttypid, a.atttypmod), "
-            "a.attnotnull, a.attstattarget, coalesce(array_to_string(a.attoptions, ', '), ''), "
-            "coalesce(pg_get_serial_sequence(format('%I.%I', n.nspname, c.relname), 'rowid'), ''), "
-            "a.attnum is not null "
-            "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-            "left join pg_attribute a on a.attrelid = c.oid and a.attname = 'rowid' and not a.attisdropped "
-            "where c.oid = ?::oid"),
-        {oid});
+    const RowArray r = c.select(catalog("row number"), {oid});
     const QString name = r.text(0, 0);
     const bool rowNumber = r(7, 0).toBool();
     Block b;
@@ -641,12 +474,7 @@ ColumnsAdded columnsAdded(Connection &c, const QString &table, const QStringList
     if (!identity.isEmpty()) {
         // The numbering goes on where it stood.
         const RowArray s = c.select(QStringLiteral("select last_value, is_called from %1").arg(sequence));
-        const RowArray o = c.select(
-            QStringLiteral("select format('sequence name %s start with %s increment by %s minvalue %s maxvalue %s "
-                           "cache %s%s', ?::text, seqstart, seqincrement, seqmin, seqmax, seqcache, "
-                           "case when seqcycle then ' cycle' else ' no cycle' end) from pg_sequence "
-                           "where seqrelid = to_regclass(?::text)"),
-            {sequence, sequence});
+        const RowArray o = c.select(catalog("sequence options"), {sequence, sequence});
         const RowArray kept = relationDecorations(
             c, c.scalar(QStringLiteral("select to_regclass(?)::oid::text"), {sequence}).toString());
         b.run(QStringLiteral("alter table %1 drop column rowid cascade").arg(name));
@@ -666,15 +494,7 @@ ColumnsAdded columnsAdded(Connection &c, const QString &table, const QStringList
             b.run(QStringLiteral("alter table %1 alter column rowid set not null").arg(name));
     }
     // What the shop gave the column itself.
-    const RowArray column = c.select(
-        QStringLiteral("select format('grant %s (rowid) on table %s to ', a.privilege_type, ?::text) || ") + kGrantee
-            + QStringLiteral(
-                " from pg_attribute t, aclexplode(t.attacl) a where t.attrelid = ?::oid and t.attname = 'rowid' "
-                "union all select format('comment on column %s.rowid is %L', ?::text, "
-                "col_description(?::oid, t.attnum)) "
-                "from pg_attribute t where t.attrelid = ?::oid and t.attname = 'rowid' "
-                "and col_description(?::oid, t.attnum) is not null"),
-        {name, oid, name, oid, oid, oid});
+    const RowArray column = c.select(catalog("row number decorations"), {name, oid, name, oid, oid, oid});
     for (int i = 0; i < column.rowCount(); ++i)
         b.run(column(0, i).toString());
     if (r(4, 0).toInt() >= 0)
@@ -698,21 +518,130 @@ QStringList missingColumns(Connection &c, const QString &table, const QString &s
     return out;
 }
 
+// A column definition's name as written and its type as declared (what
+// comes before its constraints); an empty type where it declares none.
+QPair<QString, QString> declaredColumn(const QString &definition)
+{
+    static const QRegularExpression column(
+        QStringLiteral(R"(^\s*("(?:[^"]|"")*"|\S+)\s+(.*?)\s*(?:\b(?:not|null|default|primary|unique|check|references|)"
+                       R"(collate|generated|constraint)\b.*)?$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = column.match(definition);
+    return {m.captured(1), m.captured(2)};
+}
+
+// A column of an existing table whose type is not the one the program
+// declares: changed in place once every value is known to convert.
+struct TypeChange {
+    QString tableOid;
+    QString table;  // as the messages name it
+    QString column;
+    QString from, to;
+    QString number;  // the column's
+};
+
+// The columns of the program's existing tables (oid, statement) whose
+// type differs from the one the schema declares, compared as the server
+// declares both (a table of the declared columns made for the while). One
+// whose stored values do not all convert exactly refuses the upgrade
+// before anything changes, naming it and how many do not.
+std::vector<TypeChange> typeChanges(Connection &c, const QList<QPair<QString, QString>> &tables)
+{
+    QStringList live, declared, made;
+    for (const auto &[oid, statement] : tables) {
+        QStringList columns;
+        for (const auto &[column, definition] : columnDefinitions(withoutLeadingComments(statement))) {
+            const auto [written, type] = declaredColumn(definition);
+            if (!type.isEmpty() && column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
+                columns << written + QLatin1Char(' ') + type;
+        }
+        if (columns.isEmpty())
+            continue;
+        const QString own = QStringLiteral("marovel_declared_%1").arg(declared.size());
+        made << QStringLiteral("create temp table %1 (%2)").arg(own, columns.join(QStringLiteral(", ")));
+        live << oid;
+        declared << QStringLiteral("pg_temp.") + own;
+    }
+    std::vector<TypeChange> out;
+    if (made.isEmpty())
+        return out;
+    c.exec(QStringLiteral("savepoint marovel_types; ") + made.join(QStringLiteral("; ")));
+    const RowArray r = c.select(catalog("column types"), {oidArray(live), oidArray(declared)});
+    QStringList notConverting;
+    if (r.rowCount() > 0)
+        c.exec(catalog("values not converting"));
+    for (int i = 0; i < r.rowCount(); ++i) {
+        TypeChange t{r.text(0, i), r.text(1, i), r.text(2, i), r.text(3, i), r.text(4, i), r.text(7, i)};
+        const qint64 left = c.scalar(QStringLiteral("select pg_temp.marovel_unconverted(?::oid, ?, ?, ?, ?, ?::boolean)"),
+                                     {t.tableOid, t.column, t.from, t.to, r.text(5, i), r(6, i).toBool()})
+                                .toLongLong();
+        if (left > 0)
+            notConverting << QStringLiteral("資料表「%1」欄位「%2」有 %3 筆資料無法由 %4 完整轉換為 %5")
+                                 .arg(t.table, t.column)
+                                 .arg(left)
+                                 .arg(t.from, t.to);
+        out.push_back(t);
+    }
+    c.exec(QStringLiteral("rollback to savepoint marovel_types; release savepoint marovel_types"));
+    if (!notConverting.isEmpty())
+        throw DbError(refusal(QStringLiteral("更新資料庫時須變更欄位的型別, 但%1。請先修正這些資料, 再啟動新版本。")
+                                  .arg(notConverting.join(QStringLiteral("、")))));
+    return out;
+}
+
+// Whether the index of that oid stands as the program's statement makes
+// it now: its definition as the server gives it, against the one the
+// statement gives on an empty copy of its table, made for the while. One
+// that does is never built again, however its form was recorded.
+bool inProgramsForm(Connection &c, const QString &oid, const QString &statement)
+{
+    static const QRegularExpression on(
+        QStringLiteral(R"re(^create\s+(?:unique\s+)?index\s+(?:if\s+not\s+exists\s+)?(?:"(?:[^"]|"")*"|[^\s(]+)\s+on\s+)re"
+                       R"re((?:only\s+)?("(?:[^"]|"")*"|[^\s(]+))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString body = withoutLeadingComments(statement);
+    const QRegularExpressionMatch m = on.match(body);
+    if (!m.hasMatch())
+        return false;
+    const RowArray table = c.select(QStringLiteral("select format('%I.%I', n.nspname, t.relname), t.relname "
+                                                   "from pg_index i join pg_class t on t.oid = i.indrelid "
+                                                   "join pg_namespace n on n.oid = t.relnamespace "
+                                                   "where i.indexrelid = ?::oid"),
+                                    {oid});
+    // The statement's table, as the server reads the name, is the index's.
+    QString named = m.captured(1);
+    named = named.startsWith(QLatin1Char('"')) ? named.mid(1, named.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""))
+                                               : named.toLower();
+    if (table.rowCount() != 1 || named != table.text(1, 0).toLower())
+        return false;
+    const QString copy = QStringLiteral("pg_temp.") + quoted(table.text(1, 0));
+    bool same = false;
+    try {
+        c.exec(QStringLiteral("savepoint marovel_form; create temp table %1 (like %2); %3")
+                   .arg(quoted(table.text(1, 0)), table.text(0, 0),
+                        body.left(m.capturedStart(1)) + copy + body.mid(m.capturedEnd(1))));
+        const QString form = catalog("index form");
+        same = c.scalar(QStringLiteral("select (%1) = (%1)").arg(form),
+                        {c.scalar(QStringLiteral("select indexrelid::text from pg_index where indrelid = ?::regclass"),
+                                  {copy}),
+                         oid})
+                   .toBool();
+    } catch (const DbError &e) {
+        // Not made so on the table as it stands: made anew below.
+        if (e.isConnectionLost())
+            throw;
+    }
+    c.exec(QStringLiteral("rollback to savepoint marovel_form; release savepoint marovel_form"));
+    return same;
+}
+
 // The owner, rights and comments the shop gave the program's views, given
 // back to the views of those names the upgrade makes anew. Only those with
 // something to give back, or where default privileges would give the new
 // one rights the old one did not have.
 QString programViewsDecorations(Connection &c, const QStringList &views)
 {
-    const RowArray r = c.select(
-        QStringLiteral("select c.oid::text from pg_class c where c.oid = any(?::oid[]) and (c.relacl is not null "
-                       "or c.relowner <> (select oid from pg_roles where rolname = current_user) "
-                       "or obj_description(c.oid, 'pg_class') is not null "
-                       "or exists (select from pg_attribute a where a.attrelid = c.oid and (a.attacl is not null "
-                       "or col_description(c.oid, a.attnum) is not null)) "
-                       "or exists (select from pg_default_acl where defaclobjtype = 'r' "
-                       "and defaclrole = (select oid from pg_roles where rolname = current_user))) order by c.oid"),
-        {oidArray(views)});
+    const RowArray r = c.select(catalog("program views decorated"), {oidArray(views)});
     Block b;
     for (int i = 0; i < r.rowCount(); ++i) {
         const RowArray decorations = relationDecorations(c, r.text(0, i));
@@ -721,6 +650,19 @@ QString programViewsDecorations(Connection &c, const QStringList &views)
         b.code(QStringLiteral("end if;"));
     }
     return b.isEmpty() ? QString() : b.text();
+}
+
+// The program's own relations the upgrade changes or makes anew stay
+// their owners': one the shop gave a role this program's role cannot act
+// as refuses the upgrade before anything changes, naming both.
+void refuseWhatIsBeyondReach(Connection &c, const QStringList &oids)
+{
+    const RowArray r = c.select(catalog("program relations beyond reach"), {oidArray(oids)});
+    if (r.rowCount() == 0)
+        return;
+    throw DbError(refusal(QStringLiteral("更新資料庫時須變更%1, 但它屬於資料庫角色「%2」, 本程式所用的角色「%3」無法變更它。"
+                                         "請先將它改歸角色「%3」所有, 或以角色「%2」執行新版本的第一次啟動。")
+                              .arg(r.text(0, 0), r.text(1, 0), r.text(2, 0))));
 }
 
 // The shop's objects taken down made again, each after those it stands
@@ -764,17 +706,19 @@ void makeSchema(Connection &c, const ServerSchema &s)
 
 // A database of an earlier build is brought up to date in place: the
 // tables and columns it lacks are added (the tables kept with all that
-// stands on them), the program's views and the indexes whose form changed
-// are made anew, its functions and triggers replaced; then the derived
-// tables made just now are filled and the column fills complete the rows
-// stored without their new columns. What the shop made that goes with what
-// is made anew (its views over the program's views in any schema, and all
-// that stands on them) is made again as it was, owner, rights and comments
-// and all; and the shop's owner, rights and comments of the program's views
-// stay. What cannot be carried so refuses the upgrade, named: before
-// anything changes where the catalog shows it, else where it cannot be made
-// again, the transaction undoing all. Tables, columns and indexes the
-// schema no longer names stay as they are.
+// stands on them), a column whose type the schema declares otherwise is
+// changed where every value converts, the program's views and the indexes
+// not in the program's form are made anew, its functions and triggers
+// replaced; then the derived tables made just now are filled and the
+// column fills complete the rows stored without their new columns. What
+// the shop made that goes with what is made anew (its views over the
+// program's views in any schema, materialized or not, and all that stands
+// on them) is made again as it was, owner, rights and comments and all;
+// the owner, rights and comments of the program's views and the tables'
+// replica identities stay. What cannot be carried so refuses the upgrade,
+// named: before anything changes where the catalog shows it, else where it
+// cannot be made again, the transaction undoing all. Tables, columns and
+// indexes the schema no longer names stay as they are.
 void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &stored, const QString &script)
 {
     const Dialect &d = c.dialect();
@@ -803,7 +747,7 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
         if (oid.isEmpty())
             continue;
         down.programIndexes.insert(oid);
-        if (stored.indexes.value(name) != indexForm(statement)) {
+        if (stored.indexes.value(name) != indexForm(statement) && !inProgramsForm(c, oid, statement)) {
             down.indexes << oid;
             remadeIndexes.insert(name);
         }
@@ -817,27 +761,72 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
     }
     std::vector<std::pair<QString, ColumnsAdded>> added;
     QSet<QString> madeNow;
+    QList<QPair<QString, QString>> kept;
+    QStringList changed = down.views;
     for (const auto &[name, statement] : s.tables) {
         if (!d.hasTable(c, name)) {
             madeNow.insert(name.toLower());
             continue;
         }
+        kept.append({c.scalar(QStringLiteral("select to_regclass(quote_ident(?))::oid::text"), {name}).toString(),
+                     statement});
         const QStringList missing = missingColumns(c, name, statement);
         if (missing.isEmpty())
             continue;
         added.push_back({name, columnsAdded(c, name, missing)});
+        changed << added.back().second.oid;
         if (added.back().second.rowNumberMoves)
             down.tables << added.back().second.oid;
     }
-    const std::vector<Carried> shops = shopsObjectsTakenDown(c, down);
+    const std::vector<TypeChange> retyped = typeChanges(c, kept);
+    for (const TypeChange &t : retyped) {
+        down.retypedTables << t.tableOid;
+        down.retypedColumns << t.number;
+        changed << t.tableOid;
+    }
+    refuseWhatIsBeyondReach(c, changed + down.indexes);
+    QStringList takenFirst;
+    const std::vector<Carried> shops = shopsObjectsTakenDown(c, down, takenFirst);
     const QString programViewsKept = programViewsDecorations(c, down.views);
+    QStringList keptTables;
+    for (const auto &table : kept)
+        keptTables << table.first;
+    // A replica identity on an index goes with the index; one of a
+    // published table must let the upgrade's own updates through meanwhile.
+    const RowArray identities = c.select(catalog("replica identities"), {oidArray(keptTables)});
 
     for (const QString &statement : s.preamble)
         c.exec(replacing(statement));
     // The program's views go first: a view that reads a table stands in the
-    // way of its new columns, and they are all made again below.
+    // way of its new columns, and they are all made again below; so does
+    // what stands on a column whose type changes.
     for (const QString &view : droppedViews)
         c.exec(QStringLiteral("drop view if exists %1 cascade").arg(quoted(view)));
+    for (const QString &statement : takenFirst)
+        c.exec(statement);
+    for (int i = 0; i < identities.rowCount(); ++i)
+        c.exec(QStringLiteral("alter table %1 replica identity full").arg(identities.text(0, i)));
+    for (size_t i = 0; i < retyped.size();) {
+        // One rewrite of a table for all its columns.
+        const QString table = retyped[i].tableOid;
+        QStringList alters;
+        QStringList named;
+        for (; i < retyped.size() && retyped[i].tableOid == table; ++i) {
+            alters << QStringLiteral("alter column %1 type %2 using %1::%2").arg(quoted(retyped[i].column), retyped[i].to);
+            named << QStringLiteral("欄位「%1」改為 %2").arg(retyped[i].column, retyped[i].to);
+        }
+        const QString shown = retyped[i - 1].table;
+        try {
+            c.exec(QStringLiteral("alter table %1 %2")
+                       .arg(c.scalar(QStringLiteral("select ?::oid::regclass::text"), {table}).toString(),
+                            alters.join(QStringLiteral(", "))));
+        } catch (const DbError &e) {
+            if (e.isConnectionLost())
+                throw;
+            throw DbError(refusal(QStringLiteral("更新資料庫時無法將資料表「%1」的%2: %3。")
+                                      .arg(shown, named.join(QStringLiteral("、")), e.text())));
+        }
+    }
     for (const auto &[name, statement] : s.tables)
         if (madeNow.contains(name.toLower()))
             c.exec(statement);
@@ -868,6 +857,8 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
     if (!programViewsKept.isEmpty())
         c.exec(programViewsKept);
     remakeShopsObjects(c, shops);
+    for (int i = 0; i < identities.rowCount(); ++i)
+        c.exec(QStringLiteral("alter table %1 %2").arg(identities.text(0, i), identities.text(1, i)));
 }
 
 } // namespace
@@ -884,6 +875,11 @@ bool server::ensureSchema(const QString &script, const QString &serverScript, in
         watchSchemaGeneration();
         return false;
     }
+    // The upgrade marks itself as a maintenance for as long as it runs:
+    // the others starting meanwhile wait for it, however long it takes,
+    // and find it done. Its own waits behind another's read are its own.
+    const UpgradeCalls upgrading;
+    const MaintenanceMark marked(QStringLiteral("資料庫更新"));
     // Writers take turns: of two programs starting on an empty (or an
     // older) database one makes (upgrades) the schema and the other waits
     // and finds it done.

@@ -9,12 +9,20 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
 #include <atomic>
 #include <unistd.h>
 #include <thread>
 
+#include <libpq-fe.h>
+
 #include "platform/db/db.h"
 #include "platform/db/dialect.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/waits.h"
 #include "platform/db/schema.h"
 #include "tests/support/server_database.h"
 #include "tests/support/support.h"
@@ -102,6 +110,26 @@ struct ServerUpgrade : ::testing::Test {
     {
         c.execute("alter table marovel_schema drop column generation, drop column indexes");
         c.execute("update marovel_schema set mark = ?", {mark});
+    }
+
+    // What an upgrade refused leaves exactly as it was.
+    static QString catalogState(db::Connection &c)
+    {
+        return c.scalar("select (select count(*) from pg_class) || '/' || (select count(*) from pg_attribute "
+                        "where not attisdropped) || '/' || (select count(*) from pg_depend) || '/' || "
+                        "(select mark from marovel_schema)")
+            .toString();
+    }
+
+    // The text of the refusal of the next start, empty where it started.
+    static std::string refusalOfAStart()
+    {
+        try {
+            db::ensureServerDatabase();
+        } catch (const DbError &e) {
+            return e.text().toStdString();
+        }
+        return std::string();
     }
 };
 
@@ -510,6 +538,370 @@ TEST_F(ServerUpgrade, TwoProgramsUpgradeItOnceAndANewerOnesIsRefused)
         EXPECT_TRUE(e.text().contains("較新版本")) << e.text().toStdString();
     }
     EXPECT_EQ(c.scalar("select mark from marovel_schema").toInt(), 1);
+}
+
+// A materialized view of the shop's over a program view (its text columns
+// give it a TOAST table of its own) goes with the view and is made again as
+// it was, at this upgrade and every later one: filled again where it was
+// filled, left empty where it was not, with its index, comment and rights.
+TEST_F(ServerUpgrade, AMaterializedViewOverAProgramViewIsMadeAgainAsItWasAtEveryUpgrade)
+{
+    ASSERT_TRUE(db::ensureServerDatabase());
+    db::Connection c;
+    const QString role = clerkRole();
+    c.execute("insert into 送貨資料 (送貨單號, 客戶代號, 總計) values ('D1', 'C1', 100), ('D2', 'C2', 50)");
+    c.execute("create materialized view 本店_未收 as select 送貨單號, 客戶代號 || '/' || 送貨單號 摘要 "
+              "from 送貨未銷明細");
+    c.execute("create unique index 本店_未收_單號 on 本店_未收 (送貨單號)");
+    c.execute("comment on materialized view 本店_未收 is '月結'");
+    c.execute(QStringLiteral("grant select on 本店_未收 to %1").arg(role));
+    c.execute("create materialized view 本店_待算 as select 送貨單號 from 送貨未銷明細 with no data");
+    ASSERT_TRUE(c.scalar("select reltoastrelid <> 0 from pg_class where oid = '本店_未收'::regclass").toBool());
+    for (int upgrade = 1; upgrade <= 2; ++upgrade) {
+        SCOPED_TRACE(upgrade);
+        c.execute("update marovel_schema set mark = 1");
+        EXPECT_EQ(refusalOfAStart(), "");
+        EXPECT_EQ(c.scalar("select string_agg(摘要, ',' order by 送貨單號) from 本店_未收").toString(), "C1/D1,C2/D2");
+        EXPECT_EQ(c.scalar("select string_agg(relname || ':' || relispopulated, ',' order by relname collate \"C\") "
+                           "from pg_class where relkind = 'm'")
+                      .toString(),
+                  "本店_待算:false,本店_未收:true");
+        EXPECT_EQ(c.scalar("select relname from pg_index join pg_class on oid = indexrelid "
+                           "where indrelid = '本店_未收'::regclass and indisunique")
+                      .toString(),
+                  "本店_未收_單號");
+        EXPECT_EQ(c.scalar("select obj_description('本店_未收'::regclass, 'pg_class')").toString(), "月結");
+        EXPECT_TRUE(c.scalar("select has_table_privilege(?, '本店_未收', 'select')", {role}).toBool());
+    }
+    // It refreshes as before, beside the program's view made anew.
+    c.execute("insert into 送貨資料 (送貨單號, 客戶代號, 總計) values ('D3', 'C3', 10)");
+    c.execute("refresh materialized view concurrently 本店_未收");
+    c.execute("refresh materialized view 本店_待算");
+    EXPECT_EQ(c.scalar("select count(*) from 本店_未收").toInt(), 3);
+    EXPECT_EQ(c.scalar("select count(*) from 本店_待算").toInt(), 3);
+}
+
+// A table's replica identity stays as the shop set it, on an index over the
+// row number (which moves, and the index with it) or not; on a published
+// table the upgrade's own fills go through meanwhile.
+TEST_F(ServerUpgrade, ATablesReplicaIdentityStaysAndAPublishedTableIsUpgraded)
+{
+    const struct {
+        const char *identity;
+        const char *kept;
+    } cases[] = {
+        {"using index 本店_序", "i 本店_序"},
+        {"full", "f "},
+        {"nothing", "n "},
+        {"default", "d "},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.identity);
+        ServerDatabase own(folder.path());
+        ASSERT_TRUE(db::ensureServerDatabase());
+        db::Connection c;
+        c.execute("insert into 廠商資料 (廠商代號, 發票稅率) values ('V1', 5)");
+        c.execute("insert into 採購資料 (採購單號, 廠商代號) values ('P1', 'V1')");
+        c.execute("insert into 物料入庫資料 (入庫單號, 採購單號) values ('M1', 'P1'), ('M2', 'P1')");
+        c.execute("alter table 物料入庫資料 drop column 發票稅率 cascade");
+        c.execute("update marovel_schema set mark = 1");
+        c.execute("create unique index 本店_序 on 物料入庫資料 (rowid)");
+        c.execute(QStringLiteral("alter table 物料入庫資料 replica identity %1").arg(QString::fromUtf8(k.identity)));
+        c.execute("create publication 本店_發布 for table 物料入庫資料");
+
+        EXPECT_EQ(refusalOfAStart(), "");
+        EXPECT_EQ(c.scalar("select relreplident::text || ' ' || coalesce((select relname from pg_index join pg_class i "
+                           "on i.oid = indexrelid where indrelid = c.oid and indisreplident), '') from pg_class c "
+                           "where oid = '物料入庫資料'::regclass")
+                      .toString()
+                      .toStdString(),
+                  k.kept);
+        EXPECT_EQ(c.scalar("select string_agg(入庫單號 || '=' || 發票稅率, ',' order by 入庫單號) from 物料入庫資料")
+                      .toString(),
+                  "M1=5.0000,M2=5.0000");
+        EXPECT_EQ(c.scalar("select string_agg(tablename, ',') from pg_publication_tables where pubname = '本店_發布'")
+                      .toString(),
+                  "物料入庫資料");
+    }
+}
+
+// A shop's object the upgrade must make again as a role the program's role
+// cannot act as, or in a schema where it may not make one, and a program
+// view the shop gave such a role, refuse the upgrade before anything
+// changes, naming the object, the role and what to do; done as said, the
+// upgrade goes through and the object keeps the owner it was given.
+TEST_F(ServerUpgrade, WhatTheProgramsRoleCannotMakeAsItsOwnersRefusesTheUpgradeSayingWhatToDo)
+{
+    // The program works as a role of its own, as a shop's would, which owns
+    // the database; the test's own role (a superuser) acts as the shop's
+    // administrator.
+    const QString program = QStringLiteral("marovel_program_%1").arg(::getpid());
+    serverAdminExecute(QStringLiteral("do $$ begin if not exists (select from pg_roles where rolname = '%1') "
+                                      "then create role %1; end if; end $$")
+                           .arg(program));
+    serverAdminExecute(QStringLiteral("alter database \"%1\" owner to %2").arg(server->name(), program));
+    db::DatabaseChoice asProgram = db::currentDatabase();
+    asProgram.conninfo += QStringLiteral(" options='-c role=%1'").arg(program);
+    db::useDatabase(asProgram);
+    ASSERT_TRUE(db::ensureServerDatabase());
+    db::Connection c;
+    ASSERT_EQ(c.scalar("select current_user::text").toString(), program);
+    const QString admin = c.scalar("select session_user::text").toString();
+    auto asAdmin = [&](const QString &sql) {
+        c.exec(QStringLiteral("set role %1").arg(admin));
+        c.exec(sql);
+        c.exec(QStringLiteral("set role %1").arg(program));
+    };
+    c.execute("insert into 送貨資料 (送貨單號, 客戶代號, 總計) values ('D1', 'C1', 100)");
+    asAdmin("create schema 本店");
+    asAdmin("create view 本店.未收 as select 送貨單號 from 送貨未銷明細");
+    asAdmin(QStringLiteral("alter view 送貨未銷明細 owner to %1").arg(admin));
+    c.execute("update marovel_schema set mark = 1");
+
+    const struct {
+        QString done;  // as the administrator, before the start
+        std::vector<QString> said;
+    } steps[] = {
+        {QString(), {"檢視表「送貨未銷明細」", admin, "改歸角色「" + program + "」", "資料庫未更新"}},
+        {QStringLiteral("alter view 送貨未銷明細 owner to %1").arg(program),
+         {"檢視表「本店.未收」", "資料庫角色「" + admin + "」", "改歸角色「" + program + "」", "資料庫未更新"}},
+        {QStringLiteral("alter view 本店.未收 owner to %1").arg(program),
+         {"檢視表「本店.未收」", "結構描述「本店」", "CREATE", "資料庫未更新"}},
+        {QStringLiteral("grant usage, create on schema 本店 to %1").arg(program), {}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.done.toStdString());
+        if (!step.done.isEmpty())
+            asAdmin(step.done);
+        const QString before = catalogState(c);
+        const QString said = QString::fromStdString(refusalOfAStart());
+        if (step.said.empty()) {
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        for (const QString &words : step.said)
+            EXPECT_TRUE(said.contains(words)) << said.toStdString() << "\nlacks " << words.toStdString();
+        EXPECT_EQ(catalogState(c), before);
+    }
+    expectTheCurrentSchema(c);
+    EXPECT_EQ(c.scalar("select pg_get_userbyid(relowner) from pg_class where oid = '本店.未收'::regclass").toString(),
+              program);
+    EXPECT_EQ(c.scalar("select string_agg(送貨單號::text, ',') from 本店.未收").toString(), "D1");
+}
+
+// A column whose type the shop changed (the die counts made whole numbers,
+// so a count of 1.5 is refused) gets the program's type back in place,
+// where every stored value converts exactly; what the server changes no
+// type under (the shop's view and trigger over it, the program's trigger)
+// is made again as it was.
+TEST_F(ServerUpgrade, AColumnTheShopRetypedGetsTheProgramsTypeBackWhereEveryValueConverts)
+{
+    ASSERT_TRUE(db::ensureServerDatabase());
+    db::Connection c;
+    c.execute("insert into 產品資料 (產品代號, 模數, 刀模數) values ('A1', 2, 3), ('A2', 4, null)");
+    c.execute("insert into 刀模資料 (刀模編號, 模數) values ('K1', '6')");
+    c.execute("insert into 廠商資料 (廠商代號, 發票稅率) values ('V1', 5)");
+    c.execute("insert into 採購資料 (採購單號, 廠商代號) values ('P1', 'V1')");
+    const QString programTrigger =
+        c.scalar("select pg_get_triggerdef(oid) from pg_trigger where tgname = '物料入庫資料_應付'").toString();
+    // The program's views over the columns went first, as an earlier
+    // build's upgrade or the shop would have to take them.
+    for (const QString &view : c.dialect().views(c))
+        c.execute(QStringLiteral("drop view if exists \"%1\" cascade").arg(view));
+    for (const QString &statement : {
+             QStringLiteral("alter table 產品資料 alter column 模數 type integer, alter column 刀模數 type integer"),
+             QStringLiteral("alter table 刀模資料 alter column 模數 drop default, alter column 模數 type integer "
+                            "using 模數::integer, alter column 模數 set default 0"),
+             QStringLiteral("drop trigger 物料入庫資料_應付 on 物料入庫資料"),
+             QStringLiteral("alter table 物料入庫資料 alter column 發票稅率 type integer"),
+             programTrigger,
+             QStringLiteral("create view 本店_模數 as select 產品代號, 模數 * 2 雙模數 from 產品資料"),
+             QStringLiteral("comment on view 本店_模數 is '排版'"),
+             QStringLiteral("create table 本店_紀錄 (產品代號 text)"),
+             QStringLiteral("create function 本店_記錄() returns trigger language plpgsql as "
+                            "'begin insert into 本店_紀錄 values (new.產品代號); return null; end'"),
+             QStringLiteral("create trigger 本店_記錄 after update of 模數 on 產品資料 for each row "
+                            "when (new.模數 > 1) execute function 本店_記錄()"),
+         })
+        c.execute(statement);
+    c.execute("update marovel_schema set mark = 1");
+    const QString kept = "select oid::text from pg_class where oid = to_regclass(?)";
+    const QString table = c.scalar(kept, {QStringLiteral("產品資料")}).toString();
+
+    EXPECT_EQ(refusalOfAStart(), "");
+    expectTheCurrentSchema(c);
+    EXPECT_EQ(c.scalar("select string_agg(r, ',' order by r collate \"C\") from (select relname || '.' || attname || ' ' "
+                       "|| format_type(atttypid, atttypmod) r from pg_attribute join pg_class on oid = attrelid "
+                       "where (attrelid, attname) in (('產品資料'::regclass, '模數'), ('產品資料'::regclass, '刀模數'), "
+                       "('刀模資料'::regclass, '模數'), ('物料入庫資料'::regclass, '發票稅率'))) x")
+                  .toString(),
+              "刀模資料.模數 citext,物料入庫資料.發票稅率 numeric(19,4),產品資料.刀模數 numeric(19,4),"
+              "產品資料.模數 numeric(19,4)");
+    EXPECT_EQ(c.scalar(kept, {QStringLiteral("產品資料")}).toString(), table);
+    EXPECT_EQ(c.scalar("select string_agg(產品代號 || '=' || 模數 || '/' || coalesce(刀模數::text, '-'), ',' "
+                       "order by 產品代號) from 產品資料")
+                  .toString(),
+              "A1=2.0000/3.0000,A2=4.0000/-");
+    EXPECT_EQ(c.scalar("select 模數 from 刀模資料").toString(), "6");
+    EXPECT_EQ(c.scalar("select obj_description('本店_模數'::regclass, 'pg_class')").toString(), "排版");
+    // A fractional count is taken, and both triggers act.
+    c.execute("update 產品資料 set 模數 = 1.5 where 產品代號 = 'A1'");
+    EXPECT_EQ(c.scalar("select 雙模數::text from 本店_模數 where 產品代號 = 'A1'").toString(), "3.0000");
+    EXPECT_EQ(c.scalar("select string_agg(產品代號, ',') from 本店_紀錄").toString(), "A1");
+    c.execute("insert into 物料入庫資料 (入庫單號, 採購單號) values ('M1', 'P1')");
+    EXPECT_EQ(c.scalar("select 發票稅率::text from 物料入庫資料").toString(), "5.0000");
+}
+
+// A column whose stored values do not all convert exactly to the program's
+// type (rounded away, or no number at all) refuses the upgrade before
+// anything changes, naming the column and how many values do not.
+TEST_F(ServerUpgrade, AColumnWhoseValuesDoNotAllConvertRefusesTheUpgradeCountingThem)
+{
+    const struct {
+        const char *type;
+        const char *values;
+        const char *said;
+    } cases[] = {
+        {"numeric(19,6)", "('A1', 1.234567), ('A2', 2), ('A3', null)", "「模數」有 1 筆資料無法由 numeric(19,6) 完整轉換為 numeric(19,4)"},
+        {"text", "('A1', '1.5'), ('A2', '兩模'), ('A3', ''), ('A4', null)", "「模數」有 2 筆資料無法由 text 完整轉換為 numeric(19,4)"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.type);
+        ServerDatabase own(folder.path());
+        ASSERT_TRUE(db::ensureServerDatabase());
+        db::Connection c;
+        c.execute(QStringLiteral("alter table 產品資料 alter column 模數 type %1").arg(QString::fromUtf8(k.type)));
+        c.execute(QStringLiteral("insert into 產品資料 (產品代號, 模數) values %1").arg(QString::fromUtf8(k.values)));
+        c.execute("update marovel_schema set mark = 1");
+        const QString before = catalogState(c);
+        const QString said = QString::fromStdString(refusalOfAStart());
+        EXPECT_TRUE(said.contains(QString::fromUtf8(k.said))) << said.toStdString();
+        EXPECT_TRUE(said.contains("產品資料")) << said.toStdString();
+        EXPECT_TRUE(said.contains("資料庫未更新")) << said.toStdString();
+        EXPECT_EQ(catalogState(c), before);
+    }
+}
+
+// What the windows would show of a wait on the program's thread, and the
+// user's answer.
+struct RecordingDisplay : db::WaitDisplay {
+    std::vector<db::WaitState> shown;
+    bool giveUp = false;
+    bool show(const db::WaitState &wait) override
+    {
+        shown.push_back(wait);
+        return giveUp && wait.canGiveUp;
+    }
+    void hide() override {}
+};
+
+// Another session (a report tool, a workstation's list) that read a program
+// view and holds its transaction open for `ms`, as no program session would.
+std::thread holdARead(const QString &conninfo, int ms)
+{
+    PGconn *reader = PQconnectdb(conninfo.toUtf8().constData());
+    PQclear(PQexec(reader, "begin; select count(*) from 送貨未銷明細"));
+    return std::thread([reader, ms] {
+        QThread::msleep(ms);
+        PQclear(PQexec(reader, "commit"));
+        PQfinish(reader);
+    });
+}
+
+// An older database behind a read left open for 25 s: the first start's
+// upgrade waits for it (shown as a wait for the others' work, which may be
+// given up), a second start meanwhile waits for the upgrade past the time-out
+// of a save, however long it runs, and both start on the current schema.
+TEST_F(ServerUpgrade, TwoStartsBehindAnOpenReadWaitAndBothStartOnTheCurrentSchema)
+{
+    ASSERT_TRUE(db::ensureServerDatabase());
+    {
+        db::Connection c;
+        c.execute("alter table 物料入庫資料 drop column 發票稅率 cascade");
+        c.execute("update marovel_schema set mark = 1");
+    }
+    db::closeIdleConnections();
+    RecordingDisplay display;
+    db::setWaitDisplay(&display);
+    std::thread read = holdARead(server->conninfo(), 25000);
+    std::string secondSaid = "(did not start)";
+    qint64 secondWaited = 0;
+    std::thread second([&] {
+        QElapsedTimer clock;
+        clock.start();
+        while (db::maintenanceRunning() != "資料庫更新" && clock.elapsed() < 20000)
+            QThread::msleep(50);
+        clock.restart();
+        secondSaid = refusalOfAStart();
+        secondWaited = clock.elapsed();
+        db::closeIdleConnections();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const std::string firstSaid = refusalOfAStart();
+    const qint64 firstWaited = clock.elapsed();
+    second.join();
+    read.join();
+    db::setWaitDisplay(nullptr);
+
+    EXPECT_EQ(firstSaid, "");
+    EXPECT_EQ(secondSaid, "");
+    EXPECT_GT(firstWaited, 20000);
+    EXPECT_GT(secondWaited, db::kBusyTimeoutMs);
+    const auto behind = std::find_if(display.shown.begin(), display.shown.end(),
+                                     [](const db::WaitState &w) { return w.what == db::WaitFor::OtherWork; });
+    ASSERT_NE(behind, display.shown.end()) << "the wait behind the read was not shown as one for the others' work";
+    EXPECT_TRUE(behind->canGiveUp);
+    EXPECT_FALSE(behind->save);
+    db::Connection c;
+    expectTheCurrentSchema(c);
+    EXPECT_NE(c.scalar("select mark from marovel_schema").toInt(), 1);
+    EXPECT_EQ(db::maintenanceRunning(), "");
+}
+
+// Given up behind a read left open, the upgrade says so in its own words,
+// never a save's, and the database stays as it was.
+TEST_F(ServerUpgrade, AnUpgradeGivenUpBehindAnOpenReadSaysTheDatabaseWasNotUpdated)
+{
+    ASSERT_TRUE(db::ensureServerDatabase());
+    db::Connection c;
+    c.execute("update marovel_schema set mark = 1");
+    const QString before = catalogState(c);
+    RecordingDisplay display;
+    display.giveUp = true;
+    db::setWaitDisplay(&display);
+    std::thread read = holdARead(server->conninfo(), 5000);
+    const std::string said = refusalOfAStart();
+    read.join();
+    db::setWaitDisplay(nullptr);
+    EXPECT_EQ(said, db::upgradeGaveUpText().toStdString());
+    EXPECT_EQ(catalogState(c), before);
+    EXPECT_EQ(refusalOfAStart(), "");
+}
+
+// An index already in the program's form, as the server defines it, is
+// never built again, whatever the database recorded of it (nothing, in a
+// database of the first builds); one in another form is made anew.
+TEST_F(ServerUpgrade, AnIndexInTheProgramsFormIsNeverBuiltAgain)
+{
+    ASSERT_TRUE(db::ensureServerDatabase());
+    db::Connection c;
+    const QString indexes = "select string_agg(c.relname || '=' || c.oid, ',' order by c.relname) from pg_index i "
+                            "join pg_class c on c.oid = i.indexrelid join pg_class t on t.oid = i.indrelid "
+                            "join pg_namespace n on n.oid = t.relnamespace where n.nspname = current_schema() "
+                            "and c.relname <> '產品資料_刀模編號' and not i.indisprimary";
+    const QString definition = "select pg_get_indexdef('產品資料_刀模編號'::regclass)";
+    const QString programs = c.scalar(definition).toString();
+    c.execute("drop index 產品資料_刀模編號");
+    c.execute("create index 產品資料_刀模編號 on 產品資料 (刀模編號, 產品代號)");
+    const QString other = c.scalar("select '產品資料_刀模編號'::regclass::oid::text").toString();
+    const QString before = c.scalar(indexes).toString();
+    asTheFirstBuildsLeftIt(c, db::schemaMark(QStringLiteral("the first builds")));
+
+    EXPECT_EQ(refusalOfAStart(), "");
+    EXPECT_EQ(c.scalar(indexes).toString().toStdString(), before.toStdString());
+    EXPECT_EQ(c.scalar(definition).toString().toStdString(), programs.toStdString());
+    EXPECT_NE(c.scalar("select '產品資料_刀模編號'::regclass::oid::text").toString(), other);
 }
 
 } // namespace

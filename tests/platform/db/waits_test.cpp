@@ -435,7 +435,7 @@ TEST_F(StartWaits, AnUpgradeOfTheFileSaysItRunsForAsLongAsItRuns)
     over = true;
     other.join();
     EXPECT_TRUE(upToDate());
-    EXPECT_TRUE(seen.contains("更新資料庫")) << seen.join(',').toStdString();
+    EXPECT_TRUE(seen.contains("資料庫更新")) << seen.join(',').toStdString();
     EXPECT_EQ(db::maintenanceRunning(), "") << "the mark outlived the upgrade";
 }
 

@@ -25,8 +25,8 @@ TEST(DatabaseWait, SaysWhatItWaitsForAndOffersToGiveUpOnlyBehindMaintenance)
         {{db::WaitFor::OtherSave, {}, 3400, false}, "另一部電腦正在儲存資料, 等候中… (已等候 3 秒)"},
         {{db::WaitFor::Maintenance, QStringLiteral("資料重整"), 16000, true}, "另一部電腦正在執行「資料重整」, 將等候其完成後再儲存"},
         // The program's start, behind another computer's upgrade.
-        {{db::WaitFor::Maintenance, QStringLiteral("更新資料庫"), 20000, true, true, true},
-         "另一部電腦正在執行「更新資料庫」, 將等候其完成後再啟動… (已等候 20 秒)\n不想等候, 請按「放棄等候」: 程式將結束"},
+        {{db::WaitFor::Maintenance, QStringLiteral("資料庫更新"), 20000, true, true, true},
+         "另一部電腦正在執行「資料庫更新」, 將等候其完成後再啟動… (已等候 20 秒)\n不想等候, 請按「放棄等候」: 程式將結束"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.says);
