@@ -45,11 +45,6 @@ QString kindOf(const QString &statement)
     return kind.match(withoutLeadingComments(statement)).captured(1).toLower();
 }
 
-QString quoted(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 // The schema files' statements in the order the server takes them. It
 // checks every name a view or an index uses when it is made, and a view may
 // read the tables and views of any folder, so every table comes first, then
@@ -614,11 +609,11 @@ bool inProgramsForm(Connection &c, const QString &oid, const QString &statement)
                                                : named.toLower();
     if (table.rowCount() != 1 || named != table.text(1, 0).toLower())
         return false;
-    const QString copy = QStringLiteral("pg_temp.") + quoted(table.text(1, 0));
+    const QString copy = QStringLiteral("pg_temp.") + quotedName(table.text(1, 0));
     bool same = false;
     try {
         c.exec(QStringLiteral("savepoint marovel_form; create temp table %1 (like %2); %3")
-                   .arg(quoted(table.text(1, 0)), table.text(0, 0),
+                   .arg(quotedName(table.text(1, 0)), table.text(0, 0),
                         body.left(m.capturedStart(1)) + copy + body.mid(m.capturedEnd(1))));
         const QString form = catalog("index form");
         same = c.scalar(QStringLiteral("select (%1) = (%1)").arg(form),
@@ -801,7 +796,7 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
     // way of its new columns, and they are all made again below; so does
     // what stands on a column whose type changes.
     for (const QString &view : droppedViews)
-        c.exec(QStringLiteral("drop view if exists %1 cascade").arg(quoted(view)));
+        c.exec(QStringLiteral("drop view if exists %1 cascade").arg(quotedName(view)));
     for (const QString &statement : takenFirst)
         c.exec(statement);
     for (int i = 0; i < identities.rowCount(); ++i)
@@ -812,7 +807,7 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
         QStringList alters;
         QStringList named;
         for (; i < retyped.size() && retyped[i].tableOid == table; ++i) {
-            alters << QStringLiteral("alter column %1 type %2 using %1::%2").arg(quoted(retyped[i].column), retyped[i].to);
+            alters << QStringLiteral("alter column %1 type %2 using %1::%2").arg(quotedName(retyped[i].column), retyped[i].to);
             named << QStringLiteral("欄位「%1」改為 %2").arg(retyped[i].column, retyped[i].to);
         }
         const QString shown = retyped[i - 1].table;
@@ -834,7 +829,7 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
         c.exec(columns.block);
         // The planner's figures for the rows written anew.
         if (columns.rowNumberMoves)
-            c.exec(QStringLiteral("analyze %1").arg(quoted(name)));
+            c.exec(QStringLiteral("analyze %1").arg(quotedName(name)));
     }
     for (const auto &[name, statement] : s.indexes) {
         const bool present =
@@ -842,7 +837,7 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
         if (present && !remadeIndexes.contains(name))
             continue;
         if (present)
-            c.exec(QStringLiteral("drop index %1 cascade").arg(quoted(name)));
+            c.exec(QStringLiteral("drop index %1 cascade").arg(quotedName(name)));
         c.exec(statement);
     }
     for (const QString &view : s.views)
