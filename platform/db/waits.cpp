@@ -73,7 +73,12 @@ void finish(CallWait &w)
 
 void start(CallWait &w, WaitScope::Kind kind)
 {
-    w.kind = t_upgrade > 0                                           ? WaitScope::Upgrade
+    // The upgrade's turn among the writers waits as any writer's: behind
+    // another's save no longer than a save would, behind a maintenance (an
+    // upgrade running elsewhere) as long as that runs; its other calls wait
+    // as the upgrade's.
+    w.kind = kind == WaitScope::WritersTurn                      ? kind
+             : t_upgrade > 0                                     ? WaitScope::Upgrade
              : kind == WaitScope::Read && writeTransactionOpen() ? WaitScope::Write
                                                                  : kind;
     w.clock.start();

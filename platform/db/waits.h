@@ -114,7 +114,7 @@ private:
 // each is: it waits behind another's read or work as long as
 // kUpgradeWaitMs, shown as waiting for the others' work and with a give-up,
 // and a refusal says the database was not updated (never that nothing was
-// saved).
+// saved). Its turn among the writers waits as any writer's.
 class UpgradeCalls {
 public:
     UpgradeCalls();

@@ -37,6 +37,7 @@
 #include "platform/db/server/connect.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/db_error.h"
+#include "tests/support/held_turn.h"
 #include "tests/support/pulled_cable.h"
 #include "tests/support/support.h"
 #include "tests/support/tcp_proxy.h"
@@ -709,34 +710,6 @@ struct ServerWaits : ServerConnection {
         ServerConnection::TearDown();
     }
 
-    // Another workstation holds `what` for `ms` (busy meanwhile, as a server
-    // ends an idle transaction), with a maintenance's mark where `tool`
-    // names one; returns once it holds it.
-    static std::thread holding(const QString &what, int ms, const QString &tool = QString())
-    {
-        std::promise<void> holds;
-        std::future<void> held = holds.get_future();
-        std::thread other([what, ms, tool, holds = std::move(holds)]() mutable {
-            {
-                std::unique_ptr<db::MaintenanceMark> mark;
-                if (!tool.isEmpty())
-                    mark = std::make_unique<db::MaintenanceMark>(tool);
-                db::Connection c;
-                db::Transaction t(c);
-                // The database's own limits are the others' to meet.
-                c.exec("set local statement_timeout = 0");
-                if (!what.isEmpty())
-                    c.exec(what);
-                holds.set_value();
-                c.exec(QStringLiteral("select pg_sleep(%1)").arg(ms / 1000.0));
-                t.commit();
-            }
-            db::closeIdleConnections();
-        });
-        held.wait();
-        return other;
-    }
-
     static std::optional<DbError> save(const char *code)
     {
         try {
@@ -756,7 +729,7 @@ struct ServerWaits : ServerConnection {
 // up in its own words, never told that nothing was saved.
 TEST_F(ServerWaits, AReadBehindAHeldTableLockWaitsAsARead)
 {
-    std::thread other = holding("lock table 客戶 in access exclusive mode", 2500);
+    std::thread other = holdTheWritersTurn(2500, QString(), "lock table 客戶 in access exclusive mode");
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
     other.join();
     ASSERT_FALSE(display.shown.empty()) << "the read's wait was not shown";
@@ -765,7 +738,7 @@ TEST_F(ServerWaits, AReadBehindAHeldTableLockWaitsAsARead)
     EXPECT_TRUE(display.shown.back().canGiveUp);
 
     display.giveUp = true;
-    std::thread again = holding("lock table 客戶 in access exclusive mode", 3000);
+    std::thread again = holdTheWritersTurn(3000, QString(), "lock table 客戶 in access exclusive mode");
     std::optional<DbError> error;
     try {
         db::scalar("select count(*) from 客戶");
@@ -786,7 +759,7 @@ TEST_F(ServerWaits, ASaveUnderTheDatabasesStatementTimeoutWaitsAsOneWaitInThePro
     db::execute("do $$ begin execute format('alter database %I set statement_timeout = ''1s''', current_database()); end $$");
     db::closeIdleConnections();
 
-    std::thread other = holding(QString(), 2500);
+    std::thread other = holdTheWritersTurn(2500);
     const std::optional<DbError> refused = save("T1");
     other.join();
     ASSERT_TRUE(refused.has_value());
@@ -795,7 +768,7 @@ TEST_F(ServerWaits, ASaveUnderTheDatabasesStatementTimeoutWaitsAsOneWaitInThePro
 
     display.shown.clear();
     display.hidden = 0;
-    std::thread maintenance = holding(QString(), 4000, QStringLiteral("資料重整"));
+    std::thread maintenance = holdTheWritersTurn(4000, QStringLiteral("資料重整"));
     const std::optional<DbError> error = save("T2");
     maintenance.join();
     EXPECT_FALSE(error.has_value()) << error->text().toStdString();
@@ -818,7 +791,7 @@ TEST_F(ServerWaits, AWaitIsAskedAboutTenTimesASecondAndItsLookNeverLooksTheNameU
         GTEST_SKIP() << "the server is not named by a host name here";
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
     g_nameServerSilent = true;
-    std::thread other = holding(QString(), 3000);
+    std::thread other = holdTheWritersTurn(3000);
     const std::optional<DbError> error = save("L1");
     other.join();
     g_nameServerSilent = false;

@@ -23,6 +23,7 @@
 #include "platform/db/db.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/server/connect.h"
+#include "tests/support/held_turn.h"
 #include "tests/support/pulled_cable.h"
 #include "tests/support/support.h"
 #include "tests/support/tcp_proxy.h"
@@ -359,29 +360,6 @@ TEST_F(StoppedWork, AConversionCutSilentlyWhileWritingCostsTheOthersTheIdleBound
 
 namespace {
 
-// Another workstation's maintenance `tool` holds the writers' turn for
-// `ms`, busy meanwhile and outside the database's own limits; returns once
-// it holds it.
-std::thread maintenanceHoldingTheTurn(const QString &tool, int ms)
-{
-    std::promise<void> holds;
-    std::future<void> held = holds.get_future();
-    std::thread other([tool, ms, holds = std::move(holds)]() mutable {
-        {
-            const db::MaintenanceMark mark(tool);
-            db::Connection c;
-            db::Transaction t(c);
-            c.exec("set local statement_timeout = 0");
-            holds.set_value();
-            c.exec(QStringLiteral("select pg_sleep(%1)").arg(ms / 1000.0));
-            t.commit();
-        }
-        db::closeIdleConnections();
-    });
-    held.wait();
-    return other;
-}
-
 // Under a time limit the database sets itself (its lock_timeout, then its
 // statement_timeout), a conversion that meets another workstation's
 // history deletion holding the writers' turn past that limit replaces the
@@ -402,7 +380,7 @@ TEST_F(StoppedWork, AConversionUnderTheDatabasesTimeLimitsBehindAMaintenanceIsAl
                                    "current_database()); end $$")
                         .arg(QLatin1String(limit)));
         db::closeIdleConnections();
-        std::thread other = maintenanceHoldingTheTurn(QStringLiteral("歷史資料刪除"), 4000);
+        std::thread other = holdTheWritersTurn(4000, QStringLiteral("歷史資料刪除"));
         const db::MaintenanceResult result = db::replaceContent([&](db::Connection &c) {
             c.execute("insert into 客戶資料 (客戶代號, 客戶簡稱) values ('N1', '新')");
             c.execute(QStringLiteral("insert into 訂單資料 (工單單號, 客戶代號) values ('%1', 'N1')").arg(limit));

@@ -60,6 +60,24 @@ struct RecordingDisplay : db::WaitDisplay {
     }
 };
 
+// The maintenance tools another program sees running while `work` runs.
+QStringList toolsSeenWhile(const std::function<void()> &work)
+{
+    std::atomic<bool> over{false};
+    QStringList seen;
+    std::thread other([&] {
+        while (!over) {
+            const QString tool = db::maintenanceRunning();
+            if (!tool.isEmpty() && !seen.contains(tool))
+                seen << tool;
+        }
+    });
+    work();
+    over = true;
+    other.join();
+    return seen;
+}
+
 struct Waits : ::testing::Test {
     TempDataFolder folder;
     RecordingDisplay display;
@@ -252,18 +270,8 @@ TEST_F(Waits, TheRepairOfTheFileSaysItRunsForAsLongAsItRuns)
             c.execute("insert into 客戶 (代號) values (?)", {QString::number(i)});
         t.commit();
     }
-    std::atomic<bool> over{false};
-    QStringList seen;
-    std::thread other([&] {
-        while (!over) {
-            const QString tool = db::maintenanceRunning();
-            if (!tool.isEmpty() && !seen.contains(tool))
-                seen << tool;
-        }
-    });
-    const db::RepairReport report = db::repairDatabase(folder.databaseFile());
-    over = true;
-    other.join();
+    db::RepairReport report;
+    const QStringList seen = toolsSeenWhile([&] { report = db::repairDatabase(folder.databaseFile()); });
     EXPECT_TRUE(report.repaired) << report.error.toStdString();
     EXPECT_TRUE(seen.contains("利用DAO修復資料庫")) << seen.join(',').toStdString();
     QString after = QStringLiteral("?");
@@ -422,18 +430,7 @@ TEST_F(StartWaits, AnUpgradeOfTheFileSaysItRunsForAsLongAsItRuns)
 {
     SKIP_ON_SERVER("the file's upgrade");
     makeItOlder();
-    std::atomic<bool> over{false};
-    QStringList seen;
-    std::thread other([&] {
-        while (!over) {
-            const QString tool = db::maintenanceRunning();
-            if (!tool.isEmpty() && !seen.contains(tool))
-                seen << tool;
-        }
-    });
-    db::ensureDatabase(db::databaseFile());
-    over = true;
-    other.join();
+    const QStringList seen = toolsSeenWhile([] { db::ensureDatabase(db::databaseFile()); });
     EXPECT_TRUE(upToDate());
     EXPECT_TRUE(seen.contains("資料庫更新")) << seen.join(',').toStdString();
     EXPECT_EQ(db::maintenanceRunning(), "") << "the mark outlived the upgrade";
