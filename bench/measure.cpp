@@ -1,4 +1,4 @@
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 #include "bench/measure.h"
 
 #include "platform/db/connection.h"
@@ -7,7 +7,7 @@
 #include "platform/db/server/session.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/server/statement_as_sent.h"
-#include "platform/db/file/dialect.h"
+#include "platform/db/file/driver.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>

@@ -20,7 +20,7 @@
 
 #include "platform/db/cell_rows.h"
 #include "platform/db/db_error.h"
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 #include "platform/db/rowarray.h"
 #include "platform/db/database_setting.h"
 #include "platform/db/waits.h"
@@ -49,6 +49,17 @@ enum class Refusal { EndsTheSave, Handled };
 // either way.
 enum class ValuesAs { Text, Binary };
 
+// What a connection holds of its engine, kept by its driver: its name (a
+// file connection's, or the server session's it uses), the file's handle
+// of Qt's driver, whether it is the data folder's file kept for the next
+// action, and which file it opened.
+struct ConnectionLink {
+    QString name;
+    QSqlDatabase db;
+    bool keep = false;
+    std::optional<FileIdentity> identity;
+};
+
 // One open connection for as long as it is in scope. One to the data
 // folder's database is then kept for the next action when it is as a new
 // one would be (no statement running, no transaction, nothing attached);
@@ -61,10 +72,10 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    QSqlDatabase &handle() { return m_db; }
-    const QString &name() const { return m_name; }
-    Engine engine() const { return m_engine; }
-    const Dialect &dialect() const;
+    QSqlDatabase &handle() { return m_link.db; }
+    const QString &name() const { return m_link.name; }
+    Engine engine() const { return m_driver->engine(); }
+    const Driver &driver() const { return *m_driver; }
 
     // The DbError of a statement of this connection that failed (logged),
     // as the calls below throw it.
@@ -113,16 +124,9 @@ public:
     std::vector<ColumnInfo> columns(const QString &table);
 
 private:
-    friend class Transaction;
-    friend struct ServerSessionAccess;
-    void open(const QString &file);
-    bool reuse(const QString &file);
-    void takeServerSession();
-    QString m_name;
-    QSqlDatabase m_db;
-    bool m_keep = false;
-    Engine m_engine = Engine::File;
-    std::optional<FileIdentity> m_identity;
+    friend class Driver;
+    const Driver *m_driver;
+    ConnectionLink m_link;
 };
 
 // Sends `sql` (no values) on this thread's server connection without

@@ -1,32 +1,15 @@
 #include "platform/db/cursor.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
-#include "platform/db/connection.h"
-#include "platform/db/db_error.h"
 #include "platform/db/database_setting.h"
+#include "platform/db/db_error.h"
+#include "platform/db/driver.h"
 #include "platform/db/transaction.h"
 #include "platform/db/waits.h"
-#include "platform/db/file/statements.h"
-#include "platform/db/server/cursor_rows.h"
-#include "platform/db/server/round_trips.h"
-#include "platform/db/server/libpq.h"
-#include "platform/db/server/reads.h"
-#include "platform/db/server/readers.h"
-#include "platform/db/server/session.h"
-#include "platform/db/server/statement_as_sent.h"
-#include "platform/db/server/statements.h"
 
 namespace db {
-
-struct Cursor::FileRows {
-    Connection connection;
-    file::StatementPtr statement{nullptr, sqlite3_finalize};  // finalized before the connection closes
-    file::StatementReader reader;
-    bool reading = false;  // inside next(): not to be released under it
-};
 
 namespace {
 
@@ -43,97 +26,39 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
 Cursor::Cursor(const Statement &list, qint64 firstRows) : m_sql(list.sql)
 {
     const WaitScope wait(WaitScope::Read);
-    const QString &sql = list.sql;
-    const QVariantList &params = list.params;
-    if (currentEngine() == Engine::Server) {
-        // On the file the Connection below answers for it.
-        checkNoWriteTransaction();
-        m_server = server::CursorRows::openList(list, firstRows);
-        m_columns = m_server->names;
-        t_openCursors.push_back(this);
-        return;
-    }
-    auto r = std::make_unique<FileRows>();
-    r->reader.engine = file::engineHandle(r->connection);
-    r->statement = file::prepareBound(r->reader.engine, sql, params);
-    r->reader.statement = r->statement.get();
-    m_columns = file::columnNames(r->reader.statement);
-    m_file = std::move(r);
+    checkNoWriteTransaction();
+    m_reader = currentDriver().openCursor(list, firstRows);
+    m_columns = m_reader->columns();
     t_openCursors.push_back(this);
 }
 
 Cursor::~Cursor() { release(); }
 
-bool Cursor::restInHand() const { return m_server && m_server->ended; }
+bool Cursor::restInHand() const { return m_reader && m_reader->restInHand(); }
 
 void Cursor::release()
 {
-    if (!m_file && !m_server)
+    if (!m_reader)
         return;
     std::erase(t_openCursors, this);
-    m_server.reset();
-    m_file.reset();
+    m_reader.reset();
 }
 
-template <class Sink>
-void Cursor::read(Sink &sink, qint64 count)
+template <class Into>
+void Cursor::read(Into &into, qint64 count)
 {
     if (m_done)
         return;
-    const WaitScope wait(WaitScope::Read);
-    if (m_server) {
-        server::CursorRows &s = *m_server;
-        auto put = [&sink](const server::Rows &rows, int row) {
-            if constexpr (std::is_same_v<Sink, file::RowArraySink>) {
-                for (size_t c = 0; c < sink.values.size() && c < size_t(rows.columnCount()); ++c)
-                    sink.values[c].push_back(rows.value(row, int(c)));
-            } else {
-                for (int c = 0; c < rows.columnCount(); ++c)
-                    rows.addTo(sink.cells, row, c);
-            }
-        };
-        try {
-            for (qint64 read = 0;;) {
-                if (s.at < s.page.count()) {
-                    if (count >= 0 && read >= count)
-                        return;
-                    put(s.page, s.at++);
-                    ++read;
-                    continue;
-                }
-                if (s.ended) {
-                    m_done = true;
-                    release();
-                    return;
-                }
-                if (count >= 0 && read >= count)
-                    return;
-                if (s.pageByPage) {
-                    s.fetch(m_sql, count >= 0 ? std::max<qint64>(1, count - read) : -1);
-                    continue;
-                }
-                s.fetchGrowing(m_sql);
-                // The whole rest wanted: the next page is asked for before
-                // this one is handed out.
-                if (count < 0 && !s.ended)
-                    s.askNextPage();
-            }
-        } catch (...) {
-            release();
-            throw;
-        }
-    }
-    if (!m_file)
+    if (!m_reader)
         throw DbError(QStringLiteral("the statement was released before its last row"), 0, false, m_sql);
+    const WaitScope wait(WaitScope::Read);
     bool ended = false;
-    m_file->reading = true;
     try {
-        ended = file::takeRows(m_file->reader, m_sql, sink, count);
+        ended = m_reader->read(into, count);
     } catch (...) {
         release();
         throw;
     }
-    m_file->reading = false;
     if (ended) {
         m_done = true;
         release();
@@ -142,23 +67,20 @@ void Cursor::read(Sink &sink, qint64 count)
 
 RowArray Cursor::next(qint64 count)
 {
-    file::RowArraySink sink(m_columns.size());
-    read(sink, count);
-    return sink.rows(m_columns);
+    std::vector<std::vector<QVariant>> columns(size_t(m_columns.size()));
+    read(columns, count);
+    // Handed over whole: no value is copied.
+    return RowArray::fromColumns(std::move(columns), m_columns);
 }
 
-void Cursor::nextInto(CellRows &rows, qint64 count)
-{
-    file::CellRowsSink sink{rows};
-    read(sink, count);
-}
+void Cursor::nextInto(CellRows &rows, qint64 count) { read(rows, count); }
 
-bool Cursor::releaseFileCursorsExcept(void *handle)
+bool Cursor::releaseCursorsInTheWayOf(void *handle)
 {
     bool released = false;
     const std::vector<Cursor *> open = t_openCursors;
     for (Cursor *c : open) {
-        if (c->m_file && !c->m_file->reading && c->m_file->reader.engine != handle) {
+        if (c->m_reader && c->m_reader->standsInTheWayOf(handle)) {
             c->release();
             released = true;
         }
@@ -166,11 +88,11 @@ bool Cursor::releaseFileCursorsExcept(void *handle)
     return released;
 }
 
-void Cursor::releaseServerCursors()
+void Cursor::releaseForASave()
 {
     const std::vector<Cursor *> open = t_openCursors;
     for (Cursor *cursor : open)
-        if (cursor->m_server)
+        if (cursor->m_reader && cursor->m_reader->goesWithASave())
             cursor->release();
 }
 

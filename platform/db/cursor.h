@@ -13,9 +13,7 @@
 
 namespace db {
 
-namespace server {
-struct CursorRows;
-}
+class CursorReader;
 
 // One statement read forward a page at a time on a connection of its own,
 // so a list shows its first rows and goes on from there without running
@@ -52,26 +50,23 @@ public:
     // Every row has been read (the cursor has released itself then).
     bool done() const { return m_done; }
     // next() may be called: neither done nor released.
-    bool isOpen() const { return m_file != nullptr || m_server != nullptr; }
+    bool isOpen() const { return m_reader != nullptr; }
     // Lets go of the statement and its connection; the rows not yet read
     // stay unread.
     void release();
 
     // The cursors open on this thread, let go where they would stand in
-    // the way of this thread's own work. The file's not being read, on
-    // another engine handle than `handle`: a writer of this thread would
-    // wait for them in vain; true when any was let go. The server's: a save
-    // of this program lets go of its own, so a list reads the rest as the
-    // save left it.
-    static bool releaseFileCursorsExcept(void *handle);
-    static void releaseServerCursors();
+    // the way of this thread's own work: those a writer of this thread
+    // waiting on the engine handle `handle` would wait for in vain (true
+    // when any was let go); and those a save of this program lets go, so a
+    // list reads the rest as the save left it.
+    static bool releaseCursorsInTheWayOf(void *handle);
+    static void releaseForASave();
 
 private:
-    template <class Sink>
-    void read(Sink &sink, qint64 count);
-    struct FileRows;
-    std::unique_ptr<FileRows> m_file;
-    std::unique_ptr<server::CursorRows> m_server;
+    template <class Into>
+    void read(Into &into, qint64 count);
+    std::unique_ptr<CursorReader> m_reader;
     QString m_sql;
     QStringList m_columns;
     bool m_done = false;

@@ -243,7 +243,7 @@ DatabaseChoice currentDatabase() { return {g_engine, g_file, g_conninfo}; }
 
 Engine currentEngine() { return g_engine; }
 
-const Dialect &currentDialect() { return dialectOf(g_engine); }
+const Driver &currentDriver() { return driverOf(g_engine); }
 
 QString databaseDisplayText()
 {

@@ -43,7 +43,7 @@ QString serverConnectionText(const QString &setting);
 // The chosen server's libpq connection text; empty on the file.
 const QString &chosenServer();
 
-class Dialect;
+class Driver;
 
 // Where Marovel.db lives; set once at start-up (and per test). Chooses the
 // file as the database.
@@ -57,8 +57,8 @@ QString databaseFile();
 void useDatabase(const DatabaseChoice &choice);
 DatabaseChoice currentDatabase();
 Engine currentEngine();
-// The dialect of the chosen engine.
-const Dialect &currentDialect();
+// The driver of the chosen engine.
+const Driver &currentDriver();
 // Which database the program is on, for the status bar: the file's path,
 // or the server database's name and host as the server reports them.
 QString databaseDisplayText();

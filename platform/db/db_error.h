@@ -61,8 +61,6 @@ QString withServerText(const QString &words, const QString &serverText);
 // What the user reads when the disk is full or refused a write: the
 // program's words, then the engine's.
 QString diskFullText(const QString &engineText);
-// An error text of the file engine (its extended code) as the user reads it.
-QString fileErrorText(int code, const QString &engineText);
 
 // Marovel.log in the data folder.
 QString logFile();
@@ -73,10 +71,6 @@ void logError(const QString &statement, const QString &engineText, int nativeCod
 // WARNING, a function's RAISE): the time, the severity and the text.
 void logNotice(const QString &severity, const QString &text);
 
-// A statement's failure as Qt's driver reports it (or libpq, in the same
-// form), logged: the server's errors read as the file's where the program
-// tells them apart.
-DbError errorFrom(const QSqlError &e, const QString &statement, Engine engine = Engine::File);
 // A connection lost in the middle of a write transaction (or found lost):
 // the server keeps nothing of it.
 DbError lostError(const QString &serverText, const QString &statement);

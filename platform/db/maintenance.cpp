@@ -1,12 +1,10 @@
 #include "platform/db/maintenance.h"
 
+#include <algorithm>
+
 #include "platform/db/connection.h"
 #include "platform/db/database_setting.h"
-#include "platform/db/file/maintenance.h"
-#include "platform/db/server/maintenance.h"
-#include "platform/db/server/connect.h"
-#include "platform/db/server/session.h"
-#include "platform/db/transaction.h"
+#include "platform/db/driver.h"
 #include "platform/db/waits.h"
 
 namespace db {
@@ -14,70 +12,26 @@ namespace db {
 MaintenanceResult reorganiseDatabase(const ProgressFn &progress)
 {
     const MaintenanceMark mark(QStringLiteral("資料重整"));
-    if (currentEngine() == Engine::Server)
-        return server::reorganise(progress);
-    return compactDatabase(databaseFile(), progress);
+    return currentDriver().reorganise(progress);
 }
 
 MaintenanceResult backupDatabase(const QString &target, const ProgressFn &progress)
 {
     const MaintenanceMark mark(QStringLiteral("資料備份"));
-    if (currentEngine() == Engine::Server)
-        return server::backup(target, progress);
-    return writeBackupCopy(databaseFile(), target, progress);
+    return currentDriver().backup(target, progress);
 }
 
 MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &progress)
 {
     const MaintenanceMark mark(QStringLiteral("資料轉檔"));
-    if (currentEngine() == Engine::Server)
-        return server::replaceContent(fill, progress);
-    return rewriteDatabase(databaseFile(), [&](const QString &newFile) {
-        Connection c(newFile);
-        // The new file is this run's own until it goes in: nothing to
-        // protect by journal or flush on the way.
-        c.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-        c.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        Transaction t(c);
-        if (!fill(c))
-            return false;
-        t.commit();
-        return true;
-    }, progress);
+    return currentDriver().replaceContent(fill, progress);
 }
 
-ReadSnapshot::ReadSnapshot(Connection &c, const QString &work) : m_c(c)
-{
-    if (c.engine() != Engine::Server) {
-        c.exec(QStringLiteral("begin"));
-        return;
-    }
-    // The idle bound is the program's own (a source other than the
-    // session's is someone's choice): lifted for this transaction alone.
-    // The pauses between its reads (a page written to a slow disk) may be
-    // long, never endless. Sent as a read: it writes nothing, so a
-    // connection lost here loses nothing.
-    boundIdleTransaction(c, server::longPauseMs(),
-                         QStringLiteral("begin isolation level repeatable read, read only; "));
-    m_work = std::make_unique<SessionWork>(work);
-}
+ReadSnapshot::ReadSnapshot(Connection &c, const QString &work) : m_c(c) { m_held = c.driver().beginSnapshot(c, work); }
 
-ReadSnapshot::~ReadSnapshot()
-{
-    // It wrote nothing: ending it either way is the same. A session gone
-    // took it along.
-    try {
-        m_c.exec(QStringLiteral("rollback"));
-    } catch (const DbError &) {
-    }
-    if (m_c.engine() == Engine::Server)
-        threadSession().idleBoundMs = 0;
-}
+ReadSnapshot::~ReadSnapshot() { m_c.driver().endSnapshot(m_c); }
 
-bool isWorkingDatabaseFile(const QString &path)
-{
-    return currentEngine() == Engine::File && isSameFile(path, databaseFile());
-}
+bool isWorkingDatabaseFile(const QString &path) { return currentDriver().isWorkingFile(path); }
 
 QString serverRepairText()
 {
@@ -106,43 +60,27 @@ thread_local int t_ownMarks = 0;
 
 QString maintenanceToolName(int number) { return tools().value(number, tools().first()); }
 
-MaintenanceMark::MaintenanceMark(const QString &tool)
+int maintenanceToolNumber(const QString &tool) { return std::max<int>(0, int(tools().indexOf(tool))); }
+
+MaintenanceMark::MaintenanceMark(const QString &tool) : m_held(currentDriver().holdMark(tool))
 {
-    if (currentEngine() == Engine::Server) {
-        m_serverTool = std::max<int>(0, int(tools().indexOf(tool)));
-        server::holdMaintenanceMark(m_serverTool);
-        m_work = std::make_unique<SessionWork>(tool);
-    } else {
-        m_file = file::holdMaintenanceMark(tool);
-        if (m_file < 0)
-            return;
-    }
-    ++t_ownMarks;
+    if (m_held)
+        ++t_ownMarks;
 }
 
 MaintenanceMark::~MaintenanceMark()
 {
-    if (m_serverTool < 0 && m_file < 0)
+    if (!m_held)
         return;
     --t_ownMarks;
-    if (m_serverTool >= 0) {
-        // Let go on the session that holds it; one gone took it along.
-        server::releaseMaintenanceMark(m_serverTool);
-        m_work.reset();
-    } else
-        file::releaseMaintenanceMark(m_file);
+    m_held.reset();
 }
 
 QString maintenanceRunning()
 {
     if (t_ownMarks > 0)
         return QString();
-    if (currentEngine() != Engine::Server) {
-        const QString tool = file::maintenanceMarked();
-        return tool == QLatin1String("?") ? tools().first() : tool;
-    }
-    const int tool = server::maintenanceMarked();
-    return tool < 0 ? QString() : maintenanceToolName(tool);
+    return currentDriver().markedTool();
 }
 
 } // namespace db

@@ -84,7 +84,7 @@ public:
 
 private:
     Connection &m_c;
-    std::unique_ptr<SessionWork> m_work;
+    std::unique_ptr<EngineHold> m_held;
 };
 
 // Whether `path` is the database file the program works on (never so on a
@@ -108,15 +108,13 @@ public:
     MaintenanceMark &operator=(const MaintenanceMark &) = delete;
 
 private:
-    int m_file = -1;        // the file's mark
-    int m_serverTool = -1;  // the server's mark
-    // The server's mark is a lock of the session's: the tool's work stands
-    // on that session.
-    std::unique_ptr<SessionWork> m_work;
+    std::unique_ptr<EngineHold> m_held;
 };
 
-// The maintenance tools by the number a server's mark gives them.
+// The maintenance tools by the number a mark may give them, and the
+// number of one by its name (0, 資料維護, when it is none of them).
 QString maintenanceToolName(int number);
+int maintenanceToolNumber(const QString &tool);
 // The maintenance running on the chosen database now, by name; empty when
 // none runs.
 QString maintenanceRunning();

@@ -8,7 +8,8 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/connection_pool.h"
-#include "platform/db/server/session.h"
+#include "platform/db/database_setting.h"
+#include "platform/db/driver.h"
 #include "platform/db/waits.h"
 
 namespace db {
@@ -23,12 +24,8 @@ struct PreparedWork {
     // Its waits, shown where the thread that waits for it shows its own.
     WaitRelay waits;
     std::optional<DbError> error;
-    // The server connection it opened, with what its session knows.
-    QString conninfo, name;
-    server::Link link;
-    bool unanswered = false;
-    QHash<QString, QList<bool>> nullWhenEmpty;
-    QHash<Oid, bool> textTypes;
+    // What it opened of the database, for the thread that asked.
+    std::unique_ptr<EngineHold> opened;
 };
 std::atomic<PreparedWork *> g_prepared{nullptr};
 
@@ -48,18 +45,9 @@ void prepareAhead(std::function<void()> prepare)
         } catch (const std::exception &e) {
             p->error = DbError(QString::fromUtf8(e.what()));
         }
-        // The connection goes to the thread that asked, as this thread's
-        // would be: open, in no transaction.
-        ServerSession &s = threadSession();
-        if (!s.name.isEmpty() && !s.lost && s.transactions == 0 && s.users == 0 && s.link) {
-            p->conninfo = s.conninfo;
-            p->name = s.name;
-            p->link = std::move(s.link);
-            p->unanswered = s.unanswered;
-            p->nullWhenEmpty = s.nullWhenEmpty;
-            p->textTypes = s.textTypes;
-            s.name.clear();
-        }
+        // What it opened goes to the thread that asked, as that thread's
+        // own would be.
+        p->opened = currentDriver().handOver();
         closeIdleConnections();
         p->waits.done();
     });
@@ -75,15 +63,8 @@ void waitForPrepared()
     const std::unique_ptr<PreparedWork> done(p);
     done->waits.showUntilDone();
     done->worker.join();
-    if (!done->name.isEmpty()) {
-        ServerSession &s = threadSession();
-        s.close();
-        s.conninfo = done->conninfo;
-        s.name = done->name;
-        s.link = std::move(done->link);
-        s.unanswered = done->unanswered;
-        s.nullWhenEmpty = done->nullWhenEmpty;
-        s.textTypes = done->textTypes;
+    if (done->opened) {
+        currentDriver().takeOver(std::move(done->opened));
         closeAtExit();
     }
     if (done->error)

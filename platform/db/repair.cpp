@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/db/database_setting.h"
+#include "platform/db/driver.h"
 #include "platform/db/file/repair.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/waits.h"
@@ -57,21 +58,6 @@ QString RepairReport::summary() const
 
 QString checkIntegrity(const QString &file) { return file::checkIntegrity(file); }
 
-RepairReport repairDatabase(const QString &file)
-{
-    // The data is on a server: the data folder's file is none of it.
-    if (currentEngine() == Engine::Server && file == databaseFile()) {
-        RepairReport report;
-        report.onServer = true;
-        report.error = serverRepairText();
-        return report;
-    }
-    // Others' saves wait for the repair as for any maintenance; a file
-    // other than the working one concerns no other workstation.
-    std::optional<MaintenanceMark> mark;
-    if (isWorkingDatabaseFile(file))
-        mark.emplace(QStringLiteral("利用DAO修復資料庫"));
-    return file::repair(file);
-}
+RepairReport repairDatabase(const QString &file) { return currentDriver().repair(file); }
 
 } // namespace db

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/db/db.h"
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 
 namespace db {
 
@@ -40,7 +40,7 @@ RowInserter::RowInserter(Connection &c, const QString &table, const QStringList 
     for (const QString &col : columns)
         names << quotedName(col);
     m_head = QStringLiteral("insert into %1 (%2) values ").arg(quotedName(table), names.join(QLatin1Char(',')));
-    m_batched = c.engine() == Engine::Server;
+    m_batched = c.driver().insertsInBatches();
     if (m_batched) {
         m_batchRows = std::clamp(kBatchValues / std::max(1, m_columns), 1, kBatchRows);
         return;
@@ -84,7 +84,7 @@ void RowInserter::add(const QVariantList &row)
     }
     // Counted without a log line each: a file may refuse thousands.
     const QSqlError e = m_row->lastError();
-    const ErrorKind kind = m_c.dialect().classify(e.nativeErrorCode(), e.databaseText());
+    const ErrorKind kind = m_c.driver().classify(e.nativeErrorCode(), e.databaseText());
     if (kind != ErrorKind::DuplicateKey && kind != ErrorKind::RowRefused)
         throw m_c.errorOf(e, m_head + valuesSql(1));
     refuse(e.databaseText());

@@ -10,10 +10,10 @@
 #include <QRegularExpression>
 
 #include "platform/db/db_error.h"
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/waits.h"
-#include "platform/db/file/dialect.h"
+#include "platform/db/file/driver.h"
 
 namespace db {
 
@@ -51,7 +51,7 @@ QString schemaText() { return joined(schemaScripts()); }
 
 QString serverSchemaText() { return joined(scriptsIn(QStringLiteral(":/schema/server"))); }
 
-QStringList scriptStatements(const QString &text) { return fileDialect().statements(text); }
+QStringList scriptStatements(const QString &text) { return fileDriver().statements(text); }
 
 std::vector<DerivedTable> derivedTablesOf(const QString &text)
 {

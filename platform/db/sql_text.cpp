@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 
 namespace db {
 

@@ -1,34 +1,22 @@
 #include "platform/db/transaction.h"
 
 
-#include "platform/db/connection.h"
-#include "platform/db/db_error.h"
-#include "platform/db/cursor.h"
-#include "platform/db/server/round_trips.h"
-#include "platform/db/server/libpq.h"
-#include "platform/db/lost_connection.h"
-#include "platform/db/server/session.h"
 #include <QString>
+
+#include "platform/db/connection.h"
+#include "platform/db/cursor.h"
+#include "platform/db/db_error.h"
+#include "platform/db/driver.h"
 
 namespace db {
 
 Transaction::Transaction(Connection &c, Turn turn) : m_c(c)
 {
-    if (m_c.engine() == Engine::Server) {
-        // As on the file, a save of this program lets go of its own open
-        // cursors: a list then reads the rest as the save left it.
-        Cursor::releaseServerCursors();
-    }
-    const qint64 xid = m_c.dialect().beginWrite(m_c, turn == Turn::Now);
-    if (m_c.engine() == Engine::Server) {
-        ServerSession &s = threadSession();
-        ++s.transactions;
-        s.aborted = false;
-        s.xid = xid;
-    }
+    Cursor::releaseForASave();
+    m_c.driver().beginWrite(m_c, turn == Turn::Now);
     // Of the data folder's database: the thread opens no other connection to
     // it until this one ends.
-    m_counted = m_c.m_keep || m_c.engine() == Engine::Server;
+    m_counted = m_c.driver().writesTheDatabase(m_c);
     if (m_counted)
         writeTransactionBegun();
 }
@@ -36,9 +24,6 @@ Transaction::Transaction(Connection &c, Turn turn) : m_c(c)
 void Transaction::end()
 {
     m_done = true;
-    // A bound the work lifted ends with its transaction.
-    if (m_c.engine() == Engine::Server)
-        threadSession().idleBoundMs = 0;
     if (m_counted)
         writeTransactionEnded();
     m_counted = false;
@@ -49,58 +34,14 @@ Transaction::~Transaction()
     if (m_done)
         return;
     end();
-    if (m_c.engine() == Engine::Server) {
-        ServerSession &session = threadSession();
-        if (session.name == m_c.name() && session.transactions > 0)
-            --session.transactions;
-        // A connection that is gone took its transaction with it; nothing
-        // is sent over another one.
-        PGconn *c = session.name == m_c.name() && !session.lost ? session.link.get() : nullptr;
-        if (c && PQstatus(c) == CONNECTION_OK) {
-            countSent();
-            server::pq::exec(c, "rollback");
-        }
-        return;
-    }
-    try {
-        m_c.exec(QStringLiteral("ROLLBACK"));
-    } catch (...) {
-    }
+    m_c.driver().rollback(m_c);
 }
 
-void Transaction::takeTurn() { m_c.dialect().takeTurn(m_c); }
+void Transaction::takeTurn() { m_c.driver().takeTurn(m_c); }
 
 void Transaction::commit()
 {
-    ServerSession &session = threadSession();
-    if (m_c.engine() == Engine::Server && session.name == m_c.name()) {
-        // The server ends a transaction in which a statement failed with a
-        // rollback, whatever it is told: say so rather than report a save.
-        if (session.aborted)
-            throw DbError(QStringLiteral("交易中有指令失敗, 資料未儲存"), 0, false, QStringLiteral("COMMIT"));
-        const qint64 xid = session.xid;
-        auto ended = [this, &session] {
-            end();
-            if (session.transactions > 0)
-                --session.transactions;
-            session.xid = 0;
-        };
-        try {
-            m_c.exec(QStringLiteral("COMMIT"));
-        } catch (const DbError &e) {
-            if (!e.isConnectionLost())
-                throw;
-            // Over one way or the other: the server may have committed it
-            // before the connection went.
-            ended();
-            settleLostCommit(xid, e);
-            return;
-        }
-        ended();
-        return;
-    }
-    m_c.exec(QStringLiteral("COMMIT"));
-    end();
+    m_c.driver().commit(m_c, [this] { end(); });
 }
 
 namespace {

@@ -15,9 +15,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/database_setting.h"
 #include "platform/db/db_error.h"
-#include "platform/db/file/maintenance.h"
 #include "platform/db/lost_connection.h"
-#include "platform/db/server/maintenance.h"
 #include "platform/db/transaction.h"
 
 namespace db {

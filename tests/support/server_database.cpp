@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/db/db.h"
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 #include "platform/db/schema.h"
-#include "platform/db/server/dialect.h"
+#include "platform/db/server/driver.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ QString schemaScript() { return db::schemaText() + db::serverSchemaText(); }
 // files or of their translation names another template.
 QString schemaHash()
 {
-    const db::Dialect &d = db::serverDialect();
+    const db::Driver &d = db::serverDriver();
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const QString &statement : d.schemaPreamble() + d.statements(schemaScript())) {
         hash.addData(d.schemaStatement(statement).toUtf8());

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/db/db.h"
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 #include "platform/report/preview.h"
 #include "tests/support/refuse_writes.h"
 
@@ -131,19 +131,19 @@ QString joinedRows(const QString &sql, const QVariantList &params, const QString
 QStringList columnsOf(const QString &table)
 {
     db::Connection c;
-    return c.dialect().columns(c, table);
+    return c.driver().columns(c, table);
 }
 
 QStringList tablesAndViews()
 {
     db::Connection c;
-    return c.dialect().tables(c) + c.dialect().views(c);
+    return c.driver().tables(c) + c.driver().views(c);
 }
 
 void runSchemaScript(const QString &script)
 {
     db::Connection c;
-    const db::Dialect &d = c.dialect();
+    const db::Driver &d = c.driver();
     db::Transaction t(c);
     QString text = script.trimmed();
     if (!text.endsWith(QLatin1Char(';')))

@@ -10,14 +10,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 #include "platform/db/database_setting.h"
 #include "platform/db/db_error.h"
 #include "platform/db/file/statements.h"
 #include "platform/db/connection_pool.h"
 #include "platform/db/cursor.h"
 #include "platform/db/waits.h"
-#include "platform/db/file/dialect.h"
+#include "platform/db/file/driver.h"
 
 namespace db {
 
@@ -97,7 +97,7 @@ int waitForLock(void *handle, int count)
 {
     // The cursors this thread holds open would make it wait in vain (none
     // can go on while it waits): they let go first.
-    if (count == 0 && Cursor::releaseFileCursorsExcept(handle))
+    if (count == 0 && Cursor::releaseCursorsInTheWayOf(handle))
         return 1;
     LockWait &w = t_lockWait;
     if (count == 0 || w.handle != handle) {
@@ -155,7 +155,7 @@ file::OpenedFile file::openFile(const QString &path)
     out.db.setDatabaseName(path);
     out.db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!out.db.open()) {
-        DbError err = errorFrom(out.db.lastError(), QStringLiteral("open ") + path);
+        DbError err = fileDriver().errorOf(out.db.lastError(), QStringLiteral("open ") + path);
         out.db = QSqlDatabase();
         QSqlDatabase::removeDatabase(out.name);
         throw err;

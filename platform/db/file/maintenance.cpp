@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "platform/db/database_setting.h"
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 #include "platform/db/file/exclusive_lock.h"
 #include "platform/db/schema.h"
 #include "platform/db/row_inserter.h"

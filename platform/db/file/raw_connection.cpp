@@ -1,4 +1,5 @@
 #include "platform/db/file/raw_connection.h"
+#include "platform/db/file/driver.h"
 
 #include <QFile>
 

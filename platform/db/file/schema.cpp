@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "platform/db/connection.h"
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/repair.h"
 #include "platform/db/transaction.h"

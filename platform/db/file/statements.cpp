@@ -1,4 +1,5 @@
 #include "platform/db/file/statements.h"
+#include "platform/db/file/driver.h"
 
 #include <QSqlDriver>
 
@@ -163,11 +164,11 @@ QSqlQuery exec(Connection &c, const QString &sql, const QVariantList &params)
     QSqlQuery q(c.handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw errorFrom(q.lastError(), sql);
+        throw fileDriver().errorOf(q.lastError(), sql);
     for (const QVariant &p : params)
         q.addBindValue(bindable(p));
     if (!q.exec())
-        throw errorFrom(q.lastError(), sql);
+        throw fileDriver().errorOf(q.lastError(), sql);
     return q;
 }
 

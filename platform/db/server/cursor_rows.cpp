@@ -6,6 +6,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/lost_connection.h"
+#include "platform/db/server/driver.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/statement_as_sent.h"
 #include "platform/db/server/statements.h"
@@ -186,7 +187,7 @@ void CursorRows::take(pq::Result r, qint64 rows)
 DbError CursorRows::failed(const PGresult *r, const QString &sql)
 {
     PGconn *c = connection();
-    DbError e = errorFrom(pq::errorOf(c, r), sql, Engine::Server);
+    DbError e = serverError(pq::errorOf(c, r), sql);
     if (e.isConnectionLost() || !c || PQstatus(c) == CONNECTION_BAD) {
         // The rows after those read stood on the lost connection's cursor.
         healthy = false;
@@ -217,6 +218,83 @@ CursorRows::~CursorRows()
                          : PQsendQuery(c, "rollback") == 1);
     reader.rollingBack = healthy;
     giveBackReader(std::move(reader), healthy);
+}
+
+namespace {
+
+class ServerCursorReader final : public CursorReader {
+public:
+    ServerCursorReader(const Statement &list, qint64 firstRows)
+        : m_rows(CursorRows::openList(list, firstRows)), m_sql(list.sql)
+    {
+    }
+
+    const QStringList &columns() const override { return m_rows->names; }
+
+    bool read(std::vector<std::vector<QVariant>> &columns, qint64 count) override
+    {
+        return readOn(count, [&columns](const Rows &rows, int row) {
+            for (size_t c = 0; c < columns.size() && c < size_t(rows.columnCount()); ++c)
+                columns[c].push_back(rows.value(row, int(c)));
+        });
+    }
+
+    bool read(CellRows &cells, qint64 count) override
+    {
+        return readOn(count, [&cells](const Rows &rows, int row) {
+            for (int c = 0; c < rows.columnCount(); ++c)
+                rows.addTo(cells, row, c);
+        });
+    }
+
+    bool restInHand() const override { return m_rows->ended; }
+
+    // A save of this program lets go of its cursors: a list then reads the
+    // rest as the save left it. Their read-only transactions hold nothing
+    // a writer of this thread waits for.
+    bool goesWithASave() const override { return true; }
+    bool standsInTheWayOf(void *) const override { return false; }
+
+private:
+    // The page in hand handed out, then the next ones as asked: at most
+    // `count` rows (-1: all); true once none is left.
+    template <class Put>
+    bool readOn(qint64 count, Put &&put)
+    {
+        CursorRows &s = *m_rows;
+        for (qint64 read = 0;;) {
+            if (s.at < s.page.count()) {
+                if (count >= 0 && read >= count)
+                    return false;
+                put(s.page, s.at++);
+                ++read;
+                continue;
+            }
+            if (s.ended)
+                return true;
+            if (count >= 0 && read >= count)
+                return false;
+            if (s.pageByPage) {
+                s.fetch(m_sql, count >= 0 ? std::max<qint64>(1, count - read) : -1);
+                continue;
+            }
+            s.fetchGrowing(m_sql);
+            // The whole rest wanted: the next page is asked for before this
+            // one is handed out.
+            if (count < 0 && !s.ended)
+                s.askNextPage();
+        }
+    }
+
+    std::unique_ptr<CursorRows> m_rows;
+    QString m_sql;
+};
+
+} // namespace
+
+std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows)
+{
+    return std::make_unique<ServerCursorReader>(list, firstRows);
 }
 
 } // namespace db::server

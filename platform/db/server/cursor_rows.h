@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/db/db_error.h"
+#include "platform/db/driver.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/server/readers.h"
 #include "platform/db/server/reads.h"
@@ -80,5 +81,8 @@ struct CursorRows {
     void take(pq::Result r, qint64 rows);
     DbError failed(const PGresult *r, const QString &sql);
 };
+
+// The list's rows as a cursor reads them (driver.h's CursorReader).
+std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows);
 
 } // namespace db::server

@@ -9,7 +9,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/connection.h"
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 #include "platform/db/file/maintenance.h"
 #include "platform/db/row_inserter.h"
 #include "platform/db/schema.h"
@@ -88,9 +88,9 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
             QStringLiteral("^%1$").arg(QRegularExpression::escape(table)), QRegularExpression::CaseInsensitiveOption));
         if (at < 0)
             continue;
-        const QStringList fileColumns = out.dialect().columns(out, fileTables.at(at));
+        const QStringList fileColumns = out.driver().columns(out, fileTables.at(at));
         QStringList columns;
-        for (const QString &col : in.dialect().columns(in, table))
+        for (const QString &col : in.driver().columns(in, table))
             if (fileColumns.contains(col, Qt::CaseInsensitive))
                 columns << col;
         if (columns.isEmpty())
@@ -195,7 +195,7 @@ void runAlone(Connection &c, const QStringList &statements)
     c.exec(QStringLiteral("savepoint marovel_fill"));
     try {
         for (const QString &sql : statements)
-            c.exec(c.dialect().schemaStatement(sql));
+            c.exec(c.driver().schemaStatement(sql));
         c.exec(QStringLiteral("release savepoint marovel_fill"));
     } catch (const DbError &e) {
         if (e.isConnectionLost())

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "platform/db/connection.h"
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/server/session.h"
 #include "platform/db/server/upgrade_catalog.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/transaction.h"
 #include "platform/db/waits.h"
-#include "platform/db/file/dialect.h"
+#include "platform/db/file/driver.h"
 
 namespace db {
 
@@ -158,11 +158,11 @@ struct ServerSchema {
     QStringList serverOthers;
 };
 
-ServerSchema serverSchema(const Dialect &d, const QString &script, const QString &serverScript)
+ServerSchema serverSchema(const Driver &d, const QString &script, const QString &serverScript)
 {
     ServerSchema s;
     s.preamble = d.schemaPreamble();
-    for (const QString &statement : serverOrder(fileDialect().statements(script))) {
+    for (const QString &statement : serverOrder(fileDriver().statements(script))) {
         const QString made = d.schemaStatement(statement);
         const QString kind = kindOf(statement);
         if (kind == QLatin1String("table"))
@@ -716,7 +716,7 @@ void makeSchema(Connection &c, const ServerSchema &s)
 // indexes the schema no longer names stay as they are.
 void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &stored, const QString &script)
 {
-    const Dialect &d = c.dialect();
+    const Driver &d = c.driver();
     // The server's notices of what already exists or goes with a view are
     // expected here, not news for the workstation's terminal.
     c.exec(QStringLiteral("set local client_min_messages = warning"));
@@ -861,7 +861,7 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
 bool server::ensureSchema(const QString &script, const QString &serverScript, int generation)
 {
     Connection c;
-    const Dialect &d = c.dialect();
+    const Driver &d = c.driver();
     // The functions the schema and the stores call are part of the schema.
     const int mark = schemaMark(d.schemaPreamble().join(QLatin1Char('\n')) + script + serverScript);
     // A schema made is made for good: finding this one needs no turn among

@@ -77,12 +77,6 @@ void sendAhead(const QString &sql);
 // A Connection on the server lets go of its thread's session.
 void leaveSession();
 
-// What a Connection on the server holds of its thread's session.
-struct ServerSessionAccess {
-    // The Connection uses the session's connection as it stands now (opened
-    // anew since the Connection took it).
-    static void useSessionConnection(Connection &c) { c.m_name = threadSession().name; }
-};
 
 // Once this program has found the chosen server database in its schema (or
 // brought it there), each write transaction on it checks that no newer program

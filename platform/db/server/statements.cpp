@@ -6,6 +6,7 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/lost_connection.h"
+#include "platform/db/server/driver.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/connect.h"
 #include "platform/db/server/readers.h"
@@ -175,7 +176,7 @@ pq::Result runCall(Connection &c, const QString &sql, const QVariantList &params
 {
     ServerSession &s = threadSession();
     if (reopenIfGone(s))
-        ServerSessionAccess::useSessionConnection(c);
+        useSessionConnection(c);
     PGconn *before = s.name == c.name() ? s.link.get() : nullptr;
     const bool inTransaction = before && PQtransactionStatus(before) != PQTRANS_IDLE;
     try {
@@ -187,7 +188,7 @@ pq::Result runCall(Connection &c, const QString &sql, const QVariantList &params
             throw lossError(call, e.serverText(), sql);
         // A read changes nothing: once more, on a new connection, silently.
         openSession(s);
-        ServerSessionAccess::useSessionConnection(c);
+        useSessionConnection(c);
         try {
             return runOnce(c, sql, params, refusal, format);
         } catch (const DbError &again) {
@@ -226,7 +227,7 @@ pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params
         throw DbError(QStringLiteral("Parameter count mismatch"), 0, false, sql);
     }
     auto fail = [&](const PGresult *r) -> DbError {
-        DbError e = errorFrom(pq::errorOf(conn, r), sql, Engine::Server);
+        DbError e = serverError(pq::errorOf(conn, r), sql);
         if (e.isConnectionLost() || PQstatus(conn) == CONNECTION_BAD) {
             s.lost = true;
             return e.isConnectionLost() ? e : lostError(e.text(), sql);
@@ -343,7 +344,7 @@ QList<bool> nullWhenEmptyValues(ServerReader &reader, const QString &statement, 
     const QByteArray sent = pq::numbered(statement, &marks);
     bool prepared = false;
     const QList<bool> nullWhenEmpty = describe(conn, sent, marks, reader.textTypes, &prepared, [&](const PGresult *r) {
-        return errorFrom(pq::errorOf(conn, r), statement, Engine::Server);
+        return serverError(pq::errorOf(conn, r), statement);
     });
     reader.nullWhenEmpty.insert(statement, nullWhenEmpty);
     return nullWhenEmpty;

@@ -20,13 +20,13 @@
 #include <libpq-fe.h>
 
 #include "platform/db/db.h"
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/waits.h"
 #include "platform/db/schema.h"
 #include "tests/support/server_database.h"
 #include "tests/support/support.h"
-#include "platform/db/server/dialect.h"
+#include "platform/db/server/driver.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ QMap<QString, QStringList> fileColumns()
     db::Connection c(file);
     for (QSql::TableType type : {QSql::Tables, QSql::Views})
         for (const QString &name : c.handle().tables(type))
-            out.insert(name, c.dialect().columns(c, name));
+            out.insert(name, c.driver().columns(c, name));
     return out;
 }
 
@@ -61,7 +61,7 @@ void expectTheCurrentSchema(db::Connection &c)
 {
     const QMap<QString, QStringList> wanted = fileColumns();
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
-        EXPECT_EQ(c.dialect().columns(c, it.key()).join(",").toLower().toStdString(),
+        EXPECT_EQ(c.driver().columns(c, it.key()).join(",").toLower().toStdString(),
                   it.value().join(",").toLower().toStdString())
             << it.key().toStdString();
 }
@@ -79,7 +79,7 @@ TEST(ServerSchemaGeneration, TheSchemaIsTheOneKeptForItsGeneration)
     EXPECT_TRUE(fixture(generationFile(g, ".server.sql")) == db::serverSchemaText()) << advice;
     // The preamble lives in the code: its mark stands for it.
     EXPECT_EQ(fixture(generationFile(g, ".preamble.mark")).trimmed().toInt(),
-              db::schemaMark(db::serverDialect().schemaPreamble().join(QLatin1Char('\n'))))
+              db::schemaMark(db::serverDriver().schemaPreamble().join(QLatin1Char('\n'))))
         << advice;
 }
 
@@ -174,7 +174,7 @@ TEST_F(ServerUpgrade, AnOlderDatabaseGetsWhatItLacksFilledAndKeepsEveryRow)
     c.execute("drop table 未入庫工單");
     c.execute("alter table 物料入庫資料 drop column 發票稅率 cascade");
     c.execute("drop index 送貨資料_未收");
-    for (const QString &view : c.dialect().views(c))
+    for (const QString &view : c.driver().views(c))
         c.execute(QStringLiteral("drop view if exists \"%1\" cascade").arg(view));
     asTheFirstBuildsLeftIt(c, db::schemaMark(QStringLiteral("an earlier build")));
 
@@ -706,7 +706,7 @@ TEST_F(ServerUpgrade, AColumnTheShopRetypedGetsTheProgramsTypeBackWhereEveryValu
         c.scalar("select pg_get_triggerdef(oid) from pg_trigger where tgname = '物料入庫資料_應付'").toString();
     // The program's views over the columns went first, as an earlier
     // build's upgrade or the shop would have to take them.
-    for (const QString &view : c.dialect().views(c))
+    for (const QString &view : c.driver().views(c))
         c.execute(QStringLiteral("drop view if exists \"%1\" cascade").arg(view));
     for (const QString &statement : {
              QStringLiteral("alter table 產品資料 alter column 模數 type integer, alter column 刀模數 type integer"),

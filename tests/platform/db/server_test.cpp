@@ -27,14 +27,14 @@
 
 #include "platform/db/db.h"
 #include "platform/db/server/round_trips.h"
-#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/server/reads.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/server/statement_as_sent.h"
 #include "tests/support/support.h"
-#include "platform/db/file/dialect.h"
-#include "platform/db/server/dialect.h"
+#include "platform/db/file/driver.h"
+#include "platform/db/server/driver.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ TEST(DatabaseChoice, TheDisplayTextNamesTheFile)
 
 TEST(ServerDialect, SchemaStatementsAreWrittenForTheServer)
 {
-    const db::Dialect &d = db::serverDialect();
+    const db::Driver &d = db::serverDriver();
     struct {
         const char *file;
         const char *server;
@@ -193,7 +193,7 @@ TEST(ServerDialect, SchemaStatementsAreWrittenForTheServer)
     for (const auto &c : cases)
         EXPECT_EQ(d.schemaStatement(QString::fromUtf8(c.file)).toStdString(), c.server);
     // The file reads its own statements unchanged.
-    EXPECT_EQ(db::fileDialect().schemaStatement(QString::fromUtf8(cases[0].file)), QString::fromUtf8(cases[0].file));
+    EXPECT_EQ(db::fileDriver().schemaStatement(QString::fromUtf8(cases[0].file)), QString::fromUtf8(cases[0].file));
 }
 
 TEST(ServerDialect, AScriptSplitsAtTopLevelSemicolonsOnly)
@@ -204,7 +204,7 @@ TEST(ServerDialect, AScriptSplitsAtTopLevelSemicolonsOnly)
         "create function f() returns trigger language plpgsql as $$\n"
         "begin delete from a; return null; end $$;\n"
         "create table \"b;c\" (y int); /* done; */\n");
-    const QStringList s = db::serverDialect().statements(script);
+    const QStringList s = db::serverDriver().statements(script);
     ASSERT_EQ(s.size(), 3) << s.join(" | ").toStdString();
     EXPECT_TRUE(s[0].endsWith("default ';')"));
     EXPECT_TRUE(s[1].contains("delete from a; return null; end $$"));
@@ -325,7 +325,7 @@ TEST_F(ServerTest, AnEmptyDatabaseGetsTheSchemaOnceAnEarlierOnesIsBroughtUpToDat
     db::Connection c;
     EXPECT_EQ(c.tables(), QStringList{"客戶"});
     EXPECT_TRUE(c.hasTable("客戶清單"));
-    EXPECT_EQ(c.dialect().columns(c, "客戶"), (QStringList{"代號", "名稱", "金額", "次數", "圖", "統編"}));
+    EXPECT_EQ(c.driver().columns(c, "客戶"), (QStringList{"代號", "名稱", "金額", "次數", "圖", "統編"}));
     EXPECT_FALSE(db::ensureServerDatabase(QString::fromUtf8(kScript)));
     c.execute("insert into 客戶 (代號, 名稱, 統編) values ('C1', '甲', '123')");
 
@@ -348,8 +348,8 @@ TEST_F(ServerTest, AnEmptyDatabaseGetsTheSchemaOnceAnEarlierOnesIsBroughtUpToDat
     next.replace("ON 客戶 (名稱 COLLATE NOCASE);", "ON 客戶 (名稱 COLLATE NOCASE, 代號);");
     next += "CREATE TABLE 新表 (代號 TEXT);\nINSERT INTO 新表 SELECT 代號 FROM 客戶;\n";
     EXPECT_FALSE(db::ensureServerDatabase(next, QString(), db::kSchemaGeneration + 1));
-    EXPECT_EQ(c.dialect().columns(c, "客戶"), (QStringList{"代號", "名稱", "金額", "次數", "圖", "統編", "備註"}));
-    EXPECT_EQ(c.dialect().columns(c, "客戶清單"), (QStringList{"代號", "名稱", "備註"}));
+    EXPECT_EQ(c.driver().columns(c, "客戶"), (QStringList{"代號", "名稱", "金額", "次數", "圖", "統編", "備註"}));
+    EXPECT_EQ(c.driver().columns(c, "客戶清單"), (QStringList{"代號", "名稱", "備註"}));
     EXPECT_EQ(c.scalar("select 名稱 || 統編 || 備註 from 客戶").toString(), "甲123-");
     EXPECT_EQ(c.scalar("select string_agg(代號, ',') from 新表").toString(), "C1");
     EXPECT_TRUE(c.scalar("select indexdef like '%代號%' from pg_indexes where indexname = '客戶_名稱'").toBool());
@@ -1166,14 +1166,14 @@ TEST(ServerSchema, TheWholeSchemaLoadsAsOnTheFile)
         db::Connection c(file);
         for (QSql::TableType type : {QSql::Tables, QSql::Views})
             for (const QString &name : c.handle().tables(type))
-                wanted.insert(name, c.dialect().columns(c, name));
+                wanted.insert(name, c.driver().columns(c, name));
     }
     ASSERT_GT(wanted.size(), 50);
     ServerDatabase server(folder.path());
     ASSERT_TRUE(db::ensureServerDatabase());
     db::Connection c;
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
-        EXPECT_EQ(c.dialect().columns(c, it.key()).join(",").toLower().toStdString(),
+        EXPECT_EQ(c.driver().columns(c, it.key()).join(",").toLower().toStdString(),
                   it.value().join(",").toLower().toStdString())
             << it.key().toStdString();
     EXPECT_FALSE(db::ensureServerDatabase());

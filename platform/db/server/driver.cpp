@@ -1,22 +1,42 @@
-#include "platform/db/server/dialect.h"
+#include "platform/db/server/driver.h"
 
-#include "platform/db/dialect.h"
-
+#include <QByteArrayView>
 #include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <optional>
+
+#include <sqlite3.h>
 
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/driver.h"
+#include "platform/db/lost_connection.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/repair.h"
 #include "platform/db/schema.h"
-#include "platform/db/server/reads.h"
-#include "platform/db/server/session.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/waits.h"
+#include "platform/db/file/repair.h"
+#include "platform/db/server/answer_wait.h"
+#include "platform/db/server/connect.h"
+#include "platform/db/server/cursor_rows.h"
+#include "platform/db/server/libpq.h"
+#include "platform/db/server/maintenance.h"
+#include "platform/db/server/readers.h"
+#include "platform/db/server/reads.h"
+#include "platform/db/server/reads_after.h"
+#include "platform/db/server/round_trips.h"
+#include "platform/db/server/session.h"
+#include "platform/db/server/statements.h"
+#include "platform/db/server/whole_query.h"
 
 
 namespace db {
 
 namespace {
 
-class ServerDialect final : public Dialect {
+class ServerDriver final : public Driver {
     // Stands for a closing parenthesis outside literals and comments while a
     // table statement is rewritten, so that the table's own is found.
     static constexpr QChar kParenOutsideLiterals{0x1f};
@@ -24,17 +44,365 @@ class ServerDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::Server; }
 
-    qint64 beginWrite(Connection &c, bool turnNow) const override
+    void beginWrite(Connection &c, bool turnNow) const override
     {
         // Read committed whatever the database's default: a writer's
         // snapshot must be taken after the lock, or it would read the
         // greatest numbers and balances from before the last writer's commit.
-        if (!turnNow)
-            return c.scalar(QStringLiteral("begin isolation level read committed; select txid_current()")).toLongLong();
-        return takeWritersTurn(c, true);
+        const qint64 xid =
+            turnNow ? takeWritersTurn(c, true)
+                    : c.scalar(QStringLiteral("begin isolation level read committed; select txid_current()")).toLongLong();
+        ServerSession &s = threadSession();
+        ++s.transactions;
+        s.aborted = false;
+        // Its number, to ask the server what became of it when the
+        // connection is lost at its commit.
+        s.xid = xid;
     }
 
     void takeTurn(Connection &c) const override { takeWritersTurn(c, false); }
+
+    void commit(Connection &c, const std::function<void()> &over) const override
+    {
+        ServerSession &session = threadSession();
+        if (session.name != c.name()) {
+            c.exec(QStringLiteral("COMMIT"));
+            over();
+            return;
+        }
+        // The server ends a transaction in which a statement failed with a
+        // rollback, whatever it is told: say so rather than report a save.
+        if (session.aborted)
+            throw DbError(QStringLiteral("交易中有指令失敗, 資料未儲存"), 0, false, QStringLiteral("COMMIT"));
+        const qint64 xid = session.xid;
+        auto ended = [&] {
+            over();
+            if (session.transactions > 0)
+                --session.transactions;
+            session.xid = 0;
+            // A bound the work lifted ends with its transaction.
+            session.idleBoundMs = 0;
+        };
+        try {
+            c.exec(QStringLiteral("COMMIT"));
+        } catch (const DbError &e) {
+            if (!e.isConnectionLost())
+                throw;
+            // Over one way or the other: the server may have committed it
+            // before the connection went.
+            ended();
+            settleLostCommit(xid, e);
+            return;
+        }
+        ended();
+    }
+
+    void rollback(Connection &c) const override
+    {
+        ServerSession &session = threadSession();
+        session.idleBoundMs = 0;
+        if (session.name == c.name() && session.transactions > 0)
+            --session.transactions;
+        // A connection that is gone took its transaction with it; nothing
+        // is sent over another one.
+        PGconn *link = session.name == c.name() && !session.lost ? session.link.get() : nullptr;
+        if (link && PQstatus(link) == CONNECTION_OK) {
+            countSent();
+            server::pq::exec(link, "rollback");
+        }
+    }
+
+    bool writesTheDatabase(const Connection &) const override { return true; }
+
+    void take(Connection &c) const override { link(c).name = enterSession(); }
+
+    void letGo(Connection &) const override
+    {
+        // The thread's connection stays open for the next action.
+        leaveSession();
+    }
+
+    void closeIdle() const override
+    {
+        threadSession().close();
+        closeSpareReaders();
+        server::closeLookConnection();
+    }
+
+    int connectionsInUse() const override
+    {
+        return server::openLinks() - spareReaders() - (threadSession().link ? 1 : 0);
+    }
+
+    void sendAhead(const QString &sql) const override { db::sendAhead(sql); }
+
+    // The session opened, with what it knows, as it stands between actions:
+    // open, in no transaction.
+    class HandedSession final : public EngineHold {
+    public:
+        QString conninfo, name;
+        server::Link link;
+        bool unanswered = false;
+        QHash<QString, QList<bool>> nullWhenEmpty;
+        QHash<Oid, bool> textTypes;
+    };
+
+    std::unique_ptr<EngineHold> handOver() const override
+    {
+        ServerSession &s = threadSession();
+        if (s.name.isEmpty() || s.lost || s.transactions != 0 || s.users != 0 || !s.link)
+            return nullptr;
+        auto h = std::make_unique<HandedSession>();
+        h->conninfo = s.conninfo;
+        h->name = s.name;
+        h->link = std::move(s.link);
+        h->unanswered = s.unanswered;
+        h->nullWhenEmpty = s.nullWhenEmpty;
+        h->textTypes = s.textTypes;
+        s.name.clear();
+        return h;
+    }
+
+    void takeOver(std::unique_ptr<EngineHold> held) const override
+    {
+        auto *h = dynamic_cast<HandedSession *>(held.get());
+        if (!h)
+            return;
+        ServerSession &s = threadSession();
+        s.close();
+        s.conninfo = h->conninfo;
+        s.name = h->name;
+        s.link = std::move(h->link);
+        s.unanswered = h->unanswered;
+        s.nullWhenEmpty = h->nullWhenEmpty;
+        s.textTypes = h->textTypes;
+    }
+
+    QSqlQuery exec(Connection &c, const QString &sql, const QVariantList &params) const override
+    {
+        return server::wholeQuery(server::run(c, sql, params, Call::Write));
+    }
+
+    int execute(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal) const override
+    {
+        const server::pq::Result r = server::run(c, sql, params, Call::Write, refusal);
+        return QByteArrayView(PQcmdTuples(r.get())).toInt();
+    }
+
+    RowArray selectRange(Connection &c, const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
+                         bool *more) const override
+    {
+        return server::selectRange(c, sql, params, skip, count, more);
+    }
+
+    RowArray selectBinary(Connection &c, const QString &sql, const QVariantList &params) const override
+    {
+        return server::selectBinary(c, sql, params);
+    }
+
+    RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
+                         qint64 count, bool *more) const override
+    {
+        return server::selectAfter(c, sql, params, read, count, more);
+    }
+
+    CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,
+                         qint64 count, bool *more) const override
+    {
+        return server::selectAfter(c, sql, params, read, count, more);
+    }
+
+    CellRows selectCells(Connection &c, const QString &sql, const QVariantList &params) const override
+    {
+        const server::Rows all = server::readAll(c, sql, params);
+        CellRows out(all.names());
+        server::take(all, 0, -1, nullptr, &out);
+        return out;
+    }
+
+    void readTexts(Connection &c, const QString &sql, const QVariantList &params,
+                   const std::function<void(const char *utf8, int bytes)> &take) const override
+    {
+        const server::Rows all = server::readAll(c, sql, params);
+        for (int row = 0; row < all.count(); ++row)
+            all.textOf(row, [&take](const char *utf8, int bytes) { take(utf8, bytes); });
+    }
+
+    QVariant scalar(Connection &c, const QString &sql, const QVariantList &params) const override
+    {
+        const server::Rows rows = server::readAll(c, sql, params);
+        if (rows.count() > 0 && rows.columnCount() > 0)
+            return rows.value(0, 0);
+        return {};
+    }
+
+    bool prepares(Connection &c, const QString &sql, QString *why) const override
+    {
+        ServerSession &s = threadSession();
+        if (reopenIfGone(s))
+            useSession(c);
+        PGconn *conn = s.link.get();
+        const server::pq::Result prepared =
+            server::pq::prepare(conn, "", server::pq::numbered(sql, nullptr).constData());
+        if (server::pq::succeeded(prepared.get()))
+            return true;
+        if (why)
+            *why = QString::fromUtf8(PQresultErrorMessage(prepared.get()));
+        return false;
+    }
+
+    void execScript(Connection &c, const QString &script) const override
+    {
+        for (const QString &statement : statements(script))
+            c.exec(statement);
+    }
+
+    bool insertsInBatches() const override { return true; }
+
+    std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows) const override
+    {
+        return server::openCursor(list, firstRows);
+    }
+
+    MaintenanceResult reorganise(const ProgressFn &progress) const override { return server::reorganise(progress); }
+
+    MaintenanceResult backup(const QString &target, const ProgressFn &progress) const override
+    {
+        return server::backup(target, progress);
+    }
+
+    MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &progress) const override
+    {
+        return server::replaceContent(fill, progress);
+    }
+
+    // Work standing on the session for as long as it lives.
+    class OnTheSession final : public EngineHold {
+    public:
+        explicit OnTheSession(const QString &work) : m_work(work) {}
+
+    private:
+        SessionWork m_work;
+    };
+
+    std::unique_ptr<EngineHold> beginSnapshot(Connection &c, const QString &work) const override
+    {
+        // The idle bound is the program's own (a source other than the
+        // session's is someone's choice): lifted for this transaction alone.
+        // The pauses between its reads (a page written to a slow disk) may
+        // be long, never endless. Sent as a read: it writes nothing, so a
+        // connection lost here loses nothing.
+        boundIdleTransaction(c, server::longPauseMs(),
+                             QStringLiteral("begin isolation level repeatable read, read only; "));
+        return std::make_unique<OnTheSession>(work);
+    }
+
+    void endSnapshot(Connection &c) const override
+    {
+        // It wrote nothing: ending it either way is the same. A session gone
+        // took it along.
+        try {
+            c.exec(QStringLiteral("rollback"));
+        } catch (const DbError &) {
+        }
+        threadSession().idleBoundMs = 0;
+    }
+
+    // The mark is a lock of the session's: the tool's work stands on that
+    // session.
+    class ServerMark final : public EngineHold {
+    public:
+        ServerMark(int tool, const QString &name) : m_tool(tool)
+        {
+            server::holdMaintenanceMark(m_tool);
+            m_work.emplace(name);
+        }
+        // Let go on the session that holds it; one gone took it along.
+        ~ServerMark() override
+        {
+            server::releaseMaintenanceMark(m_tool);
+            m_work.reset();
+        }
+
+    private:
+        int m_tool;
+        std::optional<SessionWork> m_work;
+    };
+
+    std::unique_ptr<EngineHold> holdMark(const QString &tool) const override
+    {
+        return std::make_unique<ServerMark>(maintenanceToolNumber(tool), tool);
+    }
+
+    QString markedTool() const override
+    {
+        const int tool = server::maintenanceMarked();
+        return tool < 0 ? QString() : maintenanceToolName(tool);
+    }
+
+    bool isWorkingFile(const QString &) const override { return false; }
+
+    RepairReport repair(const QString &path) const override
+    {
+        // The data is on a server: the data folder's file is none of it.
+        if (path == databaseFile()) {
+            RepairReport report;
+            report.onServer = true;
+            report.error = serverRepairText();
+            return report;
+        }
+        return file::repair(path);
+    }
+
+    DbError errorOf(const QSqlError &e, const QString &statement) const override
+    {
+        const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        const ErrorKind kind = classify(e.nativeErrorCode(), text);
+        // The server's errors read as the file's where the program tells them
+        // apart: a duplicate key, and a writer's wait that ran out.
+        logError(statement, text, 0);
+        // A trigger's own refusal (raise exception) is shown in its own words, as
+        // the file's raise() is, without the server's severity and state code.
+        if (e.nativeErrorCode() == QLatin1String("P0001"))
+            return DbError(raisedMessage(text), 0, false, statement);
+        switch (kind) {
+        case ErrorKind::DuplicateKey: return DbError(text, SQLITE_CONSTRAINT_UNIQUE, true, statement);
+        // Every time-out and cancel in the program's words, by what the call
+        // is; a cancel the program's own wait sent says why it sent it.
+        case ErrorKind::Busy: return waitRefusal(waiting::ended(), ServerEnd::LockTimeOut, statement);
+        case ErrorKind::TimeLimit: return waitRefusal(waiting::ended(), ServerEnd::StatementTimeOut, statement);
+        case ErrorKind::Cancelled: return waitRefusal(waiting::ended(), ServerEnd::Cancelled, statement);
+        case ErrorKind::ConnectionLost: return lostError(text, statement);
+        // Read as the file's damage, so the login offers its repair (which
+        // then tells what to do on a server).
+        case ErrorKind::Damaged: return DbError(text, SQLITE_CORRUPT, false, statement);
+        case ErrorKind::DiskFull: return DbError(diskFullText(text), SQLITE_FULL, false, statement);
+        case ErrorKind::RowRefused: return DbError(text, SQLITE_CONSTRAINT, false, statement);
+        case ErrorKind::Other: break;
+        }
+        return DbError(text, 0, false, statement);
+    }
+
+    // The Connection uses the session's connection as it stands now (opened
+    // anew since the Connection took it).
+    static void useSession(Connection &c) { link(c).name = threadSession().name; }
+
+    // The primary message of a server error: the driver's text is the
+    // server's whole report ("ERROR:  <message>", then lines such as
+    // "CONTEXT:  PL/pgSQL function ... at RAISE" naming the trigger) with
+    // the state code "(P0001)" appended; only the message is the trigger's
+    // words.
+    static QString raisedMessage(const QString &text)
+    {
+        static const QRegularExpression severity(QStringLiteral(R"(^\s*[A-Z]+:\s+)"));
+        static const QRegularExpression field(QStringLiteral(R"(\n(?:[A-Z]+:\s|LINE \d+:|\([0-9A-Z]{5}\)\s*$))"));
+        QString t = text;
+        t.remove(severity);
+        const qsizetype end = t.indexOf(field);
+        if (end >= 0)
+            t.truncate(end);
+        return t.trimmed();
+    }
 
     // The one way a writer takes its turn, for a save (`begin`: its
     // transaction begins with it) and for work that prepared first inside
@@ -357,10 +725,14 @@ $$)SQL"),
 
 } // namespace
 
-const Dialect &serverDialect()
+const Driver &serverDriver()
 {
-    static const ServerDialect d;
+    static const ServerDriver d;
     return d;
 }
+
+void useSessionConnection(Connection &c) { ServerDriver::useSession(c); }
+
+DbError serverError(const QSqlError &e, const QString &statement) { return serverDriver().errorOf(e, statement); }
 
 } // namespace db

@@ -1,0 +1,218 @@
+#pragma once
+// What differs between the two engines, in one driver per engine (the
+// file's in file/driver.h, the server's in server/driver.h): how the
+// database is opened and let go, how a statement runs and rows are read,
+// how a write transaction begins (a writer taking its turn), commits and
+// rolls back, how a list's cursor reads on, what the maintenance tools do
+// on it, and what its errors mean; and its dialect: where the schema's mark
+// is kept, how tables are listed and how a schema statement is written.
+//
+// The face (connection, transaction, cursor, maintenance, the setting)
+// holds the rules both engines keep and asks the driver; only where the
+// setting names the engine and a connection chooses its driver is the
+// engine named. The stores, views and lists never see a driver and write
+// one SQL both engines read.
+
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/db/cell_rows.h"
+#include "platform/db/database_setting.h"
+#include "platform/db/rowarray.h"
+
+class DbError;
+class QSqlQuery;
+
+namespace db {
+
+class Connection;
+struct ConnectionLink;
+struct Statement;
+struct MaintenanceResult;
+struct Progress;
+struct RepairReport;
+using ProgressFn = std::function<bool(const Progress &)>;
+using ContentFillFn = std::function<bool(Connection &target)>;
+enum class Refusal;
+
+// A column of a table as the database declares it.
+struct ColumnInfo {
+    QString name;
+    QString type;           // the declared type ("TEXT", "REAL", "citext", "numeric(19,4)", "bytea", ...)
+    bool required = false;  // NOT NULL without a default: a row must give it
+};
+
+// What an engine's error means to the program.
+enum class ErrorKind {
+    Other,
+    DuplicateKey,    // a primary key or unique index refused the row
+    Busy,            // another writer held the lock past the time-out (the server's lock_timeout)
+    TimeLimit,       // the server's statement_timeout ended the statement
+    Cancelled,       // the statement was cancelled (by this program's wait, or someone else)
+    ConnectionLost,  // the server connection is gone
+    DiskFull,        // the disk is full, or refused a write (a file-size limit)
+    RowRefused,      // another rule of the table refused the row (a check, a type)
+    Damaged,         // the stored data itself cannot be read
+};
+
+// A list's rows read on from where they stopped (cursor.h): the engine's
+// side of a Cursor.
+class CursorReader {
+public:
+    virtual ~CursorReader() = default;
+    virtual const QStringList &columns() const = 0;
+    // The next rows, at most `count` of them (-1: all), added to the
+    // columns' values or to the cells; true once no row is left.
+    virtual bool read(std::vector<std::vector<QVariant>> &columns, qint64 count) = 0;
+    virtual bool read(CellRows &cells, qint64 count) = 0;
+    // Every row left has already come from the engine.
+    virtual bool restInHand() const { return false; }
+    // A save of this program lets it go (its rows are read as the save left
+    // them), or only a writer of this thread waiting for the engine handle
+    // `handle` does, the cursor standing idle on another.
+    virtual bool goesWithASave() const = 0;
+    virtual bool standsInTheWayOf(void *handle) const = 0;
+};
+
+// What the engine holds for work while it lives (a maintenance tool's mark,
+// a read snapshot's hold on its session), let go as it goes.
+class EngineHold {
+public:
+    virtual ~EngineHold() = default;
+};
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    // The engine it drives, as the setting names it.
+    virtual Engine engine() const = 0;
+
+    // The database, taken by a Connection and let go by it: on the file a
+    // connection of its own (one an action let go is taken again), on the
+    // server this thread's session.
+    virtual void take(Connection &c) const = 0;
+    virtual void letGo(Connection &c) const = 0;
+    // What it keeps for the next action (idle connections, sessions)
+    // closed; how many of the program's connections are in use now.
+    virtual void closeIdle() const = 0;
+    virtual int connectionsInUse() const = 0;
+    // `sql` sent ahead without waiting for its answer (Connection.h).
+    virtual void sendAhead(const QString &sql) const = 0;
+    // What this thread keeps open of the database for its next action,
+    // handed to another thread (work prepared ahead for it), and taken
+    // there as that thread's own (null: nothing to hand over).
+    virtual std::unique_ptr<EngineHold> handOver() const { return nullptr; }
+    virtual void takeOver(std::unique_ptr<EngineHold>) const {}
+
+    // Connection's calls (connection.h says what each does).
+    virtual QSqlQuery exec(Connection &c, const QString &sql, const QVariantList &params) const = 0;
+    virtual int execute(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal) const = 0;
+    virtual RowArray selectRange(Connection &c, const QString &sql, const QVariantList &params, qint64 skip,
+                                 qint64 count, bool *more) const = 0;
+    // Every row, its values sent in binary where the engine can.
+    virtual RowArray selectBinary(Connection &c, const QString &sql, const QVariantList &params) const;
+    virtual RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params,
+                                 const RowArray &read, qint64 count, bool *more) const = 0;
+    virtual CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params,
+                                 const CellRows &read, qint64 count, bool *more) const = 0;
+    virtual CellRows selectCells(Connection &c, const QString &sql, const QVariantList &params) const = 0;
+    virtual void readTexts(Connection &c, const QString &sql, const QVariantList &params,
+                           const std::function<void(const char *utf8, int bytes)> &take) const = 0;
+    virtual QVariant scalar(Connection &c, const QString &sql, const QVariantList &params) const = 0;
+    virtual bool prepares(Connection &c, const QString &sql, QString *why) const = 0;
+    virtual void execScript(Connection &c, const QString &script) const = 0;
+    // Rows added many a statement (row_inserter.h), where a statement is a
+    // round trip.
+    virtual bool insertsInBatches() const = 0;
+
+    // Starts a write transaction on `c` once every other writer's has ended
+    // (waiting as waits.h says); readers never wait for it. Throws DbError
+    // (busy) and leaves no transaction open when it cannot. With `turnNow`
+    // false a server's transaction begins without the writers' turn, which
+    // takeTurn then takes (work that prepares at length before it writes);
+    // the file's always takes it at once.
+    virtual void beginWrite(Connection &c, bool turnNow) const = 0;
+    virtual void takeTurn(Connection &c) const = 0;
+    // Ends it: committed, calling `over` once the transaction is over (also
+    // where the connection went at the commit, before what became of it is
+    // learned); throws DbError when it was not committed, without calling
+    // `over` where it still stands. Or rolled back as it goes unfinished
+    // (nothing thrown).
+    virtual void commit(Connection &c, const std::function<void()> &over) const = 0;
+    virtual void rollback(Connection &c) const = 0;
+    // Whether a write transaction on `c` is one on the data folder's
+    // database (the thread then opens no other connection to it).
+    virtual bool writesTheDatabase(const Connection &c) const = 0;
+
+    // A list's rows read on (Cursor).
+    virtual std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows) const = 0;
+
+    // The maintenance tools' work on the database (maintenance.h).
+    virtual MaintenanceResult reorganise(const ProgressFn &progress) const = 0;
+    virtual MaintenanceResult backup(const QString &target, const ProgressFn &progress) const = 0;
+    virtual MaintenanceResult replaceContent(const ContentFillFn &fill, const ProgressFn &progress) const = 0;
+    // A read snapshot on `c` begun (its reads standing on what it returns,
+    // named as `work`) and ended.
+    virtual std::unique_ptr<EngineHold> beginSnapshot(Connection &c, const QString &work) const = 0;
+    virtual void endSnapshot(Connection &c) const = 0;
+    // A maintenance tool's mark, taken (null when it could not be) and let
+    // go with what it returns; the tool another program's mark names now
+    // (empty when none).
+    virtual std::unique_ptr<EngineHold> holdMark(const QString &tool) const = 0;
+    virtual QString markedTool() const = 0;
+    // Whether `path` is the database it works on.
+    virtual bool isWorkingFile(const QString &path) const = 0;
+    // The repair of the file at `path`, or what the user is told where
+    // that file is none of the data.
+    virtual RepairReport repair(const QString &path) const = 0;
+
+    // What an error of the engine means: its code as Qt's driver reports it
+    // (nativeErrorCode) and its text; and the error the program throws for
+    // it (logged).
+    virtual ErrorKind classify(const QString &code, const QString &text) const = 0;
+    virtual DbError errorOf(const QSqlError &e, const QString &statement) const = 0;
+
+    // The program's tables (no views, none of the engine's own), in the
+    // order they were made; its views; and whether a table or view (any
+    // case) is.
+    virtual QStringList tables(Connection &c) const = 0;
+    virtual QStringList views(Connection &c) const = 0;
+    virtual bool hasTable(Connection &c, const QString &name) const = 0;
+    // The columns of a table or view in their order.
+    QStringList columns(Connection &c, const QString &table) const;
+    // The same with their declared types.
+    virtual std::vector<ColumnInfo> columnInfo(Connection &c, const QString &table) const = 0;
+
+    // The statements of a script, each whole (a trigger or function body
+    // with its own ";" included).
+    virtual QStringList statements(const QString &script) const = 0;
+    // One statement of the schema files as this engine reads it.
+    virtual QString schemaStatement(const QString &statement) const = 0;
+    // What an empty database gets before the schema: on the server the
+    // case-insensitive text type and the few functions of the file's SQL
+    // that the schema and the stores use, so one SQL reads alike on both.
+    virtual QStringList schemaPreamble() const = 0;
+
+protected:
+    // What a connection holds of its engine.
+    static ConnectionLink &link(Connection &c);
+    static const ConnectionLink &link(const Connection &c);
+};
+
+// The driver of `engine`, where a connection chooses it.
+const Driver &driverOf(Engine engine);
+// Every engine's, for what concerns them all (closing what they keep).
+const std::vector<const Driver *> &allDrivers();
+
+// The server's transaction-scoped lock that writers take in turn: one key
+// for the whole database, as the file has one write lock.
+inline constexpr qint64 kWriterLockKey = 0x4D61726F76656CLL;  // "Marovel"
+
+} // namespace db
