@@ -3,7 +3,7 @@
 // default one SQLite file in the data folder, opened by
 // every workstation's copy of the program; or a PostgreSQL server database
 // the shop's computers share (see database_setting.h). What differs between the
-// engines is answered by the dialect (dialect.h); nothing above this folder
+// engines is answered by each engine's driver (driver.h); nothing above this folder
 // asks which engine it is.
 //
 // The engine rule: inside a write transaction its thread uses the
