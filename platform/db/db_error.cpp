@@ -51,7 +51,6 @@ QString diskFullText(const QString &engineText)
     return QStringLiteral("磁碟已滿或無法寫入, 資料未寫入: ") + engineText;
 }
 
-
 QString logFile()
 {
     const QString file = databaseFile();

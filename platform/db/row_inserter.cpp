@@ -1,5 +1,4 @@
 #include "platform/db/row_inserter.h"
-#include "platform/db/sql_text.h"
 
 #include <QSqlError>
 
@@ -7,11 +6,11 @@
 
 #include "platform/db/db.h"
 #include "platform/db/driver.h"
+#include "platform/db/sql_text.h"
 
 namespace db {
 
 namespace {
-
 
 // A null value as NULL: the connection would store a null text as "".
 QVariant stored(const QVariant &v) { return v.isNull() ? QVariant() : v; }

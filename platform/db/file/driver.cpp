@@ -58,27 +58,23 @@ void md5Function(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 } // namespace
 
-void FileDriver::open(Connection &c, const QString &file) const
+void FileDriver::use(Connection &c, const file::OpenedFile &opened)
 {
-    file::OpenedFile opened = file::openFile(file);
     ConnectionLink &l = link(c);
     l.name = opened.name;
     l.db = opened.db;
     l.identity = opened.identity;
 }
 
+void FileDriver::open(Connection &c, const QString &file) const { use(c, file::openFile(file)); }
+
 void FileDriver::take(Connection &c) const
 {
     const QString path = databaseFile();
-    std::optional<file::OpenedFile> idle = file::takeIdle(path);
-    if (idle) {
-        ConnectionLink &l = link(c);
-        l.name = idle->name;
-        l.db = idle->db;
-        l.identity = idle->identity;
-    } else {
+    if (std::optional<file::OpenedFile> idle = file::takeIdle(path))
+        use(c, *idle);
+    else
         open(c, path);
-    }
     link(c).keep = true;
 }
 

@@ -10,6 +10,10 @@ struct sqlite3;
 
 namespace db {
 
+namespace file {
+struct OpenedFile;
+}
+
 class FileDriver final : public Driver {
 public:
     Engine engine() const override { return Engine::File; }
@@ -67,6 +71,9 @@ public:
     QStringList statements(const QString &script) const override;
     QString schemaStatement(const QString &statement) const override { return statement; }
     QStringList schemaPreamble() const override { return {}; }
+
+private:
+    static void use(Connection &c, const file::OpenedFile &opened);
 };
 
 const FileDriver &fileDriver();

@@ -1,6 +1,4 @@
 #include "platform/db/file/repair.h"
-#include "platform/db/sql_text.h"
-#include "platform/db/maintenance.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +12,8 @@
 #include <set>
 
 #include "platform/db/db.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/sql_text.h"
 #include "platform/db/file/exclusive_lock.h"
 #include "platform/db/file/page_recovery.h"
 #include "platform/db/file/schema.h"
@@ -21,7 +21,6 @@
 namespace db {
 
 namespace {
-
 
 struct Shape {
     pages::TableShape pages;

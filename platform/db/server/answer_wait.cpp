@@ -1,4 +1,3 @@
-#include "platform/db/maintenance.h"
 #include "platform/db/server/answer_wait.h"
 
 #include <QByteArray>
@@ -12,6 +11,7 @@
 
 #include "platform/db/database_setting.h"
 #include "platform/db/db_error.h"
+#include "platform/db/maintenance.h"
 #include "platform/db/server/connect.h"
 #include "platform/db/server/maintenance.h"
 #include "platform/db/waits.h"
@@ -34,7 +34,6 @@ constexpr qint64 kLookRetryMs = 2000;
 struct Finisher {
     void operator()(PGconn *c) const { PQfinish(c); }
 };
-
 
 // This thread's connection for looks: kept between waits, never inside a
 // transaction, holding nothing.

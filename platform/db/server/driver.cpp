@@ -669,8 +669,6 @@ public:
             // The file's hint to its planner; the server plans without it.
             QStringLiteral("create function likelihood(b boolean, p double precision) returns boolean "
                            "language sql immutable as 'select b'"),
-            // The file's printf for a number with a fixed count of decimals
-            // ('%.3f'), the only form the schema uses.
             // The number a text begins with, as the file's cast to real reads
             // it: leading blanks, a sign, digits, a point, an exponent; none
             // reads 0. Exact, where the file's is binary.
@@ -716,6 +714,8 @@ begin
   return s ~ (r || '$');
 end
 $$)SQL"),
+            // The file's printf for a number with a fixed count of decimals
+            // ('%.3f'), the only form the schema uses.
             QStringLiteral("create function printf(f text, v numeric) returns text language sql immutable as "
                            "$$select case when f ~ '^%\\.[0-9]f$' then round(v, substr(f, 3, 1)::int)::text end$$"),
         };

@@ -1,5 +1,4 @@
 #include "platform/db/server/maintenance.h"
-#include "platform/db/sql_text.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -13,6 +12,7 @@
 #include "platform/db/file/maintenance.h"
 #include "platform/db/row_inserter.h"
 #include "platform/db/schema.h"
+#include "platform/db/sql_text.h"
 #include "platform/db/server/connect.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/server/readers.h"
@@ -36,7 +36,6 @@ MaintenanceResult cancelled() { return {Outcome::Cancelled, QString()}; }
 } // namespace
 
 namespace {
-
 
 bool isBusy(const DbError &e) { return (e.nativeCode() & 0xff) == SQLITE_BUSY; }
 

@@ -446,9 +446,8 @@ struct ColumnsAdded {
     bool rowNumberMoves = false;
 };
 
-ColumnsAdded columnsAdded(Connection &c, const QString &table, const QStringList &definitions)
+ColumnsAdded columnsAdded(Connection &c, const QString &table, const QString &oid, const QStringList &definitions)
 {
-    const QString oid = c.scalar(QStringLiteral("select to_regclass(quote_ident(?))::oid::text"), {table}).toString();
     const RowArray r = c.select(catalog("row number"), {oid});
     const QString name = r.text(0, 0);
     const bool rowNumber = r(7, 0).toBool();
@@ -763,12 +762,13 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
             madeNow.insert(name.toLower());
             continue;
         }
-        kept.append({c.scalar(QStringLiteral("select to_regclass(quote_ident(?))::oid::text"), {name}).toString(),
-                     statement});
+        const QString oid =
+            c.scalar(QStringLiteral("select to_regclass(quote_ident(?))::oid::text"), {name}).toString();
+        kept.append({oid, statement});
         const QStringList missing = missingColumns(c, name, statement);
         if (missing.isEmpty())
             continue;
-        added.push_back({name, columnsAdded(c, name, missing)});
+        added.push_back({name, columnsAdded(c, name, oid, missing)});
         changed << added.back().second.oid;
         if (added.back().second.rowNumberMoves)
             down.tables << added.back().second.oid;

@@ -6,9 +6,9 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/lost_connection.h"
+#include "platform/db/server/connect.h"
 #include "platform/db/server/driver.h"
 #include "platform/db/server/round_trips.h"
-#include "platform/db/server/connect.h"
 #include "platform/db/server/readers.h"
 #include "platform/db/server/session.h"
 #include "platform/db/server/statement_as_sent.h"
@@ -138,11 +138,6 @@ std::array<pq::Result, 3> runInSavepoint(PGconn *conn, const QByteArray &sent, c
 
 pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal,
                    pq::Format format);
-
-} // namespace
-
-namespace {
-
 pq::Result runCall(Connection &c, const QString &sql, const QVariantList &params, Call call, Refusal refusal,
                    pq::Format format);
 
