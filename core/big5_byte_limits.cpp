@@ -66,12 +66,12 @@ void LimitBig5Bytes(QWidget *box, int n, const QString &message)
     } else if (auto *t = qobject_cast<QTextEdit *>(box)) {
         // Only what the user types: a form filling the box is not cut.
         QObject::connect(t, &QTextEdit::textChanged, t, [t] {
-            if (t->hasFocus())
+            if (t->window()->focusWidget() == t)
                 enforceByteLimit(t);
         });
     } else if (auto *p = qobject_cast<QPlainTextEdit *>(box)) {
         QObject::connect(p, &QPlainTextEdit::textChanged, p, [p] {
-            if (p->hasFocus())
+            if (p->window()->focusWidget() == p)
                 enforceByteLimit(p);
         });
     }

@@ -306,7 +306,7 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && !m_doc.enterIntoSheetBox.isEmpty()) {
         auto *k = static_cast<QKeyEvent *>(event);
         QLineEdit *jump = box(m_doc.enterIntoSheetBox);
-        if (jump && watched == jump && jump->hasFocus()
+        if (jump && watched == jump && FormFocus(this) == jump
             && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             if (tab明細)
                 tab明細->setCurrentIndex(0);

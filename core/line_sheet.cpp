@@ -1,6 +1,5 @@
 #include "core/line_sheet.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -324,7 +323,7 @@ bool LineSheet::applyColumnRules(int row, int col, QString &text) const
 bool LineSheet::editEnding(int row, int col, QString &text)
 {
     // An edit ended by a click elsewhere leaves the focus where it went.
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = sheet->window()->focusWidget();
     const bool stays = !focus || focus == sheet || sheet->isAncestorOf(focus);
     const QStringList before = pricing(row);
     const bool accepted = editRule ? editRule(row, col, text) : applyColumnRules(row, col, text);

@@ -499,8 +499,7 @@ void RecordForm::ToolbarClick(const QString &key)
     QPointer<RecordForm> self(this);
     Toolbar1->setEnabled(false);
     PreviousModeWord = ModeWord;
-    QWidget *focus = QApplication::focusWidget();
-    FocusAtToolbarClick = focus && isAncestorOf(focus) ? focus : nullptr;
+    FocusAtToolbarClick = FormFocus(this);
     if (key == QLatin1String("add")) {
         StartNew();
     } else if (key == QLatin1String("edit")) {

@@ -23,6 +23,7 @@
 #include "core/box_selection.h"
 #include "core/box_width.h"
 #include "core/control_locks.h"
+#include "core/form_keys.h"
 #include "core/key_filters.h"
 #include "core/list_selection_form.h"
 #include "core/roc_dates.h"
@@ -545,10 +546,7 @@ PrintSelection RecordForm::printSelection() const
 void RecordForm::GoBack()
 {
     ModeWord = PreviousModeWord;
-    auto currentFocus = [this]() -> QWidget * {
-        QWidget *f = QApplication::focusWidget();
-        return f && isAncestorOf(f) ? f : nullptr;
-    };
+    auto currentFocus = [this] { return FormFocus(this); };
     if (ModeWord == kModeNew) {
         SetPanels(kModeNew);
         if (FocusAtToolbarClick)

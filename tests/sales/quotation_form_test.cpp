@@ -511,6 +511,26 @@ TEST_F(QuoteForm, AClickOnAHeaderBoxEndsTheCellEditAndTheTypingGoesThere)
     EXPECT_TRUE(msgs.shown().empty());
 }
 
+// After a message box closed without a window manager no window is active:
+// the form's window still gives its keys to 品名, and Enter there still
+// goes into the sheet's first cell rather than nowhere.
+TEST_F(QuoteForm, EnterFromTheNameGoesIntoTheSheetWithNoWindowActive)
+{
+    frm報價作業系統1 f;
+    open(f);
+    f.txt品名->setFocus();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    ASSERT_EQ(f.focusWidget(), f.txt品名);
+    QTest::keyClick(f.txt品名, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f.fml明細->row(), 1);
+    EXPECT_EQ(f.fml明細->col(), 1);
+    ASSERT_NE(f.focusWidget(), nullptr);
+    EXPECT_TRUE(f.focusWidget() == f.fml明細 || f.fml明細->isAncestorOf(f.focusWidget()));
+    EXPECT_EQ(f.txt品名->text(), QString());
+}
+
 // A new shop has no unit phrases yet: the 單位 cell's list has nothing to
 // offer, so a click there, Enter and the typing after it work as on any
 // cell, and the price and the note arrive. Keys and clicks go where the
