@@ -15,6 +15,7 @@
 
 #include "admin/conversion_store.h"
 #include "admin/maintenance_form.h"
+#include "core/box_selection.h"
 #include "core/form_placement.h"
 #include "core/form_widgets.h"
 #include "core/progress_window.h"
@@ -58,6 +59,7 @@ frm資料轉檔::frm資料轉檔(QWidget *parent) : QDialog(parent)
     txt舊資料庫路徑 = new QLineEdit(this);
     txt舊資料庫路徑->setObjectName(QStringLiteral("txt舊資料庫路徑"));
     txt舊資料庫路徑->setMinimumWidth(twipsToPixels(5400));
+    SelectAllOnFocus(txt舊資料庫路徑);
     cmd開啟舊資料庫檔案 = MakePickButton(this, QStringLiteral("cmd開啟舊資料庫檔案"), QStringLiteral("..."));
     pathRow->addWidget(Label1);
     pathRow->addWidget(txt舊資料庫路徑, 1);

@@ -6,13 +6,20 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTextEdit>
 #include <QTimer>
 #include "platform/ui/database_wait.h"
 
 namespace {
 
-// Whole text selected on focus; after a click, once the click is done.
+constexpr char kSelectsOnFocus[] = "selectsWholeTextOnFocus";
+
+// Whole text selected on focus; after a click, once the click is done. Text
+// the program puts into the box that has the keys is selected too, as if
+// the box had just received the focus, so what the clerk types next
+// replaces it; text the clerk's own keys, clicks or drops change (and what
+// the box does with them at once, a byte limit cutting) is left alone.
 class SelectOnFocus : public QObject {
 public:
     static SelectOnFocus *instance()
@@ -23,23 +30,94 @@ public:
         return s;
     }
 
+    void watch(QWidget *box)
+    {
+        if (box->property(kSelectsOnFocus).toBool())
+            return;
+        box->setProperty(kSelectsOnFocus, true);
+        box->installEventFilter(this);
+        const auto programmaticChange = [this, p = QPointer<QWidget>(box)] {
+            if (!p || m_userInput.contains(p))
+                return;
+            // The window's focus, not the application's: after a message box
+            // no window may be active, yet this box gets the next keys.
+            QWidget *focus = p->window()->focusWidget();
+            if (focus && (focus == p || p->isAncestorOf(focus)))
+                SelectAllText(p);
+        };
+        if (auto *e = qobject_cast<QLineEdit *>(box)) {
+            connect(e, &QLineEdit::textChanged, e, programmaticChange);
+        } else if (auto *c = qobject_cast<QComboBox *>(box)) {
+            if (c->lineEdit()) {
+                c->lineEdit()->installEventFilter(this);
+                connect(c->lineEdit(), &QLineEdit::textChanged, c, programmaticChange);
+            }
+        } else if (auto *t = qobject_cast<QTextEdit *>(box)) {
+            t->viewport()->installEventFilter(this);
+            connect(t, &QTextEdit::textChanged, t, programmaticChange);
+        } else if (auto *pt = qobject_cast<QPlainTextEdit *>(box)) {
+            pt->viewport()->installEventFilter(this);
+            connect(pt, &QPlainTextEdit::textChanged, pt, programmaticChange);
+        }
+    }
+
 protected:
     using QObject::QObject;
     bool eventFilter(QObject *obj, QEvent *ev) override
     {
-        if (ev->type() == QEvent::FocusIn) {
-            auto *w = qobject_cast<QWidget *>(obj);
-            SelectAllText(w);
-            if (static_cast<QFocusEvent *>(ev)->reason() == Qt::MouseFocusReason) {
-                QPointer<QWidget> p = w;
-                runWhenIdle(w, [p] {
-                    if (p)
-                        SelectAllText(p);
-                });
+        auto *w = qobject_cast<QWidget *>(obj);
+        if (!w)
+            return false;
+        // A combo box's line edit and a text box's viewport speak for their box.
+        QWidget *box = w->property(kSelectsOnFocus).toBool() ? w : w->parentWidget();
+        if (!box || !box->property(kSelectsOnFocus).toBool())
+            return false;
+        switch (ev->type()) {
+        case QEvent::FocusIn:
+            if (box == w) {
+                SelectAllText(w);
+                if (static_cast<QFocusEvent *>(ev)->reason() == Qt::MouseFocusReason) {
+                    QPointer<QWidget> p = w;
+                    runWhenIdle(w, [p] {
+                        if (p)
+                            SelectAllText(p);
+                    });
+                }
             }
+            break;
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+            markUserInput(box);
+            break;
+        default: break;
         }
         return false;
     }
+
+private:
+    // Until the program is back in its event loop, changes of the box are
+    // the clerk's.
+    void markUserInput(QWidget *box)
+    {
+        m_userInput.insert(box);
+        if (m_clearPending)
+            return;
+        m_clearPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_userInput.clear();
+            m_clearPending = false;
+        });
+    }
+
+    QSet<QWidget *> m_userInput;
+    bool m_clearPending = false;
 };
 
 } // namespace
@@ -58,4 +136,4 @@ void SelectAllText(QWidget *box)
     }
 }
 
-void SelectAllOnFocus(QWidget *box) { box->installEventFilter(SelectOnFocus::instance()); }
+void SelectAllOnFocus(QWidget *box) { SelectOnFocus::instance()->watch(box); }

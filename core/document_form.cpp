@@ -276,6 +276,13 @@ void DocumentForm::beforeSave()
 
 bool DocumentForm::requiredMissing() const { return m_doc.linesRequired && lineSheet()->LineCount == 0; }
 
+void DocumentForm::focusRequiredMissing()
+{
+    if (tab明細)
+        tab明細->setCurrentIndex(0);
+    lineSheet()->GoToFirstCell();
+}
+
 void DocumentForm::ShowReadOnlyExcept(const QStringList &inputs)
 {
     RecordForm::ShowReadOnlyExcept(inputs);

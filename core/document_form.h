@@ -146,6 +146,8 @@ protected:
     void afterShow(const QVariantMap &row) override;
     void beforeSave() override;
     bool requiredMissing() const override;
+    // The first cell, where the first line is typed.
+    void focusRequiredMissing() override;
     // No document to show: the sheets emptied, their tools off.
     void noRecordToShow() override;
     // Esc in a cell editor cancels that edit.

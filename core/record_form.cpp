@@ -160,8 +160,10 @@ void RecordForm::buildRecordPanel()
             auto *list = new QComboBox(pic基本資料);
             list->setObjectName(f.box);
             list->setEditable(f.typeable);
-            if (f.typeable)
+            if (f.typeable) {
                 list->setInsertPolicy(QComboBox::NoInsert);
+                SelectAllOnFocus(list);
+            }
             list->addItems(f.choices);
             list->setCurrentIndex(-1);
             label->setBuddy(list);

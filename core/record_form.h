@@ -482,6 +482,8 @@ protected:
     // Something beside the required boxes that the required message covers
     // (a document without lines): true refuses the save with that message.
     virtual bool requiredMissing() const { return false; }
+    // Where the focus goes once that refusal's message is closed.
+    virtual void focusRequiredMissing() {}
     // Checks of the form's own after the required boxes and dates; false stops.
     virtual bool validateSave() { return true; }
     // The last question before the store writes, after every check; false
@@ -520,7 +522,8 @@ protected:
     virtual bool canMove() const { return true; }
     // A save that failed or was refused, its message shown: where the form
     // puts the focus for the user to put it right.
-    virtual void saveFailed(const DbError &e) { Q_UNUSED(e); }
+    // The default: a refusal naming a column (FieldRefusal) focuses its box.
+    virtual void saveFailed(const DbError &e);
     // The question a delete asks first.
     virtual QString deleteQuestion() const { return QStringLiteral("確定要刪除此筆資料?"); }
     // A refusal the form makes before that question, its message shown

@@ -378,12 +378,22 @@ bool RecordForm::checkBeforeSave()
         if (!m_spec.blankKeyMessage.isEmpty() && (ModeWord == kModeEdit || m_spec.blankKeyCheckedInNew)
             && keyBox()->text().trimmed().isEmpty())
             return refuse(m_spec.blankKeyMessage, vbCritical, keyBox());
+        // The focus goes where the missing value is typed: the box the form
+        // names only while it is blank itself, else what is typed next would
+        // overwrite a value already there (a count, a customer).
+        QWidget *named = input(m_spec.requiredFocus);
+        if (named && !inputText(named).trimmed().isEmpty())
+            named = nullptr;
         for (const QString &name : m_spec.requiredBoxes) {
             if (QWidget *w = input(name); w && inputText(w).trimmed().isEmpty())
-                return refuse(m_spec.requiredMessage, m_spec.requiredIcon, input(m_spec.requiredFocus));
+                return refuse(m_spec.requiredMessage, m_spec.requiredIcon, named ? named : w);
         }
-        if (requiredMissing())
-            return refuse(m_spec.requiredMessage, m_spec.requiredIcon, input(m_spec.requiredFocus));
+        if (requiredMissing()) {
+            refuse(m_spec.requiredMessage, m_spec.requiredIcon, named);
+            if (!named)
+                focusRequiredMissing();
+            return false;
+        }
         return true;
     };
     if (!m_spec.datesCheckedFirst && !blanks())
@@ -424,6 +434,20 @@ bool RecordForm::checkBeforeSave()
             return refuse(NumberInputMessage(f.column), vbExclamation, m_inputs[i]);
     }
     return validateSave();
+}
+
+void RecordForm::saveFailed(const DbError &e)
+{
+    const auto *field = dynamic_cast<const FieldRefusal *>(&e);
+    if (!field)
+        return;
+    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
+        if (m_spec.fields[i].column == field->column()) {
+            m_inputs[i]->setFocus();
+            SelectAllText(m_inputs[i]);
+            return;
+        }
+    }
 }
 
 bool RecordForm::SaveRecord(bool confirmed)

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "core/box_selection.h"
 #include "core/exit_save_toolbar.h"
 #include "core/form_boxes.h"
 #include "core/form_keys.h"
@@ -141,6 +142,7 @@ QLabel *RemarkDefaultsEditor::addRemarkLines(const QString &captionName, QLineEd
         boxes[i] = new QLineEdit(pic基本資料);
         boxes[i]->setObjectName(QStringLiteral("txt備註%1").arg(i + 1));
         boxes[i]->setMaxLength(maxLength);
+        SelectAllOnFocus(boxes[i]);
         if (font)
             boxes[i]->setFont(*font);
         boxes[i]->setMinimumWidth(twipsToPixels(widthTwips));

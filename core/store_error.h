@@ -44,6 +44,18 @@ private:
     int m_row;
 };
 
+// A save refused because of one column's value (a blank it requires): the
+// form shows the text and puts the focus in that column's box, its text
+// selected, for the value to be typed there.
+class FieldRefusal : public TitledDbError {
+public:
+    FieldRefusal(const QString &column, const QString &text) : TitledDbError(QString(), DbError(text)), m_column(column) {}
+    QString column() const { return m_column; }
+
+private:
+    QString m_column;
+};
+
 // A save or delete refused because the record is no longer what its screen
 // read: another workstation changed it, or deleted it (gone()). Nothing was
 // written; the form shows the stored record again.

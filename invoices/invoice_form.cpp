@@ -480,8 +480,10 @@ bool frm發票列印作業::validateSave()
         txt統一編號->setFocus();
         return false;
     }
-    if (!InvoiceLinesComplete()) {
+    if (const auto [row, col] = FirstBlankLineCell(); row > 0) {
         MsgBox(invoices::kLinesMessage, vbExclamation, QStringLiteral("訊息"));
+        fml明細->setFocus();
+        fml明細->setActiveCell(row, col);
         return false;
     }
     return true;
@@ -525,13 +527,13 @@ void frm發票列印作業::RecalcInvoiceTotals()
     lbl總計->setText(vb::NumberText(a.total));
 }
 
-bool frm發票列印作業::InvoiceLinesComplete() const
+std::pair<int, int> frm發票列印作業::FirstBlankLineCell() const
 {
     for (int r = 1; r <= lineSheet()->LineCount; ++r)
         for (int c : {kNameColumn, kQuantityColumn, kPriceColumn})
             if (vb::Trim(fml明細->textRC(r, c)).isEmpty())
-                return false;
-    return true;
+                return {r, c};
+    return {0, 0};
 }
 
 void frm發票列印作業::TaxKindChosen()

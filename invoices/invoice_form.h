@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <utility>
+
 #include "core/document_form.h"
 #include "invoices/invoice_numbers.h"
 
@@ -65,8 +67,9 @@ public:
     // ---- Entry ----
     // Sum, tax and total into their labels by 課稅別 and 內稅.
     void RecalcInvoiceTotals();
-    // Every counted line has 發票品名, 數量 and 單價.
-    bool InvoiceLinesComplete() const;
+    // The first counted line's blank 發票品名, 數量 or 單價 (row and column,
+    // 1-based); {0, 0} when every line has all three.
+    std::pair<int, int> FirstBlankLineCell() const;
     // PickedRow holds the customer / product whose code or name equals the
     // text (element 0 empty when none, or when the look-up failed and said so).
     void FindInvoiceCustomer(const QString &text);

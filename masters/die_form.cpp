@@ -194,6 +194,7 @@ void frm刀模管理系統::buildQuickFind()
     txt刀模編號1 = new QLineEdit(frame速查);
     txt刀模編號1->setObjectName(QStringLiteral("txt刀模編號1"));
     LimitBig5Bytes(txt刀模編號1, 16, QString());
+    SelectAllOnFocus(txt刀模編號1);
     SetBackColor(txt刀模編號1, 0xFFFFC0u);  // light blue
     scmd刀模編號查詢 = new QPushButton(QStringLiteral("查詢"), frame速查);
     scmd刀模編號查詢->setObjectName(QStringLiteral("scmd刀模編號查詢"));

@@ -179,6 +179,8 @@ bool frm備忘錄及公告::validateSave()
 {
     if (ModeWord == kModeEdit && vb::Trim(txt代號->text()).isEmpty()) {
         MsgBox(QStringLiteral("「代號」欄位不可為空白!"), vbCritical, QStringLiteral("錯誤"));
+        txt代號->setFocus();
+        SelectAllText(txt代號);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/box_selection.h"
 #include "core/form_boxes.h"
 #include "core/form_keys.h"
 #include "core/form_placement.h"
@@ -80,6 +81,7 @@ frm速查_送貨::frm速查_送貨(QWidget *parent) : QDialog(parent)
         auto *box = new QLineEdit(Frame1);
         box->setObjectName(name);
         box->setMaxLength(maxLength);
+        SelectAllOnFocus(box);
         line->addWidget(box, 1);
         boxes->addLayout(line);
         return box;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/box_selection.h"
 #include "core/form_boxes.h"
 #include "core/form_keys.h"
 #include "core/form_placement.h"
@@ -25,6 +26,7 @@ frm客戶單號::frm客戶單號(QLineEdit *screenBox, QWidget *parent) : QDialo
     // A customer's order number is short; 30 characters is ample.
     txt客戶單號->setMaxLength(30);
     AttachUpperKey(txt客戶單號);
+    SelectAllOnFocus(txt客戶單號);
     ExcludeFromEnterAsTab(txt客戶單號);
     line->addWidget(txt客戶單號, 1);
     outer->addLayout(line);

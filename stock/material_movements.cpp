@@ -263,7 +263,7 @@ void checkReceipt(const Document &doc)
         throw DbError(kPayMonthMessage);
     if (doc.header.value(QStringLiteral("單別")).toString() == names(Kind::Receipt).kindWord &&
         doc.header.value(purchaseNo()).toString().isEmpty())
-        throw DbError(kOrderBlankMessage);
+        throw FieldRefusal(purchaseNo(), kOrderBlankMessage);
 }
 
 }  // namespace

@@ -238,7 +238,10 @@ public:
     // A character typed on the sheet (starting an edit or inside an open
     // editor), before it reaches the cell; false drops it.
     std::function<bool(int row, int col, QChar ch)> charTyped;
-    // The user chose an item of the drop-down list.
+    // The user chose an item of the drop-down list. The list never keeps
+    // the keys: they stay with the cells, and a choice made with Enter is
+    // followed by that Enter, reported to keyPressed as if pressed on the
+    // sheet (it moves on to the next cell).
     std::function<void(int listId, int index)> dropDownChosen;
     // A mouse button was pressed on a cell (already made the active one);
     // true means the form handled it and no edit starts from it.
@@ -262,6 +265,9 @@ private:
     bool startEdit(int row, int col);
     void commitEdit(int row, int col, QString text);
     bool reportClick(int row, int col);
+    // Opens the drop-down list shown over the active cell (an open edit is
+    // taken first); false when none is shown.
+    bool openDropDown();
     QLineEdit *openEditor() const;
     void userMovedTo(int row, int col);
     void userSelectionChanged();

@@ -1,12 +1,49 @@
 // The sheet's one in-cell drop-down list and its place over the cells.
 #include "platform/sheet/sheet.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <utility>
 
 #include "platform/sheet/sheet_parts.h"
 
 using namespace sheetparts;
+
+namespace {
+
+// Notes an Enter in the open list, which chooses its current item. It
+// watches ahead of the list's own handling, which chooses at once.
+class EnterWatch : public QObject {
+public:
+    EnterWatch(QComboBox *combo, bool &flag) : QObject(combo), m_view(combo->view()), m_flag(flag)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        auto *w = qobject_cast<QWidget *>(obj);
+        // The list chooses on the shortcut check that comes before the key.
+        const bool keyEvent = ev->type() == QEvent::KeyPress || ev->type() == QEvent::ShortcutOverride;
+        if (keyEvent && w && m_view && w->window() == m_view->window()) {
+            const int key = static_cast<QKeyEvent *>(ev)->key();
+            m_flag = key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QAbstractItemView> m_view;
+    bool &m_flag;
+};
+
+}  // namespace
 
 int Sheet::dropDownCreate()
 {
@@ -14,10 +51,19 @@ int Sheet::dropDownCreate()
         m_list = std::make_unique<DropDown>();
         auto *combo = new QComboBox(m_view->viewport());
         combo->setFont(m_view->font());
+        // A click opens it, but the keys stay with the cells.
+        combo->setFocusPolicy(Qt::NoFocus);
         combo->hide();
+        new EnterWatch(combo, m_list->chosenByEnter);
         connect(combo, &QComboBox::activated, this, [this](int index) {
+            const bool byEnter = std::exchange(m_list->chosenByEnter, false);
+            QWidget *focus = window()->focusWidget();
+            if (!focus || focus == m_list->combo || m_list->combo->isAncestorOf(focus))
+                m_view->setFocus(Qt::OtherFocusReason);
             if (dropDownChosen)
                 dropDownChosen(DropDown::kId, index);
+            if (byEnter)
+                reportKey(Qt::Key_Return, Qt::NoModifier);
         });
         m_list->combo = combo;
     }
@@ -113,6 +159,19 @@ bool Sheet::dropDownVisible(int id) const
 }
 
 QComboBox *Sheet::dropDownWidget() const { return m_list ? m_list->combo : nullptr; }
+
+bool Sheet::openDropDown()
+{
+    if (!m_list || !dropDownVisible(DropDown::kId) || m_list->combo->count() == 0)
+        return false;
+    finishEdit();
+    // Taking the edit may have moved or hidden the list.
+    if (!dropDownVisible(DropDown::kId))
+        return false;
+    m_list->chosenByEnter = false;
+    m_list->combo->showPopup();
+    return true;
+}
 
 // Viewport x of a position in column units (column c spans c - 1 to c).
 double Sheet::columnEdge(double units) const

@@ -363,6 +363,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override
     {
+        // As on a combo box: Alt+Down opens the list over the cell.
+        if (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier) && m_sheet->openDropDown()) {
+            e->accept();
+            return;
+        }
         if (!m_sheet->reportChar(e->text())) {
             e->accept();
             return;
@@ -527,6 +532,7 @@ struct Sheet::DropDown {
     QString name;
     QComboBox *combo = nullptr;
     Placement at;
+    bool chosenByEnter = false;  // the open list's choice came with Enter
 };
 
 namespace sheetparts {

@@ -5,17 +5,30 @@
 
 namespace {
 ModalHandler g_modal;
+QPointer<QWidget> g_lastOwner;
+}
+
+QWidget *modalOwner()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return g_lastOwner && g_lastOwner->isVisible() ? g_lastOwner.data() : nullptr;
+}
+
+void returnActivation(QWidget *owner)
+{
+    if (!owner || !owner->isVisible())
+        return;
+    g_lastOwner = owner;
+    owner->activateWindow();
 }
 
 int showModal(QDialog *dialog)
 {
     if (!g_modal) {
-        // Where no window manager hands the focus back (or the dialog had no
-        // parent), the keys would go nowhere until the clerk clicks the form.
-        const QPointer<QWidget> before = QApplication::activeWindow();
+        const QPointer<QWidget> owner = modalOwner();
         const int result = dialog->exec();
-        if (before && before->isVisible() && !QApplication::activeWindow())
-            before->activateWindow();
+        returnActivation(owner);
         return result;
     }
     dialog->setModal(true);

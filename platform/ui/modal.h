@@ -13,3 +13,14 @@ int showModal(QDialog *dialog);
 
 using ModalHandler = std::function<void(QDialog *dialog)>;
 ModalHandler setModalHandler(ModalHandler handler);
+
+// The window a message box or dialog the program opens now is shown over:
+// the active one, or while none is (the window system has not yet given
+// the activation back after the last one closed) the one the last was
+// shown over, when still shown.
+QWidget *modalOwner();
+// After a message box or dialog shown over `owner` closed: the activation
+// goes back to `owner`, so the keys go to the window the clerk was working
+// in, not to one that happens to lie under the pointer (no window manager)
+// or that the window manager chose.
+void returnActivation(QWidget *owner);

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+
+#include "platform/ui/modal.h"
 
 namespace {
 MsgBoxHandler g_handler;
@@ -10,7 +13,8 @@ QString g_appTitle = QStringLiteral("Marovel");
 
 int realMessageBox(const QString &text, int style, const QString &title)
 {
-    QMessageBox box(QApplication::activeWindow());
+    const QPointer<QWidget> owner = modalOwner();
+    QMessageBox box(owner);
     box.setText(text);
     box.setWindowTitle(title.isEmpty() ? g_appTitle : title);
     switch (style & 0x70) {
@@ -40,6 +44,7 @@ int realMessageBox(const QString &text, int style, const QString &title)
     if (def < static_cast<int>(buttons.size()))
         box.setDefaultButton(buttons[static_cast<size_t>(def)].b);
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    returnActivation(owner);
     for (const B &b : buttons)
         if (b.b == pressed)
             return b.r;

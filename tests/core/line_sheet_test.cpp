@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -320,6 +322,69 @@ TEST_F(LineSheetTest, RowKeysMoveWithTheirRowsAndAGuardKeepsARow)
     EXPECT_FALSE(now[2].value(S("序")).isValid());
     lines->clear();
     EXPECT_FALSE(lines->rowKey(1).isValid());
+}
+
+}  // namespace
+
+namespace {
+
+// The in-cell list by keyboard, as a combo box: Alt+Down opens it (Down
+// alone still goes to the next row), and a choice made with Enter hands the
+// keys back to the sheet on the next cell, so the price typed next lands
+// there, not in the list.
+TEST_F(LineSheetTest, TheInCellListOpensWithAltDownAndAnEnterChoiceMovesOnToTheNextCell)
+{
+    LineSheetSpec l;
+    LineColumn unit = LineColumn::text(S("單位"), 4, 4);
+    unit.listCategory = S("01-單位");
+    l.columns = {LineColumn::text(S("品名"), 10, 20), unit, LineColumn::number(S("單價"), 6, 10, 4)};
+    build(l);
+    MessageRecorder msgs;
+    phrases = RowArray();
+    phrases.appendRow({S("001"), S("01-單位"), S("張"), S("")});
+    phrases.appendRow({S("002"), S("01-單位"), S("捲"), S("")});
+    sheet->setTextRC(1, 1, S("圓標"));
+    lines->LineCount = 1;
+    sheet->view()->setFocus();
+    moveTo(1, 2);
+    // Where the keyboard's next key goes: the open list, else the window's
+    // focus (offscreen, a closed list leaves no window active).
+    const auto keys = [&]() -> QWidget * {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return page->focusWidget();
+    };
+    QComboBox *list = sheet->dropDownWidget();
+    ASSERT_TRUE(list && list->isVisible());
+
+    QTest::keyClick(keys(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(list->view()->isVisible()) << "Alt+Down opens the list";
+    EXPECT_EQ(sheet->row(), 1);
+    QTest::keyClick(keys(), Qt::Key_Down);
+    QTest::keyClick(keys(), Qt::Key_Down);
+    QTest::keyClick(keys(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(list->view()->isVisible());
+    EXPECT_EQ(sheet->textRC(1, 2), S("捲"));
+    EXPECT_EQ(keys(), sheet->view());
+    EXPECT_EQ(sheet->col(), 3);
+    for (const char ch : {'0', '.', '5'})
+        QTest::keyClick(keys(), ch);
+    QTest::keyClick(keys(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(sheet->textRC(1, 3), S("0.5"));
+
+    // A click on the list never takes the keys from the cells.
+    moveTo(1, 2);
+    QTest::mouseClick(list, Qt::LeftButton);
+    QApplication::processEvents();
+    if (list->view()->isVisible())
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+    EXPECT_EQ(keys(), sheet->view());
+    // Down alone goes to the next row.
+    QTest::keyClick(keys(), Qt::Key_Down);
+    EXPECT_EQ(sheet->row(), 2);
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
 }
 
 }  // namespace

@@ -917,6 +917,47 @@ TEST_F(RecordFormTest, SaveChecksRunInTheirOrderAndPutTheFocusOnTheBoxAtFault)
     EXPECT_EQ(QApplication::focusWidget(), date);
 }
 
+// The required message's 確定 leaves the focus where the missing value is
+// typed, its text selected: a named box only while it is blank itself, so
+// what is typed next never overwrites a value already there.
+TEST_F(RecordFormTest, ARequiredRefusalPutsTheFocusWhereTheMissingValueGoes)
+{
+    struct Case {
+        const char *named;  // requiredFocus
+        const char *key, *name;
+        const char *focus;
+    };
+    const Case cases[] = {
+        {"", "A1", "", "txt名稱"},            // no box named: the blank one
+        {"", "", "", "txt代號"},              // several blank: the first
+        {"txt名稱", "", "", "txt名稱"},       // the named box, blank itself
+        {"txt代號", "A1", "", "txt名稱"},     // the named box holds a value: the blank one
+    };
+    MessageRecorder msgs;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.named) + "|" + c.key + "|" + c.name);
+        RecordFormSpec definition = fakeSpec();
+        definition.requiredFocus = QString::fromUtf8(c.named);
+        FakeForm f(definition);
+        open(f);
+        f.StartNew();
+        f.keyBox()->setText(QString::fromUtf8(c.key));
+        f.box(QStringLiteral("txt名稱"))->setText(QString::fromUtf8(c.name));
+        f.box(QStringLiteral("txt日期"))->setFocus();
+        f.box(QStringLiteral("txt日期"))->setText(QStringLiteral("1130101"));
+        msgs.clear();
+        EXPECT_FALSE(f.SaveRecord());
+        EXPECT_TRUE(msgs.saw(definition.requiredMessage)) << msgs.said();
+        QLineEdit *expected = f.box(QString::fromUtf8(c.focus));
+        EXPECT_EQ(f.window()->focusWidget(), expected);
+        EXPECT_EQ(expected->selectedText(), expected->text());
+        QTest::keyClicks(f.window()->focusWidget(), QStringLiteral("Z9"));
+        EXPECT_EQ(f.box(QStringLiteral("txt日期"))->text(), QStringLiteral("1130101"));
+        if (*c.key)
+            EXPECT_EQ(f.keyBox()->text(), QString::fromUtf8(c.key));
+    }
+}
+
 TEST_F(RecordFormTest, AChangedRecordAsksBeforeItClosesAndAnUnchangedOneClosesAtOnce)
 {
     add(QStringLiteral("A1"), QStringLiteral("甲"));

@@ -181,8 +181,8 @@ TEST_F(InvoiceForm, TheSaveChecksInTheirOrderWithTheirMessages)
         const char *title;
         const char *focus;
     } cases[] = {
-        {"no tax id", "113-05-03", "1130506", "", true, {}, invoices::kRequiredMessage, "錯誤", nullptr},
-        {"no line", "113-05-03", "1130506", "12345678", false, {}, invoices::kRequiredMessage, "錯誤", nullptr},
+        {"no tax id", "113-05-03", "1130506", "", true, {}, invoices::kRequiredMessage, "錯誤", "txt統一編號"},
+        {"no line", "113-05-03", "1130506", "12345678", false, {}, invoices::kRequiredMessage, "錯誤", "fml明細"},
         {"a short date", "113-5-03", "1130506", "12345678", true, {}, invoices::kDateLengthMessage, "錯誤",
          "txt建檔日期"},
         {"no such day", "113-02-30", "1130506", "12345678", true, {}, invoices::kDateMessage, "錯誤", "txt建檔日期"},
@@ -213,7 +213,12 @@ TEST_F(InvoiceForm, TheSaveChecksInTheirOrderWithTheirMessages)
         ASSERT_FALSE(msgs.shown().empty());
         EXPECT_EQ(msgs.shown().back().text, c.message);
         EXPECT_EQ(msgs.shown().back().title, S(c.title));
-        if (c.focus) {
+        // Where the missing value is typed: its box, or the first line's first cell.
+        if (S(c.focus) == S("fml明細")) {
+            EXPECT_EQ(QApplication::focusWidget(), f.fml明細->view());
+            EXPECT_EQ(f.fml明細->row(), 1);
+            EXPECT_EQ(f.fml明細->col(), 1);
+        } else {
             EXPECT_EQ(QApplication::focusWidget(), f.box(S(c.focus)));
         }
         EXPECT_EQ(countRows(S("發票列印作業")), 0);
@@ -346,6 +351,9 @@ TEST_F(InvoiceForm, LinesTakeTheProductLookedUpAndRefuseANumberTooLong)
     key(Qt::Key_F8);
     EXPECT_TRUE(msgs.saw(invoices::kLinesMessage, S("訊息")));
     EXPECT_EQ(countRows(S("發票列印作業")), 0);
+    EXPECT_EQ(QApplication::focusWidget(), f.fml明細->view());
+    EXPECT_EQ(f.fml明細->row(), 1);
+    EXPECT_EQ(f.fml明細->col(), 2);  // the description the line lacks
 }
 
 TEST_F(InvoiceForm, APrintedInvoiceMayOnlyBeVoidedAndIsNeverDeleted)

@@ -439,3 +439,35 @@ TEST_F(DieForm, EnterMovesOnAfterAMessageBoxLeftTheApplicationWithoutAFocus)
     EXPECT_EQ(f.txt刀模尺寸[0]->text(), QStringLiteral("0246"));
     EXPECT_EQ(f.txt刀模尺寸[1]->text(), QStringLiteral("9"));
 }
+
+// A new shop's first die saved without its number: the refusal's 確定 puts
+// the focus in 刀模編號, so the number typed next goes there and never into
+// the count last typed.
+TEST_F(DieForm, ARefusedSaveWithoutANumberPutsTheNextTypingIntoTheNumber)
+{
+    MessageRecorder msgs;
+    frm刀模管理系統 f;
+    open(f);
+    f.ToolbarClick(QStringLiteral("add"));
+    const auto typeInto = [&](const char *box, const char *text) {
+        QLineEdit *b = f.box(QString::fromUtf8(box));
+        b->setFocus();
+        QTest::keyClicks(b, QString::fromLatin1(text));
+    };
+    typeInto("txt刀模尺寸_0", "50");
+    typeInto("txt刀模尺寸_1", "30");
+    typeInto("txtR角", "2");
+    typeInto("txt刀模數", "4");
+    typeInto("txt跳模數", "6");
+    f.box(QStringLiteral("txt刀模編號"))->clear();  // no number
+    msgs.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    QApplication::processEvents();
+    ASSERT_TRUE(msgs.saw(dies::kBlankMessage)) << msgs.said();
+    QWidget *focus = f.window()->focusWidget();
+    ASSERT_EQ(focus, f.box(QStringLiteral("txt刀模編號")));
+    QTest::keyClicks(focus, QStringLiteral("A0001"));
+    EXPECT_EQ(f.box(QStringLiteral("txt刀模編號"))->text(), QStringLiteral("A0001"));
+    EXPECT_EQ(f.box(QStringLiteral("txt跳模數"))->text(), QStringLiteral("6"));
+    EXPECT_EQ(f.box(QStringLiteral("txt模數"))->text().toDouble(), 24);
+}

@@ -114,6 +114,24 @@ TEST_F(ProductForm, OpensOnTheNewestAndANewProductTakesTheCustomersNextCode)
     EXPECT_EQ(f.ModeWord, "新增");
 }
 
+// The customer's look-up proposes the code in the box the focus has moved
+// on to: what is typed next replaces the proposal rather than joining it.
+TEST_F(ProductForm, WhatIsTypedAfterTheCustomerLookUpReplacesTheProposedCode)
+{
+    MessageRecorder msgs;
+    frm產品管理系統 f;
+    open(f);
+    f.ToolbarClick("add");
+    f.txt客戶代號->setText("A01");
+    pressEnter(f.txt客戶代號);
+    ASSERT_EQ(f.txt產品代號->text(), "A01-0008");
+    QWidget *keys = f.window()->focusWidget();
+    ASSERT_EQ(keys, f.txt產品代號);
+    EXPECT_EQ(f.txt產品代號->selectedText(), "A01-0008");
+    typeText(keys, "圓形");
+    EXPECT_EQ(f.txt產品代號->text(), "圓形");
+}
+
 // Products are shown without reading every customer: a customer another
 // workstation adds after the form opened is still found where a typed code
 // is looked up and where the print ranges start.

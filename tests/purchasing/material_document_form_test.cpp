@@ -22,6 +22,7 @@
 #include "purchasing/material_document_form.h"
 #include "purchasing/purchase_line_picker.h"
 #include "purchasing/material_reports.h"
+#include "stock/material_movements.h"
 #include "stock/material_print.h"
 #include "tests/support/print_fixture.h"
 
@@ -89,6 +90,27 @@ TEST_F(MaterialForms, AReceiptAgainstAnOrderClosesItsLinesAndRaisesTheStock)
     f.cbo單別->setCurrentText(S("盤盈"));
     EXPECT_FALSE(f.txt採購單號->isVisible());
     EXPECT_TRUE(f.txt採購單號->text().isEmpty());
+}
+
+// A receipt of the kind 入庫 saved without its order: the refusal's 確定
+// leaves the focus in 採購單號, where the number is typed.
+TEST_F(MaterialForms, AReceiptWithoutItsOrderPutsTheFocusInTheOrderNumber)
+{
+    MessageRecorder messages;
+    frm物料入庫作業 f;
+    showActive(&f);
+    f.FirstActivation();
+    f.ToolbarClick(S("add"));
+    f.fml明細->setTextRC(1, 1, S("P01"));
+    f.fml明細->setTextRC(1, 3, S("A4"));
+    f.fml明細->setTextRC(1, f.columnOf(S("數量")), S("3"));
+    f.lineSheet()->LineCount = 1;
+    f.box(S("txt備註"))->setFocus();
+    f.box(S("txt備註"))->setText(S("月初"));
+    EXPECT_FALSE(f.SaveRecord(true));
+    EXPECT_TRUE(messages.saw(materialdocs::kOrderBlankMessage)) << messages.said();
+    EXPECT_EQ(f.window()->focusWidget(), f.txt採購單號);
+    EXPECT_EQ(stock(), S("30"));
 }
 
 TEST_F(MaterialForms, AnIssueOverTheStockIsRefusedAsAWarning)
