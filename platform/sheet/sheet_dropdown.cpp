@@ -29,11 +29,22 @@ protected:
     bool eventFilter(QObject *obj, QEvent *ev) override
     {
         auto *w = qobject_cast<QWidget *>(obj);
+        if (!w || !m_view || w->window() != m_view->window())
+            return false;
+        switch (ev->type()) {
         // The list chooses on the shortcut check that comes before the key.
-        const bool keyEvent = ev->type() == QEvent::KeyPress || ev->type() == QEvent::ShortcutOverride;
-        if (keyEvent && w && m_view && w->window() == m_view->window()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(ev)->key();
             m_flag = key == Qt::Key_Return || key == Qt::Key_Enter;
+            break;
+        }
+        // A click chooses too; and the Enter that chose last time may still
+        // come after the list closed.
+        case QEvent::Show:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: m_flag = false; break;
+        default: break;
         }
         return false;
     }

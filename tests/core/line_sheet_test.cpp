@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QWindow>
 #include <QTest>
 
 #include "core/line_sheet.h"
@@ -374,12 +375,22 @@ TEST_F(LineSheetTest, TheInCellListOpensWithAltDownAndAnEnterChoiceMovesOnToTheN
     QApplication::processEvents();
     EXPECT_EQ(sheet->textRC(1, 3), S("0.5"));
 
-    // A click on the list never takes the keys from the cells.
+    // A choice by a click stays on its cell, the keys with the cells.
     moveTo(1, 2);
     QTest::mouseClick(list, Qt::LeftButton);
     QApplication::processEvents();
-    if (list->view()->isVisible())
-        QTest::keyClick(list->view(), Qt::Key_Escape);
+    ASSERT_TRUE(list->view()->isVisible()) << "a click opens the list";
+    QAbstractItemView *items = list->view();
+    QTest::qWait(QApplication::doubleClickInterval() + 50);  // the list ignores a release that quick
+    const QRect first = items->visualRect(items->model()->index(1, 0));
+    // Through the list's window, as the window system sends a click.
+    const QPoint at = items->viewport()->mapTo(items->window(), QPoint(4, first.center().y()));
+    QTest::mouseMove(items->window()->windowHandle(), at);
+    QTest::mouseClick(items->window()->windowHandle(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_FALSE(items->isVisible());
+    EXPECT_EQ(sheet->textRC(1, 2), S("張"));
+    EXPECT_EQ(sheet->col(), 2);
     EXPECT_EQ(keys(), sheet->view());
     // Down alone goes to the next row.
     QTest::keyClick(keys(), Qt::Key_Down);
