@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks the Debian package with Debian's own checker (lintian, its
-# pedantic and informational tags too) and its menu entry with
-# desktop-file-validate, either failing on any error or warning; then
+# Checks the Debian package with Debian's own checker, failing on any tag
+# lintian shows (its informational and pedantic ones too), and its menu
+# entry with desktop-file-validate, failing on anything it says; then
 # installs it in a bare Debian 12 root, as a workstation without a compiler
 # gets it (`apt-get install ./marovel_<version>_amd64.deb`), starts Marovel
 # there offscreen on an empty data folder until its login window shows, and
@@ -56,7 +56,7 @@ mirror=$(apt_sources | awk '$2 == "bookworm" { print $1; exit }')
 bash tools/install-deps.sh --package
 
 # The program, and what a workstation's menu and `man Marovel` show of it.
-files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | LC_ALL=C sort)
 expected="./usr/bin/Marovel
 ./usr/share/applications/marovel.desktop
 ./usr/share/doc/marovel/changelog.gz
