@@ -2,12 +2,15 @@
 # a git checkout, the number of commits and the commit it was built from
 # (1.1.0+123.gabc1234), so that `dpkg -s marovel` tells one build from
 # another and a later build's package sorts higher. Outside a checkout of
-# its own, the program's version alone.
+# its own, the program's version alone. <out>_TIME is that commit's time
+# (seconds since 1970), empty outside a checkout, which dates the package's
+# changelog.
 #
 # cmake -DVERSION=1.1.0 -DSOURCE_DIR=<folder> -P cmake/PackageVersion.cmake
 # prints what a build from that folder gets.
 function(marovel_package_version out version source_dir)
   set(_version "${version}")
+  set(_time "")
   find_package(Git QUIET)
   if(GIT_FOUND)
     execute_process(COMMAND "${GIT_EXECUTABLE}" rev-parse --show-toplevel
@@ -25,12 +28,19 @@ function(marovel_package_version out version source_dir)
       execute_process(COMMAND "${GIT_EXECUTABLE}" rev-parse --short=7 HEAD
                       WORKING_DIRECTORY "${source_dir}" RESULT_VARIABLE _hash_failed
                       OUTPUT_VARIABLE _hash OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
+                      WORKING_DIRECTORY "${source_dir}" RESULT_VARIABLE _time_failed
+                      OUTPUT_VARIABLE _commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
       if(NOT _count_failed AND NOT _hash_failed AND _count MATCHES "^[0-9]+$" AND _hash MATCHES "^[0-9a-f]+$")
         set(_version "${version}+${_count}.g${_hash}")
+        if(NOT _time_failed AND _commit_time MATCHES "^[0-9]+$")
+          set(_time "${_commit_time}")
+        endif()
       endif()
     endif()
   endif()
   set(${out} "${_version}" PARENT_SCOPE)
+  set(${out}_TIME "${_time}" PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

@@ -2,16 +2,18 @@
 # Installs the Debian packages Marovel needs, when any is missing: with
 # --program only what building and running the program takes (a workstation
 # on a database server needs no server of its own, nor the test tools);
-# with --package that and what making the Debian package takes; without
-# either, everything the tests need too.
+# with --package that and what making and checking the Debian package
+# takes; without either, everything the tests need too.
 set -euo pipefail
 
 program=(build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n libsqlite3-dev libsodium-dev libpq-dev
   fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai mdbtools)
 # dpkg-shlibdeps (dpkg-dev) turns the binary's libraries into Depends, and
-# CPack finds the binary to give it with `file`.
-package=(dpkg-dev file)
+# CPack finds the binary to give it with `file`; tools/test-package.sh
+# checks the package with lintian and desktop-file-validate, then installs
+# it in a root that debootstrap makes.
+package=(dpkg-dev file lintian desktop-file-utils debootstrap)
 tests=(libgtest-dev libgmock-dev poppler-utils xvfb xauth postgresql postgresql-contrib)
 
 case "${1:-}" in

@@ -9,9 +9,16 @@ bash tools/install-deps.sh --package
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-# The flags of tools/build.sh, so that the compiler cache serves both.
+# Debian's own build flags with every hardening (fortified functions,
+# immediate binding, ...), as a package built by debhelper gets them; -g
+# is left out, since the binary is stripped. The tests' build (tools/build.sh)
+# keeps its own flags, so the compiler cache serves this one apart.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+flags() { dpkg-buildflags --get "$1" | sed -E 's/(^| )-g( |$)/ /g'; }
 cmake -S . -B build-package "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DMAROVEL_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" \
+  -DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-DNDEBUG" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)"
 find build-package -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build build-package --parallel "$(nproc)" --target Marovel
 rm -f build-package/marovel_*.deb

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian package in a bare Debian 12 root, as a workstation
-# without a compiler gets it (`apt-get install ./marovel_<version>_amd64.deb`),
-# starts Marovel there offscreen on an empty data folder until its login
-# window shows, and checks that no compiler or development package came
-# with it. Takes the .deb given, or makes one (tools/make-package.sh). Needs
-# root (sudo otherwise) and this machine's Debian mirror; it takes minutes,
-# so it is not part of the tests.
+# Checks the Debian package with Debian's own checker, failing on any tag
+# lintian shows (its informational and pedantic ones too), and its menu
+# entry with desktop-file-validate, failing on anything it says; then
+# installs it in a bare Debian 12 root, as a workstation without a compiler
+# gets it (`apt-get install ./marovel_<version>_amd64.deb`), starts Marovel
+# there offscreen on an empty data folder until its login window shows, and
+# checks that no compiler or development package came with it. Takes the
+# .deb given, or makes one (tools/make-package.sh). Needs root (sudo
+# otherwise) and this machine's Debian mirror; it takes minutes, and the
+# package is a hardened build of its own, so it is not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,14 +53,28 @@ apt_sources() {
 mirror=$(apt_sources | awk '$2 == "bookworm" { print $1; exit }')
 [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
 
-if ! command -v debootstrap >/dev/null; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends debootstrap
-fi
+bash tools/install-deps.sh --package
 
-# The package holds the program alone.
-files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }')
-[ "$files" = "./usr/bin/Marovel" ] || fail "the package holds more than ./usr/bin/Marovel: $files"
+# The program, and what a workstation's menu and `man Marovel` show of it.
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | LC_ALL=C sort)
+expected="./usr/bin/Marovel
+./usr/share/applications/marovel.desktop
+./usr/share/doc/marovel/changelog.gz
+./usr/share/doc/marovel/copyright
+./usr/share/icons/hicolor/scalable/apps/marovel.svg
+./usr/share/man/man1/Marovel.1.gz"
+[ "$files" = "$expected" ] || fail "the package holds other files than expected:
+$files"
+
+echo "== lintian"
+lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic,experimental "$deb" \
+  || fail "lintian"
+echo "== desktop-file-validate"
+unpacked=$(mktemp -d /tmp/marovel-deb.XXXXXX)
+dpkg-deb -x "$deb" "$unpacked"
+said=$(desktop-file-validate "$unpacked/usr/share/applications/marovel.desktop" 2>&1) || said+=" (failed)"
+rm -rf "$unpacked"
+[ -z "$said" ] || fail "desktop-file-validate: $said"
 
 root=$(mktemp -d /tmp/marovel-root.XXXXXX)
 cleanup() {
