@@ -1,3 +1,4 @@
+// anchor_search.h: its template serves both engines' reads after; the cell comparisons it needs are compiled once here.
 #include "platform/db/anchor_search.h"
 
 namespace db {

@@ -40,6 +40,12 @@ public:
     {
         return m_code == kConnectionLost || m_code == kNoConnection || m_code == kOutcomeUnknown;
     }
+    // The same failure, said the same way.
+    bool operator==(const DbError &o) const
+    {
+        return m_text == o.m_text && m_code == o.m_code && m_duplicate == o.m_duplicate
+               && m_statement == o.m_statement && m_serverText == o.m_serverText;
+    }
 
 private:
     QString m_text;

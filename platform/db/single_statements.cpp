@@ -1,3 +1,4 @@
+// single_statements.h: the one-shot calls of db.h, each on a Connection of its own.
 #include "platform/db/single_statements.h"
 
 #include "platform/db/connection.h"

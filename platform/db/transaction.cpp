@@ -13,12 +13,18 @@ namespace db {
 Transaction::Transaction(Connection &c, Turn turn) : m_c(c)
 {
     Cursor::releaseForASave();
-    m_c.driver().beginWrite(m_c, turn == Turn::Now);
     // Of the data folder's database: the thread opens no other connection to
-    // it until this one ends.
+    // it until this one ends. Counted from its turn on, so that what the
+    // turn meets (a lost connection) is the save's.
     m_counted = m_c.driver().writesTheDatabase(m_c);
     if (m_counted)
         writeTransactionBegun();
+    try {
+        m_c.driver().beginWrite(m_c, turn == Turn::Now);
+    } catch (...) {
+        end();
+        throw;
+    }
 }
 
 void Transaction::end()

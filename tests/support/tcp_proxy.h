@@ -24,6 +24,8 @@ public:
 
     // `conninfo` with the proxy as its host and port.
     QString conninfo() const;
+    // The port it listens on.
+    int port() const { return m_port; }
 
     // Closes every connection both ways at once.
     void cutAll();

@@ -7,7 +7,12 @@
 #include <QSet>
 #include <QSysInfo>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <poll.h>
 
@@ -19,12 +24,13 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/database_setting.h"
+#include "platform/db/lost_connection.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/waits.h"
 
 namespace db {
 
-QString connectFailureText(const QString &conninfo, const QString &driverText, Call call)
+QString connectFailureText(const QString &conninfo, const QString &driverText, Call call, bool afterLoss)
 {
     QString host = qEnvironmentVariable("PGHOST");
     QString user = qEnvironmentVariable("PGUSER");
@@ -45,6 +51,17 @@ QString connectFailureText(const QString &conninfo, const QString &driverText, C
     const QString server = local ? QStringLiteral("本機的資料庫伺服器") : QStringLiteral("資料庫伺服器") + where;
     const QString nothing = call == Call::Read ? QStringLiteral("資料未能讀取。")
                                                : QStringLiteral("此次作業未執行, 未儲存任何資料。");
+    if (driverText.contains(QLatin1String("could not translate host name"))) {
+        // The name server's failure, not the server's: said in full here.
+        const QString why = driverText.contains(QLatin1String("Temporary failure"))
+                                ? QStringLiteral("名稱伺服器沒有回應")
+                                : QStringLiteral("名稱伺服器查無此名稱");
+        const QString check = QStringLiteral("請確認網路連線與名稱伺服器 (DNS) 正常、Marovel.conf 所寫的主機名稱無誤");
+        if (afterLoss)
+            return (call == Call::Read ? readLostText() : connectionLostText())
+                   + QStringLiteral("\n重新連線時查不到%1的網路位址 (%2)。%3。").arg(server, why, check);
+        return QStringLiteral("查不到%1的網路位址 (%2), %3%4後再試一次。").arg(server, why, nothing, check);
+    }
     QString words;
     if (driverText.contains(QLatin1String("no password supplied"))) {
         words = QStringLiteral("%1要求密碼, 但找不到這部電腦連線到%2的密碼。%3"
@@ -65,16 +82,16 @@ QString connectFailureText(const QString &conninfo, const QString &driverText, C
     return withServerText(words, driverText);
 }
 
-DbError refusedConnection(const QString &conninfo, const QString &driverText, Call call)
+DbError refusedConnection(const QString &conninfo, const QString &driverText, Call call, bool afterLoss)
 {
-    DbError e(connectFailureText(conninfo, driverText, call), DbError::kNoConnection);
+    DbError e(connectFailureText(conninfo, driverText, call, afterLoss), DbError::kNoConnection);
     e.setServerText(driverText);
     return e;
 }
 
-DbError refusedConnection(const DbError &refused, Call call)
+DbError refusedConnection(const DbError &refused, Call call, bool afterLoss)
 {
-    return refusedConnection(chosenServer(), refused.serverText(), call);
+    return refusedConnection(chosenServer(), refused.serverText(), call, afterLoss);
 }
 
 } // namespace db
@@ -246,25 +263,81 @@ void Finish::operator()(PGconn *c) const
 
 int openLinks() { return g_links; }
 
+namespace {
+
+// A connection started on a thread of its own, for libpq looks the
+// server's name up as it starts one, and a name server that does not
+// answer holds that thread until the resolver gives up; the thread that
+// asked may leave it to end alone.
+struct Starting {
+    std::mutex lock;
+    std::condition_variable started;
+    bool done = false;
+    bool leftAlone = false;
+    PGconn *conn = nullptr;
+};
+
+// The connection started, this thread waiting meanwhile as for the server;
+// null when the program ended the wait (waiting::ended says why).
+PGconn *startOffThisThread(const QByteArray &text)
+{
+    auto start = [text] {
+        const char *const keys[] = {"dbname", nullptr};
+        const char *const values[] = {text.constData(), nullptr};
+        return PQconnectStartParams(keys, values, 1);
+    };
+    auto s = std::make_shared<Starting>();
+    try {
+        std::thread([s, start] {
+            PGconn *c = start();
+            const std::lock_guard<std::mutex> hold(s->lock);
+            if (s->leftAlone) {
+                PQfinish(c);
+                return;
+            }
+            s->conn = c;
+            s->done = true;
+            s->started.notify_all();
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: started here, as libpq would.
+        return start();
+    }
+    std::unique_lock<std::mutex> hold(s->lock);
+    while (!s->started.wait_for(hold, std::chrono::milliseconds(waiting::nextAskMs()), [&] { return s->done; })) {
+        hold.unlock();
+        const bool goesOn = waiting::goesOn(WaitFor::Server);
+        hold.lock();
+        if (!goesOn && !s->done) {
+            s->leftAlone = true;
+            return nullptr;
+        }
+    }
+    return s->conn;
+}
+
+} // namespace
+
 Link openServerConnection(const QString &conninfo)
 {
     const QByteArray text = withWaitBounds(conninfo).toUtf8();
-    const char *const keys[] = {"dbname", nullptr};
-    const char *const values[] = {text.constData(), nullptr};
-    Link c(PQconnectStartParams(keys, values, 1));
-    if (c)
-        ++g_links;
     auto refused = [&](const QString &driverText) {
         // The connection text holds no password: it may be logged.
         logError(QStringLiteral("connect ") + chosenServer(), driverText);
         return refusedConnection(conninfo, driverText, waiting::callOfThisWait());
     };
+    // Step by step, so that a wait for the server is shown as any other.
+    const WaitScope wait(WaitScope::Read);
+    auto ended = [] { return waitRefusal(waiting::ended(), ServerEnd::None, QStringLiteral("connect")); };
+    Link c(startOffThisThread(text));
+    if (c)
+        ++g_links;
+    else if (waiting::ended() != WaitEnd::None)
+        throw ended();
     if (!c)
         throw refused(QStringLiteral("out of memory"));
     keepServerWords(c.get());
-    // Step by step, so that a wait for the server is shown as any other.
     const int timeoutMs = connectTimeoutMs(c.get());
-    const WaitScope wait(WaitScope::Read);
     QElapsedTimer clock;
     clock.start();
     PostgresPollingStatusType state = PQstatus(c.get()) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
@@ -273,7 +346,8 @@ Link openServerConnection(const QString &conninfo)
             throw refused(QStringLiteral("timeout expired"));
         pollfd p{PQsocket(c.get()), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         const int ready = ::poll(&p, 1, waiting::nextAskMs());
-        waiting::goesOn(WaitFor::Server);
+        if (!waiting::goesOn(WaitFor::Server))
+            throw ended();
         if (ready != 0)
             state = PQconnectPoll(c.get());
     }

@@ -19,12 +19,16 @@ namespace db {
 // What a refused or failed connection means to the user, in the program's
 // words, with the driver's text as the detail: nothing was done (a read:
 // the data could not be read; anything else: nothing was saved), and where
-// the usual causes lie.
-QString connectFailureText(const QString &conninfo, const QString &driverText, Call call = Call::Write);
+// the usual causes lie. A server name that could not be looked up is said
+// as such, never as the server's word; where the connection was opened
+// anew after the one before was lost (`afterLoss`), that loss is said
+// first.
+QString connectFailureText(const QString &conninfo, const QString &driverText, Call call = Call::Write,
+                           bool afterLoss = false);
 // The error of such a connection (kNoConnection, the driver's text kept),
 // and the same error said anew for `call`.
-DbError refusedConnection(const QString &conninfo, const QString &driverText, Call call);
-DbError refusedConnection(const DbError &refused, Call call);
+DbError refusedConnection(const QString &conninfo, const QString &driverText, Call call, bool afterLoss = false);
+DbError refusedConnection(const DbError &refused, Call call, bool afterLoss = false);
 
 } // namespace db
 
@@ -56,7 +60,10 @@ struct Finish {
 using Link = std::unique_ptr<PGconn, Finish>;
 
 // A new connection with the connection text `conninfo`; throws DbError
-// when the server refuses or cannot be reached within connect_timeout.
+// when the server refuses or cannot be reached within connect_timeout. The
+// server's name is looked up off this thread (libpq looks it up as it
+// starts a connection, blocking for as long as the name server does not
+// answer); this thread waits meanwhile as for the server (waits.h).
 Link openServerConnection(const QString &conninfo);
 
 // The program's server connections open now, in every thread.

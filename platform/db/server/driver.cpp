@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include <optional>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -49,9 +50,7 @@ public:
         // Read committed whatever the database's default: a writer's
         // snapshot must be taken after the lock, or it would read the
         // greatest numbers and balances from before the last writer's commit.
-        const qint64 xid =
-            turnNow ? takeWritersTurn(c, true)
-                    : c.scalar(QStringLiteral("begin isolation level read committed; select txid_current()")).toLongLong();
+        const qint64 xid = turnNow ? takeWritersTurn(c, true) : beginBeforeTurn(c);
         ServerSession &s = threadSession();
         ++s.transactions;
         s.aborted = false;
@@ -61,6 +60,16 @@ public:
     }
 
     void takeTurn(Connection &c) const override { takeWritersTurn(c, false); }
+
+    // A write transaction begun without its turn (work that prepares
+    // first): its number.
+    static qint64 beginBeforeTurn(Connection &c)
+    {
+        const WaitScope wait(WaitScope::Write);
+        const server::Rows r(server::run(c, QStringLiteral("begin isolation level read committed; select txid_current()"),
+                                         {}, Call::Write));
+        return r.count() == 1 ? r.value(0, 0).toLongLong() : 0;
+    }
 
     void commit(Connection &c, const std::function<void()> &over) const override
     {
@@ -137,14 +146,10 @@ public:
     void sendAhead(const QString &sql) const override { db::sendAhead(sql); }
 
     // The session opened, with what it knows, as it stands between actions:
-    // open, in no transaction.
+    // open, in no transaction; handed whole.
     class HandedSession final : public EngineHold {
     public:
-        QString conninfo, name;
-        server::Link link;
-        bool unanswered = false;
-        QHash<QString, QList<bool>> nullWhenEmpty;
-        QHash<Oid, bool> textTypes;
+        ServerSession session;
     };
 
     std::unique_ptr<EngineHold> handOver() const override
@@ -153,29 +158,14 @@ public:
         if (s.name.isEmpty() || s.lost || s.transactions != 0 || s.users != 0 || !s.link)
             return nullptr;
         auto h = std::make_unique<HandedSession>();
-        h->conninfo = s.conninfo;
-        h->name = s.name;
-        h->link = std::move(s.link);
-        h->unanswered = s.unanswered;
-        h->nullWhenEmpty = s.nullWhenEmpty;
-        h->textTypes = s.textTypes;
-        s.name.clear();
+        h->session = std::exchange(s, ServerSession());
         return h;
     }
 
     void takeOver(std::unique_ptr<EngineHold> held) const override
     {
-        auto *h = dynamic_cast<HandedSession *>(held.get());
-        if (!h)
-            return;
-        ServerSession &s = threadSession();
-        s.close();
-        s.conninfo = h->conninfo;
-        s.name = h->name;
-        s.link = std::move(h->link);
-        s.unanswered = h->unanswered;
-        s.nullWhenEmpty = h->nullWhenEmpty;
-        s.textTypes = h->textTypes;
+        if (auto *h = dynamic_cast<HandedSession *>(held.get()))
+            threadSession() = std::move(h->session);
     }
 
     QSqlQuery exec(Connection &c, const QString &sql, const QVariantList &params) const override
@@ -301,11 +291,7 @@ public:
     {
         // It wrote nothing: ending it either way is the same. A session gone
         // took it along.
-        try {
-            c.exec(QStringLiteral("rollback"));
-        } catch (const DbError &) {
-        }
-        threadSession().idleBoundMs = 0;
+        rollback(c);
     }
 
     // The mark is a lock of the session's: the tool's work stands on that
@@ -413,14 +399,18 @@ public:
     // prepared stays and nothing of it is ever written outside it. A save
     // refused leaves no transaction open; prepared work keeps its own for
     // its owner to end.
-    static qint64 takeWritersTurn(Connection &c, bool begin)
+    qint64 takeWritersTurn(Connection &c, bool begin) const
     {
         const WaitScope wait(WaitScope::WritersTurn);
         auto endIt = [&] {
-            if (begin)
-                rollback(c, QStringLiteral("ROLLBACK"));
-            else
-                rollback(c, QStringLiteral("rollback to savepoint marovel_turn"));
+            if (begin) {
+                rollback(c);
+                return;
+            }
+            try {
+                c.exec(QStringLiteral("rollback to savepoint marovel_turn"));
+            } catch (const DbError &) {
+            }
         };
         QString opening = begin ? QStringLiteral("begin isolation level read committed; savepoint marovel_turn; ")
                                 : QStringLiteral("savepoint marovel_turn; ");
@@ -445,20 +435,12 @@ public:
             const bool newer = turn.generation > kSchemaGeneration;
             if (newer || waiting::givenUp()) {
                 if (begin)
-                    rollback(c, QStringLiteral("ROLLBACK"));
+                    rollback(c);
                 if (newer)
                     throw DbError(newerProgramText() + QStringLiteral("此次資料未儲存。"));
                 throw waitRefusal(WaitEnd::GaveUp, ServerEnd::None, QString());
             }
             return turn.xid;
-        }
-    }
-
-    static void rollback(Connection &c, const QString &how)
-    {
-        try {
-            c.exec(how);
-        } catch (const DbError &) {
         }
     }
 
@@ -472,20 +454,20 @@ public:
     {
         const QString lock = QStringLiteral("select pg_advisory_xact_lock(%1); release savepoint marovel_turn; ")
                                  .arg(kWriterLockKey);
-        if (!schemaGenerationWatched())
-            return {c.scalar(opening + lock + QStringLiteral("select txid_current()")).toLongLong(), 0};
         // The generation is read after the lock: an upgrade committed while
         // this writer waited is seen. Read through its row as a whole, as
-        // the schema runner reads it.
-        const server::Rows r = server::readAll(
+        // the schema runner reads it. A save's statement, never a read's.
+        const bool watched = schemaGenerationWatched();
+        const server::Rows r(server::run(
             c,
             opening + lock
-                + QStringLiteral("select txid_current(), (select max((to_jsonb(s) ->> 'generation')::int) "
-                                 "from marovel_schema s)"),
-            {});
+                + (watched ? QStringLiteral("select txid_current(), (select max((to_jsonb(s) ->> 'generation')::int) "
+                                            "from marovel_schema s)")
+                           : QStringLiteral("select txid_current()")),
+            {}, Call::Write));
         if (r.count() != 1)
             return {};
-        return {r.value(0, 0).toLongLong(), r.value(0, 1).toInt()};
+        return {r.value(0, 0).toLongLong(), watched ? r.value(0, 1).toInt() : 0};
     }
 
     ErrorKind classify(const QString &code, const QString &text) const override

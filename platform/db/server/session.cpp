@@ -22,21 +22,6 @@ thread_local ServerSession t_server;
 
 ServerSession &threadSession() { return t_server; }
 
-void ServerSession::close()
-{
-    link.reset();
-    nullWhenEmpty.clear();
-    textTypes.clear();
-    name.clear();
-    lost = false;
-    transactions = 0;
-    aborted = false;
-    xid = 0;
-    unanswered = false;
-    idleBoundMs = 0;
-    refused.reset();
-}
-
 bool boundIdleTransaction(Connection &c, int ms, const QString &before)
 {
     const bool taken = c.select(before + server::idleBoundStatement(ms)).rowCount() > 0;
@@ -47,22 +32,31 @@ bool boundIdleTransaction(Connection &c, int ms, const QString &before)
 
 void openSession(ServerSession &s)
 {
+    const bool afterLoss = s.link && s.conninfo == chosenServer();
     s.close();
+    s.afterLoss = afterLoss;
     const QString name = QStringLiteral("marovel-server-%1").arg(nextConnectionSerial());
     server::Link link = server::openServerConnection(chosenServer());
     server::boundSession(link.get());
     s.name = name;
     s.link = std::move(link);
     s.conninfo = chosenServer();
+    s.afterLoss = false;
 }
 
 void takeUnasked(PGconn *c)
 {
     if (!c || PQstatus(c) == CONNECTION_BAD || PQisBusy(c) || PQpipelineStatus(c) != PQ_PIPELINE_OFF)
         return;
-    pollfd p{PQsocket(c), POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0)
-        PQconsumeInput(c);
+    // All that is there: the server's last word comes before the end of
+    // the connection, which libpq sees only at a read of its own. Each
+    // message is taken as it is read (PQisBusy), a farewell kept.
+    for (int reads = 0; reads < 8; ++reads) {
+        pollfd p{PQsocket(c), POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || PQconsumeInput(c) == 0)
+            return;
+        PQisBusy(c);
+    }
 }
 
 bool knownToBeGone(ServerSession &s)

@@ -18,7 +18,9 @@ namespace db {
 // This thread's server connection, kept open from action to action. What
 // the server holds per session is kept here, shared by every Connection of
 // the thread: whether a write transaction is open and whether a statement
-// in it failed.
+// in it failed. Every field is the session's: it is closed by starting
+// anew and handed to another thread whole, so a field added here goes
+// along with no list to update.
 struct ServerSession {
     QString conninfo;
     QString name;
@@ -45,8 +47,12 @@ struct ServerSession {
     // Opening it anew was refused as a Connection took it: the first call
     // says so, in its own words (a read's or a save's).
     std::optional<DbError> refused;
-    void close();
-    ~ServerSession() { close(); }
+    // Being opened anew since its connection was lost (the server ended
+    // it, the network cut it): a refusal says that loss first.
+    bool afterLoss = false;
+
+    void close() { *this = ServerSession(); }
+    bool operator==(const ServerSession &) const = default;
 };
 ServerSession &threadSession();
 

@@ -153,13 +153,13 @@ pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Ca
     if (s.refused) {
         const DbError refused = *s.refused;
         s.refused.reset();
-        throw refusedConnection(refused, said);
+        throw refusedConnection(refused, said, s.afterLoss);
     }
     try {
         return runCall(c, sql, params, call, refusal, format);
     } catch (const DbError &e) {
         if (e.nativeCode() == DbError::kNoConnection)
-            throw refusedConnection(e, said);
+            throw refusedConnection(e, said, s.afterLoss);
         throw;
     }
 }

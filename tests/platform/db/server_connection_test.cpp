@@ -32,6 +32,7 @@
 #include <netdb.h>
 
 #include "platform/db/db.h"
+#include "platform/db/lost_connection.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/waits.h"
 #include "platform/db/server/connect.h"
@@ -46,8 +47,10 @@
 namespace {
 
 // While set, looking up the name "localhost" takes seconds, as with a name
-// server that does not answer.
+// server that does not answer; and then, where the resolver gives up on
+// it too, fails as the resolver does.
 std::atomic<bool> g_nameServerSilent{false};
+std::atomic<bool> g_resolverGivesUp{false};
 
 } // namespace
 
@@ -56,8 +59,11 @@ extern "C" int getaddrinfo(const char *node, const char *service, const struct a
 {
     using System = int (*)(const char *, const char *, const struct addrinfo *, struct addrinfo **);
     static const System system = reinterpret_cast<System>(::dlsym(RTLD_NEXT, "getaddrinfo"));
-    if (g_nameServerSilent && node && std::strcmp(node, "localhost") == 0)
+    if (g_nameServerSilent && node && std::strcmp(node, "localhost") == 0) {
         std::this_thread::sleep_for(std::chrono::seconds(4));
+        if (g_resolverGivesUp)
+            return EAI_AGAIN;
+    }
     return system(node, service, hints, res);
 }
 
@@ -822,8 +828,8 @@ TEST_F(ServerConnection, TheBoundsOfASessionThatMayNotBlockAreTheSessionsBounds)
 
 // A save whose connection died without a word (the cable pulled before it)
 // is shown as a wait for the server within about a second; once the
-// connection is known gone, its turn (nothing of it done yet) is taken
-// again on a new connection.
+// connection is known gone, the save says that nothing was saved (its turn
+// is a save's statement, never sent again elsewhere).
 TEST_F(ServerWaits, ASaveOverASilentlyCutConnectionIsShownAsAWaitForTheServer)
 {
     TcpProxy proxy(db::currentDatabase().conninfo);
@@ -845,8 +851,99 @@ TEST_F(ServerWaits, ASaveOverASilentlyCutConnectionIsShownAsAWaitForTheServer)
     EXPECT_LT(display.shown.front().elapsedMs, 2000);
     for (const db::WaitState &w : display.shown)
         EXPECT_EQ(w.what, db::WaitFor::Server) << "named after something else at " << w.elapsedMs << " ms";
-    EXPECT_FALSE(error.has_value()) << error->text().toStdString();
-    EXPECT_EQ(count("代號 = 'X1'"), 1);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->text().startsWith(db::connectionLostText())) << error->text().toStdString();
+    EXPECT_EQ(count("代號 = 'X1'"), 0);
+}
+
+// A save whose session is ended (an administrator, a server going down)
+// while it waits for the writers' turn says in a save's words that nothing
+// was saved, never a read's.
+TEST_F(ServerWaits, ASaveWhoseSessionEndsWhileItWaitsForItsTurnSaysNothingWasSaved)
+{
+    const int pid = db::scalar("select pg_backend_pid()").toInt();
+    std::thread other = holdTheWritersTurn(4000);
+    std::thread administrator([pid] {
+        sessionWhere(QStringLiteral("pid = %1 and wait_event_type = 'Lock'").arg(pid).toUtf8().constData());
+        asAnotherProgram([pid] { db::scalar("select pg_terminate_backend(?)", {pid}); });
+    });
+    const std::optional<DbError> error = save("K1");
+    administrator.join();
+    other.join();
+    ASSERT_TRUE(error.has_value()) << "the save went through a session the server ended";
+    EXPECT_TRUE(error->text().startsWith(db::connectionLostText())) << error->text().toStdString();
+    EXPECT_FALSE(error->text().contains("資料未能讀取")) << error->text().toStdString();
+    EXPECT_EQ(count("代號 = 'K1'"), 0);
+}
+
+// A connection opened anew after the old one was lost, with the server
+// named by a host name and the name server gone silent: the name is looked
+// up off the window's thread, whose wait is shown and answered throughout,
+// and the message says the connection was lost, then that the name could
+// not be looked up. Ended by the server between actions (a restart) before
+// a save; cut without a word (a cable) under a read that runs again.
+TEST_F(ServerWaits, AReconnectionBehindASilentNameServerKeepsTheWindowTurningAndSaysTheConnectionWasLost)
+{
+    if (qEnvironmentVariable("PGHOST") != QStringLiteral("localhost"))
+        GTEST_SKIP() << "the server is not named by a host name here";
+    // The action, the name server silent: the window's thread is answered
+    // no less often than every 600 ms from the moment its wait is shown to
+    // the end of the call, and the call ends in `lost`'s words, the lookup
+    // after them, never in `never`'s.
+    auto behindASilentNameServer = [this](const std::function<void()> &action, const QString &lost,
+                                          const char *never, qint64 atLeastMs) {
+        display.shown.clear();
+        g_resolverGivesUp = g_nameServerSilent = true;
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<DbError> error;
+        try {
+            action();
+        } catch (const DbError &e) {
+            error = e;
+        }
+        const qint64 ms = clock.elapsed();
+        g_resolverGivesUp = g_nameServerSilent = false;
+        EXPECT_GE(ms, atLeastMs) << "the name was not looked up";
+        ASSERT_FALSE(display.shown.empty()) << "the wait was not shown";
+        EXPECT_LT(display.shown.front().elapsedMs, 1500);
+        for (size_t i = 1; i < display.shown.size(); ++i)
+            EXPECT_LT(display.shown[i].elapsedMs - display.shown[i - 1].elapsedMs, 600)
+                << "the window went unanswered at " << display.shown[i - 1].elapsedMs << " ms";
+        EXPECT_GT(display.shown.back().elapsedMs, ms - 600) << "unanswered at its end";
+        for (const db::WaitState &w : display.shown)
+            EXPECT_EQ(w.what, db::WaitFor::Server);
+        ASSERT_TRUE(error.has_value());
+        const QString text = error->text();
+        EXPECT_TRUE(text.startsWith(lost)) << text.toStdString();
+        EXPECT_TRUE(text.contains("查不到資料庫伺服器「localhost」的網路位址 (名稱伺服器沒有回應)")) << text.toStdString();
+        EXPECT_FALSE(text.contains("伺服器訊息")) << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromUtf8(never))) << text.toStdString();
+    };
+
+    const int pid = db::scalar("select pg_backend_pid()").toInt();
+    asAnotherProgram([pid] { db::scalar("select pg_terminate_backend(?, 10000)", {pid}); });
+    behindASilentNameServer(
+        [] {
+            if (const std::optional<DbError> error = save("S1"))
+                throw *error;
+        },
+        db::connectionLostText(), "資料未能讀取", 3500);
+    const std::optional<DbError> error = save("S2");
+    EXPECT_FALSE(error.has_value()) << "the name server back, the next save failed: " << error->text().toStdString();
+
+    TcpProxy proxy(db::currentDatabase().conninfo);
+    db::DatabaseChoice choice = db::currentDatabase();
+    choice.conninfo += QStringLiteral(" host=localhost port=%1").arg(proxy.port());
+    db::useDatabase(choice);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
+    proxy.stopForwarding();
+    std::thread cut([&] {
+        QThread::msleep(2000);
+        proxy.cutAll();
+    });
+    behindASilentNameServer([] { db::scalar("select count(*) from 客戶"); }, db::readLostText(), "儲存", 5500);
+    cut.join();
 }
 
 // Work that stands on the session (a read snapshot) is never read again on

@@ -30,6 +30,7 @@
 #include "platform/db/driver.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/server/reads.h"
+#include "platform/db/server/session.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/server/statement_as_sent.h"
 #include "tests/support/support.h"
@@ -1150,6 +1151,40 @@ TEST_F(ServerTest, TheConnectionWorkPreparedOnAnotherThreadOpenedBecomesTheThrea
     db::prepareAhead([] { db::execute("insert into missing (x) values (1)"); });
     EXPECT_THROW(db::waitForPrepared(), DbError);
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+}
+
+// The session the work opened reaches the thread that asked as it stood,
+// every field of it.
+TEST_F(ServerTest, TheSessionHandedToTheThreadThatAskedIsTheWholeSession)
+{
+    db::closeIdleConnections();
+    auto known = [](db::ServerSession &s) {
+        s.aborted = true;
+        s.xid = 42;
+        s.nullWhenEmpty.insert(QStringLiteral("select ?"), {true});
+        s.textTypes.insert(16385, true);
+        s.unanswered = true;
+        s.idleBoundMs = 1234;
+        s.refused = DbError(QStringLiteral("refused"), DbError::kNoConnection);
+        s.afterLoss = true;
+    };
+    db::ServerSession expected;
+    db::prepareAhead([&] {
+        db::scalar("select 1");
+        db::ServerSession &s = db::threadSession();
+        known(s);
+        expected.conninfo = s.conninfo;
+        expected.name = s.name;
+        expected.link.reset(s.link.get());
+    });
+    db::waitForPrepared();
+    known(expected);
+    const bool whole = db::threadSession() == expected;
+    // The connection is the session's, not the copy's.
+    static_cast<void>(expected.link.release());
+    EXPECT_TRUE(whole);
+    EXPECT_FALSE(db::threadSession().name.isEmpty());
+    db::closeIdleConnections();
 }
 
 // The program's own schema: every table and view of a new file exists on a
