@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "core/startup.h"
 #include "platform/db/db.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/waits.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -134,7 +136,7 @@ TEST_F(StartupTest, ClosingTheLoginWithoutALoginLeavesNothingRunning)
                 splashOnScreen = w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
         d->close();
     });
-    Main();
+    EXPECT_EQ(Main(), 0) << "the user's own close ended the program as a failure";
     EXPECT_EQ(answer.count(), 1);
     EXPECT_TRUE(mainLoadedHidden);
     EXPECT_TRUE(splashOnScreen);
@@ -202,9 +204,10 @@ TEST_F(StartupTest, AStartThatCannotBringTheFileUpToDateSaysSoAndOpensNoLogin)
     holding.get_future().wait();
     MessageRecorder messages;
     ModalAnswerer answer([](QDialog *d) { d->close(); });
-    Main();
+    const int status = Main();
     maintenance.join();
     db::setWaitDisplay(nullptr);
+    EXPECT_NE(status, 0) << "a start that refused its database ended as a success";
     EXPECT_EQ(answer.count(), 0) << "a window opened on the older file";
     EXPECT_TRUE(messages.saw(db::notUpToDateText(db::gaveUpText()), "資料庫錯誤")) << messages.said();
     ASSERT_FALSE(display.shown.empty());
@@ -212,4 +215,66 @@ TEST_F(StartupTest, AStartThatCannotBringTheFileUpToDateSaysSoAndOpensNoLogin)
     EXPECT_FALSE(shared().LoginOk);
     EXPECT_EQ(MainWindowInstance(), nullptr);
     EXPECT_EQ(db::scalar("pragma user_version").toInt(), 0);
+}
+
+// An older program started while a newer one upgrades the database (its
+// mark held and the writers' turn taken, the generation raised in its open
+// transaction) waits for the upgrade, shown, and then refuses the database
+// in the program's words, before its login: read before the upgrade
+// committed, the database would have passed for its own until the clerk's
+// first save.
+TEST_F(StartupTest, AnOlderStartDuringAnUpgradeWaitsForItAndRefusesBeforeItsLogin)
+{
+    useDataFolderDatabase(folder());
+    const bool server = db::currentEngine() == db::Engine::Server;
+    // As a newer program's upgrade leaves it: a later generation, another schema.
+    const QStringList upgrade =
+        server ? QStringList{QStringLiteral("update marovel_schema set generation = generation + 1, mark = 1")}
+               : QStringList{QStringLiteral("pragma application_id = %1")
+                                 .arg(db::scalar("pragma application_id").toInt() + 1),
+                             QStringLiteral("pragma user_version = 1")};
+    struct Recording : db::WaitDisplay {
+        std::vector<db::WaitState> shown;
+        bool show(const db::WaitState &wait) override
+        {
+            shown.push_back(wait);
+            return false;
+        }
+        void hide() override {}
+    } display;
+    db::setWaitDisplay(&display);
+    std::promise<void> holding;
+    std::thread newer([&] {
+        {
+            const db::MaintenanceMark mark(QStringLiteral("資料庫更新"));
+            db::Connection c;
+            db::Transaction t(c);
+            for (const QString &statement : upgrade)
+                c.exec(statement);
+            holding.set_value();
+            // Busy meanwhile: a server ends a transaction left idle.
+            if (server)
+                c.exec(QStringLiteral("select pg_sleep(3)"));
+            else
+                QThread::msleep(3000);
+            t.commit();
+        }
+        db::closeIdleConnections();
+    });
+    holding.get_future().wait();
+    MessageRecorder messages;
+    ModalAnswerer answer([](QDialog *d) { d->close(); });
+    const int status = Main();
+    newer.join();
+    db::setWaitDisplay(nullptr);
+    EXPECT_EQ(answer.count(), 0) << "the login opened on a newer program's database";
+    ASSERT_EQ(messages.shown().size(), 1u) << messages.said();
+    EXPECT_TRUE(messages.saw(db::newerProgramText(), "資料庫錯誤")) << messages.said();
+    EXPECT_NE(status, 0);
+    const bool waited = std::any_of(display.shown.begin(), display.shown.end(), [](const db::WaitState &w) {
+        return w.what == db::WaitFor::Maintenance && w.tool == QStringLiteral("資料庫更新") && w.start && !w.upgrade;
+    });
+    EXPECT_TRUE(waited) << "the wait for the upgrade was not shown as the start's";
+    EXPECT_FALSE(shared().LoginOk);
+    EXPECT_EQ(MainWindowInstance(), nullptr);
 }

@@ -762,8 +762,13 @@ TEST_F(ServerUpgrade, AColumnWhoseValuesDoNotAllConvertRefusesTheUpgradeCounting
         const char *values;
         const char *said;
     } cases[] = {
-        {"numeric(19,6)", "('A1', 1.234567), ('A2', 2), ('A3', null)", "「模數」有 1 筆資料無法由 numeric(19,6) 完整轉換為 numeric(19,4)"},
-        {"text", "('A1', '1.5'), ('A2', '兩模'), ('A3', ''), ('A4', null)", "「模數」有 2 筆資料無法由 text 完整轉換為 numeric(19,4)"},
+        {"numeric(19,6)", "('A1', 1.234567), ('A2', 2), ('A3', null), ('A4', 'NaN')",
+         "「模數」有 2 筆資料無法由 numeric(19,6) 完整轉換為 numeric(19,4)"},
+        {"text", "('A1', '1.5'), ('A2', '兩模'), ('A3', ''), ('A4', null), ('A5', 'NaN')",
+         "「模數」有 3 筆資料無法由 text 完整轉換為 numeric(19,4)"},
+        // No number: never exact, whether the cast takes it or not.
+        {"double precision", "('A1', 'NaN'), ('A2', '-Infinity'), ('A3', 2.5)",
+         "「模數」有 2 筆資料無法由 double precision 完整轉換為 numeric(19,4)"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.type);
@@ -778,6 +783,43 @@ TEST_F(ServerUpgrade, AColumnWhoseValuesDoNotAllConvertRefusesTheUpgradeCounting
         EXPECT_TRUE(said.contains(QString::fromUtf8(k.said))) << said.toStdString();
         EXPECT_TRUE(said.contains("產品資料")) << said.toStdString();
         EXPECT_TRUE(said.contains("資料庫未更新")) << said.toStdString();
+        EXPECT_EQ(catalogState(c), before);
+    }
+}
+
+// A column the server cannot give the program's type back because of an
+// object of the shop's over it (a generated column, an expression index, a
+// check, each good only for the shop's type) refuses the upgrade in the
+// program's words naming that object, never in the server's, and leaves
+// the database as it was.
+TEST_F(ServerUpgrade, AColumnThatCannotBeRetypedUnderAShopsObjectRefusesNamingIt)
+{
+    const struct {
+        const char *object;
+        const char *named;
+    } cases[] = {
+        {"alter table 產品資料 add column 本店_雙模數 integer generated always as (模數 * 2) stored", "「本店_雙模數」"},
+        {"create index 本店_單雙 on 產品資料 ((模數 & 1))", "索引「本店_單雙」"},
+        {"alter table 產品資料 add constraint 本店_偶數模 check ((模數 & 1) = 0)", "限制條件「本店_偶數模」"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.named);
+        ServerDatabase own(folder.path());
+        ASSERT_TRUE(db::ensureServerDatabase());
+        db::Connection c;
+        for (const QString &view : c.driver().views(c))
+            c.execute(QStringLiteral("drop view if exists \"%1\" cascade").arg(view));
+        c.execute("alter table 產品資料 alter column 模數 type integer");
+        c.execute("insert into 產品資料 (產品代號, 模數) values ('A1', 2), ('A2', 4)");
+        c.execute(QString::fromUtf8(k.object));
+        c.execute("update marovel_schema set mark = 1");
+        const QString before = catalogState(c);
+        const QString said = QString::fromStdString(refusalOfAStart());
+        EXPECT_TRUE(said.contains(QString::fromUtf8(k.named))) << said.toStdString();
+        EXPECT_TRUE(said.contains("模數")) << said.toStdString();
+        EXPECT_TRUE(said.contains("資料庫未更新")) << said.toStdString();
+        for (const char *english : {"ERROR", "column", "operator", "exist"})
+            EXPECT_FALSE(said.contains(QLatin1String(english))) << said.toStdString();
         EXPECT_EQ(catalogState(c), before);
     }
 }
@@ -875,6 +917,8 @@ TEST_F(ServerUpgrade, AnUpgradeGivenUpBehindAnOpenReadSaysTheDatabaseWasNotUpdat
     read.join();
     db::setWaitDisplay(nullptr);
     EXPECT_EQ(said, db::upgradeGaveUpText().toStdString());
+    ASSERT_FALSE(display.shown.empty());
+    EXPECT_TRUE(display.shown.back().upgrade) << "the wait did not say it was the upgrade's";
     EXPECT_EQ(catalogState(c), before);
     EXPECT_EQ(refusalOfAStart(), "");
 }
