@@ -83,6 +83,46 @@ protected:
     std::unique_ptr<ServerDatabase> m_server;
 };
 
+// What the windows would show of the start's waits, and the user's answer.
+struct RecordingDisplay : db::WaitDisplay {
+    std::vector<db::WaitState> shown;
+    bool giveUp = false;
+    bool show(const db::WaitState &wait) override
+    {
+        shown.push_back(wait);
+        return giveUp && wait.canGiveUp;
+    }
+    void hide() override {}
+};
+
+// Another workstation's maintenance `tool`, marked, holding the writers'
+// turn for `ms` after running `statements` in its transaction (busy
+// meanwhile: a server ends a transaction left idle); returns once it holds
+// them.
+std::thread holdTheWriters(const QString &tool, const QStringList &statements, int ms)
+{
+    std::promise<void> holding;
+    std::future<void> held = holding.get_future();
+    std::thread other([tool, statements, ms, holding = std::move(holding)]() mutable {
+        {
+            const db::MaintenanceMark mark(tool);
+            db::Connection c;
+            db::Transaction t(c);
+            for (const QString &statement : statements)
+                c.exec(statement);
+            holding.set_value();
+            if (c.engine() == db::Engine::Server)
+                c.exec(QStringLiteral("select pg_sleep(%1)").arg(ms / 1000.0));
+            else
+                QThread::msleep(ms);
+            t.commit();
+        }
+        db::closeIdleConnections();
+    });
+    held.wait();
+    return other;
+}
+
 } // namespace
 
 TEST_F(StartupTest, SettingsComeFromTheDataFolderAndTheEnvironment)
@@ -180,28 +220,10 @@ TEST_F(StartupTest, AStartThatCannotBringTheFileUpToDateSaysSoAndOpensNoLogin)
     useDataFolderDatabase(folder());
     db::execute("drop table 未入庫工單");
     db::execute("pragma user_version = 0");
-    struct GivingUp : db::WaitDisplay {
-        std::vector<db::WaitState> shown;
-        bool show(const db::WaitState &wait) override
-        {
-            shown.push_back(wait);
-            return wait.canGiveUp;
-        }
-        void hide() override {}
-    } display;
+    RecordingDisplay display;
+    display.giveUp = true;
     db::setWaitDisplay(&display);
-    std::promise<void> holding;
-    std::thread maintenance([&holding] {
-        {
-            const db::MaintenanceMark mark(QStringLiteral("資料轉檔"));
-            db::Connection c;
-            db::Transaction t(c);
-            holding.set_value();
-            QThread::msleep(4000);
-        }
-        db::closeIdleConnections();
-    });
-    holding.get_future().wait();
+    std::thread maintenance = holdTheWriters(QStringLiteral("資料轉檔"), {}, 4000);
     MessageRecorder messages;
     ModalAnswerer answer([](QDialog *d) { d->close(); });
     const int status = Main();
@@ -226,42 +248,15 @@ TEST_F(StartupTest, AStartThatCannotBringTheFileUpToDateSaysSoAndOpensNoLogin)
 TEST_F(StartupTest, AnOlderStartDuringAnUpgradeWaitsForItAndRefusesBeforeItsLogin)
 {
     useDataFolderDatabase(folder());
-    const bool server = db::currentEngine() == db::Engine::Server;
     // As a newer program's upgrade leaves it: a later generation, another schema.
     const QStringList upgrade =
-        server ? QStringList{QStringLiteral("update marovel_schema set generation = generation + 1, mark = 1")}
+        db::currentEngine() == db::Engine::Server ? QStringList{QStringLiteral("update marovel_schema set generation = generation + 1, mark = 1")}
                : QStringList{QStringLiteral("pragma application_id = %1")
                                  .arg(db::scalar("pragma application_id").toInt() + 1),
                              QStringLiteral("pragma user_version = 1")};
-    struct Recording : db::WaitDisplay {
-        std::vector<db::WaitState> shown;
-        bool show(const db::WaitState &wait) override
-        {
-            shown.push_back(wait);
-            return false;
-        }
-        void hide() override {}
-    } display;
+    RecordingDisplay display;
     db::setWaitDisplay(&display);
-    std::promise<void> holding;
-    std::thread newer([&] {
-        {
-            const db::MaintenanceMark mark(QStringLiteral("資料庫更新"));
-            db::Connection c;
-            db::Transaction t(c);
-            for (const QString &statement : upgrade)
-                c.exec(statement);
-            holding.set_value();
-            // Busy meanwhile: a server ends a transaction left idle.
-            if (server)
-                c.exec(QStringLiteral("select pg_sleep(3)"));
-            else
-                QThread::msleep(3000);
-            t.commit();
-        }
-        db::closeIdleConnections();
-    });
-    holding.get_future().wait();
+    std::thread newer = holdTheWriters(QStringLiteral("資料庫更新"), upgrade, 3000);
     MessageRecorder messages;
     ModalAnswerer answer([](QDialog *d) { d->close(); });
     const int status = Main();
