@@ -592,8 +592,8 @@ std::vector<TypeChange> typeChanges(Connection &c, const QList<QPair<QString, QS
 QStringList notMadeOverTheNewTypes(Connection &c, const QString &oid, const QString &table, const QStringList &numbers,
                                    const QString &alters, const QSet<QString> &programIndexes)
 {
-    const RowArray r = c.select(catalog("made again over columns"),
-                                {oid, oidArray(numbers), oidArray(QStringList(programIndexes.cbegin(), programIndexes.cend()))});
+    const QStringList program(programIndexes.cbegin(), programIndexes.cend());
+    const RowArray r = c.select(catalog("made again over columns"), {oid, oidArray(numbers), oidArray(program)});
     QStringList out;
     for (int i = 0; i < r.rowCount(); ++i) {
         Block b;

@@ -408,7 +408,8 @@ declare
   -- program's is: never exact
   numbers boolean := (select t.typcategory = 'N' from pg_type t where t.oid = typ::regtype);
   exact text := format('(x::%s = x::%s and (%s or x::%s::%s = x)%s)', base, typ, texts::text, typ, old,
-                       case when numbers then format(' and x::%s::text not in (''NaN'', ''Infinity'', ''-Infinity'')', typ)
+                       case when numbers
+                       then format(' and x::%s::text not in (''NaN'', ''Infinity'', ''-Infinity'')', typ)
                        else '' end);
 begin
   begin
