@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <future>
 #include <thread>
 
 #include "core/login_form.h"
@@ -23,6 +22,7 @@
 #include "platform/db/db.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/waits.h"
+#include "tests/support/held_turn.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -94,34 +94,6 @@ struct RecordingDisplay : db::WaitDisplay {
     }
     void hide() override {}
 };
-
-// Another workstation's maintenance `tool`, marked, holding the writers'
-// turn for `ms` after running `statements` in its transaction (busy
-// meanwhile: a server ends a transaction left idle); returns once it holds
-// them.
-std::thread holdTheWriters(const QString &tool, const QStringList &statements, int ms)
-{
-    std::promise<void> holding;
-    std::future<void> held = holding.get_future();
-    std::thread other([tool, statements, ms, holding = std::move(holding)]() mutable {
-        {
-            const db::MaintenanceMark mark(tool);
-            db::Connection c;
-            db::Transaction t(c);
-            for (const QString &statement : statements)
-                c.exec(statement);
-            holding.set_value();
-            if (c.engine() == db::Engine::Server)
-                c.exec(QStringLiteral("select pg_sleep(%1)").arg(ms / 1000.0));
-            else
-                QThread::msleep(ms);
-            t.commit();
-        }
-        db::closeIdleConnections();
-    });
-    held.wait();
-    return other;
-}
 
 } // namespace
 
@@ -223,7 +195,7 @@ TEST_F(StartupTest, AStartThatCannotBringTheFileUpToDateSaysSoAndOpensNoLogin)
     RecordingDisplay display;
     display.giveUp = true;
     db::setWaitDisplay(&display);
-    std::thread maintenance = holdTheWriters(QStringLiteral("資料轉檔"), {}, 4000);
+    std::thread maintenance = holdTheWritersTurn(4000, QStringLiteral("資料轉檔"));
     MessageRecorder messages;
     ModalAnswerer answer([](QDialog *d) { d->close(); });
     const int status = Main();
@@ -248,15 +220,15 @@ TEST_F(StartupTest, AStartThatCannotBringTheFileUpToDateSaysSoAndOpensNoLogin)
 TEST_F(StartupTest, AnOlderStartDuringAnUpgradeWaitsForItAndRefusesBeforeItsLogin)
 {
     useDataFolderDatabase(folder());
-    // As a newer program's upgrade leaves it: a later generation, another schema.
-    const QStringList upgrade =
-        db::currentEngine() == db::Engine::Server ? QStringList{QStringLiteral("update marovel_schema set generation = generation + 1, mark = 1")}
-               : QStringList{QStringLiteral("pragma application_id = %1")
-                                 .arg(db::scalar("pragma application_id").toInt() + 1),
-                             QStringLiteral("pragma user_version = 1")};
+    // As a newer program's upgrade leaves it: a later generation (and on
+    // the server another schema).
+    const QString upgrade =
+        db::currentEngine() == db::Engine::Server
+            ? QStringLiteral("update marovel_schema set generation = generation + 1, mark = 1")
+            : QStringLiteral("pragma application_id = %1").arg(db::scalar("pragma application_id").toInt() + 1);
     RecordingDisplay display;
     db::setWaitDisplay(&display);
-    std::thread newer = holdTheWriters(QStringLiteral("資料庫更新"), upgrade, 3000);
+    std::thread newer = holdTheWritersTurn(3000, QStringLiteral("資料庫更新"), upgrade);
     MessageRecorder messages;
     ModalAnswerer answer([](QDialog *d) { d->close(); });
     const int status = Main();
