@@ -24,6 +24,7 @@
 #include "platform/db/waits.h"
 #include "tests/support/held_turn.h"
 #include "tests/support/support.h"
+#include "tests/support/wait_recorder.h"
 
 namespace {
 
@@ -81,18 +82,6 @@ protected:
     bool m_hadPassword = false;
     db::DatabaseChoice m_previous;
     std::unique_ptr<ServerDatabase> m_server;
-};
-
-// What the windows would show of the start's waits, and the user's answer.
-struct RecordingDisplay : db::WaitDisplay {
-    std::vector<db::WaitState> shown;
-    bool giveUp = false;
-    bool show(const db::WaitState &wait) override
-    {
-        shown.push_back(wait);
-        return giveUp && wait.canGiveUp;
-    }
-    void hide() override {}
 };
 
 } // namespace

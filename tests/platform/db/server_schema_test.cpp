@@ -26,6 +26,7 @@
 #include "platform/db/schema.h"
 #include "tests/support/server_database.h"
 #include "tests/support/support.h"
+#include "tests/support/wait_recorder.h"
 #include "platform/db/server/driver.h"
 
 namespace {
@@ -818,19 +819,6 @@ TEST_F(ServerUpgrade, AColumnThatCannotBeRetypedUnderAShopsObjectRefusesNamingIt
         EXPECT_EQ(catalogState(c), before);
     }
 }
-
-// What the windows would show of a wait on the program's thread, and the
-// user's answer.
-struct RecordingDisplay : db::WaitDisplay {
-    std::vector<db::WaitState> shown;
-    bool giveUp = false;
-    bool show(const db::WaitState &wait) override
-    {
-        shown.push_back(wait);
-        return giveUp && wait.canGiveUp;
-    }
-    void hide() override {}
-};
 
 // Another session (a report tool, a workstation's list) that read a program
 // view and holds its transaction open for `ms`, as no program session would.
