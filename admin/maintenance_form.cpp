@@ -264,8 +264,20 @@ void frm系統維護作業::cmd資料備份_Click()
         MsgBox(r.error, vbCritical, QStringLiteral("錯誤"));
         return;
     }
-    lbl備份時間->setText(MaintenanceStamp());
-    WriteMaintenanceStamps(lbl備份時間->text(), QString(), QString());
+    const QString stamp = MaintenanceStamp();
+    try {
+        WaitCursor wait;
+        ::WriteMaintenanceStamps(stamp, QString(), QString());
+    } catch (const DbError &e) {
+        // The file is whole and usable: only its record in the database is
+        // missing, and the window keeps showing the time the database holds.
+        MsgBox(QStringLiteral("資料庫已備份成功, 備份檔 %1 完整可用。\n但這次的備份時間 (%2) 未能記入資料庫, "
+                              "「上次備份時間」仍是前一次的:\n%3")
+                   .arg(txt資料備份目錄名稱->text().trimmed(), stamp, e.text()),
+               vbExclamation, QStringLiteral("訊息"));
+        return;
+    }
+    lbl備份時間->setText(stamp);
     MsgBox(QStringLiteral("資料庫已備份成功!"), vbInformation, QStringLiteral("訊息"));
 }
 

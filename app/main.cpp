@@ -40,9 +40,9 @@ int main(int argc, char **argv)
     RegisterPurchasingForms();
     RegisterAccountsForms();
 
-    Main();
+    const int status = Main();
     if (!shared().LoginOk)
-        return 0;
+        return status;
     const int rc = app.exec();
     destroyWorkForms();
     ReleaseMainWindow();

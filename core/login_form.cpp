@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <cstdlib>
+
 #include "core/box_selection.h"
 #include "core/form_boxes.h"
 #include "core/form_keys.h"
@@ -387,7 +389,7 @@ void frm登入畫面::ActOnCheck(int r)
     }
     if (LoginTries >= 3) {
         MsgBox(QStringLiteral("密碼己錯誤三次, 跳離!"), vbInformation, QStringLiteral("登入錯誤"));
-        EndProgram();
+        EndProgram(EXIT_FAILURE);
         return;
     }
     if (m_usersDamaged)
@@ -417,15 +419,16 @@ int frm登入畫面::利用DAO修復資料庫()
         db::ensureDatabase(db::databaseFile());
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("資料庫錯誤"));
-        EndProgram();
+        EndProgram(EXIT_FAILURE);
         return 9;
     }
     return 0;
 }
 
-void frm登入畫面::EndProgram()
+void frm登入畫面::EndProgram(int status)
 {
     // Start-up ends the program when the window closes without a login.
+    m_exitStatus = status;
     reject();
 }
 

@@ -48,6 +48,10 @@ public:
     // True while the window asks for the first administrator.
     bool askingFirstAdministrator() const { return m_firstAdmin; }
     int loginTries() const { return LoginTries; }
+    // The status the program ends with once the window closed without a
+    // login: non-zero where it ended the program after a message (three
+    // wrong passwords, a repaired file it could not open).
+    int exitStatus() const { return m_exitStatus; }
 
     QWidget *Picture3 = nullptr;
     QLabel *Label4 = nullptr;
@@ -73,7 +77,7 @@ private:
     void PlaceControls();
     bool AddFirstAdministrator();
     void ActOnCheck(int r);
-    void EndProgram();
+    void EndProgram(int status = 0);
 
     QLabel *m_loginAtRest = nullptr;  // the login and exit pictures on the background
     QLabel *m_exitAtRest = nullptr;
@@ -81,4 +85,5 @@ private:
     bool m_activated = false;
     bool m_firstAdmin = false;
     bool m_usersDamaged = false;  // a repair lost rows of the users table
+    int m_exitStatus = 0;
 };

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 
 #include <malloc.h>
@@ -102,7 +103,7 @@ EndProgramHandler setEndProgramHandler(EndProgramHandler handler)
     return old;
 }
 
-void Main()
+int Main()
 {
     SetUpSharedValues();
     SharedValues &s = shared();
@@ -124,7 +125,7 @@ void Main()
         }
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("資料庫錯誤"));
-        return;
+        return EXIT_FAILURE;
     }
 
     auto splash = std::make_unique<frm開始畫面>();
@@ -138,9 +139,10 @@ void Main()
         splash.reset();
         g_main.reset();
         MsgBox(e.text(), vbCritical, QStringLiteral("資料庫錯誤"));
-        return;
+        return EXIT_FAILURE;
     }
 
+    int status = 0;
     {
         frm登入畫面 login;
         // The benchmark's start-up time ends here: once the login window is
@@ -158,6 +160,7 @@ void Main()
         if (qEnvironmentVariableIntValue("MAROVEL_EXIT_AT_LOGIN") == 1)
             QTimer::singleShot(0, &login, leave);
         showModal(&login);
+        status = login.exitStatus();
     }
 
     splash->close();
@@ -171,6 +174,7 @@ void Main()
         // Closed without a login, by whatever way: nothing stays running.
         g_main.reset();
     }
+    return status;
 }
 
 frm開始畫面::frm開始畫面(QWidget *parent)

@@ -32,8 +32,10 @@ void SetUpSharedValues();
 
 // The program's entry, run before any window exists. Returns with the main
 // window shown when the login succeeded; otherwise nothing is left on
-// screen and LoginOk is false, and the caller ends the program.
-void Main();
+// screen and LoginOk is false, and the caller ends the program with the
+// status returned: 0 where the user closed the login, non-zero where the
+// start refused its database or ended after a message.
+int Main();
 
 // The main window that start-up loaded (null before Main and after
 // ReleaseMainWindow).

@@ -56,6 +56,7 @@ enum class ErrorKind {
     Busy,            // another writer held the lock past the time-out (the server's lock_timeout)
     TimeLimit,       // the server's statement_timeout ended the statement
     Cancelled,       // the statement was cancelled (by this program's wait, or someone else)
+    Conflict,        // the server ended it against another session's work (a deadlock, a serialization failure)
     ConnectionLost,  // the server connection is gone
     DiskFull,        // the disk is full, or refused a write (a file-size limit)
     RowRefused,      // another rule of the table refused the row (a check, a type)

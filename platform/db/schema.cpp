@@ -156,13 +156,16 @@ QStringList columnFills() { return columnFillsOf(schemaText()); }
 namespace {
 
 // A start that could not bring the database up to date says so: the
-// refusal of its wait is a save's, and nothing was being saved.
+// refusal of its wait is a save's, and nothing was being saved; nor where
+// the turn it waited for found a newer program's database.
 [[noreturn]] void refuseTheStart(const DbError &e, bool always)
 {
     const QString text = e.text();
     const bool waited =
         text == busyText() || text == readBusyText() || text == gaveUpText() || text == readGaveUpText();
-    if (text.startsWith(newerProgramText()) || !(waited || always))
+    if (text.startsWith(newerProgramText()))
+        throw DbError(newerProgramText(), e.nativeCode(), false, e.statement());
+    if (!(waited || always))
         throw e;
     DbError refused(notUpToDateText(text), e.nativeCode(), false, e.statement());
     refused.setServerText(e.serverText());

@@ -223,7 +223,7 @@ bool goesOn(WaitFor what, const QString &tool)
     // Asked at most every kAskEveryMs however often the engine wakes.
     const bool here = g_display && onProgramThread();
     if (ms >= kWaitShownAfterMs && (here || t_relay) && (w.shownAt < 0 || ms - w.shownAt >= kAskEveryMs)) {
-        const WaitState state{what, tool, ms, canGiveUp, save};
+        const WaitState state{what, tool, ms, canGiveUp, save, false, t_upgrade > 0};
         bool gaveUp = false;
         w.shownAt = ms;
         if (here) {
@@ -338,6 +338,11 @@ DbError waitRefusal(WaitEnd end, ServerEnd server, const QString &statement)
     // behind a maintenance that still runs.
     int code = server == ServerEnd::LockTimeOut || server == ServerEnd::StatementTimeOut ? SQLITE_BUSY_TIMEOUT
                                                                                           : SQLITE_BUSY;
+    // A tool's work that stands on its session (a conversion taking its
+    // turn, a backup's snapshot) did not finish, whatever call of it met
+    // the refusal; the upgrade at start says so in its own words.
+    const QString work = SessionWork::any() && t_upgrade == 0 ? SessionWork::outermost() : QString();
+    const QString conflict = QStringLiteral("與另一部電腦的作業相衝突 (互相等候, 或同時變更了相同的資料), 資料庫伺服器中止了");
     QString text;
     if (upgrade) {
         // Given up behind another's upgrade or maintenance, this start
@@ -351,10 +356,32 @@ DbError waitRefusal(WaitEnd end, ServerEnd server, const QString &statement)
                : server == ServerEnd::StatementTimeOut
                    ? QStringLiteral("已超過資料庫伺服器所設的執行時間上限, 資料庫未能更新為新版本, 仍維持原狀。"
                                     "請資料庫管理者放寬上限後再啟動一次!")
+               : server == ServerEnd::Conflict
+                   ? conflict + QStringLiteral("資料庫更新, 資料庫未能更新為新版本, 仍維持原狀。請再啟動一次!")
                    : QStringLiteral("資料庫伺服器取消了資料庫更新 (可能是資料庫管理者所為), 資料庫未能更新為新版本, "
                                     "仍維持原狀。請再啟動一次!");
         if (end == WaitEnd::GaveUp)
             code = SQLITE_BUSY;
+    } else if (!work.isEmpty()) {
+        QString why, then;
+        if (end == WaitEnd::GaveUp) {
+            const bool behindMaintenance = t_wait.what == WaitFor::Maintenance;
+            why = behindMaintenance ? QStringLiteral("已放棄等候另一部電腦的「%1」").arg(t_wait.tool)
+                                    : QStringLiteral("已放棄等候另一部電腦");
+            then = behindMaintenance ? QStringLiteral("待其完成後") : QStringLiteral("稍後");
+            code = SQLITE_BUSY;
+        } else if (end == WaitEnd::TimedOut || server == ServerEnd::None || server == ServerEnd::LockTimeOut) {
+            why = QStringLiteral("另一部電腦正在儲存或維護資料, 等候逾時");
+            then = QStringLiteral("稍後");
+        } else if (server == ServerEnd::StatementTimeOut) {
+            why = QStringLiteral("已超過資料庫伺服器所設的執行時間上限");
+            then = QStringLiteral("資料庫管理者放寬上限後");
+        } else if (server == ServerEnd::Conflict) {
+            why = conflict + QStringLiteral("這項作業");
+        } else {
+            why = QStringLiteral("資料庫伺服器取消了這項作業 (可能是資料庫管理者所為)");
+        }
+        text = QStringLiteral("%1,「%2」未完成, 資料庫的資料維持原狀。請%3再執行一次「%2」!").arg(why, work, then);
     } else if (end == WaitEnd::GaveUp) {
         text = save ? gaveUpText() : readGaveUpText();
         code = SQLITE_BUSY;
@@ -363,6 +390,9 @@ DbError waitRefusal(WaitEnd end, ServerEnd server, const QString &statement)
     } else if (server == ServerEnd::StatementTimeOut) {
         text = save ? QStringLiteral("已超過資料庫伺服器所設的執行時間上限。此次作業未儲存任何資料, 請稍後再試一次!")
                     : QStringLiteral("已超過資料庫伺服器所設的執行時間上限, 資料未能讀取。請稍後再試一次!");
+    } else if (server == ServerEnd::Conflict) {
+        text = save ? conflict + QStringLiteral("此次作業。此次作業未儲存任何資料, 請再試一次!")
+                    : conflict + QStringLiteral("此次讀取, 資料未能讀取。請再試一次!");
     } else {
         text = save ? QStringLiteral("資料庫伺服器取消了此次作業 (可能是資料庫管理者所為)。此次作業未儲存任何資料, 請再試一次!")
                     : QStringLiteral("資料庫伺服器取消了此次讀取 (可能是資料庫管理者所為), 資料未能讀取。請再試一次!");

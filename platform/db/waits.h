@@ -47,6 +47,7 @@ struct WaitState {
     bool canGiveUp = false;
     bool save = true;  // a save waits (else a read)
     bool start = false;  // the program's start waits for it (WaitRelay)
+    bool upgrade = false;  // the start's own upgrade of the schema waits (UpgradeCalls)
 };
 
 class WaitDisplay {
@@ -136,6 +137,8 @@ enum class ServerEnd {
     LockTimeOut,       // the server's (or a role's, a database's) lock_timeout
     StatementTimeOut,  // its statement_timeout
     Cancelled,         // cancelled by someone else (an administrator)
+    Conflict,          // ended as it waited in a circle with another session, or met another's change (a deadlock,
+                       // a serialization failure)
 };
 
 namespace waiting {
@@ -180,10 +183,11 @@ void refuseInsideWait();
 } // namespace waiting
 
 // The refusal of a call that waited for the database and did not get what
-// it waited for: ended by the program (`end`) or by the server's own limit
-// (`server`), in the program's words by what the call is (a save says
-// nothing was saved; a read says what it could not read). The engine's
-// text was logged; it is not shown.
+// it waited for: ended by the program (`end`) or by the server (`server`),
+// in the program's words by what the call is (a save says nothing was
+// saved; a read says what it could not read; a call of a maintenance tool's
+// work that stands on its session names the tool, which did not finish).
+// The engine's text was logged; it is not shown.
 DbError waitRefusal(WaitEnd end, ServerEnd server, const QString &statement);
 
 // What a refused save says when the wait for the writers' turn ran out, or

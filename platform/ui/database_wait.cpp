@@ -54,13 +54,24 @@ QString DatabaseWaitWindow::textOf(const db::WaitState &wait)
 {
     const QString seconds = QStringLiteral("(已等候 %1 秒)").arg(wait.elapsedMs / 1000);
     const QString giveUp = !wait.canGiveUp ? QString()
-                           : wait.start    ? QStringLiteral("\n不想等候, 請按「放棄等候」: 程式將結束, 資料庫維持原狀。")
+                           : wait.start || wait.upgrade
+                               ? QStringLiteral("\n不想等候, 請按「放棄等候」: 程式將結束, 資料庫維持原狀。")
                            : wait.save     ? QStringLiteral("\n不想等候, 請按「放棄等候」: 此次作業將不儲存任何資料。")
                                            : QStringLiteral("\n不想等候, 請按「放棄等候」。");
-    const QString then = wait.start ? QStringLiteral("啟動") : wait.save ? QStringLiteral("儲存") : QStringLiteral("讀取");
+    const bool starting = wait.start || wait.upgrade;
+    const QString then = starting ? QStringLiteral("啟動") : wait.save ? QStringLiteral("儲存") : QStringLiteral("讀取");
+    // A start behind the others' work goes on to start, or first to the
+    // upgrade of the database, which it names.
+    const QString next = wait.upgrade ? QStringLiteral("進行「資料庫更新」") : then;
     switch (wait.what) {
-    case db::WaitFor::OtherSave: return QStringLiteral("另一部電腦正在儲存資料, 等候中… ") + seconds + giveUp;
-    case db::WaitFor::OtherWork: return QStringLiteral("另一部電腦正在使用這些資料, 等候中… ") + seconds + giveUp;
+    case db::WaitFor::OtherSave:
+        if (starting)
+            return QStringLiteral("另一部電腦正在儲存資料, 將等候其完成後再%1… %2").arg(next, seconds) + giveUp;
+        return QStringLiteral("另一部電腦正在儲存資料, 等候中… ") + seconds + giveUp;
+    case db::WaitFor::OtherWork:
+        if (starting)
+            return QStringLiteral("另一部電腦正在使用資料庫, 將等候其完成後再%1… %2").arg(next, seconds) + giveUp;
+        return QStringLiteral("另一部電腦正在使用這些資料, 等候中… ") + seconds + giveUp;
     case db::WaitFor::Maintenance:
         return QStringLiteral("另一部電腦正在執行「%1」, 將等候其完成後再%2… %3")
                    .arg(wait.tool, then, seconds)

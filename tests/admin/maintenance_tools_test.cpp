@@ -203,6 +203,36 @@ TEST(MaintenanceWindow, ReorganisesThenBacksUpAndStampsBoth)
     EXPECT_EQ(w.txt資料備份目錄名稱->text(), folder.file("other.db"));
 }
 
+// A backup whose file is complete but whose time the database refused to
+// record says the file is complete and usable and what was not recorded,
+// never that the backup failed; the window keeps the time the database holds.
+TEST(MaintenanceWindow, ABackupWhoseTimeIsNotRecordedSaysTheFileIsComplete)
+{
+    TempDataFolder folder;
+    resetSharedValues();
+    insertRow("客戶資料", {"客戶代號"}, {"C1"});
+    refuseWrites("不記備份時間", "update of 備份時間", "公司基本資料", "備份時間鎖定中");
+    MessageRecorder messages;
+    frm系統維護作業 w;
+    const QString stampBefore = w.lbl備份時間->text();
+    const QString target = folder.file("備份.db");
+    w.txt資料備份目錄名稱->setText(target);
+    w.cmd資料備份_Click();
+    ASSERT_EQ(messages.shown().size(), 1u) << messages.said();
+    const QString said = messages.shown()[0].text;
+    EXPECT_TRUE(said.startsWith("資料庫已備份成功, 備份檔 " + target + " 完整可用。")) << said.toStdString();
+    EXPECT_TRUE(said.contains("備份時間")) << said.toStdString();
+    EXPECT_TRUE(said.contains("未能記入資料庫")) << said.toStdString();
+    EXPECT_TRUE(said.contains("備份時間鎖定中")) << said.toStdString();
+    EXPECT_NE(messages.shown()[0].title, "錯誤");
+    {
+        db::Connection c(target);
+        EXPECT_EQ(c.scalar("select count(*) from 客戶資料").toInt(), 1);
+    }
+    EXPECT_EQ(w.lbl備份時間->text(), stampBefore);
+    EXPECT_EQ(value("select coalesce(備份時間, '') from 公司基本資料").toString(), stampBefore);
+}
+
 TEST(MaintenanceWindow, ChangesTheLoggedInUsersPassword)
 {
     TempDataFolder folder;

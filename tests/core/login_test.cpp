@@ -177,6 +177,7 @@ TEST_F(LoginTest, ThreeWrongPasswordsEndTheLogin)
     EXPECT_TRUE(messages.saw("密碼己錯誤三次, 跳離!", "登入錯誤"));
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_NE(w.exitStatus(), 0) << "ended after a message, as a success";
     EXPECT_FALSE(shared().LoginOk);
 }
 

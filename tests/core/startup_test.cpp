@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
+#include <algorithm>
 #include <thread>
 
 #include "core/login_form.h"
@@ -21,7 +21,10 @@
 #include "core/startup.h"
 #include "platform/db/db.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/waits.h"
+#include "tests/support/held_turn.h"
 #include "tests/support/support.h"
+#include "tests/support/wait_recorder.h"
 
 namespace {
 
@@ -134,7 +137,7 @@ TEST_F(StartupTest, ClosingTheLoginWithoutALoginLeavesNothingRunning)
                 splashOnScreen = w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
         d->close();
     });
-    Main();
+    EXPECT_EQ(Main(), 0) << "the user's own close ended the program as a failure";
     EXPECT_EQ(answer.count(), 1);
     EXPECT_TRUE(mainLoadedHidden);
     EXPECT_TRUE(splashOnScreen);
@@ -178,33 +181,16 @@ TEST_F(StartupTest, AStartThatCannotBringTheFileUpToDateSaysSoAndOpensNoLogin)
     useDataFolderDatabase(folder());
     db::execute("drop table 未入庫工單");
     db::execute("pragma user_version = 0");
-    struct GivingUp : db::WaitDisplay {
-        std::vector<db::WaitState> shown;
-        bool show(const db::WaitState &wait) override
-        {
-            shown.push_back(wait);
-            return wait.canGiveUp;
-        }
-        void hide() override {}
-    } display;
+    RecordingDisplay display;
+    display.giveUp = true;
     db::setWaitDisplay(&display);
-    std::promise<void> holding;
-    std::thread maintenance([&holding] {
-        {
-            const db::MaintenanceMark mark(QStringLiteral("資料轉檔"));
-            db::Connection c;
-            db::Transaction t(c);
-            holding.set_value();
-            QThread::msleep(4000);
-        }
-        db::closeIdleConnections();
-    });
-    holding.get_future().wait();
+    std::thread maintenance = holdTheWritersTurn(4000, QStringLiteral("資料轉檔"));
     MessageRecorder messages;
     ModalAnswerer answer([](QDialog *d) { d->close(); });
-    Main();
+    const int status = Main();
     maintenance.join();
     db::setWaitDisplay(nullptr);
+    EXPECT_NE(status, 0) << "a start that refused its database ended as a success";
     EXPECT_EQ(answer.count(), 0) << "a window opened on the older file";
     EXPECT_TRUE(messages.saw(db::notUpToDateText(db::gaveUpText()), "資料庫錯誤")) << messages.said();
     ASSERT_FALSE(display.shown.empty());
@@ -212,4 +198,39 @@ TEST_F(StartupTest, AStartThatCannotBringTheFileUpToDateSaysSoAndOpensNoLogin)
     EXPECT_FALSE(shared().LoginOk);
     EXPECT_EQ(MainWindowInstance(), nullptr);
     EXPECT_EQ(db::scalar("pragma user_version").toInt(), 0);
+}
+
+// An older program started while a newer one upgrades the database (its
+// mark held and the writers' turn taken, the generation raised in its open
+// transaction) waits for the upgrade, shown, and then refuses the database
+// in the program's words, before its login: read before the upgrade
+// committed, the database would have passed for its own until the clerk's
+// first save.
+TEST_F(StartupTest, AnOlderStartDuringAnUpgradeWaitsForItAndRefusesBeforeItsLogin)
+{
+    useDataFolderDatabase(folder());
+    // As a newer program's upgrade leaves it: a later generation (and on
+    // the server another schema).
+    const QString upgrade =
+        db::currentEngine() == db::Engine::Server
+            ? QStringLiteral("update marovel_schema set generation = generation + 1, mark = 1")
+            : QStringLiteral("pragma application_id = %1").arg(db::scalar("pragma application_id").toInt() + 1);
+    RecordingDisplay display;
+    db::setWaitDisplay(&display);
+    std::thread newer = holdTheWritersTurn(3000, QStringLiteral("資料庫更新"), upgrade);
+    MessageRecorder messages;
+    ModalAnswerer answer([](QDialog *d) { d->close(); });
+    const int status = Main();
+    newer.join();
+    db::setWaitDisplay(nullptr);
+    EXPECT_EQ(answer.count(), 0) << "the login opened on a newer program's database";
+    ASSERT_EQ(messages.shown().size(), 1u) << messages.said();
+    EXPECT_TRUE(messages.saw(db::newerProgramText(), "資料庫錯誤")) << messages.said();
+    EXPECT_NE(status, 0);
+    const bool waited = std::any_of(display.shown.begin(), display.shown.end(), [](const db::WaitState &w) {
+        return w.what == db::WaitFor::Maintenance && w.tool == QStringLiteral("資料庫更新") && w.start && !w.upgrade;
+    });
+    EXPECT_TRUE(waited) << "the wait for the upgrade was not shown as the start's";
+    EXPECT_FALSE(shared().LoginOk);
+    EXPECT_EQ(MainWindowInstance(), nullptr);
 }

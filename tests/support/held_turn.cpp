@@ -1,5 +1,7 @@
 #include "tests/support/held_turn.h"
 
+#include <QThread>
+
 #include <future>
 #include <memory>
 
@@ -17,11 +19,16 @@ std::thread holdTheWritersTurn(int ms, const QString &tool, const QString &what)
                 mark = std::make_unique<db::MaintenanceMark>(tool);
             db::Connection c;
             db::Transaction t(c);
-            c.exec("set local statement_timeout = 0");
+            const bool server = c.engine() == db::Engine::Server;
+            if (server)
+                c.exec("set local statement_timeout = 0");
             if (!what.isEmpty())
                 c.exec(what);
             holds.set_value();
-            c.exec(QStringLiteral("select pg_sleep(%1)").arg(ms / 1000.0));
+            if (server)
+                c.exec(QStringLiteral("select pg_sleep(%1)").arg(ms / 1000.0));
+            else
+                QThread::msleep(ms);
             t.commit();
         }
         db::closeIdleConnections();

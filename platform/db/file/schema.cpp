@@ -126,11 +126,18 @@ void upgrade(Connection &c, const QString &text, const std::vector<SchemaObject>
 void bringUpToDate(const QString &file, const QString &text, int mark, int generation)
 {
     Connection c(file);
+    // Another's upgrade running now is waited for, as a save waits for it,
+    // and what it made read after: read before it commits, the file would
+    // pass for this program's (an older one would reach its login and be
+    // refused at its first save). Looked at before the header is read, so
+    // one that commits in between is read.
+    const bool upgradeRuns =
+        isWorkingDatabaseFile(file) && maintenanceRunning() == QStringLiteral("資料庫更新");
     const int stored = storedGeneration(c);
     if (stored > generation)
         throw DbError(newerProgramText());
     const bool marked = storedMark(c) == mark;
-    if (marked && stored == generation)
+    if (marked && stored == generation && !upgradeRuns)
         return;
     std::vector<SchemaObject> wanted;
     if (!marked) {

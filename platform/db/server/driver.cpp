@@ -358,6 +358,7 @@ public:
         case ErrorKind::Busy: return waitRefusal(waiting::ended(), ServerEnd::LockTimeOut, statement);
         case ErrorKind::TimeLimit: return waitRefusal(waiting::ended(), ServerEnd::StatementTimeOut, statement);
         case ErrorKind::Cancelled: return waitRefusal(waiting::ended(), ServerEnd::Cancelled, statement);
+        case ErrorKind::Conflict: return waitRefusal(WaitEnd::None, ServerEnd::Conflict, statement);
         case ErrorKind::ConnectionLost: return lostError(text, statement);
         // Read as the file's damage, so the login offers its repair (which
         // then tells what to do on a server).
@@ -485,6 +486,10 @@ public:
         // lock_not_available: the lock time-out ran out.
         if (code == QLatin1String("55P03"))
             return ErrorKind::Busy;
+        // deadlock_detected, serialization_failure: ended against another
+        // session's work.
+        if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+            return ErrorKind::Conflict;
         // query_canceled: the statement time-out, or a cancel request.
         if (code == QLatin1String("57014"))
             return text.contains(QLatin1String("statement timeout")) ? ErrorKind::TimeLimit : ErrorKind::Cancelled;

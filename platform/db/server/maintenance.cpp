@@ -24,8 +24,6 @@ namespace db::server {
 
 namespace {
 
-const QString kBusyText = QStringLiteral("其他電腦正在使用資料庫, 請稍後再試");
-
 MaintenanceResult failed(const QString &why) { return {Outcome::Failed, why}; }
 
 // The backup's pages, by their bytes.
@@ -39,10 +37,9 @@ namespace {
 
 bool isBusy(const DbError &e) { return (e.nativeCode() & 0xff) == SQLITE_BUSY; }
 
-MaintenanceResult failedWith(const DbError &e)
-{
-    return isBusy(e) ? MaintenanceResult{Outcome::Busy, kBusyText} : failed(e.text());
-}
+// A refusal of its wait says what stopped it in the program's words
+// (waits.h), naming the tool.
+MaintenanceResult failedWith(const DbError &e) { return {isBusy(e) ? Outcome::Busy : Outcome::Failed, e.text()}; }
 
 // Nothing of it holds what a save or a read waits for, so nothing of it
 // can hold the others when it stops (a hung window, a pulled cable): every
@@ -310,17 +307,20 @@ void releaseMaintenanceMark(int tool)
     }
 }
 
+QString markedBeside(int tool)
+{
+    return QStringLiteral("select objid from pg_locks where locktype = 'advisory' and classid = %1 and objsubid = 2 "
+                          "and granted and database = (select oid from pg_database where datname = current_database()) "
+                          "and pid <> pg_backend_pid()%2")
+        .arg(kMaintenanceClass)
+        .arg(tool < 0 ? QString() : QStringLiteral(" and objid = %1").arg(tool));
+}
+
 int maintenanceMarked()
 {
     ServerReader reader = takeReader();
-    const pq::Result r = pq::exec(
-        reader.link.get(),
-        QStringLiteral("select objid from pg_locks where locktype = 'advisory' and classid = %1 and objsubid = 2 "
-                       "and granted and database = (select oid from pg_database where datname = current_database()) "
-                       "and pid <> pg_backend_pid() limit 1")
-            .arg(kMaintenanceClass)
-            .toUtf8()
-            .constData());
+    const pq::Result r =
+        pq::exec(reader.link.get(), (markedBeside() + QStringLiteral(" limit 1")).toUtf8().constData());
     const bool ok = pq::succeeded(r.get());
     const int tool = ok && PQntuples(r.get()) == 1 ? QByteArray(PQgetvalue(r.get(), 0, 0)).toInt() : -1;
     giveBackReader(std::move(reader), ok);

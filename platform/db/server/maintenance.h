@@ -29,5 +29,8 @@ void releaseMaintenanceMark(int tool);
 // this thread's session (which may be waiting for the writers' turn); -1
 // when none.
 int maintenanceMarked();
+// The statement reading the tool of each mark a session other than the
+// one it runs on holds now (of `tool` alone where given): no row, none.
+QString markedBeside(int tool = -1);
 
 } // namespace db::server

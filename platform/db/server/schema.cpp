@@ -15,6 +15,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/server/maintenance.h"
 #include "platform/db/server/session.h"
 #include "platform/db/server/upgrade_catalog.h"
 #include "platform/db/sql_text.h"
@@ -583,6 +584,37 @@ std::vector<TypeChange> typeChanges(Connection &c, const QList<QPair<QString, QS
     return out;
 }
 
+// What of the shop's keeps the server from changing the types of columns
+// (`numbers`) of table `oid` (`alters`, as the upgrade gives them): each
+// object the server makes again from an expression over them, tried on an
+// empty copy of the table's columns made for the while, as the server
+// would make it over the new types. As the messages name them.
+QStringList notMadeOverTheNewTypes(Connection &c, const QString &oid, const QString &table, const QStringList &numbers,
+                                   const QString &alters, const QSet<QString> &programIndexes)
+{
+    const QStringList program(programIndexes.cbegin(), programIndexes.cend());
+    const RowArray r = c.select(catalog("made again over columns"), {oid, oidArray(numbers), oidArray(program)});
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        Block b;
+        b.run(QStringLiteral("create temp table marovel_try (like %1)").arg(table));
+        if (!r.text(1, i).isEmpty())
+            b.run(r.text(1, i));
+        b.run(QStringLiteral("alter table pg_temp.marovel_try ") + alters);
+        if (!r.text(2, i).isEmpty())
+            b.run(r.text(2, i));
+        b.run(QStringLiteral("drop table pg_temp.marovel_try"));
+        try {
+            c.execute(b.text(), {}, Refusal::Handled);
+        } catch (const DbError &e) {
+            if (e.isConnectionLost())
+                throw;
+            out << r.text(0, i);
+        }
+    }
+    return out;
+}
+
 // Whether the index of that oid stands as the program's statement makes
 // it now: its definition as the server gives it, against the one the
 // statement gives on an empty copy of its table, made for the while. One
@@ -806,20 +838,29 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
         const QString table = retyped[i].tableOid;
         QStringList alters;
         QStringList named;
+        QStringList numbers;
         for (; i < retyped.size() && retyped[i].tableOid == table; ++i) {
             alters << QStringLiteral("alter column %1 type %2 using %1::%2").arg(quotedName(retyped[i].column), retyped[i].to);
             named << QStringLiteral("欄位「%1」改為 %2").arg(retyped[i].column, retyped[i].to);
+            numbers << retyped[i].number;
         }
         const QString shown = retyped[i - 1].table;
+        const QString name = c.scalar(QStringLiteral("select ?::oid::regclass::text"), {table}).toString();
+        const QString change = alters.join(QStringLiteral(", "));
         try {
-            c.exec(QStringLiteral("alter table %1 %2")
-                       .arg(c.scalar(QStringLiteral("select ?::oid::regclass::text"), {table}).toString(),
-                            alters.join(QStringLiteral(", "))));
+            c.execute(QStringLiteral("alter table %1 %2").arg(name, change), {}, Refusal::Handled);
         } catch (const DbError &e) {
             if (e.isConnectionLost())
                 throw;
-            throw DbError(refusal(QStringLiteral("更新資料庫時無法將資料表「%1」的%2: %3。")
-                                      .arg(shown, named.join(QStringLiteral("、")), e.text())));
+            // The server's words name what it could not make again in its
+            // own terms: the program names the shop's object.
+            const QStringList standing = notMadeOverTheNewTypes(c, table, name, numbers, change, down.programIndexes);
+            const QString why = standing.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral(", 因為其上的%1無法在新的型別上重建。請先刪除或修改它, 再啟動新版本")
+                                          .arg(standing.join(QStringLiteral("、")));
+            throw DbError(refusal(QStringLiteral("更新資料庫時無法將資料表「%1」的%2%3。")
+                                      .arg(shown, named.join(QStringLiteral("、")), why)));
         }
     }
     for (const auto &[name, statement] : s.tables)
@@ -865,10 +906,38 @@ bool server::ensureSchema(const QString &script, const QString &serverScript, in
     // The functions the schema and the stores call are part of the schema.
     const int mark = schemaMark(d.schemaPreamble().join(QLatin1Char('\n')) + script + serverScript);
     // A schema made is made for good: finding this one needs no turn among
-    // the writers, only a mark that differs does.
-    if (storedSchema(c).mark == mark) {
+    // the writers, only a mark that differs does, or another's upgrade
+    // running now. Read before that commits, its database would pass for
+    // this program's (an older one would reach its login and be refused
+    // at its first save): the start waits for it as for a maintenance and
+    // reads what it made. Looked at before the schema is read, so one
+    // that commits in between is read.
+    const bool upgradeRuns =
+        c.scalar(QStringLiteral("select exists (%1)")
+                     .arg(server::markedBeside(maintenanceToolNumber(QStringLiteral("資料庫更新")))))
+            .toBool();
+    if (!upgradeRuns && storedSchema(c).mark == mark) {
         watchSchemaGeneration();
         return false;
+    }
+    // Found under the writers' turn, once any upgrade before it is done:
+    // this program's schema is taken, a newer program's refused.
+    const auto settled = [&](Transaction &t, const StoredSchema &found) {
+        if (found.mark == mark) {
+            t.commit();
+            watchSchemaGeneration();
+            return true;
+        }
+        if (found.mark != 0 && found.generation > generation)
+            throw DbError(newerProgramText());
+        return false;
+    };
+    if (upgradeRuns) {
+        // Waited for as a save waits behind a maintenance: shown as the
+        // others' upgrade, not as one of this start's own.
+        Transaction t(c);
+        if (settled(t, storedSchema(c)))
+            return false;
     }
     // The upgrade marks itself as a maintenance for as long as it runs:
     // the others starting meanwhile wait for it, however long it takes,
@@ -880,13 +949,8 @@ bool server::ensureSchema(const QString &script, const QString &serverScript, in
     // and finds it done.
     Transaction t(c);
     const StoredSchema found = storedSchema(c);
-    if (found.mark == mark) {
-        t.commit();
-        watchSchemaGeneration();
+    if (settled(t, found))
         return false;
-    }
-    if (found.mark != 0 && found.generation > generation)
-        throw DbError(newerProgramText());
     const ServerSchema s = serverSchema(d, script, serverScript);
     const bool empty = found.mark == 0;
     if (empty) {

@@ -9,7 +9,8 @@
 -- index), the whole. Parts of a relation (its TOAST table and that table's
 -- index) go with it and are never named. A column whose type changes is
 -- rebuilt by the server with its indexes, keys and defaults: only what
--- the server refuses to change under it (views, rules, triggers) is taken.
+-- the server refuses to change under it (views, rules, triggers, a
+-- generated column over it) is taken.
 -- Values: the program's views, its indexes made anew, the tables whose row
 -- number moves (oid arrays), the columns whose type changes (their
 -- tables' oids and their numbers, in step).
@@ -42,7 +43,10 @@ gone(classid, objid, objsubid, root, retype, first) as (
     and not exists (select from pg_class t where d.classid = 'pg_class'::regclass and t.oid = d.objid
                     and (t.relkind = 't' or t.relnamespace = 'pg_toast'::regnamespace))
     and not (g.first and g.retype
-             and (d.classid in ('pg_constraint'::regclass, 'pg_attrdef'::regclass, 'pg_statistic_ext'::regclass)
+             and (d.classid in ('pg_constraint'::regclass, 'pg_statistic_ext'::regclass)
+                  or (d.classid = 'pg_attrdef'::regclass
+                      and not exists (select from pg_attrdef f join pg_attribute a on a.attrelid = f.adrelid
+                                      and a.attnum = f.adnum where f.oid = d.objid and a.attgenerated <> ''))
                   or exists (select from pg_class k where d.classid = 'pg_class'::regclass and k.oid = d.objid
                              and k.relkind in ('i', 'I', 'S'))))
 ),
@@ -391,15 +395,22 @@ order by p.live, l.attnum;
 -- [values not converting]
 -- How many of a column's values do not convert exactly to another type:
 -- one that the cast refuses, rounds (the type's modifier) or changes
--- (cast back, a value that is no text no longer equals itself). All at
--- once; value by value only where some value does not cast at all.
+-- (cast back, a value that is no text no longer equals itself), and a
+-- number that is none (NaN, an infinity). All at once; value by value
+-- only where some value does not cast at all.
 create function pg_temp.marovel_unconverted(t oid, col name, old text, typ text, base text, texts boolean)
 returns bigint language plpgsql as $f$
 declare
   n bigint := 0;
   v text;
   ok boolean;
-  exact text := format('(x::%s = x::%s and (%s or x::%s::%s = x))', base, typ, texts::text, typ, old);
+  -- a number type takes NaN and infinities, which no number of the
+  -- program's is: never exact
+  numbers boolean := (select t.typcategory = 'N' from pg_type t where t.oid = typ::regtype);
+  exact text := format('(x::%s = x::%s and (%s or x::%s::%s = x)%s)', base, typ, texts::text, typ, old,
+                       case when numbers
+                       then format(' and x::%s::text not in (''NaN'', ''Infinity'', ''-Infinity'')', typ)
+                       else '' end);
 begin
   begin
     execute format('select count(*) from (select %I x from %s) s where x is not null and not coalesce(%s, false)',
@@ -421,6 +432,35 @@ begin
   return n;
 end
 $f$;
+
+-- [made again over columns]
+-- What the server makes again from an expression over columns whose type
+-- changes, as the messages name it, with the statements that make it on
+-- an empty copy of the table's columns (pg_temp.marovel_try) before and
+-- after their types change: an index over an expression of them or
+-- limited by one (the program's own left out), a check, their defaults.
+-- Values: the table's oid, the columns' numbers, the program's indexes
+-- (oids).
+with p as (select ?::oid t, ?::int[] cols, ?::oid[] program)
+select format('貴公司自訂的索引「%s」', shown(i.indexrelid)), '',
+       replace(pg_get_indexdef(i.indexrelid), format(' ON %I.%I ', n.nspname, c.relname), ' ON pg_temp.marovel_try ')
+from p join pg_index i on i.indrelid = p.t join pg_class c on c.oid = i.indrelid
+join pg_namespace n on n.oid = c.relnamespace
+where (i.indexprs is not null or i.indpred is not null) and not i.indexrelid = any(p.program)
+  and exists (select from pg_depend d where d.classid = 'pg_class'::regclass and d.objid = i.indexrelid
+              and d.refclassid = 'pg_class'::regclass and d.refobjid = p.t and d.refobjsubid = any(p.cols))
+union all
+select format('貴公司自訂的限制條件「%s」', k.conname), '',
+       format('alter table pg_temp.marovel_try add constraint %I %s', k.conname, pg_get_constraintdef(k.oid))
+from p join pg_constraint k on k.conrelid = p.t
+where k.contype = 'c' and k.conkey::int[] && p.cols
+union all
+select format('欄位「%s」的預設值', a.attname),
+       format('alter table pg_temp.marovel_try alter column %I set default %s', a.attname,
+              pg_get_expr(d.adbin, d.adrelid)), ''
+from p join pg_attribute a on a.attrelid = p.t and a.attnum = any(p.cols)
+join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum
+where a.attgenerated = '';
 
 -- [index form]
 -- An index's definition as the server gives it, without its own name and

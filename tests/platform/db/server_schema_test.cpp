@@ -26,6 +26,7 @@
 #include "platform/db/schema.h"
 #include "tests/support/server_database.h"
 #include "tests/support/support.h"
+#include "tests/support/wait_recorder.h"
 #include "platform/db/server/driver.h"
 
 namespace {
@@ -782,18 +783,42 @@ TEST_F(ServerUpgrade, AColumnWhoseValuesDoNotAllConvertRefusesTheUpgradeCounting
     }
 }
 
-// What the windows would show of a wait on the program's thread, and the
-// user's answer.
-struct RecordingDisplay : db::WaitDisplay {
-    std::vector<db::WaitState> shown;
-    bool giveUp = false;
-    bool show(const db::WaitState &wait) override
-    {
-        shown.push_back(wait);
-        return giveUp && wait.canGiveUp;
+// A column the server cannot give the program's type back because of an
+// object of the shop's over it (a generated column, an expression index, a
+// check, each good only for the shop's type) refuses the upgrade in the
+// program's words naming that object, never in the server's, and leaves
+// the database as it was.
+TEST_F(ServerUpgrade, AColumnThatCannotBeRetypedUnderAShopsObjectRefusesNamingIt)
+{
+    const struct {
+        const char *object;
+        const char *named;
+    } cases[] = {
+        {"alter table 產品資料 add column 本店_雙模數 integer generated always as (模數 * 2) stored", "「本店_雙模數」"},
+        {"create index 本店_單雙 on 產品資料 ((模數 & 1))", "索引「本店_單雙」"},
+        {"alter table 產品資料 add constraint 本店_偶數模 check ((模數 & 1) = 0)", "限制條件「本店_偶數模」"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.named);
+        ServerDatabase own(folder.path());
+        ASSERT_TRUE(db::ensureServerDatabase());
+        db::Connection c;
+        for (const QString &view : c.driver().views(c))
+            c.execute(QStringLiteral("drop view if exists \"%1\" cascade").arg(view));
+        c.execute("alter table 產品資料 alter column 模數 type integer");
+        c.execute("insert into 產品資料 (產品代號, 模數) values ('A1', 2), ('A2', 4)");
+        c.execute(QString::fromUtf8(k.object));
+        c.execute("update marovel_schema set mark = 1");
+        const QString before = catalogState(c);
+        const QString said = QString::fromStdString(refusalOfAStart());
+        EXPECT_TRUE(said.contains(QString::fromUtf8(k.named))) << said.toStdString();
+        EXPECT_TRUE(said.contains("模數")) << said.toStdString();
+        EXPECT_TRUE(said.contains("資料庫未更新")) << said.toStdString();
+        for (const char *english : {"ERROR", "column", "operator", "exist"})
+            EXPECT_FALSE(said.contains(QLatin1String(english))) << said.toStdString();
+        EXPECT_EQ(catalogState(c), before);
     }
-    void hide() override {}
-};
+}
 
 // Another session (a report tool, a workstation's list) that read a program
 // view and holds its transaction open for `ms`, as no program session would.
@@ -875,6 +900,8 @@ TEST_F(ServerUpgrade, AnUpgradeGivenUpBehindAnOpenReadSaysTheDatabaseWasNotUpdat
     read.join();
     db::setWaitDisplay(nullptr);
     EXPECT_EQ(said, db::upgradeGaveUpText().toStdString());
+    ASSERT_FALSE(display.shown.empty());
+    EXPECT_TRUE(display.shown.back().upgrade) << "the wait did not say it was the upgrade's";
     EXPECT_EQ(catalogState(c), before);
     EXPECT_EQ(refusalOfAStart(), "");
 }

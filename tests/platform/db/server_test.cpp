@@ -21,11 +21,13 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
 
 #include "platform/db/db.h"
+#include "platform/db/maintenance.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/driver.h"
 #include "platform/db/server/libpq.h"
@@ -1095,6 +1097,46 @@ TEST_F(ServerTest, AWriterThatWaitsTooLongIsToldInTheProgramsWordsAndHoldsNothin
     });
     t.commit();
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
+}
+
+// A deadlock or a serialization failure the server ends a statement with
+// is said in the program's words by what the call is: a save saved
+// nothing; a maintenance tool's work did not finish and the database stays
+// as it was. Never the server's English.
+TEST_F(ServerTest, AConflictTheServerEndsACallWithIsSaidInTheProgramsWords)
+{
+    const struct {
+        const char *code;
+        const char *tool;  // the maintenance the save is the work of; none: a clerk's save
+        const char *said;
+    } cases[] = {
+        {"40P01", "", "資料庫伺服器中止了此次作業。此次作業未儲存任何資料, 請再試一次!"},
+        {"40001", "資料清除", "資料庫伺服器中止了這項作業,「資料清除」未完成, 資料庫的資料維持原狀。請再執行一次「資料清除」!"},
+        {"40P01", "資料轉檔", "「資料轉檔」未完成, 資料庫的資料維持原狀。"},
+    };
+    db::execute("insert into 客戶 (代號) values ('A')");
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.code);
+        db::execute(QStringLiteral("create or replace function 本店_衝突() returns trigger language plpgsql as "
+                                   "$$ begin raise exception 'deadlock detected' using errcode = '%1'; end $$")
+                        .arg(QLatin1String(k.code)));
+        db::execute("create or replace trigger 本店_衝突 before update on 客戶 for each row execute function 本店_衝突()");
+        std::optional<db::MaintenanceMark> mark;
+        if (*k.tool)
+            mark.emplace(QString::fromUtf8(k.tool));
+        try {
+            db::Connection c;
+            db::Transaction t(c);
+            c.execute("update 客戶 set 次數 = 次數 + 1");
+            t.commit();
+            ADD_FAILURE() << "the update went through";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.text().startsWith("與另一部電腦的作業相衝突")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(k.said))) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains("deadlock")) << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(db::scalar("select 次數 from 客戶").toInt(), 0);
 }
 
 // A save's time-out is the save's own: the session gives its reads none,

@@ -150,6 +150,13 @@ TEST_F(ServerUpgradeCatalog, AColumnsValuesThatDoNotConvertExactlyAreCounted)
         {"integer", "(6)", "citext", 0},
         {"character varying(3)", "('abc'), ('ABC')", "citext", 0},
         {"text", "('abcd'), ('ab')", "character varying(3)", 1},
+        // A number that is none (NaN, an infinity) is never exact, whether
+        // the cast takes it or not; a text reading NaN is a text like any.
+        {"numeric(19,6)", "('NaN'), (2)", "numeric(19,4)", 1},
+        {"text", "('NaN'), ('2')", "numeric(19,4)", 1},
+        {"double precision", "('NaN'), ('-Infinity'), (2.5)", "numeric(19,4)", 2},
+        {"numeric", "('NaN'), (1.5)", "double precision", 1},
+        {"text", "('NaN')", "citext", 0},
     };
     db::Connection c;
     c.execute(db::server::upgradeCatalogQuery(QStringLiteral("values not converting")));

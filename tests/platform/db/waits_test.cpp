@@ -200,6 +200,65 @@ TEST_F(Waits, ASaveGivenUpBehindMaintenanceSaysNothingWasSaved)
     EXPECT_FALSE(save(&ms).has_value());
 }
 
+// A conversion given up behind another workstation's maintenance says the
+// clerk gave it up and that it did not finish, naming both tools; the
+// content stays. (The file's conversion waits for its lock unshown.)
+TEST_F(Waits, AConversionGivenUpBehindMaintenanceSaysTheClerkGaveItUp)
+{
+    if (db::currentEngine() != db::Engine::Server)
+        GTEST_SKIP() << "the server's conversion waits for the writers' turn";
+    display.giveUp = true;
+    std::thread other = holdTheWriters(6000, QStringLiteral("歷史資料刪除"));
+    const db::MaintenanceResult r = db::replaceContent([](db::Connection &c) {
+        c.execute("insert into 客戶 (代號) values ('mine')");
+        return true;
+    });
+    other.join();
+    EXPECT_EQ(r.outcome, db::Outcome::Busy);
+    EXPECT_EQ(r.error, "已放棄等候另一部電腦的「歷史資料刪除」,「資料轉檔」未完成, 資料庫的資料維持原狀。"
+                       "請待其完成後再執行一次「資料轉檔」!");
+    EXPECT_EQ(db::scalar("select string_agg(代號, ',') from 客戶").toString(), "other");
+}
+
+// A conversion whose turn the server ends in a deadlock (another session
+// holds the writers' turn and then asks for a table the conversion's fill
+// read) says so in the program's words, never the server's; the content
+// stays.
+TEST_F(Waits, AConversionEndedByADeadlockSaysSoInTheProgramsWords)
+{
+    if (db::currentEngine() != db::Engine::Server)
+        GTEST_SKIP() << "a deadlock between server sessions";
+    std::promise<void> holding, filled;
+    std::shared_future<void> fillDone = filled.get_future().share();
+    std::thread other([&holding, fillDone] {
+        {
+            db::Connection c;
+            db::Transaction t(c);
+            holding.set_value();
+            fillDone.wait();
+            // The conversion waits for the turn by now: this session's
+            // wait closes the circle, and the server ends the one that
+            // waited first.
+            QThread::msleep(300);
+            c.exec("lock table 客戶 in access exclusive mode");
+            t.commit();
+        }
+        db::closeIdleConnections();
+    });
+    holding.get_future().wait();
+    const db::MaintenanceResult r = db::replaceContent([&filled](db::Connection &c) {
+        c.execute("insert into 客戶 (代號) values ('mine')");
+        filled.set_value();
+        return true;
+    });
+    other.join();
+    EXPECT_FALSE(r.done());
+    EXPECT_TRUE(r.error.startsWith("與另一部電腦的作業相衝突")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains("「資料轉檔」未完成, 資料庫的資料維持原狀")) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains("deadlock")) << r.error.toStdString();
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+}
+
 // A give-up belongs to the wait it was pressed for: pressed as a
 // maintenance ends, it gives up that save or none, and the next save,
 // behind another workstation's save where no give-up is offered, goes

@@ -27,6 +27,11 @@ TEST(DatabaseWait, SaysWhatItWaitsForAndOffersToGiveUpOnlyBehindMaintenance)
         // The program's start, behind another computer's upgrade.
         {{db::WaitFor::Maintenance, QStringLiteral("資料庫更新"), 20000, true, true, true},
          "另一部電腦正在執行「資料庫更新」, 將等候其完成後再啟動… (已等候 20 秒)\n不想等候, 請按「放棄等候」: 程式將結束"},
+        // The start behind another computer's save, in its own words.
+        {{db::WaitFor::OtherSave, {}, 3400, false, true, true}, "另一部電腦正在儲存資料, 將等候其完成後再啟動… (已等候 3 秒)"},
+        // The start's own upgrade, behind the others' work, names itself.
+        {{db::WaitFor::OtherWork, {}, 5000, true, false, false, true},
+         "另一部電腦正在使用資料庫, 將等候其完成後再進行「資料庫更新」… (已等候 5 秒)\n不想等候, 請按「放棄等候」: 程式將結束"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.says);
