@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/db/anchor_search.h"
 #include "platform/db/database_setting.h"
 #include "platform/db/db_error.h"
 #include "platform/db/driver.h"
@@ -16,6 +17,55 @@ namespace {
 // The cursors open in this thread.
 thread_local std::vector<Cursor *> t_openCursors;
 
+// The last rows a list holds are looked for in a run of its statement from
+// so far before where they stood to so far past it: so many rows may come
+// or go before them meanwhile, and they are still met.
+constexpr int kHeldSlack = 64;
+
+void putRow(const CellRows &from, int row, CellRows &into)
+{
+    for (int c = 0; c < from.columnCount(); ++c) {
+        const QByteArrayView b = from.bytes(row, c);
+        switch (from.kind(row, c)) {
+        case CellRows::Kind::Null: into.addNull(); break;
+        case CellRows::Kind::Integer: into.addInteger(from.integer(row, c)); break;
+        case CellRows::Kind::Real: into.addReal(from.real(row, c)); break;
+        case CellRows::Kind::Text: into.addText(b.data(), b.size()); break;
+        case CellRows::Kind::Blob: into.addBlob(b.data(), b.size()); break;
+        }
+    }
+}
+
+void putRow(const CellRows &from, int row, std::vector<std::vector<QVariant>> &into)
+{
+    for (size_t c = 0; c < into.size() && c < size_t(from.columnCount()); ++c)
+        into[c].push_back(from.value(row, int(c)));
+}
+
+// Rows a cursor read, as the search for the rows held reads them
+// (anchor_search.h): cells of one engine compare by their kind and bytes.
+struct CellsRun {
+    struct Value {
+        CellRows::Kind kind;
+        QByteArray bytes;
+    };
+    const CellRows &rows;
+    CellRows &taken;
+    int row = -1;
+    Value value(const CellRows &read, int column, int at) const
+    {
+        return {read.kind(at, column), read.bytes(at, column).toByteArray()};
+    }
+    int columnCount() const { return rows.columnCount(); }
+    bool next() { return ++row < rows.rowCount(); }
+    bool equals(int column, const Value &v) const
+    {
+        return rows.kind(row, column) == v.kind && rows.bytes(row, column) == QByteArrayView(v.bytes);
+    }
+    void take() { putRow(rows, row, taken); }
+    void clear() { taken.clearRows(); }
+};
+
 } // namespace
 
 Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
@@ -26,8 +76,39 @@ Cursor::Cursor(const QString &sql, const QVariantList &params, qint64 firstRows)
 Cursor::Cursor(const Statement &list, qint64 firstRows) : m_sql(list.sql)
 {
     const WaitScope wait(WaitScope::Read);
+    open(list, firstRows, 0);
+}
+
+Cursor::Cursor(const Statement &list, const CellRows &held) : m_sql(list.sql)
+{
+    const WaitScope wait(WaitScope::Read);
+    const int have = held.rowCount();
+    const int base = std::max(0, have - kAnchorRows - kHeldSlack);
+    const qint64 window = qint64(have - base) + kHeldSlack;
+    open(list, window, base);
+    if (have == 0)
+        return;
+    CellRows run(m_columns);
+    try {
+        m_endsAfterFound = m_reader->read(run, window);
+    } catch (...) {
+        release();
+        throw;
+    }
+    m_found = CellRows(m_columns);
+    CellsRun rows{run, m_found};
+    const AnchorSearch w = searchAfterAnchors(rows, held, base, -1);
+    // Past the last row held, or past an earlier one where the run ends
+    // before the later ones (they are gone).
+    if (w.last || (m_endsAfterFound && w.met >= 0))
+        return;
+    release();
+}
+
+void Cursor::open(const Statement &list, qint64 firstRows, qint64 skip)
+{
     checkNoWriteTransaction();
-    m_reader = currentDriver().openCursor(list, firstRows);
+    m_reader = currentDriver().openCursor(list, firstRows, skip);
     m_columns = m_reader->columns();
     t_openCursors.push_back(this);
 }
@@ -36,8 +117,12 @@ Cursor::~Cursor() { release(); }
 
 bool Cursor::restInHand() const { return m_reader && m_reader->restInHand(); }
 
+bool Cursor::holdsOthersBack() const { return m_reader && m_reader->holdsOthersBack(); }
+
 void Cursor::release()
 {
+    m_found = CellRows();
+    m_foundAt = 0;
     if (!m_reader)
         return;
     std::erase(t_openCursors, this);
@@ -51,6 +136,17 @@ void Cursor::read(Into &into, qint64 count)
         return;
     if (!m_reader)
         throw DbError(QStringLiteral("the statement was released before its last row"), 0, false, m_sql);
+    for (; m_foundAt < m_found.rowCount() && count != 0; ++m_foundAt, count -= count > 0 ? 1 : 0)
+        putRow(m_found, m_foundAt, into);
+    if (m_foundAt == m_found.rowCount() && m_endsAfterFound) {
+        // Read to its end while the rows held were looked for: asked again,
+        // a statement would begin anew.
+        m_done = true;
+        release();
+        return;
+    }
+    if (count == 0)
+        return;
     const WaitScope wait(WaitScope::Read);
     bool ended = false;
     try {

@@ -31,6 +31,14 @@ public:
     explicit Cursor(const QString &sql, const QVariantList &params = {}, qint64 firstRows = 0);
     // The same, for a list that may say it is short (Statement::shortList).
     Cursor(const Statement &list, qint64 firstRows);
+    // The list's statement run again for the rows after those `held` holds
+    // (its first rows as an earlier run gave them): it picks up after the
+    // last of them, looked for where it stood and a little either side, so
+    // that reading on costs a run of the statement however far the list
+    // has read, and rows written meanwhile before it neither repeat nor
+    // drop a row after it. Where it is not found (rows came or went before
+    // it, or it is gone), the cursor is let go at once (isOpen() false).
+    Cursor(const Statement &list, const CellRows &held);
     ~Cursor();
     Cursor(const Cursor &) = delete;
     Cursor &operator=(const Cursor &) = delete;
@@ -49,6 +57,9 @@ public:
     const QStringList &columns() const { return m_columns; }
     // Every row has been read (the cursor has released itself then).
     bool done() const { return m_done; }
+    // Kept open, it holds another workstation's save back (the file's
+    // shared lock); a server's cursor holds nothing another waits for.
+    bool holdsOthersBack() const;
     // next() may be called: neither done nor released.
     bool isOpen() const { return m_reader != nullptr; }
     // Lets go of the statement and its connection; the rows not yet read
@@ -64,12 +75,18 @@ public:
     static void releaseForASave();
 
 private:
+    void open(const Statement &list, qint64 firstRows, qint64 skip);
     template <class Into>
     void read(Into &into, qint64 count);
     std::unique_ptr<CursorReader> m_reader;
     QString m_sql;
     QStringList m_columns;
     bool m_done = false;
+    // Rows the search for the rows held read past them, handed out first;
+    // the run ended with them.
+    CellRows m_found;
+    int m_foundAt = 0;
+    bool m_endsAfterFound = false;
 };
 
 } // namespace db

@@ -80,6 +80,9 @@ public:
     // `handle` does, the cursor standing idle on another.
     virtual bool goesWithASave() const = 0;
     virtual bool standsInTheWayOf(void *handle) const = 0;
+    // Kept open, it holds another workstation's save back (the file's
+    // shared lock); else it holds nothing another waits for.
+    virtual bool holdsOthersBack() const = 0;
 };
 
 // What the engine holds for work while it lives (a maintenance tool's mark,
@@ -152,8 +155,9 @@ public:
     // database (the thread then opens no other connection to it).
     virtual bool writesTheDatabase(const Connection &c) const = 0;
 
-    // A list's rows read on (Cursor).
-    virtual std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows) const = 0;
+    // A list's rows read on (Cursor), from row `skip` on: the rows before
+    // it are stepped over where the engine stands, never sent or made values.
+    virtual std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows, qint64 skip) const = 0;
 
     // The maintenance tools' work on the database (maintenance.h).
     virtual MaintenanceResult reorganise(const ProgressFn &progress) const = 0;

@@ -197,16 +197,27 @@ UpgradeCalls::~UpgradeCalls() { --t_upgrade; }
 
 namespace waiting {
 
-bool goesOn(WaitFor what, const QString &tool)
+bool goesOn(WaitFor what, const QString &tool, Ending ending)
 {
     CallWait &w = t_wait;
     if (!w.started)
         start(w, WaitScope::Read);
-    if (w.end != WaitEnd::None)
-        return false;
     const qint64 ms = w.clock.elapsed();
     const bool upgrade = w.kind == WaitScope::Upgrade;
     const bool save = w.kind != WaitScope::Read && !upgrade;
+    const bool here = g_display && onProgramThread();
+    if (w.end != WaitEnd::None) {
+        // Ended by the program: until the engine has ended it too (a cancel
+        // the server is yet to answer), the window is still answered, with
+        // nothing more to give up.
+        if (w.shown && here && ms - w.shownAt >= kAskEveryMs) {
+            w.shownAt = ms;
+            t_showing = true;
+            g_display->show(WaitState{w.what, w.tool, ms, false, save});
+            t_showing = false;
+        }
+        return false;
+    }
     // A read (and the upgrade) waits behind another's work, not its save.
     if (what == WaitFor::OtherSave && !save)
         what = WaitFor::OtherWork;
@@ -218,10 +229,11 @@ bool goesOn(WaitFor what, const QString &tool)
     w.what = what;
     w.tool = tool;
     // A save may give up only a wait behind maintenance, which has no end of
-    // its own; a read gives up whatever it waits behind.
-    const bool canGiveUp = what == WaitFor::Maintenance || (!save && behind);
+    // its own; a read gives up whatever it waits behind, and a wait for the
+    // server's answer that the server can cancel.
+    const bool canGiveUp = what == WaitFor::Maintenance || (!save && behind)
+                           || (w.kind == WaitScope::Read && what == WaitFor::Server && ending == Ending::Cancels);
     // Asked at most every kAskEveryMs however often the engine wakes.
-    const bool here = g_display && onProgramThread();
     if (ms >= kWaitShownAfterMs && (here || t_relay) && (w.shownAt < 0 || ms - w.shownAt >= kAskEveryMs)) {
         const WaitState state{what, tool, ms, canGiveUp, save, false, t_upgrade > 0};
         bool gaveUp = false;

@@ -143,12 +143,17 @@ enum class ServerEnd {
 
 namespace waiting {
 
+// Whether the engine can end what it waits for at the program's word (a
+// server cancels a statement it has not answered yet).
+enum class Ending { Waits, Cancels };
+
 // The engine waits on for `what` (and the maintenance's name, where known):
 // true to go on, false when the program ends the wait (its time-out, or the
 // user gave it up: ended() says which). Asked about ten times a second once
-// shown (nextAskMs). Outside any call's scope it behaves as a call of its
-// own, begun at the first ask after reset().
-bool goesOn(WaitFor what, const QString &tool = QString());
+// shown (nextAskMs), and still answered so once the wait was ended, until
+// the engine has ended it. Outside any call's scope it behaves as a call of
+// its own, begun at the first ask after reset().
+bool goesOn(WaitFor what, const QString &tool = QString(), Ending ending = Ending::Waits);
 // How long the engine may block before it asks again.
 int nextAskMs();
 // How long the call has waited; what it was last said to wait for.

@@ -130,7 +130,6 @@ QColor GridColours::colour(int n) const
 ListGridModel::ListGridModel(QObject *parent) : QAbstractTableModel(parent)
 {
     m_cursorLimit.setSingleShot(true);
-    m_cursorLimit.setInterval(kCursorMs);
     connect(&m_cursorLimit, &QTimer::timeout, this, &ListGridModel::releaseCursor);
 }
 
@@ -181,7 +180,7 @@ void ListGridModel::replace(CellRows rows, std::optional<RowArray> handedIn, con
         endResetModel();
     }
     if (m_cursor)
-        m_cursorLimit.start();
+        startCursorLimit();
     else
         m_cursorLimit.stop();
     if (complete())
@@ -211,6 +210,17 @@ int ListGridModel::columnIndex(const QString &name) const
     return -1;
 }
 
+void ListGridModel::startCursorLimit()
+{
+    // One that holds another workstation's save back goes kCursorMs after
+    // it was opened; one that holds no one back stays while the list reads
+    // on, and goes once it has stood idle for m_idleCursorMs.
+    if (m_cursor->holdsOthersBack())
+        m_cursorLimit.start(kCursorMs);
+    else
+        m_cursorLimit.start(m_idleCursorMs);
+}
+
 void ListGridModel::releaseCursor()
 {
     m_cursorLimit.stop();
@@ -224,36 +234,30 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
     if (!reading())
         return;
     bool more = false;
-    bool read = false;
-    if (holdsCursor()) {
+    try {
+        const bool held = holdsCursor();
         try {
-            // Straight into the list's cells: a page is never copied.
-            readPaced(*m_cursor, m_cells, count, moreForMs);
-            more = !m_cursor->done();
-            read = true;
+            more = readOn(count, moreForMs);
         } catch (const DbError &e) {
-            // What the failed read took is read again with the rest.
+            // The session of a cursor held since an earlier read went (a
+            // server's bound on an idle transaction, a restart): what the
+            // failed read took is read again, through a new one.
+            if (!held || !e.isConnectionLost())
+                throw;
+            qWarning("list: the cursor's connection went, the statement is run again: %s", qPrintable(e.text()));
             m_cells.truncateRows(m_shown);
-            qWarning("list: the cursor failed, the statement is run again: %s", qPrintable(e.text()));
+            releaseCursor();
+            more = readOn(count, moreForMs);
         }
-    }
-    if (!read) {
-        // Let go, timed out, or taken back by a save of this program.
+    } catch (const DbError &e) {
+        // The list keeps the rows it has shown, and says that it holds no
+        // more than those: a count, a printout or a caller wanting every
+        // row must not take them for the whole list.
+        m_cells.truncateRows(m_shown);
         releaseCursor();
-        try {
-            db::Connection c;
-            CellRows page = c.selectAfter(m_sql, m_params, m_cells, count, &more);
-            if (page.columnCount() == m_cells.columnCount())
-                m_cells.appendRows(std::move(page));
-        } catch (const DbError &e) {
-            // The list keeps the rows it has, and says that it holds no more
-            // than those: a count, a printout or a caller wanting every row
-            // must not take them for the whole list.
-            showReadRows();
-            m_failure = e.text();
-            emit readFailed(rowCount(), m_failure);
-            return;
-        }
+        m_failure = e.text();
+        emit readFailed(rowCount(), m_failure);
+        return;
     }
     showReadRows();
     if (!more) {
@@ -261,7 +265,37 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
         m_params.clear();
         releaseCursor();
         emit allRowsRead(rowCount());
+    } else if (m_cursor && !m_cursor->holdsOthersBack()) {
+        startCursorLimit();
     }
+}
+
+bool ListGridModel::readOn(qint64 count, int moreForMs)
+{
+    if (!holdsCursor()) {
+        // Let go (its time ran out, it stood idle, a save of this program
+        // took it back): the statement runs again in a cursor that picks up
+        // after the last rows read, and the list reads on from there.
+        releaseCursor();
+        if (!db::writeTransactionOpen())
+            m_cursor = std::make_unique<db::Cursor>(db::Statement{m_sql, m_params}, m_cells);
+        if (!m_cursor || (!m_cursor->isOpen() && !m_cursor->done())) {
+            // Not where they stood, or asked inside a save of this thread
+            // (on its own connection): a page after the last of them that
+            // is still there.
+            m_cursor.reset();
+            bool more = false;
+            db::Connection c;
+            CellRows page = c.selectAfter(m_sql, m_params, m_cells, count, &more);
+            if (page.columnCount() == m_cells.columnCount())
+                m_cells.appendRows(std::move(page));
+            return more;
+        }
+        startCursorLimit();
+    }
+    // Straight into the list's cells: a page is never copied.
+    readPaced(*m_cursor, m_cells, count, moreForMs);
+    return !m_cursor->done();
 }
 
 void ListGridModel::showReadRows()
@@ -497,9 +531,10 @@ void ListGrid::readNextPage()
     // the middle of whatever the form does meanwhile.
     if (!m_model->reading() || !isVisible())
         return;
-    // From the cursor, short pages keep the screen quick to answer; each
-    // page that runs the statement again steps over every row before it, so
-    // those pages grow with the list and a long list is read in a few passes.
+    // From the cursor, short pages keep the screen quick to answer; a page
+    // whose cursor was let go opens the statement again, which steps over
+    // every row before it, so those pages grow with the list and a long
+    // list is read in a few passes.
     if (m_model->holdsCursor())
         m_model->readMore(kFirstScreenRows, kPageMs);
     else

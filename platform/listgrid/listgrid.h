@@ -7,13 +7,15 @@
 // Rows are numbered from 0 (the heading is not a row); -1 means no row.
 // A fill reads the first screen of rows through a cursor and shows them;
 // once they are painted the rest follows in short pages from the same
-// cursor, so the statement runs once. The cursor holds the engine's shared
-// lock, which another workstation's save waits for, so it is let go as soon
-// as the list is whole, refilled, cleared or gone, and at the latest
-// kCursorMs after the fill (a save of this program takes it back at once);
-// what then remains is read by running the statement again and picking up
-// after the last row read that is still there, each page on a short
-// connection of its own. Whoever asks for the rows (rows(), rowCount(), a row's text) gets
+// cursor, so the statement runs once. The cursor is let go as soon as the
+// list is whole, refilled, cleared or gone; one that holds the file's
+// shared lock, which another workstation's save waits for, at the latest
+// kCursorMs after it was opened; a server's, which holds nothing another
+// waits for, once it stands idle (a save of this program takes either back
+// at once). What then remains is read through a cursor of the statement
+// run again, picking up after the last row read that is still there: a
+// page costs a run of the statement however far the list has read.
+// Whoever asks for the rows (rows(), rowCount(), a row's text) gets
 // every row: the rest is read at once then. The cells are kept as the
 // engine gives them and made display texts only for the cells the view
 // paints or a caller asks for, so long lists stay quick and small. A refill
@@ -84,17 +86,22 @@ public:
     // Rows remain and are still to be read.
     bool reading() const { return !complete() && !failed(); }
     // Reads up to `count` further rows (-1: all that remain), from a cursor
-    // also past them while `moreForMs` lasts. A cursor that fails is let go
-    // and the statement run again; a failed run stops the list where it is
-    // (readFailed).
+    // also past them while `moreForMs` lasts. A cursor let go is opened
+    // again after the rows read (Cursor's picking up); a read that fails (a
+    // wait given up among them) stops the list where it is (readFailed).
     void readMore(qint64 count, int moreForMs = 0);
-    // The rest comes from the cursor of the fill (cheap to go on with).
+    // The rest comes from a cursor held open (cheap to go on with).
     bool holdsCursor() const;
     // Lets go of the cursor; what remains is read by running the statement
     // again.
     void releaseCursor();
-    // How long a cursor may stay open before the list is whole.
+    // How long a cursor that holds another workstation's save back may stay
+    // open before the list is whole; how long one that holds no one back
+    // may stand idle (below a server's bound on an idle transaction, which
+    // would end its session).
     static constexpr int kCursorMs = 200;
+    static constexpr int kIdleCursorMs = 5000;
+    void setIdleCursorMs(int ms) { m_idleCursorMs = ms; }
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
@@ -122,6 +129,10 @@ private:
     void replace(CellRows rows, std::optional<RowArray> handedIn, const QString &remainderSql,
                  const QVariantList &params, std::unique_ptr<db::Cursor> cursor);
     void showReadRows();
+    // Reads on (readMore), from the cursor or one opened after the rows
+    // read; whether rows remain. Throws DbError.
+    bool readOn(qint64 count, int moreForMs);
+    void startCursorLimit();
 
     CellRows m_cells;
     int m_shown = 0;  // the rows the views know of (all read, once shown)
@@ -135,6 +146,7 @@ private:
     QString m_failure;
     std::unique_ptr<db::Cursor> m_cursor;
     QTimer m_cursorLimit;
+    int m_idleCursorMs = kIdleCursorMs;
 };
 
 class ListGrid : public QTableView {

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -140,7 +141,11 @@ void TcpProxy::acceptLoop()
         ++m_accepted;
         std::lock_guard<std::mutex> held(m_lock);
         m_links.push_back(link);
-        m_threads.emplace_back([this, link] { forward(link); });
+        m_threads.emplace_back([this, link, delay = m_newDelayMs.load()] {
+            if (delay > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            forward(link);
+        });
     }
 }
 

@@ -34,6 +34,9 @@ public:
     // Forwards nothing further either way on the connections open now, and
     // holds them open.
     void stopForwarding();
+    // A connection made from now on forwards nothing for its first `ms` (a
+    // slow way to the server for a new connection; 0: none).
+    void delayNew(int ms) { m_newDelayMs = ms; }
     // Connections accepted so far.
     int accepted() const { return m_accepted.load(); }
 
@@ -52,6 +55,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_refusing{false};
     std::atomic<int> m_accepted{0};
+    std::atomic<int> m_newDelayMs{0};
     std::mutex m_lock;
     std::vector<std::shared_ptr<Link>> m_links;
     std::vector<std::thread> m_threads;

@@ -19,12 +19,14 @@ struct ColumnsSink {
 
 class FileCursorReader final : public CursorReader {
 public:
-    explicit FileCursorReader(const Statement &list) : m_sql(list.sql)
+    FileCursorReader(const Statement &list, qint64 skip) : m_sql(list.sql)
     {
         m_reader.engine = engineHandle(m_connection);
         m_statement = prepareBound(m_reader.engine, list.sql, list.params);
         m_reader.statement = m_statement.get();
         m_columns = columnNames(m_reader.statement);
+        // Stepped again once done, the statement would begin anew.
+        m_ended = !skipRows(m_reader, m_sql, skip);
     }
 
     const QStringList &columns() const override { return m_columns; }
@@ -46,11 +48,14 @@ public:
     // cursors standing idle in its way).
     bool goesWithASave() const override { return false; }
     bool standsInTheWayOf(void *handle) const override { return !m_reading && m_reader.engine != handle; }
+    bool holdsOthersBack() const override { return true; }
 
 private:
     template <class Sink>
     bool take(Sink &sink, qint64 count)
     {
+        if (m_ended)
+            return true;
         m_reading = true;
         struct Done {
             bool &reading;
@@ -65,10 +70,14 @@ private:
     QString m_sql;
     QStringList m_columns;
     bool m_reading = false;  // inside a read: not to be let go under it
+    bool m_ended = false;    // its rows ended among those stepped over
 };
 
 } // namespace
 
-std::unique_ptr<CursorReader> openCursor(const Statement &list) { return std::make_unique<FileCursorReader>(list); }
+std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 skip)
+{
+    return std::make_unique<FileCursorReader>(list, skip);
+}
 
 } // namespace db::file

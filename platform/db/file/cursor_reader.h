@@ -9,7 +9,8 @@
 
 namespace db::file {
 
-// The statement prepared and bound; throws DbError.
-std::unique_ptr<CursorReader> openCursor(const Statement &list);
+// The statement prepared and bound, stepped past its first `skip` rows;
+// throws DbError.
+std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 skip);
 
 } // namespace db::file

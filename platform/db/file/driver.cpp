@@ -196,9 +196,9 @@ void FileDriver::rollback(Connection &c) const
 
 bool FileDriver::writesTheDatabase(const Connection &c) const { return link(c).keep; }
 
-std::unique_ptr<CursorReader> FileDriver::openCursor(const Statement &list, qint64) const
+std::unique_ptr<CursorReader> FileDriver::openCursor(const Statement &list, qint64, qint64 skip) const
 {
-    return file::openCursor(list);
+    return file::openCursor(list, skip);
 }
 
 MaintenanceResult FileDriver::reorganise(const ProgressFn &progress) const

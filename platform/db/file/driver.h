@@ -49,7 +49,7 @@ public:
     void rollback(Connection &c) const override;
     bool writesTheDatabase(const Connection &c) const override;
 
-    std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows) const override;
+    std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows, qint64 skip) const override;
 
     MaintenanceResult reorganise(const ProgressFn &progress) const override;
     MaintenanceResult backup(const QString &target, const ProgressFn &progress) const override;

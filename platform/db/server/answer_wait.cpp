@@ -6,7 +6,9 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/db/database_setting.h"
@@ -224,6 +226,31 @@ private:
     qint64 m_nextAt = kLookAfterMs;
 };
 
+// After a cancel its answer may come before the cancel reached the server:
+// the answer is held so long at most for the cancel to get there, so that
+// it never lands on the next statement.
+constexpr int kCancelReachesMs = 2000;
+
+// A cancel of what `c` runs now, sent on a thread of its own: it connects
+// to the server and waits for it, which the window's thread must not.
+// Set once it has reached the server (or failed to).
+std::shared_ptr<std::atomic<bool>> cancelAside(PGconn *c)
+{
+    auto sent = std::make_shared<std::atomic<bool>>(false);
+    PGcancel *k = PQgetCancel(c);
+    if (!k) {
+        *sent = true;
+        return sent;
+    }
+    std::thread([k, sent] {
+        char why[256];
+        PQcancel(k, why, int(sizeof why));
+        PQfreeCancel(k);
+        *sent = true;
+    }).detach();
+    return sent;
+}
+
 } // namespace
 
 void awaitAnswer(PGconn *c)
@@ -232,22 +259,29 @@ void awaitAnswer(PGconn *c)
         return;
     const WaitScope wait(WaitScope::Read);
     Look look(c);
-    bool cancelled = false;
-    while (PQisBusy(c)) {
-        pollfd ready[2] = {{PQsocket(c), POLLIN, 0}, look.pollFd()};
-        const nfds_t count = ready[1].fd >= 0 ? 2 : 1;
-        ::poll(ready, count, waiting::nextAskMs());
-        if (PQconsumeInput(c) == 0 || !PQisBusy(c))
+    // A wait ended before this answer was asked for (a statement of the
+    // same call after the one cancelled) sends no cancel of its own.
+    const bool endedBefore = waiting::ended() != WaitEnd::None;
+    std::shared_ptr<std::atomic<bool>> cancel;
+    QElapsedTimer answered;
+    for (;;) {
+        const bool busy = PQisBusy(c);
+        pollfd ready[2] = {{busy ? PQsocket(c) : -1, POLLIN, 0}, look.pollFd()};
+        ::poll(ready, 2, waiting::nextAskMs());
+        if (busy && PQconsumeInput(c) == 0)
             return;
-        look.step(count == 2 ? short(ready[1].revents) : short(0));
-        if (!waiting::goesOn(look.what(), look.tool()) && !cancelled) {
+        if (!PQisBusy(c)) {
+            if (!cancel || *cancel)
+                return;
+            if (!answered.isValid())
+                answered.start();
+            else if (answered.elapsed() >= kCancelReachesMs)
+                return;
+        }
+        look.step(short(ready[1].revents));
+        if (!waiting::goesOn(look.what(), look.tool(), waiting::Ending::Cancels) && !cancel && !endedBefore) {
             // The refusal comes back as the statement's answer.
-            cancelled = true;
-            char why[256];
-            if (PGcancel *k = PQgetCancel(c)) {
-                PQcancel(k, why, int(sizeof why));
-                PQfreeCancel(k);
-            }
+            cancel = cancelAside(c);
         }
     }
 }

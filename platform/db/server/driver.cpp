@@ -249,9 +249,9 @@ public:
 
     bool insertsInBatches() const override { return true; }
 
-    std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows) const override
+    std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows, qint64 skip) const override
     {
-        return server::openCursor(list, firstRows);
+        return server::openCursor(list, firstRows, skip);
     }
 
     MaintenanceResult reorganise(const ProgressFn &progress) const override { return server::reorganise(progress); }

@@ -91,14 +91,13 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
                 columns << col;
         if (columns.isEmpty())
             continue;
-        // Its rows, its bytes as stored (pictures and all), and whether the
-        // server numbers its rows.
+        // Its rows, and whether the server numbers them.
         const RowArray size = in.select(
-            QStringLiteral("select (select count(*) from %1), pg_total_relation_size(to_regclass(quote_ident(?))), "
+            QStringLiteral("select (select count(*) from %1), "
                            "(select count(*) from pg_attribute where attrelid = to_regclass(quote_ident(?)) "
                            "and attname = 'rowid' and not attisdropped)")
                 .arg(quotedName(table)),
-            {table, table});
+            {table});
         Progress p{table, 0, size(0, 0).toLongLong(), i + 1, int(tables.size())};
         if (!report(progress, p))
             return false;
@@ -107,17 +106,17 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
             quoted << quotedName(col);
         // Rows in the order the server numbers them, where it does, so the
         // file's first row is the server's.
-        const bool numbered = size(2, 0).toInt() > 0;
+        const bool numbered = size(1, 0).toInt() > 0;
         in.exec(QStringLiteral("declare marovel_backup no scroll cursor for select %1 from %2%3")
                     .arg(quoted.join(QLatin1Char(',')), quotedName(table),
                          numbered ? QStringLiteral(" order by rowid") : QString()));
         RowInserter rows(out, fileTables.at(at), columns);
         // Pages of about kBackupPageBytes, however large the rows (pictures),
-        // and of at most kBackupPageRows rows: the first by the bytes the
-        // table keeps a row, the next by the bytes of the rows before.
-        qint64 pageRows = std::clamp<qint64>(
-            kBackupPageBytes * std::max<qint64>(p.total, 1) / std::max<qint64>(size(1, 0).toLongLong(), 1), 1,
-            kBackupPageRows);
+        // and of at most kBackupPageRows rows: the first of one row, the next
+        // by the bytes the rows before took as read. What the table keeps on
+        // disk says nothing of them: a picture that compresses well is stored
+        // in a fraction of its bytes.
+        qint64 pageRows = 1;
         for (;;) {
             // Bytes as bytes: a picture is not sent as twice its size in hex.
             const Rows page = readAll(in, QStringLiteral("fetch forward %1 from marovel_backup").arg(pageRows), {},

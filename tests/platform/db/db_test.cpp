@@ -526,6 +526,64 @@ TEST_F(DbTest, ARunAgainPicksUpAfterTheLastRowRead)
     EXPECT_EQ(rest(1, 2).toString(), "e7");
 }
 
+// A list's cursor let go (a save, its time) is opened again after the rows
+// the list holds: it picks up after the last of them where it is found a
+// little either side of where it stood; farther off, or gone, it is not
+// (the list then reads the rest whole, after the last of them still there).
+TEST_F(DbTest, ACursorOpenedAgainPicksUpAfterTheRowsHeldNearWhereTheyStood)
+{
+    struct Case {
+        const char *what;
+        const char *change;
+        int held;
+        const char *next;  // the first row after them; none where not found
+        int rest;
+    };
+    const Case cases[] = {
+        {"nothing changed", "select 1", 100, "K101", 200},
+        {"a few went before", "delete from t where n between 3 and 7", 100, "K101", 200},
+        {"more went before than it looks back", "delete from t where n <= 80", 100, nullptr, 0},
+        {"many came before", "insert into t (k, n) select 'A' || k, n from t where n <= 100", 100, nullptr, 0},
+        {"the last row held went", "delete from t where k = 'K100'", 100, nullptr, 0},
+        {"the rest within reach", "select 1", 250, "K251", 50},
+        {"the last rows held went with the rest", "delete from t where n >= 249", 250, "", 0},
+    };
+    const QString sql = "select k from t order by k";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::execute("delete from t");
+        {
+            db::Connection w;
+            db::Transaction t(w);
+            for (int i = 1; i <= 300; ++i)
+                w.execute("insert into t (k, n) values (?, ?)", {QStringLiteral("K%1").arg(i, 3, 10, QChar('0')), i});
+            t.commit();
+        }
+        CellRows held;
+        {
+            db::Cursor first(sql);
+            held = CellRows(first.columns());
+            first.nextInto(held, c.held);
+        }
+        db::execute(QString::fromUtf8(c.change));
+        db::Cursor again(db::Statement{sql, {}}, held);
+        if (!c.next) {
+            EXPECT_FALSE(again.isOpen());
+            EXPECT_FALSE(again.done());
+            continue;
+        }
+        ASSERT_TRUE(again.isOpen());
+        const RowArray rest = again.next(-1);
+        EXPECT_TRUE(again.done());
+        ASSERT_EQ(rest.rowCount(), c.rest);
+        if (c.rest > 0) {
+            EXPECT_EQ(rest(0, 0).toString(), QString::fromUtf8(c.next));
+            EXPECT_EQ(rest(0, c.rest - 1).toString(), "K300");
+        }
+    }
+    EXPECT_EQ(db::connectionsInUse(), 0);
+}
+
 } // namespace
 
 namespace {

@@ -433,31 +433,42 @@ struct PeakMemory {
     qint64 risenMiB() const { return (statusKiB("VmHWM:") - before) / 1024; }
 };
 
-// A shop of phone photos: 200 products of a 1 MiB picture each. Its backup
-// reads them a few at a time, whatever the first page of a table.
+// A shop of 200 products with a 1 MiB picture each: phone photos, which
+// the server stores as they are, and die drawings in BMP, which it stores
+// in a few KiB. Either backup reads them a few at a time, by the bytes the
+// rows take as read, never by what the table keeps on disk.
 TEST(ServerBackupMemory, TwoHundredOneMiBPicturesAreBackedUpInBoundedMemory)
 {
     if (!onServer())
         GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
-    TempDataFolder data;
-    db::execute("create temporary table 一張 as select string_agg(decode(md5(k::text), 'hex'), ''::bytea) b "
-                "from generate_series(1, 65536) k");
-    db::execute("insert into 產品資料 (產品代號, \"IMAGE\") select 'P' || g, g::text::bytea || b "
-                "from generate_series(1, 200) g, 一張");
-    db::execute("drop table 一張");
-    db::closeIdleConnections();
-    PeakMemory memory;
-    if (!memory.reset())
-        GTEST_SKIP() << "this system cannot reset the peak of a process's memory";
-    const QString target = data.file(QStringLiteral("backup.db"));
-    const db::MaintenanceResult r = db::backupDatabase(target);
-    const qint64 risen = memory.risenMiB();
-    ASSERT_TRUE(r.done()) << r.error.toStdString();
-    EXPECT_LT(risen, 64) << "the backup held " << risen << " MiB at its peak";
-    const db::DatabaseChoice here = db::currentDatabase();
-    db::useDatabase({db::Engine::File, target, QString()});
-    EXPECT_EQ(db::scalar("select count(*) from 產品資料 where length(\"IMAGE\") > 1048576").toInt(), 200);
-    db::useDatabase(here);
+    const struct {
+        const char *what;
+        const char *picture;  // 1 MiB
+    } cases[] = {
+        {"photos", "select string_agg(decode(md5(k::text), 'hex'), ''::bytea) as b from generate_series(1, 65536) k"},
+        {"drawings", "select decode(repeat('424d00ffffff0000', 131072), 'hex') as b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataFolder data;
+        db::execute(QStringLiteral("create temporary table 一張 as %1").arg(QString::fromUtf8(c.picture)));
+        db::execute("insert into 產品資料 (產品代號, \"IMAGE\") select 'P' || g, g::text::bytea || b "
+                    "from generate_series(1, 200) g, 一張");
+        db::execute("drop table 一張");
+        db::closeIdleConnections();
+        PeakMemory memory;
+        if (!memory.reset())
+            GTEST_SKIP() << "this system cannot reset the peak of a process's memory";
+        const QString target = data.file(QStringLiteral("backup.db"));
+        const db::MaintenanceResult r = db::backupDatabase(target);
+        const qint64 risen = memory.risenMiB();
+        ASSERT_TRUE(r.done()) << r.error.toStdString();
+        EXPECT_LT(risen, 64) << "the backup held " << risen << " MiB at its peak";
+        const db::DatabaseChoice here = db::currentDatabase();
+        db::useDatabase({db::Engine::File, target, QString()});
+        EXPECT_EQ(db::scalar("select count(*) from 產品資料 where length(\"IMAGE\") > 1048576").toInt(), 200);
+        db::useDatabase(here);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QStandardItemModel>
@@ -16,9 +17,11 @@
 
 #include "platform/db/db.h"
 #include "platform/db/server/round_trips.h"
+#include "platform/db/waits.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
 #include "tests/support/support.h"
+#include "tests/support/tcp_proxy.h"
 
 namespace {
 
@@ -477,15 +480,19 @@ TEST_F(ListGridTest, TheCursorIsLetGoOnRefillClearingAndDestructionAndAfterItsTi
     }
     EXPECT_EQ(openConnections(), 0);
 
-    // Filled and never painted: let go after the limit, so another
-    // workstation's save goes through; the rest is read by running the
-    // statement again, and shows that save.
+    // Filled and never painted: the file's cursor is let go after its
+    // limit, so another workstation's save goes through; a server's, which
+    // holds no lock, once it has stood idle. The rest is read by running
+    // the statement again, and shows that save.
+    g.gridModel()->setIdleCursorMs(ListGridModel::kCursorMs + 400);
     fillCustomers(g);
     const QString add = QStringLiteral("insert into 客戶 values ('K99999', '新', '', 1, 1)");
     if (!onServer()) {  // a server's read-only transaction holds no lock
         EXPECT_FALSE(saveWithoutWaiting(add));
     }
     QTest::qWait(ListGridModel::kCursorMs + 100);
+    EXPECT_EQ(openConnections(), onServer() ? 1 : 0);
+    QTest::qWait(500);
     EXPECT_EQ(openConnections(), 0);
     EXPECT_TRUE(saveWithoutWaiting(add));
     EXPECT_EQ(g.rowCount(), 1000 + 3 + 1);
@@ -595,6 +602,131 @@ TEST_F(ListGridTest, AContinuationThatFailsKeepsTheRowsReadSaysSoAndIsNeverTaken
     EXPECT_EQ(g.text(ListGrid::kFirstScreenRows - 1, 0), code(ListGrid::kFirstScreenRows - 1));
     EXPECT_EQ(openConnections(), 0);
     EXPECT_EQ(messages.shown().size(), 1u) << "said more than once";
+}
+
+// A long list whose order's first key is the same on every row (a day's
+// quotation lines, the row key after it) read on long after its first
+// screen: its pages come from its cursor, and after a save of this program
+// (which takes the cursor back) from a cursor of the statement run once
+// more. No page runs the statement again for itself: the last costs no
+// more than the first.
+TEST_F(ListGridTest, OnTheServerALongListReadsItsLastPageAtTheCostOfItsFirst)
+{
+    if (!onServer())
+        GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    const int total = 8000;
+    db::execute("create table 一日明細 (日期 text, 單號 text, 序 integer, 品名 text)");
+    db::execute(QStringLiteral("insert into 一日明細 select '1150101', 'Q' || lpad((g / 10)::text, 6, '0'), g % 10, "
+                               "'品' || g from generate_series(0, %1) g")
+                    .arg(total - 1));
+    // Every run of the statement takes 300 ms, however few rows it gives.
+    db::execute("create function 慢() returns integer language plpgsql as $$ begin perform pg_sleep(0.3); "
+                "return 1; end $$");
+    ListGrid g;
+    g.setFirstReadMs(0);
+    QElapsedTimer clock;
+    clock.start();
+    g.fill(QStringLiteral("select 日期, 單號, 序, 品名 from 一日明細 where 日期 = ? and (select 慢()) = 1 "
+                          "order by 日期, 單號, 序"),
+           {"1150101"});
+    const qint64 first = clock.elapsed();
+    ASSERT_GE(first, 300);
+    // Past the time a cursor holding the file's lock may stay.
+    QTest::qWait(ListGridModel::kCursorMs + 100);
+    std::vector<qint64> pages;
+    while (g.gridModel()->reading() && pages.size() < 100) {
+        if (pages.size() == 10 || pages.size() == 30) {
+            db::Connection w;
+            db::Transaction t(w);
+            w.exec("update 一日明細 set 品名 = '改' where 單號 = 'Q000000'");
+            t.commit();
+        }
+        clock.restart();
+        g.gridModel()->readMore(ListGrid::kFirstScreenRows);
+        pages.push_back(clock.elapsed());
+    }
+    ASSERT_EQ(g.gridModel()->rowCount(), total);
+    QSet<QString> keys;
+    for (int r = 0; r < total; ++r)
+        keys.insert(g.gridModel()->cellText(r, 1) + g.gridModel()->cellText(r, 2));
+    EXPECT_EQ(keys.size(), total) << "a row was read twice";
+    int ranAgain = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        EXPECT_LT(pages[p], first * 3) << "page " << p << " cost more than the first screen";
+        ranAgain += pages[p] >= 300 ? 1 : 0;
+    }
+    EXPECT_LE(ranAgain, 2) << "pages ran the statement again";
+    EXPECT_LT(pages.back(), first / 2);
+}
+
+namespace {
+
+// What the windows would show of a wait, giving it up once it has shown
+// for a while where it may.
+struct GivingUp : db::WaitDisplay {
+    std::vector<db::WaitState> shown;
+    qint64 gaveUpAt = -1;
+    bool show(const db::WaitState &w) override
+    {
+        shown.push_back(w);
+        if (gaveUpAt < 0 && w.canGiveUp && w.elapsedMs >= 1500)
+            gaveUpAt = w.elapsedMs;
+        return gaveUpAt >= 0;
+    }
+    void hide() override {}
+};
+
+} // namespace
+
+// A list whose server is slow to give the rows past its first screen: the
+// wait for its answer offers 放棄等候; given up, the server is asked to
+// cancel off the window's thread (here the request takes 1.5 s to get
+// there), the window answered all the while, and the list shows the rows
+// it read, saying so in its words.
+TEST_F(ListGridTest, OnTheServerAListSlowToAnswerMayBeGivenUpAndShowsWhatItRead)
+{
+    if (!onServer())
+        GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    addCustomers(2000);
+    db::execute("create function 慢讀(n integer) returns integer language plpgsql as $$ begin "
+                "if n = 1000 then perform pg_sleep(30); end if; return n; end $$");
+    const db::DatabaseChoice here = db::currentDatabase();
+    TcpProxy proxy(here.conninfo);
+    db::DatabaseChoice choice = here;
+    choice.conninfo = proxy.conninfo();
+    db::useDatabase(choice);
+    db::closeIdleConnections();
+    MessageRecorder messages;
+    GivingUp display;
+    db::setWaitDisplay(&display);
+    ListGrid g;
+    g.setFirstReadMs(0);
+    g.fill(QStringLiteral("select 客戶代號, 慢讀(結帳日) as n from 客戶 where 客戶代號 like 'K%' order by 客戶代號"));
+    const int shown = g.gridModel()->rowCount();
+    ASSERT_LT(shown, 1000);
+    proxy.delayNew(1500);
+    QElapsedTimer clock;
+    clock.start();
+    g.gridModel()->readMore(-1);
+    const qint64 ms = clock.elapsed();
+    db::setWaitDisplay(nullptr);
+    g.gridModel()->releaseCursor();
+    db::closeIdleConnections();
+    db::useDatabase(here);
+
+    EXPECT_LT(ms, 10000);
+    EXPECT_TRUE(g.gridModel()->failed());
+    EXPECT_EQ(g.gridModel()->rowCount(), shown);
+    EXPECT_EQ(messages.last(), QStringLiteral("清單其餘的資料無法讀取, 只列出已讀到的 %1 筆。\n\n%2")
+                                   .arg(shown)
+                                   .arg(db::readGaveUpText()));
+    ASSERT_GE(display.gaveUpAt, 0) << "the wait offered no give-up";
+    ASSERT_FALSE(display.shown.empty());
+    EXPECT_EQ(display.shown.front().what, db::WaitFor::Server);
+    EXPECT_GE(display.shown.back().elapsedMs - display.gaveUpAt, 1000) << "the cancel went on the window's thread";
+    for (size_t i = 1; i < display.shown.size(); ++i)
+        EXPECT_LT(display.shown[i].elapsedMs - display.shown[i - 1].elapsedMs, 600)
+            << "the window went unanswered at " << display.shown[i - 1].elapsedMs << " ms";
 }
 
 // The list keeps its cells as the engine gives them and makes a value or a
