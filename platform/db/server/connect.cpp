@@ -279,7 +279,7 @@ struct Starting {
 
 // The connection started, this thread waiting meanwhile as for the server;
 // null when the program ended the wait (waiting::ended says why).
-PGconn *startOffThisThread(const QByteArray &text)
+PGconn *startOffThisThread(const QByteArray &text, waiting::Ending ending)
 {
     auto start = [text] {
         const char *const keys[] = {"dbname", nullptr};
@@ -306,7 +306,7 @@ PGconn *startOffThisThread(const QByteArray &text)
     std::unique_lock<std::mutex> hold(s->lock);
     while (!s->started.wait_for(hold, std::chrono::milliseconds(waiting::nextAskMs()), [&] { return s->done; })) {
         hold.unlock();
-        const bool goesOn = waiting::goesOn(WaitFor::Server);
+        const bool goesOn = waiting::goesOn(WaitFor::Server, QString(), ending);
         hold.lock();
         if (!goesOn && !s->done) {
             s->leftAlone = true;
@@ -318,8 +318,11 @@ PGconn *startOffThisThread(const QByteArray &text)
 
 } // namespace
 
-Link openServerConnection(const QString &conninfo)
+Link openServerConnection(const QString &conninfo, bool mayGiveUp)
 {
+    // A connection being opened can always be left, as a statement can be
+    // cancelled.
+    const waiting::Ending ending = mayGiveUp ? waiting::Ending::Cancels : waiting::Ending::Waits;
     const QByteArray text = withWaitBounds(conninfo).toUtf8();
     auto refused = [&](const QString &driverText) {
         // The connection text holds no password: it may be logged.
@@ -329,7 +332,7 @@ Link openServerConnection(const QString &conninfo)
     // Step by step, so that a wait for the server is shown as any other.
     const WaitScope wait(WaitScope::Read);
     auto ended = [] { return waitRefusal(waiting::ended(), ServerEnd::None, QStringLiteral("connect")); };
-    Link c(startOffThisThread(text));
+    Link c(startOffThisThread(text, ending));
     if (c)
         ++g_links;
     else if (waiting::ended() != WaitEnd::None)
@@ -346,7 +349,7 @@ Link openServerConnection(const QString &conninfo)
             throw refused(QStringLiteral("timeout expired"));
         pollfd p{PQsocket(c.get()), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         const int ready = ::poll(&p, 1, waiting::nextAskMs());
-        if (!waiting::goesOn(WaitFor::Server))
+        if (!waiting::goesOn(WaitFor::Server, QString(), ending))
             throw ended();
         if (ready != 0)
             state = PQconnectPoll(c.get());

@@ -63,8 +63,10 @@ using Link = std::unique_ptr<PGconn, Finish>;
 // when the server refuses or cannot be reached within connect_timeout. The
 // server's name is looked up off this thread (libpq looks it up as it
 // starts a connection, blocking for as long as the name server does not
-// answer); this thread waits meanwhile as for the server (waits.h).
-Link openServerConnection(const QString &conninfo);
+// answer); this thread waits meanwhile as for the server (waits.h), a
+// read's wait one that may be given up unless `mayGiveUp` is false (the
+// call is not known yet).
+Link openServerConnection(const QString &conninfo, bool mayGiveUp = true);
 
 // The program's server connections open now, in every thread.
 int openLinks();

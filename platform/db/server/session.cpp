@@ -30,13 +30,13 @@ bool boundIdleTransaction(Connection &c, int ms, const QString &before)
     return taken;
 }
 
-void openSession(ServerSession &s)
+void openSession(ServerSession &s, bool mayGiveUp)
 {
     const bool afterLoss = s.link && s.conninfo == chosenServer();
     s.close();
     s.afterLoss = afterLoss;
     const QString name = QStringLiteral("marovel-server-%1").arg(nextConnectionSerial());
-    server::Link link = server::openServerConnection(chosenServer());
+    server::Link link = server::openServerConnection(chosenServer(), mayGiveUp);
     server::boundSession(link.get());
     s.name = name;
     s.link = std::move(link);
@@ -73,12 +73,12 @@ bool knownToBeGone(ServerSession &s)
     return PQstatus(c) == CONNECTION_BAD;
 }
 
-bool reopenIfGone(ServerSession &s)
+bool reopenIfGone(ServerSession &s, bool mayGiveUp)
 {
     if (s.transactions > 0 || !opensAnewBetweenCalls())
         return false;
     if (knownToBeGone(s))
-        openSession(s);
+        openSession(s, mayGiveUp);
     return true;
 }
 
@@ -93,9 +93,9 @@ QString enterSession()
                 PQclear(answer);
     }
     // A refusal is said by the first call, in its own words (a read's or
-    // a save's).
+    // a save's); not yet knowing which, the opening is never given up.
     try {
-        reopenIfGone(s);
+        reopenIfGone(s, false);
     } catch (const DbError &e) {
         if (e.nativeCode() != DbError::kNoConnection)
             throw;

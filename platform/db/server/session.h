@@ -61,8 +61,9 @@ ServerSession &threadSession();
 // read; whether it was the program's own to change.
 bool boundIdleTransaction(Connection &c, int ms, const QString &before = QString());
 
-// Opens this thread's server session anew (the one before closed).
-void openSession(ServerSession &s);
+// Opens this thread's server session anew (the one before closed); a
+// read may give its wait up unless `mayGiveUp` is false.
+void openSession(ServerSession &s, bool mayGiveUp = true);
 // Reads, without blocking, what the server sent on `c` without being asked
 // (a notice; its reason as it ended the session, which then reads gone).
 void takeUnasked(PGconn *c);
@@ -74,7 +75,7 @@ bool knownToBeGone(ServerSession &s);
 // meanwhile (a restart) is opened again before anything is sent, unless a
 // transaction or work stands on it. Whether that was so here (opened anew
 // or found sound).
-bool reopenIfGone(ServerSession &s);
+bool reopenIfGone(ServerSession &s, bool mayGiveUp = true);
 // A Connection on the server takes this thread's session (opened anew when
 // it is known to be gone and no transaction is open): its name.
 QString enterSession();

@@ -694,7 +694,7 @@ namespace {
 struct RecordedWaits : db::WaitDisplay {
     std::vector<db::WaitState> shown;
     int hidden = 0;
-    bool giveUp = false;
+    std::atomic<bool> giveUp{false};
     bool show(const db::WaitState &w) override
     {
         shown.push_back(w);
@@ -929,6 +929,8 @@ TEST_F(ServerWaits, AReconnectionBehindASilentNameServerKeepsTheWindowTurningAnd
                 throw *error;
         },
         db::connectionLostText(), "資料未能讀取", 3500);
+    for (const db::WaitState &w : display.shown)
+        EXPECT_FALSE(w.canGiveUp) << "a save's reconnection offered 放棄等候";
     const std::optional<DbError> error = save("S2");
     EXPECT_FALSE(error.has_value()) << "the name server back, the next save failed: " << error->text().toStdString();
 
@@ -944,6 +946,31 @@ TEST_F(ServerWaits, AReconnectionBehindASilentNameServerKeepsTheWindowTurningAnd
     });
     behindASilentNameServer([] { db::scalar("select count(*) from 客戶"); }, db::readLostText(), "儲存", 5500);
     cut.join();
+    // The read's wait offers 放棄等候 (the save's did not): a read cut
+    // off again, its reconnection given up, ends at once in a read's words.
+    EXPECT_TRUE(display.shown.back().canGiveUp);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
+    proxy.stopForwarding();
+    std::thread cutAgain([&] {
+        QThread::msleep(2000);
+        proxy.cutAll();
+        g_resolverGivesUp = g_nameServerSilent = true;
+        display.giveUp = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<DbError> gaveUp;
+    try {
+        db::scalar("select count(*) from 客戶");
+    } catch (const DbError &e) {
+        gaveUp = e;
+    }
+    const qint64 ms = clock.elapsed();
+    cutAgain.join();
+    display.giveUp = g_resolverGivesUp = g_nameServerSilent = false;
+    ASSERT_TRUE(gaveUp.has_value());
+    EXPECT_EQ(gaveUp->text(), db::readGaveUpText());
+    EXPECT_LT(ms, 3500) << "given up, the read still waited for the name server";
 }
 
 // Work that stands on the session (a read snapshot) is never read again on
