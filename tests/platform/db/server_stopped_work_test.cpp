@@ -435,22 +435,28 @@ struct PeakMemory {
 
 // A shop of 200 products with a 1 MiB picture each: phone photos, which
 // the server stores as they are, and die drawings in BMP, which it stores
-// in a few KiB. Either backup reads them a few at a time, by the bytes the
-// rows take as read, never by what the table keeps on disk.
+// in a few KiB; or a product without a picture first. Each backup reads
+// them a few at a time, by the bytes the rows take as read, never by what
+// the table keeps on disk nor by a first row that holds next to nothing.
 TEST(ServerBackupMemory, TwoHundredOneMiBPicturesAreBackedUpInBoundedMemory)
 {
     if (!onServer())
         GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    const char *photo = "select string_agg(decode(md5(k::text), 'hex'), ''::bytea) as b from generate_series(1, 65536) k";
     const struct {
         const char *what;
         const char *picture;  // 1 MiB
+        bool withoutPictureFirst;
     } cases[] = {
-        {"photos", "select string_agg(decode(md5(k::text), 'hex'), ''::bytea) as b from generate_series(1, 65536) k"},
-        {"drawings", "select decode(repeat('424d00ffffff0000', 131072), 'hex') as b"},
+        {"photos", photo, false},
+        {"drawings", "select decode(repeat('424d00ffffff0000', 131072), 'hex') as b", false},
+        {"one without a picture, then photos", photo, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TempDataFolder data;
+        if (c.withoutPictureFirst)
+            db::execute("insert into 產品資料 (產品代號) values ('P0')");
         db::execute(QStringLiteral("create temporary table 一張 as %1").arg(QString::fromUtf8(c.picture)));
         db::execute("insert into 產品資料 (產品代號, \"IMAGE\") select 'P' || g, g::text::bytea || b "
                     "from generate_series(1, 200) g, 一張");
