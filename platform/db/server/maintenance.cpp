@@ -206,12 +206,14 @@ MaintenanceResult replaceServerContent(const ContentFillFn &fill, const Progress
 {
     try {
         Connection c;
-        // The fill writes only into tables of this session's own: the
-        // writers' turn is taken once it is done, so a fill that stops (a
-        // hung window) holds no other workstation's save.
-        Transaction t(c, Transaction::Turn::Later);
+        // The writers' turn from the start: a save another workstation
+        // made during the fill would be confirmed and then replaced. It
+        // waits instead, naming the conversion (the mark), and lands after
+        // it.
+        Transaction t(c);
         // The fill reads its source between writes (an older file's tables
-        // through mdbtools): a pause there is no workstation gone. Raised
+        // through mdbtools): a pause there is no workstation gone, and the
+        // bound still frees the turn if this one stops answering. Raised
         // only where the bound is the program's own.
         const bool raised = boundIdleTransaction(c, longPauseMs());
         const QString schema = quotedName(c.scalar(QStringLiteral("select current_schema()")).toString());
@@ -224,12 +226,11 @@ MaintenanceResult replaceServerContent(const ContentFillFn &fill, const Progress
                        .arg(quotedName(table), schema));
         if (!fill(c))
             return cancelled();
-        // From here on it writes without a pause, holding the writers' turn:
-        // bounded as a save is, so that if it stops the others wait no longer
-        // than behind a stopped save.
+        // From here on it writes without a pause: bounded as a save is, so
+        // that if it stops the others wait no longer than behind a stopped
+        // save.
         if (raised)
             boundIdleTransaction(c, kIdleInTransactionMs);
-        t.takeTurn();
         Progress p{QStringLiteral("寫入資料庫"), 0, tables.size()};
         p.canCancel = false;
         report(progress, p);
