@@ -138,12 +138,8 @@ public:
 
     // Starts a write transaction on `c` once every other writer's has ended
     // (waiting as waits.h says); readers never wait for it. Throws DbError
-    // (busy) and leaves no transaction open when it cannot. With `turnNow`
-    // false a server's transaction begins without the writers' turn, which
-    // takeTurn then takes (work that prepares at length before it writes);
-    // the file's always takes it at once.
-    virtual void beginWrite(Connection &c, bool turnNow) const = 0;
-    virtual void takeTurn(Connection &c) const = 0;
+    // (busy) and leaves no transaction open when it cannot.
+    virtual void beginWrite(Connection &c) const = 0;
     // Ends it: committed, calling `over` once the transaction is over (also
     // where the connection went at the commit, before what became of it is
     // learned); throws DbError when it was not committed, without calling

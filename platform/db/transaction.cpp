@@ -10,7 +10,7 @@
 
 namespace db {
 
-Transaction::Transaction(Connection &c, Turn turn) : m_c(c)
+Transaction::Transaction(Connection &c) : m_c(c)
 {
     Cursor::releaseForASave();
     // Of the data folder's database: the thread opens no other connection to
@@ -20,7 +20,7 @@ Transaction::Transaction(Connection &c, Turn turn) : m_c(c)
     if (m_counted)
         writeTransactionBegun();
     try {
-        m_c.driver().beginWrite(m_c, turn == Turn::Now);
+        m_c.driver().beginWrite(m_c);
     } catch (...) {
         end();
         throw;
@@ -42,8 +42,6 @@ Transaction::~Transaction()
     end();
     m_c.driver().rollback(m_c);
 }
-
-void Transaction::takeTurn() { m_c.driver().takeTurn(m_c); }
 
 void Transaction::commit()
 {

@@ -12,16 +12,11 @@ class Connection;
 // thread uses no other connection to the data folder's database (db.h).
 class Transaction {
 public:
-    // When it takes its turn among the writers: at once, or (work that
-    // prepares at length on a server before it writes what others read)
-    // when takeTurn() is called; the file's takes it at once either way.
-    enum class Turn { Now, Later };
-    explicit Transaction(Connection &c, Turn turn = Turn::Now);
+    explicit Transaction(Connection &c);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     void commit();
-    void takeTurn();
 
 private:
     void end();

@@ -160,7 +160,7 @@ bool FileDriver::prepares(Connection &c, const QString &sql, QString *why) const
 
 void FileDriver::execScript(Connection &c, const QString &script) const { file::execScript(c, script); }
 
-void FileDriver::beginWrite(Connection &c, bool) const
+void FileDriver::beginWrite(Connection &c) const
 {
     // IMMEDIATE takes the write lock up front, so two workstations saving
     // at once queue on the busy time-out instead of failing half-way. One

@@ -43,8 +43,7 @@ public:
     void execScript(Connection &c, const QString &script) const override;
     bool insertsInBatches() const override { return false; }
 
-    void beginWrite(Connection &c, bool turnNow) const override;
-    void takeTurn(Connection &) const override {}
+    void beginWrite(Connection &c) const override;
     void commit(Connection &c, const std::function<void()> &over) const override;
     void rollback(Connection &c) const override;
     bool writesTheDatabase(const Connection &c) const override;

@@ -45,30 +45,18 @@ class ServerDriver final : public Driver {
 public:
     Engine engine() const override { return Engine::Server; }
 
-    void beginWrite(Connection &c, bool turnNow) const override
+    void beginWrite(Connection &c) const override
     {
         // Read committed whatever the database's default: a writer's
         // snapshot must be taken after the lock, or it would read the
         // greatest numbers and balances from before the last writer's commit.
-        const qint64 xid = turnNow ? takeWritersTurn(c, true) : beginBeforeTurn(c);
+        const qint64 xid = takeWritersTurn(c);
         ServerSession &s = threadSession();
         ++s.transactions;
         s.aborted = false;
         // Its number, to ask the server what became of it when the
         // connection is lost at its commit.
         s.xid = xid;
-    }
-
-    void takeTurn(Connection &c) const override { takeWritersTurn(c, false); }
-
-    // A write transaction begun without its turn (work that prepares
-    // first): its number.
-    static qint64 beginBeforeTurn(Connection &c)
-    {
-        const WaitScope wait(WaitScope::Write);
-        const server::Rows r(server::run(c, QStringLiteral("begin isolation level read committed; select txid_current()"),
-                                         {}, Call::Write));
-        return r.count() == 1 ? r.value(0, 0).toLongLong() : 0;
     }
 
     void commit(Connection &c, const std::function<void()> &over) const override
@@ -391,30 +379,17 @@ public:
         return t.trimmed();
     }
 
-    // The one way a writer takes its turn, for a save (`begin`: its
-    // transaction begins with it) and for work that prepared first inside
-    // its transaction. One wait from the first try to the turn, shown once,
-    // however many rounds the server's own limits make of it: how long is
-    // the waits policy's to say. A round the server ends is undone to the
-    // turn's savepoint, never by ending the transaction, so what the work
-    // prepared stays and nothing of it is ever written outside it. A save
-    // refused leaves no transaction open; prepared work keeps its own for
-    // its owner to end.
-    qint64 takeWritersTurn(Connection &c, bool begin) const
+    // The one way a writer takes its turn, its transaction beginning with
+    // it: a save's, and a tool's that prepares at length before it writes.
+    // One wait from the first try to the turn, shown once, however many
+    // rounds the server's own limits make of it: how long is the waits
+    // policy's to say. A round the server ends is undone to the turn's
+    // savepoint, and the next goes on in the same transaction. Refused, it
+    // leaves no transaction open.
+    qint64 takeWritersTurn(Connection &c) const
     {
         const WaitScope wait(WaitScope::WritersTurn);
-        auto endIt = [&] {
-            if (begin) {
-                rollback(c);
-                return;
-            }
-            try {
-                c.exec(QStringLiteral("rollback to savepoint marovel_turn"));
-            } catch (const DbError &) {
-            }
-        };
-        QString opening = begin ? QStringLiteral("begin isolation level read committed; savepoint marovel_turn; ")
-                                : QStringLiteral("savepoint marovel_turn; ");
+        QString opening = QStringLiteral("begin isolation level read committed; savepoint marovel_turn; ");
         for (;;) {
             Turn turn;
             try {
@@ -427,16 +402,14 @@ public:
                     opening = QStringLiteral("rollback to savepoint marovel_turn; ");
                     continue;
                 }
-                endIt();
+                rollback(c);
                 throw waiting::turnRefusal(e);
             }
             // Given up as the turn came, or a newer program's upgrade came
-            // first: the turn goes again with the transaction (prepared
-            // work's owner ends it as the refusal passes).
+            // first: the turn goes again with the transaction.
             const bool newer = turn.generation > kSchemaGeneration;
             if (newer || waiting::givenUp()) {
-                if (begin)
-                    rollback(c);
+                rollback(c);
                 if (newer)
                     throw DbError(newerProgramText() + QStringLiteral("此次資料未儲存。"));
                 throw waitRefusal(WaitEnd::GaveUp, ServerEnd::None, QString());

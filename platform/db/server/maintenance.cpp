@@ -113,10 +113,12 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
         RowInserter rows(out, fileTables.at(at), columns);
         // Pages of about kBackupPageBytes, however large the rows (pictures),
         // and of at most kBackupPageRows rows: the first of one row, the next
-        // by the bytes the rows before took as read. What the table keeps on
-        // disk says nothing of them: a picture that compresses well is stored
-        // in a fraction of its bytes.
+        // by the largest row so far as read, at most twice the one before, so
+        // a run of small rows never makes room for as many large ones. What
+        // the table keeps on disk says nothing of them: a picture that
+        // compresses well is stored in a fraction of its bytes.
         qint64 pageRows = 1;
+        qint64 largest = 1;
         for (;;) {
             // Bytes as bytes: a picture is not sent as twice its size in hex.
             const Rows page = readAll(in, QStringLiteral("fetch forward %1 from marovel_backup").arg(pageRows), {},
@@ -126,18 +128,18 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
             if (page.count() == 0)
                 break;
             QVariantList row;
-            qint64 bytes = 0;
             for (int r = 0; r < page.count(); ++r) {
                 row.clear();
+                qint64 bytes = 0;
                 for (int col = 0; col < page.columnCount(); ++col) {
                     const QVariant v = page.value(r, col);
                     bytes += valueBytes(v);
                     row << v;
                 }
+                largest = std::max(largest, bytes);
                 rows.add(row);
             }
-            pageRows = std::clamp<qint64>(kBackupPageBytes * page.count() / std::max<qint64>(bytes, 1), 1,
-                                          kBackupPageRows);
+            pageRows = std::clamp<qint64>(kBackupPageBytes / largest, 1, std::min(2 * pageRows, kBackupPageRows));
             p.done += page.count();
             if (!report(progress, p))
                 return false;
@@ -204,12 +206,14 @@ MaintenanceResult replaceServerContent(const ContentFillFn &fill, const Progress
 {
     try {
         Connection c;
-        // The fill writes only into tables of this session's own: the
-        // writers' turn is taken once it is done, so a fill that stops (a
-        // hung window) holds no other workstation's save.
-        Transaction t(c, Transaction::Turn::Later);
+        // The writers' turn from the start: a save another workstation
+        // made during the fill would be confirmed and then replaced. It
+        // waits instead, naming the conversion (the mark), and lands after
+        // it.
+        Transaction t(c);
         // The fill reads its source between writes (an older file's tables
-        // through mdbtools): a pause there is no workstation gone. Raised
+        // through mdbtools): a pause there is no workstation gone, and the
+        // bound still frees the turn if this one stops answering. Raised
         // only where the bound is the program's own.
         const bool raised = boundIdleTransaction(c, longPauseMs());
         const QString schema = quotedName(c.scalar(QStringLiteral("select current_schema()")).toString());
@@ -222,12 +226,11 @@ MaintenanceResult replaceServerContent(const ContentFillFn &fill, const Progress
                        .arg(quotedName(table), schema));
         if (!fill(c))
             return cancelled();
-        // From here on it writes without a pause, holding the writers' turn:
-        // bounded as a save is, so that if it stops the others wait no longer
-        // than behind a stopped save.
+        // From here on it writes without a pause: bounded as a save is, so
+        // that if it stops the others wait no longer than behind a stopped
+        // save.
         if (raised)
             boundIdleTransaction(c, kIdleInTransactionMs);
-        t.takeTurn();
         Progress p{QStringLiteral("寫入資料庫"), 0, tables.size()};
         p.canCancel = false;
         report(progress, p);

@@ -2,7 +2,8 @@
 // window, Ctrl+Z in its terminal, here a SIGSTOP), paused longer than the
 // server lets a transaction stand idle (a backup written to a slow stick),
 // or cut from the server: the other workstations' saves go through within
-// the bound a stopped save costs them, and the maintenance, when it goes
+// the bound a stopped save costs them (a conversion's fill: the bound of
+// its pauses), and the maintenance, when it goes
 // on, finishes or says in the program's words what became of it, the
 // database sound. Run where MAROVEL_DATABASE names a server.
 #include <gtest/gtest.h>
@@ -184,7 +185,11 @@ MAROVEL_TEST_CHILD(BackupStopped)
 MAROVEL_TEST_CHILD(ConversionStopped)
 {
     useChildDatabase();
-    const bool whileWriting = qEnvironmentVariable("MAROVEL_CHILD_ARGS") == QStringLiteral("writing");
+    const QStringList args = qEnvironmentVariable("MAROVEL_CHILD_ARGS").split(QLatin1Char(','));
+    const bool whileWriting = args.contains(QStringLiteral("writing"));
+    for (const QString &arg : args)
+        if (arg.startsWith(QStringLiteral("bound=")))
+            db::server::setLongPauseForTests(arg.mid(6).toInt());
     sayResult(db::replaceContent(
         [&](db::Connection &c) {
             c.execute("insert into 客戶資料 (客戶代號, 客戶簡稱) values ('N1', '新')");
@@ -240,12 +245,21 @@ TEST_F(StoppedWork, ABackupFrozenPastTheBoundOfItsPausesSaysSoAndLeavesNoFile)
     EXPECT_FALSE(QFile::exists(folder.filePath("backup.db")));
 }
 
-TEST_F(StoppedWork, AConversionStoppedInItsFillHoldsNoSave)
+// Stopped in its fill it holds the writers' turn, as a save made meanwhile
+// would be replaced by it: the others wait no longer than the bound of its
+// pauses (minutes; here a few seconds); it then says it did not finish,
+// and the database keeps its content and their saves.
+TEST_F(StoppedWork, AConversionStoppedInItsFillHoldsTheSavesNoLongerThanTheBoundOfItsPauses)
 {
     QProcess child;
-    EXPECT_LT(saveWhileStopped(child, "ConversionStopped"), 3000) << "a conversion stopped in its fill held the save";
-    EXPECT_EQ(resumeAfter(child, 200), "done");
-    EXPECT_EQ(count("訂單資料"), 1);
+    const qint64 ms = saveWhileStopped(child, "ConversionStopped", {QStringLiteral("bound=2000")});
+    EXPECT_GE(ms, 1000) << "a save went through during the conversion's fill";
+    EXPECT_LT(ms, 2000 + 3000);
+    const QString result = resumeAfter(child, 200);
+    EXPECT_TRUE(result.contains("「資料轉檔」未完成")) << result.toStdString();
+    EXPECT_TRUE(result.contains("停頓超過 2 秒")) << result.toStdString();
+    EXPECT_EQ(count("訂單資料"), kOrders);
+    EXPECT_EQ(count("客戶資料"), 2);
 }
 
 // Stopped while it holds the writers' turn: the others wait no longer than
@@ -435,22 +449,28 @@ struct PeakMemory {
 
 // A shop of 200 products with a 1 MiB picture each: phone photos, which
 // the server stores as they are, and die drawings in BMP, which it stores
-// in a few KiB. Either backup reads them a few at a time, by the bytes the
-// rows take as read, never by what the table keeps on disk.
+// in a few KiB; or a product without a picture first. Each backup reads
+// them a few at a time, by the bytes the rows take as read, never by what
+// the table keeps on disk nor by a first row that holds next to nothing.
 TEST(ServerBackupMemory, TwoHundredOneMiBPicturesAreBackedUpInBoundedMemory)
 {
     if (!onServer())
         GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    const char *photo = "select string_agg(decode(md5(k::text), 'hex'), ''::bytea) as b from generate_series(1, 65536) k";
     const struct {
         const char *what;
         const char *picture;  // 1 MiB
+        bool withoutPictureFirst;
     } cases[] = {
-        {"photos", "select string_agg(decode(md5(k::text), 'hex'), ''::bytea) as b from generate_series(1, 65536) k"},
-        {"drawings", "select decode(repeat('424d00ffffff0000', 131072), 'hex') as b"},
+        {"photos", photo, false},
+        {"drawings", "select decode(repeat('424d00ffffff0000', 131072), 'hex') as b", false},
+        {"one without a picture, then photos", photo, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TempDataFolder data;
+        if (c.withoutPictureFirst)
+            db::execute("insert into 產品資料 (產品代號) values ('P0')");
         db::execute(QStringLiteral("create temporary table 一張 as %1").arg(QString::fromUtf8(c.picture)));
         db::execute("insert into 產品資料 (產品代號, \"IMAGE\") select 'P' || g, g::text::bytea || b "
                     "from generate_series(1, 200) g, 一張");

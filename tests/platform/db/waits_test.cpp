@@ -40,10 +40,13 @@ struct RecordingDisplay : db::WaitDisplay {
     qint64 pressedFromMs = -1;
     // Asked on a thread other than the program's, where no window can show.
     std::atomic<bool> offProgramThread{false};
+    // For another thread to see that a wait is shown.
+    std::atomic<bool> anyShown{false};
     bool show(const db::WaitState &wait) override
     {
         noteThread();
         shown.push_back(wait);
+        anyShown = true;
         if (pressedFromMs >= 0)
             return wait.elapsedMs >= pressedFromMs;
         return giveUp && wait.canGiveUp;
@@ -220,43 +223,78 @@ TEST_F(Waits, AConversionGivenUpBehindMaintenanceSaysTheClerkGaveItUp)
     EXPECT_EQ(db::scalar("select string_agg(代號, ',') from 客戶").toString(), "other");
 }
 
-// A conversion whose turn the server ends in a deadlock (another session
-// holds the writers' turn and then asks for a table the conversion's fill
-// read) says so in the program's words, never the server's; the content
-// stays.
-TEST_F(Waits, AConversionEndedByADeadlockSaysSoInTheProgramsWords)
+// From its start the conversion holds the writers' turn: a save another
+// workstation makes during its fill waits for it, shown and named, and
+// lands after it, never confirmed and then replaced by the conversion.
+TEST_F(Waits, ASaveDuringAConversionsFillWaitsForItAndLandsAfterIt)
+{
+    db::execute("insert into 客戶 (代號) values ('c1')");
+    std::promise<void> filling;
+    std::atomic<bool> saveOver{false};
+    db::MaintenanceResult r;
+    std::thread conversion([&] {
+        r = db::replaceContent([&](db::Connection &c) {
+            c.execute("insert into 客戶 (代號) values ('c4')");
+            filling.set_value();
+            // On until the save is seen waiting, or has gone through.
+            QElapsedTimer clock;
+            clock.start();
+            while (!display.anyShown && !saveOver && clock.elapsed() < 10000)
+                QThread::msleep(20);
+            return true;
+        });
+        db::closeIdleConnections();
+    });
+    filling.get_future().wait();
+    qint64 ms = 0;
+    const std::optional<DbError> error = save(&ms);
+    saveOver = true;
+    conversion.join();
+    ASSERT_TRUE(r.done()) << r.error.toStdString();
+    ASSERT_FALSE(display.shown.empty()) << "the save went through during the conversion's fill";
+    EXPECT_EQ(display.shown.back().what, db::WaitFor::Maintenance);
+    EXPECT_EQ(display.shown.back().tool, "資料轉檔");
+    EXPECT_FALSE(error.has_value()) << error->text().toStdString();
+    EXPECT_EQ(db::scalar("select count(*) from 客戶 where 代號 = 'mine'").toInt(), 1) << "a confirmed save was lost";
+    EXPECT_EQ(db::scalar("select count(*) from 客戶 where 代號 = 'c4'").toInt(), 1);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 2);
+}
+
+// A save that asks for a table inside its turn (a lock, a shop's trigger)
+// closes no circle with a conversion, which reads nothing before its turn:
+// the conversion waits for the save and then runs.
+TEST_F(Waits, ASaveThatLocksATableInItsTurnEndsNoConversionInAConflict)
 {
     if (db::currentEngine() != db::Engine::Server)
-        GTEST_SKIP() << "a deadlock between server sessions";
-    std::promise<void> holding, filled;
-    std::shared_future<void> fillDone = filled.get_future().share();
-    std::thread other([&holding, fillDone] {
+        GTEST_SKIP() << "a conflict between server sessions";
+    std::promise<void> holding;
+    std::thread other([&holding] {
         {
             db::Connection c;
             db::Transaction t(c);
             holding.set_value();
-            fillDone.wait();
-            // The conversion waits for the turn by now: this session's
-            // wait closes the circle, and the server ends the one that
-            // waited first.
-            QThread::msleep(300);
+            QElapsedTimer clock;
+            clock.start();
+            while (c.scalar("select count(*) from pg_locks where locktype = 'advisory' and not granted and "
+                            "database = (select oid from pg_database where datname = current_database())")
+                           .toInt()
+                       == 0
+                   && clock.elapsed() < 10000)
+                QThread::msleep(20);
             c.exec("lock table 客戶 in access exclusive mode");
+            c.execute("insert into 客戶 (代號) values ('other')");
             t.commit();
         }
         db::closeIdleConnections();
     });
     holding.get_future().wait();
-    const db::MaintenanceResult r = db::replaceContent([&filled](db::Connection &c) {
+    const db::MaintenanceResult r = db::replaceContent([](db::Connection &c) {
         c.execute("insert into 客戶 (代號) values ('mine')");
-        filled.set_value();
         return true;
     });
     other.join();
-    EXPECT_FALSE(r.done());
-    EXPECT_TRUE(r.error.startsWith("與另一部電腦的作業相衝突")) << r.error.toStdString();
-    EXPECT_TRUE(r.error.contains("「資料轉檔」未完成, 資料庫的資料維持原狀")) << r.error.toStdString();
-    EXPECT_FALSE(r.error.contains("deadlock")) << r.error.toStdString();
-    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    EXPECT_TRUE(r.done()) << r.error.toStdString();
+    EXPECT_EQ(db::scalar("select string_agg(代號, ',') from 客戶").toString(), "mine");
 }
 
 // A give-up belongs to the wait it was pressed for: pressed as a
