@@ -91,13 +91,16 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
                 columns << col;
         if (columns.isEmpty())
             continue;
-        // Its rows, and whether the server numbers them.
+        // Its rows, whether the server numbers them, and its binary columns.
         const RowArray size = in.select(
             QStringLiteral("select (select count(*) from %1), "
                            "(select count(*) from pg_attribute where attrelid = to_regclass(quote_ident(?)) "
-                           "and attname = 'rowid' and not attisdropped)")
+                           "and attname = 'rowid' and not attisdropped), "
+                           "(select string_agg(format('coalesce(octet_length(%I), 0)', attname), ' + ') "
+                           "from pg_attribute where attrelid = to_regclass(quote_ident(?)) and attnum > 0 "
+                           "and atttypid = 'bytea'::regtype and not attisdropped)")
                 .arg(quotedName(table)),
-            {table});
+            {table, table});
         Progress p{table, 0, size(0, 0).toLongLong(), i + 1, int(tables.size())};
         if (!report(progress, p))
             return false;
@@ -113,12 +116,17 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
         RowInserter rows(out, fileTables.at(at), columns);
         // Pages of about kBackupPageBytes, however large the rows (pictures),
         // and of at most kBackupPageRows rows: the first of one row, the next
-        // by the largest row so far as read, at most twice the one before, so
-        // a run of small rows never makes room for as many large ones. What
-        // the table keeps on disk says nothing of them: a picture that
-        // compresses well is stored in a fraction of its bytes.
+        // by the largest row so far as read or the largest picture anywhere
+        // in the table (its length the server knows without reading it), at
+        // most twice the one before, so a run of small rows never makes room
+        // for as many large ones. What the table keeps on disk says nothing
+        // of them: a picture that compresses well is stored in a fraction of
+        // its bytes.
         qint64 pageRows = 1;
         qint64 largest = 1;
+        if (const QString blobs = size(2, 0).toString(); !blobs.isEmpty())
+            largest = std::max<qint64>(
+                1, in.scalar(QStringLiteral("select max(%1) from %2").arg(blobs, quotedName(table))).toLongLong());
         for (;;) {
             // Bytes as bytes: a picture is not sent as twice its size in hex.
             const Rows page = readAll(in, QStringLiteral("fetch forward %1 from marovel_backup").arg(pageRows), {},

@@ -450,8 +450,9 @@ struct PeakMemory {
 // A shop of 200 products with a 1 MiB picture each: phone photos, which
 // the server stores as they are, and die drawings in BMP, which it stores
 // in a few KiB; or a product without a picture first. Each backup reads
-// them a few at a time, by the bytes the rows take as read, never by what
-// the table keeps on disk nor by a first row that holds next to nothing.
+// them a few at a time, by the largest picture the table holds, never by
+// what the table keeps on disk nor by the rows that hold next to nothing
+// before them.
 TEST(ServerBackupMemory, TwoHundredOneMiBPicturesAreBackedUpInBoundedMemory)
 {
     if (!onServer())
@@ -460,17 +461,18 @@ TEST(ServerBackupMemory, TwoHundredOneMiBPicturesAreBackedUpInBoundedMemory)
     const struct {
         const char *what;
         const char *picture;  // 1 MiB
-        bool withoutPictureFirst;
+        int withoutPictureFirst;
     } cases[] = {
-        {"photos", photo, false},
-        {"drawings", "select decode(repeat('424d00ffffff0000', 131072), 'hex') as b", false},
-        {"one without a picture, then photos", photo, true},
+        {"photos", photo, 0},
+        {"drawings", "select decode(repeat('424d00ffffff0000', 131072), 'hex') as b", 0},
+        {"one without a picture, then photos", photo, 1},
+        {"pages of rows without a picture, then photos", photo, 2047},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TempDataFolder data;
-        if (c.withoutPictureFirst)
-            db::execute("insert into 產品資料 (產品代號) values ('P0')");
+        db::execute("insert into 產品資料 (產品代號) select 'Q' || g from generate_series(1, ?) g",
+                    {c.withoutPictureFirst});
         db::execute(QStringLiteral("create temporary table 一張 as %1").arg(QString::fromUtf8(c.picture)));
         db::execute("insert into 產品資料 (產品代號, \"IMAGE\") select 'P' || g, g::text::bytea || b "
                     "from generate_series(1, 200) g, 一張");
