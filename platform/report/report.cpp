@@ -87,10 +87,7 @@ PageSetup printerPaper()
     return p;
 }
 
-void setPrinterPaperForTests(const QPageSize &paper)
-{
-    testPaper() = paper.isValid() ? std::optional<QPageSize>(paper) : std::nullopt;
-}
+void setPrinterPaperForTests(const QPageSize &paper) { testPaper() = paper; }
 
 const Item *Page::find(const QString &name) const
 {

@@ -253,8 +253,8 @@ QSize paperSizeTwips(int paperCode, int width = 0, int height = 0);
 // 256 with its size when it has none; A4 when there is no printer. Only the
 // paper fields of the set-up are filled.
 PageSetup printerPaper();
-// Stands in for the default printer's paper; an invalid size gives the
-// printer back.
+// Stands in for the default printer's paper from now on; an invalid size
+// for a machine without a printer.
 void setPrinterPaperForTests(const QPageSize &paper);
 
 } // namespace report

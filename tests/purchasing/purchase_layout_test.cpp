@@ -214,7 +214,7 @@ TEST(PurchaseLayouts, EveryItemStandsWhereItsSheetPlacesIt)
     }
 }
 
-// The paper of the printer stands in for the default printer's while it lives.
+// The default printer set to a paper while it lives; none after.
 struct PrinterPaper {
     explicit PrinterPaper(QPageSize::PageSizeId id) { report::setPrinterPaperForTests(QPageSize(id)); }
     ~PrinterPaper() { report::setPrinterPaperForTests(QPageSize()); }
