@@ -21,18 +21,19 @@ using report::Page;
 
 enum class Sheet { Order, OrderHalf, Product, ProductHalf };
 
-// Where a sheet's bands begin on its page, in twips from the paper's corner.
+// A sheet's name, and where its bands begin on its page in twips from the paper's corner.
 struct Bands {
+    const char *name;
     int left, top, header, line, linesPerPage;
 };
 
 Bands bandsOf(Sheet s)
 {
     switch (s) {
-    case Sheet::Order: return {300, 500, 3615, 380, 15};
-    case Sheet::OrderHalf: return {300, 400, 2895, 445, 6};
-    case Sheet::Product: return {300, 500, 3615, 375, 10};
-    case Sheet::ProductHalf: return {200, 300, 2895, 445, 6};
+    case Sheet::Order: return {"rpt採購單", 300, 500, 3615, 380, 15};
+    case Sheet::OrderHalf: return {"rpt採購單2_xp", 300, 400, 2895, 445, 6};
+    case Sheet::Product: return {"rpt產品採購單", 300, 500, 3615, 375, 10};
+    case Sheet::ProductHalf: return {"rpt產品採購單2", 200, 300, 2895, 445, 6};
     }
     return {};
 }
@@ -67,7 +68,7 @@ struct Place {
     Band band;
     const char *item;
     int left, top, width = 0;  // in the band; a top of -1 or a width of 0 is not checked
-    double points = 0;     // 0: not checked
+    double points = 0;         // 0: not checked
 };
 
 const Place kPlaces[] = {
@@ -173,28 +174,17 @@ const Place kPlaces[] = {
     {Sheet::ProductHalf, Band::End, "lbl聯別", 270, -1, 10890},
 };
 
-const char *nameOf(Sheet s)
-{
-    switch (s) {
-    case Sheet::Order: return "rpt採購單";
-    case Sheet::OrderHalf: return "rpt採購單2_xp";
-    case Sheet::Product: return "rpt產品採購單";
-    case Sheet::ProductHalf: return "rpt產品採購單2";
-    }
-    return "";
-}
-
 TEST(PurchaseLayouts, EveryItemStandsWhereItsSheetPlacesIt)
 {
     for (const Sheet s : {Sheet::Order, Sheet::OrderHalf, Sheet::Product, Sheet::ProductHalf}) {
-        const Document d = sheetOf(s, onePage(s))->layout();
-        ASSERT_EQ(d.pages.size(), 1u) << nameOf(s);
-        const Page &page = d.pages.front();
         const Bands b = bandsOf(s);
+        const Document d = sheetOf(s, onePage(s))->layout();
+        ASSERT_EQ(d.pages.size(), 1u) << b.name;
+        const Page &page = d.pages.front();
         for (const Place &p : kPlaces) {
             if (p.sheet != s)
                 continue;
-            SCOPED_TRACE(std::string(nameOf(s)) + " " + p.item);
+            SCOPED_TRACE(std::string(b.name) + " " + p.item);
             const int top = b.top + (p.band == Band::Header ? 0
                                      : p.band == Band::Line ? b.header
                                                             : b.header + (b.linesPerPage - 1) * b.line);
