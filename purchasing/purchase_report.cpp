@@ -93,12 +93,13 @@ struct HeaderValue {
     double points = 12;
 };
 
+// Each value stands on its caption's row.
 void addHeaderValues(Report &r, Section &h, const std::vector<HeaderValue> &values, double captionPoints,
-                     int valueRaise)
+                     int valueHeight)
 {
     for (const HeaderValue &f : values) {
         caption(r, h, f.label, f.text, f.left, f.top, f.valueLeft - f.left, ming(captionPoints));
-        cellField(r, h, f.field, f.valueLeft, f.top - valueRaise, f.width, 330 - 30 * (valueRaise > 0), ming(f.points));
+        cellField(r, h, f.field, f.valueLeft, f.top, f.width, valueHeight, ming(f.points));
     }
 }
 
@@ -159,10 +160,10 @@ void PurchaseSheetReport::addFullPageHeader(Section &h, int dx)
                   {"lbl採購單號", "採購單號：", "fld採購單號", 7830 + dx, 9090 + dx, 2250, 1980, 12},
                   {"lbl聯絡人", "聯  絡  人：", "fld聯絡人", 270 + dx, 1530 + dx, 2700, 2300, 12},
                   {"lbl傳真電話", "傳真電話：", "fld傳真電話", 3870 + dx, 5130 + dx, 2700, 2600, 12},
-                  {"lbl聯絡電話", "聯絡電話：", "fld聯絡電話", 7830 + dx, 9090 + dx, 2700, 1980, 12}}, 12, 0);
-    caption(*this, h, "lbl左括號", "[", 2610 + dx, 2250, 180, ming(14));
+                  {"lbl聯絡電話", "聯絡電話：", "fld聯絡電話", 7830 + dx, 9090 + dx, 2700, 1980, 12}}, 12, 330);
+    caption(*this, h, "lbl左括號", "[", 2610 + dx, 2250, 180, ming(12));
     cellField(*this, h, "fld廠商全銜", 2790 + dx, 2250, 4770, 330, ming(14));
-    caption(*this, h, "lbl右括號", "]", 7560 + dx, 2250, 180, ming(14));
+    caption(*this, h, "lbl右括號", "]", 7560 + dx, 2250, 180, ming(12));
 }
 
 void PurchaseSheetReport::showFullPageHeader(const HeaderColumns &c)
@@ -237,13 +238,13 @@ rpt採購單::rpt採購單(const RowArray &sheetRows, const CompanyHeading &comp
     cellField(*this, d, "fld物料代號", 810, 60, 1260, 280, ming(11), Align::Center);
     cellField(*this, d, "fld物料名稱", 2160, 60, 3150, 280, ming(11));
     cellField(*this, d, "fld規格", 5400, 60, 1440, 280, ming(11));
-    cellField(*this, d, "fld數量", 6840, 60, 720 + 30, 280, ming(11), Align::Right);
+    cellField(*this, d, "fld數量", 6840, 60, 720, 280, ming(11), Align::Right);
     cellField(*this, d, "fld單位", 7650, 60, 540, 280, ming(11), Align::Center);
-    cellField(*this, d, "fld單價", 8190, 60, 810 + 30, 280, ming(11), Align::Right);
-    cellField(*this, d, "fld金額", 9090, 60, 810 + 30, 280, ming(11), Align::Right);
-    cellField(*this, d, "fld備註", 10080 - 60, 60, 990, 280, ming(11));
+    cellField(*this, d, "fld單價", 8190, 60, 810, 280, ming(11), Align::Right);
+    cellField(*this, d, "fld金額", 9090, 60, 810, 280, ming(11), Align::Right);
+    cellField(*this, d, "fld備註", 10080, 60, 990, 280, ming(11));
     // The page-end block, below the line: only the page's last line is tall enough to show it.
-    caption(*this, d, "lbl合計", "合　計：", 270, 495, 1080, ming(14));
+    caption(*this, d, "lbl合計", "合　計：", 270, 495, 1080, ming(12));
     cellField(*this, d, "fld合計", 1350, 495, 3000, 330, ming(14));
     caption(*this, d, "lbl備註", "備　註：", 270, 990, 1080, ming(12));
     for (int i = 0; i < 8; ++i)
@@ -301,7 +302,7 @@ void addHalfSheetHeader(Report &r, Section &h, const HalfSheetPlace (&first)[3],
                            value("lbl聯絡電話", "聯絡電話：", "fld聯絡電話", second[0], secondTop),
                            value("lbl傳真號碼", "傳真號碼：", "fld傳真號碼", second[1], secondTop),
                            value("lbl交貨日期", "交貨日期：", "fld交貨日期", second[2], secondTop)},
-                    11, 15);
+                    11, 300);
 }
 
 // The half sheets' signature row and copy labels under a page's last line.
@@ -311,7 +312,8 @@ void addHalfSheetEnd(Report &r, Section &d, int formNumberTop, bool buyer)
     if (buyer)
         cellField(r, d, "fld買方", 1350, 720, 3000, 300, ming(11));
     caption(r, d, "lbl廠商確認", "廠商確認：", 5670, 720, 1080, ming(11));
-    r.addLabel(d, "lbl表單編號", QStringLiteral("表單編號：採購-01"), 9270 - 1800, formNumberTop, 3600, 300, ming(10))
+    // Right-aligned up to the copy-label row's right edge.
+    r.addLabel(d, "lbl表單編號", QStringLiteral("表單編號：採購-01"), 9270, formNumberTop, 11160 - 9270, 300, ming(10))
         .align = Align::Right;
     Control &copies = r.addLabel(d, "lbl聯別", PurchaseCopyLabels(), 270, 1260, 10890, 300, ming(10));
     copies.align = Align::Center;
@@ -392,10 +394,8 @@ enum ProductColumn2 {
     qQuantity = 9, qUnit = 10, qPrice = 11, qAmount = 12, qRemark = 13, qName = 15, qNumber = 16, qDate = 17
 };
 
-QString joined(const QString &first, const QString &second)
-{
-    return first.isEmpty() ? second : first + QLatin1Char(' ') + second;
-}
+// The blank stays when the first part is empty, so the second keeps its place.
+QString joined(const QString &first, const QString &second) { return first + QLatin1Char(' ') + second; }
 
 }  // namespace
 
@@ -434,7 +434,7 @@ rpt產品採購單::rpt產品採購單(const RowArray &sheetRows, const CompanyH
     cellField(*this, d, "fld單價", 6750, 45, 1020, 290, ming(12), Align::Right);
     cellField(*this, d, "fld金額", 7830, 45, 930, 290, ming(12), Align::Right);
     cellField(*this, d, "fld備註", 8880, 45, 2040, 290, ming(12));
-    caption(*this, d, "lbl合計", "合　　計：", 180, 495, 1260, ming(14));
+    caption(*this, d, "lbl合計", "合　　計：", 180, 495, 1260, ming(12));
     cellField(*this, d, "fld合計", 1440, 495, 3000, 330, ming(14));
     caption(*this, d, "lbl備", "備", 90, 1260, 360, ming(12));
     caption(*this, d, "lbl註", "註", 90, 1890, 360, ming(12));

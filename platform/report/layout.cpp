@@ -546,7 +546,7 @@ Document Engine::run()
 {
     const bool any = loadRows();
     m_doc.title = R.m_title;
-    m_doc.layout = R.m_setup;
+    m_doc.layout = R.pageSetup();
     m_paper = m_doc.layout.paperTwips();
     if (any) {
         startPage();
@@ -555,7 +555,7 @@ Document Engine::run()
     }
     if (R.onReportEnd)
         R.onReportEnd();
-    m_doc.printer = R.m_setup;
+    m_doc.printer = R.pageSetup();
 
     // Page counts, per run of page numbers.
     size_t runStart = 0;

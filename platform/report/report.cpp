@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPageSize>
+#include <QPrinterInfo>
+
+#include <optional>
 
 namespace report {
 
@@ -21,16 +24,13 @@ QSize PageSetup::paperTwips() const
     return s;
 }
 
-QSize paperSizeTwips(int paperCode, int width, int height)
+namespace {
+
+// From the size's own unit: points would round A4 off by a few twips.
+QSize twipsOf(const QPageSize &size)
 {
-    if (paperCode == 256 && width > 0 && height > 0)
-        return {width, height};
-    QPageSize::PageSizeId id = QPageSize::id(paperCode);
-    if (id == QPageSize::Custom)
-        id = QPageSize::A4;
-    // From the size's own unit: points would round A4 off by a few twips.
-    const QPageSize::Unit unit = QPageSize::definitionUnits(id);
-    const QSizeF s = QPageSize::size(id, unit);
+    const QPageSize::Unit unit = size.definitionUnits();
+    const QSizeF s = size.definitionSize();
     double perUnit = 20;  // twips per point
     switch (unit) {
     case QPageSize::Millimeter: perUnit = 1440 / 25.4; break;
@@ -41,6 +41,53 @@ QSize paperSizeTwips(int paperCode, int width, int height)
     }
     return {qRound(s.width() * perUnit), qRound(s.height() * perUnit)};
 }
+
+std::optional<QPageSize> &testPaper()
+{
+    static std::optional<QPageSize> paper;
+    return paper;
+}
+
+}  // namespace
+
+QSize paperSizeTwips(int paperCode, int width, int height)
+{
+    if (paperCode == 256 && width > 0 && height > 0)
+        return {width, height};
+    QPageSize::PageSizeId id = QPageSize::id(paperCode);
+    if (id == QPageSize::Custom)
+        id = QPageSize::A4;
+    return twipsOf(QPageSize(id));
+}
+
+PageSetup printerPaper()
+{
+    QPageSize size;
+    if (testPaper()) {
+        size = *testPaper();
+    } else {
+        const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+        if (!printer.isNull())
+            size = printer.defaultPageSize();
+    }
+    PageSetup p;
+    p.paperSize = 9;
+    if (!size.isValid())
+        return p;
+    const int code = size.windowsId();
+    // A paper whose code names another size (or none) goes by its own size.
+    if (code > 0 && code != 256 && QPageSize::id(code) == size.id()) {
+        p.paperSize = code;
+        return p;
+    }
+    const QSize twips = twipsOf(size);
+    p.paperSize = 256;
+    p.paperWidth = qMin(twips.width(), twips.height());
+    p.paperHeight = qMax(twips.width(), twips.height());
+    return p;
+}
+
+void setPrinterPaperForTests(const QPageSize &paper) { testPaper() = paper; }
 
 const Item *Page::find(const QString &name) const
 {
@@ -248,8 +295,21 @@ Control &Report::control(const QString &name)
     throw ReportError(QStringLiteral("No control %1 in the report").arg(name));
 }
 
+PageSetup &Report::pageSetup()
+{
+    if (!m_paperKnown) {
+        m_paperKnown = true;
+        const PageSetup printer = printerPaper();
+        m_setup.paperSize = printer.paperSize;
+        m_setup.paperWidth = printer.paperWidth;
+        m_setup.paperHeight = printer.paperHeight;
+    }
+    return m_setup;
+}
+
 void Report::setPage(int orientation, int paperSize, int left, int top, int right, int bottom)
 {
+    m_paperKnown = true;
     m_setup.orientation = orientation;
     m_setup.paperSize = paperSize;
     m_setup.leftMargin = left;

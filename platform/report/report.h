@@ -29,6 +29,7 @@
 #include "platform/report/document.h"
 #include "platform/report/font.h"
 
+class QPageSize;
 class QWidget;
 
 namespace report {
@@ -174,7 +175,10 @@ public:
     QString title() const { return m_title; }
 
     // ---- page set-up (usually set in onReportStart) ----
-    PageSetup &pageSetup() { return m_setup; }
+    // Until the layout names a paper, the paper the default printer is set
+    // to when the set-up is first read (printerPaper()): a layout that keeps
+    // pageSetup().paperSize prints on the printer's current paper.
+    PageSetup &pageSetup();
     void setPage(int orientation, int paperSize, int left, int top, int right, int bottom);
 
     // ---- row source (usually set in onInitialize) ----
@@ -223,6 +227,7 @@ private:
     Section m_reportHeader, m_pageHeader, m_detail, m_pageFooter, m_reportFooter;
     std::deque<Group> m_groups;
     PageSetup m_setup;
+    bool m_paperKnown = false;  // the printer's paper read, or one set
     QString m_title;
 
     // Looked up by name for every row: kept once found (controls never
@@ -243,5 +248,13 @@ private:
 // The paper of a printer paper code, upright, in twips; 256 takes the given
 // width and height. An unknown code gives A4.
 QSize paperSizeTwips(int paperCode, int width = 0, int height = 0);
+
+// The paper the default printer is set to now, upright: its paper code, or
+// 256 with its size when it has none; A4 when there is no printer. Only the
+// paper fields of the set-up are filled.
+PageSetup printerPaper();
+// Stands in for the default printer's paper from now on; an invalid size
+// for a machine without a printer.
+void setPrinterPaperForTests(const QPageSize &paper);
 
 } // namespace report

@@ -4,10 +4,12 @@
 // child alone.
 #include <QApplication>
 #include <QDir>
+#include <QPageSize>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include "platform/report/report.h"
 #include "tests/support/support.h"
 #include "tests/support/test_child.h"
 
@@ -27,6 +29,8 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     installStrictMessageHandler();
+    // Printouts that keep the printer's paper lay out alike on every machine.
+    report::setPrinterPaperForTests(QPageSize());
     if (!testchild::selectFromArguments(argc, argv))
         return 2;
     return RUN_ALL_TESTS();

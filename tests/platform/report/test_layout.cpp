@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
@@ -306,6 +307,41 @@ TEST(ReportLayout, PaperCodesAndEventOrder)
     EXPECT_EQ(d.layout.paperTwips(), QSize(12240, 7920));
     EXPECT_EQ(d.printer.paperSize, 9);
     EXPECT_EQ(d.pages[0].find("x"), nullptr);
+}
+
+TEST(ReportLayout, APaperNotNamedIsThePrintersCurrentPaper)
+{
+    struct Case {
+        const char *printer;
+        QPageSize paper;
+        int code;
+        QSize twips;
+    };
+    const Case cases[] = {
+        {"none", QPageSize(), 9, {11906, 16838}},
+        {"A5", QPageSize(QPageSize::A5), 11, {8391, 11906}},
+        {"labels", QPageSize(QSizeF(100, 150), QPageSize::Millimeter, "labels", QPageSize::ExactMatch), 256,
+         {5669, 8504}},
+        {"sideways labels", QPageSize(QSizeF(150, 100), QPageSize::Millimeter, "wide", QPageSize::ExactMatch), 256,
+         {5669, 8504}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.printer);
+        setPrinterPaperForTests(c.paper);
+        Report kept;
+        kept.setRows(sample::rows({"x"}, {{"1"}}));
+        kept.onReportStart = [&] { kept.setPage(1, kept.pageSetup().paperSize, 300, 400, 200, 0); };
+        const Document d = kept.layout();
+        EXPECT_EQ(d.layout.paperSize, c.code);
+        EXPECT_EQ(d.layout.paperTwips(), c.twips);
+        EXPECT_EQ(d.printer.paperTwips(), c.twips);
+    }
+    // A paper the layout names stays.
+    Report letter;
+    letter.setRows(sample::rows({"x"}, {{"1"}}));
+    letter.onReportStart = [&] { letter.setPage(1, 1, 300, 400, 200, 0); };
+    EXPECT_EQ(letter.layout().printer.paperTwips(), QSize(12240, 15840));
+    setPrinterPaperForTests(QPageSize());
 }
 
 TEST(ReportLayout, StatementSourceWithBoundValuesAndSubReports)
