@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
@@ -18,8 +19,9 @@ constexpr char kSelectsOnFocus[] = "selectsWholeTextOnFocus";
 // Whole text selected on focus; after a click, once the click is done. Text
 // the program puts into the box that has the keys is selected too, as if
 // the box had just received the focus, so what the clerk types next
-// replaces it; text the clerk's own keys, clicks or drops change (and what
-// the box does with them at once, a byte limit cutting) is left alone.
+// replaces it; text the clerk's own keys, clicks, drops or choices from the
+// box's context menu change (and what the box does with them at once, a
+// byte limit cutting) is left alone.
 class SelectOnFocus : public QObject {
 public:
     static SelectOnFocus *instance()
@@ -68,13 +70,23 @@ protected:
         auto *w = qobject_cast<QWidget *>(obj);
         if (!w)
             return false;
-        // A combo box's line edit and a text box's viewport speak for their box.
-        QWidget *box = w->property(kSelectsOnFocus).toBool() ? w : w->parentWidget();
-        if (!box || !box->property(kSelectsOnFocus).toBool())
+        // A combo box's line edit, a text box's viewport and the context
+        // menus they open speak for their box.
+        QWidget *box = w;
+        while (box && !box->property(kSelectsOnFocus).toBool())
+            box = box->parentWidget();
+        if (!box)
             return false;
         switch (ev->type()) {
+        case QEvent::ChildPolished:
+            // The menu's choice comes on a later turn than the click that
+            // opened it; it is the clerk's all the same.
+            if (auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(ev)->child()))
+                menu->installEventFilter(this);
+            break;
         case QEvent::FocusIn:
-            if (box == w) {
+            // Back from a popup over the box the focus never left it.
+            if (box == w && static_cast<QFocusEvent *>(ev)->reason() != Qt::PopupFocusReason) {
                 SelectAllText(w);
                 if (static_cast<QFocusEvent *>(ev)->reason() == Qt::MouseFocusReason) {
                     QPointer<QWidget> p = w;

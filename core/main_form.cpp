@@ -525,6 +525,9 @@ void frm主畫面::ShowWorkForm(QWidget *form, bool modal)
             if (modal && dialog) {
                 showModal(dialog);
             } else {
+                // What the form shows as it opens is over the form, though
+                // this window is still the active one.
+                const ModalOwnerScope owner(form);
                 if (form->isMinimized())
                     form->showNormal();
                 form->show();

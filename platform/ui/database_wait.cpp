@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/modal.h"
+
 namespace {
 
 // Calls queued for later that came due while a wait was shown.
@@ -37,6 +39,8 @@ void runWhenIdle(QObject *context, std::function<void()> call)
             g_held.push_back({context, std::move(call)});
             return;
         }
+        // Run for the window it was queued for, active yet or not.
+        const ModalOwnerScope owner(qobject_cast<QWidget *>(context.data()));
         call();
     });
 }

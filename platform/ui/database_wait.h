@@ -48,5 +48,6 @@ void showDatabaseWaits();
 // zero-delay single shot), unless `context` has gone by then. One due while
 // a database wait is shown is held until that wait is over: the window
 // repaints during the wait, and nothing queued reaches the database inside
-// it. Every call the program queues for later goes through here.
+// it. Every call the program queues for later goes through here; what a
+// call queued for a widget shows is shown over that widget's window.
 void runWhenIdle(QObject *context, std::function<void()> call);

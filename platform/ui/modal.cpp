@@ -6,10 +6,23 @@
 namespace {
 ModalHandler g_modal;
 QPointer<QWidget> g_lastOwner;
+QPointer<QWidget> g_scopeOwner;
 }
+
+ModalOwnerScope::ModalOwnerScope(QWidget *form) : m_outer(g_scopeOwner)
+{
+    if (form)
+        g_scopeOwner = form;
+}
+
+ModalOwnerScope::~ModalOwnerScope() { g_scopeOwner = m_outer; }
 
 QWidget *modalOwner()
 {
+    if (g_scopeOwner && g_scopeOwner->isVisible()) {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal ? modal : g_scopeOwner->window();
+    }
     if (QWidget *active = QApplication::activeWindow())
         return active;
     return g_lastOwner && g_lastOwner->isVisible() ? g_lastOwner.data() : nullptr;

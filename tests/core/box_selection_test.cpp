@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextEdit>
+
+#include <functional>
 
 #include "core/big5_byte_limits.h"
 #include "core/box_selection.h"
@@ -54,4 +62,98 @@ TEST(SelectAllOnFocus, TextTheProgramPutsIntoTheFocusedBoxIsSelectedTypedTextIsN
     QApplication::setActiveWindow(nullptr);
     box->setText(QStringLiteral("D0002"));
     EXPECT_EQ(box->selectedText(), QStringLiteral("D0002"));
+}
+
+namespace {
+
+QString textOf(QWidget *box)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(box))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(box))
+        return c->currentText();
+    if (auto *t = qobject_cast<QTextEdit *>(box))
+        return t->toPlainText();
+    return qobject_cast<QPlainTextEdit *>(box)->toPlainText();
+}
+
+// Opens the box's own context menu where the clerk right-clicks (the line
+// edit of a combo box, the viewport of a text box) and clicks its `action`.
+void chooseFromContextMenu(QWidget *box, const QString &action)
+{
+    QWidget *target = box;
+    if (auto *c = qobject_cast<QComboBox *>(box))
+        target = c->lineEdit();
+    else if (auto *area = qobject_cast<QAbstractScrollArea *>(box))
+        target = area->viewport();
+    const QPoint at(5, 5);
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &open);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no context menu";
+    QAction *chosen = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) == action)
+            chosen = a;
+    if (!chosen)
+        menu->close();
+    ASSERT_NE(chosen, nullptr) << action.toStdString();
+    ASSERT_TRUE(chosen->isEnabled()) << action.toStdString();
+    const QPoint where = menu->actionGeometry(chosen).center();
+    QTest::mouseMove(menu, where);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, where);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu stayed open";
+}
+
+} // namespace
+
+// What the clerk changes through the box's own context menu is the clerk's
+// edit: the caret stays where the choice left it and the next key adds to
+// the text, in a line, a memo and an editable combo box alike.
+TEST(SelectAllOnFocus, AChoiceFromTheBoxsContextMenuKeepsTheCaret)
+{
+    const std::vector<std::pair<const char *, std::function<QWidget *(QWidget *)>>> boxes = {
+        {"line", [](QWidget *w) { return new QLineEdit(w); }},
+        {"plain memo", [](QWidget *w) { return new QPlainTextEdit(w); }},
+        {"rich memo", [](QWidget *w) { return new QTextEdit(w); }},
+        {"combo",
+         [](QWidget *w) {
+             auto *c = new QComboBox(w);
+             c->setEditable(true);
+             return c;
+         }},
+    };
+    struct Edit {
+        const char *action;
+        Qt::Key keyBefore;  // pressed after "abc", before the choice
+        Qt::KeyboardModifiers modifiers;
+        QString expected;   // after the choice and a typed "d"
+    };
+    const Edit edits[] = {
+        {"Paste", Qt::Key_unknown, {}, QStringLiteral("abcXYZd")},
+        {"Undo", Qt::Key_V, Qt::ControlModifier, QStringLiteral("abcd")},
+        {"Delete", Qt::Key_Left, Qt::ShiftModifier, QStringLiteral("abd")},
+    };
+    for (const auto &[kind, make] : boxes) {
+        for (const Edit &edit : edits) {
+            SCOPED_TRACE(std::string(kind) + " " + edit.action);
+            QApplication::clipboard()->setText(QStringLiteral("XYZ"));
+            QWidget window;
+            QWidget *box = make(&window);
+            SelectAllOnFocus(box);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            box->setFocus();
+            QApplication::processEvents();
+            QWidget *keys = QApplication::focusWidget();
+            ASSERT_NE(keys, nullptr);
+            QTest::keyClicks(keys, QStringLiteral("abc"));
+            if (edit.keyBefore != Qt::Key_unknown)
+                QTest::keyClick(keys, edit.keyBefore, edit.modifiers);
+            chooseFromContextMenu(box, QString::fromLatin1(edit.action));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("d"));
+            EXPECT_EQ(textOf(box), edit.expected);
+        }
+    }
 }

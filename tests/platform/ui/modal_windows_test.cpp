@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "platform/ui/database_wait.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 
@@ -26,6 +27,25 @@ bool becomesActive(QWidget *w)
     while (QApplication::activeWindow() != w && !deadline.hasExpired())
         QTest::qWait(10);
     return QApplication::activeWindow() == w;
+}
+
+// Closes what is shown once the program waits in it and, as it goes, hands
+// the keys to `other`, as the window system may.
+void closeAndActivate(QWidget *other, const std::function<void(QWidget *)> &close)
+{
+    QTimer::singleShot(0, [other, close] {
+        QWidget *shown = QApplication::activeModalWidget();
+        ASSERT_NE(shown, nullptr);
+        close(shown);
+        other->activateWindow();
+    });
+}
+
+void pressOk(QWidget *shown)
+{
+    auto *m = qobject_cast<QMessageBox *>(shown);
+    ASSERT_NE(m, nullptr);
+    m->button(QMessageBox::Ok)->click();
 }
 
 }  // namespace
@@ -43,29 +63,51 @@ TEST(ModalWindows, TheActivationGoesBackToTheWindowTheyWereShownOver)
     ASSERT_TRUE(becomesActive(&form));
     box->setFocus();
 
-    // Closes what is shown and, as it goes, hands the keys to the window behind.
-    const auto closeAndActivateBehind = [&](const std::function<void(QWidget *)> &close) {
-        QTimer::singleShot(0, [&, close] {
-            QWidget *shown = QApplication::activeModalWidget();
-            ASSERT_NE(shown, nullptr);
-            close(shown);
-            behind.activateWindow();
-        });
-    };
-    closeAndActivateBehind([](QWidget *shown) {
-        auto *m = qobject_cast<QMessageBox *>(shown);
-        ASSERT_NE(m, nullptr);
-        m->button(QMessageBox::Ok)->click();
-    });
+    closeAndActivate(&behind, pressOk);
     EXPECT_EQ(MsgBox(QStringLiteral("資料儲存完畢!"), vbInformation, QStringLiteral("資料儲存")), vbOK);
     EXPECT_TRUE(becomesActive(&form)) << "after a message box";
     EXPECT_EQ(QApplication::focusWidget(), box);
 
     QDialog dialog(&form);
-    closeAndActivateBehind([](QWidget *shown) { static_cast<QDialog *>(shown)->accept(); });
+    closeAndActivate(&behind, [](QWidget *shown) { static_cast<QDialog *>(shown)->accept(); });
     EXPECT_EQ(showModal(&dialog), QDialog::Accepted);
     EXPECT_TRUE(becomesActive(&form)) << "after a dialog";
 
     setModalHandler(answerer);
+    setMsgBoxHandler(strict);
+}
+
+// A form just shown runs its opening while the window it was opened from is
+// still the active one (a window manager activates the form later): its
+// message is over the form, and the keys go to the form after it.
+TEST(ModalWindows, AMessageOfAFormBeingOpenedGivesTheKeysToThatForm)
+{
+    const MsgBoxHandler strict = setMsgBoxHandler({});
+    QWidget mainWindow, form;
+    auto *box = new QLineEdit(&form);
+    mainWindow.show();
+    form.show();
+    box->setFocus();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(becomesActive(&mainWindow));
+
+    QWidget *shownOver = nullptr;
+    bool opened = false;
+    runWhenIdle(&form, [&] {
+        closeAndActivate(&mainWindow, [&](QWidget *shown) {
+            shownOver = shown->parentWidget();
+            pressOk(shown);
+        });
+        MsgBox(QStringLiteral("資料庫無任何資料, 請先新增資料!"), vbInformation, QStringLiteral("訊息"));
+        opened = true;
+    });
+    const QDeadlineTimer deadline(3000);
+    while (!opened && !deadline.hasExpired())
+        QTest::qWait(10);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(shownOver, &form);
+    EXPECT_TRUE(becomesActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), box);
+
     setMsgBoxHandler(strict);
 }
