@@ -719,7 +719,8 @@ void remakeShopsObjects(Connection &c, std::vector<Carried> objects)
 }
 
 // How long each try at the locks the upgrade takes first waits behind the
-// others' reads: as long as the others' reads queue behind it.
+// others' reads, and so the longest a read queues behind it: long enough
+// for the look at what it waits behind to answer.
 constexpr int kLockTryMs = 400;
 
 // `statements`, which take what the others' reads wait for (a table whose
@@ -735,9 +736,9 @@ void takeFirst(Connection &c, const QStringList &statements)
         return;
     const WaitScope wait(WaitScope::Upgrade);
     // A shorter bound the database or the role sets stands.
-    const int bound = c.scalar(QStringLiteral("select extract(epoch from current_setting('lock_timeout')::interval)"
-                                              " * 1000"))
-                          .toInt();
+    const int bound =
+        c.scalar(QStringLiteral("select (extract(epoch from current_setting('lock_timeout')::interval) * 1000)::int"))
+            .toInt();
     Block b;
     b.code(QStringLiteral("declare was text := current_setting('lock_timeout'); begin"));
     b.code(QStringLiteral("perform set_config('lock_timeout', '%1ms', true);")
@@ -757,6 +758,8 @@ void takeFirst(Connection &c, const QStringList &statements)
             throw waitRefusal(waiting::ended(), ServerEnd::None, QString());
         QThread::msleep(waiting::nextAskMs());
     }
+    // Held: what the upgrade waits for from here on is its own work.
+    waiting::goesOn(WaitFor::Server);
 }
 
 void makeSchema(Connection &c, const ServerSchema &s)
