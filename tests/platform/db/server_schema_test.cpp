@@ -14,10 +14,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <unistd.h>
 #include <thread>
-
-#include <libpq-fe.h>
 
 #include "platform/db/db.h"
 #include "platform/db/driver.h"
@@ -826,12 +825,11 @@ TEST_F(ServerUpgrade, AColumnThatCannotBeRetypedUnderAShopsObjectRefusesNamingIt
 // view and holds its transaction open for `ms`, as no program session would.
 std::thread holdARead(const QString &conninfo, int ms)
 {
-    PGconn *reader = PQconnectdb(conninfo.toUtf8().constData());
-    PQclear(PQexec(reader, "begin; select count(*) from 送貨未銷明細"));
+    auto reader = std::make_shared<HeldSession>(conninfo);
+    reader->run("begin; select count(*) from 送貨未銷明細");
     return std::thread([reader, ms] {
         QThread::msleep(ms);
-        PQclear(PQexec(reader, "commit"));
-        PQfinish(reader);
+        reader->run("commit");
     });
 }
 
