@@ -66,25 +66,21 @@ QString HeldSession::finish()
     return error;
 }
 
-int sessionsWaitingForALock()
-{
-    int waiting = 0;
-    asAnotherProgram([&] {
-        waiting = db::scalar("select count(*) from pg_stat_activity where datname = current_database() "
-                             "and wait_event_type = 'Lock'")
-                      .toInt();
-    });
-    return waiting;
-}
-
 bool untilSessionsWaitForALock(int count)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (sessionsWaitingForALock() < count) {
-        if (clock.elapsed() > 10000)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
+    bool reached = false;
+    asAnotherProgram([&] {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            reached = db::scalar("select count(*) from pg_stat_activity where datname = current_database() "
+                                 "and wait_event_type = 'Lock'")
+                          .toInt()
+                      >= count;
+            if (reached || clock.elapsed() > 10000)
+                return;
+            QThread::msleep(10);
+        }
+    });
+    return reached;
 }

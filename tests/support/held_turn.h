@@ -36,7 +36,6 @@ private:
     pg_conn *m_conn = nullptr;
 };
 
-// Sessions of the current database waiting for a lock now.
-int sessionsWaitingForALock();
-// Waits (up to ten seconds) until at least `count` of them do.
+// Waits (up to ten seconds) until at least `count` sessions of the current
+// database wait for a lock: false if they never do.
 bool untilSessionsWaitForALock(int count);
