@@ -399,8 +399,8 @@ qint64 serverSelectPagesOn(PGconn *conn, const QString &sql, const QVariantList 
     // round trip, the rest of a short list asked for behind them.
     constexpr qint64 kShortList = 256;
     const db::server::pq::Values values(params, {});
-    const QByteArray declare = "declare marovel_cursor no scroll cursor for "
-                               + numbered(db::server::statementAsSent(sql, params));
+    const QByteArray statement = numbered(db::server::statementAsSent(sql, params));
+    const QByteArray declare = "declare marovel_cursor no scroll cursor for " + statement;
     auto fetch = [](qint64 rows) { return "fetch forward " + QByteArray::number(rows) + " from marovel_cursor"; };
     qint64 n = 0;
     auto fail = [&](const std::string &what) {
@@ -416,10 +416,10 @@ qint64 serverSelectPagesOn(PGconn *conn, const QString &sql, const QVariantList 
         return rows;
     };
     const qint64 ahead = kShortList - screenRows;
-    const std::vector<std::pair<QByteArray, const db::server::pq::Values *>> opening{
-        {"begin isolation level repeatable read read only", nullptr},
-        {declare, &values},
-        {fetch(screenRows + 1), nullptr}};
+    const std::vector<db::server::pq::Piped> opening{{"begin isolation level read committed read only"},
+                                                     {statement, &values, true},
+                                                     {declare, &values},
+                                                     {fetch(screenRows + 1)}};
     const db::server::pq::Result opened = ahead > 0
                                               ? db::server::pq::inOnePipelineThen(conn, opening, fetch(ahead))
                                               : db::server::pq::inOnePipeline(conn, opening);

@@ -19,10 +19,11 @@ class CursorReader;
 // so a list shows its first rows and goes on from there without running
 // the statement again. While open it holds the file's shared lock, and
 // another workstation's save waits for it at commit (a server's read-only
-// transaction holds none): release it as soon as the rows are read or no
-// longer wanted. A save of this process releases it too (next() may not be
-// called then; isOpen() says so), so a list never makes its own program
-// wait and reads the rest as the save left it.
+// transaction holds back only a change of a table's form): release it as
+// soon as the rows are read or no longer wanted. A save of this process
+// releases it too, and so does a call of this thread found waiting behind
+// another (next() may not be called then; isOpen() says so), so a list
+// never makes its own program wait and reads the rest as the save left it.
 class Cursor {
 public:
     // Prepares and binds the statement; throws DbError. `firstRows`: the
@@ -67,7 +68,7 @@ public:
     void release();
 
     // The cursors open on this thread, let go where they would stand in
-    // the way of this thread's own work: those a writer of this thread
+    // the way of this thread's own work: those a call of this thread
     // waiting on the engine handle `handle` would wait for in vain (true
     // when any was let go); and those a save of this program lets go, so a
     // list reads the rest as the save left it.

@@ -76,7 +76,7 @@ public:
     // Every row left has already come from the engine.
     virtual bool restInHand() const { return false; }
     // A save of this program lets it go (its rows are read as the save left
-    // them), or only a writer of this thread waiting for the engine handle
+    // them), or only a call of this thread waiting for the engine handle
     // `handle` does, the cursor standing idle on another.
     virtual bool goesWithASave() const = 0;
     virtual bool standsInTheWayOf(void *handle) const = 0;

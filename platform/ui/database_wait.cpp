@@ -80,7 +80,11 @@ QString DatabaseWaitWindow::textOf(const db::WaitState &wait)
         return QStringLiteral("另一部電腦正在執行「%1」, 將等候其完成後再%2… %3")
                    .arg(wait.tool, then, seconds)
                + giveUp;
-    case db::WaitFor::Server: break;
+    case db::WaitFor::Server:
+        // The server at the upgrade's own work.
+        if (wait.upgrade)
+            return QStringLiteral("正在進行「資料庫更新」, 將資料庫更新為本程式的版本, 請稍候… ") + seconds + giveUp;
+        break;
     }
     return QStringLiteral("等候資料庫伺服器回應中… ") + seconds + giveUp;
 }

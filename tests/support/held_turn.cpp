@@ -1,12 +1,16 @@
 #include "tests/support/held_turn.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <future>
 #include <memory>
 
+#include <libpq-fe.h>
+
 #include "platform/db/db.h"
 #include "platform/db/maintenance.h"
+#include "tests/support/support.h"
 
 std::thread holdTheWritersTurn(int ms, const QString &tool, const QString &what)
 {
@@ -35,4 +39,48 @@ std::thread holdTheWritersTurn(int ms, const QString &tool, const QString &what)
     });
     held.wait();
     return other;
+}
+
+HeldSession::HeldSession(const QString &conninfo) : m_conn(PQconnectdb(conninfo.toUtf8().constData()))
+{
+    run(QStringLiteral("set statement_timeout = 0; set lock_timeout = 0; set idle_in_transaction_session_timeout = 0"));
+}
+
+HeldSession::~HeldSession() { PQfinish(m_conn); }
+
+void HeldSession::run(const QString &sql)
+{
+    PQclear(PQexec(m_conn, sql.toUtf8().constData()));
+}
+
+void HeldSession::send(const QString &sql) { PQsendQuery(m_conn, sql.toUtf8().constData()); }
+
+QString HeldSession::finish()
+{
+    QString error;
+    while (PGresult *r = PQgetResult(m_conn)) {
+        if (PQresultStatus(r) == PGRES_FATAL_ERROR && error.isEmpty())
+            error = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+    }
+    return error;
+}
+
+bool untilSessionsWaitForALock(int count)
+{
+    bool reached = false;
+    asAnotherProgram([&] {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            reached = db::scalar("select count(*) from pg_stat_activity where datname = current_database() "
+                                 "and wait_event_type = 'Lock'")
+                          .toInt()
+                      >= count;
+            if (reached || clock.elapsed() > 10000)
+                return;
+            QThread::msleep(10);
+        }
+    });
+    return reached;
 }

@@ -1,9 +1,13 @@
 #pragma once
-// Another workstation holding the writers' turn on the server for a while.
+// Another workstation holding the writers' turn on the server for a while,
+// and another session (a report tool, another workstation's list or
+// upgrade) holding what its statements take.
 
 #include <QString>
 
 #include <thread>
+
+struct pg_conn;
 
 // Another workstation takes the writers' turn (with a maintenance's mark
 // where `tool` names one), runs `what` inside it where given, and holds it
@@ -11,3 +15,27 @@
 // and outside the database's own time limits. Returns once it holds it.
 // Join the thread to wait for its end.
 std::thread holdTheWritersTurn(int ms, const QString &tool = QString(), const QString &what = QString());
+
+// A session of its own on the server `conninfo` names, outside the
+// program and its time limits, for as long as the object lives (closed
+// then, which ends whatever it holds).
+class HeldSession {
+public:
+    explicit HeldSession(const QString &conninfo);
+    ~HeldSession();
+    HeldSession(const HeldSession &) = delete;
+    HeldSession &operator=(const HeldSession &) = delete;
+    // Runs `sql` to its end (a "begin; select …" holds what it read).
+    void run(const QString &sql);
+    // Sends `sql` without waiting for it (a statement that waits for a
+    // lock); finish() waits for its end: empty, or the server's error.
+    void send(const QString &sql);
+    QString finish();
+
+private:
+    pg_conn *m_conn = nullptr;
+};
+
+// Waits (up to ten seconds) until at least `count` sessions of the current
+// database wait for a lock: false if they never do.
+bool untilSessionsWaitForALock(int count);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/db/cursor.h"
 #include "platform/db/database_setting.h"
 #include "platform/db/db_error.h"
 #include "platform/db/maintenance.h"
@@ -144,6 +145,7 @@ public:
 
     WaitFor what() const { return m_what; }
     const QString &tool() const { return m_tool; }
+    bool behind() const { return m_what != WaitFor::Server; }
 
 private:
     void connect()
@@ -264,6 +266,7 @@ void awaitAnswer(PGconn *c)
     const bool endedBefore = waiting::ended() != WaitEnd::None;
     std::shared_ptr<std::atomic<bool>> cancel;
     QElapsedTimer answered;
+    bool letGo = false;
     for (;;) {
         const bool busy = PQisBusy(c);
         pollfd ready[2] = {{busy ? PQsocket(c) : -1, POLLIN, 0}, look.pollFd()};
@@ -279,6 +282,13 @@ void awaitAnswer(PGconn *c)
                 return;
         }
         look.step(short(ready[1].revents));
+        if (!letGo && look.behind()) {
+            // The cursors this thread holds idle may be what the other waits
+            // for (a change of a table's form waits for every read of it,
+            // and this call behind that change): they let go first.
+            letGo = true;
+            Cursor::releaseCursorsInTheWayOf(c);
+        }
         if (!waiting::goesOn(look.what(), look.tool(), waiting::Ending::Cancels) && !cancel && !endedBefore) {
             // The refusal comes back as the statement's answer.
             cancel = cancelAside(c);

@@ -100,8 +100,15 @@ pq::Result CursorRows::open(const QByteArray &statement, const pq::Values &value
 {
     countSent();
     const QByteArray declare = QByteArray("declare ") + kCursorName + " no scroll cursor for " + statement;
-    std::vector<std::pair<QByteArray, const pq::Values *>> opening{
-        {"begin isolation level repeatable read read only", nullptr}, {declare, &values}};
+    // The cursor's snapshot is taken after every lock its statement reads
+    // under: one waited for behind another session's change of a table
+    // (its rows written anew) would otherwise show the table as empty. Read
+    // committed takes it as the cursor opens, after the locks of the tables
+    // the statement names; the statement parsed first takes those of the
+    // tables its views read, which the cursor would take only after.
+    std::vector<pq::Piped> opening{{"begin isolation level read committed read only"},
+                                   {statement, &values, true},
+                                   {declare, &values}};
     if (skip > 0)
         opening.push_back({QByteArray("move forward ") + QByteArray::number(skip) + " in " + kCursorName, nullptr});
     opening.push_back({fetchOf(firstFetch), nullptr});
@@ -257,10 +264,12 @@ public:
     bool restInHand() const override { return m_rows->ended; }
 
     // A save of this program lets go of its cursors: a list then reads the
-    // rest as the save left it. Their read-only transactions hold nothing
-    // a writer of this thread waits for.
+    // rest as the save left it. Their read-only transactions hold only what
+    // a change of a table's form waits for, and every later read of that
+    // table behind it: a call of this thread found waiting behind another
+    // session lets them go, all but its own.
     bool goesWithASave() const override { return true; }
-    bool standsInTheWayOf(void *) const override { return false; }
+    bool standsInTheWayOf(void *handle) const override { return handle != m_rows->connection(); }
     bool holdsOthersBack() const override { return false; }
 
 private:

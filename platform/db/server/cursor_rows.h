@@ -4,7 +4,7 @@
 // connection of its own, and read a page at a time with FETCH. The
 // transaction, the declaration (its values bound) and the first page go in
 // one round trip; a short list's rest is asked for behind its screen, a
-// long one's in pages that grow. The transaction holds no lock a writer
+// long one's in pages that grow. The transaction holds no lock a save
 // waits for.
 
 #include <QByteArray>

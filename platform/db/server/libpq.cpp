@@ -301,15 +301,18 @@ Result execPrepared(PGconn *c, const char *name, int count, const char *const *v
 
 namespace {
 
-bool sendInPipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements)
+bool sendInPipeline(PGconn *c, const std::vector<Piped> &statements)
 {
     bool sent = true;
-    for (const auto &[text, values] : statements)
+    for (const auto &[text, values, prepared] : statements) {
+        const int count = values ? values->count() : 0;
         sent = sent
-               && PQsendQueryParams(c, text.constData(), values ? values->count() : 0, nullptr,
-                                    values ? values->data() : nullptr, values ? values->lengths() : nullptr,
-                                    values ? values->formats() : nullptr, 0)
+               && (prepared ? PQsendPrepare(c, "", text.constData(), count, nullptr)
+                            : PQsendQueryParams(c, text.constData(), count, nullptr, values ? values->data() : nullptr,
+                                                values ? values->lengths() : nullptr,
+                                                values ? values->formats() : nullptr, 0))
                       == 1;
+    }
     return sent && PQpipelineSync(c) == 1;
 }
 
@@ -340,7 +343,7 @@ Result answerToSync(PGconn *c)
 
 } // namespace
 
-Result inOnePipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements)
+Result inOnePipeline(PGconn *c, const std::vector<Piped> &statements)
 {
     if (!c || PQenterPipelineMode(c) != 1)
         return nullptr;
@@ -349,8 +352,7 @@ Result inOnePipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Va
     return answer;
 }
 
-Result inOnePipelineThen(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements,
-                         const QByteArray &after)
+Result inOnePipelineThen(PGconn *c, const std::vector<Piped> &statements, const QByteArray &after)
 {
     if (!c || PQenterPipelineMode(c) != 1)
         return nullptr;

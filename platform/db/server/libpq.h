@@ -87,16 +87,24 @@ private:
     std::vector<int> m_formats;
 };
 
-// Sends `statements` (each with its values, or none) in one pipeline and
-// waits for its sync: the last statement's result, or the first failure's
-// (the server skips the statements after it); null when nothing could be
-// sent or the connection went.
-Result inOnePipeline(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements);
+// One statement of a pipeline, with its values or none. One that is
+// prepared is only parsed, as the unnamed statement: the server takes the
+// locks it reads under, and runs nothing.
+struct Piped {
+    QByteArray text;
+    const Values *values = nullptr;
+    bool prepared = false;
+};
+
+// Sends `statements` in one pipeline and waits for its sync: the last
+// statement's result, or the first failure's (the server skips the
+// statements after it); null when nothing could be sent or the connection
+// went.
+Result inOnePipeline(PGconn *c, const std::vector<Piped> &statements);
 // As inOnePipeline, with `after` sent behind the sync in a pipeline of its
 // own, so that the server makes it while the first answer is used; its
 // answer is left for takeAfter (taken here when the first failed).
-Result inOnePipelineThen(PGconn *c, const std::vector<std::pair<QByteArray, const Values *>> &statements,
-                         const QByteArray &after);
+Result inOnePipelineThen(PGconn *c, const std::vector<Piped> &statements, const QByteArray &after);
 // The answer of what was sent behind a pipeline (its result, or the first
 // failure's; null when none was awaited), the connection out of pipeline
 // mode after it.

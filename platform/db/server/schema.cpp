@@ -8,7 +8,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -716,6 +718,50 @@ void remakeShopsObjects(Connection &c, std::vector<Carried> objects)
     }
 }
 
+// How long each try at the locks the upgrade takes first waits behind the
+// others' reads, and so the longest a read queues behind it: long enough
+// for the look at what it waits behind to answer.
+constexpr int kLockTryMs = 400;
+
+// `statements`, which take what the others' reads wait for (a table whose
+// form changes, a view dropped), run together before anything else
+// changes, each try under a short lock time-out: one that cannot have
+// every lock in time is undone whole and tried again, so a read queues
+// behind a try no longer than it lasts, and between tries the upgrade
+// holds nothing a read waits for. The tries are one wait of the upgrade's,
+// shown as one behind the others' work, under its own bound and give-up.
+void takeFirst(Connection &c, const QStringList &statements)
+{
+    if (statements.isEmpty())
+        return;
+    const WaitScope wait(WaitScope::Upgrade);
+    // A shorter bound the database or the role sets stands.
+    const int bound =
+        c.scalar(QStringLiteral("select (extract(epoch from current_setting('lock_timeout')::interval) * 1000)::int"))
+            .toInt();
+    Block b;
+    b.code(QStringLiteral("declare was text := current_setting('lock_timeout'); begin"));
+    b.code(QStringLiteral("perform set_config('lock_timeout', '%1ms', true);")
+               .arg(bound > 0 ? std::min(bound, kLockTryMs) : kLockTryMs));
+    b.code(QStringLiteral("begin"));
+    for (const QString &statement : statements)
+        b.run(statement);
+    b.code(QStringLiteral("perform set_config('marovel.locks', 'held', true);"));
+    // Undone whole, so no try holds anything after it.
+    b.code(QStringLiteral("exception when lock_not_available then perform set_config('marovel.locks', '', true);"));
+    b.code(QStringLiteral("end; perform set_config('lock_timeout', was, true); end;"));
+    const QString tryOnce = b.text() + QStringLiteral("; select current_setting('marovel.locks')");
+    while (c.scalar(tryOnce).toString() != QLatin1String("held")) {
+        // What the try was found waiting behind, where it was asked in time.
+        const WaitFor behind = waiting::lastWaitedFor();
+        if (!waiting::goesOn(behind == WaitFor::Server ? WaitFor::OtherWork : behind, waiting::lastTool()))
+            throw waitRefusal(waiting::ended(), ServerEnd::None, QString());
+        QThread::msleep(waiting::nextAskMs());
+    }
+    // Held: what the upgrade waits for from here on is its own work.
+    waiting::goesOn(WaitFor::Server);
+}
+
 void makeSchema(Connection &c, const ServerSchema &s)
 {
     for (const QString &statement : s.preamble)
@@ -822,15 +868,35 @@ void upgradeSchema(Connection &c, const ServerSchema &s, const StoredSchema &sto
     // published table must let the upgrade's own updates through meanwhile.
     const RowArray identities = c.select(catalog("replica identities"), {oidArray(keptTables)});
 
+    // The tables whose form changes, their row numbers', indexes' and
+    // identities' included, and the record of the schema.
+    QStringList reshaped = down.retypedTables;
+    for (const auto &table : added)
+        reshaped << table.second.oid;
+    const RowArray reshapedNames = c.select(
+        QStringLiteral("select format('%I.%I', n.nspname, c.relname) from pg_class c "
+                       "join pg_namespace n on n.oid = c.relnamespace where c.oid in (select unnest(?::oid[]) "
+                       "union select indrelid from pg_index where indexrelid = any(?::oid[]) "
+                       "union select to_regclass('marovel_schema')) order by c.oid"),
+        {oidArray(reshaped), oidArray(down.indexes)});
+    QStringList locked;
+    for (int i = 0; i < reshapedNames.rowCount(); ++i)
+        locked << reshapedNames.text(0, i);
+    for (int i = 0; i < identities.rowCount(); ++i)
+        locked << identities.text(0, i);
+
     for (const QString &statement : s.preamble)
         c.exec(replacing(statement));
     // The program's views go first: a view that reads a table stands in the
     // way of its new columns, and they are all made again below; so does
-    // what stands on a column whose type changes.
+    // what stands on a column whose type changes. With them the upgrade
+    // takes every table whose form it changes from the others' reads.
+    QStringList first;
+    if (!locked.isEmpty())
+        first << QStringLiteral("lock table %1 in access exclusive mode").arg(locked.join(QStringLiteral(", ")));
     for (const QString &view : droppedViews)
-        c.exec(QStringLiteral("drop view if exists %1 cascade").arg(quotedName(view)));
-    for (const QString &statement : takenFirst)
-        c.exec(statement);
+        first << QStringLiteral("drop view if exists %1 cascade").arg(quotedName(view));
+    takeFirst(c, first + takenFirst);
     for (int i = 0; i < identities.rowCount(); ++i)
         c.exec(QStringLiteral("alter table %1 replica identity full").arg(identities.text(0, i)));
     for (size_t i = 0; i < retyped.size();) {
@@ -953,17 +1019,22 @@ bool server::ensureSchema(const QString &script, const QString &serverScript, in
         return false;
     const ServerSchema s = serverSchema(d, script, serverScript);
     const bool empty = found.mark == 0;
-    if (empty) {
-        if (!d.tables(c).isEmpty())
-            throw DbError(QStringLiteral("此資料庫已有其他資料表, 不是本程式的資料庫, 本程式無法使用。"));
-        makeSchema(c, s);
-    } else {
-        upgradeSchema(c, s, found, script);
+    {
+        // One wait from its first statement to its last, shown as the
+        // upgrade's own work: a rewrite of a long table takes a while.
+        const WaitScope work(WaitScope::Upgrade);
+        if (empty) {
+            if (!d.tables(c).isEmpty())
+                throw DbError(QStringLiteral("此資料庫已有其他資料表, 不是本程式的資料庫, 本程式無法使用。"));
+            makeSchema(c, s);
+        } else {
+            upgradeSchema(c, s, found, script);
+        }
+        QStringList views;
+        for (const QString &view : s.views)
+            views << createdName(view);
+        storeSchema(c, mark, generation, indexMap(s), views);
     }
-    QStringList views;
-    for (const QString &view : s.views)
-        views << createdName(view);
-    storeSchema(c, mark, generation, indexMap(s), views);
     t.commit();
     watchSchemaGeneration();
     return empty;

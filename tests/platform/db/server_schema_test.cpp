@@ -14,16 +14,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <unistd.h>
 #include <thread>
-
-#include <libpq-fe.h>
 
 #include "platform/db/db.h"
 #include "platform/db/driver.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/waits.h"
 #include "platform/db/schema.h"
+#include "platform/ui/database_wait.h"
+#include "tests/support/held_turn.h"
 #include "tests/support/server_database.h"
 #include "tests/support/support.h"
 #include "tests/support/wait_recorder.h"
@@ -824,12 +825,11 @@ TEST_F(ServerUpgrade, AColumnThatCannotBeRetypedUnderAShopsObjectRefusesNamingIt
 // view and holds its transaction open for `ms`, as no program session would.
 std::thread holdARead(const QString &conninfo, int ms)
 {
-    PGconn *reader = PQconnectdb(conninfo.toUtf8().constData());
-    PQclear(PQexec(reader, "begin; select count(*) from 送貨未銷明細"));
+    auto reader = std::make_shared<HeldSession>(conninfo);
+    reader->run("begin; select count(*) from 送貨未銷明細");
     return std::thread([reader, ms] {
         QThread::msleep(ms);
-        PQclear(PQexec(reader, "commit"));
-        PQfinish(reader);
+        reader->run("commit");
     });
 }
 
@@ -904,6 +904,92 @@ TEST_F(ServerUpgrade, AnUpgradeGivenUpBehindAnOpenReadSaysTheDatabaseWasNotUpdat
     EXPECT_TRUE(display.shown.back().upgrade) << "the wait did not say it was the upgrade's";
     EXPECT_EQ(catalogState(c), before);
     EXPECT_EQ(refusalOfAStart(), "");
+}
+
+// While the upgrade waits for a read another session holds open on a table
+// whose form it changes, the others' reads of that table are answered at
+// once, never queued behind the upgrade until that read ends; its tries are
+// one wait, shown as one behind the others' work, and once the read ends the
+// start finds the current schema.
+TEST_F(ServerUpgrade, WhileTheUpgradeWaitsForAHeldReadTheOthersReadsOfItsTableGoOn)
+{
+    ASSERT_TRUE(db::ensureServerDatabase());
+    {
+        db::Connection c;
+        c.execute("alter table 物料入庫資料 drop column 發票稅率 cascade");
+        c.execute("update marovel_schema set mark = 1");
+    }
+    db::closeIdleConnections();
+    HeldSession held(server->conninfo());
+    held.run("begin; select count(*) from 物料入庫資料");
+    std::vector<qint64> answeredIn;
+    std::thread others([&] {
+        untilSessionsWaitForALock(1);
+        HeldSession other(server->conninfo());
+        other.run("set statement_timeout = 3000");
+        for (int i = 0; i < 6; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            other.run("select count(*) from 物料入庫資料");
+            answeredIn.push_back(clock.elapsed());
+            QThread::msleep(250);
+        }
+        held.run("commit");
+    });
+    RecordingDisplay display;
+    db::setWaitDisplay(&display);
+    const std::string said = refusalOfAStart();
+    db::setWaitDisplay(nullptr);
+    others.join();
+
+    EXPECT_EQ(said, "");
+    for (const qint64 ms : answeredIn)
+        EXPECT_LT(ms, 1500);
+    const auto behind = std::find_if(display.shown.begin(), display.shown.end(),
+                                     [](const db::WaitState &w) { return w.what == db::WaitFor::OtherWork; });
+    ASSERT_NE(behind, display.shown.end()) << "the upgrade's wait behind the read was not shown";
+    EXPECT_TRUE(behind->upgrade);
+    EXPECT_TRUE(behind->canGiveUp);
+    EXPECT_TRUE(std::is_sorted(display.shown.begin(), display.shown.end(),
+                               [](const db::WaitState &a, const db::WaitState &b) { return a.elapsedMs < b.elapsedMs; }))
+        << "the tries were not one wait";
+    db::Connection c;
+    expectTheCurrentSchema(c);
+}
+
+// The upgrade's own work (a long table written anew, here a fill slowed by
+// a trigger of the shop's) is shown as the upgrade's, naming it, from its
+// first statement to its last as one wait; never as a bare wait for the
+// server.
+TEST_F(ServerUpgrade, TheUpgradesOwnWorkIsShownAsTheUpgrade)
+{
+    ASSERT_TRUE(db::ensureServerDatabase());
+    {
+        db::Connection c;
+        c.execute("insert into 物料入庫資料 (入庫單號) values ('M1')");
+        c.execute("alter table 物料入庫資料 drop column 發票稅率 cascade");
+        c.execute("create function 本店_慢() returns trigger language plpgsql as "
+                  "'begin perform pg_sleep(1.5); return null; end'");
+        c.execute("create trigger 本店_慢 after update on 物料入庫資料 for each statement execute function 本店_慢()");
+        c.execute("update marovel_schema set mark = 1");
+    }
+    db::closeIdleConnections();
+    RecordingDisplay display;
+    db::setWaitDisplay(&display);
+    const std::string said = refusalOfAStart();
+    db::setWaitDisplay(nullptr);
+
+    EXPECT_EQ(said, "");
+    ASSERT_FALSE(display.shown.empty()) << "the upgrade's own work was not shown";
+    for (const db::WaitState &w : display.shown) {
+        EXPECT_EQ(w.what, db::WaitFor::Server);
+        EXPECT_TRUE(w.upgrade);
+        const QString text = DatabaseWaitWindow::textOf(w);
+        EXPECT_TRUE(text.contains("「資料庫更新」")) << text.toStdString();
+    }
+    EXPECT_TRUE(std::is_sorted(display.shown.begin(), display.shown.end(),
+                               [](const db::WaitState &a, const db::WaitState &b) { return a.elapsedMs < b.elapsedMs; }));
+    EXPECT_GE(display.shown.back().elapsedMs, 1500);
 }
 
 // An index already in the program's form, as the server defines it, is

@@ -35,6 +35,7 @@
 #include "platform/db/server/session.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/server/statement_as_sent.h"
+#include "tests/support/held_turn.h"
 #include "tests/support/support.h"
 #include "platform/db/file/driver.h"
 #include "platform/db/server/driver.h"
@@ -728,6 +729,78 @@ TEST_F(ServerTest, ACursorReadsItsFirstPageInOneStatementAndTheRestAfterIt)
     EXPECT_EQ(rest.value(201, 1).toLongLong(), 99);
     EXPECT_EQ(rest.value(299, 1).toLongLong(), 1);
     EXPECT_TRUE(cursor.done());
+}
+
+// A list read while another session's change of a column's type (its
+// table's rows written anew) waits for a read held open elsewhere: the list
+// waits behind it and then shows every row with its values, never the
+// rewritten table as empty, whether it reads the table, a view over it or
+// the whole statement at once.
+TEST_F(ServerTest, AReadThatWaitedBehindATablesRewriteShowsEveryRowAfterIt)
+{
+    db::execute("insert into 客戶 (代號, 名稱, 次數) select 'K' || g, 'N' || g, g from generate_series(1, 300) g");
+    const struct {
+        const char *list;
+        const char *rewrite;
+        bool cursor;
+    } cases[] = {
+        {"select 代號, 名稱, 次數 from 客戶 order by 代號", "alter table 客戶 alter column 次數 type bigint", true},
+        {"select 代號, 名稱 from 客戶清單 order by 代號", "alter table 客戶 alter column 次數 type integer", true},
+        {"select 代號, 名稱 from 客戶 order by 代號", "alter table 客戶 alter column 次數 type bigint", false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.list);
+        HeldSession reader(server->conninfo());
+        HeldSession other(server->conninfo());
+        reader.run("begin; select count(*) from 客戶");
+        other.send(k.rewrite);
+        ASSERT_TRUE(untilSessionsWaitForALock(1));
+        // The read held open ends once the list waits behind the rewrite.
+        std::thread ends([&] {
+            untilSessionsWaitForALock(2);
+            reader.run("commit");
+        });
+        const RowArray rows = k.cursor ? db::Cursor(k.list).next(-1) : db::select(k.list);
+        ends.join();
+        EXPECT_EQ(other.finish().toStdString(), "");
+        ASSERT_EQ(rows.rowCount(), 300);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            ASSERT_EQ(rows(1, r).toString().left(1), "N") << r;
+    }
+}
+
+// A list stands open on a table another session's change of form waits
+// for; this program then reads the table, behind that change: the list's
+// cursor lets go (the list picks up later), the change goes on, and the
+// read is answered at once after it, never at the server's bound on an idle
+// transaction. Alike for a whole read and another list's first screen.
+TEST_F(ServerTest, AReadBehindAChangeThatWaitsForThisProgramsOwnListLetsTheListGo)
+{
+    db::execute("insert into 客戶 (代號, 名稱, 次數) select 'K' || g, 'N' || g, g from generate_series(1, 600) g");
+    const QString named = "select 代號, 名稱 from 客戶 where 名稱 like 'N%' order by 代號";
+    const struct {
+        const char *read;
+        std::function<int()> rows;
+    } cases[] = {
+        {"a whole read", [&] { return db::select(named).rowCount(); }},
+        {"another list", [&] { return int(db::Cursor(named).next(-1).rowCount()); }},
+    };
+    const char *const types[] = {"bigint", "integer"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].read);
+        db::Cursor list("select 代號, 次數 from 客戶 order by 代號", {}, 40);
+        ASSERT_EQ(list.next(40).rowCount(), 40);
+        HeldSession other(server->conninfo());
+        other.send(QStringLiteral("alter table 客戶 alter column 次數 type %1").arg(types[i]));
+        ASSERT_TRUE(untilSessionsWaitForALock(1));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(cases[i].rows(), 600);
+        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_EQ(other.finish().toStdString(), "");
+        EXPECT_FALSE(list.isOpen());
+        EXPECT_FALSE(list.done());
+    }
 }
 
 // A long list's rest comes a page at a time, each page larger than the one

@@ -32,6 +32,9 @@ TEST(DatabaseWait, SaysWhatItWaitsForAndOffersToGiveUpOnlyBehindMaintenance)
         // The start's own upgrade, behind the others' work, names itself.
         {{db::WaitFor::OtherWork, {}, 5000, true, false, false, true},
          "另一部電腦正在使用資料庫, 將等候其完成後再進行「資料庫更新」… (已等候 5 秒)\n不想等候, 請按「放棄等候」: 程式將結束"},
+        // Then at its own work, which it names.
+        {{db::WaitFor::Server, {}, 27000, false, false, true, true},
+         "正在進行「資料庫更新」, 將資料庫更新為本程式的版本, 請稍候… (已等候 27 秒)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.says);
