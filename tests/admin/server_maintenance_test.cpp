@@ -23,6 +23,8 @@
 #include "platform/db/db.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/repair.h"
+#include "tests/support/held_turn.h"
+#include "tests/support/server_database.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -261,6 +263,32 @@ TEST_F(ServerMaintenance, ManyStockRowsNamingNoOrderAreDeletedInTimeAndTheOpenLi
     db::execute("delete from 產品出庫資料");
     EXPECT_EQ(countRows("未入庫工單", "工單單號 = 'W1'"), 1);
     EXPECT_EQ(countRows("未出庫工單", "工單單號 = 'W1'"), 1);
+}
+
+// Another session rewrites a table (a change of a column's form writes
+// every row anew) while the backup copies the tables before it: the backup
+// took every table before its snapshot, so the rewrite waits for it and
+// the table goes into the file whole, never as the empty table an older
+// snapshot sees after such a rewrite.
+TEST_F(ServerMaintenance, ATableRewrittenDuringABackupGoesIntoItWhole)
+{
+    ServerDatabase shop(folder.path(), serverSchemaTemplate());
+    db::execute("insert into 報價明細 (報價單號, 序, 項目, 數量) select 'Q1', g, 'I' || g, g from generate_series(1, 50) g");
+    HeldSession other(shop.conninfo());
+    other.run("set lock_timeout = '500ms'");
+    QString rewrite = "not tried";
+    const QString backup = path("backup.db");
+    const db::MaintenanceResult done = db::backupDatabase(backup, [&](const db::Progress &p) {
+        if (rewrite == "not tried" && p.step != "報價明細") {
+            other.send("alter table 報價明細 alter column 數量 type numeric(19,4) using 數量 + 0");
+            rewrite = other.finish();
+        }
+        return true;
+    });
+    ASSERT_TRUE(done.done()) << done.error.toStdString();
+    EXPECT_NE(rewrite, "not tried");
+    useFile(backup);
+    EXPECT_EQ(db::scalar("select count(*) from 報價明細 where 項目 = 'I' || cast(數量 as integer)").toInt(), 50);
 }
 
 } // namespace

@@ -269,9 +269,17 @@ public:
         // session's is someone's choice): lifted for this transaction alone.
         // The pauses between its reads (a page written to a slow disk) may
         // be long, never endless. Sent as a read: it writes nothing, so a
-        // connection lost here loses nothing.
+        // connection lost here loses nothing. Every table is taken before
+        // the snapshot is (a lock takes none): a table another session
+        // rewrites meanwhile is waited for, never read as empty after it.
+        QStringList tables;
+        for (const QString &table : c.tables())
+            tables << quotedName(table);
+        const QString lock = tables.isEmpty() ? QString()
+                                              : QStringLiteral("lock table %1 in access share mode; ")
+                                                    .arg(tables.join(QLatin1Char(',')));
         boundIdleTransaction(c, server::longPauseMs(),
-                             QStringLiteral("begin isolation level repeatable read, read only; "));
+                             QStringLiteral("begin isolation level repeatable read, read only; ") + lock);
         return std::make_unique<OnTheSession>(work);
     }
 
