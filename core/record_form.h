@@ -246,6 +246,32 @@ struct RecordFormSpec {
     QStringList initialStatusTexts;  // texts of the panels until the first mode change
 };
 
+// A box where the clerk types the code of a party (a customer, vendor or
+// employee) that Enter looks up. The save looks up a code typed there and
+// not yet looked up, before its checks: found, the form takes the party as
+// Enter does; unknown, the save is refused naming the code, the focus in
+// the box with its text selected. What the program puts into the box (a
+// record shown, a look-up, a pick) counts as looked up.
+struct PartyCodeBox {
+    QLineEdit *box = nullptr;
+    QString codeName;  // "客戶代號": the refusal reads 客戶代號「C9」不存在!
+    // Enter's look-up of the typed text: the party's row in the order the
+    // take reads it from PickedRow, empty when none; throws DbError.
+    std::function<QStringList(const QString &text)> find;
+    // Takes the party found (its row in PickedRow) as Enter does.
+    std::function<void()> take;
+    QString errorTitle;  // a failed look-up's message
+    // Not null: the party's name beside the box. A code standing there
+    // without it (on a document whose party row is gone) is looked up too,
+    // so the save asks for a party. Null: a code shown is kept as it is.
+    QLabel *shownName = nullptr;
+
+    // A box whose look-up takes the party's code and name alone (PickedRow
+    // elements 0 and 1, where every party look-up and picker puts them).
+    static PartyCodeBox codeAndName(QLineEdit *box, QLabel *name, const QString &codeName,
+                                    std::function<QStringList(const QString &text)> find, const QString &errorTitle);
+};
+
 // The selection of the print panel, as handed to the report.
 struct PrintSelection {
     QString from;  // "-8" one record, "-9" all, else the range start
@@ -588,6 +614,8 @@ protected:
     // A code the form proposed after the new record started (a choice made
     // the proposal): a clash at save moves it on as it does the first one.
     void markProposedCode(const QString &code) { m_proposedCode = code; }
+    // A party code box of the record panel, looked up by the save when typed.
+    void addPartyCodeBox(PartyCodeBox party);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -638,4 +666,8 @@ private:
     QStringList m_editableOnReadOnly;
     std::optional<QVariantMap> m_cleanRecord;  // none: no record on screen
     std::unique_ptr<RecordContent> m_shown;    // null: no stored record on screen
+    std::vector<PartyCodeBox> m_parties;
+    // The save's look-up of each party code typed and not yet looked up;
+    // false: one was refused (or its look-up failed) and said so.
+    bool lookUpTypedPartyCodes();
 };
