@@ -143,7 +143,8 @@ struct RecordFormSpec {
     std::optional<std::uint32_t> labelForeColour;
     std::optional<std::uint32_t> labelBackColour;
 
-    // Save checks, in this order: a shown record whose key box was emptied
+    // Save checks, in this order, after the look-ups of party codes typed
+    // and not yet looked up (PartyCodeBox): a shown record whose key box was emptied
     // (blankKeyMessage, focus on the key box; empty: not checked), boxes that
     // must not be blank (requiredMessage, focus on requiredFocus when named),
     // dates (in dateCheckOrder when given, else the fields' order), numbers,
@@ -503,7 +504,8 @@ protected:
     virtual void beforeShow() {}
     // After the boxes were filled from a row (labels, combo boxes).
     virtual void afterShow(const QVariantMap &row) { Q_UNUSED(row); }
-    // Before the save's checks (drop values without their look-up).
+    // Before the save's look-ups of typed party codes and its checks (an
+    // open edit finished, boxes formatted).
     virtual void beforeSave() {}
     // Something beside the required boxes that the required message covers
     // (a document without lines): true refuses the save with that message.
@@ -517,7 +519,8 @@ protected:
     // (confirmEditSave) unless the user has already agreed (`confirmed`).
     virtual bool confirmSave(bool isNew, bool confirmed);
     // The save's preparation and checks, with their messages (beforeSave,
-    // dates padded, then the checks in the order RecordFormSpec names); false stops.
+    // the party codes typed and not yet looked up, dates padded, then the
+    // checks in the order RecordFormSpec names); false stops.
     bool checkBeforeSave();
     // After the store wrote the record, before the completion message.
     virtual void afterSaved(bool isNew) { Q_UNUSED(isNew); }
