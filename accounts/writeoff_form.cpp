@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -217,6 +216,11 @@ void WriteOffForm::buildExtras()
 
     connect(txt對象代號, &QLineEdit::textChanged, this, [this] { partyChanged(); });
     connect(txt對象代號, &QLineEdit::returnPressed, this, [this] { PartyEnter(); });
+    PartyCodeBox party = PartyCodeBox::codeAndName(
+        txt對象代號, lbl對象簡稱, n.partyKey, m_side == Side::Receivable ? &lookups::customer : &lookups::vendor,
+        n.lookUpTitle);
+    party.shownName = lbl對象簡稱;
+    addPartyCodeBox(std::move(party));
     connect(scmd對象, &QPushButton::clicked, this, [this] { PartyButton(); });
     connect(scmd銀行, &QPushButton::clicked, this, [this] { BankButton(); });
     connect(scmd確定年月, &QPushButton::clicked, this, [this] { LoadOpenItems(); });
@@ -484,13 +488,6 @@ void WriteOffForm::beforeSave()
 {
     DocumentForm::beforeSave();
     RecalcTotals();
-    // A code never confirmed names no party; the lines stay on screen for
-    // the save that follows the refusal. A box the user cannot type in
-    // keeps what it shows.
-    if (lbl對象簡稱->text().trimmed().isEmpty() && !IsLocked(txt對象代號)) {
-        const QSignalBlocker quiet(txt對象代號);
-        txt對象代號->clear();
-    }
 }
 
 void WriteOffForm::saveFailed(const DbError &e)

@@ -143,7 +143,8 @@ struct RecordFormSpec {
     std::optional<std::uint32_t> labelForeColour;
     std::optional<std::uint32_t> labelBackColour;
 
-    // Save checks, in this order: a shown record whose key box was emptied
+    // Save checks, in this order, after the look-ups of party codes typed
+    // and not yet looked up (PartyCodeBox): a shown record whose key box was emptied
     // (blankKeyMessage, focus on the key box; empty: not checked), boxes that
     // must not be blank (requiredMessage, focus on requiredFocus when named),
     // dates (in dateCheckOrder when given, else the fields' order), numbers,
@@ -244,6 +245,32 @@ struct RecordFormSpec {
     std::vector<ToolbarKey> ownRecordKeys;
     int statusPanels = 4;            // status-bar panels (4, or 7 with the date)
     QStringList initialStatusTexts;  // texts of the panels until the first mode change
+};
+
+// A box where the clerk types the code of a party (a customer, vendor or
+// employee) that Enter looks up. The save looks up a code typed there and
+// not yet looked up, before its checks: found, the form takes the party as
+// Enter does; unknown, the save is refused naming the code, the focus in
+// the box with its text selected. What the program puts into the box (a
+// record shown, a look-up, a pick) counts as looked up.
+struct PartyCodeBox {
+    QLineEdit *box = nullptr;
+    QString codeName;  // "客戶代號": the refusal reads 客戶代號「C9」不存在!
+    // Enter's look-up of the typed text: the party's row in the order the
+    // take reads it from PickedRow, empty when none; throws DbError.
+    std::function<QStringList(const QString &text)> find;
+    // Takes the party found (its row in PickedRow) as Enter does.
+    std::function<void()> take;
+    QString errorTitle;  // a failed look-up's message
+    // Not null: the party's name beside the box. A code standing there
+    // without it (on a document whose party row is gone) is looked up too,
+    // so the save asks for a party. Null: a code shown is kept as it is.
+    QLabel *shownName = nullptr;
+
+    // A box whose look-up takes the party's code and name alone (PickedRow
+    // elements 0 and 1, where every party look-up and picker puts them).
+    static PartyCodeBox codeAndName(QLineEdit *box, QLabel *name, const QString &codeName,
+                                    std::function<QStringList(const QString &text)> find, const QString &errorTitle);
 };
 
 // The selection of the print panel, as handed to the report.
@@ -477,7 +504,8 @@ protected:
     virtual void beforeShow() {}
     // After the boxes were filled from a row (labels, combo boxes).
     virtual void afterShow(const QVariantMap &row) { Q_UNUSED(row); }
-    // Before the save's checks (drop values without their look-up).
+    // Before the save's look-ups of typed party codes and its checks (an
+    // open edit finished, boxes formatted).
     virtual void beforeSave() {}
     // Something beside the required boxes that the required message covers
     // (a document without lines): true refuses the save with that message.
@@ -491,7 +519,8 @@ protected:
     // (confirmEditSave) unless the user has already agreed (`confirmed`).
     virtual bool confirmSave(bool isNew, bool confirmed);
     // The save's preparation and checks, with their messages (beforeSave,
-    // dates padded, then the checks in the order RecordFormSpec names); false stops.
+    // the party codes typed and not yet looked up, dates padded, then the
+    // checks in the order RecordFormSpec names); false stops.
     bool checkBeforeSave();
     // After the store wrote the record, before the completion message.
     virtual void afterSaved(bool isNew) { Q_UNUSED(isNew); }
@@ -588,6 +617,8 @@ protected:
     // A code the form proposed after the new record started (a choice made
     // the proposal): a clash at save moves it on as it does the first one.
     void markProposedCode(const QString &code) { m_proposedCode = code; }
+    // A party code box of the record panel, looked up by the save when typed.
+    void addPartyCodeBox(PartyCodeBox party);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -638,4 +669,8 @@ private:
     QStringList m_editableOnReadOnly;
     std::optional<QVariantMap> m_cleanRecord;  // none: no record on screen
     std::unique_ptr<RecordContent> m_shown;    // null: no stored record on screen
+    std::vector<PartyCodeBox> m_parties;
+    // The save's look-up of each party code typed and not yet looked up;
+    // false: one was refused (or its look-up failed) and said so.
+    bool lookUpTypedPartyCodes();
 };

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +26,7 @@
 #include "core/control_locks.h"
 #include "core/document.h"
 #include "core/form_boxes.h"
+#include "core/picked_row.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
@@ -356,9 +358,69 @@ void RecordForm::DeleteRecord(const QString &code)
     ShowNewest(true);
 }
 
+PartyCodeBox PartyCodeBox::codeAndName(QLineEdit *box, QLabel *name, const QString &codeName,
+                                       std::function<QStringList(const QString &text)> find,
+                                       const QString &errorTitle)
+{
+    const auto take = [box, name] {
+        box->setText(picked(PartyPick::Code));
+        name->setText(picked(PartyPick::ShortName));
+    };
+    return {box, codeName, std::move(find), take, errorTitle};
+}
+
+void RecordForm::addPartyCodeBox(PartyCodeBox party)
+{
+    QLineEdit *box = party.box;
+    // The clerk's edit stays the clerk's when the box rewrites it at once
+    // (a byte limit cutting it): only the program's own text counts as looked up.
+    connect(box, &QLineEdit::textEdited, box, [box] { box->setModified(true); });
+    m_parties.push_back(std::move(party));
+}
+
+bool RecordForm::lookUpTypedPartyCodes()
+{
+    for (const PartyCodeBox &p : m_parties) {
+        // Every text the program sets, the same as before or not, clears isModified.
+        const QString code = p.box->text().trimmed();
+        const bool nameless = p.shownName && p.shownName->text().trimmed().isEmpty();
+        if (!(p.box->isModified() || nameless) || code.isEmpty())
+            continue;
+        const auto refuse = [&p](const QString &message, int icon, const QString &title) {
+            MsgBox(message, icon, title);
+            // A box on a tab page behind another: the page first, or the focus would not take.
+            for (QWidget *w = p.box; w->parentWidget(); w = w->parentWidget())
+                if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget()))
+                    if (tabs->indexOf(w) >= 0)
+                        tabs->setCurrentWidget(w);
+            p.box->setFocus();
+            SelectAllText(p.box);
+            return false;
+        };
+        QStringList row;
+        try {
+            WaitCursor wait;
+            row = p.find(code);
+        } catch (const DbError &e) {
+            return refuse(e.text(), vbCritical, ErrorTitle(e, p.errorTitle));
+        }
+        if (row.isEmpty())
+            return refuse(UnknownPartyCodeMessage(p.codeName, code), vbExclamation, QStringLiteral("錯誤"));
+        auto &pickedRow = shared().PickedRow;
+        pickedRow.fill(QVariant());
+        for (int i = 0; i < row.size() && i < int(pickedRow.size()); ++i)
+            pickedRow[size_t(i)] = row[i];
+        p.take();
+        p.box->setModified(false);
+    }
+    return true;
+}
+
 bool RecordForm::checkBeforeSave()
 {
     beforeSave();
+    if (!lookUpTypedPartyCodes())
+        return false;
     // Dates and months as leaving their boxes would leave them (Mends 12, 25).
     for (size_t i = 0; i < m_spec.fields.size(); ++i) {
         if (m_spec.fields[i].rocDate)

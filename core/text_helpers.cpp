@@ -152,6 +152,11 @@ std::optional<double> StorableNumber(const QString &text)
 
 QString NumberInputMessage(const QString &column) { return QStringLiteral("「%1」輸入錯誤!").arg(column); }
 
+QString UnknownPartyCodeMessage(const QString &codeName, const QString &code)
+{
+    return QStringLiteral("%1「%2」不存在!").arg(codeName, code);
+}
+
 QString LikeEscaped(const QString &text)
 {
     QString p = text;

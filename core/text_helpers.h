@@ -78,6 +78,8 @@ QString StorableText(const QString &text);
 std::optional<double> StorableNumber(const QString &text);
 // The refusal of a number box that holds no number: "「發票稅率」輸入錯誤!".
 QString NumberInputMessage(const QString &column);
+// The refusal of a party code that names nobody: "客戶代號「C9」不存在!".
+QString UnknownPartyCodeMessage(const QString &codeName, const QString &code);
 
 // Typed text inside a LIKE pattern matches itself: %, _ and the escape
 // character \ are escaped, and every statement that takes such a pattern

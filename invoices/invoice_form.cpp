@@ -195,6 +195,8 @@ void frm發票列印作業::buildExtras()
     txt客戶代號->setMaximumWidth(twipsToPixels(1500));
     connect(txt客戶代號, &QLineEdit::textChanged, this, [this] { lbl客戶簡稱->clear(); });
     connect(txt客戶代號, &QLineEdit::returnPressed, this, [this] { CustomerEnter(); });
+    addPartyCodeBox({txt客戶代號, QStringLiteral("客戶代號"), &lookups::customer, [this] { takeCustomer(); },
+                     QStringLiteral("依客戶代號取得客戶資料錯誤"), lbl客戶簡稱});
     connect(scmd客戶代號, &QPushButton::clicked, this, [this] { CustomerButton(); });
     // Its own Enter moves on only once the date is right.
     ExcludeFromEnterAsTab(txt建檔日期);
@@ -463,9 +465,6 @@ void frm發票列印作業::beforeSave()
     DocumentForm::beforeSave();
     // The totals follow the lines, the tax kind and 內稅 as they stand.
     RecalcInvoiceTotals();
-    // A code typed but never looked up names no customer.
-    if (lbl客戶簡稱->text().isEmpty())
-        txt客戶代號->clear();
 }
 
 bool frm發票列印作業::validateSave()

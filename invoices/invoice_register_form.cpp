@@ -116,6 +116,8 @@ InvoiceRegisterForm::InvoiceRegisterForm(Party party, QWidget *parent)
     connect(txt代號, &QLineEdit::textChanged, lbl簡稱, &QLabel::clear);
     connect(txt代號, &QLineEdit::returnPressed, this, &InvoiceRegisterForm::PartyEntered);
     connect(scmd代號, &QPushButton::clicked, this, &InvoiceRegisterForm::PickPartyFromList);
+    addPartyCodeBox({txt代號, n.code, party == Party::Vendor ? &lookups::vendor : &lookups::customer,
+                     [this] { takeParty(); }, n.lookUpErrorTitle, lbl簡稱});
     connect(txt金額, &QLineEdit::returnPressed, this, &InvoiceRegisterForm::ComputeTax);
     connect(txt發票稅額, &QLineEdit::textChanged, this, &InvoiceRegisterForm::followTax);
     connect(scmd列印對象, &QPushButton::clicked, this, &InvoiceRegisterForm::PickPrintParty);
@@ -179,13 +181,6 @@ void InvoiceRegisterForm::afterShow(const QVariantMap &row)
         TaxRate = p->ratePercent / 100;
     else if (row.value(registers::names(m_party).code).toString().trimmed().isEmpty())
         TaxRate = 0;
-}
-
-void InvoiceRegisterForm::beforeSave()
-{
-    // A code whose party was not confirmed is not saved.
-    if (lbl簡稱->text().isEmpty())
-        txt代號->clear();
 }
 
 QVariantMap InvoiceRegisterForm::recordValues() const

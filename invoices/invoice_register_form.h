@@ -62,7 +62,6 @@ public:
 protected:
     void newRecordDefaults() override;
     void afterShow(const QVariantMap &row) override;
-    void beforeSave() override;
     QVariantMap recordValues() const override;
     bool onQueryOptionChosen(int index) override;
     db::Statement buildQuery() const override;

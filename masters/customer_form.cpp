@@ -169,6 +169,8 @@ frm客戶管理系統::frm客戶管理系統(QWidget *parent) : RecordForm(custo
     connect(txt業務員代號, &QLineEdit::textChanged, lbl業務員名稱, [this] { lbl業務員名稱->clear(); });
     connect(txt業務員代號, &QLineEdit::returnPressed, this, [this] { salesmanEnter(); });
     connect(scmd業務員代號, &QPushButton::clicked, this, [this] { salesmanButton(); });
+    addPartyCodeBox(EmployeeCodeBox(txt業務員代號, lbl業務員名稱, QStringLiteral("業務員代號"),
+                                    QStringLiteral("依員工代號取得員工資料錯誤")));
     connect(txt簡稱, &QLineEdit::returnPressed, scmd簡稱查詢, &QPushButton::click);
     connect(txt電話, &QLineEdit::returnPressed, scmd電話查詢, &QPushButton::click);
     connect(scmd簡稱查詢, &QPushButton::clicked, this, [this] { quickSearch(); });
@@ -194,13 +196,6 @@ void frm客戶管理系統::newRecordDefaults()
 void frm客戶管理系統::afterShow(const QVariantMap &row)
 {
     lbl業務員名稱->setText(row.value(QStringLiteral("業務員名稱")).toString().trimmed());
-}
-
-void frm客戶管理系統::beforeSave()
-{
-    // A code typed without its name being looked up is dropped.
-    if (lbl業務員名稱->text().isEmpty())
-        txt業務員代號->clear();
 }
 
 QVariantMap frm客戶管理系統::recordValues() const

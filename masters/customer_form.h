@@ -44,7 +44,6 @@ protected:
 
     void newRecordDefaults() override;
     void afterShow(const QVariantMap &row) override;
-    void beforeSave() override;
     QVariantMap recordValues() const override;
     db::Statement buildQuery() const override;
     void printRecords(bool preview) override { PrintCustomerRoster(preview); }

@@ -184,6 +184,8 @@ void frm刀模管理系統::buildVendor()
     connect(txt廠商代號, &QLineEdit::textChanged, lbl廠商簡稱, [this] { lbl廠商簡稱->clear(); });
     connect(txt廠商代號, &QLineEdit::returnPressed, this, [this] { vendorEnter(); });
     connect(scmd廠商代號, &QPushButton::clicked, this, [this] { vendorButton(); });
+    addPartyCodeBox(PartyCodeBox::codeAndName(txt廠商代號, lbl廠商簡稱, QStringLiteral("廠商代號"), &lookups::vendor,
+                                              QStringLiteral("依廠商代號取得廠商資料錯誤")));
 }
 
 void frm刀模管理系統::buildQuickFind()

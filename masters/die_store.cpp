@@ -38,7 +38,7 @@ const QString kSelectJoined = QStringLiteral(
 
 }  // namespace
 
-QString unknownVendorMessage(const QString &code) { return QStringLiteral("廠商代號「%1」不存在!").arg(code); }
+QString unknownVendorMessage(const QString &code) { return UnknownPartyCodeMessage(QStringLiteral("廠商代號"), code); }
 
 const QStringList &columns()
 {

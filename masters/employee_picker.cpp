@@ -1,5 +1,7 @@
 #include "masters/employee_picker.h"
 
+#include "masters/lookups.h"
+
 PickerDefinition EmployeePickerDefinition()
 {
     PickerDefinition d;
@@ -21,4 +23,9 @@ frm員工輔助視窗::frm員工輔助視窗(QWidget *parent) : PickerForm(Emplo
 bool PickEmployee(const QString &seed, QWidget *parent)
 {
     return RunPicker(seed, parent, [](QWidget *p) { return new frm員工輔助視窗(p); });
+}
+
+PartyCodeBox EmployeeCodeBox(QLineEdit *code, QLabel *name, const QString &codeName, const QString &errorTitle)
+{
+    return PartyCodeBox::codeAndName(code, name, codeName, &lookups::employee, errorTitle);
 }

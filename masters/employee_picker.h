@@ -6,6 +6,10 @@
 #include <QString>
 
 #include "core/picker_form.h"
+#include "core/record_form.h"
+
+class QLabel;
+class QLineEdit;
 
 enum class EmployeePick { Code, Name };
 
@@ -20,3 +24,9 @@ PickerDefinition EmployeePickerDefinition();
 // Sets PickerSeed, shows a fresh picker modally; true when an employee was
 // chosen (PickedRow element 0 not empty).
 bool PickEmployee(const QString &seed, QWidget *parent = nullptr);
+
+// An employee's code box and name beside it, for a record form's save to
+// look up a code typed there (RecordForm::addPartyCodeBox): found, the box
+// and the name take the employee's code and name.
+PartyCodeBox EmployeeCodeBox(QLineEdit *code, QLabel *name, const QString &codeName,
+                             const QString &errorTitle = QStringLiteral("依業務代號取得業務資料錯誤"));

@@ -21,6 +21,7 @@
 #include "core/shared_values.h"
 #include "masters/material_stock_report.h"
 #include "masters/phrase_store.h"
+#include "masters/lookups.h"
 #include "masters/vendor_picker.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
@@ -118,6 +119,8 @@ void frm物料管理系統::buildVendor()
     connect(txt廠商代號, &QLineEdit::textChanged, lbl廠商簡稱, [this] { lbl廠商簡稱->clear(); });
     connect(txt廠商代號, &QLineEdit::returnPressed, this, [this] { vendorEnter(); });
     connect(scmd廠商代號, &QPushButton::clicked, this, [this] { vendorButton(); });
+    addPartyCodeBox(PartyCodeBox::codeAndName(txt廠商代號, lbl廠商簡稱, QStringLiteral("廠商代號"), &lookups::vendor,
+                                              QStringLiteral("依廠商代號取得廠商資料錯誤")));
 }
 
 void frm物料管理系統::buildQueryBoxes()
@@ -259,9 +262,6 @@ void frm物料管理系統::afterShow(const QVariantMap &row)
 void frm物料管理系統::beforeSave()
 {
     FormatNumberBox(txt成本, QStringLiteral("0.000"));
-    // A vendor code is kept only with the short name its look-up brought.
-    if (lbl廠商簡稱->text().isEmpty())
-        txt廠商代號->clear();
 }
 
 void frm物料管理系統::afterSaved(bool isNew)

@@ -215,6 +215,15 @@ void frm產品管理系統::buildExtras()
         connect(e, &QLineEdit::editingFinished, e, [e] { formatThreeDecimals(e); });
     connect(txt客戶代號, &QLineEdit::textChanged, lbl客戶簡稱, [this] { lbl客戶簡稱->clear(); });
     connect(txt客戶代號, &QLineEdit::returnPressed, this, [this] { customerEnter(); });
+    // A code typed without Enter takes only its short name: the product code
+    // proposed for the customer stays as the clerk left it.
+    addPartyCodeBox({txt客戶代號, QStringLiteral("客戶代號"),
+                     [](const QString &code) {
+                         const std::optional<QString> name = products::customerShortName(code);
+                         return name ? QStringList{code, *name} : QStringList();
+                     },
+                     [this] { lbl客戶簡稱->setText(picked(CustomerPick::ShortName)); },
+                     QStringLiteral("取得所有客戶資料錯誤"), lbl客戶簡稱});
     connect(scmd客戶代號, &QPushButton::clicked, this, [this] { customerButton(); });
     connect(txt刀模編號, &QLineEdit::returnPressed, this, [this] { dieEnter(); });
     connect(scmd刀模編號, &QPushButton::clicked, this, [this] { dieButton(); });
@@ -321,30 +330,6 @@ void frm產品管理系統::beforeSave()
 {
     formatThreeDecimals(txt成本);
     formatThreeDecimals(txt售價);
-}
-
-bool frm產品管理系統::validateSave()
-{
-    // A customer code typed without its look-up is looked up now; one that
-    // names no customer stops the save instead of being dropped.
-    const QString code = txt客戶代號->text().trimmed();
-    if (code.isEmpty() || !lbl客戶簡稱->text().isEmpty())
-        return true;
-    std::optional<QString> name;
-    try {
-        name = products::customerShortName(code);
-    } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, QStringLiteral("取得所有客戶資料錯誤"));
-        return false;
-    }
-    if (!name) {
-        MsgBox(products::unknownCustomerMessage(code), vbExclamation, QStringLiteral("錯誤"));
-        txt客戶代號->setFocus();
-        SelectAllText(txt客戶代號);
-        return false;
-    }
-    lbl客戶簡稱->setText(*name);
-    return true;
 }
 
 QVariantMap frm產品管理系統::recordValues() const

@@ -55,7 +55,6 @@ protected:
     void beforeShow() override;
     void afterShow(const QVariantMap &row) override;
     void beforeSave() override;
-    bool validateSave() override;
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
     db::Statement buildQuery() const override;

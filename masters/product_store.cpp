@@ -36,7 +36,7 @@ void writeCustomerAndPicture(db::Connection &c, const QString &code, const QVari
 }
 }  // namespace
 
-QString unknownCustomerMessage(const QString &code) { return QStringLiteral("客戶代號「%1」不存在!").arg(code); }
+QString unknownCustomerMessage(const QString &code) { return UnknownPartyCodeMessage(QStringLiteral("客戶代號"), code); }
 
 const QStringList &columns()
 {

@@ -186,8 +186,11 @@ void MaterialDocumentForm::buildExtras()
         return name;
     };
     lbl業務員名稱 = nameBeside(txt業務員代號, "scmd業務員", "lbl業務員名稱");
-    if (txt領料人代號)
+    addPartyCodeBox(EmployeeCodeBox(txt業務員代號, lbl業務員名稱, QStringLiteral("經辦代號")));
+    if (txt領料人代號) {
         lbl領料人名稱 = nameBeside(txt領料人代號, "scmd領料人", "lbl領料人名稱");
+        addPartyCodeBox(EmployeeCodeBox(txt領料人代號, lbl領料人名稱, QStringLiteral("領料人代號")));
+    }
     if (txt採購單號) {
         scmd採購單號 = MakePickButton(pic基本資料, QStringLiteral("scmd採購單號"), QStringLiteral("採購視窗"));
         placeInBoxRow(txt採購單號, {txt採購單號, scmd採購單號}, txt採購單號);
@@ -371,11 +374,6 @@ void MaterialDocumentForm::beforeSave()
 {
     DocumentForm::beforeSave();
     RecalcTotals();
-    // A code whose name was never found is not stored.
-    if (lbl業務員名稱->text().trimmed().isEmpty())
-        txt業務員代號->clear();
-    if (lbl領料人名稱 && lbl領料人名稱->text().trimmed().isEmpty())
-        txt領料人代號->clear();
 }
 
 QVariantMap MaterialDocumentForm::recordValues() const

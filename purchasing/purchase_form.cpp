@@ -160,6 +160,9 @@ void frm採購作業系統::buildExtras()
     connect(txt業務員代號, &QLineEdit::textChanged, this, [this] { lbl業務員名稱->clear(); });
     connect(txt廠商代號, &QLineEdit::returnPressed, this, [this] { VendorEnter(); });
     connect(txt業務員代號, &QLineEdit::returnPressed, this, [this] { BuyerEnter(); });
+    addPartyCodeBox({txt廠商代號, QStringLiteral("廠商代號"), &lookups::vendor, [this] { takeVendor(); },
+                     QStringLiteral("依廠商代號取得廠商資料錯誤"), lbl廠商簡稱});
+    addPartyCodeBox(EmployeeCodeBox(txt業務員代號, lbl業務員名稱, QStringLiteral("業務員代號")));
     connect(scmd廠商代號, &QPushButton::clicked, this, [this] { VendorButton(); });
     connect(scmd業務員, &QPushButton::clicked, this, [this] { BuyerButton(); });
 
@@ -297,11 +300,6 @@ void frm採購作業系統::beforeSave()
 {
     DocumentForm::beforeSave();
     RecalcTotals();
-    // A code that never resolved names nobody.
-    if (lbl廠商簡稱->text().trimmed().isEmpty())
-        txt廠商代號->clear();
-    if (lbl業務員名稱->text().trimmed().isEmpty())
-        txt業務員代號->clear();
 }
 
 QVariantMap frm採購作業系統::recordValues() const

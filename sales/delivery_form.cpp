@@ -220,6 +220,9 @@ void frm送貨作業系統::buildExtras()
     connect(txt業務員代號, &QLineEdit::textChanged, this, [this] { lbl業務員名稱->clear(); });
     connect(txt客戶代號, &QLineEdit::returnPressed, this, [this] { CustomerEnter(); });
     connect(txt業務員代號, &QLineEdit::returnPressed, this, [this] { SalesmanEnter(); });
+    addPartyCodeBox({txt客戶代號, QStringLiteral("客戶代號"), &lookups::customer, [this] { takeCustomer(); },
+                     QStringLiteral("依客戶代號取得客戶資料錯誤"), lbl客戶簡稱});
+    addPartyCodeBox(EmployeeCodeBox(txt業務員代號, lbl業務員名稱, QStringLiteral("業務員代號")));
     connect(scmd客戶代號, &QPushButton::clicked, this, [this] { CustomerButton(); });
     connect(scmd業務員, &QPushButton::clicked, this, [this] { SalesmanButton(); });
     // A typed tax gives the total at once, the tax as typed.
@@ -435,16 +438,6 @@ void frm送貨作業系統::setAddresses(const QStringList &addresses, const QSt
 }
 
 // ---- Saving ------------------------------------------------------------------------------
-
-void frm送貨作業系統::beforeSave()
-{
-    DocumentForm::beforeSave();
-    // A code typed but never looked up names nobody.
-    if (lbl客戶簡稱->text().isEmpty())
-        txt客戶代號->clear();
-    if (lbl業務員名稱->text().isEmpty())
-        txt業務員代號->clear();
-}
 
 QVariantMap frm送貨作業系統::recordValues() const
 {

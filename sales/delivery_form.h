@@ -93,7 +93,6 @@ protected:
     QWidget *newRecordFocus() override;
     void beforeShow() override;
     void afterShow(const QVariantMap &row) override;
-    void beforeSave() override;
     QVariantMap recordValues() const override;
     void onModeChanged(const QString &modeWord) override;
     void printRecords(bool preview) override;

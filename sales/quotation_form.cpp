@@ -180,6 +180,8 @@ void frm報價作業系統1::buildExtras()
 
     connect(txt客戶代號, &QLineEdit::textChanged, this, [this] { lbl客戶簡稱->clear(); });
     connect(txt客戶代號, &QLineEdit::returnPressed, this, [this] { CustomerEnter(); });
+    addPartyCodeBox({txt客戶代號, QStringLiteral("客戶代號"), &lookups::customer, [this] { takeCustomer(); },
+                     QStringLiteral("依客戶代號取得客戶資料錯誤"), lbl客戶簡稱});
     connect(scmd客戶代號, &QPushButton::clicked, this, [this] { CustomerButton(); });
     connect(scmd篩選, &QPushButton::clicked, this, [this] { ProductButton(); });
 
@@ -329,9 +331,6 @@ void frm報價作業系統1::beforeSave()
 {
     DocumentForm::beforeSave();
     PadRocDate(txt報價日期);
-    // A code typed but never looked up names no customer.
-    if (lbl客戶簡稱->text().isEmpty())
-        txt客戶代號->clear();
 }
 
 QVariantMap frm報價作業系統1::recordValues() const

@@ -402,13 +402,18 @@ void frm訂單作業系統::connectRules()
     const std::array<QLineEdit *, 3> staff{txt品管人員, txt印刷技師, txt開單人員};
     const std::array<QLabel *, 3> names{lbl品管人員, lbl印刷技師, lbl開單人員};
     const std::array<QPushButton *, 3> buttons{scmd業務員1, scmd業務員2, scmd業務員3};
+    const std::array<QString, 3> staffWords{QStringLiteral("品管人員"), QStringLiteral("印刷技師"),
+                                            QStringLiteral("開單人員")};
+    connect(txt客戶代號, &QLineEdit::returnPressed, this, [this] { CustomerEnter(); });
+    addPartyCodeBox({txt客戶代號, QStringLiteral("客戶代號"), &lookups::customer, [this] { takeCustomer(true); },
+                     QStringLiteral("依客戶代號取得客戶資料錯誤"), lbl客戶簡稱});
     for (int i = 0; i < 3; ++i) {
         QLabel *name = names[size_t(i)];
         connect(staff[size_t(i)], &QLineEdit::textChanged, name, [name] { name->clear(); });
         connect(staff[size_t(i)], &QLineEdit::returnPressed, this, [this, i] { StaffEnter(i); });
         connect(buttons[size_t(i)], &QPushButton::clicked, this, [this, i] { StaffButton(i); });
+        addPartyCodeBox(EmployeeCodeBox(staff[size_t(i)], name, staffWords[size_t(i)]));
     }
-    connect(txt客戶代號, &QLineEdit::returnPressed, this, [this] { CustomerEnter(); });
     connect(scmd客戶代號, &QPushButton::clicked, this, [this] { CustomerButton(); });
     connect(txt產品代號, &QLineEdit::returnPressed, this, [this] { ProductEnter(); });
     connect(scmd篩選, &QPushButton::clicked, this, [this] { ProductButton(); });
@@ -943,14 +948,6 @@ void frm訂單作業系統::onModeChanged(const QString &modeWord)
 }
 
 // ---- Saving -----------------------------------------------------------------------------------
-
-void frm訂單作業系統::beforeSave()
-{
-    DocumentForm::beforeSave();
-    // A code typed but never looked up names no customer.
-    if (lbl客戶簡稱->text().isEmpty())
-        txt客戶代號->clear();
-}
 
 // The paper sizes go back to read-only after every save; an unlocked one
 // was for this save only.

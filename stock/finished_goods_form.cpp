@@ -124,6 +124,8 @@ FinishedGoodsForm::FinishedGoodsForm(Kind kind, QWidget *parent)
     connect(txt客戶代號, &QLineEdit::textChanged, lbl客戶簡稱, &QLabel::clear);
     connect(txt工單單號, &QLineEdit::returnPressed, this, &FinishedGoodsForm::WorkOrderEntered);
     connect(txt客戶代號, &QLineEdit::returnPressed, this, &FinishedGoodsForm::CustomerEntered);
+    addPartyCodeBox(PartyCodeBox::codeAndName(txt客戶代號, lbl客戶簡稱, QStringLiteral("客戶代號"), &lookups::customer,
+                                              QStringLiteral("依客戶代號取得客戶資料錯誤")));
     connect(scmd工單單號, &QPushButton::clicked, this, &FinishedGoodsForm::PickWorkOrder);
     connect(scmd產品代號, &QPushButton::clicked, this, &FinishedGoodsForm::PickProductByCode);
     connect(scmd印件名稱篩選, &QPushButton::clicked, this, &FinishedGoodsForm::PickProductByName);

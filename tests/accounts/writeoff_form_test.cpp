@@ -12,6 +12,7 @@
 #include "accounts/writeoff_store.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/sheet/sheet.h"
@@ -206,16 +207,17 @@ TEST_F(WriteOffFormTest, SaveChecksAndAVanishedDocument)
     frm收款銷帳作業 f;
     open(f);
     f.StartNew();
-    // A code typed but never confirmed names no party.
-    f.txt對象代號->setText("A01");
+    // A code never confirmed is looked up first: naming nobody, it is refused
+    // and kept; naming a party, it is taken.
+    f.txt對象代號->setText("Z99");
     f.txt日期->setText("1130230");
     f.SaveRecord();
-    EXPECT_TRUE(msgs.saw("「客戶」、「日期」欄位不可為空白!", "錯誤"));
-    EXPECT_TRUE(f.txt對象代號->text().isEmpty());
+    EXPECT_TRUE(msgs.saw(UnknownPartyCodeMessage("客戶代號", "Z99"), "錯誤"));
+    EXPECT_EQ(f.txt對象代號->text(), "Z99");
     f.txt對象代號->setText("A01");
-    pressEnter(f.txt對象代號);
     f.SaveRecord();
     EXPECT_TRUE(msgs.saw("「日期」日期輸入錯誤!"));
+    EXPECT_EQ(f.lbl對象簡稱->text(), "甲印");
     f.txt日期->setText("1130301");
     f.txt到期日->setText("1131340");
     f.SaveRecord();
@@ -416,7 +418,8 @@ TEST_F(WriteOffFormTest, ADocumentWhosePartyIsGoneTakesANewParty)
     EXPECT_TRUE(f.scmd對象->isEnabled());
     EXPECT_FALSE(f.scmd確定年月->isEnabled());
     f.SaveRecord();
-    EXPECT_TRUE(msgs.saw("「客戶」、「日期」欄位不可為空白!", "錯誤"));
+    EXPECT_TRUE(msgs.saw(UnknownPartyCodeMessage("客戶代號", "B02"), "錯誤"));
+    EXPECT_EQ(f.txt對象代號->text(), "B02");
     // A party chosen keeps the document's lines.
     f.txt對象代號->setText("A01");
     pressEnter(f.txt對象代號);

@@ -25,6 +25,7 @@
 #include "core/picker_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/text_helpers.h"
 #include "invoices/invoice_form.h"
 #include "invoices/invoice_print.h"
 #include "invoices/invoice_settings_dialog.h"
@@ -230,13 +231,17 @@ TEST_F(InvoiceForm, TheSaveChecksInTheirOrderWithTheirMessages)
     key(Qt::Key_F8);
     EXPECT_EQ(msgs.shown().back().style & 0xF0, vbExclamation);
 
-    // A code never looked up names no customer: emptied, then refused.
+    // A code never looked up that names no customer is refused naming it,
+    // again and again, and stays in its box for the clerk to put right.
     fill(f);
     f.txt客戶代號->setText(S("C999"));
-    msgs.clear();
-    key(Qt::Key_F8);
-    EXPECT_TRUE(msgs.saw(invoices::kRequiredMessage, S("錯誤")));
-    EXPECT_TRUE(f.txt客戶代號->text().isEmpty());
+    for (int i = 0; i < 2; ++i) {
+        msgs.clear();
+        key(Qt::Key_F8);
+        EXPECT_TRUE(msgs.saw(UnknownPartyCodeMessage(S("客戶代號"), S("C999")), S("錯誤")));
+        EXPECT_EQ(QApplication::focusWidget(), f.txt客戶代號);
+        EXPECT_EQ(f.txt客戶代號->selectedText(), S("C999"));
+    }
 
     // Both questions answered Yes: saved as typed, then a fresh invoice.
     f.txt客戶代號->setText(S("C001"));

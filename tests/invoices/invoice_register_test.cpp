@@ -14,6 +14,7 @@
 
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/text_helpers.h"
 #include "invoices/invoice_register_form.h"
 #include "invoices/invoice_register_store.h"
 #include "platform/db/db.h"
@@ -302,7 +303,7 @@ TEST_F(InvoiceRegisters, APartyTakenAtAnotherRateRecomputesTheTaxAndTotalAtOnce)
     EXPECT_EQ(f.txt發票總額->text(), S("1099"));
 }
 
-TEST_F(InvoiceRegisters, ASixDigitDateSavedWithF8IsStoredPaddedAndAnUnconfirmedCodeIsDropped)
+TEST_F(InvoiceRegisters, ASixDigitDateSavedWithF8IsStoredPaddedAndATypedCodeIsLookedUp)
 {
     MessageRecorder msgs;
     frm客戶發票登錄 f;
@@ -311,14 +312,22 @@ TEST_F(InvoiceRegisters, ASixDigitDateSavedWithF8IsStoredPaddedAndAnUnconfirmedC
     EXPECT_EQ(f.txt發票號碼->text(), S("AB00000001"));
     type(f.txt代號, "C001");
     pressEnter(f.txt代號);
-    // Typed over after the look-up: no longer confirmed.
+    // Typed over after the look-up, naming nobody: refused, kept.
     type(f.txt代號, "C00");
     type(f.txt金額, "100");
     type(f.txt發票日期, "990101");
     key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(UnknownPartyCodeMessage(S("客戶代號"), S("C00")), S("錯誤")));
+    EXPECT_EQ(QApplication::focusWidget(), f.txt代號);
+    EXPECT_EQ(countRows(S("客戶發票登錄")), 0);
+    // Typed over again, naming a customer: saved with its name.
+    type(f.txt代號, "C002");
+    msgs.clear();
+    key(Qt::Key_F8);
     EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"), S("資料儲存")));
     EXPECT_EQ(column("AB00000001", "發票日期"), S("0990101"));
-    EXPECT_TRUE(column("AB00000001", "客戶代號").isEmpty());
+    EXPECT_EQ(column("AB00000001", "客戶代號"), S("C002"));
+    EXPECT_FALSE(column("AB00000001", "客戶簡稱").isEmpty());
     EXPECT_EQ(column("AB00000001", "金額").toDouble(), 100);
     // A fresh row follows.
     EXPECT_EQ(f.ModeWord, kModeNew);

@@ -236,15 +236,15 @@ TEST_F(CustomerForm, SalesmanLookUpByCodeOrNameElseThePicker)
     EXPECT_TRUE(f.txt業務員代號->text().isEmpty());
     EXPECT_TRUE(f.lbl業務員名稱->text().isEmpty());
 
-    // A code typed without a look-up is saved empty, with an empty name.
+    // A code typed without a look-up is looked up by the save, and saved with its name.
     f.txt客戶簡稱->setText(QStringLiteral("永豐"));
     f.txt客戶全銜->setText(QStringLiteral("永豐行"));
-    f.txt業務員代號->setText(QStringLiteral("E01"));
+    typeText(f.txt業務員代號, QStringLiteral("E01"));
     f.ToolbarClick(QStringLiteral("save"));
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存")));
     EXPECT_EQ(db::scalar(QStringLiteral("select 業務員代號 || '|' || 業務員名稱 from 客戶資料 where 客戶代號 = 'C04'"))
                   .toString(),
-              QStringLiteral("|"));
+              QStringLiteral("E01|王小明"));
 }
 
 TEST_F(CustomerForm, PrintChecksTheSelectionAndTheCompanyRecord)

@@ -17,6 +17,7 @@
 
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/text_helpers.h"
 #include "masters/material_form.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
@@ -227,7 +228,7 @@ TEST_F(MaterialForm, ANewSpecReachesTheLinesAndAnUnlockedNumberRenamesTheRow)
     EXPECT_EQ(f.txt物料號碼->text(), "1130101002");
 }
 
-TEST_F(MaterialForm, AVendorIsKeptOnlyWithTheShortNameItsLookUpBrought)
+TEST_F(MaterialForm, AVendorIsKeptWithTheShortNameItsLookUpBrought)
 {
     addThree();
     MessageRecorder msgs;
@@ -241,10 +242,14 @@ TEST_F(MaterialForm, AVendorIsKeptOnlyWithTheShortNameItsLookUpBrought)
     f.SaveRecord();
     EXPECT_EQ(cell("select 廠商代號 || '|' || 廠商簡稱 from 物料資料 where 物料號碼 = '1130101002'"), "V01|大華");
 
-    // Typed without the look-up: stored empty.
-    f.txt廠商代號->setText("V09");
+    // Typed without the look-up: looked up by the save, refused naming a
+    // code that names nobody, and nothing stored.
+    f.txt廠商代號->clear();
+    typeText(f.txt廠商代號, "V09");
     f.SaveRecord();
-    EXPECT_EQ(cell("select 廠商代號 || '|' || 廠商簡稱 from 物料資料 where 物料號碼 = '1130101002'"), "|");
+    EXPECT_TRUE(msgs.saw(UnknownPartyCodeMessage("廠商代號", "V09"), "錯誤"));
+    EXPECT_EQ(f.txt廠商代號->text(), "V09");
+    EXPECT_EQ(cell("select 廠商代號 || '|' || 廠商簡稱 from 物料資料 where 物料號碼 = '1130101002'"), "V01|大華");
 
     // No such vendor: the picker, closed without a choice, empties both.
     int pickers = 0;

@@ -19,6 +19,7 @@
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/picker_form.h"
+#include "core/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/sheet/sheet.h"
@@ -274,7 +275,7 @@ TEST_F(DeliveryForm, AHandedOverNoteOpensAndShowingANoteLeavesNothingOfTheLastOn
     EXPECT_FALSE(f.Toolbar2->isButtonEnabled(S("速查")));
 
     // A note whose customer is gone is shown with an empty name (Mend 32);
-    // its save asks for a customer.
+    // its save asks for a customer, naming the code it keeps.
     db::execute(S("delete from 客戶資料 where 客戶代號 = 'C002'"));
     msgs.clear();
     f.ToolbarClick(S("edit"));  // the newest note
@@ -285,11 +286,11 @@ TEST_F(DeliveryForm, AHandedOverNoteOpensAndShowingANoteLeavesNothingOfTheLastOn
     EXPECT_EQ(f.txt請款年月->text(), S("11305"));
     key(Qt::Key_F8);
     ASSERT_EQ(msgs.shown().size(), 1u);
-    EXPECT_EQ(msgs.shown()[0].text, deliveries::kBlankMessage);
-    EXPECT_EQ(msgs.shown()[0].style, vbCritical);
+    EXPECT_EQ(msgs.shown()[0].text, UnknownPartyCodeMessage(S("客戶代號"), S("C002")));
+    EXPECT_EQ(msgs.shown()[0].style, vbExclamation);
     EXPECT_EQ(msgs.shown()[0].title, S("錯誤"));
     EXPECT_EQ(QApplication::focusWidget(), f.txt客戶代號);
-    EXPECT_TRUE(f.txt客戶代號->text().isEmpty());
+    EXPECT_EQ(f.txt客戶代號->text(), S("C002"));
     EXPECT_EQ(text(S("select 客戶代號 from 送貨資料 where 送貨單號 = ?"), {second}), S("C002"));
     // ... and listed on the query panel, with an empty name.
     f.ToolbarClick(S("search"));
@@ -633,18 +634,28 @@ TEST_F(DeliveryForm, SaveChecksInTheirOrderWithTheirFocusAndTheirTitles)
         return msgs.shown().empty() ? ShownMessage() : msgs.shown().front();
     };
     f.txt送貨單號->clear();
-    f.txt客戶代號->setText(S("C0"));  // typed, never looked up
-    f.txt業務員代號->setText(S("E9"));
+    f.txt客戶代號->setText(S("C0"));  // a code without its name
+    f.txt業務員代號->clear();
+    typeText(f.txt業務員代號, S("E9"));  // typed, never looked up
     f.txt請款年月->setText(S("1313"));
     f.txt送貨日期->setText(S("1131340"));
+    // Codes never looked up come first, each refused as naming nobody.
     ShownMessage m = refusal();
+    EXPECT_EQ(m.text, UnknownPartyCodeMessage(S("客戶代號"), S("C0")));
+    EXPECT_EQ(m.style, vbExclamation);
+    EXPECT_EQ(m.title, S("錯誤"));
+    EXPECT_EQ(QApplication::focusWidget(), f.txt客戶代號);
+    EXPECT_EQ(f.txt客戶代號->text(), S("C0"));
+    f.txt客戶代號->clear();
+    m = refusal();
+    EXPECT_EQ(m.text, UnknownPartyCodeMessage(S("業務員代號"), S("E9")));
+    EXPECT_EQ(QApplication::focusWidget(), f.txt業務員代號);
+    f.txt業務員代號->clear();
+    m = refusal();
     EXPECT_EQ(m.text, deliveries::kBlankNumberMessage);
     EXPECT_EQ(m.style, vbCritical);
     EXPECT_EQ(m.title, S("錯誤"));
     EXPECT_EQ(QApplication::focusWidget(), f.txt送貨單號);
-    // Codes whose names are empty were emptied before the checks.
-    EXPECT_TRUE(f.txt客戶代號->text().isEmpty());
-    EXPECT_TRUE(f.txt業務員代號->text().isEmpty());
     f.txt送貨單號->setText(n);
     m = refusal();
     EXPECT_EQ(m.text, deliveries::kBlankMessage);

@@ -18,6 +18,7 @@
 #include "core/permissions.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/sheet/sheet.h"
@@ -397,10 +398,11 @@ TEST_F(QuoteForm, QuotationsWithoutLinesOrCustomerAreListedAndShown)
     EXPECT_FALSE(msgs.saw(QStringLiteral("依報價單號顯示資料發生錯誤!")));
     EXPECT_TRUE(f.lbl客戶簡稱->text().isEmpty());
     EXPECT_EQ(f.lineSheet()->LineCount, 0);
-    // Its save asks for a customer first.
+    // Its save asks for a customer first, naming the code it keeps.
     msgs.answer(vbYes);
     f.SaveRecord();
-    EXPECT_TRUE(msgs.saw(quotes::kBlankMessage, QStringLiteral("錯誤")));
+    EXPECT_TRUE(msgs.saw(UnknownPartyCodeMessage(QStringLiteral("客戶代號"), QStringLiteral("GONE")), QStringLiteral("錯誤")));
+    EXPECT_EQ(f.txt客戶代號->text(), QStringLiteral("GONE"));
 
     // Showing a quotation with lines after one without leaves nothing behind.
     f.ShowForEdit(QStringLiteral("113040001"));

@@ -21,6 +21,7 @@
 #include "core/main_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
@@ -540,7 +541,8 @@ TEST_F(WorkOrderCycle, AnOrderWhoseCustomerWasRemovedStillShowsAndAsksForACustom
     EXPECT_TRUE(f.lbl客戶簡稱->text().isEmpty());
     msgs.setFallback(vbYes);
     f.SaveRecord();
-    EXPECT_TRUE(msgs.saw(orders::kBlankMessage));
+    EXPECT_TRUE(msgs.saw(UnknownPartyCodeMessage(QStringLiteral("客戶代號"), QStringLiteral("C001")), QStringLiteral("錯誤")));
+    EXPECT_EQ(f.txt客戶代號->text(), QStringLiteral("C001"));
 }
 
 // The written rules of the screen's record side: checks in their order and
