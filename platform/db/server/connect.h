@@ -60,12 +60,12 @@ struct Finish {
 using Link = std::unique_ptr<PGconn, Finish>;
 
 // A new connection with the connection text `conninfo`; throws DbError
-// when the server refuses or cannot be reached within connect_timeout. The
-// server's name is looked up off this thread (libpq looks it up as it
-// starts a connection, blocking for as long as the name server does not
-// answer); this thread waits meanwhile as for the server (waits.h), a
-// read's wait one that may be given up unless `mayGiveUp` is false (the
-// call is not known yet).
+// when the server refuses or cannot be reached within connect_timeout. It
+// is made off this thread, every host of the setting (libpq looks each
+// host's name up as it goes to it, blocking for as long as the name server
+// does not answer); this thread waits meanwhile as for the server
+// (waits.h), a read's wait one that may be given up unless `mayGiveUp` is
+// false.
 Link openServerConnection(const QString &conninfo, bool mayGiveUp = true);
 
 // The program's server connections open now, in every thread.

@@ -728,6 +728,18 @@ struct ServerWaits : ServerConnection {
         }
         return std::nullopt;
     }
+
+    // The wait was shown within a second and its window answered no less
+    // often than every 600 ms to the end of a call that took `ms`.
+    void expectAnsweredThroughout(qint64 ms) const
+    {
+        ASSERT_FALSE(display.shown.empty()) << "the wait was not shown";
+        EXPECT_LT(display.shown.front().elapsedMs, 1500);
+        for (size_t i = 1; i < display.shown.size(); ++i)
+            EXPECT_LT(display.shown[i].elapsedMs - display.shown[i - 1].elapsedMs, 600)
+                << "the window went unanswered at " << display.shown[i - 1].elapsedMs << " ms";
+        EXPECT_GT(display.shown.back().elapsedMs, ms - 600) << "unanswered at its end";
+    }
 };
 
 // A read behind another session's lock on its table (an administrator's
@@ -905,12 +917,8 @@ TEST_F(ServerWaits, AReconnectionBehindASilentNameServerKeepsTheWindowTurningAnd
         const qint64 ms = clock.elapsed();
         g_resolverGivesUp = g_nameServerSilent = false;
         EXPECT_GE(ms, atLeastMs) << "the name was not looked up";
-        ASSERT_FALSE(display.shown.empty()) << "the wait was not shown";
-        EXPECT_LT(display.shown.front().elapsedMs, 1500);
-        for (size_t i = 1; i < display.shown.size(); ++i)
-            EXPECT_LT(display.shown[i].elapsedMs - display.shown[i - 1].elapsedMs, 600)
-                << "the window went unanswered at " << display.shown[i - 1].elapsedMs << " ms";
-        EXPECT_GT(display.shown.back().elapsedMs, ms - 600) << "unanswered at its end";
+        expectAnsweredThroughout(ms);
+        ASSERT_FALSE(display.shown.empty());
         for (const db::WaitState &w : display.shown)
             EXPECT_EQ(w.what, db::WaitFor::Server);
         ASSERT_TRUE(error.has_value());
@@ -971,6 +979,37 @@ TEST_F(ServerWaits, AReconnectionBehindASilentNameServerKeepsTheWindowTurningAnd
     ASSERT_TRUE(gaveUp.has_value());
     EXPECT_EQ(gaveUp->text(), db::readGaveUpText());
     EXPECT_LT(ms, 3500) << "given up, the read still waited for the name server";
+}
+
+// A setting naming two hosts, the first refusing and the second's name
+// slow to look up: libpq goes on to the second while it makes the
+// connection, and all of that runs off the window's thread, its wait shown
+// and answered throughout.
+TEST_F(ServerWaits, EveryHostOfTheSettingIsLookedUpOffTheWindowsThread)
+{
+    if (qEnvironmentVariable("PGHOST") != QStringLiteral("localhost"))
+        GTEST_SKIP() << "the server is not named by a host name here";
+    TcpProxy refusing(db::currentDatabase().conninfo);
+    refusing.refuse(true);
+    db::DatabaseChoice choice = db::currentDatabase();
+    choice.conninfo += QStringLiteral(" host=127.0.0.1,localhost port=%1,%2")
+                           .arg(refusing.port())
+                           .arg(qEnvironmentVariable("PGPORT", QStringLiteral("5432")));
+    db::useDatabase(choice);
+    g_nameServerSilent = true;
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<DbError> error;
+    try {
+        EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    } catch (const DbError &e) {
+        error = e;
+    }
+    const qint64 ms = clock.elapsed();
+    g_nameServerSilent = false;
+    EXPECT_FALSE(error.has_value()) << error->text().toStdString();
+    EXPECT_GE(ms, 3500) << "the second host's name was not looked up";
+    expectAnsweredThroughout(ms);
 }
 
 // Work that stands on the session (a read snapshot) is never read again on
