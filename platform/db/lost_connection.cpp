@@ -48,13 +48,16 @@ bool opensAnewBetweenCalls() { return !writeTransactionOpen() && !SessionWork::a
 
 bool runsAgainAfterLoss(Call call, bool sessionInTransaction)
 {
-    return call == Call::Read && !sessionInTransaction && opensAnewBetweenCalls();
+    return call == Call::Read && !sessionInTransaction && opensAnewBetweenCalls() && !waiting::givenUp();
 }
 
 QString readLostText() { return QStringLiteral("與資料庫的連線中斷, 資料未能讀取。請再試一次!"); }
 
 DbError lossError(Call call, const QString &serverText, const QString &statement)
 {
+    // Whatever else happened to it, a read the user gave up was given up.
+    if (waiting::givenUp() && call == Call::Read && waiting::callOfThisWait() == Call::Read)
+        return waitRefusal(WaitEnd::GaveUp, ServerEnd::None, statement);
     QString words;
     int code = DbError::kConnectionLost;
     if (SessionWork::any()) {

@@ -981,6 +981,37 @@ TEST_F(ServerWaits, AReconnectionBehindASilentNameServerKeepsTheWindowTurningAnd
     EXPECT_LT(ms, 3500) << "given up, the read still waited for the name server";
 }
 
+// A read given up whose cancel is slow to reach the server (new
+// connections take 3 s) and whose answer comes meanwhile: it ends within
+// two seconds of the give-up all the same, its session dropped, so the
+// cancel landing late never ends the save made next, which waits for
+// another workstation's turn and is saved.
+TEST_F(ServerWaits, AReadGivenUpLeavesNoCancelBehindForTheNextSave)
+{
+    TcpProxy proxy(db::currentDatabase().conninfo);
+    db::DatabaseChoice choice = db::currentDatabase();
+    choice.conninfo = proxy.conninfo();
+    db::useDatabase(choice);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    std::thread other = holdTheWritersTurn(5000);
+    proxy.delayNew(3000);
+    display.giveUp = true;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        db::scalar("select pg_sleep(1.6)");
+    } catch (const DbError &) {
+    }
+    const qint64 ms = clock.elapsed();
+    display.giveUp = false;
+    proxy.delayNew(0);
+    const std::optional<DbError> error = save("C1");
+    other.join();
+    EXPECT_LT(ms, 3500) << "given up, the read waited for its cancel";
+    EXPECT_FALSE(error.has_value()) << error->text().toStdString();
+    EXPECT_EQ(count("代號 = 'C1'"), 1);
+}
+
 // A setting naming two hosts, the first refusing and the second's name
 // slow to look up: libpq goes on to the second while it makes the
 // connection, and all of that runs off the window's thread, its wait shown
