@@ -321,11 +321,11 @@ void makeConnection(Starting &s, const QByteArray &text)
 
 } // namespace
 
-Link openServerConnection(const QString &conninfo, bool mayGiveUp)
+Link openServerConnection(const QString &conninfo)
 {
     // A connection being opened can always be left, as a statement can be
     // cancelled.
-    const waiting::Ending ending = mayGiveUp ? waiting::Ending::Cancels : waiting::Ending::Waits;
+    const waiting::Ending ending = waiting::Ending::Cancels;
     const QByteArray text = withWaitBounds(conninfo).toUtf8();
     const WaitScope wait(WaitScope::Read);
     auto s = std::make_shared<Starting>();

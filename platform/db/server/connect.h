@@ -64,9 +64,8 @@ using Link = std::unique_ptr<PGconn, Finish>;
 // is made off this thread, every host of the setting (libpq looks each
 // host's name up as it goes to it, blocking for as long as the name server
 // does not answer); this thread waits meanwhile as for the server
-// (waits.h), a read's wait one that may be given up unless `mayGiveUp` is
-// false.
-Link openServerConnection(const QString &conninfo, bool mayGiveUp = true);
+// (waits.h), a read's wait one that may be given up.
+Link openServerConnection(const QString &conninfo);
 
 // The program's server connections open now, in every thread.
 int openLinks();

@@ -66,6 +66,8 @@ public:
     static qint64 beginBeforeTurn(Connection &c)
     {
         const WaitScope wait(WaitScope::Write);
+        reopenBeforeBegin(threadSession());
+        useSession(c);
         const server::Rows r(server::run(c, QStringLiteral("begin isolation level read committed; select txid_current()"),
                                          {}, Call::Write));
         return r.count() == 1 ? r.value(0, 0).toLongLong() : 0;
@@ -403,6 +405,12 @@ public:
     qint64 takeWritersTurn(Connection &c, bool begin) const
     {
         const WaitScope wait(WaitScope::WritersTurn);
+        if (begin) {
+            // Its reopening, where the session went since the last call, is
+            // part of the save's wait.
+            reopenBeforeBegin(threadSession());
+            useSession(c);
+        }
         auto endIt = [&] {
             if (begin) {
                 rollback(c);
