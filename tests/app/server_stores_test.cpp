@@ -187,12 +187,12 @@ TEST(ServerStores, ASaveWhoseConnectionIsCutKeepsTheOldDocumentSaysSoAndTheNextS
         cutter.arm();
         f.SaveRecord();
         ASSERT_TRUE(cutter.cut());
-        // The program's words, then the server's as their detail.
+        // The program's words alone.
         ASSERT_FALSE(msgs.shown().empty());
         EXPECT_EQ(msgs.shown().back().title, "更新錯誤");
         EXPECT_TRUE(msgs.last().startsWith("與資料庫的連線中斷, 此次作業未完成, 未儲存任何資料。請再試一次!"))
             << shownTexts(msgs);
-        EXPECT_TRUE(msgs.last().contains("\n\n伺服器訊息: ")) << shownTexts(msgs);
+        EXPECT_FALSE(msgs.last().contains("伺服器訊息")) << shownTexts(msgs);
         EXPECT_FALSE(msgs.saw("資料更新完畢!"));
         // Nothing of the save is stored: the old document whole.
         EXPECT_EQ(db::scalar(lines).toString(), "品1,品2,品3");

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSysInfo>
 
@@ -29,6 +30,21 @@
 #include "platform/db/waits.h"
 
 namespace db {
+
+namespace {
+
+// The server's own report of a setting it refuses (a password, a rule of
+// its pg_hba.conf, a database it lacks), after the program's words: it
+// names what to mend.
+QString withServerReport(const QString &words, const QString &serverText)
+{
+    QString detail = serverText;
+    detail.remove(QRegularExpression(QStringLiteral(R"(\(\w{0,5}\)\s*$)")));
+    detail = detail.simplified();
+    return detail.isEmpty() ? words : words + QStringLiteral("\n\n伺服器訊息: ") + detail;
+}
+
+} // namespace
 
 QString connectFailureText(const QString &conninfo, const QString &driverText, Call call, bool afterLoss)
 {
@@ -62,24 +78,27 @@ QString connectFailureText(const QString &conninfo, const QString &driverText, C
                    + QStringLiteral("\n重新連線時查不到%1的網路位址 (%2)。%3。").arg(server, why, check);
         return QStringLiteral("查不到%1的網路位址 (%2), %3%4後再試一次。").arg(server, why, nothing, check);
     }
-    QString words;
-    if (driverText.contains(QLatin1String("no password supplied"))) {
-        words = QStringLiteral("%1要求密碼, 但找不到這部電腦連線到%2的密碼。%3"
-                               "密碼應寫在 ~/.pgpass (或 PGPASSFILE 指定的檔案) 中, "
-                               "其主機名稱須與 Marovel.conf 所寫的完全相同。")
-                    .arg(server, where, nothing);
-    } else if (driverText.contains(QLatin1String("password authentication failed"))) {
-        words = QStringLiteral("%1不接受使用者「%2」的密碼 (~/.pgpass 中的密碼有誤)。%3").arg(server, user, nothing);
-    } else if (driverText.contains(QLatin1String("pg_hba.conf"))) {
-        words = QStringLiteral("%1不允許這部電腦或這位使用者連線 (伺服器的 pg_hba.conf)。%2").arg(server, nothing);
-    } else if (driverText.contains(QLatin1String("does not exist"))) {
-        words = QStringLiteral("%1上找不到 Marovel.conf 所指定的資料庫或使用者。%2").arg(server, nothing);
-    } else {
-        words = QStringLiteral("無法連線到%1, %2請確認伺服器電腦已開機、資料庫伺服器已啟動、"
-                               "網路連線正常後再試一次。")
-                    .arg(server, nothing);
-    }
-    return withServerText(words, driverText);
+    if (driverText.contains(QLatin1String("no password supplied")))
+        return withServerReport(QStringLiteral("%1要求密碼, 但找不到這部電腦連線到%2的密碼。%3"
+                                               "密碼應寫在 ~/.pgpass (或 PGPASSFILE 指定的檔案) 中, "
+                                               "其主機名稱須與 Marovel.conf 所寫的完全相同。")
+                                    .arg(server, where, nothing),
+                                driverText);
+    if (driverText.contains(QLatin1String("password authentication failed")))
+        return withServerReport(
+            QStringLiteral("%1不接受使用者「%2」的密碼 (~/.pgpass 中的密碼有誤)。%3").arg(server, user, nothing),
+            driverText);
+    if (driverText.contains(QLatin1String("pg_hba.conf")))
+        return withServerReport(
+            QStringLiteral("%1不允許這部電腦或這位使用者連線 (伺服器的 pg_hba.conf)。%2").arg(server, nothing),
+            driverText);
+    if (driverText.contains(QLatin1String("does not exist")))
+        return withServerReport(QStringLiteral("%1上找不到 Marovel.conf 所指定的資料庫或使用者。%2").arg(server, nothing),
+                                driverText);
+    // The network's failure (a cable cut, a server down), in the program's
+    // words alone.
+    return QStringLiteral("無法連線到%1, %2請確認伺服器電腦已開機、資料庫伺服器已啟動、網路連線正常後再試一次。")
+        .arg(server, nothing);
 }
 
 DbError refusedConnection(const QString &conninfo, const QString &driverText, Call call, bool afterLoss)

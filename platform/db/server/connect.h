@@ -17,7 +17,8 @@
 namespace db {
 
 // What a refused or failed connection means to the user, in the program's
-// words, with the driver's text as the detail: nothing was done (a read:
+// words (the driver's text goes to the log; a setting the server refuses
+// is followed by its report): nothing was done (a read:
 // the data could not be read; anything else: nothing was saved), and where
 // the usual causes lie. A server name that could not be looked up is said
 // as such, never as the server's word; where the connection was opened
