@@ -675,8 +675,9 @@ TEST_F(ServerConnection, ABoundTheServerRefusesIsSkippedAndLoggedNeverRefusingTh
 }
 
 // A save stopped inside its transaction longer than the server lets one
-// stand idle: the server ended the session, and the save says so, with the
-// server's own reason, not libpq's "closed unexpectedly".
+// stand idle: the server ended the session, and the save says so, giving
+// the server's reason in the program's words (its own report kept for the
+// log), not libpq's "closed unexpectedly".
 TEST_F(ServerConnection, ASaveTheServerEndedForStandingIdleSaysWhyInTheProgramsWords)
 {
     std::optional<DbError> error;
@@ -695,9 +696,8 @@ TEST_F(ServerConnection, ASaveTheServerEndedForStandingIdleSaysWhyInTheProgramsW
     const QString text = error->text();
     EXPECT_TRUE(text.startsWith(db::connectionLostText())) << text.toStdString();
     EXPECT_TRUE(text.contains("停頓超過 10 秒")) << text.toStdString();
-    EXPECT_TRUE(text.contains("idle-in-transaction")) << text.toStdString();
-    for (const char *stray : {"closed the connection unexpectedly", "invalid socket", "()"})
-        EXPECT_FALSE(text.contains(stray)) << stray << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << text.toStdString();
+    EXPECT_TRUE(error->serverText().contains("idle-in-transaction")) << error->serverText().toStdString();
     EXPECT_EQ(count(), 0);
 }
 
@@ -1035,8 +1035,9 @@ TEST_F(ServerWaits, AReconnectionBehindASilentNameServerKeepsTheWindowTurningAnd
     proxy.stopForwarding();
     std::thread cutAgain([&] {
         QThread::msleep(2000);
-        proxy.cutAll();
+        // Silent before the cut, so the reconnection meets it.
         g_resolverGivesUp = g_nameServerSilent = true;
+        proxy.cutAll();
         display.giveUp = true;
     });
     QElapsedTimer clock;

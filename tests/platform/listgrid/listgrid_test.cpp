@@ -679,6 +679,44 @@ struct GivingUp : db::WaitDisplay {
     void hide() override {}
 };
 
+// A list of the customers, each row through 慢讀 (the test's own function),
+// read through a proxy, its waits shown on `display`.
+struct SlowList {
+    const db::DatabaseChoice here = db::currentDatabase();
+    TcpProxy proxy{here.conninfo};
+    MessageRecorder messages;
+    GivingUp display;
+    ListGrid grid;
+
+    ~SlowList()
+    {
+        db::setWaitDisplay(nullptr);
+        db::useDatabase(here);
+    }
+    // The rows of its first screen.
+    int firstScreen()
+    {
+        db::DatabaseChoice choice = here;
+        choice.conninfo = proxy.conninfo();
+        db::useDatabase(choice);
+        db::setWaitDisplay(&display);
+        grid.setFirstReadMs(0);
+        grid.fill(QStringLiteral("select 客戶代號, 慢讀(結帳日) as n from 客戶 where 客戶代號 like 'K%' order by 客戶代號"));
+        return grid.gridModel()->rowCount();
+    }
+    // Reads the rest (or what it can): how long that took on `clock`.
+    qint64 readRest(const QElapsedTimer &clock)
+    {
+        grid.gridModel()->readMore(-1);
+        const qint64 ms = clock.elapsed();
+        db::setWaitDisplay(nullptr);
+        grid.gridModel()->releaseCursor();
+        db::closeIdleConnections();
+        db::useDatabase(here);
+        return ms;
+    }
+};
+
 } // namespace
 
 // A list whose server is slow to give the rows past its first screen: the
@@ -693,29 +731,16 @@ TEST_F(ListGridTest, OnTheServerAListSlowToAnswerMayBeGivenUpAndShowsWhatItRead)
     addCustomers(2000);
     db::execute("create function 慢讀(n integer) returns integer language plpgsql as $$ begin "
                 "if n = 1000 then perform pg_sleep(30); end if; return n; end $$");
-    const db::DatabaseChoice here = db::currentDatabase();
-    TcpProxy proxy(here.conninfo);
-    db::DatabaseChoice choice = here;
-    choice.conninfo = proxy.conninfo();
-    db::useDatabase(choice);
-    db::closeIdleConnections();
-    MessageRecorder messages;
-    GivingUp display;
-    db::setWaitDisplay(&display);
-    ListGrid g;
-    g.setFirstReadMs(0);
-    g.fill(QStringLiteral("select 客戶代號, 慢讀(結帳日) as n from 客戶 where 客戶代號 like 'K%' order by 客戶代號"));
-    const int shown = g.gridModel()->rowCount();
+    SlowList list;
+    const int shown = list.firstScreen();
     ASSERT_LT(shown, 1000);
-    proxy.delayNew(1500);
+    list.proxy.delayNew(1500);
     QElapsedTimer clock;
     clock.start();
-    g.gridModel()->readMore(-1);
-    const qint64 ms = clock.elapsed();
-    db::setWaitDisplay(nullptr);
-    g.gridModel()->releaseCursor();
-    db::closeIdleConnections();
-    db::useDatabase(here);
+    const qint64 ms = list.readRest(clock);
+    const GivingUp &display = list.display;
+    const ListGrid &g = list.grid;
+    const MessageRecorder &messages = list.messages;
 
     EXPECT_LT(ms, 10000);
     EXPECT_TRUE(g.gridModel()->failed());
@@ -748,27 +773,17 @@ TEST_F(ListGridTest, OnTheServerAListGivenUpStaysGivenUpWhenItsSessionEnds)
                 "if n = 1000 and clock_timestamp() < (select 至 from 期限) then perform pg_sleep(2.5); "
                 "perform pg_terminate_backend(pg_backend_pid()); perform pg_sleep(5); end if; "
                 "return n; end $$");
-    const db::DatabaseChoice here = db::currentDatabase();
-    TcpProxy proxy(here.conninfo);
-    db::DatabaseChoice choice = here;
-    choice.conninfo = proxy.conninfo();
-    db::useDatabase(choice);
-    db::closeIdleConnections();
-    MessageRecorder messages;
-    GivingUp display;
-    display.once = true;
-    db::setWaitDisplay(&display);
-    ListGrid g;
-    g.setFirstReadMs(0);
-    g.fill(QStringLiteral("select 客戶代號, 慢讀(結帳日) as n from 客戶 where 客戶代號 like 'K%' order by 客戶代號"));
-    const int shown = g.gridModel()->rowCount();
+    SlowList list;
+    list.display.once = true;
+    const int shown = list.firstScreen();
     ASSERT_LT(shown, 1000);
-    proxy.delayNew(2500);
-    g.gridModel()->readMore(-1);
-    db::setWaitDisplay(nullptr);
-    g.gridModel()->releaseCursor();
-    db::closeIdleConnections();
-    db::useDatabase(here);
+    list.proxy.delayNew(2500);
+    QElapsedTimer clock;
+    clock.start();
+    list.readRest(clock);
+    const GivingUp &display = list.display;
+    const ListGrid &g = list.grid;
+    const MessageRecorder &messages = list.messages;
 
     ASSERT_GE(display.gaveUpAt, 0) << "the wait offered no give-up";
     EXPECT_TRUE(g.gridModel()->failed());
