@@ -1064,9 +1064,7 @@ TEST_F(ServerWaits, AReconnectionBehindASilentNameServerKeepsTheWindowTurningAnd
 TEST_F(ServerWaits, AReadGivenUpLeavesNoCancelBehindForTheNextSave)
 {
     TcpProxy proxy(db::currentDatabase().conninfo);
-    db::DatabaseChoice choice = db::currentDatabase();
-    choice.conninfo = proxy.conninfo();
-    db::useDatabase(choice);
+    throughProxy(proxy);
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
     std::thread other = holdTheWritersTurn(5000);
     proxy.delayNew(3000);
