@@ -342,9 +342,6 @@ void makeConnection(Starting &s, const QByteArray &text)
 
 Link openServerConnection(const QString &conninfo)
 {
-    // A connection being opened can always be left, as a statement can be
-    // cancelled.
-    const waiting::Ending ending = waiting::Ending::Cancels;
     const QByteArray text = withWaitBounds(conninfo).toUtf8();
     const WaitScope wait(WaitScope::Read);
     auto s = std::make_shared<Starting>();
@@ -357,7 +354,9 @@ Link openServerConnection(const QString &conninfo)
     std::unique_lock<std::mutex> hold(s->lock);
     while (!s->over.wait_for(hold, std::chrono::milliseconds(waiting::nextAskMs()), [&] { return s->done; })) {
         hold.unlock();
-        const bool goesOn = waiting::goesOn(WaitFor::Server, QString(), ending);
+        // A connection being opened can always be left, as a statement can
+        // be cancelled.
+        const bool goesOn = waiting::goesOn(WaitFor::Server, QString(), waiting::Ending::Cancels);
         hold.lock();
         if (!goesOn && !s->done) {
             s->leftAlone = true;

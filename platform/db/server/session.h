@@ -8,7 +8,6 @@
 
 #include <libpq-fe.h>
 
-
 #include "platform/db/connection.h"
 #include "platform/db/server/connect.h"
 
