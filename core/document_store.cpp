@@ -1,7 +1,5 @@
 #include "core/document_store.h"
 
-#include <QSqlQuery>
-
 #include <algorithm>
 #include <cmath>
 
@@ -567,13 +565,13 @@ std::optional<QString> move(const DocumentStoreSpec &s, const QString &direction
     QStringList cols;
     for (const QString &col : s.moveOrder)
         cols << quoted(col);
-    QSqlQuery q = c.exec(QStringLiteral("select %1 from %2 where %3 = ?")
-                             .arg(cols.join(QLatin1Char(',')), quoted(s.table), quoted(s.keyColumn)),
-                         {current.trimmed()});
+    const RowArray row = c.select(QStringLiteral("select %1 from %2 where %3 = ?")
+                                      .arg(cols.join(QLatin1Char(',')), quoted(s.table), quoted(s.keyColumn)),
+                                  {current.trimmed()});
     QVariantList place;
-    if (q.next()) {
+    if (row.rowCount() > 0) {
         for (int i = 0; i < cols.size(); ++i)
-            place << q.value(i);
+            place << row(i, 0);
     } else if (shownPlace.size() == cols.size()) {
         // Deleted elsewhere: its neighbours are where it stood when shown.
         place = shownPlace;

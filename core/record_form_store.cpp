@@ -1,7 +1,5 @@
 #include "core/record_form_store.h"
 
-#include <QSqlQuery>
-
 #include <cmath>
 #include <utility>
 
@@ -488,12 +486,11 @@ QStringList codesFor(const MasterStoreSpec &s, const PrintSelection &sel)
 {
     QVariantList params;
     const QString where = selectionWhere(s, sel, params);
-    db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select %2 from %1 %3order by %2").arg(quoted(s.table), quoted(s.keyColumn), where),
-                         params);
+    const RowArray rows =
+        db::select(QStringLiteral("select %2 from %1 %3order by %2").arg(quoted(s.table), quoted(s.keyColumn), where), params);
     QStringList codes;
-    while (q.next())
-        codes << q.value(0).toString().trimmed();
+    for (int i = 0; i < rows.rowCount(); ++i)
+        codes << rows(0, i).toString().trimmed();
     return codes;
 }
 

@@ -257,24 +257,24 @@ NoteForInvoice noteForInvoice(const QString &deliveryNumber)
     const QString number = deliveryNumber.trimmed();
     db::Connection c;
     NoteForInvoice note;
-    QSqlQuery q = c.exec(QStringLiteral("select 印件代號, 印件名稱, 數量, 單價, 小計 from \"送貨明細資料\" "
-                                        "where 送貨單號 = ? order by 序 limit 4"),
-                         {number});
-    while (q.next())
-        note.lines << QVariantMap{{QStringLiteral("品名代號"), TrimmedValueText(q.value(0))},
-                                  {QStringLiteral("發票品名"), TrimmedValueText(q.value(1))},
-                                  {QStringLiteral("數量"), ValueNumber(q.value(2))},
-                                  {QStringLiteral("單價"), ValueNumber(q.value(3))},
-                                  {QStringLiteral("金額"), ValueNumber(q.value(4))}};
-    QSqlQuery h = c.exec(QStringLiteral("select 送貨資料.客戶代號, 客戶資料.客戶簡稱, 客戶資料.統一編號, 客戶資料.發票稅率 "
-                                        "from 客戶資料 inner join 送貨資料 on 客戶資料.客戶代號 = 送貨資料.客戶代號 "
-                                        "where 送貨資料.送貨單號 = ?"),
-                         {number});
-    if (h.next()) {
-        note.customer = TrimmedValueText(h.value(0));
-        note.shortName = TrimmedValueText(h.value(1));
-        note.taxId = TrimmedValueText(h.value(2));
-        const double rate = ValueNumber(h.value(3));
+    const RowArray q = c.select(QStringLiteral("select 印件代號, 印件名稱, 數量, 單價, 小計 from \"送貨明細資料\" "
+                                               "where 送貨單號 = ? order by 序 limit 4"),
+                                {number});
+    for (int i = 0; i < q.rowCount(); ++i)
+        note.lines << QVariantMap{{QStringLiteral("品名代號"), TrimmedValueText(q(0, i))},
+                                  {QStringLiteral("發票品名"), TrimmedValueText(q(1, i))},
+                                  {QStringLiteral("數量"), ValueNumber(q(2, i))},
+                                  {QStringLiteral("單價"), ValueNumber(q(3, i))},
+                                  {QStringLiteral("金額"), ValueNumber(q(4, i))}};
+    const RowArray h = c.select(QStringLiteral("select 送貨資料.客戶代號, 客戶資料.客戶簡稱, 客戶資料.統一編號, 客戶資料.發票稅率 "
+                                               "from 客戶資料 inner join 送貨資料 on 客戶資料.客戶代號 = 送貨資料.客戶代號 "
+                                               "where 送貨資料.送貨單號 = ?"),
+                                {number});
+    if (h.rowCount() > 0) {
+        note.customer = TrimmedValueText(h(0, 0));
+        note.shortName = TrimmedValueText(h(1, 0));
+        note.taxId = TrimmedValueText(h(2, 0));
+        const double rate = ValueNumber(h(3, 0));
         note.taxRate = rate > 0 ? rate / 100.0 : 0.0;
     }
     return note;

@@ -1,7 +1,5 @@
 #include "masters/customer_store.h"
 
-#include <QSqlQuery>
-
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
@@ -91,10 +89,9 @@ QString quickFind(const QString &shortName, const QString &phone)
     }
     if (where.isEmpty())
         return QString();
-    db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select 客戶代號 from \"客戶資料\" where ") + where.join(QStringLiteral(" and ")),
-                         params);
-    return q.next() ? q.value(0).toString().trimmed() : QString();
+    const QVariant code =
+        db::scalar(QStringLiteral("select 客戶代號 from \"客戶資料\" where ") + where.join(QStringLiteral(" and ")), params);
+    return code.isValid() ? code.toString().trimmed() : QString();
 }
 
 db::Statement printStatement(const PrintSelection &selection)

@@ -1,7 +1,5 @@
 #include "sales/quotation_store.h"
 
-#include <QSqlQuery>
-
 #include "core/roc_dates.h"
 #include "core/stored_record_check.h"
 #include "core/text_helpers.h"
@@ -75,17 +73,16 @@ const DocumentStore &store()
 
 std::optional<Customer> customerOf(const QString &number)
 {
-    db::Connection c;
-    QSqlQuery q = c.exec(QStringLiteral("select q.\"客戶代號\", c.\"客戶簡稱\", c.\"發票稅率\" from \"客戶資料\" c "
-                                        "inner join \"報價資料\" q on c.\"客戶代號\" = q.\"客戶代號\" "
-                                        "where q.\"報價單號\" = ?"),
-                         {number.trimmed()});
-    if (!q.next())
+    const RowArray q = db::select(QStringLiteral("select q.\"客戶代號\", c.\"客戶簡稱\", c.\"發票稅率\" from \"客戶資料\" c "
+                                                 "inner join \"報價資料\" q on c.\"客戶代號\" = q.\"客戶代號\" "
+                                                 "where q.\"報價單號\" = ?"),
+                                  {number.trimmed()});
+    if (q.rowCount() == 0)
         return std::nullopt;
     Customer cust;
-    cust.code = q.value(0).toString().trimmed();
-    cust.shortName = q.value(1).toString().trimmed();
-    const double rate = q.value(2).toDouble();
+    cust.code = q(0, 0).toString().trimmed();
+    cust.shortName = q(1, 0).toString().trimmed();
+    const double rate = q(2, 0).toDouble();
     cust.taxRate = rate > 0 ? rate / 100.0 : 0.0;
     return cust;
 }

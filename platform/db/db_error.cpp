@@ -1,7 +1,5 @@
 #include "platform/db/db_error.h"
 
-#include <QRegularExpression>
-
 #include <sqlite3.h>
 
 #include "platform/db/driver.h"
@@ -30,20 +28,6 @@ namespace db {
 QString connectionLostText()
 {
     return QStringLiteral("與資料庫的連線中斷, 此次作業未完成, 未儲存任何資料。請再試一次!");
-}
-
-QString withServerText(const QString &words, const QString &serverText)
-{
-    // The driver's text is the server's (or libpq's) report, several lines
-    // in English: after the program's words, as the detail.
-    QString detail = serverText;
-    detail.remove(QRegularExpression(QStringLiteral(R"(\(\w{0,5}\)\s*$)")));
-    // What libpq adds of its own once the socket is gone says nothing more.
-    detail.remove(QRegularExpression(QStringLiteral(R"((?:^|\n)\s*invalid socket\s*(?=\n|$))")));
-    detail = detail.simplified();
-    if (detail.isEmpty() || words.contains(detail))
-        return words;
-    return words + QStringLiteral("\n\n伺服器訊息: ") + detail;
 }
 
 QString diskFullText(const QString &engineText)
@@ -96,7 +80,7 @@ void logNotice(const QString &severity, const QString &text)
 
 DbError lostError(const QString &serverText, const QString &statement)
 {
-    DbError e(withServerText(connectionLostText(), serverText), DbError::kConnectionLost, false, statement);
+    DbError e(connectionLostText(), DbError::kConnectionLost, false, statement);
     e.setServerText(serverText);
     return e;
 }

@@ -60,9 +60,6 @@ namespace db {
 // The message of a server connection lost in the middle of a save: the
 // server rolled it back, nothing of it is stored.
 QString connectionLostText();
-// The program's words about a server's connection, then the server's own
-// text (English, from the driver) as their detail.
-QString withServerText(const QString &words, const QString &serverText);
 
 // What the user reads when the disk is full or refused a write: the
 // program's words, then the engine's.
@@ -78,7 +75,8 @@ void logError(const QString &statement, const QString &engineText, int nativeCod
 void logNotice(const QString &severity, const QString &text);
 
 // A connection lost in the middle of a write transaction (or found lost):
-// the server keeps nothing of it.
+// the server keeps nothing of it. The driver's text (English) is kept for
+// the log, never shown.
 DbError lostError(const QString &serverText, const QString &statement);
 
 } // namespace db

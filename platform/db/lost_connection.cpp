@@ -48,13 +48,16 @@ bool opensAnewBetweenCalls() { return !writeTransactionOpen() && !SessionWork::a
 
 bool runsAgainAfterLoss(Call call, bool sessionInTransaction)
 {
-    return call == Call::Read && !sessionInTransaction && opensAnewBetweenCalls();
+    return call == Call::Read && !sessionInTransaction && opensAnewBetweenCalls() && !waiting::givenUp();
 }
 
 QString readLostText() { return QStringLiteral("與資料庫的連線中斷, 資料未能讀取。請再試一次!"); }
 
 DbError lossError(Call call, const QString &serverText, const QString &statement)
 {
+    // Whatever else happened to it, a read the user gave up was given up.
+    if (waiting::givenUp() && call == Call::Read && waiting::callOfThisWait() == Call::Read)
+        return waitRefusal(WaitEnd::GaveUp, ServerEnd::None, statement);
     QString words;
     int code = DbError::kConnectionLost;
     if (SessionWork::any()) {
@@ -72,7 +75,7 @@ DbError lossError(Call call, const QString &serverText, const QString &statement
     const QString reason = reasonOf(serverText);
     if (!reason.isEmpty())
         words += QLatin1Char('\n') + reason;
-    DbError e(withServerText(words, serverText), code, false, statement);
+    DbError e(words, code, false, statement);
     e.setServerText(serverText);
     return e;
 }
@@ -104,10 +107,11 @@ void settleLostCommit(qint64 xid, const DbError &lost)
         return;
     if (status == QLatin1String("aborted"))
         throw lostError(lost.serverText(), QStringLiteral("COMMIT"));
-    throw DbError(withServerText(QStringLiteral("儲存時與資料庫的連線中斷, 無法確定資料是否已儲存。"
-                                                "請先重新查詢此筆資料, 確認後再決定是否重新儲存!"),
-                                 lost.serverText()),
-                  DbError::kOutcomeUnknown, false, QStringLiteral("COMMIT"));
+    DbError unknown(QStringLiteral("儲存時與資料庫的連線中斷, 無法確定資料是否已儲存。"
+                                   "請先重新查詢此筆資料, 確認後再決定是否重新儲存!"),
+                    DbError::kOutcomeUnknown, false, QStringLiteral("COMMIT"));
+    unknown.setServerText(lost.serverText());
+    throw unknown;
 }
 
 } // namespace db

@@ -39,13 +39,15 @@ public:
 bool opensAnewBetweenCalls();
 
 // Whether a call whose connection was lost runs once more on a new one:
-// a read, outside a save, outside work of the session's, and not inside a
-// transaction the session had open when the call was sent.
+// a read, outside a save, outside work of the session's, not inside a
+// transaction the session had open when the call was sent, and not given
+// up.
 bool runsAgainAfterLoss(Call call, bool sessionInTransaction);
 
 // What the user reads of a call whose connection was lost and that does
-// not run again, in the program's words; the server's reason follows them
-// (`serverText`, its own report, as the detail).
+// not run again, in the program's words (a read given up: that it was);
+// the server's reason is said in them where the program knows it, its own
+// report (`serverText`) kept for the log.
 DbError lossError(Call call, const QString &serverText, const QString &statement);
 
 // The message of a read whose connection was lost.

@@ -1,10 +1,14 @@
 // What several computers on one database must find as one computer finds
 // it, on either engine: search text matched as typed, keys without regard
 // to case, Chinese names and Big5 limits kept; and what only a server
-// shows: a save whose connection is cut half-way.
+// shows: a save whose connection is cut half-way, a look-up whose server
+// stops answering.
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -12,6 +16,7 @@
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
+#include "masters/customer_form.h"
 #include "masters/customer_picker.h"
 #include "masters/customer_store.h"
 #include "platform/db/db.h"
@@ -19,6 +24,8 @@
 #include "sales/quotation_form.h"
 #include "sales/quotation_store.h"
 #include "tests/support/support.h"
+#include "tests/support/tcp_proxy.h"
+#include "tests/support/wait_recorder.h"
 
 namespace {
 
@@ -180,12 +187,12 @@ TEST(ServerStores, ASaveWhoseConnectionIsCutKeepsTheOldDocumentSaysSoAndTheNextS
         cutter.arm();
         f.SaveRecord();
         ASSERT_TRUE(cutter.cut());
-        // The program's words, then the server's as their detail.
+        // The program's words alone.
         ASSERT_FALSE(msgs.shown().empty());
         EXPECT_EQ(msgs.shown().back().title, "更新錯誤");
         EXPECT_TRUE(msgs.last().startsWith("與資料庫的連線中斷, 此次作業未完成, 未儲存任何資料。請再試一次!"))
             << shownTexts(msgs);
-        EXPECT_TRUE(msgs.last().contains("\n\n伺服器訊息: ")) << shownTexts(msgs);
+        EXPECT_FALSE(msgs.last().contains("伺服器訊息")) << shownTexts(msgs);
         EXPECT_FALSE(msgs.saw("資料更新完畢!"));
         // Nothing of the save is stored: the old document whole.
         EXPECT_EQ(db::scalar(lines).toString(), "品1,品2,品3");
@@ -196,5 +203,77 @@ TEST(ServerStores, ASaveWhoseConnectionIsCutKeepsTheOldDocumentSaysSoAndTheNextS
     }
     EXPECT_EQ(db::scalar(lines).toString(), "新品,品2,品3");
     setTodayForTests(QDate());
+    resetSharedValues();
+}
+
+// The customer form's 速查 by phone on a connection that stops answering
+// waits as a read: its wait offers 放棄等候, and given up it ends at once
+// saying the data could not be read. With no session to be had it says the
+// same, never that something was not saved.
+TEST(ServerStores, ALookUpWhoseServerStopsAnsweringMayBeGivenUpAndSaysTheDataWasNotRead)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a server connection to cut: MAROVEL_DATABASE names none";
+    TempDataFolder data;
+    resetSharedValues();
+    insertRow("客戶資料", {"客戶代號", "客戶簡稱", "電話1"}, {"A01", "大同", "02-1234"});
+    const db::DatabaseChoice here = db::currentDatabase();
+    TcpProxy proxy(here.conninfo);
+    db::DatabaseChoice choice = here;
+    choice.conninfo = proxy.conninfo();
+    db::useDatabase(choice);
+    MessageRecorder msgs;
+    RecordingDisplay display;
+    {
+        frm客戶管理系統 f;
+        showActive(&f);
+        f.FirstActivation();
+        proxy.stopForwarding();
+        // Should the wait offer nothing, the cable's own bound, cut short.
+        std::atomic<bool> over{false};
+        std::thread bound([&proxy, &over] {
+            for (int i = 0; i < 120 && !over; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            proxy.cutAll();
+        });
+        display.giveUp = true;
+        db::setWaitDisplay(&display);
+        QElapsedTimer clock;
+        clock.start();
+        f.QuickFindCustomer(QString(), QStringLiteral("02-1234"));
+        const qint64 ms = clock.elapsed();
+        db::setWaitDisplay(nullptr);
+        over = true;
+        bound.join();
+        ASSERT_FALSE(display.shown.empty()) << "the wait was not shown";
+        EXPECT_TRUE(display.shown.front().canGiveUp) << "the look-up's wait offered no 放棄等候";
+        EXPECT_FALSE(display.shown.front().save);
+        EXPECT_LT(ms, 4000) << "given up, the look-up went on waiting";
+        ASSERT_FALSE(msgs.shown().empty());
+        EXPECT_EQ(msgs.shown().back().title, "速查錯誤");
+        EXPECT_EQ(msgs.last(), db::readGaveUpText()) << shownTexts(msgs);
+
+        // Its session dropped, the next look-up opens one anew, slowly:
+        // that wait is the look-up's too.
+        proxy.delayNew(2000);
+        display.shown.clear();
+        msgs.clear();
+        db::setWaitDisplay(&display);
+        clock.restart();
+        f.QuickFindCustomer(QString(), QStringLiteral("02-1234"));
+        const qint64 reopening = clock.elapsed();
+        db::setWaitDisplay(nullptr);
+        ASSERT_FALSE(display.shown.empty()) << "the reconnection's wait was not shown";
+        EXPECT_TRUE(display.shown.front().canGiveUp) << "the reconnection's wait offered no 放棄等候";
+        EXPECT_LT(reopening, 1900) << "given up, the look-up went on waiting";
+        EXPECT_EQ(msgs.last(), db::readGaveUpText()) << shownTexts(msgs);
+
+        proxy.refuse(true);
+        proxy.cutAll();
+        f.QuickFindCustomer(QString(), QStringLiteral("02-1234"));
+        EXPECT_TRUE(msgs.last().contains("資料未能讀取")) << shownTexts(msgs);
+        EXPECT_FALSE(msgs.last().contains("儲存")) << shownTexts(msgs);
+    }
+    db::useDatabase(here);
     resetSharedValues();
 }

@@ -5,9 +5,11 @@
 #include <QString>
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -228,29 +230,47 @@ private:
     qint64 m_nextAt = kLookAfterMs;
 };
 
-// After a cancel its answer may come before the cancel reached the server:
-// the answer is held so long at most for the cancel to get there, so that
-// it never lands on the next statement.
+// A read given up ends within so long: by then its cancel has reached the
+// server and the answer has come, or the connection is dropped, so that a
+// cancel landing late never ends the next statement on it and a server
+// that does not answer keeps nobody waiting.
 constexpr int kCancelReachesMs = 2000;
 
 // A cancel of what `c` runs now, sent on a thread of its own: it connects
 // to the server and waits for it, which the window's thread must not.
-// Set once it has reached the server (or failed to).
-std::shared_ptr<std::atomic<bool>> cancelAside(PGconn *c)
-{
-    auto sent = std::make_shared<std::atomic<bool>>(false);
-    PGcancel *k = PQgetCancel(c);
-    if (!k) {
-        *sent = true;
-        return sent;
+class CancelAside {
+public:
+    explicit CancelAside(PGconn *c) : m_state(std::make_shared<std::atomic<State>>(State::Sending))
+    {
+        m_clock.start();
+        PGcancel *k = PQgetCancel(c);
+        if (!k) {
+            *m_state = State::Failed;
+            return;
+        }
+        std::thread([k, state = m_state] {
+            char why[256];
+            const bool landed = PQcancel(k, why, int(sizeof why)) == 1;
+            PQfreeCancel(k);
+            *state = landed ? State::Landed : State::Failed;
+        }).detach();
     }
-    std::thread([k, sent] {
-        char why[256];
-        PQcancel(k, why, int(sizeof why));
-        PQfreeCancel(k);
-        *sent = true;
-    }).detach();
-    return sent;
+    bool landed() const { return *m_state == State::Landed; }
+    // Past its time, or sure never to land.
+    bool missed() const { return *m_state == State::Failed || m_clock.elapsed() >= kCancelReachesMs; }
+
+private:
+    enum class State { Sending, Landed, Failed };
+    std::shared_ptr<std::atomic<State>> m_state;
+    QElapsedTimer m_clock;
+};
+
+// Nothing more goes over `c`: the next call finds it gone and opens anew;
+// its owner still closes it.
+void drop(PGconn *c)
+{
+    logError(QStringLiteral("cancel"), QStringLiteral("a read given up was not cancelled in time; its connection is dropped"));
+    ::shutdown(PQsocket(c), SHUT_RDWR);
 }
 
 } // namespace
@@ -264,8 +284,7 @@ void awaitAnswer(PGconn *c)
     // A wait ended before this answer was asked for (a statement of the
     // same call after the one cancelled) sends no cancel of its own.
     const bool endedBefore = waiting::ended() != WaitEnd::None;
-    std::shared_ptr<std::atomic<bool>> cancel;
-    QElapsedTimer answered;
+    std::optional<CancelAside> cancel;
     bool letGo = false;
     for (;;) {
         const bool busy = PQisBusy(c);
@@ -273,13 +292,11 @@ void awaitAnswer(PGconn *c)
         ::poll(ready, 2, waiting::nextAskMs());
         if (busy && PQconsumeInput(c) == 0)
             return;
-        if (!PQisBusy(c)) {
-            if (!cancel || *cancel)
-                return;
-            if (!answered.isValid())
-                answered.start();
-            else if (answered.elapsed() >= kCancelReachesMs)
-                return;
+        if (!PQisBusy(c) && (!cancel || cancel->landed()))
+            return;
+        if (cancel && cancel->missed()) {
+            drop(c);
+            return;
         }
         look.step(short(ready[1].revents));
         if (!letGo && look.behind()) {
@@ -291,7 +308,7 @@ void awaitAnswer(PGconn *c)
         }
         if (!waiting::goesOn(look.what(), look.tool(), waiting::Ending::Cancels) && !cancel && !endedBefore) {
             // The refusal comes back as the statement's answer.
-            cancel = cancelAside(c);
+            cancel.emplace(c);
         }
     }
 }

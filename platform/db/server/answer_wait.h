@@ -12,7 +12,8 @@ namespace db::server {
 
 // Reads what comes on `c` until an answer can be taken without blocking;
 // a wait the program ends is cancelled on the server (its answer is then
-// the refusal). Returns at once when `c` is gone.
+// the refusal), and `c` dropped where the cancel and the answer have not
+// both come within two seconds. Returns at once when `c` is gone.
 void awaitAnswer(PGconn *c);
 
 // Closes this thread's connection for looks.

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSysInfo>
 
@@ -29,6 +30,21 @@
 #include "platform/db/waits.h"
 
 namespace db {
+
+namespace {
+
+// The server's own report of a setting it refuses (a password, a rule of
+// its pg_hba.conf, a database it lacks), after the program's words: it
+// names what to mend.
+QString withServerReport(const QString &words, const QString &serverText)
+{
+    QString detail = serverText;
+    detail.remove(QRegularExpression(QStringLiteral(R"(\(\w{0,5}\)\s*$)")));
+    detail = detail.simplified();
+    return detail.isEmpty() ? words : words + QStringLiteral("\n\n伺服器訊息: ") + detail;
+}
+
+} // namespace
 
 QString connectFailureText(const QString &conninfo, const QString &driverText, Call call, bool afterLoss)
 {
@@ -62,24 +78,27 @@ QString connectFailureText(const QString &conninfo, const QString &driverText, C
                    + QStringLiteral("\n重新連線時查不到%1的網路位址 (%2)。%3。").arg(server, why, check);
         return QStringLiteral("查不到%1的網路位址 (%2), %3%4後再試一次。").arg(server, why, nothing, check);
     }
-    QString words;
-    if (driverText.contains(QLatin1String("no password supplied"))) {
-        words = QStringLiteral("%1要求密碼, 但找不到這部電腦連線到%2的密碼。%3"
-                               "密碼應寫在 ~/.pgpass (或 PGPASSFILE 指定的檔案) 中, "
-                               "其主機名稱須與 Marovel.conf 所寫的完全相同。")
-                    .arg(server, where, nothing);
-    } else if (driverText.contains(QLatin1String("password authentication failed"))) {
-        words = QStringLiteral("%1不接受使用者「%2」的密碼 (~/.pgpass 中的密碼有誤)。%3").arg(server, user, nothing);
-    } else if (driverText.contains(QLatin1String("pg_hba.conf"))) {
-        words = QStringLiteral("%1不允許這部電腦或這位使用者連線 (伺服器的 pg_hba.conf)。%2").arg(server, nothing);
-    } else if (driverText.contains(QLatin1String("does not exist"))) {
-        words = QStringLiteral("%1上找不到 Marovel.conf 所指定的資料庫或使用者。%2").arg(server, nothing);
-    } else {
-        words = QStringLiteral("無法連線到%1, %2請確認伺服器電腦已開機、資料庫伺服器已啟動、"
-                               "網路連線正常後再試一次。")
-                    .arg(server, nothing);
-    }
-    return withServerText(words, driverText);
+    if (driverText.contains(QLatin1String("no password supplied")))
+        return withServerReport(QStringLiteral("%1要求密碼, 但找不到這部電腦連線到%2的密碼。%3"
+                                               "密碼應寫在 ~/.pgpass (或 PGPASSFILE 指定的檔案) 中, "
+                                               "其主機名稱須與 Marovel.conf 所寫的完全相同。")
+                                    .arg(server, where, nothing),
+                                driverText);
+    if (driverText.contains(QLatin1String("password authentication failed")))
+        return withServerReport(
+            QStringLiteral("%1不接受使用者「%2」的密碼 (~/.pgpass 中的密碼有誤)。%3").arg(server, user, nothing),
+            driverText);
+    if (driverText.contains(QLatin1String("pg_hba.conf")))
+        return withServerReport(
+            QStringLiteral("%1不允許這部電腦或這位使用者連線 (伺服器的 pg_hba.conf)。%2").arg(server, nothing),
+            driverText);
+    if (driverText.contains(QLatin1String("does not exist")))
+        return withServerReport(QStringLiteral("%1上找不到 Marovel.conf 所指定的資料庫或使用者。%2").arg(server, nothing),
+                                driverText);
+    // The network's failure (a cable cut, a server down), in the program's
+    // words alone.
+    return QStringLiteral("無法連線到%1, %2請確認伺服器電腦已開機、資料庫伺服器已啟動、網路連線正常後再試一次。")
+        .arg(server, nothing);
 }
 
 DbError refusedConnection(const QString &conninfo, const QString &driverText, Call call, bool afterLoss)
@@ -265,97 +284,92 @@ int openLinks() { return g_links; }
 
 namespace {
 
-// A connection started on a thread of its own, for libpq looks the
-// server's name up as it starts one, and a name server that does not
-// answer holds that thread until the resolver gives up; the thread that
-// asked may leave it to end alone.
+// A connection made on a thread of its own, start and every step: libpq
+// looks the server's name up as it starts, and each further host of the
+// setting's as it moves on to it, and a name server that does not answer
+// holds that thread until the resolver gives up; the thread that asked
+// may leave it to end alone.
 struct Starting {
     std::mutex lock;
-    std::condition_variable started;
+    std::condition_variable over;
     bool done = false;
-    bool leftAlone = false;
+    std::atomic<bool> leftAlone{false};
     PGconn *conn = nullptr;
+    // The driver's words when it failed; empty when it is open.
+    QString failure;
 };
 
-// The connection started, this thread waiting meanwhile as for the server;
-// null when the program ended the wait (waiting::ended says why).
-PGconn *startOffThisThread(const QByteArray &text, waiting::Ending ending)
+void makeConnection(Starting &s, const QByteArray &text)
 {
-    auto start = [text] {
-        const char *const keys[] = {"dbname", nullptr};
-        const char *const values[] = {text.constData(), nullptr};
-        return PQconnectStartParams(keys, values, 1);
-    };
-    auto s = std::make_shared<Starting>();
-    try {
-        std::thread([s, start] {
-            PGconn *c = start();
-            const std::lock_guard<std::mutex> hold(s->lock);
-            if (s->leftAlone) {
-                PQfinish(c);
-                return;
+    const char *const keys[] = {"dbname", nullptr};
+    const char *const values[] = {text.constData(), nullptr};
+    PGconn *c = PQconnectStartParams(keys, values, 1);
+    QString failure;
+    if (!c) {
+        failure = QStringLiteral("out of memory");
+    } else {
+        ++g_links;
+        keepServerWords(c);
+        const int timeoutMs = connectTimeoutMs(c);
+        QElapsedTimer clock;
+        clock.start();
+        PostgresPollingStatusType state = PQstatus(c) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+        while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED && !s.leftAlone) {
+            if (timeoutMs > 0 && clock.elapsed() >= timeoutMs) {
+                failure = QStringLiteral("timeout expired");
+                break;
             }
-            s->conn = c;
-            s->done = true;
-            s->started.notify_all();
-        }).detach();
-    } catch (const std::system_error &) {
-        // No thread to be had: started here, as libpq would.
-        return start();
-    }
-    std::unique_lock<std::mutex> hold(s->lock);
-    while (!s->started.wait_for(hold, std::chrono::milliseconds(waiting::nextAskMs()), [&] { return s->done; })) {
-        hold.unlock();
-        const bool goesOn = waiting::goesOn(WaitFor::Server, QString(), ending);
-        hold.lock();
-        if (!goesOn && !s->done) {
-            s->leftAlone = true;
-            return nullptr;
+            pollfd p{PQsocket(c), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+            if (::poll(&p, 1, kAskEveryMs) != 0)
+                state = PQconnectPoll(c);
         }
+        if (failure.isEmpty() && (state == PGRES_POLLING_FAILED || PQstatus(c) != CONNECTION_OK))
+            failure = QString::fromUtf8(PQerrorMessage(c)).trimmed();
     }
-    return s->conn;
+    const std::lock_guard<std::mutex> hold(s.lock);
+    if (s.leftAlone) {
+        if (c)
+            Finish()(c);
+        return;
+    }
+    s.conn = c;
+    s.failure = failure;
+    s.done = true;
+    s.over.notify_all();
 }
 
 } // namespace
 
-Link openServerConnection(const QString &conninfo, bool mayGiveUp)
+Link openServerConnection(const QString &conninfo)
 {
-    // A connection being opened can always be left, as a statement can be
-    // cancelled.
-    const waiting::Ending ending = mayGiveUp ? waiting::Ending::Cancels : waiting::Ending::Waits;
     const QByteArray text = withWaitBounds(conninfo).toUtf8();
-    auto refused = [&](const QString &driverText) {
-        // The connection text holds no password: it may be logged.
-        logError(QStringLiteral("connect ") + chosenServer(), driverText);
-        return refusedConnection(conninfo, driverText, waiting::callOfThisWait());
-    };
-    // Step by step, so that a wait for the server is shown as any other.
     const WaitScope wait(WaitScope::Read);
-    auto ended = [] { return waitRefusal(waiting::ended(), ServerEnd::None, QStringLiteral("connect")); };
-    Link c(startOffThisThread(text, ending));
-    if (c)
-        ++g_links;
-    else if (waiting::ended() != WaitEnd::None)
-        throw ended();
-    if (!c)
-        throw refused(QStringLiteral("out of memory"));
-    keepServerWords(c.get());
-    const int timeoutMs = connectTimeoutMs(c.get());
-    QElapsedTimer clock;
-    clock.start();
-    PostgresPollingStatusType state = PQstatus(c.get()) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
-    while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
-        if (timeoutMs > 0 && clock.elapsed() >= timeoutMs)
-            throw refused(QStringLiteral("timeout expired"));
-        pollfd p{PQsocket(c.get()), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        const int ready = ::poll(&p, 1, waiting::nextAskMs());
-        if (!waiting::goesOn(WaitFor::Server, QString(), ending))
-            throw ended();
-        if (ready != 0)
-            state = PQconnectPoll(c.get());
+    auto s = std::make_shared<Starting>();
+    try {
+        std::thread([s, text] { makeConnection(*s, text); }).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: made here, as libpq would.
+        makeConnection(*s, text);
     }
-    if (state == PGRES_POLLING_FAILED || PQstatus(c.get()) != CONNECTION_OK)
-        throw refused(QString::fromUtf8(PQerrorMessage(c.get())).trimmed());
+    std::unique_lock<std::mutex> hold(s->lock);
+    while (!s->over.wait_for(hold, std::chrono::milliseconds(waiting::nextAskMs()), [&] { return s->done; })) {
+        hold.unlock();
+        // A connection being opened can always be left, as a statement can
+        // be cancelled.
+        const bool goesOn = waiting::goesOn(WaitFor::Server, QString(), waiting::Ending::Cancels);
+        hold.lock();
+        if (!goesOn && !s->done) {
+            s->leftAlone = true;
+            throw waitRefusal(waiting::ended(), ServerEnd::None, QStringLiteral("connect"));
+        }
+    }
+    hold.unlock();
+    Link c(s->conn);
+    if (!s->failure.isEmpty()) {
+        // The connection text holds no password: it may be logged.
+        logError(QStringLiteral("connect ") + chosenServer(), s->failure);
+        throw refusedConnection(conninfo, s->failure, waiting::callOfThisWait());
+    }
     return c;
 }
 

@@ -17,7 +17,8 @@
 namespace db {
 
 // What a refused or failed connection means to the user, in the program's
-// words, with the driver's text as the detail: nothing was done (a read:
+// words (the driver's text goes to the log; a setting the server refuses
+// is followed by its report): nothing was done (a read:
 // the data could not be read; anything else: nothing was saved), and where
 // the usual causes lie. A server name that could not be looked up is said
 // as such, never as the server's word; where the connection was opened
@@ -60,13 +61,12 @@ struct Finish {
 using Link = std::unique_ptr<PGconn, Finish>;
 
 // A new connection with the connection text `conninfo`; throws DbError
-// when the server refuses or cannot be reached within connect_timeout. The
-// server's name is looked up off this thread (libpq looks it up as it
-// starts a connection, blocking for as long as the name server does not
-// answer); this thread waits meanwhile as for the server (waits.h), a
-// read's wait one that may be given up unless `mayGiveUp` is false (the
-// call is not known yet).
-Link openServerConnection(const QString &conninfo, bool mayGiveUp = true);
+// when the server refuses or cannot be reached within connect_timeout. It
+// is made off this thread, every host of the setting (libpq looks each
+// host's name up as it goes to it, blocking for as long as the name server
+// does not answer); this thread waits meanwhile as for the server
+// (waits.h), a read's wait one that may be given up.
+Link openServerConnection(const QString &conninfo);
 
 // The program's server connections open now, in every thread.
 int openLinks();

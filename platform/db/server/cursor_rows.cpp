@@ -61,7 +61,7 @@ std::unique_ptr<CursorRows> CursorRows::openList(const Statement &list, qint64 f
     std::optional<DbError> error;
     if (!pq::succeeded(first.get()))
         error = s->failed(first.get(), sql);
-    if (error && !s->healthy) {
+    if (error && !s->healthy && waiting::ended() == WaitEnd::None) {
         // The kept connections went with the server (a restart): a read
         // changes nothing, so it goes once more on a new one.
         closeSpareReaders();

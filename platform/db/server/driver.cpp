@@ -397,6 +397,10 @@ public:
     qint64 takeWritersTurn(Connection &c) const
     {
         const WaitScope wait(WaitScope::WritersTurn);
+        // Its reopening, where the session went since the last call, is
+        // part of the save's wait.
+        reopenBeforeBegin(threadSession());
+        useSession(c);
         QString opening = QStringLiteral("begin isolation level read committed; savepoint marovel_turn; ");
         for (;;) {
             Turn turn;

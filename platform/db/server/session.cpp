@@ -30,18 +30,33 @@ bool boundIdleTransaction(Connection &c, int ms, const QString &before)
     return taken;
 }
 
-void openSession(ServerSession &s, bool mayGiveUp)
+void openSession(ServerSession &s)
 {
     const bool afterLoss = s.link && s.conninfo == chosenServer();
+    // The Connections on it stay on the new one.
+    const int users = s.users;
     s.close();
-    s.afterLoss = afterLoss;
+    s.users = users;
     const QString name = QStringLiteral("marovel-server-%1").arg(nextConnectionSerial());
-    server::Link link = server::openServerConnection(chosenServer(), mayGiveUp);
-    server::boundSession(link.get());
-    s.name = name;
-    s.link = std::move(link);
-    s.conninfo = chosenServer();
-    s.afterLoss = false;
+    try {
+        server::Link link = server::openServerConnection(chosenServer());
+        server::boundSession(link.get());
+        s.name = name;
+        s.link = std::move(link);
+        s.conninfo = chosenServer();
+    } catch (const DbError &e) {
+        // Told as what the call is to the user (a read could not read,
+        // anything else saved nothing), the loss first where there was one.
+        if (e.nativeCode() == DbError::kNoConnection)
+            throw refusedConnection(e, waiting::callOfThisWait(), afterLoss);
+        throw;
+    }
+}
+
+void reopenBeforeBegin(ServerSession &s)
+{
+    if (s.transactions == 0 && !SessionWork::any() && knownToBeGone(s))
+        openSession(s);
 }
 
 void takeUnasked(PGconn *c)
@@ -73,12 +88,12 @@ bool knownToBeGone(ServerSession &s)
     return PQstatus(c) == CONNECTION_BAD;
 }
 
-bool reopenIfGone(ServerSession &s, bool mayGiveUp)
+bool reopenIfGone(ServerSession &s)
 {
     if (s.transactions > 0 || !opensAnewBetweenCalls())
         return false;
     if (knownToBeGone(s))
-        openSession(s, mayGiveUp);
+        openSession(s);
     return true;
 }
 
@@ -92,15 +107,9 @@ QString enterSession()
             while (PGresult *answer = server::pq::nextResult(c))
                 PQclear(answer);
     }
-    // A refusal is said by the first call, in its own words (a read's or
-    // a save's); not yet knowing which, the opening is never given up.
-    try {
-        reopenIfGone(s, false);
-    } catch (const DbError &e) {
-        if (e.nativeCode() != DbError::kNoConnection)
-            throw;
-        s.refused = e;
-    }
+    // A session found gone is opened anew by the first call, which knows
+    // what it is: a read's wait for it may be given up, and a refusal is
+    // said in the call's words.
     ++s.users;
     return s.name;
 }
@@ -120,11 +129,7 @@ void sendAhead(const QString &sql)
     }
 }
 
-void leaveSession()
-{
-    if (--t_server.users <= 0)
-        t_server.refused.reset();
-}
+void leaveSession() { --t_server.users; }
 
 namespace {
 

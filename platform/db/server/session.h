@@ -8,8 +8,6 @@
 
 #include <libpq-fe.h>
 
-#include <optional>
-
 #include "platform/db/connection.h"
 #include "platform/db/server/connect.h"
 
@@ -44,12 +42,6 @@ struct ServerSession {
     // The idle bound its transaction stands under where work lifted it for
     // its pauses; 0: the program's own.
     int idleBoundMs = 0;
-    // Opening it anew was refused as a Connection took it: the first call
-    // says so, in its own words (a read's or a save's).
-    std::optional<DbError> refused;
-    // Being opened anew since its connection was lost (the server ended
-    // it, the network cut it): a refusal says that loss first.
-    bool afterLoss = false;
 
     void close() { *this = ServerSession(); }
     bool operator==(const ServerSession &) const = default;
@@ -62,8 +54,9 @@ ServerSession &threadSession();
 bool boundIdleTransaction(Connection &c, int ms, const QString &before = QString());
 
 // Opens this thread's server session anew (the one before closed); a
-// read may give its wait up unless `mayGiveUp` is false.
-void openSession(ServerSession &s, bool mayGiveUp = true);
+// read may give its wait up. A refusal is said as what the call is, after
+// the loss of the one before where it was lost.
+void openSession(ServerSession &s);
 // Reads, without blocking, what the server sent on `c` without being asked
 // (a notice; its reason as it ended the session, which then reads gone).
 void takeUnasked(PGconn *c);
@@ -75,9 +68,12 @@ bool knownToBeGone(ServerSession &s);
 // meanwhile (a restart) is opened again before anything is sent, unless a
 // transaction or work stands on it. Whether that was so here (opened anew
 // or found sound).
-bool reopenIfGone(ServerSession &s, bool mayGiveUp = true);
-// A Connection on the server takes this thread's session (opened anew when
-// it is known to be gone and no transaction is open): its name.
+bool reopenIfGone(ServerSession &s);
+// A write transaction about to begin holds nothing of the session yet: one
+// found gone is opened anew, unless work stands on it.
+void reopenBeforeBegin(ServerSession &s);
+// A Connection on the server takes this thread's session: its name as it
+// stands (a session found gone is opened anew by the first call).
 QString enterSession();
 // Sends `sql` unanswered (Connection's sendUnanswered).
 void sendAhead(const QString &sql);

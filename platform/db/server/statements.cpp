@@ -138,36 +138,11 @@ std::array<pq::Result, 3> runInSavepoint(PGconn *conn, const QByteArray &sent, c
 
 pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal,
                    pq::Format format);
-pq::Result runCall(Connection &c, const QString &sql, const QVariantList &params, Call call, Refusal refusal,
-                   pq::Format format);
 
 } // namespace
 
 pq::Result run(Connection &c, const QString &sql, const QVariantList &params, Call call, Refusal refusal,
                pq::Format format)
-{
-    // A connection refused is told as what the call is to the user: a read
-    // outside a save could not read; anything else saved nothing.
-    const Call said = call == Call::Write ? Call::Write : waiting::callOfThisWait();
-    ServerSession &s = threadSession();
-    if (s.refused) {
-        const DbError refused = *s.refused;
-        s.refused.reset();
-        throw refusedConnection(refused, said, s.afterLoss);
-    }
-    try {
-        return runCall(c, sql, params, call, refusal, format);
-    } catch (const DbError &e) {
-        if (e.nativeCode() == DbError::kNoConnection)
-            throw refusedConnection(e, said, s.afterLoss);
-        throw;
-    }
-}
-
-namespace {
-
-pq::Result runCall(Connection &c, const QString &sql, const QVariantList &params, Call call, Refusal refusal,
-                   pq::Format format)
 {
     ServerSession &s = threadSession();
     if (reopenIfGone(s))
@@ -193,6 +168,8 @@ pq::Result runCall(Connection &c, const QString &sql, const QVariantList &params
         }
     }
 }
+
+namespace {
 
 pq::Result runOnce(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal,
                    pq::Format format)

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <csignal>
@@ -225,7 +226,7 @@ TEST_F(ServerConnection, AnActionAfterTheServerEndedTheConnectionGoesOnANewOneUn
     EXPECT_EQ(count(), 2);
 }
 
-TEST_F(ServerConnection, ASaveLostHalfWaySaysNothingWasSavedAndTheServersTextFollows)
+TEST_F(ServerConnection, ASaveLostHalfWaySaysNothingWasSavedAndKeepsTheServersTextForTheLog)
 {
     const int first = db::scalar("select pg_backend_pid()").toInt();
     {
@@ -240,7 +241,8 @@ TEST_F(ServerConnection, ASaveLostHalfWaySaysNothingWasSavedAndTheServersTextFol
         } catch (const DbError &e) {
             EXPECT_TRUE(e.isConnectionLost());
             EXPECT_TRUE(e.text().startsWith(db::connectionLostText())) << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains("伺服器訊息: ")) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains("伺服器訊息")) << e.text().toStdString();
+            EXPECT_TRUE(e.serverText().contains("terminating connection")) << e.serverText().toStdString();
         }
         // The rest of the save fails alike; nothing of it goes to a new
         // connection half-way.
@@ -320,8 +322,7 @@ TEST_F(ServerConnection, AServerThatCannotBeReachedIsToldInTheProgramsWordsUntil
             EXPECT_TRUE(e.text().startsWith("無法連線到資料庫伺服器")) << e.text().toStdString();
             EXPECT_TRUE(e.text().contains(QString::fromUtf8(a.says))) << e.text().toStdString();
             EXPECT_FALSE(e.text().contains(QString::fromUtf8(a.never))) << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains("伺服器訊息: ")) << e.text().toStdString();
-            EXPECT_FALSE(e.text().startsWith("connection")) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << e.text().toStdString();
         }
     }
     proxy.refuse(false);
@@ -329,27 +330,100 @@ TEST_F(ServerConnection, AServerThatCannotBeReachedIsToldInTheProgramsWordsUntil
     EXPECT_EQ(count(), 1);
 }
 
+// A save, a write of its own and a read, each on a workstation whose cable
+// is pulled as the call goes out (the connection's own bounds cut short):
+// each says in the program's words alone what became of it, the driver's
+// English kept for the log.
+TEST_F(ServerConnection, ACallOverAPulledCableSaysWhatBecameOfItInTheProgramsWordsAlone)
+{
+    const db::DatabaseChoice direct = db::currentDatabase();
+    const struct {
+        const char *call;
+        std::function<void()> action;
+        const char *says;
+    } calls[] = {
+        {"a save",
+         [] {
+             db::Connection c;
+             db::Transaction t(c);
+             c.execute("insert into 客戶 (代號) values ('P1')");
+             t.commit();
+         },
+         "與資料庫的連線中斷, 此次作業未完成, 未儲存任何資料。"},
+        {"a write of its own", [] { db::execute("insert into 客戶 (代號) values ('P2')"); },
+         "與資料庫的連線中斷, 無法確定這項作業是否已寫入資料庫。"},
+        {"a read", [] { db::scalar("select count(*) from 客戶"); }, "資料未能讀取。"},
+    };
+    for (const auto &call : calls) {
+        PulledCable cable;
+        if (!cable.ready())
+            GTEST_SKIP() << "a network namespace of its own takes root and iproute2";
+        TcpProxy proxy(direct.conninfo, cable.hostAddress());
+        db::DatabaseChoice choice = direct;
+        choice.conninfo = proxy.conninfo() + QStringLiteral(" tcp_user_timeout=1500 connect_timeout=2");
+        db::useDatabase(choice);
+        std::promise<bool> connected;
+        std::promise<void> pulled;
+        std::optional<DbError> error;
+        std::thread station([&] {
+            bool joined = false;
+            try {
+                joined = cable.join() && db::scalar("select 1").toInt() == 1;
+            } catch (const DbError &) {
+            }
+            connected.set_value(joined);
+            if (!joined)
+                return;
+            pulled.get_future().wait();
+            try {
+                call.action();
+            } catch (const DbError &e) {
+                error = e;
+            }
+            db::closeIdleConnections();
+        });
+        const bool joined = connected.get_future().get();
+        if (joined)
+            cable.pull();
+        pulled.set_value();
+        station.join();
+        db::useDatabase(direct);
+        ASSERT_TRUE(joined) << call.call;
+        ASSERT_TRUE(error.has_value()) << call.call << " went through a pulled cable";
+        const QString text = error->text();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(call.says))) << call.call << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            << call.call << " said the driver's words: " << text.toStdString();
+    }
+    EXPECT_EQ(count("代號 like 'P%'"), 0);
+}
+
 // What the driver says of a refused connection, in the program's words with
-// the server named as the setting names it, and the driver's text after.
+// the server named as the setting names it; the server's report follows
+// where it refuses the setting, never where the network failed.
 TEST(ServerConnectionWords, ARefusedConnectionNamesTheServerAsTheSettingDoes)
 {
     const struct {
         const char *conninfo, *driver, *starts;
+        bool report;
     } cases[] = {
         {"host=office dbname=marovel", "fe_sendauth: no password supplied",
-         "資料庫伺服器「office」要求密碼, 但找不到這部電腦連線到「office」的密碼。"},
+         "資料庫伺服器「office」要求密碼, 但找不到這部電腦連線到「office」的密碼。", true},
         {"host=/run/postgresql dbname=marovel", "fe_sendauth: no password supplied",
-         "本機的資料庫伺服器要求密碼, 但找不到這部電腦連線到本機的密碼。"},
+         "本機的資料庫伺服器要求密碼, 但找不到這部電腦連線到本機的密碼。", true},
         {"host=office user=clerk", "FATAL:  password authentication failed for user \"clerk\"",
-         "資料庫伺服器「office」不接受使用者「clerk」的密碼"},
-        {"host=office", "FATAL:  no pg_hba.conf entry for host", "資料庫伺服器「office」不允許這部電腦"},
-        {"host=", "FATAL:  database \"marovel\" does not exist", "本機的資料庫伺服器上找不到"},
-        {"host=10.0.0.5", "Connection refused", "無法連線到資料庫伺服器「10.0.0.5」, 此次作業未執行, 未儲存任何資料。"},
+         "資料庫伺服器「office」不接受使用者「clerk」的密碼", true},
+        {"host=office", "FATAL:  no pg_hba.conf entry for host", "資料庫伺服器「office」不允許這部電腦", true},
+        {"host=", "FATAL:  database \"marovel\" does not exist", "本機的資料庫伺服器上找不到", true},
+        {"host=10.0.0.5", "Connection refused", "無法連線到資料庫伺服器「10.0.0.5」, 此次作業未執行, 未儲存任何資料。",
+         false},
+        {"host=10.0.0.5", "connection to server at \"10.0.0.5\", port 5432 failed: Connection timed out",
+         "無法連線到資料庫伺服器「10.0.0.5」", false},
     };
     for (const auto &c : cases) {
         const QString text = db::connectFailureText(QString::fromUtf8(c.conninfo), QString::fromUtf8(c.driver));
         EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.starts))) << text.toStdString();
-        EXPECT_TRUE(text.contains("\n\n伺服器訊息: ")) << text.toStdString();
+        EXPECT_EQ(text.contains("\n\n伺服器訊息: "), c.report) << text.toStdString();
     }
     EXPECT_TRUE(db::connectFailureText("host=10.0.0.5", "Connection refused", db::Call::Read)
                     .startsWith("無法連線到資料庫伺服器「10.0.0.5」, 資料未能讀取。"));
@@ -601,8 +675,9 @@ TEST_F(ServerConnection, ABoundTheServerRefusesIsSkippedAndLoggedNeverRefusingTh
 }
 
 // A save stopped inside its transaction longer than the server lets one
-// stand idle: the server ended the session, and the save says so, with the
-// server's own reason, not libpq's "closed unexpectedly".
+// stand idle: the server ended the session, and the save says so, giving
+// the server's reason in the program's words (its own report kept for the
+// log), not libpq's "closed unexpectedly".
 TEST_F(ServerConnection, ASaveTheServerEndedForStandingIdleSaysWhyInTheProgramsWords)
 {
     std::optional<DbError> error;
@@ -621,9 +696,8 @@ TEST_F(ServerConnection, ASaveTheServerEndedForStandingIdleSaysWhyInTheProgramsW
     const QString text = error->text();
     EXPECT_TRUE(text.startsWith(db::connectionLostText())) << text.toStdString();
     EXPECT_TRUE(text.contains("停頓超過 10 秒")) << text.toStdString();
-    EXPECT_TRUE(text.contains("idle-in-transaction")) << text.toStdString();
-    for (const char *stray : {"closed the connection unexpectedly", "invalid socket", "()"})
-        EXPECT_FALSE(text.contains(stray)) << stray << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << text.toStdString();
+    EXPECT_TRUE(error->serverText().contains("idle-in-transaction")) << error->serverText().toStdString();
     EXPECT_EQ(count(), 0);
 }
 
@@ -727,6 +801,18 @@ struct ServerWaits : ServerConnection {
             return e;
         }
         return std::nullopt;
+    }
+
+    // The wait was shown within a second and its window answered no less
+    // often than every 600 ms to the end of a call that took `ms`.
+    void expectAnsweredThroughout(qint64 ms) const
+    {
+        ASSERT_FALSE(display.shown.empty()) << "the wait was not shown";
+        EXPECT_LT(display.shown.front().elapsedMs, 1500);
+        for (size_t i = 1; i < display.shown.size(); ++i)
+            EXPECT_LT(display.shown[i].elapsedMs - display.shown[i - 1].elapsedMs, 600)
+                << "the window went unanswered at " << display.shown[i - 1].elapsedMs << " ms";
+        EXPECT_GT(display.shown.back().elapsedMs, ms - 600) << "unanswered at its end";
     }
 };
 
@@ -905,12 +991,8 @@ TEST_F(ServerWaits, AReconnectionBehindASilentNameServerKeepsTheWindowTurningAnd
         const qint64 ms = clock.elapsed();
         g_resolverGivesUp = g_nameServerSilent = false;
         EXPECT_GE(ms, atLeastMs) << "the name was not looked up";
-        ASSERT_FALSE(display.shown.empty()) << "the wait was not shown";
-        EXPECT_LT(display.shown.front().elapsedMs, 1500);
-        for (size_t i = 1; i < display.shown.size(); ++i)
-            EXPECT_LT(display.shown[i].elapsedMs - display.shown[i - 1].elapsedMs, 600)
-                << "the window went unanswered at " << display.shown[i - 1].elapsedMs << " ms";
-        EXPECT_GT(display.shown.back().elapsedMs, ms - 600) << "unanswered at its end";
+        expectAnsweredThroughout(ms);
+        ASSERT_FALSE(display.shown.empty());
         for (const db::WaitState &w : display.shown)
             EXPECT_EQ(w.what, db::WaitFor::Server);
         ASSERT_TRUE(error.has_value());
@@ -953,8 +1035,9 @@ TEST_F(ServerWaits, AReconnectionBehindASilentNameServerKeepsTheWindowTurningAnd
     proxy.stopForwarding();
     std::thread cutAgain([&] {
         QThread::msleep(2000);
-        proxy.cutAll();
+        // Silent before the cut, so the reconnection meets it.
         g_resolverGivesUp = g_nameServerSilent = true;
+        proxy.cutAll();
         display.giveUp = true;
     });
     QElapsedTimer clock;
@@ -971,6 +1054,66 @@ TEST_F(ServerWaits, AReconnectionBehindASilentNameServerKeepsTheWindowTurningAnd
     ASSERT_TRUE(gaveUp.has_value());
     EXPECT_EQ(gaveUp->text(), db::readGaveUpText());
     EXPECT_LT(ms, 3500) << "given up, the read still waited for the name server";
+}
+
+// A read given up whose cancel is slow to reach the server (new
+// connections take 3 s) and whose answer comes meanwhile: it ends within
+// two seconds of the give-up all the same, its session dropped, so the
+// cancel landing late never ends the save made next, which waits for
+// another workstation's turn and is saved.
+TEST_F(ServerWaits, AReadGivenUpLeavesNoCancelBehindForTheNextSave)
+{
+    TcpProxy proxy(db::currentDatabase().conninfo);
+    throughProxy(proxy);
+    EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    std::thread other = holdTheWritersTurn(5000);
+    proxy.delayNew(3000);
+    display.giveUp = true;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        db::scalar("select pg_sleep(1.6)");
+    } catch (const DbError &) {
+    }
+    const qint64 ms = clock.elapsed();
+    display.giveUp = false;
+    proxy.delayNew(0);
+    const std::optional<DbError> error = save("C1");
+    other.join();
+    EXPECT_LT(ms, 3500) << "given up, the read waited for its cancel";
+    EXPECT_FALSE(error.has_value()) << error->text().toStdString();
+    EXPECT_EQ(count("代號 = 'C1'"), 1);
+}
+
+// A setting naming two hosts, the first refusing and the second's name
+// slow to look up: libpq goes on to the second while it makes the
+// connection, and all of that runs off the window's thread, its wait shown
+// and answered throughout.
+TEST_F(ServerWaits, EveryHostOfTheSettingIsLookedUpOffTheWindowsThread)
+{
+    if (qEnvironmentVariable("PGHOST") != QStringLiteral("localhost"))
+        GTEST_SKIP() << "the server is not named by a host name here";
+    TcpProxy refusing(db::currentDatabase().conninfo);
+    refusing.refuse(true);
+    db::DatabaseChoice choice = db::currentDatabase();
+    choice.conninfo += QStringLiteral(" host=127.0.0.1,localhost port=%1,%2")
+                           .arg(refusing.port())
+                           .arg(qEnvironmentVariable("PGPORT", QStringLiteral("5432")));
+    db::useDatabase(choice);
+    g_nameServerSilent = true;
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<DbError> error;
+    try {
+        EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    } catch (const DbError &e) {
+        error = e;
+    }
+    const qint64 ms = clock.elapsed();
+    g_nameServerSilent = false;
+    EXPECT_FALSE(error.has_value()) << error->text().toStdString();
+    EXPECT_GE(ms, 3500) << "the second host's name was not looked up";
+    expectAnsweredThroughout(ms);
 }
 
 // Work that stands on the session (a read snapshot) is never read again on

@@ -1280,8 +1280,6 @@ TEST_F(ServerTest, TheSessionHandedToTheThreadThatAskedIsTheWholeSession)
         s.textTypes.insert(16385, true);
         s.unanswered = true;
         s.idleBoundMs = 1234;
-        s.refused = DbError(QStringLiteral("refused"), DbError::kNoConnection);
-        s.afterLoss = true;
     };
     db::ServerSession expected;
     db::prepareAhead([&] {

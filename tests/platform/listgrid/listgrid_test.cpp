@@ -666,14 +666,55 @@ namespace {
 struct GivingUp : db::WaitDisplay {
     std::vector<db::WaitState> shown;
     qint64 gaveUpAt = -1;
+    bool once = false;  // the first wait given up, no later one
     bool show(const db::WaitState &w) override
     {
         shown.push_back(w);
-        if (gaveUpAt < 0 && w.canGiveUp && w.elapsedMs >= 1500)
+        if (gaveUpAt < 0 && w.canGiveUp && w.elapsedMs >= 1500) {
             gaveUpAt = w.elapsedMs;
-        return gaveUpAt >= 0;
+            return true;
+        }
+        return gaveUpAt >= 0 && !once;
     }
     void hide() override {}
+};
+
+// A list of the customers, each row through 慢讀 (the test's own function),
+// read through a proxy, its waits shown on `display`.
+struct SlowList {
+    const db::DatabaseChoice here = db::currentDatabase();
+    TcpProxy proxy{here.conninfo};
+    MessageRecorder messages;
+    GivingUp display;
+    ListGrid grid;
+
+    ~SlowList()
+    {
+        db::setWaitDisplay(nullptr);
+        db::useDatabase(here);
+    }
+    // The rows of its first screen.
+    int firstScreen()
+    {
+        db::DatabaseChoice choice = here;
+        choice.conninfo = proxy.conninfo();
+        db::useDatabase(choice);
+        db::setWaitDisplay(&display);
+        grid.setFirstReadMs(0);
+        grid.fill(QStringLiteral("select 客戶代號, 慢讀(結帳日) as n from 客戶 where 客戶代號 like 'K%' order by 客戶代號"));
+        return grid.gridModel()->rowCount();
+    }
+    // Reads the rest (or what it can): how long that took on `clock`.
+    qint64 readRest(const QElapsedTimer &clock)
+    {
+        grid.gridModel()->readMore(-1);
+        const qint64 ms = clock.elapsed();
+        db::setWaitDisplay(nullptr);
+        grid.gridModel()->releaseCursor();
+        db::closeIdleConnections();
+        db::useDatabase(here);
+        return ms;
+    }
 };
 
 } // namespace
@@ -690,29 +731,16 @@ TEST_F(ListGridTest, OnTheServerAListSlowToAnswerMayBeGivenUpAndShowsWhatItRead)
     addCustomers(2000);
     db::execute("create function 慢讀(n integer) returns integer language plpgsql as $$ begin "
                 "if n = 1000 then perform pg_sleep(30); end if; return n; end $$");
-    const db::DatabaseChoice here = db::currentDatabase();
-    TcpProxy proxy(here.conninfo);
-    db::DatabaseChoice choice = here;
-    choice.conninfo = proxy.conninfo();
-    db::useDatabase(choice);
-    db::closeIdleConnections();
-    MessageRecorder messages;
-    GivingUp display;
-    db::setWaitDisplay(&display);
-    ListGrid g;
-    g.setFirstReadMs(0);
-    g.fill(QStringLiteral("select 客戶代號, 慢讀(結帳日) as n from 客戶 where 客戶代號 like 'K%' order by 客戶代號"));
-    const int shown = g.gridModel()->rowCount();
+    SlowList list;
+    const int shown = list.firstScreen();
     ASSERT_LT(shown, 1000);
-    proxy.delayNew(1500);
+    list.proxy.delayNew(1500);
     QElapsedTimer clock;
     clock.start();
-    g.gridModel()->readMore(-1);
-    const qint64 ms = clock.elapsed();
-    db::setWaitDisplay(nullptr);
-    g.gridModel()->releaseCursor();
-    db::closeIdleConnections();
-    db::useDatabase(here);
+    const qint64 ms = list.readRest(clock);
+    const GivingUp &display = list.display;
+    const ListGrid &g = list.grid;
+    const MessageRecorder &messages = list.messages;
 
     EXPECT_LT(ms, 10000);
     EXPECT_TRUE(g.gridModel()->failed());
@@ -727,6 +755,42 @@ TEST_F(ListGridTest, OnTheServerAListSlowToAnswerMayBeGivenUpAndShowsWhatItRead)
     for (size_t i = 1; i < display.shown.size(); ++i)
         EXPECT_LT(display.shown[i].elapsedMs - display.shown[i - 1].elapsedMs, 600)
             << "the window went unanswered at " << display.shown[i - 1].elapsedMs << " ms";
+}
+
+// A list given up whose session the server ends before the cancel gets
+// there (new connections take 2.5 s): the list stops where it was and says
+// so; its statement is never run again on a new session.
+TEST_F(ListGridTest, OnTheServerAListGivenUpStaysGivenUpWhenItsSessionEnds)
+{
+    if (!onServer())
+        GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    addCustomers(2000);
+    // Slow, then its session ended by the server, until a time set below;
+    // a run after it reads straight through.
+    db::execute("create table 期限 (至 timestamptz)");
+    db::execute("insert into 期限 values (now() + interval '3 seconds')");
+    db::execute("create function 慢讀(n integer) returns integer language plpgsql as $$ begin "
+                "if n = 1000 and clock_timestamp() < (select 至 from 期限) then perform pg_sleep(2.5); "
+                "perform pg_terminate_backend(pg_backend_pid()); perform pg_sleep(5); end if; "
+                "return n; end $$");
+    SlowList list;
+    list.display.once = true;
+    const int shown = list.firstScreen();
+    ASSERT_LT(shown, 1000);
+    list.proxy.delayNew(2500);
+    QElapsedTimer clock;
+    clock.start();
+    list.readRest(clock);
+    const GivingUp &display = list.display;
+    const ListGrid &g = list.grid;
+    const MessageRecorder &messages = list.messages;
+
+    ASSERT_GE(display.gaveUpAt, 0) << "the wait offered no give-up";
+    EXPECT_TRUE(g.gridModel()->failed());
+    EXPECT_EQ(g.gridModel()->rowCount(), shown) << "the statement ran again";
+    EXPECT_EQ(messages.last(), QStringLiteral("清單其餘的資料無法讀取, 只列出已讀到的 %1 筆。\n\n%2")
+                                   .arg(shown)
+                                   .arg(db::readGaveUpText()));
 }
 
 // The list keeps its cells as the engine gives them and makes a value or a
