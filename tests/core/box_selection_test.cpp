@@ -4,16 +4,21 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
 
 #include "core/big5_byte_limits.h"
 #include "core/box_selection.h"
+#include "platform/ui/msgbox.h"
 
 TEST(SelectAllText, WholeTextOrNothing)
 {
@@ -156,4 +161,61 @@ TEST(SelectAllOnFocus, AChoiceFromTheBoxsContextMenuKeepsTheCaret)
             EXPECT_EQ(textOf(box), edit.expected);
         }
     }
+}
+
+namespace {
+
+bool becomesActive(QWidget *w)
+{
+    const QDeadlineTimer deadline(3000);
+    while (QApplication::activeWindow() != w && !deadline.hasExpired())
+        QTest::qWait(10);
+    return QApplication::activeWindow() == w;
+}
+
+// Once the program waits in the message box: `meanwhile`, then the button.
+void answerWhenShown(QMessageBox::StandardButton button, const std::function<void()> &meanwhile = {})
+{
+    QTimer::singleShot(0, [button, meanwhile] {
+        auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        if (meanwhile)
+            meanwhile();
+        shown->button(button)->click();
+    });
+}
+
+} // namespace
+
+// A message box over the box the clerk is typing in (the update question
+// answered No) gives the keys back where they were: the next key goes on
+// with the text. A box the program gives the keys while the message is up
+// selects its whole text all the same.
+TEST(SelectAllOnFocus, AClosedMessageBoxLeavesTheClerksCaretWhereItWas)
+{
+    const MsgBoxHandler strict = setMsgBoxHandler({});  // the real box
+    QWidget form;
+    auto *remark = new QLineEdit(&form);
+    auto *date = new QLineEdit(QStringLiteral("1151217"), &form);
+    SelectAllOnFocus(remark);
+    SelectAllOnFocus(date);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(becomesActive(&form));
+    remark->setFocus();
+    QTest::keyClicks(remark, QStringLiteral("abc"));
+
+    answerWhenShown(QMessageBox::No);
+    EXPECT_EQ(MsgBox(QStringLiteral("確定更新此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("詢問")), vbNo);
+    ASSERT_TRUE(becomesActive(&form));
+    ASSERT_EQ(QApplication::focusWidget(), remark);
+    QTest::keyClicks(remark, QStringLiteral("d"));
+    EXPECT_EQ(remark->text(), QStringLiteral("abcd"));
+
+    answerWhenShown(QMessageBox::Ok, [date] { date->setFocus(); });
+    MsgBox(QStringLiteral("「日期」日期輸入錯誤!"), vbExclamation, QStringLiteral("錯誤"));
+    ASSERT_TRUE(becomesActive(&form));
+    ASSERT_EQ(QApplication::focusWidget(), date);
+    EXPECT_EQ(date->selectedText(), QStringLiteral("1151217"));
+    setMsgBoxHandler(strict);
 }
