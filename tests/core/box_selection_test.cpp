@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -19,6 +18,7 @@
 #include "core/big5_byte_limits.h"
 #include "core/box_selection.h"
 #include "platform/ui/msgbox.h"
+#include "tests/support/support.h"
 
 TEST(SelectAllText, WholeTextOrNothing)
 {
@@ -164,14 +164,6 @@ TEST(SelectAllOnFocus, AChoiceFromTheBoxsContextMenuKeepsTheCaret)
 }
 
 namespace {
-
-bool becomesActive(QWidget *w)
-{
-    const QDeadlineTimer deadline(3000);
-    while (QApplication::activeWindow() != w && !deadline.hasExpired())
-        QTest::qWait(10);
-    return QApplication::activeWindow() == w;
-}
 
 // Once the program waits in the message box: `meanwhile`, then the button.
 void answerWhenShown(QMessageBox::StandardButton button, const std::function<void()> &meanwhile = {})
