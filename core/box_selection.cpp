@@ -29,7 +29,7 @@ public:
         static QPointer<SelectOnFocus> s;
         if (!s) {
             s = new SelectOnFocus(qApp);
-            // Another box of that window taking the keys meanwhile ends it.
+            // Another part of that window taking the keys ends it.
             connect(qApp, &QApplication::focusChanged, s, [](QWidget *, QWidget *now) {
                 QWidget *left = s->m_leftWithWindow;
                 if (left && now && now != left && now->window() == left->window())

@@ -181,33 +181,42 @@ void answerWhenShown(QMessageBox::StandardButton button, const std::function<voi
 
 // A message box over the box the clerk is typing in (the update question
 // answered No) gives the keys back where they were: the next key goes on
-// with the text. A box the program gives the keys while the message is up
-// selects its whole text all the same.
+// with the text. Another box the program gives the keys while the message
+// is up selects its whole text.
 TEST(SelectAllOnFocus, AClosedMessageBoxLeavesTheClerksCaretWhereItWas)
 {
     const MsgBoxHandler strict = setMsgBoxHandler({});  // the real box
-    QWidget form;
-    auto *remark = new QLineEdit(&form);
-    auto *date = new QLineEdit(QStringLiteral("1151217"), &form);
-    SelectAllOnFocus(remark);
-    SelectAllOnFocus(date);
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(becomesActive(&form));
-    remark->setFocus();
-    QTest::keyClicks(remark, QStringLiteral("abc"));
+    const struct {
+        const char *meanwhile;
+        int focused;           // 0 the remark, 1 the date
+        QString afterTyping;   // the focused box after a typed "d"
+    } cases[] = {
+        {"nothing", 0, QStringLiteral("abcd")},
+        {"the program focuses the date", 1, QStringLiteral("d")},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].meanwhile);
+        QWidget form;
+        QLineEdit *boxes[] = {new QLineEdit(&form), new QLineEdit(QStringLiteral("1151217"), &form)};
+        for (QLineEdit *b : boxes)
+            SelectAllOnFocus(b);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(becomesActive(&form));
+        boxes[0]->setFocus();
+        QTest::keyClicks(boxes[0], QStringLiteral("abc"));
 
-    answerWhenShown(QMessageBox::No);
-    EXPECT_EQ(MsgBox(QStringLiteral("確定更新此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("詢問")), vbNo);
-    ASSERT_TRUE(becomesActive(&form));
-    ASSERT_EQ(QApplication::focusWidget(), remark);
-    QTest::keyClicks(remark, QStringLiteral("d"));
-    EXPECT_EQ(remark->text(), QStringLiteral("abcd"));
-
-    answerWhenShown(QMessageBox::Ok, [date] { date->setFocus(); });
-    MsgBox(QStringLiteral("「日期」日期輸入錯誤!"), vbExclamation, QStringLiteral("錯誤"));
-    ASSERT_TRUE(becomesActive(&form));
-    ASSERT_EQ(QApplication::focusWidget(), date);
-    EXPECT_EQ(date->selectedText(), QStringLiteral("1151217"));
+        QLineEdit *given = i == 0 ? nullptr : boxes[cases[i].focused];
+        answerWhenShown(QMessageBox::No, [given] {
+            if (given)
+                given->setFocus();
+        });
+        EXPECT_EQ(MsgBox(QStringLiteral("確定更新此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("詢問")), vbNo);
+        ASSERT_TRUE(becomesActive(&form));
+        QLineEdit *keys = boxes[cases[i].focused];
+        ASSERT_EQ(QApplication::focusWidget(), keys);
+        QTest::keyClicks(keys, QStringLiteral("d"));
+        EXPECT_EQ(keys->text(), cases[i].afterTyping);
+    }
     setMsgBoxHandler(strict);
 }
