@@ -88,6 +88,7 @@ DocumentFormSpec indirectDocument()
     staffCode.hidden = true;
     LineColumn staff = LineColumn::text(QStringLiteral("經辦"), 10, 20);
     staff.picks = true;
+    staff.upperCase = true;
     LineColumn note = LineColumn::text(QStringLiteral("說明"), 43, 50);
     note.continuesText = true;
     l.columns = {subject, LineColumn::whole(QStringLiteral("金額"), 10, 10).shownAs(Qt::AlignRight, QStringLiteral("0")),

@@ -27,8 +27,15 @@ public:
     static SelectOnFocus *instance()
     {
         static QPointer<SelectOnFocus> s;
-        if (!s)
+        if (!s) {
             s = new SelectOnFocus(qApp);
+            // Another part of that window taking the keys ends it.
+            connect(qApp, &QApplication::focusChanged, s, [](QWidget *, QWidget *now) {
+                QWidget *left = s->m_leftWithWindow;
+                if (left && now && now != left && now->window() == left->window())
+                    s->m_leftWithWindow = nullptr;
+            });
+        }
         return s;
     }
 
@@ -84,11 +91,23 @@ protected:
             if (auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(ev)->child()))
                 menu->installEventFilter(this);
             break;
-        case QEvent::FocusIn:
-            // Back from a popup over the box the focus never left it.
-            if (box == w && static_cast<QFocusEvent *>(ev)->reason() != Qt::PopupFocusReason) {
+        case QEvent::FocusOut:
+            if (box == w)
+                m_leftWithWindow = static_cast<QFocusEvent *>(ev)->reason() == Qt::ActiveWindowFocusReason ? w : nullptr;
+            break;
+        case QEvent::FocusIn: {
+            if (box != w)
+                break;
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(ev)->reason();
+            // Back from a popup over the box, or with its window after a
+            // message box or another window, the focus never left it for
+            // another box: the clerk's caret and selection stay as they were.
+            const bool back = reason == Qt::PopupFocusReason
+                              || (reason == Qt::ActiveWindowFocusReason && m_leftWithWindow == w);
+            m_leftWithWindow = nullptr;
+            if (!back) {
                 SelectAllText(w);
-                if (static_cast<QFocusEvent *>(ev)->reason() == Qt::MouseFocusReason) {
+                if (reason == Qt::MouseFocusReason) {
                     QPointer<QWidget> p = w;
                     runWhenIdle(w, [p] {
                         if (p)
@@ -97,6 +116,7 @@ protected:
                 }
             }
             break;
+        }
         case QEvent::KeyPress:
         case QEvent::InputMethod:
         case QEvent::MouseButtonPress:
@@ -130,6 +150,8 @@ private:
 
     QSet<QWidget *> m_userInput;
     bool m_clearPending = false;
+    // The box that had the keys when its window lost the activation.
+    QPointer<QWidget> m_leftWithWindow;
 };
 
 } // namespace

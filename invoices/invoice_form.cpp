@@ -130,6 +130,7 @@ DocumentFormSpec invoiceDocument()
     };
     LineColumn code = limited(LineColumn::text(QStringLiteral("品名代號"), 19, 20), 20);
     code.picks = true;
+    code.upperCase = true;
     LineColumn quantity = limited(LineColumn::number(QStringLiteral("數量"), 10.5, 10, 2), 10);
     quantity.format = QStringLiteral("0.00");
     LineColumn price = limited(LineColumn::number(QStringLiteral("單價"), 10.5, 10, 3), 10);

@@ -123,10 +123,13 @@ DocumentFormSpec materialDocument(Kind kind)
     };
     l.columns = MaterialLineColumns(receipt);
     if (receipt) {
-        // The receipt's remark cell words its limit as its name cell does.
+        // The receipt's remark cell words its limit as its name cell does,
+        // and typing goes on with its text.
         for (LineColumn &c : l.columns)
-            if (c.heading == QStringLiteral("備註"))
+            if (c.heading == QStringLiteral("備註")) {
                 c.limitMessage = QStringLiteral("最多只可輸入50個字!");
+                c.continuesText = true;
+            }
         l.columns.insert(l.columns.end(), {hiddenLocked("採購序"), LineColumn::toggle(QStringLiteral("入清"), 6)});
         l.priceHeading = QStringLiteral("單價");
         l.amountHeading = QStringLiteral("小計");

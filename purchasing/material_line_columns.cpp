@@ -17,6 +17,7 @@ std::vector<LineColumn> MaterialLineColumns(bool priced)
     };
     LineColumn code = text("物料代號", 16, 15, "最多只可輸入15個字元!");
     code.picks = true;
+    code.upperCase = true;
     LineColumn quantity = LineColumn::number(QStringLiteral("數量"), 9, 10, 2);
     quantity.format = QStringLiteral("0.00");
     quantity.limitMessage = QStringLiteral("最多只可輸入10個字!");
@@ -24,6 +25,9 @@ std::vector<LineColumn> MaterialLineColumns(bool priced)
     unit.listCategory = PhraseUnitCategory();
     std::vector<LineColumn> columns = {code, text("物料名稱", 37, 50, "最多只可輸入50個字!"),
                                        text("規格", 16, 20, "最多只可輸入20個字!"), quantity, unit};
+    // A material is corrected, not retyped: typing goes on with its code, name and 規格.
+    for (int i = 0; i < 3; ++i)
+        columns[size_t(i)].continuesText = true;
     if (priced) {
         LineColumn price = LineColumn::number(QStringLiteral("單價"), 9, 10, 3);
         price.format = QStringLiteral("0.000");

@@ -232,6 +232,7 @@ LineSheetSpec purchaseSheet()
     vendor.picks = true;
     LineColumn product = textColumn("產品代號", 3360, 0);
     product.picks = true;
+    product.upperCase = true;
     product.continuesText = true;
     LineColumn productName = textColumn("產品名稱", 6272, 100);
     productName.continuesText = true;

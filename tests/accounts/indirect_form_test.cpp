@@ -138,6 +138,14 @@ TEST_F(IndirectForm, ADocumentTypedThroughTheSheetIsNumberedAtSaveWithTotalsFrom
     EXPECT_FALSE(edit(f, 2, 2, QStringLiteral("12345678901")));
     EXPECT_TRUE(msgs.saw(QStringLiteral("最多只可輸入10個字元!")));
     EXPECT_EQ(f.fml明細->textRC(2, 2), QStringLiteral("10"));
+    // A staff code is typed in capitals.
+    f.fml明細->setActiveCell(3, 4);
+    f.fml明細->view()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), 'e');
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("E"));
+    QTest::keyClick(editor, Qt::Key_Escape);
 
     ASSERT_TRUE(f.SaveRecord());
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存")));

@@ -6,14 +6,19 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
 
 #include "core/big5_byte_limits.h"
 #include "core/box_selection.h"
+#include "platform/ui/msgbox.h"
+#include "tests/support/support.h"
 
 TEST(SelectAllText, WholeTextOrNothing)
 {
@@ -156,4 +161,62 @@ TEST(SelectAllOnFocus, AChoiceFromTheBoxsContextMenuKeepsTheCaret)
             EXPECT_EQ(textOf(box), edit.expected);
         }
     }
+}
+
+namespace {
+
+// Once the program waits in the message box: `meanwhile`, then the button.
+void answerWhenShown(QMessageBox::StandardButton button, const std::function<void()> &meanwhile = {})
+{
+    QTimer::singleShot(0, [button, meanwhile] {
+        auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        if (meanwhile)
+            meanwhile();
+        shown->button(button)->click();
+    });
+}
+
+} // namespace
+
+// A message box over the box the clerk is typing in (the update question
+// answered No) gives the keys back where they were: the next key goes on
+// with the text. Another box the program gives the keys while the message
+// is up selects its whole text.
+TEST(SelectAllOnFocus, AClosedMessageBoxLeavesTheClerksCaretWhereItWas)
+{
+    const MsgBoxHandler strict = setMsgBoxHandler({});  // the real box
+    const struct {
+        const char *meanwhile;
+        int focused;           // 0 the remark, 1 the date
+        QString afterTyping;   // the focused box after a typed "d"
+    } cases[] = {
+        {"nothing", 0, QStringLiteral("abcd")},
+        {"the program focuses the date", 1, QStringLiteral("d")},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].meanwhile);
+        QWidget form;
+        QLineEdit *boxes[] = {new QLineEdit(&form), new QLineEdit(QStringLiteral("1151217"), &form)};
+        for (QLineEdit *b : boxes)
+            SelectAllOnFocus(b);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(becomesActive(&form));
+        boxes[0]->setFocus();
+        QTest::keyClicks(boxes[0], QStringLiteral("abc"));
+
+        QLineEdit *given = i == 0 ? nullptr : boxes[cases[i].focused];
+        answerWhenShown(QMessageBox::No, [given] {
+            if (given)
+                given->setFocus();
+        });
+        EXPECT_EQ(MsgBox(QStringLiteral("確定更新此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("詢問")), vbNo);
+        ASSERT_TRUE(becomesActive(&form));
+        QLineEdit *keys = boxes[cases[i].focused];
+        ASSERT_EQ(QApplication::focusWidget(), keys);
+        QTest::keyClicks(keys, QStringLiteral("d"));
+        EXPECT_EQ(keys->text(), cases[i].afterTyping);
+    }
+    setMsgBoxHandler(strict);
 }

@@ -332,6 +332,16 @@ TEST_F(InvoiceForm, LinesTakeTheProductLookedUpAndRefuseANumberTooLong)
     EXPECT_EQ(pickers, 1);
     EXPECT_EQ(f.fml明細->textRC(1, 1), S("P1"));
 
+    // A code's letters are capitals as they are typed.
+    f.fml明細->setActiveCell(2, 1);
+    f.fml明細->view()->setFocus();
+    for (const char ch : {'p', '2'})
+        QTest::keyClick(QApplication::focusWidget(), ch);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), S("P2"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
     // A number too long is refused and the cell keeps its value (Mend 22).
     edit(f, 1, 3, S("12345678901"));
     EXPECT_TRUE(msgs.saw(S("最多只可輸入10個字!"), S("訊息")));

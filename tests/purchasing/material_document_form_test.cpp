@@ -22,6 +22,7 @@
 #include "purchasing/material_document_form.h"
 #include "purchasing/purchase_line_picker.h"
 #include "purchasing/material_reports.h"
+#include "purchasing/purchase_form.h"
 #include "stock/material_movements.h"
 #include "stock/material_print.h"
 #include "tests/support/print_fixture.h"
@@ -111,6 +112,67 @@ TEST_F(MaterialForms, AReceiptWithoutItsOrderPutsTheFocusInTheOrderNumber)
     EXPECT_TRUE(messages.saw(materialdocs::kOrderBlankMessage)) << messages.said();
     EXPECT_EQ(f.window()->focusWidget(), f.txt採購單號);
     EXPECT_EQ(stock(), S("30"));
+}
+
+// Typing into a filled code, name or specification cell goes on with its
+// text (the receipt's remark too), a code's letters in capitals; a
+// quantity, unit or the order's remark starts anew. The same on the three
+// sheets of materials.
+TEST_F(MaterialForms, TypingIntoAFilledTextCellGoesOnWithItsText)
+{
+    MessageRecorder messages;
+    frm物料入庫作業 receipt;
+    frm物料出庫作業 issue;
+    frm採購作業系統 order;
+    const struct {
+        DocumentForm *form;
+        bool remarkGoesOn;  // false: no remark, or one typed anew
+    } sheets[] = {{&receipt, true}, {&issue, false}, {&order, false}};
+    for (const auto &[form, remarkGoesOn] : sheets) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        showActive(form);
+        form->FirstActivation();
+        form->ToolbarClick(S("add"));
+        Sheet *sheet = form->fml明細;
+        const QList<std::pair<QString, QString>> filled = {
+            {S("物料代號"), S("P01")}, {S("物料名稱"), S("銅版貼紙")}, {S("規格"), S("A4")},
+            {S("數量"), S("3")},      {S("單位"), S("張")},         {S("備註"), S("急")}};
+        for (const auto &[heading, text] : filled)
+            if (form->columnOf(heading) > 0)
+                sheet->setTextRC(1, form->columnOf(heading), text);
+        form->lineSheet()->LineCount = 1;
+        const struct {
+            const char *heading;
+            const char *keys;
+            QString expected;  // in the cell editor
+        } typed[] = {{"物料代號", "ab", S("P01AB")},
+                     {"物料名稱", "7", S("銅版貼紙7")},
+                     {"規格", "x", S("A4x")},
+                     {"數量", "5", S("5")},
+                     {"單位", "x", S("x")},
+                     {"備註", "x", remarkGoesOn ? S("急x") : S("x")}};
+        for (const auto &t : typed) {
+            const int col = form->columnOf(S(t.heading));
+            if (col == 0)
+                continue;
+            SCOPED_TRACE(t.heading);
+            sheet->setActiveCell(1, col);
+            sheet->view()->setFocus();
+            for (const char ch : std::string(t.keys))
+                QTest::keyClick(QApplication::focusWidget(), ch);
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->text(), t.expected);
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+        // Ended with Enter, the name keeps what was typed on to it.
+        sheet->setActiveCell(1, form->columnOf(S("物料名稱")));
+        QTest::keyClick(QApplication::focusWidget(), '7');
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(sheet->textRC(1, form->columnOf(S("物料名稱"))), S("銅版貼紙7"));
+        form->hide();
+    }
 }
 
 TEST_F(MaterialForms, AnIssueOverTheStockIsRefusedAsAWarning)

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 #include <QTest>
 
@@ -278,6 +279,14 @@ void showActive(QWidget *window)
     window->show();
     QApplication::setActiveWindow(window);
     QApplication::processEvents();
+}
+
+bool becomesActive(QWidget *window)
+{
+    const QDeadlineTimer deadline(3000);
+    while (QApplication::activeWindow() != window && !deadline.hasExpired())
+        QTest::qWait(10);
+    return QApplication::activeWindow() == window;
 }
 
 void asAnotherProgram(const std::function<void()> &work)

@@ -142,6 +142,9 @@ void pressEnter(QWidget *box);
 // Shows the window as the active one, as the main window opens a form, and
 // lets what that queued run.
 void showActive(QWidget *window);
+// Whether the window becomes the active one within a few seconds, as the
+// window system may hand the activation on a turn later.
+bool becomesActive(QWidget *window);
 
 // Installed by the test main: any message not expected by a recorder fails
 // the running test and answers Cancel/No; so does a query whose unread rows

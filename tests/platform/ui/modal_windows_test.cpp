@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,16 +17,9 @@
 #include "platform/ui/database_wait.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
+#include "tests/support/support.h"
 
 namespace {
-
-bool becomesActive(QWidget *w)
-{
-    const QDeadlineTimer deadline(3000);
-    while (QApplication::activeWindow() != w && !deadline.hasExpired())
-        QTest::qWait(10);
-    return QApplication::activeWindow() == w;
-}
 
 // Closes what is shown once the program waits in it and, as it goes, hands
 // the keys to `other`, as the window system may.
