@@ -100,35 +100,41 @@ bool HeldKeys::sameKey(const CellRows &held, int a, int b) const
     return true;
 }
 
-size_t HeldKeys::slotOf(const std::string &key) const
+quint32 HeldKeys::hashOf(const std::string &key)
 {
-    return size_t(qHashBits(key.data(), key.size(), 0x9e3779b9)) & (m_slots.size() - 1);
+    return quint32(qHashBits(key.data(), key.size(), 0x9e3779b9));
 }
 
-int HeldKeys::find(const CellRows &held, const std::string &key) const
+int HeldKeys::find(const CellRows &held, const std::string &key) const { return find(held, key, hashOf(key)); }
+
+int HeldKeys::find(const CellRows &held, const std::string &key, quint32 hash) const
 {
     if (m_slots.empty())
         return -1;
-    for (size_t i = slotOf(key);; i = (i + 1) & (m_slots.size() - 1)) {
-        const qint32 row = m_slots[i];
-        if (row < 0 || sameKey(held, row, key))
-            return row;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &s = m_slots[i];
+        if (s.row < 0 || (s.hash == hash && sameKey(held, s.row, key)))
+            return s.row;
     }
 }
 
-void HeldKeys::grow(const CellRows &held)
+void HeldKeys::place(qint32 row, quint32 hash)
 {
-    std::vector<qint32> old = std::move(m_slots);
-    m_slots.assign(std::max(kFirstSlots, old.size() * 2), -1);
-    for (const qint32 row : old) {
-        if (row < 0)
-            continue;
-        keyOf(held, row, m_scratch);
-        size_t i = slotOf(m_scratch);
-        while (m_slots[i] >= 0)
-            i = (i + 1) & (m_slots.size() - 1);
-        m_slots[i] = row;
-    }
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    while (m_slots[i].row >= 0)
+        i = (i + 1) & mask;
+    m_slots[i] = {row, hash};
+}
+
+void HeldKeys::grow()
+{
+    const std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(std::max(kFirstSlots, old.size() * 2), Slot{});
+    for (const Slot &s : old)
+        if (s.row >= 0)
+            place(s.row, s.hash);
 }
 
 void HeldKeys::catchUp(const CellRows &held)
@@ -153,7 +159,8 @@ void HeldKeys::catchUp(const CellRows &held)
         if (r > 0 && sameKey(held, r - 1, r))
             continue;
         keyOf(held, r, m_scratch);
-        if (find(held, m_scratch) >= 0) {
+        const quint32 hash = hashOf(m_scratch);
+        if (find(held, m_scratch, hash) >= 0) {
             // Met again after another record: this key does not keep a
             // record's rows together, and cannot tell what the list holds.
             m_usable = false;
@@ -162,14 +169,9 @@ void HeldKeys::catchUp(const CellRows &held)
             break;
         }
         // At most seven slots in ten taken, so a search ends soon.
-        if (size_t(m_records + 1) * 10 > m_slots.size() * 7) {
-            grow(held);
-            keyOf(held, r, m_scratch);
-        }
-        size_t i = slotOf(m_scratch);
-        while (m_slots[i] >= 0)
-            i = (i + 1) & (m_slots.size() - 1);
-        m_slots[i] = qint32(r);
+        if (size_t(m_records + 1) * 10 > m_slots.size() * 7)
+            grow();
+        place(qint32(r), hash);
         ++m_records;
     }
     m_indexed = held.rowCount();

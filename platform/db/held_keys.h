@@ -47,21 +47,29 @@ public:
     // The first held row of the record of `key`; -1 when none is held.
     int find(const CellRows &held, const std::string &key) const;
     // What the table takes, in bytes.
-    qsizetype tableBytes() const { return qsizetype(m_slots.size() * sizeof(qint32)); }
+    qsizetype tableBytes() const { return qsizetype(m_slots.size() * sizeof(Slot)); }
 
 private:
+    // A record's first row and its key's hash: a search compares rows only
+    // where the hashes agree, and the table grows without reading a row.
+    struct Slot {
+        qint32 row = -1;  // -1: empty
+        quint32 hash = 0;
+    };
+    static quint32 hashOf(const std::string &key);
     bool sameKey(const CellRows &held, int row, const std::string &key) const;
     bool sameKey(const CellRows &held, int a, int b) const;
-    size_t slotOf(const std::string &key) const;
-    void grow(const CellRows &held);
+    int find(const CellRows &held, const std::string &key, quint32 hash) const;
+    void place(qint32 row, quint32 hash);
+    void grow();
 
     QList<int> m_declared;
     std::vector<int> m_columns;
     bool m_usable = false;
     bool m_resolved = false;
     int m_indexed = 0;
-    // Row numbers, -1 where empty; open addressing, a power of two long.
-    std::vector<qint32> m_slots;
+    // Open addressing, a power of two long.
+    std::vector<Slot> m_slots;
     qsizetype m_records = 0;
     mutable std::string m_scratch;
 };
