@@ -706,6 +706,24 @@ TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoHandsOutNoRecordItHolds)
                 expected.sort();
                 EXPECT_EQ(shown, expected);
             }
+
+    // A key whose records' rows do not stand together tells nothing of what
+    // the list holds: it reads on by whole rows and leaves none out.
+    db::execute("delete from t");
+    db::execute("insert into t (k, name, n, u) select k, name, n, u from t0");
+    const db::Statement interleaved{"select k, n % 5 as g from t order by n, k", {}, false, {1}};
+    CellRows held;
+    {
+        db::Cursor first(interleaved, 0);
+        held = CellRows(first.columns());
+        first.nextInto(held, 200);
+    }
+    for (const auto &[way, readOn] : ways) {
+        SCOPED_TRACE(way);
+        const CellRows rest = readOn(interleaved, held);
+        ASSERT_EQ(rest.rowCount(), 200);
+        EXPECT_EQ(rest.value(0, 0).toString(), "K201");
+    }
     EXPECT_EQ(db::connectionsInUse(), 0);
 }
 
