@@ -26,7 +26,8 @@ bool sameCell(const CellRows &rows, int column, int a, int b);
 // What a search of a run for the last rows read found.
 struct AnchorSearch {
     int met = -1;          // the latest of the anchors met (-1: none)
-    bool last = false;     // that was the last row read
+    bool last = false;     // that was the last row read, or the rows read after it were all met again
+                           // by their keys (AfterHeld): the place is final
     bool stopped = false;  // the rows wanted were there, and one more: the run was left there
     bool beyond = false;   // rows remain past those taken
 };
@@ -103,7 +104,7 @@ AnchorSearch searchAfterAnchors(Run &run, const Read &read, int base, qint64 cou
             continue;
         if (count >= 0 && kept >= count) {
             w.beyond = true;
-            if (w.met == last) {
+            if (w.met == last || (after && after->metAllHeldAfterCut())) {
                 w.stopped = true;
                 break;
             }
@@ -114,7 +115,7 @@ AnchorSearch searchAfterAnchors(Run &run, const Read &read, int base, qint64 cou
         run.take();
         ++kept;
     }
-    w.last = w.met == last;
+    w.last = w.met == last || (w.met >= 0 && after && after->metAllHeldAfterCut());
     return w;
 }
 

@@ -195,6 +195,8 @@ void AfterHeld::cutAfter(int row)
         return;
     const int have = m_held->rowCount();
     m_owed = row < 0 ? have - m_lastFrom : have - std::max(row + 1, m_lastFrom);
+    m_heldAfterCut = row < 0 ? 0 : have - 1 - row;
+    m_passed = 0;
     m_current.clear();
 }
 
@@ -205,9 +207,11 @@ bool AfterHeld::admit(const std::string &key)
     if (key == m_last) {
         if (m_owed > 0) {
             --m_owed;
+            ++m_passed;
             return false;
         }
     } else if (key != m_current && m_keys->find(*m_held, key) >= 0) {
+        ++m_passed;
         return false;
     }
     if (key != m_current)

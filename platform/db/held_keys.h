@@ -90,6 +90,10 @@ public:
     void cutAfter(int row);
     // Whether the run's row of key `key` is handed out.
     bool admit(const std::string &key);
+    // As many rows of records the list holds were passed since the cut as
+    // it holds after it: those written meanwhile are met, and no later
+    // place to pick up at is to be looked for.
+    bool metAllHeldAfterCut() const { return m_keys && m_passed >= m_heldAfterCut; }
     // One of the run's rows before the place it picks up at, where the held
     // rows were not found: the last record's rows among them are not owed.
     void passBefore(const std::string &key);
@@ -120,6 +124,8 @@ private:
     std::string m_last;     // the key of the record the held rows end in
     int m_lastFrom = -1;    // its first held row
     qint64 m_owed = 0;      // its rows still to pass
+    qint64 m_heldAfterCut = 0;
+    qint64 m_passed = 0;    // rows not handed out since the cut
     std::string m_current;  // the record the rows handed out are of
     std::string m_probe;
 };

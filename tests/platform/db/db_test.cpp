@@ -595,12 +595,15 @@ TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoHandsOutNoRecordItHolds)
         const char *what;
         const char *change;
         QStringList unseen;  // rows written among those held: not shown
+        // A held row moved past where a cursor picking up looks: it lets
+        // go where that row was the last held (the place is not known).
+        QString movedFar = {};
     };
     const Case cases[] = {
         {"nothing changed", "select 1", {}},
         {"the last held row edited", "update t set u = 'x' where k = 'K200'", {}},
         {"the last two held rows edited", "update t set u = 'x' || k where k in ('K199', 'K200')", {}},
-        {"the last held row moved later", "update t set n = 350 where k = 'K200'", {}},
+        {"the last held row moved later", "update t set n = 350 where k = 'K200'", {}, "K200"},
         {"an earlier held row moved past them", "update t set n = 1000, u = 'x' where k = 'K050'", {}},
         {"a row added before them", "insert into t (k, name, n) values ('A001', 'D000', 0)", {"A001"}},
         {"a row added among them", "insert into t (k, name, n) values ('K100A', 'D025', 100)", {"K100A"}},
@@ -620,12 +623,14 @@ TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoHandsOutNoRecordItHolds)
     };
     // The rows after those held, read as a list reads them.
     using ReadOn = std::function<CellRows(const db::Statement &, const CellRows &)>;
+    bool cursorLetGo = false;
     const std::pair<const char *, ReadOn> ways[] = {
         {"a cursor picking up",
-         [](const db::Statement &list, const CellRows &held) {
+         [&cursorLetGo](const db::Statement &list, const CellRows &held) {
              db::Cursor again(list, held);
              CellRows rest = held.withoutRows();
-             if (again.isOpen() || again.done()) {
+             cursorLetGo = !again.isOpen() && !again.done();
+             if (!cursorLetGo) {
                  again.nextInto(rest, 64);
                  again.nextInto(rest, -1);
                  return rest;
@@ -686,7 +691,12 @@ TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoHandsOutNoRecordItHolds)
                         w.exec(sql);
                     t.commit();
                 }
+                cursorLetGo = false;
                 const CellRows rest = readOn(list, held);
+                // By its key a list knows the held rows written meanwhile
+                // where it picks up: its cursor goes on from there.
+                if (way == ways[0].first)
+                    EXPECT_EQ(cursorLetGo, c.movedFar == held.value(held.rowCount() - 1, 0).toString());
                 QStringList shown;
                 const CellRows *parts[] = {&held, &rest};
                 for (const CellRows *rows : parts)
