@@ -14,7 +14,9 @@
 // waits for, once it stands idle (a save of this program takes either back
 // at once). What then remains is read through a cursor of the statement
 // run again, picking up after the last row read that is still there: a
-// page costs a run of the statement however far the list has read.
+// page costs a run of the statement however far the list has read. A list
+// that names its record key (Statement::keyColumns) is never handed again
+// a record it holds, however it was written meanwhile.
 // Whoever asks for the rows (rows(), rowCount(), a row's text) gets
 // every row: the rest is read at once then. The cells are kept as the
 // engine gives them and made display texts only for the cells the view
