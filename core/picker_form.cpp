@@ -241,7 +241,10 @@ void PickerForm::loadSteps(const std::vector<db::Statement> &steps)
         // The searches in turn, until one finds rows. The grid shows its
         // first screen at once and reads the rest after; a fresh grid makes
         // the first row current and highlighted.
-        for (const db::Statement &q : steps) {
+        for (db::Statement q : steps) {
+            // A pick hands back the record's code in its first cell.
+            if (q.keyColumns.isEmpty())
+                q.keyColumns = {0};
             MSHFlexGrid1->fill(q);
             if (MSHFlexGrid1->gridModel()->rowCount() > 0)
                 break;

@@ -628,6 +628,8 @@ private:
     void buildScreen();
     void buildRecordPanel();
     void buildQueryPanel();
+    // 查詢筆數: the rows the list holds, with "+" until it is whole.
+    void showQueryCount();
     void buildPrintPanel();
     // The print panel's boxes in tab order: the dates (when there are), then the range.
     std::vector<QLineEdit *> printBoxes() const;

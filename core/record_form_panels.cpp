@@ -49,16 +49,15 @@ void RecordForm::buildQueryPanel()
     MSHFlexGrid1 = new ListGrid(pic查詢明細表);
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
     g->addWidget(MSHFlexGrid1, 0, 0);
-    connect(MSHFlexGrid1, &ListGrid::allRowsRead, this,
-            [this](int rows) {
-                if (ModeWord == kModeQuery)
-                    statusPanel(2)->setText(QString::number(rows));
-            });
-    // A list whose rest could not be read counts only what it shows.
-    connect(MSHFlexGrid1, &ListGrid::readFailed, this, [this](int rows) {
+    // The count follows the list as it reads on; one still reading, or
+    // whose rest could not be read, has more rows than it shows.
+    const auto counted = [this] {
         if (ModeWord == kModeQuery)
-            statusPanel(2)->setText(QString::number(rows) + QLatin1Char('+'));
-    });
+            showQueryCount();
+    };
+    connect(MSHFlexGrid1->gridModel(), &QAbstractItemModel::rowsInserted, this, counted);
+    connect(MSHFlexGrid1, &ListGrid::allRowsRead, this, counted);
+    connect(MSHFlexGrid1, &ListGrid::readFailed, this, counted);
     connect(MSHFlexGrid1, &ListGrid::enterPressed, this, [this] { OpenListRow(); });
     connect(MSHFlexGrid1, &ListGrid::rightButtonPressed, this, [this] { OpenListRow(); });
 
@@ -366,22 +365,27 @@ void RecordForm::RunQuery()
     WaitCursor wait;
     QCoreApplication::processEvents();
     QueryStatement = buildQuery();
+    // The list's last column, hidden, is the key of the record a row opens.
+    QueryStatement.keyColumns = {-1};
     try {
-        MSHFlexGrid1->fill(QueryStatement.sql, QueryStatement.params);
+        MSHFlexGrid1->fill(QueryStatement);
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.queryErrorTitle));
         return;
     }
-    // The list shows its first screen; the count follows when every row is
-    // read (allRowsRead).
-    const int rows = MSHFlexGrid1->gridModel()->rowCount();
-    statusPanel(2)->setText(QString::number(rows));
-    scmd看此資料->setEnabled(rows > 0);
+    showQueryCount();
+    scmd看此資料->setEnabled(MSHFlexGrid1->gridModel()->rowCount() > 0);
     MSHFlexGrid1->setColumnWidthsTwips(m_spec.listWidthsTwips);
     for (int column : m_spec.listCentred)
         MSHFlexGrid1->gridModel()->setColumnAlignment(column, Qt::AlignHCenter);
     for (int column : m_spec.listRightAligned)
         MSHFlexGrid1->gridModel()->setColumnAlignment(column, Qt::AlignRight);
+}
+
+void RecordForm::showQueryCount()
+{
+    const ListGridModel *list = MSHFlexGrid1->gridModel();
+    statusPanel(2)->setText(QString::number(list->rowCount()) + (list->complete() ? QString() : QStringLiteral("+")));
 }
 
 void RecordForm::CallUpConditions()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/db/cell_rows.h"
+#include "platform/db/held_keys.h"
 #include "platform/db/rowarray.h"
 
 namespace db {
@@ -25,7 +26,8 @@ bool sameCell(const CellRows &rows, int column, int a, int b);
 // What a search of a run for the last rows read found.
 struct AnchorSearch {
     int met = -1;          // the latest of the anchors met (-1: none)
-    bool last = false;     // that was the last row read
+    bool last = false;     // that was the last row read, or the rows read after it were all met again
+                           // by their keys (AfterHeld): the place is final
     bool stopped = false;  // the rows wanted were there, and one more: the run was left there
     bool beyond = false;   // rows remain past those taken
 };
@@ -34,7 +36,9 @@ struct AnchorSearch {
 // the run begins) and takes the `count` rows (-1: all) after the latest of
 // them met; rows after an earlier one give way to those after a later
 // one. A list may hold the same row twice: each anchor is the n-th of its
-// equals. `run` is the engine's row source:
+// equals. With `after`, only the rows it admits are taken (a record the
+// list holds, written meanwhile, comes again after the anchor met).
+// `run` is the engine's row source:
 //   using Value = …;                       a value of a row read, as the engine holds it
 //   Value value(const Read &, int column, int row) const;
 //   int columnCount() const;
@@ -42,8 +46,9 @@ struct AnchorSearch {
 //   bool equals(int column, const Value &) const;   of the run's row now
 //   void take();                           the row now into the rows taken
 //   void clear();                          the rows taken so far dropped
+//   void keyInto(const std::vector<int> &columns, std::string &key) const;   its row's key (held_keys.h)
 template <class Run, class Read>
-AnchorSearch searchAfterAnchors(Run &run, const Read &read, int base, qint64 count)
+AnchorSearch searchAfterAnchors(Run &run, const Read &read, int base, qint64 count, AfterHeld *after = nullptr)
 {
     const int have = read.rowCount();
     const int columns = read.columnCount();
@@ -91,23 +96,53 @@ AnchorSearch searchAfterAnchors(Run &run, const Read &read, int base, qint64 cou
             run.clear();
             kept = 0;
             w.beyond = false;
+            if (after)
+                after->cutAfter(first + w.met);
             continue;
         }
         if (w.met < 0)
             continue;
         if (count >= 0 && kept >= count) {
             w.beyond = true;
-            if (w.met == last) {
+            if (w.met == last || (after && after->metAllHeldAfterCut())) {
                 w.stopped = true;
                 break;
             }
             continue;
         }
+        if (after && !after->admitRow(run))
+            continue;
         run.take();
         ++kept;
     }
-    w.last = w.met == last;
+    w.last = w.met == last || (w.met >= 0 && after && after->metAllHeldAfterCut());
     return w;
+}
+
+// Where none of the last rows read is met: the rows after as many as were
+// read, at most `count` (-1: all), those `after` admits; whether rows
+// remain past them.
+template <class Run>
+bool takeAfterOffset(Run &run, int have, qint64 count, AfterHeld *after = nullptr)
+{
+    if (after)
+        after->cutAfter(-1);
+    for (int r = 0; r < have; ++r) {
+        if (!run.next())
+            return false;
+        if (after)
+            after->passRowBefore(run);
+    }
+    qint64 kept = 0;
+    while (run.next()) {
+        if (count >= 0 && kept >= count)
+            return true;
+        if (after && !after->admitRow(run))
+            continue;
+        run.take();
+        ++kept;
+    }
+    return false;
 }
 
 } // namespace db

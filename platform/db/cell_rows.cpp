@@ -122,10 +122,22 @@ void CellRows::appendRows(CellRows &&more)
         return;
     }
     for (int r = 0; r < more.rowCount(); ++r)
-        for (int c = 0; c < more.columnCount(); ++c) {
-            const QByteArrayView b = more.bytes(r, c);
-            add(more.kind(r, c), b.data(), b.size());
-        }
+        appendRow(more, r);
+}
+
+void CellRows::appendRow(const CellRows &from, int row)
+{
+    for (int c = 0; c < from.columnCount(); ++c) {
+        const QByteArrayView b = from.bytes(row, c);
+        add(from.kind(row, c), b.data(), b.size());
+    }
+}
+
+CellRows CellRows::withoutRows() const
+{
+    CellRows out(m_names);
+    out.m_columnCount = m_columnCount;
+    return out;
 }
 
 void CellRows::truncateRows(int rows)

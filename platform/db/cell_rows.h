@@ -45,6 +45,10 @@ public:
     void add(const QVariant &v);
     // The rows of `more` (same columns) after the last row.
     void appendRows(CellRows &&more);
+    // Row `row` of `from` (same columns) after the last row.
+    void appendRow(const CellRows &from, int row);
+    // No rows, of these columns (as many, even without names).
+    CellRows withoutRows() const;
     // Forgets the rows from `rows` on, keeping the columns.
     void truncateRows(int rows);
     void clearRows() { truncateRows(0); }

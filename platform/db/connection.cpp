@@ -65,15 +65,40 @@ RowArray Connection::selectRange(const QString &sql, const QVariantList &params,
 RowArray Connection::selectAfter(const QString &sql, const QVariantList &params, const RowArray &read, qint64 count,
                                  bool *more)
 {
-    const WaitScope wait(WaitScope::Read);
-    return m_driver->selectAfter(*this, sql, params, read, count, more);
+    return selectAfter(Statement{sql, params}, read, count, more);
 }
 
 CellRows Connection::selectAfter(const QString &sql, const QVariantList &params, const CellRows &read, qint64 count,
                                  bool *more)
 {
+    return selectAfter(Statement{sql, params}, read, count, more);
+}
+
+RowArray Connection::selectAfter(const Statement &list, const RowArray &read, qint64 count, bool *more)
+{
     const WaitScope wait(WaitScope::Read);
-    return m_driver->selectAfter(*this, sql, params, read, count, more);
+    if (list.keyColumns.isEmpty())
+        return m_driver->selectAfter(*this, list.sql, list.params, read, count, more, nullptr);
+    const CellRows held = CellRows::fromRowArray(read);
+    HeldKeys keys(list.keyColumns);
+    keys.catchUp(held);
+    AfterHeld after(&keys, &held);
+    return m_driver->selectAfter(*this, list.sql, list.params, read, count, more, after.active() ? &after : nullptr);
+}
+
+CellRows Connection::selectAfter(const Statement &list, const CellRows &read, qint64 count, bool *more,
+                                 HeldKeys *keys)
+{
+    const WaitScope wait(WaitScope::Read);
+    HeldKeys own;
+    if (!keys && !list.keyColumns.isEmpty()) {
+        own.reset(list.keyColumns);
+        keys = &own;
+    }
+    if (keys)
+        keys->catchUp(read);
+    AfterHeld after(keys, &read);
+    return m_driver->selectAfter(*this, list.sql, list.params, read, count, more, after.active() ? &after : nullptr);
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)

@@ -21,7 +21,9 @@
 #include "platform/db/cell_rows.h"
 #include "platform/db/db_error.h"
 #include "platform/db/driver.h"
+#include "platform/db/held_keys.h"
 #include "platform/db/rowarray.h"
+#include "platform/db/statement.h"
 #include "platform/db/database_setting.h"
 #include "platform/db/waits.h"
 
@@ -107,6 +109,13 @@ public:
     // The same for rows a list keeps as cells.
     CellRows selectAfter(const QString &sql, const QVariantList &params, const CellRows &read, qint64 count,
                          bool *more = nullptr);
+    // The same for a list that may name its record key
+    // (Statement::keyColumns): no record `read` holds is handed out again,
+    // one written meanwhile included. `keys`, the list's own index of
+    // them, is caught up rather than made anew.
+    RowArray selectAfter(const Statement &list, const RowArray &read, qint64 count, bool *more = nullptr);
+    CellRows selectAfter(const Statement &list, const CellRows &read, qint64 count, bool *more = nullptr,
+                         HeldKeys *keys = nullptr);
     // First column of the first row, or an invalid QVariant when none.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // Whether the engine takes the statement as written, its values left

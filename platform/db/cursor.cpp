@@ -22,19 +22,7 @@ thread_local std::vector<Cursor *> t_openCursors;
 // or go before them meanwhile, and they are still met.
 constexpr int kHeldSlack = 64;
 
-void putRow(const CellRows &from, int row, CellRows &into)
-{
-    for (int c = 0; c < from.columnCount(); ++c) {
-        const QByteArrayView b = from.bytes(row, c);
-        switch (from.kind(row, c)) {
-        case CellRows::Kind::Null: into.addNull(); break;
-        case CellRows::Kind::Integer: into.addInteger(from.integer(row, c)); break;
-        case CellRows::Kind::Real: into.addReal(from.real(row, c)); break;
-        case CellRows::Kind::Text: into.addText(b.data(), b.size()); break;
-        case CellRows::Kind::Blob: into.addBlob(b.data(), b.size()); break;
-        }
-    }
-}
+void putRow(const CellRows &from, int row, CellRows &into) { into.appendRow(from, row); }
 
 void putRow(const CellRows &from, int row, std::vector<std::vector<QVariant>> &into)
 {
@@ -64,6 +52,13 @@ struct CellsRun {
     }
     void take() { putRow(rows, row, taken); }
     void clear() { taken.clearRows(); }
+    void keyInto(const std::vector<int> &columns, std::string &key) const
+    {
+        for (const int c : columns) {
+            const QByteArrayView b = rows.bytes(row, c);
+            appendKeyCell(key, rows.kind(row, c), b.data(), b.size());
+        }
+    }
 };
 
 } // namespace
@@ -79,10 +74,19 @@ Cursor::Cursor(const Statement &list, qint64 firstRows) : m_sql(list.sql)
     open(list, firstRows, 0);
 }
 
-Cursor::Cursor(const Statement &list, const CellRows &held) : m_sql(list.sql)
+Cursor::Cursor(const Statement &list, const CellRows &held, HeldKeys *keys) : m_sql(list.sql)
 {
     const WaitScope wait(WaitScope::Read);
     const int have = held.rowCount();
+    if (!list.keyColumns.isEmpty() && have > 0) {
+        if (!keys) {
+            m_ownKeys = std::make_unique<HeldKeys>(list.keyColumns);
+            keys = m_ownKeys.get();
+        }
+        keys->catchUp(held);
+        if (keys->usable())
+            m_after = std::make_unique<AfterHeld>(keys, &held);
+    }
     const int base = std::max(0, have - kAnchorRows - kHeldSlack);
     const qint64 window = qint64(have - base) + kHeldSlack;
     open(list, window, base);
@@ -97,7 +101,7 @@ Cursor::Cursor(const Statement &list, const CellRows &held) : m_sql(list.sql)
     }
     m_found = CellRows(m_columns);
     CellsRun rows{run, m_found};
-    const AnchorSearch w = searchAfterAnchors(rows, held, base, -1);
+    const AnchorSearch w = searchAfterAnchors(rows, held, base, -1, m_after.get());
     // Past the last row held, or past an earlier one where the run ends
     // before the later ones (they are gone).
     if (w.last || (m_endsAfterFound && w.met >= 0))
@@ -150,7 +154,7 @@ void Cursor::read(Into &into, qint64 count)
     const WaitScope wait(WaitScope::Read);
     bool ended = false;
     try {
-        ended = m_reader->read(into, count);
+        ended = readKept(into, count);
     } catch (...) {
         release();
         throw;
@@ -159,6 +163,34 @@ void Cursor::read(Into &into, qint64 count)
         m_done = true;
         release();
     }
+}
+
+bool Cursor::readKept(CellRows &cells, qint64 count)
+{
+    if (!m_after)
+        return m_reader->read(cells, count);
+    // Rows of records the list holds are left out: more are read in their
+    // place.
+    for (;;) {
+        const int from = cells.rowCount();
+        const bool ended = m_reader->read(cells, count);
+        m_after->filter(cells, from);
+        const qint64 got = cells.rowCount() - from;
+        if (ended || count < 0 || got >= count)
+            return ended;
+        count -= got;
+    }
+}
+
+bool Cursor::readKept(std::vector<std::vector<QVariant>> &columns, qint64 count)
+{
+    if (!m_after)
+        return m_reader->read(columns, count);
+    CellRows page(m_columns);
+    const bool ended = readKept(page, count);
+    for (int r = 0; r < page.rowCount(); ++r)
+        putRow(page, r, columns);
+    return ended;
 }
 
 RowArray Cursor::next(qint64 count)

@@ -6,8 +6,10 @@
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
 
 #include "platform/db/cell_rows.h"
+#include "platform/db/held_keys.h"
 #include "platform/db/rowarray.h"
 #include "platform/db/statement.h"
 
@@ -39,7 +41,12 @@ public:
     // has read, and rows written meanwhile before it neither repeat nor
     // drop a row after it. Where it is not found (rows came or went before
     // it, or it is gone), the cursor is let go at once (isOpen() false).
-    Cursor(const Statement &list, const CellRows &held);
+    // A list that names its record key (Statement::keyColumns) is never
+    // handed a record it holds, one written meanwhile included: `held` is
+    // then looked at as the rest is read, and must outlive the cursor;
+    // `keys`, the list's own index of them, is caught up rather than made
+    // anew.
+    Cursor(const Statement &list, const CellRows &held, HeldKeys *keys = nullptr);
     ~Cursor();
     Cursor(const Cursor &) = delete;
     Cursor &operator=(const Cursor &) = delete;
@@ -79,6 +86,9 @@ private:
     void open(const Statement &list, qint64 firstRows, qint64 skip);
     template <class Into>
     void read(Into &into, qint64 count);
+    // The reader's rows, those of records the list holds left out.
+    bool readKept(CellRows &cells, qint64 count);
+    bool readKept(std::vector<std::vector<QVariant>> &columns, qint64 count);
     std::unique_ptr<CursorReader> m_reader;
     QString m_sql;
     QStringList m_columns;
@@ -88,6 +98,8 @@ private:
     CellRows m_found;
     int m_foundAt = 0;
     bool m_endsAfterFound = false;
+    std::unique_ptr<HeldKeys> m_ownKeys;
+    std::unique_ptr<AfterHeld> m_after;
 };
 
 } // namespace db

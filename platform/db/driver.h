@@ -32,6 +32,7 @@ class QSqlQuery;
 
 namespace db {
 
+class AfterHeld;
 class Connection;
 struct ConnectionLink;
 struct Statement;
@@ -122,10 +123,12 @@ public:
                                  qint64 count, bool *more) const = 0;
     // Every row, its values sent in binary where the engine can.
     virtual RowArray selectBinary(Connection &c, const QString &sql, const QVariantList &params) const;
+    // `after`: which rows past the place it picks up at are handed out
+    // (null: all).
     virtual RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params,
-                                 const RowArray &read, qint64 count, bool *more) const = 0;
+                                 const RowArray &read, qint64 count, bool *more, AfterHeld *after) const = 0;
     virtual CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params,
-                                 const CellRows &read, qint64 count, bool *more) const = 0;
+                                 const CellRows &read, qint64 count, bool *more, AfterHeld *after) const = 0;
     virtual CellRows selectCells(Connection &c, const QString &sql, const QVariantList &params) const = 0;
     virtual void readTexts(Connection &c, const QString &sql, const QVariantList &params,
                            const std::function<void(const char *utf8, int bytes)> &take) const = 0;

@@ -135,16 +135,15 @@ ListGridModel::ListGridModel(QObject *parent) : QAbstractTableModel(parent)
 
 ListGridModel::~ListGridModel() = default;
 
-void ListGridModel::setRows(CellRows rows, const QString &remainderSql, const QVariantList &params,
-                            std::unique_ptr<db::Cursor> cursor)
+void ListGridModel::setRows(CellRows rows, const db::Statement &remainder, std::unique_ptr<db::Cursor> cursor)
 {
-    replace(std::move(rows), std::nullopt, remainderSql, params, std::move(cursor));
+    replace(std::move(rows), std::nullopt, remainder, std::move(cursor));
 }
 
-void ListGridModel::setArray(const RowArray &rows) { replace(CellRows::fromRowArray(rows), rows, {}, {}, nullptr); }
+void ListGridModel::setArray(const RowArray &rows) { replace(CellRows::fromRowArray(rows), rows, {}, nullptr); }
 
-void ListGridModel::replace(CellRows rows, std::optional<RowArray> handedIn, const QString &remainderSql,
-                            const QVariantList &params, std::unique_ptr<db::Cursor> cursor)
+void ListGridModel::replace(CellRows rows, std::optional<RowArray> handedIn, const db::Statement &remainder,
+                            std::unique_ptr<db::Cursor> cursor)
 {
     // A refill of the same columns keeps the views' columns (their widths
     // and hidden ones, the heading): only the rows are replaced, so nothing
@@ -164,8 +163,8 @@ void ListGridModel::replace(CellRows rows, std::optional<RowArray> handedIn, con
     m_cells = std::move(rows);
     m_handedIn = handedIn.has_value();
     m_array = std::move(handedIn);
-    m_sql = remainderSql;
-    m_params = params;
+    m_list = remainder;
+    m_keys.reset(remainder.keyColumns);
     m_failure.clear();
     m_cursor = complete() ? nullptr : std::move(cursor);
     if (sameColumns) {
@@ -245,7 +244,7 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
             if (!held || !e.isConnectionLost())
                 throw;
             qWarning("list: the cursor's connection went, the statement is run again: %s", qPrintable(e.text()));
-            m_cells.truncateRows(m_shown);
+            forgetUnshownRows();
             releaseCursor();
             more = readOn(count, moreForMs);
         }
@@ -253,7 +252,7 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
         // The list keeps the rows it has shown, and says that it holds no
         // more than those: a count, a printout or a caller wanting every
         // row must not take them for the whole list.
-        m_cells.truncateRows(m_shown);
+        forgetUnshownRows();
         releaseCursor();
         m_failure = e.text();
         emit readFailed(rowCount(), m_failure);
@@ -261,8 +260,7 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
     }
     showReadRows();
     if (!more) {
-        m_sql.clear();
-        m_params.clear();
+        m_list = {};
         releaseCursor();
         emit allRowsRead(rowCount());
     } else if (m_cursor && !m_cursor->holdsOthersBack()) {
@@ -278,7 +276,7 @@ bool ListGridModel::readOn(qint64 count, int moreForMs)
         // after the last rows read, and the list reads on from there.
         releaseCursor();
         if (!db::writeTransactionOpen())
-            m_cursor = std::make_unique<db::Cursor>(db::Statement{m_sql, m_params}, m_cells);
+            m_cursor = std::make_unique<db::Cursor>(m_list, m_cells, &m_keys);
         if (!m_cursor || (!m_cursor->isOpen() && !m_cursor->done())) {
             // Not where they stood, or asked inside a save of this thread
             // (on its own connection): a page after the last of them that
@@ -286,7 +284,7 @@ bool ListGridModel::readOn(qint64 count, int moreForMs)
             m_cursor.reset();
             bool more = false;
             db::Connection c;
-            CellRows page = c.selectAfter(m_sql, m_params, m_cells, count, &more);
+            CellRows page = c.selectAfter(m_list, m_cells, count, &more, &m_keys);
             if (page.columnCount() == m_cells.columnCount())
                 m_cells.appendRows(std::move(page));
             return more;
@@ -296,6 +294,12 @@ bool ListGridModel::readOn(qint64 count, int moreForMs)
     // Straight into the list's cells: a page is never copied.
     readPaced(*m_cursor, m_cells, count, moreForMs);
     return !m_cursor->done();
+}
+
+void ListGridModel::forgetUnshownRows()
+{
+    m_cells.truncateRows(m_shown);
+    m_keys.forgetFrom(m_shown);
 }
 
 void ListGridModel::showReadRows()
@@ -466,7 +470,7 @@ void ListGrid::fill(const db::Statement &list)
     if (cursor->done())
         m_model->setRows(std::move(first));
     else
-        m_model->setRows(std::move(first), list.sql, list.params, std::move(cursor));
+        m_model->setRows(std::move(first), list, std::move(cursor));
     placeCurrentRow(before, moves, rowsBefore);
 }
 

@@ -14,7 +14,9 @@
 // waits for, once it stands idle (a save of this program takes either back
 // at once). What then remains is read through a cursor of the statement
 // run again, picking up after the last row read that is still there: a
-// page costs a run of the statement however far the list has read.
+// page costs a run of the statement however far the list has read. A list
+// that names its record key (Statement::keyColumns) is never handed again
+// a record it holds, however it was written meanwhile.
 // Whoever asks for the rows (rows(), rowCount(), a row's text) gets
 // every row: the rest is read at once then. The cells are kept as the
 // engine gives them and made display texts only for the cells the view
@@ -39,6 +41,7 @@
 #include <optional>
 
 #include "platform/db/cell_rows.h"
+#include "platform/db/held_keys.h"
 #include "platform/db/rowarray.h"
 #include "platform/db/statement.h"
 
@@ -65,10 +68,9 @@ public:
 
     // Shows `rows`; with a statement, its rows after these remain to be read:
     // from `cursor`, which stopped after them, while it stays open, else by
-    // running the statement again with `params`. Without one the list is
-    // whole.
-    void setRows(CellRows rows, const QString &remainderSql = QString(), const QVariantList &params = {},
-                 std::unique_ptr<db::Cursor> cursor = {});
+    // running the statement again, never handing out again a record the
+    // list holds where it names its key. Without one the list is whole.
+    void setRows(CellRows rows, const db::Statement &remainder = {}, std::unique_ptr<db::Cursor> cursor = {});
     // Shows rows handed in whole; rows() gives them back as they are.
     void setArray(const RowArray &rows);
     // The rows read so far (the view's rows), as a row array: made when
@@ -78,7 +80,7 @@ public:
     QVariant value(int row, int column) const;
     int columnIndex(const QString &name) const;  // -1 when absent, case-insensitive
 
-    bool complete() const { return m_sql.isEmpty(); }
+    bool complete() const { return m_list.sql.isEmpty(); }
     // The rest could not be read: the list holds the rows read before, and
     // is not whole (no allRowsRead); failure() says why.
     bool failed() const { return !m_failure.isEmpty(); }
@@ -126,9 +128,11 @@ signals:
     void readFailed(int rows, const QString &text);
 
 private:
-    void replace(CellRows rows, std::optional<RowArray> handedIn, const QString &remainderSql,
-                 const QVariantList &params, std::unique_ptr<db::Cursor> cursor);
+    void replace(CellRows rows, std::optional<RowArray> handedIn, const db::Statement &remainder,
+                 std::unique_ptr<db::Cursor> cursor);
     void showReadRows();
+    // The rows read past those shown dropped (a read that failed).
+    void forgetUnshownRows();
     // Reads on (readMore), from the cursor or one opened after the rows
     // read; whether rows remain. Throws DbError.
     bool readOn(qint64 count, int moreForMs);
@@ -141,8 +145,9 @@ private:
     bool m_handedIn = false;
     QMap<int, Qt::Alignment> m_alignments;
     QMap<int, std::function<QString(const QString &)>> m_formats;
-    QString m_sql;  // empty: nothing remains
-    QVariantList m_params;
+    db::Statement m_list;  // its text empty: nothing remains
+    // The records the list holds, for reading on after the cursor was let go.
+    db::HeldKeys m_keys;
     QString m_failure;
     std::unique_ptr<db::Cursor> m_cursor;
     QTimer m_cursorLimit;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -579,14 +580,28 @@ TEST_F(RecordFormTest, ALongQueryListShowsItsFirstScreenAndCountsEveryRowOnceRea
     open(f);
     f.MSHFlexGrid1->setFirstReadMs(0);
     f.ToolbarClick(QStringLiteral("search"));
-    // The rows on screen first, the rest once they are painted.
-    const int firstRead = f.statusPanel(2)->text().toInt();
+    // The rows on screen first, the rest once they are painted; the count
+    // says how many are read, and that more follow.
+    ListGridModel *list = f.MSHFlexGrid1->gridModel();
+    const int firstRead = list->rowCount();
     EXPECT_GT(firstRead, 0);
     EXPECT_LT(firstRead, ListGrid::kFirstScreenRows);
+    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("%1+").arg(firstRead));
     EXPECT_TRUE(f.scmd看此資料->isEnabled());
+    // The record shown last saved meanwhile (from another window), the
+    // cursor let go: read on, it is listed once.
+    db::execute(QStringLiteral("update 測試 set 名稱 = '改過' where 代號 = ?"), {list->cellText(firstRead - 1, 0)});
+    list->releaseCursor();
+    list->readMore(100);
+    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("%1+").arg(firstRead + 100));
     (void)f.MSHFlexGrid1->viewport()->grab();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.MSHFlexGrid1->gridModel()->rowCount() >= n; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->complete(); }, 5000));
     EXPECT_EQ(f.statusPanel(2)->text(), QString::number(n));
+    QSet<QString> codes;
+    for (int r = 0; r < list->rowCount(); ++r)
+        codes.insert(list->cellText(r, 0));
+    EXPECT_EQ(codes.size(), n);
+    EXPECT_EQ(list->rowCount(), n);
 
     // Opening the last row reads it like any other.
     f.ToolbarClick(QStringLiteral("search"));

@@ -118,15 +118,15 @@ RowArray FileDriver::selectRange(Connection &c, const QString &sql, const QVaria
 }
 
 RowArray FileDriver::selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
-                                 qint64 count, bool *more) const
+                                 qint64 count, bool *more, AfterHeld *after) const
 {
-    return file::selectAfter(c, sql, params, read, count, more);
+    return file::selectAfter(c, sql, params, read, count, more, after);
 }
 
 CellRows FileDriver::selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,
-                                 qint64 count, bool *more) const
+                                 qint64 count, bool *more, AfterHeld *after) const
 {
-    return file::selectAfter(c, sql, params, read, count, more);
+    return file::selectAfter(c, sql, params, read, count, more, after);
 }
 
 CellRows FileDriver::selectCells(Connection &c, const QString &sql, const QVariantList &params) const

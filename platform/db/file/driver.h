@@ -32,9 +32,9 @@ public:
     RowArray selectRange(Connection &c, const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
                          bool *more) const override;
     RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
-                         qint64 count, bool *more) const override;
+                         qint64 count, bool *more, AfterHeld *after) const override;
     CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,
-                         qint64 count, bool *more) const override;
+                         qint64 count, bool *more, AfterHeld *after) const override;
     CellRows selectCells(Connection &c, const QString &sql, const QVariantList &params) const override;
     void readTexts(Connection &c, const QString &sql, const QVariantList &params,
                    const std::function<void(const char *utf8, int bytes)> &take) const override;

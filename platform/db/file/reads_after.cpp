@@ -96,13 +96,39 @@ struct StatementRun {
     bool equals(int column, const Value &v) const { return v.equals(s.statement, column); }
     void take() { sink.take(s.statement); }
     void clear() { sink.clear(); }
+    void keyInto(const std::vector<int> &columns, std::string &key) const
+    {
+        sqlite3_stmt *st = s.statement;
+        for (const int c : columns) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_NULL: appendKeyCell(key, CellRows::Kind::Null, nullptr, 0); break;
+            case SQLITE_INTEGER: {
+                const qint64 v = sqlite3_column_int64(st, c);
+                appendKeyCell(key, CellRows::Kind::Integer, reinterpret_cast<const char *>(&v), sizeof v);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double v = sqlite3_column_double(st, c);
+                appendKeyCell(key, CellRows::Kind::Real, reinterpret_cast<const char *>(&v), sizeof v);
+                break;
+            }
+            case SQLITE_BLOB:
+                appendKeyCell(key, CellRows::Kind::Blob, static_cast<const char *>(sqlite3_column_blob(st, c)),
+                              sqlite3_column_bytes(st, c));
+                break;
+            default:
+                appendKeyCell(key, CellRows::Kind::Text, reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                              sqlite3_column_bytes(st, c));
+            }
+        }
+    }
 };
 
 // The rows after those already read (`read`, a row array or cells), into
 // `sink`; see Connection::selectAfter.
 template <class Read, class Sink>
 void readAfter(Connection &connection, const QString &sql, const QVariantList &params, const Read &read,
-               qint64 count, bool *more, Sink &sink)
+               qint64 count, bool *more, Sink &sink, AfterHeld *after)
 {
     const int have = read.rowCount();
     const int columns = read.columnCount();
@@ -119,17 +145,15 @@ void readAfter(Connection &connection, const QString &sql, const QVariantList &p
     }
     // The run goes on to its end unless the last row read is met.
     StatementRun<Sink> run{s, sql, sink};
-    const AnchorSearch w = searchAfterAnchors(run, read, 0, count);
+    const AnchorSearch w = searchAfterAnchors(run, read, 0, count, after);
     if (w.met < 0) {
         // None of them is left: run once more and count rows instead.
         sqlite3_reset(s.statement);
         s.rowHeldBack = false;
         sink.clear();
-        if (!skipRows(s, sql, have))
-            return;
-        const bool ended = takeRows(s, sql, sink, count);
+        const bool rest = takeAfterOffset(run, have, count, after);
         if (more)
-            *more = !ended;
+            *more = rest;
         return;
     }
     if (more)
@@ -146,21 +170,21 @@ QStringList namesOf(Connection &c, const QString &sql, const QVariantList &param
 } // namespace
 
 RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
-                     qint64 count, bool *more)
+                     qint64 count, bool *more, AfterHeld *after)
 {
     const QStringList names = namesOf(c, sql, params);
     RowArraySink sink(names.size());
-    readAfter(c, sql, params, read, count, more, sink);
+    readAfter(c, sql, params, read, count, more, sink, after);
     return sink.rows(names);
 }
 
 CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,
-                     qint64 count, bool *more)
+                     qint64 count, bool *more, AfterHeld *after)
 {
     const QStringList names = namesOf(c, sql, params);
     CellRows rows(names);
     CellRowsSink sink{rows};
-    readAfter(c, sql, params, read, count, more, sink);
+    readAfter(c, sql, params, read, count, more, sink, after);
     return rows;
 }
 

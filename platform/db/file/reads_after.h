@@ -10,14 +10,15 @@
 
 namespace db {
 
+class AfterHeld;
 class Connection;
 
 namespace file {
 
 RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
-                     qint64 count, bool *more);
+                     qint64 count, bool *more, AfterHeld *after);
 CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,
-                     qint64 count, bool *more);
+                     qint64 count, bool *more, AfterHeld *after);
 
 } // namespace file
 } // namespace db

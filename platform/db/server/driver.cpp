@@ -179,15 +179,15 @@ public:
     }
 
     RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
-                         qint64 count, bool *more) const override
+                         qint64 count, bool *more, AfterHeld *after) const override
     {
-        return server::selectAfter(c, sql, params, read, count, more);
+        return server::selectAfter(c, sql, params, read, count, more, after);
     }
 
     CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,
-                         qint64 count, bool *more) const override
+                         qint64 count, bool *more, AfterHeld *after) const override
     {
-        return server::selectAfter(c, sql, params, read, count, more);
+        return server::selectAfter(c, sql, params, read, count, more, after);
     }
 
     CellRows selectCells(Connection &c, const QString &sql, const QVariantList &params) const override

@@ -39,6 +39,11 @@ struct RowsRun {
         return x.metaType() == v.metaType() && x == v;
     }
     void take() { putRow(rows, row, array, cells); }
+    void keyInto(const std::vector<int> &columns, std::string &key) const
+    {
+        for (const int c : columns)
+            appendKeyValue(key, rows.value(row, c));
+    }
     void clear()
     {
         if (array)
@@ -50,15 +55,15 @@ struct RowsRun {
 
 template <class Read>
 AnchorSearch takeAfterAnchors(const Rows &rows, const Read &read, int base, qint64 count, RowArray *array,
-                              CellRows *cells)
+                              CellRows *cells, AfterHeld *after)
 {
     RowsRun run{rows, array, cells};
-    return searchAfterAnchors(run, read, base, count);
+    return searchAfterAnchors(run, read, base, count, after);
 }
 
 template <class Read>
 void readAfter(Connection &c, const QString &sql, const QVariantList &params, const Read &read, qint64 count,
-               bool *more, RowArray *array, CellRows *cells)
+               bool *more, RowArray *array, CellRows *cells, AfterHeld *after)
 {
     const int have = read.rowCount();
     const int columns = read.columnCount();
@@ -86,7 +91,7 @@ void readAfter(Connection &c, const QString &sql, const QVariantList &params, co
         const Rows window = readRange(c, sql, params, base, limit);
         reset(window.names());
         const bool whole = limit < 0 || qint64(window.count()) < limit;
-        const AnchorSearch w = takeAfterAnchors(window, read, base, count, array, cells);
+        const AnchorSearch w = takeAfterAnchors(window, read, base, count, array, cells, after);
         if (w.met >= 0 && (whole || w.stopped)) {
             if (more)
                 *more = w.beyond;
@@ -96,13 +101,14 @@ void readAfter(Connection &c, const QString &sql, const QVariantList &params, co
     // Rows went or came before them, or none of them is left: the whole run.
     const Rows all = readAll(c, sql, params);
     reset(all.names());
-    const AnchorSearch w = takeAfterAnchors(all, read, 0, count, array, cells);
+    const AnchorSearch w = takeAfterAnchors(all, read, 0, count, array, cells, after);
     if (w.met < 0) {
         // None of them is left: count rows instead.
         reset(all.names());
-        const size_t end = take(all, size_t(have), count, array, cells);
+        RowsRun run{all, array, cells};
+        const bool rest = takeAfterOffset(run, have, count, after);
         if (more)
-            *more = end < size_t(all.count());
+            *more = rest;
         return;
     }
     if (more)
@@ -112,18 +118,18 @@ void readAfter(Connection &c, const QString &sql, const QVariantList &params, co
 } // namespace
 
 RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
-                     qint64 count, bool *more)
+                     qint64 count, bool *more, AfterHeld *after)
 {
     RowArray out;
-    readAfter(c, sql, params, read, count, more, &out, nullptr);
+    readAfter(c, sql, params, read, count, more, &out, nullptr, after);
     return out;
 }
 
 CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,
-                     qint64 count, bool *more)
+                     qint64 count, bool *more, AfterHeld *after)
 {
     CellRows out(read.columns());
-    readAfter(c, sql, params, read, count, more, nullptr, &out);
+    readAfter(c, sql, params, read, count, more, nullptr, &out, after);
     return out;
 }
 

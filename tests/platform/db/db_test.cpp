@@ -584,6 +584,159 @@ TEST_F(DbTest, ACursorOpenedAgainPicksUpAfterTheRowsHeldNearWhereTheyStood)
     EXPECT_EQ(db::connectionsInUse(), 0);
 }
 
+// A list of 400 rows with 200 read, its cursor let go and rows written
+// meanwhile, read on: each record once, whether the cursor picks up after
+// the rows held or the statement runs again page by page; none left out
+// that stayed. Its key names a row, or a document of four rows, the last
+// one held whole or in part.
+TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoHandsOutNoRecordItHolds)
+{
+    struct Case {
+        const char *what;
+        const char *change;
+        QStringList unseen;  // rows written among those held: not shown
+        // A held row moved past where a cursor picking up looks: it lets
+        // go where that row was the last held (the place is not known).
+        QString movedFar = {};
+    };
+    const Case cases[] = {
+        {"nothing changed", "select 1", {}},
+        {"the last held row edited", "update t set u = 'x' where k = 'K200'", {}},
+        {"the last two held rows edited", "update t set u = 'x' || k where k in ('K199', 'K200')", {}},
+        {"the last held row moved later", "update t set n = 350 where k = 'K200'", {}, "K200"},
+        {"an earlier held row moved past them", "update t set n = 1000, u = 'x' where k = 'K050'", {}},
+        {"a row added before them", "insert into t (k, name, n) values ('A001', 'D000', 0)", {"A001"}},
+        {"a row added among them", "insert into t (k, name, n) values ('K100A', 'D025', 100)", {"K100A"}},
+        {"a held row removed", "delete from t where k = 'K150'", {}},
+        {"a row added after them and one removed", "insert into t (k, name, n) values ('K300A', 'D075', 300);"
+                                                   "delete from t where k = 'K301'", {}},
+    };
+    struct Keyed {
+        const char *what;
+        QList<int> key;
+        int held;
+    };
+    const Keyed keyings[] = {
+        {"by row", {0}, 200},
+        {"by document, its last held whole", {1}, 200},
+        {"by document, its last held in part", {1}, 202},
+    };
+    // The rows after those held, read as a list reads them.
+    using ReadOn = std::function<CellRows(const db::Statement &, const CellRows &)>;
+    bool cursorLetGo = false;
+    const std::pair<const char *, ReadOn> ways[] = {
+        {"a cursor picking up",
+         [&cursorLetGo](const db::Statement &list, const CellRows &held) {
+             db::Cursor again(list, held);
+             CellRows rest = held.withoutRows();
+             cursorLetGo = !again.isOpen() && !again.done();
+             if (!cursorLetGo) {
+                 again.nextInto(rest, 64);
+                 again.nextInto(rest, -1);
+                 return rest;
+             }
+             db::Connection c;
+             return c.selectAfter(list, held, -1);
+         }},
+        {"the statement run again a page at a time",
+         [](const db::Statement &list, const CellRows &held) {
+             CellRows all = held;
+             db::HeldKeys keys(list.keyColumns);
+             db::Connection c;
+             for (bool more = true; more;)
+                 all.appendRows(c.selectAfter(list, all, 37, &more, &keys));
+             CellRows rest = held.withoutRows();
+             for (int r = held.rowCount(); r < all.rowCount(); ++r)
+                 rest.appendRow(all, r);
+             return rest;
+         }},
+        {"the statement run again after a row array",
+         [](const db::Statement &list, const CellRows &held) {
+             db::Connection c;
+             return CellRows::fromRowArray(c.selectAfter(list, held.toRowArray(), -1));
+         }},
+    };
+    {
+        db::Connection w;
+        db::Transaction t(w);
+        for (int i = 1; i <= 400; ++i)
+            w.execute("insert into t (k, name, n, u) values (?, ?, ?, ?)",
+                      {QStringLiteral("K%1").arg(i, 3, 10, QChar('0')),
+                       QStringLiteral("D%1").arg((i + 3) / 4, 3, 10, QChar('0')), i, QString::number(i)});
+        w.execute("create table t0 as select k, name, n, u from t");
+        t.commit();
+    }
+    for (const Keyed &k : keyings)
+        for (const Case &c : cases)
+            for (const auto &[way, readOn] : ways) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, %3").arg(k.what, c.what, way).toStdString());
+                {
+                    db::Connection w;
+                    db::Transaction t(w);
+                    w.execute("delete from t");
+                    w.execute("insert into t (k, name, n, u) select k, name, n, u from t0");
+                    t.commit();
+                }
+                const db::Statement list{"select k, name, n, u from t order by n, k", {}, false, k.key};
+                CellRows held;
+                {
+                    db::Cursor first(list, 0);
+                    held = CellRows(first.columns());
+                    first.nextInto(held, k.held);
+                }
+                {
+                    db::Connection w;
+                    db::Transaction t(w);
+                    for (const QString &sql : QString::fromUtf8(c.change).split(';'))
+                        w.exec(sql);
+                    t.commit();
+                }
+                cursorLetGo = false;
+                const CellRows rest = readOn(list, held);
+                // By its key a list knows the held rows written meanwhile
+                // where it picks up: its cursor goes on from there.
+                if (way == ways[0].first)
+                    EXPECT_EQ(cursorLetGo, c.movedFar == held.value(held.rowCount() - 1, 0).toString());
+                QStringList shown;
+                const CellRows *parts[] = {&held, &rest};
+                for (const CellRows *rows : parts)
+                    for (int r = 0; r < rows->rowCount(); ++r)
+                        shown << rows->value(r, 0).toString();
+                QStringList expected;
+                const RowArray now = db::select("select k from t");
+                for (int r = 0; r < now.rowCount(); ++r)
+                    if (!c.unseen.contains(now(0, r).toString()))
+                        expected << now(0, r).toString();
+                for (int r = 0; r < held.rowCount(); ++r)
+                    if (!expected.contains(held.value(r, 0).toString()))
+                        expected << held.value(r, 0).toString();
+                EXPECT_EQ(shown.size(), expected.size());
+                EXPECT_EQ(QStringList(shown).removeDuplicates(), 0) << "a record shown twice";
+                shown.sort();
+                expected.sort();
+                EXPECT_EQ(shown, expected);
+            }
+
+    // A key whose records' rows do not stand together tells nothing of what
+    // the list holds: it reads on by whole rows and leaves none out.
+    db::execute("delete from t");
+    db::execute("insert into t (k, name, n, u) select k, name, n, u from t0");
+    const db::Statement interleaved{"select k, n % 5 as g from t order by n, k", {}, false, {1}};
+    CellRows held;
+    {
+        db::Cursor first(interleaved, 0);
+        held = CellRows(first.columns());
+        first.nextInto(held, 200);
+    }
+    for (const auto &[way, readOn] : ways) {
+        SCOPED_TRACE(way);
+        const CellRows rest = readOn(interleaved, held);
+        ASSERT_EQ(rest.rowCount(), 200);
+        EXPECT_EQ(rest.value(0, 0).toString(), "K201");
+    }
+    EXPECT_EQ(db::connectionsInUse(), 0);
+}
+
 } // namespace
 
 namespace {

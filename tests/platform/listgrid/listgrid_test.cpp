@@ -45,13 +45,13 @@ protected:
     }
 
     // A customer list as the query panels build it: a code, names, and the
-    // code again in a last column kept hidden.
+    // code again in a last column kept hidden, the record's key.
     void fillCustomers(ListGrid &g, const QString &seed = QString())
     {
-        g.fill(QStringLiteral("select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 發票稅率, 結帳日,"
-                              " 客戶代號 as \"H客戶代號\" from 客戶"
-                              " where 客戶代號 like ? or 客戶簡稱 like ? order by 客戶代號"),
-               {"%" + seed + "%", "%" + seed + "%"});
+        g.fill(db::Statement{QStringLiteral("select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 發票稅率, 結帳日,"
+                                            " 客戶代號 as \"H客戶代號\" from 客戶"
+                                            " where 客戶代號 like ? or 客戶簡稱 like ? order by 客戶代號"),
+                             {"%" + seed + "%", "%" + seed + "%"}, false, {-1}});
     }
 
     // Customers K00000, K00001, … with 結帳日 their number.
@@ -523,8 +523,9 @@ TEST_F(ListGridTest, AShortListIsReadWholeAtOnceOnTheServerAndHoldsNoCursor)
 
 // Rows another workstation writes once the cursor is let go: those already
 // shown stay as they were read (a row removed among them stays, one added
-// among them is not shown), and the rest is read as it is now, after the
-// last row shown that is still there. No row shows twice, none is skipped.
+// among them is not shown, one changed is not shown again), and the rest is
+// read as it is now, after the last row shown that is still there. No row
+// shows twice, none is skipped.
 TEST_F(ListGridTest, RowsWrittenBeforeTheRestIsReadAgainAreNeitherRepeatedNorLost)
 {
     const int n = 1000;
@@ -541,6 +542,9 @@ TEST_F(ListGridTest, RowsWrittenBeforeTheRestIsReadAgainAreNeitherRepeatedNorLos
         {"the last rows shown removed, an earlier one changed",
          {QStringLiteral("delete from 客戶 where 客戶代號 in ('%1', '%2')").arg(code(lastShown), code(lastShown - 1)),
           QStringLiteral("update 客戶 set 電話1 = '9' where 客戶代號 = '%1'").arg(code(lastShown - 20))}},
+        {"the last row shown changed", {QStringLiteral("update 客戶 set 電話1 = '9' where 客戶代號 = '%1'").arg(code(lastShown))}},
+        {"the last two rows shown changed",
+         {QStringLiteral("update 客戶 set 客戶簡稱 = '改' where 客戶代號 in ('%1', '%2')").arg(code(lastShown), code(lastShown - 1))}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
