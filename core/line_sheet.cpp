@@ -2,10 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "core/form_keys.h"
 #include "core/grid_helpers.h"
@@ -308,6 +310,9 @@ bool LineSheet::applyColumnRules(int row, int col, QString &text) const
         // and the cell keeps what it held.
         if (tooLong) {
             MsgBox(message, vbExclamation, QStringLiteral("訊息"));
+            // Only the key that ended this edit may stay: the mark ends with it.
+            m_numberRefused = true;
+            QTimer::singleShot(0, this, [this] { m_numberRefused = false; });
             return false;
         }
         if (lc->kind == LineColumn::Whole && vb::Trim(text).isEmpty()) {
@@ -418,7 +423,8 @@ bool LineSheet::sheetKey(int key)
         return lc && (lc->kind == LineColumn::Toggle || lc->kind == LineColumn::Locked);
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        moveToNextCell();
+        if (!std::exchange(m_numberRefused, false))
+            moveToNextCell();
         return true;
     }
     return false;

@@ -230,4 +230,7 @@ private:
 
     LineSheetSpec m_spec;
     std::vector<QVariant> m_rowKeys;  // by row from 1 (index 0 unused)
+    // A number just refused for its length: the Enter that ended its edit
+    // leaves the cell active, so the number typed again lands in it.
+    mutable bool m_numberRefused = false;
 };

@@ -1,7 +1,8 @@
 // The line sheet's column kinds (toggle, locked, Enter-only), the line
 // amount after a pick that reprices a line, what entering a cell does to
 // 輔助, 明細刪除 and the in-cell list, by column and below a blank row, and
-// the stored lines' keys carried through deletes with their delete guard.
+// the stored lines' keys carried through deletes with their delete guard,
+// and where Enter leaves the keys after a limit's message.
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,47 @@ TEST_F(LineSheetTest, AnUpperCaseColumnUpperCasesWhatIsTyped)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(sheet->textRC(1, 1), S("AB1"));
+}
+
+// Typed and ended with Enter: a number too long is refused and its cell
+// stays active, so the number typed again lands there, not in the next
+// cell; a text too long is cut, kept, and Enter moves on.
+TEST_F(LineSheetTest, EnterAfterANumberRefusedForItsLengthStaysOnItsCell)
+{
+    build();
+    MessageRecorder msgs;
+    const auto type = [&](const char *text) {
+        sheet->view()->setFocus();
+        QTest::keyClick(sheet->view(), text[0]);  // opens the editor
+        QTest::keyClicks(QApplication::focusWidget(), text + 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    const struct {
+        int col;
+        const char *typed, *kept;
+        int activeAfter;
+    } cases[] = {{2, "12345678901", "5", 2}, {1, "abcdefghijklmnopqrstu", "abcdefghijklmnopqrst", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        sheet->setTextRC(1, 1, S("label"));
+        sheet->setTextRC(1, 2, S("5"));
+        lines->LineCount = 1;
+        moveTo(1, c.col);
+        msgs.clear();
+        type(c.typed);
+        EXPECT_EQ(msgs.shown().size(), 1u) << msgs.said();
+        EXPECT_EQ(sheet->textRC(1, c.col), S(c.kept));
+        EXPECT_FALSE(editorOpen());
+        EXPECT_EQ(sheet->col(), c.activeAfter);
+    }
+    // Typed again, the number is taken into its own cell and Enter moves on.
+    moveTo(1, 2);
+    type("12345678901");
+    type("7");
+    EXPECT_EQ(sheet->textRC(1, 2), S("7"));
+    EXPECT_EQ(sheet->textRC(1, 3), S(""));
+    EXPECT_EQ(sheet->col(), 3);
 }
 
 namespace {
