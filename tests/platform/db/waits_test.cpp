@@ -308,8 +308,9 @@ TEST_F(Waits, AGiveUpBelongsToTheWaitItWasPressedFor)
     qint64 ms = 0;
     const std::optional<DbError> first = save(&ms);
     maintenance.join();
-    if (first)
+    if (first) {
         EXPECT_EQ(first->text(), db::gaveUpText());
+    }
 
     display.shown.clear();
     db::execute("delete from 客戶");
