@@ -114,7 +114,7 @@ TEST_F(MaterialForms, AReceiptWithoutItsOrderPutsTheFocusInTheOrderNumber)
     EXPECT_EQ(stock(), S("30"));
 }
 
-// Typing into a filled code, name or specification cell goes on with its
+// Typing into a filled 物料代號, 物料名稱 or 規格 cell goes on with its
 // text (the receipt's remark too), a code's letters in capitals; a
 // quantity, unit or the order's remark starts anew. The same on the three
 // sheets of materials.
