@@ -413,6 +413,19 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
         keyBoxPressed();
         return false;
     }
+    if (event->type() == QEvent::FocusOut) {
+        // Left for another box of the form, not for another window or a menu.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
+            return false;
+        for (const PartyCodeBox &p : m_parties) {
+            if (watched == p.box) {
+                lookUpLeftPartyCode(p);
+                break;
+            }
+        }
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
@@ -444,7 +457,12 @@ bool RecordForm::handleFormKey(QKeyEvent *k)
         Toolbar1->setButtonPressed(QStringLiteral("edit"), false);
         StartNew();
         return true;
-    case Qt::Key_F2: EnterQueryMode(); return true;
+    case Qt::Key_F2:
+        // As the toolbar's keys: the back button returns to the record
+        // panel's mode, never to one left before a 新增.
+        rememberModeAndFocus();
+        EnterQueryMode();
+        return true;
     case Qt::Key_F3:
         if (!enabled("del"))
             return false;
@@ -453,6 +471,7 @@ bool RecordForm::handleFormKey(QKeyEvent *k)
     case Qt::Key_F4:
         if (!m_spec.f4Prints)
             return false;
+        rememberModeAndFocus();
         EnterPrintMode();
         return true;
     case Qt::Key_Home:
@@ -496,12 +515,17 @@ void RecordForm::keyBoxPressed()
     keyBox()->setFocus();
 }
 
+void RecordForm::rememberModeAndFocus()
+{
+    PreviousModeWord = ModeWord;
+    FocusAtToolbarClick = FormFocus(this);
+}
+
 void RecordForm::ToolbarClick(const QString &key)
 {
     QPointer<RecordForm> self(this);
     Toolbar1->setEnabled(false);
-    PreviousModeWord = ModeWord;
-    FocusAtToolbarClick = FormFocus(this);
+    rememberModeAndFocus();
     if (key == QLatin1String("add")) {
         StartNew();
     } else if (key == QLatin1String("edit")) {

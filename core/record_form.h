@@ -634,6 +634,8 @@ private:
     // The print panel's boxes in tab order: the dates (when there are), then the range.
     std::vector<QLineEdit *> printBoxes() const;
     bool handleFormKey(QKeyEvent *k);
+    // Where the back buttons return: the mode and the focus as they are now.
+    void rememberModeAndFocus();
     void keyBoxPressed();
     // A record on screen (新增 or 修改) that differs from its clean state.
     bool unsavedChanges() const;
@@ -671,8 +673,19 @@ private:
     QStringList m_editableOnReadOnly;
     std::optional<QVariantMap> m_cleanRecord;  // none: no record on screen
     std::unique_ptr<RecordContent> m_shown;    // null: no stored record on screen
+    QString m_shownKey;                        // the key m_shown was read (or last saved) under
     std::vector<PartyCodeBox> m_parties;
     // The save's look-up of each party code typed and not yet looked up;
     // false: one was refused (or its look-up failed) and said so.
     bool lookUpTypedPartyCodes();
+    // A party code typed and left: taken at once when it is a party's code,
+    // so the party's values come before the clerk types on.
+    void lookUpLeftPartyCode(const PartyCodeBox &party);
+    // The party found (in PickedRow) taken into the form, every box the
+    // clerk typed into kept as the clerk left it.
+    void takeKeepingTyped(const PartyCodeBox &party);
+    // The record panel's boxes the clerk typed into since the record was
+    // shown, started or saved, in the order last typed.
+    void trackTypedBoxes();
+    std::vector<QPointer<QLineEdit>> m_typed;
 };

@@ -561,7 +561,8 @@ void RecordForm::GoBack()
         SetPanels(kModeEdit);
         if (FocusAtToolbarClick)
             FocusAtToolbarClick->setFocus();
-        setRecordKeysEnabled(true);
+        // Keys that act on "this record" only while a stored one is shown.
+        setRecordKeysEnabled(m_shown != nullptr);
         modeChanged(kModeEdit);
     } else if (ModeWord == kModeQuery) {
         PreviousModeWord = kModePrint;

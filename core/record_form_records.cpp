@@ -2,6 +2,7 @@
 // delete and save with its checks, each through the hooks of its definition.
 #include "core/record_form.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -81,6 +82,7 @@ void RecordForm::StartNew()
 {
     ModeWord = kModeNew;
     m_shown.reset();
+    m_shownKey.clear();
     QueryDefaultsPending = true;
     {
         HeldPainting held(this);
@@ -117,6 +119,8 @@ void RecordForm::StartNew()
     start->setFocus();
     SelectAllText(start);
     markRecordClean();
+    trackTypedBoxes();
+    m_typed.clear();
 }
 
 void RecordForm::ShowNewest(bool afterDelete)
@@ -129,6 +133,7 @@ void RecordForm::ShowNewest(bool afterDelete)
     ClearFormControls(this);
     m_cleanRecord.reset();
     m_shown.reset();
+    m_shownKey.clear();
     UnlockFormControls(this);
     QCoreApplication::processEvents();
     held.release();
@@ -191,6 +196,7 @@ int RecordForm::ShowRecord(const QString &code)
         }
         m_cleanRecord.reset();
         m_shown.reset();
+        m_shownKey.clear();
         beforeShow();
         endReadOnly();
         setKeyLook(false);
@@ -205,9 +211,12 @@ int RecordForm::ShowRecord(const QString &code)
         if (!row)
             return 9;
         m_shown = std::make_unique<RecordContent>(recordAsRead(*row));
+        m_shownKey = code.trimmed();
         fillBoxes(*row);
         afterShow(*row);
     }
+    trackTypedBoxes();
+    m_typed.clear();
     setEnabled(true);
     // A read-only record starts where it may still change.
     QWidget *first = m_readOnlyRecord ? input(m_editableOnReadOnly.value(0)) : box(m_spec.firstBox);
@@ -342,13 +351,17 @@ void RecordForm::Reload()
 
 void RecordForm::DeleteRecord(const QString &code)
 {
+    // Only the stored record on screen, never one kept from before (a new
+    // record typed since is no stored record).
+    if (!m_shown || code.trimmed().compare(m_shownKey, Qt::CaseInsensitive) != 0)
+        return;
     if (deleteRefusedFirst())
         return;
     if (MsgBox(deleteQuestion(), vbYesNo | vbQuestion, QStringLiteral("刪除詢問")) != vbYes)
         return;
     try {
         WaitCursor wait;
-        storeDelete(code, shownRecord());
+        storeDelete(m_shownKey, shownRecord());
     } catch (const DbError &e) {
         MsgBox(e.text(), ErrorIcon(e, vbCritical), ErrorTitle(e, m_spec.deleteErrorTitle));
         showStoredAgain(e);
@@ -378,40 +391,118 @@ void RecordForm::addPartyCodeBox(PartyCodeBox party)
     m_parties.push_back(std::move(party));
 }
 
+void RecordForm::trackTypedBoxes()
+{
+    for (QLineEdit *box : pic基本資料->findChildren<QLineEdit *>()) {
+        if (box->property("typedTracked").toBool())
+            continue;
+        box->setProperty("typedTracked", true);
+        // A cell editor of a line sheet is the sheet's, not a box of the record.
+        bool inSheet = false;
+        for (QWidget *w = box->parentWidget(); w && w != pic基本資料 && !inSheet; w = w->parentWidget())
+            inSheet = qobject_cast<QAbstractItemView *>(w) != nullptr;
+        if (inSheet)
+            continue;
+        QPointer<QLineEdit> kept(box);
+        connect(box, &QLineEdit::textEdited, this, [this, kept] {
+            m_typed.erase(std::remove(m_typed.begin(), m_typed.end(), kept), m_typed.end());
+            m_typed.push_back(kept);
+        });
+    }
+}
+
+void RecordForm::takeKeepingTyped(const PartyCodeBox &party)
+{
+    std::vector<std::pair<QPointer<QLineEdit>, QString>> typed;
+    for (const QPointer<QLineEdit> &box : m_typed)
+        if (box && box != party.box)
+            typed.emplace_back(box, box->text());
+    party.take();
+    // What the clerk typed stands; put back as typed, so what follows from
+    // it on the form (a total from a typed tax) follows again.
+    for (const auto &[box, text] : typed) {
+        if (!box || box->text() == text)
+            continue;
+        box->setText(text);
+        emit box->textEdited(text);
+    }
+}
+
+namespace {
+
+// A party code's look-up, as Enter's: true with the party's row in
+// PickedRow. Throws DbError.
+bool findParty(const PartyCodeBox &p, const QString &code)
+{
+    QStringList row;
+    {
+        WaitCursor wait;
+        row = p.find(code);
+    }
+    if (row.isEmpty())
+        return false;
+    auto &pickedRow = shared().PickedRow;
+    pickedRow.fill(QVariant());
+    for (int i = 0; i < row.size() && i < int(pickedRow.size()); ++i)
+        pickedRow[size_t(i)] = row[i];
+    return true;
+}
+
+}  // namespace
+
+void RecordForm::lookUpLeftPartyCode(const PartyCodeBox &p)
+{
+    const QString code = p.box->text().trimmed();
+    if (!p.box->isModified() || code.isEmpty() || p.box->isReadOnly() || !p.box->isEnabled()
+        || panels->currentWidget() != pic基本資料 || (ModeWord != kModeNew && ModeWord != kModeEdit))
+        return;
+    // Only a party's own code names one party; a name, or nobody, waits
+    // for Enter or the save, which say so, and so does a failed read.
+    try {
+        if (!findParty(p, code) || picked(PartyPick::Code).compare(code, Qt::CaseInsensitive) != 0)
+            return;
+    } catch (const DbError &) {
+        return;
+    }
+    takeKeepingTyped(p);
+    p.box->setModified(false);
+}
+
 bool RecordForm::lookUpTypedPartyCodes()
 {
-    for (const PartyCodeBox &p : m_parties) {
-        // Every text the program sets, the same as before or not, clears isModified.
-        const QString code = p.box->text().trimmed();
-        const bool nameless = p.shownName && p.shownName->text().trimmed().isEmpty();
-        if (!(p.box->isModified() || nameless) || code.isEmpty())
-            continue;
-        const auto refuse = [&p](const QString &message, int icon, const QString &title) {
-            MsgBox(message, icon, title);
-            // A box on a tab page behind another: the page first, or the focus would not take.
-            for (QWidget *w = p.box; w->parentWidget(); w = w->parentWidget())
-                if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget()))
-                    if (tabs->indexOf(w) >= 0)
-                        tabs->setCurrentWidget(w);
-            p.box->setFocus();
-            SelectAllText(p.box);
-            return false;
-        };
-        QStringList row;
-        try {
-            WaitCursor wait;
-            row = p.find(code);
-        } catch (const DbError &e) {
-            return refuse(e.text(), vbCritical, ErrorTitle(e, p.errorTitle));
+    // A code put back as the clerk typed it after another party's take is
+    // looked up in turn, on a later round when its box came first.
+    for (size_t round = 0; round <= m_parties.size(); ++round) {
+        bool lookedUp = false;
+        for (const PartyCodeBox &p : m_parties) {
+            // Every text the program sets, the same as before or not, clears isModified.
+            const QString code = p.box->text().trimmed();
+            const bool nameless = p.shownName && p.shownName->text().trimmed().isEmpty();
+            if (!(p.box->isModified() || nameless) || code.isEmpty())
+                continue;
+            const auto refuse = [&p](const QString &message, int icon, const QString &title) {
+                MsgBox(message, icon, title);
+                // A box on a tab page behind another: the page first, or the focus would not take.
+                for (QWidget *w = p.box; w->parentWidget(); w = w->parentWidget())
+                    if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget()))
+                        if (tabs->indexOf(w) >= 0)
+                            tabs->setCurrentWidget(w);
+                p.box->setFocus();
+                SelectAllText(p.box);
+                return false;
+            };
+            try {
+                if (!findParty(p, code))
+                    return refuse(UnknownPartyCodeMessage(p.codeName, code), vbExclamation, QStringLiteral("錯誤"));
+            } catch (const DbError &e) {
+                return refuse(e.text(), vbCritical, ErrorTitle(e, p.errorTitle));
+            }
+            takeKeepingTyped(p);
+            p.box->setModified(false);
+            lookedUp = true;
         }
-        if (row.isEmpty())
-            return refuse(UnknownPartyCodeMessage(p.codeName, code), vbExclamation, QStringLiteral("錯誤"));
-        auto &pickedRow = shared().PickedRow;
-        pickedRow.fill(QVariant());
-        for (int i = 0; i < row.size() && i < int(pickedRow.size()); ++i)
-            pickedRow[size_t(i)] = row[i];
-        p.take();
-        p.box->setModified(false);
+        if (!lookedUp)
+            break;
     }
     return true;
 }
@@ -514,6 +605,13 @@ void RecordForm::saveFailed(const DbError &e)
 
 bool RecordForm::SaveRecord(bool confirmed)
 {
+    // An edit writes the stored record on screen and nothing else: a record
+    // typed new is saved as new, whatever mode word the form was left in.
+    if (ModeWord == kModeEdit && !m_shown) {
+        ModeWord = kModeNew;
+        SetPanels(kModeNew);
+        modeChanged(kModeNew);
+    }
     if (!checkBeforeSave())
         return false;
     const bool isNew = ModeWord != kModeEdit;
@@ -522,7 +620,7 @@ bool RecordForm::SaveRecord(bool confirmed)
 
     SaveRequest request;
     request.isNew = isNew;
-    request.oldCode = CurrentCode;
+    request.oldCode = isNew ? CurrentCode : m_shownKey;
     request.renameConfirmed = KeyRenameConfirmed;
     const QString typed = keyBox()->text().trimmed();
     request.keyWasProposed = isNew && !m_proposedCode.isEmpty() && typed == m_proposedCode.trimmed();
@@ -544,8 +642,11 @@ bool RecordForm::SaveRecord(bool confirmed)
         return false;
     }
     afterSaved(isNew);
-    if (!isNew)
+    m_typed.clear();
+    if (!isNew) {
         keepSaved(written, values);
+        m_shownKey = used.trimmed().isEmpty() ? m_shownKey : used.trimmed();
+    }
     const NextAfterSave &next = m_spec.nextAfterSave;
     if (isNew) {
         // A proposal another workstation took meanwhile was saved under the

@@ -266,10 +266,10 @@ TEST_F(RecordFormTest, FunctionKeysActOnlyWhileTheirButtonsAreEnabled)
     press(f, Qt::Key_PageDown);
     EXPECT_TRUE(msgs.saw(QStringLiteral("目前的資料錄位置在最後一筆!"), QStringLiteral("訊息")));
 
-    // In 查詢 F3, F8 and the moves do nothing; F2 records no previous mode.
+    // In 查詢 F3, F8 and the moves do nothing; F2 records the mode it left.
     press(f, Qt::Key_F2);
     EXPECT_EQ(f.ModeWord, kModeQuery);
-    EXPECT_TRUE(f.PreviousModeWord.isEmpty());
+    EXPECT_EQ(f.PreviousModeWord, kModeEdit);
     msgs.clear();
     press(f, Qt::Key_F3);
     press(f, Qt::Key_F8);
@@ -331,11 +331,13 @@ TEST_F(RecordFormTest, BackButtonsReturnToTheModeOfTheLastToolbarClick)
     FakeForm f;
     open(f);
 
-    // Only F2 since opening: back changes nothing.
+    // F2 as the toolbar's key: back to the record it left, focus where it was.
+    f.box(QStringLiteral("txt日期"))->setFocus();
     press(f, Qt::Key_F2);
     f.scmd回前畫面_查詢->click();
-    EXPECT_EQ(f.panels->currentWidget(), f.pic查詢明細表);
-    EXPECT_TRUE(f.ModeWord.isEmpty());
+    EXPECT_EQ(f.panels->currentWidget(), f.pic基本資料);
+    EXPECT_EQ(f.ModeWord, kModeEdit);
+    EXPECT_EQ(QApplication::focusWidget(), f.box(QStringLiteral("txt日期")));
 
     f.ToolbarClick(QStringLiteral("edit"));
     f.box(QStringLiteral("txt日期"))->setFocus();
@@ -361,6 +363,75 @@ TEST_F(RecordFormTest, BackButtonsReturnToTheModeOfTheLastToolbarClick)
         EXPECT_TRUE(f.Toolbar1->isButtonEnabled(k));
     EXPECT_EQ(QApplication::focusWidget(), f.box(QStringLiteral("txt日期")));
     EXPECT_TRUE(f.Toolbar1->isEnabled());
+}
+
+// A new record typed after 新增 (or F1) and brought back from the list is
+// still a new record: the back button returns to 新增, and whatever mode
+// word the form stands in, a save or a delete acts on no stored record but
+// the one the screen shows.
+TEST_F(RecordFormTest, ANewRecordBroughtBackFromTheListIsSavedAsNewNeverOverTheRecordShownBefore)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    add(QStringLiteral("B2"), QStringLiteral("乙"));
+    const QString b2 = joinedRows(QStringLiteral("select 代號, 名稱 from 測試 where 代號 = 'B2'"));
+    MessageRecorder msgs;
+    msgs.setFallback(vbYes);
+    FakeForm f;
+    open(f);
+    ASSERT_EQ(f.CurrentCode, QStringLiteral("B2"));
+
+    for (const bool byToolbar : {true, false}) {
+        SCOPED_TRACE(byToolbar ? "toolbar 新增" : "toolbar 修改, then F1");
+        if (byToolbar) {
+            f.ToolbarClick(QStringLiteral("add"));
+        } else {
+            f.ToolbarClick(QStringLiteral("edit"));
+            press(f, Qt::Key_F1);
+        }
+        const QString code = text(f, "txt代號");
+        f.box(QStringLiteral("txt名稱"))->setFocus();
+        QTest::keyClicks(f.box(QStringLiteral("txt名稱")), QStringLiteral("new"));
+        press(f, Qt::Key_F2);
+        f.scmd回前畫面_查詢->click();
+        EXPECT_EQ(f.ModeWord, kModeNew);
+        EXPECT_TRUE(f.Toolbar1->isButtonPressed(QStringLiteral("add")));
+        EXPECT_FALSE(enabled(f, "del"));
+        EXPECT_EQ(QApplication::focusWidget(), f.box(QStringLiteral("txt名稱")));
+        msgs.clear();
+        press(f, Qt::Key_F8);
+        EXPECT_TRUE(msgs.saw(QStringLiteral("資料儲存完畢!"))) << msgs.said();
+        EXPECT_EQ(countRows(QStringLiteral("測試"), QStringLiteral("代號 = ? and 名稱 = 'new'"), {code}), 1);
+        EXPECT_EQ(joinedRows(QStringLiteral("select 代號, 名稱 from 測試 where 代號 = 'B2'")), b2);
+        f.ShowForEdit(QStringLiteral("B2"));
+    }
+
+    // The mode word alone never makes a typed record an edit of another.
+    f.StartNew();
+    const QString code = text(f, "txt代號");
+    f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("丙"));
+    f.ModeWord = kModeEdit;
+    f.setRecordKeysEnabled(true);
+    msgs.clear();
+    press(f, Qt::Key_F3);
+    f.DeleteRecord(QStringLiteral("B2"));
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+    press(f, Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(QStringLiteral("資料儲存完畢!"))) << msgs.said();
+    EXPECT_TRUE(f.lastSave.isNew);
+    EXPECT_EQ(countRows(QStringLiteral("測試"), QStringLiteral("代號 = ? and 名稱 = '丙'"), {code}), 1);
+    EXPECT_EQ(joinedRows(QStringLiteral("select 代號, 名稱 from 測試 where 代號 = 'B2'")), b2);
+
+    // A shown record's save and delete go under the key it was read with.
+    f.ShowForEdit(QStringLiteral("A1"));
+    f.CurrentCode = QStringLiteral("B2");
+    f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("甲二"));
+    msgs.clear();
+    press(f, Qt::Key_F8);
+    EXPECT_EQ(f.lastSave.oldCode, QStringLiteral("A1"));
+    EXPECT_EQ(joinedRows(QStringLiteral("select 代號, 名稱 from 測試 where 代號 in ('A1', 'B2') order by 代號")),
+              QStringLiteral("A1甲二,") + b2);
+    press(f, Qt::Key_F3);
+    EXPECT_EQ(countRows(QStringLiteral("測試"), QStringLiteral("代號 = 'B2'")), 1);
 }
 
 TEST_F(RecordFormTest, SaveChecksAsksAndRenamesOnlyAfterConfirmation)
