@@ -1,0 +1,180 @@
+// Every record form: a new record typed after 新增 (or after 修改 and F1),
+// taken to the list with F2 and brought back with 回前畫面 is still a new
+// record in 新增. F3 deletes nothing and F8 saves it as new or refuses it;
+// the record shown before 新增 stays as stored. And 新增, 修改, F2 and back
+// stand in 修改 on the stored record 修改 showed.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/main_form.h"
+#include "core/record_form.h"
+#include "platform/ui/toolbar.h"
+#include "tests/app/every_form_fixture.h"
+#include "tests/support/support.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+struct Case {
+    const char *form;
+    const char *key;     // the stored record shown before 新增
+    const char *column;  // a box of the record the clerk types into
+    const char *typed;
+};
+
+class BackButtons : public EveryFormTest {
+protected:
+    static QStringList recordFormNames()
+    {
+        QStringList names;
+        for (const TileInfo &t : mainWindowTiles())
+            if (t.form && isWorkFormRegistered(S(t.form)) && qobject_cast<RecordForm *>(workFormInstance(S(t.form))))
+                names << S(t.form);
+        destroyWorkForms();
+        names.removeDuplicates();
+        return names;
+    }
+    static QLineEdit *boxOf(RecordForm *f, const QString &column)
+    {
+        for (const RecordField &field : f->definition().fields)
+            if (field.column == column)
+                return f->box(field.box);
+        return nullptr;
+    }
+    static QString keyColumn(const RecordFormSpec &spec)
+    {
+        for (const RecordField &f : spec.fields)
+            if (f.box == spec.keyBox)
+                return f.column;
+        return QString();
+    }
+    static void press(Qt::Key key)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    }
+    std::string shown() const { return messages.said(); }
+};
+
+}  // namespace
+
+TEST_F(BackButtons, ANewRecordBroughtBackFromTheListIsNeverSavedOrDeletedAsTheRecordShownBefore)
+{
+    const Case cases[] = {
+        {"frm客戶管理系統", "A01", "備註", "memo"},
+        {"frm廠商管理系統", "V01", "備註", "memo"},
+        {"frm員工管理系統", "E01", "通訊地址", "addr"},
+        {"frm片語基本資料", "01-001", "內容", "roll"},
+        {"frm備忘錄及公告", "115120101", "對象", "all"},
+        {"frm產品管理系統", "A01-0001", "產品說明1", "memo"},
+        {"frm刀模管理系統", "R001", "說明", "oval"},
+        {"frm銀行基本資料", "004", "戶名", "shop"},
+        {"frm科目管理系統", "101", "科目", "ink"},
+        {"frm物料管理系統", "1151201001", "說明1", "memo"},
+        {"frm報價作業系統1", "115120001", "聯絡人", "Lin"},
+        {"frm訂單作業系統", "115120001", "品名", "label"},
+        {"frm送貨作業系統", "115120001", "備註1", "memo"},
+        {"frm入庫作業系統", "115120001", "備註", "memo"},
+        {"frm出庫作業系統", "115120001", "備註", "memo"},
+        {"frm採購作業系統", "1151200001", "傳真號碼", "02-1"},
+        {"frm物料入庫作業", "1151200001", "備註", "memo"},
+        {"frm物料出庫作業", "1151200001", "備註", "memo"},
+        {"frm發票列印作業", "AB12345678", "備註1", "memo"},
+        {"frm客戶發票登錄", "AC00000001", "說明", "memo"},
+        {"frm廠商發票登錄", "AD00000001", "說明", "memo"},
+        {"frm收款銷帳作業", "1151201001", "備註", "memo"},
+        {"frm付款銷帳作業", "1151201001", "備註", "memo"},
+        {"frm間接費用管理", "1151201001", "日期", "1151209"},
+        {"frm間接收入管理", "1151201001", "日期", "1151209"},
+    };
+    QStringList covered;
+    for (const Case &c : cases)
+        covered << S(c.form);
+    for (const QString &name : recordFormNames())
+        EXPECT_TRUE(covered.contains(name)) << name.toStdString() << " has no case";
+
+    storeOneRecordOfEach();
+    // A question a new record's save asks (print it now?) is answered No.
+    messages.setFallback(vbNo);
+    enum Path { ToolbarAdd, EditThenF1 };
+    for (const Case &c : cases) {
+        for (const Path path : {ToolbarAdd, EditThenF1}) {
+            SCOPED_TRACE(std::string(c.form) + (path == ToolbarAdd ? " 新增" : " 修改, F1"));
+            QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+            ASSERT_TRUE(f);
+            showActive(f);
+            f->FirstActivation();
+            f->ShowForEdit(S(c.key));
+            ASSERT_EQ(f->ModeWord, kModeEdit) << shown();
+            const RecordFormSpec &spec = f->definition();
+            const QString table = spec.table, key = keyColumn(spec);
+            const QString storedSql = QStringLiteral("select * from \"%1\" where %2 = ?").arg(table, key);
+            const QString stored = joinedRows(storedSql, {S(c.key)});
+            ASSERT_FALSE(stored.isEmpty());
+
+            if (path == ToolbarAdd) {
+                f->ToolbarClick(S("add"));
+            } else {
+                f->ToolbarClick(S("edit"));
+                press(Qt::Key_F1);
+            }
+            ASSERT_EQ(f->ModeWord, kModeNew);
+            QLineEdit *box = boxOf(f, S(c.column));
+            ASSERT_NE(box, nullptr);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, S(c.typed));
+            press(Qt::Key_F2);
+            ASSERT_EQ(f->ModeWord, kModeQuery);
+            f->scmd回前畫面_查詢->click();
+            QApplication::processEvents();
+
+            EXPECT_EQ(f->ModeWord, kModeNew);
+            EXPECT_TRUE(f->Toolbar1->isButtonPressed(S("add")));
+            EXPECT_FALSE(f->Toolbar1->isButtonEnabled(S("del")));
+            EXPECT_EQ(box->text(), S(c.typed));
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            messages.clear();
+            press(Qt::Key_F3);
+            f->DeleteRecord(S(c.key));
+            EXPECT_TRUE(messages.shown().empty()) << shown();
+            press(Qt::Key_F8);
+            EXPECT_FALSE(messages.saw(spec.savedEditMessage)) << shown();
+            EXPECT_EQ(joinedRows(storedSql, {S(c.key)}), stored) << shown();
+            destroyWorkForms();
+            // What a save stored is gone again, so each path starts alike.
+            db::execute(QStringLiteral("delete from \"%1\" where %2 <> ?").arg(table, key), {S(c.key)});
+        }
+    }
+}
+
+TEST_F(BackButtons, NewThenEditThenTheListAndBackStandsInEditOnTheStoredRecord)
+{
+    storeOneRecordOfEach();
+    messages.setFallback(vbNo);
+    for (const char *form : {"frm入庫作業系統", "frm出庫作業系統", "frm客戶管理系統", "frm送貨作業系統"}) {
+        SCOPED_TRACE(form);
+        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(form)));
+        ASSERT_TRUE(f);
+        showActive(f);
+        f->FirstActivation();
+        f->ToolbarClick(S("add"));
+        f->ToolbarClick(S("edit"));
+        const QString shownKey = f->keyBox()->text();
+        ASSERT_FALSE(shownKey.isEmpty());
+        press(Qt::Key_F2);
+        f->scmd回前畫面_查詢->click();
+        EXPECT_EQ(f->ModeWord, kModeEdit);
+        EXPECT_TRUE(f->Toolbar1->isButtonPressed(S("edit")));
+        EXPECT_TRUE(f->Toolbar1->isButtonEnabled(S("del")));
+        EXPECT_EQ(f->keyBox()->text(), shownKey);
+        destroyWorkForms();
+    }
+}
