@@ -13,10 +13,14 @@
 #include <QTest>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/main_form.h"
 #include "core/record_form.h"
 #include "core/text_helpers.h"
+#include "platform/db/db.h"
 #include "tests/app/every_form_fixture.h"
 #include "tests/support/support.h"
 
@@ -191,4 +195,129 @@ TEST_F(PartyCodesAtSave, EntersLookUpIsTheLastAndACutCodeIsStillTyped)
     pressF8();
     EXPECT_TRUE(messages.saw(UnknownPartyCodeMessage(S("業務員代號"), S("ZZ345678")), S("錯誤"))) << shown();
     EXPECT_EQ(countRows(S("送貨資料"), S("業務員代號 = 'ZZ345678'")), 0);
+}
+
+namespace {
+
+// A party code and the boxes the clerk types beside it, on one form.
+struct TypedShape {
+    const char *form;
+    const char *key;  // the stored record typed over; null: a new record
+    const char *codeBox;
+    const char *code;
+    std::vector<std::pair<const char *, const char *>> typed;   // box, what the clerk types
+    std::vector<std::pair<const char *, const char *>> filled;  // box, the party's value (none: not judged)
+};
+
+enum class Way {
+    LeftThenTyped,    // the code typed and left with Tab, then the boxes
+    TypedThenCodeF8,  // the boxes first, then the code, and F8 still in its box
+    EnterThenTyped,   // the code and Enter, then the boxes
+    LeftUntyped,      // the code typed and left; the boxes as the party fills them
+};
+
+QString columnOf(RecordForm *f, const char *box)
+{
+    for (const RecordField &field : f->definition().fields)
+        if (field.box == S(box))
+            return field.column;
+    return QString();
+}
+
+}  // namespace
+
+// What the screen shows at F8 is what is stored: a box the clerk typed,
+// before or after the party's code, is never replaced or recomputed by the
+// look-up of a code left without Enter; a box left alone is filled as Enter
+// fills it.
+TEST_F(PartyCodesAtSave, WhatTheClerkTypedBesideACodeIsWhatTheSaveStores)
+{
+    storeOneRecordOfEach();
+    const QStringList customer = {S("客戶代號"), S("客戶簡稱"), S("統一編號"), S("電話1"), S("聯絡人"),
+                                  S("發票稅率"), S("業務員代號"), S("業務員名稱"), S("結帳日")};
+    insertRow(S("客戶資料"), customer,
+              {S("C001"), S("甲"), S(""), S("02-1111"), S("王先生"), 5, S("E001"), S("王小明"), S("25")});
+    insertRow(S("客戶資料"), customer,
+              {S("C002"), S("乙"), S("11111111"), S("02-2222"), S("陳小姐"), 5, S("E002"), S("李大華"), S("25")});
+    insertRow(S("廠商資料"), {S("廠商代號"), S("廠商簡稱"), S("電話1"), S("聯絡人"), S("發票稅率")},
+              {S("V001"), S("丙"), S("04-1111"), S("林先生"), 5});
+    insertRow(S("員工資料"), {S("員工代號"), S("員工姓名")}, {S("E001"), S("王小明")});
+    insertRow(S("員工資料"), {S("員工代號"), S("員工姓名")}, {S("E002"), S("李大華")});
+    // The registers' stored parties bill without tax: the new party's rate
+    // is a change, which recomputes the tax.
+    db::execute(S("update 客戶資料 set 發票稅率 = 0 where 客戶代號 = 'A01'"));
+    db::execute(S("update 廠商資料 set 發票稅率 = 0 where 廠商代號 = 'V01'"));
+    messages.setFallback(vbYes);
+
+    const TypedShape shapes[] = {
+        {"frm送貨作業系統", nullptr, "txt客戶代號", "C002",
+         {{"txt統一編號", "12345678"}, {"txt聯絡電話", "02-555"}, {"txt業務員代號", "E001"}},
+         {{"txt統一編號", "11111111"}, {"txt聯絡電話", "02-2222"}, {"txt業務員代號", "E002"}}},
+        {"frm送貨作業系統", nullptr, "txt客戶代號", "C001", {{"txt請款年月", "11601"}}, {}},
+        {"frm發票列印作業", "AB12345678", "txt客戶代號", "C002", {{"txt統一編號", "22222222"}},
+         {{"txt統一編號", "11111111"}}},
+        {"frm發票列印作業", "AB12345678", "txt客戶代號", "C001", {{"txt統一編號", "12345678"}}, {}},
+        {"frm客戶發票登錄", "AC00000001", "txt客戶代號", "C002",
+         {{"txt金額", "200"}, {"txt發票稅額", "9"}, {"txt發票總額", "209"}}, {}},
+        {"frm廠商發票登錄", "AD00000001", "txt廠商代號", "V001",
+         {{"txt金額", "200"}, {"txt發票稅額", "9"}, {"txt發票總額", "209"}}, {}},
+        {"frm採購作業系統", "1151200001", "txt廠商代號", "V001", {{"txt聯絡人", "Zhang"}, {"txt聯絡電話", "03-1111"}},
+         {{"txt聯絡人", "林先生"}, {"txt聯絡電話", "04-1111"}}},
+        {"frm報價作業系統1", "115120001", "txt客戶代號", "C002", {{"txt聯絡人", "Li"}, {"txt聯絡電話", "02-1234"}},
+         {{"txt聯絡人", "陳小姐"}, {"txt聯絡電話", "02-2222"}}},
+    };
+    const auto typeInto = [](QLineEdit *box, const char *text) {
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, S(text));
+    };
+    for (const TypedShape &shape : shapes) {
+        for (const Way way : {Way::LeftThenTyped, Way::TypedThenCodeF8, Way::EnterThenTyped, Way::LeftUntyped}) {
+            if (way == Way::LeftUntyped && shape.filled.empty())
+                continue;
+            SCOPED_TRACE(std::string(shape.form) + " " + shape.code + " way " + std::to_string(int(way)));
+            QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(shape.form)));
+            ASSERT_TRUE(f);
+            showActive(f);
+            f->FirstActivation();
+            if (shape.key)
+                f->ShowForEdit(S(shape.key));
+            else
+                f->StartNew();
+            QLineEdit *code = f->box(S(shape.codeBox));
+            ASSERT_NE(code, nullptr);
+            const auto typeBoxes = [&] {
+                for (const auto &[box, text] : shape.typed)
+                    typeInto(f->box(S(box)), text);
+            };
+            if (way == Way::TypedThenCodeF8)
+                typeBoxes();
+            typeInto(code, shape.code);
+            if (way == Way::EnterThenTyped)
+                pressEnter(code);
+            else if (way != Way::TypedThenCodeF8)
+                QTest::keyClick(code, Qt::Key_Tab);
+            if (way == Way::LeftThenTyped || way == Way::EnterThenTyped)
+                typeBoxes();
+            const auto &expected = way == Way::LeftUntyped ? shape.filled : shape.typed;
+            for (const auto &[box, text] : expected)
+                EXPECT_EQ(f->box(S(box))->text(), S(text)) << box << " before F8";
+
+            messages.clear();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+            QApplication::processEvents();
+            const RecordFormSpec &spec = f->definition();
+            ASSERT_TRUE(messages.saw(shape.key ? spec.savedEditMessage : spec.savedNewMessage)) << shown();
+            const QString keyColumn = columnOf(f, spec.keyBox.toUtf8().constData());
+            for (const auto &[box, text] : expected) {
+                const QString sql = QStringLiteral("select %1 from \"%2\" where %3 order by %4 desc limit 1")
+                                        .arg(columnOf(f, box), spec.table,
+                                             columnOf(f, shape.codeBox) + S(" = ?"), keyColumn);
+                EXPECT_EQ(TrimmedValueText(db::scalar(sql, {S(shape.code)})), S(text)) << box << " stored";
+                if (shape.key)
+                    EXPECT_EQ(f->box(S(box))->text(), S(text)) << box << " shown after the save";
+            }
+            destroyWorkForms();
+        }
+    }
 }
