@@ -167,7 +167,7 @@ TEST_F(CustomerForm, EnterFillsTheFullNameAndTheFirstDeliveryAddress)
     EXPECT_EQ(f.txt送貨地址1->text(), QStringLiteral("新竹市"));
 }
 
-TEST_F(CustomerForm, BackToEditFromANewRecordNeverMovesTheShownCustomersCode)
+TEST_F(CustomerForm, ANewCustomerBroughtBackFromTheListIsSavedAsNewAndTheShownOneKeepsItsCode)
 {
     MessageRecorder msgs;
     msgs.setFallback(vbYes);
@@ -175,20 +175,21 @@ TEST_F(CustomerForm, BackToEditFromANewRecordNeverMovesTheShownCustomersCode)
     open(f);
     insertRow(QStringLiteral("訂單資料"), {QStringLiteral("工單單號"), QStringLiteral("客戶代號")},
               {QStringLiteral("W1"), QStringLiteral("C03")});
-    // 修改 on C03, add (proposal C04), F2, back: 修改 again with the new
-    // record's boxes and an editable key box.
+    const QString c03 = db::scalar(QStringLiteral("select 客戶簡稱 from 客戶資料 where 客戶代號 = 'C03'")).toString();
+    // 修改 on C03, add (proposal C04), F2, back: the new record in 新增.
     f.ToolbarClick(QStringLiteral("add"));
+    f.txt客戶簡稱->setFocus();
     QTest::keyClick(f.txt客戶簡稱, Qt::Key_F2);
+    ASSERT_EQ(f.ModeWord, kModeQuery);
     f.scmd回前畫面_查詢->click();
-    ASSERT_EQ(f.ModeWord, kModeEdit);
+    ASSERT_EQ(f.ModeWord, kModeNew);
     EXPECT_EQ(f.txt客戶代號->text(), QStringLiteral("C04"));
     f.txt客戶簡稱->setText(QStringLiteral("永豐"));
     f.txt客戶全銜->setText(QStringLiteral("永豐行"));
     f.ToolbarClick(QStringLiteral("save"));
-    EXPECT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新")));
-    EXPECT_EQ(countRows(QStringLiteral("客戶資料"), QStringLiteral("客戶代號 = 'C04'")), 0);
-    EXPECT_EQ(db::scalar(QStringLiteral("select 客戶簡稱 from 客戶資料 where 客戶代號 = 'C03'")).toString(),
-              QStringLiteral("永豐"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("資料儲存完畢!"))) << msgs.said();
+    EXPECT_EQ(countRows(QStringLiteral("客戶資料"), QStringLiteral("客戶代號 = 'C04' and 客戶簡稱 = '永豐'")), 1);
+    EXPECT_EQ(db::scalar(QStringLiteral("select 客戶簡稱 from 客戶資料 where 客戶代號 = 'C03'")).toString(), c03);
     EXPECT_EQ(countRows(QStringLiteral("訂單資料"), QStringLiteral("客戶代號 = 'C03'")), 1);
 }
 
