@@ -31,30 +31,6 @@ struct Case {
 
 class BackButtons : public EveryFormTest {
 protected:
-    static QStringList recordFormNames()
-    {
-        QStringList names;
-        for (const TileInfo &t : mainWindowTiles())
-            if (t.form && isWorkFormRegistered(S(t.form)) && qobject_cast<RecordForm *>(workFormInstance(S(t.form))))
-                names << S(t.form);
-        destroyWorkForms();
-        names.removeDuplicates();
-        return names;
-    }
-    static QLineEdit *boxOf(RecordForm *f, const QString &column)
-    {
-        for (const RecordField &field : f->definition().fields)
-            if (field.column == column)
-                return f->box(field.box);
-        return nullptr;
-    }
-    static QString keyColumn(const RecordFormSpec &spec)
-    {
-        for (const RecordField &f : spec.fields)
-            if (f.box == spec.keyBox)
-                return f.column;
-        return QString();
-    }
     static void press(Qt::Key key)
     {
         QTest::keyClick(QApplication::focusWidget(), key);
@@ -94,11 +70,7 @@ TEST_F(BackButtons, ANewRecordBroughtBackFromTheListIsNeverSavedOrDeletedAsTheRe
         {"frm間接費用管理", "1151201001", "日期", "1151209"},
         {"frm間接收入管理", "1151201001", "日期", "1151209"},
     };
-    QStringList covered;
-    for (const Case &c : cases)
-        covered << S(c.form);
-    for (const QString &name : recordFormNames())
-        EXPECT_TRUE(covered.contains(name)) << name.toStdString() << " has no case";
+    expectACaseForEveryRecordForm(cases);
 
     storeOneRecordOfEach();
     // A question a new record's save asks (print it now?) is answered No.

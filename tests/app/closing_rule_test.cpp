@@ -31,19 +31,6 @@ namespace {
 
 class ClosingRule : public EveryFormTest {
 protected:
-
-    static QStringList recordFormNames()
-    {
-        QStringList names;
-        for (const TileInfo &t : mainWindowTiles())
-            if (t.form && isWorkFormRegistered(QString::fromUtf8(t.form))
-                && qobject_cast<RecordForm *>(workFormInstance(QString::fromUtf8(t.form))))
-                names << QString::fromUtf8(t.form);
-        destroyWorkForms();
-        names.removeDuplicates();
-        return names;
-    }
-
     // A fresh instance, shown as the main window shows it, on a new record.
     static QPointer<RecordForm> openNew(const QString &name)
     {

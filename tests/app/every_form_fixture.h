@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <cstddef>
 #include <vector>
 
 #include "accounts/register_accounts.h"
 #include "admin/register_admin_forms.h"
 #include "core/main_form.h"
+#include "core/record_form.h"
 #include "core/shared_values.h"
 #include "invoices/register_invoices.h"
 #include "masters/register_masters.h"
@@ -40,6 +43,44 @@ protected:
         destroyWorkForms();
         resetWorkFormRegistry();
         resetSharedValues();
+    }
+
+    // The record forms the main window's tiles open.
+    static QStringList recordFormNames()
+    {
+        QStringList names;
+        for (const TileInfo &t : mainWindowTiles())
+            if (t.form && isWorkFormRegistered(QString::fromUtf8(t.form))
+                && qobject_cast<RecordForm *>(workFormInstance(QString::fromUtf8(t.form))))
+                names << QString::fromUtf8(t.form);
+        destroyWorkForms();
+        names.removeDuplicates();
+        return names;
+    }
+    // Every record form has a case of a table of cases over them.
+    template <class Case, size_t N>
+    static void expectACaseForEveryRecordForm(const Case (&cases)[N])
+    {
+        QStringList covered;
+        for (const Case &c : cases)
+            covered << QString::fromUtf8(c.form);
+        for (const QString &name : recordFormNames())
+            EXPECT_TRUE(covered.contains(name)) << name.toStdString() << " has no case";
+    }
+    static QString keyColumn(const RecordFormSpec &spec)
+    {
+        for (const RecordField &f : spec.fields)
+            if (f.box == spec.keyBox)
+                return f.column;
+        return QString();
+    }
+    // The box of the record panel that shows `column`.
+    static QLineEdit *boxOf(RecordForm *f, const QString &column)
+    {
+        for (const RecordField &field : f->definition().fields)
+            if (field.column == column)
+                return f->box(field.box);
+        return nullptr;
     }
 
     // One record in each table a form shows, with what its save checks.

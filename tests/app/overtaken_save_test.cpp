@@ -45,33 +45,6 @@ struct Case {
 
 class OvertakenSaves : public EveryFormTest {
 protected:
-    static QStringList recordFormNames()
-    {
-        QStringList names;
-        for (const TileInfo &t : mainWindowTiles())
-            if (t.form && isWorkFormRegistered(S(t.form)) && qobject_cast<RecordForm *>(workFormInstance(S(t.form))))
-                names << S(t.form);
-        destroyWorkForms();
-        names.removeDuplicates();
-        return names;
-    }
-
-    static QString keyColumn(const RecordFormSpec &spec)
-    {
-        for (const RecordField &f : spec.fields)
-            if (f.box == spec.keyBox)
-                return f.column;
-        return QString();
-    }
-
-    static QLineEdit *boxOf(RecordForm *f, const QString &column)
-    {
-        for (const RecordField &field : f->definition().fields)
-            if (field.column == column)
-                return f->box(field.box);
-        return nullptr;
-    }
-
     std::string shown() const { return messages.said(); }
 };
 
@@ -107,11 +80,7 @@ TEST_F(OvertakenSaves, EveryRecordFormRefusesASaveOrDeleteOverAnotherWorkstation
         {"frm間接費用管理", "1151201001", "日期", dates},
         {"frm間接收入管理", "1151201001", "日期", dates},
     };
-    QStringList covered;
-    for (const Case &c : cases)
-        covered << S(c.form);
-    for (const QString &name : recordFormNames())
-        EXPECT_TRUE(covered.contains(name)) << name.toStdString() << " has no case";
+    expectACaseForEveryRecordForm(cases);
 
     storeOneRecordOfEach();
     messages.setFallback(vbYes);
