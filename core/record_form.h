@@ -203,6 +203,8 @@ struct RecordFormSpec {
     bool f4Prints = true;                       // F4 enters 列印 (else the key does nothing)
     bool reloadReportsFailure = true;           // a reload that finds no record locks the boxes and says so (else it
                                                 // only leaves them cleared, with nothing to save or delete)
+    bool queryCountShown = true;                // 查詢 shows "查詢筆數" and the list's count in the status bar (else
+                                                // its four panels stay empty and flat, as in 列印)
 
     // Query panel: options, default option, list widths in twips (last: the
     // hidden key column, width 0), and the default statement's parts.
@@ -628,7 +630,8 @@ private:
     void buildScreen();
     void buildRecordPanel();
     void buildQueryPanel();
-    // 查詢筆數: the rows the list holds, with "+" until it is whole.
+    // 查詢筆數: the rows the list holds, with "+" until it is whole (where
+    // the form shows it).
     void showQueryCount();
     void buildPrintPanel();
     // The print panel's boxes in tab order: the dates (when there are), then the range.

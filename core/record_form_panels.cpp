@@ -384,6 +384,8 @@ void RecordForm::RunQuery()
 
 void RecordForm::showQueryCount()
 {
+    if (!m_spec.queryCountShown)
+        return;
     const ListGridModel *list = MSHFlexGrid1->gridModel();
     statusPanel(2)->setText(QString::number(list->rowCount()) + (list->complete() ? QString() : QStringLiteral("+")));
 }
