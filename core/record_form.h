@@ -115,6 +115,9 @@ struct QueryOption {
     QString label;    // caption of lbl查詢名稱, "客戶簡稱:"
     QString column;   // column searched; used by the default query
     int limit = 0;    // input limit of txt查詢內容 (Big5 bytes)
+    // The option hides txt查詢內容 (boxes of its own stand there) and leaves
+    // its text and limit as they were.
+    bool keepsText = false;
 };
 
 // What the form shows once a save succeeded, by the kind of save.
@@ -422,8 +425,9 @@ public:
     void SetPanels(const QString &modeWord);
     // The click on a query option: colours, then SetQueryOption.
     void ChooseQueryOption(int index);
-    // Label caption, emptied and sized query box, the form's onQueryOptionChosen,
-    // focus (unless the form keeps it); other indexes: nothing.
+    // Label caption, emptied and sized query box (unless the option keeps it),
+    // the form's onQueryOptionChosen, focus (unless the form keeps it); other
+    // indexes: nothing.
     void SetQueryOption(int index);
     int queryOption() const;  // the chosen one, -1 none
     void ChoosePrintOption(int index);
