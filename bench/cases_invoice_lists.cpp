@@ -110,7 +110,7 @@ void benchInvoiceLists(const Context &c, std::vector<Row> &out)
                     conn.execute(QStringLiteral("insert into 發票月份資料 (發票月份, 發票號碼) values (?, ?)"),
                                  {period, QStringLiteral("ZY%1").arg(i * 250, 8, 10, QLatin1Char('0'))});
                 periodlist::BuildPeriodInvoiceList(conn, period, QString(), build);
-                const db::Statement st = periodlist::PeriodListRows();
+                const db::Statement st = periodlist::PeriodListRows(period);
                 rows = conn.select(st.sql, st.params);
             };
             Sample built = timeRuns(c.runs, run);

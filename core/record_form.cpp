@@ -584,7 +584,7 @@ void RecordForm::SetPanels(const QString &modeWord)
     panels->setCurrentWidget(panel);
     for (int i = 1; i <= 4; ++i)
         setPanel(statusPanel(i), QString(), NoBevel);
-    if (modeWord == kModeQuery) {
+    if (modeWord == kModeQuery && m_spec.queryCountShown) {
         setPanel(statusPanel(1), QStringLiteral("查詢筆數"), Raised);
         setPanel(statusPanel(2), QString(), Inset);
     }

@@ -115,6 +115,9 @@ struct QueryOption {
     QString label;    // caption of lbl查詢名稱, "客戶簡稱:"
     QString column;   // column searched; used by the default query
     int limit = 0;    // input limit of txt查詢內容 (Big5 bytes)
+    // The option hides txt查詢內容 (boxes of its own stand there) and leaves
+    // its text and limit as they were.
+    bool keepsText = false;
 };
 
 // What the form shows once a save succeeded, by the kind of save.
@@ -203,6 +206,8 @@ struct RecordFormSpec {
     bool f4Prints = true;                       // F4 enters 列印 (else the key does nothing)
     bool reloadReportsFailure = true;           // a reload that finds no record locks the boxes and says so (else it
                                                 // only leaves them cleared, with nothing to save or delete)
+    bool queryCountShown = true;                // 查詢 shows "查詢筆數" and the list's count in the status bar (else
+                                                // its four panels stay empty and flat, as in 列印)
 
     // Query panel: options, default option, list widths in twips (last: the
     // hidden key column, width 0), and the default statement's parts.
@@ -420,8 +425,9 @@ public:
     void SetPanels(const QString &modeWord);
     // The click on a query option: colours, then SetQueryOption.
     void ChooseQueryOption(int index);
-    // Label caption, emptied and sized query box, the form's onQueryOptionChosen,
-    // focus (unless the form keeps it); other indexes: nothing.
+    // Label caption, emptied and sized query box (unless the option keeps it),
+    // the form's onQueryOptionChosen, focus (unless the form keeps it); other
+    // indexes: nothing.
     void SetQueryOption(int index);
     int queryOption() const;  // the chosen one, -1 none
     void ChoosePrintOption(int index);
@@ -628,7 +634,8 @@ private:
     void buildScreen();
     void buildRecordPanel();
     void buildQueryPanel();
-    // 查詢筆數: the rows the list holds, with "+" until it is whole.
+    // 查詢筆數: the rows the list holds, with "+" until it is whole (where
+    // the form shows it).
     void showQueryCount();
     void buildPrintPanel();
     // The print panel's boxes in tab order: the dates (when there are), then the range.

@@ -329,8 +329,10 @@ void RecordForm::SetQueryOption(int index)
         return;
     const QueryOption &o = m_spec.queryOptions[index];
     lbl查詢名稱->setText(o.label);
-    txt查詢內容->clear();
-    LimitBig5Bytes(txt查詢內容, o.limit, QString());
+    if (!o.keepsText) {
+        txt查詢內容->clear();
+        LimitBig5Bytes(txt查詢內容, o.limit, QString());
+    }
     if (m_spec.queryDateRange) {
         // Every choice puts the range back to its default.
         txt查詢日期[0]->setText(RocDaysAgo60().left(5) + QStringLiteral("01"));
@@ -384,6 +386,8 @@ void RecordForm::RunQuery()
 
 void RecordForm::showQueryCount()
 {
+    if (!m_spec.queryCountShown)
+        return;
     const ListGridModel *list = MSHFlexGrid1->gridModel();
     statusPanel(2)->setText(QString::number(list->rowCount()) + (list->complete() ? QString() : QStringLiteral("+")));
 }

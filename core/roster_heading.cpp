@@ -139,13 +139,16 @@ void RunListPrint(const ListPrintJob &job, QWidget *parent)
             };
             QString refusal;
             bool none = false;
-            {
+            // The fill has a title of its own until it is done.
+            bool filling = job.fill && !job.fillErrorTitle.isEmpty();
+            try {
                 db::Connection c;
                 std::optional<db::Transaction> t;
                 if (job.fill) {
                     t.emplace(c);
                     refusal = job.fill(c);
                 }
+                filling = false;
                 if (refusal.isEmpty()) {
                     rows = c.select(job.rows.sql, job.rows.params);
                     none = rows.rowCount() == 0 || (job.laidOutOnce && !holdsAValue(rows));
@@ -158,6 +161,10 @@ void RunListPrint(const ListPrintJob &job, QWidget *parent)
                     if (t)
                         t->commit();
                 }
+            } catch (const DbError &e) {
+                if (!filling)
+                    throw;
+                return stop(e.text(), job.errorIcon, job.fillErrorTitle);
             }
             if (!refusal.isEmpty())
                 return stop(refusal, job.fillRefusalIcon, QStringLiteral("訊息"));

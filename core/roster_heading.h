@@ -115,5 +115,8 @@ struct ListPrintJob {
     // A failed run is shown under this title with this icon.
     QString errorTitle = QStringLiteral("印表錯誤");
     int errorIcon = vbCritical;
+    // Not empty: a failure before the fill is done (its connection or the
+    // fill itself) is shown under this title instead, nothing of it kept.
+    QString fillErrorTitle;
 };
 void RunListPrint(const ListPrintJob &job, QWidget *parent);

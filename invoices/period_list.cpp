@@ -27,7 +27,7 @@ double whole(const QVariant &v) { return vb::RoundHalfAway(vb::Val(TrimmedValueT
 bool BuildPeriodInvoiceList(db::Connection &c, const QString &givenPeriod, const QString &firstNumber, Build &build)
 {
     const QString period = PadRocDateText(givenPeriod.trimmed(), 7);
-    build = Build{period, {}, ReadCompanyHeading(c).value_or(CompanyHeading{})};
+    build = Build{period, {}, {}};
     c.execute(QStringLiteral("delete from 發票明細表"));
     c.execute(QStringLiteral("insert into 發票明細表 (年, 月份) values (?, ?)"),
               {period.left(3), period.mid(3, 2) + QLatin1Char('-') + period.mid(5, 2)});
@@ -118,11 +118,17 @@ bool BuildPeriodInvoiceList(db::Connection &c, const QString &givenPeriod, const
     return true;
 }
 
-db::Statement PeriodListRows()
+db::Statement PeriodListRows(const QString &period)
 {
     return {QStringLiteral("select 發票號碼, 發票月份, 統一編號, 作廢, 課稅別, 稅額, 合計, 總計, 建檔日期 "
-                           "from 發票列印作業報表 order by rowid"),
-            {}};
+                           "from 發票列印作業報表 where 發票月份 = ? order by 發票號碼"),
+            {PadRocDateText(period.trimmed(), 7)}};
+}
+
+CompanyHeading PeriodListCompany()
+{
+    db::Connection c;
+    return ReadCompanyHeading(c).value_or(CompanyHeading{});
 }
 
 }  // namespace periodlist

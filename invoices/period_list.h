@@ -4,7 +4,7 @@
 // with the invoice that bears it or marked blank ("9999999" in 建檔日期),
 // written to the work table 發票列印作業報表, with the run's counts and sums
 // by kind (PeriodTrackTotals). The build and the print's read share one
-// transaction; the print lists every row the build wrote, in run order.
+// transaction; the print lists the rows of the chosen period by number.
 
 #include <QString>
 #include <QStringList>
@@ -34,7 +34,7 @@ using RunTotals = std::array<double, kTotalCount>;
 struct Build {
     QString period;
     std::vector<RunTotals> runs;  // in run order
-    CompanyHeading company;       // empty texts when there is no company record
+    CompanyHeading company;       // read by the print (PeriodListCompany)
 };
 
 // Fills 發票明細表 and 發票列印作業報表 for the period (padded to seven) and
@@ -42,8 +42,14 @@ struct Build {
 // and the totals into `build` and PeriodTrackTotals. Returns false when no
 // run matches (nothing is listed).
 bool BuildPeriodInvoiceList(db::Connection &c, const QString &period, const QString &firstNumber, Build &build);
-// The rows the build wrote, in the order it wrote them (the report's nine
-// columns: 發票號碼, 發票月份, 統一編號, 作廢, 課稅別, 稅額, 合計, 總計, 建檔日期).
-db::Statement PeriodListRows();
+// The rows of the period (padded to seven) ordered by 發票號碼 as text, in
+// the report's nine columns: 發票號碼, 發票月份, 統一編號, 作廢, 課稅別, 稅額,
+// 合計, 總計, 建檔日期. An issued invoice of another period stays out,
+// although its run counts it; a run passing 99999999 lists its nine-digit
+// numbers before its first.
+db::Statement PeriodListRows(const QString &period);
+// The company record the report's header shows, empty texts when there is
+// none; read on a connection of its own, as the print step.
+CompanyHeading PeriodListCompany();
 
 }  // namespace periodlist

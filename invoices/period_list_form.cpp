@@ -85,11 +85,15 @@ ListSelectionForm::Run frm統一發票明細::selection()
     job.fill = [period, first, build](db::Connection &c) {
         return periodlist::BuildPeriodInvoiceList(c, period, first, *build) ? QString() : periodlist::kNothingMessage;
     };
-    job.rows = periodlist::PeriodListRows();
+    job.rows = periodlist::PeriodListRows(period);
     job.noRowsText = periodlist::kNothingMessage;
     job.noRowsTitle = QStringLiteral("注意");
     job.noRowsIcon = 0;
-    job.errorTitle = QStringLiteral("查詢錯誤");
-    job.make = [build](const RowArray &rows) { return std::make_unique<rpt統一發票明細>(rows, *build); };
+    job.fillErrorTitle = QStringLiteral("查詢錯誤");
+    job.errorTitle = QStringLiteral("錯誤");
+    job.make = [build](const RowArray &rows) {
+        build->company = periodlist::PeriodListCompany();
+        return std::make_unique<rpt統一發票明細>(rows, *build);
+    };
     return job;
 }

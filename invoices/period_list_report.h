@@ -14,7 +14,8 @@
 
 class rpt統一發票明細 : public report::Report {
 public:
-    // `rows`: the build's rows (nine columns), 250 a run in run order.
+    // `rows`: the period's rows (nine columns) by number; the run and its
+    // totals change every 250 rows.
     rpt統一發票明細(const RowArray &rows, const periodlist::Build &build);
 
     static constexpr int kRowsPerSheet = 25;

@@ -21,7 +21,8 @@ void frm送貨作業系統::declareQuery(RecordFormSpec &s)
     for (int n = 0; n < deliveryquery::kConditionCount; ++n) {
         const deliveryquery::ConditionSetup &c = deliveryquery::conditionSetup(n);
         // The statement is the form's own (buildQuery): no single column.
-        s.queryOptions.push_back({c.option, c.caption, QString(), c.maxLength});
+        // The size condition's boxes stand in the search box's place; it keeps its text.
+        s.queryOptions.push_back({c.option, c.caption, QString(), c.maxLength, c.sizeBoxes});
     }
     s.defaultQueryOption = deliveryquery::kNumber;
     s.queryDateRange = true;

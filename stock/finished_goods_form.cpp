@@ -81,6 +81,7 @@ RecordFormSpec formSpec(Kind kind)
     s.queryUpper = false;
     s.listWidthsTwips = finishedgoods::queryWidthsTwips();
     s.listRightAligned = {5};
+    s.queryCountShown = false;
     s.statusPanels = 7;
     s.initialStatusTexts = {QStringLiteral("目前筆數"), QString(), QStringLiteral("總筆數"), QString(), QString(),
                             QStringLiteral("系統日期"), QLocale::system().toString(Today(), QLocale::ShortFormat)};

@@ -1,13 +1,19 @@
 // The period invoice list: every number of the period's runs, blank or
-// issued, with per-run counts and sums; the print lists what the build
-// wrote, 250 a run, so the sheets and run totals switch exactly at each run.
+// issued, with per-run counts and sums; the print lists the period's rows by
+// number, so the sheets and run totals switch every 250 rows; a failed build
+// and a failed print each say so under their own title.
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPrintDialog>
+
 #include "core/shared_values.h"
 #include "invoices/period_list.h"
+#include "invoices/period_list_form.h"
 #include "invoices/period_list_report.h"
 #include "platform/db/db.h"
+#include "platform/ui/msgbox.h"
 #include "tests/support/print_fixture.h"
 
 namespace {
@@ -41,7 +47,7 @@ Built build(const QString &first = QString(), const QString &period = kPeriod)
     db::Connection c;
     db::Transaction t(c);
     b.found = periodlist::BuildPeriodInvoiceList(c, period, first, b.build);
-    const db::Statement st = periodlist::PeriodListRows();
+    const db::Statement st = periodlist::PeriodListRows(period);
     b.rows = c.select(st.sql, st.params);
     t.commit();
     return b;
@@ -58,20 +64,21 @@ TEST_F(PeriodList, EveryRunListsItsTwoHundredFiftyNumbersWithItsOwnTotals)
     addInvoice(S("AB00000002"), "Y", "應稅", 500, 25, 525);
     addInvoice(S("AB00000003"), "N", "零稅率", 300, 0, 300);
     addInvoice(S("AB00000004"), "N", "免稅", 200.5, 0, 200.5);
-    // Another period's invoice inside a run: counted and listed in its run.
+    // Another period's invoice inside a run: counted in its run, not listed.
     addInvoice(S("AB00000005"), "N", "應稅", 100, 5, 105, S("1130304"));
     addInvoice(S("AB00000300"), "N", "應稅", 10, 1, 11);
 
     const Built b = build();
     ASSERT_TRUE(b.found);
-    ASSERT_EQ(b.rows.rowCount(), 750);
+    EXPECT_EQ(countRows(S("發票列印作業報表")), 750);
+    ASSERT_EQ(b.rows.rowCount(), 749);
     EXPECT_EQ(b.rows(0, 0).toString(), S("AB00000001"));
-    EXPECT_EQ(b.rows(0, 249).toString(), S("AB00000250"));
-    EXPECT_EQ(b.rows(0, 250).toString(), S("AB00000251"));
-    EXPECT_EQ(b.rows(0, 500).toString(), S("CD00012000"));
-    EXPECT_EQ(b.rows(0, 749).toString(), S("CD00012249"));
-    EXPECT_EQ(b.rows(8, 5).toString(), S("9999999"));  // a blank number
-    EXPECT_EQ(b.rows(1, 4).toString(), S("1130304"));  // the invoice keeps its period
+    EXPECT_EQ(b.rows(0, 4).toString(), S("AB00000006"));
+    EXPECT_EQ(b.rows(8, 4).toString(), S("9999999"));  // a blank number
+    EXPECT_EQ(b.rows(0, 248).toString(), S("AB00000250"));
+    EXPECT_EQ(b.rows(0, 249).toString(), S("AB00000251"));
+    EXPECT_EQ(b.rows(0, 499).toString(), S("CD00012000"));
+    EXPECT_EQ(b.rows(0, 748).toString(), S("CD00012249"));
 
     ASSERT_EQ(b.build.runs.size(), 3u);
     const periodlist::RunTotals &t = b.build.runs[0];
@@ -101,7 +108,7 @@ TEST_F(PeriodList, TwoRunsSwitchSheetsAndTotalsAtRow251)
 {
     addTrack(S("AB00000001"));
     addTrack(S("AB00000251"));
-    addInvoice(S("AB00000002"), "N", "應稅", 1000, 50, 1050, S("1130304"));  // another period, inside run 1
+    addInvoice(S("AB00000002"), "N", "應稅", 1000, 50, 1050);
     addInvoice(S("AB00000260"), "Y", "應稅", 0, 0, 0);
     const Built b = build();
     rpt統一發票明細 report(b.rows, b.build);
@@ -129,6 +136,72 @@ TEST_F(PeriodList, TwoRunsSwitchSheetsAndTotalsAtRow251)
     EXPECT_EQ(doc.pages[0].find(S("fld年"))->text, S("113"));
     EXPECT_EQ(doc.pages[0].find(S("fld月份"))->text, S("05-06"));
     EXPECT_TRUE(doc.pages[0].hasText(rpt統一發票明細::PrintDate()));
+}
+
+// Runs are built in the order of their first numbers' text, each in its
+// own number order; the report is handed the period's rows by number, so a
+// run passing 99999999 lists its nine-digit tail first, before the other
+// run it interleaves with.
+TEST_F(PeriodList, ThePrintIsHandedThePeriodsRowsByNumber)
+{
+    addCompany({.name = S("好印標籤社"), .taxId = S("87654321")});
+    addTrack(S("AB99999901"));
+    addTrack(S("AB10000200"));
+    addInvoice(S("AB100000000"), "N", "應稅", 100, 5, 105);
+    addInvoice(S("AB10000201"), "N", "應稅", 10, 1, 11, S("1130304"));  // another period's
+
+    frm統一發票明細 f;
+    f.txt發票月份->setText(kPeriod);
+    MessageRecorder messages;
+    const Printed printed = printedBy([&] { f.PrintPeriodInvoiceList(true); });
+    EXPECT_TRUE(messages.shown().empty()) << messages.said();
+    QStringList numbers;
+    for (const report::Page &page : printed.preview.pages)
+        numbers << textsOn(page, S("fld發票號碼"));
+    ASSERT_EQ(numbers.size(), 499);
+    EXPECT_EQ(numbers[0], S("AB100000000"));
+    EXPECT_EQ(numbers[150], S("AB100000150"));
+    EXPECT_EQ(numbers[151], S("AB10000200"));
+    EXPECT_EQ(numbers[152], S("AB10000202"));
+    EXPECT_EQ(numbers[399], S("AB10000449"));
+    EXPECT_EQ(numbers[400], S("AB99999901"));
+    EXPECT_EQ(numbers.last(), S("AB99999999"));
+    // The company as the print reads it.
+    EXPECT_EQ(textsByPage(printed.preview, S("fld營業人名稱")).first(), S("好印標籤社"));
+    EXPECT_EQ(textsByPage(printed.preview, S("fld統一編號")).first(), S("87654321"));
+}
+
+TEST_F(PeriodList, AFailedBuildIsAQueryErrorAndAFailedPrintAnError)
+{
+    addTrack(S("AB00000001"));
+    frm統一發票明細 f;
+    f.txt發票月份->setText(kPeriod);
+
+    // The printer cannot start: the print step fails after the build.
+    {
+        MessageRecorder messages;
+        printedBy([&] { f.PrintPeriodInvoiceList(false); },
+                  [](QDialog *d) {
+                      if (auto *printer = qobject_cast<QPrintDialog *>(d))
+                          printToPdf(printer, S("/nonexistent-folder/period-list.pdf"));
+                  });
+        ASSERT_EQ(messages.shown().size(), 1u) << messages.said();
+        EXPECT_EQ(messages.shown()[0].title, S("錯誤"));
+        EXPECT_EQ(messages.shown()[0].style, vbCritical);
+        EXPECT_EQ(countRows(S("發票列印作業報表")), 250);
+    }
+    // The runs cannot be read: the build fails and its work is undone.
+    {
+        db::execute(S("alter table 發票月份資料 rename to 發票月份資料舊"));
+        MessageRecorder messages;
+        const Printed printed = printedBy([&] { f.PrintPeriodInvoiceList(true); });
+        EXPECT_EQ(printed.windows, 0);
+        ASSERT_EQ(messages.shown().size(), 1u) << messages.said();
+        EXPECT_EQ(messages.shown()[0].title, S("查詢錯誤"));
+        EXPECT_EQ(messages.shown()[0].style, vbCritical);
+        EXPECT_EQ(countRows(S("發票列印作業報表")), 250);
+        db::execute(S("alter table 發票月份資料舊 rename to 發票月份資料"));
+    }
 }
 
 }  // namespace

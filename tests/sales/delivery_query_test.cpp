@@ -2,7 +2,8 @@
 // shop (a note without lines, a customer gone, lines whose work order is
 // missing or has no sizes, typed quotes and wildcards as characters), the
 // default boxes, and the panel through the form: the choice of a condition,
-// the criteria back on re-entry and the defaults after a new note.
+// the criteria back on re-entry and the defaults after a new note, the size
+// condition keeping the hidden search text.
 
 #include <gtest/gtest.h>
 
@@ -363,6 +364,41 @@ TEST_F(DeliveryQuery, PanelChoosesItsConditionKeepsTheLastRunAndResetsAfterANewN
         EXPECT_EQ(f.txt查詢日期[0]->text(), S("1151101"));
         EXPECT_EQ(f.txt查詢日期[1]->text(), S("1151231"));
         EXPECT_EQ(f.statusPanel(2)->text(), S("7"));
+    }
+}
+
+// 成品尺寸 puts its size boxes in the search box's place and leaves the
+// hidden box's text as it stands: the size run does not use it, the next
+// entry brings it back with the run's texts, and every other condition
+// empties it.
+TEST_F(DeliveryQuery, TheSizeConditionKeepsTheHiddenSearchText)
+{
+    frm送貨作業系統 f;
+    open(f);
+    f.ToolbarClick(QStringLiteral("search"));
+    choose(f, kCustomer);
+    f.txt查詢內容->setText(S("B0"));
+    choose(f, kSize);
+    EXPECT_TRUE(f.txt查詢內容->isHidden());
+    EXPECT_EQ(f.txt查詢內容->text(), S("B0"));
+    f.txt查詢尺寸[0]->setText(S("5."));
+    f.ConfirmConditions();
+    EXPECT_EQ(shown(f), S("115120001"));
+
+    f.scmd回前畫面_查詢->click();
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(f.queryOption(), kSize);
+    EXPECT_EQ(f.txt查詢內容->text(), S("B0"));
+    EXPECT_EQ(shown(f), S("115120001"));
+
+    for (int condition = kNumber; condition < kSize; ++condition) {
+        SCOPED_TRACE(condition);
+        choose(f, condition);
+        f.txt查詢內容->setText(S("B0"));
+        choose(f, kSize);
+        EXPECT_EQ(f.txt查詢內容->text(), S("B0"));
+        choose(f, condition);
+        EXPECT_EQ(f.txt查詢內容->text(), QString());
     }
 }
 

@@ -225,6 +225,46 @@ TEST_F(FinishedGoodsForms, TheMovesStepThroughTheNumbersAsRead)
     EXPECT_FALSE(f.txt日期->isReadOnly());
 }
 
+// The query panel counts nothing in the status bar: its four count panels
+// stand empty and flat while the list shows and after it runs again; back on
+// the record panel they count again, the date panels untouched throughout.
+TEST_F(FinishedGoodsForms, TheQueryPanelEmptiesTheFourCountPanels)
+{
+    for (const Kind kind : {Kind::Receipt, Kind::Issue}) {
+        SCOPED_TRACE(kind == Kind::Receipt ? "receipt" : "issue");
+        for (const char *n : {"N1", "N2"})
+            store(kind, n, "P1", 1);
+        MessageRecorder msgs;
+        FinishedGoodsForm f(kind);
+        open(f);
+        ASSERT_EQ(f.ModeWord, kModeEdit);
+        // Each panel's text, "|" after a bevelled one.
+        const auto panels = [&f] {
+            QStringList out;
+            for (int i = 1; i <= 4; ++i)
+                out << f.statusPanel(i)->text() + (f.statusPanel(i)->frameStyle() == QFrame::NoFrame ? "" : "|");
+            return out.join(QLatin1Char(','));
+        };
+        const QString counted = S("目前筆數|,2|,總筆數|,2|");
+        EXPECT_EQ(panels(), counted);
+
+        f.ToolbarClick(QStringLiteral("search"));
+        ASSERT_EQ(f.ModeWord, kModeQuery);
+        ASSERT_EQ(f.MSHFlexGrid1->rowCount(), 2);
+        EXPECT_EQ(panels(), S(",,,"));
+        f.CallUpConditions();
+        f.ConfirmConditions();
+        ASSERT_EQ(f.MSHFlexGrid1->rowCount(), 2);
+        EXPECT_EQ(panels(), S(",,,"));
+        EXPECT_EQ(status(f, 6), S("系統日期"));
+
+        f.scmd回前畫面_查詢->click();
+        EXPECT_EQ(f.ModeWord, kModeEdit);
+        EXPECT_EQ(panels(), counted);
+        EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+    }
+}
+
 TEST_F(FinishedGoodsForms, ShowingClearsEveryBoxAndFillsItWithoutTheWorkOrderEmptyingThem)
 {
     store(Kind::Issue, "I1", "P2", 0);
