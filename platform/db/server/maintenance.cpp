@@ -93,11 +93,11 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
                 columns << col;
         if (columns.isEmpty())
             continue;
-        // Its rows, whether the server numbers them, and whether it has
-        // binary columns, with the length of a row as read: its bytes and
-        // its texts' bytes as they are (not as stored: a picture that
-        // compresses well takes a fraction of its bytes on disk), any other
-        // value its stored size.
+        // Its rows, whether the server numbers them, a row's length and
+        // whether it has binary columns. A row's length is its bytes and its
+        // texts' bytes as they are, not as stored (a picture that compresses
+        // well takes a fraction of its bytes on disk), any other value's its
+        // stored size.
         const RowArray size = in.select(
             QStringLiteral("select (select count(*) from %1), "
                            "(select count(*) from pg_attribute where attrelid = to_regclass(quote_ident(?)) "
@@ -139,7 +139,8 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
         // picture, each page is cut by the lengths of its own rows: a large
         // picture is a page of its own and the rows around it go in full
         // pages. Elsewhere the first is of one row, the next by the largest
-        // row so far, at most twice the one before.
+        // row so far, at most twice the one before, so a run of small rows
+        // never makes room for as many large ones.
         qint64 pageRows = 1;
         qint64 largest = 1;
         std::vector<qint64> lengths;
