@@ -20,6 +20,7 @@
 #include "platform/db/file/maintenance.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 
 namespace bench {
 
@@ -91,6 +92,48 @@ qint64 rowsOf(const QString &file)
     return n;
 }
 
+// A backup of a database of 30,000 products of which one holds a 5 MB
+// picture that does not compress (a phone's photo), beside the same products
+// without it: a database of its own, so that the rest of the shop does not
+// hide what the one picture costs.
+Row backupOfOneLargePicture(int runs, const QString &folder)
+{
+    constexpr int kProducts = 30000;
+    const db::DatabaseChoice shop = db::currentDatabase();
+    const QString name =
+        db::scalar(QStringLiteral("select current_database()")).toString() + QStringLiteral("_picture");
+    db::execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(name));
+    db::execute(QStringLiteral("create database \"%1\"").arg(name));
+    struct BackToTheShop {
+        const db::DatabaseChoice &shop;
+        const QString &name;
+        ~BackToTheShop()
+        {
+            db::useDatabase(shop);
+            db::execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(name));
+        }
+    } back{shop, name};
+    db::useDatabase({db::Engine::Server, shop.file, shop.conninfo + QStringLiteral(" dbname='%1'").arg(name)});
+    db::ensureServerDatabase();
+    db::execute(QStringLiteral("insert into 產品資料 (產品代號, 產品名稱, 單位, 售價, 成品規格, 客戶代號, 刀模編號) "
+                               "select 'P' || lpad(g::text, 6, '0'), '產品' || g || ' 圓形貼紙', '張', mod(g, 100), "
+                               "'50*30', 'C' || lpad(mod(g, 500)::text, 4, '0'), 'D' || mod(g, 300) "
+                               "from generate_series(1, %1) g")
+                    .arg(kProducts));
+    db::execute(QStringLiteral("vacuum analyze 產品資料"));
+    const QString target = folder + QStringLiteral("/一張照片.db");
+    const auto backup = [&] { check(db::backupDatabase(target)); };
+    const Sample without = timeRuns(runs, backup);
+    db::execute(QStringLiteral("update 產品資料 set \"IMAGE\" = (select string_agg(decode(md5(k::text), 'hex'), "
+                               "''::bytea) from generate_series(1, 327680) k) where 產品代號 = ?"),
+                {QStringLiteral("P%1").arg(kProducts / 2, 6, 10, QLatin1Char('0'))});
+    const Sample with = timeRuns(runs, backup);
+    return {QStringLiteral("資料備份 backup of products, one with a 5MB picture"), kProducts, with, without,
+            Budget::Ratio, 1.5,
+            QStringLiteral("backup of a database of 30,000 products, one of them with a 5 MB picture that does not "
+                           "compress; beside it (in the baseline's column) the same products without the picture")};
+}
+
 // The tools on the server database the bench loaded, once each at full
 // scale (a conversion of the whole shop takes minutes): the history
 // deletion, then the clearing of what it left, then the conversion of the
@@ -110,6 +153,7 @@ void serverMaintenance(const Context &c, std::vector<Row> &out, qint64 rows, con
                    timeRuns(runs, [&] { check(db::backupDatabase(target)); }), {}, Budget::None, 0,
                    QStringLiteral("backup from the server: a new file of the program's schema filled from one "
                                   "read-only snapshot, checked and renamed")});
+    out.push_back(backupOfOneLargePicture(c.runs, folder));
     const char *const masters[3] = {"客戶資料", "廠商資料", "員工資料"};
     for (int k = 0; k < 3; ++k) {
         const QString table = QString::fromUtf8(masters[k]);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -31,9 +32,11 @@ public:
             s = new SelectOnFocus(qApp);
             // Another part of that window taking the keys ends it.
             connect(qApp, &QApplication::focusChanged, s, [](QWidget *, QWidget *now) {
-                QWidget *left = s->m_leftWithWindow;
-                if (left && now && now != left && now->window() == left->window())
-                    s->m_leftWithWindow = nullptr;
+                if (!now)
+                    return;
+                const auto left = s->m_leftWithWindow.constFind(now->window());
+                if (left != s->m_leftWithWindow.cend() && left.value() != now)
+                    s->m_leftWithWindow.erase(left);
             });
         }
         return s;
@@ -92,8 +95,15 @@ protected:
                 menu->installEventFilter(this);
             break;
         case QEvent::FocusOut:
-            if (box == w)
-                m_leftWithWindow = static_cast<QFocusEvent *>(ev)->reason() == Qt::ActiveWindowFocusReason ? w : nullptr;
+            if (box != w)
+                break;
+            if (static_cast<QFocusEvent *>(ev)->reason() == Qt::ActiveWindowFocusReason) {
+                // Closed windows leave nothing behind.
+                m_leftWithWindow.removeIf([](const auto &left) { return left.value().isNull(); });
+                m_leftWithWindow.insert(w->window(), w);
+            } else {
+                m_leftWithWindow.remove(w->window());
+            }
             break;
         case QEvent::FocusIn: {
             if (box != w)
@@ -101,10 +111,11 @@ protected:
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(ev)->reason();
             // Back from a popup over the box, or with its window after a
             // message box or another window, the focus never left it for
-            // another box: the clerk's caret and selection stay as they were.
+            // another box of that window: the clerk's caret and selection
+            // stay as they were, whatever the clerk did in other windows.
             const bool back = reason == Qt::PopupFocusReason
-                              || (reason == Qt::ActiveWindowFocusReason && m_leftWithWindow == w);
-            m_leftWithWindow = nullptr;
+                              || (reason == Qt::ActiveWindowFocusReason && m_leftWithWindow.value(w->window()) == w);
+            m_leftWithWindow.remove(w->window());
             if (!back) {
                 SelectAllText(w);
                 if (reason == Qt::MouseFocusReason) {
@@ -150,8 +161,9 @@ private:
 
     QSet<QWidget *> m_userInput;
     bool m_clearPending = false;
-    // The box that had the keys when its window lost the activation.
-    QPointer<QWidget> m_leftWithWindow;
+    // Each window's box that had the keys when that window lost the
+    // activation.
+    QHash<const QWidget *, QPointer<QWidget>> m_leftWithWindow;
 };
 
 } // namespace

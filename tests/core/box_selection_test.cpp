@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 
 #include "core/big5_byte_limits.h"
 #include "core/box_selection.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "tests/support/support.h"
 
@@ -219,4 +221,87 @@ TEST(SelectAllOnFocus, AClosedMessageBoxLeavesTheClerksCaretWhereItWas)
         EXPECT_EQ(keys->text(), cases[i].afterTyping);
     }
     setMsgBoxHandler(strict);
+}
+
+// Each window gives its own box back its caret: the clerk types in a record
+// form, goes to a picker's search box or another record form (whose boxes
+// select on receiving the keys too), comes back without a choice and types
+// on. A value the program puts into a box while its window is away is
+// selected when the window has the keys again.
+TEST(SelectAllOnFocus, EachWindowGivesItsOwnBoxBackItsCaret)
+{
+    // 'A' a record form, 'B' another record form, 'P' a picker opened over
+    // the window in front and closed without a choice, '=' the program
+    // putting `typed` into A's box while A is away.
+    struct Step {
+        char at;
+        const char *typed;
+    };
+    const struct {
+        const char *walk;
+        std::vector<Step> steps;
+        const char *a, *b;  // the forms' boxes at the end
+    } cases[] = {
+        {"a picker's search box", {{'A', "abc"}, {'P', "q"}, {'A', "d"}}, "abcd", "B01"},
+        {"another record form and back to each",
+         {{'A', "abc"}, {'B', "xy"}, {'A', "d"}, {'B', "z"}},
+         "abcd",
+         "xyz"},
+        {"another record form, a picker over it, then back to each",
+         {{'A', "abc"}, {'B', "xy"}, {'P', "q"}, {'A', "d"}, {'B', "z"}},
+         "abcd",
+         "xyz"},
+        {"a value the program puts in while the form is away",
+         {{'A', "abc"}, {'B', "xy"}, {'=', "C0001"}, {'A', "d"}, {'B', "z"}},
+         "d",
+         "xyz"},
+    };
+    // The picker in its own modal loop, as the program runs it.
+    struct RealModalLoop {
+        ModalHandler strict = setModalHandler({});
+        ~RealModalLoop() { setModalHandler(strict); }
+    } realLoop;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.walk);
+        QWidget a, b;
+        auto *boxA = new QLineEdit(QStringLiteral("A01"), &a);
+        auto *boxB = new QLineEdit(QStringLiteral("B01"), &b);
+        for (QLineEdit *box : {boxA, boxB})
+            SelectAllOnFocus(box);
+        QWidget *front = nullptr;
+        for (const Step &step : c.steps) {
+            SCOPED_TRACE(step.at);
+            const QString typed = QString::fromLatin1(step.typed);
+            if (step.at == '=') {
+                boxA->setText(typed);
+                continue;
+            }
+            if (step.at == 'P') {
+                QDialog picker(front);
+                auto *search = new QLineEdit(QStringLiteral("S01"), &picker);
+                SelectAllOnFocus(search);
+                QTimer::singleShot(0, [&] {
+                    if (becomesActive(&picker) && QApplication::focusWidget() == search) {
+                        QTest::keyClicks(search, typed);
+                        EXPECT_EQ(search->text(), typed);  // its seed selected on receiving the keys
+                    } else {
+                        ADD_FAILURE() << "the picker's search box has not the keys";
+                    }
+                    picker.reject();
+                });
+                showModal(&picker);
+                ASSERT_TRUE(becomesActive(front));
+                continue;
+            }
+            front = step.at == 'A' ? &a : &b;
+            QLineEdit *box = step.at == 'A' ? boxA : boxB;
+            front->show();
+            front->activateWindow();
+            ASSERT_TRUE(becomesActive(front));
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            QTest::keyClicks(box, typed);
+        }
+        EXPECT_EQ(boxA->text().toStdString(), c.a);
+        EXPECT_EQ(boxB->text().toStdString(), c.b);
+    }
 }

@@ -29,6 +29,8 @@ MaintenanceResult failed(const QString &why) { return {Outcome::Failed, why}; }
 // The backup's pages, by their bytes.
 constexpr qint64 kBackupPageRows = 2000;
 constexpr qint64 kBackupPageBytes = 4 * 1024 * 1024;
+// Rows' lengths read at a time: numbers only, a few hundred KiB.
+constexpr qint64 kBackupLengthsAtOnce = 32768;
 MaintenanceResult cancelled() { return {Outcome::Cancelled, QString()}; }
 
 } // namespace
@@ -91,16 +93,25 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
                 columns << col;
         if (columns.isEmpty())
             continue;
-        // Its rows, whether the server numbers them, and its binary columns.
+        // Its rows, whether the server numbers them, a row's length and
+        // whether it has binary columns. A row's length is its bytes and its
+        // texts' bytes as they are, not as stored (a picture that compresses
+        // well takes a fraction of its bytes on disk), any other value's its
+        // stored size.
         const RowArray size = in.select(
             QStringLiteral("select (select count(*) from %1), "
                            "(select count(*) from pg_attribute where attrelid = to_regclass(quote_ident(?)) "
                            "and attname = 'rowid' and not attisdropped), "
-                           "(select string_agg(format('coalesce(octet_length(%I), 0)', attname), ' + ') "
-                           "from pg_attribute where attrelid = to_regclass(quote_ident(?)) and attnum > 0 "
-                           "and atttypid = 'bytea'::regtype and not attisdropped)")
+                           "(select string_agg(format(case when a.atttypid = 'bytea'::regtype "
+                           "then 'coalesce(octet_length(%I), 0)' when t.typcategory = 'S' "
+                           "then 'coalesce(octet_length(%I::text), 0)' else 'coalesce(pg_column_size(%I), 0)' end, "
+                           "a.attname), ' + ' order by a.attnum) "
+                           "from pg_attribute a join pg_type t on t.oid = a.atttypid "
+                           "where a.attrelid = to_regclass(quote_ident(?)) and a.attnum > 0 and not a.attisdropped), "
+                           "(select count(*) from pg_attribute where attrelid = to_regclass(quote_ident(?)) "
+                           "and attnum > 0 and atttypid = 'bytea'::regtype and not attisdropped)")
                 .arg(quotedName(table)),
-            {table, table});
+            {table, table, table});
         Progress p{table, 0, size(0, 0).toLongLong(), i + 1, int(tables.size())};
         if (!report(progress, p))
             return false;
@@ -108,26 +119,60 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
         for (const QString &col : columns)
             quoted << quotedName(col);
         // Rows in the order the server numbers them, where it does, so the
-        // file's first row is the server's.
+        // file's first row is the server's. Where a row may hold a picture,
+        // its length is read first in the same order, which the row's place
+        // (ctid, fixed in the snapshot) makes one order for both reads.
         const bool numbered = size(1, 0).toInt() > 0;
+        const bool wide = size(3, 0).toInt() > 0;
+        QString order = numbered ? QStringLiteral(" order by rowid") : QString();
+        if (wide)
+            order += numbered ? QStringLiteral(", ctid") : QStringLiteral(" order by ctid");
         in.exec(QStringLiteral("declare marovel_backup no scroll cursor for select %1 from %2%3")
-                    .arg(quoted.join(QLatin1Char(',')), quotedName(table),
-                         numbered ? QStringLiteral(" order by rowid") : QString()));
+                    .arg(quoted.join(QLatin1Char(',')), quotedName(table), order));
+        if (wide)
+            in.exec(QStringLiteral("declare marovel_backup_lengths no scroll cursor for select 0::bigint + %1 "
+                                   "from %2%3")
+                        .arg(size.text(2, 0), quotedName(table), order));
         RowInserter rows(out, fileTables.at(at), columns);
         // Pages of about kBackupPageBytes, however large the rows (pictures),
-        // and of at most kBackupPageRows rows: the first of one row, the next
-        // by the largest row so far as read or the largest picture anywhere
-        // in the table (its length the server knows without reading it), at
-        // most twice the one before, so a run of small rows never makes room
-        // for as many large ones. What the table keeps on disk says nothing
-        // of them: a picture that compresses well is stored in a fraction of
-        // its bytes.
+        // and of at most kBackupPageRows rows. Where a row may hold a
+        // picture, each page is cut by the lengths of its own rows: a large
+        // picture is a page of its own and the rows around it go in full
+        // pages. Elsewhere the first is of one row, the next by the largest
+        // row so far, at most twice the one before, so a run of small rows
+        // never makes room for as many large ones.
         qint64 pageRows = 1;
         qint64 largest = 1;
-        if (const QString blobs = size(2, 0).toString(); !blobs.isEmpty())
-            largest = std::max<qint64>(
-                1, in.scalar(QStringLiteral("select max(%1) from %2").arg(blobs, quotedName(table))).toLongLong());
+        std::vector<qint64> lengths;
+        size_t nextLength = 0;
+        bool byLengths = wide;
+        bool lengthsLeft = wide;
         for (;;) {
+            if (byLengths && nextLength == lengths.size()) {
+                lengths.clear();
+                nextLength = 0;
+                if (lengthsLeft) {
+                    const Rows read = readAll(
+                        in, QStringLiteral("fetch forward %1 from marovel_backup_lengths").arg(kBackupLengthsAtOnce),
+                        {}, pq::Format::Binary);
+                    for (int r = 0; r < read.count(); ++r)
+                        lengths.push_back(read.value(r, 0).toLongLong());
+                    lengthsLeft = read.count() == kBackupLengthsAtOnce;
+                }
+                // Past the last length the rows' end is asked for as elsewhere.
+                if (lengths.empty()) {
+                    byLengths = false;
+                    pageRows = 1;
+                }
+            }
+            if (byLengths) {
+                qint64 bytes = lengths[nextLength];
+                pageRows = 1;
+                while (nextLength + size_t(pageRows) < lengths.size() && pageRows < kBackupPageRows
+                       && bytes + lengths[nextLength + size_t(pageRows)] <= kBackupPageBytes)
+                    bytes += lengths[nextLength + size_t(pageRows++)];
+                nextLength += size_t(pageRows);
+            }
             // Bytes as bytes: a picture is not sent as twice its size in hex.
             const Rows page = readAll(in, QStringLiteral("fetch forward %1 from marovel_backup").arg(pageRows), {},
                                       pq::Format::Binary);
@@ -147,11 +192,14 @@ bool copyServerTables(Connection &out, const ProgressFn &progress)
                 largest = std::max(largest, bytes);
                 rows.add(row);
             }
-            pageRows = std::clamp<qint64>(kBackupPageBytes / largest, 1, std::min(2 * pageRows, kBackupPageRows));
+            if (!byLengths)
+                pageRows = std::clamp<qint64>(kBackupPageBytes / largest, 1, std::min(2 * pageRows, kBackupPageRows));
             p.done += page.count();
             if (!report(progress, p))
                 return false;
         }
+        if (wide)
+            in.exec(QStringLiteral("close marovel_backup_lengths"));
         in.exec(QStringLiteral("close marovel_backup"));
         rows.finish();
         // A backup holds every row or is no backup.

@@ -24,6 +24,7 @@
 #include "platform/db/db.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/server/connect.h"
+#include "platform/db/server/round_trips.h"
 #include "tests/support/held_turn.h"
 #include "tests/support/pulled_cable.h"
 #include "tests/support/support.h"
@@ -450,9 +451,8 @@ struct PeakMemory {
 // A shop of 200 products with a 1 MiB picture each: phone photos, which
 // the server stores as they are, and die drawings in BMP, which it stores
 // in a few KiB; or a product without a picture first. Each backup reads
-// them a few at a time, by the largest picture the table holds, never by
-// what the table keeps on disk nor by the rows that hold next to nothing
-// before them.
+// them a few at a time, by the rows' own lengths, never by what the table
+// keeps on disk nor by the rows that hold next to nothing before them.
 TEST(ServerBackupMemory, TwoHundredOneMiBPicturesAreBackedUpInBoundedMemory)
 {
     if (!onServer())
@@ -490,6 +490,45 @@ TEST(ServerBackupMemory, TwoHundredOneMiBPicturesAreBackedUpInBoundedMemory)
         db::useDatabase({db::Engine::File, target, QString()});
         EXPECT_EQ(db::scalar("select count(*) from 產品資料 where length(\"IMAGE\") > 1048576").toInt(), 200);
         db::useDatabase(here);
+    }
+}
+
+// One large picture among thousands of products without one, wherever it
+// stands: the backup reads it alone and the other rows in full pages, a
+// few fetches more than the same table without it, never a page a row.
+TEST(ServerBackupPages, OneLargePictureAmongManyRowsCostsAFewFetchesMore)
+{
+    if (!onServer())
+        GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    constexpr int kProducts = 6000;
+    TempDataFolder data;
+    db::execute(QStringLiteral("insert into 產品資料 (產品代號, 產品名稱) "
+                               "select 'P' || lpad(g::text, 5, '0'), '產品' || g from generate_series(1, %1) g")
+                    .arg(kProducts));
+    db::closeIdleConnections();
+    const QString target = data.file(QStringLiteral("backup.db"));
+    const auto sent = [&] {
+        const qint64 before = db::statementsSent();
+        const db::MaintenanceResult r = db::backupDatabase(target);
+        EXPECT_TRUE(r.done()) << r.error.toStdString();
+        return db::statementsSent() - before;
+    };
+    const qint64 without = sent();
+    // 5 MiB that do not compress, as a phone's photo.
+    const char *photo = "select string_agg(decode(md5(k::text), 'hex'), ''::bytea) from generate_series(1, 327680) k";
+    for (const int at : {1, kProducts / 2, kProducts}) {
+        SCOPED_TRACE(at);
+        const QString code = QStringLiteral("P%1").arg(at, 5, 10, QLatin1Char('0'));
+        db::execute(QStringLiteral("update 產品資料 set \"IMAGE\" = (%1) where 產品代號 = ?").arg(QLatin1String(photo)),
+                    {code});
+        db::closeIdleConnections();
+        EXPECT_LE(sent() - without, 4);
+        const db::DatabaseChoice here = db::currentDatabase();
+        db::useDatabase({db::Engine::File, target, QString()});
+        EXPECT_EQ(db::scalar("select count(*) from 產品資料").toInt(), kProducts);
+        EXPECT_EQ(db::scalar("select length(\"IMAGE\") from 產品資料 where 產品代號 = ?", {code}).toInt(), 5 << 20);
+        db::useDatabase(here);
+        db::execute("update 產品資料 set \"IMAGE\" = null where 產品代號 = ?", {code});
     }
 }
 
