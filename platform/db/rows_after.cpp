@@ -43,16 +43,39 @@ QString past(const PlaceColumn &c, QVariantList &params)
 }
 
 // What every row after the place holds in the order's first column, where
-// an index on it can be read from there on; empty where that is every row
-// or it cannot be said so.
+// an index on it can be read from there on; empty where that is every row.
 QString from(const PlaceColumn &c, QVariantList &params)
 {
     if (c.null)
         return c.nullsBefore ? QString() : c.name + QStringLiteral(" is null");
-    if (!c.nullsBefore && !c.neverNull)
-        return {};
     params << c.value;
     return QStringLiteral("%1 %2= ?").arg(c.name, c.beyond);
+}
+
+// The condition of the rows after the place: (a > x) or (a = x and b > y)
+// or …, each a column further on, behind the first column's bound.
+QString after(const std::vector<PlaceColumn> &place, QVariantList &params)
+{
+    QStringList any;
+    QVariantList anyParams;
+    for (size_t i = 0; i < place.size(); ++i) {
+        QVariantList columnParams;
+        QStringList all;
+        for (size_t j = 0; j < i; ++j)
+            all << equal(place[j], columnParams);
+        const QString beyond = past(place[i], columnParams);
+        if (beyond.isEmpty())
+            continue;
+        all << beyond;
+        any << all.join(QStringLiteral(" and "));
+        anyParams << columnParams;
+    }
+    QString where = any.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("(%1)").arg(any.join(QStringLiteral(") or (")));
+    const QString first = from(place.front(), params);
+    if (!first.isEmpty())
+        where = first + QStringLiteral(" and (") + where + QLatin1Char(')');
+    params << anyParams;
+    return where;
 }
 
 } // namespace
@@ -105,27 +128,19 @@ Statement rowsAfter(const Statement &list, const CellRows &rows, int row, qint64
         place.push_back(p);
     }
 
-    // (a > x) or (a = x and b > y) or …, each a column further on.
-    QStringList any;
-    QVariantList anyParams;
-    for (size_t i = 0; i < place.size(); ++i) {
-        QVariantList params;
-        QStringList all;
-        for (size_t j = 0; j < i; ++j)
-            all << equal(place[j], params);
-        const QString beyond = past(place[i], params);
-        if (beyond.isEmpty())
-            continue;
-        all << beyond;
-        any << all.join(QStringLiteral(" and "));
-        anyParams << params;
+    const QString rest = s.sql;
+    const QVariantList restParams = s.params;
+    PlaceColumn &first = place.front();
+    if (first.null || first.nullsBefore || first.neverNull) {
+        s.sql += QStringLiteral(" where ") + after(place, s.params);
+        return limited();
     }
-    QString where = any.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("(%1)").arg(any.join(QStringLiteral(") or (")));
-    const QString first = from(place.front(), s.params);
-    if (!first.isEmpty())
-        where = first + QStringLiteral(" and (") + where + QLatin1Char(')');
-    s.params << anyParams;
-    s.sql += QStringLiteral(" where ") + where;
+    // The first column's Nulls stand after every value: the rows with a
+    // value past the place's, from its index, and then those without.
+    first.neverNull = true;
+    s.sql += QStringLiteral(" where ") + after(place, s.params);
+    s.sql += QStringLiteral(" union all ") + rest + QStringLiteral(" where %1 is null").arg(first.name);
+    s.params << restParams;
     return limited();
 }
 

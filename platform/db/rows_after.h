@@ -22,7 +22,10 @@ enum class NullsSort { Smallest, Largest };
 // them (-1: all): `where (order columns) > (that row's)`, each column in its
 // direction and its Nulls where `nulls` puts them, a value compared as the
 // column compares in the ORDER BY (a case-blind text key case-blind). A key
-// column (Statement::keyColumns) holds no Null. Values bound. Throws
+// column (Statement::keyColumns) holds no Null. Where Nulls follow every
+// value of the first column, the rows with a value come first and those
+// without after them, so that an index on that column is read from the
+// place on. Values bound. Throws
 // DbError where the list names no order or one of its columns is not among
 // the rows'.
 Statement rowsAfter(const Statement &list, const CellRows &rows, int row, qint64 limit, NullsSort nulls);
