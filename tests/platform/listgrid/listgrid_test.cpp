@@ -524,8 +524,8 @@ TEST_F(ListGridTest, AShortListIsReadWholeAtOnceOnTheServerAndHoldsNoCursor)
 // Rows another workstation writes once the cursor is let go: those already
 // shown stay as they were read (a row removed among them stays, one added
 // among them is not shown, one changed is not shown again), and the rest is
-// read as it is now, after the last row shown that is still there. No row
-// shows twice, none is skipped.
+// read as it is now, after the last row shown in the list's order, whether
+// that row is still there or not. No row shows twice, none is skipped.
 TEST_F(ListGridTest, RowsWrittenBeforeTheRestIsReadAgainAreNeitherRepeatedNorLost)
 {
     const int n = 1000;
