@@ -91,6 +91,20 @@ protected:
     MessageRecorder messages;
 };
 
+// Every picker the forms open.
+std::vector<PickerDefinition> allPickers()
+{
+    return {CustomerPickerDefinition(),    VendorPickerDefinition(),
+            EmployeePickerDefinition(),    PhrasePickerDefinition(),
+            ProductPickerDefinition(),     DiePickerDefinition(),
+            MaterialPickerDefinition(),    ExtraChargePickerDefinition(),
+            DeliveryOrderPickerDefinition(), StockOrderPickerDefinition(),
+            DeliveryCustomerPickerDefinition(), BankPickerDefinition(),
+            SubjectPickerDefinition(),     PurchaseLinePickerDefinition(),
+            TrackPickerDefinition(),       OpenPartyPickerDefinition(writeoffs::Side::Receivable),
+            OpenPartyPickerDefinition(writeoffs::Side::Payable)};
+}
+
 // A few rows in every table, made from each column's name and type: codes
 // of mixed case that every table shares (so a join finds its rows), three
 // rows a code (ties in every column but a row's key), dates of two days,
@@ -225,16 +239,8 @@ TEST_F(FormColumns, EveryQueryListRunsUnderEveryCondition)
 
 TEST_F(FormColumns, EveryPickerStatementCompiles)
 {
-    const PickerDefinition pickers[] = {CustomerPickerDefinition(), VendorPickerDefinition(),
-                                        EmployeePickerDefinition(), PhrasePickerDefinition(),
-                                        ProductPickerDefinition(), DiePickerDefinition(),
-                                        MaterialPickerDefinition(),
-                                        ExtraChargePickerDefinition(), DeliveryOrderPickerDefinition(),
-                                        StockOrderPickerDefinition(), DeliveryCustomerPickerDefinition(),
-                                        BankPickerDefinition(),       SubjectPickerDefinition(),
-                                        PurchaseLinePickerDefinition()};
     db::Connection c;
-    for (const PickerDefinition &p : pickers) {
+    for (const PickerDefinition &p : allPickers()) {
         SCOPED_TRACE(p.formName.toStdString());
         QStringList statements{p.listSql, p.fallbackSql};
         shared().CallerMode = QStringLiteral("客戶");  // every step of a cascade
@@ -277,19 +283,9 @@ TEST_F(FormColumns, EveryQueryListAndPickerOrdersAsItSaysAndTotally)
             }
         }
     }
-    const PickerDefinition pickers[] = {CustomerPickerDefinition(), VendorPickerDefinition(),
-                                        EmployeePickerDefinition(), PhrasePickerDefinition(),
-                                        ProductPickerDefinition(), DiePickerDefinition(),
-                                        MaterialPickerDefinition(),
-                                        ExtraChargePickerDefinition(), DeliveryOrderPickerDefinition(),
-                                        StockOrderPickerDefinition(), DeliveryCustomerPickerDefinition(),
-                                        BankPickerDefinition(),       SubjectPickerDefinition(),
-                                        PurchaseLinePickerDefinition(), TrackPickerDefinition(),
-                                        OpenPartyPickerDefinition(writeoffs::Side::Receivable),
-                                        OpenPartyPickerDefinition(writeoffs::Side::Payable)};
     shared().CallerMode = QStringLiteral("客戶");  // every step of a cascade
     shared().ProductPickerCustomer = QStringLiteral("A1");
-    for (const PickerDefinition &p : pickers) {
+    for (const PickerDefinition &p : allPickers()) {
         SCOPED_TRACE(p.formName.toStdString());
         for (const QString &seed : {QString(), QStringLiteral("A1")}) {
             std::vector<db::Statement> lists;
