@@ -401,9 +401,10 @@ db::Statement queryStatement(Kind kind, int option, const QString &text, const Q
         s.params << first << last << LikeContaining(text.trimmed());
         return s;
     }
-    // The dates kept off their index: a walk in the list's order is taken
-    // even with the lines' 序 in the order, never a sort of the range.
-    s.sql += QStringLiteral("where %1 like ?%2 and (%3.%4 || '') between ? and ? order by %3.%5 desc, %6.序")
+    // The dates compared as bytes, off their case-blind index: a walk in the
+    // list's order is taken even with the lines' 序 in the order, never a
+    // sort of the range, while a server still counts the range's rows.
+    s.sql += QStringLiteral("where %1 like ?%2 and %3.%4 collate binary between ? and ? order by %3.%5 desc, %6.序")
                  .arg(compared[option], kLikeEscape, h, n.date, n.number, d);
     s.params << LikeContaining(text.trimmed()) << first << last;
     return s;
