@@ -511,8 +511,13 @@ CellRows readOnByPages(const db::Statement &list, const CellRows &held)
     CellRows all = held;
     db::HeldKeys keys(list.keyColumns);
     db::Connection c;
-    for (bool more = true; more;)
-        all.appendRows(c.selectAfter(list, all, 37, &more, &keys));
+    const std::vector<int> key = db::columnsOf(list.keyColumns, held.columnCount());
+    for (bool more = true; more;) {
+        CellRows page = c.selectAfter(list, all, 37, &more, &keys);
+        if (page.rowCount() > 0 && all.rowCount() > 0)
+            EXPECT_FALSE(db::sameCells(key, page, 0, all, all.rowCount() - 1)) << "a page began inside a record";
+        all.appendRows(std::move(page));
+    }
     CellRows rest = held.withoutRows();
     for (int r = held.rowCount(); r < all.rowCount(); ++r)
         rest.appendRow(all, r);
@@ -563,7 +568,8 @@ TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoPicksUpInItsOwnOrder)
         for (int n = 1; n <= 100; ++n) {
             const QString no = QStringLiteral("N%1").arg(n, 3, 10, QChar('0'));
             w.execute("insert into note (no) values (?)", {no});
-            for (int seq = 1; seq <= 4; ++seq)
+            // One note of more lines than a page and what is read past it.
+            for (int seq = 1; seq <= (n == 50 ? 120 : 4); ++seq)
                 w.execute("insert into line (no, seq, item) values (?, ?, ?)", {no, seq, QStringLiteral("item%1").arg(seq)});
         }
         w.execute("create table r0 as select id, k, g, name from r");
