@@ -119,10 +119,10 @@ Statement rowsAfter(const Statement &list, const CellRows &rows, int row, qint64
         PlaceColumn p;
         p.name = quoted(rows.columns().at(c));
         p.beyond = o.descending ? QStringLiteral("<") : QStringLiteral(">");
-        const bool smallest = o.nulls == OrderColumn::Nulls::AsEngine ? nulls == NullsSort::Smallest
-                                                                       : (o.nulls == OrderColumn::Nulls::First) != o.descending;
+        const bool asEngine = o.nulls == OrderColumn::Nulls::AsEngine || o.nulls == OrderColumn::Nulls::None;
+        const bool smallest = asEngine ? nulls == NullsSort::Smallest : (o.nulls == OrderColumn::Nulls::First) != o.descending;
         p.nullsBefore = smallest != o.descending;
-        p.neverNull = std::find(key.begin(), key.end(), c) != key.end();
+        p.neverNull = o.nulls == OrderColumn::Nulls::None || std::find(key.begin(), key.end(), c) != key.end();
         p.null = rows.kind(row, c) == CellRows::Kind::Null;
         p.value = rows.value(row, c);
         place.push_back(p);

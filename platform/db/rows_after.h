@@ -22,7 +22,8 @@ enum class NullsSort { Smallest, Largest };
 // them (-1: all): `where (order columns) > (that row's)`, each column in its
 // direction and its Nulls where `nulls` puts them, a value compared as the
 // column compares in the ORDER BY (a case-blind text key case-blind). A key
-// column (Statement::keyColumns) holds no Null. Where Nulls follow every
+// column (Statement::keyColumns), and one declared so (OrderColumn::Nulls::
+// None), holds no Null. Where Nulls follow every
 // value of the first column, the rows with a value come first and those
 // without after them, so that an index on that column is read from the
 // place on. Values bound. Throws

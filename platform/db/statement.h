@@ -17,8 +17,10 @@ namespace db {
 struct OrderColumn {
     // Where its Nulls stand: as the engine sorts a Null (the file smallest,
     // the server largest), or where the statement's "nulls first" or "nulls
-    // last" puts them.
-    enum class Nulls : quint8 { AsEngine, First, Last };
+    // last" puts them; or none at all (a NOT NULL column, one the statement
+    // compares with a value), which a read on from a place needs not look
+    // for. A key's columns hold none.
+    enum class Nulls : quint8 { AsEngine, First, Last, None };
     int column = 0;
     bool descending = false;
     Nulls nulls = Nulls::AsEngine;

@@ -29,6 +29,7 @@
 #include "platform/db/server/reads.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/session.h"
+#include "platform/db/server/statement_as_sent.h"
 #include "platform/db/server/statements.h"
 #include "platform/db/server/whole_query.h"
 
@@ -592,8 +593,7 @@ public:
             static const RE nocase(QStringLiteral(R"(\s+collate\s+nocase\b)"), ci);
             s.replace(nocase, QString());
             // Byte for byte: the text itself in the server's byte order.
-            static const RE binary(QStringLiteral(R"(([\w.]+|"[^"]+")\s+collate\s+binary\b)"), ci | RE::UseUnicodePropertiesOption);
-            s.replace(binary, QStringLiteral("(\\1::text) COLLATE \"C\""));
+            s = server::bytesCompared(s);
             static const RE insertOrIgnore(QStringLiteral(R"(\binsert\s+or\s+ignore\s+into\b)"), ci);
             if (s.contains(insertOrIgnore)) {
                 s.replace(insertOrIgnore, QStringLiteral("insert into"));

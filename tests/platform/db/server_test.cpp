@@ -289,6 +289,20 @@ TEST(StatementAsSent, AColumnMeetsAValueWithoutCaseAsPlainText)
         EXPECT_EQ(db::server::statementAsSent(c.sql, c.values), QString::fromUtf8(c.sent)) << c.sql;
 }
 
+// A value compared byte for byte is compared as text in the server's byte
+// order, as the schema's statements have it; one in a literal is a text.
+TEST(StatementAsSent, AValueComparedByteForByteIsComparedInTheServersByteOrder)
+{
+    const AsSentCase cases[] = {
+        {"select a from t where t.日期 collate binary between ? and ? order by a", {"0", "9"},
+         "select a from t where (t.日期::text) COLLATE \"C\" between ? and ? order by a"},
+        {"select 'b collate binary', a from t where 日期 COLLATE BINARY > ?", {"1"},
+         "select 'b collate binary', a from t where (日期::text) COLLATE \"C\" > ?"},
+    };
+    for (const AsSentCase &c : cases)
+        EXPECT_EQ(db::server::statementAsSent(c.sql, c.values), QString::fromUtf8(c.sent)) << c.sql;
+}
+
 // ---- On a server --------------------------------------------------------
 
 // The tables the server tests use, written as the schema files are.

@@ -632,7 +632,8 @@ TEST_F(ListGridTest, OnTheServerALongListReadsItsLastPageAtTheCostOfItsFirst)
     clock.start();
     g.fill(db::Statement{QStringLiteral("select 日期, 單號, 序, 品名 from 一日明細 where 日期 = ? and (select 慢()) = 1 "
                                         "order by 日期, 單號, 序"),
-                         {"1150101"}, false, {1}, {db::ascending(0), db::ascending(1), db::ascending(2)}});
+                         {"1150101"}, false, {1},
+                         {db::ascending(0, db::OrderColumn::Nulls::None), db::ascending(1), db::ascending(2)}});
     const qint64 first = clock.elapsed();
     ASSERT_GE(first, 300);
     // Past the time a cursor holding the file's lock may stay.
