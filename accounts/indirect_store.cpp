@@ -91,9 +91,11 @@ db::Statement queryStatement(Kind kind, int option, const QString &text, const Q
 {
     const Names &n = names(kind);
     db::Statement s;
-    s.sql = QStringLiteral("select h.單號, h.日期, l.科目, l.說明, l.金額, l.經辦, h.單號 as \"H單號\" "
+    s.sql = QStringLiteral("select h.單號, h.日期, l.科目, l.說明, l.金額, l.經辦, l.序 as 序, h.單號 as \"H單號\" "
                            "from \"%1\" h left join \"%2\" l on h.單號 = l.單號 ")
                 .arg(n.headerTable, n.lineTable);
+    // A document's lines by 序, the hidden column before its number.
+    s.order = {db::descending(-1), db::ascending(-2)};
     const QString like = QStringLiteral("like ?") + kLikeEscape;
     const QString pattern = LikeContaining(text.trimmed());
     switch (option) {
@@ -119,7 +121,7 @@ db::Statement queryStatement(Kind kind, int option, const QString &text, const Q
 
 const QList<int> &queryListWidths()
 {
-    static const QList<int> widths{1200, 1000, 2000, 3700, 1000, 1000, 0};
+    static const QList<int> widths{1200, 1000, 2000, 3700, 1000, 1000, 0, 0};
     return widths;
 }
 

@@ -58,7 +58,7 @@ QString save(Kind kind, const Document &doc, const SaveRequest &request);
 // newest number first and each document's lines in order. Options 0 單號,
 // 1 科目, 2 經辦 (code or name) match the text anywhere, within the dates
 // from..to (text order); any other option lists every line. Columns 單號,
-// 日期, 科目, 說明, 金額, 經辦 and the hidden number H單號.
+// 日期, 科目, 說明, 金額, 經辦 and hidden the line's 序 and the number H單號.
 db::Statement queryStatement(Kind kind, int option, const QString &text, const QString &from, const QString &to);
 const QList<int> &queryListWidths();
 

@@ -28,11 +28,12 @@ std::vector<db::Statement> OpenPartyPickerSearches(Side side, const QString &see
                   .arg(p);
     const QString order = QStringLiteral("order by %1.%2").arg(p, n.partyKey);
     const QString pattern = LikeContaining(seed);
+    const QList<db::OrderColumn> byCode{db::ascending(0)};
     return {
         {select + QStringLiteral("where (%1.%2 like ?%4 or %1.%3 like ?%4) and ").arg(p, n.partyKey, n.partyName, kLikeEscape)
              + open + order,
-         {pattern, pattern}},
-        {select + QStringLiteral("where ") + open + order, {}},
+         {pattern, pattern}, false, {}, byCode},
+        {select + QStringLiteral("where ") + open + order, {}, false, {}, byCode},
     };
 }
 

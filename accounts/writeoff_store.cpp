@@ -550,6 +550,7 @@ db::Statement queryStatement(Side side, int condition, const QString &t0, const 
     s.sql = QStringLiteral("select %1.%2, coalesce(%3.%4, '') as %5, %1.%6, %1.日期, %1.支票號碼, %1.支票金額, "
                            "%1.現金, %1.合計, %1.%2 as \"H%2\" from %1 left join %3 on %1.%7 = %3.%7 ")
                 .arg(h, n.key, p, n.partyName, n.partyWord, n.month, n.partyKey);
+    s.order = {db::descending(-1)};
     const QString like = QStringLiteral(" like ?") + kLikeEscape;
     const QString dates = QStringLiteral("%1.日期 between ? and ? ").arg(h);
     const QString name = QStringLiteral("coalesce(%1.%2, '')").arg(p, n.partyName);

@@ -21,7 +21,7 @@ namespace bench {
 namespace {
 
 const QString kCaption = QStringLiteral("採購作業系統");
-const QList<int> kWidthsTwips{1000, 800, 800, 1000, 1500, 2800, 1400, 700, 700, 700, 0};
+const QList<int> kWidthsTwips{1000, 800, 800, 1000, 1500, 2800, 1400, 700, 700, 700, 0, 0};
 
 void saves(const Context &c, std::vector<Row> &out, const QString &newest)
 {

@@ -20,7 +20,7 @@ namespace {
 const QString kCaption = QStringLiteral("報價作業系統");
 
 // The list's columns as the form sets them.
-const QList<int> kWidthsTwips{1000, 0, 1000, 2000, 2000, 1000, 800, 800, 800, 500, 0};
+const QList<int> kWidthsTwips{1000, 0, 1000, 2000, 2000, 1000, 800, 800, 800, 500, 0, 0};
 
 QDate fromRoc(const QString &roc)
 {

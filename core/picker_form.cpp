@@ -210,6 +210,7 @@ void SearchCodeOrName(PickerDefinition &d, const QString &select, const QString 
                     .arg(codeColumn, nameColumn, kLikeEscape) +
                 order;
     d.fallbackSql = select + order;
+    d.order = {db::ascending(0)};
 }
 
 void PickerForm::LoadPickerList(const QString &seed)
@@ -223,9 +224,9 @@ void PickerForm::LoadPickerList(const QString &seed)
     const QString bound = m_definition.seedInLike ? LikeEscaped(seed) : seed;
     for (int i = 0; i < m_definition.listSql.count(QLatin1Char('?')); ++i)
         params << bound;
-    std::vector<db::Statement> steps{{m_definition.listSql, params, m_definition.shortList}};
+    std::vector<db::Statement> steps{{m_definition.listSql, params, m_definition.shortList, {}, m_definition.order}};
     if (!m_definition.fallbackSql.isEmpty())
-        steps.push_back({m_definition.fallbackSql, {}, m_definition.shortList});
+        steps.push_back({m_definition.fallbackSql, {}, m_definition.shortList, {}, m_definition.order});
     loadSteps(steps);
 }
 
@@ -245,6 +246,8 @@ void PickerForm::loadSteps(const std::vector<db::Statement> &steps)
             // A pick hands back the record's code in its first cell.
             if (q.keyColumns.isEmpty())
                 q.keyColumns = {0};
+            if (q.order.isEmpty())
+                q.order = m_definition.order;
             MSHFlexGrid1->fill(q);
             if (MSHFlexGrid1->gridModel()->rowCount() > 0)
                 break;

@@ -58,6 +58,8 @@ struct PickerDefinition {
     bool shortList = false;
     // Read when the list statement finds nothing; empty: the list stays empty.
     QString fallbackSql;
+    // What both order by (db::Statement::order), as columns of their rows.
+    QList<db::OrderColumn> order;
     QList<int> columnWidthsTwips;  // 0 hides a column
     std::vector<ListColumnLook> columnLooks;
     QString errorTitle;            // title of the message for a failed read
@@ -81,8 +83,8 @@ struct PickerDefinition {
 };
 
 // The list of a master's picker: the rows of `select` (its columns and
-// "from <table> ") whose `codeColumn` or `nameColumn` contains the seed, in
-// code order; every row when none does.
+// "from <table> ", the code first) whose `codeColumn` or `nameColumn`
+// contains the seed, in code order; every row when none does.
 void SearchCodeOrName(PickerDefinition &d, const QString &select, const QString &codeColumn,
                       const QString &nameColumn);
 

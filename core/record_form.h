@@ -222,6 +222,7 @@ struct RecordFormSpec {
     QList<int> listRightAligned;  // list columns shown against the right edge
     QString queryHead;   // "select ... from 客戶資料 "
     QString queryOrder;  // "order by 客戶代號"
+    QList<db::OrderColumn> queryOrderColumns;  // what queryOrder orders by (db::Statement::order)
     bool queryUpper = true;  // txt查詢內容 upper-cases letters
     bool queryOptionFocusesBox = true;   // a query option's click puts the focus into txt查詢內容 (else it stays)
     bool queryEntryFocusesList = false;  // entering 查詢 ends with the focus in the list
@@ -569,8 +570,9 @@ protected:
     virtual QVariantMap recordValues() const;
     // After each mode change (OnEmployeeModeChanged); nothing by default.
     virtual void onModeChanged(const QString &modeWord) { Q_UNUSED(modeWord); }
-    // The statement and values of the query list; the default is queryHead +
-    // "where <column> like ? escape" + queryOrder with the typed text anywhere.
+    // The statement and values of the query list, with its order
+    // (db::Statement::order); the default is queryHead + "where <column>
+    // like ? escape" + queryOrder with the typed text anywhere.
     virtual db::Statement buildQuery() const;
     // After a query option was chosen (its label, the emptied search box and
     // its limit are set): the form's own set-up for that condition. True lets

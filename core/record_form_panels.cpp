@@ -353,6 +353,7 @@ int RecordForm::queryOption() const
 db::Statement RecordForm::buildQuery() const
 {
     db::Statement s{m_spec.queryHead, {}};
+    s.order = m_spec.queryOrderColumns;
     const int o = queryOption();
     if (o < 0 || o >= int(m_spec.queryOptions.size()))
         return s;
@@ -367,7 +368,8 @@ void RecordForm::RunQuery()
     WaitCursor wait;
     QCoreApplication::processEvents();
     QueryStatement = buildQuery();
-    // The list's last column, hidden, is the key of the record a row opens.
+    // The list's last column, hidden, is the key of the record a row opens;
+    // a record's rows (a document's lines) stand together in its order.
     QueryStatement.keyColumns = {-1};
     try {
         MSHFlexGrid1->fill(QueryStatement);

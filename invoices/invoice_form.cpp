@@ -115,7 +115,7 @@ RecordFormSpec invoiceSpec()
     s.queryOptionFocusesBox = false;
     s.queryEntryFocusesList = true;
     s.emptyListOpensNothing = true;
-    s.listWidthsTwips = {1500, 1200, 1100, 1500, 1000, 600, 1000, 1000, 1000, 0};
+    s.listWidthsTwips = {1500, 1200, 1100, 1500, 1000, 600, 1000, 1000, 1000, 0, 0, 0};
     s.listCentred = {5};
     return s;
 }

@@ -9,7 +9,8 @@ namespace {
 const QString kHead = QStringLiteral(
     "select 發票列印作業.發票號碼, 發票列印作業.建檔日期, 發票列印作業.發票月份, 客戶資料.客戶簡稱 as 客戶, "
     "發票列印作業.課稅別, case when 發票列印作業.作廢 = 'Y' then 'Y' else '' end as 作廢, "
-    "發票列印作業.合計, 發票列印作業.稅額, 發票列印作業.總計, 發票列印作業.發票號碼 as \"H發票號碼\" "
+    "發票列印作業.合計, 發票列印作業.稅額, 發票列印作業.總計, 發票列印作業.建檔時間 as 建檔時間, "
+    "發票列印作業.客戶代號 as 客戶代號, 發票列印作業.發票號碼 as \"H發票號碼\" "
     "from 發票列印作業 left join 客戶資料 on 客戶資料.客戶代號 = 發票列印作業.客戶代號 ");
 
 const char *const kOrders[] = {
@@ -50,6 +51,14 @@ db::Statement InvoiceListStatement(const InvoiceListQuery &q)
     if (q.voidOnly)
         s.sql += QStringLiteral("and 發票列印作業.作廢 = 'Y' ");
     s.sql += QString::fromUtf8(kOrders[q.order]);
+    // From the last: the key, the hidden 客戶代號 and 建檔時間.
+    const QList<db::OrderColumn> orders[] = {
+        {db::descending(-1)},
+        {db::descending(1), db::descending(-3), db::descending(-1)},
+        {db::descending(-2), db::descending(-1)},
+        {db::ascending(8), db::descending(-1)},
+    };
+    s.order = orders[q.order];
     return s;
 }
 

@@ -22,7 +22,8 @@ struct InvoiceListQuery {
 };
 
 // Columns: 發票號碼, 建檔日期, 發票月份, 客戶, 課稅別, 作廢 ("Y" or empty),
-// 合計, 稅額, 總計, H發票號碼.
+// 合計, 稅額, 總計, and hidden 建檔時間, 客戶代號 (what two orders order
+// by), H發票號碼.
 db::Statement InvoiceListStatement(const InvoiceListQuery &q);
 
 }  // namespace invoices

@@ -81,6 +81,7 @@ db::Statement queryStatement(Party party, int condition, const QString &text, co
     const QString shown = QStringLiteral("發票號碼, 發票日期, \"%1\" as %2, 金額, 發票稅額, 發票總額, 說明, 發票號碼 as \"H發票號碼\" ")
                               .arg(n.shortName, n.word);
     db::Statement s;
+    s.order = {db::descending(1), db::descending(-1)};
     if (condition < 0 || condition > 2) {
         s.sql = QStringLiteral("select %1from \"%2\" ").arg(shown, n.table);
         return s;

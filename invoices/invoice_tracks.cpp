@@ -90,10 +90,11 @@ PickerDefinition TrackPickerDefinition()
         const QString head = QStringLiteral("select 發票月份, 發票號碼 from \"發票月份資料\" where 發票月份 like ?") + kLikeEscape;
         const QString order = QStringLiteral(" order by 發票月份 desc, 發票號碼");
         const QString number = shared().PrintTo.trimmed();
+        const QList<db::OrderColumn> byTrack{db::descending(0), db::ascending(1)};
         return std::vector<db::Statement>{
             {head + QStringLiteral(" and 發票號碼 like ?") + kLikeEscape + order,
-             {LikeContaining(period.trimmed()), LikeContaining(number)}},
-            {head + order, {LikeContaining(period.trimmed())}}};
+             {LikeContaining(period.trimmed()), LikeContaining(number)}, false, {}, byTrack},
+            {head + order, {LikeContaining(period.trimmed())}, false, {}, byTrack}};
     };
     return d;
 }

@@ -10,6 +10,7 @@ PickerDefinition BankPickerDefinition()
     d.widthTwips = 7290;
     d.heightTwips = 6660;
     d.listSql = QStringLiteral("SELECT 銀行代號, 銀行名稱, 戶名, 帳號 From \"銀行資料\" Order By 銀行代號");
+    d.order = {db::ascending(0)};
     d.shortList = true;  // the shop's own accounts
     d.columnWidthsTwips = {0, 2500, 2000, 2200};
     d.errorTitle = QStringLiteral("取得所有銀行資料錯誤");

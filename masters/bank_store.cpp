@@ -56,6 +56,7 @@ db::Statement queryStatement(int option, const QString &text)
     db::Statement s;
     s.sql = QStringLiteral("Select 銀行代號, 銀行名稱, 戶名, 帳號, 聯絡電話, 傳真號碼, 銀行代號 as \"H銀行代號\" "
                            "From \"銀行資料\" ");
+    s.order = {db::ascending(-1)};
     if (option < 0 || option >= searched.size())
         return s;
     s.sql += QStringLiteral("Where %1 Like ?%2 Order By 銀行代號").arg(searched[option], kLikeEscape);

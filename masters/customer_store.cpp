@@ -68,6 +68,7 @@ db::Statement queryStatement(int option, const QString &text)
     db::Statement s;
     s.sql = QStringLiteral("select 客戶代號, 客戶簡稱, 聯絡人, 電話1 as 聯絡電話, 傳真號碼, "
                            "行動電話, 統一編號, 客戶代號 as \"H客戶代號\" from 客戶資料 ");
+    s.order = {db::ascending(-1)};
     if (option < 0 || option >= queryColumns().size())
         return s;
     s.sql += QStringLiteral("where %1 like ?%2 order by 客戶代號").arg(queryColumns()[option], kLikeEscape);

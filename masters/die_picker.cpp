@@ -21,6 +21,7 @@ PickerDefinition DiePickerDefinition()
     d.widthTwips = 10800;
     d.heightTwips = 6660;
     d.listSql = dies::pickerStatement(QString()).sql;
+    d.order = dies::pickerStatement(QString()).order;
     d.columnWidthsTwips = {1500, 1500, 800, 1500, 1100, 1100, 2000};
     d.errorTitle = QStringLiteral("取得所有刀模資料錯誤");
     d.referenceDistance = 1;

@@ -150,6 +150,7 @@ db::Statement queryStatement(int option, const QString &first, const Conditions 
 {
     db::Statement s;
     s.sql = kListHead + QStringLiteral(", 刀模編號 as \"H刀模編號\" from 刀模資料 ");
+    s.order = {db::ascending(-1)};
     const QString text = LikeStartingWith(first.trimmed());
     switch (option) {
     case 0:
@@ -181,6 +182,7 @@ db::Statement pickerStatement(const QString &seed)
     s.sql = kListHead + QStringLiteral(" from 刀模資料 where 刀模編號 like '%' || ? || '%'") + kLikeEscape
             + QStringLiteral(" order by 刀模編號");
     s.params << LikeEscaped(seed);
+    s.order = {db::ascending(0)};
     return s;
 }
 
@@ -189,6 +191,7 @@ db::Statement pickerStatement(const Conditions &cond)
     db::Statement s;
     s.sql = kListHead + QStringLiteral(" from 刀模資料 ");
     s.sql += combined(cond, s.params) + QStringLiteral(" order by 刀模編號");
+    s.order = {db::ascending(0)};
     return s;
 }
 

@@ -254,6 +254,7 @@ db::Statement EmployeeQuerySql(int condition, const QString &searchText)
     db::Statement q;
     q.sql = QStringLiteral("select 員工代號, 員工姓名, 身份證號, 聯絡電話, 行動電話, 轉帳帳號, 出生日期,"
                            "員工代號 as \"H員工代號\" from 員工資料 ");
+    q.order = {db::ascending(-1)};
     if (condition >= 0 && condition < 6) {
         q.sql += QStringLiteral("where %1 like ?%2 ").arg(QString::fromUtf8(columns[condition]), kLikeEscape);
         q.params << LikeContaining(vb::Trim(searchText));

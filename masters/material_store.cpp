@@ -106,6 +106,9 @@ db::Statement queryStatement(const QueryConditions &q)
                 .arg(like);
     s.params << LikeContaining(q.code.trimmed()) << LikeContaining(q.name.trimmed()) << LikeContaining(q.grade.trimmed())
              << LikeContaining(q.vendor.trimmed()) << LikeContaining(q.vendor.trimmed());
+    // A code and its 規格 name one material; neither is ever Null.
+    constexpr auto noNulls = db::OrderColumn::Nulls::None;
+    s.order = {db::ascending(0, noNulls), db::ascending(2, noNulls)};
     return s;
 }
 
@@ -131,6 +134,8 @@ db::Statement pickerStatement(const QString &codeOrName, const QString &grade, c
                 .arg(codeOrNameMatch, gradeMatch, vendorMatch);
     // One vendor's materials, as a purchase lists them.
     s.shortList = !vendor.isEmpty();
+    constexpr auto noNulls = db::OrderColumn::Nulls::None;
+    s.order = {db::ascending(0, noNulls), db::ascending(2, noNulls)};
     return s;
 }
 

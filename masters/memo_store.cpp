@@ -163,6 +163,7 @@ db::Statement MemoQuerySql(int condition, const QString &searchText, const QStri
 {
     db::Statement s;
     s.sql = QStringLiteral("Select 代號, 日期, 對象, 摘要1, 代號 as \"H代號\" From 備忘錄 ");
+    s.order = {db::descending(-1)};
     static const char *const columns[] = {"代號", "對象", "摘要1"};
     if (condition >= 0 && condition <= 2) {
         s.sql += QStringLiteral("Where %1 Like ?%2 And 日期 between ? And ? Order By 代號 desc")

@@ -12,6 +12,7 @@ PickerDefinition PhrasePickerDefinition()
         "From 片語資料 "
         "Where 類別 like ? || '%' escape '\\' "
         "Order By 代號");
+    d.order = {db::ascending(0)};
     d.columnWidthsTwips = {1100, 3000, 1150};
     d.errorTitle = QStringLiteral("取得所有片語資料錯誤");
     d.referenceDistance = 1;

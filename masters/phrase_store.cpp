@@ -220,6 +220,7 @@ db::Statement PhraseQuerySql(int condition, const QString &searchText)
 {
     db::Statement s;
     s.sql = QStringLiteral("Select 類別, 代號, 內容, 備註, 代號 as \"H代號\" From 片語資料 ");
+    s.order = {db::ascending(-1)};
     static const char *const columns[] = {"類別", "代號", "內容"};
     if (condition >= 0 && condition <= 2) {
         s.sql += QStringLiteral("Where %1 Like ?%2 Order By 代號")

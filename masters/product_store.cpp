@@ -138,6 +138,7 @@ db::Statement queryStatement(int option, const QString &text)
     s.sql = QStringLiteral("select 產品代號, 產品名稱, 成品規格 as 成品尺寸, 售價, 單位, 庫存, 客戶代號, "
                            "客戶簡稱, 刀模編號, '' as 菲林編號, '' as 幣別, "
                            "產品代號 as \"H產品代號\" from 產品資料 ");
+    s.order = {db::ascending(-1)};
     static const QStringList columns{QStringLiteral("產品代號"), QStringLiteral("產品名稱"), QStringLiteral("客戶代號"),
                                      QStringLiteral("客戶簡稱"), QStringLiteral("成品規格")};
     if (option < 0 || option >= columns.size())
@@ -167,6 +168,8 @@ std::vector<db::Statement> pickerStatements(const QString &seed, const std::opti
     }
     steps.push_back({select + QStringLiteral("where ") + matching + order, {starting, containing}});
     steps.push_back({select + order, {}});
+    for (db::Statement &s : steps)
+        s.order = {db::descending(0)};
     return steps;
 }
 

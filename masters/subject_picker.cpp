@@ -14,6 +14,7 @@ PickerDefinition SubjectPickerDefinition()
                                "Where 代號 Like '%' || ? || '%'%1 or 科目 Like '%' || ? || '%'%1 "
                                "order by 代號")
                     .arg(kLikeEscape);
+    d.order = {db::ascending(0)};
     d.shortList = true;  // the shop's chart of accounts
     d.columnWidthsTwips = {0, 4000};
     d.errorTitle = QStringLiteral("取得所有科目資料錯誤");

@@ -37,6 +37,7 @@ db::Statement queryStatement(int option, const QString &text)
     static const QStringList searched{QStringLiteral("代號"), QStringLiteral("科目")};
     db::Statement s;
     s.sql = QStringLiteral("select 代號, 科目, 代號 as \"H代號\" from 科目資料 ");
+    s.order = {db::ascending(-1)};
     if (option < 0 || option >= searched.size())
         return s;
     s.sql += QStringLiteral("where %1 like ?%2 order by 代號").arg(searched[option], kLikeEscape);

@@ -343,6 +343,7 @@ db::Statement BuildVendorQuery(int option, const QString &text)
     db::Statement q;
     q.sql = QStringLiteral("select 廠商代號, 廠商簡稱, 聯絡人, 電話1 as 聯絡電話, 傳真號碼, "
                            "行動電話, 統一編號, 廠商代號 as \"H廠商代號\" from 廠商資料 ");
+    q.order = {db::ascending(-1)};
     if (option < 0 || option >= int(kQueryOptions.size()))
         return q;
     q.sql += QStringLiteral("where %1 like ?%2 order by 廠商代號")

@@ -99,9 +99,9 @@ RecordFormSpec materialSpec(Kind kind)
     s.queryDateRange = true;
     s.queryEntryFocusesList = true;
     s.emptyListOpensNothing = true;
-    // 備註 is listed but hidden.
-    s.listWidthsTwips = receipt ? QList<int>{1200, 1000, 1500, 2900, 1500, 900, 900, 0, 0}
-                                : QList<int>{1200, 1000, 1500, 2800, 1400, 1000, 1000, 0, 0};
+    // 備註 is listed but hidden, and so is 序.
+    s.listWidthsTwips = receipt ? QList<int>{1200, 1000, 1500, 2900, 1500, 900, 900, 0, 0, 0}
+                                : QList<int>{1200, 1000, 1500, 2800, 1400, 1000, 1000, 0, 0, 0};
     s.listRightAligned = {5};
     const QString word = receipt ? QStringLiteral("入庫") : QStringLiteral("出庫");
     s.printStyles = {word + QStringLiteral("單"), word + QStringLiteral("明細表")};

@@ -97,7 +97,7 @@ RecordFormSpec purchaseSpec()
     s.defaultQueryOption = 0;
     s.queryDateRange = true;
     s.queryEntryFocusesList = true;
-    s.listWidthsTwips = {1000, 800, 800, 1000, 1500, 2800, 1400, 700, 700, 700, 0};
+    s.listWidthsTwips = {1000, 800, 800, 1000, 1500, 2800, 1400, 700, 700, 700, 0, 0};
     s.listRightAligned = {7, 8, 9};
     s.printStyles = {QStringLiteral("採購單表一"), QStringLiteral("採購單表二")};
     s.defaultPrintOption = 0;

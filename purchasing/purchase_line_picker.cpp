@@ -11,7 +11,9 @@ PickerDefinition PurchaseLinePickerDefinition()
     d.heightTwips = 5400;
     d.listSql = purchases::openLinesSql(true);
     d.fallbackSql = purchases::openLinesSql(false);
-    d.columnWidthsTwips = {1100, 1500, 3000, 1300, 1000, 600, 0, 0, 1000};
+    // An order's lines by 序, hidden after the cells a pick hands back.
+    d.order = {db::descending(0), db::ascending(9)};
+    d.columnWidthsTwips = {1100, 1500, 3000, 1300, 1000, 600, 0, 0, 1000, 0};
     d.columnLooks = {{4, Qt::AlignRight}, {8, Qt::AlignRight}};  // 數量, 庫存
     d.errorTitle = QStringLiteral("取得所有採購資料錯誤");
     d.keepsCurrentRow = true;

@@ -18,7 +18,8 @@ enum class PurchaseLinePick {
     Unit,
     Price,
     Amount,  // 小計
-    Stock  // the material's 庫存
+    Stock,  // the material's 庫存
+    Sequence  // the line's 序, hidden
 };
 
 class frm採購輔助視窗 : public PickerForm {

@@ -129,9 +129,11 @@ db::Statement queryStatement(const QueryConditions &q)
     s.sql = QStringLiteral(
         "select 採購資料.採購單號, 採購資料.採購日期 as 日期, 採購資料.業務員名稱 as 採購員, "
         "採購資料.廠商簡稱 as 廠商, 採購明細資料.物料代號, 採購明細資料.物料名稱, "
-        "採購明細資料.規格, 採購明細資料.數量, 採購明細資料.單價, 採購明細資料.小計, "
+        "採購明細資料.規格, 採購明細資料.數量, 採購明細資料.單價, 採購明細資料.小計, 採購明細資料.序 as 序, "
         "採購資料.採購單號 as \"H採購單號\" "
         "from 採購資料 left join 採購明細資料 on 採購資料.採購單號 = 採購明細資料.採購單號 ");
+    // An order's lines by 序, the hidden column before its number.
+    s.order = {db::descending(-1), db::ascending(-2)};
     const QString like = QStringLiteral(" like ?") + kLikeEscape;
     const QString order = QStringLiteral("採購資料.採購日期 between ? and ? "
                                          "order by 採購資料.採購單號 desc, 採購明細資料.序");
@@ -164,7 +166,7 @@ QString openLinesSql(bool seeded)
 {
     const QString head = QStringLiteral(
         "select 採購資料.採購單號, 採購明細資料.物料代號, 採購明細資料.物料名稱, 採購明細資料.規格, 採購明細資料.數量, "
-        "採購明細資料.單位, 採購明細資料.單價, 採購明細資料.小計, 物料資料.庫存 "
+        "採購明細資料.單位, 採購明細資料.單價, 採購明細資料.小計, 物料資料.庫存, 採購明細資料.序 "
         "from (採購資料 inner join 採購明細資料 on 採購資料.採購單號 = 採購明細資料.採購單號) "
         "left join 物料資料 on (採購明細資料.規格 = 物料資料.規格) and (採購明細資料.物料代號 = 物料資料.物料代號) ");
     // Word for word the condition of the open lines' index (schema.sql).

@@ -61,7 +61,7 @@ std::optional<QStringList> findMaterial(const QString &code, const QString &grad
 // The query list: one row per line (an order without lines as one row where
 // the condition allows), newest number first, lines in 序 order; the texts
 // t0..t3 contained anywhere, order dates from..to in text order. The last
-// column is the hidden number.
+// columns are the hidden 序 and number.
 struct QueryConditions {
     int option = 0;  // 0 採購單號, 1 廠商+物料, 2 採購人員; other: no condition
     QString text;    // t0
@@ -73,7 +73,7 @@ db::Statement queryStatement(const QueryConditions &conditions);
 // The open lines (入清 "N", empty or null) of the orders whose number holds
 // the seed, newest order first, lines in 序 order; the fallback lists every
 // open line. Columns: 採購單號, 物料代號, 物料名稱, 規格, 數量, 單位, 單價,
-// 小計, 庫存 (empty without a material).
+// 小計, 庫存 (empty without a material) and the hidden 序.
 QString openLinesSql(bool seeded);
 
 // The eight default remark lines (empty texts when none are kept), and their

@@ -25,8 +25,9 @@ std::vector<db::Statement> DeliveryCustomerPickerSearches(const QString &seed)
         "業務員代號, 業務員名稱 "
         "From 客戶資料 ");
     const QString order = QStringLiteral("Order By 客戶代號");
+    const QList<db::OrderColumn> byCode{db::ascending(0)};
     if (seed == kDirectDeliverySeed)
-        return {{select + order, {}}};
+        return {{select + order, {}, false, {}, byCode}};
     // Each customer once: an existence test on the order index lists what a
     // distinct join over every order would, without reading those orders.
     const QString withOrders = QStringLiteral(
@@ -35,13 +36,13 @@ std::vector<db::Statement> DeliveryCustomerPickerSearches(const QString &seed)
     // the pattern is left out: the server then knows every customer passes
     // and walks them in code order, stopping after the first screen.
     if (seed.isEmpty())
-        return {{select + QStringLiteral("Where ") + withOrders + order, {}}};
+        return {{select + QStringLiteral("Where ") + withOrders + order, {}, false, {}, byCode}};
     const QString pattern = LikeStartingWith(seed);
     return {
         {select + QStringLiteral("Where (客戶代號 like ?") + kLikeEscape + QStringLiteral(" OR 客戶簡稱 like ?") +
              kLikeEscape + QStringLiteral(") and ") + withOrders + order,
-         {pattern, pattern}},
-        {select + QStringLiteral("Where ") + withOrders + order, {}},
+         {pattern, pattern}, false, {}, byCode},
+        {select + QStringLiteral("Where ") + withOrders + order, {}, false, {}, byCode},
     };
 }
 

@@ -17,7 +17,7 @@ const QString kSelect = QStringLiteral(
     "送貨明細資料.工單單號 as 工單單號, 送貨明細資料.印件代號 as 印件代號, "
     "coalesce(訂單資料.刀模尺寸1, '') || '*' || coalesce(訂單資料.刀模尺寸2, '') as 成品規格, "
     "送貨明細資料.印件名稱 as 印件名稱, 送貨明細資料.數量 as 數量, 送貨明細資料.單價 as 單價, "
-    "送貨明細資料.小計 as 小計, 送貨資料.送貨單號 as \"H送貨單號\" "
+    "送貨明細資料.小計 as 小計, 送貨明細資料.序 as 序, 送貨資料.送貨單號 as \"H送貨單號\" "
     "from ((送貨資料 left join 客戶資料 on 送貨資料.客戶代號 = 客戶資料.客戶代號) "
     "left join 送貨明細資料 on 送貨資料.送貨單號 = 送貨明細資料.送貨單號) "
     "left join 訂單資料 on 送貨明細資料.工單單號 = 訂單資料.工單單號 ");
@@ -103,6 +103,8 @@ db::Statement queryStatement(const Query &q)
 {
     db::Statement s;
     s.sql = kSelect;
+    // A note's lines by 序, the hidden column before its number.
+    s.order = {db::descending(-1), db::ascending(-2)};
     const QString text = q.text.trimmed();
     const QString box2 = q.box2.trimmed();
     const QString box3 = q.box3.trimmed();
@@ -180,7 +182,7 @@ db::Statement queryStatement(const Query &q)
 
 const QList<int> &columnWidths()
 {
-    static const QList<int> widths{1000, 800, 1000, 1000, 1400, 1000, 2500, 1000, 1000, 1000, 0};
+    static const QList<int> widths{1000, 800, 1000, 1000, 1400, 1000, 2500, 1000, 1000, 1000, 0, 0};
     return widths;
 }
 
@@ -192,7 +194,7 @@ const QList<int> &rightAlignedColumns()
 
 const QList<int> &centredColumns()
 {
-    static const QList<int> columns{10};
+    static const QList<int> columns{11};
     return columns;
 }
 

@@ -57,13 +57,13 @@ struct Query {
 
 // The list's statement, one row per delivery line (a note without lines
 // gives one row with empty line columns): 送貨單號, 送貨日, 客戶, 工單單號,
-// 印件代號, 成品規格, 印件名稱, 數量, 單價, 小計 and the hidden H送貨單號
-// by which a row is opened; newest note first, a note's lines in their
-// order. Notes whose customer is missing from 客戶資料 are never listed. A
+// 印件代號, 成品規格, 印件名稱, 數量, 單價, 小計, and hidden the line's 序
+// and H送貨單號 by which a row is opened; newest note first, a note's lines
+// in their order (db::Statement::order). Notes whose customer is missing from 客戶資料 are never listed. A
 // condition outside 0..7 filters nothing and sorts nothing.
 db::Statement queryStatement(const Query &q);
 
-// Widths of the eleven columns in twips (the last one hidden), the columns
+// Widths of the twelve columns in twips (the last two hidden), the columns
 // aligned right (數量, 單價, 小計) and centred (H送貨單號).
 const QList<int> &columnWidths();
 const QList<int> &rightAlignedColumns();

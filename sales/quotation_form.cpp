@@ -93,7 +93,7 @@ RecordFormSpec quotationSpec()
     };
     s.defaultQueryOption = 0;
     s.queryDateRange = true;
-    s.listWidthsTwips = {1000, 0, 1000, 2000, 2000, 1000, 800, 800, 800, 500, 0};
+    s.listWidthsTwips = {1000, 0, 1000, 2000, 2000, 1000, 800, 800, 800, 500, 0, 0};
     s.listRightAligned = {6, 7, 8};
     s.listCentred = {9};
     s.printStyles = {QStringLiteral("報價單")};

@@ -125,7 +125,7 @@ QString queryColumns(const QString &customer)
 {
     return QStringLiteral("select 報價資料.報價單號, 報價資料.報價日期, %1 as 客戶, 報價資料.品名, "
                           "報價明細.項目, 報價明細.規格, 報價明細.數量, 報價明細.單價, 報價明細.小計, "
-                          "case when 報價資料.成交 = 'Y' then 'Y' else '' end as 成交, "
+                          "case when 報價資料.成交 = 'Y' then 'Y' else '' end as 成交, 報價明細.序 as 序, "
                           "報價資料.報價單號 as \"H報價單號\" ")
         .arg(customer);
 }
@@ -137,6 +137,8 @@ const QString kQueryOrder = QStringLiteral("and 報價資料.報價日期 betwee
 db::Statement queryStatement(int option, const QString &text, const QString &from, const QString &to)
 {
     db::Statement s;
+    // A quotation's lines by 序, the hidden column before its number.
+    s.order = {db::descending(-1), db::ascending(-2)};
     s.sql = queryColumns(QStringLiteral("coalesce(客戶資料.客戶簡稱, '')"))
             + QStringLiteral("from 報價資料 left join 客戶資料 on 客戶資料.客戶代號 = 報價資料.客戶代號 "
                              "left join 報價明細 on 報價明細.報價單號 = 報價資料.報價單號 ");
@@ -163,6 +165,7 @@ db::Statement queryStatement(int option, const QString &text, const QString &fro
                 QStringLiteral("coalesce((select 客戶簡稱 from 客戶資料 where 客戶資料.客戶代號 = 報價資料.客戶代號), '')");
             QStringList marks;
             db::Statement few;
+            few.order = s.order;
             few.params << pattern;
             for (int r = 0; r < bearers.rowCount(); ++r) {
                 marks << QStringLiteral("?");

@@ -70,7 +70,7 @@ QString defaultRemark();
 // a vanished customer an empty 客戶, MENDS 32), newest number first, lines in 序 order.
 // Options 0 報價單號, 1 客戶代號, 2 客戶簡稱, 3 品名 match the text anywhere,
 // within the dates from..to (text order); any other option lists every line.
-// The last column is the hidden number.
+// The last columns are the hidden 序 and number.
 db::Statement queryStatement(int option, const QString &text, const QString &from, const QString &to);
 
 // The stored default remark as it stands (the first row's), for its editor;

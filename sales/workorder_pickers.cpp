@@ -12,11 +12,13 @@ PickerDefinition ExtraChargePickerDefinition()
     // charges of A010 or BA01, so no other customer's charge is billed
     // (MENDS 28).
     d.listSql = QStringLiteral(
-        "select 工單單號, 內容, 數量, 單價, 金額 from 訂單另計1 "
+        "select 工單單號, 內容, 數量, 單價, 金額, 序 from 訂單另計1 "
         "where 客戶代號 = ? "
         "order by 工單單號 desc, 序");
+    // An order's charges by 序, hidden after the cells a pick hands back.
+    d.order = {db::descending(0), db::ascending(5)};
     d.seedInLike = false;
-    d.columnWidthsTwips = {1200, 1200, 1000, 1000, 1100};
+    d.columnWidthsTwips = {1200, 1200, 1000, 1000, 1100, 0};
     d.columnLooks = {{2, Qt::AlignRight}, {3, Qt::AlignRight}, {4, Qt::AlignRight}};  // 數量, 單價, 金額
     d.errorTitle = QStringLiteral("取得所有訂單資料錯誤");
     d.referenceDistance = 1;
@@ -43,6 +45,7 @@ PickerDefinition DeliveryOrderPickerDefinition()
         "where 訂單資料.客戶代號 = ? and ( "
         "訂單資料.送清 = 'N' or 訂單資料.送清 = '' or 訂單資料.送清 is null ) "
         "order by 訂單資料.工單單號 desc");
+    d.order = {db::descending(0)};
     d.seedInLike = false;
     d.columnWidthsTwips = {1000, 1000, 1500, 1000, 2600, 0, 1000, 1000, 0, 0, 0, 0};
     d.columnLooks = {{6, Qt::AlignRight}, {7, Qt::AlignRight}};  // 訂單數量, 庫存數量

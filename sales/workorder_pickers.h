@@ -19,7 +19,7 @@
 
 #include "core/picker_form.h"
 
-enum class ExtraChargePick { OrderNumber, Content, Quantity, Price, Amount };
+enum class ExtraChargePick { OrderNumber, Content, Quantity, Price, Amount, Sequence /* 序, hidden */ };
 
 enum class DeliveryOrderPick {
     OrderNumber,

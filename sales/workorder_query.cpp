@@ -18,7 +18,10 @@ const QString kSelect = QStringLiteral(
     "case when (coalesce(訂單資料.刀模尺寸1, '') = '' and coalesce(訂單資料.刀模尺寸2, '') = '') "
     "or (訂單資料.刀模尺寸1 = '0' and 訂單資料.刀模尺寸2 = '0') then '' "
     "else coalesce(訂單資料.刀模尺寸1, '') || ' * ' || coalesce(訂單資料.刀模尺寸2, '') end as 成品規格, "
-    "訂單資料.交貨日期 as 交貨日, 訂單資料1.客戶單號 as 客戶單號, 訂單資料.工單單號 as \"H工單單號\" ");
+    "訂單資料.交貨日期 as 交貨日, 訂單資料1.客戶單號 as 客戶單號, "
+    // What the sorts order by that the list does not show, hidden.
+    "訂單資料.客戶代號 as 客戶代號, val(訂單資料.刀模尺寸1) as 尺寸一, val(訂單資料.刀模尺寸2) as 尺寸二, "
+    "lower(訂單資料.工單單號) as 小寫單號, 訂單資料.工單單號 as \"H工單單號\" ");
 // An order whose customer row is gone is still listed, with an empty name (MENDS 32).
 const QString kFrom = QStringLiteral(
     "from (訂單資料 left join 客戶資料 on 客戶資料.客戶代號 = 訂單資料.客戶代號) "
@@ -129,7 +132,8 @@ db::Statement queryStatement(const Query &q)
         QStringLiteral("order by 訂單資料1.刀模儲位 nulls first, 訂單資料.工單單號 desc"),
         QStringLiteral("order by 訂單資料1.樣品儲位 nulls first, 訂單資料.工單單號 desc"),
     };
-    QString order = orders[q.sort >= 0 && q.sort < kSortCount ? q.sort : 0];
+    const int sort = q.sort >= 0 && q.sort < kSortCount ? q.sort : 0;
+    QString order = orders[sort];
     // A customer's orders are found from the customer and then sorted; kept
     // off the number index, the number gives the server no walk of every
     // order newest first that it would take for a quick first screen.
@@ -137,12 +141,23 @@ db::Statement queryStatement(const Query &q)
     if (viaCustomers)
         order.replace(QStringLiteral("訂單資料.工單單號 desc"), QStringLiteral("lower(訂單資料.工單單號) desc"));
     s.sql += order;
+    // The hidden columns from the last: the key, 小寫單號, 尺寸二, 尺寸一, 客戶代號.
+    const db::OrderColumn number = db::descending(viaCustomers ? -2 : -1);
+    constexpr auto nullsFirst = db::OrderColumn::Nulls::First;
+    const QList<db::OrderColumn> orderColumns[kSortCount] = {
+        {number},
+        {db::ascending(-5), number},
+        {db::ascending(-4), db::ascending(-3), number},
+        {db::ascending(5, nullsFirst), number},
+        {db::ascending(6, nullsFirst), number},
+    };
+    s.order = orderColumns[sort];
     return s;
 }
 
 const QList<int> &columnWidths()
 {
-    static const QList<int> widths{1000, 800, 900, 1400, 2500, 1200, 1200, 800, 800, 900, 1200, 800, 1200, 0};
+    static const QList<int> widths{1000, 800, 900, 1400, 2500, 1200, 1200, 800, 800, 900, 1200, 800, 1200, 0, 0, 0, 0, 0};
     return widths;
 }
 

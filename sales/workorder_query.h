@@ -65,12 +65,14 @@ struct Query {
 };
 
 // The list's statement: 工單單號, 開單日, 客戶, 產品代號, 品名, 刀模儲位,
-// 樣品儲位, 數量, 單價, 合計, 成品規格, 交貨日, 客戶單號 and the hidden
-// H工單單號 by which a row is opened. Orders whose customer is missing from
+// 樣品儲位, 數量, 單價, 合計, 成品規格, 交貨日, 客戶單號, and hidden what the
+// sorts order by that is not shown (客戶代號, 尺寸一, 尺寸二, 小寫單號) and
+// H工單單號 by which a row is opened; in the sort's order
+// (db::Statement::order). Orders whose customer is missing from
 // 客戶資料 are never listed. A condition outside 0..7 filters nothing.
 db::Statement queryStatement(const Query &q);
 
-// Widths of the fourteen columns in twips (the last one hidden), and the
+// Widths of the eighteen columns in twips (the last five hidden), and the
 // columns aligned right (數量, 單價, 合計).
 const QList<int> &columnWidths();
 const QList<int> &rightAlignedColumns();

@@ -173,6 +173,7 @@ db::Statement queryStatement(Kind kind, int condition, const QString &text, cons
                 "order by %1.%2 desc")
                 .arg(t, n.number, n.date, n.quantity, searched[c], kLikeEscape);
     s.params = {c == 2 ? LikeContaining(text) : LikeStartingWith(text), from, to};
+    s.order = {db::descending(-1)};
     return s;
 }
 

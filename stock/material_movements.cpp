@@ -384,7 +384,7 @@ db::Statement queryStatement(Kind kind, int option, const QString &text, const Q
                                "where %2 between ? and ?) ")
                     .arg(n.number, n.date, receipt ? QString() : QStringLiteral("領料人名稱, "), h);
     s.sql += QStringLiteral("select %1.%3, %1.%4, %2.物料代號, %2.物料名稱, %2.規格, %2.數量, %1.經辦名稱 as %5, "
-                            "%1.備註, %1.%3 as \"H%3\" from %6 %7 join \"%2\" on %1.%3 = %2.%3 ")
+                            "%1.備註, %2.序 as 序, %1.%3 as \"H%3\" from %6 %7 join \"%2\" on %1.%3 = %2.%3 ")
                  .arg(h, d, n.number, n.date, receipt ? QStringLiteral("驗收") : QStringLiteral("經辦"),
                       gathered ? QStringLiteral("範圍 as \"%1\"").arg(h) : QStringLiteral("\"%1\"").arg(h),
                       receipt ? QStringLiteral("left") : QStringLiteral("inner"));
@@ -392,6 +392,8 @@ db::Statement queryStatement(Kind kind, int option, const QString &text, const Q
                                   d + QStringLiteral(".規格"), h + QStringLiteral(".經辦名稱"), h + QStringLiteral(".領料人名稱")};
     if (option < 0 || option >= (receipt ? 5 : 6))
         option = 0;
+    // A document's lines by 序, the hidden column before its number.
+    s.order = {db::descending(-1), db::ascending(-2)};
     if (gathered) {
         // The lines of a document in their order, as the walk gives them.
         s.sql += QStringLiteral("where %1 like ?%2 order by %3.%4 desc, %5.序")
@@ -399,8 +401,11 @@ db::Statement queryStatement(Kind kind, int option, const QString &text, const Q
         s.params << first << last << LikeContaining(text.trimmed());
         return s;
     }
-    s.sql += QStringLiteral("where %1 like ?%2 and %3.%4 between ? and ? order by %3.%5 desc")
-                 .arg(compared[option], kLikeEscape, h, n.date, n.number);
+    // The dates compared as bytes, off their case-blind index: a walk in the
+    // list's order is taken even with the lines' 序 in the order, never a
+    // sort of the range, while a server still counts the range's rows.
+    s.sql += QStringLiteral("where %1 like ?%2 and %3.%4 collate binary between ? and ? order by %3.%5 desc, %6.序")
+                 .arg(compared[option], kLikeEscape, h, n.date, n.number, d);
     s.params << LikeContaining(text.trimmed()) << first << last;
     return s;
 }

@@ -71,11 +71,11 @@ QString lineOrderMessage(int row);
 QList<int> shortRows(db::Connection &c, const QList<QVariantMap> &lines);
 
 // The query list: one row per line (a receipt without lines as one row; an
-// issue lists only issues with lines), newest number first, over a range of
-// a few months a document's lines in their order; option 0 the number,
+// issue lists only issues with lines), newest number first, a document's
+// lines in their order; option 0 the number,
 // 1 物料代號, 2 物料名稱, 3 規格, 4 the clerk's name, 5 (issues) the
 // receiver's name, each containing `text`, dates from..to in text order.
-// The last column is the hidden number.
+// The last columns are the hidden 序 and number.
 db::Statement queryStatement(Kind kind, int option, const QString &text, const QString &from, const QString &to);
 // The captions of the query options and their boxes' limits.
 QList<QPair<QString, int>> queryOptions(Kind kind);

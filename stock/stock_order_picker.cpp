@@ -16,13 +16,15 @@ std::vector<db::Statement> StockOrderPickerSearches(const QString &seed, const Q
                                           "from %1 u join %2 v on v.工單單號 = u.工單單號 ")
                                .arg(open, from);
     const QString order = QStringLiteral("order by u.工單單號 desc");
+    // The number shown is the one it orders by.
+    const QList<db::OrderColumn> byNumber{db::descending(0)};
     // Every number starts with an empty seed: the fall-back alone, read once.
     if (seed.isEmpty())
-        return {{select + QStringLiteral("where ") + none + order, {}}};
+        return {{select + QStringLiteral("where ") + none + order, {}, false, {}, byNumber}};
     return {
         {select + QStringLiteral("where v.工單單號 like ?") + kLikeEscape + QStringLiteral(" and ") + none + order,
-         {LikeStartingWith(seed)}},
-        {select + QStringLiteral("where ") + none + order, {}},
+         {LikeStartingWith(seed)}, false, {}, byNumber},
+        {select + QStringLiteral("where ") + none + order, {}, false, {}, byNumber},
     };
 }
 

@@ -1,5 +1,8 @@
 #include "platform/db/connection.h"
 
+#include <algorithm>
+
+
 #include "platform/db/driver.h"
 #include "platform/db/database_setting.h"
 #include "platform/db/db_error.h"
@@ -62,30 +65,6 @@ RowArray Connection::selectRange(const QString &sql, const QVariantList &params,
     return m_driver->selectRange(*this, sql, params, skip, count, more);
 }
 
-RowArray Connection::selectAfter(const QString &sql, const QVariantList &params, const RowArray &read, qint64 count,
-                                 bool *more)
-{
-    return selectAfter(Statement{sql, params}, read, count, more);
-}
-
-CellRows Connection::selectAfter(const QString &sql, const QVariantList &params, const CellRows &read, qint64 count,
-                                 bool *more)
-{
-    return selectAfter(Statement{sql, params}, read, count, more);
-}
-
-RowArray Connection::selectAfter(const Statement &list, const RowArray &read, qint64 count, bool *more)
-{
-    const WaitScope wait(WaitScope::Read);
-    if (list.keyColumns.isEmpty())
-        return m_driver->selectAfter(*this, list.sql, list.params, read, count, more, nullptr);
-    const CellRows held = CellRows::fromRowArray(read);
-    HeldKeys keys(list.keyColumns);
-    keys.catchUp(held);
-    AfterHeld after(&keys, &held);
-    return m_driver->selectAfter(*this, list.sql, list.params, read, count, more, after.active() ? &after : nullptr);
-}
-
 CellRows Connection::selectAfter(const Statement &list, const CellRows &read, qint64 count, bool *more,
                                  HeldKeys *keys)
 {
@@ -97,8 +76,40 @@ CellRows Connection::selectAfter(const Statement &list, const CellRows &read, qi
     }
     if (keys)
         keys->catchUp(read);
-    AfterHeld after(keys, &read);
-    return m_driver->selectAfter(*this, list.sql, list.params, read, count, more, after.active() ? &after : nullptr);
+    const std::vector<int> key = columnsOf(list.keyColumns, read.columnCount());
+    // The rows wanted and a few more in one statement: enough, most often,
+    // for the rest of the last record and the rows of records held left out.
+    constexpr qint64 kBeyond = 64;
+    CellRows out = read.withoutRows();
+    CellRows place = read.withoutRows();
+    if (read.rowCount() > 0)
+        place.appendRow(read, read.rowCount() - 1);
+    for (;;) {
+        const qint64 limit = count < 0 ? -1 : std::max<qint64>(0, count - out.rowCount()) + kBeyond;
+        const Statement after = m_driver->rowsAfter(list, place, place.rowCount() - 1, limit);
+        CellRows page = m_driver->selectCells(*this, after.sql, after.params);
+        const bool last = limit < 0 || page.rowCount() < limit;
+        if (page.rowCount() > 0) {
+            place.clearRows();
+            place.appendRow(page, page.rowCount() - 1);
+        }
+        if (keys && keys->usable())
+            keys->dropHeld(read, page, 0);
+        for (int r = 0; r < page.rowCount(); ++r) {
+            const bool sameRecord = !key.empty() && out.rowCount() > 0 && sameCells(key, page, r, out, out.rowCount() - 1);
+            if (count >= 0 && out.rowCount() >= count && !sameRecord) {
+                if (more)
+                    *more = true;
+                return out;
+            }
+            out.appendRow(page, r);
+        }
+        if (last) {
+            if (more)
+                *more = false;
+            return out;
+        }
+    }
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)

@@ -98,22 +98,14 @@ public:
     // `more` says whether rows remain after them.
     RowArray selectRange(const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
                          bool *more = nullptr);
-    // The rows after those already read (`read`, from an earlier run of the
-    // same statement), at most `count` of them: the statement is run again
-    // and picks up after the last row of `read` it still gives (of its last
-    // few), so rows another workstation added or removed meanwhile among
-    // those read neither repeat nor drop a row after them. When none of
-    // those is left, it picks up after as many rows as `read` holds.
-    RowArray selectAfter(const QString &sql, const QVariantList &params, const RowArray &read, qint64 count,
-                         bool *more = nullptr);
-    // The same for rows a list keeps as cells.
-    CellRows selectAfter(const QString &sql, const QVariantList &params, const CellRows &read, qint64 count,
-                         bool *more = nullptr);
-    // The same for a list that may name its record key
-    // (Statement::keyColumns): no record `read` holds is handed out again,
-    // one written meanwhile included. `keys`, the list's own index of
-    // them, is caught up rather than made anew.
-    RowArray selectAfter(const Statement &list, const RowArray &read, qint64 count, bool *more = nullptr);
+    // The rows of a list after those `read` holds (its first rows as an
+    // earlier run gave them, ending at a record's end), as a Cursor picking
+    // up after them hands them out, read on this connection (inside a save
+    // of this thread, which a cursor's own connection would read past): at
+    // most `count` of them (-1: all) and on to the end of the last one's
+    // record; `more` says whether rows remain after them. `keys`, the
+    // list's own index of the records it holds, is caught up rather than
+    // made anew. Throws DbError, also where the list names no order.
     CellRows selectAfter(const Statement &list, const CellRows &read, qint64 count, bool *more = nullptr,
                          HeldKeys *keys = nullptr);
     // First column of the first row, or an invalid QVariant when none.

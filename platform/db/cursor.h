@@ -34,26 +34,27 @@ public:
     explicit Cursor(const QString &sql, const QVariantList &params = {}, qint64 firstRows = 0);
     // The same, for a list that may say it is short (Statement::shortList).
     Cursor(const Statement &list, qint64 firstRows);
-    // The list's statement run again for the rows after those `held` holds
-    // (its first rows as an earlier run gave them): it picks up after the
-    // last of them, looked for where it stood and a little either side, so
-    // that reading on costs a run of the statement however far the list
-    // has read, and rows written meanwhile before it neither repeat nor
-    // drop a row after it. Where it is not found (rows came or went before
-    // it, or it is gone), the cursor is let go at once (isOpen() false).
-    // A list that names its record key (Statement::keyColumns) is never
-    // handed a record it holds, one written meanwhile included: `held` is
-    // then looked at as the rest is read, and must outlive the cursor;
-    // `keys`, the list's own index of them, is caught up rather than made
-    // anew.
+    // The list's rest after the rows `held` holds (its first rows as an
+    // earlier run gave them, ending at a record's end): its statement run
+    // again for the rows after the last of them in the list's order
+    // (Statement::order), however rows were written, moved or removed
+    // meanwhile among them, so that picking up costs what a first screen
+    // costs however far the list has read. A record the list holds
+    // (Statement::keyColumns), written meanwhile past that place, is not
+    // handed out again: `held` is looked at as the rest is read and must
+    // outlive the cursor; `keys`, the list's own index of them, is caught
+    // up rather than made anew. Throws DbError, also where the list names
+    // no order.
     Cursor(const Statement &list, const CellRows &held, HeldKeys *keys = nullptr);
     ~Cursor();
     Cursor(const Cursor &) = delete;
     Cursor &operator=(const Cursor &) = delete;
 
     // The next rows from where the last call stopped, at most `count` of
-    // them (-1: all). Values as selectRange gives them. A failed read
-    // releases the cursor and throws.
+    // them (-1: all), and past them to the end of the last one's record
+    // where the list names its key: a list never holds a record in part.
+    // Values as selectRange gives them. A failed read releases the cursor
+    // and throws.
     RowArray next(qint64 count);
     // The same rows added as cells to `rows` (of this statement's columns).
     void nextInto(CellRows &rows, qint64 count);
@@ -83,23 +84,28 @@ public:
     static void releaseForASave();
 
 private:
-    void open(const Statement &list, qint64 firstRows, qint64 skip);
-    template <class Into>
-    void read(Into &into, qint64 count);
-    // The reader's rows, those of records the list holds left out.
-    bool readKept(CellRows &cells, qint64 count);
-    bool readKept(std::vector<std::vector<QVariant>> &columns, qint64 count);
+    void open(const Statement &list, qint64 firstRows);
+    // The reader's rows into `rows`: at most `count` kept ones (-1: all),
+    // those of records the list holds left out; whether it has ended.
+    bool readKept(CellRows &rows, qint64 count);
+    // The rows of the record `rows` ends in that follow it; the next
+    // record's first row is kept back for the next read.
+    void readToRecordEnd(CellRows &rows);
+    void read(CellRows &rows, qint64 count);
     std::unique_ptr<CursorReader> m_reader;
     QString m_sql;
     QStringList m_columns;
     bool m_done = false;
-    // Rows the search for the rows held read past them, handed out first;
-    // the run ended with them.
-    CellRows m_found;
-    int m_foundAt = 0;
-    bool m_endsAfterFound = false;
+    bool m_readerEnded = false;
+    // The key's columns (Statement::keyColumns), once the columns are known.
+    QList<int> m_declaredKey;
+    std::vector<int> m_key;
+    // The next record's first row, read to find where the last one ended.
+    CellRows m_ahead;
+    // Read on after rows a list holds: those and the index of their keys.
+    const CellRows *m_held = nullptr;
+    HeldKeys *m_keys = nullptr;
     std::unique_ptr<HeldKeys> m_ownKeys;
-    std::unique_ptr<AfterHeld> m_after;
 };
 
 } // namespace db

@@ -26,13 +26,13 @@
 #include "platform/db/cell_rows.h"
 #include "platform/db/database_setting.h"
 #include "platform/db/rowarray.h"
+#include "platform/db/statement.h"
 
 class DbError;
 class QSqlQuery;
 
 namespace db {
 
-class AfterHeld;
 class Connection;
 struct ConnectionLink;
 struct Statement;
@@ -123,12 +123,6 @@ public:
                                  qint64 count, bool *more) const = 0;
     // Every row, its values sent in binary where the engine can.
     virtual RowArray selectBinary(Connection &c, const QString &sql, const QVariantList &params) const;
-    // `after`: which rows past the place it picks up at are handed out
-    // (null: all).
-    virtual RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params,
-                                 const RowArray &read, qint64 count, bool *more, AfterHeld *after) const = 0;
-    virtual CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params,
-                                 const CellRows &read, qint64 count, bool *more, AfterHeld *after) const = 0;
     virtual CellRows selectCells(Connection &c, const QString &sql, const QVariantList &params) const = 0;
     virtual void readTexts(Connection &c, const QString &sql, const QVariantList &params,
                            const std::function<void(const char *utf8, int bytes)> &take) const = 0;
@@ -154,9 +148,12 @@ public:
     // database (the thread then opens no other connection to it).
     virtual bool writesTheDatabase(const Connection &c) const = 0;
 
-    // A list's rows read on (Cursor), from row `skip` on: the rows before
-    // it are stepped over where the engine stands, never sent or made values.
-    virtual std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows, qint64 skip) const = 0;
+    // A list's rows read on (Cursor).
+    virtual std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows) const = 0;
+    // A list's statement giving its rows after row `row` of `rows`, in its
+    // order, at most `limit` of them (-1: all): rows_after.h, its Nulls
+    // where this engine sorts them.
+    virtual Statement rowsAfter(const Statement &list, const CellRows &rows, int row, qint64 limit) const = 0;
 
     // The maintenance tools' work on the database (maintenance.h).
     virtual MaintenanceResult reorganise(const ProgressFn &progress) const = 0;

@@ -5,57 +5,36 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/db/statement.h"
+
 namespace db {
 
 namespace {
 
 constexpr size_t kFirstSlots = 1024;
 
+// A row's key as the keys compare: each cell's kind, its length and its
+// bytes (a number's are its 8 bytes, as CellRows keeps them).
 void appendKey(const CellRows &rows, int row, const std::vector<int> &columns, std::string &key)
 {
     for (const int c : columns) {
         const QByteArrayView b = rows.bytes(row, c);
-        appendKeyCell(key, rows.kind(row, c), b.data(), b.size());
+        const quint32 n = quint32(b.size());
+        key.push_back(char(rows.kind(row, c)));
+        key.append(reinterpret_cast<const char *>(&n), sizeof n);
+        if (n > 0)
+            key.append(b.data(), size_t(n));
     }
 }
 
 } // namespace
 
-void appendKeyCell(std::string &key, CellRows::Kind kind, const char *data, qsizetype size)
+bool sameCells(const std::vector<int> &columns, const CellRows &x, int a, const CellRows &y, int b)
 {
-    const quint32 n = quint32(size);
-    key.push_back(char(kind));
-    key.append(reinterpret_cast<const char *>(&n), sizeof n);
-    if (size > 0)
-        key.append(data, size_t(size));
-}
-
-void appendKeyValue(std::string &key, const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return appendKeyCell(key, CellRows::Kind::Null, nullptr, 0);
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: {
-        const qint64 v = value.toLongLong();
-        return appendKeyCell(key, CellRows::Kind::Integer, reinterpret_cast<const char *>(&v), sizeof v);
-    }
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double v = value.toDouble();
-        return appendKeyCell(key, CellRows::Kind::Real, reinterpret_cast<const char *>(&v), sizeof v);
-    }
-    case QMetaType::QByteArray: {
-        const QByteArray b = value.toByteArray();
-        return appendKeyCell(key, CellRows::Kind::Blob, b.constData(), b.size());
-    }
-    default: {
-        const QByteArray t = value.toString().toUtf8();
-        return appendKeyCell(key, CellRows::Kind::Text, t.constData(), t.size());
-    }
-    }
+    for (const int c : columns)
+        if (x.kind(a, c) != y.kind(b, c) || x.bytes(a, c) != y.bytes(b, c))
+            return false;
+    return true;
 }
 
 void HeldKeys::reset(const QList<int> &keyColumns)
@@ -90,14 +69,6 @@ bool HeldKeys::sameKey(const CellRows &held, int row, const std::string &key) co
         at += n;
     }
     return at == key.size();
-}
-
-bool HeldKeys::sameKey(const CellRows &held, int a, int b) const
-{
-    for (const int c : m_columns)
-        if (held.kind(a, c) != held.kind(b, c) || held.bytes(a, c) != held.bytes(b, c))
-            return false;
-    return true;
 }
 
 quint32 HeldKeys::hashOf(const std::string &key)
@@ -143,20 +114,12 @@ void HeldKeys::catchUp(const CellRows &held)
         reset();
     if (!m_resolved) {
         m_resolved = true;
-        const int n = held.columnCount();
-        for (const int k : m_declared) {
-            const int c = k < 0 ? n + k : k;
-            if (c < 0 || c >= n) {
-                m_columns.clear();
-                break;
-            }
-            m_columns.push_back(c);
-        }
+        m_columns = columnsOf(m_declared, held.columnCount());
         m_usable = !m_columns.empty();
     }
     for (int r = m_indexed; m_usable && r < held.rowCount(); ++r) {
         // A record's further rows: its first is in the table.
-        if (r > 0 && sameKey(held, r - 1, r))
+        if (r > 0 && sameCells(m_columns, held, r - 1, held, r))
             continue;
         keyOf(held, r, m_scratch);
         const quint32 hash = hashOf(m_scratch);
@@ -177,64 +140,16 @@ void HeldKeys::catchUp(const CellRows &held)
     m_indexed = held.rowCount();
 }
 
-AfterHeld::AfterHeld(const HeldKeys *keys, const CellRows *held)
+bool HeldKeys::dropHeld(const CellRows &held, CellRows &rows, int from) const
 {
-    if (!keys || !keys->usable() || !held || held->rowCount() == 0)
-        return;
-    keys->keyOf(*held, held->rowCount() - 1, m_last);
-    m_lastFrom = keys->find(*held, m_last);
-    if (m_lastFrom < 0)
-        return;  // not indexed: held rows the keys were not caught up with
-    m_keys = keys;
-    m_held = held;
-}
-
-void AfterHeld::cutAfter(int row)
-{
-    if (!m_keys)
-        return;
-    const int have = m_held->rowCount();
-    m_owed = row < 0 ? have - m_lastFrom : have - std::max(row + 1, m_lastFrom);
-    m_heldAfterCut = row < 0 ? 0 : have - 1 - row;
-    m_passed = 0;
-    m_current.clear();
-}
-
-bool AfterHeld::admit(const std::string &key)
-{
-    if (!m_keys)
-        return true;
-    if (key == m_last) {
-        if (m_owed > 0) {
-            --m_owed;
-            ++m_passed;
-            return false;
-        }
-    } else if (key != m_current && m_keys->find(*m_held, key) >= 0) {
-        ++m_passed;
-        return false;
-    }
-    if (key != m_current)
-        m_current = key;
-    return true;
-}
-
-void AfterHeld::passBefore(const std::string &key)
-{
-    if (m_keys && m_owed > 0 && key == m_last)
-        --m_owed;
-}
-
-bool AfterHeld::filter(CellRows &rows, int from)
-{
-    if (!m_keys || from >= rows.rowCount())
+    if (!m_usable || m_records == 0 || from >= rows.rowCount())
         return false;
     std::vector<bool> kept;
     kept.reserve(size_t(rows.rowCount() - from));
     int firstDropped = -1;
     for (int r = from; r < rows.rowCount(); ++r) {
-        m_keys->keyOf(rows, r, m_probe);
-        kept.push_back(admit(m_probe));
+        keyOf(rows, r, m_scratch);
+        kept.push_back(find(held, m_scratch) < 0);
         if (!kept.back() && firstDropped < 0)
             firstDropped = r;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The records a list holds, found by their key (Statement::keyColumns), so
 // that a list read on after its cursor was let go never hands out again a
-// record it already holds, however it was written meanwhile.
+// record it already holds, however it was written meanwhile (moved past
+// the place it picks up at, a line added at its end).
 
 #include <QList>
 
@@ -12,17 +13,16 @@
 
 namespace db {
 
-// One cell of a key, appended as the keys compare: its kind, its length and
-// its bytes (a number's are its 8 bytes, as CellRows keeps them).
-void appendKeyCell(std::string &key, CellRows::Kind kind, const char *data, qsizetype size);
-// A value's, as CellRows::add keeps it.
-void appendKeyValue(std::string &key, const QVariant &value);
+// Whether row `a` of `x` and row `b` of `y` hold the same cells in
+// `columns` (their kinds and bytes).
+bool sameCells(const std::vector<int> &columns, const CellRows &x, int a, const CellRows &y, int b);
 
 // The keys of the rows a list holds: a table of the first row of each
 // record, indexed as the list grows (catchUp), never again from its first
 // row. A record may span rows (a document's lines): its rows stand together
 // in the list's order. A list whose held rows show otherwise (a key met
-// again after another) has no usable key, and is read on by whole rows.
+// again after another) has no usable key: read on, it is handed every row
+// after the place it picks up at.
 class HeldKeys {
 public:
     HeldKeys() = default;
@@ -46,6 +46,10 @@ public:
     void keyOf(const CellRows &held, int row, std::string &key) const;
     // The first held row of the record of `key`; -1 when none is held.
     int find(const CellRows &held, const std::string &key) const;
+    // Drops from `rows` (of the held rows' columns), from its row `from`
+    // on, the rows of records held (among the rows indexed); whether any
+    // was.
+    bool dropHeld(const CellRows &held, CellRows &rows, int from) const;
     // What the table takes, in bytes.
     qsizetype tableBytes() const { return qsizetype(m_slots.size() * sizeof(Slot)); }
 
@@ -58,7 +62,6 @@ private:
     };
     static quint32 hashOf(const std::string &key);
     bool sameKey(const CellRows &held, int row, const std::string &key) const;
-    bool sameKey(const CellRows &held, int a, int b) const;
     int find(const CellRows &held, const std::string &key, quint32 hash) const;
     void place(qint32 row, quint32 hash);
     void grow();
@@ -72,62 +75,6 @@ private:
     std::vector<Slot> m_slots;
     qsizetype m_records = 0;
     mutable std::string m_scratch;
-};
-
-// Which rows a run of the list's statement hands out after the place it
-// picks up at (the cut): none of a record the list holds, except the rest
-// of the record the held rows end in, past as many of its rows as were
-// held after the cut (they were written meanwhile and come again).
-class AfterHeld {
-public:
-    // Every row passes where `keys` is null or not usable.
-    AfterHeld(const HeldKeys *keys, const CellRows *held);
-    bool active() const { return m_keys != nullptr; }
-    const std::vector<int> &columns() const { return m_keys->columns(); }
-
-    // The run picks up after held row `row`; -1: after as many rows as are
-    // held, the run's own first rows passed by passBefore.
-    void cutAfter(int row);
-    // Whether the run's row of key `key` is handed out.
-    bool admit(const std::string &key);
-    // As many rows of records the list holds were passed since the cut as
-    // it holds after it: those written meanwhile are met, and no later
-    // place to pick up at is to be looked for.
-    bool metAllHeldAfterCut() const { return m_keys && m_passed >= m_heldAfterCut; }
-    // One of the run's rows before the place it picks up at, where the held
-    // rows were not found: the last record's rows among them are not owed.
-    void passBefore(const std::string &key);
-
-    // The same for the row a run stands on (run.keyInto(columns, key)).
-    template <class Run>
-    bool admitRow(const Run &run)
-    {
-        m_probe.clear();
-        run.keyInto(columns(), m_probe);
-        return admit(m_probe);
-    }
-    template <class Run>
-    void passRowBefore(const Run &run)
-    {
-        m_probe.clear();
-        run.keyInto(columns(), m_probe);
-        passBefore(m_probe);
-    }
-
-    // Drops the rows of `rows` from `from` on that are not handed out;
-    // whether any was.
-    bool filter(CellRows &rows, int from);
-
-private:
-    const HeldKeys *m_keys = nullptr;
-    const CellRows *m_held = nullptr;
-    std::string m_last;     // the key of the record the held rows end in
-    int m_lastFrom = -1;    // its first held row
-    qint64 m_owed = 0;      // its rows still to pass
-    qint64 m_heldAfterCut = 0;
-    qint64 m_passed = 0;    // rows not handed out since the cut
-    std::string m_current;  // the record the rows handed out are of
-    std::string m_probe;
 };
 
 } // namespace db

@@ -272,16 +272,12 @@ bool ListGridModel::readOn(qint64 count, int moreForMs)
 {
     if (!holdsCursor()) {
         // Let go (its time ran out, it stood idle, a save of this program
-        // took it back): the statement runs again in a cursor that picks up
-        // after the last rows read, and the list reads on from there.
+        // took it back): the statement runs again for the rows after the
+        // last one read in the list's order, and the list reads on from
+        // there.
         releaseCursor();
-        if (!db::writeTransactionOpen())
-            m_cursor = std::make_unique<db::Cursor>(m_list, m_cells, &m_keys);
-        if (!m_cursor || (!m_cursor->isOpen() && !m_cursor->done())) {
-            // Not where they stood, or asked inside a save of this thread
-            // (on its own connection): a page after the last of them that
-            // is still there.
-            m_cursor.reset();
+        if (db::writeTransactionOpen()) {
+            // Asked inside a save of this thread: a page on its connection.
             bool more = false;
             db::Connection c;
             CellRows page = c.selectAfter(m_list, m_cells, count, &more, &m_keys);
@@ -289,6 +285,7 @@ bool ListGridModel::readOn(qint64 count, int moreForMs)
                 m_cells.appendRows(std::move(page));
             return more;
         }
+        m_cursor = std::make_unique<db::Cursor>(m_list, m_cells, &m_keys);
         startCursorLimit();
     }
     // Straight into the list's cells: a page is never copied.
@@ -535,14 +532,9 @@ void ListGrid::readNextPage()
     // the middle of whatever the form does meanwhile.
     if (!m_model->reading() || !isVisible())
         return;
-    // From the cursor, short pages keep the screen quick to answer; a page
-    // whose cursor was let go opens the statement again, which steps over
-    // every row before it, so those pages grow with the list and a long
-    // list is read in a few passes.
-    if (m_model->holdsCursor())
-        m_model->readMore(kFirstScreenRows, kPageMs);
-    else
-        m_model->readMore(std::clamp<qint64>(qint64(m_model->rowCount()) * 3, 1000, 50000));
+    // Short pages keep the screen quick to answer; a cursor let go is
+    // opened again after the last row read, at the cost of a first screen.
+    m_model->readMore(kFirstScreenRows, kPageMs);
     if (m_model->reading())
         m_pages.start(0);
 }

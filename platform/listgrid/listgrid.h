@@ -13,10 +13,13 @@
 // kCursorMs after it was opened; a server's, which holds nothing another
 // waits for, once it stands idle (a save of this program takes either back
 // at once). What then remains is read through a cursor of the statement
-// run again, picking up after the last row read that is still there: a
-// page costs a run of the statement however far the list has read. A list
-// that names its record key (Statement::keyColumns) is never handed again
-// a record it holds, however it was written meanwhile.
+// run again for the rows after the last one read in the list's own order
+// (Statement::order): picking up costs a first screen however far the list
+// has read, and rows written meanwhile among those read shift nothing
+// after them. A read ends at a record's end (Statement::keyColumns), and a
+// record the list holds is never handed to it again, however it was
+// written meanwhile; one moved meanwhile into the part already read shows
+// at the next fill.
 // Whoever asks for the rows (rows(), rowCount(), a row's text) gets
 // every row: the rest is read at once then. The cells are kept as the
 // engine gives them and made display texts only for the cells the view
@@ -68,8 +71,9 @@ public:
 
     // Shows `rows`; with a statement, its rows after these remain to be read:
     // from `cursor`, which stopped after them, while it stays open, else by
-    // running the statement again, never handing out again a record the
-    // list holds where it names its key. Without one the list is whole.
+    // running the statement again after the last of them in its order,
+    // never handing out again a record the list holds. Without one the
+    // list is whole.
     void setRows(CellRows rows, const db::Statement &remainder = {}, std::unique_ptr<db::Cursor> cursor = {});
     // Shows rows handed in whole; rows() gives them back as they are.
     void setArray(const RowArray &rows);

@@ -49,7 +49,7 @@ protected:
         const RowArray rows = db::select(s.sql, s.params);
         QStringList out;
         for (int r = 0; r < rows.rowCount(); ++r)
-            out << rows.text(column, r);
+            out << rows.text(column < 0 ? rows.columnCount() + column : column, r);
         return out;
     }
     TempDataFolder data;
@@ -180,7 +180,7 @@ TEST_F(IndirectStore, TheQueryListFindsByNumberSubjectOrStaffWithinTheDates)
     const auto query = [](int option, const QString &text) {
         return listed(indirect::queryStatement(Kind::Expense, option, text, QStringLiteral("1130101"),
                                                QStringLiteral("1131231")),
-                      6);
+                      -1);
     };
     // Newest first, lines in order; a document without lines as one row.
     EXPECT_EQ(query(0, QString()), (QStringList{"1130402001", "1130401001", "1130401001"}));

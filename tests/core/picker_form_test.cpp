@@ -28,6 +28,7 @@ PickerDefinition TestDefinition()
         "Order By 客戶代號");
     d.fallbackSql = QStringLiteral(
         "Select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話 From 客戶資料 Order By 客戶代號");
+    d.order = {db::ascending(0)};
     d.columnWidthsTwips = {1300, 2000, 0};
     d.errorTitle = QStringLiteral("取得所有測試資料錯誤");
     return d;

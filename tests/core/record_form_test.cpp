@@ -51,6 +51,7 @@ RecordFormSpec fakeSpec()
     s.listWidthsTwips = {1000, 2000, 0};
     s.queryHead = QStringLiteral("select 代號, 名稱, 代號 as H代號 from 測試 ");
     s.queryOrder = QStringLiteral("order by 代號");
+    s.queryOrderColumns = {db::ascending(-1)};
     s.printStyles = {QStringLiteral("簡表"), QStringLiteral("詳表")};
     return s;
 }

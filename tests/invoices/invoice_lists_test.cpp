@@ -29,7 +29,7 @@ QStringList numbers(const db::Statement &st)
     const RowArray r = db::select(st.sql, st.params);
     QStringList out;
     for (int i = 0; i < r.rowCount(); ++i)
-        out << r(9, i).toString();
+        out << r(r.columnCount() - 1, i).toString();
     return out;
 }
 

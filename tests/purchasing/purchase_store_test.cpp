@@ -300,7 +300,7 @@ TEST_F(PurchaseStore, OpenLinePickerListsOpenLinesOfTheSeedElseAll)
     // A seed with a wildcard matches itself only, as the picker binds it.
     EXPECT_EQ(db::select(purchases::openLinesSql(true), {LikeEscaped(QStringLiteral("%"))}).rowCount(), 0);
 
-    // The picker: a pick fills elements 0 to 8, the hidden price and amount too.
+    // The picker: a pick fills elements 0 to 9, the hidden price, amount and 序 too.
     ModalAnswerer answer([](QDialog *d) {
         auto *p = static_cast<frm採購輔助視窗 *>(d);
         p->MSHFlexGrid1->setCurrentRow(1);
@@ -315,7 +315,8 @@ TEST_F(PurchaseStore, OpenLinePickerListsOpenLinesOfTheSeedElseAll)
                                        {PurchaseLinePick::Unit, "張"},
                                        {PurchaseLinePick::Price, "3"},
                                        {PurchaseLinePick::Amount, "6"},
-                                       {PurchaseLinePick::Stock, "7"}});
+                                       {PurchaseLinePick::Stock, "7"},
+                                       {PurchaseLinePick::Sequence, "2"}});
 }
 
 // The open lines are read from their own index, with or without a seed:

@@ -296,7 +296,7 @@ TEST_F(DeliveryForm, AHandedOverNoteOpensAndShowingANoteLeavesNothingOfTheLastOn
     f.ToolbarClick(S("search"));
     QStringList listed;
     for (int r = 0; r < f.MSHFlexGrid1->rowCount(); ++r)
-        listed << f.MSHFlexGrid1->text(r, 10) + QLatin1Char('/') + f.MSHFlexGrid1->text(r, 2);
+        listed << f.MSHFlexGrid1->text(r, f.MSHFlexGrid1->columnCount() - 1) + QLatin1Char('/') + f.MSHFlexGrid1->text(r, 2);
     EXPECT_TRUE(listed.contains(second + QLatin1Char('/'))) << listed.join(QLatin1Char(' ')).toStdString();
 }
 

@@ -86,7 +86,7 @@ protected:
         const RowArray r = run(q);
         QStringList out;
         for (int i = 0; i < r.rowCount(); ++i)
-            out << r.text(10, i);
+            out << r.text(r.columnCount() - 1, i);
         return out.join(QLatin1Char(' '));
     }
 
@@ -208,7 +208,7 @@ TEST_F(DeliveryQuery, ListHasItsColumnsAndLinesInOrder)
 {
     const RowArray r = run(query(kNumber, S("1151")));
     EXPECT_EQ(r.columns, QStringList({"送貨單號", "送貨日", "客戶", "工單單號", "印件代號", "成品規格", "印件名稱", "數量", "單價",
-                                      "小計", "H送貨單號"}));
+                                      "小計", "序", "H送貨單號"}));
     ASSERT_EQ(r.rowCount(), 7);
     // 115120004: its order is missing.
     EXPECT_EQ(r.text(5, 0), S("*"));
@@ -231,8 +231,9 @@ TEST_F(DeliveryQuery, ListHasItsColumnsAndLinesInOrder)
     EXPECT_EQ(r.text(5, 5), S("*"));
     EXPECT_EQ(r.text(5, 6), S("*"));
 
-    EXPECT_EQ(columnWidths().size(), 11);
+    EXPECT_EQ(columnWidths().size(), 12);
     EXPECT_EQ(columnWidths().last(), 0);
+    EXPECT_EQ(columnWidths().at(10), 0) << "序 hidden";
 }
 
 TEST(DeliveryQueryDefaults, RangeStartsOnTheFirstOfTheMonthThirtyDaysBack)
@@ -268,7 +269,7 @@ QString shown(frm送貨作業系統 &f)
 {
     QStringList keys;
     for (int r = 0; r < f.MSHFlexGrid1->rowCount(); ++r)
-        keys << f.MSHFlexGrid1->text(r, 10);
+        keys << f.MSHFlexGrid1->text(r, f.MSHFlexGrid1->columnCount() - 1);
     return keys.join(QLatin1Char(' '));
 }
 
@@ -297,6 +298,7 @@ TEST_F(DeliveryQuery, PanelChoosesItsConditionKeepsTheLastRunAndResetsAfterANewN
     EXPECT_TRUE(f.scmd看此資料->isEnabled());
     EXPECT_EQ(f.MSHFlexGrid1->columnWidthTwips(6), 2500);
     EXPECT_EQ(f.MSHFlexGrid1->columnWidthTwips(10), 0);
+    EXPECT_EQ(f.MSHFlexGrid1->columnWidthTwips(11), 0);
     EXPECT_EQ(f.MSHFlexGrid1->gridModel()->data(f.MSHFlexGrid1->gridModel()->index(0, 7), Qt::TextAlignmentRole)
                   .value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
               Qt::AlignRight);

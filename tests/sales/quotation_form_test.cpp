@@ -389,7 +389,7 @@ TEST_F(QuoteForm, QuotationsWithoutLinesOrCustomerAreListedAndShown)
     f.txt查詢日期[0]->setText(QStringLiteral("1130101"));
     f.ConfirmConditions();
     EXPECT_EQ(f.MSHFlexGrid1->rowCount(), 4);
-    EXPECT_EQ(f.MSHFlexGrid1->text(0, 10), QStringLiteral("113040002"));
+    EXPECT_EQ(f.MSHFlexGrid1->text(0, f.MSHFlexGrid1->columnCount() - 1), QStringLiteral("113040002"));
     const QAbstractItemModel *list = f.MSHFlexGrid1->model();
     EXPECT_EQ(list->index(1, 9).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_EQ(list->index(1, 6).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);

@@ -329,7 +329,7 @@ TEST_F(QuoteStore, QueryListsEveryLineAndFindsQuotationsWithoutLinesOrCustomer)
         const RowArray r = db::select(s.sql, s.params);
         QStringList out;
         for (int i = 0; i < r.rowCount(); ++i)
-            out << r(10, i).toString() + QLatin1Char('/') + r(4, i).toString();
+            out << r(r.columnCount() - 1, i).toString() + QLatin1Char('/') + r(4, i).toString();
         return out.join(QLatin1Char(' '));
     };
     // Newest number first, lines in 序 order; no lines and a vanished customer still listed.

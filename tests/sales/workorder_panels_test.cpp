@@ -65,7 +65,7 @@ protected:
     {
         QStringList keys;
         for (int r = 0; r < f.MSHFlexGrid1->rowCount(); ++r)
-            keys << f.MSHFlexGrid1->text(r, 13);
+            keys << f.MSHFlexGrid1->text(r, f.MSHFlexGrid1->columnCount() - 1);
         return keys.join(QLatin1Char(' '));
     }
     // The title and the texts of `field` of what a print previews.
@@ -97,7 +97,7 @@ TEST_F(WorkOrderPanels, EachConditionAndSortListsItsOrdersThroughTheForm)
     EXPECT_EQ(f.txt查詢日期[1]->text(), QStringLiteral("1130531"));
     EXPECT_EQ(listed(f), QStringLiteral("W4 W2 W1")) << "the default range, newest number first";
     EXPECT_EQ(f.MSHFlexGrid1->columnWidthTwips(4), 2500);
-    EXPECT_EQ(f.MSHFlexGrid1->columnWidthTwips(13), 0) << "the key column is hidden";
+    EXPECT_EQ(f.MSHFlexGrid1->columnWidthTwips(17), 0) << "the key column is hidden";
     EXPECT_FALSE(f.Toolbar1->isButtonEnabled(QStringLiteral("單筆")));
 
     struct Case {

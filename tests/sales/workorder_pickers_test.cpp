@@ -60,7 +60,8 @@ TEST_F(WorkOrderPickers, ExtraChargesAreThoseOfTheExactCustomerOnly)
     EXPECT_TRUE(chosen);
     EXPECT_EQ(picked(ExtraChargePick::OrderNumber, PickedTrim::None), "W004");
     EXPECT_EQ(picked(ExtraChargePick::Content, PickedTrim::None), "上光");
-    EXPECT_TRUE(shared().PickedRow[5].toString().isEmpty());  // past the picker's columns
+    EXPECT_EQ(picked(ExtraChargePick::Sequence, PickedTrim::None), "1");
+    EXPECT_TRUE(shared().PickedRow[6].toString().isEmpty());  // past the picker's columns
 
     // A quote in the seed is only a value; a customer with no charges lists none.
     EXPECT_TRUE(listedAndPickFirst([] { return PickExtraCharge("A01' or '1'='1"); }, &chosen).isEmpty());
@@ -112,7 +113,8 @@ TEST_F(WorkOrderPickers, APickHandsBackEachColumnUnderItsName)
                                       {ExtraChargePick::Content, "刀模費"},
                                       {ExtraChargePick::Quantity, "2"},
                                       {ExtraChargePick::Price, "500"},
-                                      {ExtraChargePick::Amount, "1000"}});
+                                      {ExtraChargePick::Amount, "1000"},
+                                      {ExtraChargePick::Sequence, "1"}});
 }
 
 }  // namespace

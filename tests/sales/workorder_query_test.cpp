@@ -57,7 +57,7 @@ protected:
         const RowArray r = db::select(s.sql, s.params);
         QStringList out;
         for (int i = 0; i < r.rowCount(); ++i)
-            out << r.text(13, i);
+            out << r.text(r.columnCount() - 1, i);
         return out;
     }
 
@@ -144,19 +144,21 @@ TEST_F(WorkOrderQuery, ListHasItsColumnsInOrder)
     const db::Statement s = queryStatement(query(kNumber, QStringLiteral("1151201000")));
     const RowArray r = db::select(s.sql, s.params);
     EXPECT_EQ(r.columns, QStringList({"工單單號", "開單日", "客戶", "產品代號", "品名", "刀模儲位", "樣品儲位", "數量", "單價",
-                                      "合計", "成品規格", "交貨日", "客戶單號", "H工單單號"}));
+                                      "合計", "成品規格", "交貨日", "客戶單號", "客戶代號", "尺寸一", "尺寸二", "小寫單號",
+                                      "H工單單號"}));
     ASSERT_EQ(r.rowCount(), 4);
     EXPECT_EQ(r.text(2, 3), QStringLiteral("好印社"));
     EXPECT_EQ(r.text(10, 3), QStringLiteral("5 * 10"));
     EXPECT_EQ(r.text(12, 3), QStringLiteral("PO-1"));
     // An order whose customer row is gone shows an empty name.
-    EXPECT_EQ(r.text(13, 1), QStringLiteral("11512010003"));
+    EXPECT_EQ(r.text(17, 1), QStringLiteral("11512010003"));
     EXPECT_EQ(r.text(2, 1), QString());
     // Both sizes "0" show no size.
     const db::Statement all = queryStatement(query(kNumber, QStringLiteral("11511")));
     EXPECT_EQ(db::select(all.sql, all.params).text(10, 0), QString());
-    EXPECT_EQ(columnWidths().size(), 14);
-    EXPECT_EQ(columnWidths().last(), 0);
+    EXPECT_EQ(columnWidths().size(), 18);
+    for (int c = 13; c < 18; ++c)
+        EXPECT_EQ(columnWidths().at(c), 0) << "hidden: " << c;
 }
 
 TEST_F(WorkOrderQuery, DefaultRangeAndWhatEachConditionShows)

@@ -61,4 +61,20 @@ TEST(MaterialListPlan, AQueryListOfAFewMonthsIsReadThroughTheDateIndex)
         }
 }
 
+// Over many months the documents are walked newest first, their lines by
+// 序 from their key: the first screen never waits for a sort of the range.
+TEST(MaterialListPlan, AQueryListOfManyMonthsWalksTheDocumentsInTheListsOrder)
+{
+    SKIP_ON_SERVER("the steps and index names of the file engine's own query plan");
+    TempDataFolder data;
+    for (materialdocs::Kind kind : {materialdocs::Kind::Receipt, materialdocs::Kind::Issue}) {
+        const QString table = materialdocs::names(kind).table;
+        const QStringList plan =
+            planOf(materialdocs::queryStatement(kind, 0, QString(), QStringLiteral("1040101"), QStringLiteral("1131231")));
+        SCOPED_TRACE(plan.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(plan.filter(QStringLiteral("SCAN %1 USING INDEX sqlite_autoindex_%1_1").arg(table)).size(), 1);
+        EXPECT_TRUE(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty());
+    }
+}
+
 }  // namespace

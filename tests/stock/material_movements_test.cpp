@@ -410,7 +410,7 @@ TEST_F(MaterialDocuments, QueriesAndViews)
     };
     const RowArray all = run(Kind::Receipt, 0, "");
     ASSERT_EQ(all.rowCount(), 3);
-    EXPECT_EQ(all.text(8, 0), S("113050002"));  // newest first, the hidden key last
+    EXPECT_EQ(all.text(all.columnCount() - 1, 0), S("113050002"));  // newest first, the hidden key last
     EXPECT_EQ(run(Kind::Receipt, 1, "M2").rowCount(), 1);
     EXPECT_EQ(run(Kind::Receipt, 0, "'%").rowCount(), 0);
     EXPECT_EQ(run(Kind::Issue, 0, "").rowCount(), 1);
@@ -446,7 +446,7 @@ TEST_F(MaterialDocuments, QueryListOrderOverShortAndLongRanges)
             const RowArray r = db::select(q.sql, q.params);
             QStringList out;
             for (int i = 0; i < r.rowCount(); ++i)
-                out << r.text(8, i) + (r.text(2, i).isEmpty() ? QString() : S("/") + r.text(2, i));
+                out << r.text(r.columnCount() - 1, i) + (r.text(2, i).isEmpty() ? QString() : S("/") + r.text(2, i));
             return out.join(u',');
         };
         const QString lineless = kind == Kind::Receipt ? S("113050003,") : QString();

@@ -19,14 +19,12 @@ struct ColumnsSink {
 
 class FileCursorReader final : public CursorReader {
 public:
-    FileCursorReader(const Statement &list, qint64 skip) : m_sql(list.sql)
+    explicit FileCursorReader(const Statement &list) : m_sql(list.sql)
     {
         m_reader.engine = engineHandle(m_connection);
         m_statement = prepareBound(m_reader.engine, list.sql, list.params);
         m_reader.statement = m_statement.get();
         m_columns = columnNames(m_reader.statement);
-        // Stepped again once done, the statement would begin anew.
-        m_ended = !skipRows(m_reader, m_sql, skip);
     }
 
     const QStringList &columns() const override { return m_columns; }
@@ -61,7 +59,8 @@ private:
             bool &reading;
             ~Done() { reading = false; }
         } done{m_reading};
-        return takeRows(m_reader, m_sql, sink, count);
+        m_ended = takeRows(m_reader, m_sql, sink, count);
+        return m_ended;
     }
 
     Connection m_connection;
@@ -70,14 +69,11 @@ private:
     QString m_sql;
     QStringList m_columns;
     bool m_reading = false;  // inside a read: not to be let go under it
-    bool m_ended = false;    // its rows ended among those stepped over
+    bool m_ended = false;    // stepped again once done, the statement would begin anew
 };
 
 } // namespace
 
-std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 skip)
-{
-    return std::make_unique<FileCursorReader>(list, skip);
-}
+std::unique_ptr<CursorReader> openCursor(const Statement &list) { return std::make_unique<FileCursorReader>(list); }
 
 } // namespace db::file

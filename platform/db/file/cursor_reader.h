@@ -9,8 +9,7 @@
 
 namespace db::file {
 
-// The statement prepared and bound, stepped past its first `skip` rows;
-// throws DbError.
-std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 skip);
+// The statement prepared and bound; throws DbError.
+std::unique_ptr<CursorReader> openCursor(const Statement &list);
 
 } // namespace db::file

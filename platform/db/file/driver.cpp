@@ -13,6 +13,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/repair.h"
+#include "platform/db/rows_after.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -20,7 +21,6 @@
 #include "platform/db/file/connections.h"
 #include "platform/db/file/cursor_reader.h"
 #include "platform/db/file/maintenance.h"
-#include "platform/db/file/reads_after.h"
 #include "platform/db/file/repair.h"
 #include "platform/db/file/schema.h"
 #include "platform/db/file/statements.h"
@@ -117,18 +117,6 @@ RowArray FileDriver::selectRange(Connection &c, const QString &sql, const QVaria
     return file::selectRange(c, sql, params, skip, count, more);
 }
 
-RowArray FileDriver::selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
-                                 qint64 count, bool *more, AfterHeld *after) const
-{
-    return file::selectAfter(c, sql, params, read, count, more, after);
-}
-
-CellRows FileDriver::selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,
-                                 qint64 count, bool *more, AfterHeld *after) const
-{
-    return file::selectAfter(c, sql, params, read, count, more, after);
-}
-
 CellRows FileDriver::selectCells(Connection &c, const QString &sql, const QVariantList &params) const
 {
     return file::selectCells(c, sql, params);
@@ -196,9 +184,15 @@ void FileDriver::rollback(Connection &c) const
 
 bool FileDriver::writesTheDatabase(const Connection &c) const { return link(c).keep; }
 
-std::unique_ptr<CursorReader> FileDriver::openCursor(const Statement &list, qint64, qint64 skip) const
+std::unique_ptr<CursorReader> FileDriver::openCursor(const Statement &list, qint64) const
 {
-    return file::openCursor(list, skip);
+    return file::openCursor(list);
+}
+
+Statement FileDriver::rowsAfter(const Statement &list, const CellRows &rows, int row, qint64 limit) const
+{
+    // SQLite sorts a Null before every value.
+    return db::rowsAfter(list, rows, row, limit, NullsSort::Smallest);
 }
 
 MaintenanceResult FileDriver::reorganise(const ProgressFn &progress) const

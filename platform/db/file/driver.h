@@ -31,10 +31,6 @@ public:
     int execute(Connection &c, const QString &sql, const QVariantList &params, Refusal refusal) const override;
     RowArray selectRange(Connection &c, const QString &sql, const QVariantList &params, qint64 skip, qint64 count,
                          bool *more) const override;
-    RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
-                         qint64 count, bool *more, AfterHeld *after) const override;
-    CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,
-                         qint64 count, bool *more, AfterHeld *after) const override;
     CellRows selectCells(Connection &c, const QString &sql, const QVariantList &params) const override;
     void readTexts(Connection &c, const QString &sql, const QVariantList &params,
                    const std::function<void(const char *utf8, int bytes)> &take) const override;
@@ -48,7 +44,8 @@ public:
     void rollback(Connection &c) const override;
     bool writesTheDatabase(const Connection &c) const override;
 
-    std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows, qint64 skip) const override;
+    std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows) const override;
+    Statement rowsAfter(const Statement &list, const CellRows &rows, int row, qint64 limit) const override;
 
     MaintenanceResult reorganise(const ProgressFn &progress) const override;
     MaintenanceResult backup(const QString &target, const ProgressFn &progress) const override;

@@ -25,7 +25,7 @@ const char *const kCursorName = "marovel_cursor";
 
 } // namespace
 
-std::unique_ptr<CursorRows> CursorRows::openList(const Statement &list, qint64 firstRows, qint64 skip)
+std::unique_ptr<CursorRows> CursorRows::openList(const Statement &list, qint64 firstRows)
 {
     const QString &sql = list.sql;
     const QVariantList &params = list.params;
@@ -36,7 +36,6 @@ std::unique_ptr<CursorRows> CursorRows::openList(const Statement &list, qint64 f
         auto s = std::make_unique<CursorRows>();
         s->page = readAll(c, sql, params);
         s->names = s->page.names();
-        s->at = int(std::min<qint64>(skip, s->page.count()));
         s->ended = true;
         return s;
     }
@@ -55,7 +54,7 @@ std::unique_ptr<CursorRows> CursorRows::openList(const Statement &list, qint64 f
     s->reader = takeReader();
     auto openOn = [&](CursorRows &rows) {
         const pq::Values values(params, nullWhenEmptyValues(rows.reader, text, params));
-        return rows.open(statement, values, skip, firstFetch, kServerShortList - firstPage);
+        return rows.open(statement, values, firstFetch, kServerShortList - firstPage);
     };
     pq::Result first = openOn(*s);
     std::optional<DbError> error;
@@ -74,16 +73,15 @@ std::unique_ptr<CursorRows> CursorRows::openList(const Statement &list, qint64 f
     }
     if (error) {
         // Ended by the program's wait (given up, timed out) it is not run
-        // again; read on after rows stepped over, the rows before the
-        // failing one are the list's already.
-        if (!s->healthy || waiting::ended() != WaitEnd::None || skip > 0)
+        // again.
+        if (!s->healthy || waiting::ended() != WaitEnd::None)
             throw *error;
         // A statement the server takes fails in its rows: declared again and
         // read a row at a time, the rows before the failing one can be read.
         countSent();
         pq::exec(s->connection(), "rollback");
         const pq::Values values(params, nullWhenEmptyValues(s->reader, text, params));
-        pq::Result again = s->open(statement, values, 0, 0, 0);
+        pq::Result again = s->open(statement, values, 0, 0);
         if (!pq::succeeded(again.get()))
             throw *error;
         s->take(std::move(again), 0);
@@ -95,8 +93,7 @@ std::unique_ptr<CursorRows> CursorRows::openList(const Statement &list, qint64 f
     return s;
 }
 
-pq::Result CursorRows::open(const QByteArray &statement, const pq::Values &values, qint64 skip, qint64 firstFetch,
-                            qint64 ahead)
+pq::Result CursorRows::open(const QByteArray &statement, const pq::Values &values, qint64 firstFetch, qint64 ahead)
 {
     countSent();
     const QByteArray declare = QByteArray("declare ") + kCursorName + " no scroll cursor for " + statement;
@@ -109,8 +106,6 @@ pq::Result CursorRows::open(const QByteArray &statement, const pq::Values &value
     std::vector<pq::Piped> opening{{"begin isolation level read committed read only"},
                                    {statement, &values, true},
                                    {declare, &values}};
-    if (skip > 0)
-        opening.push_back({QByteArray("move forward ") + QByteArray::number(skip) + " in " + kCursorName, nullptr});
     opening.push_back({fetchOf(firstFetch), nullptr});
     if (ahead <= 0)
         return pq::inOnePipeline(connection(), opening);
@@ -238,8 +233,8 @@ namespace {
 
 class ServerCursorReader final : public CursorReader {
 public:
-    ServerCursorReader(const Statement &list, qint64 firstRows, qint64 skip)
-        : m_rows(CursorRows::openList(list, firstRows, skip)), m_sql(list.sql)
+    ServerCursorReader(const Statement &list, qint64 firstRows)
+        : m_rows(CursorRows::openList(list, firstRows)), m_sql(list.sql)
     {
     }
 
@@ -309,9 +304,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows, qint64 skip)
+std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows)
 {
-    return std::make_unique<ServerCursorReader>(list, firstRows, skip);
+    return std::make_unique<ServerCursorReader>(list, firstRows);
 }
 
 } // namespace db::server

@@ -25,9 +25,8 @@ namespace db::server {
 struct CursorRows {
     // The list's first rows read: a short list (Statement::shortList) whole
     // by its statement alone, any other through a cursor with its first
-    // `firstRows` rows (0: a long list's first page), after the `skip` rows
-    // the server steps over. Throws DbError.
-    static std::unique_ptr<CursorRows> openList(const Statement &list, qint64 firstRows, qint64 skip);
+    // `firstRows` rows (0: a long list's first page). Throws DbError.
+    static std::unique_ptr<CursorRows> openList(const Statement &list, qint64 firstRows);
     ~CursorRows();
 
     ServerReader reader;
@@ -57,12 +56,11 @@ struct CursorRows {
     PGconn *connection() const { return reader.link.get(); }
 
     // The first round trip, in one pipeline: the transaction, the cursor
-    // with its values bound, the `skip` rows stepped over, and the first
-    // `firstFetch` rows. The rows' result, or the first failure's. With
-    // `ahead` rows, a page of them is asked for behind the first, so that
-    // the server makes it while the first rows are shown.
-    pq::Result open(const QByteArray &statement, const pq::Values &values, qint64 skip, qint64 firstFetch,
-                    qint64 ahead);
+    // with its values bound, and the first `firstFetch` rows. The rows'
+    // result, or the first failure's. With `ahead` rows, a page of them is
+    // asked for behind the first, so that the server makes it while the
+    // first rows are shown.
+    pq::Result open(const QByteArray &statement, const pq::Values &values, qint64 firstFetch, qint64 ahead);
     static QByteArray fetchOf(qint64 rows);
     // Sends a FETCH of `rows` rows (-1: all that are left) without waiting.
     void askPage(qint64 rows);
@@ -85,6 +83,6 @@ struct CursorRows {
 };
 
 // The list's rows as a cursor reads them (driver.h's CursorReader).
-std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows, qint64 skip);
+std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows);
 
 } // namespace db::server

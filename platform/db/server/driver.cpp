@@ -15,6 +15,7 @@
 #include "platform/db/lost_connection.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/repair.h"
+#include "platform/db/rows_after.h"
 #include "platform/db/schema.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/waits.h"
@@ -26,9 +27,9 @@
 #include "platform/db/server/maintenance.h"
 #include "platform/db/server/readers.h"
 #include "platform/db/server/reads.h"
-#include "platform/db/server/reads_after.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/session.h"
+#include "platform/db/server/statement_as_sent.h"
 #include "platform/db/server/statements.h"
 #include "platform/db/server/whole_query.h"
 
@@ -178,18 +179,6 @@ public:
         return server::selectBinary(c, sql, params);
     }
 
-    RowArray selectAfter(Connection &c, const QString &sql, const QVariantList &params, const RowArray &read,
-                         qint64 count, bool *more, AfterHeld *after) const override
-    {
-        return server::selectAfter(c, sql, params, read, count, more, after);
-    }
-
-    CellRows selectAfter(Connection &c, const QString &sql, const QVariantList &params, const CellRows &read,
-                         qint64 count, bool *more, AfterHeld *after) const override
-    {
-        return server::selectAfter(c, sql, params, read, count, more, after);
-    }
-
     CellRows selectCells(Connection &c, const QString &sql, const QVariantList &params) const override
     {
         const server::Rows all = server::readAll(c, sql, params);
@@ -237,9 +226,15 @@ public:
 
     bool insertsInBatches() const override { return true; }
 
-    std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows, qint64 skip) const override
+    std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows) const override
     {
-        return server::openCursor(list, firstRows, skip);
+        return server::openCursor(list, firstRows);
+    }
+
+    Statement rowsAfter(const Statement &list, const CellRows &rows, int row, qint64 limit) const override
+    {
+        // PostgreSQL sorts a Null after every value.
+        return db::rowsAfter(list, rows, row, limit, NullsSort::Largest);
     }
 
     MaintenanceResult reorganise(const ProgressFn &progress) const override { return server::reorganise(progress); }
@@ -598,8 +593,7 @@ public:
             static const RE nocase(QStringLiteral(R"(\s+collate\s+nocase\b)"), ci);
             s.replace(nocase, QString());
             // Byte for byte: the text itself in the server's byte order.
-            static const RE binary(QStringLiteral(R"(([\w.]+|"[^"]+")\s+collate\s+binary\b)"), ci | RE::UseUnicodePropertiesOption);
-            s.replace(binary, QStringLiteral("(\\1::text) COLLATE \"C\""));
+            s = server::bytesCompared(s);
             static const RE insertOrIgnore(QStringLiteral(R"(\binsert\s+or\s+ignore\s+into\b)"), ci);
             if (s.contains(insertOrIgnore)) {
                 s.replace(insertOrIgnore, QStringLiteral("insert into"));

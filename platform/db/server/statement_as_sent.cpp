@@ -175,8 +175,21 @@ bool withoutCase(const QString &value)
 
 } // namespace
 
-QString server::statementAsSent(const QString &sql, const QVariantList &params)
+QString server::bytesCompared(const QString &plain)
 {
+    static const QRegularExpression binary(QStringLiteral(R"(([\w.]+|"[^"]+")\s+collate\s+binary\b)"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::UseUnicodePropertiesOption);
+    QString s = plain;
+    s.replace(binary, QStringLiteral("(\\1::text) COLLATE \"C\""));
+    return s;
+}
+
+QString server::statementAsSent(const QString &given, const QVariantList &params)
+{
+    const QString sql = given.contains(QLatin1String("collate"), Qt::CaseInsensitive)
+                            ? outsideLiterals(given, SqlReader::Server, bytesCompared)
+                            : given;
     if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
         return sql;
     // A list runs the same few statements over and over: each is turned

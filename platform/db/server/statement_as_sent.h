@@ -19,6 +19,13 @@ namespace db::server {
 // (a Chinese name, a number), the column is compared as plain text instead:
 // the same rows, without folding the case of every row the server reads (a
 // search over a whole table runs about three times as fast).
+//
+// A value compared byte for byte (`x collate binary`) is compared as text in
+// the server's byte order, as the schema's statements are turned too.
 QString statementAsSent(const QString &sql, const QVariantList &params = {});
+
+// `x collate binary` in a piece of SQL outside literals, as the server
+// reads it: the text itself in its byte order.
+QString bytesCompared(const QString &plain);
 
 } // namespace db::server

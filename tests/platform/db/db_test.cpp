@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
@@ -492,95 +493,156 @@ TEST_F(DbTest, AnOpenCursorHoldsOtherProgramsSavesButGivesWayToThisOnes)
     EXPECT_EQ(db::connectionsInUse(), 0);
 }
 
-// Run again after rows were read, a statement picks up after the last row
-// read that is still there, counting equal rows.
-TEST_F(DbTest, ARunAgainPicksUpAfterTheLastRowRead)
+// The two ways a list reads on after its cursor was let go: a cursor
+// picking up after the rows it holds, and pages of the statement run again
+// on a connection (as inside a save).
+CellRows readOnByCursor(const db::Statement &list, const CellRows &held)
 {
-    for (const char *v : {"a", "b", "b", "c", "c", "c", "d", "e"})
-        db::execute("insert into t (k, name) values (?, ?)", {QString("%1%2").arg(v).arg(countRows("t")), v});
-    const QString sql = "select name from t order by name";
-    db::Connection c;
-    auto after = [&](int have, qint64 count, bool *more) {
-        RowArray read = c.selectRange(sql, {}, 0, have);
-        QStringList out;
-        const RowArray rest = c.selectAfter(sql, {}, read, count, more);
-        for (int r = 0; r < rest.rowCount(); ++r)
-            out << rest(0, r).toString();
-        return out.join(QString());
-    };
-    bool more = true;
-    EXPECT_EQ(after(5, -1, &more), "cde");
-    EXPECT_FALSE(more);
-    EXPECT_EQ(after(2, 2, &more), "bc");
-    EXPECT_TRUE(more);
-    EXPECT_EQ(after(0, 3, &more), "abb");
-    // A row added before the place and the last row read removed.
-    const QString keyed = "select name, k from t order by name, k";
-    const RowArray read = c.selectRange(keyed, {}, 0, 5);
-    ASSERT_EQ(read(1, 4).toString(), "c4");
-    db::execute("insert into t (k, name) values ('z', 'a')");
-    db::execute("delete from t where k = 'c4'");
-    const RowArray rest = c.selectAfter(keyed, {}, read, -1, &more);
-    ASSERT_EQ(rest.rowCount(), 3);
-    EXPECT_EQ(rest(1, 0).toString(), "c5");
-    EXPECT_EQ(rest(1, 2).toString(), "e7");
+    db::Cursor again(list, held);
+    CellRows rest = held.withoutRows();
+    again.nextInto(rest, 64);
+    again.nextInto(rest, -1);
+    EXPECT_TRUE(again.done());
+    return rest;
 }
 
-// A list's cursor let go (a save, its time) is opened again after the rows
-// the list holds: it picks up after the last of them where it is found a
-// little either side of where it stood; farther off, or gone, it is not
-// (the list then reads the rest whole, after the last of them still there).
-TEST_F(DbTest, ACursorOpenedAgainPicksUpAfterTheRowsHeldNearWhereTheyStood)
+CellRows readOnByPages(const db::Statement &list, const CellRows &held)
 {
+    CellRows all = held;
+    db::HeldKeys keys(list.keyColumns);
+    db::Connection c;
+    const std::vector<int> key = db::columnsOf(list.keyColumns, held.columnCount());
+    for (bool more = true; more;) {
+        CellRows page = c.selectAfter(list, all, 37, &more, &keys);
+        if (page.rowCount() > 0 && all.rowCount() > 0)
+            EXPECT_FALSE(db::sameCells(key, page, 0, all, all.rowCount() - 1)) << "a page began inside a record";
+        all.appendRows(std::move(page));
+    }
+    CellRows rest = held.withoutRows();
+    for (int r = held.rowCount(); r < all.rowCount(); ++r)
+        rest.appendRow(all, r);
+    return rest;
+}
+
+using ReadOn = CellRows (*)(const db::Statement &, const CellRows &);
+const std::pair<const char *, ReadOn> kReadOnWays[] = {
+    {"a cursor picking up", &readOnByCursor},
+    {"the statement run again a page at a time", &readOnByPages},
+};
+
+// The first `count` rows of a list as its first read takes them.
+CellRows firstRows(const db::Statement &list, int count)
+{
+    db::Cursor first(list, 0);
+    CellRows held(first.columns());
+    first.nextInto(held, count);
+    return held;
+}
+
+// Each row of `rows` as its key and first cell.
+QStringList keysAndCells(const CellRows &rows, int key)
+{
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << rows.value(r, key < 0 ? rows.columnCount() + key : key).toString() + QLatin1Char(':')
+                   + rows.value(r, 0).toString();
+    return out;
+}
+
+// A list read on after its cursor was let go, rows written meanwhile among
+// those it holds: it picks up after the last of them in its own order, so
+// that every record that stayed comes once, whole and in its place, and
+// none is left out; a read never stops inside a record.
+TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoPicksUpInItsOwnOrder)
+{
+    runSchemaScript("create table r (id bigint primary key, k bigint, g bigint, name text collate nocase);"
+                    "create table note (no text collate nocase primary key);"
+                    "create table line (no text collate nocase, seq bigint, item text collate nocase, "
+                    "primary key (no, seq))");
+    {
+        db::Connection w;
+        db::Transaction t(w);
+        for (int id = 1; id <= 400; ++id)
+            w.execute("insert into r (id, k, g, name) values (?, ?, ?, ?)",
+                      {id, id * 10, (id + 9) / 10, QStringLiteral("n%1").arg(id, 3, 10, QChar('0'))});
+        for (int n = 1; n <= 100; ++n) {
+            const QString no = QStringLiteral("N%1").arg(n, 3, 10, QChar('0'));
+            w.execute("insert into note (no) values (?)", {no});
+            // One note of more lines than a page and what is read past it.
+            for (int seq = 1; seq <= (n == 50 ? 120 : 4); ++seq)
+                w.execute("insert into line (no, seq, item) values (?, ?, ?)", {no, seq, QStringLiteral("item%1").arg(seq)});
+        }
+        w.execute("create table r0 as select id, k, g, name from r");
+        w.execute("create table line0 as select no, seq, item from line");
+        t.commit();
+    }
+    // Records of one row each, by a column of their own and by one they
+    // share ten at a time; and a delivery's lines, the note their record.
+    const db::Statement byK{"select name, k, id from r order by k, id", {}, false, {-1},
+                            {db::ascending(1), db::ascending(2)}};
+    const db::Statement byGroup{"select name, g, id from r order by g, id", {}, false, {-1},
+                                {db::ascending(1), db::ascending(2)}};
+    const db::Statement byNote{"select line.item as 品名, line.seq as 序, note.no as 單號 from note "
+                               "left join line on line.no = note.no order by note.no desc, line.seq",
+                               {}, false, {-1}, {db::descending(-1), db::ascending(1)}};
     struct Case {
         const char *what;
+        const db::Statement &list;
+        int read;  // rows asked for first
+        int held;  // rows the first read holds: whole records
         const char *change;
-        int held;
-        const char *next;  // the first row after them; none where not found
-        int rest;
     };
     const Case cases[] = {
-        {"nothing changed", "select 1", 100, "K101", 200},
-        {"a few went before", "delete from t where n between 3 and 7", 100, "K101", 200},
-        {"more went before than it looks back", "delete from t where n <= 80", 100, nullptr, 0},
-        {"many came before", "insert into t (k, n) select 'A' || k, n from t where n <= 100", 100, nullptr, 0},
-        {"the last row held went", "delete from t where k = 'K100'", 100, nullptr, 0},
-        {"the rest within reach", "select 1", 250, "K251", 50},
-        {"the last rows held went with the rest", "delete from t where n >= 249", 250, "", 0},
+        {"the last 8 held removed", byK, 200, 200, "delete from r where id between 193 and 200"},
+        {"the last 8 held edited in a shown column", byK, 200, 200,
+         "update r set name = 'x' || name where id between 193 and 200"},
+        {"held row 150 removed", byK, 200, 200, "delete from r where id = 150"},
+        {"the last 8 held edited and held row 150 removed", byK, 200, 200,
+         "update r set name = 'x' || name where id between 193 and 200; delete from r where id = 150"},
+        {"the last held moved past 5 unread, the cells shown the same but for its order column", byK, 200, 200,
+         "update r set k = 2055 where id = 200"},
+        {"ties among which the held rows end, the last two held edited", byGroup, 205, 205,
+         "update r set name = 'x' || name where id in (204, 205)"},
+        {"a note read in part: a line put at its top", byNote, 50, 52,
+         "update line set seq = seq + 10 where no = 'N088'; update line set seq = seq - 9 where no = 'N088';"
+         "insert into line (no, seq, item) values ('N088', 1, 'new')"},
+        {"a note read in part: its first line removed", byNote, 50, 52,
+         "delete from line where no = 'N088' and seq = 1; update line set seq = seq + 10 where no = 'N088';"
+         "update line set seq = seq - 11 where no = 'N088'"},
     };
-    const QString sql = "select k from t order by k";
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        db::execute("delete from t");
-        {
-            db::Connection w;
-            db::Transaction t(w);
-            for (int i = 1; i <= 300; ++i)
-                w.execute("insert into t (k, n) values (?, ?)", {QStringLiteral("K%1").arg(i, 3, 10, QChar('0')), i});
-            t.commit();
+    for (const Case &c : cases)
+        for (const auto &[way, readOn] : kReadOnWays) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.what, way).toStdString());
+            {
+                db::Connection w;
+                db::Transaction t(w);
+                w.execute("delete from r");
+                w.execute("insert into r (id, k, g, name) select id, k, g, name from r0");
+                w.execute("delete from line");
+                w.execute("insert into line (no, seq, item) select no, seq, item from line0");
+                t.commit();
+            }
+            const CellRows held = firstRows(c.list, c.read);
+            ASSERT_EQ(held.rowCount(), c.held) << "a read ends at its last record's end";
+            {
+                db::Connection w;
+                db::Transaction t(w);
+                for (const QString &sql : QString::fromUtf8(c.change).split(';'))
+                    w.exec(sql);
+                t.commit();
+            }
+            const CellRows rest = readOn(c.list, held);
+            // Every record not held, as the list now gives it.
+            const CellRows now = db::selectCells(c.list.sql);
+            QSet<QString> heldKeys;
+            for (int r = 0; r < held.rowCount(); ++r)
+                heldKeys << held.value(r, held.columnCount() - 1).toString();
+            CellRows expected = now.withoutRows();
+            for (int r = 0; r < now.rowCount(); ++r)
+                if (!heldKeys.contains(now.value(r, now.columnCount() - 1).toString()))
+                    expected.appendRow(now, r);
+            EXPECT_EQ(keysAndCells(rest, -1), keysAndCells(expected, -1));
         }
-        CellRows held;
-        {
-            db::Cursor first(sql);
-            held = CellRows(first.columns());
-            first.nextInto(held, c.held);
-        }
-        db::execute(QString::fromUtf8(c.change));
-        db::Cursor again(db::Statement{sql, {}}, held);
-        if (!c.next) {
-            EXPECT_FALSE(again.isOpen());
-            EXPECT_FALSE(again.done());
-            continue;
-        }
-        ASSERT_TRUE(again.isOpen());
-        const RowArray rest = again.next(-1);
-        EXPECT_TRUE(again.done());
-        ASSERT_EQ(rest.rowCount(), c.rest);
-        if (c.rest > 0) {
-            EXPECT_EQ(rest(0, 0).toString(), QString::fromUtf8(c.next));
-            EXPECT_EQ(rest(0, c.rest - 1).toString(), "K300");
-        }
-    }
     EXPECT_EQ(db::connectionsInUse(), 0);
 }
 
@@ -588,22 +650,19 @@ TEST_F(DbTest, ACursorOpenedAgainPicksUpAfterTheRowsHeldNearWhereTheyStood)
 // meanwhile, read on: each record once, whether the cursor picks up after
 // the rows held or the statement runs again page by page; none left out
 // that stayed. Its key names a row, or a document of four rows, the last
-// one held whole or in part.
+// one held whole, or asked for in part and read to its end.
 TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoHandsOutNoRecordItHolds)
 {
     struct Case {
         const char *what;
         const char *change;
         QStringList unseen;  // rows written among those held: not shown
-        // A held row moved past where a cursor picking up looks: it lets
-        // go where that row was the last held (the place is not known).
-        QString movedFar = {};
     };
     const Case cases[] = {
         {"nothing changed", "select 1", {}},
         {"the last held row edited", "update t set u = 'x' where k = 'K200'", {}},
         {"the last two held rows edited", "update t set u = 'x' || k where k in ('K199', 'K200')", {}},
-        {"the last held row moved later", "update t set n = 350 where k = 'K200'", {}, "K200"},
+        {"the last held row moved later", "update t set n = 350 where k = 'K200'", {}},
         {"an earlier held row moved past them", "update t set n = 1000, u = 'x' where k = 'K050'", {}},
         {"a row added before them", "insert into t (k, name, n) values ('A001', 'D000', 0)", {"A001"}},
         {"a row added among them", "insert into t (k, name, n) values ('K100A', 'D025', 100)", {"K100A"}},
@@ -619,42 +678,7 @@ TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoHandsOutNoRecordItHolds)
     const Keyed keyings[] = {
         {"by row", {0}, 200},
         {"by document, its last held whole", {1}, 200},
-        {"by document, its last held in part", {1}, 202},
-    };
-    // The rows after those held, read as a list reads them.
-    using ReadOn = std::function<CellRows(const db::Statement &, const CellRows &)>;
-    bool cursorLetGo = false;
-    const std::pair<const char *, ReadOn> ways[] = {
-        {"a cursor picking up",
-         [&cursorLetGo](const db::Statement &list, const CellRows &held) {
-             db::Cursor again(list, held);
-             CellRows rest = held.withoutRows();
-             cursorLetGo = !again.isOpen() && !again.done();
-             if (!cursorLetGo) {
-                 again.nextInto(rest, 64);
-                 again.nextInto(rest, -1);
-                 return rest;
-             }
-             db::Connection c;
-             return c.selectAfter(list, held, -1);
-         }},
-        {"the statement run again a page at a time",
-         [](const db::Statement &list, const CellRows &held) {
-             CellRows all = held;
-             db::HeldKeys keys(list.keyColumns);
-             db::Connection c;
-             for (bool more = true; more;)
-                 all.appendRows(c.selectAfter(list, all, 37, &more, &keys));
-             CellRows rest = held.withoutRows();
-             for (int r = held.rowCount(); r < all.rowCount(); ++r)
-                 rest.appendRow(all, r);
-             return rest;
-         }},
-        {"the statement run again after a row array",
-         [](const db::Statement &list, const CellRows &held) {
-             db::Connection c;
-             return CellRows::fromRowArray(c.selectAfter(list, held.toRowArray(), -1));
-         }},
+        {"by document, asked for in part", {1}, 202},
     };
     {
         db::Connection w;
@@ -668,7 +692,7 @@ TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoHandsOutNoRecordItHolds)
     }
     for (const Keyed &k : keyings)
         for (const Case &c : cases)
-            for (const auto &[way, readOn] : ways) {
+            for (const auto &[way, readOn] : kReadOnWays) {
                 SCOPED_TRACE(QStringLiteral("%1, %2, %3").arg(k.what, c.what, way).toStdString());
                 {
                     db::Connection w;
@@ -677,13 +701,9 @@ TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoHandsOutNoRecordItHolds)
                     w.execute("insert into t (k, name, n, u) select k, name, n, u from t0");
                     t.commit();
                 }
-                const db::Statement list{"select k, name, n, u from t order by n, k", {}, false, k.key};
-                CellRows held;
-                {
-                    db::Cursor first(list, 0);
-                    held = CellRows(first.columns());
-                    first.nextInto(held, k.held);
-                }
+                const db::Statement list{"select k, name, n, u from t order by n, k", {}, false, k.key,
+                                         {db::ascending(2), db::ascending(0)}};
+                const CellRows held = firstRows(list, k.held);
                 {
                     db::Connection w;
                     db::Transaction t(w);
@@ -691,12 +711,7 @@ TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoHandsOutNoRecordItHolds)
                         w.exec(sql);
                     t.commit();
                 }
-                cursorLetGo = false;
                 const CellRows rest = readOn(list, held);
-                // By its key a list knows the held rows written meanwhile
-                // where it picks up: its cursor goes on from there.
-                if (way == ways[0].first)
-                    EXPECT_EQ(cursorLetGo, c.movedFar == held.value(held.rowCount() - 1, 0).toString());
                 QStringList shown;
                 const CellRows *parts[] = {&held, &rest};
                 for (const CellRows *rows : parts)
@@ -718,22 +733,20 @@ TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoHandsOutNoRecordItHolds)
             }
 
     // A key whose records' rows do not stand together tells nothing of what
-    // the list holds: it reads on by whole rows and leaves none out.
+    // the list holds: it reads on with every row after the place.
     db::execute("delete from t");
     db::execute("insert into t (k, name, n, u) select k, name, n, u from t0");
-    const db::Statement interleaved{"select k, n % 5 as g from t order by n, k", {}, false, {1}};
-    CellRows held;
-    {
-        db::Cursor first(interleaved, 0);
-        held = CellRows(first.columns());
-        first.nextInto(held, 200);
-    }
-    for (const auto &[way, readOn] : ways) {
+    const db::Statement interleaved{"select k, n % 5 as g, n from t order by n, k", {}, false, {1},
+                                    {db::ascending(2), db::ascending(0)}};
+    const CellRows held = firstRows(interleaved, 200);
+    for (const auto &[way, readOn] : kReadOnWays) {
         SCOPED_TRACE(way);
         const CellRows rest = readOn(interleaved, held);
         ASSERT_EQ(rest.rowCount(), 200);
         EXPECT_EQ(rest.value(0, 0).toString(), "K201");
     }
+    // A list that names no order cannot say where it stopped.
+    EXPECT_THROW(db::Cursor(db::Statement{"select k from t order by k", {}, false, {0}}, held), DbError);
     EXPECT_EQ(db::connectionsInUse(), 0);
 }
 

@@ -289,6 +289,20 @@ TEST(StatementAsSent, AColumnMeetsAValueWithoutCaseAsPlainText)
         EXPECT_EQ(db::server::statementAsSent(c.sql, c.values), QString::fromUtf8(c.sent)) << c.sql;
 }
 
+// A value compared byte for byte is compared as text in the server's byte
+// order, as the schema's statements have it; one in a literal is a text.
+TEST(StatementAsSent, AValueComparedByteForByteIsComparedInTheServersByteOrder)
+{
+    const AsSentCase cases[] = {
+        {"select a from t where t.日期 collate binary between ? and ? order by a", {"0", "9"},
+         "select a from t where (t.日期::text) COLLATE \"C\" between ? and ? order by a"},
+        {"select 'b collate binary', a from t where 日期 COLLATE BINARY > ?", {"1"},
+         "select 'b collate binary', a from t where (日期::text) COLLATE \"C\" > ?"},
+    };
+    for (const AsSentCase &c : cases)
+        EXPECT_EQ(db::server::statementAsSent(c.sql, c.values), QString::fromUtf8(c.sent)) << c.sql;
+}
+
 // ---- On a server --------------------------------------------------------
 
 // The tables the server tests use, written as the schema files are.
@@ -527,11 +541,12 @@ TEST_F(ServerTest, RowsArePagedAndPickedUpAsOnTheFile)
     // Another program removes a row already read and adds one before it.
     db::execute("delete from 客戶 where 代號 = 'K15'");
     db::execute("insert into 客戶 (代號) values ('K00')");
-    const RowArray rest = c.selectAfter(sql, {"K%"}, page, 5, &more);
+    const db::Statement list{sql, {"K%"}, false, {0}, {db::ascending(0)}};
+    const CellRows rest = c.selectAfter(list, CellRows::fromRowArray(page), 5, &more);
     ASSERT_EQ(rest.rowCount(), 5);
-    EXPECT_EQ(rest(0, 0).toString(), "K16");
+    EXPECT_EQ(rest.value(0, 0).toString(), "K16");
     EXPECT_TRUE(more);
-    const CellRows cells = c.selectAfter(sql, {"K%"}, CellRows::fromRowArray(page), -1, &more);
+    const CellRows cells = c.selectAfter(list, CellRows::fromRowArray(page), -1, &more);
     EXPECT_EQ(cells.rowCount(), 15);
     EXPECT_FALSE(more);
 
@@ -584,13 +599,14 @@ TEST_F(ServerTest, ACursorARangeAndARunAgainReadOnlyThePagesAskedFor)
     ASSERT_EQ(range.rowCount(), 10);
     EXPECT_EQ(range(0, 0).toLongLong(), 101);
     EXPECT_TRUE(more);
-    const RowArray read = c.selectRange(sql, {}, 0, 1000, &more);
+    const CellRows read = CellRows::fromRowArray(c.selectRange(sql, {}, 0, 1000, &more));
     ASSERT_EQ(read.rowCount(), 1000);
-    const RowArray rest = c.selectAfter(sql, {}, read, 10, &more);
+    const db::Statement list{sql, {}, false, {0}, {db::ascending(0)}};
+    const CellRows rest = c.selectAfter(list, read, 10, &more);
     ASSERT_EQ(rest.rowCount(), 10);
-    EXPECT_EQ(rest(0, 0).toLongLong(), 1001);
+    EXPECT_EQ(rest.value(0, 0).toLongLong(), 1001);
     EXPECT_TRUE(more);
-    const CellRows cells = c.selectAfter(sql, {}, CellRows::fromRowArray(read), 3800, &more);
+    const CellRows cells = c.selectAfter(list, read, 3800, &more);
     ASSERT_EQ(cells.rowCount(), 3800);
     EXPECT_EQ(cells.value(3799, 1).toString(), "r4800");
     EXPECT_EQ(c.selectRange(sql, {}, 4980, 10, &more).rowCount(), 10);
@@ -658,8 +674,8 @@ TEST_F(ServerTest, ACursorTakesItsValuesAsAPreparedStatementDoesAndLetsGoOfItsTr
     EXPECT_EQ(db::Cursor("select 代號 from 客戶 order by 代號").next(-1).rowCount(), 2);
 }
 
-// The rows after those a list holds, when rows came or went meanwhile: the
-// same as the whole run gives them.
+// The rows after those a list holds, when rows came or went meanwhile: those
+// after the last one read in the list's order, wherever it now stands.
 TEST_F(ServerTest, ARunAgainPicksUpAfterTheLastRowReadWhereverItMoved)
 {
     struct Case {
@@ -670,10 +686,10 @@ TEST_F(ServerTest, ARunAgainPicksUpAfterTheLastRowReadWhereverItMoved)
     const Case cases[] = {
         {"nothing changed", "select 1", "K101"},
         {"a few went before", "delete from 客戶 where 次數 between 3 and 7", "K101"},
-        {"more went before than the window reaches back", "delete from 客戶 where 次數 <= 80", "K101"},
+        {"many went before", "delete from 客戶 where 次數 <= 80", "K101"},
         {"many came before", "insert into 客戶 (代號) select 'A' || g from generate_series(1, 100) g", "K101"},
         {"the last row read went", "delete from 客戶 where 代號 = 'K100'", "K101"},
-        {"every row read went", "delete from 客戶 where 次數 <= 100", "K201"},
+        {"every row read went", "delete from 客戶 where 次數 <= 100", "K101"},
     };
     const QString sql = "select 代號 from 客戶 order by 代號";
     for (const Case &c : cases) {
@@ -681,12 +697,12 @@ TEST_F(ServerTest, ARunAgainPicksUpAfterTheLastRowReadWhereverItMoved)
         db::execute("delete from 客戶");
         db::execute("insert into 客戶 (代號, 次數) select 'K' || lpad(g::text, 3, '0'), g from generate_series(1, 300) g");
         db::Connection connection;
-        const RowArray read = connection.selectRange(sql, {}, 0, 100);
+        const CellRows read = CellRows::fromRowArray(connection.selectRange(sql, {}, 0, 100));
         db::execute(QString::fromUtf8(c.change));
         bool more = false;
-        const RowArray rest = connection.selectAfter(sql, {}, read, 5, &more);
+        const CellRows rest = connection.selectAfter({sql, {}, false, {0}, {db::ascending(0)}}, read, 5, &more);
         ASSERT_EQ(rest.rowCount(), 5);
-        EXPECT_EQ(rest(0, 0).toString(), QString::fromUtf8(c.next));
+        EXPECT_EQ(rest.value(0, 0).toString(), QString::fromUtf8(c.next));
         EXPECT_TRUE(more);
     }
 }

@@ -51,7 +51,7 @@ protected:
         g.fill(db::Statement{QStringLiteral("select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 發票稅率, 結帳日,"
                                             " 客戶代號 as \"H客戶代號\" from 客戶"
                                             " where 客戶代號 like ? or 客戶簡稱 like ? order by 客戶代號"),
-                             {"%" + seed + "%", "%" + seed + "%"}, false, {-1}});
+                             {"%" + seed + "%", "%" + seed + "%"}, false, {-1}, {db::ascending(-1)}});
     }
 
     // Customers K00000, K00001, … with 結帳日 their number.
@@ -524,8 +524,8 @@ TEST_F(ListGridTest, AShortListIsReadWholeAtOnceOnTheServerAndHoldsNoCursor)
 // Rows another workstation writes once the cursor is let go: those already
 // shown stay as they were read (a row removed among them stays, one added
 // among them is not shown, one changed is not shown again), and the rest is
-// read as it is now, after the last row shown that is still there. No row
-// shows twice, none is skipped.
+// read as it is now, after the last row shown in the list's order, whether
+// that row is still there or not. No row shows twice, none is skipped.
 TEST_F(ListGridTest, RowsWrittenBeforeTheRestIsReadAgainAreNeitherRepeatedNorLost)
 {
     const int n = 1000;
@@ -630,9 +630,10 @@ TEST_F(ListGridTest, OnTheServerALongListReadsItsLastPageAtTheCostOfItsFirst)
     g.setFirstReadMs(0);
     QElapsedTimer clock;
     clock.start();
-    g.fill(QStringLiteral("select 日期, 單號, 序, 品名 from 一日明細 where 日期 = ? and (select 慢()) = 1 "
-                          "order by 日期, 單號, 序"),
-           {"1150101"});
+    g.fill(db::Statement{QStringLiteral("select 日期, 單號, 序, 品名 from 一日明細 where 日期 = ? and (select 慢()) = 1 "
+                                        "order by 日期, 單號, 序"),
+                         {"1150101"}, false, {1},
+                         {db::ascending(0, db::OrderColumn::Nulls::None), db::ascending(1), db::ascending(2)}});
     const qint64 first = clock.elapsed();
     ASSERT_GE(first, 300);
     // Past the time a cursor holding the file's lock may stay.
@@ -705,7 +706,9 @@ struct SlowList {
         db::useDatabase(choice);
         db::setWaitDisplay(&display);
         grid.setFirstReadMs(0);
-        grid.fill(QStringLiteral("select 客戶代號, 慢讀(結帳日) as n from 客戶 where 客戶代號 like 'K%' order by 客戶代號"));
+        grid.fill(db::Statement{QStringLiteral("select 客戶代號, 慢讀(結帳日) as n from 客戶 where 客戶代號 like 'K%' "
+                                               "order by 客戶代號"),
+                                {}, false, {0}, {db::ascending(0)}});
         return grid.gridModel()->rowCount();
     }
     // Reads the rest (or what it can): how long that took on `clock`.
