@@ -576,23 +576,35 @@ TEST_F(ServerConnection, AServerThatStopsAnsweringIsNoticedWithinHalfAMinuteAndN
     EXPECT_EQ(count("代號 = 'B1'"), 1);
 }
 
+// A port on 127.0.0.1 that takes connections (the system completes them)
+// and never says a word on them.
+struct SilentListener {
+    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    SilentListener()
+    {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (::bind(socket, reinterpret_cast<sockaddr *>(&at), size) == 0 && ::listen(socket, 4) == 0
+            && ::getsockname(socket, reinterpret_cast<sockaddr *>(&at), &size) == 0)
+            port = ntohs(at.sin_port);
+    }
+    ~SilentListener() { ::close(socket); }
+};
+
 // A server that takes the connection but never answers it: the wait is shown
 // as any other, and ends at the setting's connect_timeout in the program's
 // words.
 TEST_F(ServerConnection, AConnectionTheServerNeverAnswersIsShownAndEndsAtItsTimeOut)
 {
-    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&at), size), 0);
-    ASSERT_EQ(::listen(silent, 4), 0);
-    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr *>(&at), &size), 0);
+    const SilentListener silent;
+    ASSERT_NE(silent.port, 0);
     db::DatabaseChoice choice = db::currentDatabase();
     const db::DatabaseChoice before = choice;
     choice.conninfo = QStringLiteral("host=127.0.0.1 port=%1 dbname=marovel user=marovel connect_timeout=3 sslmode=disable")
-                          .arg(ntohs(at.sin_port));
+                          .arg(silent.port);
     db::useDatabase(choice);
     struct Shown : db::WaitDisplay {
         std::vector<db::WaitState> waits;
@@ -615,7 +627,6 @@ TEST_F(ServerConnection, AConnectionTheServerNeverAnswersIsShownAndEndsAtItsTime
     const qint64 ms = clock.elapsed();
     db::setWaitDisplay(nullptr);
     db::useDatabase(before);
-    ::close(silent);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->nativeCode(), DbError::kNoConnection);
     EXPECT_TRUE(error->text().startsWith("無法連線到")) << error->text().toStdString();
@@ -1113,6 +1124,34 @@ TEST_F(ServerWaits, EveryHostOfTheSettingIsLookedUpOffTheWindowsThread)
     g_nameServerSilent = false;
     EXPECT_FALSE(error.has_value()) << error->text().toStdString();
     EXPECT_GE(ms, 3500) << "the second host's name was not looked up";
+    expectAnsweredThroughout(ms);
+}
+
+// A setting naming two hosts, the first taking the connection and never
+// answering: the second gets a connect_timeout of its own, as libpq gives
+// each host, and the read goes through there, its wait shown throughout.
+TEST_F(ServerWaits, AHostThatNeverAnswersLeavesTheNextItsOwnTime)
+{
+    const SilentListener silent;
+    ASSERT_NE(silent.port, 0);
+    db::DatabaseChoice choice = db::currentDatabase();
+    choice.conninfo += QStringLiteral(" host=127.0.0.1,%1 port=%2,%3 connect_timeout=2")
+                           .arg(qEnvironmentVariable("PGHOST", QStringLiteral("localhost")))
+                           .arg(silent.port)
+                           .arg(qEnvironmentVariable("PGPORT", QStringLiteral("5432")));
+    db::useDatabase(choice);
+    db::closeIdleConnections();
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<DbError> error;
+    try {
+        EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    } catch (const DbError &e) {
+        error = e;
+    }
+    const qint64 ms = clock.elapsed();
+    EXPECT_FALSE(error.has_value()) << error->text().toStdString();
+    EXPECT_GE(ms, 1900) << "the first host was not tried";
     expectAnsweredThroughout(ms);
 }
 
