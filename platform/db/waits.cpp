@@ -206,14 +206,18 @@ bool goesOn(WaitFor what, const QString &tool, Ending ending)
     const bool upgrade = w.kind == WaitScope::Upgrade;
     const bool save = w.kind != WaitScope::Read && !upgrade;
     const bool here = g_display && onProgramThread();
+    // The wait as the window says it: what it waits for, and whose it is.
+    const auto state = [&](bool canGiveUp) {
+        return WaitState{w.what, w.tool, ms, canGiveUp, save, false, t_upgrade > 0};
+    };
     if (w.end != WaitEnd::None) {
         // Ended by the program: until the engine has ended it too (a cancel
-        // the server is yet to answer), the window is still answered, with
-        // nothing more to give up.
+        // the server is yet to answer), the window is still answered, the
+        // same wait with nothing more to give up.
         if (w.shown && here && ms - w.shownAt >= kAskEveryMs) {
             w.shownAt = ms;
             t_showing = true;
-            g_display->show(WaitState{w.what, w.tool, ms, false, save});
+            g_display->show(state(false));
             t_showing = false;
         }
         return false;
@@ -235,17 +239,16 @@ bool goesOn(WaitFor what, const QString &tool, Ending ending)
                            || (w.kind == WaitScope::Read && what == WaitFor::Server && ending == Ending::Cancels);
     // Asked at most every kAskEveryMs however often the engine wakes.
     if (ms >= kWaitShownAfterMs && (here || t_relay) && (w.shownAt < 0 || ms - w.shownAt >= kAskEveryMs)) {
-        const WaitState state{what, tool, ms, canGiveUp, save, false, t_upgrade > 0};
         bool gaveUp = false;
         w.shownAt = ms;
         if (here) {
             w.shown = true;
             t_showing = true;
-            gaveUp = g_display->show(state);
+            gaveUp = g_display->show(state(canGiveUp));
             t_showing = false;
         } else {
             w.relayed = true;
-            gaveUp = relayPost(*t_relay, state, w.serial);
+            gaveUp = relayPost(*t_relay, state(canGiveUp), w.serial);
         }
         if (gaveUp && canGiveUp) {
             w.end = WaitEnd::GaveUp;
