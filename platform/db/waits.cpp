@@ -49,6 +49,17 @@ thread_local quint64 t_waits = 0;
 thread_local int t_upgrade = 0;
 // Inside the display's show(): what runs now came through its events.
 thread_local bool t_showing = false;
+
+// The display shown, its events running: a wait shown again from within
+// them leaves the mark as it found it.
+bool showOn(WaitDisplay &display, const WaitState &state)
+{
+    const bool outer = t_showing;
+    t_showing = true;
+    const bool gaveUp = display.show(state);
+    t_showing = outer;
+    return gaveUp;
+}
 // Where this thread's waits are shown, when not on this thread.
 thread_local WaitRelay::Shared *t_relay = nullptr;
 
@@ -154,9 +165,7 @@ void WaitRelay::showUntilDone()
             const quint64 serial = r.serial;
             hold.unlock();
             shown = true;
-            t_showing = true;
-            const bool gaveUp = g_display->show(state);
-            t_showing = false;
+            const bool gaveUp = showOn(*g_display, state);
             hold.lock();
             if (gaveUp && state.canGiveUp)
                 r.gaveUp = serial;
@@ -216,9 +225,7 @@ bool goesOn(WaitFor what, const QString &tool, Ending ending)
         // same wait with nothing more to give up.
         if (w.shown && here && ms - w.shownAt >= kAskEveryMs) {
             w.shownAt = ms;
-            t_showing = true;
-            g_display->show(state(false));
-            t_showing = false;
+            showOn(*g_display, state(false));
         }
         return false;
     }
@@ -243,9 +250,7 @@ bool goesOn(WaitFor what, const QString &tool, Ending ending)
         w.shownAt = ms;
         if (here) {
             w.shown = true;
-            t_showing = true;
-            gaveUp = g_display->show(state(canGiveUp));
-            t_showing = false;
+            gaveUp = showOn(*g_display, state(canGiveUp));
         } else {
             w.relayed = true;
             gaveUp = relayPost(*t_relay, state(canGiveUp), w.serial);
@@ -307,10 +312,16 @@ Call callOfThisWait()
     return save ? Call::Write : Call::Read;
 }
 
+bool insideWait() { return t_showing; }
+
 void refuseInsideWait()
 {
-    if (!t_showing)
-        return;
+    if (t_showing)
+        refuseWhileWaiting();
+}
+
+void refuseWhileWaiting()
+{
     logError(QStringLiteral("connect"), QStringLiteral("a database call came while the program waited for the database"));
     throw DbError(QStringLiteral("正在等候資料庫, 請稍候再試"));
 }

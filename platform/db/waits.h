@@ -184,6 +184,13 @@ Call callOfThisWait();
 // A database call made while this thread's wait is shown (from an event
 // the display let through): refused, as the connection is taken.
 void refuseInsideWait();
+// Whether what runs now came through the events of a wait being shown on
+// this thread.
+bool insideWait();
+// The same refusal, for a call that came while this thread's own call is
+// still waiting for the database (a list asked again in the middle of its
+// read).
+[[noreturn]] void refuseWhileWaiting();
 
 } // namespace waiting
 

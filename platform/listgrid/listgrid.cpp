@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
@@ -222,6 +224,16 @@ void ListGridModel::startCursorLimit()
 
 void ListGridModel::releaseCursor()
 {
+    // Its statement is awaited now: let go once the read has its answer.
+    if (m_reading) {
+        m_releaseAfterRead = true;
+        return;
+    }
+    letGoOfCursor();
+}
+
+void ListGridModel::letGoOfCursor()
+{
     m_cursorLimit.stop();
     m_cursor.reset();
 }
@@ -232,6 +244,20 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
 {
     if (!reading())
         return;
+    // Asked again while its own read waits for the database, from an event
+    // the wait let through (the view laid out anew asks for the rows below
+    // it), or from any event a wait let through: a statement sent now would
+    // meet the one in progress on the list's connection. The read goes on
+    // and shows what it reads, and the list reads on after it; a caller
+    // wanting every row is refused as any call inside a wait is.
+    if (m_reading || db::waiting::insideWait()) {
+        if (count < 0)
+            db::waiting::refuseWhileWaiting();
+        return;
+    }
+    m_reading = true;
+    m_releaseAfterRead = false;
+    const auto readOver = qScopeGuard([this] { endRead(); });
     bool more = false;
     try {
         const bool held = holdsCursor();
@@ -245,7 +271,7 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
                 throw;
             qWarning("list: the cursor's connection went, the statement is run again: %s", qPrintable(e.text()));
             forgetUnshownRows();
-            releaseCursor();
+            letGoOfCursor();
             more = readOn(count, moreForMs);
         }
     } catch (const DbError &e) {
@@ -253,19 +279,30 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
         // more than those: a count, a printout or a caller wanting every
         // row must not take them for the whole list.
         forgetUnshownRows();
-        releaseCursor();
+        letGoOfCursor();
         m_failure = e.text();
+        endRead();
         emit readFailed(rowCount(), m_failure);
         return;
     }
     showReadRows();
     if (!more) {
         m_list = {};
-        releaseCursor();
+        letGoOfCursor();
+        endRead();
         emit allRowsRead(rowCount());
     } else if (m_cursor && !m_cursor->holdsOthersBack()) {
         startCursorLimit();
     }
+}
+
+void ListGridModel::endRead()
+{
+    if (!m_reading)
+        return;
+    m_reading = false;
+    if (std::exchange(m_releaseAfterRead, false))
+        letGoOfCursor();
 }
 
 bool ListGridModel::readOn(qint64 count, int moreForMs)
@@ -274,7 +311,7 @@ bool ListGridModel::readOn(qint64 count, int moreForMs)
         // Let go (its time ran out, it stood idle, a save of this program
         // took it back): the statement runs again in a cursor that picks up
         // after the last rows read, and the list reads on from there.
-        releaseCursor();
+        letGoOfCursor();
         if (!db::writeTransactionOpen())
             m_cursor = std::make_unique<db::Cursor>(m_list, m_cells, &m_keys);
         if (!m_cursor || (!m_cursor->isOpen() && !m_cursor->done())) {
@@ -456,6 +493,11 @@ void ListGrid::fill(const QString &sql, const QVariantList &params) { fill(db::S
 
 void ListGrid::fill(const db::Statement &list)
 {
+    // Never in the middle of the list's own read, whose rows and cursor
+    // the new ones would replace.
+    if (m_model->busyReading())
+        db::waiting::refuseWhileWaiting();
+    db::waiting::refuseInsideWait();
     // The previous list's cursor goes before the next one is opened.
     m_model->releaseCursor();
     const int firstRows = firstReadRows();
@@ -497,8 +539,9 @@ void ListGrid::placeCurrentRow(int before, int movesBefore, int rowsBefore)
 {
     if (m_widthsLost)
         applyWidths();
-    if (before >= m_model->rowCount())
-        readAll();
+    // As far as the row that was current, never the whole list: a list of
+    // millions stays a screen's read whatever row the last one left.
+    readTo(before);
     const int n = m_model->rowCount();
     const int target = before < 0 ? 0 : std::min(before, n - 1);
     // As many rows, the same one current: its selection holds, and placing
@@ -528,6 +571,12 @@ int ListGrid::rowCount() const
 }
 
 void ListGrid::readAll() const { m_model->readMore(-1); }
+
+void ListGrid::readTo(int row) const
+{
+    if (row >= m_model->rowCount())
+        m_model->readMore(qint64(row) + 1 - m_model->rowCount());
+}
 
 void ListGrid::readNextPage()
 {
@@ -650,8 +699,7 @@ int ListGrid::currentRow() const
 
 void ListGrid::setCurrentRow(int row)
 {
-    if (row >= m_model->rowCount())
-        readAll();
+    readTo(row);
     if (row < 0 || row >= m_model->rowCount())
         return;
     int column = 0;
@@ -664,8 +712,7 @@ void ListGrid::setCurrentRow(int row)
 
 QString ListGrid::text(int row, int column) const
 {
-    if (row >= m_model->rowCount())
-        readAll();
+    readTo(row);
     return m_model->cellText(row, column);
 }
 
@@ -676,8 +723,7 @@ QString ListGrid::text(int row, const QString &columnName) const
 
 QVariant ListGrid::value(int row, int column) const
 {
-    if (row >= m_model->rowCount())
-        readAll();
+    readTo(row);
     return m_model->value(row, column);
 }
 

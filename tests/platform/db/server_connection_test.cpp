@@ -37,6 +37,7 @@
 #include "platform/db/maintenance.h"
 #include "platform/db/waits.h"
 #include "platform/db/server/connect.h"
+#include "platform/db/server/driver.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/db_error.h"
 #include "tests/support/held_turn.h"
@@ -427,6 +428,24 @@ TEST(ServerConnectionWords, ARefusedConnectionNamesTheServerAsTheSettingDoes)
     }
     EXPECT_TRUE(db::connectFailureText("host=10.0.0.5", "Connection refused", db::Call::Read)
                     .startsWith("無法連線到資料庫伺服器「10.0.0.5」, 資料未能讀取。"));
+}
+
+// A statement libpq itself refuses, the server never asked (a connection
+// busy with another, no state code), is said in the program's words by
+// what the call is; libpq's English stays for the log.
+TEST(ServerConnectionWords, AStatementLibpqRefusesIsSaidInTheProgramsWords)
+{
+    TempDataFolder folder;
+    const QSqlError refusal(QStringLiteral("the server refused the statement"),
+                            QStringLiteral("another command is already in progress"), QSqlError::StatementError);
+    const DbError read = db::serverError(refusal, QStringLiteral("select 1"));
+    EXPECT_EQ(read.text(), "無法向資料庫伺服器送出這次讀取, 資料未能讀取。請再試一次!");
+    EXPECT_EQ(read.serverText(), "another command is already in progress");
+    const DbError save = [&] {
+        const db::WaitScope write(db::WaitScope::Write);
+        return db::serverError(refusal, QStringLiteral("insert into 客戶 (代號) values (?)"));
+    }();
+    EXPECT_EQ(save.text(), "無法向資料庫伺服器送出這項作業, 此次作業未執行, 未儲存任何資料。請再試一次!");
 }
 
 TEST_F(ServerConnection, ACommitCutBeforeTheServerCommittedSaysNothingWasSaved)
