@@ -306,6 +306,17 @@ DbError turnRefusal(const DbError &e)
 
 bool givenUp() { return t_wait.end == WaitEnd::GaveUp; }
 
+void serverSilent()
+{
+    CallWait &w = t_wait;
+    if (!w.started)
+        start(w, WaitScope::Read);
+    if (w.end == WaitEnd::None)
+        w.end = WaitEnd::Silent;
+    logError(QStringLiteral("wait"), QStringLiteral("the server said nothing for %1 ms, nor answered a look; its connection is let go")
+                                         .arg(kServerSilentMs));
+}
+
 Call callOfThisWait()
 {
     const bool save = t_scopes > 0 ? t_wait.kind != WaitScope::Read : writeTransactionOpen();

@@ -266,8 +266,9 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
         } catch (const DbError &e) {
             // The session of a cursor held since an earlier read went (a
             // server's bound on an idle transaction, a restart): what the
-            // failed read took is read again, through a new one.
-            if (!held || !e.isConnectionLost())
+            // failed read took is read again, through a new one. Not where
+            // the server said nothing at all: a new one would wait as long.
+            if (!held || !e.isConnectionLost() || e.nativeCode() == DbError::kServerSilent)
                 throw;
             qWarning("list: the cursor's connection went, the statement is run again: %s", qPrintable(e.text()));
             forgetUnshownRows();
