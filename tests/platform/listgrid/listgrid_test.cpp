@@ -450,7 +450,8 @@ TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestFromTheSameState
         QElapsedTimer clock;
         clock.start();
         db::execute(rename);
-        EXPECT_LT(clock.elapsed(), 1000);
+        // Waiting for the list would take the whole busy time-out.
+        EXPECT_LT(clock.elapsed(), db::kBusyTimeoutMs / 3);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !done.isEmpty(); }, 5000));
         ASSERT_EQ(done.count(), 1);
         EXPECT_EQ(g.gridModel()->rowCount(), all);
