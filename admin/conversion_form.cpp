@@ -157,9 +157,18 @@ bool frm資料轉檔::ConfirmSource()
     return MsgBox(survey.question(path), vbYesNo | vbQuestion | vbDefaultButton2, QStringLiteral("詢問")) == vbYes;
 }
 
+void frm資料轉檔::clearProgress()
+{
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    lbl總進度->clear();
+    panel[1]->clear();
+    panel[2]->clear();
+}
+
 void frm資料轉檔::ConvertOldDatabase()
 {
-    lbl總進度->clear();
+    clearProgress();
     if (!ConfirmSource())
         return;
     std::optional<ConversionReport> report;
@@ -188,9 +197,13 @@ void frm資料轉檔::ConvertOldDatabase()
         accept();
         return;
     }
-    // Stopped by the user: nothing changed, and the window stays.
-    if (!report)
+    // Stopped by the user: nothing changed, the window stays, and says so
+    // with its progress back at the start.
+    if (!report) {
+        clearProgress();
+        MsgBox(kConversionStoppedMessage, vbInformation, QStringLiteral("訊息"));
         return;
+    }
     SharedValues &s = shared();
     if (report->users == ConversionReport::Users::None) {
         s.CurrentUser.clear();

@@ -21,6 +21,8 @@ public:
     void ConvertOldDatabase();
     void cmd開啟舊資料庫檔案_Click();
     void scmd開始_Click();
+    // The progress as it stands before a conversion: the bars at their start.
+    void clearProgress();
 
     QWidget *Picture1 = nullptr;
     QLabel *Label2 = nullptr;

@@ -243,6 +243,8 @@ QStringList ConversionReport::notFound() const
 
 const QString kNoProgramTablesMessage = QStringLiteral("來源檔中沒有本系統的任何資料表, 無法轉檔!");
 
+const QString kConversionStoppedMessage = QStringLiteral("已取消資料轉檔, 轉檔未完成, 資料庫的資料維持原狀。");
+
 namespace {
 
 const QString kLiveFileMessage = QStringLiteral("來源檔不可為目前使用中的資料庫檔案!");

@@ -71,6 +71,8 @@ SourceSurvey SurveyOldDatabase(const QString &olderFile);
 
 // The refusal of a file holding none of the database's tables.
 extern const QString kNoProgramTablesMessage;
+// Said when a conversion stopped by the user has ended: nothing of it is kept.
+extern const QString kConversionStoppedMessage;
 
 // Converts `olderFile` into the database. Nothing when the user stopped it;
 // throws DbError (the database as it was) when it failed: the older file

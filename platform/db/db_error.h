@@ -36,9 +36,14 @@ public:
     // Lost at a commit, and the server could not say whether it went
     // through: the save may be stored.
     static constexpr int kOutcomeUnknown = -4;
+    // Lost because the server said nothing at all (waits.h's
+    // kServerSilentMs): it is not asked again over a new connection within
+    // the same call, which would wait as long again.
+    static constexpr int kServerSilent = -5;
     bool isConnectionLost() const
     {
-        return m_code == kConnectionLost || m_code == kNoConnection || m_code == kOutcomeUnknown;
+        return m_code == kConnectionLost || m_code == kNoConnection || m_code == kOutcomeUnknown
+               || m_code == kServerSilent;
     }
     // The same failure, said the same way.
     bool operator==(const DbError &o) const

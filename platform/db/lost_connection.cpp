@@ -48,7 +48,9 @@ bool opensAnewBetweenCalls() { return !writeTransactionOpen() && !SessionWork::a
 
 bool runsAgainAfterLoss(Call call, bool sessionInTransaction)
 {
-    return call == Call::Read && !sessionInTransaction && opensAnewBetweenCalls() && !waiting::givenUp();
+    // Not where the program ended the wait: given up, or the server found
+    // silent (a new connection would wait as long again).
+    return call == Call::Read && !sessionInTransaction && opensAnewBetweenCalls() && waiting::ended() == WaitEnd::None;
 }
 
 QString readLostText() { return QStringLiteral("與資料庫的連線中斷, 資料未能讀取。請再試一次!"); }
@@ -75,6 +77,8 @@ DbError lossError(Call call, const QString &serverText, const QString &statement
     const QString reason = reasonOf(serverText);
     if (!reason.isEmpty())
         words += QLatin1Char('\n') + reason;
+    if (waiting::ended() == WaitEnd::Silent && code == DbError::kConnectionLost)
+        code = DbError::kServerSilent;
     DbError e(words, code, false, statement);
     e.setServerText(serverText);
     return e;
@@ -87,7 +91,8 @@ namespace db {
 void settleLostCommit(qint64 xid, const DbError &lost)
 {
     QString status;
-    if (xid > 0) {
+    // A server that said nothing at the commit cannot be asked either.
+    if (xid > 0 && lost.nativeCode() != DbError::kServerSilent) {
         QElapsedTimer waited;
         waited.start();
         try {

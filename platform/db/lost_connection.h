@@ -40,8 +40,8 @@ bool opensAnewBetweenCalls();
 
 // Whether a call whose connection was lost runs once more on a new one:
 // a read, outside a save, outside work of the session's, not inside a
-// transaction the session had open when the call was sent, and not given
-// up.
+// transaction the session had open when the call was sent, and not ended
+// by the program (given up, or the server found silent).
 bool runsAgainAfterLoss(Call call, bool sessionInTransaction);
 
 // What the user reads of a call whose connection was lost and that does

@@ -49,6 +49,17 @@ thread_local quint64 t_waits = 0;
 thread_local int t_upgrade = 0;
 // Inside the display's show(): what runs now came through its events.
 thread_local bool t_showing = false;
+
+// The display shown, its events running: a wait shown again from within
+// them leaves the mark as it found it.
+bool showOn(WaitDisplay &display, const WaitState &state)
+{
+    const bool outer = t_showing;
+    t_showing = true;
+    const bool gaveUp = display.show(state);
+    t_showing = outer;
+    return gaveUp;
+}
 // Where this thread's waits are shown, when not on this thread.
 thread_local WaitRelay::Shared *t_relay = nullptr;
 
@@ -154,9 +165,7 @@ void WaitRelay::showUntilDone()
             const quint64 serial = r.serial;
             hold.unlock();
             shown = true;
-            t_showing = true;
-            const bool gaveUp = g_display->show(state);
-            t_showing = false;
+            const bool gaveUp = showOn(*g_display, state);
             hold.lock();
             if (gaveUp && state.canGiveUp)
                 r.gaveUp = serial;
@@ -206,15 +215,17 @@ bool goesOn(WaitFor what, const QString &tool, Ending ending)
     const bool upgrade = w.kind == WaitScope::Upgrade;
     const bool save = w.kind != WaitScope::Read && !upgrade;
     const bool here = g_display && onProgramThread();
+    // The wait as the window says it: what it waits for, and whose it is.
+    const auto state = [&](bool canGiveUp) {
+        return WaitState{w.what, w.tool, ms, canGiveUp, save, false, t_upgrade > 0};
+    };
     if (w.end != WaitEnd::None) {
         // Ended by the program: until the engine has ended it too (a cancel
-        // the server is yet to answer), the window is still answered, with
-        // nothing more to give up.
+        // the server is yet to answer), the window is still answered, the
+        // same wait with nothing more to give up.
         if (w.shown && here && ms - w.shownAt >= kAskEveryMs) {
             w.shownAt = ms;
-            t_showing = true;
-            g_display->show(WaitState{w.what, w.tool, ms, false, save});
-            t_showing = false;
+            showOn(*g_display, state(false));
         }
         return false;
     }
@@ -235,17 +246,14 @@ bool goesOn(WaitFor what, const QString &tool, Ending ending)
                            || (w.kind == WaitScope::Read && what == WaitFor::Server && ending == Ending::Cancels);
     // Asked at most every kAskEveryMs however often the engine wakes.
     if (ms >= kWaitShownAfterMs && (here || t_relay) && (w.shownAt < 0 || ms - w.shownAt >= kAskEveryMs)) {
-        const WaitState state{what, tool, ms, canGiveUp, save, false, t_upgrade > 0};
         bool gaveUp = false;
         w.shownAt = ms;
         if (here) {
             w.shown = true;
-            t_showing = true;
-            gaveUp = g_display->show(state);
-            t_showing = false;
+            gaveUp = showOn(*g_display, state(canGiveUp));
         } else {
             w.relayed = true;
-            gaveUp = relayPost(*t_relay, state, w.serial);
+            gaveUp = relayPost(*t_relay, state(canGiveUp), w.serial);
         }
         if (gaveUp && canGiveUp) {
             w.end = WaitEnd::GaveUp;
@@ -298,16 +306,33 @@ DbError turnRefusal(const DbError &e)
 
 bool givenUp() { return t_wait.end == WaitEnd::GaveUp; }
 
+void serverSilent()
+{
+    CallWait &w = t_wait;
+    if (!w.started)
+        start(w, WaitScope::Read);
+    if (w.end == WaitEnd::None)
+        w.end = WaitEnd::Silent;
+    logError(QStringLiteral("wait"), QStringLiteral("the server said nothing for %1 ms, nor answered a look; its connection is let go")
+                                         .arg(kServerSilentMs));
+}
+
 Call callOfThisWait()
 {
     const bool save = t_scopes > 0 ? t_wait.kind != WaitScope::Read : writeTransactionOpen();
     return save ? Call::Write : Call::Read;
 }
 
+bool insideWait() { return t_showing; }
+
 void refuseInsideWait()
 {
-    if (!t_showing)
-        return;
+    if (t_showing)
+        refuseWhileWaiting();
+}
+
+void refuseWhileWaiting()
+{
     logError(QStringLiteral("connect"), QStringLiteral("a database call came while the program waited for the database"));
     throw DbError(QStringLiteral("正在等候資料庫, 請稍候再試"));
 }

@@ -27,6 +27,12 @@ constexpr int kAskEveryMs = 100;
 // How long a call waits behind another workstation's save or work (not a
 // maintenance, which it waits for as long as that runs).
 constexpr int kBusyTimeoutMs = 15000;
+// How long a call waits for a server that says nothing at all, not even to
+// a question asked on a connection of its own (a cable cut, a server
+// without power): as long as a new connection is given to reach it, so
+// that a call over a network gone silent ends as soon as one opened anew
+// would.
+constexpr int kServerSilentMs = 10000;
 // How long the upgrade of the schema at start waits behind another
 // session's read or work (a read left open, a long report): far past a
 // save's time-out, for the others have nothing to wait for but the
@@ -129,6 +135,7 @@ enum class WaitEnd {
     None,
     TimedOut,  // behind another workstation's save or work past kBusyTimeoutMs
     GaveUp,    // the user gave it up
+    Silent,    // the server said nothing for kServerSilentMs, nor answered a question of its own meanwhile
 };
 
 // What the engine met that ended a call the program did not end itself.
@@ -176,6 +183,9 @@ DbError turnRefusal(const DbError &e);
 // Given up as the turn came: the user's word stands, and the engine lets
 // the turn go again.
 bool givenUp();
+// The engine found the server silent (kServerSilentMs) and lets the
+// connection go as lost: the call ends there.
+void serverSilent();
 
 // What the call waiting now is as the user knows it: a save (a write
 // transaction's statement, its turn, a write of its own) or a read.
@@ -184,6 +194,13 @@ Call callOfThisWait();
 // A database call made while this thread's wait is shown (from an event
 // the display let through): refused, as the connection is taken.
 void refuseInsideWait();
+// Whether what runs now came through the events of a wait being shown on
+// this thread.
+bool insideWait();
+// The same refusal, for a call that came while this thread's own call is
+// still waiting for the database (a list asked again in the middle of its
+// read).
+[[noreturn]] void refuseWhileWaiting();
 
 } // namespace waiting
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
@@ -222,6 +224,16 @@ void ListGridModel::startCursorLimit()
 
 void ListGridModel::releaseCursor()
 {
+    // Its statement is awaited now: let go once the read has its answer.
+    if (m_reading) {
+        m_releaseAfterRead = true;
+        return;
+    }
+    letGoOfCursor();
+}
+
+void ListGridModel::letGoOfCursor()
+{
     m_cursorLimit.stop();
     m_cursor.reset();
 }
@@ -232,6 +244,20 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
 {
     if (!reading())
         return;
+    // Asked again while its own read waits for the database, from an event
+    // the wait let through (the view laid out anew asks for the rows below
+    // it), or from any event a wait let through: a statement sent now would
+    // meet the one in progress on the list's connection. The read goes on
+    // and shows what it reads, and the list reads on after it; a caller
+    // wanting every row is refused as any call inside a wait is.
+    if (m_reading || db::waiting::insideWait()) {
+        if (count < 0)
+            db::waiting::refuseWhileWaiting();
+        return;
+    }
+    m_reading = true;
+    m_releaseAfterRead = false;
+    const auto readOver = qScopeGuard([this] { endRead(); });
     bool more = false;
     try {
         const bool held = holdsCursor();
@@ -240,12 +266,13 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
         } catch (const DbError &e) {
             // The session of a cursor held since an earlier read went (a
             // server's bound on an idle transaction, a restart): what the
-            // failed read took is read again, through a new one.
-            if (!held || !e.isConnectionLost())
+            // failed read took is read again, through a new one. Not where
+            // the server said nothing at all: a new one would wait as long.
+            if (!held || !e.isConnectionLost() || e.nativeCode() == DbError::kServerSilent)
                 throw;
             qWarning("list: the cursor's connection went, the statement is run again: %s", qPrintable(e.text()));
             forgetUnshownRows();
-            releaseCursor();
+            letGoOfCursor();
             more = readOn(count, moreForMs);
         }
     } catch (const DbError &e) {
@@ -253,19 +280,30 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
         // more than those: a count, a printout or a caller wanting every
         // row must not take them for the whole list.
         forgetUnshownRows();
-        releaseCursor();
+        letGoOfCursor();
         m_failure = e.text();
+        endRead();
         emit readFailed(rowCount(), m_failure);
         return;
     }
     showReadRows();
     if (!more) {
         m_list = {};
-        releaseCursor();
+        letGoOfCursor();
+        endRead();
         emit allRowsRead(rowCount());
     } else if (m_cursor && !m_cursor->holdsOthersBack()) {
         startCursorLimit();
     }
+}
+
+void ListGridModel::endRead()
+{
+    if (!m_reading)
+        return;
+    m_reading = false;
+    if (std::exchange(m_releaseAfterRead, false))
+        letGoOfCursor();
 }
 
 bool ListGridModel::readOn(qint64 count, int moreForMs)
@@ -275,7 +313,7 @@ bool ListGridModel::readOn(qint64 count, int moreForMs)
         // took it back): the statement runs again for the rows after the
         // last one read in the list's order, and the list reads on from
         // there.
-        releaseCursor();
+        letGoOfCursor();
         if (db::writeTransactionOpen()) {
             // Asked inside a save of this thread: a page on its connection.
             bool more = false;
@@ -453,6 +491,11 @@ void ListGrid::fill(const QString &sql, const QVariantList &params) { fill(db::S
 
 void ListGrid::fill(const db::Statement &list)
 {
+    // Never in the middle of the list's own read, whose rows and cursor
+    // the new ones would replace.
+    if (m_model->busyReading())
+        db::waiting::refuseWhileWaiting();
+    db::waiting::refuseInsideWait();
     // The previous list's cursor goes before the next one is opened.
     m_model->releaseCursor();
     const int firstRows = firstReadRows();
@@ -494,8 +537,9 @@ void ListGrid::placeCurrentRow(int before, int movesBefore, int rowsBefore)
 {
     if (m_widthsLost)
         applyWidths();
-    if (before >= m_model->rowCount())
-        readAll();
+    // As far as the row that was current, never the whole list: a list of
+    // millions stays a screen's read whatever row the last one left.
+    readTo(before);
     const int n = m_model->rowCount();
     const int target = before < 0 ? 0 : std::min(before, n - 1);
     // As many rows, the same one current: its selection holds, and placing
@@ -525,6 +569,12 @@ int ListGrid::rowCount() const
 }
 
 void ListGrid::readAll() const { m_model->readMore(-1); }
+
+void ListGrid::readTo(int row) const
+{
+    if (row >= m_model->rowCount())
+        m_model->readMore(qint64(row) + 1 - m_model->rowCount());
+}
 
 void ListGrid::readNextPage()
 {
@@ -642,8 +692,7 @@ int ListGrid::currentRow() const
 
 void ListGrid::setCurrentRow(int row)
 {
-    if (row >= m_model->rowCount())
-        readAll();
+    readTo(row);
     if (row < 0 || row >= m_model->rowCount())
         return;
     int column = 0;
@@ -656,8 +705,7 @@ void ListGrid::setCurrentRow(int row)
 
 QString ListGrid::text(int row, int column) const
 {
-    if (row >= m_model->rowCount())
-        readAll();
+    readTo(row);
     return m_model->cellText(row, column);
 }
 
@@ -668,8 +716,7 @@ QString ListGrid::text(int row, const QString &columnName) const
 
 QVariant ListGrid::value(int row, int column) const
 {
-    if (row >= m_model->rowCount())
-        readAll();
+    readTo(row);
     return m_model->value(row, column);
 }
 

@@ -99,8 +99,11 @@ public:
     // The rest comes from a cursor held open (cheap to go on with).
     bool holdsCursor() const;
     // Lets go of the cursor; what remains is read by running the statement
-    // again.
+    // again. Asked while a read awaits its statement, once that read is over.
     void releaseCursor();
+    // A read of its rows is going on now (an event its wait let through
+    // asks in the middle of it).
+    bool busyReading() const { return m_reading; }
     // How long a cursor that holds another workstation's save back may stay
     // open before the list is whole; how long one that holds no one back
     // may stand idle (below a server's bound on an idle transaction, which
@@ -140,6 +143,9 @@ private:
     // Reads on (readMore), from the cursor or one opened after the rows
     // read; whether rows remain. Throws DbError.
     bool readOn(qint64 count, int moreForMs);
+    // The read of readMore over: a cursor asked to go meanwhile goes now.
+    void endRead();
+    void letGoOfCursor();
     void startCursorLimit();
 
     CellRows m_cells;
@@ -154,6 +160,10 @@ private:
     db::HeldKeys m_keys;
     QString m_failure;
     std::unique_ptr<db::Cursor> m_cursor;
+    // readMore is reading (its statement may be awaited); the cursor was
+    // asked to go meanwhile.
+    bool m_reading = false;
+    bool m_releaseAfterRead = false;
     QTimer m_cursorLimit;
     int m_idleCursorMs = kIdleCursorMs;
 };
@@ -247,6 +257,8 @@ private:
     // After new rows: widths again, and the row that was current.
     void placeCurrentRow(int before, int movesBefore, int rowsBefore);
     void readAll() const;
+    // As far as `row`, where the list holds it.
+    void readTo(int row) const;
     void readNextPage();
     int columnPixels(int twips) const;
     double fontCharPixels() const;

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "admin/conversion_form.h"
 #include "admin/conversion_store.h"
@@ -305,6 +309,45 @@ TEST(ConversionForm, AsksWhatTheSourceHoldsBeforeReplacingAndRefusesAForeignFile
     const QString missing = done.section("來源檔中找不到下列資料表:\n", 1);
     EXPECT_TRUE(missing.contains("廠商資料")) << done.toStdString();
     EXPECT_FALSE(missing.contains("客戶資料")) << done.toStdString();
+}
+
+// Stopped with 取消 in its fill, a few tables along: the window says the
+// conversion did not finish and the data stayed as it was, its bars back at
+// their start, and stays open for another try.
+TEST(ConversionForm, AConversionStoppedInItsFillSaysItDidNotFinishAndClearsItsProgress)
+{
+    TempDataFolder folder;
+    resetSharedValues();
+    insertRow("客戶資料", {"客戶代號"}, {"KEEP"});
+    MessageRecorder messages;
+    messages.answer(vbYes);
+    frm資料轉檔 form;
+    form.txt舊資料庫路徑->setText(olderFile(folder));
+    int stoppedAt = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (form.ProgressBar1->value() < 3)
+            return;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == "ProgressWindow" && top->isVisible())
+                if (auto *cancel = top->findChild<QPushButton *>("cmd取消")) {
+                    stoppedAt = form.ProgressBar1->value();
+                    cancel->click();
+                    watch.stop();
+                }
+    });
+    watch.start(0);
+    form.scmd開始_Click();
+    ASSERT_GE(stoppedAt, 3) << "the conversion was not stopped in its fill";
+    EXPECT_EQ(messages.last(), kConversionStoppedMessage);
+    EXPECT_EQ(messages.shown().back().title, "訊息");
+    EXPECT_EQ(form.ProgressBar1->value(), form.ProgressBar1->minimum());
+    EXPECT_EQ(form.lbl總進度->text(), "");
+    EXPECT_EQ(form.panel[1]->text(), "");
+    EXPECT_EQ(form.panel[2]->text(), "");
+    EXPECT_EQ(form.result(), 0);
+    EXPECT_TRUE(form.scmd開始->isEnabled());
+    EXPECT_EQ(value("select 客戶代號 from 客戶資料").toString(), "KEEP");
 }
 
 TEST(ConversionForm, AsksForAPathThenConvertsAndCleansTheOrders)

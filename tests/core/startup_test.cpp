@@ -193,8 +193,9 @@ TEST_F(StartupTest, AStartThatCannotBringTheFileUpToDateSaysSoAndOpensNoLogin)
     EXPECT_NE(status, 0) << "a start that refused its database ended as a success";
     EXPECT_EQ(answer.count(), 0) << "a window opened on the older file";
     EXPECT_TRUE(messages.saw(db::notUpToDateText(db::gaveUpText()), "資料庫錯誤")) << messages.said();
-    ASSERT_FALSE(display.shown.empty());
-    EXPECT_EQ(display.shown.back().tool, "資料轉檔");
+    const db::WaitState *behind = lastShownOf(display.shown, db::WaitFor::Maintenance);
+    ASSERT_NE(behind, nullptr) << "the wait behind the conversion was not shown";
+    EXPECT_EQ(behind->tool, "資料轉檔");
     EXPECT_FALSE(shared().LoginOk);
     EXPECT_EQ(MainWindowInstance(), nullptr);
     EXPECT_EQ(db::scalar("pragma user_version").toInt(), 0);

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <functional>
+#include <future>
 #include <limits>
+#include <thread>
 
 #include "core/numbering.h"
 #include "masters/customer_store.h"
 #include "masters/lookups.h"
 #include "platform/db/db.h"
+#include "tests/support/pulled_cable.h"
 #include "tests/support/support.h"
+#include "tests/support/tcp_proxy.h"
 
 namespace {
 
@@ -329,6 +337,76 @@ TEST(CustomerStore, QueryPerOptionMatchesAnywhereInItsColumn)
         EXPECT_EQ(got, c.codes) << c.option << " " << c.text;
     }
     EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 3);
+}
+
+// A workstation whose cable is pulled as it asks: the quick search by phone,
+// a customer's record and a save each end within the one bound of a server
+// that says nothing (as a new connection is given), in the program's words,
+// the quick search never running again over a new connection inside it.
+TEST(CustomerStore, OnTheServerEveryCallOverAPulledCableEndsWithinOneBound)
+{
+    TempDataFolder data;
+    if (!onServer())
+        GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("電話1")},
+              {QStringLiteral("A1"), QStringLiteral("02-1111")});
+    const db::DatabaseChoice direct = db::currentDatabase();
+    const struct {
+        const char *call;
+        std::function<void()> action;
+    } calls[] = {
+        {"the quick search by phone", [] { customers::quickFind(QString(), QStringLiteral("02-1111")); }},
+        {"a record read", [] { customers::read(QStringLiteral("A1")); }},
+        {"a save",
+         [] {
+             db::Connection c;
+             db::Transaction t(c);
+             c.execute("insert into 客戶資料 (客戶代號) values ('P1')");
+             t.commit();
+         }},
+    };
+    for (const auto &call : calls) {
+        PulledCable cable;
+        if (!cable.ready())
+            GTEST_SKIP() << "a network namespace of its own takes root and iproute2";
+        TcpProxy proxy(direct.conninfo, cable.hostAddress());
+        db::DatabaseChoice choice = direct;
+        choice.conninfo = proxy.conninfo();
+        db::useDatabase(choice);
+        std::promise<bool> connected;
+        std::promise<void> pulled;
+        qint64 ms = -1;
+        QString said;
+        std::thread station([&] {
+            const bool joined = cable.join() && db::scalar("select 1").toInt() == 1;
+            connected.set_value(joined);
+            if (!joined)
+                return;
+            pulled.get_future().wait();
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                call.action();
+            } catch (const DbError &e) {
+                said = e.text();
+            }
+            ms = clock.elapsed();
+            db::closeIdleConnections();
+        });
+        const bool joined = connected.get_future().get();
+        if (joined)
+            cable.pull();
+        pulled.set_value();
+        station.join();
+        db::useDatabase(direct);
+        ASSERT_TRUE(joined) << call.call;
+        EXPECT_FALSE(said.isEmpty()) << call.call << " went through a pulled cable";
+        SCOPED_TRACE(said.toStdString());
+        EXPECT_FALSE(said.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << said.toStdString();
+        EXPECT_GE(ms, db::kServerSilentMs - 500) << call.call;
+        EXPECT_LT(ms, db::kServerSilentMs + 5000) << call.call << " waited past the one bound";
+    }
+    EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 1);
 }
 
 TEST(CustomerStore, QuickFindSalesmanAndPrintRange)

@@ -3,9 +3,19 @@
 // the windows would show of a wait on the program's thread, and the user's
 // answer.
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/db/waits.h"
+
+// The last wait shown that waited for `what`, or null: what a test judges of
+// a wait behind something, whatever was shown after it (a moment's wait for
+// the server's answer on a busy machine).
+inline const db::WaitState *lastShownOf(const std::vector<db::WaitState> &shown, db::WaitFor what)
+{
+    const auto at = std::find_if(shown.rbegin(), shown.rend(), [what](const db::WaitState &w) { return w.what == what; });
+    return at == shown.rend() ? nullptr : &*at;
+}
 
 struct RecordingDisplay : db::WaitDisplay {
     std::vector<db::WaitState> shown;

@@ -118,8 +118,10 @@ public:
         if (l.connecting) {
             if (ready != 0)
                 l.polling = PQconnectPoll(l.conn.get());
-            if (l.polling == PGRES_POLLING_OK)
+            if (l.polling == PGRES_POLLING_OK) {
                 l.connecting = false;
+                heard();
+            }
             else if (l.polling == PGRES_POLLING_FAILED || l.connectingSince.elapsed() > kLookGoneMs)
                 l.fail();
             if (l.connecting || !l.conn)
@@ -148,6 +150,11 @@ public:
     WaitFor what() const { return m_what; }
     const QString &tool() const { return m_tool; }
     bool behind() const { return m_what != WaitFor::Server; }
+    // A word came from the server: on the waiting connection, or to a look.
+    void heard() { m_heardAt = m_clock.elapsed(); }
+    // Nothing from the server since the wait began or its last word, not
+    // even on a connection of the look's own.
+    bool serverSilent() const { return m_clock.elapsed() - m_heardAt >= kServerSilentMs; }
 
 private:
     void connect()
@@ -206,6 +213,7 @@ private:
             return;
         }
         const bool mine = l.asking && l.askedBy == m_serial;
+        heard();
         while (PGresult *r = PQgetResult(c)) {
             if (mine && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
                 const bool behind = QByteArray(PQgetvalue(r, 0, 0)).toInt() > 0;
@@ -228,6 +236,7 @@ private:
     QString m_tool;
     QElapsedTimer m_clock;
     qint64 m_nextAt = kLookAfterMs;
+    qint64 m_heardAt = 0;
 };
 
 // A read given up ends within so long: by then its cancel has reached the
@@ -267,11 +276,7 @@ private:
 
 // Nothing more goes over `c`: the next call finds it gone and opens anew;
 // its owner still closes it.
-void drop(PGconn *c)
-{
-    logError(QStringLiteral("cancel"), QStringLiteral("a read given up was not cancelled in time; its connection is dropped"));
-    ::shutdown(PQsocket(c), SHUT_RDWR);
-}
+void drop(PGconn *c) { ::shutdown(PQsocket(c), SHUT_RDWR); }
 
 } // namespace
 
@@ -295,10 +300,21 @@ void awaitAnswer(PGconn *c)
         if (!PQisBusy(c) && (!cancel || cancel->landed()))
             return;
         if (cancel && cancel->missed()) {
+            logError(QStringLiteral("cancel"), QStringLiteral("a read given up was not cancelled in time; its connection is dropped"));
             drop(c);
             return;
         }
+        if (busy && (ready[0].revents & POLLIN))
+            look.heard();
         look.step(short(ready[1].revents));
+        // A server that says nothing, not even to the look, is not reached
+        // any more (a cable cut): the call ends as a lost connection within
+        // the time a new one is given.
+        if (!cancel && look.serverSilent()) {
+            waiting::serverSilent();
+            drop(c);
+            return;
+        }
         if (!letGo && look.behind()) {
             // The cursors this thread holds idle may be what the other waits
             // for (a change of a table's form waits for every read of it,

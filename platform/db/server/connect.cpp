@@ -1,7 +1,6 @@
 #include "platform/db/server/connect.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -14,8 +13,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-
-#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -208,25 +205,6 @@ namespace {
 
 std::atomic<int> g_links{0};
 
-// The connect_timeout libpq would keep itself, which a connection made
-// step by step keeps here: the setting's, or the environment's.
-int connectTimeoutMs(PGconn *c)
-{
-    int seconds = 0;
-    if (PQconninfoOption *options = PQconninfo(c)) {
-        for (PQconninfoOption *o = options; o->keyword; ++o)
-            if (o->val && qstrcmp(o->keyword, "connect_timeout") == 0)
-                seconds = QByteArray(o->val).toInt();
-        PQconninfoFree(options);
-    }
-    // libpq takes less than two seconds as two.
-    return seconds <= 0 ? 0 : std::max(seconds, 2) * 1000;
-}
-
-} // namespace
-
-namespace {
-
 // What each connection's server said as it ended the session.
 std::mutex g_farewellsLock;
 QHash<PGconn *, Farewell> g_farewells;
@@ -284,16 +262,17 @@ int openLinks() { return g_links; }
 
 namespace {
 
-// A connection made on a thread of its own, start and every step: libpq
-// looks the server's name up as it starts, and each further host of the
-// setting's as it moves on to it, and a name server that does not answer
-// holds that thread until the resolver gives up; the thread that asked
-// may leave it to end alone.
+// A connection made on a thread of its own, as libpq makes it: it looks
+// the server's name up as it starts, and each further host of the
+// setting's as it moves on to it (a name server that does not answer holds
+// that thread until the resolver gives up), and gives every host and
+// address its own connect_timeout before it moves on to the next. The
+// thread that asked may leave it to end alone.
 struct Starting {
     std::mutex lock;
     std::condition_variable over;
     bool done = false;
-    std::atomic<bool> leftAlone{false};
+    bool leftAlone = false;
     PGconn *conn = nullptr;
     // The driver's words when it failed; empty when it is open.
     QString failure;
@@ -303,27 +282,14 @@ void makeConnection(Starting &s, const QByteArray &text)
 {
     const char *const keys[] = {"dbname", nullptr};
     const char *const values[] = {text.constData(), nullptr};
-    PGconn *c = PQconnectStartParams(keys, values, 1);
+    PGconn *c = PQconnectdbParams(keys, values, 1);
     QString failure;
     if (!c) {
         failure = QStringLiteral("out of memory");
     } else {
         ++g_links;
         keepServerWords(c);
-        const int timeoutMs = connectTimeoutMs(c);
-        QElapsedTimer clock;
-        clock.start();
-        PostgresPollingStatusType state = PQstatus(c) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
-        while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED && !s.leftAlone) {
-            if (timeoutMs > 0 && clock.elapsed() >= timeoutMs) {
-                failure = QStringLiteral("timeout expired");
-                break;
-            }
-            pollfd p{PQsocket(c), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-            if (::poll(&p, 1, kAskEveryMs) != 0)
-                state = PQconnectPoll(c);
-        }
-        if (failure.isEmpty() && (state == PGRES_POLLING_FAILED || PQstatus(c) != CONNECTION_OK))
+        if (PQstatus(c) != CONNECTION_OK)
             failure = QString::fromUtf8(PQerrorMessage(c)).trimmed();
     }
     const std::lock_guard<std::mutex> hold(s.lock);

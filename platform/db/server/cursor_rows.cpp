@@ -166,15 +166,24 @@ void CursorRows::takeFetched(const QString &sql)
 void CursorRows::fetch(const QString &sql, qint64 rows)
 {
     if (!askedRows)
-        askPage(rows);
+        ask(sql, rows);
     takeFetched(sql);
 }
 
 void CursorRows::fetchGrowing(const QString &sql)
 {
     if (!askedRows)
-        askPage(growingPage());
+        ask(sql, growingPage());
     takeFetched(sql);
+}
+
+void CursorRows::ask(const QString &sql, qint64 rows)
+{
+    askPage(rows);
+    // Not sent (the connection is busy with another statement, or gone):
+    // what comes on it is no answer to this.
+    if (!askedRows)
+        throw failed(nullptr, sql);
 }
 
 qint64 CursorRows::growingPage()

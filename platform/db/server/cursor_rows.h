@@ -64,6 +64,8 @@ struct CursorRows {
     static QByteArray fetchOf(qint64 rows);
     // Sends a FETCH of `rows` rows (-1: all that are left) without waiting.
     void askPage(qint64 rows);
+    // The same for a page about to be taken; throws when it could not go.
+    void ask(const QString &sql, qint64 rows);
     // A page asked for behind the opening pipeline is still awaited.
     bool pipelined() const;
     // The next page of a list read on, asked before the one in hand is

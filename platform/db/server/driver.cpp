@@ -358,6 +358,16 @@ public:
         case ErrorKind::RowRefused: return DbError(text, SQLITE_CONSTRAINT, false, statement);
         case ErrorKind::Other: break;
         }
+        // Refused by libpq itself, the server never asked (no state code):
+        // its English stays in the log.
+        if (e.nativeErrorCode().isEmpty()) {
+            const bool read = waiting::callOfThisWait() == Call::Read;
+            DbError refused(read ? QStringLiteral("無法向資料庫伺服器送出這次讀取, 資料未能讀取。請再試一次!")
+                                 : QStringLiteral("無法向資料庫伺服器送出這項作業, 此次作業未執行, 未儲存任何資料。請再試一次!"),
+                            0, false, statement);
+            refused.setServerText(text);
+            return refused;
+        }
         return DbError(text, 0, false, statement);
     }
 

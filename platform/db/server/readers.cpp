@@ -38,6 +38,15 @@ bool rolledBack(ServerReader &r)
     return ok && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE;
 }
 
+// Nothing is in progress on it and no transaction open: a cursor may
+// begin there. One left otherwise is never handed out.
+bool readyForACursor(const ServerReader &r)
+{
+    PGconn *c = r.link.get();
+    return c && PQstatus(c) == CONNECTION_OK && PQpipelineStatus(c) == PQ_PIPELINE_OFF
+           && PQtransactionStatus(c) == PQTRANS_IDLE;
+}
+
 // The rollback's answer has come (or none was awaited): taking the
 // connection waits for nothing.
 bool answered(ServerReader &r)
@@ -84,7 +93,7 @@ ServerReader takeReader()
     while (at < idle.size()) {
         ServerReader r = std::move(idle[at]);
         idle.erase(idle.begin() + qsizetype(at));
-        if (!r.rollingBack || rolledBack(r))
+        if ((!r.rollingBack || rolledBack(r)) && readyForACursor(r))
             return r;
         r.close();
         at = 0;

@@ -487,7 +487,8 @@ TEST_F(DbTest, AnOpenCursorHoldsOtherProgramsSavesButGivesWayToThisOnes)
     QElapsedTimer clock;
     clock.start();
     db::execute("insert into t (k) values ('x2')");
-    EXPECT_LT(clock.elapsed(), 1000) << "this program's save does not wait for its own cursor";
+    // Waiting for it would take the whole busy time-out.
+    EXPECT_LT(clock.elapsed(), db::kBusyTimeoutMs / 3) << "this program's save does not wait for its own cursor";
     EXPECT_FALSE(cur.isOpen());
     EXPECT_FALSE(cur.done());
     EXPECT_EQ(db::connectionsInUse(), 0);

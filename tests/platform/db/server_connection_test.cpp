@@ -37,6 +37,7 @@
 #include "platform/db/maintenance.h"
 #include "platform/db/waits.h"
 #include "platform/db/server/connect.h"
+#include "platform/db/server/driver.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/db_error.h"
 #include "tests/support/held_turn.h"
@@ -44,6 +45,7 @@
 #include "tests/support/support.h"
 #include "tests/support/tcp_proxy.h"
 #include "tests/support/test_child.h"
+#include "tests/support/wait_recorder.h"
 
 namespace {
 
@@ -429,6 +431,24 @@ TEST(ServerConnectionWords, ARefusedConnectionNamesTheServerAsTheSettingDoes)
                     .startsWith("無法連線到資料庫伺服器「10.0.0.5」, 資料未能讀取。"));
 }
 
+// A statement libpq itself refuses, the server never asked (a connection
+// busy with another, no state code), is said in the program's words by
+// what the call is; libpq's English stays for the log.
+TEST(ServerConnectionWords, AStatementLibpqRefusesIsSaidInTheProgramsWords)
+{
+    TempDataFolder folder;
+    const QSqlError refusal(QStringLiteral("the server refused the statement"),
+                            QStringLiteral("another command is already in progress"), QSqlError::StatementError);
+    const DbError read = db::serverError(refusal, QStringLiteral("select 1"));
+    EXPECT_EQ(read.text(), "無法向資料庫伺服器送出這次讀取, 資料未能讀取。請再試一次!");
+    EXPECT_EQ(read.serverText(), "another command is already in progress");
+    const DbError save = [&] {
+        const db::WaitScope write(db::WaitScope::Write);
+        return db::serverError(refusal, QStringLiteral("insert into 客戶 (代號) values (?)"));
+    }();
+    EXPECT_EQ(save.text(), "無法向資料庫伺服器送出這項作業, 此次作業未執行, 未儲存任何資料。請再試一次!");
+}
+
 TEST_F(ServerConnection, ACommitCutBeforeTheServerCommittedSaysNothingWasSaved)
 {
     Outcome o;
@@ -576,23 +596,35 @@ TEST_F(ServerConnection, AServerThatStopsAnsweringIsNoticedWithinHalfAMinuteAndN
     EXPECT_EQ(count("代號 = 'B1'"), 1);
 }
 
+// A port on 127.0.0.1 that takes connections (the system completes them)
+// and never says a word on them.
+struct SilentListener {
+    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    SilentListener()
+    {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (::bind(socket, reinterpret_cast<sockaddr *>(&at), size) == 0 && ::listen(socket, 4) == 0
+            && ::getsockname(socket, reinterpret_cast<sockaddr *>(&at), &size) == 0)
+            port = ntohs(at.sin_port);
+    }
+    ~SilentListener() { ::close(socket); }
+};
+
 // A server that takes the connection but never answers it: the wait is shown
 // as any other, and ends at the setting's connect_timeout in the program's
 // words.
 TEST_F(ServerConnection, AConnectionTheServerNeverAnswersIsShownAndEndsAtItsTimeOut)
 {
-    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&at), size), 0);
-    ASSERT_EQ(::listen(silent, 4), 0);
-    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr *>(&at), &size), 0);
+    const SilentListener silent;
+    ASSERT_NE(silent.port, 0);
     db::DatabaseChoice choice = db::currentDatabase();
     const db::DatabaseChoice before = choice;
     choice.conninfo = QStringLiteral("host=127.0.0.1 port=%1 dbname=marovel user=marovel connect_timeout=3 sslmode=disable")
-                          .arg(ntohs(at.sin_port));
+                          .arg(silent.port);
     db::useDatabase(choice);
     struct Shown : db::WaitDisplay {
         std::vector<db::WaitState> waits;
@@ -615,7 +647,6 @@ TEST_F(ServerConnection, AConnectionTheServerNeverAnswersIsShownAndEndsAtItsTime
     const qint64 ms = clock.elapsed();
     db::setWaitDisplay(nullptr);
     db::useDatabase(before);
-    ::close(silent);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->nativeCode(), DbError::kNoConnection);
     EXPECT_TRUE(error->text().startsWith("無法連線到")) << error->text().toStdString();
@@ -824,10 +855,10 @@ TEST_F(ServerWaits, AReadBehindAHeldTableLockWaitsAsARead)
     std::thread other = holdTheWritersTurn(2500, QString(), "lock table 客戶 in access exclusive mode");
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
     other.join();
-    ASSERT_FALSE(display.shown.empty()) << "the read's wait was not shown";
-    EXPECT_EQ(display.shown.back().what, db::WaitFor::OtherWork);
-    EXPECT_FALSE(display.shown.back().save);
-    EXPECT_TRUE(display.shown.back().canGiveUp);
+    const db::WaitState *behind = lastShownOf(display.shown, db::WaitFor::OtherWork);
+    ASSERT_NE(behind, nullptr) << "the read's wait behind the lock was not shown";
+    EXPECT_FALSE(behind->save);
+    EXPECT_TRUE(behind->canGiveUp);
 
     display.giveUp = true;
     std::thread again = holdTheWritersTurn(3000, QString(), "lock table 客戶 in access exclusive mode");
@@ -867,8 +898,9 @@ TEST_F(ServerWaits, ASaveUnderTheDatabasesStatementTimeoutWaitsAsOneWaitInThePro
     EXPECT_EQ(count("代號 = 'T2'"), 1);
     ASSERT_GE(display.shown.size(), size_t(10));
     EXPECT_EQ(display.hidden, 1) << "the wait was shown anew for each round";
-    EXPECT_EQ(display.shown.back().what, db::WaitFor::Maintenance);
-    EXPECT_GE(display.shown.back().elapsedMs, 3000);
+    const db::WaitState *behind = lastShownOf(display.shown, db::WaitFor::Maintenance);
+    ASSERT_NE(behind, nullptr);
+    EXPECT_GE(behind->elapsedMs, 3000) << "the rounds were not one wait behind the maintenance";
     for (size_t i = 1; i < display.shown.size(); ++i)
         EXPECT_GE(display.shown[i].elapsedMs, display.shown[i - 1].elapsedMs) << "its seconds went back";
 }
@@ -1030,7 +1062,9 @@ TEST_F(ServerWaits, AReconnectionBehindASilentNameServerKeepsTheWindowTurningAnd
     cut.join();
     // The read's wait offers 放棄等候 (the save's did not): a read cut
     // off again, its reconnection given up, ends at once in a read's words.
-    EXPECT_TRUE(display.shown.back().canGiveUp);
+    const db::WaitState *read = lastShownOf(display.shown, db::WaitFor::Server);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->canGiveUp);
     EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 1);
     proxy.stopForwarding();
     std::thread cutAgain([&] {
@@ -1078,9 +1112,13 @@ TEST_F(ServerWaits, AReadGivenUpLeavesNoCancelBehindForTheNextSave)
     const qint64 ms = clock.elapsed();
     display.giveUp = false;
     proxy.delayNew(0);
+    const auto gaveUp = std::find_if(display.shown.begin(), display.shown.end(),
+                                     [](const db::WaitState &w) { return w.canGiveUp; });
+    ASSERT_NE(gaveUp, display.shown.end());
     const std::optional<DbError> error = save("C1");
     other.join();
-    EXPECT_LT(ms, 3500) << "given up, the read waited for its cancel";
+    // Its cancel takes three seconds to get there.
+    EXPECT_LT(ms - gaveUp->elapsedMs, 3000) << "given up, the read waited for its cancel";
     EXPECT_FALSE(error.has_value()) << error->text().toStdString();
     EXPECT_EQ(count("代號 = 'C1'"), 1);
 }
@@ -1113,6 +1151,34 @@ TEST_F(ServerWaits, EveryHostOfTheSettingIsLookedUpOffTheWindowsThread)
     g_nameServerSilent = false;
     EXPECT_FALSE(error.has_value()) << error->text().toStdString();
     EXPECT_GE(ms, 3500) << "the second host's name was not looked up";
+    expectAnsweredThroughout(ms);
+}
+
+// A setting naming two hosts, the first taking the connection and never
+// answering: the second gets a connect_timeout of its own, as libpq gives
+// each host, and the read goes through there, its wait shown throughout.
+TEST_F(ServerWaits, AHostThatNeverAnswersLeavesTheNextItsOwnTime)
+{
+    const SilentListener silent;
+    ASSERT_NE(silent.port, 0);
+    db::DatabaseChoice choice = db::currentDatabase();
+    choice.conninfo += QStringLiteral(" host=127.0.0.1,%1 port=%2,%3 connect_timeout=2")
+                           .arg(qEnvironmentVariable("PGHOST", QStringLiteral("localhost")))
+                           .arg(silent.port)
+                           .arg(qEnvironmentVariable("PGPORT", QStringLiteral("5432")));
+    db::useDatabase(choice);
+    db::closeIdleConnections();
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<DbError> error;
+    try {
+        EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    } catch (const DbError &e) {
+        error = e;
+    }
+    const qint64 ms = clock.elapsed();
+    EXPECT_FALSE(error.has_value()) << error->text().toStdString();
+    EXPECT_GE(ms, 1900) << "the first host was not tried";
     expectAnsweredThroughout(ms);
 }
 

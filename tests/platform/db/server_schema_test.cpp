@@ -27,6 +27,7 @@
 #include "tests/support/held_turn.h"
 #include "tests/support/server_database.h"
 #include "tests/support/support.h"
+#include "tests/support/tcp_proxy.h"
 #include "tests/support/wait_recorder.h"
 #include "platform/db/server/driver.h"
 
@@ -885,23 +886,38 @@ TEST_F(ServerUpgrade, TwoStartsBehindAnOpenReadWaitAndBothStartOnTheCurrentSchem
 }
 
 // Given up behind a read left open, the upgrade says so in its own words,
-// never a save's, and the database stays as it was.
+// never a save's, and the database stays as it was. Until the server has
+// answered the cancel (here slow to get there, as on a busy machine) the
+// window still shows the upgrade's wait.
 TEST_F(ServerUpgrade, AnUpgradeGivenUpBehindAnOpenReadSaysTheDatabaseWasNotUpdated)
 {
     ASSERT_TRUE(db::ensureServerDatabase());
     db::Connection c;
     c.execute("update marovel_schema set mark = 1");
     const QString before = catalogState(c);
+    const db::DatabaseChoice direct = db::currentDatabase();
+    TcpProxy proxy(direct.conninfo);
+    db::DatabaseChoice choice = direct;
+    choice.conninfo = proxy.conninfo();
+    db::useDatabase(choice);
+    db::scalar("select 1");
     RecordingDisplay display;
     display.giveUp = true;
     db::setWaitDisplay(&display);
-    std::thread read = holdARead(server->conninfo(), 5000);
+    std::thread read = holdARead(server->conninfo(), 6000);
+    proxy.delayNew(1500);
     const std::string said = refusalOfAStart();
     read.join();
     db::setWaitDisplay(nullptr);
+    db::useDatabase(direct);
     EXPECT_EQ(said, db::upgradeGaveUpText().toStdString());
-    ASSERT_FALSE(display.shown.empty());
-    EXPECT_TRUE(display.shown.back().upgrade) << "the wait did not say it was the upgrade's";
+    const auto gaveUp = std::find_if(display.shown.begin(), display.shown.end(),
+                                     [](const db::WaitState &w) { return w.canGiveUp; });
+    ASSERT_NE(gaveUp, display.shown.end()) << "the wait behind the read offered no give-up";
+    EXPECT_EQ(gaveUp->what, db::WaitFor::OtherWork);
+    ASSERT_NE(gaveUp + 1, display.shown.end()) << "the window was not answered while the cancel went";
+    for (auto w = gaveUp; w != display.shown.end(); ++w)
+        EXPECT_TRUE(w->upgrade) << "the wait shown at " << w->elapsedMs << " ms did not say it was the upgrade's";
     EXPECT_EQ(catalogState(c), before);
     EXPECT_EQ(refusalOfAStart(), "");
 }

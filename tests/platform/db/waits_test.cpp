@@ -28,11 +28,12 @@
 #include "platform/db/repair.h"
 #include "platform/db/waits.h"
 #include "tests/support/support.h"
+#include "tests/support/wait_recorder.h"
 
 namespace {
 
 // What the windows would show, and the user's answer.
-struct RecordingDisplay : db::WaitDisplay {
+struct WindowsOfTheWaits : db::WaitDisplay {
     std::vector<db::WaitState> shown;
     int hidden = 0;
     bool giveUp = false;
@@ -83,7 +84,7 @@ QStringList toolsSeenWhile(const std::function<void()> &work)
 
 struct Waits : ::testing::Test {
     TempDataFolder folder;
-    RecordingDisplay display;
+    WindowsOfTheWaits display;
     void SetUp() override
     {
         runSchemaScript("CREATE TABLE 客戶 (代號 TEXT COLLATE NOCASE NOT NULL PRIMARY KEY);");
@@ -179,10 +180,10 @@ TEST_F(Waits, ASaveBehindMaintenanceWaitsAsLongAsItRuns)
     other.join();
     EXPECT_FALSE(error.has_value()) << error->text().toStdString();
     EXPECT_GT(ms, db::kBusyTimeoutMs);
-    ASSERT_FALSE(display.shown.empty());
-    EXPECT_EQ(display.shown.back().what, db::WaitFor::Maintenance);
-    EXPECT_EQ(display.shown.back().tool, "資料重整");
-    EXPECT_TRUE(display.shown.back().canGiveUp);
+    const db::WaitState *behind = lastShownOf(display.shown, db::WaitFor::Maintenance);
+    ASSERT_NE(behind, nullptr) << "the wait behind the maintenance was not shown";
+    EXPECT_EQ(behind->tool, "資料重整");
+    EXPECT_TRUE(behind->canGiveUp);
     EXPECT_EQ(db::maintenanceRunning(), "") << "the mark outlived its tool";
 }
 
@@ -251,9 +252,9 @@ TEST_F(Waits, ASaveDuringAConversionsFillWaitsForItAndLandsAfterIt)
     saveOver = true;
     conversion.join();
     ASSERT_TRUE(r.done()) << r.error.toStdString();
-    ASSERT_FALSE(display.shown.empty()) << "the save went through during the conversion's fill";
-    EXPECT_EQ(display.shown.back().what, db::WaitFor::Maintenance);
-    EXPECT_EQ(display.shown.back().tool, "資料轉檔");
+    const db::WaitState *behind = lastShownOf(display.shown, db::WaitFor::Maintenance);
+    ASSERT_NE(behind, nullptr) << "the save went through during the conversion's fill";
+    EXPECT_EQ(behind->tool, "資料轉檔");
     EXPECT_FALSE(error.has_value()) << error->text().toStdString();
     EXPECT_EQ(db::scalar("select count(*) from 客戶 where 代號 = 'mine'").toInt(), 1) << "a confirmed save was lost";
     EXPECT_EQ(db::scalar("select count(*) from 客戶 where 代號 = 'c4'").toInt(), 1);
@@ -318,9 +319,9 @@ TEST_F(Waits, AGiveUpBelongsToTheWaitItWasPressedFor)
     const std::optional<DbError> second = save(&ms);
     other.join();
     EXPECT_FALSE(second.has_value()) << second->text().toStdString();
-    ASSERT_FALSE(display.shown.empty());
-    EXPECT_EQ(display.shown.back().what, db::WaitFor::OtherSave);
-    EXPECT_FALSE(display.shown.back().canGiveUp);
+    const db::WaitState *behind = lastShownOf(display.shown, db::WaitFor::OtherSave);
+    ASSERT_NE(behind, nullptr) << "the wait behind the other save was not shown";
+    EXPECT_FALSE(behind->canGiveUp);
     EXPECT_EQ(db::scalar("select count(*) from 客戶 where 代號 = 'mine'").toInt(), 1);
 }
 
@@ -485,8 +486,10 @@ TEST_F(StartWaits, BehindAnotherWorkstationsSaveTheStartShowsItsWaitAndThenOpens
     EXPECT_FALSE(display.offProgramThread);
     EXPECT_EQ(display.shown.front().what, db::WaitFor::OtherSave);
     EXPECT_GE(display.shown.front().elapsedMs, db::kWaitShownAfterMs);
-    EXPECT_GE(display.shown.back().elapsedMs, 2000) << "its seconds did not rise";
-    EXPECT_FALSE(display.shown.back().canGiveUp);
+    const db::WaitState *behind = lastShownOf(display.shown, db::WaitFor::OtherSave);
+    ASSERT_NE(behind, nullptr);
+    EXPECT_GE(behind->elapsedMs, 2000) << "its seconds did not rise";
+    EXPECT_FALSE(behind->canGiveUp);
     EXPECT_GE(display.hidden, 1);
     EXPECT_TRUE(upToDate());
 }
@@ -502,9 +505,9 @@ TEST_F(StartWaits, BehindMaintenanceTheStartMayBeGivenUpAndOpensNothing)
     ASSERT_TRUE(error.has_value()) << "the start went on";
     EXPECT_EQ(error->text(), db::notUpToDateText(db::gaveUpText()));
     EXPECT_LT(ms, 5000) << "the give-up waited for the maintenance";
-    ASSERT_FALSE(display.shown.empty());
-    EXPECT_EQ(display.shown.back().what, db::WaitFor::Maintenance);
-    EXPECT_EQ(display.shown.back().tool, "資料轉檔");
+    const db::WaitState *behind = lastShownOf(display.shown, db::WaitFor::Maintenance);
+    ASSERT_NE(behind, nullptr);
+    EXPECT_EQ(behind->tool, "資料轉檔");
     EXPECT_FALSE(display.offProgramThread);
     EXPECT_FALSE(upToDate());
 }

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "platform/db/db.h"
 #include "platform/db/server/round_trips.h"
@@ -192,6 +194,23 @@ TEST_F(ListGridTest, WholeRowSingleSelectionKeepsTheCurrentRowAcrossRefills)
 
     g.setCurrentRow(9);  // outside: nothing changes
     EXPECT_EQ(g.currentRow(), 1);
+}
+
+// A refill keeps the row that was current, reading the new list no further
+// than that row: a long list is never read whole on the window's thread
+// for it.
+TEST_F(ListGridTest, ARefillReadsNoFurtherThanTheRowThatWasCurrent)
+{
+    addCustomers(3000);
+    ListGrid g;
+    g.setFirstReadMs(0);
+    fillCustomers(g);
+    g.setCurrentRow(1500);
+    ASSERT_EQ(g.currentRow(), 1500);
+    fillCustomers(g);
+    EXPECT_EQ(g.currentRow(), 1500);
+    EXPECT_LT(g.gridModel()->rowCount(), 3003) << "the whole list was read to keep its row";
+    EXPECT_EQ(g.text(1500, 0), "K01497");
 }
 
 TEST_F(ListGridTest, EnterDoubleClickAndRightButtonReportTheCurrentRow)
@@ -431,7 +450,8 @@ TEST_F(ListGridTest, ALongListShowsItsFirstScreenAndReadsTheRestFromTheSameState
         QElapsedTimer clock;
         clock.start();
         db::execute(rename);
-        EXPECT_LT(clock.elapsed(), 1000);
+        // Waiting for the list would take the whole busy time-out.
+        EXPECT_LT(clock.elapsed(), db::kBusyTimeoutMs / 3);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !done.isEmpty(); }, 5000));
         ASSERT_EQ(done.count(), 1);
         EXPECT_EQ(g.gridModel()->rowCount(), all);
@@ -798,6 +818,66 @@ TEST_F(ListGridTest, OnTheServerAListGivenUpStaysGivenUpWhenItsSessionEnds)
     EXPECT_EQ(messages.last(), QStringLiteral("清單其餘的資料無法讀取, 只列出已讀到的 %1 筆。\n\n%2")
                                    .arg(shown)
                                    .arg(db::readGaveUpText()));
+}
+
+// While a list's read waits for the server, the window's events go on:
+// the view laid out anew asks for the rows below it, a press runs another
+// statement or lets the list's cursor go. None of them touches the
+// connection the read waits on: the read goes on and the list lists every
+// row once, saying nothing; its cursor goes once the read has its answer,
+// and the list picks up after it as often as it is let go.
+TEST_F(ListGridTest, OnTheServerWhatTheWindowDoesWhileAListWaitsNeverCutsItShort)
+{
+    if (!onServer())
+        GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    addCustomers(3000);
+    db::execute("create table 期限 (至 timestamptz)");
+    db::execute("insert into 期限 values (now() + interval '6 seconds')");
+    db::execute("create function 慢讀(n integer) returns integer language plpgsql as $$ begin "
+                "if n = 1000 and clock_timestamp() < (select 至 from 期限) then perform pg_sleep(2); end if; "
+                "return n; end $$");
+    MessageRecorder messages;
+    ListGrid g;
+    g.setFirstReadMs(0);
+    const db::Statement list{QStringLiteral("select 客戶代號, 慢讀(結帳日) as n, 客戶代號 as \"H客戶代號\" from 客戶 "
+                                            "where 客戶代號 like 'K%' order by 客戶代號"),
+                             {}, false, {-1}};
+    g.fill(list);
+    struct Window : db::WaitDisplay {
+        std::function<void()> events;
+        bool show(const db::WaitState &) override
+        {
+            if (events)
+                std::exchange(events, nullptr)();
+            return false;
+        }
+        void hide() override {}
+    } window;
+    QString refused;
+    window.events = [&] {
+        g.gridModel()->fetchMore(QModelIndex());
+        try {
+            db::scalar("select count(*) from 客戶");
+        } catch (const DbError &e) {
+            refused = e.text();
+        }
+        g.gridModel()->releaseCursor();
+    };
+    db::setWaitDisplay(&window);
+    g.gridModel()->readMore(1500);
+    db::setWaitDisplay(nullptr);
+    EXPECT_FALSE(window.events) << "the read did not wait";
+    EXPECT_FALSE(g.gridModel()->failed()) << g.gridModel()->failure().toStdString();
+    EXPECT_EQ(refused, "正在等候資料庫, 請稍候再試");
+    EXPECT_FALSE(g.gridModel()->holdsCursor()) << "the cursor asked to go stayed";
+    for (int pickUps = 0; g.gridModel()->reading() && pickUps < 20; ++pickUps) {
+        g.gridModel()->readMore(400);
+        g.gridModel()->releaseCursor();
+    }
+    const QStringList read = codes(g);
+    EXPECT_EQ(read.size(), 3000);
+    EXPECT_EQ(QStringList(read).removeDuplicates(), 0);
+    EXPECT_TRUE(messages.shown().empty()) << messages.said();
 }
 
 // The list keeps its cells as the engine gives them and makes a value or a
