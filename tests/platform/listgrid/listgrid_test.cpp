@@ -841,7 +841,7 @@ TEST_F(ListGridTest, OnTheServerWhatTheWindowDoesWhileAListWaitsNeverCutsItShort
     g.setFirstReadMs(0);
     const db::Statement list{QStringLiteral("select 客戶代號, 慢讀(結帳日) as n, 客戶代號 as \"H客戶代號\" from 客戶 "
                                             "where 客戶代號 like 'K%' order by 客戶代號"),
-                             {}, false, {-1}};
+                             {}, false, {-1}, {db::ascending(-1)}};
     g.fill(list);
     struct Window : db::WaitDisplay {
         std::function<void()> events;
