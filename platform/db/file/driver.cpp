@@ -297,9 +297,15 @@ ErrorKind FileDriver::classify(const QString &code, const QString &text) const
 DbError FileDriver::errorOf(const QSqlError &e, const QString &statement) const
 {
     const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    const ErrorKind kind = classify(e.nativeErrorCode(), text);
-    const int code = e.nativeErrorCode().toInt();
+    return engineError(e.nativeErrorCode().toInt(), text, statement);
+}
+
+DbError FileDriver::engineError(int code, const QString &text, const QString &statement) const
+{
+    const ErrorKind kind = classify(QString::number(code), text);
     logError(statement, text, code);
+    // A call that waited out the engine's busy time-out says so in the
+    // program's words, whichever way it reached the engine.
     if (kind == ErrorKind::Busy)
         return waitRefusal(waiting::ended(), ServerEnd::None, statement);
     return DbError(kind == ErrorKind::DiskFull ? diskFullText(text) : text, code, kind == ErrorKind::DuplicateKey,

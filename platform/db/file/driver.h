@@ -59,6 +59,8 @@ public:
 
     ErrorKind classify(const QString &code, const QString &text) const override;
     DbError errorOf(const QSqlError &e, const QString &statement) const override;
+    // What the engine's result `code` and text mean for a call, logged.
+    DbError engineError(int code, const QString &text, const QString &statement) const;
 
     QStringList tables(Connection &c) const override;
     QStringList views(Connection &c) const override;

@@ -102,10 +102,7 @@ QVariant columnValue(sqlite3_stmt *st, int c)
 DbError statementError(sqlite3 *h, int rc, const QString &statement)
 {
     const int code = h ? sqlite3_extended_errcode(h) : rc;
-    const QString text = QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
-    const bool dup = code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE;
-    logError(statement, text, code);
-    return DbError(fileErrorText(code, text), code, dup, statement);
+    return fileDriver().engineError(code, QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc)), statement);
 }
 
 sqlite3 *engineHandle(Connection &c)

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -168,6 +170,40 @@ TEST_F(Waits, ASaveThatWaitsOutItsTimeIsRefusedInTheProgramsWords)
     EXPECT_EQ(error->text(), db::busyText());
     EXPECT_GE(ms, db::kBusyTimeoutMs - 500);
     EXPECT_EQ(db::scalar("select count(*) from 客戶 where 代號 = 'mine'").toInt(), 0);
+}
+
+// Another program holding the whole file (a long write of its own, as a
+// bulk tool makes): a list reading on waits out its time and is refused in
+// the program's words, never the engine's.
+TEST_F(Waits, AListReadBehindAnotherProgramHoldingTheFileIsRefusedInTheProgramsWords)
+{
+    SKIP_ON_SERVER("a lock on the file itself");
+    for (int i = 0; i < 300; ++i)
+        db::execute("insert into 客戶 (代號) values (?)", {QString::number(i)});
+    std::promise<void> holding;
+    std::future<void> held = holding.get_future();
+    std::thread other([file = folder.databaseFile(), holding = std::move(holding)]() mutable {
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "another program");
+            c.setDatabaseName(file);
+            c.open();
+            QSqlQuery(c).exec("begin exclusive");
+            holding.set_value();
+            QThread::msleep(db::kBusyTimeoutMs + 2000);
+            QSqlQuery(c).exec("commit");
+        }
+        QSqlDatabase::removeDatabase("another program");
+    });
+    held.wait();
+    QString refusal;
+    try {
+        db::Cursor list(db::Statement{"select 代號 from 客戶 order by 代號", {}, false, {-1}, {db::ascending(-1)}}, 10);
+        list.next(-1);
+    } catch (const DbError &e) {
+        refusal = e.text();
+    }
+    other.join();
+    EXPECT_EQ(refusal, db::readBusyText());
 }
 
 // Behind another workstation's maintenance the save waits past its
