@@ -370,41 +370,14 @@ TEST(CustomerStore, OnTheServerEveryCallOverAPulledCableEndsWithinOneBound)
         if (!cable.ready())
             GTEST_SKIP() << "a network namespace of its own takes root and iproute2";
         TcpProxy proxy(direct.conninfo, cable.hostAddress());
-        db::DatabaseChoice choice = direct;
-        choice.conninfo = proxy.conninfo();
-        db::useDatabase(choice);
-        std::promise<bool> connected;
-        std::promise<void> pulled;
-        qint64 ms = -1;
-        QString said;
-        std::thread station([&] {
-            const bool joined = cable.join() && db::scalar("select 1").toInt() == 1;
-            connected.set_value(joined);
-            if (!joined)
-                return;
-            pulled.get_future().wait();
-            QElapsedTimer clock;
-            clock.start();
-            try {
-                call.action();
-            } catch (const DbError &e) {
-                said = e.text();
-            }
-            ms = clock.elapsed();
-            db::closeIdleConnections();
-        });
-        const bool joined = connected.get_future().get();
-        if (joined)
-            cable.pull();
-        pulled.set_value();
-        station.join();
-        db::useDatabase(direct);
-        ASSERT_TRUE(joined) << call.call;
-        EXPECT_FALSE(said.isEmpty()) << call.call << " went through a pulled cable";
+        const CallOverAPulledCable done = callOverAPulledCable(cable, proxy.conninfo(), call.action);
+        ASSERT_TRUE(done.joined) << call.call;
+        ASSERT_TRUE(done.error.has_value()) << call.call << " went through a pulled cable";
+        const QString said = done.error->text();
         SCOPED_TRACE(said.toStdString());
         EXPECT_FALSE(said.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << said.toStdString();
-        EXPECT_GE(ms, db::kServerSilentMs - 500) << call.call;
-        EXPECT_LT(ms, db::kServerSilentMs + 5000) << call.call << " waited past the one bound";
+        EXPECT_GE(done.ms, db::kServerSilentMs - 500) << call.call;
+        EXPECT_LT(done.ms, db::kServerSilentMs + 5000) << call.call << " waited past the one bound";
     }
     EXPECT_EQ(countRows(QStringLiteral("客戶資料")), 1);
 }

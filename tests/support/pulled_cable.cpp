@@ -1,6 +1,12 @@
 #include "tests/support/pulled_cable.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+
+#include <future>
+#include <thread>
+
+#include "platform/db/db.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -46,4 +52,43 @@ bool PulledCable::ip(const QStringList &args)
     QProcess p;
     p.start(QStringLiteral("ip"), args);
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+CallOverAPulledCable callOverAPulledCable(PulledCable &cable, const QString &conninfo,
+                                          const std::function<void()> &action)
+{
+    const db::DatabaseChoice direct = db::currentDatabase();
+    db::DatabaseChoice choice = direct;
+    choice.conninfo = conninfo;
+    db::useDatabase(choice);
+    CallOverAPulledCable call;
+    std::promise<bool> connected;
+    std::promise<void> pulled;
+    std::thread station([&] {
+        bool joined = false;
+        try {
+            joined = cable.join() && db::scalar("select 1").toInt() == 1;
+        } catch (const DbError &) {
+        }
+        connected.set_value(joined);
+        if (!joined)
+            return;
+        pulled.get_future().wait();
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            action();
+        } catch (const DbError &e) {
+            call.error = e;
+        }
+        call.ms = clock.elapsed();
+        db::closeIdleConnections();
+    });
+    call.joined = connected.get_future().get();
+    if (call.joined)
+        cable.pull();
+    pulled.set_value();
+    station.join();
+    db::useDatabase(direct);
+    return call;
 }

@@ -8,6 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
+#include "platform/db/db_error.h"
+
 class PulledCable {
 public:
     PulledCable();
@@ -26,3 +31,15 @@ private:
     QString m_ns, m_host, m_hostAddress;
     bool m_ready = false;
 };
+
+// What became of a call made on a workstation connected over the cable (to a
+// server at conninfo, which must be reached through cable.hostAddress()),
+// the cable pulled once its connection stood: whether it got that far, the
+// error the call ended in and how long it took.
+struct CallOverAPulledCable {
+    bool joined = false;
+    std::optional<DbError> error;
+    qint64 ms = -1;
+};
+CallOverAPulledCable callOverAPulledCable(PulledCable &cable, const QString &conninfo,
+                                          const std::function<void()> &action);

@@ -361,38 +361,11 @@ TEST_F(ServerConnection, ACallOverAPulledCableSaysWhatBecameOfItInTheProgramsWor
         if (!cable.ready())
             GTEST_SKIP() << "a network namespace of its own takes root and iproute2";
         TcpProxy proxy(direct.conninfo, cable.hostAddress());
-        db::DatabaseChoice choice = direct;
-        choice.conninfo = proxy.conninfo() + QStringLiteral(" tcp_user_timeout=1500 connect_timeout=2");
-        db::useDatabase(choice);
-        std::promise<bool> connected;
-        std::promise<void> pulled;
-        std::optional<DbError> error;
-        std::thread station([&] {
-            bool joined = false;
-            try {
-                joined = cable.join() && db::scalar("select 1").toInt() == 1;
-            } catch (const DbError &) {
-            }
-            connected.set_value(joined);
-            if (!joined)
-                return;
-            pulled.get_future().wait();
-            try {
-                call.action();
-            } catch (const DbError &e) {
-                error = e;
-            }
-            db::closeIdleConnections();
-        });
-        const bool joined = connected.get_future().get();
-        if (joined)
-            cable.pull();
-        pulled.set_value();
-        station.join();
-        db::useDatabase(direct);
-        ASSERT_TRUE(joined) << call.call;
-        ASSERT_TRUE(error.has_value()) << call.call << " went through a pulled cable";
-        const QString text = error->text();
+        const CallOverAPulledCable done = callOverAPulledCable(
+            cable, proxy.conninfo() + QStringLiteral(" tcp_user_timeout=1500 connect_timeout=2"), call.action);
+        ASSERT_TRUE(done.joined) << call.call;
+        ASSERT_TRUE(done.error.has_value()) << call.call << " went through a pulled cable";
+        const QString text = done.error->text();
         EXPECT_TRUE(text.contains(QString::fromUtf8(call.says))) << call.call << ": " << text.toStdString();
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
             << call.call << " said the driver's words: " << text.toStdString();
@@ -1123,6 +1096,21 @@ TEST_F(ServerWaits, AReadGivenUpLeavesNoCancelBehindForTheNextSave)
     EXPECT_EQ(count("代號 = 'C1'"), 1);
 }
 
+// A read of the (empty) customer table, timed from before its connection:
+// what it ended in and how long it took.
+static std::pair<std::optional<DbError>, qint64> timedReadOfNoCustomers()
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<DbError> error;
+    try {
+        EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
+    } catch (const DbError &e) {
+        error = e;
+    }
+    return {error, clock.elapsed()};
+}
+
 // A setting naming two hosts, the first refusing and the second's name
 // slow to look up: libpq goes on to the second while it makes the
 // connection, and all of that runs off the window's thread, its wait shown
@@ -1139,15 +1127,7 @@ TEST_F(ServerWaits, EveryHostOfTheSettingIsLookedUpOffTheWindowsThread)
                            .arg(qEnvironmentVariable("PGPORT", QStringLiteral("5432")));
     db::useDatabase(choice);
     g_nameServerSilent = true;
-    QElapsedTimer clock;
-    clock.start();
-    std::optional<DbError> error;
-    try {
-        EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
-    } catch (const DbError &e) {
-        error = e;
-    }
-    const qint64 ms = clock.elapsed();
+    const auto [error, ms] = timedReadOfNoCustomers();
     g_nameServerSilent = false;
     EXPECT_FALSE(error.has_value()) << error->text().toStdString();
     EXPECT_GE(ms, 3500) << "the second host's name was not looked up";
@@ -1168,15 +1148,7 @@ TEST_F(ServerWaits, AHostThatNeverAnswersLeavesTheNextItsOwnTime)
                            .arg(qEnvironmentVariable("PGPORT", QStringLiteral("5432")));
     db::useDatabase(choice);
     db::closeIdleConnections();
-    QElapsedTimer clock;
-    clock.start();
-    std::optional<DbError> error;
-    try {
-        EXPECT_EQ(db::scalar("select count(*) from 客戶").toInt(), 0);
-    } catch (const DbError &e) {
-        error = e;
-    }
-    const qint64 ms = clock.elapsed();
+    const auto [error, ms] = timedReadOfNoCustomers();
     EXPECT_FALSE(error.has_value()) << error->text().toStdString();
     EXPECT_GE(ms, 1900) << "the first host was not tried";
     expectAnsweredThroughout(ms);
