@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "platform/db/driver.h"
 #include "platform/db/database_setting.h"
 #include "platform/db/db_error.h"

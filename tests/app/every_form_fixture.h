@@ -67,10 +67,11 @@ protected:
         for (const QString &name : recordFormNames())
             EXPECT_TRUE(covered.contains(name)) << name.toStdString() << " has no case";
     }
-    static QString keyColumn(const RecordFormSpec &spec)
+    // The column a form's key box shows.
+    static QString keyColumn(const RecordFormSpec &form)
     {
-        for (const RecordField &f : spec.fields)
-            if (f.box == spec.keyBox)
+        for (const RecordField &f : form.fields)
+            if (f.box == form.keyBox)
                 return f.column;
         return QString();
     }
