@@ -410,8 +410,9 @@ void RecordForm::closeEvent(QCloseEvent *event)
 bool RecordForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && watched == keyBox()) {
-        keyBoxPressed();
-        return false;
+        // A rename confirmed starts with the whole code selected, as a box
+        // reached by Tab: the press that asked must not put a caret into it.
+        return keyBoxPressed();
     }
     if (event->type() == QEvent::FocusOut) {
         // Left for another box of the form, not for another window or a menu.
@@ -454,6 +455,8 @@ bool RecordForm::handleFormKey(QKeyEvent *k)
         SaveRecord();
         return true;
     case Qt::Key_F1:
+        if (!LeaveRecordFirst())
+            return true;
         Toolbar1->setButtonPressed(QStringLiteral("edit"), false);
         StartNew();
         return true;
@@ -466,7 +469,7 @@ bool RecordForm::handleFormKey(QKeyEvent *k)
     case Qt::Key_F3:
         if (!enabled("del"))
             return false;
-        DeleteRecord(CurrentCode);
+        DeleteRecord();
         return true;
     case Qt::Key_F4:
         if (!m_spec.f4Prints)
@@ -503,16 +506,25 @@ bool RecordForm::handleFormKey(QKeyEvent *k)
     }
 }
 
-void RecordForm::keyBoxPressed()
+bool RecordForm::keyBoxPressed()
 {
     if (ModeWord != kModeEdit || KeyRenameConfirmed || m_spec.renameQuestion.isEmpty() || m_readOnlyRecord
         || !renameAllowed())
-        return;
+        return false;
     if (MsgBox(m_spec.renameQuestion, vbYesNo | vbQuestion, QStringLiteral("詢問")) != vbYes)
-        return;
+        return true;
     KeyRenameConfirmed = true;
     setKeyLook(true);
-    keyBox()->setFocus();
+    QLineEdit *key = keyBox();
+    key->setFocus();
+    SelectAllText(key);
+    // The window's activation comes back once the question is gone.
+    QPointer<QLineEdit> kept(key);
+    runWhenIdle(key, [kept] {
+        if (kept && kept->hasFocus())
+            SelectAllText(kept);
+    });
+    return true;
 }
 
 void RecordForm::rememberModeAndFocus()
@@ -527,11 +539,13 @@ void RecordForm::ToolbarClick(const QString &key)
     Toolbar1->setEnabled(false);
     rememberModeAndFocus();
     if (key == QLatin1String("add")) {
-        StartNew();
+        if (LeaveRecordFirst())
+            StartNew();
     } else if (key == QLatin1String("edit")) {
-        ShowNewest();
+        if (LeaveRecordFirst())
+            ShowNewest();
     } else if (key == QLatin1String("del")) {
-        DeleteRecord(CurrentCode);
+        DeleteRecord();
     } else if (key == QLatin1String("search")) {
         EnterQueryMode();
     } else if (key == QLatin1String("save")) {
@@ -580,6 +594,8 @@ void RecordForm::SetPanels(const QString &modeWord)
     } else {
         return;
     }
+    if (panel == pic基本資料)
+        m_recordPanelMode = modeWord;
     Toolbar1->setPressedButton(pressed);
     panels->setCurrentWidget(panel);
     for (int i = 1; i <= 4; ++i)

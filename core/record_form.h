@@ -407,7 +407,8 @@ public:
     void GoToPrevious();
     void GoToNext();
     void GoToLast();
-    void DeleteRecord(const QString &code);
+    // Deletes the stored record on screen (nothing while none is shown).
+    void DeleteRecord();
     // True when the record was saved. `confirmed`: the user has already
     // agreed to the save, so an edit save asks no second question.
     bool SaveRecord(bool confirmed = false);
@@ -419,6 +420,9 @@ public:
     // No drops the changes. True: the command goes on (saved, dropped, or
     // nothing changed); false: it stops (Cancel, or the save failed).
     bool SaveChangesFirst();
+    // Before a command puts another record on screen (a move, 新增, 修改):
+    // an open edit of the form's own is taken, then SaveChangesFirst.
+    bool LeaveRecordFirst();
     void Reload();
     void EnterQueryMode();
     void EnterPrintMode();
@@ -605,6 +609,9 @@ protected:
     // The record a save handed to a store that did not say what it wrote:
     // the values, and a document's lines.
     virtual RecordContent recordAsSent(const QVariantMap &values) const;
+    // 新增 or 修改: the mode of the record the record panel holds, whatever
+    // panel is in front.
+    const QString &recordPanelMode() const { return m_recordPanelMode; }
     // The record as the screen read it (or last saved it); null while none is shown.
     const RecordContent *shownRecord() const { return m_shown.get(); }
     // An action of the form's own stored a value of the shown record beside
@@ -645,11 +652,18 @@ private:
     bool handleFormKey(QKeyEvent *k);
     // Where the back buttons return: the mode and the focus as they are now.
     void rememberModeAndFocus();
-    void keyBoxPressed();
+    // True when the press asked the rename question (and is used up).
+    bool keyBoxPressed();
     // A record on screen (新增 or 修改) that differs from its clean state.
     bool unsavedChanges() const;
     // A move by the direction word and the showing of where it lands.
     void GoTo(const QString &directionWord);
+    // Shows where a move landed (`moved`: MoveCode's result), or says it
+    // stopped at a limit.
+    void landAfterMove(const QString &directionWord, int moved);
+    void sayMoveStopped(const QString &directionWord, int moved);
+    // kSaveChangesQuestion: vbYes, vbNo or vbCancel.
+    int askToSaveChanges();
     void showRecordFailed();
     // The form's opening read failed (its message shown): the form closes,
     // since it has nothing sound to show and must take no typing it could
@@ -683,6 +697,7 @@ private:
     std::optional<QVariantMap> m_cleanRecord;  // none: no record on screen
     std::unique_ptr<RecordContent> m_shown;    // null: no stored record on screen
     QString m_shownKey;                        // the key m_shown was read (or last saved) under
+    QString m_recordPanelMode;                 // 新增 or 修改: what the record panel holds
     std::vector<PartyCodeBox> m_parties;
     // The save's look-up of each party code typed and not yet looked up;
     // false: one was refused (or its look-up failed) and said so.

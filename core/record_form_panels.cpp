@@ -443,6 +443,20 @@ void RecordForm::OpenListRow()
     if (row < 0)
         return;
     const QString code = MSHFlexGrid1->text(row, MSHFlexGrid1->columnCount() - 1);
+    // The record panel behind the list still holds what the clerk typed.
+    if (RecordChanged()) {
+        switch (askToSaveChanges()) {
+        case vbYes:
+            // Saved where it was typed, so a refusal points at its box.
+            PreviousModeWord = m_recordPanelMode;
+            GoBack();
+            if (!SaveRecord(true))
+                return;
+            break;
+        case vbNo: break;
+        default: return;
+        }
+    }
     ShowForEdit(code);
 }
 

@@ -185,8 +185,10 @@ void RecordForm::showRecordFailed()
     openingFailed();
 }
 
-int RecordForm::ShowRecord(const QString &code)
+int RecordForm::ShowRecord(const QString &requested)
 {
+    // A copy: the caller's text may be a member that showing clears.
+    const QString code = requested;
     std::optional<QVariantMap> row;
     {
         WaitCursor wait;
@@ -313,12 +315,46 @@ void RecordForm::GoTo(const QString &directionWord)
 {
     if (!canMove())
         return;
+    finishOpenEdit();
+    if (unsavedChanges()) {
+        // Asked only where the move lands; one stopped at a limit keeps the
+        // changes on screen.
+        const QString from = CurrentCode;
+        const int r = MoveCode(directionWord);
+        if (r != 0) {
+            if (directionWord == kMovePrevious || directionWord == kMoveNext)
+                sayMoveStopped(directionWord, r);
+            return;
+        }
+        const QString to = CurrentCode;
+        CurrentCode = from;
+        switch (askToSaveChanges()) {
+        case vbYes:
+            // On from wherever the save left the form.
+            if (SaveRecord(true) && !unsavedChanges())
+                GoTo(directionWord);
+            return;
+        case vbNo: break;
+        default: return;
+        }
+        CurrentCode = to;
+        if (m_spec.movesUnlocking.contains(directionWord)) {
+            HeldPainting held(this);
+            UnlockFormControls(this);
+        }
+        landAfterMove(directionWord, 0);
+        return;
+    }
     if (m_spec.movesUnlocking.contains(directionWord)) {
         HeldPainting held(this);
         UnlockFormControls(this);
     }
-    const int r = MoveCode(directionWord);
-    if (r == 0) {
+    landAfterMove(directionWord, MoveCode(directionWord));
+}
+
+void RecordForm::landAfterMove(const QString &directionWord, int moved)
+{
+    if (moved == 0) {
         if (ShowRecord(CurrentCode) == 9) {
             showRecordFailed();
             return;
@@ -329,19 +365,26 @@ void RecordForm::GoTo(const QString &directionWord)
     } else {
         setKeyLook(false);
         KeyRenameConfirmed = false;
-        if (r == 1 || m_spec.limitMessageAfterMoveFailure)
-            MsgBox(directionWord == kMovePrevious ? QStringLiteral("目前的資料錄位置在第一筆!")
-                                                  : QStringLiteral("目前的資料錄位置在最後一筆!"),
-                   vbInformation, QStringLiteral("訊息"));
+        sayMoveStopped(directionWord, moved);
     }
     modeChanged(ModeWord);
+}
+
+void RecordForm::sayMoveStopped(const QString &directionWord, int moved)
+{
+    if (moved == 1 || m_spec.limitMessageAfterMoveFailure)
+        MsgBox(directionWord == kMovePrevious ? QStringLiteral("目前的資料錄位置在第一筆!")
+                                              : QStringLiteral("目前的資料錄位置在最後一筆!"),
+               vbInformation, QStringLiteral("訊息"));
 }
 
 void RecordForm::Reload()
 {
     if (MsgBox(QStringLiteral("確定要還原此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("還原詢問")) != vbYes)
         return;
-    if (ShowRecord(CurrentCode) != 9)
+    // The stored record on screen, whatever the form stands on since.
+    const QString code = m_shown ? m_shownKey : CurrentCode;
+    if (ShowRecord(code) != 9)
         return;
     if (m_spec.reloadReportsFailure)
         showRecordFailed();
@@ -349,11 +392,11 @@ void RecordForm::Reload()
         Toolbar1->setButtonsEnabled({QStringLiteral("reload"), QStringLiteral("del"), QStringLiteral("save")}, false);
 }
 
-void RecordForm::DeleteRecord(const QString &code)
+void RecordForm::DeleteRecord()
 {
     // Only the stored record on screen, never one kept from before (a new
     // record typed since is no stored record).
-    if (!m_shown || code.trimmed().compare(m_shownKey, Qt::CaseInsensitive) != 0)
+    if (!m_shown)
         return;
     if (deleteRefusedFirst())
         return;
@@ -414,8 +457,9 @@ void RecordForm::trackTypedBoxes()
 void RecordForm::takeKeepingTyped(const PartyCodeBox &party)
 {
     std::vector<std::pair<QPointer<QLineEdit>, QString>> typed;
+    // A box typed and erased again is empty, and is filled as Enter fills it.
     for (const QPointer<QLineEdit> &box : m_typed)
-        if (box && box != party.box)
+        if (box && box != party.box && !box->text().trimmed().isEmpty())
             typed.emplace_back(box, box->text());
     party.take();
     // What the clerk typed stands; put back as typed, so what follows from
@@ -677,6 +721,10 @@ bool RecordForm::SaveRecord(bool confirmed)
     } else if (next.afterEdit == NextAfterSave::Edit::Reload) {
         ShowForEdit(used);
     }
+    // A reshow that failed left the saved record on screen: the form stands
+    // on it, so 刪除, 還原 and the moves act on what the clerk sees.
+    if (m_shown)
+        CurrentCode = m_shownKey;
     return true;
 }
 
@@ -760,14 +808,25 @@ bool RecordForm::unsavedChanges() const
     return (ModeWord == kModeNew || ModeWord == kModeEdit) && RecordChanged();
 }
 
+int RecordForm::askToSaveChanges()
+{
+    return MsgBox(kSaveChangesQuestion, vbYesNoCancel | vbQuestion, QStringLiteral("詢問"));
+}
+
 bool RecordForm::SaveChangesFirst()
 {
     if (!unsavedChanges())
         return true;
-    const int answer = MsgBox(kSaveChangesQuestion, vbYesNoCancel | vbQuestion, QStringLiteral("詢問"));
+    const int answer = askToSaveChanges();
     if (answer == vbYes)
         return SaveRecord(true);
     return answer == vbNo;
+}
+
+bool RecordForm::LeaveRecordFirst()
+{
+    finishOpenEdit();
+    return SaveChangesFirst();
 }
 
 bool RecordForm::RecordChanged() const { return m_cleanRecord && recordSnapshot() != *m_cleanRecord; }

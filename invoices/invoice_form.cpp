@@ -270,13 +270,6 @@ void frm發票列印作業::OpenPrintSettings()
     showModal(&dialog);
 }
 
-void frm發票列印作業::onModeChanged(const QString &modeWord)
-{
-    DocumentForm::onModeChanged(modeWord);
-    if (modeWord == kModeNew || modeWord == kModeEdit)
-        m_recordPanelMode = modeWord;
-}
-
 void frm發票列印作業::printRecords(bool preview) { PrintInvoiceSelection(preview, printSelection()); }
 
 void frm發票列印作業::PrintInvoiceSelection(bool preview, const PrintSelection &selection)
@@ -284,7 +277,7 @@ void frm發票列印作業::PrintInvoiceSelection(bool preview, const PrintSelec
     const QStringList marked = PrintInvoices(this, preview, selection);
     // A stored invoice on the record panel that was just printed is shown
     // afresh, locked as printed; any other stays as it is.
-    if (m_recordPanelMode == kModeEdit && marked.contains(CurrentCode, Qt::CaseInsensitive))
+    if (recordPanelMode() == kModeEdit && marked.contains(CurrentCode, Qt::CaseInsensitive))
         ShowRecord(CurrentCode);
 }
 

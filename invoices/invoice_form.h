@@ -106,7 +106,6 @@ protected:
     void RecalcTotals() override { RecalcInvoiceTotals(); }
     bool lineEditEnding(int row, int col, QString &text) override;
     void ownToolbarKey(const QString &key) override;
-    void onModeChanged(const QString &modeWord) override;
     db::Statement buildQuery() const override;
     bool onQueryOptionChosen(int index) override;
     void beforeQueryOnEntry() override;
@@ -130,6 +129,5 @@ private:
     // the stored values with the screen's 作廢, never the sheet's rounding.
     std::optional<Document> m_shownPrinted;
     QString m_shownCustomerName;
-    QString m_recordPanelMode;  // 新增 or 修改: what the record panel holds
     double m_shownCustomerRate = 0;
 };

@@ -281,7 +281,8 @@ void frm客戶管理系統::QuickFindCustomer(const QString &shortName, const QS
         return;
     }
     if (!code.isEmpty()) {
-        ShowForEdit(code);
+        if (LeaveRecordFirst())
+            ShowForEdit(code);
         return;
     }
     // No exact match: a contains-search on the query panel, by the name when one was typed.

@@ -387,10 +387,12 @@ void frm刀模管理系統::QuickFind()
         MsgBox(e.text(), vbCritical, QStringLiteral("速查錯誤"));
         return;
     }
-    if (!found.isEmpty())
-        ShowForEdit(found[0]);
-    else
+    if (!found.isEmpty()) {
+        if (LeaveRecordFirst())
+            ShowForEdit(found[0]);
+    } else {
         ListOnQueryPanel(0, txt刀模編號1->text());
+    }
 }
 
 // ---- Query panel ------------------------------------------------------------------------------

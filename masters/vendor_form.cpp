@@ -180,7 +180,8 @@ void frm廠商管理系統::QuickFindVendor(const QString &shortName, const QStr
         return;
     }
     if (code) {
-        ShowForEdit(*code);
+        if (LeaveRecordFirst())
+            ShowForEdit(*code);
         return;
     }
     // No exact match: a contains-search on the query panel, by the name when one was typed.

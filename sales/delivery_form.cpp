@@ -648,7 +648,8 @@ void frm送貨作業系統::QuickFindDelivery(const QString &deliveryNumber, con
         MsgBox(deliveries::kQuickFindNotFound, vbExclamation, QStringLiteral("訊息"));
         return;
     }
-    ShowForEdit(*found);
+    if (LeaveRecordFirst())
+        ShowForEdit(*found);
 }
 
 void RegisterDeliveryForm()

@@ -161,7 +161,7 @@ TEST_F(WriteOffFormTest, AReceiptIsEnteredWrittenOffInOneBatchEditedAndDeleted)
     // A delete takes the stored applications back, whatever the grid shows.
     EXPECT_TRUE(edit(f, 2, 6, "1"));
     msgs.answer(vbYes);
-    f.DeleteRecord(f.CurrentCode);
+    f.DeleteRecord();
     EXPECT_TRUE(msgs.saw("資料刪除完畢!"));
     for (const char *no : {"N1", "N2", "N3"})
         EXPECT_DOUBLE_EQ(received(no), 0) << no;

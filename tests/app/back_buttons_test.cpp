@@ -115,7 +115,7 @@ TEST_F(BackButtons, ANewRecordBroughtBackFromTheListIsNeverSavedOrDeletedAsTheRe
             EXPECT_EQ(QApplication::focusWidget(), box);
             messages.clear();
             press(Qt::Key_F3);
-            f->DeleteRecord(S(c.key));
+            f->DeleteRecord();
             EXPECT_TRUE(messages.shown().empty()) << shown();
             press(Qt::Key_F8);
             EXPECT_FALSE(messages.saw(spec.savedEditMessage)) << shown();

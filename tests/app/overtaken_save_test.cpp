@@ -123,7 +123,7 @@ TEST_F(OvertakenSaves, EveryRecordFormRefusesASaveOrDeleteOverAnotherWorkstation
 
         storeElsewhere(c.values[4]);
         messages.clear();
-        f->DeleteRecord(f->CurrentCode);
+        f->DeleteRecord();
         EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, spec.deleteErrorTitle)) << shown();
         EXPECT_EQ(storedValue(), S(c.values[4]));
         destroyWorkForms();
@@ -234,7 +234,7 @@ TEST_F(OvertakenSaves, AStalePictureIsRefusedAndAnUnchangedOneNever)
         c.picture(a.get())->cmdClear->click();
         ASSERT_TRUE(a->SaveRecord(true)) << shown();
         messages.clear();
-        b->DeleteRecord(b->CurrentCode);
+        b->DeleteRecord();
         EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, S("刪除錯誤"))) << shown();
         EXPECT_EQ(countRows(S(c.table), where, {S(c.key)}), 1);
 

@@ -214,6 +214,8 @@ enum class Way {
     TypedThenCodeF8,  // the boxes first, then the code, and F8 still in its box
     EnterThenTyped,   // the code and Enter, then the boxes
     LeftUntyped,      // the code typed and left; the boxes as the party fills them
+    ErasedThenLeft,   // the boxes typed and erased to empty, then the code typed and left
+    ErasedThenCodeF8, // the boxes typed and erased to empty, then the code, and F8 still in its box
 };
 
 QString columnOf(RecordForm *f, const char *box)
@@ -272,8 +274,10 @@ TEST_F(PartyCodesAtSave, WhatTheClerkTypedBesideACodeIsWhatTheSaveStores)
         QTest::keyClicks(box, S(text));
     };
     for (const TypedShape &shape : shapes) {
-        for (const Way way : {Way::LeftThenTyped, Way::TypedThenCodeF8, Way::EnterThenTyped, Way::LeftUntyped}) {
-            if (way == Way::LeftUntyped && shape.filled.empty())
+        for (const Way way : {Way::LeftThenTyped, Way::TypedThenCodeF8, Way::EnterThenTyped, Way::LeftUntyped,
+                              Way::ErasedThenLeft, Way::ErasedThenCodeF8}) {
+            const bool filled = way == Way::LeftUntyped || way == Way::ErasedThenLeft || way == Way::ErasedThenCodeF8;
+            if (filled && shape.filled.empty())
                 continue;
             SCOPED_TRACE(std::string(shape.form) + " " + shape.code + " way " + std::to_string(int(way)));
             QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(shape.form)));
@@ -292,16 +296,27 @@ TEST_F(PartyCodesAtSave, WhatTheClerkTypedBesideACodeIsWhatTheSaveStores)
             };
             if (way == Way::TypedThenCodeF8)
                 typeBoxes();
+            if (way == Way::ErasedThenLeft || way == Way::ErasedThenCodeF8) {
+                typeBoxes();
+                for (const auto &[box, text] : shape.typed) {
+                    QLineEdit *typed = f->box(S(box));
+                    typed->setFocus(Qt::MouseFocusReason);
+                    typed->selectAll();
+                    QTest::keyClick(typed, Qt::Key_Backspace);
+                }
+            }
             typeInto(code, shape.code);
             if (way == Way::EnterThenTyped)
                 pressEnter(code);
-            else if (way != Way::TypedThenCodeF8)
+            else if (way != Way::TypedThenCodeF8 && way != Way::ErasedThenCodeF8)
                 QTest::keyClick(code, Qt::Key_Tab);
             if (way == Way::LeftThenTyped || way == Way::EnterThenTyped)
                 typeBoxes();
-            const auto &expected = way == Way::LeftUntyped ? shape.filled : shape.typed;
-            for (const auto &[box, text] : expected)
-                EXPECT_EQ(f->box(S(box))->text(), S(text)) << box << " before F8";
+            const auto &expected = filled ? shape.filled : shape.typed;
+            // Left empty with the code still in its box, they are filled by F8's look-up.
+            if (way != Way::ErasedThenCodeF8)
+                for (const auto &[box, text] : expected)
+                    EXPECT_EQ(f->box(S(box))->text(), S(text)) << box << " before F8";
 
             messages.clear();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);

@@ -414,7 +414,7 @@ TEST_F(RecordFormTest, ANewRecordBroughtBackFromTheListIsSavedAsNewNeverOverTheR
     f.setRecordKeysEnabled(true);
     msgs.clear();
     press(f, Qt::Key_F3);
-    f.DeleteRecord(QStringLiteral("B2"));
+    f.DeleteRecord();
     EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
     press(f, Qt::Key_F8);
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料儲存完畢!"))) << msgs.said();
@@ -552,7 +552,7 @@ TEST_F(RecordFormTest, DeletingTheLastRecordSaysSoOnce)
     };
 
     msgs.clear();
-    f.DeleteRecord(f.CurrentCode);
+    f.DeleteRecord();
     EXPECT_EQ(countRows(QStringLiteral("測試")), 0);
     EXPECT_EQ(texts(), QStringList({QStringLiteral("確定要刪除此筆資料?"), QStringLiteral("資料刪除完畢!")}));
     EXPECT_FALSE(enabled(f, "del"));
@@ -562,7 +562,7 @@ TEST_F(RecordFormTest, DeletingTheLastRecordSaysSoOnce)
     f.ShowForEdit(QStringLiteral("B2"));
     db::execute(QStringLiteral("delete from 測試"));
     msgs.clear();
-    f.DeleteRecord(f.CurrentCode);
+    f.DeleteRecord();
     EXPECT_EQ(texts(), QStringList({QStringLiteral("確定要刪除此筆資料?"), kDeletedElsewhereMessage}));
     EXPECT_FALSE(enabled(f, "del"));
 
@@ -1323,7 +1323,7 @@ TEST_F(RecordFormTest, ASaveOrDeleteOverAnotherScreensSaveIsRefusedAndShowsTheSt
 
     // b still shows 丙.
     msgs.clear();
-    b.DeleteRecord(b.CurrentCode);
+    b.DeleteRecord();
     EXPECT_TRUE(msgs.saw(kChangedElsewhereMessage, QStringLiteral("刪除錯誤")));
     EXPECT_EQ(stored("A1"), QStringLiteral("丁,1130101"));
     EXPECT_EQ(b.box(QStringLiteral("txt名稱"))->text(), QStringLiteral("丁"));
@@ -1355,8 +1355,91 @@ TEST_F(RecordFormTest, ASaveOrDeleteOverAnotherScreensSaveIsRefusedAndShowsTheSt
     a.ShowForEdit(QStringLiteral("A0"));
     db::execute(QStringLiteral("delete from 測試 where 代號 = 'A0'"));
     msgs.clear();
-    a.DeleteRecord(a.CurrentCode);
+    a.DeleteRecord();
     EXPECT_TRUE(msgs.saw(kDeletedElsewhereMessage, QStringLiteral("刪除錯誤")));
     EXPECT_FALSE(msgs.saw(QStringLiteral("資料刪除完畢!")));
     EXPECT_EQ(a.CurrentCode, QStringLiteral("B2"));
+}
+
+// One record on screen: after a rename save whose move then fails, the form
+// stands on the renamed record, and 還原 and 刪除 act on it.
+TEST_F(RecordFormTest, ARenameSaveWhoseMoveFailsLeavesTheFormOnTheRenamedRecord)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    add(QStringLiteral("B2"), QStringLiteral("乙"));
+    add(QStringLiteral("C3"), QStringLiteral("丙"));
+    class MoveFails : public FakeForm {
+    public:
+        bool fail = false;
+
+    protected:
+        std::optional<QString> storeMove(const QString &w, const QString &c) override
+        {
+            if (fail)
+                throw DbError(QStringLiteral("disk I/O error"));
+            return FakeForm::storeMove(w, c);
+        }
+    } f;
+    MessageRecorder msgs;
+    msgs.setFallback(vbYes);
+    open(f);
+    f.ShowForEdit(QStringLiteral("A1"));
+    QLineEdit *key = f.keyBox();
+    QTest::mouseClick(key, Qt::LeftButton);
+    QTest::keyClicks(key, QStringLiteral("A5"));
+    f.fail = true;
+    press(f, Qt::Key_F8);
+    ASSERT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"))) << msgs.said();
+    ASSERT_TRUE(msgs.saw(QStringLiteral("disk I/O error"), QStringLiteral("移動資料錯誤"))) << msgs.said();
+    f.fail = false;
+    EXPECT_EQ(text(f, "txt代號"), QStringLiteral("A5"));
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("A5"));
+
+    f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("亂打"));
+    f.ToolbarClick(QStringLiteral("reload"));
+    EXPECT_EQ(text(f, "txt代號"), QStringLiteral("A5"));
+    EXPECT_EQ(text(f, "txt名稱"), QStringLiteral("甲"));
+
+    msgs.clear();
+    f.ToolbarClick(QStringLiteral("del"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("資料刪除完畢!"))) << msgs.said();
+    EXPECT_EQ(joinedRows(QStringLiteral("select 代號 from 測試 order by 代號")), QStringLiteral("B2,C3"));
+}
+
+// A change left on screen by a refused save is still the clerk's: 新增 and
+// a move ask before dropping it; 是 goes on only once the save is stored.
+TEST_F(RecordFormTest, AChangeLeftByARefusedSaveIsAskedAboutBeforeANewRecordOrAMove)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    add(QStringLiteral("B2"), QStringLiteral("乙"));
+    MessageRecorder msgs;
+    HookedForm f;
+    open(f);
+    f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("乙二"));
+    f.saveFailure = [] { throw DbError(QStringLiteral("與資料庫的連線中斷, 資料未儲存。")); };
+    msgs.answer(vbYes);
+    press(f, Qt::Key_F8);
+    ASSERT_TRUE(msgs.saw(QStringLiteral("與資料庫的連線中斷, 資料未儲存。"))) << msgs.said();
+    EXPECT_EQ(text(f, "txt名稱"), QStringLiteral("乙二"));
+
+    for (const char *command : {"add", "first", "previous"}) {
+        SCOPED_TRACE(command);
+        // 是 with the save refused again: nothing moves, the change stays.
+        msgs.clear();
+        msgs.answer(vbYes);
+        f.ToolbarClick(QString::fromLatin1(command));
+        EXPECT_EQ(msgs.shown().front().text, kSaveChangesQuestion) << msgs.said();
+        EXPECT_EQ(f.ModeWord, kModeEdit);
+        EXPECT_EQ(text(f, "txt代號"), QStringLiteral("B2"));
+        EXPECT_EQ(text(f, "txt名稱"), QStringLiteral("乙二"));
+    }
+
+    // Stored now: 上一筆 goes on from the saved record.
+    f.saveFailure = nullptr;
+    msgs.clear();
+    msgs.answer(vbYes);
+    f.ToolbarClick(QStringLiteral("previous"));
+    EXPECT_EQ(joinedRows(QStringLiteral("select 名稱 from 測試 where 代號 = 'B2'")), QStringLiteral("乙二"));
+    EXPECT_EQ(text(f, "txt代號"), QStringLiteral("A1"));
+    EXPECT_FALSE(f.RecordChanged());
 }

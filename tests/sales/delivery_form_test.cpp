@@ -844,7 +844,7 @@ TEST_F(DeliveryForm, ASaveOverAnotherWorkstationsSaveIsRefusedAndShowsTheStoredN
     openOn(a, note);
     openOn(b, note);
     msgs.clear();
-    b.DeleteRecord(b.CurrentCode);
+    b.DeleteRecord();
     ASSERT_TRUE(msgs.saw(S("資料刪除完畢!")));
     const QString p2 = stock("P2");
     edit(a, 1, 4, S("3"));

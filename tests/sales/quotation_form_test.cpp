@@ -295,7 +295,7 @@ TEST_F(QuoteForm, WonFlagIsWrittenAtOnceAndAFailedWriteReverts)
     QTest::mouseClick(f.txt報價單號, Qt::LeftButton);
     EXPECT_FALSE(msgs.saw(QStringLiteral("確定修改報價單號?")));
     msgs.answer(vbNo);
-    f.DeleteRecord(f.CurrentCode);
+    f.DeleteRecord();
     EXPECT_TRUE(msgs.saw(QStringLiteral("此筆報價單已成交,確定要刪除?"), QStringLiteral("刪除詢問")));
 
     msgs.answer(vbYes);
@@ -596,4 +596,52 @@ TEST_F(QuoteForm, AUnitListWithNothingToChooseHoldsNoKeys)
     EXPECT_EQ(s.textRC(1, 6), QStringLiteral("pcs"));
     EXPECT_EQ(s.col(), 7);
     EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+}
+
+// A line changed and ended with Enter, or still in its editor, is a change:
+// 上一筆 and 新增 ask before dropping it.
+TEST_F(QuoteForm, AChangedLineIsAskedAboutBeforeAMoveOrANewQuotation)
+{
+    stored(QStringLiteral("113040001"), QStringLiteral("C001"), 1);
+    stored(QStringLiteral("113040002"), QStringLiteral("C001"), 1);
+    const QString item = QStringLiteral("select 項目 from 報價明細 where 報價單號 = '113040002'");
+    MessageRecorder msgs;
+    for (const bool enterEnds : {true, false}) {
+        for (const int answer : {int(vbCancel), int(vbNo), int(vbYes)}) {
+            for (const Qt::Key command : {Qt::Key_PageUp, Qt::Key_F1}) {
+                SCOPED_TRACE(std::string(enterEnds ? "Enter" : "editor open") + " answer " + std::to_string(answer)
+                             + (command == Qt::Key_F1 ? " F1" : " PageUp"));
+                frm報價作業系統1 f;
+                open(f);
+                f.ShowForEdit(QStringLiteral("113040002"));
+                f.fml明細->setFocus();
+                f.fml明細->setActiveCell(1, 1);
+                type(QStringLiteral("x"));
+                if (enterEnds)
+                    key(Qt::Key_Return);
+                msgs.clear();
+                msgs.answer(answer);
+                msgs.setFallback(vbNo);
+                if (enterEnds)
+                    key(command);
+                else
+                    f.ToolbarClick(command == Qt::Key_F1 ? QStringLiteral("add") : QStringLiteral("previous"));
+                ASSERT_FALSE(msgs.shown().empty());
+                EXPECT_EQ(msgs.shown().front().text, kSaveChangesQuestion) << msgs.said();
+                if (answer == vbCancel) {
+                    EXPECT_EQ(f.txt報價單號->text(), QStringLiteral("113040002"));
+                    EXPECT_EQ(f.fml明細->textRC(1, 1), QStringLiteral("品1x"));
+                    EXPECT_EQ(cell(item), QStringLiteral("品1"));
+                    continue;
+                }
+                EXPECT_EQ(cell(item), answer == vbYes ? QStringLiteral("品1x") : QStringLiteral("品1"));
+                if (command == Qt::Key_F1)
+                    EXPECT_EQ(f.ModeWord, kModeNew);
+                else
+                    EXPECT_EQ(f.txt報價單號->text(), QStringLiteral("113040001"));
+                db::execute(QStringLiteral("update 報價明細 set 項目 = '品1' where 報價單號 = '113040002'"));
+                msgs.setFallback(-1);
+            }
+        }
+    }
 }

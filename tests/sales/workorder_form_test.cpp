@@ -432,7 +432,7 @@ TEST_F(WorkOrderForm, TheShownOrderIsCopiedAndConvertedIntoAProduct)
     // An order a delivery names stays, with a warning.
     insertRow("送貨明細資料", {"送貨單號", "序", "工單單號"}, {"D1", 1, n});
     msgs.answer(vbYes);
-    f.DeleteRecord(f.CurrentCode);
+    f.DeleteRecord();
     EXPECT_TRUE(msgs.saw(orders::kDeliveredRefusal, QStringLiteral("警告")));
     EXPECT_EQ(countRows("訂單資料", "工單單號 = ?", {n}), 1);
 }

@@ -294,7 +294,7 @@ TEST_F(WorkOrderCycle, DeleteIsRefusedForADeliveredOrderAndTakesTheGangedItemsAl
     open(f);
     f.ShowForEdit(delivered);
     msgs.answer(vbYes);
-    f.DeleteRecord(f.CurrentCode);
+    f.DeleteRecord();
     ASSERT_FALSE(msgs.shown().empty());
     EXPECT_EQ(msgs.shown().back().text, orders::kDeliveredRefusal);
     EXPECT_EQ(msgs.shown().back().title, QStringLiteral("警告"));
@@ -304,7 +304,7 @@ TEST_F(WorkOrderCycle, DeleteIsRefusedForADeliveredOrderAndTakesTheGangedItemsAl
 
     f.ShowForEdit(ganged);
     msgs.answer(vbYes);
-    f.DeleteRecord(f.CurrentCode);
+    f.DeleteRecord();
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料刪除完畢!"), QStringLiteral("資料刪除")));
     EXPECT_EQ(countRows("訂單資料", "工單單號 = ?", {ganged}), 0);
     EXPECT_EQ(countRows("訂單合版", "工單單號 = ?", {ganged}), 0);
