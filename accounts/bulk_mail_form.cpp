@@ -292,8 +292,8 @@ void BulkMailForm::FillBulkMailRow(int row, const Party &party)
 
 bool BulkMailForm::codeEditEnding(int row, QString &text)
 {
-    text = TruncateToBytes(text, 10);
-    // The list read at the first activation, else the master's picker.
+    // Looked up as typed, for a short name may be longer than a code: the
+    // list read at the first activation, else the master's picker.
     FindRowInArray(LookupList, text, shared().PickedRow);
     Party party;
     if (!picked(bulkmail::LookupColumn::Code, PickedTrim::Spaces).isEmpty()) {

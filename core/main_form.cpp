@@ -545,7 +545,7 @@ void frm主畫面::ShowWorkForm(QWidget *form, bool modal)
 
 void frm主畫面::OpenTile(const TileInfo &t)
 {
-    if (!CheckFunctionRight(t.group, t.slot))
+    if (!CheckFunctionGranted(t.group, t.slot))
         return;
     QWidget *form = nullptr;
     try {
@@ -559,7 +559,7 @@ void frm主畫面::OpenTile(const TileInfo &t)
 
 void frm主畫面::OpenMenuForm(int position, const QString &formName)
 {
-    if (!CheckFunctionRight(grp維護, position))
+    if (!CheckFunctionGranted(grp維護, position))
         return;
     QWidget *form = nullptr;
     try {

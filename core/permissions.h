@@ -12,19 +12,10 @@ QString AdministratorRights();
 // A category (and the maintenance menu) is enabled by a level of "1" or "2".
 bool GroupLevelEnables(const QString &level);
 
-// Function `position` (1-based) of a detail string: refused when the string
-// is empty or holds "0" there; any other character, or a position past the
-// end, allows.
-bool FunctionAllowed(const QString &detailRights, int position);
-// The same against the logged-in user's strings.
-bool FunctionAllowed(PermissionGroup group, int position);
-
-// A function a work form opens from its own toolbar: only "1" at its place
-// allows (an empty or short string, or any other character, refuses,
-// MENDS 19); a refusal shows "你的權限無法使用該項功能!".
+// Function `position` (1-based) of the logged-in user's group: only "1" at
+// its place allows; an empty or short string, or any other character there,
+// refuses. The one rule for the main window's tiles and menu and for every
+// work form.
 bool FunctionGranted(PermissionGroup group, int position);
+// The gate as the windows use it: a refusal shows "你的權限無法使用該項功能!".
 bool CheckFunctionGranted(PermissionGroup group, int position);
-
-// The gate as the windows use it: shows "你的權限無法使用該項功能!" when
-// refused and returns whether the function may open.
-bool CheckFunctionRight(PermissionGroup group, int position);

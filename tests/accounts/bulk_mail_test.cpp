@@ -256,6 +256,33 @@ TEST_F(BulkMail, TheSheetsRulesEditByEdit)
     EXPECT_EQ(stored(), (QStringList{"A01/王A01", "B02/王B02", "D04/王D04"}));
 }
 
+// A code cell is looked up as typed, on both forms: a short name longer
+// than a code finds its party without the picker; a text nobody has goes
+// to the picker whole and, given up, stays in the cell as typed.
+TEST_F(BulkMail, ACodeCellIsLookedUpAsTyped)
+{
+    party("客戶", "T01", "台北貼紙印刷");  // a short name of 12 bytes
+    party("廠商", "T01", "台北貼紙印刷");
+    for (BulkMailForm::Kind kind : {BulkMailForm::Kind::Customers, BulkMailForm::Kind::Vendors}) {
+        SCOPED_TRACE(kind == BulkMailForm::Kind::Customers ? "customers" : "vendors");
+        BulkMailForm f(kind);
+        showActive(&f);
+        MessageRecorder msgs;
+        QStringList seeds;
+        ModalAnswerer picker([&](QDialog *d) {
+            seeds << shared().PickerSeed;
+            d->reject();
+        });
+        EXPECT_TRUE(edit(f, 1, 1, "台北貼紙印刷"));
+        EXPECT_EQ(row(f, 1), (QStringList{"T01", "台北貼紙印刷", "02-T01", "王T01", "Y"}));
+        EXPECT_TRUE(seeds.isEmpty());
+        EXPECT_TRUE(edit(f, 2, 1, "台北貼紙印刷廠"));
+        EXPECT_EQ(seeds, QStringList{"台北貼紙印刷廠"});
+        EXPECT_EQ(row(f, 2), (QStringList{"台北貼紙印刷廠", "", "", "", ""}));
+        EXPECT_EQ(f.UsedRowCount(), 2);
+    }
+}
+
 // Every output saves the list first; with nothing ticked the table is
 // emptied and nothing is shown. A code the master lacks is saved but never
 // printed.

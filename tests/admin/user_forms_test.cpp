@@ -94,7 +94,7 @@ TEST_F(UserForms, EditorTurnsItsBoxesIntoTheStoredStrings)
     EXPECT_EQ(stored(QStringLiteral("使用者資料明細"), QStringLiteral("維護細部"), u), "100");
     EXPECT_EQ(stored(QStringLiteral("使用者資料明細"), QStringLiteral("維護"), u), "0");
     EXPECT_EQ(stored(QStringLiteral("使用者資料"), QStringLiteral("維護權限"), u), "2");
-    EXPECT_EQ(stored(QStringLiteral("使用者資料明細"), QStringLiteral("應付帳款細部"), u), "00000");
+    EXPECT_EQ(stored(QStringLiteral("使用者資料明細"), QStringLiteral("應付帳款細部"), u), "000000");
     EXPECT_EQ(stored(QStringLiteral("使用者資料"), QStringLiteral("管理者"), u), "N");
     EXPECT_TRUE(VerifyPassword(QStringLiteral("pw2"), stored(QStringLiteral("使用者資料"), QStringLiteral("密碼"), u)));
 }
@@ -386,5 +386,64 @@ TEST_F(UserForms, MainWindowOpensExactlyWhatTheSavedRightsAllow)
         EXPECT_TRUE(messages.saw(QStringLiteral("你的權限無法使用該項功能!"), QStringLiteral("訊息")));
         EXPECT_EQ(existingWorkForm(QStringLiteral("frm系統權限管理")), nullptr);
     }
+    resetWorkFormRegistry();
+}
+
+// The vendor bulk mail, which the main window tests at 應付帳款 position 6,
+// has its box there: ticked and cleared in the editor, stored at its place,
+// shown again, and what the main window follows at the clerk's next login.
+TEST_F(UserForms, VendorBulkMailHasItsBoxAtTheSixthPayablesPlace)
+{
+    resetWorkFormRegistry();
+    registerWorkForm(QStringLiteral("frm大宗郵件"), [] { return new QWidget; });
+    MessageRecorder messages;
+    const QString u = QStringLiteral("clerk");
+    const QString refusal = QStringLiteral("你的權限無法使用該項功能!");
+    const auto vendorMailOpens = [&] {
+        logInAs(u, QStringLiteral("c"));
+        messages.clear();
+        frm主畫面 main;
+        main.show();
+        QTest::mouseClick(main.cmd應付管理, Qt::LeftButton);
+        ImageTile *tile = main.tile(QStringLiteral("img大宗郵件1"));
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        const bool opened = existingWorkForm(QStringLiteral("frm大宗郵件")) != nullptr;
+        EXPECT_NE(opened, messages.saw(refusal, QStringLiteral("訊息")));
+        destroyWorkForms();
+        logInAs(QStringLiteral("boss"), QStringLiteral("pw"));
+        return opened;
+    };
+
+    shared().UserEditMode = QStringLiteral("新增");
+    {
+        frm使用者設定 editor;
+        editor.show();
+        ASSERT_EQ(editor.functionCount(grp應付帳款), 6);
+        EXPECT_EQ(editor.functionBox(grp應付帳款, 5)->text(), QStringLiteral("大宗郵件明細"));
+        EXPECT_TRUE(editor.functionBox(grp應付帳款, 5)->isVisibleTo(&editor));
+        editor.cbo使用者名稱->setEditText(u);
+        editor.txt密碼->setText(QStringLiteral("c"));
+        editor.txt確認密碼->setText(QStringLiteral("c"));
+        editor.functionBox(grp應付帳款, 0)->setChecked(true);
+        QTest::mouseClick(editor.functionBox(grp應付帳款, 5), Qt::LeftButton);
+        ASSERT_EQ(editor.SaveUser(), 0);
+    }
+    EXPECT_EQ(stored(QStringLiteral("使用者資料明細"), QStringLiteral("應付帳款細部"), u), "100001");
+    EXPECT_EQ(stored(QStringLiteral("使用者資料"), QStringLiteral("應付帳款權限"), u), "2");
+    EXPECT_TRUE(vendorMailOpens());
+
+    shared().UserEditMode = QStringLiteral("修改");
+    shared().UserEditName = u;
+    {
+        frm使用者設定 editor;
+        editor.show();
+        EXPECT_TRUE(editor.functionBox(grp應付帳款, 0)->isChecked());
+        EXPECT_FALSE(editor.functionBox(grp應付帳款, 4)->isChecked());
+        ASSERT_TRUE(editor.functionBox(grp應付帳款, 5)->isChecked());
+        QTest::mouseClick(editor.functionBox(grp應付帳款, 5), Qt::LeftButton);
+        ASSERT_EQ(editor.SaveUser(), 0);
+    }
+    EXPECT_EQ(stored(QStringLiteral("使用者資料明細"), QStringLiteral("應付帳款細部"), u), "100000");
+    EXPECT_FALSE(vendorMailOpens());
     resetWorkFormRegistry();
 }

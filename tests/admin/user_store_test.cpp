@@ -54,7 +54,7 @@ TEST(GroupLevel, BoxesRoundTripThroughTheDetailString)
     // A missing character clears the box.
     EXPECT_FALSE(DetailBoxTicked(QStringLiteral("11"), 5));
 
-    const int expected[kPermissionGroupCount] = {7, 6, 4, 5, 5, 5, 5, 5, 7, 3};
+    const int expected[kPermissionGroupCount] = {7, 6, 4, 5, 5, 6, 5, 5, 7, 3};
     for (int g = 0; g < kPermissionGroupCount; ++g)
         EXPECT_EQ(permissionGroups()[size_t(g)].functions.size(), expected[g]) << g;
 }

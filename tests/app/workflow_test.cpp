@@ -268,8 +268,8 @@ TEST_F(Workflow, EachTileIsGuardedByTheEditorBoxOfItsFunction)
         const QString label = QString::fromUtf8(t.label);
         EXPECT_EQ(functions[t.slot - 1], editorName.value(label, label)) << t.tile;
     }
-    // Only the vendor bulk mail is tested at a position the editor never writes.
-    EXPECT_EQ(withoutBox, QStringList{QStringLiteral("img大宗郵件1")});
+    // Every position the window tests is one the editor writes.
+    EXPECT_TRUE(withoutBox.isEmpty()) << withoutBox.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(Workflow, CompanyNameSavedByTheCompanyStoreHeadsEveryRosterPage)

@@ -140,13 +140,99 @@ TEST_F(MainFormTest, TilesAreRefusedByTheDetailStringWithTheMessage)
     }
     EXPECT_EQ(FakeForm::created, 0);
 
-    // A five-character 應付帳款 string lets position 6 through.
+    // A five-character 應付帳款 string does not reach the vendor bulk mail
+    // at position 6; a sixth "1" does.
     click(w->cmd應付管理);
+    {
+        MessageRecorder messages;
+        click(w->tile("img大宗郵件1"));
+        EXPECT_TRUE(messages.saw("你的權限無法使用該項功能!", "訊息"));
+    }
+    EXPECT_EQ(existingWorkForm("frm大宗郵件"), nullptr);
+    shared().DetailRights[grp應付帳款] = "000001";
     click(w->tile("img大宗郵件1"));
     QWidget *mail = existingWorkForm("frm大宗郵件");
     ASSERT_NE(mail, nullptr);
     EXPECT_TRUE(mail->isVisible());
     EXPECT_TRUE(w->isEnabled());
+}
+
+// Every tile and 維護 item against the detail strings, through the window:
+// only "1" at its own place opens, whatever the other places and groups hold.
+TEST_F(MainFormTest, EveryTileAndMaintenanceItemOpensOnlyOnAOneAtItsPlace)
+{
+    struct Target {
+        QString name;  // tile or menu item
+        PermissionGroup group;
+        int position;
+        QString form;
+    };
+    std::vector<Target> targets;
+    for (const TileInfo &t : mainWindowTiles())
+        if (t.form)
+            targets.push_back({QString::fromUtf8(t.tile), t.group, t.slot, QString::fromUtf8(t.form)});
+    const char *const menuForms[3] = {"frm公司基本資料", "frm系統維護作業", "frm系統權限管理"};
+    for (int i = 0; i < 3; ++i)
+        targets.push_back({QStringLiteral("m維護 %1").arg(i + 1), grp維護, i + 1, QString::fromUtf8(menuForms[i])});
+    for (const Target &t : targets)
+        registerWorkForm(t.form, [] { return new FakeForm; });
+    auto w = open("1111111111", {});
+    QAction *items[3] = {w->m公司資料設定, w->m系統維護設定, w->m系統權限管理};
+
+    enum Fill { OtherPlacesZero, OtherPlacesOne, Empty, TooShort, Administrator };
+    const struct Case {
+        const char *name;
+        Fill fill;
+        QChar at;
+        bool opens;
+    } cases[] = {
+        {"1", OtherPlacesZero, '1', true},  {"0", OtherPlacesOne, '0', false},
+        {"2", OtherPlacesOne, '2', false},  {"x", OtherPlacesOne, 'x', false},
+        {"Y", OtherPlacesOne, 'Y', false},  {"empty", Empty, {}, false},
+        {"too short", TooShort, {}, false}, {"administrator", Administrator, {}, true},
+    };
+    for (const Target &t : targets) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(t.name.toStdString() + " / " + c.name);
+            // A refusal must not come from another group: the others grant
+            // everything when this one must refuse, nothing when it must open.
+            shared().DetailRights.fill(c.opens && c.fill != Administrator ? QString() : AdministratorRights());
+            QString rights;
+            switch (c.fill) {
+            case OtherPlacesZero:
+            case OtherPlacesOne:
+                rights = QString(8, QLatin1Char(c.fill == OtherPlacesZero ? '0' : '1'));
+                rights[t.position - 1] = c.at;
+                break;
+            case Empty:
+                break;
+            case TooShort:
+                rights = QString(t.position - 1, QLatin1Char('1'));
+                break;
+            case Administrator:
+                rights = AdministratorRights();
+                break;
+            }
+            shared().DetailRights[size_t(t.group)] = rights;
+
+            MessageRecorder messages;
+            if (t.group == grp維護) {
+                items[t.position - 1]->trigger();
+            } else {
+                ImageTile *tile = w->tile(t.name);
+                ASSERT_NE(tile, nullptr);
+                w->ShowPanel(tile->parentWidget());
+                ASSERT_TRUE(tile->isEnabled());
+                click(tile);
+            }
+            QWidget *form = existingWorkForm(t.form);
+            EXPECT_EQ(form != nullptr && form->isVisible(), c.opens);
+            EXPECT_EQ(messages.saw("你的權限無法使用該項功能!", "訊息"), !c.opens);
+            EXPECT_EQ(messages.shown().size(), c.opens ? 0u : 1u);
+            EXPECT_TRUE(w->isEnabled());
+            destroyWorkForms();
+        }
+    }
 }
 
 TEST_F(MainFormTest, AnOpenFormIsBroughtToTheFrontNotOpenedTwice)

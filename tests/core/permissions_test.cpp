@@ -4,27 +4,37 @@
 #include "core/shared_values.h"
 #include "tests/support/support.h"
 
-TEST(Permissions, FunctionPositions)
+TEST(Permissions, OnlyAOneAtThePlaceGrants)
 {
     struct Case {
         const char *rights;
         int position;
-        bool allowed;
+        bool granted;
     } cases[] = {
-        {"", 1, false},         // empty refuses every function
+        {"", 1, false},  // empty refuses every function
         {"", 9, false},
         {"1", 1, true},
         {"0", 1, false},
         {"1011", 2, false},
         {"1011", 3, true},
-        {"10x1", 3, true},      // any other character allows
-        {"11111", 6, true},     // past the end allows
-        {"0", 2, true},
-        {"0000000", 7, false},
+        {"1121", 3, false},  // any other character refuses
+        {"11x1", 3, false},
+        {"11 1", 3, false},
+        {"11111", 6, false},  // past the end refuses
+        {"1", 2, false},
+        {"0000001", 7, true},
+        {"1111111", 0, false},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(FunctionAllowed(QString::fromUtf8(c.rights), c.position), c.allowed)
-            << c.rights << " @" << c.position;
+    resetSharedValues();
+    for (const Case &c : cases) {
+        shared().DetailRights[grp應付帳款] = QString::fromUtf8(c.rights);
+        EXPECT_EQ(FunctionGranted(grp應付帳款, c.position), c.granted) << c.rights << " @" << c.position;
+    }
+    // Another group's string decides nothing.
+    shared().DetailRights.fill(AdministratorRights());
+    shared().DetailRights[grp維護] = "0";
+    EXPECT_FALSE(FunctionGranted(grp維護, 1));
+    resetSharedValues();
 }
 
 TEST(Permissions, LevelsThatEnableAGroup)
@@ -38,11 +48,12 @@ TEST(Permissions, LevelsThatEnableAGroup)
 TEST(Permissions, GateRefusesWithTheMessageAndAdministratorsPassEverywhere)
 {
     resetSharedValues();
-    shared().DetailRights[grp應付帳款] = "00000";
+    shared().DetailRights[grp應付帳款] = "11111";
     {
         MessageRecorder messages;
-        EXPECT_FALSE(CheckFunctionRight(grp應付帳款, 1));
-        EXPECT_TRUE(CheckFunctionRight(grp應付帳款, 6));
+        EXPECT_TRUE(CheckFunctionGranted(grp應付帳款, 5));
+        EXPECT_TRUE(messages.shown().empty());
+        EXPECT_FALSE(CheckFunctionGranted(grp應付帳款, 6));
         ASSERT_EQ(messages.shown().size(), 1u);
         EXPECT_TRUE(messages.saw("你的權限無法使用該項功能!", "訊息"));
         EXPECT_EQ(messages.shown()[0].style & 0x70, int(vbExclamation));
@@ -51,7 +62,7 @@ TEST(Permissions, GateRefusesWithTheMessageAndAdministratorsPassEverywhere)
         d = AdministratorRights();
     EXPECT_EQ(AdministratorRights(), QString(20, '1'));
     for (int g = 0; g < kPermissionGroupCount; ++g)
-        for (int pos = 1; pos <= 25; ++pos)
-            EXPECT_TRUE(FunctionAllowed(PermissionGroup(g), pos));
+        for (int pos = 1; pos <= 20; ++pos)
+            EXPECT_TRUE(FunctionGranted(PermissionGroup(g), pos));
     resetSharedValues();
 }
