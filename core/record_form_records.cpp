@@ -769,10 +769,12 @@ void RecordForm::showStoredAgain(const DbError &e)
     if (!overtaken)
         return;
     // Never the stale values left editable as if they were stored.
-    if (overtaken->gone())
+    if (overtaken->gone()) {
         ShowNewest(true);
-    else
-        ShowForEdit(CurrentCode);
+        return;
+    }
+    const QString shown = m_shown ? m_shownKey : CurrentCode;
+    ShowForEdit(shown);
 }
 
 bool RecordForm::confirmSave(bool isNew, bool confirmed)
