@@ -22,13 +22,6 @@ namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 
-struct Case {
-    const char *form;
-    const char *key;     // the stored record shown before 新增
-    const char *column;  // a box of the record the clerk types into
-    const char *typed;
-};
-
 class BackButtons : public EveryFormTest {
 protected:
     static void press(Qt::Key key)
@@ -43,40 +36,14 @@ protected:
 
 TEST_F(BackButtons, ANewRecordBroughtBackFromTheListIsNeverSavedOrDeletedAsTheRecordShownBefore)
 {
-    const Case cases[] = {
-        {"frm客戶管理系統", "A01", "備註", "memo"},
-        {"frm廠商管理系統", "V01", "備註", "memo"},
-        {"frm員工管理系統", "E01", "通訊地址", "addr"},
-        {"frm片語基本資料", "01-001", "內容", "roll"},
-        {"frm備忘錄及公告", "115120101", "對象", "all"},
-        {"frm產品管理系統", "A01-0001", "產品說明1", "memo"},
-        {"frm刀模管理系統", "R001", "說明", "oval"},
-        {"frm銀行基本資料", "004", "戶名", "shop"},
-        {"frm科目管理系統", "101", "科目", "ink"},
-        {"frm物料管理系統", "1151201001", "說明1", "memo"},
-        {"frm報價作業系統1", "115120001", "聯絡人", "Lin"},
-        {"frm訂單作業系統", "115120001", "品名", "label"},
-        {"frm送貨作業系統", "115120001", "備註1", "memo"},
-        {"frm入庫作業系統", "115120001", "備註", "memo"},
-        {"frm出庫作業系統", "115120001", "備註", "memo"},
-        {"frm採購作業系統", "1151200001", "傳真號碼", "02-1"},
-        {"frm物料入庫作業", "1151200001", "備註", "memo"},
-        {"frm物料出庫作業", "1151200001", "備註", "memo"},
-        {"frm發票列印作業", "AB12345678", "備註1", "memo"},
-        {"frm客戶發票登錄", "AC00000001", "說明", "memo"},
-        {"frm廠商發票登錄", "AD00000001", "說明", "memo"},
-        {"frm收款銷帳作業", "1151201001", "備註", "memo"},
-        {"frm付款銷帳作業", "1151201001", "備註", "memo"},
-        {"frm間接費用管理", "1151201001", "日期", "1151209"},
-        {"frm間接收入管理", "1151201001", "日期", "1151209"},
-    };
+    const auto &cases = kTypedIntoEveryRecordForm;
     expectACaseForEveryRecordForm(cases);
 
     storeOneRecordOfEach();
     // A question a new record's save asks (print it now?) is answered No.
     messages.setFallback(vbNo);
     enum Path { ToolbarAdd, EditThenF1 };
-    for (const Case &c : cases) {
+    for (const TypedIntoRecord &c : cases) {
         for (const Path path : {ToolbarAdd, EditThenF1}) {
             SCOPED_TRACE(std::string(c.form) + (path == ToolbarAdd ? " 新增" : " 修改, F1"));
             QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
