@@ -367,6 +367,7 @@ void RecordForm::DeleteRecord(const QString &code)
         showStoredAgain(e);
         return;
     }
+    m_savedSinceList = true;
     MsgBox(m_spec.deletedMessage, vbInformation, m_spec.deletedTitle);
     ShowNewest(true);
 }
@@ -642,6 +643,7 @@ bool RecordForm::SaveRecord(bool confirmed)
         return false;
     }
     afterSaved(isNew);
+    m_savedSinceList = true;
     m_typed.clear();
     if (!isNew) {
         keepSaved(written, values);
