@@ -876,10 +876,12 @@ TEST_F(ListGridTest, OnTheServerAListGivenUpStaysGivenUpWhenItsSessionEnds)
 
 // While a list's read waits for the server, the window's events go on:
 // the view laid out anew asks for the rows below it, a press runs another
-// statement or lets the list's cursor go. None of them touches the
-// connection the read waits on: the read goes on and the list lists every
-// row once, saying nothing; its cursor goes once the read has its answer,
-// and the list picks up after it as often as it is let go.
+// statement, asks this list or another for a row not read yet, or lets the
+// list's cursor go. None of them touches the connection the read waits on:
+// the read goes on and the list lists every row once, saying nothing; a
+// row not read yet is refused, never given as empty; the cursor goes once
+// the read has its answer, and the list picks up after it as often as it
+// is let go.
 TEST_F(ListGridTest, OnTheServerWhatTheWindowDoesWhileAListWaitsNeverCutsItShort)
 {
     if (!onServer())
@@ -897,6 +899,11 @@ TEST_F(ListGridTest, OnTheServerWhatTheWindowDoesWhileAListWaitsNeverCutsItShort
                                             "where 客戶代號 like 'K%' order by 客戶代號"),
                              {}, false, {-1}, {db::ascending(-1)}};
     g.fill(list);
+    ListGrid other;
+    other.setFirstReadMs(0);
+    other.fill(db::Statement{QStringLiteral("select 客戶代號 from 客戶 order by 客戶代號"), {}, false, {0},
+                             {db::ascending(0)}});
+    ASSERT_LT(other.gridModel()->rowCount(), 2500);
     struct Window : db::WaitDisplay {
         std::function<void()> events;
         bool show(const db::WaitState &) override
@@ -908,12 +915,20 @@ TEST_F(ListGridTest, OnTheServerWhatTheWindowDoesWhileAListWaitsNeverCutsItShort
         void hide() override {}
     } window;
     QString refused;
+    QStringList rowsRefused;
     window.events = [&] {
         g.gridModel()->fetchMore(QModelIndex());
         try {
             db::scalar("select count(*) from 客戶");
         } catch (const DbError &e) {
             refused = e.text();
+        }
+        for (const ListGrid *asked : {&g, &other}) {
+            try {
+                asked->text(2500, 0);
+            } catch (const DbError &e) {
+                rowsRefused << e.text();
+            }
         }
         g.gridModel()->releaseCursor();
     };
@@ -923,6 +938,8 @@ TEST_F(ListGridTest, OnTheServerWhatTheWindowDoesWhileAListWaitsNeverCutsItShort
     EXPECT_FALSE(window.events) << "the read did not wait";
     EXPECT_FALSE(g.gridModel()->failed()) << g.gridModel()->failure().toStdString();
     EXPECT_EQ(refused, "正在等候資料庫, 請稍候再試");
+    EXPECT_EQ(rowsRefused, QStringList(2, "正在等候資料庫, 請稍候再試"));
+    EXPECT_EQ(other.text(2500, 0), "K02497");
     EXPECT_FALSE(g.gridModel()->holdsCursor()) << "the cursor asked to go stayed";
     for (int pickUps = 0; g.gridModel()->reading() && pickUps < 20; ++pickUps) {
         g.gridModel()->readMore(400);
