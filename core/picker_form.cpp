@@ -252,9 +252,13 @@ void PickerForm::loadSteps(const std::vector<db::Statement> &steps)
             if (MSHFlexGrid1->gridModel()->rowCount() > 0)
                 break;
         }
-        // Counting the rows reads the whole list; a fresh list stands on row 0 already.
-        if (m_definition.keepsCurrentRow && place > 0 && MSHFlexGrid1->gridModel()->rowCount() > 0)
-            MSHFlexGrid1->setCurrentRow(std::min(place, MSHFlexGrid1->gridModel()->rowCount() - 1));
+        // The place read down to, the last row of a shorter list (counting
+        // the rows reads the whole list); a new list stands on row 0 already.
+        if (m_definition.keepsCurrentRow && place > 0 && MSHFlexGrid1->gridModel()->rowCount() > 0) {
+            MSHFlexGrid1->setCurrentRow(place);
+            if (MSHFlexGrid1->currentRow() != place)
+                MSHFlexGrid1->setCurrentRow(MSHFlexGrid1->gridModel()->rowCount() - 1);
+        }
         MSHFlexGrid1->viewport()->update();
         QCoreApplication::processEvents();
     } catch (const DbError &e) {

@@ -675,6 +675,8 @@ private:
     void modeChanged(const QString &modeWord);
     // After an edit save: the record it wrote is the one the next compares with.
     void keepSaved(const RecordContent &written, const QVariantMap &sent);
+    // A record was saved or deleted here since the query list was filled.
+    bool m_savedSinceList = false;
 
     RecordFormSpec m_spec;
     bool m_closeWithoutAsking = false;

@@ -367,16 +367,25 @@ void RecordForm::RunQuery()
     rememberQueryTexts();
     WaitCursor wait;
     QCoreApplication::processEvents();
+    const db::Statement shown = QueryStatement;
     QueryStatement = buildQuery();
     // The list's last column, hidden, is the key of the record a row opens;
     // a record's rows (a document's lines) stand together in its order.
     QueryStatement.keyColumns = {-1};
+    // The same list again once a record was saved or deleted here keeps its
+    // place, for the clerk going down it; any other is a new list, on its
+    // first row.
+    const bool again = m_savedSinceList && QueryStatement.sql == shown.sql && QueryStatement.params == shown.params;
     try {
-        MSHFlexGrid1->fill(QueryStatement);
+        if (again)
+            MSHFlexGrid1->refill(QueryStatement);
+        else
+            MSHFlexGrid1->fill(QueryStatement);
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.queryErrorTitle));
         return;
     }
+    m_savedSinceList = false;
     showQueryCount();
     scmd看此資料->setEnabled(MSHFlexGrid1->gridModel()->rowCount() > 0);
     MSHFlexGrid1->setColumnWidthsTwips(m_spec.listWidthsTwips);
@@ -436,6 +445,12 @@ void RecordForm::ListOnQueryPanel(int option, const QString &text)
 
 void RecordForm::OpenListRow()
 {
+    // A press that came in the middle of a read cannot read its record
+    // now: said, never dropped.
+    if (MSHFlexGrid1->insideRead()) {
+        MsgBox(QStringLiteral("正在等候資料庫, 請稍候再開啟此筆資料。"), vbExclamation, QStringLiteral("訊息"));
+        return;
+    }
     if (m_spec.emptyListOpensNothing && MSHFlexGrid1->gridModel()->rowCount() == 0)
         return;
     const int row = MSHFlexGrid1->currentRow();
@@ -588,6 +603,8 @@ void RecordForm::GoBack()
         PreviousModeWord = kModePrint;
         FocusAtToolbarClick = currentFocus();
         SetPanels(kModeQuery);
+        // The panels came back emptied; the list is as it was left.
+        showQueryCount();
     } else if (ModeWord == kModePrint) {
         PreviousModeWord = kModeQuery;
         FocusAtToolbarClick = currentFocus();

@@ -410,6 +410,7 @@ void RecordForm::DeleteRecord()
         showStoredAgain(e);
         return;
     }
+    m_savedSinceList = true;
     MsgBox(m_spec.deletedMessage, vbInformation, m_spec.deletedTitle);
     ShowNewest(true);
 }
@@ -686,6 +687,7 @@ bool RecordForm::SaveRecord(bool confirmed)
         return false;
     }
     afterSaved(isNew);
+    m_savedSinceList = true;
     m_typed.clear();
     if (!isNew) {
         keepSaved(written, values);

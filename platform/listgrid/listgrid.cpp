@@ -472,9 +472,12 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridMo
 
     m_pages.setSingleShot(true);
     connect(&m_pages, &QTimer::timeout, this, &ListGrid::readNextPage);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &ListGrid::reachPlace);
+    connect(m_model, &ListGridModel::allRowsRead, this, &ListGrid::reachPlace);
     connect(m_model, &ListGridModel::allRowsRead, this, &ListGrid::allRowsRead);
     connect(m_model, &ListGridModel::readFailed, this, [this](int rows, const QString &text) {
         m_pages.stop();
+        m_place = -1;
         MsgBox(QStringLiteral("清單其餘的資料無法讀取, 只列出已讀到的 %1 筆。\n\n%2").arg(rows).arg(text),
                vbExclamation, QStringLiteral("讀取資料錯誤"));
         emit readFailed(rows);
@@ -489,7 +492,11 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridMo
 
 void ListGrid::fill(const QString &sql, const QVariantList &params) { fill(db::Statement{sql, params}); }
 
-void ListGrid::fill(const db::Statement &list)
+void ListGrid::fill(const db::Statement &list) { fillList(list, false); }
+
+void ListGrid::refill(const db::Statement &list) { fillList(list, true); }
+
+void ListGrid::fillList(const db::Statement &list, bool keepPlace)
 {
     // Never in the middle of the list's own read, whose rows and cursor
     // the new ones would replace.
@@ -498,6 +505,7 @@ void ListGrid::fill(const db::Statement &list)
     db::waiting::refuseInsideWait();
     // The previous list's cursor goes before the next one is opened.
     m_model->releaseCursor();
+    m_place = -1;
     const int firstRows = firstReadRows();
     auto cursor = std::make_unique<db::Cursor>(list, firstRows);
     CellRows first(cursor->columns());
@@ -511,7 +519,7 @@ void ListGrid::fill(const db::Statement &list)
         m_model->setRows(std::move(first));
     else
         m_model->setRows(std::move(first), list, std::move(cursor));
-    placeCurrentRow(before, moves, rowsBefore);
+    placeCurrentRow(keepPlace ? before : -1, moves, rowsBefore);
 }
 
 int ListGrid::firstReadRows() const
@@ -529,27 +537,38 @@ void ListGrid::setRows(const RowArray &rows)
     const int before = currentRow();
     const int moves = m_currentMoves;
     const int rowsBefore = m_model->rowCount();
+    m_place = -1;
     m_model->setArray(rows);
     placeCurrentRow(before, moves, rowsBefore);
 }
 
-void ListGrid::placeCurrentRow(int before, int movesBefore, int rowsBefore)
+void ListGrid::placeCurrentRow(int place, int movesBefore, int rowsBefore)
 {
     if (m_widthsLost)
         applyWidths();
-    // As far as the row that was current, never the whole list: a list of
-    // millions stays a screen's read whatever row the last one left.
-    readTo(before);
     const int n = m_model->rowCount();
-    const int target = before < 0 ? 0 : std::min(before, n - 1);
+    // A place past the rows read is reached as the list reads on after the
+    // paint. Read down to now, a list of millions would hold the window for
+    // seconds, on a server behind a wait that takes no press.
+    const bool later = place >= n && m_model->reading();
+    const int target = place < 0 || later ? 0 : std::min(place, n - 1);
     // As many rows, the same one current: its selection holds, and placing
     // it again would only lay the view out once more.
-    if (n > 0 && !(n == rowsBefore && target == before && selectionModel()->isRowSelected(target, QModelIndex())))
+    if (n > 0 && !(n == rowsBefore && target == currentRow() && selectionModel()->isRowSelected(target, QModelIndex())))
         setCurrentRow(target);
+    m_place = later ? place : -1;
     // Rows replaced under a current row that stayed: it holds another
     // record now, which is news as a move would be.
     if (n > 0 && m_currentMoves == movesBefore)
         emit currentRowChanged(currentRow());
+}
+
+void ListGrid::reachPlace()
+{
+    const int n = m_model->rowCount();
+    if (m_place < 0 || (m_place >= n && m_model->reading()))
+        return;
+    setCurrentRow(std::min(m_place, n - 1));
 }
 
 const RowArray &ListGrid::rows() const
@@ -575,6 +594,17 @@ void ListGrid::readTo(int row) const
     if (row >= m_model->rowCount())
         m_model->readMore(qint64(row) + 1 - m_model->rowCount());
 }
+
+void ListGrid::readCellsOf(int row) const
+{
+    // Not read yet, asked for in the middle of a read: refused as every
+    // row is, never "" for a row the list may well hold.
+    if (row >= m_model->rowCount() && m_model->reading() && insideRead())
+        db::waiting::refuseWhileWaiting();
+    readTo(row);
+}
+
+bool ListGrid::insideRead() const { return m_model->busyReading() || db::waiting::insideWait(); }
 
 void ListGrid::readNextPage()
 {
@@ -692,6 +722,8 @@ int ListGrid::currentRow() const
 
 void ListGrid::setCurrentRow(int row)
 {
+    // Whoever sets the row now decides it: a refill's place waits no more.
+    m_place = -1;
     readTo(row);
     if (row < 0 || row >= m_model->rowCount())
         return;
@@ -705,7 +737,7 @@ void ListGrid::setCurrentRow(int row)
 
 QString ListGrid::text(int row, int column) const
 {
-    readTo(row);
+    readCellsOf(row);
     return m_model->cellText(row, column);
 }
 
@@ -716,7 +748,7 @@ QString ListGrid::text(int row, const QString &columnName) const
 
 QVariant ListGrid::value(int row, int column) const
 {
-    readTo(row);
+    readCellsOf(row);
     return m_model->value(row, column);
 }
 
@@ -749,6 +781,8 @@ void ListGrid::applyColours(const GridColours &colours)
 
 void ListGrid::keyPressEvent(QKeyEvent *event)
 {
+    // The clerk at the list: a refill's place is not taken from under them.
+    m_place = -1;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         emit enterPressed(currentRow());
         event->accept();
@@ -759,6 +793,7 @@ void ListGrid::keyPressEvent(QKeyEvent *event)
 
 void ListGrid::mousePressEvent(QMouseEvent *event)
 {
+    m_place = -1;
     if (event->button() == Qt::RightButton) {
         emit rightButtonPressed(currentRow());
         event->accept();

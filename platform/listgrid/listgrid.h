@@ -173,11 +173,19 @@ class ListGrid : public QTableView {
 public:
     explicit ListGrid(QWidget *parent = nullptr);
 
-    // Runs the statement with bound values and shows its rows; the headings
-    // are the column names (an alias comes back as the name). On a DbError
-    // the list keeps what it showed and the error goes to the caller.
+    // Runs the statement with bound values and shows its rows, a new list
+    // on its first row; the headings are the column names (an alias comes
+    // back as the name). On a DbError the list keeps what it showed and the
+    // error goes to the caller.
     void fill(const QString &sql, const QVariantList &params = {});
     void fill(const db::Statement &list);
+    // The same, keeping the place: the row that was current stays current
+    // (the last row when the new list is shorter). One past the first
+    // screen becomes current once the list has read on that far in its
+    // pages, the window answering meanwhile (never held by a read down to
+    // it); till then the first row is, and a key or click on the list, or
+    // a row set by a caller, gives the place up.
+    void refill(const db::Statement &list);
     // Shows rows already read (headings from rows.columns). The row that was
     // current stays current, the last row when the new list is shorter, the
     // first when none was.
@@ -206,11 +214,20 @@ public:
     int widthForColumnsTwips(const QList<int> &twips) const;
 
     int currentRow() const;
+    // A row not read yet is read first; inside a read (insideRead) none
+    // is, and the current row stays.
     void setCurrentRow(int row);
 
-    // Cell text of a row, "" for a row or column outside the list.
+    // A call now would come in the middle of a read: the list's own, or
+    // another call's whose wait is shown (an event it let through).
+    bool insideRead() const;
+
+    // Cell text of a row, "" for a row or column outside the list. A row
+    // not read yet is read first; inside a read (insideRead) that is
+    // refused as rows() is.
     QString text(int row, int column) const;
     QString text(int row, const QString &columnName) const;
+    // A cell's value, read as text() reads it.
     QVariant value(int row, int column) const;
     // Every cell of a row, column by column (what a picker hands back).
     QStringList rowTexts(int row) const;
@@ -253,12 +270,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    void fillList(const db::Statement &list, bool keepPlace);
     void applyWidths();
-    // After new rows: widths again, and the row that was current.
-    void placeCurrentRow(int before, int movesBefore, int rowsBefore);
+    // After new rows: widths again, and `place` current (-1: the first
+    // row), or the first row until the list has read on to it.
+    void placeCurrentRow(int place, int movesBefore, int rowsBefore);
+    // The place a refill keeps, once the list has read that far.
+    void reachPlace();
     void readAll() const;
-    // As far as `row`, where the list holds it.
+    // As far as `row`, where the list holds it (inside a read, nothing is).
     void readTo(int row) const;
+    // The same for a row's cells, which inside a read is refused (DbError).
+    void readCellsOf(int row) const;
     void readNextPage();
     int columnPixels(int twips) const;
     double fontCharPixels() const;
@@ -274,4 +297,5 @@ private:
     // A model reset forgot the columns' widths and hidden ones.
     bool m_widthsLost = true;
     int m_currentMoves = 0;  // currentRowChanged emitted by the selection
+    int m_place = -1;        // a refill's row, not read yet (-1: none)
 };

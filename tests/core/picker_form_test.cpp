@@ -112,6 +112,36 @@ TEST_F(PickerFormTest, ListOpensWithFirstRowCurrentAndWrittenHeadingsAndWidths)
     });
 }
 
+// A picker that keeps its place on a new list keeps one past the new
+// list's first screen too, and takes the last row of a shorter list.
+TEST_F(PickerFormTest, ANewListKeepsThePlaceWhereThePickerSaysSoPastItsFirstScreenToo)
+{
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < 3 * ListGrid::kFirstScreenRows; ++i)
+            c.exec(QStringLiteral("insert into 客戶資料 (客戶代號, 客戶簡稱) values (?, '')"),
+                   {QStringLiteral("K%1").arg(i, 4, 10, QChar('0'))});
+        t.commit();
+    }
+    PickerDefinition d = TestDefinition();
+    d.keepsCurrentRow = true;
+    const int deep = 2 * ListGrid::kFirstScreenRows;
+    int kept = -1, last = -1;
+    ModalAnswerer answer([&](QDialog *dialog) {
+        PickerForm *p = picker(dialog);
+        p->MSHFlexGrid1->setCurrentRow(deep);
+        p->LoadPickerList(QString());
+        kept = p->MSHFlexGrid1->currentRow();
+        p->LoadPickerList(QStringLiteral("C00"));
+        last = p->MSHFlexGrid1->currentRow();
+    });
+    PickerForm p(d);
+    showModal(&p);
+    EXPECT_EQ(kept, deep);
+    EXPECT_EQ(last, 1);  // C001, C002
+}
+
 TEST_F(PickerFormTest, EnterDoubleClickAndRightButtonPickTheCurrentRowIntoPickedRow)
 {
     const std::vector<std::function<void(ListGrid *)>> triggers = {

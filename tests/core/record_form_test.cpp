@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 #include "core/control_locks.h"
 #include "core/record_form.h"
@@ -152,6 +153,16 @@ protected:
     void add(const QString &code, const QString &name)
     {
         insertRow(QStringLiteral("測試"), {QStringLiteral("代號"), QStringLiteral("名稱")}, {code, name});
+    }
+    // Records K0000, K0001, … named 名0, 名1, …
+    static void addNumbered(int n)
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < n; ++i)
+            c.exec(QStringLiteral("insert into 測試 (代號, 名稱) values (?, ?)"),
+                   {QStringLiteral("K%1").arg(i, 4, 10, QChar('0')), QStringLiteral("名%1").arg(i)});
+        t.commit();
     }
     void open(FakeForm &f)
     {
@@ -349,6 +360,8 @@ TEST_F(RecordFormTest, BackButtonsReturnToTheModeOfTheLastToolbarClick)
     f.ssc回前畫面_列印->click();
     EXPECT_EQ(f.panels->currentWidget(), f.pic查詢明細表);
     EXPECT_TRUE(f.Toolbar1->isButtonPressed(QStringLiteral("search")));
+    EXPECT_EQ(f.statusPanel(1)->text(), QStringLiteral("查詢筆數"));
+    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("1")) << "the whole list's count is back with it";
     f.scmd回前畫面_查詢->click();
     EXPECT_EQ(f.panels->currentWidget(), f.pic列印);
 
@@ -680,6 +693,79 @@ TEST_F(RecordFormTest, ALongQueryListShowsItsFirstScreenAndCountsEveryRowOnceRea
     f.MSHFlexGrid1->setCurrentRow(n - 1);
     emit f.MSHFlexGrid1->rightButtonPressed(n - 1);
     EXPECT_EQ(f.CurrentCode, QStringLiteral("K%1").arg(n - 1, 4, 10, QChar('0')));
+}
+
+// 查詢 again, wherever the list stood, is a new list on its first row,
+// read no further than its first screens; only the same list after a
+// record was saved here goes back to its place, read on to in its pages.
+TEST_F(RecordFormTest, ANewQueryStandsOnItsFirstRowAndOnlyTheSameListAfterASaveKeepsItsPlace)
+{
+    const int n = ListGrid::kFirstScreenRows * 3;
+    const int deep = n - 100;
+    addNumbered(n);
+    MessageRecorder msgs;
+    FakeForm f;
+    open(f);
+    ListGrid *list = f.MSHFlexGrid1;
+    list->setFirstReadMs(0);
+    f.ToolbarClick(QStringLiteral("search"));
+    list->setCurrentRow(deep);
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_LT(list->gridModel()->rowCount(), deep) << "the new list was read down to the old row";
+
+    list->setCurrentRow(deep);
+    const QString code = list->text(deep, 0);
+    f.scmd看此資料->click();
+    ASSERT_EQ(f.CurrentCode, code);
+    f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("改過"));
+    ASSERT_TRUE(f.SaveRecord(true)) << msgs.said();
+    press(f, Qt::Key_F2);
+    EXPECT_LT(list->gridModel()->rowCount(), deep);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentRow() == deep; }, 10000));
+    EXPECT_EQ(list->text(deep, 0), code);
+    EXPECT_EQ(list->text(deep, 1), QStringLiteral("改過"));
+
+    // Nothing saved since: 查詢 again is a new list.
+    f.scmd看此資料->click();
+    f.ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(list->currentRow(), 0);
+    // Nor is another condition after a save the same list.
+    list->setCurrentRow(deep);
+    f.scmd看此資料->click();
+    ASSERT_TRUE(f.SaveRecord(true));
+    f.ListOnQueryPanel(0, QStringLiteral("K"));
+    EXPECT_EQ(list->currentRow(), 0);
+}
+
+// A press at the list in the middle of its read (an event the read let
+// through) cannot read its record then: it is refused in words and the
+// list stays; once the read is over it opens the row as ever.
+TEST_F(RecordFormTest, APressAtTheListInTheMiddleOfItsReadIsRefusedInWordsNeverDropped)
+{
+    addNumbered(ListGrid::kFirstScreenRows * 3);
+    MessageRecorder msgs;
+    FakeForm f;
+    open(f);
+    f.ToolbarClick(QStringLiteral("search"));
+    ListGridModel *list = f.MSHFlexGrid1->gridModel();
+    ASSERT_TRUE(list->reading());
+    bool pressed = false;
+    QObject::connect(list, &QAbstractItemModel::rowsInserted, &f, [&] {
+        if (!std::exchange(pressed, true))
+            f.scmd看此資料->click();
+    });
+    msgs.clear();
+    list->readMore(100);
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(msgs.last(), QStringLiteral("正在等候資料庫, 請稍候再開啟此筆資料。")) << msgs.said();
+    EXPECT_EQ(f.ModeWord, kModeQuery);
+    EXPECT_EQ(f.panels->currentWidget(), f.pic查詢明細表);
+
+    f.MSHFlexGrid1->setCurrentRow(1);
+    f.scmd看此資料->click();
+    EXPECT_EQ(f.ModeWord, kModeEdit);
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("K0001"));
 }
 
 TEST_F(RecordFormTest, PrintPanelOptionsAndSelection)

@@ -48,13 +48,14 @@ protected:
 
     // A customer list as the query panels build it: a code, names, and the
     // code again in a last column kept hidden, the record's key.
-    void fillCustomers(ListGrid &g, const QString &seed = QString())
+    static db::Statement customerList(const QString &seed = QString())
     {
-        g.fill(db::Statement{QStringLiteral("select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 發票稅率, 結帳日,"
+        return db::Statement{QStringLiteral("select 客戶代號, 客戶簡稱, 電話1 as 聯絡電話, 發票稅率, 結帳日,"
                                             " 客戶代號 as \"H客戶代號\" from 客戶"
                                             " where 客戶代號 like ? or 客戶簡稱 like ? order by 客戶代號"),
-                             {"%" + seed + "%", "%" + seed + "%"}, false, {-1}, {db::ascending(-1)}});
+                             {"%" + seed + "%", "%" + seed + "%"}, false, {-1}, {db::ascending(-1)}};
     }
+    void fillCustomers(ListGrid &g, const QString &seed = QString()) { g.fill(customerList(seed)); }
 
     // Customers K00000, K00001, … with 結帳日 their number.
     static void addCustomers(int n)
@@ -171,7 +172,7 @@ TEST_F(ListGridTest, AWrittenWidthHoldsTheCharactersItWasWrittenForInTheListsFon
     }
 }
 
-TEST_F(ListGridTest, WholeRowSingleSelectionKeepsTheCurrentRowAcrossRefills)
+TEST_F(ListGridTest, WholeRowSingleSelectionOnANewListsFirstRowOrARefillsKeptOne)
 {
     ListGrid g;
     g.setColumnWidthsTwips({0, 2000});  // current cell lands on a visible column
@@ -180,15 +181,18 @@ TEST_F(ListGridTest, WholeRowSingleSelectionKeepsTheCurrentRowAcrossRefills)
     EXPECT_EQ(g.currentIndex().column(), 1);
 
     g.setCurrentRow(2);
-    fillCustomers(g);
+    g.refill(customerList());
     EXPECT_EQ(g.currentRow(), 2);
     const QModelIndexList sel = g.selectionModel()->selectedIndexes();
     EXPECT_EQ(sel.size(), g.columnCount()) << "the whole row is selected";
     for (const QModelIndex &i : sel)
         EXPECT_EQ(i.row(), 2);
+    fillCustomers(g);
+    EXPECT_EQ(g.currentRow(), 0) << "a new list starts on its first row";
+    EXPECT_EQ(g.selectionModel()->selectedRows().size(), 1);
 
-    fillCustomers(g, "C00");  // fewer rows than before: the last row
-    g.fill(QStringLiteral("select 客戶代號 from 客戶 where 客戶代號 <> ? order by 1"), {"C003"});
+    g.setCurrentRow(2);  // a refill of fewer rows than before: the last row
+    g.refill({QStringLiteral("select 客戶代號 from 客戶 where 客戶代號 <> ? order by 1"), {"C003"}});
     EXPECT_EQ(g.currentRow(), 1);
     EXPECT_EQ(g.selectionModel()->selectedRows().size(), 1);
 
@@ -196,21 +200,71 @@ TEST_F(ListGridTest, WholeRowSingleSelectionKeepsTheCurrentRowAcrossRefills)
     EXPECT_EQ(g.currentRow(), 1);
 }
 
-// A refill keeps the row that was current, reading the new list no further
-// than that row: a long list is never read whole on the window's thread
-// for it.
-TEST_F(ListGridTest, ARefillReadsNoFurtherThanTheRowThatWasCurrent)
+// A new list stands on its first row and reads no more than its first
+// screen, wherever the last one stood. A refill keeps the row that was
+// current: one past its first screen becomes current as the list reads on
+// in its pages, the window answering meanwhile; the list stands on its
+// first row until then, and the clerk's key at the list gives the place up.
+TEST_F(ListGridTest, ANewListStartsOnItsFirstRowAndARefillReadsOnToItsPlaceWithTheWindowAnswering)
 {
     addCustomers(3000);
     ListGrid g;
     g.setFirstReadMs(0);
+    g.resize(600, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
     fillCustomers(g);
     g.setCurrentRow(1500);
     ASSERT_EQ(g.currentRow(), 1500);
     fillCustomers(g);
-    EXPECT_EQ(g.currentRow(), 1500);
-    EXPECT_LT(g.gridModel()->rowCount(), 3003) << "the whole list was read to keep its row";
+    EXPECT_EQ(g.currentRow(), 0);
+    EXPECT_LT(g.gridModel()->rowCount(), 1500) << "the new list was read down to the old row";
+
+    g.setCurrentRow(1500);
+    g.refill(customerList());
+    EXPECT_EQ(g.currentRow(), 0);
+    EXPECT_LT(g.gridModel()->rowCount(), 1500) << "read down to the place before the window could answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.currentRow() == 1500; }, 10000));
     EXPECT_EQ(g.text(1500, 0), "K01497");
+    EXPECT_EQ(g.selectionModel()->selectedRows().size(), 1);
+
+    g.setCurrentRow(2500);
+    g.refill(customerList());
+    ASSERT_LT(g.gridModel()->rowCount(), 2500);
+    QTest::keyClick(&g, Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.gridModel()->complete(); }, 10000));
+    EXPECT_EQ(g.currentRow(), 1) << "the place was taken from under the clerk's key";
+}
+
+// A row not read yet, asked for in the middle of the list's read (an event
+// that read let through): refused as the whole list is, never given as an
+// empty row; once the read is over it is read as any other.
+TEST_F(ListGridTest, ARowNotReadYetAskedForInTheMiddleOfAReadIsRefusedNeverGivenEmpty)
+{
+    addCustomers(1000);
+    ListGrid g;
+    g.setFirstReadMs(0);
+    fillCustomers(g);
+    const int first = g.gridModel()->rowCount();
+    ASSERT_LT(first, 900);
+    QString read, refused;
+    bool asked = false;
+    QObject::connect(g.gridModel(), &QAbstractItemModel::rowsInserted, &g, [&] {
+        if (std::exchange(asked, true))
+            return;
+        read = g.text(first - 1, 0);
+        try {
+            g.text(900, 0);
+        } catch (const DbError &e) {
+            refused = e.text();
+        }
+    });
+    g.gridModel()->readMore(100);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(read, g.text(first - 1, 0)) << "a row read is given";
+    EXPECT_FALSE(read.isEmpty());
+    EXPECT_EQ(refused, "正在等候資料庫, 請稍候再試");
+    EXPECT_EQ(g.text(900, 0), "K00897");
 }
 
 TEST_F(ListGridTest, EnterDoubleClickAndRightButtonReportTheCurrentRow)
@@ -822,10 +876,12 @@ TEST_F(ListGridTest, OnTheServerAListGivenUpStaysGivenUpWhenItsSessionEnds)
 
 // While a list's read waits for the server, the window's events go on:
 // the view laid out anew asks for the rows below it, a press runs another
-// statement or lets the list's cursor go. None of them touches the
-// connection the read waits on: the read goes on and the list lists every
-// row once, saying nothing; its cursor goes once the read has its answer,
-// and the list picks up after it as often as it is let go.
+// statement, asks this list or another for a row not read yet, or lets the
+// list's cursor go. None of them touches the connection the read waits on:
+// the read goes on and the list lists every row once, saying nothing; a
+// row not read yet is refused, never given as empty; the cursor goes once
+// the read has its answer, and the list picks up after it as often as it
+// is let go.
 TEST_F(ListGridTest, OnTheServerWhatTheWindowDoesWhileAListWaitsNeverCutsItShort)
 {
     if (!onServer())
@@ -843,6 +899,11 @@ TEST_F(ListGridTest, OnTheServerWhatTheWindowDoesWhileAListWaitsNeverCutsItShort
                                             "where 客戶代號 like 'K%' order by 客戶代號"),
                              {}, false, {-1}, {db::ascending(-1)}};
     g.fill(list);
+    ListGrid other;
+    other.setFirstReadMs(0);
+    other.fill(db::Statement{QStringLiteral("select 客戶代號 from 客戶 order by 客戶代號"), {}, false, {0},
+                             {db::ascending(0)}});
+    ASSERT_LT(other.gridModel()->rowCount(), 2500);
     struct Window : db::WaitDisplay {
         std::function<void()> events;
         bool show(const db::WaitState &) override
@@ -854,12 +915,20 @@ TEST_F(ListGridTest, OnTheServerWhatTheWindowDoesWhileAListWaitsNeverCutsItShort
         void hide() override {}
     } window;
     QString refused;
+    QStringList rowsRefused;
     window.events = [&] {
         g.gridModel()->fetchMore(QModelIndex());
         try {
             db::scalar("select count(*) from 客戶");
         } catch (const DbError &e) {
             refused = e.text();
+        }
+        for (const ListGrid *asked : {&g, &other}) {
+            try {
+                asked->text(2500, 0);
+            } catch (const DbError &e) {
+                rowsRefused << e.text();
+            }
         }
         g.gridModel()->releaseCursor();
     };
@@ -869,6 +938,8 @@ TEST_F(ListGridTest, OnTheServerWhatTheWindowDoesWhileAListWaitsNeverCutsItShort
     EXPECT_FALSE(window.events) << "the read did not wait";
     EXPECT_FALSE(g.gridModel()->failed()) << g.gridModel()->failure().toStdString();
     EXPECT_EQ(refused, "正在等候資料庫, 請稍候再試");
+    EXPECT_EQ(rowsRefused, QStringList(2, "正在等候資料庫, 請稍候再試"));
+    EXPECT_EQ(other.text(2500, 0), "K02497");
     EXPECT_FALSE(g.gridModel()->holdsCursor()) << "the cursor asked to go stayed";
     for (int pickUps = 0; g.gridModel()->reading() && pickUps < 20; ++pickUps) {
         g.gridModel()->readMore(400);
@@ -967,7 +1038,7 @@ TEST_F(ListGridTest, ARefillOfTheSameColumnsShowsWhatAFreshListOfItsRowsShows)
         refilled.setCurrentRow(c.current);
         QSignalSpy current(&refilled, &ListGrid::currentRowChanged);
         QSignalSpy whole(&refilled, &ListGrid::allRowsRead);
-        refilled.fill(sql, {c.nextFrom, c.nextTo});
+        refilled.refill({sql, {c.nextFrom, c.nextTo}});
         fresh.fill(sql, {c.nextFrom, c.nextTo});
         const int n = fresh.rowCount();
         const int expected = n == 0 ? -1 : c.current < 0 ? 0 : std::min(c.current, n - 1);
