@@ -176,7 +176,8 @@ void expectOrderedAsDeclared(const db::Statement &list)
     ASSERT_FALSE(list.order.isEmpty()) << "no order named";
     const CellRows rows = db::selectCells(list.sql, list.params);
     // Read on by its order columns' names: each names one column.
-    ASSERT_EQ(db::orderFault(list, rows.columns()), QString());
+    const QString fault = db::orderFault(list, rows.columns());
+    ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
     std::vector<int> all;
     for (int c = 0; c < rows.columnCount(); ++c)
         all.push_back(c);
