@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 CellRows::CellRows(const QStringList &columns) : m_names(columns), m_columnCount(int(columns.size())) {}
 
@@ -26,12 +27,13 @@ QByteArrayView CellRows::bytes(int row, int column) const
 
 namespace {
 
-// A number kept as its own bytes; 0 for a cell of another size.
+// A number kept as its own bytes (a decimal's text after them); 0 for a
+// cell of another kind.
 template <typename T>
 T fixedCell(QByteArrayView b)
 {
     T v = 0;
-    if (b.size() == sizeof v)
+    if (b.size() >= qsizetype(sizeof v))
         std::memcpy(&v, b.data(), sizeof v);
     return v;
 }
@@ -41,6 +43,13 @@ T fixedCell(QByteArrayView b)
 qint64 CellRows::integer(int row, int column) const { return fixedCell<qint64>(bytes(row, column)); }
 
 double CellRows::real(int row, int column) const { return fixedCell<double>(bytes(row, column)); }
+
+QByteArrayView CellRows::decimal(int row, int column) const
+{
+    if (kind(row, column) != Kind::Real)
+        return {};
+    return bytes(row, column).sliced(sizeof(double));
+}
 
 QVariant CellRows::value(int row, int column) const
 {
@@ -88,6 +97,12 @@ void CellRows::add(Kind kind, const void *data, qsizetype size)
 void CellRows::addNull() { add(Kind::Null, nullptr, 0); }
 void CellRows::addInteger(qint64 v) { add(Kind::Integer, &v, sizeof v); }
 void CellRows::addReal(double v) { add(Kind::Real, &v, sizeof v); }
+void CellRows::addDecimal(double v, const char *text, qsizetype size)
+{
+    std::string cell(reinterpret_cast<const char *>(&v), sizeof v);
+    cell.append(text, size_t(size));
+    add(Kind::Real, cell.data(), qsizetype(cell.size()));
+}
 void CellRows::addText(const char *utf8, qsizetype size) { add(Kind::Text, utf8, size); }
 void CellRows::addBlob(const char *data, qsizetype size) { add(Kind::Blob, data, size); }
 

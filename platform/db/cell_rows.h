@@ -27,10 +27,15 @@ public:
     int rowCount() const { return m_rowCount; }
 
     Kind kind(int row, int column) const;
-    // The bytes of a text or blob cell (empty for the other kinds).
+    // The bytes of a cell: a text's or blob's, a number's own (a decimal's
+    // text after them), none for a Null.
     QByteArrayView bytes(int row, int column) const;
     qint64 integer(int row, int column) const;
     double real(int row, int column) const;
+    // The decimal text the engine wrote of a number finer than a double (a
+    // server's numeric of more than 15 digits), which the double only
+    // approaches; empty for every other cell.
+    QByteArrayView decimal(int row, int column) const;
     // The value as db::select gives it: qlonglong, double, QString (a Null
     // as a null QString), QByteArray.
     QVariant value(int row, int column) const;
@@ -39,6 +44,9 @@ public:
     void addNull();
     void addInteger(qint64 v);
     void addReal(double v);
+    // A number with the decimal text it was read from, kept where the
+    // double does not hold every digit of it.
+    void addDecimal(double v, const char *text, qsizetype size);
     void addText(const char *utf8, qsizetype size);
     void addBlob(const char *data, qsizetype size);
     // Any value: numbers, bytes and Null keep their kind, the rest is text.

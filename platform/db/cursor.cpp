@@ -6,6 +6,7 @@
 #include "platform/db/database_setting.h"
 #include "platform/db/db_error.h"
 #include "platform/db/driver.h"
+#include "platform/db/rows_after.h"
 #include "platform/db/transaction.h"
 #include "platform/db/waits.h"
 
@@ -58,6 +59,11 @@ void Cursor::open(const Statement &list, qint64 firstRows)
     checkNoWriteTransaction();
     m_reader = currentDriver().openCursor(list, firstRows);
     m_columns = m_reader->columns();
+    // A list that could not be read on from where it stops is refused at
+    // its first read, not once it is half shown.
+    if (!list.order.isEmpty())
+        if (const QString fault = orderFault(list, m_columns); !fault.isEmpty())
+            throw DbError(fault, 0, false, list.sql);
     m_key = columnsOf(m_declaredKey, int(m_columns.size()));
     m_ahead = CellRows(m_columns);
     t_openCursors.push_back(this);

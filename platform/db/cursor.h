@@ -33,6 +33,8 @@ public:
     // server computes no more than a screen before the screen is painted.
     explicit Cursor(const QString &sql, const QVariantList &params = {}, qint64 firstRows = 0);
     // The same, for a list that may say it is short (Statement::shortList).
+    // A list that names its order is refused here where it could not be
+    // read on from a place in it (orderFault).
     Cursor(const Statement &list, qint64 firstRows);
     // The list's rest after the rows `held` holds (its first rows as an
     // earlier run gave them, ending at a record's end): its statement run

@@ -3,11 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QUrl>
-#include <QUrlQuery>
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -96,7 +95,8 @@ QString passwordRefusal(const QString &key = QString())
 // A secret written in the setting, whether or not the rest can be read:
 // "user:password@" before an address's host, or a key or parameter that
 // holds one (password, sslpassword: every key libpq names so ends so).
-// The refusal that names it; empty when there is none.
+// The refusal that names it; empty when there is none. Looked for before
+// libpq reads the setting, whose complaints quote it.
 QString passwordHeld(const QString &setting, bool address)
 {
     static const QRegularExpression key(QStringLiteral(R"((?:^|[\s?&])(\w*password)\s*=)"),
@@ -106,80 +106,113 @@ QString passwordHeld(const QString &setting, bool address)
         return passwordRefusal(m.captured(1));
     if (!address)
         return QString();
-    // A user name cannot hold ":" unencoded, and the host and port come
-    // after the last "@" of the authority.
-    const QString rest = setting.mid(setting.indexOf(QLatin1String("://")) + 3);
+    // A user name cannot hold ":" unencoded, and the hosts come after the
+    // last "@" before the parameters.
+    QString rest = setting.mid(setting.indexOf(QLatin1String("://")) + 3);
+    if (const qsizetype query = rest.indexOf(QLatin1Char('?')); query >= 0)
+        rest.truncate(query);
     const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
     return at >= 0 && rest.left(at).contains(QLatin1Char(':')) ? passwordRefusal() : QString();
 }
 
 // The first key libpq has no such setting for; empty when it knows them all.
-QString unknownKey(const Pairs &pairs)
+QString unknownKey(const QStringList &keys)
 {
-    for (const auto &pair : pairs) {
+    for (const QString &k : keys) {
         char *error = nullptr;
-        PQconninfoOption *taken = PQconninfoParse((pair.first + QStringLiteral("=''")).toUtf8().constData(), &error);
+        PQconninfoOption *taken = PQconninfoParse((k + QStringLiteral("=''")).toUtf8().constData(), &error);
         PQfreemem(error);
         if (!taken)
-            return pair.first;
+            return k;
         PQconninfoFree(taken);
     }
     return QString();
 }
 
-Pairs pairsOfAddress(const QString &address)
+// What libpq read of the setting: every key given, with its value, in
+// libpq's own order. False where it cannot read it.
+bool readByLibpq(const QString &setting, Pairs &out)
 {
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid())
-        throw settingError(QStringLiteral("無法讀取 postgresql:// 位址 (使用者、主機、連接埠或資料庫名稱的寫法有誤)"));
-    Pairs out;
-    if (!url.host().isEmpty())
-        out.emplace_back(QStringLiteral("host"), url.host());
-    if (url.port() > 0)
-        out.emplace_back(QStringLiteral("port"), QString::number(url.port()));
-    const QString name = url.path(QUrl::FullyDecoded).mid(1);
-    if (!name.isEmpty())
-        out.emplace_back(QStringLiteral("dbname"), name);
-    if (!url.userName().isEmpty())
-        out.emplace_back(QStringLiteral("user"), url.userName(QUrl::FullyDecoded));
-    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
-        out.emplace_back(key, value);
-    return out;
+    char *error = nullptr;
+    PQconninfoOption *given = PQconninfoParse(setting.toUtf8().constData(), &error);
+    PQfreemem(error);
+    if (!given)
+        return false;
+    for (const PQconninfoOption *o = given; o->keyword; ++o)
+        if (o->val)
+            out.emplace_back(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
+    PQconninfoFree(given);
+    return true;
+}
+
+// Why libpq could not read the setting, in the program's words: the key it
+// does not know, or the part written wrongly, never the text itself.
+QString unreadable(const QString &setting, bool address)
+{
+    QStringList keys;
+    if (address) {
+        const qsizetype query = setting.indexOf(QLatin1Char('?'));
+        if (query >= 0)
+            for (const QString &item : setting.mid(query + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+                const QByteArray key = item.section(QLatin1Char('='), 0, 0).toUtf8();
+                keys << QString::fromUtf8(QByteArray::fromPercentEncoding(key));
+            }
+    } else {
+        for (const auto &pair : parsePairs(setting))
+            keys << pair.first;
+    }
+    if (const QString key = unknownKey(keys); !key.isEmpty())
+        return QStringLiteral("無法使用此設定: 「%1」不是資料庫連線的設定項目").arg(key);
+    if (address)
+        return QStringLiteral("無法讀取 postgresql:// 位址 (使用者、主機、連接埠或資料庫名稱的寫法有誤)");
+    return QStringLiteral("無法使用此設定 (請依「名稱=值」的寫法, 以空白分隔各項)");
 }
 
 } // namespace
 
 QString serverConnectionText(const QString &setting)
 {
-    const QString s = setting.trimmed();
-    const bool address = s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
-                         || s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    QString s = setting.trimmed();
+    const qsizetype scheme = s.indexOf(QLatin1String("://"));
+    const bool address = scheme > 0
+                         && (s.left(scheme).compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0
+                             || s.left(scheme).compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0);
     if (const QString refusal = passwordHeld(s, address); !refusal.isEmpty())
         throw settingError(refusal);
-    const Pairs pairs = address ? pairsOfAddress(s) : parsePairs(s);
+    // libpq reads its scheme in small letters only.
+    if (address)
+        s.replace(0, scheme, s.left(scheme).toLower());
+    // Read as libpq reads it, every form it takes (several hosts among
+    // them); this computer refuses what libpq cannot take before any server
+    // is asked.
+    Pairs pairs;
+    if (!readByLibpq(s, pairs))
+        throw settingError(unreadable(s, address));
     if (pairs.empty() && !address)
         throw settingError(QStringLiteral("未指定資料庫"));
     QStringList parts;
+    qsizetype hosts = 1;
     for (const auto &[key, value] : pairs) {
+        // Also one written in an address's encoding (%70assword).
         if (key.endsWith(QLatin1String("password"), Qt::CaseInsensitive))
             throw settingError(passwordRefusal(key));
+        if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
+            hosts = std::max(hosts, value.count(QLatin1Char(',')) + 1);
         parts << key + QLatin1Char('=') + quoted(value);
     }
-    // Refused only for what libpq cannot take (a key it does not know): this
-    // computer refuses it, before any server is asked.
-    const QString text = parts.join(QLatin1Char(' '));
-    char *error = nullptr;
-    PQconninfoOption *taken = PQconninfoParse(text.toUtf8().constData(), &error);
-    if (!taken) {
-        const QString why = QString::fromUtf8(error ? error : "").trimmed();
-        PQfreemem(error);
-        const QString key = unknownKey(pairs);
-        throw settingError(key.isEmpty()
-                               ? QStringLiteral("無法使用此設定 (%1)").arg(why)
-                               : QStringLiteral("無法使用此設定: 「%1」不是資料庫連線的設定項目").arg(key));
+    // libpq reads the ports only as it connects: a wrong one would be told
+    // as a server that cannot be reached.
+    for (const auto &[key, value] : pairs) {
+        if (key != QLatin1String("port"))
+            continue;
+        static const QRegularExpression number(QStringLiteral("^\\s*[0-9]*\\s*$"));
+        const QStringList ports = value.split(QLatin1Char(','));
+        if (!std::all_of(ports.begin(), ports.end(), [](const QString &p) { return number.match(p).hasMatch(); }))
+            throw settingError(QStringLiteral("連接埠應為數字"));
+        if (ports.size() > 1 && ports.size() != hosts)
+            throw settingError(QStringLiteral("連接埠的個數應為一個, 或與主機的個數相同"));
     }
-    PQconninfoFree(taken);
-    return text;
+    return parts.join(QLatin1Char(' '));
 }
 
 DatabaseChoice chooseDatabase(const QString &dataFolder)

@@ -4,7 +4,8 @@
 // names it as a libpq administrator expects: in the data folder's
 // Marovel.conf
 //     database=postgresql://host/dbname?sslmode=require
-// or
+// (several hosts, tried in turn: postgresql://a:5481,b:5481/dbname), or
+// libpq's own "host=a,b port=5481 dbname=..." text, or
 //     service=NAME            (a section of pg_service.conf)
 // and the variable MAROVEL_DATABASE, when set, overrides the file (tests and
 // scripts). The password comes from ~/.pgpass or the service file, which
@@ -35,9 +36,11 @@ inline constexpr char kDatabaseVariable[] = "MAROVEL_DATABASE";
 // when the setting cannot be read or holds a password.
 DatabaseChoice chooseDatabase(const QString &dataFolder);
 
-// A server setting as libpq connection text: a postgresql:// (or
-// postgres://) address, "service=NAME", or libpq's own "key=value ..."
-// text. Throws DbError as chooseDatabase does.
+// A server setting as libpq connection text ("key='value' ..."): any form
+// libpq reads (a postgresql:// or postgres:// address of one host or
+// several, "service=NAME", libpq's own "key=value ..." text), read by
+// libpq itself. Throws DbError as chooseDatabase does, also for what libpq
+// would refuse only as it connects (a port that is no number).
 QString serverConnectionText(const QString &setting);
 
 // The chosen server's libpq connection text; empty on the file.

@@ -80,6 +80,28 @@ QString after(const std::vector<PlaceColumn> &place, QVariantList &params)
 
 } // namespace
 
+QString orderFault(const Statement &list, const QStringList &columns)
+{
+    const int n = int(columns.size());
+    std::vector<int> order;
+    for (const OrderColumn &o : list.order) {
+        const std::vector<int> c = columnsOf({o.column}, n);
+        if (c.empty())
+            break;
+        order.push_back(c.front());
+    }
+    if (list.order.isEmpty() || int(order.size()) != list.order.size())
+        return QStringLiteral("清單未指明其排序所依的欄位, 無法從已讀到之處接著讀取");
+    // Both engines read a name without regard to case.
+    for (const int c : order)
+        for (int other = 0; other < n; ++other)
+            if (other != c && columns.at(other).compare(columns.at(c), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("清單的排序欄「%1」與清單的另一欄同名, 無法從已讀到之處接著讀取 "
+                                      "(清單的查詢須為其中一欄另取名稱)")
+                    .arg(columns.at(c));
+    return QString();
+}
+
 Statement rowsAfter(const Statement &list, const CellRows &rows, int row, qint64 limit, NullsSort nulls)
 {
     static const QRegularExpression end(QStringLiteral("[\\s;]+$"));
@@ -100,22 +122,15 @@ Statement rowsAfter(const Statement &list, const CellRows &rows, int row, qint64
     if (row < 0)
         return limited();
     const int n = rows.columnCount();
-    std::vector<int> order;
-    for (const OrderColumn &o : list.order) {
-        const std::vector<int> c = columnsOf({o.column}, n);
-        if (c.empty())
-            break;
-        order.push_back(c.front());
-    }
-    if (list.order.isEmpty() || int(order.size()) != list.order.size() || row >= rows.rowCount()
-        || rows.columns().size() != n)
-        throw DbError(QStringLiteral("the list names no order its rows hold: it cannot be read on from where it stopped"),
-                      0, false, list.sql);
+    if (rows.columns().size() != n || row >= rows.rowCount())
+        throw DbError(QStringLiteral("no such row of the list's to read on from"), 0, false, list.sql);
+    if (const QString fault = orderFault(list, rows.columns()); !fault.isEmpty())
+        throw DbError(fault, 0, false, list.sql);
     const std::vector<int> key = columnsOf(list.keyColumns, n);
     std::vector<PlaceColumn> place;
     for (int i = 0; i < list.order.size(); ++i) {
         const OrderColumn &o = list.order.at(i);
-        const int c = order[size_t(i)];
+        const int c = columnsOf({o.column}, n).front();
         PlaceColumn p;
         p.name = quoted(rows.columns().at(c));
         p.beyond = o.descending ? QStringLiteral("<") : QStringLiteral(">");
@@ -124,7 +139,10 @@ Statement rowsAfter(const Statement &list, const CellRows &rows, int row, qint64
         p.nullsBefore = smallest != o.descending;
         p.neverNull = o.nulls == OrderColumn::Nulls::None || std::find(key.begin(), key.end(), c) != key.end();
         p.null = rows.kind(row, c) == CellRows::Kind::Null;
-        p.value = rows.value(row, c);
+        // The place's own value, not the double nearest it: a row between
+        // the two would be skipped, or read again.
+        const QByteArrayView exact = rows.decimal(row, c);
+        p.value = exact.isEmpty() ? rows.value(row, c) : QVariant(QString::fromLatin1(exact));
         place.push_back(p);
     }
 

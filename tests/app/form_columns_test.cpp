@@ -38,6 +38,7 @@
 #include "masters/subject_picker.h"
 #include "masters/vendor_picker.h"
 #include "platform/db/db.h"
+#include "platform/db/rows_after.h"
 #include "sales/delivery_pickers.h"
 #include "sales/workorder_pickers.h"
 #include "stock/register_stock.h"
@@ -167,12 +168,16 @@ void fillEveryTable()
 // order the statement says it has (db::Statement::order): read on from a
 // row, the statement gives the next one first, so the list orders by those
 // columns, each its way, its Nulls where they stand, and no two rows are
-// equal in them. A record's rows (its key) stand together.
+// equal in them, and it names each of those columns alone. A record's rows
+// (its key) stand together.
 void expectOrderedAsDeclared(const db::Statement &list)
 {
     SCOPED_TRACE(list.sql.toStdString());
     ASSERT_FALSE(list.order.isEmpty()) << "no order named";
     const CellRows rows = db::selectCells(list.sql, list.params);
+    // Read on by its order columns' names: each names one column.
+    const QString fault = db::orderFault(list, rows.columns());
+    ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
     std::vector<int> all;
     for (int c = 0; c < rows.columnCount(); ++c)
         all.push_back(c);

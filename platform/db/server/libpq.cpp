@@ -180,6 +180,33 @@ std::string numericText(const char *v, int length)
     return out;
 }
 
+// Whether a number's decimal text holds more digits than a double keeps
+// (15): its double only approaches it, so the text is kept beside it.
+bool finerThanADouble(const char *v, qsizetype length)
+{
+    int digits = 0;
+    int zeros = 0;  // after the last other digit
+    bool started = false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char c = v[i];
+        if (c < '0' || c > '9')
+            continue;
+        if (c == '0') {
+            if (started)
+                ++zeros;
+            continue;
+        }
+        digits += zeros + 1;
+        zeros = 0;
+        started = true;
+    }
+    // Zeros closing a whole number are digits a double keeps only up to
+    // its range; closing a fraction they are none.
+    if (!std::memchr(v, '.', size_t(length)))
+        digits += zeros;
+    return digits > 15;
+}
+
 // The server's epoch for dates and stamps in binary.
 const QDate kServerEpoch(2000, 1, 1);
 
@@ -625,6 +652,15 @@ void Rows::addTo(CellRows &rows, int row, int column) const
         case BinaryCell::Int4: return rows.addInteger(bigEndian<qint32>(v));
         case BinaryCell::Int8: return rows.addInteger(bigEndian<qint64>(v));
         case BinaryCell::Boolean: return rows.addInteger(v[0] != 0 ? 1 : 0);
+        case BinaryCell::Numeric: {
+            const std::string text = numericText(v, length);
+            double d = 0;
+            if (!realOf(text.data(), int(text.size()), &d))
+                return rows.addNull();
+            if (finerThanADouble(text.data(), qsizetype(text.size())))
+                return rows.addDecimal(d, text.data(), qsizetype(text.size()));
+            return rows.addReal(d);
+        }
         default: return rows.add(binaryValue(column, v, length));
         }
     }
@@ -636,6 +672,8 @@ void Rows::addTo(CellRows &rows, int row, int column) const
         double d = 0;
         if (!realOf(v, length, &d))
             return rows.addNull();
+        if (finerThanADouble(v, length))
+            return rows.addDecimal(d, v, length);
         return rows.addReal(d);
     }
     default: return rows.add(value(row, column));

@@ -586,6 +586,12 @@ TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoPicksUpInItsOwnOrder)
     const db::Statement byNote{"select line.item as 品名, line.seq as 序, note.no as 單號 from note "
                                "left join line on line.no = note.no order by note.no desc, line.seq",
                                {}, false, {-1}, {db::descending(-1), db::ascending(1)}};
+    // Amounts finer than a double on the server (a double only approaches
+    // the nineteen digits of 100000000000000.0201); on the file the doubles
+    // tie, and the id parts them.
+    const db::Statement byAmount{"select name, 100000000000000 + id * 0.0001 as amount, id from r "
+                                 "order by amount desc, id",
+                                 {}, false, {-1}, {db::descending(1), db::ascending(2)}};
     struct Case {
         const char *what;
         const db::Statement &list;
@@ -610,6 +616,10 @@ TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoPicksUpInItsOwnOrder)
         {"a note read in part: its first line removed", byNote, 50, 52,
          "delete from line where no = 'N088' and seq = 1; update line set seq = seq + 10 where no = 'N088';"
          "update line set seq = seq - 11 where no = 'N088'"},
+        {"amounts finer than a double, descending, held row 150 removed", byAmount, 200, 200,
+         "delete from r where id = 150"},
+        {"amounts finer than a double, descending, the last 8 held edited", byAmount, 200, 200,
+         "update r set name = 'x' || name where id between 201 and 208"},
     };
     for (const Case &c : cases)
         for (const auto &[way, readOn] : kReadOnWays) {
@@ -644,6 +654,31 @@ TEST_F(DbTest, AListReadOnAfterItsCursorWasLetGoPicksUpInItsOwnOrder)
                     expected.appendRow(now, r);
             EXPECT_EQ(keysAndCells(rest, -1), keysAndCells(expected, -1));
         }
+
+    // Ordered by a column another one shares its name with: by that name
+    // the file would compare the other one and the server refuse it. Refused
+    // alike on both, at its first read and read on, naming the column.
+    const db::Statement twoNames{"select r.name, s.name, r.id from r join r0 as s on s.id = 401 - r.id "
+                                 "order by s.name, r.id",
+                                 {}, false, {-1}, {db::ascending(1), db::ascending(2)}};
+    auto refused = [](const std::function<void()> &read) {
+        try {
+            read();
+            return QStringLiteral("read");
+        } catch (const DbError &e) {
+            return e.text();
+        }
+    };
+    const QString fault = QStringLiteral("清單的排序欄「name」與清單的另一欄同名");
+    EXPECT_TRUE(refused([&] { firstRows(twoNames, 50); }).startsWith(fault));
+    const CellRows all = db::selectCells(twoNames.sql);
+    CellRows held = all.withoutRows();
+    for (int r = 0; r < 50; ++r)
+        held.appendRow(all, r);
+    for (const auto &[way, readOn] : kReadOnWays) {
+        SCOPED_TRACE(way);
+        EXPECT_TRUE(refused([&] { readOn(twoNames, held); }).startsWith(fault));
+    }
     EXPECT_EQ(db::connectionsInUse(), 0);
 }
 

@@ -80,17 +80,28 @@ TEST(DatabaseChoice, TheFileUnlessTheDataFolderOrTheVariableNamesAServer)
     const ChoiceCase cases[] = {
         {nullptr, nullptr, db::Engine::File, ""},
         {"# the shop's server\ndatabase=postgresql://shop-pc:5433/marovel?sslmode=require\n", nullptr,
-         db::Engine::Server, "host='shop-pc' port='5433' dbname='marovel' sslmode='require'"},
+         db::Engine::Server, "dbname='marovel' host='shop-pc' port='5433' sslmode='require'"},
         {"service=shop\n", nullptr, db::Engine::Server, "service='shop'"},
         {"database=file\n", nullptr, db::Engine::File, ""},
         {"database=host=counter dbname='my shop' sslmode=verify-full\n", nullptr, db::Engine::Server,
-         "host='counter' dbname='my shop' sslmode='verify-full'"},
+         "dbname='my shop' host='counter' sslmode='verify-full'"},
         {"database=postgresql://office/marovel\n", "service=test", db::Engine::Server, "service='test'"},
         {"database=postgresql://office/marovel\n", "file", db::Engine::File, ""},
-        {"database=postgresql://office/marovel\n", "", db::Engine::Server, "host='office' dbname='marovel'"},
+        {"database=postgresql://office/marovel\n", "", db::Engine::Server, "dbname='marovel' host='office'"},
         {nullptr, "postgresql://", db::Engine::Server, ""},
         {nullptr, "postgresql://clerk@office/%E5%BA%97", db::Engine::Server,
-         "host='office' dbname='店' user='clerk'"},
+         "user='clerk' dbname='店' host='office'"},
+        // Every form libpq reads: several hosts, tried in turn, in either
+        // form; an address in capitals, or of an IPv6 host; a value with a
+        // space escaped; an "@" and a ":" among the parameters.
+        {"database=postgresql://marovel@shop-pc2:5481,shop-pc:5481/marovel\n", nullptr, db::Engine::Server,
+         "user='marovel' dbname='marovel' host='shop-pc2,shop-pc' port='5481,5481'"},
+        {nullptr, "host=shop-pc2,shop-pc port=5481 dbname=marovel", db::Engine::Server,
+         "dbname='marovel' host='shop-pc2,shop-pc' port='5481'"},
+        {nullptr, "POSTGRESQL://[::1]:5433/marovel", db::Engine::Server, "dbname='marovel' host='::1' port='5433'"},
+        {nullptr, "host=counter dbname=my\\ shop", db::Engine::Server, "dbname='my shop' host='counter'"},
+        {nullptr, "postgres://office/marovel?application_name=a:b@c", db::Engine::Server,
+         "dbname='marovel' host='office' application_name='a:b@c'"},
     };
     for (const ChoiceCase &c : cases) {
         QTemporaryDir folder;
@@ -127,6 +138,7 @@ TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefusedWithoutShowi
         {"postgresql://clerk:p ssecret@office/marovel", password},
         {"postgresql://clerk:p%ssecret@office/marovel", password},
         {"postgresql://clerk@office/marovel?sslmode=require&password=secret", password},
+        {"postgresql://clerk@office/marovel?pass%77ord=secret", password},
         {"host=office password=secret", password},
         {"host=office password='secret", password},
         {"host=office PassWord = 'secret'", password},
@@ -138,6 +150,9 @@ TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefusedWithoutShowi
         {"host=office nonsense=secret", unknown},
         {"postgresql://clerk@office/marovel?nonsense=secret", unknown},
         {"justaword", "第 1 項設定缺少「=」"},
+        // What libpq reads only as it connects, refused here too.
+        {"postgresql://clerk@office:secret/marovel", "連接埠應為數字"},
+        {"postgresql://clerk@office:5432,counter:5433,shop:5434/secret?port=1,2", "連接埠的個數"},
     };
     for (const auto &c : cases) {
         ScopedVariable v(db::kDatabaseVariable, c.setting);
