@@ -60,9 +60,9 @@ protected:
     // The column as stored under the key.
     static QString stored(RecordForm *f, const Case &c)
     {
-        const RecordFormSpec &spec = f->definition();
+        const RecordFormSpec &definition = f->definition();
         return db::scalar(
-                   QStringLiteral("select %1 from \"%2\" where %3 = ?").arg(S(c.column), spec.table, keyColumn(spec)),
+                   QStringLiteral("select %1 from \"%2\" where %3 = ?").arg(S(c.column), definition.table, keyColumn(definition)),
                    {S(c.key)})
             .toString()
             .trimmed();
@@ -189,8 +189,8 @@ TEST_F(LeaveChanges, AConfirmedRenameStartsWithTheWholeCodeSelectedSoTheCodeType
         showActive(f);
         f->FirstActivation();
         f->ShowForEdit(S(c.key));
-        const RecordFormSpec &spec = f->definition();
-        const QString table = spec.table, key = keyColumn(spec);
+        const RecordFormSpec &definition = f->definition();
+        const QString table = definition.table, key = keyColumn(definition);
         QLineEdit *code = f->keyBox();
         // The question runs its own event loop, as a real message box does,
         // and what the click queued runs inside it.
@@ -204,7 +204,7 @@ TEST_F(LeaveChanges, AConfirmedRenameStartsWithTheWholeCodeSelectedSoTheCodeType
         QTest::mouseClick(code, Qt::LeftButton, {}, QPoint(code->width() - 3, code->height() / 2));
         QApplication::processEvents();
         setMsgBoxHandler(recorder);
-        ASSERT_EQ(asked, spec.renameQuestion);
+        ASSERT_EQ(asked, definition.renameQuestion);
         EXPECT_TRUE(code->hasFocus());
         EXPECT_EQ(code->selectedText(), S(c.key));
         QTest::keyClicks(code, S(c.renamed));
