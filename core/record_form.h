@@ -662,6 +662,8 @@ private:
     // stopped at a limit.
     void landAfterMove(const QString &directionWord, int moved);
     void sayMoveStopped(const QString &directionWord, int moved);
+    // The key of the stored record on screen (CurrentCode while none is).
+    QString shownCode() const;
     // kSaveChangesQuestion: vbYes, vbNo or vbCancel.
     int askToSaveChanges();
     void showRecordFailed();

@@ -316,12 +316,12 @@ void RecordForm::GoTo(const QString &directionWord)
     if (!canMove())
         return;
     finishOpenEdit();
+    std::optional<int> moved;
     if (unsavedChanges()) {
         // Asked only where the move lands; one stopped at a limit keeps the
         // changes on screen.
         const QString from = CurrentCode;
-        const int r = MoveCode(directionWord);
-        if (r != 0) {
+        if (const int r = MoveCode(directionWord); r != 0) {
             if (directionWord == kMovePrevious || directionWord == kMoveNext)
                 sayMoveStopped(directionWord, r);
             return;
@@ -338,18 +338,13 @@ void RecordForm::GoTo(const QString &directionWord)
         default: return;
         }
         CurrentCode = to;
-        if (m_spec.movesUnlocking.contains(directionWord)) {
-            HeldPainting held(this);
-            UnlockFormControls(this);
-        }
-        landAfterMove(directionWord, 0);
-        return;
+        moved = 0;
     }
     if (m_spec.movesUnlocking.contains(directionWord)) {
         HeldPainting held(this);
         UnlockFormControls(this);
     }
-    landAfterMove(directionWord, MoveCode(directionWord));
+    landAfterMove(directionWord, moved ? *moved : MoveCode(directionWord));
 }
 
 void RecordForm::landAfterMove(const QString &directionWord, int moved)
@@ -382,9 +377,7 @@ void RecordForm::Reload()
 {
     if (MsgBox(QStringLiteral("確定要還原此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("還原詢問")) != vbYes)
         return;
-    // The stored record on screen, whatever the form stands on since.
-    const QString code = m_shown ? m_shownKey : CurrentCode;
-    if (ShowRecord(code) != 9)
+    if (ShowRecord(shownCode()) != 9)
         return;
     if (m_spec.reloadReportsFailure)
         showRecordFailed();
@@ -775,8 +768,7 @@ void RecordForm::showStoredAgain(const DbError &e)
         ShowNewest(true);
         return;
     }
-    const QString shown = m_shown ? m_shownKey : CurrentCode;
-    ShowForEdit(shown);
+    ShowForEdit(shownCode());
 }
 
 bool RecordForm::confirmSave(bool isNew, bool confirmed)
@@ -810,6 +802,12 @@ void RecordForm::endReadOnly()
 bool RecordForm::unsavedChanges() const
 {
     return (ModeWord == kModeNew || ModeWord == kModeEdit) && RecordChanged();
+}
+
+QString RecordForm::shownCode() const
+{
+    // The stored record on screen, whatever the form stands on since.
+    return m_shown ? m_shownKey : CurrentCode;
 }
 
 int RecordForm::askToSaveChanges()

@@ -74,8 +74,7 @@ void frm送貨作業系統::OpenInvoicePrinting()
         return;
     // The note is shown again as stored: changes not yet saved are asked
     // about first, not lost without a word (Mend 34).
-    FinishCellEdit();
-    if (!SaveChangesFirst())
+    if (!LeaveRecordFirst())
         return;
     ShowForEdit(CurrentCode);
 
