@@ -497,10 +497,12 @@ void WriteOffForm::saveFailed(const DbError &e)
         return;
     if (refused->stale) {
         // Another workstation settled a note meanwhile: the lines as the notes stand now.
-        if (ModeWord == kModeEdit)
+        if (ModeWord == kModeEdit) {
+            LeaveRecordFirst(nullptr, Changes::Drop);
             ShowForEdit(CurrentCode);
-        else
+        } else {
             LoadOpenItems();
+        }
         return;
     }
     fml明細->setActiveCell(refused->row, columnOf(kApplied));

@@ -160,6 +160,7 @@ Document DocumentForm::shownDocument() const
     Document doc{recordValues(), sheetLines()};
     for (size_t i = 1; i < m_sheets.size(); ++i)
         doc.sideLines.insert(m_sheets[i]->definition().table, m_sheets[i]->lines());
+    addSideRows(doc);
     return doc;
 }
 
@@ -187,6 +188,10 @@ QVariantMap DocumentForm::recordSnapshot() const
             lines << line;
         snapshot.insert(QStringLiteral("\x01lines%1").arg(i), lines);
     }
+    Document sides;
+    addSideRows(sides);
+    for (auto it = sides.sideRows.cbegin(); it != sides.sideRows.cend(); ++it)
+        snapshot.insert(QStringLiteral("\x01side ") + it.key(), it.value());
     return snapshot;
 }
 
@@ -304,6 +309,8 @@ void DocumentForm::SaveCopy(const QString &number, const QString &date)
         return;
     }
     MsgBox(m_doc.copiedMessage, vbInformation, m_doc.copiedTitle);
+    // What the screen held went into the copy, which is shown now.
+    LeaveRecordFirst(nullptr, Changes::Drop);
     FetchNewestCode();
     ShowForEdit(copied);
 }

@@ -101,8 +101,8 @@ public:
     void FinishCellEdit();
     void LoadPhraseRows();
     // The document as the screen holds it: the header's values, the first
-    // sheet's lines, and each further sheet's lines under its table. A form
-    // with side rows adds them (override recordValues / saveDocument).
+    // sheet's lines, each further sheet's lines under its table, and the
+    // form's side rows (addSideRows).
     Document shownDocument() const;
     // A read-only document: the record form's, and every sheet closed
     // (no typing, no tools) until the next document is shown or started.
@@ -123,6 +123,9 @@ protected:
         Q_UNUSED(date);
         return QString();
     }
+    // What the save writes beside the header and the sheets (one-row side
+    // tables): a change there is a change of the document too.
+    virtual void addSideRows(Document &doc) const { Q_UNUSED(doc); }
 
     // The text a finished edit of the first sheet leaves in its cell; false
     // refuses the edit and the cell keeps what it held. The default applies

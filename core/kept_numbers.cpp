@@ -2,6 +2,9 @@
 
 #include "core/record_form.h"
 
+#include <algorithm>
+#include <utility>
+
 std::optional<QString> KeptNumbers::newest()
 {
     if (m_keepOnce) {
@@ -16,22 +19,39 @@ std::optional<QString> KeptNumbers::newest()
 
 std::optional<QString> KeptNumbers::move(const QString &directionWord)
 {
+    m_landing.reset();
+    const int count = m_keys.count();
+    if (count == 0)
+        return std::nullopt;
+    // From past the end (a document the numbers lack), back is the last.
+    const int at = std::min(m_keys.cursor(), count);
+    int to = -1;
     if (directionWord == kMoveFirst)
-        return m_keys.first();
-    if (directionWord == kMoveLast)
-        return m_keys.last();
-    if (directionWord == kMovePrevious)
-        return m_keys.previous();
-    if (directionWord == kMoveNext)
-        return m_keys.next();
-    return std::nullopt;
+        to = 0;
+    else if (directionWord == kMoveLast)
+        to = count - 1;
+    else if (directionWord == kMovePrevious)
+        to = at - 1;
+    else if (directionWord == kMoveNext)
+        to = at + 1;
+    if (to < 0 || to >= count)
+        return std::nullopt;
+    m_landing = to;
+    return m_keys.at(to);
 }
 
 void KeptNumbers::showing(const QString &code)
 {
-    // Every showing but one reads the number under the cursor; the one that
-    // does not (a document opened by number) moves the cursor to it.
-    if (m_keys.isLoaded() && code.compare(m_keys.current().trimmed(), Qt::CaseInsensitive) != 0)
+    const std::optional<int> landing = std::exchange(m_landing, std::nullopt);
+    if (!m_keys.isLoaded())
+        return;
+    if (landing && code.compare(m_keys.at(*landing).trimmed(), Qt::CaseInsensitive) == 0) {
+        m_keys.setCursor(*landing);
+        return;
+    }
+    // A showing that stays (a reload) keeps the cursor; a document opened by
+    // number moves it there.
+    if (code.compare(m_keys.current().trimmed(), Qt::CaseInsensitive) != 0)
         m_keys.find(code);
 }
 

@@ -21,11 +21,13 @@ public:
     // The greatest number: the numbers read afresh (throws DbError), or as
     // held once after keepOnce(); none when there is none.
     std::optional<QString> newest();
-    // The move of that direction word (kMoveFirst …); none when the move
-    // leaves the numbers or none is held.
+    // Where a move of that direction word (kMoveFirst …) lands; none when it
+    // leaves the numbers or none is held. The cursor stays: a move asked
+    // about and then given up, or saved first, still starts from the
+    // document shown.
     std::optional<QString> move(const QString &directionWord);
-    // Before the document `code` is shown: the cursor onto it, unless it
-    // stands there already.
+    // Before the document `code` is shown: the cursor onto it (onto the
+    // place the last move worked out, when that is where it lands).
     void showing(const QString &code);
     // The cursor's 1-based place and the count; none before the first read.
     std::optional<std::pair<int, int>> position() const;
@@ -37,4 +39,5 @@ private:
     const DocumentStoreSpec &m_store;
     KeyList m_keys;
     bool m_keepOnce = false;
+    std::optional<int> m_landing;  // where the last move() landed, until a showing
 };

@@ -32,6 +32,14 @@ public:
     int position() const { return onKey() ? m_cursor + 1 : 0; }
     bool pastEnd() const { return m_loaded && m_cursor >= count(); }
     QString current() const { return onKey() ? at(m_cursor) : QString(); }
+    // The cursor's 0-based place: -1 with no key held, count() past the end.
+    int cursor() const { return m_cursor; }
+    // The cursor onto a held key's place (0-based); other places are ignored.
+    void setCursor(int index)
+    {
+        if (index >= 0 && index < count())
+            m_cursor = index;
+    }
 
     // The cursor on the first or last key; none with no key held.
     std::optional<QString> first();

@@ -392,10 +392,10 @@ void RecordForm::closeEvent(QCloseEvent *event)
     const bool exitKey = m_closeWithoutAsking;
     m_closeWithoutAsking = false;
     finishOpenEdit();
-    if (unsavedChanges()) {
-        // Asked whichever way the form closes; the written leave question
-        // would only ask the same again.
-        if (!SaveChangesFirst()) {
+    if (RecordChanged()) {
+        // Asked whichever way the form closes and whichever panel is in
+        // front; the written leave question would only ask the same again.
+        if (!LeaveRecordFirst()) {
             event->ignore();
             return;
         }
@@ -537,13 +537,31 @@ void RecordForm::ToolbarClick(const QString &key)
 {
     QPointer<RecordForm> self(this);
     Toolbar1->setEnabled(false);
-    rememberModeAndFocus();
+    // Where the back buttons return: the mode and focus at the click, taken
+    // by a key that puts another record on screen only once it goes on, so
+    // one that stays (取消 to the leave question) leaves them as they were.
+    const QString modeAtClick = ModeWord;
+    const QPointer<QWidget> focusAtClick = FormFocus(this);
+    const auto remember = [&] {
+        PreviousModeWord = modeAtClick;
+        FocusAtToolbarClick = focusAtClick;
+    };
+    if (key != QLatin1String("add") && key != QLatin1String("edit") && key != QLatin1String("exit"))
+        remember();
     if (key == QLatin1String("add")) {
-        if (LeaveRecordFirst())
+        if (LeaveRecordFirst()) {
+            remember();
             StartNew();
+        }
     } else if (key == QLatin1String("edit")) {
-        if (LeaveRecordFirst())
+        if (LeaveRecordFirst()) {
+            remember();
             ShowNewest();
+        }
+    } else if (key == QLatin1String("exit")) {
+        m_closeWithoutAsking = !m_spec.exitAsks;
+        if (close() || !self)
+            return;
     } else if (key == QLatin1String("del")) {
         DeleteRecord();
     } else if (key == QLatin1String("search")) {
@@ -562,10 +580,6 @@ void RecordForm::ToolbarClick(const QString &key)
         GoToLast();
     } else if (key == QLatin1String("print")) {
         EnterPrintMode();
-    } else if (key == QLatin1String("exit")) {
-        m_closeWithoutAsking = !m_spec.exitAsks;
-        if (close() || !self)
-            return;
     } else {
         ownToolbarKey(key);
     }

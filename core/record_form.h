@@ -63,6 +63,9 @@ inline const QString kMoveLast = QStringLiteral("最末筆");
 
 // Asked before a changed record is reloaded or closed (Mend 34).
 inline const QString kSaveChangesQuestion = QStringLiteral("此筆資料已修改, 是否先儲存?");
+// A row of the 查詢 list whose record is no longer stored under its key.
+inline const QString kListRowGoneMessage =
+    QStringLiteral("此筆資料已被其他使用者刪除或更改代號, 無法開啟; 重新查詢即可看到目前的資料。");
 
 // The seven record keys of the toolbar, whose enabled state follows the
 // situation; add, edit, search, print and exit are always enabled.
@@ -412,17 +415,24 @@ public:
     // True when the record was saved. `confirmed`: the user has already
     // agreed to the save, so an edit save asks no second question.
     bool SaveRecord(bool confirmed = false);
-    // Whether the record on screen differs from what was last shown, started
-    // or saved; false while no record is on screen.
+    // Whether the record on the record panel differs from what was last
+    // shown, started or saved, whichever panel is in front; false while no
+    // record is there.
     bool RecordChanged() const;
-    // Before a command that reloads or closes the record (Mend 34): when it
-    // was changed, asks kSaveChangesQuestion; Yes saves (no second question),
-    // No drops the changes. True: the command goes on (saved, dropped, or
-    // nothing changed); false: it stops (Cancel, or the save failed).
-    bool SaveChangesFirst();
-    // Before a command puts another record on screen (a move, 新增, 修改):
-    // an open edit of the form's own is taken, then SaveChangesFirst.
-    bool LeaveRecordFirst();
+    // What a command that replaces the record panel's record does with its
+    // changes: asks, or gives them up itself (還原, a delete, the stored
+    // record shown again after a refusal, a copy that took them).
+    enum class Changes { Ask, Drop };
+    // The one check before any command puts another record on the record
+    // panel or closes the form (a move, 新增, 修改, a pick from the list, a
+    // quick find, a reshow, 離開, the close box). An open edit of the form's
+    // own is taken first; then, when the record panel's record changed, it
+    // asks kSaveChangesQuestion: 是 returns to the record panel and saves
+    // there (no second question, and nothing of the save's own reshow), 否
+    // drops, 取消 stays. True: the command goes on. `goingTo`, the key of the
+    // record the command shows next, then names that record as stored now
+    // (the saved key when it is the record the save just renamed).
+    bool LeaveRecordFirst(QString *goingTo = nullptr, Changes changes = Changes::Ask);
     void Reload();
     void EnterQueryMode();
     void EnterPrintMode();
@@ -491,6 +501,9 @@ protected:
     // read it, which the store compares as a save does.
     virtual void storeDelete(const QString &code, const RecordContent *shown) = 0;
 
+    // Whether a record is stored under `code` now; the default asks the
+    // form's table by its key box's column.
+    virtual bool storeHolds(const QString &code);
     // The position of `code` among the records in key order (1-based, 0 when
     // it is not stored) and how many there are; none: the status bar shows
     // no position.
@@ -621,7 +634,7 @@ protected:
     // the value is that table's row's.
     void keepStoredValue(const QString &column, const QVariant &value, const QString &sideTable = QString());
     // The record on screen is now the one to compare against.
-    void markRecordClean() { m_cleanRecord = recordSnapshot(); }
+    void markRecordClean();
     // A save, delete or other write refused as overtaken: the stored record
     // on screen again, or, for one deleted meanwhile, the newest. Any other
     // error leaves the screen as it is.
@@ -646,6 +659,9 @@ private:
     // 查詢筆數: the rows the list holds, with "+" until it is whole (where
     // the form shows it).
     void showQueryCount();
+    // After the list is filled on entering 查詢: the keys to the list,
+    // unless a box the query panel shows holds them.
+    void focusQueryPanel();
     void buildPrintPanel();
     // The print panel's boxes in tab order: the dates (when there are), then the range.
     std::vector<QLineEdit *> printBoxes() const;
@@ -654,10 +670,17 @@ private:
     void rememberModeAndFocus();
     // True when the press asked the rename question (and is used up).
     bool keyBoxPressed();
-    // A record on screen (新增 or 修改) that differs from its clean state.
-    bool unsavedChanges() const;
     // A move by the direction word and the showing of where it lands.
     void GoTo(const QString &directionWord);
+    // Where a move by the direction word lands, worked out without moving
+    // the form's place: `to` the key (0), or 1 at the first / last record,
+    // 9 failed (said).
+    int moveTarget(const QString &directionWord, QString &to);
+    // The save; `leaving`: for a command that goes on elsewhere, so nothing
+    // of what a save shows next.
+    bool saveRecord(bool confirmed, bool leaving);
+    // Loaders of the record panel: its changes were asked about or given up.
+    void assertLeft() const;
     // Shows where a move landed (`moved`: MoveCode's result), or says it
     // stopped at a limit.
     void landAfterMove(const QString &directionWord, int moved);
@@ -699,6 +722,9 @@ private:
     bool m_readOnlyRecord = false;
     QStringList m_editableOnReadOnly;
     std::optional<QVariantMap> m_cleanRecord;  // none: no record on screen
+#ifndef QT_NO_DEBUG
+    std::optional<QVariantMap> m_leftRecord;  // the changed record the leave check let go
+#endif
     std::unique_ptr<RecordContent> m_shown;    // null: no stored record on screen
     QString m_shownKey;                        // the key m_shown was read (or last saved) under
     QString m_recordPanelMode;                 // 新增 or 修改: what the record panel holds

@@ -278,9 +278,18 @@ void RecordForm::EnterQueryMode()
     }
     beforeQueryOnEntry();
     RunQuery();
-    if (m_spec.queryEntryFocusesList)
-        MSHFlexGrid1->setFocus();
+    focusQueryPanel();
     modeChanged(kModeQuery);
+}
+
+void RecordForm::focusQueryPanel()
+{
+    // The keys go where the clerk looks: a box the query panel shows keeps
+    // them; anything else (a box of the record panel behind) gives them to
+    // the list, so Down, PgDn and Enter act on it at once.
+    QWidget *focus = FormFocus(this);
+    if (m_spec.queryEntryFocusesList || !focus || !pic查詢明細表->isAncestorOf(focus) || !focus->isVisibleTo(this))
+        MSHFlexGrid1->setFocus();
 }
 
 void RecordForm::rememberQueryTexts()
@@ -400,7 +409,9 @@ void RecordForm::showQueryCount()
     if (!m_spec.queryCountShown)
         return;
     const ListGridModel *list = MSHFlexGrid1->gridModel();
-    statusPanel(2)->setText(QString::number(list->rowCount()) + (list->complete() ? QString() : QStringLiteral("+")));
+    // "+" while more rows are coming; a list cut short by a failed read has
+    // no more to come.
+    statusPanel(2)->setText(QString::number(list->rowCount()) + (list->reading() ? QStringLiteral("+") : QString()));
 }
 
 void RecordForm::CallUpConditions()
@@ -441,6 +452,7 @@ void RecordForm::ListOnQueryPanel(int option, const QString &text)
     ChooseQueryOption(option);
     txt查詢內容->setText(text);
     RunQuery();
+    focusQueryPanel();
 }
 
 void RecordForm::OpenListRow()
@@ -457,22 +469,24 @@ void RecordForm::OpenListRow()
     // An empty list has no row to open.
     if (row < 0)
         return;
-    const QString code = MSHFlexGrid1->text(row, MSHFlexGrid1->columnCount() - 1);
-    // The record panel behind the list still holds what the clerk typed.
-    if (RecordChanged()) {
-        switch (askToSaveChanges()) {
-        case vbYes:
-            // Saved where it was typed, so a refusal points at its box.
-            PreviousModeWord = m_recordPanelMode;
-            GoBack();
-            if (!SaveRecord(true))
-                return;
-            break;
-        case vbNo: break;
-        default: return;
-        }
+    QString code = MSHFlexGrid1->text(row, MSHFlexGrid1->columnCount() - 1);
+    // A row whose record another workstation deleted or renumbered since
+    // the list was read: said, and the list stays, the record panel as it was.
+    bool held = false;
+    try {
+        WaitCursor wait;
+        held = storeHolds(code.trimmed());
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.showErrorTitle));
+        return;
     }
-    ShowForEdit(code);
+    if (!held) {
+        MsgBox(kListRowGoneMessage, vbExclamation, QStringLiteral("訊息"));
+        return;
+    }
+    // The record panel behind the list may still hold what the clerk typed.
+    if (LeaveRecordFirst(&code))
+        ShowForEdit(code);
 }
 
 // ---- Print panel ---------------------------------------------------------------------------

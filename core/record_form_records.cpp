@@ -80,6 +80,7 @@ private:
 
 void RecordForm::StartNew()
 {
+    assertLeft();
     ModeWord = kModeNew;
     m_shown.reset();
     m_shownKey.clear();
@@ -125,6 +126,7 @@ void RecordForm::StartNew()
 
 void RecordForm::ShowNewest(bool afterDelete)
 {
+    assertLeft();
     ModeWord = kModeEdit;
     QueryDefaultsPending = true;
     HeldPainting held(this);
@@ -187,6 +189,7 @@ void RecordForm::showRecordFailed()
 
 int RecordForm::ShowRecord(const QString &requested)
 {
+    assertLeft();
     // A copy: the caller's text may be a member that showing clears.
     const QString code = requested;
     std::optional<QVariantMap> row;
@@ -288,6 +291,16 @@ int RecordForm::FetchNewestCode()
 
 int RecordForm::MoveCode(const QString &directionWord)
 {
+    QString to;
+    const int moved = moveTarget(directionWord, to);
+    if (moved == 0)
+        CurrentCode = to;
+    return moved;
+}
+
+int RecordForm::moveTarget(const QString &directionWord, QString &to)
+{
+    to = CurrentCode;
     const bool ends = directionWord == kMoveFirst || directionWord == kMoveLast;
     const bool steps = directionWord == kMovePrevious || directionWord == kMoveNext;
     if (!ends && !steps)
@@ -296,9 +309,10 @@ int RecordForm::MoveCode(const QString &directionWord)
         WaitCursor wait;
         QCoreApplication::processEvents();
         const std::optional<QString> code = storeMove(directionWord, CurrentCode);
+        // A first or last with nothing there shows the record again.
         if (!code)
             return ends ? 0 : 1;
-        CurrentCode = code->trimmed();
+        to = code->trimmed();
         return 0;
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.moveErrorTitle));
@@ -316,35 +330,25 @@ void RecordForm::GoTo(const QString &directionWord)
     if (!canMove())
         return;
     finishOpenEdit();
-    std::optional<int> moved;
-    if (unsavedChanges()) {
-        // Asked only where the move lands; one stopped at a limit keeps the
-        // changes on screen.
-        const QString from = CurrentCode;
-        if (const int r = MoveCode(directionWord); r != 0) {
-            if (directionWord == kMovePrevious || directionWord == kMoveNext)
-                sayMoveStopped(directionWord, r);
-            return;
-        }
-        const QString to = CurrentCode;
-        CurrentCode = from;
-        switch (askToSaveChanges()) {
-        case vbYes:
-            // On from wherever the save left the form.
-            if (SaveRecord(true) && !unsavedChanges())
-                GoTo(directionWord);
-            return;
-        case vbNo: break;
-        default: return;
-        }
-        CurrentCode = to;
-        moved = 0;
+    // Where it lands is worked out from the record as it stands, before
+    // anything is asked or saved, and the form's place moves only there.
+    QString to;
+    const int moved = moveTarget(directionWord, to);
+    if (moved != 0 && RecordChanged()) {
+        // Stopped at a limit: the changes stay on screen, unasked.
+        if (directionWord == kMovePrevious || directionWord == kMoveNext)
+            sayMoveStopped(directionWord, moved);
+        return;
     }
+    if (moved == 0 && !LeaveRecordFirst(&to))
+        return;
     if (m_spec.movesUnlocking.contains(directionWord)) {
         HeldPainting held(this);
         UnlockFormControls(this);
     }
-    landAfterMove(directionWord, moved ? *moved : MoveCode(directionWord));
+    if (moved == 0)
+        CurrentCode = to;
+    landAfterMove(directionWord, moved);
 }
 
 void RecordForm::landAfterMove(const QString &directionWord, int moved)
@@ -377,6 +381,7 @@ void RecordForm::Reload()
 {
     if (MsgBox(QStringLiteral("確定要還原此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("還原詢問")) != vbYes)
         return;
+    LeaveRecordFirst(nullptr, Changes::Drop);
     if (ShowRecord(shownCode()) != 9)
         return;
     if (m_spec.reloadReportsFailure)
@@ -405,6 +410,8 @@ void RecordForm::DeleteRecord()
     }
     m_savedSinceList = true;
     MsgBox(m_spec.deletedMessage, vbInformation, m_spec.deletedTitle);
+    // What was typed into the deleted record goes with it.
+    LeaveRecordFirst(nullptr, Changes::Drop);
     ShowNewest(true);
 }
 
@@ -641,7 +648,9 @@ void RecordForm::saveFailed(const DbError &e)
     }
 }
 
-bool RecordForm::SaveRecord(bool confirmed)
+bool RecordForm::SaveRecord(bool confirmed) { return saveRecord(confirmed, false); }
+
+bool RecordForm::saveRecord(bool confirmed, bool leaving)
 {
     // An edit writes the stored record on screen and nothing else: a record
     // typed new is saved as new, whatever mode word the form was left in.
@@ -691,11 +700,15 @@ bool RecordForm::SaveRecord(bool confirmed)
         // A proposal another workstation took meanwhile was saved under the
         // next free code: the box shows the code used while the message is up.
         keyBox()->setText(used);
+        // What the screen shows is stored: whatever comes next replaces nothing.
+        markRecordClean();
         MsgBox(m_spec.savedNewMessage, vbInformation, m_spec.savedNewTitle);
         afterSaveMessage(true, used);
         // The form stands on the greatest code (the print panel's single
         // record) whatever it shows next.
         FetchNewestCode();
+        if (leaving)
+            return true;
         switch (next.afterNew) {
         case NextAfterSave::New::Fresh: StartNew(); break;
         case NextAfterSave::New::Saved: ShowForEdit(used); break;
@@ -706,7 +719,12 @@ bool RecordForm::SaveRecord(bool confirmed)
     markRecordClean();
     MsgBox(m_spec.savedEditMessage, vbInformation, m_spec.savedEditTitle);
     afterSaveMessage(false, used);
-    if (request.renameConfirmed) {
+    if (leaving) {
+        // A renumbering reads kept numbers afresh; the command that asked
+        // goes on from the saved record.
+        if (request.renameConfirmed)
+            FetchNewestCode();
+    } else if (request.renameConfirmed) {
         FetchNewestCode();
         switch (next.afterRename) {
         case NextAfterSave::Rename::First: GoToFirst(); break;
@@ -721,6 +739,17 @@ bool RecordForm::SaveRecord(bool confirmed)
     if (m_shown)
         CurrentCode = m_shownKey;
     return true;
+}
+
+bool RecordForm::storeHolds(const QString &code)
+{
+    QString keyColumn;
+    for (const RecordField &f : m_spec.fields)
+        if (f.box == m_spec.keyBox)
+            keyColumn = f.column;
+    return db::scalar(QStringLiteral("select count(*) from \"%1\" where \"%2\" = ?").arg(m_spec.table, keyColumn), {code})
+               .toInt()
+           > 0;
 }
 
 RecordContent RecordForm::recordAsRead(const QVariantMap &row) { return RecordContent{row, {}}; }
@@ -764,6 +793,7 @@ void RecordForm::showStoredAgain(const DbError &e)
     if (!overtaken)
         return;
     // Never the stale values left editable as if they were stored.
+    LeaveRecordFirst(nullptr, Changes::Drop);
     if (overtaken->gone()) {
         ShowNewest(true);
         return;
@@ -799,11 +829,6 @@ void RecordForm::endReadOnly()
             SetEditableLook(w);
 }
 
-bool RecordForm::unsavedChanges() const
-{
-    return (ModeWord == kModeNew || ModeWord == kModeEdit) && RecordChanged();
-}
-
 QString RecordForm::shownCode() const
 {
     // The stored record on screen, whatever the form stands on since.
@@ -815,21 +840,50 @@ int RecordForm::askToSaveChanges()
     return MsgBox(kSaveChangesQuestion, vbYesNoCancel | vbQuestion, QStringLiteral("詢問"));
 }
 
-bool RecordForm::SaveChangesFirst()
-{
-    if (!unsavedChanges())
-        return true;
-    const int answer = askToSaveChanges();
-    if (answer == vbYes)
-        return SaveRecord(true);
-    return answer == vbNo;
-}
-
-bool RecordForm::LeaveRecordFirst()
+bool RecordForm::LeaveRecordFirst(QString *goingTo, Changes changes)
 {
     finishOpenEdit();
-    return SaveChangesFirst();
+    if (changes == Changes::Ask && RecordChanged()) {
+        switch (askToSaveChanges()) {
+        case vbYes: {
+            // Saved where it was typed, in the record panel's own mode, so a
+            // refusal points at its box.
+            if (panels->currentWidget() != pic基本資料) {
+                PreviousModeWord = m_recordPanelMode;
+                GoBack();
+            }
+            const QString was = m_shown ? m_shownKey : QString();
+            if (!saveRecord(true, true))
+                return false;
+            if (goingTo && !was.isEmpty() && goingTo->trimmed().compare(was, Qt::CaseInsensitive) == 0)
+                *goingTo = m_shownKey;
+            break;
+        }
+        case vbNo: break;
+        default: return false;
+        }
+    }
+#ifndef QT_NO_DEBUG
+    m_leftRecord = recordSnapshot();
+#endif
+    return true;
 }
 
 bool RecordForm::RecordChanged() const { return m_cleanRecord && recordSnapshot() != *m_cleanRecord; }
+
+void RecordForm::markRecordClean()
+{
+    m_cleanRecord = recordSnapshot();
+#ifndef QT_NO_DEBUG
+    m_leftRecord.reset();
+#endif
+}
+
+void RecordForm::assertLeft() const
+{
+#ifndef QT_NO_DEBUG
+    Q_ASSERT_X(!RecordChanged() || (m_leftRecord && recordSnapshot() == *m_leftRecord), "RecordForm",
+               "a changed record replaced without the leave check");
+#endif
+}
 

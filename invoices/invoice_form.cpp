@@ -277,8 +277,11 @@ void frm發票列印作業::PrintInvoiceSelection(bool preview, const PrintSelec
     const QStringList marked = PrintInvoices(this, preview, selection);
     // A stored invoice on the record panel that was just printed is shown
     // afresh, locked as printed; any other stays as it is.
-    if (recordPanelMode() == kModeEdit && marked.contains(CurrentCode, Qt::CaseInsensitive))
-        ShowRecord(CurrentCode);
+    if (recordPanelMode() != kModeEdit || !marked.contains(CurrentCode, Qt::CaseInsensitive))
+        return;
+    QString printed = CurrentCode;
+    if (LeaveRecordFirst(&printed))
+        ShowRecord(printed);
 }
 
 void frm發票列印作業::afterSaveMessage(bool isNew, const QString &code)
@@ -335,8 +338,10 @@ QString frm發票列印作業::saveDocument(const Document &doc, const SaveReque
 void frm發票列印作業::saveFailed(const DbError &e)
 {
     // Printed elsewhere since it was shown: the invoice as it stands now.
-    if (e.text() == invoices::kPrintedChangeRefusal || e.text() == invoices::kPrintedRenameRefusal)
+    if (e.text() == invoices::kPrintedChangeRefusal || e.text() == invoices::kPrintedRenameRefusal) {
+        LeaveRecordFirst(nullptr, Changes::Drop);
         ShowForEdit(CurrentCode);
+    }
 }
 
 // ---- Modes -----------------------------------------------------------------------------------

@@ -281,7 +281,7 @@ void frm客戶管理系統::QuickFindCustomer(const QString &shortName, const QS
         return;
     }
     if (!code.isEmpty()) {
-        if (LeaveRecordFirst())
+        if (LeaveRecordFirst(&code))
             ShowForEdit(code);
         return;
     }

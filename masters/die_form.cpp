@@ -388,7 +388,7 @@ void frm刀模管理系統::QuickFind()
         return;
     }
     if (!found.isEmpty()) {
-        if (LeaveRecordFirst())
+        if (LeaveRecordFirst(&found[0]))
             ShowForEdit(found[0]);
     } else {
         ListOnQueryPanel(0, txt刀模編號1->text());

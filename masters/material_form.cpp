@@ -277,8 +277,9 @@ QVariantMap frm物料管理系統::recordValues() const
     QVariantMap v = RecordForm::recordValues();
     v.insert(QStringLiteral("廠商簡稱"), lbl廠商簡稱->text().trimmed());
     // An edit writes the cost only when it was typed: a purchase order saved
-    // since the material was shown keeps the price it set.
-    if (ModeWord == kModeEdit && !m_costEdited)
+    // since the material was shown keeps the price it set. The record
+    // panel's mode, whichever panel is in front.
+    if (recordPanelMode() == kModeEdit && !m_costEdited)
         v.remove(QStringLiteral("成本"));
     return v;
 }

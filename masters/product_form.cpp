@@ -337,8 +337,10 @@ QVariantMap frm產品管理系統::recordValues() const
     QVariantMap v = RecordForm::recordValues();
     v.insert(QStringLiteral("客戶簡稱"), lbl客戶簡稱->text().trimmed());
     v.insert(products::kPictureKey, picture->bytesForSave());
-    // In 修改 the price is written only once unlocked; stock never.
-    if (ModeWord == kModeEdit && !m_priceUnlocked)
+    // In 修改 the price is written only once unlocked; stock never. The
+    // record panel's mode, whichever panel is in front: the record is no
+    // more changed behind the 查詢 list than on screen.
+    if (recordPanelMode() == kModeEdit && !m_priceUnlocked)
         v.remove(QStringLiteral("售價"));
     return v;
 }

@@ -180,7 +180,7 @@ void frm廠商管理系統::QuickFindVendor(const QString &shortName, const QStr
         return;
     }
     if (code) {
-        if (LeaveRecordFirst())
+        if (LeaveRecordFirst(&*code))
             ShowForEdit(*code);
         return;
     }

@@ -648,7 +648,7 @@ void frm送貨作業系統::QuickFindDelivery(const QString &deliveryNumber, con
         MsgBox(deliveries::kQuickFindNotFound, vbExclamation, QStringLiteral("訊息"));
         return;
     }
-    if (LeaveRecordFirst())
+    if (LeaveRecordFirst(&*found))
         ShowForEdit(*found);
 }
 

@@ -74,9 +74,10 @@ void frm送貨作業系統::OpenInvoicePrinting()
         return;
     // The note is shown again as stored: changes not yet saved are asked
     // about first, not lost without a word (Mend 34).
-    if (!LeaveRecordFirst())
+    QString note = CurrentCode;
+    if (!LeaveRecordFirst(&note))
         return;
-    ShowForEdit(CurrentCode);
+    ShowForEdit(note);
 
     SharedValues &s = shared();
     try {
@@ -107,8 +108,9 @@ void frm送貨作業系統::OpenInvoicePrinting()
 void frm送貨作業系統::InvoicePollTick()
 {
     // A new note is being started (its boxes are cleared with events let
-    // through): the shown note's number must not land in it.
-    if (ModeWord == kModeNew) {
+    // through): the shown note's number must not land in it, whichever
+    // panel is in front.
+    if (recordPanelMode() == kModeNew) {
         StopInvoicePoll();
         return;
     }

@@ -728,23 +728,21 @@ std::optional<Document> frm訂單作業系統::readDocument(const QString &numbe
     return shown->doc;
 }
 
-Document frm訂單作業系統::withSides(const Document &doc) const
+void frm訂單作業系統::addSideRows(Document &doc) const
 {
-    Document d = doc;
-    d.sideLines.insert(orders::kPurchases, purchases->lines());
+    doc.sideLines.insert(orders::kPurchases, purchases->lines());
     for (const QString &table : {orders::kDetails, orders::kCharges, orders::kOutsourced})
-        d.sideRows.insert(table, sideValues(table));
-    return d;
+        doc.sideRows.insert(table, sideValues(table));
 }
 
 QString frm訂單作業系統::saveDocument(const Document &doc, const SaveRequest &request)
 {
-    return orders::save(withSides(doc), request);
+    return orders::save(doc, request);
 }
 
 QString frm訂單作業系統::copyDocument(const Document &doc, const QString &number, const QString &date)
 {
-    return orders::copy(withSides(doc), number, date);
+    return orders::copy(doc, number, date);
 }
 
 namespace {

@@ -186,7 +186,7 @@ private:
     void bind(QWidget *w, const QString &table, const QString &column, bool shownAsNumber = false);
     void fillBound(const Document &doc);
     QVariantMap sideValues(const QString &table) const;
-    Document withSides(const Document &doc) const;
+    void addSideRows(Document &doc) const override;
     void clearOwnInputs();
     void setLists(bool unlocked);
     void setPaperLook(bool editable);

@@ -795,6 +795,10 @@ void ListGrid::mousePressEvent(QMouseEvent *event)
 {
     m_place = -1;
     if (event->button() == Qt::RightButton) {
+        // The row under the pointer is the one the clerk means.
+        setFocus(Qt::MouseFocusReason);
+        if (const int row = indexAt(event->position().toPoint()).row(); row >= 0)
+            setCurrentRow(row);
         emit rightButtonPressed(currentRow());
         event->accept();
         return;

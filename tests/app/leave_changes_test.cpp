@@ -1,21 +1,31 @@
-// Every record form: a command that puts another record on screen (a move,
-// 新增, a record picked from the 查詢 list) asks before it drops what the
-// clerk typed — 是 saves and goes on, 否 drops and goes on, 取消 stays with
-// the change on screen — and a move stopped at a limit keeps the change
-// without asking. And a confirmed rename starts with the whole code
-// selected, so the code typed replaces it.
+// Every record form has one leave check: each command that puts another
+// record on the record panel or closes the form (a move, 新增, F1, 修改, a
+// pick from the 查詢 list, 速查, 離開, the close box) asks before it drops
+// what the clerk typed, whichever panel is in front — 是 saves and goes where
+// the command was asked to go, 否 drops and goes on, 取消 stays with the
+// change on screen — nothing typed asks nothing, and a move stopped at a
+// limit keeps the change without asking. And a confirmed rename starts with
+// the whole code selected, so the code typed replaces it.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/main_form.h"
 #include "core/record_form.h"
+#include "masters/customer_form.h"
+#include "masters/die_form.h"
+#include "masters/vendor_form.h"
+#include "sales/delivery_form.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/msgbox.h"
@@ -39,6 +49,50 @@ protected:
     {
         QTest::keyClick(QApplication::focusWidget(), key);
         QApplication::processEvents();
+    }
+    // A key as the form's focused control takes it, whichever panel is in front.
+    static void press(RecordForm *f, Qt::Key key)
+    {
+        QWidget *w = f->focusWidget();
+        QTest::keyClick(w ? w : f, key);
+        QApplication::processEvents();
+    }
+    static bool gone(const QPointer<RecordForm> &f)
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !f || !f->isVisible();
+    }
+    // The 速查 of the forms that have one, finding the record stored.
+    static const QMap<QString, std::function<void(RecordForm *)>> &quickFinds()
+    {
+        static const QMap<QString, std::function<void(RecordForm *)>> finds{
+            {S("frm客戶管理系統"),
+             [](RecordForm *f) { static_cast<frm客戶管理系統 *>(f)->QuickFindCustomer(S("大華"), QString()); }},
+            {S("frm廠商管理系統"),
+             [](RecordForm *f) { static_cast<frm廠商管理系統 *>(f)->QuickFindVendor(S("永豐"), QString()); }},
+            {S("frm刀模管理系統"),
+             [](RecordForm *f) {
+                 auto *die = static_cast<frm刀模管理系統 *>(f);
+                 die->txt刀模編號1->setText(S("R001"));
+                 die->QuickFind();
+             }},
+            {S("frm送貨作業系統"),
+             [](RecordForm *f) { static_cast<frm送貨作業系統 *>(f)->QuickFindDelivery(S("115120001"), QString()); }},
+        };
+        return finds;
+    }
+    // The list's row of the record made current (a save of another form may
+    // have added rows); false when the list has none.
+    static bool standOnRow(RecordForm *f, const QString &key)
+    {
+        ListGrid *list = f->MSHFlexGrid1;
+        for (int row = 0; row < list->gridModel()->rowCount(); ++row) {
+            if (list->text(row, list->columnCount() - 1).trimmed() == key) {
+                list->setCurrentRow(row);
+                return true;
+            }
+        }
+        return false;
     }
     static void typeOver(QLineEdit *box, const QString &text)
     {
@@ -71,73 +125,109 @@ protected:
 
 } // namespace
 
-TEST_F(LeaveChanges, AMoveNewOrAPickFromTheListAsksBeforeItDropsAChange)
+TEST_F(LeaveChanges, EveryCommandThatReplacesTheRecordAsksWhicheverPanelIsInFront)
 {
     expectACaseForEveryRecordForm(kCases);
     storeOneRecordOfEach();
-    enum Command { First, New, Pick };
+    enum Command { Move, New, F1, Edit, Pick, QuickFind, Exit, Close };
+    const char *commandNames[] = {"第一筆", "新增", "F1", "修改", "查詢清單", "速查", "離開", "關閉"};
+    const struct {
+        const char *panel;
+        QString mode;
+        std::vector<Command> commands;
+    } panels[] = {
+        {"record", kModeEdit, {Move, New, F1, Edit, QuickFind, Exit, Close}},
+        {"查詢", kModeQuery, {New, F1, Edit, Pick, Exit, Close}},
+        {"列印", kModePrint, {New, F1, Edit, Exit, Close}},
+    };
     for (const Case &c : kCases) {
-        for (const Command command : {First, New, Pick}) {
-            for (const int answer : {int(vbYes), int(vbNo), int(vbCancel)}) {
-                SCOPED_TRACE(std::string(c.form)
-                             + (command == First ? " 第一筆"
-                                : command == New ? " 新增"
-                                                 : " 查詢清單")
-                             + (answer == vbYes  ? " 是"
-                                : answer == vbNo ? " 否"
-                                                 : " 取消"));
-                QPointer<RecordForm> f = openOn(c);
-                ASSERT_TRUE(f);
-                ASSERT_EQ(f->ModeWord, kModeEdit) << shown();
-                const QString before = stored(f, c);
-                QLineEdit *box = boxOf(f, S(c.column));
-                ASSERT_NE(box, nullptr);
-                typeOver(box, S(c.typed));
-                if (command == Pick) {
-                    press(Qt::Key_F2);
-                    ASSERT_EQ(f->ModeWord, kModeQuery);
-                    // The list's row of the record (a save of another form may have added
-                    // rows).
-                    ListGrid *list = f->MSHFlexGrid1;
-                    int row = 0;
-                    while (row < list->gridModel()->rowCount()
-                           && list->text(row, list->columnCount() - 1).trimmed() != S(c.key))
-                        ++row;
-                    ASSERT_LT(row, list->gridModel()->rowCount()) << shown();
-                    list->setCurrentRow(row);
-                }
-                messages.clear();
-                messages.answer(answer);
-                // Anything a save asks beside (go on with a date outside the month?) is
-                // answered Yes.
-                messages.setFallback(vbYes);
-                switch (command) {
-                case First: f->ToolbarClick(S("first")); break;
-                case New: f->ToolbarClick(S("add")); break;
-                case Pick: f->OpenListRow(); break;
-                }
-                QApplication::processEvents();
-                ASSERT_FALSE(messages.shown().empty());
-                EXPECT_EQ(messages.shown().front().text, kSaveChangesQuestion) << shown();
+        // One window a form, as the clerk keeps it, opened again once closed.
+        QPointer<RecordForm> f;
+        QString table, key;
+        const auto storedNow = [&] {
+            return db::scalar(QStringLiteral("select %1 from \"%2\" where %3 = ?").arg(S(c.column), table, key), {S(c.key)})
+                .toString()
+                .trimmed();
+        };
+        QString before;
+        for (const auto &panel : panels) {
+            for (const Command command : panel.commands) {
+                if (command == QuickFind && !quickFinds().contains(S(c.form)))
+                    continue;
+                // 取消 first: the same command then again, answered 否.
+                for (const int answer : {int(vbCancel), int(vbNo), int(vbYes)}) {
+                    SCOPED_TRACE(std::string(c.form) + " " + panel.panel + " " + commandNames[command]
+                                 + (answer == vbYes ? " 是" : answer == vbNo ? " 否" : " 取消"));
+                    if (answer != vbNo) {
+                        if (f) {
+                            f->ShowForEdit(S(c.key));
+                        } else {
+                            f = openOn(c);
+                            ASSERT_TRUE(f);
+                            table = f->definition().table;
+                            key = keyColumn(f->definition());
+                            before = storedNow();
+                        }
+                        ASSERT_EQ(f->ModeWord, kModeEdit) << shown();
+                        typeOver(boxOf(f, S(c.column)), S(c.typed));
+                        if (panel.mode == kModeQuery)
+                            f->ToolbarClick(S("search"));
+                        else if (panel.mode == kModePrint)
+                            f->ToolbarClick(S("print"));
+                        ASSERT_EQ(f->ModeWord, panel.mode);
+                        if (command == Pick)
+                            ASSERT_TRUE(standOnRow(f, S(c.key))) << shown();
+                    }
+                    QLineEdit *box = boxOf(f, S(c.column));
+                    ASSERT_NE(box, nullptr);
+                    messages.clear();
+                    messages.answer(answer);
+                    // Anything a save asks beside (go on with a date outside the month?) is
+                    // answered Yes.
+                    messages.setFallback(vbYes);
+                    switch (command) {
+                    case Move: f->ToolbarClick(S("first")); break;
+                    case New: f->ToolbarClick(S("add")); break;
+                    case F1: press(f, Qt::Key_F1); break;
+                    case Edit: f->ToolbarClick(S("edit")); break;
+                    case Pick: f->OpenListRow(); break;
+                    case QuickFind: quickFinds().value(S(c.form))(f); break;
+                    case Exit: f->ToolbarClick(S("exit")); break;
+                    case Close: f->close(); break;
+                    }
+                    QApplication::processEvents();
+                    ASSERT_FALSE(messages.shown().empty());
+                    EXPECT_EQ(messages.shown().front().text, kSaveChangesQuestion) << shown();
 
-                if (answer == vbCancel) {
-                    EXPECT_EQ(f->ModeWord, command == Pick ? kModeQuery : kModeEdit);
-                    EXPECT_EQ(box->text(), S(c.typed));
-                    EXPECT_EQ(stored(f, c), before);
-                } else {
-                    EXPECT_EQ(stored(f, c), answer == vbYes ? S(c.typed) : before) << shown();
-                    EXPECT_EQ(f->ModeWord, command == New ? kModeNew : kModeEdit) << shown();
-                    if (command != New)
-                        EXPECT_EQ(box->text(), stored(f, c));
-                    EXPECT_FALSE(f->RecordChanged());
+                    const bool closes = command == Exit || command == Close;
+                    if (answer == vbCancel) {
+                        ASSERT_FALSE(gone(f));
+                        EXPECT_EQ(f->ModeWord, panel.mode);
+                        EXPECT_EQ(box->text(), S(c.typed));
+                        EXPECT_TRUE(f->RecordChanged());
+                        EXPECT_EQ(storedNow(), before);
+                        continue;
+                    }
+                    EXPECT_EQ(storedNow(), answer == vbYes ? S(c.typed) : before) << shown();
+                    if (closes) {
+                        EXPECT_TRUE(gone(f)) << shown();
+                        destroyWorkForms();
+                    } else {
+                        ASSERT_FALSE(gone(f));
+                        EXPECT_EQ(f->ModeWord, command == New || command == F1 ? kModeNew : kModeEdit) << shown();
+                        // 修改 shows the newest, which other rounds' saves may have added.
+                        if (command == Move || command == Pick || command == QuickFind)
+                            EXPECT_EQ(box->text(), storedNow());
+                        EXPECT_FALSE(f->RecordChanged());
+                    }
+                    // Each round starts from the same stored record.
+                    if (answer == vbYes)
+                        db::execute(QStringLiteral("update \"%1\" set %2 = ? where %3 = ?").arg(table, S(c.column), key),
+                                    {before, S(c.key)});
                 }
-                const QString table = f->definition().table, key = keyColumn(f->definition());
-                destroyWorkForms();
-                // Each round starts from the same stored record.
-                db::execute(QStringLiteral("update \"%1\" set %2 = ? where %3 = ?").arg(table, S(c.column), key),
-                            {before, S(c.key)});
             }
         }
+        destroyWorkForms();
     }
 }
 
@@ -214,6 +304,195 @@ TEST_F(LeaveChanges, AConfirmedRenameStartsWithTheWholeCodeSelectedSoTheCodeType
         EXPECT_EQ(joinedRows(QStringLiteral("select %1 from \"%2\" order by %1").arg(key, table)), S(c.renamed))
             << shown();
         messages.setFallback(-1);
+        destroyWorkForms();
+    }
+}
+
+TEST_F(LeaveChanges, NothingTypedAsksNothingAndSavesNothing)
+{
+    storeOneRecordOfEach();
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.form);
+        QPointer<RecordForm> f = openOn(c);
+        ASSERT_TRUE(f);
+        messages.clear();
+        // 還原's own question, and whatever a form says on starting a record.
+        messages.setFallback(vbYes);
+        const std::pair<const char *, std::function<void()>> steps[] = {
+            {"opened", [] {}},
+            {"第一筆", [&] { f->ToolbarClick(S("first")); }},
+            {"查詢, the record picked",
+             [&] {
+                 f->ToolbarClick(S("search"));
+                 ASSERT_TRUE(standOnRow(f, S(c.key)));
+                 f->OpenListRow();
+             }},
+            {"查詢 and back",
+             [&] {
+                 f->ToolbarClick(S("search"));
+                 f->scmd回前畫面_查詢->click();
+             }},
+            {"列印 and back",
+             [&] {
+                 f->ToolbarClick(S("print"));
+                 f->ssc回前畫面_列印->click();
+             }},
+            {"新增", [&] { f->ToolbarClick(S("add")); }},
+            {"修改", [&] { f->ToolbarClick(S("edit")); }},
+            {"還原", [&] { f->ToolbarClick(S("reload")); }},
+        };
+        for (const auto &[name, step] : steps) {
+            SCOPED_TRACE(name);
+            step();
+            QApplication::processEvents();
+            ASSERT_TRUE(f);
+            EXPECT_FALSE(f->RecordChanged()) << shown();
+        }
+        f->close();
+        EXPECT_FALSE(messages.saw(kSaveChangesQuestion)) << shown();
+        EXPECT_FALSE(messages.saw(f ? f->definition().savedEditMessage : S("資料更新完畢!"))) << shown();
+        EXPECT_FALSE(messages.saw(S("資料儲存完畢!"))) << shown();
+        destroyWorkForms();
+    }
+}
+
+TEST_F(LeaveChanges, YesAfterARenameGoesWhereTheCommandWasAskedToGo)
+{
+    // Five records each, the middle one renamed past the others.
+    const struct {
+        const char *form, *table;
+        QStringList columns;  // the key first
+        QVariantList values;  // beside the key
+        const char *keys[5];
+        const char *renamed;
+    } cases[] = {
+        {"frm銀行基本資料", "銀行資料", {"銀行代號", "銀行名稱"}, {"台灣銀行"}, {"001", "002", "003", "004", "005"}, "00C"},
+        {"frm科目管理系統", "科目資料", {"代號", "科目"}, {"文具"}, {"101", "102", "103", "104", "105"}, "109"},
+        {"frm備忘錄及公告", "備忘錄", {"代號", "日期", "對象"}, {"1151201", "全體"},
+         {"115120101", "115120102", "115120103", "115120104", "115120105"}, "115120109"},
+        {"frm片語基本資料", "片語資料", {"代號", "類別", "內容"}, {"01-單位", "張"},
+         {"01-001", "01-002", "01-003", "01-004", "01-005"}, "01-009"},
+        {"frm客戶發票登錄", "客戶發票登錄", {"發票號碼", "發票日期", "客戶代號", "客戶簡稱"}, {"1151201", "A01", "大華"},
+         {"AC00000001", "AC00000002", "AC00000003", "AC00000004", "AC00000005"}, "AC00000009"},
+        {"frm收款銷帳作業", "收款銷帳資料", {"銷帳單號", "日期", "客戶代號"}, {"1151201", "A01"},
+         {"1151201001", "1151201002", "1151201003", "1151201004", "1151201005"}, "1151201009"},
+    };
+    insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱"), S("客戶全銜"), S("發票稅率"), S("統一編號")},
+              {S("A01"), S("大華"), S("大華印刷"), 5, S("12345678")});
+    enum Command { Next, Previous, PickOfItsRow };
+    for (const auto &c : cases) {
+        for (const QString &key : c.keys)
+            insertRow(S(c.table), c.columns, QVariantList{key} + c.values);
+        for (const Command command : {Next, Previous, PickOfItsRow}) {
+            SCOPED_TRACE(std::string(c.form) + (command == Next ? " 下一筆" : command == Previous ? " 上一筆" : " 查詢清單"));
+            QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+            ASSERT_TRUE(f);
+            showActive(f);
+            f->FirstActivation();
+            f->ShowForEdit(S(c.keys[2]));
+            QLineEdit *code = f->keyBox();
+            messages.clear();
+            messages.answer(vbYes);  // the rename question
+            QTest::mouseClick(code, Qt::LeftButton);
+            QApplication::processEvents();
+            ASSERT_TRUE(f->KeyRenameConfirmed) << shown();
+            code->selectAll();
+            QTest::keyClicks(code, S(c.renamed));
+            if (command == PickOfItsRow) {
+                // The list holds the record under the code it is stored under still.
+                f->ToolbarClick(S("search"));
+                ASSERT_TRUE(standOnRow(f, S(c.keys[2]))) << shown();
+            }
+            messages.clear();
+            messages.answer(vbYes);
+            messages.setFallback(vbOK);
+            switch (command) {
+            case Next: f->ToolbarClick(S("next")); break;
+            case Previous: f->ToolbarClick(S("previous")); break;
+            case PickOfItsRow: f->OpenListRow(); break;
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(messages.shown().front().text, kSaveChangesQuestion) << shown();
+            const QStringList keys{S(c.keys[0]), S(c.keys[1]), S(c.keys[3]), S(c.keys[4]), S(c.renamed)};
+            EXPECT_EQ(joinedRows(QStringLiteral("select %1 from \"%2\" order by %1").arg(c.columns[0], S(c.table))),
+                      keys.join(u','));
+            const char *lands = command == Next ? c.keys[3] : command == Previous ? c.keys[1] : c.renamed;
+            EXPECT_EQ(f->ModeWord, kModeEdit) << shown();
+            EXPECT_EQ(code->text(), S(lands)) << shown();
+            EXPECT_EQ(f->CurrentCode, S(lands));
+            EXPECT_FALSE(f->RecordChanged());
+            EXPECT_TRUE(f->Toolbar1->isButtonEnabled(S("save"))) << "the record stands open";
+            EXPECT_FALSE(messages.saw(f->definition().showErrorMessage)) << shown();
+            destroyWorkForms();
+            db::execute(QStringLiteral("update \"%1\" set %2 = ? where %2 = ?").arg(S(c.table), c.columns[0]),
+                        {S(c.keys[2]), S(c.renamed)});
+        }
+    }
+}
+
+TEST_F(LeaveChanges, AStockDocumentsMoveStartsFromTheDocumentShownAfterYesCancelOrARefusedSave)
+{
+    storeOneRecordOfEach();
+    const struct {
+        const char *form, *table, *dateColumn;
+        QStringList columns;
+        QVariantList values;  // beside the key
+        const char *keys[4];
+    } cases[] = {
+        {"frm入庫作業系統", "產品入庫資料", "入庫日期", {"入庫單號", "入庫日期", "產品代號", "入庫數量"},
+         {"1151201", "A01-0001", 1}, {"115120001", "115120002", "115120003", "115120004"}},
+        {"frm出庫作業系統", "產品出庫資料", "出庫日期", {"出庫單號", "出庫日期", "產品代號", "出庫數量"},
+         {"1151201", "A01-0001", 1}, {"115120001", "115120002", "115120003", "115120004"}},
+        {"frm物料入庫作業", "物料入庫資料", "入庫日期", {"入庫單號", "入庫日期", "單別"}, {"1151201", "盤盈"},
+         {"1151200001", "1151200002", "1151200003", "1151200004"}},
+        {"frm物料出庫作業", "物料出庫資料", "出庫日期", {"出庫單號", "出庫日期", "單別"}, {"1151201", "領料"},
+         {"1151200001", "1151200002", "1151200003", "1151200004"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        for (const QString &key : c.keys)
+            if (db::scalar(QStringLiteral("select count(*) from \"%1\" where %2 = ?").arg(S(c.table), c.columns[0]), {key})
+                    .toInt()
+                == 0)
+                insertRow(S(c.table), c.columns, QVariantList{key} + c.values);
+        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        ASSERT_TRUE(f);
+        showActive(f);
+        f->FirstActivation();
+        f->ShowForEdit(S(c.keys[1]));
+        QLineEdit *code = f->keyBox(), *memo = boxOf(f, S("備註")), *date = boxOf(f, S(c.dateColumn));
+        ASSERT_TRUE(memo && date);
+        const auto move = [&](const char *key, int answer) {
+            messages.clear();
+            messages.answer(answer);
+            messages.setFallback(vbOK);
+            f->ToolbarClick(S(key));
+            QApplication::processEvents();
+            EXPECT_EQ(messages.shown().front().text, kSaveChangesQuestion) << shown();
+        };
+        typeOver(memo, S("memo"));
+        move("next", vbCancel);
+        EXPECT_EQ(code->text(), S(c.keys[1]));
+        EXPECT_EQ(memo->text(), S("memo"));
+        // From the document shown, not from where the given-up move would have gone.
+        move("previous", vbNo);
+        EXPECT_EQ(code->text(), S(c.keys[0])) << shown();
+
+        typeOver(memo, S("kept"));
+        move("next", vbYes);
+        EXPECT_EQ(code->text(), S(c.keys[1])) << "one on, not two: " << shown();
+        EXPECT_EQ(db::scalar(QStringLiteral("select 備註 from \"%1\" where %2 = ?").arg(S(c.table), c.columns[0]),
+                             {S(c.keys[0])})
+                      .toString(),
+                  S("kept"));
+
+        // A save refused for its date keeps the document shown, and the next move starts there.
+        typeOver(date, S("1151399"));
+        move("next", vbYes);
+        EXPECT_EQ(code->text(), S(c.keys[1])) << shown();
+        EXPECT_TRUE(f->RecordChanged());
+        move("previous", vbNo);
+        EXPECT_EQ(code->text(), S(c.keys[0])) << shown();
         destroyWorkForms();
     }
 }

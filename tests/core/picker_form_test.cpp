@@ -150,8 +150,11 @@ TEST_F(PickerFormTest, EnterDoubleClickAndRightButtonPickTheCurrentRowIntoPicked
             QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rowCentre(g, 1));
             QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, rowCentre(g, 1));
         },
-        // The right button takes the current row, wherever the pointer is.
-        [](ListGrid *g) { QTest::mouseClick(g->viewport(), Qt::RightButton, {}, rowCentre(g, 3)); },
+        // The right button takes the row under the pointer, not the highlighted one.
+        [](ListGrid *g) {
+            g->setCurrentRow(3);
+            QTest::mouseClick(g->viewport(), Qt::RightButton, {}, rowCentre(g, 1));
+        },
     };
     for (size_t i = 0; i < triggers.size(); ++i) {
         shared().PickedRow.fill(QVariant("stale"));

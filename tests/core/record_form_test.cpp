@@ -33,6 +33,7 @@ RecordFormSpec fakeSpec()
     RecordFormSpec s;
     s.formName = QStringLiteral("frm測試");
     s.caption = QStringLiteral("測試");
+    s.table = QStringLiteral("測試");
     s.keyBox = QStringLiteral("txt代號");
     s.firstBox = QStringLiteral("txt名稱");
     RecordField key = RecordField::make(QStringLiteral("txt代號"), QStringLiteral("代號:"), 6, RecordField::Upper);
@@ -766,6 +767,90 @@ TEST_F(RecordFormTest, APressAtTheListInTheMiddleOfItsReadIsRefusedInWordsNeverD
     f.scmd看此資料->click();
     EXPECT_EQ(f.ModeWord, kModeEdit);
     EXPECT_EQ(f.CurrentCode, QStringLiteral("K0001"));
+}
+
+// At the 查詢 list the keys land where the clerk looks: the list takes
+// them on entering (a box of the record panel behind never keeps them), a
+// right click opens the row under the pointer, and a row whose record
+// another workstation deleted or renumbered says so and the list stays,
+// the record panel behind as it was.
+TEST_F(RecordFormTest, PressesAtTheListLandWhereTheClerkLooks)
+{
+    addNumbered(6);
+    MessageRecorder msgs;
+    FakeForm f;
+    open(f);
+    f.ShowForEdit(QStringLiteral("K0000"));
+    ASSERT_EQ(QApplication::focusWidget(), f.box(QStringLiteral("txt名稱")));
+    ListGrid *list = f.MSHFlexGrid1;
+    for (const bool byToolbar : {true, false}) {
+        SCOPED_TRACE(byToolbar ? "toolbar 查詢" : "F2");
+        if (byToolbar)
+            f.ToolbarClick(QStringLiteral("search"));
+        else
+            press(f, Qt::Key_F2);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        press(f, Qt::Key_Down);
+        press(f, Qt::Key_Down);
+        EXPECT_EQ(list->currentRow(), 2);
+        press(f, Qt::Key_Return);
+        EXPECT_EQ(f.ModeWord, kModeEdit);
+        EXPECT_EQ(f.CurrentCode, QStringLiteral("K0002"));
+    }
+
+    press(f, Qt::Key_F2);
+    ASSERT_EQ(list->currentRow(), 0);
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualRect(list->model()->index(3, 0)).center());
+    EXPECT_EQ(f.CurrentCode, QStringLiteral("K0003")) << msgs.said();
+
+    // Another workstation deletes one record and renumbers another.
+    press(f, Qt::Key_F2);
+    db::execute(QStringLiteral("delete from 測試 where 代號 = 'K0004'"));
+    db::execute(QStringLiteral("update 測試 set 代號 = 'K9005' where 代號 = 'K0005'"));
+    for (const int row : {4, 5}) {
+        list->setCurrentRow(row);
+        msgs.clear();
+        f.scmd看此資料->click();
+        EXPECT_EQ(msgs.last(), kListRowGoneMessage) << msgs.said();
+        EXPECT_EQ(f.ModeWord, kModeQuery);
+        EXPECT_EQ(f.panels->currentWidget(), f.pic查詢明細表);
+    }
+    f.scmd回前畫面_查詢->click();
+    EXPECT_EQ(f.ModeWord, kModeEdit);
+    EXPECT_EQ(text(f, "txt代號"), QStringLiteral("K0003"));
+    EXPECT_TRUE(enabled(f, "save"));
+    EXPECT_TRUE(enabled(f, "del"));
+}
+
+// A list whose rest could not be read shows its count without "+": no
+// more rows are coming.
+TEST_F(RecordFormTest, AListCutShortByAFailedReadCountsWithoutMore)
+{
+    class CutList : public FakeForm {
+    protected:
+        db::Statement buildQuery() const override
+        {
+            db::Statement s{QStringLiteral("select 代號, case when cast(substr(代號, 2) as integer) >= 300 "
+                                           "then abs(-9223372036854775808 + 0 * cast(substr(代號, 2) as integer)) "
+                                           "else 0 end as 名稱, 代號 as H代號 from 測試 order by 代號"),
+                            {}};
+            s.order = {db::ascending(-1)};
+            return s;
+        }
+    };
+    addNumbered(ListGrid::kFirstScreenRows * 3);
+    MessageRecorder msgs;
+    msgs.setFallback(vbOK);
+    CutList f;
+    open(f);
+    f.MSHFlexGrid1->setFirstReadMs(0);
+    f.ToolbarClick(QStringLiteral("search"));
+    ListGridModel *list = f.MSHFlexGrid1->gridModel();
+    EXPECT_EQ(f.statusPanel(2)->text(), QString::number(list->rowCount()) + QStringLiteral("+"));
+    while (list->reading())
+        list->readMore(100);
+    ASSERT_TRUE(list->failed()) << msgs.said();
+    EXPECT_EQ(f.statusPanel(2)->text(), QString::number(list->rowCount()));
 }
 
 TEST_F(RecordFormTest, PrintPanelOptionsAndSelection)

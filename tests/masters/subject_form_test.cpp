@@ -81,7 +81,8 @@ TEST_F(SubjectForm, TheQueryReadsItsOwnConditionWhateverAnotherFormChose)
     EXPECT_EQ(form->queryOption(), 0);
     EXPECT_EQ(form->lbl查詢名稱->text(), QStringLiteral("代  號:"));
     EXPECT_EQ(listed(2), (QStringList{"6111", "6112", "A01"}));
-    EXPECT_NE(QApplication::focusWidget(), form->MSHFlexGrid1);
+    // The condition box lies hidden with its frame: the keys go to the list.
+    EXPECT_EQ(QApplication::focusWidget(), form->MSHFlexGrid1);
 
     // The box upper-cases what is typed, for a name too.
     form->scmd查詢條件->click();

@@ -284,12 +284,14 @@ TEST_F(ListGridTest, EnterDoubleClickAndRightButtonReportTheCurrentRow)
     ASSERT_EQ(enter.count(), 2);
     EXPECT_EQ(enter.at(0).at(0).toInt(), 1);
 
-    // The right button takes the current row, not the one under the pointer.
+    // The right button takes the row under the pointer, made current first,
+    // not the one highlighted before.
     const QPoint row2 = g.visualRect(g.model()->index(2, 0)).center();
     QTest::mouseClick(g.viewport(), Qt::RightButton, {}, row2);
     ASSERT_EQ(right.count(), 1);
-    EXPECT_EQ(right.at(0).at(0).toInt(), 1);
-    EXPECT_EQ(g.currentRow(), 1);
+    EXPECT_EQ(right.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(g.currentRow(), 2);
+    g.setCurrentRow(1);
 
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, row2);
     QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, row2);
