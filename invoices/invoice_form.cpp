@@ -279,6 +279,10 @@ void frm發票列印作業::PrintInvoiceSelection(bool preview, const PrintSelec
     // afresh, locked as printed; any other stays as it is.
     if (recordPanelMode() != kModeEdit || !marked.contains(CurrentCode, Qt::CaseInsensitive))
         return;
+    // The mark is this form's own write: a save of the changes still on the
+    // record panel meets the printed invoice's refusal, not another
+    // workstation's change.
+    keepStoredValue(invoices::kPrinted, QStringLiteral("Y"));
     QString printed = CurrentCode;
     if (LeaveRecordFirst(&printed))
         ShowRecord(printed);

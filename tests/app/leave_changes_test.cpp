@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -495,4 +496,47 @@ TEST_F(LeaveChanges, AStockDocumentsMoveStartsFromTheDocumentShownAfterYesCancel
         EXPECT_EQ(code->text(), S(c.keys[0])) << shown();
         destroyWorkForms();
     }
+}
+
+// What counts as a change is every value the save stores: each box and tick
+// the clerk can change on the record panel, side tables included (a work
+// order's 客戶單號 and its 貼紙, 單排出 and 修邊 ticks).
+TEST_F(LeaveChanges, EveryBoxAndTickTheClerkCanChangeIsAChange)
+{
+    storeOneRecordOfEach();
+    messages.setFallback(vbYes);
+    // The 速查 boxes look a record up; they are no part of one.
+    const QStringList lookUps{S("txt簡稱"), S("txt電話"), S("txt刀模編號1")};
+    int ticks = 0;
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.form);
+        QPointer<RecordForm> f = openOn(c);
+        ASSERT_TRUE(f);
+        QList<QWidget *> inputs;
+        for (QCheckBox *tick : f->pic基本資料->findChildren<QCheckBox *>())
+            inputs << tick;
+        for (QLineEdit *box : f->pic基本資料->findChildren<QLineEdit *>())
+            inputs << box;
+        for (QWidget *w : inputs) {
+            auto *box = qobject_cast<QLineEdit *>(w);
+            if (!w->isVisibleTo(f) || !w->isEnabled() || (box && box->isReadOnly()) || lookUps.contains(w->objectName()))
+                continue;
+            SCOPED_TRACE(w->objectName().toStdString());
+            f->ShowForEdit(S(c.key));
+            ASSERT_FALSE(f->RecordChanged());
+            if (box) {
+                // Another text of the same length, which a date box keeps too.
+                QString text = box->text();
+                text = text.isEmpty() ? S("1") : text.left(text.size() - 1) + (text.endsWith(u'2') ? u'3' : u'2');
+                box->setText(text);
+                emit box->textEdited(text);
+            } else {
+                static_cast<QCheckBox *>(w)->click();
+                ++ticks;
+            }
+            EXPECT_TRUE(f->RecordChanged());
+        }
+        destroyWorkForms();
+    }
+    EXPECT_GE(ticks, 20) << "the work order's ticks among them";
 }

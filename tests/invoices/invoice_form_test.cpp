@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/control_locks.h"
@@ -414,6 +415,50 @@ TEST_F(InvoiceForm, APrintedInvoiceMayOnlyBeVoidedAndIsNeverDeleted)
     EXPECT_TRUE(f.fml明細->isEnabled());
     EXPECT_TRUE(f.chk內稅->isEnabled());
     EXPECT_TRUE(IsLocked(f.txt發票號碼));
+}
+
+// The invoice on the record panel printed from the print panel is shown
+// afresh, locked as printed; what was typed into it meanwhile is asked
+// about first, as every reshow asks.
+TEST_F(InvoiceForm, ThePrintsReshowAsksAboutAChangeHeldBehindThePrintPanel)
+{
+    QTemporaryDir dir;
+    int n = 0;
+    for (const int answer : {int(vbCancel), int(vbNo), int(vbYes)}) {
+        SCOPED_TRACE(answer);
+        const QString number = S("AB1000001%1").arg(++n);
+        stored(number.toUtf8().constData(), "113-05-01", "09:00");
+        MessageRecorder msgs;
+        frm發票列印作業 f;
+        open(f);
+        f.OpenInvoiceForEdit(number);
+        f.txt備註[0]->setFocus();
+        QTest::keyClicks(f.txt備註[0], "memo");
+        key(Qt::Key_F4);
+        ASSERT_EQ(f.ModeWord, kModePrint);
+        msgs.answer(answer);
+        msgs.setFallback(vbOK);
+        printedBy([&] { f.PrintInvoiceSelection(false, {S("-8"), number}); },
+                  [&](QDialog *d) {
+                      if (auto *printDialog = qobject_cast<QPrintDialog *>(d))
+                          printToPdf(printDialog, dir.filePath(number + S(".pdf")));
+                  });
+        EXPECT_EQ(text(S("select 列印 || coalesce(備註1, '') from 發票列印作業 where 發票號碼 = ?"), {number}), S("Y"));
+        ASSERT_FALSE(msgs.shown().empty());
+        EXPECT_EQ(msgs.shown().front().text, kSaveChangesQuestion) << msgs.said();
+        if (answer == vbCancel) {
+            EXPECT_EQ(f.txt備註[0]->text(), S("memo"));
+            EXPECT_TRUE(f.RecordChanged());
+            continue;
+        }
+        // A printed invoice takes no change but its void flag: 是 is refused in those words.
+        if (answer == vbYes)
+            EXPECT_TRUE(msgs.saw(invoices::kPrintedChangeRefusal)) << msgs.said();
+        EXPECT_FALSE(msgs.saw(kChangedElsewhereMessage)) << msgs.said();
+        EXPECT_TRUE(f.txt備註[0]->text().isEmpty());
+        EXPECT_TRUE(IsLocked(f.txt備註[0]));
+        EXPECT_FALSE(f.RecordChanged());
+    }
 }
 
 TEST_F(InvoiceForm, AnInvoicePrintedElsewhereSinceItWasShownIsRefusedAndShownAsStored)
