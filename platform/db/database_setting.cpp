@@ -92,43 +92,6 @@ QString passwordRefusal(const QString &key = QString())
     return QStringLiteral("設定不可含密碼, 請寫在 ~/.pgpass 或 pg_service.conf");
 }
 
-// A secret written in the setting, whether or not the rest can be read:
-// "user:password@" before an address's host, or a key or parameter that
-// holds one (password, sslpassword: every key libpq names so ends so).
-// The refusal that names it; empty when there is none. Looked for before
-// libpq reads the setting, whose complaints quote it.
-QString passwordHeld(const QString &setting, bool address)
-{
-    static const QRegularExpression key(QStringLiteral(R"((?:^|[\s?&])(\w*password)\s*=)"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = key.match(setting);
-    if (m.hasMatch())
-        return passwordRefusal(m.captured(1));
-    if (!address)
-        return QString();
-    // A user name cannot hold ":" unencoded, and the hosts come after the
-    // last "@" before the parameters.
-    QString rest = setting.mid(setting.indexOf(QLatin1String("://")) + 3);
-    if (const qsizetype query = rest.indexOf(QLatin1Char('?')); query >= 0)
-        rest.truncate(query);
-    const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
-    return at >= 0 && rest.left(at).contains(QLatin1Char(':')) ? passwordRefusal() : QString();
-}
-
-// The first key libpq has no such setting for; empty when it knows them all.
-QString unknownKey(const QStringList &keys)
-{
-    for (const QString &k : keys) {
-        char *error = nullptr;
-        PQconninfoOption *taken = PQconninfoParse((k + QStringLiteral("=''")).toUtf8().constData(), &error);
-        PQfreemem(error);
-        if (!taken)
-            return k;
-        PQconninfoFree(taken);
-    }
-    return QString();
-}
-
 // What libpq read of the setting: every key given, with its value, in
 // libpq's own order. False where it cannot read it.
 bool readByLibpq(const QString &setting, Pairs &out)
@@ -143,6 +106,79 @@ bool readByLibpq(const QString &setting, Pairs &out)
             out.emplace_back(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
     PQconninfoFree(given);
     return true;
+}
+
+// An address, its scheme in any case (libpq reads it once made small).
+bool isAddress(const QString &text)
+{
+    const qsizetype scheme = text.indexOf(QLatin1String("://"));
+    return scheme > 0
+           && (text.left(scheme).compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0
+               || text.left(scheme).compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0);
+}
+
+// An address as libpq reads it: its scheme in small letters only.
+QString smallScheme(QString address)
+{
+    const qsizetype scheme = address.indexOf(QLatin1String("://"));
+    return address.replace(0, scheme, address.left(scheme).toLower());
+}
+
+// A secret that shows in a setting libpq cannot read, which may still be
+// typed as one: "user:password@" where libpq looks for it (before the first
+// "@" or "/" after the scheme), or a key or parameter that holds one
+// (password, sslpassword: every key libpq names so ends so). The refusal
+// that names it; empty when there is none.
+QString passwordWritten(const QString &setting, bool address)
+{
+    static const QRegularExpression key(QStringLiteral(R"((?:^|[\s?&])(\w*password)\s*=)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = key.match(setting);
+    if (m.hasMatch())
+        return passwordRefusal(m.captured(1));
+    if (!address)
+        return QString();
+    const QString rest = setting.mid(setting.indexOf(QLatin1String("://")) + 3);
+    static const QRegularExpression end(QStringLiteral("[@/]"));
+    const qsizetype at = rest.indexOf(end);
+    return at >= 0 && rest.at(at) == QLatin1Char('@') && rest.left(at).contains(QLatin1Char(':')) ? passwordRefusal()
+                                                                                                   : QString();
+}
+
+// The refusal of a secret libpq read from the setting; empty when there is
+// none. A dbname that is itself connection text or an address is read the
+// same way: libpq expands such a one where it is handed a dbname to expand,
+// and elsewhere the server's "database ... does not exist" quotes it whole.
+QString passwordGiven(const Pairs &pairs)
+{
+    for (const auto &[key, value] : pairs) {
+        // Also one written in an address's encoding (%70assword).
+        if (key.endsWith(QLatin1String("password"), Qt::CaseInsensitive))
+            return passwordRefusal(key);
+        const bool address = isAddress(value);
+        if (key != QLatin1String("dbname") || !(address || value.contains(QLatin1Char('='))))
+            continue;
+        const QString inner = address ? smallScheme(value) : value;
+        Pairs read;
+        const QString refusal = readByLibpq(inner, read) ? passwordGiven(read) : passwordWritten(inner, address);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
+}
+
+// The first key libpq has no such setting for; empty when it knows them all.
+QString unknownKey(const QStringList &keys)
+{
+    for (const QString &k : keys) {
+        char *error = nullptr;
+        PQconninfoOption *taken = PQconninfoParse((k + QStringLiteral("=''")).toUtf8().constData(), &error);
+        PQfreemem(error);
+        if (!taken)
+            return k;
+        PQconninfoFree(taken);
+    }
+    return QString();
 }
 
 // Why libpq could not read the setting, in the program's words: the key it
@@ -172,43 +208,43 @@ QString unreadable(const QString &setting, bool address)
 
 QString serverConnectionText(const QString &setting)
 {
-    QString s = setting.trimmed();
-    const qsizetype scheme = s.indexOf(QLatin1String("://"));
-    const bool address = scheme > 0
-                         && (s.left(scheme).compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0
-                             || s.left(scheme).compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0);
-    if (const QString refusal = passwordHeld(s, address); !refusal.isEmpty())
-        throw settingError(refusal);
-    // libpq reads its scheme in small letters only.
-    if (address)
-        s.replace(0, scheme, s.left(scheme).toLower());
+    const bool address = isAddress(setting.trimmed());
+    const QString s = address ? smallScheme(setting.trimmed()) : setting.trimmed();
     // Read as libpq reads it, every form it takes (several hosts among
     // them); this computer refuses what libpq cannot take before any server
-    // is asked.
+    // is asked. A password is refused where libpq finds one, or where it
+    // shows in a setting libpq cannot read; libpq's own complaints, which
+    // quote the setting, are never shown.
     Pairs pairs;
-    if (!readByLibpq(s, pairs))
+    if (!readByLibpq(s, pairs)) {
+        if (const QString refusal = passwordWritten(s, address); !refusal.isEmpty())
+            throw settingError(refusal);
         throw settingError(unreadable(s, address));
+    }
+    if (const QString refusal = passwordGiven(pairs); !refusal.isEmpty())
+        throw settingError(refusal);
     if (pairs.empty() && !address)
         throw settingError(QStringLiteral("未指定資料庫"));
     QStringList parts;
     qsizetype hosts = 1;
     for (const auto &[key, value] : pairs) {
-        // Also one written in an address's encoding (%70assword).
-        if (key.endsWith(QLatin1String("password"), Qt::CaseInsensitive))
-            throw settingError(passwordRefusal(key));
         if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
             hosts = std::max(hosts, value.count(QLatin1Char(',')) + 1);
         parts << key + QLatin1Char('=') + quoted(value);
     }
     // libpq reads the ports only as it connects: a wrong one would be told
-    // as a server that cannot be reached.
+    // as a server that cannot be reached. An empty one is the default.
     for (const auto &[key, value] : pairs) {
         if (key != QLatin1String("port"))
             continue;
-        static const QRegularExpression number(QStringLiteral("^\\s*[0-9]*\\s*$"));
+        static const QRegularExpression number(QStringLiteral("^\\s*([0-9]{1,5})?\\s*$"));
         const QStringList ports = value.split(QLatin1Char(','));
-        if (!std::all_of(ports.begin(), ports.end(), [](const QString &p) { return number.match(p).hasMatch(); }))
-            throw settingError(QStringLiteral("連接埠應為數字"));
+        for (const QString &port : ports) {
+            const QRegularExpressionMatch m = number.match(port);
+            const int n = m.captured(1).toInt();
+            if (!m.hasMatch() || (m.hasCaptured(1) && (n < 1 || n > 65535)))
+                throw settingError(QStringLiteral("連接埠應為數字, 介於 1 到 65535 之間"));
+        }
         if (ports.size() > 1 && ports.size() != hosts)
             throw settingError(QStringLiteral("連接埠的個數應為一個, 或與主機的個數相同"));
     }

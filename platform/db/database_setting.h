@@ -9,7 +9,8 @@
 //     service=NAME            (a section of pg_service.conf)
 // and the variable MAROVEL_DATABASE, when set, overrides the file (tests and
 // scripts). The password comes from ~/.pgpass or the service file, which
-// libpq reads itself; a setting that carries one is refused.
+// libpq reads itself; a setting that carries one is refused, also inside a
+// dbname that is itself connection text or an address.
 
 #include <QString>
 
@@ -40,7 +41,8 @@ DatabaseChoice chooseDatabase(const QString &dataFolder);
 // libpq reads (a postgresql:// or postgres:// address of one host or
 // several, "service=NAME", libpq's own "key=value ..." text), read by
 // libpq itself. Throws DbError as chooseDatabase does, also for what libpq
-// would refuse only as it connects (a port that is no number).
+// would refuse only as it connects (a port that is no number from 1 to
+// 65535).
 QString serverConnectionText(const QString &setting);
 
 // The chosen server's libpq connection text; empty on the file.

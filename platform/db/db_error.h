@@ -20,6 +20,11 @@ public:
     // The engine's own text, where the program's words replace it.
     QString serverText() const { return m_serverText; }
     void setServerText(const QString &text) { m_serverText = text; }
+    // The server a refused connection reached (the one host of several the
+    // setting may name that asked for a password or refused the setting);
+    // empty where none answered.
+    QString serverHost() const { return m_serverHost; }
+    void setServerHost(const QString &host) { m_serverHost = host; }
     // A primary-key or unique constraint refused the row: the forms report it
     // as "<key name>重複!".
     bool isDuplicateKey() const { return m_duplicate; }
@@ -58,6 +63,7 @@ private:
     bool m_duplicate;
     QString m_statement;
     QString m_serverText;
+    QString m_serverHost;
 };
 
 namespace db {

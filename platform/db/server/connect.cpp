@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <utility>
 #include <thread>
 
 #include <algorithm>
@@ -43,7 +44,8 @@ QString withServerReport(const QString &words, const QString &serverText)
 
 } // namespace
 
-QString connectFailureText(const QString &conninfo, const QString &driverText, Call call, bool afterLoss)
+QString connectFailureText(const QString &conninfo, const QString &driverText, Call call, bool afterLoss,
+                           const QString &answeredBy)
 {
     QString host = qEnvironmentVariable("PGHOST");
     QString user = qEnvironmentVariable("PGUSER");
@@ -59,9 +61,16 @@ QString connectFailureText(const QString &conninfo, const QString &driverText, C
     } else {
         PQfreemem(error);
     }
-    const bool local = host.isEmpty() || host.startsWith(QLatin1Char('/'));
-    const QString where = local ? QStringLiteral("本機") : QStringLiteral("「%1」").arg(host);
-    const QString server = local ? QStringLiteral("本機的資料庫伺服器") : QStringLiteral("資料庫伺服器") + where;
+    // A server that cannot be reached is named as the setting names them
+    // all; one that answered, as the one host it is (~/.pgpass is matched
+    // against that host alone).
+    const auto named = [](const QString &h) {
+        const bool local = h.isEmpty() || h.startsWith(QLatin1Char('/'));
+        const QString where = local ? QStringLiteral("本機") : QStringLiteral("「%1」").arg(h);
+        return std::pair{where, local ? QStringLiteral("本機的資料庫伺服器") : QStringLiteral("資料庫伺服器") + where};
+    };
+    const QString server = named(host).second;
+    const auto [answeredWhere, answered] = named(answeredBy.isEmpty() ? host : answeredBy);
     const QString nothing = call == Call::Read ? QStringLiteral("資料未能讀取。")
                                                : QStringLiteral("此次作業未執行, 未儲存任何資料。");
     if (driverText.contains(QLatin1String("could not translate host name"))) {
@@ -79,18 +88,18 @@ QString connectFailureText(const QString &conninfo, const QString &driverText, C
         return withServerReport(QStringLiteral("%1要求密碼, 但找不到這部電腦連線到%2的密碼。%3"
                                                "密碼應寫在 ~/.pgpass (或 PGPASSFILE 指定的檔案) 中, "
                                                "其主機名稱須與 Marovel.conf 所寫的完全相同。")
-                                    .arg(server, where, nothing),
+                                    .arg(answered, answeredWhere, nothing),
                                 driverText);
     if (driverText.contains(QLatin1String("password authentication failed")))
         return withServerReport(
-            QStringLiteral("%1不接受使用者「%2」的密碼 (~/.pgpass 中的密碼有誤)。%3").arg(server, user, nothing),
+            QStringLiteral("%1不接受使用者「%2」的密碼 (~/.pgpass 中的密碼有誤)。%3").arg(answered, user, nothing),
             driverText);
     if (driverText.contains(QLatin1String("pg_hba.conf")))
         return withServerReport(
-            QStringLiteral("%1不允許這部電腦或這位使用者連線 (伺服器的 pg_hba.conf)。%2").arg(server, nothing),
+            QStringLiteral("%1不允許這部電腦或這位使用者連線 (伺服器的 pg_hba.conf)。%2").arg(answered, nothing),
             driverText);
     if (driverText.contains(QLatin1String("does not exist")))
-        return withServerReport(QStringLiteral("%1上找不到 Marovel.conf 所指定的資料庫或使用者。%2").arg(server, nothing),
+        return withServerReport(QStringLiteral("%1上找不到 Marovel.conf 所指定的資料庫或使用者。%2").arg(answered, nothing),
                                 driverText);
     // The network's failure (a cable cut, a server down), in the program's
     // words alone.
@@ -98,16 +107,18 @@ QString connectFailureText(const QString &conninfo, const QString &driverText, C
         .arg(server, nothing);
 }
 
-DbError refusedConnection(const QString &conninfo, const QString &driverText, Call call, bool afterLoss)
+DbError refusedConnection(const QString &conninfo, const QString &driverText, Call call, bool afterLoss,
+                          const QString &answeredBy)
 {
-    DbError e(connectFailureText(conninfo, driverText, call, afterLoss), DbError::kNoConnection);
+    DbError e(connectFailureText(conninfo, driverText, call, afterLoss, answeredBy), DbError::kNoConnection);
     e.setServerText(driverText);
+    e.setServerHost(answeredBy);
     return e;
 }
 
 DbError refusedConnection(const DbError &refused, Call call, bool afterLoss)
 {
-    return refusedConnection(chosenServer(), refused.serverText(), call, afterLoss);
+    return refusedConnection(chosenServer(), refused.serverText(), call, afterLoss, refused.serverHost());
 }
 
 } // namespace db
@@ -334,7 +345,10 @@ Link openServerConnection(const QString &conninfo)
     if (!s->failure.isEmpty()) {
         // The connection text holds no password: it may be logged.
         logError(QStringLiteral("connect ") + chosenServer(), s->failure);
-        throw refusedConnection(conninfo, s->failure, waiting::callOfThisWait());
+        // libpq stops at the first host that answers and refuses (a
+        // password asked for among them): the host of its last attempt.
+        throw refusedConnection(conninfo, s->failure, waiting::callOfThisWait(), false,
+                                c ? QString::fromUtf8(PQhost(c.get())) : QString());
     }
     return c;
 }

@@ -23,12 +23,15 @@ namespace db {
 // the usual causes lie. A server name that could not be looked up is said
 // as such, never as the server's word; where the connection was opened
 // anew after the one before was lost (`afterLoss`), that loss is said
-// first.
+// first. A server that answered and refused (asked for a password among
+// them) is named as `answeredBy`, the host of the attempt, where given;
+// one that could not be reached as the setting names its hosts.
 QString connectFailureText(const QString &conninfo, const QString &driverText, Call call = Call::Write,
-                           bool afterLoss = false);
-// The error of such a connection (kNoConnection, the driver's text kept),
-// and the same error said anew for `call`.
-DbError refusedConnection(const QString &conninfo, const QString &driverText, Call call, bool afterLoss = false);
+                           bool afterLoss = false, const QString &answeredBy = QString());
+// The error of such a connection (kNoConnection, the driver's text and the
+// host that answered kept), and the same error said anew for `call`.
+DbError refusedConnection(const QString &conninfo, const QString &driverText, Call call, bool afterLoss = false,
+                          const QString &answeredBy = QString());
 DbError refusedConnection(const DbError &refused, Call call, bool afterLoss = false);
 
 } // namespace db

@@ -374,13 +374,16 @@ TEST_F(ServerConnection, ACallOverAPulledCableSaysWhatBecameOfItInTheProgramsWor
 }
 
 // What the driver says of a refused connection, in the program's words with
-// the server named as the setting names it; the server's report follows
-// where it refuses the setting, never where the network failed.
+// the server named as the setting names it, or as the one host of several
+// that answered and refused (~/.pgpass is matched against that host alone);
+// the server's report follows where it refuses the setting, never where the
+// network failed.
 TEST(ServerConnectionWords, ARefusedConnectionNamesTheServerAsTheSettingDoes)
 {
     const struct {
         const char *conninfo, *driver, *starts;
         bool report;
+        const char *answeredBy = "";
     } cases[] = {
         {"host=office dbname=marovel", "fe_sendauth: no password supplied",
          "資料庫伺服器「office」要求密碼, 但找不到這部電腦連線到「office」的密碼。", true},
@@ -394,14 +397,69 @@ TEST(ServerConnectionWords, ARefusedConnectionNamesTheServerAsTheSettingDoes)
          false},
         {"host=10.0.0.5", "connection to server at \"10.0.0.5\", port 5432 failed: Connection timed out",
          "無法連線到資料庫伺服器「10.0.0.5」", false},
+        {"host=shop-pc2,shop-pc dbname=marovel", "fe_sendauth: no password supplied",
+         "資料庫伺服器「shop-pc2」要求密碼, 但找不到這部電腦連線到「shop-pc2」的密碼。", true, "shop-pc2"},
+        {"host=shop-pc2,shop-pc user=clerk", "FATAL:  password authentication failed for user \"clerk\"",
+         "資料庫伺服器「shop-pc」不接受使用者「clerk」的密碼", true, "shop-pc"},
+        {"host=shop-pc2,shop-pc", "Connection refused", "無法連線到資料庫伺服器「shop-pc2,shop-pc」", false, "shop-pc"},
     };
     for (const auto &c : cases) {
-        const QString text = db::connectFailureText(QString::fromUtf8(c.conninfo), QString::fromUtf8(c.driver));
+        const QString text = db::connectFailureText(QString::fromUtf8(c.conninfo), QString::fromUtf8(c.driver),
+                                                    db::Call::Write, false, QString::fromUtf8(c.answeredBy));
         EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.starts))) << text.toStdString();
         EXPECT_EQ(text.contains("\n\n伺服器訊息: "), c.report) << text.toStdString();
     }
     EXPECT_TRUE(db::connectFailureText("host=10.0.0.5", "Connection refused", db::Call::Read)
                     .startsWith("無法連線到資料庫伺服器「10.0.0.5」, 資料未能讀取。"));
+}
+
+// A setting of two hosts where the one libpq reaches asks for a password
+// this computer does not have: the message names that host alone, the one
+// a ~/.pgpass line must name, whether the host before it refused the
+// connection or the first host asked.
+TEST_F(ServerConnection, ThePasswordAskedForIsNamedForTheHostThatAsked)
+{
+    if (qEnvironmentVariable("PGHOST") != QStringLiteral("localhost"))
+        GTEST_SKIP() << "the server is not reached over TCP by a host name here";
+    TcpProxy refusing(db::currentDatabase().conninfo);
+    refusing.refuse(true);
+    const QString port = qEnvironmentVariable("PGPORT", QStringLiteral("5432"));
+    QTemporaryDir home;
+    QFile noPasswords(home.filePath("pgpass"));
+    ASSERT_TRUE(noPasswords.open(QIODevice::WriteOnly));
+    noPasswords.close();
+    noPasswords.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    // No password from the environment nor a file, for this test only.
+    struct Unset {
+        const char *name;
+        bool was = qEnvironmentVariableIsSet(name);
+        QByteArray value = qgetenv(name);
+        ~Unset() { was ? qputenv(name, value) : qunsetenv(name); }
+    } password{"PGPASSWORD"}, passfile{"PGPASSFILE"};
+    qunsetenv("PGPASSWORD");
+    qputenv("PGPASSFILE", noPasswords.fileName().toLocal8Bit());
+    const db::DatabaseChoice before = db::currentDatabase();
+    const struct {
+        QString hosts, ports, asked;
+    } cases[] = {
+        {QStringLiteral("127.0.0.1,localhost"), QStringLiteral("%1,%2").arg(refusing.port()).arg(port),
+         QStringLiteral("localhost")},
+        {QStringLiteral("127.0.0.1,localhost"), QStringLiteral("%1,%1").arg(port), QStringLiteral("127.0.0.1")},
+    };
+    for (const auto &c : cases) {
+        db::DatabaseChoice choice = before;
+        choice.conninfo += QStringLiteral(" host=%1 port=%2 sslmode=disable").arg(c.hosts, c.ports);
+        db::useDatabase(choice);
+        try {
+            db::scalar("select count(*) from 客戶");
+            ADD_FAILURE() << "connected without a password: " << c.hosts.toStdString();
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("資料庫伺服器「%1」要求密碼, 但找不到這部電腦連線到「%1」的密碼。資料未能讀取。")
+                                                .arg(c.asked)))
+                << c.hosts.toStdString() << ": " << e.text().toStdString();
+        }
+    }
+    db::useDatabase(before);
 }
 
 // A statement libpq itself refuses, the server never asked (a connection

@@ -102,6 +102,16 @@ TEST(DatabaseChoice, TheFileUnlessTheDataFolderOrTheVariableNamesAServer)
         {nullptr, "host=counter dbname=my\\ shop", db::Engine::Server, "dbname='my shop' host='counter'"},
         {nullptr, "postgres://office/marovel?application_name=a:b@c", db::Engine::Server,
          "dbname='marovel' host='office' application_name='a:b@c'"},
+        // An "@" after the host is the database's: libpq looks for a user
+        // and password only before the first "/".
+        {nullptr, "postgresql://shop-pc:5432/sales@2024", db::Engine::Server,
+         "dbname='sales@2024' host='shop-pc' port='5432'"},
+        // The ports at either end of their range, and an empty one in a
+        // list (that host's default).
+        {nullptr, "postgresql://shop-pc2:1,shop-pc:65535/marovel", db::Engine::Server,
+         "dbname='marovel' host='shop-pc2,shop-pc' port='1,65535'"},
+        {nullptr, "host=shop-pc2,shop-pc port=,5481 dbname=marovel", db::Engine::Server,
+         "dbname='marovel' host='shop-pc2,shop-pc' port=',5481'"},
     };
     for (const ChoiceCase &c : cases) {
         QTemporaryDir folder;
@@ -150,9 +160,22 @@ TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefusedWithoutShowi
         {"host=office nonsense=secret", unknown},
         {"postgresql://clerk@office/marovel?nonsense=secret", unknown},
         {"justaword", "第 1 項設定缺少「=」"},
+        // A dbname that is itself connection text or an address: libpq
+        // expands it where it is handed one to expand, and the server's
+        // "database ... does not exist" quotes it whole elsewhere.
+        {"dbname=postgresql://u:secret@shop-pc/m", password},
+        {"host=office dbname='postgres://u@office/m?sslmode=require&password=secret'", password},
+        {"postgresql://office/postgresql%3A%2F%2Fu%3Asecret%40office%2Fm", password},
+        {"dbname='POSTGRESQL://u:secret@office/m'", password},
+        {"dbname='host=office sslpassword=secret'", passphrase},
+        {"dbname='postgresql://u:p%zzsecret@office/m'", password},
         // What libpq reads only as it connects, refused here too.
         {"postgresql://clerk@office:secret/marovel", "連接埠應為數字"},
         {"postgresql://clerk@office:5432,counter:5433,shop:5434/secret?port=1,2", "連接埠的個數"},
+        {"port=0", "連接埠應為數字, 介於 1 到 65535 之間"},
+        {"postgresql://shop-pc:70000/marovel", "連接埠應為數字, 介於 1 到 65535 之間"},
+        {"postgresql://office:5432,counter:0/secret", "連接埠應為數字, 介於 1 到 65535 之間"},
+        {"host=office,counter port=5432,99999999999 dbname=secret", "連接埠應為數字, 介於 1 到 65535 之間"},
     };
     for (const auto &c : cases) {
         ScopedVariable v(db::kDatabaseVariable, c.setting);
@@ -163,6 +186,7 @@ TEST(DatabaseChoice, APasswordInTheSettingOrAnUnreadableOneIsRefusedWithoutShowi
             EXPECT_TRUE(e.text().startsWith("資料庫設定錯誤")) << e.text().toStdString();
             EXPECT_FALSE(e.text().contains("secret")) << e.text().toStdString();
             EXPECT_FALSE(e.text().contains("office")) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains("shop-pc")) << e.text().toStdString();
             EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.says))) << c.setting << ": " << e.text().toStdString();
         }
     }
