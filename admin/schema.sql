@@ -56,6 +56,11 @@ CREATE TABLE 使用者資料明細 (
   其他作業細部   TEXT COLLATE NOCASE DEFAULT '',
   維護細部       TEXT COLLATE NOCASE DEFAULT ''
 );
+-- A user stored before the editor had its sixth 應付帳款 box (by an earlier
+-- build, or by the older program a conversion copies from) holds five
+-- places, and the main window opened the vendor 大宗郵件, the sixth, to
+-- them: they keep it, now as a box an administrator can clear.
+UPDATE 使用者資料明細 SET 應付帳款細部 = 應付帳款細部 || '1' WHERE length(應付帳款細部) = 5;
 
 -- The company record: a single row without a key; readers take the first
 -- row, and the maintenance window adds it when missing.

@@ -298,7 +298,7 @@ UserDeleteResult DeleteUser(const QString &name, const RecordContent *shown)
     db::Transaction t(c);
     if (shown) {
         try {
-            recordcheck::refuseIfOvertaken(c, listedShape(), key, *shown);
+            recordcheck::refuseDeleteIfOvertaken(c, listedShape(), key, *shown);
         } catch (const RecordOvertaken &e) {
             if (e.gone())
                 return UserDeleteResult::NotFound;

@@ -718,7 +718,7 @@ void remove(const DocumentStoreSpec &s, const QString &given, const Document *sh
     db::Connection c;
     db::Transaction t(c);
     if (shown)
-        recordcheck::refuseIfOvertaken(c, comparedShape(s), number, *shown);
+        recordcheck::refuseDeleteIfOvertaken(c, comparedShape(s), number, *shown);
     else if (!exists(c, s, number))
         throw DbError(masterstore::notFoundText(number));
     for (const GuardTable &g : s.deleteGuards) {

@@ -7,6 +7,8 @@
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
 
+#include <utility>
+
 class TitledDbError : public DbError {
 public:
     TitledDbError(const QString &title, const DbError &cause)
@@ -58,21 +60,54 @@ private:
 
 // A save or delete refused because the record is no longer what its screen
 // read: another workstation changed it, or deleted it (gone()). Nothing was
-// written; the form shows the stored record again.
-inline const QString kChangedElsewhereMessage = QStringLiteral("此筆資料已被其他使用者修改, 請重新載入!");
-inline const QString kDeletedElsewhereMessage = QStringLiteral("此筆資料已被其他使用者刪除!");
+// written; the form shows the stored record again, or the newest where it
+// is gone. The words say so after the written sentence, for the clerk's
+// change is about to leave the screen.
+enum class OvertakenWork { Save, Delete };
+
+inline const QString kChangedElsewhereMessage = QStringLiteral(
+    "此筆資料已被其他使用者修改, 請重新載入!\n您這次的修改沒有儲存; 按「確定」後畫面將換成目前儲存的資料。");
+inline const QString kDeletedElsewhereMessage = QStringLiteral(
+    "此筆資料已被其他使用者刪除!\n您這次的修改沒有儲存; 按「確定」後畫面將改為顯示最新的一筆資料。");
+inline const QString kChangedBeforeDeleteMessage = QStringLiteral(
+    "此筆資料已被其他使用者修改, 請重新載入!\n此筆資料沒有刪除; 按「確定」後畫面將換成目前儲存的資料。");
+inline const QString kDeletedBeforeDeleteMessage =
+    QStringLiteral("此筆資料已被其他使用者刪除!\n按「確定」後畫面將改為顯示最新的一筆資料。");
+
+inline QString OvertakenMessage(bool gone, OvertakenWork work)
+{
+    if (work == OvertakenWork::Delete)
+        return gone ? kDeletedBeforeDeleteMessage : kChangedBeforeDeleteMessage;
+    return gone ? kDeletedElsewhereMessage : kChangedElsewhereMessage;
+}
 
 class RecordOvertaken : public DbError {
 public:
-    explicit RecordOvertaken(bool gone)
-        : DbError(gone ? kDeletedElsewhereMessage : kChangedElsewhereMessage), m_gone(gone)
+    explicit RecordOvertaken(bool gone, OvertakenWork work = OvertakenWork::Save)
+        : DbError(OvertakenMessage(gone, work)), m_gone(gone), m_work(work)
     {
     }
     bool gone() const { return m_gone; }
+    OvertakenWork work() const { return m_work; }
 
 private:
     bool m_gone;
+    OvertakenWork m_work;
 };
+
+// Runs a delete, or its check of the stored record: refused as overtaken,
+// it says so in a delete's words.
+template <class Delete>
+void AsDelete(Delete &&remove)
+{
+    try {
+        remove();
+    } catch (const RecordOvertaken &e) {
+        if (e.work() == OvertakenWork::Delete)
+            throw;
+        throw RecordOvertaken(e.gone(), OvertakenWork::Delete);
+    }
+}
 
 // The title to show a store error under: its own when it names one, else `fallback`.
 inline QString ErrorTitle(const DbError &e, const QString &fallback)
@@ -90,12 +125,13 @@ inline int ErrorIcon(const DbError &e, int fallback)
 
 // Runs a delete. Its refusal because other records still name the row
 // (`refusal`) is a warning under "警告" with the exclamation icon, not a
-// failed delete; any other error passes as it is.
+// failed delete; an overtaken record's is a delete's (AsDelete); any other
+// error passes as it is.
 template <class Delete>
 void WarnOfRefusal(const QString &refusal, Delete &&remove)
 {
     try {
-        remove();
+        AsDelete(std::forward<Delete>(remove));
     } catch (const DbError &e) {
         if (e.text() == refusal)
             throw TitledDbError(QStringLiteral("警告"), e, vbExclamation);

@@ -104,6 +104,11 @@ void refuseIfRowOvertaken(db::Connection &c, const QString &table, const QString
     refuseIfOvertaken(c, Shape{Part{table, QString(), columns, {}, {}, binaryColumns}, {}, {}, {}}, QString(), record);
 }
 
+void refuseDeleteIfOvertaken(db::Connection &c, const Shape &shape, const QString &key, const RecordContent &shown)
+{
+    AsDelete([&] { refuseIfOvertaken(c, shape, key, shown); });
+}
+
 QVariantMap refuseIfOvertaken(db::Connection &c, const Shape &shape, const QString &key, const RecordContent &shown,
                               const QStringList &alsoRead)
 {

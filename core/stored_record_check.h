@@ -59,6 +59,8 @@ struct Shape {
 // needs them anyway.
 QVariantMap refuseIfOvertaken(db::Connection &c, const Shape &shape, const QString &key, const RecordContent &shown,
                               const QStringList &alsoRead = {});
+// The same for a delete: its refusal says nothing was deleted.
+void refuseDeleteIfOvertaken(db::Connection &c, const Shape &shape, const QString &key, const RecordContent &shown);
 
 // The same for a table without a key that holds one record in its first
 // row (settings, defaults): `shown` holds the values of `columns` in turn,

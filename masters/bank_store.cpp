@@ -1,5 +1,6 @@
 #include "masters/bank_store.h"
 
+#include "core/store_error.h"
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
 
@@ -47,7 +48,10 @@ QString proposeCode()
 }
 
 QString save(const QVariantMap &values, const SaveRequest &request) { return masterstore::save(storeSpec(), values, request); }
-void remove(const QString &code, const RecordContent *shown) { masterstore::remove(storeSpec(), code, shown); }
+void remove(const QString &code, const RecordContent *shown)
+{
+    AsDelete([&] { masterstore::remove(storeSpec(), code, shown); });
+}
 
 db::Statement queryStatement(int option, const QString &text)
 {

@@ -232,7 +232,7 @@ bool DeleteEmployee(const QString &code, const RecordContent *shown)
     db::Connection c;
     db::Transaction t(c);
     if (shown)
-        recordcheck::refuseIfOvertaken(c, comparedShape(), key, *shown);
+        recordcheck::refuseDeleteIfOvertaken(c, comparedShape(), key, *shown);
     for (const EmployeeCopy &cp : EmployeeCopiesGuardOrder()) {
         if (c.scalar(QStringLiteral("select 1 from \"%1\" where \"%2\" = ? limit 1").arg(cp.table, cp.codeColumn), {key})
                 .isValid())

@@ -152,7 +152,7 @@ bool DeleteMemo(const QString &code, const RecordContent *shown)
     db::Connection c;
     db::Transaction t(c);
     if (shown)
-        recordcheck::refuseIfOvertaken(c, comparedShape(), key, *shown);
+        recordcheck::refuseDeleteIfOvertaken(c, comparedShape(), key, *shown);
     const int n = c.execute(QStringLiteral("delete from \"備忘錄\" where 代號 = ?"), {key});
     t.commit();
     return n > 0;

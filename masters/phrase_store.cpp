@@ -210,7 +210,7 @@ bool DeletePhrase(const QString &code, const RecordContent *shown)
     db::Connection c;
     db::Transaction t(c);
     if (shown)
-        recordcheck::refuseIfOvertaken(c, comparedShape(), key, *shown);
+        recordcheck::refuseDeleteIfOvertaken(c, comparedShape(), key, *shown);
     const int n = c.execute(QStringLiteral("delete from \"片語資料\" where 代號 = ?"), {key});
     t.commit();
     return n > 0;

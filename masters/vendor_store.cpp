@@ -308,7 +308,7 @@ void DeleteVendor(const QString &code, const RecordContent *shown)
     db::Connection c;
     db::Transaction t(c);
     if (shown)
-        recordcheck::refuseIfOvertaken(c, comparedShape(), key, *shown);
+        recordcheck::refuseDeleteIfOvertaken(c, comparedShape(), key, *shown);
     for (const Referrer &ref : kReferrers) {
         const int n = c.scalar(QStringLiteral("select count(*) from \"%1\" where 廠商代號 = ?")
                                    .arg(QString::fromUtf8(ref.table)),

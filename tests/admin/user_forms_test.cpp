@@ -322,7 +322,7 @@ TEST_F(UserForms, ASaveOrDeleteOverAnotherWorkstationsChangeIsRefused)
     ASSERT_EQ(a.SaveUser(), 0);
     messages.clear();
     list.ToolbarClick(QStringLiteral("del"));
-    EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, QStringLiteral("刪除錯誤")));
+    EXPECT_TRUE(messages.saw(kChangedBeforeDeleteMessage, QStringLiteral("刪除錯誤")));
     EXPECT_EQ(countRows(QStringLiteral("使用者資料"), QStringLiteral("使用者 = 'amy'")), 1);
     // Read again: its delete goes through.
     list.fml資料->setActiveCell(2, 2);

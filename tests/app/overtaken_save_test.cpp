@@ -1,9 +1,10 @@
 // Every master and document form the main window opens, on one stored
 // record: a save from a fresh screen and a second one after it go through;
 // once another workstation has changed what the form writes, its save and
-// its delete are refused under the form's own titles, nothing of the
-// screen's is written, and the record is shown as stored. The masters that
-// keep a picture compare it too.
+// its delete are refused under the form's own titles, in words that say
+// nothing of the screen's was written and the stored record comes back,
+// and the record is shown as stored. The masters that keep a picture
+// compare it too.
 
 #include <gtest/gtest.h>
 
@@ -124,8 +125,9 @@ TEST_F(OvertakenSaves, EveryRecordFormRefusesASaveOrDeleteOverAnotherWorkstation
         storeElsewhere(c.values[4]);
         messages.clear();
         f->DeleteRecord();
-        EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, spec.deleteErrorTitle)) << shown();
+        EXPECT_TRUE(messages.saw(kChangedBeforeDeleteMessage, spec.deleteErrorTitle)) << shown();
         EXPECT_EQ(storedValue(), S(c.values[4]));
+        EXPECT_EQ(boxOf(f, S(c.column))->text(), S(c.values[4]));
         destroyWorkForms();
     }
 }
@@ -235,7 +237,7 @@ TEST_F(OvertakenSaves, AStalePictureIsRefusedAndAnUnchangedOneNever)
         ASSERT_TRUE(a->SaveRecord(true)) << shown();
         messages.clear();
         b->DeleteRecord();
-        EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, S("刪除錯誤"))) << shown();
+        EXPECT_TRUE(messages.saw(kChangedBeforeDeleteMessage, S("刪除錯誤"))) << shown();
         EXPECT_EQ(countRows(S(c.table), where, {S(c.key)}), 1);
 
         // No picture at all: B, shown again, saves twice.

@@ -474,7 +474,7 @@ TEST_F(DocStore, ASaveOrDeleteOverAnotherWorkstationsChangeIsRefusedAndWritesNot
         const QString deleteError = errorOf([&] { docstore::remove(def, n, &shown); });
         if (c.refused) {
             EXPECT_EQ(saveError, kChangedElsewhereMessage);
-            EXPECT_EQ(deleteError, kChangedElsewhereMessage);
+            EXPECT_EQ(deleteError, kChangedBeforeDeleteMessage);
             EXPECT_EQ(stock(), stockBefore);
             EXPECT_EQ(joinedRows(QStringLiteral("select 序, 數量 from 單據明細 where 編號 = ? order by 序"), {n}),
                       linesBefore);
@@ -482,19 +482,19 @@ TEST_F(DocStore, ASaveOrDeleteOverAnotherWorkstationsChangeIsRefusedAndWritesNot
         } else {
             EXPECT_EQ(saveError, QString());
             // The delete's screen read the document before this save changed it.
-            EXPECT_EQ(deleteError, kChangedElsewhereMessage);
+            EXPECT_EQ(deleteError, kChangedBeforeDeleteMessage);
             EXPECT_EQ(storedLines(n).value(0).value(1), 3);
         }
     }
 
-    // Deleted meanwhile: said so, for a save as for a delete.
+    // Deleted meanwhile: said so, in a save's words and in a delete's.
     const QString gone = docstore::save(def, doc(QString(), {item(1)}), SaveRequest::forNew());
     const Document shown = *docstore::read(def, gone);
     docstore::remove(def, gone);
     SaveRequest edit = SaveRequest::forEdit(gone);
     edit.shown = &shown;
     EXPECT_EQ(errorOf([&] { docstore::save(def, doc(gone, {item(1)}), edit); }), kDeletedElsewhereMessage);
-    EXPECT_EQ(errorOf([&] { docstore::remove(def, gone, &shown); }), kDeletedElsewhereMessage);
+    EXPECT_EQ(errorOf([&] { docstore::remove(def, gone, &shown); }), kDeletedBeforeDeleteMessage);
     EXPECT_EQ(countRows(QStringLiteral("單據"), QStringLiteral("編號 = ?"), {gone}), 0);
 }
 

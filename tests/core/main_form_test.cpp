@@ -1,20 +1,27 @@
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/about_form.h"
+#include "core/login_form.h"
 #include "core/main_form.h"
+#include "core/passwords.h"
 #include "core/permissions.h"
 #include "core/shared_values.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -155,6 +162,85 @@ TEST_F(MainFormTest, TilesAreRefusedByTheDetailStringWithTheMessage)
     ASSERT_NE(mail, nullptr);
     EXPECT_TRUE(mail->isVisible());
     EXPECT_TRUE(w->isEnabled());
+}
+
+namespace {
+
+// The shop's database as the program of generation 0 made it, chosen for
+// the life of the object: a file of its own, or a database of its own on
+// the server the tests run on.
+class ShopOfTheFirstGeneration {
+public:
+    ShopOfTheFirstGeneration() : m_previous(db::currentDatabase())
+    {
+        const auto kept = [](const char *name) {
+            QFile f(fixtureFile(QStringLiteral("server-schema/") + QString::fromUtf8(name)));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+            return QString::fromUtf8(f.readAll());
+        };
+        if (onServer()) {
+            m_server = std::make_unique<ServerDatabase>(m_folder.path());
+            db::ensureServerDatabase(kept("generation-0.sql"), kept("generation-0.server.sql"), 0);
+        } else {
+            db::ensureDatabase(file(), kept("generation-0.sql"), 0);
+            db::setDatabaseFile(file());
+        }
+    }
+    ~ShopOfTheFirstGeneration()
+    {
+        m_server.reset();
+        db::useDatabase(m_previous);
+    }
+    // Started with this build.
+    void upgrade()
+    {
+        if (onServer())
+            db::ensureServerDatabase();
+        else
+            db::ensureDatabase(file());
+    }
+
+private:
+    QString file() const { return m_folder.filePath(QStringLiteral("Marovel.db")); }
+    QTemporaryDir m_folder;
+    db::DatabaseChoice m_previous;
+    std::unique_ptr<ServerDatabase> m_server;
+};
+
+} // namespace
+
+// Users the editor stored with five 應付帳款 places, before it had the
+// sixth box, reached the vendor 大宗郵件 at that sixth place: upgraded, a
+// clerk of five places keeps it through the window's gate, and only a
+// string of exactly five places is widened.
+TEST_F(MainFormTest, AnUpgradeLeavesAClerkOfFivePayablePlacesTheVendorBulkMail)
+{
+    ShopOfTheFirstGeneration shop;
+    const QString rights[] = {"10000", "000000", "1111", "0000000"};
+    const QString users[] = {"amy", "bob", "cy", "dee"};
+    for (int i = 0; i < 4; ++i) {
+        insertRow("使用者資料", {"使用者", "密碼", "管理者", "應付帳款權限"}, {users[i], HashPassword("pw"), "N", "1"});
+        insertRow("使用者資料明細", {"使用者", "應付帳款", "應付帳款細部"}, {users[i], "1", rights[i]});
+    }
+    shop.upgrade();
+    EXPECT_EQ(joinedRows("select 使用者, ':', 應付帳款細部 from 使用者資料明細 order by 使用者", {}, " ").toStdString(),
+              "amy:100001 bob:000000 cy:1111 dee:0000000");
+
+    for (const char *user : {"amy", "bob"}) {
+        SCOPED_TRACE(user);
+        resetSharedValues();
+        ASSERT_EQ(CheckLogin(QString::fromUtf8(user), "pw"), kLoginOk);
+        frm主畫面 w;
+        w.show();
+        click(w.cmd應付管理);
+        MessageRecorder messages;
+        click(w.tile("img大宗郵件1"));
+        const bool granted = QString::fromUtf8(user) == "amy";
+        QWidget *mail = existingWorkForm("frm大宗郵件");
+        EXPECT_EQ(mail != nullptr && mail->isVisible(), granted);
+        EXPECT_EQ(messages.saw("你的權限無法使用該項功能!", "訊息"), !granted);
+        destroyWorkForms();
+    }
 }
 
 // Every tile and 維護 item against the detail strings, through the window:

@@ -89,7 +89,8 @@ protected:
     }
     void storeDelete(const QString &code, const RecordContent *shown) override
     {
-        masterstore::remove(fakeStore(), code, shown);
+        // As a master's store deletes.
+        AsDelete([&] { masterstore::remove(fakeStore(), code, shown); });
     }
     void printRecords(bool preview) override
     {
@@ -545,7 +546,7 @@ TEST_F(RecordFormTest, DeleteReloadAndAFailedShowing)
     msgs.clear();
     msgs.answer(vbYes);
     f.ToolbarClick(QStringLiteral("del"));
-    EXPECT_TRUE(msgs.saw(kDeletedElsewhereMessage, QStringLiteral("刪除錯誤")));
+    EXPECT_TRUE(msgs.saw(kDeletedBeforeDeleteMessage, QStringLiteral("刪除錯誤")));
     EXPECT_FALSE(msgs.saw(QStringLiteral("資料刪除完畢!")));
 }
 
@@ -577,7 +578,7 @@ TEST_F(RecordFormTest, DeletingTheLastRecordSaysSoOnce)
     db::execute(QStringLiteral("delete from 測試"));
     msgs.clear();
     f.DeleteRecord();
-    EXPECT_EQ(texts(), QStringList({QStringLiteral("確定要刪除此筆資料?"), kDeletedElsewhereMessage}));
+    EXPECT_EQ(texts(), QStringList({QStringLiteral("確定要刪除此筆資料?"), kDeletedBeforeDeleteMessage}));
     EXPECT_FALSE(enabled(f, "del"));
 
     // Opening on an empty table still says it is empty.
@@ -1495,7 +1496,7 @@ TEST_F(RecordFormTest, ASaveOrDeleteOverAnotherScreensSaveIsRefusedAndShowsTheSt
     // b still shows 丙.
     msgs.clear();
     b.DeleteRecord();
-    EXPECT_TRUE(msgs.saw(kChangedElsewhereMessage, QStringLiteral("刪除錯誤")));
+    EXPECT_TRUE(msgs.saw(kChangedBeforeDeleteMessage, QStringLiteral("刪除錯誤")));
     EXPECT_EQ(stored("A1"), QStringLiteral("丁,1130101"));
     EXPECT_EQ(b.box(QStringLiteral("txt名稱"))->text(), QStringLiteral("丁"));
 
@@ -1527,7 +1528,7 @@ TEST_F(RecordFormTest, ASaveOrDeleteOverAnotherScreensSaveIsRefusedAndShowsTheSt
     db::execute(QStringLiteral("delete from 測試 where 代號 = 'A0'"));
     msgs.clear();
     a.DeleteRecord();
-    EXPECT_TRUE(msgs.saw(kDeletedElsewhereMessage, QStringLiteral("刪除錯誤")));
+    EXPECT_TRUE(msgs.saw(kDeletedBeforeDeleteMessage, QStringLiteral("刪除錯誤")));
     EXPECT_FALSE(msgs.saw(QStringLiteral("資料刪除完畢!")));
     EXPECT_EQ(a.CurrentCode, QStringLiteral("B2"));
 }

@@ -230,7 +230,7 @@ TEST_F(EmployeeForm, ABonusThatIsNoNumberAndAnEmployeeDeletedElsewhereAreSaidSo)
     messages.clear();
     db::execute(QStringLiteral("delete from 員工資料"));
     form->ToolbarClick(QStringLiteral("del"));
-    EXPECT_TRUE(messages.saw(kDeletedElsewhereMessage, QStringLiteral("刪除錯誤")));
+    EXPECT_TRUE(messages.saw(kDeletedBeforeDeleteMessage, QStringLiteral("刪除錯誤")));
     EXPECT_FALSE(messages.saw(QStringLiteral("資料刪除完畢!")));
 }
 
