@@ -20,6 +20,7 @@
 #include "core/form_boxes.h"
 #include "core/form_placement.h"
 #include "core/permissions.h"
+#include "core/record_form.h"
 #include "core/startup.h"
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
@@ -76,6 +77,25 @@ QWidget *existingWorkForm(const QString &formName)
 {
     auto it = workForms().constFind(formName);
     return it == workForms().constEnd() ? nullptr : it->instance.data();
+}
+
+QWidget *workFormInstanceWithKey(const QString &formName, const QString &key)
+{
+    // A record form reads the key at its first activation only.
+    QWidget *open = existingWorkForm(formName);
+    const auto *record = qobject_cast<RecordForm *>(open);
+    const bool takesKey = !open || (record && record->FirstActivationPending);
+    shared().OpenWithKey = takesKey ? key : QString();
+    QWidget *form = nullptr;
+    try {
+        form = workFormInstance(formName);
+    } catch (...) {
+        shared().OpenWithKey.clear();
+        throw;
+    }
+    if (!form)
+        shared().OpenWithKey.clear();
+    return form;
 }
 
 void destroyWorkForms()

@@ -33,6 +33,11 @@ bool isWorkFormRegistered(const QString &formName);
 QWidget *workFormInstance(const QString &formName);
 // The default instance only when one exists.
 QWidget *existingWorkForm(const QString &formName);
+// The default instance, for a record key handed over in OpenWithKey: a form
+// whose first activation is still to come takes the key then; one open
+// before keeps the record it shows, and the key is cleared, as it is when
+// no instance is made, so that no other form opens on it later.
+QWidget *workFormInstanceWithKey(const QString &formName, const QString &key);
 // Deletes every default instance (at the end of the program).
 void destroyWorkForms();
 // Deletes every instance and forgets every registration (tests).

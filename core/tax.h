@@ -14,7 +14,8 @@
 //             net = amount / (1 + rate), tax = amount − net, total = amount.
 //   None      免稅 / 未稅 / 零稅率: no tax; net = total = amount.
 //
-// Invoices and indirect documents tax at the fixed kFixedRate. A tax the
+// The invoice form and the indirect documents tax at the fixed kFixedRate
+// (invoices issued several for one delivery note at the customer's). A tax the
 // user typed over the computed one is kept as typed: withTypedTax adds it
 // to the amount exactly (1234.5 + 62 = 1296.5).
 

@@ -628,15 +628,12 @@ void frm發票列印作業::OpenCustomerForm()
         return;
     }
     FindInvoiceCustomer(txt客戶代號->text().trimmed());
-    shared().OpenWithKey = picked(CustomerPick::Code);
     // Over a modal invoice form (opened from a delivery note) only a modal
     // window takes input.
     const bool modal = windowModality() != Qt::NonModal;
-    QWidget *f = existingWorkForm(formName);
-    if (f && modal && f->windowModality() == Qt::NonModal)
-        f->hide();
-    if (!f)
-        f = workFormInstance(formName);
+    if (QWidget *open = existingWorkForm(formName); open && modal && open->windowModality() == Qt::NonModal)
+        open->hide();
+    QWidget *f = workFormInstanceWithKey(formName, picked(CustomerPick::Code));
     if (!f)
         return;
     if (modal)

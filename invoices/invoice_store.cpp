@@ -347,12 +347,28 @@ IssueStamp IssueStampNow()
     return {DashedRocDate(TodayRoc()), QTime::currentTime().toString(QStringLiteral("HH:mm")), CurrentInvoicePeriod()};
 }
 
+namespace {
+
+// The period's highest number as text, void invoices included; none while
+// the period has no invoice.
+QStringList highestOfPeriod(db::Connection &c, const QString &period)
+{
+    const QVariant v = c.scalar(QStringLiteral("select 發票號碼 from \"發票列印作業\" where 發票月份 = ? "
+                                               "order by 發票號碼 desc limit 1"),
+                                {period.trimmed()});
+    if (!v.isValid())
+        return {};
+    return {v.toString().trimmed()};
+}
+
+}  // namespace
+
 QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &stamp)
 {
     const QString note = givenNote.trimmed();
     db::Connection c;
     db::Transaction t(c);
-    QSqlQuery h = c.exec(QStringLiteral("select 送貨資料.客戶代號, 客戶資料.統一編號 from 送貨資料 "
+    QSqlQuery h = c.exec(QStringLiteral("select 送貨資料.客戶代號, 客戶資料.統一編號, 客戶資料.發票稅率 from 送貨資料 "
                                         "inner join 客戶資料 on 客戶資料.客戶代號 = 送貨資料.客戶代號 "
                                         "where 送貨資料.送貨單號 = ?"),
                          {note});
@@ -361,6 +377,9 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
         throw TitledDbError(kIssueErrorTitle, DbError(kNoNoteMessage), vbExclamation);
     const QString customer = TrimmedValueText(h.value(0));
     const QString taxId = TrimmedValueText(h.value(1));
+    // Stored as a percent; the tax routine takes a fraction.
+    const double percent = ValueNumber(h.value(2));
+    const double rate = percent > 0 ? percent / 100.0 : 0.0;
     h.finish();
 
     QList<QVariantMap> lines;
@@ -377,10 +396,9 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
 
     QStringList issued;
     for (qsizetype first = 0; first < lines.size(); first += kLinesPerInvoice) {
-        // The proposal's rule: after the period's newest invoice, which from
-        // the second draw on is the one this issue wrote last.
-        const QStringList newest = issued.isEmpty() ? NewestOfPeriod(c, stamp.period).numbers : QStringList{issued.last()};
-        const QString number = NextInvoiceNumber(c, stamp.period, newest);
+        // After the period's highest number, whichever invoice is the newest;
+        // read again for each draw, so it sees the ones this issue wrote.
+        const QString number = NextInvoiceNumber(c, stamp.period, highestOfPeriod(c, stamp.period));
         if (number.isEmpty())
             throw TitledDbError(kIssueErrorTitle, DbError(kNoTrackMessage), vbExclamation);
         Document doc;
@@ -388,8 +406,8 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
         double sum = 0;
         for (const QVariantMap &line : doc.lines)
             sum += line.value(QStringLiteral("金額")).toDouble();
-        // The form's own rule, so that a save on the form keeps the totals.
-        const tax::Amounts a = tax::compute(vb::RoundHalfAway(sum, 4), tax::kFixedRate, tax::Rule::Added);
+        // The customer's rate, not the invoice form's fixed one.
+        const tax::Amounts a = tax::compute(vb::RoundHalfAway(sum, 4), rate, tax::Rule::Added);
         doc.header = {{kNumber, number},           {kDate, stamp.date},        {kTime, stamp.time},
                       {kPeriod, stamp.period},     {QStringLiteral("客戶代號"), customer},
                       {QStringLiteral("統一編號"), taxId}, {kTaxKind, kTaxable},  {kVoid, QStringLiteral("N")},

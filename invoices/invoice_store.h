@@ -119,12 +119,14 @@ IssueStamp IssueStampNow();
 
 // The note's lines cut into groups of four in 序 order, one new invoice
 // (應稅, 作廢 "N", not printed, the customer's 統一編號) per group, its tax
-// the invoice form's (5 % added); the numbers drawn by NextInvoiceNumber,
-// each after the one before, the first after the period's newest invoice;
-// the note's 發票號碼 its highest valid invoice. All in one transaction. Returns the numbers issued, in order. Refused (as a
-// TitledDbError under kIssueErrorTitle, nothing written) with kNoNoteMessage
-// when the note or its customer is missing, kNoTrackMessage (warning icon)
-// when no number is left in the period's runs.
+// added at the customer's 發票稅率 (a percent; empty gives none), rounded to
+// a whole amount half away from zero; each number drawn by
+// NextInvoiceNumber after the period's highest number as text (void ones
+// count), so each after the one before; the note's 發票號碼 its highest
+// valid invoice. All in one transaction. Returns the numbers issued, in
+// order. Refused (as a TitledDbError under kIssueErrorTitle, nothing
+// written) with kNoNoteMessage when the note or its customer is missing,
+// kNoTrackMessage (warning icon) when no number is left in the period's runs.
 QStringList IssueInvoicesForNote(const QString &note, const IssueStamp &stamp);
 
 }  // namespace invoices

@@ -443,8 +443,7 @@ void frm報價作業系統1::Toolbar2Click(const QString &key)
     } else if (key == QStringLiteral("客戶")) {
         if (CheckFunctionGranted(grp基本資料, 1)) {
             FindQuoteCustomer(txt客戶代號->text().trimmed());
-            shared().OpenWithKey = picked(CustomerPick::Code);
-            if (QWidget *f = workFormInstance(QStringLiteral("frm客戶管理系統"))) {
+            if (QWidget *f = workFormInstanceWithKey(QStringLiteral("frm客戶管理系統"), picked(CustomerPick::Code))) {
                 f->show();
                 f->raise();
                 f->activateWindow();

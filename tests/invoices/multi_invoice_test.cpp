@@ -1,14 +1,16 @@
 // Several invoices for one delivery note: one invoice for every four lines
-// in one transaction, numbered on from the period's newest by the
-// proposal's rule, the note left on its highest valid invoice, refused
-// whole when the note, its customer or a number is missing; the dialog's
-// hand-back.
+// in one transaction, taxed at the customer's rate, numbered on from the
+// period's highest number within its runs, the note left on its highest
+// valid invoice, refused whole when the note, its customer or a number is
+// missing; the dialog's hand-back.
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
@@ -35,9 +37,10 @@ void addNote(int lines, const char *customer = "C001", double amount = 100)
                   {kNote, i, S("P%1").arg(i), S("貼紙%1").arg(i), 10, amount / 10, amount});
 }
 
-void addInvoice(const QString &number, const QString &period = kPeriod)
+void addInvoice(const QString &number, const QString &period = kPeriod, const char *date = "", const char *voided = "Y")
 {
-    insertRow(S("發票列印作業"), {S("發票號碼"), S("發票月份"), S("作廢")}, {number, period, S("Y")});
+    insertRow(S("發票列印作業"), {S("發票號碼"), S("發票月份"), S("作廢"), S("建檔日期")},
+              {number, period, S(voided), S(date)});
 }
 
 void addTrack(const char *first, const QString &period = kPeriod)
@@ -65,7 +68,7 @@ protected:
     TempDataFolder data;
 };
 
-TEST_F(MultiInvoice, NineLinesMakeThreeInvoicesAfterThePeriodsNewestInvoice)
+TEST_F(MultiInvoice, NineLinesMakeThreeInvoicesAfterThePeriodsHighestNumber)
 {
     addTrack("AB10000000");
     addInvoice(S("AB10000010"));
@@ -77,8 +80,8 @@ TEST_F(MultiInvoice, NineLinesMakeThreeInvoicesAfterThePeriodsNewestInvoice)
     EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = ?"), {S("AB10000013")}), 1);
     EXPECT_EQ(db::scalar(S("select 發票品名 from 發票明細 where 發票號碼 = 'AB10000012' and 序 = 1")).toString(), S("貼紙5"));
     EXPECT_EQ(db::scalar(S("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {kNote}).toString(), S("AB10000013"));
-    // Every invoice of the issue: the same stamp, the customer's number, the
-    // form's tax (5 %, whatever the customer's own rate), not printed.
+    // Every invoice of the issue: the same stamp, the customer's number, not
+    // printed; taxed at the customer's 10 %, not the invoice form's 5 %.
     EXPECT_EQ(countRows(S("發票列印作業"),
                         S("建檔日期 = '113-05-20' and 建檔時間 = '14:05' and 發票月份 = ? and 客戶代號 = 'C001' and "
                           "統一編號 = '12345678' and 課稅別 = '應稅' and 作廢 = 'N' and 列印 = 'N' and 內稅 = '0' and "
@@ -86,18 +89,83 @@ TEST_F(MultiInvoice, NineLinesMakeThreeInvoicesAfterThePeriodsNewestInvoice)
                         {kPeriod, kNote}),
               3);
     EXPECT_EQ(joinedRows(S("select 合計, '/', 稅額, '/', 總計 from 發票列印作業 where 發票號碼 = 'AB10000011'")),
-              S("400/20/420"));
+              S("400/40/440"));
 }
 
-TEST_F(MultiInvoice, AHalfOfTheTaxRoundsAwayFromZero)
+TEST_F(MultiInvoice, EachInvoiceIsTaxedAtItsCustomersRateAHalfAwayFromZero)
 {
     addTrack("AB20000000");
-    addNote(5, "C001", 262.5);  // four lines: 1,050
-    const QStringList issued = invoices::IssueInvoicesForNote(kNote, kStamp);
-    ASSERT_EQ(issued.size(), 2);
-    EXPECT_EQ(issued.first(), S("AB20000000"));
-    EXPECT_EQ(db::scalar(S("select 稅額 from 發票列印作業 where 發票號碼 = 'AB20000000'")).toDouble(), 53.0);
-    EXPECT_EQ(db::scalar(S("select 總計 from 發票列印作業 where 發票號碼 = 'AB20000000'")).toDouble(), 1103.0);
+    const struct {
+        const char *what;
+        QVariant rate;  // 發票稅率, a percent
+        double amount;  // the invoice's 合計
+        const char *taxAndTotal;
+    } cases[] = {
+        {"5 %: 52.5 rounds up", 5, 1050, "53/1103"},
+        {"no tax", 0, 1050, "0/1050"},
+        {"10 %", 10, 1050, "105/1155"},
+        {"no rate stored", QVariant(), 1050, "0/1050"},
+        {"29 % of 50: a half held just below it in binary", 29, 50, "15/65"},
+        {"a credit: -52.5 rounds down", 5, -1050, "-53/-1103"},
+    };
+    int i = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString customer = S("T%1").arg(++i), note = S("11305002%1").arg(i, 2, 10, QLatin1Char('0'));
+        insertRow(S("客戶資料"), {S("客戶代號"), S("發票稅率")}, {customer, c.rate});
+        insertRow(S("送貨資料"), {S("送貨單號"), S("客戶代號")}, {note, customer});
+        // Four lines summing to the amount.
+        for (int line = 1; line <= 4; ++line)
+            insertRow(S("送貨明細資料"), {S("送貨單號"), S("序"), S("印件名稱"), S("數量"), S("單價"), S("小計")},
+                      {note, line, S("貼紙"), 1, c.amount / 4, c.amount / 4});
+        const QStringList issued = invoices::IssueInvoicesForNote(note, kStamp);
+        ASSERT_EQ(issued.size(), 1);
+        EXPECT_EQ(joinedRows(S("select 稅額, '/', 總計 from 發票列印作業 where 發票號碼 = ?"), {issued.first()}),
+                  S(c.taxAndTotal));
+    }
+}
+
+TEST_F(MultiInvoice, NumberedAfterThePeriodsHighestNumberNeverBelowOneUsedInItsRun)
+{
+    const QString otherPeriod = S("1130304");
+    const struct {
+        const char *what;
+        std::function<void()> rows;
+        QStringList numbers;
+    } cases[] = {
+        {"the highest, not the newest",
+         [] {
+             addInvoice(S("AB20000005"), kPeriod, "113-05-10", "N");
+             addInvoice(S("AB10000003"), kPeriod, "113-05-12", "N");
+         },
+         {S("AB20000006"), S("AB20000007")}},
+        {"a void highest counts",
+         [] {
+             addInvoice(S("AB20000005"), kPeriod, "113-05-10", "Y");
+             addInvoice(S("AB10000003"), kPeriod, "113-05-12", "N");
+         },
+         {S("AB20000006"), S("AB20000007")}},
+        {"none in the period: the lowest run's first number",
+         [&otherPeriod] { addInvoice(S("CD30000009"), otherPeriod, "113-04-30", "N"); },
+         {S("AB10000000"), S("AB10000001")}},
+        {"past a number of its run filed under another period",
+         [&otherPeriod] {
+             addInvoice(S("AB10000003"), kPeriod, "113-05-12", "N");
+             addInvoice(S("AB10000007"), otherPeriod, "113-04-30", "N");
+         },
+         {S("AB10000008"), S("AB10000009")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataFolder fresh;
+        insertRow(S("客戶資料"), {S("客戶代號")}, {S("C001")});
+        addTrack("AB20000000");
+        addTrack("AB10000000");
+        addTrack("CD30000000", otherPeriod);
+        c.rows();
+        addNote(5);
+        EXPECT_EQ(invoices::IssueInvoicesForNote(kNote, kStamp), c.numbers);
+    }
 }
 
 TEST_F(MultiInvoice, ARunEndingMidNoteGoesOnInTheNextRunOrRefusesTheWholeIssue)
