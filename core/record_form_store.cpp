@@ -438,7 +438,8 @@ void remove(const MasterStoreSpec &s, const QString &given, const RecordContent 
         throw DbError(s.emptyKeyText);
     db::Connection c;
     db::Transaction t(c);
-    const QVariantMap stored = matchedValues(c, s, code, s.guards, shown);
+    QVariantMap stored;
+    AsDelete([&] { stored = matchedValues(c, s, code, s.guards, shown); });
     for (const GuardTable &g : s.guards) {
         QString where;
         QVariantList params;

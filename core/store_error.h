@@ -125,13 +125,12 @@ inline int ErrorIcon(const DbError &e, int fallback)
 
 // Runs a delete. Its refusal because other records still name the row
 // (`refusal`) is a warning under "警告" with the exclamation icon, not a
-// failed delete; an overtaken record's is a delete's (AsDelete); any other
-// error passes as it is.
+// failed delete; any other error passes as it is.
 template <class Delete>
 void WarnOfRefusal(const QString &refusal, Delete &&remove)
 {
     try {
-        AsDelete(std::forward<Delete>(remove));
+        remove();
     } catch (const DbError &e) {
         if (e.text() == refusal)
             throw TitledDbError(QStringLiteral("警告"), e, vbExclamation);

@@ -1,6 +1,5 @@
 #include "masters/bank_store.h"
 
-#include "core/store_error.h"
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
 
@@ -48,10 +47,7 @@ QString proposeCode()
 }
 
 QString save(const QVariantMap &values, const SaveRequest &request) { return masterstore::save(storeSpec(), values, request); }
-void remove(const QString &code, const RecordContent *shown)
-{
-    AsDelete([&] { masterstore::remove(storeSpec(), code, shown); });
-}
+void remove(const QString &code, const RecordContent *shown) { masterstore::remove(storeSpec(), code, shown); }
 
 db::Statement queryStatement(int option, const QString &text)
 {

@@ -1,6 +1,5 @@
 #include "masters/subject_store.h"
 
-#include "core/store_error.h"
 #include "core/text_helpers.h"
 
 namespace subjects {
@@ -31,10 +30,7 @@ std::optional<QString> move(const QString &w, const QString &current) { return m
 std::optional<QVariantMap> read(const QString &code) { return masterstore::read(storeSpec(), code); }
 QString proposeCode() { return masterstore::proposeCode(storeSpec()); }
 QString save(const QVariantMap &values, const SaveRequest &request) { return masterstore::save(storeSpec(), values, request); }
-void remove(const QString &code, const RecordContent *shown)
-{
-    AsDelete([&] { masterstore::remove(storeSpec(), code, shown); });
-}
+void remove(const QString &code, const RecordContent *shown) { masterstore::remove(storeSpec(), code, shown); }
 
 db::Statement queryStatement(int option, const QString &text)
 {

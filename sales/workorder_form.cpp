@@ -1072,9 +1072,8 @@ void frm訂單作業系統::OpenDelivery()
         return;
     }
     shared().HandoffNumber = h->workOrder;
-    shared().OpenWithKey = h->openNote;
     shared().AddWorkOrderToDelivery = true;
-    QWidget *f = workFormInstance(deliveryForm);
+    QWidget *f = workFormInstanceWithKey(deliveryForm, h->openNote);
     if (!f) {
         // Nothing took the hand-over: no later opening may pick it up.
         shared().AddWorkOrderToDelivery = false;

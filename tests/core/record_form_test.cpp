@@ -89,8 +89,7 @@ protected:
     }
     void storeDelete(const QString &code, const RecordContent *shown) override
     {
-        // As a master's store deletes.
-        AsDelete([&] { masterstore::remove(fakeStore(), code, shown); });
+        masterstore::remove(fakeStore(), code, shown);
     }
     void printRecords(bool preview) override
     {
