@@ -404,8 +404,6 @@ public:
     int ShowRecord(const QString &code);
     // 0 found (CurrentCode set), 1 table empty, 9 failed.
     int FetchNewestCode();
-    // 0 moved, 1 already at the first / last record, 9 failed.
-    int MoveCode(const QString &directionWord);
     void GoToFirst();
     void GoToPrevious();
     void GoToNext();
@@ -681,7 +679,7 @@ private:
     bool saveRecord(bool confirmed, bool leaving);
     // Loaders of the record panel: its changes were asked about or given up.
     void assertLeft() const;
-    // Shows where a move landed (`moved`: MoveCode's result), or says it
+    // Shows where a move landed (`moved`: moveTarget's result), or says it
     // stopped at a limit.
     void landAfterMove(const QString &directionWord, int moved);
     void sayMoveStopped(const QString &directionWord, int moved);

@@ -289,15 +289,6 @@ int RecordForm::FetchNewestCode()
     }
 }
 
-int RecordForm::MoveCode(const QString &directionWord)
-{
-    QString to;
-    const int moved = moveTarget(directionWord, to);
-    if (moved == 0)
-        CurrentCode = to;
-    return moved;
-}
-
 int RecordForm::moveTarget(const QString &directionWord, QString &to)
 {
     to = CurrentCode;
