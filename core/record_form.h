@@ -65,7 +65,7 @@ inline const QString kMoveLast = QStringLiteral("最末筆");
 inline const QString kSaveChangesQuestion = QStringLiteral("此筆資料已修改, 是否先儲存?");
 // A row of the 查詢 list whose record is no longer stored under its key.
 inline const QString kListRowGoneMessage =
-    QStringLiteral("此筆資料已被其他使用者刪除或更改代號, 無法開啟; 重新查詢即可看到目前的資料。");
+    QStringLiteral("此筆資料已被其他使用者刪除或更改代號, 無法開啟。\n重新查詢即可看到目前的資料。");
 
 // The seven record keys of the toolbar, whose enabled state follows the
 // situation; add, edit, search, print and exit are always enabled.
@@ -723,6 +723,7 @@ private:
 #ifndef QT_NO_DEBUG
     std::optional<QVariantMap> m_leftRecord;  // the changed record the leave check let go
 #endif
+    bool m_loading = false;  // inside a loader that checked assertLeft already
     std::unique_ptr<RecordContent> m_shown;    // null: no stored record on screen
     QString m_shownKey;                        // the key m_shown was read (or last saved) under
     QString m_recordPanelMode;                 // 新增 or 修改: what the record panel holds

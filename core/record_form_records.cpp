@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -127,6 +128,7 @@ void RecordForm::StartNew()
 void RecordForm::ShowNewest(bool afterDelete)
 {
     assertLeft();
+    const QScopedValueRollback<bool> loading(m_loading, true);
     ModeWord = kModeEdit;
     QueryDefaultsPending = true;
     HeldPainting held(this);
@@ -163,6 +165,8 @@ void RecordForm::ShowNewest(bool afterDelete)
 
 void RecordForm::ShowForEdit(const QString &code)
 {
+    assertLeft();
+    const QScopedValueRollback<bool> loading(m_loading, true);
     ModeWord = kModeEdit;
     CurrentCode = code;
     HeldPainting held(this);
@@ -873,6 +877,9 @@ void RecordForm::markRecordClean()
 void RecordForm::assertLeft() const
 {
 #ifndef QT_NO_DEBUG
+    // Inside a loader that asserted already (its mode set for the record to come).
+    if (m_loading)
+        return;
     Q_ASSERT_X(!RecordChanged() || (m_leftRecord && recordSnapshot() == *m_leftRecord), "RecordForm",
                "a changed record replaced without the leave check");
 #endif

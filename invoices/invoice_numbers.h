@@ -26,8 +26,8 @@ QStringList PeriodRuns(db::Connection &c, const QString &period);
 
 // The next number of the period after its newest invoice. `newest` holds
 // the newest invoice, or those tied as newest (the same date and time),
-// highest number first (the several-invoice issue hands the period's highest
-// number instead); empty while the period has none. The successor of
+// highest number first (the several-invoice issue hands the period's numbers,
+// highest first, instead); empty while the period has none. The successor of
 // the first of them that lies in one of the period's runs, raised past the
 // greatest number used in that run; when that run is used up, the number
 // after the greatest used in the lowest run that has numbers left above it

@@ -349,16 +349,17 @@ IssueStamp IssueStampNow()
 
 namespace {
 
-// The period's highest number as text, void invoices included; none while
-// the period has no invoice.
+// The period's numbers, highest as text first, void invoices included: the
+// draw goes on after the highest that lies in one of the period's runs, so a
+// number typed by hand outside them stops nothing.
 QStringList highestOfPeriod(db::Connection &c, const QString &period)
 {
-    const QVariant v = c.scalar(QStringLiteral("select 發票號碼 from \"發票列印作業\" where 發票月份 = ? "
-                                               "order by 發票號碼 desc limit 1"),
-                                {period.trimmed()});
-    if (!v.isValid())
-        return {};
-    return {v.toString().trimmed()};
+    QSqlQuery q = c.exec(QStringLiteral("select 發票號碼 from \"發票列印作業\" where 發票月份 = ? order by 發票號碼 desc"),
+                         {period.trimmed()});
+    QStringList numbers;
+    while (q.next())
+        numbers << q.value(0).toString().trimmed();
+    return numbers;
 }
 
 }  // namespace

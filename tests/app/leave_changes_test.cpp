@@ -522,6 +522,8 @@ TEST_F(LeaveChanges, EveryBoxAndTickTheClerkCanChangeIsAChange)
             if (!w->isVisibleTo(f) || !w->isEnabled() || (box && box->isReadOnly()) || lookUps.contains(w->objectName()))
                 continue;
             SCOPED_TRACE(w->objectName().toStdString());
+            // The last box's change given up, as 還原 gives it up.
+            f->LeaveRecordFirst(nullptr, RecordForm::Changes::Drop);
             f->ShowForEdit(S(c.key));
             ASSERT_FALSE(f->RecordChanged());
             if (box) {

@@ -480,6 +480,7 @@ TEST_F(RecordFormTest, SaveChecksAsksAndRenamesOnlyAfterConfirmation)
     EXPECT_EQ(text(f, "txt名稱"), QStringLiteral("重"));  // kept for correction
 
     // Edit B2: No to "確定更新此筆資料?" saves nothing.
+    f.LeaveRecordFirst(nullptr, RecordForm::Changes::Drop);
     f.ShowForEdit(QStringLiteral("B2"));
     f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("乙二"));
     msgs.answer(vbNo);
@@ -1048,11 +1049,13 @@ TEST_F(RecordFormTest, ARecordIsChangedOnlyWhileItsBoxesDifferFromWhatWasShownSt
     EXPECT_TRUE(f.RecordChanged());
 
     // A new record is unchanged until typed into.
+    f.LeaveRecordFirst(nullptr, RecordForm::Changes::Drop);
     f.StartNew();
     EXPECT_FALSE(f.RecordChanged());
     name->setText(QStringLiteral("丙"));
     EXPECT_TRUE(f.RecordChanged());
     // Nothing on screen: nothing changed.
+    f.LeaveRecordFirst(nullptr, RecordForm::Changes::Drop);
     f.ShowForEdit(QStringLiteral("ZZ"));
     EXPECT_FALSE(f.RecordChanged());
 }

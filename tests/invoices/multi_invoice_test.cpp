@@ -148,6 +148,12 @@ TEST_F(MultiInvoice, NumberedAfterThePeriodsHighestNumberNeverBelowOneUsedInItsR
         {"none in the period: the lowest run's first number",
          [&otherPeriod] { addInvoice(S("CD30000009"), otherPeriod, "113-04-30", "N"); },
          {S("AB10000000"), S("AB10000001")}},
+        {"past a higher number typed by hand outside every run",
+         [] {
+             addInvoice(S("AB10000003"), kPeriod, "113-05-12", "N");
+             addInvoice(S("ZZ00000001"), kPeriod, "113-05-13", "N");
+         },
+         {S("AB10000004"), S("AB10000005")}},
         {"past a number of its run filed under another period",
          [&otherPeriod] {
              addInvoice(S("AB10000003"), kPeriod, "113-05-12", "N");

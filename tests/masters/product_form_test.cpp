@@ -282,6 +282,7 @@ TEST_F(ProductForm, PictureIsChosenShownStoredAndCleared)
 
     // A new product starts without the picture.
     f.picture->restore(bytes);
+    f.LeaveRecordFirst(nullptr, RecordForm::Changes::Drop);
     f.StartNew();
     EXPECT_FALSE(f.picture->hasPicture());
 }

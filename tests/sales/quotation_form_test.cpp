@@ -197,6 +197,8 @@ TEST_F(QuoteForm, LineAmountsAndTotalsFollowEveryEdit)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.qty + std::string(" x ") + c.price);
+        // Each case on a new quotation, the last one given up.
+        f.LeaveRecordFirst(nullptr, RecordForm::Changes::Drop);
         f.StartNew();
         f.TaxRate = c.rate;
         ASSERT_TRUE(edit(f, 1, 7, QString::fromUtf8(c.price)));
@@ -207,6 +209,7 @@ TEST_F(QuoteForm, LineAmountsAndTotalsFollowEveryEdit)
         EXPECT_EQ(totals(f), QString::fromUtf8(c.totals));
     }
     // Two lines at 5 %; a hand-typed 小計 counts until the next quantity edit.
+    f.LeaveRecordFirst(nullptr, RecordForm::Changes::Drop);
     f.StartNew();
     f.TaxRate = 0.05;
     edit(f, 1, 5, QStringLiteral("1000"));

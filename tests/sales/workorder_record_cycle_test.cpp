@@ -602,6 +602,7 @@ TEST_F(WorkOrderCycle, ChecksAfterSaveMovesAndClosingAsWritten)
 
     // A failed show locks the screen; next and last leave it so, first and previous unlock it.
     msgs.clear();
+    f.LeaveRecordFirst(nullptr, RecordForm::Changes::Drop);
     f.ShowForEdit(QStringLiteral("113040002"));
     EXPECT_TRUE(msgs.saw(QStringLiteral("依工單單號顯示資料發生錯誤!")));
     ASSERT_TRUE(IsLocked(f.txt品名));

@@ -279,6 +279,7 @@ TEST_F(FinishedGoodsForms, ShowingClearsEveryBoxAndFillsItWithoutTheWorkOrderEmp
     // gone without a name; I2: nothing left of I1 where its remark and date
     // are empty, its customer with its name.
     f.txt備註->setText(S("left over"));
+    f.LeaveRecordFirst(nullptr, RecordForm::Changes::Drop);
     f.ShowForEdit(S("I1"));
     EXPECT_EQ(f.txt工單單號->text(), S("W1"));
     EXPECT_EQ(f.txt產品代號->text(), S("P2"));
