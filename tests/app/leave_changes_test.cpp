@@ -341,6 +341,12 @@ TEST_F(LeaveChanges, NothingTypedAsksNothingAndSavesNothing)
             {"新增", [&] { f->ToolbarClick(S("add")); }},
             {"修改", [&] { f->ToolbarClick(S("edit")); }},
             {"還原", [&] { f->ToolbarClick(S("reload")); }},
+            // A look-up that fills the record panel's boxes.
+            {"速查",
+             [&] {
+                 if (quickFinds().contains(S(c.form)))
+                     quickFinds().value(S(c.form))(f);
+             }},
         };
         for (const auto &[name, step] : steps) {
             SCOPED_TRACE(name);
