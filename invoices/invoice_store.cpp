@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include <algorithm>
+
 #include "core/roc_dates.h"
 #include "core/store_error.h"
 #include "core/tax.h"
@@ -352,7 +354,7 @@ namespace {
 // The period's numbers, highest as text first, void invoices included: the
 // draw goes on after the highest that lies in one of the period's runs, so a
 // number typed by hand outside them stops nothing.
-QStringList highestOfPeriod(db::Connection &c, const QString &period)
+QStringList numbersOfPeriod(db::Connection &c, const QString &period)
 {
     QSqlQuery q = c.exec(QStringLiteral("select 發票號碼 from \"發票列印作業\" where 發票月份 = ? order by 發票號碼 desc"),
                          {period.trimmed()});
@@ -396,10 +398,11 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
     q.finish();
 
     QStringList issued;
+    // After the period's highest number, whichever invoice is the newest;
+    // each number drawn joins them in its place, so the next draw sees it.
+    QStringList numbers = numbersOfPeriod(c, stamp.period);
     for (qsizetype first = 0; first < lines.size(); first += kLinesPerInvoice) {
-        // After the period's highest number, whichever invoice is the newest;
-        // read again for each draw, so it sees the ones this issue wrote.
-        const QString number = NextInvoiceNumber(c, stamp.period, highestOfPeriod(c, stamp.period));
+        const QString number = NextInvoiceNumber(c, stamp.period, numbers);
         if (number.isEmpty())
             throw TitledDbError(kIssueErrorTitle, DbError(kNoTrackMessage), vbExclamation);
         Document doc;
@@ -417,6 +420,10 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
         // Each save relinks the note by the one rule (its highest valid
         // invoice), which need not be the number drawn last.
         issued << docstore::save(c, store().definition(), normalized(doc), SaveRequest::forNew());
+        const auto place = std::find_if(numbers.begin(), numbers.end(), [&issued](const QString &n) {
+            return n.compare(issued.last(), Qt::CaseInsensitive) < 0;
+        });
+        numbers.insert(place, issued.last());
     }
     t.commit();
     return issued;

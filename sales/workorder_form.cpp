@@ -730,7 +730,7 @@ std::optional<Document> frm訂單作業系統::readDocument(const QString &numbe
 
 void frm訂單作業系統::addSideRows(Document &doc) const
 {
-    doc.sideLines.insert(orders::kPurchases, purchases->lines());
+    // The 採購 sheet's lines go as every further sheet's do.
     for (const QString &table : {orders::kDetails, orders::kCharges, orders::kOutsourced})
         doc.sideRows.insert(table, sideValues(table));
 }

@@ -93,11 +93,12 @@ TEST_F(OvertakenSaves, EveryRecordFormRefusesASaveOrDeleteOverAnotherWorkstation
         f->FirstActivation();
         f->ShowForEdit(S(c.key));
         ASSERT_EQ(f->CurrentCode, S(c.key)) << shown();
-        const RecordFormSpec &spec = f->definition();
-        const QString stored = QStringLiteral("select %1 from \"%2\" where %3 = ?").arg(S(c.column), spec.table, keyColumn(spec));
+        const RecordFormSpec &definition = f->definition();
+        const QString stored = QStringLiteral("select %1 from \"%2\" where %3 = ?")
+                                   .arg(S(c.column), definition.table, keyColumn(definition));
         const auto storedValue = [&] { return db::scalar(stored, {S(c.key)}).toString(); };
         const auto storeElsewhere = [&](const char *value) {
-            db::execute(QStringLiteral("update \"%1\" set %2 = ? where %3 = ?").arg(spec.table, S(c.column), keyColumn(spec)),
+            db::execute(QStringLiteral("update \"%1\" set %2 = ? where %3 = ?").arg(definition.table, S(c.column), keyColumn(definition)),
                         {S(value), S(c.key)});
         };
         QLineEdit *box = boxOf(f, S(c.column));
@@ -117,7 +118,7 @@ TEST_F(OvertakenSaves, EveryRecordFormRefusesASaveOrDeleteOverAnotherWorkstation
         box->setText(S(c.values[3]));
         messages.clear();
         EXPECT_FALSE(f->SaveRecord(true));
-        EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, spec.saveEditErrorTitle)) << shown();
+        EXPECT_TRUE(messages.saw(kChangedElsewhereMessage, definition.saveEditErrorTitle)) << shown();
         EXPECT_EQ(storedValue(), S(c.values[2]));
         EXPECT_EQ(boxOf(f, S(c.column))->text(), S(c.values[2]));
         EXPECT_FALSE(f->RecordChanged());
@@ -125,7 +126,7 @@ TEST_F(OvertakenSaves, EveryRecordFormRefusesASaveOrDeleteOverAnotherWorkstation
         storeElsewhere(c.values[4]);
         messages.clear();
         f->DeleteRecord();
-        EXPECT_TRUE(messages.saw(kChangedBeforeDeleteMessage, spec.deleteErrorTitle)) << shown();
+        EXPECT_TRUE(messages.saw(kChangedBeforeDeleteMessage, definition.deleteErrorTitle)) << shown();
         EXPECT_EQ(storedValue(), S(c.values[4]));
         EXPECT_EQ(boxOf(f, S(c.column))->text(), S(c.values[4]));
         destroyWorkForms();
