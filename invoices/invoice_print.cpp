@@ -155,7 +155,7 @@ QStringList PrintInvoices(QWidget *parent, bool preview, const PrintSelection &s
             rpt發票列印作業 report(found.rows, options);
             wait.reset();
             const bool printed = preview ? report.preview(parent) : report.printWithDialog(parent);
-            // A printed invoice may no longer change: marked only once it is on paper.
+            // A printed invoice may no longer change: marked once it is on paper or in a file.
             if (printed)
                 marked = markPrinted(found);
         },

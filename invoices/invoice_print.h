@@ -3,7 +3,7 @@
 // work table 發票明細報表 filled with the chosen valid invoices (作廢 "N"),
 // each padded with blank rows to whole blocks of four, and the rows of the
 // saved query 發票列印作業查詢 read back in the same transaction; the
-// printed mark 列印 set on the invoices that went to a printer.
+// printed mark 列印 set on the invoices that went to paper or to a file.
 
 #include <QMap>
 #include <QString>
@@ -67,10 +67,10 @@ struct PrintRows {
 PrintRows printRows(const PrintSelection &selection);
 // The invoice numbers of the rows, each once, in their order.
 QStringList numbersOf(const RowArray &rows);
-// 列印 = "Y" on the invoices that went to the printer, in one transaction:
-// those still valid and still saying what they said when they were read
-// (an invoice changed meanwhile is not on the paper). Returns the numbers
-// marked.
+// 列印 = "Y" on the invoices that went to paper or to a file, in one
+// transaction: those still valid and still saying what they said when they
+// were read (an invoice changed meanwhile is not on the paper). Returns the
+// numbers marked.
 QStringList markPrinted(const PrintRows &printed);
 // 列印 = "Y" on those of the invoices that are valid as they stand now.
 void markPrinted(const QStringList &numbers);
@@ -80,8 +80,9 @@ void markPrinted(const QStringList &numbers);
 // The print command of the invoice form: the selection filled and read, the
 // layout chosen by the settings and the company name, previewed or printed
 // through the printer dialog. The invoices are marked printed once they went
-// to a printer (from the dialog or from the preview), never for a preview
-// alone or a cancelled dialog. Messages: no valid invoice "查無任何資料!"
+// to paper or to a file: printed (from the dialog or from the preview) or
+// saved from the preview as a PDF; never for a preview closed without
+// either, nor a cancelled dialog. Messages: no valid invoice "查無任何資料!"
 // (訊息); no row "資料庫中沒有符合條件的資料!" (訊息); a failure its text
 // under "印表錯誤". Returns the numbers marked printed.
 QStringList PrintInvoices(QWidget *parent, bool preview, const PrintSelection &selection);

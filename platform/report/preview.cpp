@@ -206,6 +206,7 @@ void PreviewDialog::savePdf()
         return;
     try {
         writePdf(m_doc, dialog.selectedFiles().constFirst());
+        m_savedPdf = true;
     } catch (const ReportError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("印表錯誤"));
     }

@@ -34,8 +34,10 @@ public:
     // The buttons' actions, also for the keys.
     void printPages();
     void savePdf();
-    // Whether the pages went to a printer from this window.
+    // Whether the pages went to a printer from this window; whether they
+    // were written into a PDF file from it.
     bool printed() const { return m_printed; }
+    bool savedPdf() const { return m_savedPdf; }
     // The file 存成PDF proposes: the report's title and today's ROC date
     // (yyyMMdd) in the user's documents folder.
     QString proposedPdfFile() const;
@@ -52,6 +54,7 @@ private:
     int m_page = 0;
     int m_zoom = 100;
     bool m_printed = false;
+    bool m_savedPdf = false;
     Fit m_fit = Fit::WholePage;
     QLabel *m_image = nullptr;
     QLabel *m_position = nullptr;

@@ -378,7 +378,7 @@ bool Report::preview(QWidget *parent)
 {
     PreviewDialog dialog(layout(), parent);
     showModal(&dialog);
-    return dialog.printed();
+    return dialog.printed() || dialog.savedPdf();
 }
 
 bool Report::printWithDialog(QWidget *parent)

@@ -210,7 +210,7 @@ public:
     // Runs the report and returns its pages. Database errors come as DbError.
     Document layout();
     // Modal preview window (pages, zoom, moves, print, save as PDF); true
-    // when its pages were printed from it.
+    // when its pages left it, printed or saved as a PDF.
     bool preview(QWidget *parent = nullptr);
     // Printer dialog, then print; false when the dialog was cancelled.
     bool printWithDialog(QWidget *parent = nullptr);

@@ -1,7 +1,10 @@
 // Invoice printing: the work table's blocks of four, the printed mark set
-// only once invoices went to a printer, the settings kept in one
+// only once invoices went to paper or to a file, the settings kept in one
 // transaction, and the layout's sheets.
 
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QTemporaryDir>
 
@@ -91,9 +94,10 @@ TEST_F(InvoicePrint, EachValidInvoiceTakesWholeBlocksOfFourRows)
     EXPECT_EQ(countRows(S("發票明細報表")), 24);
 }
 
-// How the print's windows are answered: the preview closed or printed from,
-// the printer dialog cancelled or accepted (printing to a file).
-enum class Answer { Close, PrintFromPreview, Cancel, Accept };
+// How the print's windows are answered: the preview closed, printed from or
+// saved from as a PDF (or its file dialog cancelled), the printer dialog
+// cancelled or accepted (printing to a file).
+enum class Answer { Close, PrintFromPreview, PdfFromPreview, PdfCancelled, Cancel, Accept };
 
 struct PrintCase {
     const char *name;
@@ -102,11 +106,13 @@ struct PrintCase {
     bool marked;
 };
 
-TEST_F(InvoicePrint, InvoicesAreMarkedOnlyOnceTheyWentToAPrinter)
+TEST_F(InvoicePrint, InvoicesAreMarkedOnlyOnceTheyWentToPaperOrToAFile)
 {
     QTemporaryDir dir;
     const PrintCase cases[] = {{"preview closed", true, Answer::Close, false},
                                {"printed from the preview", true, Answer::PrintFromPreview, true},
+                               {"saved from the preview as a PDF", true, Answer::PdfFromPreview, true},
+                               {"the preview's PDF file dialog cancelled", true, Answer::PdfCancelled, false},
                                {"printer dialog cancelled", false, Answer::Cancel, false},
                                {"printer dialog accepted", false, Answer::Accept, true}};
     int n = 0;
@@ -122,7 +128,18 @@ TEST_F(InvoicePrint, InvoicesAreMarkedOnlyOnceTheyWentToAPrinter)
                                               if (auto *p = dynamic_cast<report::PreviewDialog *>(d)) {
                                                   if (c.answer == Answer::PrintFromPreview)
                                                       p->printPages();
+                                                  else if (c.answer == Answer::PdfFromPreview
+                                                           || c.answer == Answer::PdfCancelled)
+                                                      p->savePdf();
                                                   p->accept();
+                                              } else if (auto *file = qobject_cast<QFileDialog *>(d)) {
+                                                  if (c.answer == Answer::PdfCancelled) {
+                                                      file->reject();
+                                                      return;
+                                                  }
+                                                  file->findChild<QLineEdit *>(S("fileNameEdit"))
+                                                      ->setText(dir.filePath(number + S(".pdf")));
+                                                  static_cast<QDialog *>(file)->accept();
                                               } else if (auto *printDialog = qobject_cast<QPrintDialog *>(d)) {
                                                   if (c.answer == Answer::Cancel)
                                                       printDialog->reject();
@@ -134,6 +151,7 @@ TEST_F(InvoicePrint, InvoicesAreMarkedOnlyOnceTheyWentToAPrinter)
         EXPECT_EQ(marked, c.marked ? QStringList{number} : QStringList{});
         EXPECT_EQ(printedMark(number), c.marked ? S("Y") : S("N"));
         EXPECT_EQ(printed.previewed ? printed.pages() : -1, c.preview ? 1 : -1);
+        EXPECT_EQ(QFile::exists(dir.filePath(number + S(".pdf"))), c.marked);
         // A void invoice is never marked, even named alone.
         const QStringList voidOne = PrintInvoices(nullptr, c.preview, {S("-8"), S("AB0000020%1").arg(n)});
         EXPECT_TRUE(voidOne.isEmpty());

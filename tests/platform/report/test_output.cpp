@@ -115,7 +115,8 @@ TEST(ReportOutput, PreviewOpensOnTheScreenWithThePageFitted)
         EXPECT_EQ(p->fit(), PreviewDialog::Fit::WholePage);
         d->reject();
     });
-    upright.preview();
+    // Closed without printing or saving: nothing left the window.
+    EXPECT_FALSE(upright.preview());
     sideways.preview();
     EXPECT_EQ(fits, (std::vector<PreviewDialog::Fit>{PreviewDialog::Fit::WholePage, PreviewDialog::Fit::PageWidth}));
 }
@@ -164,7 +165,8 @@ TEST(ReportOutput, PreviewMovesZoomsAndSavesPdf)
         ++checked;
         p->findChild<QPushButton *>("cmdClose")->click();
     });
-    r.preview();
+    // Saved as a PDF: the pages left the window.
+    EXPECT_TRUE(r.preview());
     qputenv("HOME", home);
     EXPECT_EQ(checked, 1);
     EXPECT_EQ(pdfPages(file).size(), 3);
