@@ -341,6 +341,8 @@ QString frm發票列印作業::saveDocument(const Document &doc, const SaveReque
 
 void frm發票列印作業::saveFailed(const DbError &e)
 {
+    // A number outside the period's runs: the focus in its box.
+    DocumentForm::saveFailed(e);
     // Printed elsewhere since it was shown: the invoice as it stands now.
     if (e.text() == invoices::kPrintedChangeRefusal || e.text() == invoices::kPrintedRenameRefusal) {
         LeaveRecordFirst(nullptr, Changes::Drop);

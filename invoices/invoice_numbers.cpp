@@ -104,13 +104,12 @@ private:
     QHash<int, std::optional<qint64>> m_used;
 };
 
-// The number after `after` within the run its successor lies in, past every
-// number used there: none when the successor lies in no run, empty text when
-// its run has no number left above those used.
-std::optional<QString> continuing(PeriodState &state, const QString &after)
+// The number after `after`, a number of one of the runs: in the run its
+// successor lies in (the next run when that begins right after it), past
+// every number used there; empty when none is left there.
+QString continuing(PeriodState &state, const Parts &after)
 {
-    const Parts next = partsOf(SuccessorNumber(after.trimmed()));
-    std::optional<QString> found;
+    const Parts next{after.letters, after.serial + 1};
     for (int i = 0; i < state.runs().size(); ++i) {
         const Run &run = state.runs().at(i);
         if (!run.holds(next))
@@ -120,9 +119,13 @@ std::optional<QString> continuing(PeriodState &state, const QString &after)
             serial = std::max(serial, *used + 1);
         if (serial < run.first + kRunLength)
             return numberOf(run.letters, serial);
-        found = QString();
     }
-    return found;
+    return QString();
+}
+
+bool holds(const QList<Run> &runs, const Parts &p)
+{
+    return std::any_of(runs.begin(), runs.end(), [&p](const Run &run) { return run.holds(p); });
 }
 
 }  // namespace
@@ -141,55 +144,73 @@ QStringList PeriodRuns(db::Connection &c, const QString &period)
     return firsts;
 }
 
-QString NextInvoiceNumber(db::Connection &c, const QString &period, const QStringList &newest)
+QStringList PeriodNumbers(db::Connection &c, const QString &period)
+{
+    QSqlQuery q = c.exec(QStringLiteral("select 發票號碼 from \"發票列印作業\" where 發票月份 = ?"),
+                         {period.trimmed()});
+    QStringList numbers;
+    while (q.next())
+        numbers << q.value(0).toString().trimmed();
+    return numbers;
+}
+
+QString NextInvoiceNumber(db::Connection &c, const QString &period, const QStringList &numbers)
 {
     PeriodState state(c, period);
-    bool runUsedUp = false;
-    for (const QString &number : newest) {
-        if (number.trimmed().isEmpty())
+    // After the highest number in a run, by letters and value (text order
+    // puts AB99999999 above AB100000000): one typed outside them stops nothing.
+    std::optional<Parts> highest;
+    for (const QString &number : numbers) {
+        Parts p = partsOf(number.trimmed());
+        if (!holds(state.runs(), p))
             continue;
-        const std::optional<QString> next = continuing(state, number);
-        if (next && !next->isEmpty())
-            return *next;
-        runUsedUp = runUsedUp || next.has_value();
+        p.letters = p.letters.toUpper();
+        if (!highest || p.letters > highest->letters || (p.letters == highest->letters && p.serial > highest->serial))
+            highest = p;
     }
-    // Numbers never go back: past the newest run's end, numbering goes on in
-    // the lowest run with numbers left above those used; past every run, in
-    // the lowest run with none used.
+    if (highest) {
+        const QString next = continuing(state, *highest);
+        if (!next.isEmpty())
+            return next;
+    }
+    // Numbers never go back below one used in their run (Mend 38).
     for (int i = 0; i < state.runs().size(); ++i) {
         const Run &run = state.runs().at(i);
         const std::optional<qint64> used = state.used(i);
-        if (!used)
-            return numberOf(run.letters, run.first);
-        if (runUsedUp && *used + 1 < run.first + kRunLength)
-            return numberOf(run.letters, *used + 1);
+        const qint64 serial = used ? *used + 1 : run.first;
+        if (serial < run.first + kRunLength)
+            return numberOf(run.letters, serial);
     }
     return QString();
 }
 
-NewestInvoices NewestOfPeriod(db::Connection &c, const QString &period)
+QString NextInvoiceNumber(db::Connection &c, const QString &period)
 {
-    QSqlQuery q = c.exec(QStringLiteral("select 發票號碼, 建檔日期, 建檔時間 from \"發票列印作業\" where 發票月份 = ? "
-                                        "order by 建檔日期 desc, 建檔時間 desc, 發票號碼 desc"),
-                         {period.trimmed()});
-    NewestInvoices newest;
-    QString date, time;
-    while (q.next()) {
-        const QString rowDate = q.value(1).toString(), rowTime = q.value(2).toString();
-        if (!newest.numbers.isEmpty() && (rowDate != date || rowTime != time))
-            break;
-        date = rowDate;
-        time = rowTime;
-        newest.numbers << q.value(0).toString().trimmed();
-    }
-    newest.date = date.trimmed();
-    return newest;
+    return NextInvoiceNumber(c, period, PeriodNumbers(c, period));
+}
+
+bool InPeriodRuns(db::Connection &c, const QString &period, const QString &number)
+{
+    const QString given = number.trimmed();
+    const Parts p = partsOf(given);
+    // As the run writes it: AB5 or AB0000000X is no number of the run from AB00000000.
+    return holds(runsOf(c, period), p) && given.compare(numberOf(p.letters, p.serial), Qt::CaseInsensitive) == 0;
+}
+
+QStringList RunRanges(db::Connection &c, const QString &period)
+{
+    QStringList ranges;
+    for (const Run &run : runsOf(c, period))
+        ranges << numberOf(run.letters, run.first) + QLatin1Char('~') + numberOf(run.letters, run.first + kRunLength - 1);
+    return ranges;
 }
 
 Proposal ProposeNumber(db::Connection &c, const QString &period)
 {
-    const NewestInvoices newest = NewestOfPeriod(c, period);
-    Proposal p{NextInvoiceNumber(c, period, newest.numbers), newest.date};
+    const QVariant newest = c.scalar(QStringLiteral("select 建檔日期 from \"發票列印作業\" where 發票月份 = ? "
+                                                    "order by 建檔日期 desc, 建檔時間 desc, 發票號碼 desc limit 1"),
+                                     {period.trimmed()});
+    Proposal p{NextInvoiceNumber(c, period), newest.toString().trimmed()};
     p.usedUp = p.number.isEmpty() && !runsOf(c, period).isEmpty();
     return p;
 }

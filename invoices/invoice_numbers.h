@@ -24,33 +24,34 @@ QString SuccessorNumber(const QString &number);
 // (by letters, then by the numeric value of the digits).
 QStringList PeriodRuns(db::Connection &c, const QString &period);
 
-// The next number of the period after its newest invoice. `newest` holds
-// the newest invoice, or those tied as newest (the same date and time),
-// highest number first (the several-invoice issue hands the period's numbers,
-// highest first, instead); empty while the period has none. The successor of
-// the first of them that lies in one of the period's runs, raised past the
-// greatest number used in that run; when that run is used up, the number
-// after the greatest used in the lowest run that has numbers left above it
-// (or the first number of a run with none used, whichever run is lower);
-// when the successor lies in no run, the first number of the lowest run of
-// which no number is used yet; empty when no run is left. Numbers compare
-// by letters (any case) and the numeric value of their digits, so a run
-// crossing AB99999999 goes on to AB100000000.
-QString NextInvoiceNumber(db::Connection &c, const QString &period, const QStringList &newest);
+// The period's invoice numbers, void ones included.
+QStringList PeriodNumbers(db::Connection &c, const QString &period);
 
-// The period's newest invoice (latest 建檔日期, then 建檔時間, then number;
-// void ones count) with those tied with it on date and time, highest number
-// first, and their date.
-struct NewestInvoices {
-    QStringList numbers;
-    QString date;
-};
-NewestInvoices NewestOfPeriod(db::Connection &c, const QString &period);
+// The next number to use in the period, whichever path issues it. After the
+// highest of `numbers` (the period's, in any order) that lies in one of its
+// runs, by letters and then value: its successor, raised past the greatest number used in the run that
+// successor lies in (the next run when that begins right after it). When
+// that run is used up, or no number of the period lies in a run yet: the
+// lowest run with numbers left above the greatest used there (its first
+// number while none is used). Empty when no run has any left. A number
+// outside every run (one typed before such numbers were refused) is passed
+// over. Numbers compare by letters (any case) and the numeric value of their
+// digits, so a run crossing AB99999999 goes on to AB100000000.
+QString NextInvoiceNumber(db::Connection &c, const QString &period, const QStringList &numbers);
+// The same after the period's numbers as stored now.
+QString NextInvoiceNumber(db::Connection &c, const QString &period);
+
+// Whether the number is one of the period's runs, written as the run writes
+// it (two letters, in any case, and the digits).
+bool InPeriodRuns(db::Connection &c, const QString &period, const QString &number);
+// The period's runs as the clerk reads them, lowest first:
+// "AB12345000~AB12345249".
+QStringList RunRanges(db::Connection &c, const QString &period);
 
 // The invoice form's proposal for a new invoice of the period: the next
-// number after the period's newest invoice, with that invoice's date (empty
-// when the period has none yet); usedUp when the period has runs and none
-// has a number left.
+// number, with the date of the period's newest invoice (latest 建檔日期, then
+// 建檔時間, then number; empty when the period has none yet); usedUp when
+// the period has runs and none has a number left.
 struct Proposal {
     QString number;
     QString newestDate;

@@ -3,8 +3,6 @@
 #include <QSqlQuery>
 #include <QTime>
 
-#include <algorithm>
-
 #include "core/roc_dates.h"
 #include "core/store_error.h"
 #include "core/tax.h"
@@ -141,6 +139,29 @@ void checkNote(db::Connection &c, const QString &note, const QString &customer)
         throw DbError(kNoNoteMessage);
 }
 
+// Whether an edit files the invoice under a number or a period it did not
+// have: renumbered, or moved to another period.
+bool refiled(const Document &stored, const Document &doc, const SaveRequest &request)
+{
+    const bool renumbered =
+        request.renameConfirmed
+        && doc.header.value(kNumber).toString().compare(request.oldCode.trimmed(), Qt::CaseInsensitive) != 0;
+    return renumbered || stored.header.value(kPeriod).toString() != doc.header.value(kPeriod).toString();
+}
+
+// A number the tax office never gave the shop is no invoice: refused unless
+// it lies in one of its period's runs, naming them.
+void checkInRuns(db::Connection &c, const QString &period, const QString &number)
+{
+    if (InPeriodRuns(c, period, number))
+        return;
+    const QStringList ranges = RunRanges(c, period);
+    const QString text = ranges.isEmpty()
+                             ? QStringLiteral("發票號碼 %1 不在本期的字軌範圍內, %2").arg(number, kNoTrackMessage)
+                             : QStringLiteral("發票號碼 %1 不在本期的字軌範圍內 (%2)!").arg(number, ranges.join(QStringLiteral("、")));
+    throw FieldRefusal(kNumber, text);
+}
+
 DocumentStoreSpec makeSpec()
 {
     DocumentStoreSpec s;
@@ -222,16 +243,24 @@ QString save(const Document &given, const SaveRequest &request)
     db::Transaction t(c);
     QString note = doc.header.value(kDelivery).toString();
     bool checksNote = true;
+    // A stored invoice keeps its number unchecked: one filed before such
+    // numbers were refused may still be voided.
+    bool checksNumber = request.isNew;
     if (!request.isNew) {
         // A document deleted meanwhile is reported by the save itself.
         if (const std::optional<Document> stored = storedOn(c, request.oldCode.trimmed())) {
             note = stored->header.value(kDelivery).toString();
+            // A printed invoice keeps its period, and its renumbering meets its own refusal.
             if (printed(c, request.oldCode.trimmed()))
                 doc = keptAsPrinted(*stored, doc);
+            else
+                checksNumber = refiled(*stored, doc, request);
             // A void invoice links no note: voiding is never refused for it.
             checksNote = doc.header.value(kVoid).toString() == QLatin1String("N");
         }
     }
+    if (checksNumber)
+        checkInRuns(c, doc.header.value(kPeriod).toString(), doc.header.value(kNumber).toString());
     if (checksNote)
         checkNote(c, note, doc.header.value(QStringLiteral("客戶代號")).toString());
     const QString number = docstore::save(c, store().definition(), doc, request);
@@ -349,23 +378,6 @@ IssueStamp IssueStampNow()
     return {DashedRocDate(TodayRoc()), QTime::currentTime().toString(QStringLiteral("HH:mm")), CurrentInvoicePeriod()};
 }
 
-namespace {
-
-// The period's numbers, highest as text first, void invoices included: the
-// draw goes on after the highest that lies in one of the period's runs, so a
-// number typed by hand outside them stops nothing.
-QStringList numbersOfPeriod(db::Connection &c, const QString &period)
-{
-    QSqlQuery q = c.exec(QStringLiteral("select 發票號碼 from \"發票列印作業\" where 發票月份 = ? order by 發票號碼 desc"),
-                         {period.trimmed()});
-    QStringList numbers;
-    while (q.next())
-        numbers << q.value(0).toString().trimmed();
-    return numbers;
-}
-
-}  // namespace
-
 QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &stamp)
 {
     const QString note = givenNote.trimmed();
@@ -399,8 +411,8 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
 
     QStringList issued;
     // After the period's highest number, whichever invoice is the newest;
-    // each number drawn joins them in its place, so the next draw sees it.
-    QStringList numbers = numbersOfPeriod(c, stamp.period);
+    // each number drawn joins them, so the next draw sees it.
+    QStringList numbers = PeriodNumbers(c, stamp.period);
     for (qsizetype first = 0; first < lines.size(); first += kLinesPerInvoice) {
         const QString number = NextInvoiceNumber(c, stamp.period, numbers);
         if (number.isEmpty())
@@ -420,10 +432,7 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
         // Each save relinks the note by the one rule (its highest valid
         // invoice), which need not be the number drawn last.
         issued << docstore::save(c, store().definition(), normalized(doc), SaveRequest::forNew());
-        const auto place = std::find_if(numbers.begin(), numbers.end(), [&issued](const QString &n) {
-            return n.compare(issued.last(), Qt::CaseInsensitive) < 0;
-        });
-        numbers.insert(place, issued.last());
+        numbers << issued.last();
     }
     t.commit();
     return issued;

@@ -72,7 +72,11 @@ const DocumentStore &store();
 // alone, anything else differing from the stored invoice is refused
 // (kPrintedChangeRefusal). Refused (kNoNoteMessage) when the invoice names
 // a note that is not stored under its customer (an edit that leaves the
-// invoice void is not checked). All inside the save's transaction. Returns
+// invoice void is not checked). The number of a new invoice, and of an
+// unprinted one renumbered or moved to another 發票月份, must lie in one of
+// the runs of its 發票月份: refused otherwise (a FieldRefusal of 發票號碼
+// naming the runs, 「發票號碼 … 不在本期的字軌範圍內
+// (AB12345000~AB12345249)!」). All inside the save's transaction. Returns
 // the number stored.
 QString save(const Document &doc, const SaveRequest &request);
 // Deletes the invoice and its lines; refused (kPrintedDeleteRefusal) for a
@@ -121,8 +125,8 @@ IssueStamp IssueStampNow();
 // (應稅, 作廢 "N", not printed, the customer's 統一編號) per group, its tax
 // added at the customer's 發票稅率 (a percent; empty gives none), rounded to
 // a whole amount half away from zero; each number drawn by
-// NextInvoiceNumber after the period's highest number as text (void ones
-// count), so each after the one before; the note's 發票號碼 its highest
+// NextInvoiceNumber after the period's highest number in its runs (void
+// ones count), so each after the one before, as the form proposes; the note's 發票號碼 its highest
 // valid invoice. All in one transaction. Returns the numbers issued, in
 // order. Refused (as a TitledDbError under kIssueErrorTitle, nothing
 // written) with kNoNoteMessage when the note or its customer is missing,

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -245,8 +246,10 @@ TEST_F(InvoiceForm, TheSaveChecksInTheirOrderWithTheirMessages)
     }
 
     // Both questions answered Yes: saved as typed, then a fresh invoice.
+    insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {S("1130304"), S("AB20000000")});
     f.txt客戶代號->setText(S("C001"));
     enter(f.txt客戶代號);
+    f.txt發票號碼->setText(S("AB20000000"));
     f.txt發票月份->setText(S("1130304"));
     f.txt統一編號->setText(S("123456789"));
     msgs.clear();
@@ -257,13 +260,72 @@ TEST_F(InvoiceForm, TheSaveChecksInTheirOrderWithTheirMessages)
     key(Qt::Key_F8);
     EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"), S("資料儲存")));
     EXPECT_TRUE(msgs.saw(S("確定要列印嗎?"), S("詢問")));
-    EXPECT_EQ(text(S("select 發票月份 || '/' || 統一編號 || '/' || 列印 from 發票列印作業 where 發票號碼 = 'AB10000000'")),
+    EXPECT_EQ(text(S("select 發票月份 || '/' || 統一編號 || '/' || 列印 from 發票列印作業 where 發票號碼 = 'AB20000000'")),
               S("1130304/123456789/N"));
     EXPECT_EQ(f.ModeWord, kModeNew);
-    // Its number came from this period's only run, which is thereby used:
-    // numbers never go back into it.
-    EXPECT_TRUE(msgs.saw(invoices::kNoTrackMessage, invoices::kNumberingTitle));
-    EXPECT_TRUE(f.txt發票號碼->text().isEmpty());
+    // Filed under the period typed: this period's run is untouched.
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000000"));
+}
+
+// The case: AB10000000 issued and AB10009999 (one wrong digit)
+// stored before such numbers were refused. The proposal goes on in the run;
+// a number outside it, typed new or renumbered, is refused naming the run
+// with the focus in its box; the stray invoice itself may still be voided.
+TEST_F(InvoiceForm, ANumberOutsideThePeriodsRunIsRefusedAndAStrayOneStoredBlocksNothing)
+{
+    stored("AB10000000", "113-05-01", "09:00");
+    stored("AB10009999", "113-05-02", "09:00");
+    const auto outside = [](const char *number) {
+        return S("發票號碼 %1 不在本期的字軌範圍內 (AB10000000~AB10000249)!").arg(S(number));
+    };
+    MessageRecorder msgs;
+    frm發票列印作業 f;
+    open(f);
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000001"));
+
+    fill(f);
+    f.txt發票號碼->setText(S("AB10009998"));
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(outside("AB10009998"), S("儲存錯誤"))) << msgs.said();
+    EXPECT_EQ(QApplication::focusWidget(), f.txt發票號碼);
+    EXPECT_EQ(f.txt發票號碼->selectedText(), S("AB10009998"));
+    EXPECT_EQ(countRows(S("發票列印作業")), 2);
+    EXPECT_EQ(f.ModeWord, kModeNew);
+
+    // Mended to the proposal: saved, and the next one goes on.
+    f.txt發票號碼->setText(S("AB10000001"));
+    msgs.clear();
+    msgs.answer(vbOK);  // 資料儲存完畢!
+    msgs.answer(vbNo);  // 確定要列印嗎?
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"), S("資料儲存"))) << msgs.said();
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000002"));
+
+    // Renumbered out of the run: refused under the update's title.
+    f.OpenInvoiceForEdit(S("AB10000001"));
+    msgs.clear();
+    msgs.answer(vbYes);
+    QTest::mouseClick(f.txt發票號碼, Qt::LeftButton);
+    ASSERT_TRUE(msgs.saw(S("確定修改發票號碼?"), S("詢問")));
+    f.txt發票號碼->setText(S("AB10009997"));
+    msgs.answer(vbYes);  // 確定更新此筆資料?
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(outside("AB10009997"), S("更新錯誤"))) << msgs.said();
+    EXPECT_EQ(QApplication::focusWidget(), f.txt發票號碼);
+    EXPECT_EQ(countRows(S("發票列印作業"), S("發票號碼 = 'AB10000001'")), 1);
+    EXPECT_EQ(countRows(S("發票列印作業"), S("發票號碼 = 'AB10009997'")), 0);
+
+    // The stray invoice voided under its own number.
+    frm發票列印作業 g;
+    open(g);
+    g.OpenInvoiceForEdit(S("AB10009999"));
+    g.cbo作廢->setCurrentIndex(1);
+    msgs.clear();
+    msgs.answer(vbYes);
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(S("資料更新完畢!"), S("資料更新"))) << msgs.said();
+    EXPECT_EQ(text(S("select 作廢 from 發票列印作業 where 發票號碼 = 'AB10009999'")), S("Y"));
 }
 
 TEST_F(InvoiceForm, TotalsAtTheFixedRateByTaxKindAndIncludedTax)
@@ -415,6 +477,92 @@ TEST_F(InvoiceForm, APrintedInvoiceMayOnlyBeVoidedAndIsNeverDeleted)
     EXPECT_TRUE(f.fml明細->isEnabled());
     EXPECT_TRUE(f.chk內稅->isEnabled());
     EXPECT_TRUE(IsLocked(f.txt發票號碼));
+}
+
+// The copy that leaves the shop is marked: an invoice printed or saved as a
+// PDF from the preview the save offers, or from the print panel's preview,
+// is printed (only voided from then on, never deleted); a preview closed
+// without either leaves it to be mended.
+TEST_F(InvoiceForm, AnInvoiceIsMarkedPrintedOnceOnPaperOrInAFileNotForAPreviewClosed)
+{
+    QTemporaryDir dir;
+    enum class Out { Close, Paper, Pdf };
+    const struct {
+        const char *what;
+        Out out;
+        bool marked;
+    } cases[] = {{"preview closed", Out::Close, false},
+                 {"printed from the preview", Out::Paper, true},
+                 {"saved from the preview as a PDF", Out::Pdf, true}};
+    // A file name of its own each time: an existing file would be asked about.
+    int files = 0;
+    const auto answer = [&dir, &files](Out out) {
+        return [&dir, &files, out](QDialog *d) {
+            if (auto *p = dynamic_cast<report::PreviewDialog *>(d)) {
+                if (out == Out::Paper)
+                    p->printPages();
+                else if (out == Out::Pdf)
+                    p->savePdf();
+                p->accept();
+            } else if (auto *printer = qobject_cast<QPrintDialog *>(d)) {
+                printToPdf(printer, dir.filePath(S("paper.pdf")));
+            } else if (auto *file = qobject_cast<QFileDialog *>(d)) {
+                file->findChild<QLineEdit *>(S("fileNameEdit"))->setText(dir.filePath(S("invoice%1.pdf").arg(++files)));
+                static_cast<QDialog *>(file)->accept();
+            }
+        };
+    };
+    // A closed preview may leave no box focused: the key goes to the form.
+    const auto press = [](frm發票列印作業 &form, Qt::Key k) {
+        QApplication::setActiveWindow(&form);
+        QWidget *w = QApplication::focusWidget();
+        QTest::keyClick(w ? w : &form, k);
+        QApplication::processEvents();
+    };
+    const auto mark = [](const QString &number) {
+        return text(S("select 列印 from 發票列印作業 where 發票號碼 = ?"), {number});
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageRecorder msgs;
+        frm發票列印作業 f;
+        open(f);
+        // The save's 確定要列印嗎? 是.
+        const QString number = f.txt發票號碼->text();
+        fill(f);
+        msgs.answer(vbOK);
+        msgs.answer(vbYes);
+        {
+            ModalAnswerer modal(answer(c.out));
+            press(f, Qt::Key_F8);
+            EXPECT_GE(modal.count(), 1);
+        }
+        EXPECT_EQ(mark(number), c.marked ? S("Y") : S("N"));
+        f.OpenInvoiceForEdit(number);
+        EXPECT_EQ(f.LinesEditable, !c.marked);
+        EXPECT_EQ(IsLocked(f.txt建檔日期), c.marked);
+        msgs.clear();
+        msgs.answer(vbYes);
+        press(f, Qt::Key_F3);
+        EXPECT_EQ(msgs.saw(invoices::kPrintedDeleteRefusal, S("警告")), c.marked) << msgs.said();
+        EXPECT_EQ(countRows(S("發票列印作業"), S("發票號碼 = ?"), {number}), c.marked ? 1 : 0);
+
+        // The print panel's 預覽列印 on the invoice shown.
+        const QString shown = invoices::ProposeNumber(S("1130506")).number;
+        stored(shown.toUtf8().constData(), "113-05-01", "09:00");
+        frm發票列印作業 g;
+        open(g);
+        g.OpenInvoiceForEdit(shown);
+        press(g, Qt::Key_F4);
+        ASSERT_EQ(g.ModeWord, kModePrint);
+        {
+            ModalAnswerer modal(answer(c.out));
+            g.ssc預覽列印->click();
+            EXPECT_GE(modal.count(), 1);
+        }
+        EXPECT_EQ(mark(shown), c.marked ? S("Y") : S("N"));
+        EXPECT_EQ(g.LinesEditable, !c.marked);
+    }
 }
 
 // The invoice on the record panel printed from the print panel is shown

@@ -1,7 +1,7 @@
 // The number after a number, and the next number of a period, which never
-// leaves the period's runs of 250 and never goes back: after the newest
-// invoice, past every number used in its run, else the lowest run of which
-// nothing is used.
+// leaves the period's runs of 250 and never goes back: after the highest
+// number in a run, past every number used in its run, else the lowest run
+// with numbers left; a number stored outside every run blocks nothing.
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(InvoiceNumbers, TheSuccessorKeepsTheLettersAndCountsTheRest)
         EXPECT_EQ(invoices::SuccessorNumber(S(c.number)), S(c.next)) << c.number;
 }
 
-TEST(InvoiceNumbers, TheProposalFollowsTheNewestInvoiceWithinThePeriodsRuns)
+TEST(InvoiceNumbers, TheProposalFollowsTheHighestNumberWithinThePeriodsRuns)
 {
     TempDataFolder data;
     const struct {
@@ -58,13 +58,13 @@ TEST(InvoiceNumbers, TheProposalFollowsTheNewestInvoiceWithinThePeriodsRuns)
         {"no run, no invoice", [] {}, "", ""},
         {"one run, no invoice: its first number", [] { run("AB10000000"); }, "AB10000000", ""},
         {"the lowest run first", [] { run("CD20000000"); run("AB10000000"); }, "AB10000000", ""},
-        {"after the newest",
+        {"after the highest",
          [] {
              run("AB10000000");
              invoice(S("AB10000005"));
          },
          "AB10000006", "113-05-10"},
-        {"newest by date, not number; never below the run's greatest",
+        {"the highest, not the newest; the date the newest's",
          [] {
              run("AB10000000");
              invoice(S("AB10000005"), "113-05-10");
@@ -78,7 +78,7 @@ TEST(InvoiceNumbers, TheProposalFollowsTheNewestInvoiceWithinThePeriodsRuns)
              invoice(S("AB10000004"), "113-05-12", "10:00");
          },
          "AB10000005", "113-05-12"},
-        {"a void newest counts",
+        {"a void highest counts",
          [] {
              run("AB10000000");
              invoice(S("AB10000003"), "113-05-10");
@@ -106,14 +106,42 @@ TEST(InvoiceNumbers, TheProposalFollowsTheNewestInvoiceWithinThePeriodsRuns)
              invoice(S("AB10000249"));
          },
          "AB10000250", "113-05-10"},
-        {"past the runs: the lowest run with no number used, never back into a used one",
+        {"a stray number above the run, the newest, blocks nothing",
+         [] {
+             run("AB10000000");
+             invoice(S("AB10000000"), "113-05-10");
+             invoice(S("AB10009999"), "113-05-11");
+         },
+         "AB10000001", "113-05-11"},
+        {"a stray number of other letters blocks nothing either",
          [] {
              run("AB10000000");
              run("EF50000000");
              useRun("AB10000000", 3);
              invoice(S("ZZ00000001"), "113-06-30");
          },
-         "EF50000000", "113-06-30"},
+         "AB10000003", "113-06-30"},
+        {"a stray number below the run",
+         [] {
+             run("AB10000000");
+             invoice(S("AB10000000"), "113-05-10");
+             invoice(S("AB09999999"), "113-05-11");
+         },
+         "AB10000001", "113-05-11"},
+        {"a stray number just below the next run does not move the numbering there",
+         [] {
+             run("AB00000000");
+             run("AB10000000");
+             invoice(S("AB00000005"), "113-05-10");
+             invoice(S("AB09999999"), "113-05-11");
+         },
+         "AB00000006", "113-05-11"},
+        {"only stray numbers: the run's first",
+         [] {
+             run("AB10000000");
+             invoice(S("AB10009999"), "113-05-11", "09:00", "Y");
+         },
+         "AB10000000", "113-05-11"},
         {"the newest's run used up: on above the greatest in the lowest run with numbers left",
          [] {
              run("AB10000000");
@@ -159,7 +187,7 @@ TEST(InvoiceNumbers, TheProposalFollowsTheNewestInvoiceWithinThePeriodsRuns)
              invoice(S("ab10000004"));
          },
          "AB10000005", "113-05-10"},
-        {"tied as newest: the one whose successor continues a run",
+        {"the highest's run used up: the lowest run with numbers left",
          [] {
              run("AB10000000");
              run("AB00000000");

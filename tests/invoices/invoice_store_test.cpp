@@ -49,6 +49,7 @@ protected:
     {
         insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱")}, {S("C001"), S("大華")});
         insertRow(S("送貨資料"), {S("送貨單號"), S("客戶代號")}, {kNote, S("C001")});
+        insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {S("1130506"), S("AB10000000")});
     }
     static QVariant noteInvoice() { return db::scalar(S("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {kNote}); }
     static void setPrinted(const QString &number)
@@ -253,13 +254,88 @@ TEST_F(InvoiceStore, TheSaveMakesTheFormsChecksAgainAndWritesNothingWhenOneFails
 
 TEST_F(InvoiceStore, ATypedNumberInUseIsRefusedAProposedOneMovesOnWithinTheRuns)
 {
-    insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {S("1130506"), S("AB10000000")});
     invoices::save(invoiceDoc(S("AB10000000")), SaveRequest::forNew());
     EXPECT_EQ(errorOf([] { invoices::save(invoiceDoc(S("AB10000000")), SaveRequest::forNew()); }),
               invoices::kDuplicateMessage);
     // Another workstation took the proposal meanwhile: the next free one.
     EXPECT_EQ(invoices::save(invoiceDoc(S("AB10000000")), SaveRequest::forNew(true)), S("AB10000001"));
     EXPECT_EQ(countRows(S("發票明細")), 2);
+}
+
+// A number the tax office never gave is no invoice: a new or renumbered
+// invoice's number lies in a run of its own period, or the save says which
+// runs it has. One stored before such numbers were refused may still be
+// edited (voided) under its number.
+TEST_F(InvoiceStore, ANewOrRenumberedInvoiceOutsideItsPeriodsRunsIsRefusedNamingThem)
+{
+    const QString outside = S("發票號碼 AB10009999 不在本期的字軌範圍內 (AB10000000~AB10000249)!");
+    invoices::save(invoiceDoc(S("AB10000249")), SaveRequest::forNew());
+    const struct {
+        const char *what, *number, *period;
+        bool rename;
+        QString refusal;
+    } cases[] = {
+        {"new, above the run", "AB10009999", "1130506", false, outside},
+        {"new, just past its end", "AB10000250", "1130506", false,
+         S("發票號碼 AB10000250 不在本期的字軌範圍內 (AB10000000~AB10000249)!")},
+        {"new, below it", "AB09999999", "1130506", false,
+         S("發票號碼 AB09999999 不在本期的字軌範圍內 (AB10000000~AB10000249)!")},
+        {"new, other letters", "CD10000001", "1130506", false,
+         S("發票號碼 CD10000001 不在本期的字軌範圍內 (AB10000000~AB10000249)!")},
+        {"new, the digits not as the run writes them", "AB1000001", "1130506", false,
+         S("發票號碼 AB1000001 不在本期的字軌範圍內 (AB10000000~AB10000249)!")},
+        {"new, another period's run", "AB10000003", "1130304", false,
+         S("發票號碼 AB10000003 不在本期的字軌範圍內, 請先輸入「發票月份資料」!")},
+        {"renumbered", "AB10009999", "1130506", true, outside},
+        {"new, in the run", "AB10000002", "1130506", false, QString()},
+        {"new, in the run in lower case", "ab10000003", "1130506", false, QString()},
+        {"renumbered into the run", "AB10000004", "1130506", true, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d = invoiceDoc(S(c.number), QString());
+        d.header[S("發票月份")] = S(c.period);
+        QString refusal;
+        try {
+            invoices::save(d, c.rename ? SaveRequest::forEdit(S("AB10000249"), true) : SaveRequest::forNew());
+        } catch (const FieldRefusal &e) {
+            // The number's box takes the focus.
+            EXPECT_EQ(e.column(), S("發票號碼"));
+            refusal = e.text();
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(countRows(S("發票列印作業"), S("發票號碼 = ?"), {S(c.number)}), c.refusal.isEmpty() ? 1 : 0);
+        EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = ?"), {S(c.number)}), c.refusal.isEmpty() ? 1 : 0);
+    }
+    // Renumbered into the run above: AB10000249 is AB10000004 now.
+    EXPECT_EQ(countRows(S("發票列印作業"), S("發票號碼 = 'AB10000249'")), 0);
+    // Moved under its number to a period whose runs do not hold it.
+    Document moved = invoiceDoc(S("AB10000004"), QString());
+    moved.header[S("發票月份")] = S("1130304");
+    EXPECT_EQ(errorOf([&] { invoices::save(moved, SaveRequest::forEdit(S("AB10000004"))); }),
+              S("發票號碼 AB10000004 不在本期的字軌範圍內, 請先輸入「發票月份資料」!"));
+    EXPECT_EQ(db::scalar(S("select 發票月份 from 發票列印作業 where 發票號碼 = 'AB10000004'")).toString(), S("1130506"));
+
+    // Two runs: both named, lowest first.
+    insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {S("1130506"), S("AB00000000")});
+    EXPECT_EQ(errorOf([] { invoices::save(invoiceDoc(S("AB10009999")), SaveRequest::forNew()); }),
+              S("發票號碼 AB10009999 不在本期的字軌範圍內 (AB00000000~AB00000249、AB10000000~AB10000249)!"));
+
+    // Stored earlier outside every run: voided under its number, as the
+    // screen shows it.
+    insertRow(S("發票列印作業"),
+              {S("發票號碼"), S("建檔日期"), S("建檔時間"), S("發票月份"), S("客戶代號"), S("統一編號"), S("課稅別"), S("作廢"),
+               S("合計"), S("稅額"), S("總計"), S("內稅"), S("列印"), S("送貨單號")},
+              {S("AB10009999"), S("113-05-10"), S("09:00"), S("1130506"), S("C001"), S("12345678"), S("應稅"), S("N"),
+               100, 5, 105, S("0"), S("N"), S("")});
+    invoices::save(invoiceDoc(S("AB10009999"), QString(), "Y"), SaveRequest::forEdit(S("AB10009999")));
+    EXPECT_EQ(db::scalar(S("select 作廢 from 發票列印作業 where 發票號碼 = 'AB10009999'")).toString(), S("Y"));
+    // A printed invoice renumbered anywhere meets its own refusal.
+    setPrinted(S("AB10000004"));
+    Document printed = *invoices::store().read(S("AB10000004"));
+    printed.header[S("發票號碼")] = S("AB10009998");
+    EXPECT_EQ(errorOf([&] { invoices::save(printed, SaveRequest::forEdit(S("AB10000004"), true)); }),
+              invoices::kPrintedRenameRefusal);
 }
 
 TEST_F(InvoiceStore, ADeliverySaveKeepsTheInvoiceNumberWrittenWhileTheNoteWasOnScreen)

@@ -15,6 +15,7 @@
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/store_error.h"
+#include "invoices/invoice_numbers.h"
 #include "invoices/invoice_store.h"
 #include "invoices/multi_invoice_dialog.h"
 #include "platform/db/db.h"
@@ -170,6 +171,8 @@ TEST_F(MultiInvoice, NumberedAfterThePeriodsHighestNumberNeverBelowOneUsedInItsR
         addTrack("CD30000000", otherPeriod);
         c.rows();
         addNote(5);
+        // The invoice form would propose the same first number.
+        EXPECT_EQ(invoices::ProposeNumber(kPeriod).number, c.numbers.first());
         EXPECT_EQ(invoices::IssueInvoicesForNote(kNote, kStamp), c.numbers);
     }
 }

@@ -531,7 +531,8 @@ void newInvoice(Log &log, QRandomGenerator &random, const QString &tag, const QS
 }
 
 // An edit of a stored kill-run invoice: voided or valid again, its lines
-// rewritten; one edit in four renumbers it.
+// rewritten; one edit in four renumbers it onto the period's next number
+// (a number outside the period's runs is refused).
 bool editInvoice(Log &log, QRandomGenerator &random, const QString &stamp)
 {
     const harness::KillKind &kind = kindOf('v');
@@ -541,8 +542,7 @@ bool editInvoice(Log &log, QRandomGenerator &random, const QString &stamp)
         return false;
     const QString tag = tagOf(kind, *stored);
     const bool rename = random.bounded(4) == 0;
-    const QString number =
-        rename ? QStringLiteral("AC%1").arg(random.bounded(100000000), 8, 10, QLatin1Char('0')) : old;
+    const QString number = rename ? invoices::ProposeNumber(QStringLiteral("1130506")).number : old;
     Document doc = invoiceDoc(random, number, stored->header.value(invoices::kDelivery).toString(), tag, stamp);
     const QString lines = QString::number(doc.lines.size());
     log.line({QStringLiteral("v"), tag, stamp, lines, number});
