@@ -423,10 +423,13 @@ TEST_F(LeaveChanges, YesAfterARenameGoesWhereTheCommandWasAskedToGo)
             const QStringList keys{S(c.keys[0]), S(c.keys[1]), S(c.keys[3]), S(c.keys[4]), S(c.renamed)};
             EXPECT_EQ(joinedRows(QStringLiteral("select %1 from \"%2\" order by %1").arg(c.columns[0], S(c.table))),
                       keys.join(u','));
-            const char *lands = command == Next ? c.keys[3] : command == Previous ? c.keys[1] : c.renamed;
+            // A move goes from the record as stored: the renamed one sorts
+            // last, so 下一筆 stops there and 上一筆 goes to the one before it.
+            const char *lands = command == Previous ? c.keys[4] : c.renamed;
+            EXPECT_EQ(messages.saw(S("目前的資料錄位置在最後一筆!")), command == Next) << shown();
             EXPECT_EQ(f->ModeWord, kModeEdit) << shown();
             EXPECT_EQ(code->text(), S(lands)) << shown();
-            EXPECT_EQ(f->CurrentCode, S(lands));
+            EXPECT_EQ(f->CurrentCode(), S(lands));
             EXPECT_FALSE(f->RecordChanged());
             EXPECT_TRUE(f->Toolbar1->isButtonEnabled(S("save"))) << "the record stands open";
             EXPECT_FALSE(messages.saw(f->definition().showErrorMessage)) << shown();
