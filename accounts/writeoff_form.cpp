@@ -499,7 +499,7 @@ void WriteOffForm::saveFailed(const DbError &e)
         // Another workstation settled a note meanwhile: the lines as the notes stand now.
         if (ModeWord == kModeEdit) {
             LeaveRecordFirst(nullptr, Changes::Drop);
-            ShowForEdit(CurrentCode);
+            ShowForEdit(shownKey().isEmpty() ? CurrentCode() : shownKey());
         } else {
             LoadOpenItems();
         }

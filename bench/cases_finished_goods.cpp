@@ -38,7 +38,7 @@ void formRows(const Context &c, std::vector<Row> &out, Kind kind)
         f->ShowNewest();
         paint(f.get());
     });
-    const QString newest = f->CurrentCode;
+    const QString newest = f->CurrentCode();
     const qint64 count = f->keyList().count();
     Row open{caption + QStringLiteral(" opened on the newest (its numbers read)"), count, opened,
              timeRuns(c.runs, [&] {
@@ -53,7 +53,7 @@ void formRows(const Context &c, std::vector<Row> &out, Kind kind)
         f->ToolbarClick(QStringLiteral("previous"));
         paint(f.get());
     });
-    const QString shown = f->CurrentCode;
+    const QString shown = f->CurrentCode();
     Row move{caption + QStringLiteral(" move to the previous document"), 1, moved,
              timeRuns(c.runs, [&] { rawSelect(c.dbFile, readSql, {shown}); }), Budget::Absolute, kFirstScreenMs, {}};
     if (move.ratio() > 5)

@@ -239,7 +239,7 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     });
     const QString lastSql = QStringLiteral("select \"%2\" from \"%1\" order by \"%2\" desc limit 1").arg(table, key);
     const QString readSql = QStringLiteral("select * from \"%1\" where \"%2\" = ?").arg(table, key);
-    const QString code = f->CurrentCode;
+    const QString code = f->CurrentCode();
     Sample lastRaw = timeRuns(c.runs, [&] {
         rawSelect(c.dbFile, lastSql);
         rawSelect(c.dbFile, readSql, {code});

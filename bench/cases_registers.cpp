@@ -58,7 +58,7 @@ void move(const Context &c, std::vector<Row> &out, Party party)
     QApplication::processEvents();
     f->FirstActivation();
     f->ShowNewest();
-    const QString newest = f->CurrentCode;
+    const QString newest = f->CurrentCode();
     Sample moved = timeRuns(c.runs, [&] {
         f->ShowForEdit(newest);
         f->ToolbarClick(QStringLiteral("previous"));
@@ -69,7 +69,7 @@ void move(const Context &c, std::vector<Row> &out, Party party)
                                           "order by 發票日期 desc, 發票號碼 desc limit 1")
                                .arg(n.table);
     const QString row = QStringLiteral("select * from \"%1\" where 發票號碼 = ?").arg(n.table);
-    const QString shown = f->CurrentCode;
+    const QString shown = f->CurrentCode();
     const QString date = db::scalar(QStringLiteral("select 發票日期 from \"%1\" where 發票號碼 = ?").arg(n.table), {newest})
                              .toString();
     out.push_back({n.form + QStringLiteral(" move to the previous row (date, number order)"), 1, moved,

@@ -191,7 +191,7 @@ QVariantMap DocumentForm::recordSnapshot() const
     Document sides;
     addSideRows(sides);
     for (auto it = sides.sideRows.cbegin(); it != sides.sideRows.cend(); ++it)
-        snapshot.insert(QStringLiteral("\x01side ") + it.key(), it.value());
+        snapshot.insert(sideRowsKey(it.key()), it.value());
     return snapshot;
 }
 

@@ -19,7 +19,13 @@ std::optional<QString> DocumentRecordForm::storeMove(const QString &directionWor
         const bool shown = current.trimmed().compare(m_shownNumber, Qt::CaseInsensitive) == 0;
         return m_store.move(directionWord, current, shown ? m_shownPlace : QVariantList());
     }
-    return m_numbers.move(directionWord);
+    return m_numbers.move(directionWord, current);
+}
+
+void DocumentRecordForm::forgetMoves()
+{
+    if (m_keepsKeys)
+        m_numbers.forget();
 }
 
 std::optional<QVariantMap> DocumentRecordForm::storeRead(const QString &code)

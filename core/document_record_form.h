@@ -40,6 +40,7 @@ protected:
     void storeDelete(const QString &code, const Document *shown) override;
     std::optional<std::pair<int, int>> storePosition(const QString &code) override;
     bool canMove() const override;
+    void forgetMoves() override;
     // Forms that override these call this class's version first.
     void afterSaved(bool isNew) override;
     void onModeChanged(const QString &modeWord) override;

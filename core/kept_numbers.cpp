@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <utility>
 
+void KeptNumbers::read()
+{
+    m_stale = false;
+    m_keys.load({QStringLiteral("select \"%1\" from \"%2\" order by \"%1\"").arg(m_store.keyColumn, m_store.table), {}});
+}
+
 std::optional<QString> KeptNumbers::newest()
 {
     if (m_keepOnce) {
@@ -13,13 +19,17 @@ std::optional<QString> KeptNumbers::newest()
             return std::nullopt;
         return m_keys.at(m_keys.count() - 1);
     }
-    m_keys.load({QStringLiteral("select \"%1\" from \"%2\" order by \"%1\"").arg(m_store.keyColumn, m_store.table), {}});
+    read();
     return m_keys.last();
 }
 
-std::optional<QString> KeptNumbers::move(const QString &directionWord)
+std::optional<QString> KeptNumbers::move(const QString &directionWord, const QString &from)
 {
     m_landing.reset();
+    if (std::exchange(m_stale, false))
+        read();
+    if (m_keys.current().trimmed().compare(from.trimmed(), Qt::CaseInsensitive) != 0)
+        m_keys.find(from.trimmed());
     const int count = m_keys.count();
     if (count == 0)
         return std::nullopt;

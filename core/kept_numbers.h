@@ -21,11 +21,15 @@ public:
     // The greatest number: the numbers read afresh (throws DbError), or as
     // held once after keepOnce(); none when there is none.
     std::optional<QString> newest();
-    // Where a move of that direction word (kMoveFirst …) lands; none when it
-    // leaves the numbers or none is held. The cursor stays: a move asked
+    // Where a move of that direction word (kMoveFirst …) from the document
+    // `from` lands (from past the end when the numbers lack it); none when
+    // it leaves the numbers or none is held. The cursor stays: a move asked
     // about and then given up, or saved first, still starts from the
-    // document shown.
-    std::optional<QString> move(const QString &directionWord);
+    // document shown. Throws DbError where the numbers are read again.
+    std::optional<QString> move(const QString &directionWord, const QString &from);
+    // A number among them has no document any more: the next move reads
+    // them again first.
+    void forget() { m_stale = true; }
     // Before the document `code` is shown: the cursor onto it (onto the
     // place the last move worked out, when that is where it lands).
     void showing(const QString &code);
@@ -36,8 +40,11 @@ public:
     const KeyList &keys() const { return m_keys; }
 
 private:
+    void read();
+
     const DocumentStoreSpec &m_store;
     KeyList m_keys;
     bool m_keepOnce = false;
+    bool m_stale = false;
     std::optional<int> m_landing;  // where the last move() landed, until a showing
 };

@@ -251,7 +251,11 @@ void frm登入畫面::showEvent(QShowEvent *e)
         return;
     m_activated = true;
     FillUserList();
-    txt密碼->setFocus();
+    // A first administrator has no name yet: what is typed first is the name.
+    if (m_firstAdmin)
+        cbo名稱->setFocus();
+    else
+        txt密碼->setFocus();
 }
 
 void frm登入畫面::ReadUserListAhead() { db::sendUnanswered(kUserList); }

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -424,7 +425,14 @@ frm主畫面::frm主畫面(QWidget *parent) : QMainWindow(parent)
     writeDate();
     m_clock->start(60 * 1000);
 
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        const bool mayAsk = manager.allowsInteraction();
+        const bool left = LeaveForSessionEnd(mayAsk);
+        if (mayAsk)
+            manager.release();
+        if (!left)
+            manager.cancel();
+    });
 
     setFixedSize(sizeHint());
     CenterForm(this);
@@ -595,13 +603,48 @@ void frm主畫面::Leave()
 {
     if (MsgBox(QStringLiteral("確定離開系統嗎?"), vbYesNo | vbQuestion) != vbYes)
         return;
+    if (!LeaveOpenForms())
+        return;
+    EndLeaving();
+}
+
+bool frm主畫面::LeaveOpenForms()
+{
+    // Taken first: a save's messages add windows of their own.
+    QList<QPointer<RecordForm>> forms;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<RecordForm *>(w); form && form->isVisible())
+            forms.append(form);
+    for (const QPointer<RecordForm> &form : forms)
+        if (form && form->isVisible() && !form->LeaveForProgramEnd())
+            return false;
+    return true;
+}
+
+void frm主畫面::EndLeaving()
+{
     m_leaving = true;
     close();
-    // Every other window goes without its own closing question or steps.
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible())
             w->hide();
     EndProgram();
+}
+
+bool frm主畫面::LeaveForSessionEnd(bool mayAsk)
+{
+    if (m_leaving)
+        return true;
+    m_sessionEnding = true;
+    // Without leave to ask, nothing can be kept: the session ends as the
+    // desktop says.
+    if (mayAsk && !LeaveOpenForms()) {
+        m_sessionEnding = false;
+        return false;
+    }
+    // Answered: the forms are not to ask again as the session closes them.
+    EndLeaving();
+    return true;
 }
 
 void frm主畫面::closeEvent(QCloseEvent *e)

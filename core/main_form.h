@@ -86,6 +86,10 @@ public:
     void HighlightTile(QWidget *tile);
     void ResetHoverPictures(QWidget *picture);
     void ApplyGroupLevels();
+    // A session ending asks the program to quit: the open forms' changes
+    // are asked about as at 離開 (when the session lets the program ask).
+    // False: the clerk stays, the session is to be cancelled.
+    bool LeaveForSessionEnd(bool mayAsk);
 
     // Looked up by their written names.
     ImageTile *tile(const QString &name) const;
@@ -137,6 +141,13 @@ private:
     void OpenTile(const TileInfo &t);
     void OpenMenuForm(int position, const QString &formName);
     void Leave();
+    // Every open record form with a change asks, in front, one after
+    // another; false at the first that keeps the program (取消 or a refused
+    // save), that form shown.
+    bool LeaveOpenForms();
+    // The main window closes and the program ends; the other windows go
+    // without their own closing questions or steps.
+    void EndLeaving();
     void RefreshAvailability();
     void ShowDatabase();
     QWidget *makePanel(const QString &name);

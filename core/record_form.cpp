@@ -289,7 +289,7 @@ void RecordForm::ShowPosition()
 {
     std::optional<std::pair<int, int>> place;
     try {
-        place = storePosition(CurrentCode);
+        place = storePosition(CurrentCode());
     } catch (const DbError &) {
         // The position is only shown.
         return;
@@ -609,7 +609,7 @@ void RecordForm::SetPanels(const QString &modeWord)
         return;
     }
     if (panel == pic基本資料)
-        m_recordPanelMode = modeWord;
+        m_record.setMode(modeWord);
     Toolbar1->setPressedButton(pressed);
     panels->setCurrentWidget(panel);
     for (int i = 1; i <= 4; ++i)

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/shown_record.h"
 #include "core/store_error.h"
 #include "platform/db/statement.h"
 
@@ -66,6 +67,12 @@ inline const QString kSaveChangesQuestion = QStringLiteral("此筆資料已修�
 // A row of the 查詢 list whose record is no longer stored under its key.
 inline const QString kListRowGoneMessage =
     QStringLiteral("此筆資料已被其他使用者刪除或更改代號, 無法開啟。\n重新查詢即可看到目前的資料。");
+
+// A loader replaced a changed record that no leave check had let go: a
+// fault of the program's own, reported with the form's name in every build
+// (by default as a warning in the log; the tests fail on it).
+using LeaveCheckFailure = std::function<void(const QString &formName)>;
+LeaveCheckFailure setLeaveCheckFailure(LeaveCheckFailure handler);
 
 // The seven record keys of the toolbar, whose enabled state follows the
 // situation; add, edit, search, print and exit are always enabled.
@@ -231,6 +238,9 @@ struct RecordFormSpec {
     bool queryEntryFocusesList = false;  // entering 查詢 ends with the focus in the list
     bool emptyListOpensNothing = false;  // opening a row of a list without rows does nothing (else it tries the
                                          // empty key and says it cannot show it)
+    // A new query list keeps the row number the list stood on (the last
+    // row when it is shorter), else it starts on its first row.
+    bool queryKeepsRowNumber = false;
 
     // Print panel: layouts (empty: no style choice) and the range boxes' limit.
     QStringList printStyles;
@@ -330,10 +340,15 @@ public:
     ~RecordForm() override;
 
     const RecordFormSpec &definition() const { return m_spec; }
+    // The record on the record panel.
+    const ShownRecord &record() const { return m_record; }
 
     // ---- Form state (written names) ----
     QString ModeWord;
-    QString CurrentCode;
+    // Where the form stands among its records (the record on screen's place).
+    QString CurrentCode() const { return m_record.place(); }
+    // The form stands on `code` among its records (no record is shown by it).
+    void standOn(const QString &code) { m_record.standOn(code); }
     QString PreviousModeWord;
     QPointer<QWidget> FocusAtToolbarClick;
     bool FirstActivationPending = true;
@@ -402,7 +417,7 @@ public:
     void ShowForEdit(const QString &code);
     // 0 shown, 9 not found or failed (the boxes stay cleared).
     int ShowRecord(const QString &code);
-    // 0 found (CurrentCode set), 1 table empty, 9 failed.
+    // 0 found (the form stands on it), 1 table empty, 9 failed.
     int FetchNewestCode();
     void GoToFirst();
     void GoToPrevious();
@@ -431,6 +446,11 @@ public:
     // record the command shows next, then names that record as stored now
     // (the saved key when it is the record the save just renamed).
     bool LeaveRecordFirst(QString *goingTo = nullptr, Changes changes = Changes::Ask);
+    // Before the program ends: a changed record asks as every leave does,
+    // with the form in front and its record panel shown. False: the program
+    // stays (取消, or the save was refused), this form shown. The form's
+    // own closing steps do not run.
+    bool LeaveForProgramEnd();
     void Reload();
     void EnterQueryMode();
     void EnterPrintMode();
@@ -571,6 +591,10 @@ protected:
     // Whether the moves have anywhere to go; false: first, previous, next
     // and last do nothing (a kept list of numbers that is empty or unread).
     virtual bool canMove() const { return true; }
+    // A move landed on a key whose record is no longer stored: the form's
+    // own knowledge of where the moves go (numbers read when it opened) is
+    // read again at the next move.
+    virtual void forgetMoves() {}
     // A save that failed or was refused, its message shown: where the form
     // puts the focus for the user to put it right.
     // The default: a refusal naming a column (FieldRefusal) focuses its box.
@@ -622,16 +646,24 @@ protected:
     virtual RecordContent recordAsSent(const QVariantMap &values) const;
     // 新增 or 修改: the mode of the record the record panel holds, whatever
     // panel is in front.
-    const QString &recordPanelMode() const { return m_recordPanelMode; }
+    const QString &recordPanelMode() const { return m_record.mode(); }
     // The record as the screen read it (or last saved it); null while none is shown.
-    const RecordContent *shownRecord() const { return m_shown.get(); }
-    // An action of the form's own stored a value of the shown record beside
-    // its save (a flag, a code it issued): the next save compares with it,
-    // so the form's own write is not taken for another workstation's, nor
-    // its box for an unsaved change (set the box first). With a side table,
-    // the value is that table's row's.
-    void keepStoredValue(const QString &column, const QVariant &value, const QString &sideTable = QString());
-    // The record on screen is now the one to compare against.
+    const RecordContent *shownRecord() const { return m_record.content(); }
+    // The key of the stored record on screen; empty while none is.
+    const QString &shownKey() const { return m_record.key(); }
+    // The program itself put `value` into the record on screen after it was
+    // shown (a flag it stored, a number it issued, a value another window
+    // stored meanwhile): it goes to what the record is stored as, so the
+    // next save compares with it, and onto the screen (`show`, or the text
+    // of `box`). It is never the clerk's change, and the clerk's changes
+    // elsewhere on the record stay changes. With a side table, the value is
+    // that table's row's.
+    void putStoredValue(const QString &column, const QVariant &value, const std::function<void()> &show,
+                        const QString &sideTable = QString());
+    void putStoredValue(const QString &column, const QString &text, QLineEdit *box,
+                        const QString &sideTable = QString());
+    // The record on screen as the program filled it is no change (a new
+    // record it filled from a hand-over).
     void markRecordClean();
     // A save, delete or other write refused as overtaken: the stored record
     // on screen again, or, for one deleted meanwhile, the newest. Any other
@@ -677,13 +709,22 @@ private:
     // The save; `leaving`: for a command that goes on elsewhere, so nothing
     // of what a save shows next.
     bool saveRecord(bool confirmed, bool leaving);
-    // Loaders of the record panel: its changes were asked about or given up.
+    // Loaders of the record panel: its changes were asked about or given up
+    // (else the check's failure is reported, LeaveCheckFailure).
     void assertLeft() const;
+    // What a show found: the record shown, none stored under the key, or a
+    // failed read (said where the form says so).
+    enum class Shown { Yes, Gone, Failed };
+    Shown showStored(const QString &code);
+    // A move's landing had no record (deleted since the form read where
+    // its moves go): where the moves go is read again, and the move goes on
+    // from the record it started at.
+    void moveFromGone(const QString &directionWord, const QString &from, int tries);
     // Shows where a move landed (`moved`: moveTarget's result), or says it
     // stopped at a limit.
-    void landAfterMove(const QString &directionWord, int moved);
+    void landAfterMove(const QString &directionWord, int moved, const QString &from);
     void sayMoveStopped(const QString &directionWord, int moved);
-    // The key of the stored record on screen (CurrentCode while none is).
+    // The key of the stored record on screen (the form's place while none is).
     QString shownCode() const;
     // kSaveChangesQuestion: vbYes, vbNo or vbCancel.
     int askToSaveChanges();
@@ -696,8 +737,12 @@ private:
     // A read-only record (ShowReadOnlyExcept) gives way: the looks it took back.
     void endReadOnly();
     void modeChanged(const QString &modeWord);
-    // After an edit save: the record it wrote is the one the next compares with.
-    void keepSaved(const RecordContent &written, const QVariantMap &sent);
+    // After a save: the record it wrote, under `key`, is the one the next
+    // compares with.
+    void keepSaved(const QString &key, const RecordContent &written, const QVariantMap &sent);
+    // The 是 of the last leave check saved the record (a move then works out
+    // where it lands from the record as stored).
+    bool m_leftBySave = false;
     // A record was saved or deleted here since the query list was filled.
     bool m_savedSinceList = false;
 
@@ -719,14 +764,8 @@ private:
     bool m_opening = false;  // inside the first activation's reads
     bool m_readOnlyRecord = false;
     QStringList m_editableOnReadOnly;
-    std::optional<QVariantMap> m_cleanRecord;  // none: no record on screen
-#ifndef QT_NO_DEBUG
-    std::optional<QVariantMap> m_leftRecord;  // the changed record the leave check let go
-#endif
     bool m_loading = false;  // inside a loader that checked assertLeft already
-    std::unique_ptr<RecordContent> m_shown;    // null: no stored record on screen
-    QString m_shownKey;                        // the key m_shown was read (or last saved) under
-    QString m_recordPanelMode;                 // 新增 or 修改: what the record panel holds
+    ShownRecord m_record;
     std::vector<PartyCodeBox> m_parties;
     // The save's look-up of each party code typed and not yet looked up;
     // false: one was refused (or its look-up failed) and said so.

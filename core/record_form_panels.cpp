@@ -381,12 +381,16 @@ void RecordForm::RunQuery()
     // The list's last column, hidden, is the key of the record a row opens;
     // a record's rows (a document's lines) stand together in its order.
     QueryStatement.keyColumns = {-1};
-    // The same list again once a record was saved or deleted here keeps its
-    // place, for the clerk going down it; any other is a new list, on its
-    // first row.
+    // The same list again once a record was saved or deleted here stands
+    // on that record, for the clerk going down it; any other is a new list,
+    // on its first row (or its row number, queryKeepsRowNumber).
     const bool again = m_savedSinceList && QueryStatement.sql == shown.sql && QueryStatement.params == shown.params;
     try {
+        // On the record saved or deleted, by its key: rows another
+        // workstation added or removed meanwhile shift nothing.
         if (again)
+            MSHFlexGrid1->refillAt(QueryStatement, m_record.listKey());
+        else if (m_spec.queryKeepsRowNumber)
             MSHFlexGrid1->refill(QueryStatement);
         else
             MSHFlexGrid1->fill(QueryStatement);
@@ -485,8 +489,10 @@ void RecordForm::OpenListRow()
         return;
     }
     // The record panel behind the list may still hold what the clerk typed.
-    if (LeaveRecordFirst(&code))
-        ShowForEdit(code);
+    if (!LeaveRecordFirst(&code))
+        return;
+    ShowForEdit(code);
+    m_record.setListKey(code);
 }
 
 // ---- Print panel ---------------------------------------------------------------------------
@@ -510,8 +516,8 @@ void RecordForm::EnterPrintMode()
     for (const RecordField &f : m_spec.fields)
         if (f.box == m_spec.keyBox && f.limit > 0)
             keyLimit = f.limit;
-    lbl列印單筆->setText(CurrentCode);
-    txt列印範圍[0]->setText(CurrentCode);
+    lbl列印單筆->setText(CurrentCode());
+    txt列印範圍[0]->setText(CurrentCode());
     txt列印範圍[1]->setText(QString(keyLimit, QLatin1Char('z')));
     if (m_spec.printEntryChoosesOne)
         ChoosePrintOption(0);
@@ -611,7 +617,7 @@ void RecordForm::GoBack()
         if (FocusAtToolbarClick)
             FocusAtToolbarClick->setFocus();
         // Keys that act on "this record" only while a stored one is shown.
-        setRecordKeysEnabled(m_shown != nullptr);
+        setRecordKeysEnabled(m_record.isStored());
         modeChanged(kModeEdit);
     } else if (ModeWord == kModeQuery) {
         PreviousModeWord = kModePrint;

@@ -83,8 +83,7 @@ void RecordForm::StartNew()
 {
     assertLeft();
     ModeWord = kModeNew;
-    m_shown.reset();
-    m_shownKey.clear();
+    m_record.clear();
     QueryDefaultsPending = true;
     {
         HeldPainting held(this);
@@ -120,7 +119,7 @@ void RecordForm::StartNew()
         start = keyBox();
     start->setFocus();
     SelectAllText(start);
-    markRecordClean();
+    m_record.startNew(recordSnapshot());
     trackTypedBoxes();
     m_typed.clear();
 }
@@ -135,16 +134,14 @@ void RecordForm::ShowNewest(bool afterDelete)
     SetPanels(kModeEdit);
     setRecordKeysEnabled(false);
     ClearFormControls(this);
-    m_cleanRecord.reset();
-    m_shown.reset();
-    m_shownKey.clear();
+    m_record.clear();
     UnlockFormControls(this);
     QCoreApplication::processEvents();
     held.release();
     switch (FetchNewestCode()) {
     case 0:
         setRecordKeysEnabled(true);
-        if (ShowRecord(CurrentCode) == 9)
+        if (ShowRecord(CurrentCode()) == 9)
             showRecordFailed();
         else
             modeChanged(kModeEdit);
@@ -168,7 +165,7 @@ void RecordForm::ShowForEdit(const QString &code)
     assertLeft();
     const QScopedValueRollback<bool> loading(m_loading, true);
     ModeWord = kModeEdit;
-    CurrentCode = code;
+    m_record.standOn(code);
     HeldPainting held(this);
     SetPanels(kModeEdit);
     setRecordKeysEnabled(true);
@@ -191,7 +188,9 @@ void RecordForm::showRecordFailed()
     openingFailed();
 }
 
-int RecordForm::ShowRecord(const QString &requested)
+int RecordForm::ShowRecord(const QString &requested) { return showStored(requested) == Shown::Yes ? 0 : 9; }
+
+RecordForm::Shown RecordForm::showStored(const QString &requested)
 {
     assertLeft();
     // A copy: the caller's text may be a member that showing clears.
@@ -203,9 +202,7 @@ int RecordForm::ShowRecord(const QString &requested)
             HeldPainting held(this);
             ClearFormControls(this);
         }
-        m_cleanRecord.reset();
-        m_shown.reset();
-        m_shownKey.clear();
+        m_record.clear();
         beforeShow();
         endReadOnly();
         setKeyLook(false);
@@ -215,12 +212,15 @@ int RecordForm::ShowRecord(const QString &requested)
         } catch (const DbError &e) {
             if (const QString title = ErrorTitle(e, m_spec.readErrorTitle); !title.isEmpty())
                 MsgBox(e.text(), vbCritical, title);
-            return 9;
+            return Shown::Failed;
         }
         if (!row)
-            return 9;
-        m_shown = std::make_unique<RecordContent>(recordAsRead(*row));
-        m_shownKey = code.trimmed();
+            return Shown::Gone;
+        m_record.showStored(code, recordAsRead(*row));
+        // A record shown in 修改 has its keys, whatever a failed show before
+        // it turned off (the form's own rules for this record follow).
+        if (ModeWord == kModeEdit && panels->currentWidget() == pic基本資料)
+            setRecordKeysEnabled(true);
         fillBoxes(*row);
         afterShow(*row);
     }
@@ -234,7 +234,7 @@ int RecordForm::ShowRecord(const QString &requested)
         SelectAllText(first);
     }
     markRecordClean();
-    return 0;
+    return Shown::Yes;
 }
 
 void RecordForm::fillBoxes(const QVariantMap &row)
@@ -285,7 +285,7 @@ int RecordForm::FetchNewestCode()
         const std::optional<QString> code = storeNewestCode();
         if (!code)
             return 1;
-        CurrentCode = code->trimmed();
+        m_record.standOn(*code);
         return 0;
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.newestErrorTitle));
@@ -295,7 +295,7 @@ int RecordForm::FetchNewestCode()
 
 int RecordForm::moveTarget(const QString &directionWord, QString &to)
 {
-    to = CurrentCode;
+    to = CurrentCode();
     const bool ends = directionWord == kMoveFirst || directionWord == kMoveLast;
     const bool steps = directionWord == kMovePrevious || directionWord == kMoveNext;
     if (!ends && !steps)
@@ -303,7 +303,7 @@ int RecordForm::moveTarget(const QString &directionWord, QString &to)
     try {
         WaitCursor wait;
         QCoreApplication::processEvents();
-        const std::optional<QString> code = storeMove(directionWord, CurrentCode);
+        const std::optional<QString> code = storeMove(directionWord, CurrentCode());
         // A first or last with nothing there shows the record again.
         if (!code)
             return ends ? 0 : 1;
@@ -328,30 +328,38 @@ void RecordForm::GoTo(const QString &directionWord)
     // Where it lands is worked out from the record as it stands, before
     // anything is asked or saved, and the form's place moves only there.
     QString to;
-    const int moved = moveTarget(directionWord, to);
+    int moved = moveTarget(directionWord, to);
     if (moved != 0 && RecordChanged()) {
         // Stopped at a limit: the changes stay on screen, unasked.
         if (directionWord == kMovePrevious || directionWord == kMoveNext)
             sayMoveStopped(directionWord, moved);
         return;
     }
-    if (moved == 0 && !LeaveRecordFirst(&to))
-        return;
+    if (moved == 0) {
+        if (!LeaveRecordFirst(&to))
+            return;
+        // Saved first: the move goes from the record as stored, a renamed
+        // one in its new place among the others.
+        if (m_leftBySave)
+            moved = moveTarget(directionWord, to);
+    }
     if (m_spec.movesUnlocking.contains(directionWord)) {
         HeldPainting held(this);
         UnlockFormControls(this);
     }
+    const QString from = CurrentCode();
     if (moved == 0)
-        CurrentCode = to;
-    landAfterMove(directionWord, moved);
+        m_record.standOn(to);
+    landAfterMove(directionWord, moved, from);
 }
 
-void RecordForm::landAfterMove(const QString &directionWord, int moved)
+void RecordForm::landAfterMove(const QString &directionWord, int moved, const QString &from)
 {
     if (moved == 0) {
-        if (ShowRecord(CurrentCode) == 9) {
-            showRecordFailed();
-            return;
+        switch (showStored(CurrentCode())) {
+        case Shown::Yes: break;
+        case Shown::Gone: moveFromGone(directionWord, from, 0); return;
+        case Shown::Failed: showRecordFailed(); return;
         }
     } else if (directionWord == kMoveFirst || directionWord == kMoveLast) {
         // A first or last that failed has said so already.
@@ -361,6 +369,32 @@ void RecordForm::landAfterMove(const QString &directionWord, int moved)
         KeyRenameConfirmed = false;
         sayMoveStopped(directionWord, moved);
     }
+    modeChanged(ModeWord);
+}
+
+void RecordForm::moveFromGone(const QString &directionWord, const QString &from, int tries)
+{
+    // Deleted by another workstation since the form read where its moves
+    // go: that is read again, and the move goes on past it from the record
+    // it started at, or stops at the limit with that record shown again.
+    forgetMoves();
+    m_record.standOn(from);
+    QString to;
+    const int moved = tries < 3 ? moveTarget(directionWord, to) : 9;
+    if (moved == 0 && to.compare(from, Qt::CaseInsensitive) != 0) {
+        m_record.standOn(to);
+        switch (showStored(to)) {
+        case Shown::Yes: modeChanged(ModeWord); return;
+        case Shown::Gone: moveFromGone(directionWord, from, tries + 1); return;
+        case Shown::Failed: showRecordFailed(); return;
+        }
+    }
+    if (from.isEmpty() || showStored(from) != Shown::Yes) {
+        showRecordFailed();
+        return;
+    }
+    if (directionWord == kMovePrevious || directionWord == kMoveNext)
+        sayMoveStopped(directionWord, moved == 0 ? 1 : moved);
     modeChanged(ModeWord);
 }
 
@@ -389,7 +423,7 @@ void RecordForm::DeleteRecord()
 {
     // Only the stored record on screen, never one kept from before (a new
     // record typed since is no stored record).
-    if (!m_shown)
+    if (!m_record.isStored())
         return;
     if (deleteRefusedFirst())
         return;
@@ -397,13 +431,15 @@ void RecordForm::DeleteRecord()
         return;
     try {
         WaitCursor wait;
-        storeDelete(m_shownKey, shownRecord());
+        storeDelete(m_record.key(), shownRecord());
     } catch (const DbError &e) {
         MsgBox(e.text(), ErrorIcon(e, vbCritical), ErrorTitle(e, m_spec.deleteErrorTitle));
         showStoredAgain(e);
         return;
     }
     m_savedSinceList = true;
+    // The list, read again, stands where the record stood.
+    m_record.setListKey(m_record.key());
     MsgBox(m_spec.deletedMessage, vbInformation, m_spec.deletedTitle);
     // What was typed into the deleted record goes with it.
     LeaveRecordFirst(nullptr, Changes::Drop);
@@ -649,7 +685,7 @@ bool RecordForm::saveRecord(bool confirmed, bool leaving)
 {
     // An edit writes the stored record on screen and nothing else: a record
     // typed new is saved as new, whatever mode word the form was left in.
-    if (ModeWord == kModeEdit && !m_shown) {
+    if (ModeWord == kModeEdit && !m_record.isStored()) {
         ModeWord = kModeNew;
         SetPanels(kModeNew);
         modeChanged(kModeNew);
@@ -662,7 +698,7 @@ bool RecordForm::saveRecord(bool confirmed, bool leaving)
 
     SaveRequest request;
     request.isNew = isNew;
-    request.oldCode = isNew ? CurrentCode : m_shownKey;
+    request.oldCode = isNew ? CurrentCode() : m_record.key();
     request.renameConfirmed = KeyRenameConfirmed;
     const QString typed = keyBox()->text().trimmed();
     request.keyWasProposed = isNew && !m_proposedCode.isEmpty() && typed == m_proposedCode.trimmed();
@@ -686,10 +722,9 @@ bool RecordForm::saveRecord(bool confirmed, bool leaving)
     afterSaved(isNew);
     m_savedSinceList = true;
     m_typed.clear();
-    if (!isNew) {
-        keepSaved(written, values);
-        m_shownKey = used.trimmed().isEmpty() ? m_shownKey : used.trimmed();
-    }
+    if (!isNew)
+        keepSaved(used.trimmed().isEmpty() ? m_record.key() : used, written, values);
+    m_record.setListKey(isNew ? used : m_record.key());
     const NextAfterSave &next = m_spec.nextAfterSave;
     if (isNew) {
         // A proposal another workstation took meanwhile was saved under the
@@ -702,12 +737,15 @@ bool RecordForm::saveRecord(bool confirmed, bool leaving)
         // The form stands on the greatest code (the print panel's single
         // record) whatever it shows next.
         FetchNewestCode();
-        if (leaving)
+        if (leaving) {
+            // The command that asked goes on from the record as stored.
+            keepSaved(used, written, values);
             return true;
+        }
         switch (next.afterNew) {
         case NextAfterSave::New::Fresh: StartNew(); break;
         case NextAfterSave::New::Saved: ShowForEdit(used); break;
-        case NextAfterSave::New::Newest: ShowForEdit(CurrentCode); break;
+        case NextAfterSave::New::Newest: ShowForEdit(CurrentCode()); break;
         }
         return true;
     }
@@ -724,15 +762,15 @@ bool RecordForm::saveRecord(bool confirmed, bool leaving)
         switch (next.afterRename) {
         case NextAfterSave::Rename::First: GoToFirst(); break;
         case NextAfterSave::Rename::Saved: ShowForEdit(used); break;
-        case NextAfterSave::Rename::Newest: ShowForEdit(CurrentCode); break;
+        case NextAfterSave::Rename::Newest: ShowForEdit(CurrentCode()); break;
         }
     } else if (next.afterEdit == NextAfterSave::Edit::Reload) {
         ShowForEdit(used);
     }
     // A reshow that failed left the saved record on screen: the form stands
     // on it, so 刪除, 還原 and the moves act on what the clerk sees.
-    if (m_shown)
-        CurrentCode = m_shownKey;
+    if (m_record.isStored())
+        m_record.standOn(m_record.key());
     return true;
 }
 
@@ -751,35 +789,20 @@ RecordContent RecordForm::recordAsRead(const QVariantMap &row) { return RecordCo
 
 RecordContent RecordForm::recordAsSent(const QVariantMap &values) const { return RecordContent{values, {}}; }
 
-void RecordForm::keepSaved(const RecordContent &written, const QVariantMap &sent)
+void RecordForm::keepSaved(const QString &key, const RecordContent &written, const QVariantMap &sent)
 {
-    const RecordContent saved = written.header.isEmpty() ? recordAsSent(sent) : written;
-    if (!m_shown) {
-        m_shown = std::make_unique<RecordContent>(saved);
-        return;
-    }
-    // Columns the save left as stored keep what was read.
-    for (auto it = saved.header.cbegin(); it != saved.header.cend(); ++it)
-        m_shown->header.insert(it.key(), it.value());
-    m_shown->lines = saved.lines;
-    for (auto it = saved.sideLines.cbegin(); it != saved.sideLines.cend(); ++it)
-        m_shown->sideLines.insert(it.key(), it.value());
-    for (auto it = saved.sideRows.cbegin(); it != saved.sideRows.cend(); ++it)
-        m_shown->sideRows.insert(it.key(), it.value());
+    m_record.saved(key, written.header.isEmpty() ? recordAsSent(sent) : written, recordSnapshot());
 }
 
-void RecordForm::keepStoredValue(const QString &column, const QVariant &value, const QString &sideTable)
+void RecordForm::putStoredValue(const QString &column, const QVariant &value, const std::function<void()> &show,
+                                const QString &sideTable)
 {
-    // The box showing it holds what is stored now, which is no change of
-    // the user's to ask about on leaving.
-    if (m_cleanRecord && m_cleanRecord->contains(column))
-        m_cleanRecord->insert(column, recordSnapshot().value(column));
-    if (!m_shown)
-        return;
-    if (sideTable.isEmpty())
-        m_shown->header.insert(column, value);
-    else
-        m_shown->sideRows[sideTable].insert(column, value);
+    m_record.putStored(column, value, sideTable, show, [this] { return recordSnapshot(); });
+}
+
+void RecordForm::putStoredValue(const QString &column, const QString &text, QLineEdit *box, const QString &sideTable)
+{
+    putStoredValue(column, text, [box, text] { box->setText(text); }, sideTable);
 }
 
 void RecordForm::showStoredAgain(const DbError &e)
@@ -827,7 +850,7 @@ void RecordForm::endReadOnly()
 QString RecordForm::shownCode() const
 {
     // The stored record on screen, whatever the form stands on since.
-    return m_shown ? m_shownKey : CurrentCode;
+    return m_record.isStored() ? m_record.key() : CurrentCode();
 }
 
 int RecordForm::askToSaveChanges()
@@ -838,50 +861,75 @@ int RecordForm::askToSaveChanges()
 bool RecordForm::LeaveRecordFirst(QString *goingTo, Changes changes)
 {
     finishOpenEdit();
+    m_leftBySave = false;
     if (changes == Changes::Ask && RecordChanged()) {
+        // The list behind reads on no further meanwhile: no wait of its own
+        // comes over the question, and 是 goes to the save.
+        const ListGrid::HeldReading held(MSHFlexGrid1);
         switch (askToSaveChanges()) {
         case vbYes: {
             // Saved where it was typed, in the record panel's own mode, so a
             // refusal points at its box.
             if (panels->currentWidget() != pic基本資料) {
-                PreviousModeWord = m_recordPanelMode;
+                PreviousModeWord = m_record.mode();
                 GoBack();
             }
-            const QString was = m_shown ? m_shownKey : QString();
+            const QString was = m_record.isStored() ? m_record.key() : QString();
             if (!saveRecord(true, true))
                 return false;
+            m_leftBySave = true;
             if (goingTo && !was.isEmpty() && goingTo->trimmed().compare(was, Qt::CaseInsensitive) == 0)
-                *goingTo = m_shownKey;
+                *goingTo = m_record.key();
             break;
         }
         case vbNo: break;
         default: return false;
         }
     }
-#ifndef QT_NO_DEBUG
-    m_leftRecord = recordSnapshot();
-#endif
+    m_record.left(recordSnapshot());
     return true;
 }
 
-bool RecordForm::RecordChanged() const { return m_cleanRecord && recordSnapshot() != *m_cleanRecord; }
-
-void RecordForm::markRecordClean()
+bool RecordForm::LeaveForProgramEnd()
 {
-    m_cleanRecord = recordSnapshot();
-#ifndef QT_NO_DEBUG
-    m_leftRecord.reset();
-#endif
+    finishOpenEdit();
+    if (!RecordChanged())
+        return true;
+    // Asked with the form in front, where the clerk sees what is asked about.
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    return LeaveRecordFirst();
+}
+
+bool RecordForm::RecordChanged() const { return m_record.changed(recordSnapshot()); }
+
+void RecordForm::markRecordClean() { m_record.markClean(recordSnapshot()); }
+
+namespace {
+
+LeaveCheckFailure &leaveCheckFailure()
+{
+    static LeaveCheckFailure failure = [](const QString &form) {
+        qWarning("%s: a changed record was replaced without the leave check", qPrintable(form));
+    };
+    return failure;
+}
+
+}  // namespace
+
+LeaveCheckFailure setLeaveCheckFailure(LeaveCheckFailure handler)
+{
+    return std::exchange(leaveCheckFailure(), std::move(handler));
 }
 
 void RecordForm::assertLeft() const
 {
-#ifndef QT_NO_DEBUG
-    // Inside a loader that asserted already (its mode set for the record to come).
+    // Inside a loader that asked already (its mode set for the record to come).
     if (m_loading)
         return;
-    Q_ASSERT_X(!RecordChanged() || (m_leftRecord && recordSnapshot() == *m_leftRecord), "RecordForm",
-               "a changed record replaced without the leave check");
-#endif
+    if (!m_record.wasLeft(recordSnapshot()) && leaveCheckFailure())
+        leaveCheckFailure()(objectName());
 }
-

@@ -277,13 +277,13 @@ void frm發票列印作業::PrintInvoiceSelection(bool preview, const PrintSelec
     const QStringList marked = PrintInvoices(this, preview, selection);
     // A stored invoice on the record panel that was just printed is shown
     // afresh, locked as printed; any other stays as it is.
-    if (recordPanelMode() != kModeEdit || !marked.contains(CurrentCode, Qt::CaseInsensitive))
+    if (recordPanelMode() != kModeEdit || shownKey().isEmpty() || !marked.contains(shownKey(), Qt::CaseInsensitive))
         return;
     // The mark is this form's own write: a save of the changes still on the
     // record panel meets the printed invoice's refusal, not another
     // workstation's change.
-    keepStoredValue(invoices::kPrinted, QStringLiteral("Y"));
-    QString printed = CurrentCode;
+    putStoredValue(invoices::kPrinted, QStringLiteral("Y"), [] {});
+    QString printed = shownKey();
     if (LeaveRecordFirst(&printed))
         ShowRecord(printed);
 }
@@ -346,7 +346,7 @@ void frm發票列印作業::saveFailed(const DbError &e)
     // Printed elsewhere since it was shown: the invoice as it stands now.
     if (e.text() == invoices::kPrintedChangeRefusal || e.text() == invoices::kPrintedRenameRefusal) {
         LeaveRecordFirst(nullptr, Changes::Drop);
-        ShowForEdit(CurrentCode);
+        ShowForEdit(shownKey().isEmpty() ? CurrentCode() : shownKey());
     }
 }
 

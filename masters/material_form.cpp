@@ -1,5 +1,7 @@
 #include "masters/material_form.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -208,8 +210,12 @@ std::optional<QString> frm物料管理系統::storeNewestCode()
     return m_keys.last();
 }
 
+void frm物料管理系統::forgetMoves() { m_keysStale = true; }
+
 std::optional<QString> frm物料管理系統::storeMove(const QString &w, const QString &current)
 {
+    if (std::exchange(m_keysStale, false))
+        m_keys.load(materials::keysStatement());
     if (w == kMoveFirst)
         return m_keys.first();
     if (w == kMoveLast)

@@ -43,6 +43,7 @@ public:
 protected:
     std::optional<QString> storeNewestCode() override;
     std::optional<QString> storeMove(const QString &directionWord, const QString &current) override;
+    void forgetMoves() override;
     std::optional<QVariantMap> storeRead(const QString &code) override;
     QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
     void storeDelete(const QString &code, const RecordContent *shown) override;
@@ -70,6 +71,7 @@ private:
     void printVendorButton();
 
     KeyList m_keys;
+    bool m_keysStale = false;  // a number among them lost its material: read again at the next move
     bool m_costEdited = false;
     QString m_queryTexts[4];
 };

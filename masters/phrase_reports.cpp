@@ -28,9 +28,9 @@ rpt片語名冊資料表::rpt片語名冊資料表()
     heading.titleLeft = 3870;
     heading.titleWidth = 3060;
     heading.dateCaption = {QStringLiteral("Label6"), 90, 1425, 1260, 360};
-    heading.date = {QStringLiteral("txt印表日期"), 1440, 1425, 1170, 360};
+    heading.date = {QStringLiteral("txt印表日期"), 1350, 1425, 1170, 360};
     heading.pageCaption = {QStringLiteral("Label10"), 8640, 1425, 1260, 360};
-    heading.page = {QStringLiteral("txt頁次"), 9990, 1425, 720, 360};
+    heading.page = {QStringLiteral("txt頁次"), 9900, 1425, 810, 360};
     heading.font = body;
     heading.centred = true;
     heading.centredCaptions = true;

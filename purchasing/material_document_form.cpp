@@ -279,10 +279,12 @@ void MaterialDocumentForm::takeEmployee(QLineEdit *code, QLabel *name, bool pick
 
 std::optional<QString> MaterialDocumentForm::storeNewestCode() { return m_numbers.newest(); }
 
-std::optional<QString> MaterialDocumentForm::storeMove(const QString &directionWord, const QString &)
+std::optional<QString> MaterialDocumentForm::storeMove(const QString &directionWord, const QString &current)
 {
-    return m_numbers.move(directionWord);
+    return m_numbers.move(directionWord, current);
 }
+
+void MaterialDocumentForm::forgetMoves() { m_numbers.forget(); }
 
 std::optional<QVariantMap> MaterialDocumentForm::storeRead(const QString &code)
 {
@@ -546,10 +548,10 @@ void MaterialDocumentForm::enterPrintMode()
     const KeyList &keys = m_numbers.keys();
     if (keys.count() > 0) {
         const QString greatest = keys.at(keys.count() - 1).trimmed();
-        if (CurrentCode.isEmpty()) {
-            CurrentCode = greatest;
-            lbl列印單筆->setText(CurrentCode);
-            txt列印範圍[0]->setText(CurrentCode);
+        if (CurrentCode().isEmpty()) {
+            standOn(greatest);
+            lbl列印單筆->setText(greatest);
+            txt列印範圍[0]->setText(greatest);
         }
         txt列印範圍[1]->setText(greatest);
     } else {

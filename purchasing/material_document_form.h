@@ -69,6 +69,7 @@ protected:
     std::optional<QVariantMap> storeRead(const QString &code) override;
     std::optional<std::pair<int, int>> storePosition(const QString &code) override;
     bool canMove() const override;
+    void forgetMoves() override;
     QString storeProposeCode() override;
     void storeDelete(const QString &code, const Document *shown) override;
     std::optional<Document> readDocument(const QString &number) override;

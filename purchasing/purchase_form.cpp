@@ -192,10 +192,10 @@ void frm採購作業系統::buildExtras()
     LineSheet *lines = lineSheet();
     lines->pickCell = [this](int row, int) { return ChooseMaterial(row, vb::Trim(fml明細->text())); };
     lines->deleteRefusal = [this](int, const QVariant &key) -> QString {
-        if (!key.isValid() || ModeWord != kModeEdit)
+        if (!key.isValid() || shownKey().isEmpty())
             return QString();
         try {
-            return purchases::lineReceived(CurrentCode, key.toInt()) ? purchases::lineReceivedRefusal(key.toInt())
+            return purchases::lineReceived(shownKey(), key.toInt()) ? purchases::lineReceivedRefusal(key.toInt())
                                                                     : QString();
         } catch (const DbError &e) {
             return e.text();

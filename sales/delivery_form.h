@@ -69,6 +69,8 @@ public:
     void OpenInvoicePrinting();
     // One tick of the poll: the note's stored invoice number into its box.
     void InvoicePollTick();
+    // An invoice number stored on the note meanwhile, onto the screen as stored.
+    void showStoredInvoiceNumber(const QString &number);
     void StopInvoicePoll();
     // The half-sheet paper setting, from the print panel.
     void OpenHalfSheetSetting();

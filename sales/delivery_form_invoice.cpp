@@ -20,6 +20,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "sales/delivery_invoice_store.h"
+#include "sales/delivery_store.h"
 
 namespace {
 
@@ -74,24 +75,20 @@ void frm送貨作業系統::OpenInvoicePrinting()
         return;
     // The note is shown again as stored: changes not yet saved are asked
     // about first, not lost without a word (Mend 34).
-    QString note = CurrentCode;
+    QString note = shownKey().isEmpty() ? CurrentCode() : shownKey();
     if (!LeaveRecordFirst(&note))
         return;
     ShowForEdit(note);
 
     SharedValues &s = shared();
     try {
-        if (lineSheet()->LineCount > kLinesPerInvoice && !deliveries::hasValidInvoice(CurrentCode)) {
-            s.HandoffNumber = CurrentCode;
+        if (lineSheet()->LineCount > kLinesPerInvoice && !deliveries::hasValidInvoice(shownKey())) {
+            s.HandoffNumber = shownKey();
             openMultiInvoiceDialog();
             if (!s.DialogConfirmed)
                 return;
             // The dialog has stored the number on the note already.
-            const bool clean = !RecordChanged();
-            txt發票號碼->setText(s.HandoffText);
-            m_shownInvoiceNumber = s.HandoffText.trimmed();
-            if (clean)
-                markRecordClean();
+            showStoredInvoiceNumber(s.HandoffText.trimmed());
         }
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, QStringLiteral("錯誤"));
@@ -114,21 +111,25 @@ void frm送貨作業系統::InvoicePollTick()
         StopInvoicePoll();
         return;
     }
+    if (shownKey().isEmpty())
+        return;
     std::optional<QString> stored;
     try {
-        stored = deliveries::storedInvoiceNumber(CurrentCode);
+        stored = deliveries::storedInvoiceNumber(shownKey());
     } catch (const DbError &) {
         return;  // the next tick tries again
     }
-    if (!stored || *stored == txt發票號碼->text())
+    if (!stored || stored->trimmed() == m_shownInvoiceNumber)
         return;
-    // The box takes what is stored: the note is no more changed than before,
-    // and its save keeps that number unless the user types another.
-    const bool clean = !RecordChanged();
-    txt發票號碼->setText(*stored);
-    m_shownInvoiceNumber = *stored;
-    if (clean)
-        markRecordClean();
+    showStoredInvoiceNumber(stored->trimmed());
+}
+
+void frm送貨作業系統::showStoredInvoiceNumber(const QString &number)
+{
+    // What is stored now: the note is no more changed than before, and its
+    // save keeps that number unless the clerk types another.
+    putStoredValue(deliveries::kShownInvoiceNumber, number, [this, number] { m_shownInvoiceNumber = number; });
+    putStoredValue(QStringLiteral("發票號碼"), number, txt發票號碼);
 }
 
 void frm送貨作業系統::openMultiInvoiceDialog()

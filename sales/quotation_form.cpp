@@ -411,22 +411,20 @@ void frm報價作業系統1::QueryCustomerButton()
 
 void frm報價作業系統1::SetQuoteWon(bool won)
 {
-    const QString before = txt成交->text();
-    txt成交->setText(won ? QStringLiteral("Y") : QStringLiteral("N"));
+    const QString flag = won ? QStringLiteral("Y") : QStringLiteral("N");
     QString failure;
     try {
         WaitCursor wait;
-        if (!quotes::setWon(CurrentCode, won))
+        if (shownKey().isEmpty() || !quotes::setWon(shownKey(), won))
             failure = QStringLiteral("此筆報價單已不存在!");
     } catch (const DbError &e) {
         failure = e.text();
     }
     if (failure.isEmpty()) {
-        keepStoredValue(QStringLiteral("成交"), txt成交->text());
+        putStoredValue(QStringLiteral("成交"), flag, txt成交);
         return;
     }
-    // The flag on screen shows what is stored.
-    txt成交->setText(before);
+    // The flag on screen stays what is stored.
     MsgBox(failure, vbCritical, QStringLiteral("成交錯誤"));
 }
 
@@ -468,7 +466,7 @@ void frm報價作業系統1::Toolbar2Click(const QString &key)
     } else if (key == QStringLiteral("預視")) {
         if (!sopt選擇報表.empty())
             sopt選擇報表[0]->setChecked(true);
-        PrintQuotes(this, true, {QStringLiteral("-8"), CurrentCode});
+        PrintQuotes(this, true, {QStringLiteral("-8"), CurrentCode()});
     } else if (key == QStringLiteral("預設")) {
         frm備註預設值1 dialog(this);
         showModal(&dialog);

@@ -678,6 +678,9 @@ void frm訂單作業系統::UnlockWorkOrderLists()
 
 void frm訂單作業系統::ShowWorkOrderDeliveryStatus(const QString &number)
 {
+    // Only onto the order it was asked for, while the screen still shows it.
+    if (shownKey().compare(number.trimmed(), Qt::CaseInsensitive) != 0)
+        return;
     WaitCursor wait;
     txt送貨單號->clear();
     lne送貨->hide();
@@ -685,7 +688,14 @@ void frm訂單作業系統::ShowWorkOrderDeliveryStatus(const QString &number)
         const std::optional<orders::DeliveryStatus> s = orders::deliveryStatus(number);
         if (!s)
             return;
-        txt送清->setText(s->delivered);
+        // What the delivery stored, not a change of the clerk's.
+        putStoredValue(QStringLiteral("送清"), s->delivered, txt送清);
+        putStoredValue(QStringLiteral("完工日期"), s->completed, [this, completed = s->completed] {
+            txt完工日期->setText(completed);
+            m_shownCompletion = completed;
+            lbl完工日期->setText(QStringLiteral("完工日期：") + completed);
+            lbl完工日期->setVisible(!completed.isEmpty());
+        });
         if (!s->newestNote.isEmpty()) {
             txt送貨單號->setText(s->newestNote);
             lne送貨->show();
@@ -1036,8 +1046,7 @@ void frm訂單作業系統::ConvertToProduct()
         showStoredAgain(e);
         return;
     }
-    txt產品代號->setText(code);
-    keepStoredValue(QStringLiteral("產品代號"), code);
+    putStoredValue(QStringLiteral("產品代號"), code, txt產品代號);
     MsgBox(QStringLiteral("轉入產品資料檔成功!!"), vbInformation, QStringLiteral("資料更新"));
 }
 
@@ -1062,7 +1071,7 @@ void frm訂單作業系統::OpenDelivery()
     }
     std::optional<orders::DeliveryHandoff> h;
     try {
-        h = orders::deliveryHandoff(CurrentCode);
+        h = orders::deliveryHandoff(shownKey());
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("錯誤")));
         return;
@@ -1081,7 +1090,7 @@ void frm訂單作業系統::OpenDelivery()
         return;
     }
     // The order shows what the delivery did once its screen closes.
-    const QString number = CurrentCode;
+    const QString number = shownKey();
     QPointer<frm訂單作業系統> self(this);
     connect(f, &QObject::destroyed, this, [self, number] {
         shared().AddWorkOrderToDelivery = false;
@@ -1102,9 +1111,10 @@ void frm訂單作業系統::GangButton()
     if (back.replaceQuantity)
         txt數量->setText(vb::NumberText(back.quantity));
     lbl合版->setVisible(vb::Val(back.itemCount) != 0);
-    txt種->setText(back.itemCount);
     if (back.saved)
-        keepStoredValue(QStringLiteral("種"), back.itemCount, orders::kDetails);
+        putStoredValue(QStringLiteral("種"), back.itemCount, txt種, orders::kDetails);
+    else
+        txt種->setText(back.itemCount);
     txt數量->setFocus();
     SelectAllText(txt數量);
 }

@@ -41,6 +41,7 @@ ListSelectionForm::Run frm訂單明細表::selection()
     const bool byCustomer = opt排序.size() > 1 && opt排序[1]->isChecked();
     Run run;
     run.rows = WorkOrderListRows(byCustomer, s);
+    run.companyRequired = true;
     run.make = [byCustomer, s](const RowArray &rows) { return std::make_unique<rpt訂單明細表>(byCustomer, rows, s); };
     return run;
 }

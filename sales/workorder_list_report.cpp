@@ -42,10 +42,10 @@ rpt訂單明細表::rpt訂單明細表(bool byCustomer, const RowArray &rows, co
     h.companyWidth = 10710;
     h.titleLeft = 3510;
     h.titleWidth = 3780;
-    h.dateCaption = {QStringLiteral("Label印表日期"), 7920, 1890, 990, 270};
-    h.date = {QStringLiteral("txt印表日期"), 8910, 1890, 1890, 270};
-    h.pageCaption = {QStringLiteral("Label頁次"), 7920, 1620, 990, 270};
-    h.page = {QStringLiteral("txt頁次"), 8910, 1620, 900, 270};
+    h.dateCaption = {QStringLiteral("Label印表日期"), 8910, 1890, 990, 270};
+    h.date = {QStringLiteral("txt印表日期"), 9900, 1890, 900, 270};
+    h.pageCaption = {QStringLiteral("Label頁次"), 8910, 1620, 990, 270};
+    h.page = {QStringLiteral("txt頁次"), 9900, 1620, 900, 270};
     h.font = ming(10);
     h.dateCaptionText = QStringLiteral("印表日期:");
     h.pageCaptionText = QStringLiteral("頁　　次:");

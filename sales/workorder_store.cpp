@@ -371,11 +371,12 @@ std::optional<DeliveryStatus> deliveryStatus(const QString &number)
 {
     const QString key = number.trimmed();
     db::Connection c;
-    const QVariant delivered = c.scalar(QStringLiteral("select 送清 from \"訂單資料\" where 工單單號 = ?"), {key});
-    if (!delivered.isValid())
+    const RowArray row = c.select(QStringLiteral("select 送清, 完工日期 from \"訂單資料\" where 工單單號 = ?"), {key});
+    if (row.rowCount() == 0)
         return std::nullopt;
     DeliveryStatus s;
-    s.delivered = delivered.toString().trimmed();
+    s.delivered = row.text(0, 0);
+    s.completed = row.text(1, 0);
     s.newestNote = newestDelivery(c, key);
     return s;
 }

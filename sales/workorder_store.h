@@ -127,6 +127,7 @@ std::optional<DeliveryHandoff> deliveryHandoff(const QString &number);
 // form: its 送清 and its newest delivery note; none when it is not stored.
 struct DeliveryStatus {
     QString delivered;
+    QString completed;  // 完工日期, which a delivery sets where it is empty
     QString newestNote;
 };
 std::optional<DeliveryStatus> deliveryStatus(const QString &number);

@@ -388,6 +388,26 @@ QString ListGridModel::cellText(int row, int column) const
     return b.isEmpty() ? QString("") : QString::fromUtf8(b);
 }
 
+int ListGridModel::rowOfKey(const QString &key, int column, int from) const
+{
+    const int c = column < 0 ? m_cells.columnCount() + column : column;
+    if (c < 0 || c >= m_cells.columnCount())
+        return -1;
+    const QString wanted = key.trimmed();
+    for (int row = std::max(0, from); row < rowCount(); ++row)
+        if (cellText(row, c).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return row;
+    return -1;
+}
+
+CellRows ListGridModel::rowCells(int row) const
+{
+    CellRows one = m_cells.withoutRows();
+    if (row >= 0 && row < rowCount())
+        one.appendRow(m_cells, row);
+    return one;
+}
+
 void ListGridModel::setColumnAlignment(int column, Qt::Alignment alignment)
 {
     m_alignments.insert(column, alignment & Qt::AlignHorizontal_Mask);
@@ -474,10 +494,13 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridMo
     connect(&m_pages, &QTimer::timeout, this, &ListGrid::readNextPage);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &ListGrid::reachPlace);
     connect(m_model, &ListGridModel::allRowsRead, this, &ListGrid::reachPlace);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &ListGrid::reachKey);
+    connect(m_model, &ListGridModel::allRowsRead, this, &ListGrid::reachKey);
     connect(m_model, &ListGridModel::allRowsRead, this, &ListGrid::allRowsRead);
     connect(m_model, &ListGridModel::readFailed, this, [this](int rows, const QString &text) {
         m_pages.stop();
         m_place = -1;
+        m_placeKey.clear();
         MsgBox(QStringLiteral("清單其餘的資料無法讀取, 只列出已讀到的 %1 筆。\n\n%2").arg(rows).arg(text),
                vbExclamation, QStringLiteral("讀取資料錯誤"));
         emit readFailed(rows);
@@ -496,6 +519,91 @@ void ListGrid::fill(const db::Statement &list) { fillList(list, false); }
 
 void ListGrid::refill(const db::Statement &list) { fillList(list, true); }
 
+void ListGrid::refillAt(const db::Statement &list, const QString &key, int keyColumn)
+{
+    // Where the record stood in the list as it was: its own row, else the
+    // row the clerk stood on.
+    int old = m_model->rowOfKey(key, keyColumn);
+    if (old < 0)
+        old = currentRow();
+    std::optional<CellRows> anchor;
+    if (old >= 0)
+        anchor = m_model->rowCells(old);
+    fillList(list, false);
+    m_placeKey = key.trimmed();
+    m_placeKeyColumn = keyColumn;
+    m_keySearched = 0;
+    m_placeAnchor = std::move(anchor);
+    m_placeList = list;
+    if (m_placeKey.isEmpty()) {
+        m_placeAnchor.reset();
+        return;
+    }
+    reachKey();
+}
+
+void ListGrid::reachKey()
+{
+    if (m_placeKey.isEmpty())
+        return;
+    const int row = m_model->rowOfKey(m_placeKey, m_placeKeyColumn, m_keySearched);
+    m_keySearched = m_model->rowCount();
+    if (row >= 0) {
+        m_placeKey.clear();
+        m_placeAnchor.reset();
+        setCurrentRow(row);
+        return;
+    }
+    if (m_model->reading())
+        return;
+    m_placeKey.clear();
+    // Not among the rows: where it stood, once the signal that said the
+    // list is whole has been answered (the read it came from is over).
+    QPointer<ListGrid> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->placeAfterAnchor();
+    });
+}
+
+void ListGrid::placeAfterAnchor()
+{
+    const std::optional<CellRows> anchor = std::exchange(m_placeAnchor, std::nullopt);
+    const int n = m_model->rowCount();
+    if (!anchor || n == 0 || !m_model->complete() || m_placeKeyColumn >= anchor->columnCount())
+        return;
+    int target = n - 1;
+    try {
+        db::Connection c;
+        const CellRows next = c.selectAfter(m_placeList, *anchor, 1);
+        const int column = m_placeKeyColumn < 0 ? next.columnCount() + m_placeKeyColumn : m_placeKeyColumn;
+        if (next.rowCount() > 0 && column >= 0 && column < next.columnCount()) {
+            const int row = m_model->rowOfKey(next.value(0, column).toString(), m_placeKeyColumn);
+            if (row >= 0)
+                target = row;
+        }
+    } catch (const DbError &) {
+        // Only the place is lost: the list stands on its last row.
+    }
+    setCurrentRow(target);
+}
+
+ListGrid::HeldReading::HeldReading(ListGrid *grid) : m_grid(grid)
+{
+    if (!m_grid)
+        return;
+    ++m_grid->m_readingHolds;
+    m_grid->m_pages.stop();
+}
+
+ListGrid::HeldReading::~HeldReading()
+{
+    if (!m_grid || --m_grid->m_readingHolds > 0)
+        return;
+    if (m_grid->m_model->reading() && m_grid->isVisible())
+        m_grid->m_pages.start(kNextPageDelayMs);
+}
+
 void ListGrid::fillList(const db::Statement &list, bool keepPlace)
 {
     // Never in the middle of the list's own read, whose rows and cursor
@@ -506,6 +614,8 @@ void ListGrid::fillList(const db::Statement &list, bool keepPlace)
     // The previous list's cursor goes before the next one is opened.
     m_model->releaseCursor();
     m_place = -1;
+    m_placeKey.clear();
+    m_placeAnchor.reset();
     const int firstRows = firstReadRows();
     auto cursor = std::make_unique<db::Cursor>(list, firstRows);
     CellRows first(cursor->columns());
@@ -610,7 +720,7 @@ void ListGrid::readNextPage()
 {
     // A list no longer on show reads on when it is painted again, not in
     // the middle of whatever the form does meanwhile.
-    if (!m_model->reading() || !isVisible())
+    if (!m_model->reading() || !isVisible() || m_readingHolds > 0)
         return;
     // Short pages keep the screen quick to answer; a cursor let go is
     // opened again after the last row read, at the cost of a first screen.
@@ -624,7 +734,7 @@ void ListGrid::paintEvent(QPaintEvent *event)
     QTableView::paintEvent(event);
     // The first screen is on show: the rest of the rows follow, from the
     // next frame on, so the action that showed it finishes first.
-    if (!m_pages.isActive() && m_model->reading())
+    if (!m_pages.isActive() && m_model->reading() && m_readingHolds == 0)
         m_pages.start(kNextPageDelayMs);
 }
 
@@ -724,6 +834,8 @@ void ListGrid::setCurrentRow(int row)
 {
     // Whoever sets the row now decides it: a refill's place waits no more.
     m_place = -1;
+    m_placeKey.clear();
+    m_placeAnchor.reset();
     readTo(row);
     if (row < 0 || row >= m_model->rowCount())
         return;
@@ -783,6 +895,8 @@ void ListGrid::keyPressEvent(QKeyEvent *event)
 {
     // The clerk at the list: a refill's place is not taken from under them.
     m_place = -1;
+    m_placeKey.clear();
+    m_placeAnchor.reset();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         emit enterPressed(currentRow());
         event->accept();
@@ -794,12 +908,17 @@ void ListGrid::keyPressEvent(QKeyEvent *event)
 void ListGrid::mousePressEvent(QMouseEvent *event)
 {
     m_place = -1;
+    m_placeKey.clear();
+    m_placeAnchor.reset();
     if (event->button() == Qt::RightButton) {
-        // The row under the pointer is the one the clerk means.
+        // The row under the pointer is the one the clerk means; below the
+        // last row there is none.
         setFocus(Qt::MouseFocusReason);
-        if (const int row = indexAt(event->position().toPoint()).row(); row >= 0)
+        const int row = indexAt(event->position().toPoint()).row();
+        if (row >= 0) {
             setCurrentRow(row);
-        emit rightButtonPressed(currentRow());
+            emit rightButtonPressed(row);
+        }
         event->accept();
         return;
     }

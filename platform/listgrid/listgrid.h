@@ -36,6 +36,7 @@
 #include <QTableView>
 #include <QVariantList>
 
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -82,6 +83,12 @@ public:
     const RowArray &rows() const;
     // A cell's value as rows() holds it; invalid outside the rows read.
     QVariant value(int row, int column) const;
+    // The first row from `from` on, among the rows read, whose cell of
+    // `column` (-1: the last) holds `key` (trimmed, letters without regard
+    // to case, as keys compare); -1 when none does.
+    int rowOfKey(const QString &key, int column, int from = 0) const;
+    // Row `row` alone, of the same columns (a place in the list's order).
+    CellRows rowCells(int row) const;
     int columnIndex(const QString &name) const;  // -1 when absent, case-insensitive
 
     bool complete() const { return m_list.sql.isEmpty(); }
@@ -186,6 +193,26 @@ public:
     // it); till then the first row is, and a key or click on the list, or
     // a row set by a caller, gives the place up.
     void refill(const db::Statement &list);
+    // The same list again, standing on the record of `key` (the value of
+    // its column `keyColumn`, -1 the last) once the list has read on to it,
+    // its first row till then; where the record is no longer among the
+    // rows, on the row that now follows the place it had in the list
+    // before (the last row when none does). As with refill, a key or click
+    // on the list, or a row set by a caller, gives the place up.
+    void refillAt(const db::Statement &list, const QString &key, int keyColumn = -1);
+    // Holds the list's reading on (its pages after the first screen) while
+    // a question is up over the window, so that no wait of the list's comes
+    // over the question; the reading goes on once the last hold goes.
+    class HeldReading {
+    public:
+        explicit HeldReading(ListGrid *grid);
+        ~HeldReading();
+        HeldReading(const HeldReading &) = delete;
+        HeldReading &operator=(const HeldReading &) = delete;
+
+    private:
+        QPointer<ListGrid> m_grid;
+    };
     // Shows rows already read (headings from rows.columns). The row that was
     // current stays current, the last row when the new list is shorter, the
     // first when none was.
@@ -258,7 +285,8 @@ signals:
     // decides whether that is a row to open.
     void rowDoubleClicked(int row);
     void enterPressed(int row);
-    // The right button acts on the current row, wherever the pointer is.
+    // The right button on a row: that row, made current first. Below the
+    // last row nothing is emitted.
     void rightButtonPressed(int row);
     void currentRowChanged(int row);
 
@@ -277,6 +305,10 @@ private:
     void placeCurrentRow(int place, int movesBefore, int rowsBefore);
     // The place a refill keeps, once the list has read that far.
     void reachPlace();
+    // The record refillAt stands on, once the list has read on to it.
+    void reachKey();
+    // Where the record refillAt looked for stood, once it is not in the list.
+    void placeAfterAnchor();
     void readAll() const;
     // As far as `row`, where the list holds it (inside a read, nothing is).
     void readTo(int row) const;
@@ -298,4 +330,11 @@ private:
     bool m_widthsLost = true;
     int m_currentMoves = 0;  // currentRowChanged emitted by the selection
     int m_place = -1;        // a refill's row, not read yet (-1: none)
+    // refillAt's record, not read yet (empty: none), and the place it had.
+    QString m_placeKey;
+    int m_placeKeyColumn = -1;
+    int m_keySearched = 0;  // rows already looked through for it
+    std::optional<CellRows> m_placeAnchor;
+    db::Statement m_placeList;
+    int m_readingHolds = 0;
 };

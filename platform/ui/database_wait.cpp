@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -110,6 +111,12 @@ bool DatabaseWaitWindow::show(const db::WaitState &wait)
         m_giveUp = new QPushButton(QStringLiteral("放棄等候"), m_window);
         m_giveUp->setObjectName(QStringLiteral("cmd放棄等候"));
         m_giveUp->setCursor(Qt::ArrowCursor);
+        // A key meant for the window behind (Enter to open a row, Space on
+        // a tick) must not give the wait up: only a click on it does.
+        m_giveUp->setAutoDefault(false);
+        m_giveUp->setDefault(false);
+        m_giveUp->setFocusPolicy(Qt::NoFocus);
+        m_window->installEventFilter(this);
         buttons->addWidget(m_giveUp);
         v->addLayout(buttons);
         connect(m_giveUp, &QPushButton::clicked, this, [this] { m_gaveUp = true; });
@@ -131,6 +138,30 @@ bool DatabaseWaitWindow::show(const db::WaitState &wait)
         flags |= QEventLoop::ExcludeUserInputEvents;
     QCoreApplication::processEvents(flags);
     return m_gaveUp;
+}
+
+bool DatabaseWaitWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    // Neither Esc nor the window manager's close takes the window away
+    // while the wait goes on; Enter and Space press nothing in it.
+    if (event->type() == QEvent::Close) {
+        event->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            event->accept();
+            return true;
+        default: break;
+        }
+    }
+    return false;
 }
 
 void DatabaseWaitWindow::hide()

@@ -30,6 +30,9 @@ public:
     static QString textOf(const db::WaitState &wait);
     QDialog *window() const { return m_window; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QPointer<QDialog> m_window;
     QLabel *m_text = nullptr;

@@ -140,7 +140,7 @@ TEST_F(WriteOffFormTest, AReceiptIsEnteredWrittenOffInOneBatchEditedAndDeleted)
     EXPECT_DOUBLE_EQ(received("N1"), 600);
     EXPECT_DOUBLE_EQ(received("N3"), 350);
     EXPECT_EQ(f.ModeWord, kModeEdit);
-    EXPECT_EQ(f.CurrentCode, "1130315001");
+    EXPECT_EQ(f.CurrentCode(), "1130315001");
     // Shown again: the lines as their notes stand without this document.
     EXPECT_EQ(column(f, 4), "0/0/0");
     EXPECT_EQ(column(f, 5), "600/300/400");
@@ -386,7 +386,7 @@ TEST_F(WriteOffFormTest, CentsShowAndSaveAtFourDecimals)
     MessageRecorder msgs;
     frm收款銷帳作業 f;
     open(f);
-    ASSERT_EQ(f.CurrentCode, "1130315002");
+    ASSERT_EQ(f.CurrentCode(), "1130315002");
     EXPECT_EQ(column(f, 4), "100.1");
     EXPECT_EQ(column(f, 5), "100.1");
     EXPECT_EQ(f.lbl總未收->text(), "0");
@@ -412,7 +412,7 @@ TEST_F(WriteOffFormTest, ADocumentWhosePartyIsGoneTakesANewParty)
     MessageRecorder msgs;
     frm收款銷帳作業 f;
     open(f);
-    ASSERT_EQ(f.CurrentCode, "1130315001");
+    ASSERT_EQ(f.CurrentCode(), "1130315001");
     EXPECT_TRUE(f.lbl對象簡稱->text().isEmpty());
     EXPECT_FALSE(f.txt對象代號->isReadOnly());
     EXPECT_TRUE(f.scmd對象->isEnabled());
@@ -447,7 +447,7 @@ TEST_F(WriteOffFormTest, TheThousandthDocumentOfADayIsShownOnceSaved)
     pressEnter(f.txt對象代號);
     f.SaveRecord();
     EXPECT_TRUE(msgs.saw("資料儲存完畢!"));
-    EXPECT_EQ(f.CurrentCode, "11303151000");
+    EXPECT_EQ(f.CurrentCode(), "11303151000");
     EXPECT_EQ(f.txt單號->text(), "11303151000");
 }
 
@@ -472,7 +472,7 @@ TEST_F(WriteOffFormTest, ThePayableTwinWorksOnMaterialReceipts)
     EXPECT_DOUBLE_EQ(db::scalar("select 已付金額 from 物料入庫資料 where 入庫單號 = 'R1'").toDouble(), 1050);
     EXPECT_DOUBLE_EQ(db::scalar("select 已付金額 from 物料入庫資料 where 入庫單號 = 'R2'").toDouble(), 50);
     // The payable form shows the document just saved.
-    EXPECT_EQ(f.CurrentCode, "1130315001");
+    EXPECT_EQ(f.CurrentCode(), "1130315001");
 }
 
 }  // namespace

@@ -74,19 +74,19 @@ TEST_F(HandedKey, TakenByACustomerFormTheButtonOpensAndLeftForNoOtherForm)
             if (openBefore) {
                 RecordForm *customers = opened("frm客戶管理系統");
                 ASSERT_TRUE(customers);
-                ASSERT_EQ(customers->CurrentCode, S("B02"));
+                ASSERT_EQ(customers->CurrentCode(), S("B02"));
             }
             b.press();
             QApplication::processEvents();
             QPointer<RecordForm> customers = qobject_cast<RecordForm *>(existingWorkForm(S("frm客戶管理系統")));
             ASSERT_TRUE(customers);
-            EXPECT_EQ(customers->CurrentCode, openBefore ? S("B02") : S("A01"));
+            EXPECT_EQ(customers->CurrentCode(), openBefore ? S("B02") : S("A01"));
             EXPECT_EQ(shared().OpenWithKey, QString());
 
             RecordForm *dies = opened("frm刀模管理系統");
             ASSERT_TRUE(dies);
             QApplication::processEvents();
-            EXPECT_EQ(dies->CurrentCode, S("R001")) << messages.said();
+            EXPECT_EQ(dies->CurrentCode(), S("R001")) << messages.said();
             destroyWorkForms();
         }
     }

@@ -23,6 +23,7 @@
 
 #include "core/main_form.h"
 #include "core/record_form.h"
+#include "core/startup.h"
 #include "masters/customer_form.h"
 #include "masters/die_form.h"
 #include "masters/vendor_form.h"
@@ -423,10 +424,13 @@ TEST_F(LeaveChanges, YesAfterARenameGoesWhereTheCommandWasAskedToGo)
             const QStringList keys{S(c.keys[0]), S(c.keys[1]), S(c.keys[3]), S(c.keys[4]), S(c.renamed)};
             EXPECT_EQ(joinedRows(QStringLiteral("select %1 from \"%2\" order by %1").arg(c.columns[0], S(c.table))),
                       keys.join(u','));
-            const char *lands = command == Next ? c.keys[3] : command == Previous ? c.keys[1] : c.renamed;
+            // A move goes from the record as stored: the renamed one sorts
+            // last, so 下一筆 stops there and 上一筆 goes to the one before it.
+            const char *lands = command == Previous ? c.keys[4] : c.renamed;
+            EXPECT_EQ(messages.saw(S("目前的資料錄位置在最後一筆!")), command == Next) << shown();
             EXPECT_EQ(f->ModeWord, kModeEdit) << shown();
             EXPECT_EQ(code->text(), S(lands)) << shown();
-            EXPECT_EQ(f->CurrentCode, S(lands));
+            EXPECT_EQ(f->CurrentCode(), S(lands));
             EXPECT_FALSE(f->RecordChanged());
             EXPECT_TRUE(f->Toolbar1->isButtonEnabled(S("save"))) << "the record stands open";
             EXPECT_FALSE(messages.saw(f->definition().showErrorMessage)) << shown();
@@ -547,4 +551,107 @@ TEST_F(LeaveChanges, EveryBoxAndTickTheClerkCanChangeIsAChange)
         destroyWorkForms();
     }
     EXPECT_GE(ticks, 20) << "the work order's ticks among them";
+}
+
+// Leaving the program (離開 on the main window, or the desktop session ending)
+// asks every open form whose record the clerk changed, in front, one after
+// another; a form with nothing typed asks nothing. The main window's close box
+// ends nothing: the forms stay open with what was typed.
+TEST_F(LeaveChanges, LeavingTheProgramAsksEveryOpenFormWithAChange)
+{
+    storeOneRecordOfEach();
+    const Case changed[] = {kCases[0], kCases[12]};  // a customer, a delivery note
+    ASSERT_EQ(std::string(changed[1].form), "frm送貨作業系統");
+    const Case untouched = kCases[1];                 // a vendor, nothing typed
+    int ended = 0;
+    const EndProgramHandler previous = setEndProgramHandler([&] { ++ended; });
+    enum Way { Menu, Session, SessionWithoutAsking, CloseBox };
+    const struct {
+        const char *name;
+        Way way;
+        int answer;  // to each form's question
+        bool ends;
+        bool stores;
+    } rounds[] = {
+        {"離開 取消", Menu, vbCancel, false, false},
+        {"離開 否", Menu, vbNo, true, false},
+        {"離開 是", Menu, vbYes, true, true},
+        {"session 取消", Session, vbCancel, false, false},
+        {"session 是", Session, vbYes, true, true},
+        {"session, no asking", SessionWithoutAsking, vbYes, true, false},
+        {"close box", CloseBox, vbYes, false, false},
+    };
+    for (const auto &round : rounds) {
+        SCOPED_TRACE(round.name);
+        ended = 0;
+        std::vector<QPointer<RecordForm>> forms;
+        std::vector<QString> before;
+        for (const Case &c : changed) {
+            RecordForm *f = openOn(c);
+            ASSERT_TRUE(f);
+            before.push_back(stored(f, c));
+            typeOver(boxOf(f, S(c.column)), S(c.typed));
+            forms.emplace_back(f);
+        }
+        QPointer<RecordForm> quiet = openOn(untouched);
+        ASSERT_TRUE(quiet);
+        auto w = std::make_unique<frm主畫面>();
+        w->show();
+        QApplication::processEvents();
+
+        MessageRecorder messages;  // this round's answers only
+        messages.setFallback(vbYes);  // anything a save asks beside
+        bool sessionLeft = true;
+        switch (round.way) {
+        case Menu:
+            messages.answer(vbYes);  // 確定離開系統嗎?
+            messages.answer(round.answer);
+            if (round.answer != vbCancel)
+                messages.answer(round.answer);
+            w->m離開->trigger();
+            break;
+        case Session:
+        case SessionWithoutAsking:
+            messages.answer(round.answer);
+            if (round.answer != vbCancel)
+                messages.answer(round.answer);
+            sessionLeft = w->LeaveForSessionEnd(round.way == Session);
+            break;
+        case CloseBox:
+            messages.answer(vbYes);  // 確定離開系統嗎？
+            w->close();
+            break;
+        }
+        QApplication::processEvents();
+        int asked = 0;
+        for (const ShownMessage &m : messages.shown())
+            asked += m.text == kSaveChangesQuestion;
+        const int expectedAsks = round.way == Menu || round.way == Session ? (round.answer == vbCancel ? 1 : 2) : 0;
+        EXPECT_EQ(asked, expectedAsks) << messages.said();
+        EXPECT_EQ(ended, round.ends ? 1 : 0) << messages.said();
+        EXPECT_EQ(sessionLeft, round.ends || round.way != Session);
+        for (size_t i = 0; i < forms.size(); ++i) {
+            const Case &c = changed[i];
+            ASSERT_TRUE(forms[i]);
+            EXPECT_EQ(stored(forms[i], c), round.stores ? S(c.typed) : before[i]) << c.form << " " << messages.said();
+            if (!round.ends) {
+                // Kept for the clerk: on screen with what was typed.
+                EXPECT_TRUE(forms[i]->isVisible()) << c.form;
+                EXPECT_EQ(boxOf(forms[i], S(c.column))->text(), S(c.typed)) << c.form;
+                EXPECT_TRUE(forms[i]->RecordChanged()) << c.form;
+            } else {
+                EXPECT_FALSE(forms[i]->isVisible()) << c.form;
+            }
+            if (round.stores) {
+                const RecordFormSpec &definition = forms[i]->definition();
+                db::execute(QStringLiteral("update \"%1\" set %2 = ? where %3 = ?")
+                                .arg(definition.table, S(c.column), keyColumn(definition)),
+                            {before[i], S(c.key)});
+            }
+        }
+        EXPECT_EQ(w->isVisible(), !round.ends && round.way != CloseBox);
+        w.reset();
+        destroyWorkForms();
+    }
+    setEndProgramHandler(previous);
 }

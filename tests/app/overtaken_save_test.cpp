@@ -92,7 +92,7 @@ TEST_F(OvertakenSaves, EveryRecordFormRefusesASaveOrDeleteOverAnotherWorkstation
         showActive(f);
         f->FirstActivation();
         f->ShowForEdit(S(c.key));
-        ASSERT_EQ(f->CurrentCode, S(c.key)) << shown();
+        ASSERT_EQ(f->CurrentCode(), S(c.key)) << shown();
         const RecordFormSpec &definition = f->definition();
         const QString stored = QStringLiteral("select %1 from \"%2\" where %3 = ?")
                                    .arg(S(c.column), definition.table, keyColumn(definition));

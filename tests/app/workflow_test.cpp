@@ -381,7 +381,7 @@ TEST_F(Workflow, CustomerAddedFoundRenamedGuardedAndPicked)
     f.scmd看此資料->click();
     QApplication::processEvents();
     ASSERT_EQ(f.ModeWord, kModeEdit);
-    ASSERT_EQ(f.CurrentCode, code);
+    ASSERT_EQ(f.CurrentCode(), code);
     EXPECT_EQ(f.txt電話1->text(), QStringLiteral("03-5551234"));
     EXPECT_EQ(f.lbl業務員名稱->text(), QStringLiteral("李大華"));
 
@@ -411,7 +411,7 @@ TEST_F(Workflow, CustomerAddedFoundRenamedGuardedAndPicked)
     EXPECT_EQ(cell(QStringLiteral("select 客戶代號 from 訂單資料 where 工單單號 = 'W1130503001'")), QStringLiteral("K001"));
     EXPECT_EQ(cell(QStringLiteral("select 客戶代號 || '|' || 客戶簡稱 from 產品資料 where 產品代號 = 'P001'")),
               QStringLiteral("K001|永豐餘"));
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("K001"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("K001"));
 
     // Those rows keep the customer from being deleted.
     messages.clear();

@@ -231,6 +231,28 @@ TEST_F(LoginTest, FirstAdministratorIsCreatedWithAHashedPassword)
     EXPECT_EQ(again.Picture3->size(), again.size());
 }
 
+TEST_F(LoginTest, TheFirstKeysGoToTheBoxThatIsStillEmpty)
+{
+    // No user yet: the name is typed first; once one exists, the password.
+    for (const bool firstAdministrator : {true, false}) {
+        SCOPED_TRACE(firstAdministrator ? "first administrator" : "a user exists");
+        if (!firstAdministrator)
+            addUser("amy", "a1", false, "1000000000", {});
+        frm登入畫面 w;
+        w.show();
+        // The window's activation, as the desktop gives it, settles first.
+        w.activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(w.askingFirstAdministrator(), firstAdministrator);
+        QWidget *box = firstAdministrator ? static_cast<QWidget *>(w.cbo名稱) : w.txt密碼;
+        EXPECT_EQ(w.focusWidget(), box);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClicks(QApplication::focusWidget(), "boss");
+        EXPECT_EQ(w.cbo名稱->currentText(), firstAdministrator ? "boss" : "amy");
+        EXPECT_EQ(w.txt密碼->text(), firstAdministrator ? "" : "boss");
+    }
+}
+
 TEST_F(LoginTest, DamagedIndexIsRepairedAndTheSameLoginGoesThrough)
 {
     SKIP_ON_SERVER("repair of a damaged file");

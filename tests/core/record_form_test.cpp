@@ -205,7 +205,7 @@ TEST_F(RecordFormTest, FirstActivationShowsTheNewestOrTheHandedKeyOrTheEmptyTabl
     {
         FakeForm f;
         open(f);
-        EXPECT_EQ(f.CurrentCode, QStringLiteral("B2"));
+        EXPECT_EQ(f.CurrentCode(), QStringLiteral("B2"));
         EXPECT_EQ(text(f, "txt名稱"), QStringLiteral("乙"));
         EXPECT_TRUE(f.Toolbar1->isButtonPressed(QStringLiteral("edit")));
         for (const QString &k : recordKeys())
@@ -215,13 +215,13 @@ TEST_F(RecordFormTest, FirstActivationShowsTheNewestOrTheHandedKeyOrTheEmptyTabl
     shared().OpenWithKey = QStringLiteral("A1");
     FakeForm f;
     open(f);
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("A1"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("A1"));
     EXPECT_EQ(text(f, "txt名稱"), QStringLiteral("甲"));
     EXPECT_TRUE(shared().OpenWithKey.isEmpty());
     // A later activation does nothing more.
     shared().OpenWithKey = QStringLiteral("B2");
     f.FirstActivation();
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("A1"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("A1"));
     EXPECT_EQ(shared().OpenWithKey, QStringLiteral("B2"));
 }
 
@@ -263,14 +263,14 @@ TEST_F(RecordFormTest, FunctionKeysActOnlyWhileTheirButtonsAreEnabled)
     MessageRecorder msgs;
     FakeForm f;
     open(f);
-    ASSERT_EQ(f.CurrentCode, QStringLiteral("C3"));
+    ASSERT_EQ(f.CurrentCode(), QStringLiteral("C3"));
 
     press(f, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("C3"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("C3"));
     press(f, Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("A1"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("A1"));
     press(f, Qt::Key_PageDown);
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("B2"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("B2"));
     press(f, Qt::Key_PageUp);
     press(f, Qt::Key_PageUp);
     EXPECT_TRUE(msgs.saw(QStringLiteral("目前的資料錄位置在第一筆!"), QStringLiteral("訊息")));
@@ -393,7 +393,7 @@ TEST_F(RecordFormTest, ANewRecordBroughtBackFromTheListIsSavedAsNewNeverOverTheR
     msgs.setFallback(vbYes);
     FakeForm f;
     open(f);
-    ASSERT_EQ(f.CurrentCode, QStringLiteral("B2"));
+    ASSERT_EQ(f.CurrentCode(), QStringLiteral("B2"));
 
     for (const bool byToolbar : {true, false}) {
         SCOPED_TRACE(byToolbar ? "toolbar 新增" : "toolbar 修改, then F1");
@@ -438,7 +438,7 @@ TEST_F(RecordFormTest, ANewRecordBroughtBackFromTheListIsSavedAsNewNeverOverTheR
 
     // A shown record's save and delete go under the key it was read with.
     f.ShowForEdit(QStringLiteral("A1"));
-    f.CurrentCode = QStringLiteral("B2");
+    f.standOn(QStringLiteral("B2"));
     f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("甲二"));
     msgs.clear();
     press(f, Qt::Key_F8);
@@ -471,7 +471,7 @@ TEST_F(RecordFormTest, SaveChecksAsksAndRenamesOnlyAfterConfirmation)
     EXPECT_TRUE(f.lastSave.isNew && f.lastSave.keyWasProposed);
     EXPECT_EQ(db::scalar(QStringLiteral("select 日期 from 測試 where 代號 = 'B3'")).toString(), QStringLiteral("0990131"));
     EXPECT_EQ(text(f, "txt代號"), QStringLiteral("B4"));  // ready for the next one
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("B3"));         // standing on the greatest code
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("B3"));         // standing on the greatest code
     f.box(QStringLiteral("txt代號"))->setText(QStringLiteral("A1"));
     f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("重"));
     f.ToolbarClick(QStringLiteral("save"));
@@ -502,7 +502,7 @@ TEST_F(RecordFormTest, SaveChecksAsksAndRenamesOnlyAfterConfirmation)
     f.ToolbarClick(QStringLiteral("save"));
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新")));
     EXPECT_EQ(countRows(QStringLiteral("測試參照"), QStringLiteral("代號 = 'Z9'")), 1);
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("A1"));  // the first record after a rename
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("A1"));  // the first record after a rename
 }
 
 TEST_F(RecordFormTest, DeleteReloadAndAFailedShowing)
@@ -524,7 +524,7 @@ TEST_F(RecordFormTest, DeleteReloadAndAFailedShowing)
     f.ToolbarClick(QStringLiteral("del"));
     EXPECT_TRUE(msgs.saw(QStringLiteral("確定要刪除此筆資料?"), QStringLiteral("刪除詢問")));
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料刪除完畢!"), QStringLiteral("資料刪除")));
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("A1"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("A1"));
     msgs.answer(vbYes);
     press(f, Qt::Key_F3);
     EXPECT_TRUE(msgs.saw(QStringLiteral("有參照, 無法刪除!"), QStringLiteral("刪除錯誤")));
@@ -636,7 +636,7 @@ TEST_F(RecordFormTest, QueryPanelRunsTheDefaultOptionFreshAndRestoresTheLastText
     QTest::keyClick(f.MSHFlexGrid1, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(f.ModeWord, kModeEdit);
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("B2"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("B2"));
     f.ToolbarClick(QStringLiteral("search"));
     EXPECT_EQ(f.txt查詢內容->text(), QStringLiteral("B"));
     EXPECT_EQ(f.MSHFlexGrid1->rowCount(), 1);
@@ -648,7 +648,7 @@ TEST_F(RecordFormTest, QueryPanelRunsTheDefaultOptionFreshAndRestoresTheLastText
     // The right button opens the current row too.
     f.MSHFlexGrid1->setCurrentRow(2);
     emit f.MSHFlexGrid1->rightButtonPressed(2);
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("C3"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("C3"));
 }
 
 TEST_F(RecordFormTest, ALongQueryListShowsItsFirstScreenAndCountsEveryRowOnceRead)
@@ -694,7 +694,7 @@ TEST_F(RecordFormTest, ALongQueryListShowsItsFirstScreenAndCountsEveryRowOnceRea
     f.ToolbarClick(QStringLiteral("search"));
     f.MSHFlexGrid1->setCurrentRow(n - 1);
     emit f.MSHFlexGrid1->rightButtonPressed(n - 1);
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("K%1").arg(n - 1, 4, 10, QChar('0')));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("K%1").arg(n - 1, 4, 10, QChar('0')));
 }
 
 // 查詢 again, wherever the list stood, is a new list on its first row,
@@ -719,7 +719,7 @@ TEST_F(RecordFormTest, ANewQueryStandsOnItsFirstRowAndOnlyTheSameListAfterASaveK
     list->setCurrentRow(deep);
     const QString code = list->text(deep, 0);
     f.scmd看此資料->click();
-    ASSERT_EQ(f.CurrentCode, code);
+    ASSERT_EQ(f.CurrentCode(), code);
     f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("改過"));
     ASSERT_TRUE(f.SaveRecord(true)) << msgs.said();
     press(f, Qt::Key_F2);
@@ -767,7 +767,7 @@ TEST_F(RecordFormTest, APressAtTheListInTheMiddleOfItsReadIsRefusedInWordsNeverD
     f.MSHFlexGrid1->setCurrentRow(1);
     f.scmd看此資料->click();
     EXPECT_EQ(f.ModeWord, kModeEdit);
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("K0001"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("K0001"));
 }
 
 // At the 查詢 list the keys land where the clerk looks: the list takes
@@ -796,13 +796,13 @@ TEST_F(RecordFormTest, PressesAtTheListLandWhereTheClerkLooks)
         EXPECT_EQ(list->currentRow(), 2);
         press(f, Qt::Key_Return);
         EXPECT_EQ(f.ModeWord, kModeEdit);
-        EXPECT_EQ(f.CurrentCode, QStringLiteral("K0002"));
+        EXPECT_EQ(f.CurrentCode(), QStringLiteral("K0002"));
     }
 
     press(f, Qt::Key_F2);
     ASSERT_EQ(list->currentRow(), 0);
     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualRect(list->model()->index(3, 0)).center());
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("K0003")) << msgs.said();
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("K0003")) << msgs.said();
 
     // Another workstation deletes one record and renumbers another.
     press(f, Qt::Key_F2);
@@ -1087,7 +1087,7 @@ TEST_F(RecordFormTest, WhatShowsAfterASaveIsTheFormsOneChoicePerKindOfSave)
     const struct {
         const char *what;
         N next;
-        QString afterNew, afterRename, afterEdit;  // CurrentCode, or "新增" for a fresh new record
+        QString afterNew, afterRename, afterEdit;  // CurrentCode(), or "新增" for a fresh new record
     } cases[] = {
         {"fresh, first, stay", {N::New::Fresh, N::Rename::First, N::Edit::Stay}, "新增", "A1", "stay"},
         {"saved, saved, stay", {N::New::Saved, N::Rename::Saved, N::Edit::Stay}, "B0", "Z0", "stay"},
@@ -1108,20 +1108,20 @@ TEST_F(RecordFormTest, WhatShowsAfterASaveIsTheFormsOneChoicePerKindOfSave)
         f.keyBox()->setText(QStringLiteral("B0"));
         f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("乙"));
         ASSERT_TRUE(f.SaveRecord());
-        EXPECT_EQ(c.afterNew == QStringLiteral("新增") ? f.ModeWord : f.CurrentCode, c.afterNew);
+        EXPECT_EQ(c.afterNew == QStringLiteral("新增") ? f.ModeWord : f.CurrentCode(), c.afterNew);
 
         // A plain edit: the record is shown again only when it is read back.
         f.ShowForEdit(QStringLiteral("B0"));
         f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("乙二"));
         const qsizetype shows = f.modesChanged.size();
         ASSERT_TRUE(f.SaveRecord());
-        EXPECT_EQ(f.CurrentCode, QStringLiteral("B0"));
+        EXPECT_EQ(f.CurrentCode(), QStringLiteral("B0"));
         EXPECT_EQ(f.modesChanged.size() - shows, c.afterEdit == QStringLiteral("reload") ? 1 : 0);
 
         f.KeyRenameConfirmed = true;
         f.keyBox()->setText(QStringLiteral("Z0"));
         ASSERT_TRUE(f.SaveRecord());
-        EXPECT_EQ(f.CurrentCode, c.afterRename);
+        EXPECT_EQ(f.CurrentCode(), c.afterRename);
         EXPECT_EQ(f.ModeWord, kModeEdit);
     }
 }
@@ -1512,7 +1512,7 @@ TEST_F(RecordFormTest, ASaveOrDeleteOverAnotherScreensSaveIsRefusedAndShowsTheSt
     EXPECT_TRUE(msgs.saw(kDeletedElsewhereMessage, QStringLiteral("更新錯誤")));
     EXPECT_EQ(stored("A0"), QStringLiteral("丁,1130101"));
     EXPECT_EQ(countRows(QStringLiteral("測試"), QStringLiteral("代號 = 'A1'")), 0);
-    EXPECT_EQ(b.CurrentCode, QStringLiteral("B2"));
+    EXPECT_EQ(b.CurrentCode(), QStringLiteral("B2"));
     EXPECT_EQ(b.box(QStringLiteral("txt名稱"))->text(), QStringLiteral("乙"));
 
     // A rename of a record changed since: nothing renamed.
@@ -1532,7 +1532,7 @@ TEST_F(RecordFormTest, ASaveOrDeleteOverAnotherScreensSaveIsRefusedAndShowsTheSt
     a.DeleteRecord();
     EXPECT_TRUE(msgs.saw(kDeletedBeforeDeleteMessage, QStringLiteral("刪除錯誤")));
     EXPECT_FALSE(msgs.saw(QStringLiteral("資料刪除完畢!")));
-    EXPECT_EQ(a.CurrentCode, QStringLiteral("B2"));
+    EXPECT_EQ(a.CurrentCode(), QStringLiteral("B2"));
 }
 
 // One record on screen: after a rename save whose move then fails, the form
@@ -1567,7 +1567,7 @@ TEST_F(RecordFormTest, ARenameSaveWhoseMoveFailsLeavesTheFormOnTheRenamedRecord)
     ASSERT_TRUE(msgs.saw(QStringLiteral("disk I/O error"), QStringLiteral("移動資料錯誤"))) << msgs.said();
     f.fail = false;
     EXPECT_EQ(text(f, "txt代號"), QStringLiteral("A5"));
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("A5"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("A5"));
 
     f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("亂打"));
     f.ToolbarClick(QStringLiteral("reload"));

@@ -157,7 +157,7 @@ TEST_F(InvoiceForm, ANewInvoiceTakesTodayThePeriodAndTheProposalOrTheNewestInvoi
     EXPECT_EQ(f.txt發票號碼->text(), S("AB10000005"));
     EXPECT_EQ(f.txt建檔日期->text(), S("113-05-01"));
     // The form stands on the newest invoice for the keys that act on one.
-    EXPECT_EQ(f.CurrentCode, S("AB10000004"));
+    EXPECT_EQ(f.CurrentCode(), S("AB10000004"));
 }
 
 TEST_F(InvoiceForm, WithTheRunUsedUpANewInvoiceAsksForTheNextRun)

@@ -364,7 +364,7 @@ TEST_F(InvoiceRegisters, ShowingTakesThePartyFromTheMasterAndARenumberingEndsOnT
     open(f);
     f.ToolbarClick(S("edit"));
     // The newest row has no party: empty, and the rate back to none.
-    EXPECT_EQ(f.CurrentCode, S("A3"));
+    EXPECT_EQ(f.CurrentCode(), S("A3"));
     EXPECT_TRUE(f.txt代號->text().isEmpty());
     EXPECT_DOUBLE_EQ(f.TaxRate, 0);
     key(Qt::Key_PageUp);

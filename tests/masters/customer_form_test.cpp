@@ -116,7 +116,7 @@ TEST_F(CustomerForm, QuickSearchOpensAnExactMatchOrFallsBackToTheList)
     f.txt電話->setText(QStringLiteral("04-9999"));
     pressEnter(f.txt電話);
     EXPECT_EQ(f.ModeWord, kModeEdit);
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("C03"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("C03"));
     EXPECT_TRUE(f.txt簡稱->text().isEmpty());  // showing a record empties the boxes
 
     // No exact phone: the list by 聯絡電話 containing it.

@@ -40,7 +40,7 @@ TEST_F(EmployeeForm, OpensOnTheNewestEmployeeWithTheBoxesOfItsTable)
     EXPECT_EQ(form->objectName(), QStringLiteral("frm員工管理系統"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("員工管理系統"));
     EXPECT_EQ(form->ModeWord, QStringLiteral("修改"));
-    EXPECT_EQ(form->CurrentCode, QStringLiteral("E02"));
+    EXPECT_EQ(form->CurrentCode(), QStringLiteral("E02"));
     EXPECT_EQ(form->txt員工代號->text(), QStringLiteral("E02"));
     EXPECT_EQ(form->txt到職日期->text(), QStringLiteral("1130105"));
     EXPECT_EQ(form->txt百分比->text(), QStringLiteral("12.5"));
@@ -166,7 +166,7 @@ TEST_F(EmployeeForm, RenamedCodeReachesTheCopiesAndTheFirstEmployeeIsShown)
               {QStringLiteral("送貨單號"), QStringLiteral("業務員代號"), QStringLiteral("業務員名稱"), QStringLiteral("司機")},
               {QStringLiteral("D1"), QStringLiteral("E07"), QStringLiteral("乙"), QStringLiteral("乙")});
     open();
-    ASSERT_EQ(form->CurrentCode, QStringLiteral("E07"));
+    ASSERT_EQ(form->CurrentCode(), QStringLiteral("E07"));
     messages.answer(vbYes);  // 確定修改員工代號?
     QTest::mouseClick(form->txt員工代號, Qt::LeftButton);
     ASSERT_TRUE(messages.saw(QStringLiteral("確定修改員工代號?"), QStringLiteral("詢問")));
@@ -179,7 +179,7 @@ TEST_F(EmployeeForm, RenamedCodeReachesTheCopiesAndTheFirstEmployeeIsShown)
     EXPECT_TRUE(messages.saw(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新")));
     EXPECT_EQ(db::scalar(QStringLiteral("select 業務員代號 || '/' || 業務員名稱 || '/' || 司機 from 送貨資料")).toString(),
               QStringLiteral("E01/乙'二/乙'二"));
-    EXPECT_EQ(form->CurrentCode, QStringLiteral("E01"));
+    EXPECT_EQ(form->CurrentCode(), QStringLiteral("E01"));
     EXPECT_EQ(form->txt員工姓名->text(), QStringLiteral("乙'二"));
     EXPECT_EQ(countRows(QStringLiteral("員工資料")), 2);
 
@@ -214,7 +214,7 @@ TEST_F(EmployeeForm, NewSaveShowsTheCodeUsedWhenTheProposalWasTaken)
     // The next new employee is under way with the next code.
     EXPECT_EQ(form->ModeWord, QStringLiteral("新增"));
     EXPECT_EQ(form->txt員工代號->text(), QStringLiteral("E0102"));
-    EXPECT_EQ(form->CurrentCode, QStringLiteral("E0101"));
+    EXPECT_EQ(form->CurrentCode(), QStringLiteral("E0101"));
 }
 
 TEST_F(EmployeeForm, ABonusThatIsNoNumberAndAnEmployeeDeletedElsewhereAreSaidSo)

@@ -174,7 +174,7 @@ TEST_F(PhraseForm, QueryByCategoryListAndPrintRangeToSixLettersZ)
     // chooses nothing and the list shows every phrase.
     form->MSHFlexGrid1->setCurrentRow(1);
     form->OpenListRow();
-    EXPECT_EQ(form->CurrentCode, QStringLiteral("13-002"));
+    EXPECT_EQ(form->CurrentCode(), QStringLiteral("13-002"));
     form->ToolbarClick(QStringLiteral("search"));
     EXPECT_EQ(form->cbo查詢類別->currentIndex(), -1);
     EXPECT_EQ(form->MSHFlexGrid1->rowCount(), 3);

@@ -69,6 +69,27 @@ TEST_F(PhraseList, HeadingOnEveryPageRowsInCodeOrderCountAfterTheLast)
     EXPECT_TRUE(d.pages[1].hasText(QStringLiteral("件")));
 }
 
+TEST_F(PhraseList, DateAndPageStandRightAfterTheirCaptions)
+{
+    const Document d = run("-9", "");
+    ASSERT_FALSE(d.pages.empty());
+    // Left, top and width in the band; the page's margins are 400 and 300.
+    const struct {
+        const char *name;
+        int left, top, width;
+    } places[] = {
+        {"Label6", 90, 1425, 1260},
+        {"txt印表日期", 1350, 1425, 1170},
+        {"Label10", 8640, 1425, 1260},
+        {"txt頁次", 9900, 1425, 810},
+    };
+    for (const auto &p : places) {
+        const Item *i = d.pages[0].find(QString::fromUtf8(p.name));
+        ASSERT_NE(i, nullptr) << p.name;
+        EXPECT_EQ(i->rect, QRect(400 + p.left, 300 + p.top, p.width, 360)) << p.name;
+    }
+}
+
 TEST_F(PhraseList, OneCodeOrARangeAndTheCountersStartAgainOnEachRun)
 {
     Document one = run("-8", "01-007");

@@ -1,7 +1,7 @@
 // Every printout of the masters, laid out with long but real-looking data
 // under a long company name, and measured with the metrics of the fonts the
 // pages are printed in: each text stays inside its box and the page's
-// printable area, and no two texts overlap or touch.
+// printable area, and no two texts' ink overlaps or touches.
 //
 // MAROVEL_PRINTOUT_DIR=<folder> also writes each printout there as a PDF,
 // to look at.
@@ -63,6 +63,23 @@ QRectF drawnExtent(const Item &i)
     return fm.boundingRect(QRectF(i.rect), flags, i.text);
 }
 
+// The ink of a text as the renderer draws it: one line at the top or in the
+// middle of its box, placed by its alignment, cut at the box.
+QRectF inkExtent(const Item &i)
+{
+    const QFontMetricsF fm(twipFont(i.font));
+    const QRectF box(i.rect);
+    const bool oneLine = !i.text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(i.text) <= box.width();
+    if (!oneLine)
+        return drawnExtent(i).intersected(box);
+    const double advance = fm.horizontalAdvance(i.text);
+    const double x = i.align == Align::Right    ? box.right() - advance
+                     : i.align == Align::Center ? box.left() + (box.width() - advance) / 2
+                                                : box.left();
+    const double top = i.verticalCentre ? box.top() + (box.height() - fm.height()) / 2 : box.top();
+    return fm.tightBoundingRect(i.text).translated(x, top + fm.ascent()).intersected(box);
+}
+
 bool inside(const QRectF &outer, const QRectF &r)
 {
     const double slack = 0.5;
@@ -99,7 +116,11 @@ QStringList textProblems(const Document &d)
                            paper.width() - d.layout.leftMargin - d.layout.rightMargin,
                            paper.height() - d.layout.topMargin - d.layout.bottomMargin);
     for (size_t p = 0; p < d.pages.size(); ++p) {
-        std::vector<std::pair<const Item *, QRectF>> texts;
+        struct Placed {
+            const Item *item;
+            QRectF drawn, ink;
+        };
+        std::vector<Placed> texts;
         for (const Item &i : d.pages[p].items) {
             if (i.kind != ItemKind::Text || i.text.trimmed().isEmpty())
                 continue;
@@ -108,18 +129,22 @@ QStringList textProblems(const Document &d)
                 tell(QStringLiteral("cut ") + i.name, QStringLiteral("cut at its box: ") + describe(i, e));
             if (!inside(printable, e))
                 tell(QStringLiteral("past ") + i.name, QStringLiteral("past the printable area: ") + describe(i, e));
-            texts.emplace_back(&i, e);
+            texts.push_back({&i, e, inkExtent(i)});
         }
         for (size_t a = 0; a < texts.size(); ++a)
             for (size_t b = a + 1; b < texts.size(); ++b) {
-                const QRectF &x = texts[a].second;
-                const QRectF &y = texts[b].second;
+                const QRectF &x = texts[a].drawn;
+                const QRectF &y = texts[b].drawn;
                 const bool sameLine = qMin(x.bottom(), y.bottom()) > qMax(x.top(), y.top());
-                const double gap = qMax(y.left() - x.right(), x.left() - y.right());
+                // Between the ink: a caption's full-width colon carries its
+                // own blank, so a value set right after its box reads apart.
+                const QRectF &xi = texts[a].ink;
+                const QRectF &yi = texts[b].ink;
+                const double gap = qMax(yi.left() - xi.right(), xi.left() - yi.right());
                 if (sameLine && gap < kLeastGap)
-                    tell(texts[a].first->name + QLatin1Char('/') + texts[b].first->name,
-                         QStringLiteral("too close: ") + describe(*texts[a].first, x) + QStringLiteral(" / ") +
-                             describe(*texts[b].first, y));
+                    tell(texts[a].item->name + QLatin1Char('/') + texts[b].item->name,
+                         QStringLiteral("too close: ") + describe(*texts[a].item, x) + QStringLiteral(" / ") +
+                             describe(*texts[b].item, y));
             }
     }
     return out;
@@ -128,23 +153,6 @@ QStringList textProblems(const Document &d)
 // A text closer to a rule or a box edge beside it than about half a
 // millimetre (less for a small text: 0.15 of its size) reads as touching it.
 double ruleGap(const Font &f) { return qMin(30.0, 0.15 * f.points * 20); }
-
-// The ink of a text as the renderer draws it: one line at the top or in the
-// middle of its box, placed by its alignment, cut at the box.
-QRectF inkExtent(const Item &i)
-{
-    const QFontMetricsF fm(twipFont(i.font));
-    const QRectF box(i.rect);
-    const bool oneLine = !i.text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(i.text) <= box.width();
-    if (!oneLine)
-        return drawnExtent(i).intersected(box);
-    const double advance = fm.horizontalAdvance(i.text);
-    const double x = i.align == Align::Right    ? box.right() - advance
-                     : i.align == Align::Center ? box.left() + (box.width() - advance) / 2
-                                                : box.left();
-    const double top = i.verticalCentre ? box.top() + (box.height() - fm.height()) / 2 : box.top();
-    return fm.tightBoundingRect(i.text).translated(x, top + fm.ascent()).intersected(box);
-}
 
 struct Rule {
     QLineF line;

@@ -150,7 +150,7 @@ TEST_F(PurchaseForm, AReceivedLineCannotBeDeletedAndOthersKeepTheirSequence)
     MessageRecorder messages;
     frm採購作業系統 f;
     open(f);
-    ASSERT_EQ(f.CurrentCode, QStringLiteral("113050001"));
+    ASSERT_EQ(f.CurrentCode(), QStringLiteral("113050001"));
     f.fml明細->setActiveCell(3, 1);
     f.scmd刪除->click();
     EXPECT_TRUE(messages.saw(purchases::lineReceivedRefusal(3), QStringLiteral("刪除錯誤")));

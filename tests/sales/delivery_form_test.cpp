@@ -167,7 +167,7 @@ TEST_F(DeliveryForm, ANoteTypedOnTheFormIsSavedWithItsEffectsShownAgainAndSteppe
     EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"), S("資料儲存")));
     const QString n = S("113050001");
     EXPECT_EQ(f.ModeWord, kModeEdit);
-    EXPECT_EQ(f.CurrentCode, n);
+    EXPECT_EQ(f.CurrentCode(), n);
     EXPECT_EQ(f.txt送貨單號->text(), n);
     // The store's effects: stock less quantity and spares, the completed
     // order delivered, one stock-out row per line.
@@ -214,14 +214,14 @@ TEST_F(DeliveryForm, ANoteTypedOnTheFormIsSavedWithItsEffectsShownAgainAndSteppe
     const QString later = storedNote(S("1130502"));
     EXPECT_EQ(later, S("113050002"));
     key(Qt::Key_PageDown);
-    EXPECT_EQ(f.CurrentCode, later);
+    EXPECT_EQ(f.CurrentCode(), later);
     EXPECT_EQ(f.cbo送貨地址->currentText(), S("別處"));  // stored, though none of the customer's
     EXPECT_EQ(totals(f), S("100/7/107"));                 // stored, though not 5 %
     key(Qt::Key_PageDown);
     EXPECT_TRUE(msgs.saw(S("目前的資料錄位置在最後一筆!"), S("訊息")));
-    EXPECT_EQ(f.CurrentCode, later);
+    EXPECT_EQ(f.CurrentCode(), later);
     key(Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(f.CurrentCode, n);
+    EXPECT_EQ(f.CurrentCode(), n);
     EXPECT_EQ(f.lineSheet()->LineCount, 2);
     key(Qt::Key_PageUp);
     EXPECT_TRUE(msgs.saw(S("目前的資料錄位置在第一筆!"), S("訊息")));
@@ -245,7 +245,7 @@ TEST_F(DeliveryForm, AHandedOverNoteOpensAndShowingANoteLeavesNothingOfTheLastOn
     frm送貨作業系統 f;
     open(f);
     EXPECT_EQ(f.ModeWord, kModeEdit);
-    EXPECT_EQ(f.CurrentCode, first);
+    EXPECT_EQ(f.CurrentCode(), first);
     EXPECT_TRUE(shared().OpenWithKey.isEmpty());
     EXPECT_FALSE(shared().AddWorkOrderToDelivery);
     EXPECT_EQ(f.lbl業務員名稱->text(), S("老王"));
@@ -253,7 +253,7 @@ TEST_F(DeliveryForm, AHandedOverNoteOpensAndShowingANoteLeavesNothingOfTheLastOn
     EXPECT_DOUBLE_EQ(f.TaxRate, 0.05);
 
     key(Qt::Key_PageDown);
-    EXPECT_EQ(f.CurrentCode, second);
+    EXPECT_EQ(f.CurrentCode(), second);
     for (QLineEdit *b : {f.txt業務員代號, f.txt備註[0], f.txt統一編號})
         EXPECT_TRUE(b->text().isEmpty()) << b->objectName().toStdString();
     EXPECT_TRUE(f.lbl業務員名稱->text().isEmpty());
@@ -266,10 +266,10 @@ TEST_F(DeliveryForm, AHandedOverNoteOpensAndShowingANoteLeavesNothingOfTheLastOn
 
     // The quick look-up by a work order the note delivers, or a number none has.
     f.QuickFindDelivery(QString(), S("W2"));
-    EXPECT_EQ(f.CurrentCode, first);
+    EXPECT_EQ(f.CurrentCode(), first);
     f.QuickFindDelivery(first.left(5), QString());
     EXPECT_TRUE(msgs.saw(S("找不到資料!"), S("訊息")));
-    EXPECT_EQ(f.CurrentCode, first);
+    EXPECT_EQ(f.CurrentCode(), first);
     EXPECT_TRUE(f.Toolbar2->isButtonEnabled(S("速查")));
     key(Qt::Key_F1);
     EXPECT_FALSE(f.Toolbar2->isButtonEnabled(S("速查")));
@@ -280,7 +280,7 @@ TEST_F(DeliveryForm, AHandedOverNoteOpensAndShowingANoteLeavesNothingOfTheLastOn
     msgs.clear();
     f.ToolbarClick(S("edit"));  // the newest note
     EXPECT_TRUE(msgs.shown().empty());
-    EXPECT_EQ(f.CurrentCode, second);
+    EXPECT_EQ(f.CurrentCode(), second);
     EXPECT_EQ(f.txt客戶代號->text(), S("C002"));
     EXPECT_TRUE(f.lbl客戶簡稱->text().isEmpty());
     EXPECT_EQ(f.txt請款年月->text(), S("11305"));
@@ -588,7 +588,7 @@ TEST_F(DeliveryForm, WhatShowsAfterASaveAndASecondUnchangedSaveKeepsTheStockOutN
     typeLine(f, 1, "W1", "P1", "1", "0", "10", "Y");
     key(Qt::Key_F8);
     EXPECT_TRUE(msgs.saw(S("資料儲存完畢!")));
-    EXPECT_EQ(f.CurrentCode, greatest);
+    EXPECT_EQ(f.CurrentCode(), greatest);
 
     f.ShowForEdit(first);
     typeLine(f, 2, "", "P2", "2", "0", "5", "N");
@@ -596,7 +596,7 @@ TEST_F(DeliveryForm, WhatShowsAfterASaveAndASecondUnchangedSaveKeepsTheStockOutN
     key(Qt::Key_F8);
     EXPECT_TRUE(msgs.saw(S("資料更新完畢!"), S("資料更新")));
     EXPECT_FALSE(msgs.saw(S("確定更新此筆資料?")));
-    EXPECT_EQ(f.CurrentCode, first);
+    EXPECT_EQ(f.CurrentCode(), first);
     EXPECT_FALSE(f.RecordChanged());
     const auto stockOuts = [&] {
         return joinedRows(S("select 出庫單號 from 送貨明細資料 where 送貨單號 = ? order by 序"), {first});
@@ -614,7 +614,7 @@ TEST_F(DeliveryForm, WhatShowsAfterASaveAndASecondUnchangedSaveKeepsTheStockOutN
     QTest::mouseClick(f.txt送貨單號, Qt::LeftButton);
     f.txt送貨單號->setText(S("113050300"));
     key(Qt::Key_F8);
-    EXPECT_EQ(f.CurrentCode, greatest);
+    EXPECT_EQ(f.CurrentCode(), greatest);
     EXPECT_EQ(countRows(S("送貨資料"), S("送貨單號 = '113050300'")), 1);
 }
 
@@ -853,5 +853,5 @@ TEST_F(DeliveryForm, ASaveOverAnotherWorkstationsSaveIsRefusedAndShowsTheStoredN
     EXPECT_TRUE(msgs.saw(kDeletedElsewhereMessage, S("更新錯誤")));
     EXPECT_EQ(countRows(S("送貨資料"), S("送貨單號 = ?"), {note}), 0);
     EXPECT_EQ(stock("P2"), p2);
-    EXPECT_EQ(a.CurrentCode, newest);
+    EXPECT_EQ(a.CurrentCode(), newest);
 }

@@ -346,7 +346,7 @@ TEST_F(DeliveryLines, ANoteFromTwoWorkOrdersThroughTheScreensIsSavedEditedAndPri
     EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"), S("資料儲存")));
     const QString note = S("113050001");
     EXPECT_EQ(f->ModeWord, kModeEdit);
-    EXPECT_EQ(f->CurrentCode, note);
+    EXPECT_EQ(f->CurrentCode(), note);
     EXPECT_EQ(joinedRows(S("select 送清 from 訂單資料 where 工單單號 in (?, ?)"), {w1, w2}, S("")), S("YY"));
     EXPECT_EQ(text(S("select 庫存 from 產品資料 where 產品代號 = 'P1'")), S("60"));
     EXPECT_EQ(text(S("select 庫存 from 產品資料 where 產品代號 = 'P2'")), S("47"));

@@ -116,7 +116,7 @@ TEST_F(QuoteForm, ANewQuotationTypedThroughTheSheetIsSavedAndShownForEditing)
     open(f);
     // Opens in 新增, standing on the newest quotation for reload and print.
     EXPECT_EQ(f.ModeWord, kModeNew);
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("113040001"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("113040001"));
     EXPECT_EQ(f.txt報價日期->text(), QStringLiteral("1130503"));
     EXPECT_EQ(f.txt成交->text(), QStringLiteral("N"));
     EXPECT_FALSE(f.Toolbar2->isButtonEnabled(QStringLiteral("成交")));
@@ -158,7 +158,7 @@ TEST_F(QuoteForm, ANewQuotationTypedThroughTheSheetIsSavedAndShownForEditing)
     key(Qt::Key_F8);
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存")));
     EXPECT_EQ(f.ModeWord, kModeEdit);
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("113050001"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("113050001"));
     EXPECT_EQ(f.txt報價單號->text(), QStringLiteral("113050001"));
     EXPECT_TRUE(f.Toolbar2->isButtonEnabled(QStringLiteral("成交")));
     EXPECT_EQ(joinedRows("select 項目, '/', 數量, '/', 單價, '/', 小計 from 報價明細 where 報價單號 = ?",
@@ -335,7 +335,7 @@ TEST_F(QuoteForm, CopyGoesThroughTheDialogAndShowsTheCopy)
     });
     f.Toolbar2Click(QStringLiteral("複製"));
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料複製完畢!"), QStringLiteral("資料更新")));
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("113050001"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("113050001"));
     EXPECT_EQ(f.txt成交->text(), QStringLiteral("N"));
     EXPECT_EQ(f.lineSheet()->LineCount, 3);
     EXPECT_EQ(cell("select count(*) from 報價明細 where 報價單號 = '113040001'"), QStringLiteral("2"));

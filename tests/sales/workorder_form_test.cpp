@@ -402,7 +402,7 @@ TEST_F(WorkOrderForm, TheShownOrderIsCopiedAndConvertedIntoAProduct)
     MessageRecorder msgs;
     frm訂單作業系統 f;
     open(f);
-    ASSERT_EQ(f.CurrentCode, QStringLiteral("113040001"));
+    ASSERT_EQ(f.CurrentCode(), QStringLiteral("113040001"));
     EXPECT_TRUE(f.Toolbar2->isButtonEnabled(QStringLiteral("複製")));
     ModalAnswerer copy([](QDialog *d) {
         auto *dialog = dynamic_cast<frm複製報價單 *>(d);
@@ -413,7 +413,7 @@ TEST_F(WorkOrderForm, TheShownOrderIsCopiedAndConvertedIntoAProduct)
     f.Toolbar2Click(QStringLiteral("複製"));
     ASSERT_TRUE(msgs.saw(QStringLiteral("資料複製完畢!"))) << msgs.last().toStdString();
     const QString n = QStringLiteral("113050001");
-    EXPECT_EQ(f.CurrentCode, n);
+    EXPECT_EQ(f.CurrentCode(), n);
     EXPECT_EQ(joinedRows("select 內容, '/', 付款年月, '/', 已付金額 from 訂單加工 where 工單單號 = ?", {n}),
               QStringLiteral("燙金/11305/0"));
     EXPECT_EQ(cell("select 客戶單號 || '/' || 修邊 from 訂單資料1 where 工單單號 = ?", {n}), QStringLiteral("/1"));
@@ -452,8 +452,8 @@ TEST_F(WorkOrderForm, AConversionFromAScreenAnotherWorkstationOvertookIsRefused)
     frm訂單作業系統 a, b;
     open(a);
     open(b);
-    ASSERT_EQ(a.CurrentCode, QStringLiteral("113040001"));
-    ASSERT_EQ(b.CurrentCode, QStringLiteral("113040001"));
+    ASSERT_EQ(a.CurrentCode(), QStringLiteral("113040001"));
+    ASSERT_EQ(b.CurrentCode(), QStringLiteral("113040001"));
     b.Toolbar2Click(QStringLiteral("轉產品"));
     ASSERT_TRUE(msgs.saw(QStringLiteral("轉入產品資料檔成功!!")));
     const int products = countRows("產品資料");
@@ -482,7 +482,7 @@ TEST_F(WorkOrderForm, AfterTheConversionTheOrderLeavesWithoutAskingUnlessTheUser
         msgs.setFallback(vbYes);
         frm訂單作業系統 f;
         open(f);
-        ASSERT_EQ(f.CurrentCode, number);
+        ASSERT_EQ(f.CurrentCode(), number);
         if (typed)
             f.txt品名->setText(QStringLiteral("改過"));
         f.Toolbar2Click(QStringLiteral("轉產品"));

@@ -8,9 +8,11 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "core/company_heading.h"
 #include "core/main_form.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "platform/db/db.h"
 #include "platform/report/preview.h"
 #include "sales/register_sales.h"
 #include "sales/workorder_list_form.h"
@@ -173,6 +175,50 @@ TEST_F(WorkOrderList, NoCustomersLeavesTheBoxesEmptyAndListsEverything)
     EXPECT_TRUE(msgs.saw("請先新增「客戶資料」!", "訊息"));
     EXPECT_EQ(f.txt日期_起->text(), "");
     EXPECT_EQ(previewed(f).texts("txt工單單號"), QStringList{"113030001"});
+}
+
+TEST_F(WorkOrderList, WithoutTheCompanyRecordNothingPrints)
+{
+    shop();
+    db::execute("delete from 公司基本資料");
+    frm訂單明細表 f;
+    open(f);
+    MessageRecorder msgs;
+    for (QRadioButton *sort : f.opt排序) {
+        sort->setChecked(true);
+        msgs.clear();
+        EXPECT_EQ(previewed(f).pages.size(), 0u);
+        EXPECT_TRUE(msgs.saw(kNoCompanyRecord, "印表錯誤")) << msgs.said();
+    }
+}
+
+TEST_F(WorkOrderList, PageAndDateStandAtTheRightOfTheHeading)
+{
+    shop();
+    frm訂單明細表 f;
+    open(f);
+    for (QRadioButton *sort : f.opt排序) {
+        sort->setChecked(true);
+        const Document d = previewed(f);
+        ASSERT_FALSE(d.pages.empty());
+        // Left, top and width in the band; the page's margins are 400 and 500.
+        const struct {
+            const char *name;
+            const char *text;
+            int left, top, width;
+        } places[] = {
+            {"Label頁次", "頁　　次:", 8910, 1620, 990},
+            {"txt頁次", "1", 9900, 1620, 900},
+            {"Label印表日期", "印表日期:", 8910, 1890, 990},
+            {"txt印表日期", "1130315", 9900, 1890, 900},
+        };
+        for (const auto &p : places) {
+            const Item *i = d.pages[0].find(QString::fromUtf8(p.name));
+            ASSERT_NE(i, nullptr) << p.name;
+            EXPECT_EQ(i->text, QString::fromUtf8(p.text)) << p.name;
+            EXPECT_EQ(i->rect, QRect(400 + p.left, 500 + p.top, p.width, 270)) << p.name;
+        }
+    }
 }
 
 TEST_F(WorkOrderList, TheMainWindowTileOpensTheForm)

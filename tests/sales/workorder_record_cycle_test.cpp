@@ -149,7 +149,7 @@ TEST_F(WorkOrderCycle, AnOrderWithoutSideRowsShownAfterOneWithThemSavesNothingOf
     ASSERT_TRUE(f.chk修邊->isChecked());
     ASSERT_FALSE(f.lbl合版->isHidden());
     f.GoToNext();
-    ASSERT_EQ(f.CurrentCode, b);
+    ASSERT_EQ(f.CurrentCode(), b);
 
     const QStringList texts{f.txt客戶單號->text(),         f.cbo刀模儲位->currentText(), f.lbl開單人員->text(),
                             f.cbo名稱_其他[0]->currentText(), f.txt數量_其他[0]->text(),   f.txt刀費->text(),
@@ -179,7 +179,7 @@ TEST_F(WorkOrderCycle, MovesModesAndTheToolbarsEnabledStates)
     MessageRecorder msgs;
     frm訂單作業系統 f;
     open(f);
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("113040003"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("113040003"));
     const QString all = recordKeys().join(QLatin1Char(' '));
     EXPECT_EQ(toolbars(f), all + QStringLiteral(" | 複製 轉產品 送貨 | 合版"));
 
@@ -206,7 +206,7 @@ TEST_F(WorkOrderCycle, MovesModesAndTheToolbarsEnabledStates)
     for (const Step &s : steps) {
         msgs.clear();
         s.move();
-        EXPECT_EQ(f.CurrentCode, QString::fromUtf8(s.shown)) << s.what;
+        EXPECT_EQ(f.CurrentCode(), QString::fromUtf8(s.shown)) << s.what;
         EXPECT_EQ(f.txt工單單號->text(), QString::fromUtf8(s.shown)) << s.what;
         EXPECT_EQ(msgs.last(), QString::fromUtf8(s.message)) << s.what;
         EXPECT_FALSE(f.KeyRenameConfirmed) << s.what;
@@ -252,7 +252,7 @@ TEST_F(WorkOrderCycle, ARenameCarriesTheNumberAndAReloadOfAVanishedOrderIsSilent
     ASSERT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"))) << msgs.last().toStdString();
     EXPECT_EQ(countRows("訂單資料", "工單單號 = ?", {old}), 0);
     EXPECT_EQ(cell("select 工單單號 from 送貨明細資料 where 送貨單號 = 'D1'"), renamed);
-    EXPECT_EQ(f.CurrentCode, renamed);
+    EXPECT_EQ(f.CurrentCode(), renamed);
 
     // Reload: No keeps the edit, Yes reads the stored order again.
     f.txt品名->setText(QStringLiteral("改過"));
@@ -300,7 +300,7 @@ TEST_F(WorkOrderCycle, DeleteIsRefusedForADeliveredOrderAndTakesTheGangedItemsAl
     EXPECT_EQ(msgs.shown().back().title, QStringLiteral("警告"));
     EXPECT_EQ(msgs.shown().back().style & 0x70, vbExclamation);
     EXPECT_EQ(countRows("訂單資料", "工單單號 = ?", {delivered}), 1);
-    EXPECT_EQ(f.CurrentCode, delivered) << "the screen stays on the order";
+    EXPECT_EQ(f.CurrentCode(), delivered) << "the screen stays on the order";
 
     f.ShowForEdit(ganged);
     msgs.answer(vbYes);
@@ -310,7 +310,7 @@ TEST_F(WorkOrderCycle, DeleteIsRefusedForADeliveredOrderAndTakesTheGangedItemsAl
     EXPECT_EQ(countRows("訂單合版", "工單單號 = ?", {ganged}), 0);
     EXPECT_EQ(countRows("訂單加工報表"), 1) << "the other order's print rows stay";
     EXPECT_EQ(countRows("產品入庫資料"), 1) << "receipts keep the number";
-    EXPECT_EQ(f.CurrentCode, delivered) << "on to the newest left";
+    EXPECT_EQ(f.CurrentCode(), delivered) << "on to the newest left";
 }
 
 TEST_F(WorkOrderCycle, TheGangingRuleTakesBackCountMarkAndQuantity)
@@ -581,7 +581,7 @@ TEST_F(WorkOrderCycle, ChecksAfterSaveMovesAndClosingAsWritten)
     f.txt交貨日期->setText(QStringLiteral("1150131"));
     msgs.clear();
     EXPECT_TRUE(f.SaveRecord());
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("113040009"));  // the greatest, not the one saved
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("113040009"));  // the greatest, not the one saved
 
     // A paper size released for an edit is locked again by the save.
     msgs.setFallback(vbYes);
@@ -607,10 +607,10 @@ TEST_F(WorkOrderCycle, ChecksAfterSaveMovesAndClosingAsWritten)
     EXPECT_TRUE(msgs.saw(QStringLiteral("依工單單號顯示資料發生錯誤!")));
     ASSERT_TRUE(IsLocked(f.txt品名));
     f.GoToNext();  // from the vanished number to its neighbour
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("113040005"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("113040005"));
     EXPECT_TRUE(IsLocked(f.txt品名));
     f.GoToLast();
-    EXPECT_EQ(f.CurrentCode, QStringLiteral("113040009"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("113040009"));
     EXPECT_TRUE(IsLocked(f.txt品名));
     f.GoToPrevious();
     EXPECT_FALSE(IsLocked(f.txt品名));

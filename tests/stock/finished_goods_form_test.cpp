@@ -128,7 +128,7 @@ TEST_F(FinishedGoodsForms, AReceiptFromAWorkOrderIsSavedEditedAndDeletedWithTheS
 
     // 修改 reads the numbers again and shows the newest.
     f.ToolbarClick(S("edit"));
-    EXPECT_EQ(f.CurrentCode, S("113050001"));
+    EXPECT_EQ(f.CurrentCode(), S("113050001"));
     EXPECT_EQ(f.txt數量->text(), S("12.5"));
     EXPECT_EQ(f.txt原數量->text(), S("12.5"));
     EXPECT_EQ(f.lbl客戶簡稱->text(), S("大華"));
@@ -194,7 +194,7 @@ TEST_F(FinishedGoodsForms, TheMovesStepThroughTheNumbersAsRead)
     MessageRecorder msgs;
     frm入庫作業系統 f;
     open(f);
-    EXPECT_EQ(f.CurrentCode, S("R3"));
+    EXPECT_EQ(f.CurrentCode(), S("R3"));
     EXPECT_EQ(status(f, 2), S("3"));
     key(Qt::Key_PageUp);
     EXPECT_EQ(f.txt單號->text(), S("R2"));
@@ -214,15 +214,17 @@ TEST_F(FinishedGoodsForms, TheMovesStepThroughTheNumbersAsRead)
     key(Qt::Key_PageUp);
     EXPECT_EQ(f.txt單號->text(), S("R3"));
 
-    // A number another workstation deleted meanwhile.
+    // A number another workstation deleted meanwhile is passed over, the
+    // numbers read again.
     finishedgoods::store(Kind::Receipt).remove(S("R2"));
     msgs.clear();
     key(Qt::Key_PageUp);
-    EXPECT_TRUE(msgs.saw(S("依入庫單號顯示資料發生錯誤!"), S("錯誤")));
-    EXPECT_TRUE(f.txt單號->text().isEmpty());
-    key(Qt::Key_PageUp);
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
     EXPECT_EQ(f.txt單號->text(), S("R1"));
+    EXPECT_EQ(status(f, 2), S("1"));
+    EXPECT_EQ(status(f, 4), S("3"));
     EXPECT_FALSE(f.txt日期->isReadOnly());
+    EXPECT_TRUE(f.Toolbar1->isButtonEnabled(S("save")));
 }
 
 // The query panel counts nothing in the status bar: its four count panels

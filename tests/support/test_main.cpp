@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/record_form.h"
 #include "platform/report/report.h"
 #include "tests/support/support.h"
 #include "tests/support/test_child.h"
@@ -29,6 +30,11 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     installStrictMessageHandler();
+    // A changed record replaced without its leave check fails the test, in
+    // every build.
+    setLeaveCheckFailure([](const QString &form) {
+        ADD_FAILURE() << qPrintable(form) << ": a changed record was replaced without the leave check";
+    });
     // Printouts that keep the printer's paper lay out alike on every machine.
     report::setPrinterPaperForTests(QPageSize());
     if (!testchild::selectFromArguments(argc, argv))

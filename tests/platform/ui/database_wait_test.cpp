@@ -52,7 +52,7 @@ TEST(DatabaseWait, SaysWhatItWaitsForAndOffersToGiveUpOnlyBehindMaintenance)
     }
 }
 
-TEST(DatabaseWait, TheGiveUpButtonEndsTheWaitAndNoTimerRunsMeanwhile)
+TEST(DatabaseWait, OnlyAClickOnTheGiveUpButtonEndsTheWaitAndNoTimerRunsMeanwhile)
 {
     DatabaseWaitWindow display;
     int fired = 0;
@@ -64,6 +64,18 @@ TEST(DatabaseWait, TheGiveUpButtonEndsTheWaitAndNoTimerRunsMeanwhile)
     EXPECT_FALSE(display.show(wait));
     QTest::qWait(0);
     fired = 0;
+    // Keys meant for the window behind, the wait's window active, give
+    // nothing up and leave the window where it is.
+    QApplication::setActiveWindow(display.window());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : display.window(), key);
+        EXPECT_FALSE(display.show(wait)) << key;
+        EXPECT_TRUE(display.window()->isVisible()) << key;
+    }
+    display.window()->close();
+    EXPECT_TRUE(display.window()->isVisible());
+    EXPECT_FALSE(display.show(wait));
     QTest::mouseClick(display.window()->findChild<QPushButton *>(), Qt::LeftButton);
     for (int i = 0; i < 20; ++i) {
         QThread::msleep(5);
