@@ -555,6 +555,7 @@ TEST_F(InvoiceForm, AnInvoiceIsMarkedPrintedOnceOnPaperOrInAFileNotForAPreviewCl
         g.OpenInvoiceForEdit(shown);
         press(g, Qt::Key_F4);
         ASSERT_EQ(g.ModeWord, kModePrint);
+        msgs.clear();
         {
             ModalAnswerer modal(answer(c.out));
             g.ssc預覽列印->click();
@@ -562,6 +563,9 @@ TEST_F(InvoiceForm, AnInvoiceIsMarkedPrintedOnceOnPaperOrInAFileNotForAPreviewCl
         }
         EXPECT_EQ(mark(shown), c.marked ? S("Y") : S("N"));
         EXPECT_EQ(g.LinesEditable, !c.marked);
+        // The mark is the program's: nothing typed, nothing asked.
+        EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+        EXPECT_FALSE(g.RecordChanged());
     }
 }
 
