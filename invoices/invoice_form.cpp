@@ -430,7 +430,7 @@ void frm發票列印作業::beforeNewRecord()
 
 void frm發票列印作業::newRecordDefaults()
 {
-    // The proposal follows the period's newest invoice, and so does the date.
+    // The date follows the period's newest invoice (the number, the highest in its runs).
     txt建檔日期->setText(m_proposal.newestDate.isEmpty() ? DashedRocDate(TodayRoc()) : m_proposal.newestDate);
     lbl建檔時間->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
     txt發票月份->setText(CurrentInvoicePeriod());
