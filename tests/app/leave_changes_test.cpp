@@ -655,3 +655,41 @@ TEST_F(LeaveChanges, LeavingTheProgramAsksEveryOpenFormWithAChange)
     }
     setEndProgramHandler(previous);
 }
+
+// The first record renamed past the others: its stored place is no limit of
+// the move, so 上一筆 asks; 是 lands before its new place, 否 shows it as
+// stored and says the limit there.
+TEST_F(LeaveChanges, ARenameAtALimitAsksAndMovesFromWhereTheSavePutsIt)
+{
+    for (const char *key : {"001", "002", "003"})
+        insertRow(S("銀行資料"), {S("銀行代號"), S("銀行名稱")}, {S(key), S("台灣銀行")});
+    for (const int answer : {int(vbNo), int(vbYes)}) {
+        SCOPED_TRACE(answer == vbYes ? "是" : "否");
+        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S("frm銀行基本資料")));
+        ASSERT_TRUE(f);
+        showActive(f);
+        f->FirstActivation();
+        f->ShowForEdit(S("001"));
+        QLineEdit *code = f->keyBox();
+        messages.clear();
+        messages.answer(vbYes);  // the rename question
+        QTest::mouseClick(code, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(f->KeyRenameConfirmed) << shown();
+        code->selectAll();
+        QTest::keyClicks(code, S("009"));
+        messages.clear();
+        messages.answer(answer);
+        messages.setFallback(vbOK);
+        f->ToolbarClick(S("previous"));
+        QApplication::processEvents();
+        ASSERT_FALSE(messages.shown().empty());
+        EXPECT_EQ(messages.shown().front().text, kSaveChangesQuestion) << shown();
+        EXPECT_EQ(joinedRows(S("select 銀行代號 from 銀行資料 order by 1")), answer == vbYes ? S("002,003,009") : S("001,002,003"));
+        EXPECT_EQ(code->text(), answer == vbYes ? S("003") : S("001")) << shown();
+        EXPECT_EQ(messages.saw(S("目前的資料錄位置在第一筆!")), answer == vbNo) << shown();
+        EXPECT_FALSE(f->RecordChanged());
+        EXPECT_TRUE(f->Toolbar1->isButtonEnabled(S("save")));
+        destroyWorkForms();
+    }
+}
