@@ -36,6 +36,7 @@
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 
@@ -910,6 +911,10 @@ bool RecordForm::LeaveForProgramEnd()
     show();
     raise();
     activateWindow();
+    // Over this form, which the window system may not have made the active
+    // window yet: shown over the main window, the question would bring
+    // that one back in front of the form it asks about.
+    const ModalOwnerScope owner(this);
     return LeaveRecordFirst();
 }
 
