@@ -4,8 +4,10 @@
 // what the clerk typed, whichever panel is in front — 是 saves and goes where
 // the command was asked to go, 否 drops and goes on, 取消 stays with the
 // change on screen — nothing typed asks nothing, and a move stopped at a
-// limit keeps the change without asking. And a confirmed rename starts with
-// the whole code selected, so the code typed replaces it.
+// limit keeps the change without asking; what the program itself writes
+// into the record shown is no change; a move onto a record deleted
+// elsewhere passes over it. And a confirmed rename starts with the whole
+// code selected, so the code typed replaces it.
 
 #include <gtest/gtest.h>
 
