@@ -36,6 +36,7 @@
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 
@@ -329,19 +330,28 @@ void RecordForm::GoTo(const QString &directionWord)
     // anything is asked or saved, and the form's place moves only there.
     QString to;
     int moved = moveTarget(directionWord, to);
-    if (moved != 0 && RecordChanged()) {
+    // A code typed over the stored one puts the record elsewhere among the
+    // others once saved: the limit of the record as stored tells nothing.
+    const bool renaming = moved == 1 && m_record.isStored() && keyBox()
+                          && keyBox()->text().trimmed().compare(m_record.key(), Qt::CaseInsensitive) != 0;
+    if (moved != 0 && !renaming && RecordChanged()) {
         // Stopped at a limit: the changes stay on screen, unasked.
         if (directionWord == kMovePrevious || directionWord == kMoveNext)
             sayMoveStopped(directionWord, moved);
         return;
     }
-    if (moved == 0) {
+    if (moved == 0 || renaming) {
         if (!LeaveRecordFirst(&to))
             return;
         // Saved first: the move goes from the record as stored, a renamed
         // one in its new place among the others.
         if (m_leftBySave)
             moved = moveTarget(directionWord, to);
+        else if (moved != 0 && showStored(CurrentCode()) != Shown::Yes) {
+            // Dropped at a limit: the stored record again, as it stands.
+            showRecordFailed();
+            return;
+        }
     }
     if (m_spec.movesUnlocking.contains(directionWord)) {
         HeldPainting held(this);
@@ -901,6 +911,10 @@ bool RecordForm::LeaveForProgramEnd()
     show();
     raise();
     activateWindow();
+    // Over this form, which the window system may not have made the active
+    // window yet: shown over the main window, the question would bring
+    // that one back in front of the form it asks about.
+    const ModalOwnerScope owner(this);
     return LeaveRecordFirst();
 }
 

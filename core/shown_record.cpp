@@ -108,18 +108,18 @@ void ShownRecord::putStored(const QString &column, const QVariant &value, const 
     // What the write moved beside its own value (a total) is the
     // program's where the clerk had left it as it was.
     takeMoved(*m_clean, before, after);
-    // Its own value now shows as stored, whatever stood there before; one
-    // no box shows (a printed flag) is the stored content's alone.
+    // Its own value now shows as stored, whatever stood there before; a
+    // value no box shows (a printed mark) has nothing to weigh.
     if (sideTable.isEmpty()) {
         if (after.contains(column))
             m_clean->insert(column, after.value(column));
     } else {
         const QString side = sideRowsKey(sideTable);
-        const QVariantMap shownRow = after.value(side).toMap();
-        if (!shownRow.contains(column))
-            return;
-        QVariantMap row = m_clean->value(side).toMap();
-        row.insert(column, shownRow.value(column));
-        m_clean->insert(side, row);
+        const QVariantMap shown = after.value(side).toMap();
+        if (shown.contains(column)) {
+            QVariantMap row = m_clean->value(side).toMap();
+            row.insert(column, shown.value(column));
+            m_clean->insert(side, row);
+        }
     }
 }

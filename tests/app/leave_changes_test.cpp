@@ -4,17 +4,23 @@
 // what the clerk typed, whichever panel is in front — 是 saves and goes where
 // the command was asked to go, 否 drops and goes on, 取消 stays with the
 // change on screen — nothing typed asks nothing, and a move stopped at a
-// limit keeps the change without asking. And a confirmed rename starts with
-// the whole code selected, so the code typed replaces it.
+// limit keeps the change without asking; what the program itself writes
+// into the record shown is no change; a move onto a record deleted
+// elsewhere passes over it. And a confirmed rename starts with the whole
+// code selected, so the code typed replaces it.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -23,16 +29,24 @@
 
 #include "core/main_form.h"
 #include "core/record_form.h"
+#include "core/shared_values.h"
 #include "core/startup.h"
+#include "core/store_error.h"
+#include "invoices/invoice_form.h"
+#include "invoices/invoice_store.h"
 #include "masters/customer_form.h"
 #include "masters/die_form.h"
 #include "masters/vendor_form.h"
 #include "sales/delivery_form.h"
+#include "sales/gang_dialog.h"
+#include "sales/quotation_form.h"
+#include "sales/workorder_form.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 #include "tests/app/every_form_fixture.h"
+#include "tests/support/print_fixture.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -366,38 +380,60 @@ TEST_F(LeaveChanges, NothingTypedAsksNothingAndSavesNothing)
 
 TEST_F(LeaveChanges, YesAfterARenameGoesWhereTheCommandWasAskedToGo)
 {
-    // Five records each, the middle one renamed past the others.
+    // Five records each; one is renamed past the others (`renamed` sorts
+    // last, `renamedFirst` first).
     const struct {
         const char *form, *table;
         QStringList columns;  // the key first
         QVariantList values;  // beside the key
         const char *keys[5];
-        const char *renamed;
+        const char *renamed, *renamedFirst;
     } cases[] = {
-        {"frm銀行基本資料", "銀行資料", {"銀行代號", "銀行名稱"}, {"台灣銀行"}, {"001", "002", "003", "004", "005"}, "00C"},
-        {"frm科目管理系統", "科目資料", {"代號", "科目"}, {"文具"}, {"101", "102", "103", "104", "105"}, "109"},
+        {"frm銀行基本資料", "銀行資料", {"銀行代號", "銀行名稱"}, {"台灣銀行"}, {"001", "002", "003", "004", "005"}, "00Z",
+         "000"},
+        {"frm科目管理系統", "科目資料", {"代號", "科目"}, {"文具"}, {"101", "102", "103", "104", "105"}, "109", "100"},
         {"frm備忘錄及公告", "備忘錄", {"代號", "日期", "對象"}, {"1151201", "全體"},
-         {"115120101", "115120102", "115120103", "115120104", "115120105"}, "115120109"},
+         {"115120101", "115120102", "115120103", "115120104", "115120105"}, "115120109", "115120100"},
         {"frm片語基本資料", "片語資料", {"代號", "類別", "內容"}, {"01-單位", "張"},
-         {"01-001", "01-002", "01-003", "01-004", "01-005"}, "01-009"},
+         {"01-001", "01-002", "01-003", "01-004", "01-005"}, "01-009", "01-000"},
         {"frm客戶發票登錄", "客戶發票登錄", {"發票號碼", "發票日期", "客戶代號", "客戶簡稱"}, {"1151201", "A01", "大華"},
-         {"AC00000001", "AC00000002", "AC00000003", "AC00000004", "AC00000005"}, "AC00000009"},
+         {"AC00000001", "AC00000002", "AC00000003", "AC00000004", "AC00000005"}, "AC00000009", "AC00000000"},
         {"frm收款銷帳作業", "收款銷帳資料", {"銷帳單號", "日期", "客戶代號"}, {"1151201", "A01"},
-         {"1151201001", "1151201002", "1151201003", "1151201004", "1151201005"}, "1151201009"},
+         {"1151201001", "1151201002", "1151201003", "1151201004", "1151201005"}, "1151201009", "1151201000"},
     };
     insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱"), S("客戶全銜"), S("發票稅率"), S("統一編號")},
               {S("A01"), S("大華"), S("大華印刷"), 5, S("12345678")});
-    enum Command { Next, Previous, PickOfItsRow };
+    enum Command { Next, Previous, PickOfItsRow, First, Last };
+    // What each command follows: the record renamed, to which end it goes,
+    // and where the command lands once the rename is stored. A move goes
+    // from the record as stored: 下一筆 stops at the renamed record, now
+    // the last, and 上一筆 goes to the one before it; 第一筆 and 最末筆 go
+    // to the ends as they stand after the save.
+    const struct {
+        Command command;
+        const char *name;
+        int renamedIndex;
+        bool toFirst;
+        int landsIndex;  // -1: the renamed record
+    } commands[] = {
+        {Next, "下一筆", 2, false, -1},
+        {Previous, "PageUp", 1, false, 4},
+        {PickOfItsRow, "查詢清單", 2, false, -1},
+        {First, "第一筆", 0, false, 1},
+        {Last, "最末筆", 4, true, 3},
+    };
     for (const auto &c : cases) {
         for (const QString &key : c.keys)
             insertRow(S(c.table), c.columns, QVariantList{key} + c.values);
-        for (const Command command : {Next, Previous, PickOfItsRow}) {
-            SCOPED_TRACE(std::string(c.form) + (command == Next ? " 下一筆" : command == Previous ? " 上一筆" : " 查詢清單"));
+        for (const auto &m : commands) {
+            SCOPED_TRACE(std::string(c.form) + " " + m.name);
+            const QString from = S(c.keys[m.renamedIndex]);
+            const QString renamed = S(m.toFirst ? c.renamedFirst : c.renamed);
             QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
             ASSERT_TRUE(f);
             showActive(f);
             f->FirstActivation();
-            f->ShowForEdit(S(c.keys[2]));
+            f->ShowForEdit(from);
             QLineEdit *code = f->keyBox();
             messages.clear();
             messages.answer(vbYes);  // the rename question
@@ -405,38 +441,42 @@ TEST_F(LeaveChanges, YesAfterARenameGoesWhereTheCommandWasAskedToGo)
             QApplication::processEvents();
             ASSERT_TRUE(f->KeyRenameConfirmed) << shown();
             code->selectAll();
-            QTest::keyClicks(code, S(c.renamed));
-            if (command == PickOfItsRow) {
+            QTest::keyClicks(code, renamed);
+            if (m.command == PickOfItsRow) {
                 // The list holds the record under the code it is stored under still.
                 f->ToolbarClick(S("search"));
-                ASSERT_TRUE(standOnRow(f, S(c.keys[2]))) << shown();
+                ASSERT_TRUE(standOnRow(f, from)) << shown();
             }
             messages.clear();
             messages.answer(vbYes);
             messages.setFallback(vbOK);
-            switch (command) {
+            switch (m.command) {
             case Next: f->ToolbarClick(S("next")); break;
-            case Previous: f->ToolbarClick(S("previous")); break;
+            case Previous: press(f, Qt::Key_PageUp); break;
             case PickOfItsRow: f->OpenListRow(); break;
+            case First: f->ToolbarClick(S("first")); break;
+            case Last: f->ToolbarClick(S("last")); break;
             }
             QApplication::processEvents();
+            ASSERT_FALSE(messages.shown().empty());
             EXPECT_EQ(messages.shown().front().text, kSaveChangesQuestion) << shown();
-            const QStringList keys{S(c.keys[0]), S(c.keys[1]), S(c.keys[3]), S(c.keys[4]), S(c.renamed)};
+            QStringList keys;
+            for (const QString &key : c.keys)
+                keys << (key == from ? renamed : key);
+            keys.sort();
             EXPECT_EQ(joinedRows(QStringLiteral("select %1 from \"%2\" order by %1").arg(c.columns[0], S(c.table))),
                       keys.join(u','));
-            // A move goes from the record as stored: the renamed one sorts
-            // last, so 下一筆 stops there and 上一筆 goes to the one before it.
-            const char *lands = command == Previous ? c.keys[4] : c.renamed;
-            EXPECT_EQ(messages.saw(S("目前的資料錄位置在最後一筆!")), command == Next) << shown();
+            const QString lands = m.landsIndex < 0 ? renamed : S(c.keys[m.landsIndex]);
+            EXPECT_EQ(messages.saw(S("目前的資料錄位置在最後一筆!")), m.command == Next) << shown();
             EXPECT_EQ(f->ModeWord, kModeEdit) << shown();
-            EXPECT_EQ(code->text(), S(lands)) << shown();
-            EXPECT_EQ(f->CurrentCode(), S(lands));
+            EXPECT_EQ(code->text(), lands) << shown();
+            EXPECT_EQ(f->CurrentCode(), lands);
             EXPECT_FALSE(f->RecordChanged());
             EXPECT_TRUE(f->Toolbar1->isButtonEnabled(S("save"))) << "the record stands open";
             EXPECT_FALSE(messages.saw(f->definition().showErrorMessage)) << shown();
             destroyWorkForms();
             db::execute(QStringLiteral("update \"%1\" set %2 = ? where %2 = ?").arg(S(c.table), c.columns[0]),
-                        {S(c.keys[2]), S(c.renamed)});
+                        {from, renamed});
         }
     }
 }
@@ -505,6 +545,250 @@ TEST_F(LeaveChanges, AStockDocumentsMoveStartsFromTheDocumentShownAfterYesCancel
         move("previous", vbNo);
         EXPECT_EQ(code->text(), S(c.keys[0])) << shown();
         destroyWorkForms();
+    }
+}
+
+// The forms that move through the numbers they read on opening: a move
+// onto a record another workstation deleted since passes over it to the
+// next record in its direction, or says the limit; 總筆數 follows, and the
+// record shown has its mode's keys, so F8 stores it.
+TEST_F(LeaveChanges, AMoveOntoARecordDeletedElsewherePassesOverItAndTheRecordShownSaves)
+{
+    storeOneRecordOfEach();
+    const struct {
+        const char *form, *table, *memo;
+        QStringList columns;
+        QVariantList values;  // beside the key; "%1" takes the record's place
+        const char *keys[4];  // in their moves' order, the first stored already
+    } cases[] = {
+        {"frm物料管理系統", "物料資料", "說明1", {"物料號碼", "物料代號", "物料名稱", "規格", "庫存"},
+         {"PP", "紙", "B%1", "100"}, {"1151201001", "1151201002", "1151201003", "1151201004"}},
+        {"frm入庫作業系統", "產品入庫資料", "備註", {"入庫單號", "入庫日期", "產品代號", "入庫數量"},
+         {"1151201", "A01-0001", 1}, {"115120001", "115120002", "115120003", "115120004"}},
+        {"frm出庫作業系統", "產品出庫資料", "備註", {"出庫單號", "出庫日期", "產品代號", "出庫數量"},
+         {"1151201", "A01-0001", 1}, {"115120001", "115120002", "115120003", "115120004"}},
+        {"frm物料入庫作業", "物料入庫資料", "備註", {"入庫單號", "入庫日期", "單別"}, {"1151201", "盤盈"},
+         {"1151200001", "1151200002", "1151200003", "1151200004"}},
+        {"frm物料出庫作業", "物料出庫資料", "備註", {"出庫單號", "出庫日期", "單別"}, {"1151201", "領料"},
+         {"1151200001", "1151200002", "1151200003", "1151200004"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        for (int i = 1; i < 4; ++i) {
+            QVariantList values{S(c.keys[i])};
+            for (const QVariant &v : c.values)
+                values << (v.toString().contains(u"%1") ? QVariant(v.toString().arg(i)) : v);
+            insertRow(S(c.table), c.columns, values);
+        }
+        const auto elsewhereDelete = [&c](int i) {
+            asAnotherProgram([&] {
+                db::execute(QStringLiteral("delete from \"%1\" where %2 = ?").arg(S(c.table), c.columns[0]),
+                            {S(c.keys[i])});
+            });
+        };
+        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        ASSERT_TRUE(f);
+        showActive(f);
+        f->FirstActivation();
+        f->ShowForEdit(S(c.keys[0]));
+        ASSERT_EQ(f->statusPanel(4)->text(), S("4"));
+        QLineEdit *code = f->keyBox(), *memo = boxOf(f, S(c.memo));
+        ASSERT_TRUE(memo);
+        const auto standsOpenOn = [&](int i, const char *position, const char *count) {
+            EXPECT_EQ(code->text(), S(c.keys[i])) << shown();
+            EXPECT_EQ(f->ModeWord, kModeEdit);
+            EXPECT_EQ(f->statusPanel(2)->text(), S(position));
+            EXPECT_EQ(f->statusPanel(4)->text(), S(count));
+            for (const char *key : {"save", "reload", "del"})
+                EXPECT_TRUE(f->Toolbar1->isButtonEnabled(S(key))) << key;
+            EXPECT_FALSE(messages.saw(f->definition().showErrorMessage)) << shown();
+        };
+        messages.clear();
+        messages.setFallback(vbYes);
+        elsewhereDelete(1);
+        f->ToolbarClick(S("next"));
+        standsOpenOn(2, "2", "3");
+        EXPECT_TRUE(messages.shown().empty()) << shown();
+
+        typeOver(memo, S("memo"));
+        press(f, Qt::Key_F8);
+        EXPECT_TRUE(messages.saw(f->definition().savedEditMessage)) << shown();
+        EXPECT_EQ(db::scalar(QStringLiteral("select %1 from \"%2\" where %3 = ?").arg(S(c.memo), S(c.table), c.columns[0]),
+                             {S(c.keys[2])})
+                      .toString(),
+                  S("memo"));
+
+        // The last one gone: the move stops at the record shown.
+        messages.clear();
+        elsewhereDelete(3);
+        f->ToolbarClick(S("next"));
+        EXPECT_TRUE(messages.saw(S("目前的資料錄位置在最後一筆!"))) << shown();
+        standsOpenOn(2, "2", "2");
+        messages.setFallback(-1);
+        destroyWorkForms();
+    }
+}
+
+// What the program itself writes into the record on screen after showing
+// it (a flag or date another window stored, a number it issued, a count a
+// dialog saved, the printed mark) is no change of the clerk's: with nothing
+// typed the record reads unchanged, so a move or a close asks nothing and
+// writes nothing; a change typed and typed back out reads unchanged; a
+// change typed stays a change, and its save keeps the program's value.
+TEST_F(LeaveChanges, WhatTheProgramWritesIntoTheRecordShownIsNoChangeOfTheClerks)
+{
+    storeOneRecordOfEach();
+    insertRow(S("訂單資料1"), {S("工單單號"), S("種")}, {S("115120001"), S("0")});
+    for (int i = 1; i <= 2; ++i)
+        insertRow(S("訂單合版"), {S("工單單號"), S("序"), S("產品代號"), S("數量")}, {S("115120001"), i, S("P%1").arg(i), 50});
+    shared().DetailRights[grp訂單作業] = S("11");
+    QTemporaryDir printouts;
+    const auto workOrder = [](RecordForm *f) { return static_cast<frm訂單作業系統 *>(f); };
+    const struct {
+        const char *what, *form, *key, *column, *typed;
+        std::function<void(RecordForm *)> write;
+        const char *table, *written;  // where the program's value is stored
+        QStringList undo;             // what takes the write back between rounds
+        // The write shows the record again, asking first about a change
+        // (answered 取消 here); a printed invoice then refuses the change.
+        bool reshows = false;
+    } cases[] = {
+        {"送清, 完工日期: the delivery form closed", "frm訂單作業系統", "115120001", "品名", "label",
+         [&](RecordForm *f) {
+             // A stand-in for the delivery form: its save delivers the order.
+             QPointer<QWidget> delivery;
+             registerWorkForm(S("frm送貨作業系統"), [&delivery] { return (delivery = new QWidget).data(); });
+             workOrder(f)->Toolbar2Click(S("送貨"));
+             RegisterSalesForms();
+             ASSERT_TRUE(delivery);
+             asAnotherProgram([] {
+                 db::execute(S("update 訂單資料 set 送清 = 'Y', 完工日期 = '1151205' where 工單單號 = '115120001'"));
+             });
+             delivery->close();
+             QApplication::processEvents();
+             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             ASSERT_FALSE(delivery);
+             EXPECT_EQ(workOrder(f)->txt送清->text(), S("Y"));
+             EXPECT_EQ(workOrder(f)->txt完工日期->text(), S("1151205"));
+         },
+         "訂單資料", "送清 || 完工日期", {S("update 訂單資料 set 送清 = 'N', 完工日期 = null")}},
+        {"產品代號: 轉入產品", "frm訂單作業系統", "115120001", "品名", "label",
+         [&](RecordForm *f) {
+             workOrder(f)->Toolbar2Click(S("轉產品"));
+             EXPECT_FALSE(workOrder(f)->txt產品代號->text().isEmpty());
+         },
+         "訂單資料", "產品代號",
+         {S("update 訂單資料 set 產品代號 = null"), S("delete from 產品資料 where 產品代號 <> 'A01-0001'")}},
+        {"種: the gang dialog saved", "frm訂單作業系統", "115120001", "品名", "label",
+         [&](RecordForm *f) {
+             ModalAnswerer save([](QDialog *d) {
+                 ASSERT_TRUE(dynamic_cast<frm訂單合版 *>(d));
+                 static_cast<frm訂單合版 *>(d)->SaveGangItems();
+                 d->reject();
+             });
+             workOrder(f)->GangButton();
+             EXPECT_EQ(workOrder(f)->txt種->text(), S("2"));
+         },
+         "訂單資料1", "種", {S("update 訂單資料1 set 種 = '0'")}},
+        {"成交", "frm報價作業系統1", "115120001", "聯絡人", "Lin",
+         [](RecordForm *f) {
+             static_cast<frm報價作業系統1 *>(f)->Toolbar2Click(S("成交"));
+             EXPECT_EQ(static_cast<frm報價作業系統1 *>(f)->txt成交->text(), S("Y"));
+         },
+         "報價資料", "成交", {S("update 報價資料 set 成交 = 'N'")}},
+        {"發票號碼: the invoice poll", "frm送貨作業系統", "115120001", "備註1", "memo",
+         [](RecordForm *f) {
+             asAnotherProgram([] { db::execute(S("update 送貨資料 set 發票號碼 = 'AB12345678'")); });
+             static_cast<frm送貨作業系統 *>(f)->InvoicePollTick();
+             EXPECT_EQ(static_cast<frm送貨作業系統 *>(f)->txt發票號碼->text(), S("AB12345678"));
+         },
+         "送貨資料", "發票號碼", {S("update 送貨資料 set 發票號碼 = null")}},
+        {"列印: the invoice printed", "frm發票列印作業", "AB12345678", "備註1", "memo",
+         [&](RecordForm *f) {
+             f->ToolbarClick(S("print"));
+             printedBy([&] { static_cast<frm發票列印作業 *>(f)->PrintInvoiceSelection(false, {S("-8"), S("AB12345678")}); },
+                       [&](QDialog *d) {
+                           if (auto *printDialog = qobject_cast<QPrintDialog *>(d))
+                               printToPdf(printDialog, printouts.filePath(S("invoice.pdf")));
+                       });
+         },
+         "發票列印作業", "列印", {S("update 發票列印作業 set 列印 = 'N'")}, true},
+    };
+    for (const auto &c : cases) {
+        const auto storedValue = [&c] {
+            return joinedRows(QStringLiteral("select %1 from \"%2\"").arg(S(c.written), S(c.table))).trimmed();
+        };
+        enum Round { NothingTyped, TypedBackOut, Typed };
+        for (const Round round : {NothingTyped, TypedBackOut, Typed}) {
+            SCOPED_TRACE(std::string(c.what) + (round == NothingTyped ? ", nothing typed"
+                                                : round == TypedBackOut ? ", typed back out"
+                                                                        : ", typed"));
+            QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+            ASSERT_TRUE(f);
+            showActive(f);
+            messages.setFallback(vbYes);
+            f->FirstActivation();
+            f->ShowForEdit(S(c.key));
+            ASSERT_EQ(f->record().key(), S(c.key)) << shown();
+            const QString table = f->definition().table, key = keyColumn(f->definition()),
+                          savedMessage = f->definition().savedEditMessage;
+            const auto storedTyped = [&] {
+                return db::scalar(QStringLiteral("select %1 from \"%2\" where %3 = ?").arg(S(c.column), table, key),
+                                  {S(c.key)})
+                    .toString()
+                    .trimmed();
+            };
+            const QString original = storedTyped(), before = storedValue();
+            QLineEdit *box = boxOf(f, S(c.column));
+            ASSERT_TRUE(box);
+            const auto typeBack = [&] {
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClick(box, Qt::Key_Backspace);
+                if (!original.isEmpty())
+                    typeText(box, original);
+            };
+            if (round != NothingTyped)
+                typeOver(box, S(c.typed));
+            if (round == TypedBackOut && c.reshows)
+                typeBack();
+            messages.clear();
+            if (round == Typed && c.reshows)
+                messages.answer(vbCancel);
+            c.write(f);
+            QApplication::processEvents();
+            ASSERT_TRUE(f);
+            const QString written = storedValue();
+            EXPECT_NE(written, before) << "the program wrote nothing";
+            EXPECT_EQ(messages.saw(kSaveChangesQuestion), round == Typed && c.reshows) << shown();
+            if (f->panels->currentWidget() != f->pic基本資料)
+                f->GoBack();
+            if (round == TypedBackOut && !c.reshows)
+                typeBack();
+            EXPECT_EQ(f->RecordChanged(), round == Typed) << shown();
+            messages.clear();
+            if (round == Typed) {
+                EXPECT_EQ(f->SaveRecord(true), !c.reshows) << shown();
+                EXPECT_FALSE(messages.saw(kChangedElsewhereMessage)) << shown();
+                EXPECT_EQ(storedTyped(), c.reshows ? original : S(c.typed)) << shown();
+                if (c.reshows)
+                    EXPECT_TRUE(messages.saw(invoices::kPrintedChangeRefusal)) << shown();
+            } else {
+                // A move and the close ask nothing and store nothing.
+                f->ToolbarClick(S("first"));
+                f->close();
+                EXPECT_FALSE(messages.saw(kSaveChangesQuestion)) << shown();
+                EXPECT_FALSE(messages.saw(savedMessage)) << shown();
+                EXPECT_TRUE(gone(f)) << shown();
+            }
+            EXPECT_EQ(storedValue(), written) << "the program's value was not kept";
+            destroyWorkForms();
+            messages.setFallback(-1);
+            for (const QString &undo : c.undo)
+                db::execute(undo);
+            db::execute(QStringLiteral("update \"%1\" set %2 = ? where %3 = ?").arg(table, S(c.column), key),
+                        {original, S(c.key)});
+        }
     }
 }
 
@@ -654,4 +938,42 @@ TEST_F(LeaveChanges, LeavingTheProgramAsksEveryOpenFormWithAChange)
         destroyWorkForms();
     }
     setEndProgramHandler(previous);
+}
+
+// The first record renamed past the others: its stored place is no limit of
+// the move, so 上一筆 asks; 是 lands before its new place, 否 shows it as
+// stored and says the limit there.
+TEST_F(LeaveChanges, ARenameAtALimitAsksAndMovesFromWhereTheSavePutsIt)
+{
+    for (const char *key : {"001", "002", "003"})
+        insertRow(S("銀行資料"), {S("銀行代號"), S("銀行名稱")}, {S(key), S("台灣銀行")});
+    for (const int answer : {int(vbNo), int(vbYes)}) {
+        SCOPED_TRACE(answer == vbYes ? "是" : "否");
+        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S("frm銀行基本資料")));
+        ASSERT_TRUE(f);
+        showActive(f);
+        f->FirstActivation();
+        f->ShowForEdit(S("001"));
+        QLineEdit *code = f->keyBox();
+        messages.clear();
+        messages.answer(vbYes);  // the rename question
+        QTest::mouseClick(code, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(f->KeyRenameConfirmed) << shown();
+        code->selectAll();
+        QTest::keyClicks(code, S("009"));
+        messages.clear();
+        messages.answer(answer);
+        messages.setFallback(vbOK);
+        f->ToolbarClick(S("previous"));
+        QApplication::processEvents();
+        ASSERT_FALSE(messages.shown().empty());
+        EXPECT_EQ(messages.shown().front().text, kSaveChangesQuestion) << shown();
+        EXPECT_EQ(joinedRows(S("select 銀行代號 from 銀行資料 order by 1")), answer == vbYes ? S("002,003,009") : S("001,002,003"));
+        EXPECT_EQ(code->text(), answer == vbYes ? S("003") : S("001")) << shown();
+        EXPECT_EQ(messages.saw(S("目前的資料錄位置在第一筆!")), answer == vbNo) << shown();
+        EXPECT_FALSE(f->RecordChanged());
+        EXPECT_TRUE(f->Toolbar1->isButtonEnabled(S("save")));
+        destroyWorkForms();
+    }
 }

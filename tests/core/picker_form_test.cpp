@@ -170,6 +170,22 @@ TEST_F(PickerFormTest, EnterDoubleClickAndRightButtonPickTheCurrentRowIntoPicked
         for (size_t e = 3; e < row.size(); ++e)
             EXPECT_TRUE(row[e].toString().isEmpty()) << i << " element " << e;
     }
+
+    // The right button below the last row is on no row: nothing is picked
+    // and the picker stays open.
+    bool open = false;
+    const int result = run("", [&](PickerForm *p) {
+        ListGrid *g = p->MSHFlexGrid1;
+        const QRect last = g->visualRect(g->model()->index(g->gridModel()->rowCount() - 1, 0));
+        const QPoint below(last.center().x(), last.bottom() + last.height());
+        ASSERT_LT(below.y(), g->viewport()->height());
+        QTest::mouseClick(g->viewport(), Qt::RightButton, {}, below);
+        open = p->isVisible();
+    });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(result, QDialog::Rejected);
+    for (const QVariant &v : shared().PickedRow)
+        EXPECT_TRUE(v.toString().isEmpty());
 }
 
 TEST_F(PickerFormTest, EscCloseBoxAndLoadLeaveEveryElementEmpty)

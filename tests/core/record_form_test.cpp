@@ -1060,6 +1060,51 @@ TEST_F(RecordFormTest, ARecordIsChangedOnlyWhileItsBoxesDifferFromWhatWasShownSt
     EXPECT_FALSE(f.RecordChanged());
 }
 
+// A loader that replaces a changed record no leave check let go is a fault
+// of the program's own: it is reported with the form's name, in every build
+// the tests run in. A change asked about or given up first is let go.
+TEST_F(RecordFormTest, ALoaderOverAChangedRecordThatNoLeaveCheckLetGoIsReported)
+{
+    add(QStringLiteral("A1"), QStringLiteral("甲"));
+    add(QStringLiteral("A2"), QStringLiteral("乙"));
+    MessageRecorder msgs;
+    FakeForm f;
+    open(f);
+    QStringList reported;
+    struct Restore {
+        LeaveCheckFailure before;
+        ~Restore() { setLeaveCheckFailure(std::move(before)); }
+    } restore{setLeaveCheckFailure([&reported](const QString &form) { reported << form; })};
+    QLineEdit *name = f.box(QStringLiteral("txt名稱"));
+    const std::pair<const char *, std::function<void()>> loaders[] = {
+        {"ShowForEdit", [&] { f.ShowForEdit(QStringLiteral("A1")); }},
+        {"ShowRecord", [&] { f.ShowRecord(QStringLiteral("A1")); }},
+        {"ShowNewest", [&] { f.ShowNewest(); }},
+        {"StartNew", [&] { f.StartNew(); }},
+    };
+    for (const auto &[loader, load] : loaders) {
+        SCOPED_TRACE(loader);
+        for (const char *before : {"unchecked", "given up", "asked, 否", "unchanged"}) {
+            SCOPED_TRACE(before);
+            f.LeaveRecordFirst(nullptr, RecordForm::Changes::Drop);
+            f.ShowForEdit(QStringLiteral("A2"));
+            ASSERT_TRUE(reported.isEmpty());
+            if (qstrcmp(before, "unchanged") != 0)
+                name->setText(QStringLiteral("改"));
+            if (qstrcmp(before, "given up") == 0)
+                f.LeaveRecordFirst(nullptr, RecordForm::Changes::Drop);
+            if (qstrcmp(before, "asked, 否") == 0) {
+                msgs.answer(vbNo);
+                ASSERT_TRUE(f.LeaveRecordFirst());
+            }
+            load();
+            EXPECT_EQ(reported, qstrcmp(before, "unchecked") == 0 ? QStringList{f.objectName()} : QStringList());
+            reported.clear();
+        }
+    }
+    EXPECT_EQ(f.objectName(), QStringLiteral("frm測試"));
+}
+
 TEST_F(RecordFormTest, APrintPanelMayChooseTheOneRecordOnEveryEntry)
 {
     add(QStringLiteral("A1"), QStringLiteral("甲"));

@@ -170,6 +170,94 @@ TEST_F(BankForm, TheQueryListsEveryBankByCodeWithTheFocusInTheListAndOptionsKeep
     EXPECT_TRUE(messages.shown().empty());
 }
 
+// The 查詢 list read again after a save here stands on the record saved,
+// by its key, whatever rows another workstation deleted or added ahead of
+// it meanwhile: under its new code once renamed, on the row that now
+// follows its place once it no longer qualifies, and on the next row after
+// a delete. A 查詢 of another condition is a new list, on its first row.
+TEST_F(BankForm, TheQueryListAfterASaveStandsOnTheSavedRecordByItsKey)
+{
+    enum Change { Account, Code, Name, Deleted };
+    const struct {
+        const char *what;
+        Change change;
+        bool byName;  // the list of the banks whose name holds 銀行, else every bank
+        QStringList deletedElsewhere, addedElsewhere;
+        bool otherCondition;  // the list asked for then is of the name condition
+        const char *standsOn;
+    } cases[] = {
+        {"rows deleted ahead", Account, false, {"001", "002"}, {}, false, "004"},
+        {"rows added ahead", Account, false, {}, {"0001", "0002", "0003"}, false, "004"},
+        {"renamed", Code, false, {"001", "002"}, {}, false, "009"},
+        {"no longer qualifies", Name, true, {"001", "002"}, {}, false, "005"},
+        {"deleted here", Deleted, false, {"001", "002"}, {}, false, "005"},
+        {"another condition", Account, false, {}, {}, true, "001"},
+    };
+    const auto listByName = [this] {
+        form->scmd查詢條件->click();
+        form->sopt查詢條件[1]->click();
+        form->txt查詢內容->setText(QStringLiteral("銀行"));
+        form->scmd確定->click();
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        form.reset();
+        db::execute(QStringLiteral("delete from 銀行資料"));
+        for (int i = 1; i <= 6; ++i)
+            addBank(QStringLiteral("00%1").arg(i), QStringLiteral("第%1銀行").arg(i));
+        open();
+        ListGrid *list = form->MSHFlexGrid1;
+        form->ToolbarClick(QStringLiteral("search"));
+        if (c.byName)
+            listByName();
+        ASSERT_EQ(listed(6).indexOf(QStringLiteral("004")), 3);
+        list->setCurrentRow(3);
+        form->scmd看此資料->click();
+        ASSERT_EQ(form->txt銀行代號->text(), QStringLiteral("004"));
+
+        messages.clear();
+        messages.setFallback(vbYes);
+        switch (c.change) {
+        case Account: form->txt戶名->setText(QStringLiteral("改過")); break;
+        case Code:
+            QTest::mouseClick(form->txt銀行代號, Qt::LeftButton);
+            ASSERT_TRUE(form->KeyRenameConfirmed);
+            form->txt銀行代號->setText(QStringLiteral("009"));
+            break;
+        case Name: form->txt銀行名稱->setText(QStringLiteral("合作金庫")); break;
+        case Deleted: break;
+        }
+        form->ToolbarClick(QString::fromLatin1(c.change == Deleted ? "del" : "save"));
+        ASSERT_TRUE(messages.saw(c.change == Deleted ? QStringLiteral("資料刪除完畢!") : QStringLiteral("資料更新完畢!")))
+            << messages.said();
+        messages.setFallback(-1);
+        messages.clear();
+        asAnotherProgram([&c] {
+            for (const QString &code : c.deletedElsewhere)
+                db::execute(QStringLiteral("delete from 銀行資料 where 銀行代號 = ?"), {code});
+            for (const QString &code : c.addedElsewhere)
+                addBank(code, QStringLiteral("新銀行"));
+        });
+
+        // F2 and the toolbar's 查詢 alike.
+        if (++round % 2)
+            press(Qt::Key_F2);
+        else
+            form->ToolbarClick(QStringLiteral("search"));
+        if (c.otherCondition)
+            listByName();
+        ASSERT_EQ(form->ModeWord, QStringLiteral("查詢"));
+        const int row = listed(6).indexOf(QString::fromUtf8(c.standsOn));
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->currentRow() == row; }, 5000))
+            << list->currentRow() << " of " << listed(6).join(u' ').toStdString();
+        form->scmd看此資料->click();
+        EXPECT_EQ(form->txt銀行代號->text(), QString::fromUtf8(c.standsOn));
+        EXPECT_TRUE(messages.shown().empty()) << messages.said();
+    }
+}
+
 TEST_F(BankForm, ThePrintPanelListsAllBanksOrTheRangeAndSaysWhenNoneIsThere)
 {
     insertRow(QStringLiteral("公司基本資料"), {QStringLiteral("公司名稱")}, {QStringLiteral("好印標籤社")});

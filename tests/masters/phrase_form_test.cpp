@@ -209,6 +209,37 @@ TEST_F(PhraseForm, QueryByCategoryListAndPrintRangeToSixLettersZ)
     EXPECT_EQ(shared().PrintFrom, QStringLiteral("13-002"));
 }
 
+// A new query keeps the row the list stood on where the new list reaches
+// it, else stands on its last row.
+TEST_F(PhraseForm, ANewQueryKeepsTheRowNumberOrTakesTheLastRowOfAShorterList)
+{
+    for (const char *code : {"01-001", "01-002", "01-003", "01-004"})
+        addPhrase(QString::fromUtf8(code), QStringLiteral("01-單位"), QStringLiteral("張"));
+    for (const char *code : {"13-001", "13-002", "13-003"})
+        addPhrase(QString::fromUtf8(code), QStringLiteral("13-項目"), QStringLiteral("貼紙"));
+    open();
+    ListGrid *list = form->MSHFlexGrid1;
+    form->ToolbarClick(QStringLiteral("search"));
+    ASSERT_EQ(list->rowCount(), 7);
+    list->setCurrentRow(4);
+    form->CallUpConditions();
+    form->ConfirmConditions();
+    EXPECT_EQ(list->currentRow(), 4);
+    // Through the record panel and back.
+    form->OpenListRow();
+    ASSERT_EQ(form->CurrentCode(), QStringLiteral("13-001"));
+    form->ToolbarClick(QStringLiteral("search"));
+    EXPECT_EQ(list->currentRow(), 4);
+    EXPECT_EQ(list->text(4, 4), QStringLiteral("13-001"));
+
+    form->CallUpConditions();
+    form->cbo查詢類別->setCurrentIndex(12);
+    form->ConfirmConditions();
+    ASSERT_EQ(list->rowCount(), 3);
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
 TEST(PhraseFormRegistration, TheMainWindowTileOpensIt)
 {
     TempDataFolder folder;

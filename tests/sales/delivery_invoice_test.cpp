@@ -282,9 +282,13 @@ TEST_F(DeliveryInvoice, AConfirmedDialogsNumberIsShownAndHandedOverBeforeInvoice
     EXPECT_EQ(f.txt發票號碼->text(), S("AB00000002"));
     EXPECT_EQ(shared().InvoiceDeliveryNo, n);
     EXPECT_EQ(shared().InvoiceHandoffNo, S("AB00000002"));
-    // The box holds what is stored: nothing to save.
+    // The box holds what is stored: nothing to save, and the close asks nothing.
     EXPECT_FALSE(f.RecordChanged());
     EXPECT_TRUE(f.Timer1->isActive());
+    msgs.clear();
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
 }
 
 TEST_F(DeliveryInvoice, ThePollShowsTheStoredNumberAtTheNextTickAndStopsOnAnyChange)

@@ -292,6 +292,14 @@ TEST_F(ListGridTest, EnterDoubleClickAndRightButtonReportTheCurrentRow)
     EXPECT_EQ(right.at(0).at(0).toInt(), 2);
     EXPECT_EQ(g.currentRow(), 2);
     g.setCurrentRow(1);
+    // Below the last row there is no row to take: nothing is reported and
+    // the highlighted row stays.
+    const QRect last = g.visualRect(g.model()->index(g.gridModel()->rowCount() - 1, 0));
+    const QPoint below(last.center().x(), last.bottom() + last.height());
+    ASSERT_LT(below.y(), g.viewport()->height());
+    QTest::mouseClick(g.viewport(), Qt::RightButton, {}, below);
+    EXPECT_EQ(right.count(), 1);
+    EXPECT_EQ(g.currentRow(), 1);
 
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, row2);
     QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, row2);
