@@ -1005,6 +1005,44 @@ TEST_F(ServerWaits, ASaveOverASilentlyCutConnectionIsShownAsAWaitForTheServer)
     EXPECT_EQ(count("代號 = 'X1'"), 0);
 }
 
+// A save behind another session holding the writers' turn is told it waits
+// for another computer's save from the first second it is shown, and is
+// refused at 15 s from its start: also where the connection this thread
+// keeps for asking what a wait waits for was ended since its last wait (an
+// administrator, a server restarted).
+TEST_F(ServerWaits, ASaveBehindAHeldTurnNamesAnotherComputersSaveAtOnceAndEndsAtItsTimeOut)
+{
+    std::thread before = holdTheWritersTurn(800);
+    ASSERT_FALSE(save("H1").has_value());
+    before.join();
+    const int mine = db::scalar("select pg_backend_pid()").toInt();
+    int ended = 0;
+    asAnotherProgram([&] {
+        ended = db::scalar("select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = "
+                           "current_database() and pid not in (pg_backend_pid(), ?) and state = 'idle'",
+                           {mine})
+                    .toInt();
+    });
+    ASSERT_GE(ended, 1) << "no look connection was kept";
+
+    display.shown.clear();
+    HeldSession other(server->conninfo());
+    other.run(QStringLiteral("begin; select pg_advisory_xact_lock(%1)").arg(db::kWriterLockKey));
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<DbError> error = save("H2");
+    const qint64 ms = clock.elapsed();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->text(), db::busyText());
+    EXPECT_GE(ms, db::kBusyTimeoutMs);
+    EXPECT_LT(ms, db::kBusyTimeoutMs + 500) << "the time-out counted from later than the save's start";
+    ASSERT_FALSE(display.shown.empty());
+    EXPECT_LT(display.shown.front().elapsedMs, 1500);
+    for (const db::WaitState &w : display.shown)
+        EXPECT_EQ(w.what, db::WaitFor::OtherSave) << "named after something else at " << w.elapsedMs << " ms";
+    EXPECT_EQ(count("代號 = 'H2'"), 0);
+}
+
 // A save whose session is ended (an administrator, a server going down)
 // while it waits for the writers' turn says in a save's words that nothing
 // was saved, never a read's.
