@@ -86,15 +86,20 @@ const char *const kLookSql =
     "and l.pid = any(pg_blocking_pids($1::int)) limit 1)";
 static_assert(kMaintenanceClass == 1298231919);
 
-// A kept connection that has something to read while nothing was asked on
-// it: only a server ending the session says anything unasked (what the look
-// sends asks for no notifications).
+// Whether a kept connection was ended while nothing was asked on it (the
+// server's last word, then its end): read without blocking.
 bool goneMeanwhile(PGconn *c)
 {
-    if (PQstatus(c) != CONNECTION_OK)
-        return true;
-    pollfd p{PQsocket(c), POLLIN, 0};
-    return ::poll(&p, 1, 0) != 0;
+    for (int reads = 0; reads < 4 && PQstatus(c) == CONNECTION_OK; ++reads) {
+        pollfd p{PQsocket(c), POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0)
+            return false;
+        if (PQconsumeInput(c) == 0)
+            return true;
+        // What came is taken (a last word goes to the log).
+        (void)PQisBusy(c);
+    }
+    return PQstatus(c) != CONNECTION_OK;
 }
 
 class Look {
