@@ -59,7 +59,9 @@ private:
 };
 
 // A save or delete refused because the record is no longer what its screen
-// read: another workstation changed it, or deleted it (gone()). Nothing was
+// read: another workstation changed it, or deleted or renumbered it (gone():
+// nothing is stored under the key it was read with, which cannot tell the
+// two apart, so the words name both as the 查詢 list's do). Nothing was
 // written; the form shows the stored record again, or the newest where it
 // is gone. The words say so after the written sentence, for the clerk's
 // change is about to leave the screen.
@@ -68,11 +70,11 @@ enum class OvertakenWork { Save, Delete };
 inline const QString kChangedElsewhereMessage = QStringLiteral(
     "此筆資料已被其他使用者修改, 請重新載入!\n您這次的修改沒有儲存; 按「確定」後畫面將換成目前儲存的資料。");
 inline const QString kDeletedElsewhereMessage = QStringLiteral(
-    "此筆資料已被其他使用者刪除!\n您這次的修改沒有儲存; 按「確定」後畫面將改為顯示最新的一筆資料。");
+    "此筆資料已被其他使用者刪除或更改代號!\n您這次的修改沒有儲存; 按「確定」後畫面將改為顯示最新的一筆資料。");
 inline const QString kChangedBeforeDeleteMessage = QStringLiteral(
     "此筆資料已被其他使用者修改, 請重新載入!\n此筆資料沒有刪除; 按「確定」後畫面將換成目前儲存的資料。");
 inline const QString kDeletedBeforeDeleteMessage =
-    QStringLiteral("此筆資料已被其他使用者刪除!\n按「確定」後畫面將改為顯示最新的一筆資料。");
+    QStringLiteral("此筆資料已被其他使用者刪除或更改代號!\n按「確定」後畫面將改為顯示最新的一筆資料。");
 
 inline QString OvertakenMessage(bool gone, OvertakenWork work)
 {

@@ -21,7 +21,7 @@ using Pairs = std::vector<std::pair<QString, QString>>;
 
 DbError settingError(const QString &why)
 {
-    return DbError(QStringLiteral("資料庫設定錯誤: ") + why);
+    return DbError(settingFaultText(why));
 }
 
 // A value as libpq reads it in "key=value" text.
@@ -243,10 +243,10 @@ QString serverConnectionText(const QString &setting)
             const QRegularExpressionMatch m = number.match(port);
             const int n = m.captured(1).toInt();
             if (!m.hasMatch() || (m.hasCaptured(1) && (n < 1 || n > 65535)))
-                throw settingError(QStringLiteral("連接埠應為數字, 介於 1 到 65535 之間"));
+                throw settingError(portNumberFault());
         }
         if (ports.size() > 1 && ports.size() != hosts)
-            throw settingError(QStringLiteral("連接埠的個數應為一個, 或與主機的個數相同"));
+            throw settingError(portCountFault());
     }
     return parts.join(QLatin1Char(' '));
 }
@@ -257,8 +257,10 @@ DatabaseChoice chooseDatabase(const QString &dataFolder)
     choice.file = QDir(dataFolder).filePath(QStringLiteral("Marovel.db"));
 
     QString setting = qEnvironmentVariable(kDatabaseVariable).trimmed();
+    QString place = QStringLiteral("環境變數 ") + QLatin1String(kDatabaseVariable);
     if (setting.isEmpty()) {
         QFile conf(QDir(dataFolder).filePath(QString::fromLatin1(kDatabaseSettingsFile)));
+        place = QDir::toNativeSeparators(conf.fileName());
         if (conf.open(QIODevice::ReadOnly | QIODevice::Text)) {
             for (const QString &raw : QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'))) {
                 const QString line = raw.trimmed();
@@ -279,15 +281,31 @@ DatabaseChoice chooseDatabase(const QString &dataFolder)
     if (setting.isEmpty() || setting.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
         return choice;
     choice.engine = Engine::Server;
-    choice.conninfo = serverConnectionText(setting);
+    try {
+        choice.conninfo = serverConnectionText(setting);
+    } catch (const DbError &e) {
+        throw DbError(e.text() + QStringLiteral("\n設定位置: ") + place);
+    }
+    choice.place = place;
     return choice;
 }
+
+QString settingFaultText(const QString &why, const QString &place)
+{
+    const QString fault = QStringLiteral("資料庫設定錯誤: ") + why;
+    return place.isEmpty() ? fault : fault + QStringLiteral("\n設定位置: ") + place;
+}
+
+QString portNumberFault() { return QStringLiteral("連接埠應為數字, 介於 1 到 65535 之間"); }
+
+QString portCountFault() { return QStringLiteral("連接埠的個數應為一個, 或與主機的個數相同"); }
 
 namespace {
 
 QString g_file;
 Engine g_engine = Engine::File;
 QString g_conninfo;
+QString g_place;
 
 } // namespace
 
@@ -297,6 +315,7 @@ void setDatabaseFile(const QString &path)
     g_file = path;
     g_engine = Engine::File;
     g_conninfo.clear();
+    g_place.clear();
 }
 QString databaseFile() { return g_file; }
 
@@ -306,9 +325,10 @@ void useDatabase(const DatabaseChoice &choice)
     g_file = choice.file;
     g_engine = choice.engine;
     g_conninfo = choice.engine == Engine::Server ? choice.conninfo : QString();
+    g_place = choice.engine == Engine::Server ? choice.place : QString();
 }
 
-DatabaseChoice currentDatabase() { return {g_engine, g_file, g_conninfo}; }
+DatabaseChoice currentDatabase() { return {g_engine, g_file, g_conninfo, g_place}; }
 
 Engine currentEngine() { return g_engine; }
 
@@ -331,5 +351,7 @@ QString databaseDisplayText()
 }
 
 const QString &chosenServer() { return g_conninfo; }
+
+const QString &chosenServerPlace() { return g_place; }
 
 } // namespace db

@@ -26,6 +26,9 @@ struct DatabaseChoice {
     // The server's libpq connection text ("host='h' dbname='d' ..."); no
     // password.
     QString conninfo;
+    // Where that setting stands, in the program's words: Marovel.conf's
+    // path, or the variable.
+    QString place;
 };
 
 inline constexpr char kDatabaseSettingsFile[] = "Marovel.conf";
@@ -34,8 +37,17 @@ inline constexpr char kDatabaseVariable[] = "MAROVEL_DATABASE";
 // The choice for a data folder: MAROVEL_DATABASE when set and not empty,
 // else the "database" or "service" line of Marovel.conf, else the folder's
 // Marovel.db. The value "file" names the file explicitly. Throws DbError
-// when the setting cannot be read or holds a password.
+// when the setting cannot be read or holds a password, naming where it
+// stands.
 DatabaseChoice chooseDatabase(const QString &dataFolder);
+
+// A setting the program cannot use, in its words: the fault, then where
+// the setting stands where known (Marovel.conf, a variable, a section of
+// pg_service.conf). Never the setting's text, which may hold a password.
+QString settingFaultText(const QString &why, const QString &place = QString());
+// The faults of the ports, wherever they are written.
+QString portNumberFault();
+QString portCountFault();
 
 // A server setting as libpq connection text ("key='value' ..."): any form
 // libpq reads (a postgresql:// or postgres:// address of one host or
@@ -47,6 +59,8 @@ QString serverConnectionText(const QString &setting);
 
 // The chosen server's libpq connection text; empty on the file.
 const QString &chosenServer();
+// Where its setting stands (DatabaseChoice::place).
+const QString &chosenServerPlace();
 
 class Driver;
 

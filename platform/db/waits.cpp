@@ -35,6 +35,9 @@ struct CallWait {
     // Since when it has waited behind another's save or work, not a
     // maintenance: the time-out counts from there.
     qint64 behindSince = -1;
+    // Since when the engine has not known what it waits for: from the
+    // start, until it first learns it.
+    qint64 unknownSince = 0;
     WaitEnd end = WaitEnd::None;
     bool shown = false;
     qint64 shownAt = -1;
@@ -206,7 +209,7 @@ UpgradeCalls::~UpgradeCalls() { --t_upgrade; }
 
 namespace waiting {
 
-bool goesOn(WaitFor what, const QString &tool, Ending ending)
+bool goesOn(WaitFor what, const QString &tool, Ending ending, bool known)
 {
     CallWait &w = t_wait;
     if (!w.started)
@@ -232,13 +235,22 @@ bool goesOn(WaitFor what, const QString &tool, Ending ending)
     // A read (and the upgrade) waits behind another's work, not its save.
     if (what == WaitFor::OtherSave && !save)
         what = WaitFor::OtherWork;
+    if (!known) {
+        what = w.what;
+        if (w.unknownSince < 0)
+            w.unknownSince = ms;
+    }
     const bool behind = what == WaitFor::OtherSave || what == WaitFor::OtherWork;
-    if (!behind)
-        w.behindSince = -1;
-    else if (w.behindSince < 0)
-        w.behindSince = ms;
-    w.what = what;
-    w.tool = tool;
+    if (known) {
+        // What it waited for while it did not know is what it learns now.
+        if (!behind)
+            w.behindSince = -1;
+        else if (w.behindSince < 0)
+            w.behindSince = w.unknownSince >= 0 ? w.unknownSince : ms;
+        w.unknownSince = -1;
+        w.what = what;
+        w.tool = tool;
+    }
     // A save may give up only a wait behind maintenance, which has no end of
     // its own; a read gives up whatever it waits behind, and a wait for the
     // server's answer that the server can cancel.
@@ -257,7 +269,7 @@ bool goesOn(WaitFor what, const QString &tool, Ending ending)
         }
         if (gaveUp && canGiveUp) {
             w.end = WaitEnd::GaveUp;
-            logError(QStringLiteral("wait"), QStringLiteral("the user gave up waiting (%1)").arg(tool));
+            logError(QStringLiteral("wait"), QStringLiteral("the user gave up waiting (%1)").arg(w.tool));
             return false;
         }
     }

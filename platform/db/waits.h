@@ -159,8 +159,12 @@ enum class Ending { Waits, Cancels };
 // user gave it up: ended() says which). Asked about ten times a second once
 // shown (nextAskMs), and still answered so once the wait was ended, until
 // the engine has ended it. Outside any call's scope it behaves as a call of
-// its own, begun at the first ask after reset().
-bool goesOn(WaitFor what, const QString &tool = QString(), Ending ending = Ending::Waits);
+// its own, begun at the first ask after reset(). Where the engine has not
+// learned yet what it waits for (`known` false: the server not asked yet),
+// the wait stands as it was shown; a wait then found behind another's save
+// or work has waited behind it since it stopped knowing (from its start,
+// for a call that never knew), and its time-out counts from there.
+bool goesOn(WaitFor what, const QString &tool = QString(), Ending ending = Ending::Waits, bool known = true);
 // How long the engine may block before it asks again.
 int nextAskMs();
 // How long the call has waited; what it was last said to wait for.

@@ -1578,6 +1578,16 @@ TEST_F(RecordFormTest, ASaveOrDeleteOverAnotherScreensSaveIsRefusedAndShowsTheSt
     EXPECT_TRUE(msgs.saw(kDeletedBeforeDeleteMessage, QStringLiteral("刪除錯誤")));
     EXPECT_FALSE(msgs.saw(QStringLiteral("資料刪除完畢!")));
     EXPECT_EQ(a.CurrentCode(), QStringLiteral("B2"));
+
+    // Renumbered by another workstation: said to be deleted or renumbered,
+    // as the 查詢 list says of such a row.
+    asAnotherProgram([] { db::execute(QStringLiteral("update 測試 set 代號 = 'B9' where 代號 = 'B2'")); });
+    a.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("庚"));
+    msgs.clear();
+    EXPECT_FALSE(a.SaveRecord(true));
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("此筆資料已被其他使用者刪除或更改代號!\n您這次的修改沒有儲存")))
+        << msgs.said();
+    EXPECT_EQ(stored("B9"), QStringLiteral("己,"));
 }
 
 // One record on screen: after a rename save whose move then fails, the form

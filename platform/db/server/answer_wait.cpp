@@ -33,7 +33,7 @@ constexpr qint64 kLookEveryMs = 1000;
 constexpr qint64 kLookAnswerMs = 1500;
 // Given up on (the connection dropped) after so long unanswered.
 constexpr qint64 kLookGoneMs = 10000;
-// After a failed look connection, tried again no sooner.
+// After a look connection opened for a wait failed, tried again no sooner.
 constexpr qint64 kLookRetryMs = 2000;
 
 struct Finisher {
@@ -54,16 +54,25 @@ struct LookLink {
     // an answer that comes after its wait ended is no answer to the next.
     bool asking = false;
     quint64 askedBy = 0;
+    // Which wait's look opened it.
+    quint64 openedBy = 0;
     QElapsedTimer askedAt;
     QElapsedTimer failedAt;
 
-    void fail()
+    // Gone. One kept from an earlier wait (ended by an administrator, a
+    // server restarted since, or the server chosen anew) is opened again at
+    // once, so that the wait is told what it waits for within its first
+    // second; one this wait opened, no sooner than kLookRetryMs.
+    void fail(bool openedForThisWait)
     {
         conn.reset();
         connecting = false;
         bounding = false;
         asking = false;
-        failedAt.start();
+        if (openedForThisWait)
+            failedAt.start();
+        else
+            failedAt.invalidate();
     }
 };
 thread_local LookLink t_look;
@@ -76,6 +85,22 @@ const char *const kLookSql =
     "where l.locktype = 'advisory' and l.classid = 1298231919 and l.objsubid = 2 and l.granted "
     "and l.pid = any(pg_blocking_pids($1::int)) limit 1)";
 static_assert(kMaintenanceClass == 1298231919);
+
+// Whether a kept connection was ended while nothing was asked on it (the
+// server's last word, then its end): read without blocking.
+bool goneMeanwhile(PGconn *c)
+{
+    for (int reads = 0; reads < 4 && PQstatus(c) == CONNECTION_OK; ++reads) {
+        pollfd p{PQsocket(c), POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0)
+            return false;
+        if (PQconsumeInput(c) == 0)
+            return true;
+        // What came is taken (a last word goes to the log).
+        (void)PQisBusy(c);
+    }
+    return PQstatus(c) != CONNECTION_OK;
+}
 
 class Look {
 public:
@@ -104,7 +129,7 @@ public:
     {
         LookLink &l = t_look;
         if (l.conn && l.conninfo != chosenServer())
-            l.fail();
+            l.fail(false);
         if (l.bounding || l.asking) {
             readAnswer(ready);
             return;
@@ -123,23 +148,28 @@ public:
                 heard();
             }
             else if (l.polling == PGRES_POLLING_FAILED || l.connectingSince.elapsed() > kLookGoneMs)
-                l.fail();
+                l.fail(true);
             if (l.connecting || !l.conn)
                 return;
             // The same bounds as every session of the program's, so that a
             // look whose workstation vanished ends as any other session.
             if (PQsendQuery(l.conn.get(), sessionBoundsStatement().constData()) != 1) {
-                l.fail();
+                l.fail(true);
                 return;
             }
             l.bounding = true;
             l.askedAt.start();
             return;
         }
+        if (goneMeanwhile(l.conn.get())) {
+            l.fail(l.openedBy == m_serial);
+            connect();
+            return;
+        }
         const QByteArray pid = QByteArray::number(m_pid);
         const char *const values[] = {pid.constData()};
         if (PQsendQueryParams(l.conn.get(), kLookSql, 1, nullptr, values, nullptr, nullptr, 0) != 1) {
-            l.fail();
+            l.fail(l.openedBy == m_serial);
             return;
         }
         l.asking = true;
@@ -149,6 +179,9 @@ public:
 
     WaitFor what() const { return m_what; }
     const QString &tool() const { return m_tool; }
+    // Whether what() is the server's word (or its silence) in this wait,
+    // rather than what the call waited for before.
+    bool known() const { return m_known; }
     bool behind() const { return m_what != WaitFor::Server; }
     // A word came from the server: on the waiting connection, or to a look.
     void heard() { m_heardAt = m_clock.elapsed(); }
@@ -184,8 +217,9 @@ private:
         keys.push_back(nullptr);
         values.push_back(nullptr);
         l.conn.reset(PQconnectStartParams(keys.data(), values.data(), 1));
+        l.openedBy = m_serial;
         if (!l.conn || PQstatus(l.conn.get()) == CONNECTION_BAD) {
-            l.fail();
+            l.fail(true);
             return;
         }
         logServerWords(l.conn.get());
@@ -200,16 +234,19 @@ private:
         LookLink &l = t_look;
         PGconn *c = l.conn.get();
         if (ready != 0 && PQconsumeInput(c) == 0) {
-            l.fail();
-            m_what = WaitFor::Server;
+            // The look's own session ended: the waiting one's stands as it
+            // was last told.
+            l.fail(l.openedBy == m_serial);
             return;
         }
         if (PQisBusy(c)) {
             // Unanswered: the server is not answering this one either.
-            if (l.askedAt.elapsed() > kLookAnswerMs)
+            if (l.askedAt.elapsed() > kLookAnswerMs) {
                 m_what = WaitFor::Server;
+                m_known = true;
+            }
             if (l.askedAt.elapsed() > kLookGoneMs)
-                l.fail();
+                l.fail(true);
             return;
         }
         const bool mine = l.asking && l.askedBy == m_serial;
@@ -220,12 +257,17 @@ private:
                 const bool maintenance = behind && !PQgetisnull(r, 0, 1);
                 m_what = maintenance ? WaitFor::Maintenance : behind ? WaitFor::OtherSave : WaitFor::Server;
                 m_tool = maintenance ? maintenanceToolName(QByteArray(PQgetvalue(r, 0, 1)).toInt()) : QString();
+                m_known = true;
             }
             PQclear(r);
         }
         l.asking = false;
         l.bounding = false;
-        if (mine)
+        // Its session ended as it answered (the server's last word): asked
+        // again on a new one.
+        if (PQstatus(c) != CONNECTION_OK)
+            l.fail(l.openedBy == m_serial);
+        else if (mine)
             m_nextAt = m_clock.elapsed() + kLookEveryMs;
     }
 
@@ -237,6 +279,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_nextAt = kLookAfterMs;
     qint64 m_heardAt = 0;
+    bool m_known = false;
 };
 
 // A read given up ends within so long: by then its cancel has reached the
@@ -322,7 +365,8 @@ void awaitAnswer(PGconn *c)
             letGo = true;
             Cursor::releaseCursorsInTheWayOf(c);
         }
-        if (!waiting::goesOn(look.what(), look.tool(), waiting::Ending::Cancels) && !cancel && !endedBefore) {
+        if (!waiting::goesOn(look.what(), look.tool(), waiting::Ending::Cancels, look.known()) && !cancel
+            && !endedBefore) {
             // The refusal comes back as the statement's answer.
             cancel.emplace(c);
         }

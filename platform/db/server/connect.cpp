@@ -42,6 +42,152 @@ QString withServerReport(const QString &words, const QString &serverText)
     return detail.isEmpty() ? words : words + QStringLiteral("\n\n伺服器訊息: ") + detail;
 }
 
+// The section of the service files libpq reads for `service`, as libpq
+// looks for it: the user's file (or PGSERVICEFILE's), then the system's;
+// the first that has it is read.
+struct ServiceSection {
+    QString file;  // empty where no file has it
+    QSet<QByteArray> keys;
+};
+
+QStringList serviceFiles()
+{
+    QStringList files;
+    files << (qEnvironmentVariableIsSet("PGSERVICEFILE") ? qEnvironmentVariable("PGSERVICEFILE")
+                                                         : QDir::homePath() + QStringLiteral("/.pg_service.conf"));
+    const QString sysconf = qEnvironmentVariable("PGSYSCONFDIR", QStringLiteral("/etc/postgresql-common"));
+    files << sysconf + QStringLiteral("/pg_service.conf");
+    return files;
+}
+
+ServiceSection serviceSection(const QString &service)
+{
+    for (const QString &path : serviceFiles()) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        ServiceSection section;
+        bool inside = false;
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine().trimmed();
+            if (line.startsWith('[')) {
+                inside = line == '[' + service.toUtf8() + ']';
+                if (inside)
+                    section.file = path;
+                continue;
+            }
+            const qsizetype eq = line.indexOf('=');
+            if (inside && eq > 0 && !line.startsWith('#'))
+                section.keys.insert(line.left(eq).trimmed());
+        }
+        if (!section.file.isEmpty())
+            return section;
+    }
+    return {};
+}
+
+// The service the setting names, or the environment.
+QString serviceOf(const QString &conninfo)
+{
+    QString service;
+    char *error = nullptr;
+    if (PQconninfoOption *given = PQconninfoParse(conninfo.toUtf8().constData(), &error)) {
+        for (PQconninfoOption *o = given; o->keyword; ++o)
+            if (o->val && qstrcmp(o->keyword, "service") == 0)
+                service = QString::fromUtf8(o->val);
+        PQconninfoFree(given);
+    } else {
+        PQfreemem(error);
+    }
+    return service.isEmpty() ? qEnvironmentVariable("PGSERVICE") : service;
+}
+
+// Where libpq took the value of `key` from, in the program's words: the
+// setting itself, its service's section, or a variable of the
+// environment, in the order libpq reads them.
+QString placeOf(const QString &conninfo, const QByteArray &key)
+{
+    const QString setting = chosenServerPlace().isEmpty() ? QString::fromLatin1(kDatabaseSettingsFile)
+                                                          : chosenServerPlace();
+    bool given = false;
+    char *error = nullptr;
+    if (PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), &error)) {
+        for (PQconninfoOption *o = options; o->keyword; ++o)
+            given = given || (o->val && key == o->keyword);
+        PQconninfoFree(options);
+    } else {
+        PQfreemem(error);
+    }
+    if (given)
+        return setting;
+    if (const QString service = serviceOf(conninfo); !service.isEmpty()) {
+        const ServiceSection section = serviceSection(service);
+        if (section.keys.contains(key))
+            return QStringLiteral("%1 的 [%2] 區段").arg(QDir::toNativeSeparators(section.file), service);
+    }
+    QString variable;
+    if (PQconninfoOption *defaults = PQconndefaults()) {
+        for (PQconninfoOption *o = defaults; o->keyword; ++o)
+            if (key == o->keyword && o->envvar && qEnvironmentVariableIsSet(o->envvar))
+                variable = QString::fromLatin1(o->envvar);
+        PQconninfoFree(defaults);
+    }
+    return variable.isEmpty() ? setting : QStringLiteral("環境變數 ") + variable;
+}
+
+// A value libpq refused as malformed as it began to connect (the setting
+// is read only so far where the value comes from a service file or the
+// environment): the fault in the program's words and where it stands;
+// empty for any other failure. libpq's own text, which may quote the
+// value, stays for the log.
+QString malformedSetting(const QString &conninfo, const QString &driverText)
+{
+    const auto match = [&](const char *pattern) {
+        return QRegularExpression(QString::fromLatin1(pattern)).match(driverText);
+    };
+    const auto fault = [&](const QString &why, const QByteArray &key) {
+        return settingFaultText(why, placeOf(conninfo, key));
+    };
+    QRegularExpressionMatch m;
+    if (match(R"(invalid port number: ")").hasMatch())
+        return fault(portNumberFault(), "port");
+    if ((m = match(R"re(invalid integer value ".*" for connection option "(\w+)")re")).hasMatch()) {
+        const QByteArray key = m.captured(1).toLatin1();
+        return fault(key == "port" ? portNumberFault() : QStringLiteral("「%1」的值應為整數").arg(m.captured(1)), key);
+    }
+    if (match(R"(could not match \d+ port numbers to \d+ hosts)").hasMatch())
+        return fault(portCountFault(), "port");
+    if (match(R"(could not match \d+ host names to \d+ hostaddr values)").hasMatch())
+        return fault(QStringLiteral("主機位址 (hostaddr) 的個數應與主機的個數相同"), "hostaddr");
+    if (match(R"(could not parse network address ")").hasMatch())
+        return fault(QStringLiteral("「hostaddr」應為 IP 位址"), "hostaddr");
+    if (match(R"(invalid SSL protocol version range)").hasMatch())
+        return fault(QStringLiteral("「ssl_min_protocol_version」不可高於「ssl_max_protocol_version」"),
+                     "ssl_min_protocol_version");
+    if ((m = match(R"re(invalid (\w+) value: ")re")).hasMatch())
+        return fault(QStringLiteral("「%1」的值無法使用").arg(m.captured(1)), m.captured(1).toLatin1());
+    // The service file itself, at the line libpq names.
+    const auto inFile = [](const QString &file, const QString &line) {
+        return QStringLiteral("%1 的第 %2 行").arg(QDir::toNativeSeparators(file), line);
+    };
+    if ((m = match(R"re(syntax error in service file "(.*)", line (\d+))re")).hasMatch())
+        return settingFaultText(QStringLiteral("服務設定檔 (pg_service.conf) 的寫法有誤, 應寫成「名稱=值」, 名稱須為資料庫連線的設定項目"),
+                                inFile(m.captured(1), m.captured(2)));
+    if ((m = match(R"re(nested service specifications not supported in service file "(.*)", line (\d+))re")).hasMatch())
+        return settingFaultText(QStringLiteral("服務設定檔 (pg_service.conf) 的服務區段中不可再指定 service"),
+                                inFile(m.captured(1), m.captured(2)));
+    if ((m = match(R"re(line (\d+) too long in service file "(.*)")re")).hasMatch())
+        return settingFaultText(QStringLiteral("服務設定檔 (pg_service.conf) 的一行太長"), inFile(m.captured(2), m.captured(1)));
+    if ((m = match(R"re(definition of service "(.*)" not found)re")).hasMatch()) {
+        QStringList files;
+        for (const QString &f : serviceFiles())
+            files << QDir::toNativeSeparators(f);
+        return fault(QStringLiteral("服務設定檔 (%1) 中沒有服務「%2」的區段").arg(files.join(QStringLiteral("、")), m.captured(1)),
+                     "service");
+    }
+    return QString();
+}
+
 } // namespace
 
 QString connectFailureText(const QString &conninfo, const QString &driverText, Call call, bool afterLoss,
@@ -73,6 +219,13 @@ QString connectFailureText(const QString &conninfo, const QString &driverText, C
     const auto [answeredWhere, answered] = named(answeredBy.isEmpty() ? host : answeredBy);
     const QString nothing = call == Call::Read ? QStringLiteral("資料未能讀取。")
                                                : QStringLiteral("此次作業未執行, 未儲存任何資料。");
+    // The setting's fault, however the server stands.
+    if (const QString fault = malformedSetting(conninfo, driverText); !fault.isEmpty()) {
+        if (afterLoss)
+            return (call == Call::Read ? readLostText() : connectionLostText())
+                   + QStringLiteral("\n重新連線時: ") + fault;
+        return fault + QStringLiteral("\n") + nothing;
+    }
     if (driverText.contains(QLatin1String("could not translate host name"))) {
         // The name server's failure, not the server's: said in full here.
         const QString why = driverText.contains(QLatin1String("Temporary failure"))
@@ -125,44 +278,6 @@ DbError refusedConnection(const DbError &refused, Call call, bool afterLoss)
 
 namespace db::server {
 
-namespace {
-
-// The keys a section of the service files libpq reads gives, as libpq
-// looks for them: the user's file, then the system's.
-QSet<QByteArray> serviceKeys(const QString &service)
-{
-    QStringList files;
-    files << (qEnvironmentVariableIsSet("PGSERVICEFILE") ? qEnvironmentVariable("PGSERVICEFILE")
-                                                         : QDir::homePath() + QStringLiteral("/.pg_service.conf"));
-    const QString sysconf = qEnvironmentVariable("PGSYSCONFDIR", QStringLiteral("/etc/postgresql-common"));
-    files << sysconf + QStringLiteral("/pg_service.conf");
-    QSet<QByteArray> keys;
-    for (const QString &path : files) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
-        bool inside = false;
-        bool found = false;
-        while (!f.atEnd()) {
-            const QByteArray line = f.readLine().trimmed();
-            if (line.startsWith('[')) {
-                inside = line == '[' + service.toUtf8() + ']';
-                found = found || inside;
-                continue;
-            }
-            const qsizetype eq = line.indexOf('=');
-            if (inside && eq > 0 && !line.startsWith('#'))
-                keys.insert(line.left(eq).trimmed());
-        }
-        // libpq reads the first file that has the section.
-        if (found)
-            break;
-    }
-    return keys;
-}
-
-} // namespace
-
 // Connecting, and unacknowledged data or unanswered keepalive probes while
 // connected, are each given up on after so long (a cable pulled, a server
 // without power sends no reset); an administrator reading the server's
@@ -191,7 +306,7 @@ QString withWaitBounds(const QString &conninfo)
     if (service.isEmpty())
         service = qEnvironmentVariable("PGSERVICE");
     if (!service.isEmpty())
-        for (const QByteArray &key : serviceKeys(service))
+        for (const QByteArray &key : serviceSection(service).keys)
             set.insert(key);
     if (qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT"))
         set.insert("connect_timeout");

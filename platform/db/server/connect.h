@@ -25,7 +25,10 @@ namespace db {
 // anew after the one before was lost (`afterLoss`), that loss is said
 // first. A server that answered and refused (asked for a password among
 // them) is named as `answeredBy`, the host of the attempt, where given;
-// one that could not be reached as the setting names its hosts.
+// one that could not be reached as the setting names its hosts. A value
+// libpq refuses as malformed is the setting's fault, said as Marovel.conf's
+// is, with where it stands (the setting, its service's section of
+// pg_service.conf, a variable of the environment).
 QString connectFailureText(const QString &conninfo, const QString &driverText, Call call = Call::Write,
                            bool afterLoss = false, const QString &answeredBy = QString());
 // The error of such a connection (kNoConnection, the driver's text and the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -411,6 +412,76 @@ TEST(ServerConnectionWords, ARefusedConnectionNamesTheServerAsTheSettingDoes)
     }
     EXPECT_TRUE(db::connectFailureText("host=10.0.0.5", "Connection refused", db::Call::Read)
                     .startsWith("無法連線到資料庫伺服器「10.0.0.5」, 資料未能讀取。"));
+}
+
+// A value libpq refuses as malformed only as it connects, written in a
+// section of pg_service.conf or given by the environment, is the setting's
+// fault, said as Marovel.conf's own is and naming where it stands, never
+// as a server that cannot be reached; the section's password shows
+// nowhere.
+TEST_F(ServerConnection, AValueLibpqRefusesIsTheSettingsFaultWhereverItStands)
+{
+    struct Variable {
+        const char *name;
+        bool was = qEnvironmentVariableIsSet(name);
+        QByteArray value = qgetenv(name);
+        ~Variable() { was ? qputenv(name, value) : qunsetenv(name); }
+    } serviceFile{"PGSERVICEFILE"}, port{"PGPORT"}, setting{db::kDatabaseVariable};
+    QTemporaryDir home;
+    const QString file = home.filePath("pg_service.conf");
+    qputenv("PGSERVICEFILE", file.toLocal8Bit());
+    QFile conf(home.filePath(db::kDatabaseSettingsFile));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("database=postgresql://shop-pc:70000/marovel\n");
+    conf.close();
+    qunsetenv(db::kDatabaseVariable);
+    QString confWords;
+    try {
+        db::chooseDatabase(home.path());
+    } catch (const DbError &e) {
+        confWords = e.text();
+    }
+    const QString portWords = QStringLiteral("資料庫設定錯誤: 連接埠應為數字, 介於 1 到 65535 之間");
+    ASSERT_EQ(confWords.toStdString(),
+              (portWords + "\n設定位置: " + QDir::toNativeSeparators(conf.fileName())).toStdString());
+
+    const QString section = QDir::toNativeSeparators(file) + " 的 [shop] 區段";
+    const struct {
+        const char *lines;     // of the section, after its database
+        const char *variable;  // PGPORT, where set
+        QString says;
+    } cases[] = {
+        {"port=0", nullptr, portWords + "\n設定位置: " + section},
+        {"port=70000", nullptr, portWords + "\n設定位置: " + section},
+        {"port=abc", nullptr, portWords + "\n設定位置: " + section},
+        {"", "abc", portWords + "\n設定位置: 環境變數 PGPORT"},
+        {"sslmode=always", nullptr, "資料庫設定錯誤: 「sslmode」的值無法使用\n設定位置: " + section},
+        {"connect_timeout=soon", nullptr, "資料庫設定錯誤: 「connect_timeout」的值應為整數\n設定位置: " + section},
+        {"prot=5432", nullptr,
+         "資料庫設定錯誤: 服務設定檔 (pg_service.conf) 的寫法有誤, 應寫成「名稱=值」, 名稱須為資料庫連線的設定項目\n設定位置: "
+             + QDir::toNativeSeparators(file) + " 的第 4 行"},
+    };
+    const db::DatabaseChoice before = db::currentDatabase();
+    for (const auto &c : cases) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[shop]\ndbname=%1\npassword=secret\n%2\n").arg(server->name(), c.lines).toUtf8());
+        f.close();
+        c.variable ? qputenv("PGPORT", c.variable) : port.was ? qputenv("PGPORT", port.value) : qunsetenv("PGPORT");
+        db::DatabaseChoice choice = before;
+        choice.conninfo = QStringLiteral("service='shop'");
+        choice.place = QDir::toNativeSeparators(conf.fileName());
+        db::useDatabase(choice);
+        try {
+            db::scalar("select count(*) from 客戶");
+            ADD_FAILURE() << "connected with " << c.lines;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.text().startsWith(c.says)) << c.lines << ": " << e.text().toStdString();
+            EXPECT_TRUE(e.text().endsWith("資料未能讀取。")) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains("secret")) << e.text().toStdString();
+        }
+    }
+    db::useDatabase(before);
 }
 
 // A setting of two hosts where the one libpq reaches asks for a password
@@ -1003,6 +1074,44 @@ TEST_F(ServerWaits, ASaveOverASilentlyCutConnectionIsShownAsAWaitForTheServer)
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->text().startsWith(db::connectionLostText())) << error->text().toStdString();
     EXPECT_EQ(count("代號 = 'X1'"), 0);
+}
+
+// A save behind another session holding the writers' turn is told it waits
+// for another computer's save from the first second it is shown, and is
+// refused at 15 s from its start: also where the connection this thread
+// keeps for asking what a wait waits for was ended since its last wait (an
+// administrator, a server restarted).
+TEST_F(ServerWaits, ASaveBehindAHeldTurnNamesAnotherComputersSaveAtOnceAndEndsAtItsTimeOut)
+{
+    std::thread before = holdTheWritersTurn(800);
+    ASSERT_FALSE(save("H1").has_value());
+    before.join();
+    const int mine = db::scalar("select pg_backend_pid()").toInt();
+    int ended = 0;
+    asAnotherProgram([&] {
+        ended = db::scalar("select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = "
+                           "current_database() and pid not in (pg_backend_pid(), ?) and state = 'idle'",
+                           {mine})
+                    .toInt();
+    });
+    ASSERT_GE(ended, 1) << "no look connection was kept";
+
+    display.shown.clear();
+    HeldSession other(server->conninfo());
+    other.run(QStringLiteral("begin; select pg_advisory_xact_lock(%1)").arg(db::kWriterLockKey));
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<DbError> error = save("H2");
+    const qint64 ms = clock.elapsed();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->text(), db::busyText());
+    EXPECT_GE(ms, db::kBusyTimeoutMs);
+    EXPECT_LT(ms, db::kBusyTimeoutMs + 500) << "the time-out counted from later than the save's start";
+    ASSERT_FALSE(display.shown.empty());
+    EXPECT_LT(display.shown.front().elapsedMs, 1500);
+    for (const db::WaitState &w : display.shown)
+        EXPECT_EQ(w.what, db::WaitFor::OtherSave) << "named after something else at " << w.elapsedMs << " ms";
+    EXPECT_EQ(count("代號 = 'H2'"), 0);
 }
 
 // A save whose session is ended (an administrator, a server going down)
