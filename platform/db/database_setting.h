@@ -28,7 +28,7 @@ struct DatabaseChoice {
     QString conninfo;
     // Where that setting stands, in the program's words: Marovel.conf's
     // path, or the variable.
-    QString place;
+    QString place = {};
 };
 
 inline constexpr char kDatabaseSettingsFile[] = "Marovel.conf";

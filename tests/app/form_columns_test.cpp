@@ -197,9 +197,10 @@ void expectOrderedAsDeclared(const db::Statement &list)
     }
     const std::vector<int> key = db::columnsOf(list.keyColumns, rows.columnCount());
     for (int r = 1; r < rows.rowCount(); ++r)
-        if (!db::sameCells(key, rows, r, rows, r - 1))
+        if (!db::sameCells(key, rows, r, rows, r - 1)) {
             for (int q = 0; q < r - 1; ++q)
                 ASSERT_FALSE(db::sameCells(key, rows, r, rows, q)) << "a record's rows apart: " << r;
+        }
 }
 
 } // namespace

@@ -191,8 +191,9 @@ TEST_F(LeaveChanges, EveryCommandThatReplacesTheRecordAsksWhicheverPanelIsInFron
                         else if (panel.mode == kModePrint)
                             f->ToolbarClick(S("print"));
                         ASSERT_EQ(f->ModeWord, panel.mode);
-                        if (command == Pick)
+                        if (command == Pick) {
                             ASSERT_TRUE(standOnRow(f, S(c.key))) << shown();
+                        }
                     }
                     QLineEdit *box = boxOf(f, S(c.column));
                     ASSERT_NE(box, nullptr);
@@ -232,8 +233,9 @@ TEST_F(LeaveChanges, EveryCommandThatReplacesTheRecordAsksWhicheverPanelIsInFron
                         ASSERT_FALSE(gone(f));
                         EXPECT_EQ(f->ModeWord, command == New || command == F1 ? kModeNew : kModeEdit) << shown();
                         // 修改 shows the newest, which other rounds' saves may have added.
-                        if (command == Move || command == Pick || command == QuickFind)
+                        if (command == Move || command == Pick || command == QuickFind) {
                             EXPECT_EQ(box->text(), storedNow());
+                        }
                         EXPECT_FALSE(f->RecordChanged());
                     }
                     // Each round starts from the same stored record.
@@ -423,7 +425,7 @@ TEST_F(LeaveChanges, YesAfterARenameGoesWhereTheCommandWasAskedToGo)
         {Last, "最末筆", 4, true, 3},
     };
     for (const auto &c : cases) {
-        for (const QString &key : c.keys)
+        for (const QString key : c.keys)
             insertRow(S(c.table), c.columns, QVariantList{key} + c.values);
         for (const auto &m : commands) {
             SCOPED_TRACE(std::string(c.form) + " " + m.name);
@@ -461,7 +463,7 @@ TEST_F(LeaveChanges, YesAfterARenameGoesWhereTheCommandWasAskedToGo)
             ASSERT_FALSE(messages.shown().empty());
             EXPECT_EQ(messages.shown().front().text, kSaveChangesQuestion) << shown();
             QStringList keys;
-            for (const QString &key : c.keys)
+            for (const QString key : c.keys)
                 keys << (key == from ? renamed : key);
             keys.sort();
             EXPECT_EQ(joinedRows(QStringLiteral("select %1 from \"%2\" order by %1").arg(c.columns[0], S(c.table))),
@@ -501,7 +503,7 @@ TEST_F(LeaveChanges, AStockDocumentsMoveStartsFromTheDocumentShownAfterYesCancel
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form);
-        for (const QString &key : c.keys)
+        for (const QString key : c.keys)
             if (db::scalar(QStringLiteral("select count(*) from \"%1\" where %2 = ?").arg(S(c.table), c.columns[0]), {key})
                     .toInt()
                 == 0)
@@ -771,8 +773,9 @@ TEST_F(LeaveChanges, WhatTheProgramWritesIntoTheRecordShownIsNoChangeOfTheClerks
                 EXPECT_EQ(f->SaveRecord(true), !c.reshows) << shown();
                 EXPECT_FALSE(messages.saw(kChangedElsewhereMessage)) << shown();
                 EXPECT_EQ(storedTyped(), c.reshows ? original : S(c.typed)) << shown();
-                if (c.reshows)
+                if (c.reshows) {
                     EXPECT_TRUE(messages.saw(invoices::kPrintedChangeRefusal)) << shown();
+                }
             } else {
                 // A move and the close ask nothing and store nothing.
                 f->ToolbarClick(S("first"));

@@ -314,9 +314,10 @@ TEST_F(PartyCodesAtSave, WhatTheClerkTypedBesideACodeIsWhatTheSaveStores)
                 typeBoxes();
             const auto &expected = filled ? shape.filled : shape.typed;
             // Left empty with the code still in its box, they are filled by F8's look-up.
-            if (way != Way::ErasedThenCodeF8)
+            if (way != Way::ErasedThenCodeF8) {
                 for (const auto &[box, text] : expected)
                     EXPECT_EQ(f->box(S(box))->text(), S(text)) << box << " before F8";
+            }
 
             messages.clear();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
@@ -329,8 +330,9 @@ TEST_F(PartyCodesAtSave, WhatTheClerkTypedBesideACodeIsWhatTheSaveStores)
                                         .arg(columnOf(f, box), spec.table,
                                              columnOf(f, shape.codeBox) + S(" = ?"), keyColumn);
                 EXPECT_EQ(TrimmedValueText(db::scalar(sql, {S(shape.code)})), S(text)) << box << " stored";
-                if (shape.key)
+                if (shape.key) {
                     EXPECT_EQ(f->box(S(box))->text(), S(text)) << box << " shown after the save";
+                }
             }
             destroyWorkForms();
         }

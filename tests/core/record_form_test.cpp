@@ -1259,8 +1259,9 @@ TEST_F(RecordFormTest, ARequiredRefusalPutsTheFocusWhereTheMissingValueGoes)
         EXPECT_EQ(expected->selectedText(), expected->text());
         QTest::keyClicks(f.window()->focusWidget(), QStringLiteral("Z9"));
         EXPECT_EQ(f.box(QStringLiteral("txt日期"))->text(), QStringLiteral("1130101"));
-        if (*c.key)
+        if (*c.key) {
             EXPECT_EQ(f.keyBox()->text(), QString::fromUtf8(c.key));
+        }
     }
 }
 

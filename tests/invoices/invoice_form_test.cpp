@@ -604,8 +604,9 @@ TEST_F(InvoiceForm, ThePrintsReshowAsksAboutAChangeHeldBehindThePrintPanel)
             continue;
         }
         // A printed invoice takes no change but its void flag: 是 is refused in those words.
-        if (answer == vbYes)
+        if (answer == vbYes) {
             EXPECT_TRUE(msgs.saw(invoices::kPrintedChangeRefusal)) << msgs.said();
+        }
         EXPECT_FALSE(msgs.saw(kChangedElsewhereMessage)) << msgs.said();
         EXPECT_TRUE(f.txt備註[0]->text().isEmpty());
         EXPECT_TRUE(IsLocked(f.txt備註[0]));

@@ -122,8 +122,9 @@ TEST_F(BankSubjectPickers, TheSubjectSeedMatchesInCodeOrNameWithoutFallbackAndAQ
         const bool picked = PickSubject(QString::fromUtf8(c.seed));
         EXPECT_EQ(listed, c.codes);
         EXPECT_EQ(picked, !c.codes.isEmpty());
-        if (picked)
+        if (picked) {
             EXPECT_EQ(shared().PickedRow[0].toString(), c.codes.first());
+        }
     }
     ASSERT_TRUE(PickSubject(QStringLiteral("利息")));
     ExpectPickedRow<SubjectPick>({{SubjectPick::Code, "7111"}, {SubjectPick::Name, "利息收入"}});

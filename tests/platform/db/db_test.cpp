@@ -515,8 +515,9 @@ CellRows readOnByPages(const db::Statement &list, const CellRows &held)
     const std::vector<int> key = db::columnsOf(list.keyColumns, held.columnCount());
     for (bool more = true; more;) {
         CellRows page = c.selectAfter(list, all, 37, &more, &keys);
-        if (page.rowCount() > 0 && all.rowCount() > 0)
+        if (page.rowCount() > 0 && all.rowCount() > 0) {
             EXPECT_FALSE(db::sameCells(key, page, 0, all, all.rowCount() - 1)) << "a page began inside a record";
+        }
         all.appendRows(std::move(page));
     }
     CellRows rest = held.withoutRows();
