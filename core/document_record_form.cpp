@@ -16,8 +16,14 @@ std::optional<QString> DocumentRecordForm::storeNewestCode()
 std::optional<QString> DocumentRecordForm::storeMove(const QString &directionWord, const QString &current)
 {
     if (!m_keepsKeys) {
-        const bool shown = current.trimmed().compare(m_shownNumber, Qt::CaseInsensitive) == 0;
-        return m_store.move(directionWord, current, shown ? m_shownPlace : QVariantList());
+        // From the document shown, as stored: where it stood still places a
+        // move from it once another workstation deleted it.
+        QVariantList shownPlace;
+        const ShownRecord &shown = record();
+        if (shown.isStored() && shown.content() && current.trimmed().compare(shown.key(), Qt::CaseInsensitive) == 0)
+            for (const QString &column : m_store.definition().moveOrder)
+                shownPlace << shown.content()->header.value(column);
+        return m_store.move(directionWord, current, shownPlace);
     }
     return m_numbers.move(directionWord, current);
 }
@@ -35,10 +41,6 @@ std::optional<QVariantMap> DocumentRecordForm::storeRead(const QString &code)
     const std::optional<Document> doc = m_store.read(code);
     if (!doc)
         return std::nullopt;
-    m_shownNumber = code.trimmed();
-    m_shownPlace.clear();
-    for (const QString &column : m_store.definition().moveOrder)
-        m_shownPlace << doc->header.value(column);
     return doc->header;
 }
 

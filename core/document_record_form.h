@@ -50,6 +50,4 @@ private:
     const bool m_keepsKeys;
     KeptNumbers m_numbers;
     // The document last read and its values in the store's move order.
-    QString m_shownNumber;
-    QVariantList m_shownPlace;
 };

@@ -287,9 +287,10 @@ void RecordForm::modeChanged(const QString &modeWord)
 
 void RecordForm::ShowPosition()
 {
-    std::optional<std::pair<int, int>> place;
+    std::optional<std::pair<int, int>> place = m_record.takePosition(CurrentCode());
     try {
-        place = storePosition(CurrentCode());
+        if (!place)
+            place = storePosition(CurrentCode());
     } catch (const DbError &) {
         // The position is only shown.
         return;

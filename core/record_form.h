@@ -530,6 +530,9 @@ protected:
         Q_UNUSED(code);
         return std::nullopt;
     }
+    // A move that found the position of the record it reached: shown for it
+    // without asking the store again.
+    void holdPosition(const QString &code, std::pair<int, int> position) { m_record.holdPosition(code, position); }
 
     // ---- Form hooks ----
     // A new record starts: the boxes are cleared and unlocked, and its code

@@ -178,23 +178,14 @@ std::optional<QString> newestCode(const MasterStoreSpec &s)
                      {});
 }
 
-namespace {
-
-// The place of the record the last move reached, found by the move's own
-// statement, for the position asked next for it (the status bar's, right
-// after the move); any other question or write drops it.
-struct MovedPlace {
-    QString table;
-    QString code;
-    std::pair<int, int> place;
-};
-thread_local std::optional<MovedPlace> g_movedPlace;
-
-}  // namespace
-
 std::optional<QString> move(const MasterStoreSpec &s, const QString &directionWord, const QString &current)
 {
-    g_movedPlace.reset();
+    const std::optional<MovedTo> to = moveTo(s, directionWord, current);
+    return to ? std::optional<QString>(to->code) : std::nullopt;
+}
+
+std::optional<MovedTo> moveTo(const MasterStoreSpec &s, const QString &directionWord, const QString &current)
+{
     const QString t = quoted(s.table), k = quoted(s.keyColumn);
     // The neighbour with its place among the codes and their count: one
     // statement, each count a plan of its own (the last one's place is the
@@ -224,8 +215,7 @@ std::optional<QString> move(const MasterStoreSpec &s, const QString &directionWo
         return std::nullopt;
     const QString code = r(0, 0).toString().trimmed();
     const int count = r(2, 0).toInt();
-    g_movedPlace = MovedPlace{s.table, code, {r(1, 0).isNull() ? count : r(1, 0).toInt(), count}};
-    return code;
+    return MovedTo{code, {r(1, 0).isNull() ? count : r(1, 0).toInt(), count}};
 }
 
 int moveCode(const MasterStoreSpec &s, QString &current, const QString &directionWord)
@@ -333,7 +323,6 @@ void deleteRow(db::Connection &c, const MasterStoreSpec &s, const QString &code,
 
 QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveRequest &request)
 {
-    g_movedPlace.reset();
     QVariantMap values = given;
     checkValues(s, values);
     QString code = StorableText(values.value(s.keyColumn).toString()).trimmed();
@@ -432,7 +421,6 @@ QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveReque
 
 void remove(const MasterStoreSpec &s, const QString &given, const RecordContent *shown)
 {
-    g_movedPlace.reset();
     const QString code = given.trimmed();
     if (code.isEmpty())
         throw DbError(s.emptyKeyText);
@@ -453,9 +441,6 @@ void remove(const MasterStoreSpec &s, const QString &given, const RecordContent 
 
 std::pair<int, int> position(const MasterStoreSpec &s, const QString &code)
 {
-    const std::optional<MovedPlace> moved = std::exchange(g_movedPlace, std::nullopt);
-    if (moved && moved->table == s.table && moved->code == code)
-        return moved->place;
     db::Connection c;
     const QString t = quoted(s.table), k = quoted(s.keyColumn);
     // One statement (each costs a round trip on a server); each count keeps

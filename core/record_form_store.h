@@ -112,6 +112,14 @@ void rewriteCopies(db::Connection &c, const QList<CopyRewrite> &rewrites);
 std::optional<QString> newestCode(const MasterStoreSpec &s);
 // First/last: none only for an empty table. Previous/next: none at the limit.
 std::optional<QString> move(const MasterStoreSpec &s, const QString &directionWord, const QString &current);
+// The same move with the place of the record it lands on among the codes
+// and their count, found by the move's own statement (a form showing the
+// position asks no second question for it).
+struct MovedTo {
+    QString code;
+    std::pair<int, int> place;
+};
+std::optional<MovedTo> moveTo(const MasterStoreSpec &s, const QString &directionWord, const QString &current);
 // The same move in the shape of the forms' own move routines: 0 moved
 // (`current` set) or nothing to do (an empty table, another word); 1 no
 // previous or next record in a table that has some (`current` unchanged).

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct RecordContent;  // core/document.h
 
@@ -53,6 +54,19 @@ public:
     // for).
     const QString &place() const { return m_place; }
     void standOn(const QString &key) { m_place = key.trimmed(); }
+    // Its position among the records and their count, as the move that
+    // reached `key` found it: asked once, right after that move.
+    void holdPosition(const QString &key, std::pair<int, int> position)
+    {
+        m_position = std::make_pair(key.trimmed(), position);
+    }
+    std::optional<std::pair<int, int>> takePosition(const QString &key)
+    {
+        const auto held = std::exchange(m_position, std::nullopt);
+        if (held && held->first.compare(key.trimmed(), Qt::CaseInsensitive) == 0)
+            return held->second;
+        return std::nullopt;
+    }
 
     // The key the 查詢 list stands on when it is read again (the record last
     // opened from it, saved or deleted); empty: its first row.
@@ -98,6 +112,7 @@ private:
     QString m_key;
     std::unique_ptr<RecordContent> m_content;
     QString m_place;
+    std::optional<std::pair<QString, std::pair<int, int>>> m_position;
     QString m_listKey;
     std::optional<QVariantMap> m_clean;
     std::optional<QVariantMap> m_left;
