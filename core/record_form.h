@@ -36,6 +36,8 @@
 #include "core/store_error.h"
 #include "platform/db/statement.h"
 
+struct MasterStoreSpec;  // core/record_form_store.h
+
 class ListGrid;
 class QComboBox;
 class QFrame;
@@ -530,9 +532,11 @@ protected:
         Q_UNUSED(code);
         return std::nullopt;
     }
-    // A move that found the position of the record it reached: shown for it
+    // A move through a master table whose position the form shows: the
+    // position the move's statement found is shown for the record it reached
     // without asking the store again.
-    void holdPosition(const QString &code, std::pair<int, int> position) { m_record.holdPosition(code, position); }
+    std::optional<QString> moveHoldingPosition(const MasterStoreSpec &spec, const QString &directionWord,
+                                               const QString &current);
 
     // ---- Form hooks ----
     // A new record starts: the boxes are cleared and unlocked, and its code

@@ -29,6 +29,7 @@
 #include "core/document.h"
 #include "core/form_boxes.h"
 #include "core/picked_row.h"
+#include "core/record_form_store.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
@@ -314,6 +315,16 @@ int RecordForm::moveTarget(const QString &directionWord, QString &to)
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.moveErrorTitle));
         return 9;
     }
+}
+
+std::optional<QString> RecordForm::moveHoldingPosition(const MasterStoreSpec &spec, const QString &directionWord,
+                                                       const QString &current)
+{
+    const std::optional<masterstore::MovedTo> to = masterstore::moveTo(spec, directionWord, current);
+    if (!to)
+        return std::nullopt;
+    m_record.holdPosition(to->code, to->place);
+    return to->code;
 }
 
 void RecordForm::GoToFirst() { GoTo(kMoveFirst); }

@@ -269,11 +269,7 @@ void frm刀模管理系統::buildListFilters()
 std::optional<QString> frm刀模管理系統::storeNewestCode() { return dies::newestCode(); }
 std::optional<QString> frm刀模管理系統::storeMove(const QString &w, const QString &c)
 {
-    const std::optional<masterstore::MovedTo> to = masterstore::moveTo(dies::storeSpec(), w, c);
-    if (!to)
-        return std::nullopt;
-    holdPosition(to->code, to->place);
-    return to->code;
+    return moveHoldingPosition(dies::storeSpec(), w, c);
 }
 std::optional<QVariantMap> frm刀模管理系統::storeRead(const QString &code) { return dies::read(code); }
 QString frm刀模管理系統::storeProposeCode() { return dies::nextNumber(cbo刀模型狀->currentText()); }

@@ -294,11 +294,7 @@ void frm產品管理系統::buildPrintExtras()
 std::optional<QString> frm產品管理系統::storeNewestCode() { return products::newestCode(); }
 std::optional<QString> frm產品管理系統::storeMove(const QString &w, const QString &c)
 {
-    const std::optional<masterstore::MovedTo> to = masterstore::moveTo(products::storeSpec(), w, c);
-    if (!to)
-        return std::nullopt;
-    holdPosition(to->code, to->place);
-    return to->code;
+    return moveHoldingPosition(products::storeSpec(), w, c);
 }
 std::optional<QVariantMap> frm產品管理系統::storeRead(const QString &code) { return products::read(code); }
 QString frm產品管理系統::storeSave(const QVariantMap &v, const SaveRequest &r) { return products::save(v, r); }
