@@ -535,7 +535,7 @@ protected:
     // A move through a master table whose position the form shows: the
     // position the move's statement found is shown for the record it reached
     // without asking the store again.
-    std::optional<QString> moveHoldingPosition(const MasterStoreSpec &spec, const QString &directionWord,
+    std::optional<QString> moveHoldingPosition(const MasterStoreSpec &master, const QString &directionWord,
                                                const QString &current);
 
     // ---- Form hooks ----

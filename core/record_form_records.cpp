@@ -317,10 +317,10 @@ int RecordForm::moveTarget(const QString &directionWord, QString &to)
     }
 }
 
-std::optional<QString> RecordForm::moveHoldingPosition(const MasterStoreSpec &spec, const QString &directionWord,
+std::optional<QString> RecordForm::moveHoldingPosition(const MasterStoreSpec &master, const QString &directionWord,
                                                        const QString &current)
 {
-    const std::optional<masterstore::MovedTo> to = masterstore::moveTo(spec, directionWord, current);
+    const std::optional<masterstore::MovedTo> to = masterstore::moveTo(master, directionWord, current);
     if (!to)
         return std::nullopt;
     m_record.holdPosition(to->code, to->place);

@@ -173,7 +173,7 @@ QString malformedSetting(const QString &conninfo, const QString &driverText)
     if ((m = match(R"re(syntax error in service file "(.*)", line (\d+))re")).hasMatch())
         return settingFaultText(QStringLiteral("服務設定檔 (pg_service.conf) 的寫法有誤, 應寫成「名稱=值」, 名稱須為資料庫連線的設定項目"),
                                 inFile(m.captured(1), m.captured(2)));
-    if ((m = match(R"re(nested service specifications not supported in service file "(.*)", line (\d+))re")).hasMatch())
+    if ((m = match(R"re(nested service \w+ not supported in service file "(.*)", line (\d+))re")).hasMatch())
         return settingFaultText(QStringLiteral("服務設定檔 (pg_service.conf) 的服務區段中不可再指定 service"),
                                 inFile(m.captured(1), m.captured(2)));
     if ((m = match(R"re(line (\d+) too long in service file "(.*)")re")).hasMatch())
