@@ -15,6 +15,8 @@ namespace db {
 Connection::Connection() : m_driver(&currentDriver())
 {
     waiting::refuseInsideWait();
+    if (BackgroundCall::active())
+        BackgroundCall::skipUnlessReady(m_driver->readyForBackground());
     waitForPrepared();
     checkNoWriteTransaction();
     m_driver->take(*this);

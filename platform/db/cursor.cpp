@@ -38,6 +38,35 @@ Cursor::Cursor(const Statement &list, const CellRows &held, HeldKeys *keys)
         open(list, 0);
         return;
     }
+    open(restAfter(list, held, keys), 0);
+    // Its rows go on the list's own.
+    m_columns = held.columns();
+}
+
+Cursor::Cursor(Asked, const Statement &list, const CellRows &held, HeldKeys *keys)
+    : m_sql(list.sql), m_declaredKey(list.keyColumns)
+{
+    const WaitScope wait(WaitScope::Read);
+    checkNoWriteTransaction();
+    const Statement rest = restAfter(list, held, keys);
+    m_reader = currentDriver().askCursor(rest);
+    // The list's own columns: the first rows have not come yet, and the
+    // order was found sound at the list's first read.
+    m_columns = held.columns();
+    m_key = columnsOf(m_declaredKey, int(m_columns.size()));
+    m_ahead = CellRows(m_columns);
+    t_openCursors.push_back(this);
+}
+
+std::unique_ptr<Cursor> Cursor::askAfter(const Statement &list, const CellRows &held, HeldKeys *keys)
+{
+    if (held.rowCount() == 0)
+        return std::make_unique<Cursor>(list, 0);
+    return std::unique_ptr<Cursor>(new Cursor(Asked{}, list, held, keys));
+}
+
+Statement Cursor::restAfter(const Statement &list, const CellRows &held, HeldKeys *keys)
+{
     if (!list.keyColumns.isEmpty()) {
         if (!keys) {
             m_ownKeys = std::make_unique<HeldKeys>(list.keyColumns);
@@ -49,10 +78,25 @@ Cursor::Cursor(const Statement &list, const CellRows &held, HeldKeys *keys)
             m_keys = keys;
         }
     }
-    open(currentDriver().rowsAfter(list, held, held.rowCount() - 1, -1), 0);
-    // Its rows go on the list's own.
-    m_columns = held.columns();
+    return currentDriver().rowsAfter(list, held, held.rowCount() - 1, -1);
 }
+
+bool Cursor::waitsForEngine() const
+{
+    return m_reader && !m_done && m_reader->waitsForEngine();
+}
+
+bool Cursor::answerOnItsWay() const { return m_reader && !m_done && m_reader->answerOnItsWay(); }
+
+int Cursor::engineSocket() const { return m_reader ? m_reader->engineSocket() : -1; }
+
+void Cursor::takeEngineInput()
+{
+    if (m_reader)
+        m_reader->takeEngineInput();
+}
+
+AwaitedAnswer Cursor::lookAtAnswer() { return m_reader ? m_reader->lookAtAnswer() : AwaitedAnswer::Coming; }
 
 void Cursor::open(const Statement &list, qint64 firstRows)
 {

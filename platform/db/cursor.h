@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/cell_rows.h"
+#include "platform/db/driver.h"
 #include "platform/db/held_keys.h"
 #include "platform/db/rowarray.h"
 #include "platform/db/statement.h"
@@ -48,6 +49,10 @@ public:
     // up rather than made anew. Throws DbError, also where the list names
     // no order.
     Cursor(const Statement &list, const CellRows &held, HeldKeys *keys = nullptr);
+    // The same, asked of the engine without waiting for its first rows
+    // where the engine can (a server): waitsForEngine() says whether they
+    // have come. Throws DbError where it could not be asked.
+    static std::unique_ptr<Cursor> askAfter(const Statement &list, const CellRows &held, HeldKeys *keys);
     ~Cursor();
     Cursor(const Cursor &) = delete;
     Cursor &operator=(const Cursor &) = delete;
@@ -74,8 +79,20 @@ public:
     // next() may be called: neither done nor released.
     bool isOpen() const { return m_reader != nullptr; }
     // Lets go of the statement and its connection; the rows not yet read
-    // stay unread.
+    // stay unread. An answer still on its way is not waited for.
     void release();
+
+    // Read on without holding the window (a list whose window answers
+    // while its rows come): whether next() would wait for the engine now;
+    // the socket the rows come on (-1: none to watch); what came on it
+    // taken in; and what the engine's silence means by now
+    // (CursorReader's).
+    bool waitsForEngine() const;
+    // An answer asked of the engine is still on its way (asking nothing).
+    bool answerOnItsWay() const;
+    int engineSocket() const;
+    void takeEngineInput();
+    AwaitedAnswer lookAtAnswer();
 
     // The cursors open on this thread, let go where they would stand in
     // the way of this thread's own work: those a call of this thread
@@ -86,6 +103,10 @@ public:
     static void releaseForASave();
 
 private:
+    struct Asked {};
+    Cursor(Asked, const Statement &list, const CellRows &held, HeldKeys *keys);
+    // Where the rest is read from, after the rows `held` holds.
+    Statement restAfter(const Statement &list, const CellRows &held, HeldKeys *keys);
     void open(const Statement &list, qint64 firstRows);
     // The reader's rows into `rows`: at most `count` kept ones (-1: all),
     // those of records the list holds left out; whether it has ended.

@@ -45,6 +45,10 @@ public:
     // kServerSilentMs): it is not asked again over a new connection within
     // the same call, which would wait as long again.
     static constexpr int kServerSilent = -5;
+    // Work the clerk did not ask for skipped its turn (waits.h's
+    // BackgroundCall): nothing to say, it tries again later.
+    static constexpr int kSkipped = -6;
+    bool isSkipped() const { return m_code == kSkipped; }
     bool isConnectionLost() const
     {
         return m_code == kConnectionLost || m_code == kNoConnection || m_code == kOutcomeUnknown

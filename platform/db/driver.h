@@ -66,6 +66,13 @@ enum class ErrorKind {
 
 // A list's rows read on from where they stopped (cursor.h): the engine's
 // side of a Cursor.
+// What a list reading on without waiting knows of the answer it awaits.
+enum class AwaitedAnswer {
+    Coming,  // on its way, or the server at work on it
+    Silent,  // the server has said nothing for kServerSilentMs, nor answered a look: the link is lost
+    Busy,    // behind another's work past kBusyTimeoutMs
+};
+
 class CursorReader {
 public:
     virtual ~CursorReader() = default;
@@ -84,6 +91,18 @@ public:
     // Kept open, it holds another workstation's save back (the file's
     // shared lock); else it holds nothing another waits for.
     virtual bool holdsOthersBack() const = 0;
+
+    // Read on without waiting (a list whose window answers meanwhile):
+    // whether the next read would wait for the engine's answer now; the
+    // socket that answer comes on (-1: none to watch); what has come on it
+    // taken in; and what the engine's silence means by now. An engine that
+    // reads as it steps (the file) never waits so.
+    virtual bool waitsForEngine() { return false; }
+    // An answer asked of the engine is still on its way (asking nothing).
+    virtual bool answerOnItsWay() { return false; }
+    virtual int engineSocket() const { return -1; }
+    virtual void takeEngineInput() {}
+    virtual AwaitedAnswer lookAtAnswer() { return AwaitedAnswer::Coming; }
 };
 
 // What the engine holds for work while it lives (a maintenance tool's mark,
@@ -107,6 +126,10 @@ public:
     // What it keeps for the next action (idle connections, sessions)
     // closed; how many of the program's connections are in use now.
     virtual void closeIdle() const = 0;
+    // Whether a call of work the clerk did not ask for (BackgroundCall)
+    // would go straight to the engine: no connection to open again, and
+    // nothing of this program's on the way to wait behind.
+    virtual bool readyForBackground() const { return true; }
     virtual int connectionsInUse() const = 0;
     // `sql` sent ahead without waiting for its answer (Connection.h).
     virtual void sendAhead(const QString &sql) const = 0;
@@ -150,6 +173,10 @@ public:
 
     // A list's rows read on (Cursor).
     virtual std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows) const = 0;
+    // The same for a long list's first page, asked for without waiting for
+    // it where the engine can (CursorReader::waitsForEngine says when it
+    // has come).
+    virtual std::unique_ptr<CursorReader> askCursor(const Statement &list) const { return openCursor(list, 0); }
     // A list's statement giving its rows after row `row` of `rows`, in its
     // order, at most `limit` of them (-1: all): rows_after.h, its Nulls
     // where this engine sorts them.

@@ -57,6 +57,9 @@ QString readLostText() { return QStringLiteral("與資料庫的連線中斷, 資
 
 DbError lossError(Call call, const QString &serverText, const QString &statement)
 {
+    // Work the clerk did not ask for let its connection go as it gave way.
+    if (waiting::ended() == WaitEnd::Skipped)
+        return waitRefusal(WaitEnd::Skipped, ServerEnd::None, statement);
     // Whatever else happened to it, a read the user gave up was given up.
     if (waiting::givenUp() && call == Call::Read && waiting::callOfThisWait() == Call::Read)
         return waitRefusal(WaitEnd::GaveUp, ServerEnd::None, statement);

@@ -52,6 +52,10 @@ thread_local quint64 t_waits = 0;
 thread_local int t_upgrade = 0;
 // Inside the display's show(): what runs now came through its events.
 thread_local bool t_showing = false;
+// Inside BackgroundCall: the thread's calls give way rather than wait.
+thread_local int t_background = 0;
+// Inside GivesWay: a read behind another gives way.
+thread_local int t_givesWay = 0;
 
 // The display shown, its events running: a wait shown again from within
 // them leaves the mark as it found it.
@@ -203,6 +207,22 @@ WaitScope::~WaitScope()
         finish(t_wait);
 }
 
+BackgroundCall::BackgroundCall() { ++t_background; }
+
+BackgroundCall::~BackgroundCall() { --t_background; }
+
+bool BackgroundCall::active() { return t_background > 0; }
+
+void BackgroundCall::skipUnlessReady(bool engineReady)
+{
+    if (t_background > 0 && (!engineReady || t_showing || t_scopes > 0))
+        throw waitRefusal(WaitEnd::Skipped, ServerEnd::None, QString());
+}
+
+GivesWay::GivesWay() { ++t_givesWay; }
+
+GivesWay::~GivesWay() { --t_givesWay; }
+
 UpgradeCalls::UpgradeCalls() { ++t_upgrade; }
 
 UpgradeCalls::~UpgradeCalls() { --t_upgrade; }
@@ -250,6 +270,18 @@ bool goesOn(WaitFor what, const QString &tool, Ending ending, bool known)
         w.unknownSince = -1;
         w.what = what;
         w.tool = tool;
+    }
+    if (t_givesWay > 0 && what != WaitFor::Server && !save) {
+        w.end = WaitEnd::Skipped;
+        return false;
+    }
+    if (t_background > 0) {
+        // Nothing shown and nothing waited behind: it tries again later.
+        if (what != WaitFor::Server || ms >= kBackgroundAnswerMs) {
+            w.end = WaitEnd::Skipped;
+            return false;
+        }
+        return true;
     }
     // A save may give up only a wait behind maintenance, which has no end of
     // its own; a read gives up whatever it waits behind, and a wait for the
@@ -381,6 +413,9 @@ QString upgradeGaveUpText()
 
 DbError waitRefusal(WaitEnd end, ServerEnd server, const QString &statement)
 {
+    // Never shown: its caller lets it pass.
+    if (end == WaitEnd::Skipped)
+        return DbError(QStringLiteral("background call skipped"), DbError::kSkipped, false, statement);
     const bool upgrade = t_scopes > 0 ? t_wait.kind == WaitScope::Upgrade : t_upgrade > 0;
     const bool save = waiting::callOfThisWait() == Call::Write;
     // A round the server's own limit ended: the caller may go on waiting

@@ -33,6 +33,10 @@ constexpr int kBusyTimeoutMs = 15000;
 // that a call over a network gone silent ends as soon as one opened anew
 // would.
 constexpr int kServerSilentMs = 10000;
+// How long work the clerk did not ask for (BackgroundCall) waits for the
+// server's answer before it skips its turn: the window's thread is held
+// meanwhile, with nothing shown.
+constexpr int kBackgroundAnswerMs = 1000;
 // How long the upgrade of the schema at start waits behind another
 // session's read or work (a read left open, a long report): far past a
 // save's time-out, for the others have nothing to wait for but the
@@ -130,12 +134,49 @@ public:
     UpgradeCalls &operator=(const UpgradeCalls &) = delete;
 };
 
+// Work the clerk did not ask for (a poll, a refresh of a window behind):
+// while one lives, a call of this thread never shows a wait of its own nor
+// waits behind anything. It skips its turn at once, refused with
+// DbError::kSkipped, which its caller lets pass to try again later: inside
+// another call of this thread (an event a wait let through), where the
+// engine is not ready for it (a server session lost and not opened again
+// by the clerk's next call, or the link busy with a list's page), behind
+// another's save, work or maintenance, or once the server has not answered
+// within kBackgroundAnswerMs (its connection then let go, so nothing is
+// left to wait for). A lost connection is thus said once, by the call the
+// clerk made.
+class BackgroundCall {
+public:
+    BackgroundCall();
+    ~BackgroundCall();
+    BackgroundCall(const BackgroundCall &) = delete;
+    BackgroundCall &operator=(const BackgroundCall &) = delete;
+    static bool active();
+    // Throws the skipped refusal where a call made now would only wait or
+    // open a wait (see above); the engine's readiness is `engineReady`.
+    static void skipUnlessReady(bool engineReady);
+};
+
+// A read that gives way rather than wait behind another's save, work or
+// maintenance (a list's rows read on behind its screen while the window
+// answers): refused at once as skipped (DbError::kSkipped), to be read
+// again a moment later; nothing shown. Its wait for the server's own
+// answer is any read's.
+class GivesWay {
+public:
+    GivesWay();
+    ~GivesWay();
+    GivesWay(const GivesWay &) = delete;
+    GivesWay &operator=(const GivesWay &) = delete;
+};
+
 // Why the program ended a call's wait rather than the thing waited for.
 enum class WaitEnd {
     None,
     TimedOut,  // behind another workstation's save or work past kBusyTimeoutMs
     GaveUp,    // the user gave it up
     Silent,    // the server said nothing for kServerSilentMs, nor answered a question of its own meanwhile
+    Skipped,   // work the clerk did not ask for gave way (BackgroundCall)
 };
 
 // What the engine met that ended a call the program did not end itself.

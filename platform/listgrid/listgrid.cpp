@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "platform/db/db.h"
+#include "platform/db/lost_connection.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 
@@ -132,7 +133,7 @@ QColor GridColours::colour(int n) const
 ListGridModel::ListGridModel(QObject *parent) : QAbstractTableModel(parent)
 {
     m_cursorLimit.setSingleShot(true);
-    connect(&m_cursorLimit, &QTimer::timeout, this, &ListGridModel::releaseCursor);
+    connect(&m_cursorLimit, &QTimer::timeout, this, &ListGridModel::cursorLimitReached);
 }
 
 ListGridModel::~ListGridModel() = default;
@@ -222,6 +223,81 @@ void ListGridModel::startCursorLimit()
         m_cursorLimit.start(m_idleCursorMs);
 }
 
+void ListGridModel::cursorLimitReached()
+{
+    if (m_cursor && !m_cursor->holdsOthersBack() && m_cursor->answerOnItsWay()) {
+        m_cursorLimit.start(m_idleCursorMs);
+        return;
+    }
+    releaseCursor();
+}
+
+bool ListGridModel::awaitsEngine()
+{
+    if (!reading() || m_reading || db::waiting::insideWait())
+        return false;
+    if (!holdsCursor()) {
+        // Inside a save of this thread the rest is read on its connection.
+        if (db::writeTransactionOpen())
+            return false;
+        letGoOfCursor();
+        try {
+            m_cursor = db::Cursor::askAfter(m_list, m_cells, &m_keys);
+        } catch (const DbError &e) {
+            failRead(e.text());
+            return false;
+        }
+        startCursorLimit();
+    }
+    return m_cursor->waitsForEngine();
+}
+
+bool ListGridModel::answerOnItsWay() const { return m_cursor && m_cursor->answerOnItsWay(); }
+
+int ListGridModel::engineSocket() const { return m_cursor ? m_cursor->engineSocket() : -1; }
+
+void ListGridModel::takeEngineInput()
+{
+    if (m_cursor)
+        m_cursor->takeEngineInput();
+}
+
+void ListGridModel::lookAtAwaited()
+{
+    if (!m_cursor || m_reading || !reading())
+        return;
+    switch (m_cursor->lookAtAnswer()) {
+    case db::AwaitedAnswer::Coming: return;
+    case db::AwaitedAnswer::Silent: failRead(db::readLostText()); return;
+    case db::AwaitedAnswer::Busy: failRead(db::readBusyText()); return;
+    }
+}
+
+void ListGridModel::stopReadingOn(const QString &why)
+{
+    if (m_reading) {
+        m_releaseAfterRead = true;
+        return;
+    }
+    letGoOfCursor();
+    if (!reading())
+        return;
+    forgetUnshownRows();
+    m_failure = why;
+}
+
+void ListGridModel::failRead(const QString &text)
+{
+    // The list keeps the rows it has shown, and says that it holds no
+    // more than those: a count, a printout or a caller wanting every row
+    // must not take them for the whole list.
+    forgetUnshownRows();
+    letGoOfCursor();
+    m_failure = text;
+    endRead();
+    emit readFailed(rowCount(), m_failure);
+}
+
 void ListGridModel::releaseCursor()
 {
     // Its statement is awaited now: let go once the read has its answer.
@@ -257,6 +333,7 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
     }
     m_reading = true;
     m_releaseAfterRead = false;
+    m_gaveWay = false;
     const auto readOver = qScopeGuard([this] { endRead(); });
     bool more = false;
     try {
@@ -276,14 +353,15 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
             more = readOn(count, moreForMs);
         }
     } catch (const DbError &e) {
-        // The list keeps the rows it has shown, and says that it holds no
-        // more than those: a count, a printout or a caller wanting every
-        // row must not take them for the whole list.
-        forgetUnshownRows();
-        letGoOfCursor();
-        m_failure = e.text();
-        endRead();
-        emit readFailed(rowCount(), m_failure);
+        if (e.isSkipped()) {
+            // Behind another's lock: read again a moment later, from
+            // after the rows shown.
+            forgetUnshownRows();
+            letGoOfCursor();
+            m_gaveWay = true;
+            return;
+        }
+        failRead(e.text());
         return;
     }
     showReadRows();
@@ -492,6 +570,8 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridMo
 
     m_pages.setSingleShot(true);
     connect(&m_pages, &QTimer::timeout, this, &ListGrid::readNextPage);
+    m_engineLook.setInterval(db::kAskEveryMs);
+    connect(&m_engineLook, &QTimer::timeout, this, &ListGrid::lookAtEngine);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &ListGrid::reachPlace);
     connect(m_model, &ListGridModel::allRowsRead, this, &ListGrid::reachPlace);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &ListGrid::reachKey);
@@ -499,6 +579,7 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent), m_model(new ListGridMo
     connect(m_model, &ListGridModel::allRowsRead, this, &ListGrid::allRowsRead);
     connect(m_model, &ListGridModel::readFailed, this, [this](int rows, const QString &text) {
         m_pages.stop();
+        stopAwaiting();
         m_place = -1;
         m_placeKey.clear();
         MsgBox(QStringLiteral("清單其餘的資料無法讀取, 只列出已讀到的 %1 筆。\n\n%2").arg(rows).arg(text),
@@ -611,8 +692,13 @@ void ListGrid::fillList(const db::Statement &list, bool keepPlace)
     if (m_model->busyReading())
         db::waiting::refuseWhileWaiting();
     db::waiting::refuseInsideWait();
-    // The previous list's cursor goes before the next one is opened.
-    m_model->releaseCursor();
+    // The previous list reads no further: its cursor goes before the next
+    // one is opened (a page on its way not waited for), and should the
+    // next fail, what it had not read stays unread, with no wait or word
+    // of its own after the next one's.
+    m_pages.stop();
+    stopAwaiting();
+    m_model->stopReadingOn(QStringLiteral("清單未讀完即已重新查詢, 只列出已讀到的資料。"));
     m_place = -1;
     m_placeKey.clear();
     m_placeAnchor.reset();
@@ -720,13 +806,86 @@ void ListGrid::readNextPage()
 {
     // A list no longer on show reads on when it is painted again, not in
     // the middle of whatever the form does meanwhile.
-    if (!m_model->reading() || !isVisible() || m_readingHolds > 0)
+    if (!m_model->reading() || !isVisible() || m_readingHolds > 0) {
+        stopAwaiting();
         return;
-    // Short pages keep the screen quick to answer; a cursor let go is
-    // opened again after the last row read, at the cost of a first screen.
-    m_model->readMore(kFirstScreenRows, kPageMs);
+    }
+    // Rows still on their way are awaited with the window answering: a
+    // press meanwhile is taken as it comes.
+    if (m_model->awaitsEngine()) {
+        awaitEngine();
+        return;
+    }
+    stopAwaiting();
+    if (!m_model->reading())
+        return;
+    {
+        // Short pages keep the screen quick to answer; a cursor let go is
+        // opened again after the last row read, at the cost of a first
+        // screen. Behind another's lock the page gives way, never waits.
+        const db::GivesWay givesWay;
+        m_model->readMore(kFirstScreenRows, kPageMs);
+    }
     if (m_model->reading())
-        m_pages.start(0);
+        m_pages.start(m_model->gaveWay() ? kGaveWayRetryMs : 0);
+}
+
+void ListGrid::awaitEngine()
+{
+    const int socket = m_model->engineSocket();
+    if (socket < 0) {
+        m_pages.start(kNextPageDelayMs);
+        return;
+    }
+    if (!m_engineInput || m_engineInput->socket() != socket) {
+        m_engineInput = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+        connect(m_engineInput.get(), &QSocketNotifier::activated, this, &ListGrid::engineInput);
+    }
+    m_engineInput->setEnabled(true);
+    if (!m_engineLook.isActive())
+        m_engineLook.start();
+}
+
+void ListGrid::engineInput()
+{
+    // Taken in whenever it comes, so the socket is quiet again; read
+    // only outside every read and wait.
+    m_model->takeEngineInput();
+    if (m_model->busyReading() || db::waiting::insideWait())
+        return;
+    if (!m_model->awaitsEngine()) {
+        stopAwaiting();
+        if (m_model->reading())
+            m_pages.start(0);
+    }
+}
+
+void ListGrid::lookAtEngine()
+{
+    if (m_model->busyReading() || db::waiting::insideWait())
+        return;
+    if (!m_model->reading() || !m_model->awaitsEngine()) {
+        stopAwaiting();
+        if (m_model->reading())
+            m_pages.start(0);
+        return;
+    }
+    m_model->lookAtAwaited();
+}
+
+void ListGrid::stopAwaiting()
+{
+    m_engineLook.stop();
+    if (m_engineInput)
+        m_engineInput->setEnabled(false);
+}
+
+void ListGrid::hideEvent(QHideEvent *event)
+{
+    QTableView::hideEvent(event);
+    // The list left for a record, or closed: rows on their way are not
+    // waited for, and the rest is read when the list is shown again.
+    stopForAnOpening();
 }
 
 void ListGrid::paintEvent(QPaintEvent *event)
@@ -898,6 +1057,7 @@ void ListGrid::keyPressEvent(QKeyEvent *event)
     m_placeKey.clear();
     m_placeAnchor.reset();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        stopForAnOpening();
         emit enterPressed(currentRow());
         event->accept();
         return;
@@ -917,6 +1077,7 @@ void ListGrid::mousePressEvent(QMouseEvent *event)
         const int row = indexAt(event->position().toPoint()).row();
         if (row >= 0) {
             setCurrentRow(row);
+            stopForAnOpening();
             emit rightButtonPressed(row);
         }
         event->accept();
@@ -933,5 +1094,17 @@ void ListGrid::mouseDoubleClickEvent(QMouseEvent *event)
     }
     // The first click of the pair already made the clicked row current.
     QTableView::mouseDoubleClickEvent(event);
+    stopForAnOpening();
     emit rowDoubleClicked(currentRow());
+}
+
+void ListGrid::stopForAnOpening()
+{
+    // A row pressed to open: rows on their way are not waited for (the
+    // record is read at once), and the rest is read when the list is
+    // painted again.
+    stopAwaiting();
+    m_pages.stop();
+    if (m_model->answerOnItsWay())
+        m_model->releaseCursor();
 }

@@ -37,6 +37,7 @@
 #include <QVariantList>
 
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <array>
@@ -111,6 +112,24 @@ public:
     // A read of its rows is going on now (an event its wait let through
     // asks in the middle of it).
     bool busyReading() const { return m_reading; }
+    // Reading on without holding the window: whether the next page would
+    // wait for the engine now (a cursor let go is asked for again first,
+    // without waiting where the engine can); an answer asked for is on its
+    // way; the socket the rows come on (-1: none); what came on it taken
+    // in; and a look at what the wait means by now: a list whose link is
+    // found lost, or whose read has waited past its time behind another's
+    // work, stops where it is, as a failed read does (readFailed).
+    bool awaitsEngine();
+    bool answerOnItsWay() const;
+    int engineSocket() const;
+    void takeEngineInput();
+    void lookAtAwaited();
+    // The last readMore gave way behind another's lock (db::GivesWay): the
+    // rows are asked for again a moment later.
+    bool gaveWay() const { return m_gaveWay; }
+    // Reads no further: the cursor goes, and what was not read stays
+    // unread (the list is not whole; rows() says why with `why`).
+    void stopReadingOn(const QString &why);
     // How long a cursor that holds another workstation's save back may stay
     // open before the list is whole; how long one that holds no one back
     // may stand idle (below a server's bound on an idle transaction, which
@@ -154,6 +173,11 @@ private:
     void endRead();
     void letGoOfCursor();
     void startCursorLimit();
+    // The cursor's time is up: let go, unless an answer it asked for is on
+    // its way (it is at work, not idle).
+    void cursorLimitReached();
+    // The rest could not be read: the list stops at the rows shown.
+    void failRead(const QString &text);
 
     CellRows m_cells;
     int m_shown = 0;  // the rows the views know of (all read, once shown)
@@ -171,6 +195,7 @@ private:
     // asked to go meanwhile.
     bool m_reading = false;
     bool m_releaseAfterRead = false;
+    bool m_gaveWay = false;
     QTimer m_cursorLimit;
     int m_idleCursorMs = kIdleCursorMs;
 };
@@ -274,6 +299,9 @@ public:
     static constexpr int kPageMs = 5;
     // When the pages after a painted first screen begin: the next frame.
     static constexpr int kNextPageDelayMs = 16;
+    // A page that gave way behind another workstation's lock is asked for
+    // again so much later.
+    static constexpr int kGaveWayRetryMs = 250;
 
 signals:
     // Every row of the last fill or setRows is read; `rows` is their number.
@@ -296,6 +324,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void fillList(const db::Statement &list, bool keepPlace);
@@ -315,6 +344,13 @@ private:
     // The same for a row's cells, which inside a read is refused (DbError).
     void readCellsOf(int row) const;
     void readNextPage();
+    // The next page awaited without holding the window: the list reads it
+    // once it has come, looking now and then at what the wait means.
+    void awaitEngine();
+    void engineInput();
+    void lookAtEngine();
+    void stopAwaiting();
+    void stopForAnOpening();
     int columnPixels(int twips) const;
     double fontCharPixels() const;
     int cellPadding() const;
@@ -323,6 +359,8 @@ private:
     QList<int> m_widthsTwips;
     GridColours m_colours;
     QTimer m_pages;  // the next page of the rest
+    std::unique_ptr<QSocketNotifier> m_engineInput;
+    QTimer m_engineLook;
     int m_firstReadMs = kFirstReadMs;
     // The font's character width in pixels, measured once per font (0: not yet).
     mutable double m_charPixels = 0;

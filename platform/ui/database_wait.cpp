@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <utility>
 #include <vector>
@@ -102,10 +103,18 @@ bool DatabaseWaitWindow::show(const db::WaitState &wait)
                                Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         m_window->setObjectName(QStringLiteral("frm等候資料庫"));
         m_window->setWindowTitle(QStringLiteral("等候資料庫"));
-        m_window->setWindowModality(Qt::ApplicationModal);
+        // Not modal: a modal window's blocking would drop what the clerk
+        // presses on the windows behind without a word; the program's own
+        // look at every event (eventFilter) takes such a press instead,
+        // and says it.
         auto *v = new QVBoxLayout(m_window);
         m_text = new QLabel(m_window);
         v->addWidget(m_text);
+        m_note = new QLabel(m_window);
+        m_note->setObjectName(QStringLiteral("lbl未執行"));
+        m_note->setStyleSheet(QStringLiteral("color: #c00000;"));
+        m_note->hide();
+        v->addWidget(m_note);
         auto *buttons = new QHBoxLayout;
         buttons->addStretch();
         m_giveUp = new QPushButton(QStringLiteral("放棄等候"), m_window);
@@ -116,7 +125,7 @@ bool DatabaseWaitWindow::show(const db::WaitState &wait)
         m_giveUp->setAutoDefault(false);
         m_giveUp->setDefault(false);
         m_giveUp->setFocusPolicy(Qt::NoFocus);
-        m_window->installEventFilter(this);
+        qApp->installEventFilter(this);
         buttons->addWidget(m_giveUp);
         v->addLayout(buttons);
         connect(m_giveUp, &QPushButton::clicked, this, [this] { m_gaveUp = true; });
@@ -131,37 +140,94 @@ bool DatabaseWaitWindow::show(const db::WaitState &wait)
         m_window->show();
     }
     m_idle.start();
-    // Painting and, where the wait may be given up, the window's own button;
-    // nothing that runs on a timer.
-    QEventLoop::ProcessEventsFlags flags = QEventLoop::X11ExcludeTimers;
-    if (!wait.canGiveUp)
-        flags |= QEventLoop::ExcludeUserInputEvents;
-    QCoreApplication::processEvents(flags);
+    // Painting, the window's own button, and every press, taken here
+    // (eventFilter); nothing that runs on a timer.
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
     return m_gaveUp;
+}
+
+QString DatabaseWaitWindow::pressNotTakenText()
+{
+    return QStringLiteral("程式正在等候資料庫, 剛才按的鍵或滑鼠沒有作用; 請等候完成後再按一次。");
+}
+
+void DatabaseWaitWindow::pressNotTaken()
+{
+    if (!m_window)
+        return;
+    if (m_note->isHidden()) {
+        m_note->setText(pressNotTakenText());
+        m_note->show();
+        m_window->adjustSize();
+    }
+    // In front of the window pressed on, where a window manager raised it.
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+bool DatabaseWaitWindow::isOwn(QObject *watched) const
+{
+    if (!m_window)
+        return false;
+    if (auto *w = qobject_cast<QWidget *>(watched))
+        return w->window() == m_window;
+    if (auto *w = qobject_cast<QWindow *>(watched))
+        return w == m_window->windowHandle();
+    return false;
 }
 
 bool DatabaseWaitWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window)
+    if (!m_window)
         return false;
-    // Neither Esc nor the window manager's close takes the window away
-    // while the wait goes on; Enter and Space press nothing in it.
-    if (event->type() == QEvent::Close) {
+    const bool own = isOwn(watched);
+    switch (event->type()) {
+    case QEvent::Close:
+        // Neither Esc nor the window manager's close takes this window away
+        // while the wait goes on; a close box of a window behind is a press
+        // not taken.
+        if (own) {
+            event->ignore();
+            return true;
+        }
+        if (!event->spontaneous())
+            return false;
         event->ignore();
+        pressNotTaken();
+        return true;
+    case QEvent::ShortcutOverride:
+        // Asked for as a key, so that it comes here as one and no shortcut
+        // of a window behind acts on it.
+        event->accept();
+        return true;
+    case QEvent::KeyPress: {
+        // Enter and Space press nothing in this window either.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool modifierOnly = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
+                                  || key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+        if (!modifierOnly)
+            pressNotTaken();
         return true;
     }
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Escape:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            event->accept();
-            return true;
-        default: break;
-        }
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+        pressNotTaken();
+        return true;
+    case QEvent::KeyRelease: return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // The window's own button gives the wait up.
+        if (own)
+            return false;
+        pressNotTaken();
+        return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress: return !own;
+    default: return false;
     }
-    return false;
 }
 
 void DatabaseWaitWindow::hide()
@@ -174,8 +240,10 @@ void DatabaseWaitWindow::hide()
     }
     if (!m_window)
         return;
+    qApp->removeEventFilter(this);
     delete m_window;
     m_text = nullptr;
+    m_note = nullptr;
     m_giveUp = nullptr;
     m_gaveUp = false;
     QApplication::restoreOverrideCursor();

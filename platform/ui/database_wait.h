@@ -3,8 +3,11 @@
 // a wait cursor and a small window saying what it waits for, over the
 // window the user works in; behind another workstation's maintenance, with
 // a button that gives the wait up. While it shows, the windows repaint but
-// take no typing, and no timer of theirs runs (it could reach the database
-// the program is waiting for).
+// take no press, and no timer of theirs runs (it could reach the database
+// the program is waiting for). A press meant for them (a key, a click, a
+// shortcut, a window's close box), also one made before the window came,
+// is never dropped unseen: the window says that it was not taken and to
+// press again once the wait is over.
 
 #include <QDialog>
 #include <QObject>
@@ -28,6 +31,8 @@ public:
 
     // What the window says of a wait.
     static QString textOf(const db::WaitState &wait);
+    // What it says of a press it could not take.
+    static QString pressNotTakenText();
     QDialog *window() const { return m_window; }
 
 protected:
@@ -35,7 +40,12 @@ protected:
 
 private:
     QPointer<QDialog> m_window;
+    // The press meant for the windows behind: not taken, and said.
+    void pressNotTaken();
+    bool isOwn(QObject *watched) const;
+
     QLabel *m_text = nullptr;
+    QLabel *m_note = nullptr;
     QPushButton *m_giveUp = nullptr;
     bool m_gaveUp = false;
     bool m_counted = false;  // among the windows showing

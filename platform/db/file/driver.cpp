@@ -303,6 +303,9 @@ DbError FileDriver::errorOf(const QSqlError &e, const QString &statement) const
 DbError FileDriver::engineError(int code, const QString &text, const QString &statement) const
 {
     const ErrorKind kind = classify(QString::number(code), text);
+    // Work the clerk did not ask for gave way: nothing to log.
+    if (kind == ErrorKind::Busy && waiting::ended() == WaitEnd::Skipped)
+        return waitRefusal(WaitEnd::Skipped, ServerEnd::None, statement);
     logError(statement, text, code);
     // A call that waited out the engine's busy time-out says so in the
     // program's words, whichever way it reached the engine.

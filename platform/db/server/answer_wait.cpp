@@ -108,9 +108,9 @@ public:
     // round before, behind a maintenance).
     // Asked once the statement has waited a moment (sooner, the server may
     // not have queued it behind the lock yet).
-    explicit Look(PGconn *waiting)
-        : m_waiting(waiting), m_pid(PQbackendPID(waiting)), m_serial(++t_looks), m_what(waiting::lastWaitedFor()),
-          m_tool(waiting::lastTool())
+    explicit Look(PGconn *waiting) : Look(waiting, waiting::lastWaitedFor(), waiting::lastTool()) {}
+    Look(PGconn *waiting, WaitFor what, const QString &tool)
+        : m_waiting(waiting), m_pid(PQbackendPID(waiting)), m_serial(++t_looks), m_what(what), m_tool(tool)
     {
         m_clock.start();
     }
@@ -367,6 +367,12 @@ void awaitAnswer(PGconn *c)
         }
         if (!waiting::goesOn(look.what(), look.tool(), waiting::Ending::Cancels, look.known()) && !cancel
             && !endedBefore) {
+            // Work the clerk did not ask for waits for no cancel either: its
+            // connection goes, and the clerk's next call opens another.
+            if (waiting::ended() == WaitEnd::Skipped) {
+                drop(c);
+                return;
+            }
             // The refusal comes back as the statement's answer.
             cancel.emplace(c);
         }
@@ -374,5 +380,44 @@ void awaitAnswer(PGconn *c)
 }
 
 void closeLookConnection() { t_look = LookLink{}; }
+
+struct AnswerWatch::Watch {
+    explicit Watch(PGconn *c) : waiting(c), look(c, WaitFor::Server, QString()) {}
+    PGconn *waiting;
+    Look look;
+    QElapsedTimer behind;  // since when it has waited behind another's work
+};
+
+AnswerWatch::AnswerWatch(PGconn *c) : m_watch(std::make_unique<Watch>(c)) {}
+
+AnswerWatch::~AnswerWatch() = default;
+
+void AnswerWatch::heard() { m_watch->look.heard(); }
+
+AwaitedAnswer AnswerWatch::step()
+{
+    Watch &w = *m_watch;
+    pollfd ready[2] = {{PQsocket(w.waiting), POLLIN, 0}, w.look.pollFd()};
+    ::poll(ready, 2, 0);
+    if (ready[0].revents & (POLLIN | POLLHUP | POLLERR))
+        w.look.heard();
+    w.look.step(short(ready[1].revents));
+    if (w.look.serverSilent()) {
+        logError(QStringLiteral("wait"), QStringLiteral("a list's page: the server said nothing for %1 ms, nor answered a look")
+                                             .arg(kServerSilentMs));
+        return AwaitedAnswer::Silent;
+    }
+    // Behind a maintenance the list waits as long as that runs, as a read
+    // of the clerk's would; behind other work no longer than a read does.
+    if (w.look.known() && (w.look.what() == WaitFor::OtherSave || w.look.what() == WaitFor::OtherWork)) {
+        if (!w.behind.isValid())
+            w.behind.start();
+        if (w.behind.elapsed() >= kBusyTimeoutMs)
+            return AwaitedAnswer::Busy;
+    } else if (w.look.known()) {
+        w.behind.invalidate();
+    }
+    return AwaitedAnswer::Coming;
+}
 
 } // namespace db::server

@@ -8,7 +8,30 @@
 
 #include <libpq-fe.h>
 
+#include <memory>
+
+#include "platform/db/driver.h"
+
 namespace db::server {
+
+// The answer awaited on `c` watched without blocking, for a list that reads
+// on while the window answers: step() now and then tells what the wait
+// means by now, asking the server (as awaitAnswer does) what `c`'s backend
+// waits for; heard() whenever something came on `c`. Nothing is shown and
+// nothing cancelled: the list decides.
+class AnswerWatch {
+public:
+    explicit AnswerWatch(PGconn *c);
+    ~AnswerWatch();
+    AnswerWatch(const AnswerWatch &) = delete;
+    AnswerWatch &operator=(const AnswerWatch &) = delete;
+    void heard();
+    AwaitedAnswer step();
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> m_watch;
+};
 
 // Reads what comes on `c` until an answer can be taken without blocking;
 // a wait the program ends is cancelled on the server (its answer is then

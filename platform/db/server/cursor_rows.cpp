@@ -1,11 +1,15 @@
 #include "platform/db/server/cursor_rows.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "platform/db/connection.h"
 #include "platform/db/lost_connection.h"
+#include "platform/db/server/answer_wait.h"
 #include "platform/db/server/driver.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/statement_as_sent.h"
@@ -23,7 +27,86 @@ namespace {
 constexpr qint64 kServerShortList = 256;
 const char *const kCursorName = "marovel_cursor";
 
+// The cursors' rows of this thread, for what the link is busy with.
+thread_local std::vector<CursorRows *> t_cursorRows;
+
+// Nothing more goes over `c`: an answer on its way is not waited for (the
+// server stops sending as it finds the connection gone).
+void dropConnection(PGconn *c)
+{
+    if (c)
+        ::shutdown(PQsocket(c), SHUT_RDWR);
+}
+
 } // namespace
+
+CursorRows::CursorRows() { t_cursorRows.push_back(this); }
+
+bool CursorRows::anyAwaited()
+{
+    for (CursorRows *r : t_cursorRows)
+        if ((r->opening || r->askedRows) && !r->answerArrived())
+            return true;
+    return false;
+}
+
+bool CursorRows::answerArrived()
+{
+    PGconn *c = healthy ? connection() : nullptr;
+    if (!c || PQconsumeInput(c) == 0)
+        return true;
+    if (opening)
+        return openingAnswer.takeArrived(c);
+    return !askedRows || PQisBusy(c) == 0;
+}
+
+std::unique_ptr<CursorRows> CursorRows::askList(const Statement &list)
+{
+    if (list.shortList)
+        return openList(list, 0);
+    const QString &sql = list.sql;
+    const QVariantList &params = list.params;
+    const QString text = statementAsSent(withoutEnd(sql), params);
+    qsizetype marks = 0;
+    const QByteArray statement = pq::numbered(text, &marks);
+    if (marks != params.size()) {
+        logError(sql, QStringLiteral("Parameter count mismatch"));
+        throw DbError(QStringLiteral("Parameter count mismatch"), 0, false, sql);
+    }
+    auto s = std::make_unique<CursorRows>();
+    s->reader = takeReader();
+    const pq::Values values(params, nullWhenEmptyValues(s->reader, text, params));
+    s->openingFetch = kServerShortList + 1;
+    countSent();
+    const QByteArray declare = QByteArray("declare ") + kCursorName + " no scroll cursor for " + statement;
+    // As open() sends it (the locks before the snapshot), not waited for.
+    const std::vector<pq::Piped> opening{{"begin isolation level read committed read only"},
+                                         {statement, &values, true},
+                                         {declare, &values},
+                                         {fetchOf(s->openingFetch), nullptr}};
+    if (!pq::sendPipeline(s->connection(), opening)) {
+        s->healthy = false;
+        throw s->failed(nullptr, sql);
+    }
+    s->opening = true;
+    return s;
+}
+
+void CursorRows::finishOpening(const QString &sql)
+{
+    if (!opening)
+        return;
+    opening = false;
+    PGconn *c = connection();
+    if (c)
+        openingAnswer.takeRest(c);
+    pq::Result first = openingAnswer.answer();
+    if (c && PQstatus(c) != CONNECTION_BAD)
+        PQexitPipelineMode(c);
+    if (!pq::succeeded(first.get()))
+        throw failed(first.get(), sql);
+    take(std::move(first), openingFetch);
+}
 
 std::unique_ptr<CursorRows> CursorRows::openList(const Statement &list, qint64 firstRows)
 {
@@ -216,8 +299,20 @@ DbError CursorRows::failed(const PGresult *r, const QString &sql)
 
 CursorRows::~CursorRows()
 {
+    std::erase(t_cursorRows, this);
     if (reader.name.isEmpty())
         return;
+    // An answer still on its way is not waited for: the list that let go
+    // goes on at once, and the next one opens another connection.
+    if ((opening || askedRows) && !answerArrived()) {
+        dropConnection(connection());
+        healthy = false;
+    }
+    if (opening && healthy) {
+        opening = false;
+        if (PGconn *c = connection())
+            PQexitPipelineMode(c);
+    }
     // Letting go is not counted among the statements an operation sends:
     // it follows the read. The transaction ends as the server reads the
     // rollback; its answer is read when the connection is next taken.
@@ -240,10 +335,20 @@ CursorRows::~CursorRows()
 
 namespace {
 
+// A list read on while the window answers waits for its next page, asked
+// ahead, only once fewer rows than this are left in hand, so that a read
+// of a screen's rows and on to its last record's end seldom reaches past
+// the page in hand.
+constexpr int kRowsInHandToGoOn = 256;
+
 class ServerCursorReader final : public CursorReader {
 public:
     ServerCursorReader(const Statement &list, qint64 firstRows)
         : m_rows(CursorRows::openList(list, firstRows)), m_sql(list.sql)
+    {
+    }
+    // Asked for without waiting (askCursor).
+    explicit ServerCursorReader(const Statement &list) : m_rows(CursorRows::askList(list)), m_sql(list.sql), m_list(list)
     {
     }
 
@@ -276,12 +381,78 @@ public:
     bool standsInTheWayOf(void *handle) const override { return handle != m_rows->connection(); }
     bool holdsOthersBack() const override { return false; }
 
+    bool waitsForEngine() override
+    {
+        CursorRows &s = *m_rows;
+        if (s.opening)
+            return !s.answerArrived();
+        if (s.ended || s.pageByPage || !s.healthy || s.page.count() - s.at >= kRowsInHandToGoOn)
+            return false;
+        // The next page comes while the rows in hand are shown.
+        if (!s.askedRows)
+            s.askNextPage();
+        return s.askedRows && !s.answerArrived();
+    }
+
+    bool answerOnItsWay() override { return (m_rows->opening || m_rows->askedRows) && !m_rows->answerArrived(); }
+
+    int engineSocket() const override
+    {
+        PGconn *c = m_rows->healthy ? m_rows->connection() : nullptr;
+        return c ? PQsocket(c) : -1;
+    }
+
+    void takeEngineInput() override
+    {
+        PGconn *c = m_rows->healthy ? m_rows->connection() : nullptr;
+        if (!c)
+            return;
+        pollfd p{PQsocket(c), POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0) {
+            if (m_watch)
+                m_watch->heard();
+            PQconsumeInput(c);
+        }
+    }
+
+    AwaitedAnswer lookAtAnswer() override
+    {
+        if (!waitsForEngine()) {
+            m_watch.reset();
+            return AwaitedAnswer::Coming;
+        }
+        if (!m_watch)
+            m_watch = std::make_unique<AnswerWatch>(m_rows->connection());
+        return m_watch->step();
+    }
+
 private:
+    // The opening asked without waiting, taken now. Where the kept
+    // connection went with the server meanwhile (a restart), the list's
+    // rest is asked once more on a new one, as a first read would be.
+    void finishOpening()
+    {
+        CursorRows &s = *m_rows;
+        if (!s.opening)
+            return;
+        m_watch.reset();
+        try {
+            s.finishOpening(m_sql);
+        } catch (const DbError &) {
+            if (s.healthy || waiting::ended() != WaitEnd::None)
+                throw;
+            closeSpareReaders();
+            m_rows = CursorRows::openList(m_list, 0);
+        }
+    }
+
     // The page in hand handed out, then the next ones as asked: at most
     // `count` rows (-1: all); true once none is left.
     template <class Put>
     bool readOn(qint64 count, Put &&put)
     {
+        finishOpening();
+        m_watch.reset();
         CursorRows &s = *m_rows;
         for (qint64 read = 0;;) {
             if (s.at < s.page.count()) {
@@ -300,15 +471,17 @@ private:
                 continue;
             }
             s.fetchGrowing(m_sql);
-            // The whole rest wanted: the next page is asked for before this
-            // one is handed out.
-            if (count < 0 && !s.ended)
+            // The next page is asked for before this one is handed out: the
+            // server makes it, and sends it, while these rows are used.
+            if (!s.ended)
                 s.askNextPage();
         }
     }
 
     std::unique_ptr<CursorRows> m_rows;
     QString m_sql;
+    Statement m_list;
+    std::unique_ptr<AnswerWatch> m_watch;
 };
 
 } // namespace
@@ -317,5 +490,7 @@ std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows
 {
     return std::make_unique<ServerCursorReader>(list, firstRows);
 }
+
+std::unique_ptr<CursorReader> askCursor(const Statement &list) { return std::make_unique<ServerCursorReader>(list); }
 
 } // namespace db::server

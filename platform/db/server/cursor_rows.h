@@ -23,11 +23,33 @@
 namespace db::server {
 
 struct CursorRows {
+    CursorRows();
     // The list's first rows read: a short list (Statement::shortList) whole
     // by its statement alone, any other through a cursor with its first
     // `firstRows` rows (0: a long list's first page). Throws DbError.
     static std::unique_ptr<CursorRows> openList(const Statement &list, qint64 firstRows);
+    // The same for a long list's first page, asked for without waiting for
+    // it (a list read on while the window answers): opening until
+    // finishOpening() has taken its answer. Throws DbError where nothing
+    // could be sent.
+    static std::unique_ptr<CursorRows> askList(const Statement &list);
     ~CursorRows();
+    CursorRows(const CursorRows &) = delete;
+    CursorRows &operator=(const CursorRows &) = delete;
+
+    // The opening asked and its answer not taken yet.
+    bool opening = false;
+    pq::PipelineAnswer openingAnswer;
+    qint64 openingFetch = 0;
+    // The opening's answer taken, waiting where it has not all come; the
+    // first page in hand after it. Throws DbError.
+    void finishOpening(const QString &sql);
+    // What is awaited (the opening, the page asked) has all come, read
+    // without waiting; true where nothing is awaited, or the connection is
+    // gone (the read then says so).
+    bool answerArrived();
+    // Whether any cursor of this thread awaits an answer still on its way.
+    static bool anyAwaited();
 
     ServerReader reader;
     Rows page;  // fetched, handed out from `at` on
@@ -86,5 +108,7 @@ struct CursorRows {
 
 // The list's rows as a cursor reads them (driver.h's CursorReader).
 std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows);
+// The same for a long list's first page, asked for without waiting.
+std::unique_ptr<CursorReader> askCursor(const Statement &list);
 
 } // namespace db::server

@@ -127,6 +127,16 @@ public:
         server::closeLookConnection();
     }
 
+    bool readyForBackground() const override
+    {
+        // Opening a session anew waits for the server; one at work for
+        // this thread, or a list's page on its way over the same link,
+        // would be waited behind.
+        ServerSession &s = threadSession();
+        return s.link && !s.lost && !s.unanswered && s.users == 0 && !SessionWork::any() && !knownToBeGone(s)
+               && !server::CursorRows::anyAwaited();
+    }
+
     int connectionsInUse() const override
     {
         return server::openLinks() - spareReaders() - (threadSession().link ? 1 : 0);
@@ -230,6 +240,8 @@ public:
     {
         return server::openCursor(list, firstRows);
     }
+
+    std::unique_ptr<CursorReader> askCursor(const Statement &list) const override { return server::askCursor(list); }
 
     Statement rowsAfter(const Statement &list, const CellRows &rows, int row, qint64 limit) const override
     {

@@ -347,28 +347,61 @@ bool sendInPipeline(PGconn *c, const std::vector<Piped> &statements)
 // first failure's.
 Result answerToSync(PGconn *c)
 {
-    Result answer;
-    // Each statement's results end with none; the pipeline with its sync.
-    for (int nothing = 0; PQstatus(c) != CONNECTION_BAD && nothing < 8;) {
-        PGresult *r = nextResult(c);
-        if (!r) {
-            ++nothing;
-            continue;
-        }
-        nothing = 0;
-        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
-            PQclear(r);
-            break;
-        }
-        if (!answer || succeeded(answer.get()))
-            answer.reset(r);
-        else
-            PQclear(r);
+    PipelineAnswer answer;
+    while (!answer.take(c, nextResult(c))) {
     }
-    return answer;
+    return answer.answer();
 }
 
 } // namespace
+
+bool PipelineAnswer::take(PGconn *c, PGresult *r)
+{
+    if (m_done)
+        return true;
+    // Each statement's results end with none; the pipeline with its sync.
+    if (!r) {
+        m_done = PQstatus(c) == CONNECTION_BAD || ++m_nothing >= 8;
+        return m_done;
+    }
+    m_nothing = 0;
+    if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+        PQclear(r);
+        m_done = true;
+        return true;
+    }
+    if (!m_answer || succeeded(m_answer.get()))
+        m_answer.reset(r);
+    else
+        PQclear(r);
+    m_done = PQstatus(c) == CONNECTION_BAD;
+    return m_done;
+}
+
+bool PipelineAnswer::takeArrived(PGconn *c)
+{
+    while (!m_done && PQstatus(c) != CONNECTION_BAD && !PQisBusy(c))
+        take(c, PQgetResult(c));
+    if (!m_done && PQstatus(c) == CONNECTION_BAD)
+        m_done = true;
+    return m_done;
+}
+
+void PipelineAnswer::takeRest(PGconn *c)
+{
+    while (!take(c, nextResult(c))) {
+    }
+}
+
+bool sendPipeline(PGconn *c, const std::vector<Piped> &statements)
+{
+    if (!c || PQenterPipelineMode(c) != 1)
+        return false;
+    if (sendInPipeline(c, statements))
+        return true;
+    PQexitPipelineMode(c);
+    return false;
+}
 
 Result inOnePipeline(PGconn *c, const std::vector<Piped> &statements)
 {

@@ -105,6 +105,30 @@ Result inOnePipeline(PGconn *c, const std::vector<Piped> &statements);
 // own, so that the server makes it while the first answer is used; its
 // answer is left for takeAfter (taken here when the first failed).
 Result inOnePipelineThen(PGconn *c, const std::vector<Piped> &statements, const QByteArray &after);
+// The answers of a pipeline up to its sync, taken as they come: the last
+// statement's result, or the first failure's (as inOnePipeline gives it).
+class PipelineAnswer {
+public:
+    // One result as PQgetResult gave it (null: a statement's end); true once
+    // the sync has come, or none can come any more.
+    bool take(PGconn *c, PGresult *r);
+    // What has come on `c` by now, without waiting; true once it is whole.
+    bool takeArrived(PGconn *c);
+    // The rest, waiting as the program waits.
+    void takeRest(PGconn *c);
+    bool done() const { return m_done; }
+    Result answer() { return std::move(m_answer); }
+
+private:
+    Result m_answer;
+    int m_nothing = 0;
+    bool m_done = false;
+};
+// `statements` sent as one pipeline, not waited for: its answers are taken
+// with a PipelineAnswer, and the connection leaves pipeline mode after
+// them. False where nothing could be sent (out of pipeline mode again).
+bool sendPipeline(PGconn *c, const std::vector<Piped> &statements);
+
 // The answer of what was sent behind a pipeline (its result, or the first
 // failure's; null when none was awaited), the connection out of pipeline
 // mode after it.
