@@ -16,6 +16,7 @@
 #include "core/main_form.h"
 #include "core/permissions.h"
 #include "core/shared_values.h"
+#include "platform/db/waits.h"
 #include "platform/ui/look.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -115,6 +116,9 @@ void frm送貨作業系統::InvoicePollTick()
         return;
     std::optional<QString> stored;
     try {
+        // The clerk did not ask for this look: it never opens a wait of
+        // its own, and skips its turn while the connection is down or busy.
+        const db::BackgroundCall background;
         stored = deliveries::storedInvoiceNumber(shownKey());
     } catch (const DbError &) {
         return;  // the next tick tries again

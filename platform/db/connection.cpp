@@ -14,9 +14,9 @@ namespace db {
 
 Connection::Connection() : m_driver(&currentDriver())
 {
-    waiting::refuseInsideWait();
     if (BackgroundCall::active())
         BackgroundCall::skipUnlessReady(m_driver->readyForBackground());
+    waiting::refuseInsideWait();
     waitForPrepared();
     checkNoWriteTransaction();
     m_driver->take(*this);

@@ -35,7 +35,9 @@ void readPaced(db::Cursor &cursor, CellRows &cells, qint64 count, int moreForMs)
     QElapsedTimer clock;
     clock.start();
     cursor.nextInto(cells, count);
-    while (count >= 0 && moreForMs > 0 && !cursor.done() && clock.elapsed() < moreForMs)
+    // Never on into rows still on their way: those are awaited with the
+    // window answering.
+    while (count >= 0 && moreForMs > 0 && !cursor.done() && clock.elapsed() < moreForMs && !cursor.waitsForEngine())
         cursor.nextInto(cells, 64);
 }
 
@@ -236,14 +238,21 @@ bool ListGridModel::awaitsEngine()
 {
     if (!reading() || m_reading || db::waiting::insideWait())
         return false;
+    m_gaveWay = false;
     if (!holdsCursor()) {
         // Inside a save of this thread the rest is read on its connection.
         if (db::writeTransactionOpen())
             return false;
         letGoOfCursor();
         try {
+            // Behind another's hold it is asked again a moment later.
+            const db::GivesWay givesWay;
             m_cursor = db::Cursor::askAfter(m_list, m_cells, &m_keys);
         } catch (const DbError &e) {
+            if (e.isSkipped()) {
+                m_gaveWay = true;
+                return false;
+            }
             failRead(e.text());
             return false;
         }
@@ -429,8 +438,15 @@ bool ListGridModel::canFetchMore(const QModelIndex &parent) const { return !pare
 
 void ListGridModel::fetchMore(const QModelIndex &parent)
 {
-    if (!parent.isValid())
-        readMore(ListGrid::kFirstScreenRows);
+    if (parent.isValid())
+        return;
+    // The view asks for the rows below those shown: read as the reading on
+    // reads them, never holding the window (rows still on their way come
+    // with the reading on).
+    if (awaitsEngine() || m_gaveWay)
+        return;
+    const db::GivesWay givesWay;
+    readMore(ListGrid::kFirstScreenRows);
 }
 
 int ListGridModel::rowCount(const QModelIndex &parent) const
@@ -819,6 +835,10 @@ void ListGrid::readNextPage()
     stopAwaiting();
     if (!m_model->reading())
         return;
+    if (m_model->gaveWay()) {
+        m_pages.start(kGaveWayRetryMs);
+        return;
+    }
     {
         // Short pages keep the screen quick to answer; a cursor let go is
         // opened again after the last row read, at the cost of a first

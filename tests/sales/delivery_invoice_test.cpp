@@ -14,7 +14,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "core/control_locks.h"
 #include "core/half_sheet_form.h"
@@ -28,7 +32,10 @@
 #include "sales/delivery_form.h"
 #include "sales/delivery_print.h"
 #include "sales/delivery_store.h"
+#include "tests/support/held_turn.h"
 #include "tests/support/support.h"
+#include "tests/support/tcp_proxy.h"
+#include "tests/support/wait_recorder.h"
 
 namespace {
 
@@ -433,4 +440,75 @@ TEST_F(DeliveryInvoice, ThePrintPanelOpensOnTheOneNoteAndTheHalfSheetSetting)
     });
     f.scmd邊界設定->click();
     EXPECT_EQ(shown, 1);
+}
+
+// The poll runs behind whatever form the clerk works in: behind another
+// program's hold of the notes, or over a line cut to the server, it opens
+// no wait and says nothing, skipping its turn without holding the window
+// past its own short bound (on the cut line once, then not at all while
+// the connection stays lost).
+TEST_F(DeliveryInvoice, ThePollBehindAHoldOrOverACutLineOpensNoWaitAndSaysNothing)
+{
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "a cut line" : "a hold");
+        if (cut && !onServer())
+            continue;
+        const db::DatabaseChoice here = db::currentDatabase();
+        std::unique_ptr<TcpProxy> proxy;
+        if (cut) {
+            proxy = std::make_unique<TcpProxy>(here.conninfo);
+            db::DatabaseChoice choice = here;
+            choice.conninfo = proxy->conninfo();
+            db::closeIdleConnections();
+            db::useDatabase(choice);
+        }
+        const QString n = note(1, S("AB00000001"));
+        MessageRecorder msgs;
+        RecordingDisplay display;
+        db::setWaitDisplay(&display);
+        {
+            frm送貨作業系統 f;
+            open(f);
+            f.ShowForEdit(n);
+            f.Timer1->start();
+            std::unique_ptr<HeldSession> session;
+            sqlite3 *file = nullptr;
+            if (cut) {
+                proxy->delayNew(60000);
+                proxy->stopForwarding();
+            } else if (onServer()) {
+                session = std::make_unique<HeldSession>(here.conninfo);
+                session->run(S("begin; lock table 送貨資料 in access exclusive mode"));
+            } else {
+                sqlite3_open(data.databaseFile().toUtf8().constData(), &file);
+                sqlite3_exec(file, "begin exclusive", nullptr, nullptr, nullptr);
+            }
+            QElapsedTimer clock, sinceTick;
+            clock.start();
+            sinceTick.start();
+            qint64 longest = 0;
+            int slow = 0;
+            while (clock.elapsed() < 5000) {
+                QTest::qWait(10);
+                const qint64 gap = sinceTick.restart();
+                longest = std::max(longest, gap);
+                slow += gap > 300 ? 1 : 0;
+            }
+            EXPECT_TRUE(display.shown.empty()) << "the poll opened a wait";
+            EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+            EXPECT_TRUE(f.Timer1->isActive()) << "the poll gave up for good";
+            EXPECT_LT(longest, db::kBackgroundAnswerMs + 400);
+            EXPECT_LE(slow, 1) << "the poll held the window again and again";
+            f.Timer1->stop();
+            if (file) {
+                sqlite3_exec(file, "rollback", nullptr, nullptr, nullptr);
+                sqlite3_close(file);
+            }
+            msgs.setFallback(vbNo);
+        }
+        db::setWaitDisplay(nullptr);
+        proxy.reset();
+        db::closeIdleConnections();
+        db::useDatabase(here);
+    }
 }

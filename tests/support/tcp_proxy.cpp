@@ -1,5 +1,8 @@
 #include "tests/support/tcp_proxy.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <libpq-fe.h>
 
 #include <arpa/inet.h>
@@ -142,8 +145,10 @@ void TcpProxy::acceptLoop()
         std::lock_guard<std::mutex> held(m_lock);
         m_links.push_back(link);
         m_threads.emplace_back([this, link, delay = m_newDelayMs.load()] {
-            if (delay > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            // A proxy going away cuts a delay short.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay);
+            while (delay > 0 && !m_stopping.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             forward(link);
         });
     }
@@ -168,7 +173,10 @@ void TcpProxy::forward(std::shared_ptr<Link> link)
         for (int i = 0; i < 2 && !ended; ++i) {
             if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
-            const ssize_t n = ::recv(p[i].fd, buffer, sizeof buffer, 0);
+            // A slow line carries a twentieth of a second's worth at a time.
+            const int rate = m_bytesPerSecond.load();
+            const size_t most = rate > 0 ? std::clamp<size_t>(size_t(rate) / 20, 1, sizeof buffer) : sizeof buffer;
+            const ssize_t n = ::recv(p[i].fd, buffer, most, 0);
             if (n <= 0) {
                 ended = true;
                 break;
@@ -182,6 +190,8 @@ void TcpProxy::forward(std::shared_ptr<Link> link)
                 }
                 sent += k;
             }
+            if (rate > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(qint64(n) * 1000000 / rate));
         }
         if (ended)
             break;

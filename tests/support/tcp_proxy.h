@@ -37,6 +37,9 @@ public:
     // A connection made from now on forwards nothing for its first `ms` (a
     // slow way to the server for a new connection; 0: none).
     void delayNew(int ms) { m_newDelayMs = ms; }
+    // Every connection carries no more than `bytesPerSecond` each way from
+    // now on, as a slow line would (0: as fast as it goes).
+    void slowTo(int bytesPerSecond) { m_bytesPerSecond = bytesPerSecond; }
     // Connections accepted so far.
     int accepted() const { return m_accepted.load(); }
 
@@ -56,6 +59,7 @@ private:
     std::atomic<bool> m_refusing{false};
     std::atomic<int> m_accepted{0};
     std::atomic<int> m_newDelayMs{0};
+    std::atomic<int> m_bytesPerSecond{0};
     std::mutex m_lock;
     std::vector<std::shared_ptr<Link>> m_links;
     std::vector<std::thread> m_threads;

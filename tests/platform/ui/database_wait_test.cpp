@@ -1,7 +1,9 @@
 // The window a wait for the database shows: what it says, a wait cursor, the
 // give-up button only behind maintenance, and no timer of the program's
 // running while it waits (one could reach the database being waited for).
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -128,4 +130,49 @@ TEST(DatabaseWait, ACallQueuedForLaterRunsOnlyOnceTheWaitIsOver)
     EXPECT_EQ(ran, 3);
     EXPECT_FALSE(insideWait);
     db::setWaitDisplay(nullptr);
+}
+
+// A press meant for a window behind while the wait shows (a click, a key,
+// a shortcut; one made before the window came as well) is
+// not taken, and the wait's window says so; once the wait is over the
+// same press is taken.
+TEST(DatabaseWait, APressMeantForAWindowBehindIsNotTakenAndIsSaid)
+{
+    QWidget form;
+    auto *button = new QPushButton(QStringLiteral("儲存"), &form);
+    auto *box = new QLineEdit(&form);
+    box->move(0, 40);
+    auto *key = new QAction(&form);
+    key->setShortcut(Qt::Key_F8);
+    key->setShortcutContext(Qt::ApplicationShortcut);
+    form.addAction(key);
+    int clicked = 0, keyed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicked; });
+    QObject::connect(key, &QAction::triggered, [&] { ++keyed; });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    box->setFocus();
+
+    DatabaseWaitWindow display;
+    const db::WaitState wait{db::WaitFor::Server, {}, 1500, false, false};
+    EXPECT_FALSE(display.show(wait));
+    auto *note = display.window()->findChild<QLabel *>(QStringLiteral("lbl未執行"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isHidden()) << "said before anything was pressed";
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClicks(box, QStringLiteral("abc"));
+    QTest::keyClick(&form, Qt::Key_F8);
+    EXPECT_FALSE(display.show(wait));
+    EXPECT_EQ(clicked, 0);
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(keyed, 0);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), DatabaseWaitWindow::pressNotTakenText());
+    display.hide();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClicks(box, QStringLiteral("abc"));
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(box->text(), QStringLiteral("abc"));
 }
