@@ -202,6 +202,7 @@ void frm發票列印作業::buildExtras()
     // Its own Enter moves on only once the date is right.
     ExcludeFromEnterAsTab(txt建檔日期);
     connect(txt建檔日期, &QLineEdit::returnPressed, this, [this] { DateEnter(); });
+    connect(txt發票月份, &QLineEdit::textChanged, this, [this] { periodChanged(); });
     connect(cbo課稅別, qOverload<int>(&QComboBox::activated), this, [this] { TaxKindChosen(); });
 
     // Below the lines: the totals and 內稅.
@@ -303,13 +304,41 @@ std::optional<QString> frm發票列印作業::storeMove(const QString &direction
     return invoices::store().move(directionWord, current);
 }
 
-QString frm發票列印作業::storeProposeCode()
+QString frm發票列印作業::storeProposeCode() { return proposeFor(CurrentInvoicePeriod()); }
+
+QString frm發票列印作業::proposeFor(const QString &period)
 {
-    m_proposal = invoices::ProposeNumber(CurrentInvoicePeriod());
+    // Set first: a proposal that failed is the empty one.
+    m_proposedPeriod = period;
+    m_proposal = {};
+    m_proposal = invoices::ProposeNumber(period);
     // Numbers never go back: with every run used, the next run must be entered.
     if (m_proposal.usedUp)
         MsgBox(invoices::kNoTrackMessage, vbExclamation, invoices::kNumberingTitle);
     return m_proposal.number;
+}
+
+void frm發票列印作業::periodChanged()
+{
+    if (!m_proposedPeriod || recordPanelMode() != kModeNew)
+        return;
+    // A period typed half-way is none yet.
+    const QString period = txt發票月份->text().trimmed();
+    if (period.size() != 7 || period == *m_proposedPeriod)
+        return;
+    // A number the clerk typed, or the one a delivery note handed over, stays.
+    if (txt發票號碼->text().trimmed() != m_proposal.number.trimmed())
+        return;
+    QString number;
+    try {
+        WaitCursor wait;
+        number = proposeFor(period);
+    } catch (const DbError &e) {
+        MsgBox(e.text(), vbCritical, ErrorTitle(e, invoices::kNumberingTitle));
+    }
+    // The date stays as the clerk set it.
+    txt發票號碼->setText(number);
+    markProposedCode(number);
 }
 
 void frm發票列印作業::storeDelete(const QString &code, const Document *shown) { invoices::remove(code, shown); }
@@ -417,12 +446,14 @@ void frm發票列印作業::beforeShow()
     m_shownCustomerName.clear();
     m_shownCustomerRate = 0;
     m_shownPrinted.reset();
+    m_proposedPeriod.reset();
 }
 
 void frm發票列印作業::beforeNewRecord()
 {
     DocumentForm::beforeNewRecord();
     m_proposal = {};
+    m_proposedPeriod.reset();
     LinesEditable = true;
     chk內稅->setEnabled(true);
     scmd客戶代號->setEnabled(true);

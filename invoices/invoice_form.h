@@ -123,8 +123,15 @@ private:
     void takeProduct(int row);
     void colourTaxKind();
     void notYetAvailable();
+    // The proposal for the period (said when its runs are used up).
+    QString proposeFor(const QString &period);
+    // A new invoice whose number box still holds the form's proposal takes
+    // the proposal of the period the box now holds.
+    void periodChanged();
 
     invoices::Proposal m_proposal;
+    // The period of m_proposal, while a new invoice is on the record panel.
+    std::optional<QString> m_proposedPeriod;
     // The invoice as read, kept while it is shown printed: its save writes
     // the stored values with the screen's 作廢, never the sheet's rounding.
     std::optional<Document> m_shownPrinted;

@@ -9,6 +9,7 @@
 #include "core/print_work.h"
 #include "core/roc_dates.h"
 #include "core/store_error.h"
+#include "core/stored_record_check.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "stock/product_stock.h"
@@ -103,26 +104,45 @@ void recomputeDelivered(db::Connection &c, const QVariantList &orders, const QSt
               params + orders);
 }
 
+// An invoice on paper that is not void (作廢 not "Y"): a legal document
+// naming the note, which stands as printed until the invoice is voided.
+const QString kValidPrintedInvoice = QStringLiteral("trim(列印) = 'Y' and coalesce(作廢, '') <> 'Y'");
+
 // What the stored note did, read before it is undone: the stock its
-// stock-out rows took (product, quantity) and the orders its lines name.
+// stock-out rows took (product, quantity) and the orders its lines name;
+// for a save, the valid printed invoices naming it.
 struct StoredEffects {
     QList<std::pair<QString, double>> taken;
     QStringList orders;
+    QStringList printedInvoices;
 };
 
-StoredEffects readStored(db::Connection &c, const QString &number)
+StoredEffects readStored(db::Connection &c, const QString &number, bool withPrintedInvoices = false)
 {
     // The stock its rows took and the orders its lines name, in one read.
-    const RowArray q = c.select(QStringLiteral("select 0, trim(產品代號), 原出庫數量 from \"產品出庫資料\" where 送貨單號 = ? "
-                                               "union all select 1, trim(工單單號), 0 from \"送貨明細資料\" where 送貨單號 = ?"),
-                                {number, number});
+    QString sql = QStringLiteral("select 0, trim(產品代號), 原出庫數量 from \"產品出庫資料\" where 送貨單號 = ? "
+                                 "union all select 1, trim(工單單號), 0 from \"送貨明細資料\" where 送貨單號 = ?");
+    QVariantList params{number, number};
+    if (withPrintedInvoices) {
+        sql += QStringLiteral(" union all select 2, trim(發票號碼), 0 from \"發票列印作業\" where 送貨單號 = ? and ")
+               + kValidPrintedInvoice;
+        params << number;
+    }
+    const RowArray q = c.select(sql, params);
     StoredEffects out;
     for (int i = 0; i < q.rowCount(); ++i) {
-        if (q(0, i).toInt() == 0)
+        switch (q(0, i).toInt()) {
+        case 0:
             out.taken.append({q(1, i).toString(), q(2, i).toDouble()});
-        else
+            break;
+        case 1:
             out.orders << q(1, i).toString();
+            break;
+        default:
+            out.printedInvoices << q(1, i).toString();
+        }
     }
+    out.printedInvoices.sort(Qt::CaseInsensitive);
     return out;
 }
 
@@ -376,6 +396,43 @@ const DocumentStore &store()
 
 QString nextNumber() { return docstore::nextNumber(store().definition(), {}); }
 
+QString printedInvoiceChangeRefusal(const QStringList &invoices)
+{
+    return QStringLiteral("此送貨單的發票 %1 已列印, 明細及金額不可修改, 請先作廢發票!").arg(invoices.join(QStringLiteral("、")));
+}
+
+namespace {
+
+// The lines and amounts a printed invoice and the receivable were made
+// from: the header's 合計, 稅額 and 總計, and every line as the save writes
+// it from the screen but its remark.
+recordcheck::Shape invoicedShape()
+{
+    recordcheck::Shape shape = docstore::comparedShape(store().definition());
+    shape.header.columns = kHeaderNumbers;
+    shape.header.numericColumns = kHeaderNumbers;
+    shape.lines->columns.removeAll(QStringLiteral("備註"));
+    return shape;
+}
+
+// While a valid printed invoice names the stored note, the save changes
+// its remarks and the rest of its header, never its lines or amounts
+// (Mend 40). Called with the stored note not yet rewritten.
+void refuseChangeWhileInvoicePrinted(db::Connection &c, const QString &number, const Document &doc,
+                                     const QStringList &invoices)
+{
+    if (invoices.isEmpty())
+        return;
+    try {
+        recordcheck::refuseIfOvertaken(c, invoicedShape(), number, doc);
+    } catch (const RecordOvertaken &) {
+        // The stored note is the one this save found; what differs is the save's own change.
+        throw TitledDbError(QStringLiteral("警告"), DbError(printedInvoiceChangeRefusal(invoices)), vbExclamation);
+    }
+}
+
+}  // namespace
+
 QString save(const Document &given, const SaveRequest &request)
 {
     const Document doc = normalized(given);
@@ -387,7 +444,10 @@ QString save(const Document &given, const SaveRequest &request)
     for (const QVariantMap &line : doc.lines)
         pending->products << line.value(QStringLiteral("印件代號")).toString();
     DocumentStoreSpec s = store().definition();
-    s.undoEffects = [pending](db::Connection &c, const QString &number) { pending->stored = readStored(c, number); };
+    s.undoEffects = [pending, &doc](db::Connection &c, const QString &number) {
+        pending->stored = readStored(c, number, true);
+        refuseChangeWhileInvoicePrinted(c, number, doc, pending->stored.printedInvoices);
+    };
     s.applyEffects = [pending](db::Connection &c, const QString &number) { applyNote(c, number, *pending); };
     return docstore::save(s, doc, request);
 }
@@ -398,8 +458,8 @@ namespace {
 // unprinted or void one only loses its link.
 void refuseWhilePrintedInvoice(db::Connection &c, const QString &number)
 {
-    if (c.scalar(QStringLiteral("select 1 from \"發票列印作業\" where 送貨單號 = ? and trim(列印) = 'Y' "
-                                "and coalesce(作廢, '') <> 'Y' limit 1"),
+    if (c.scalar(QStringLiteral("select 1 from \"發票列印作業\" where 送貨單號 = ? and ") + kValidPrintedInvoice
+                     + QStringLiteral(" limit 1"),
                  {number})
             .isValid())
         throw TitledDbError(QStringLiteral("警告"), DbError(kPrintedInvoiceRefusal), vbExclamation);

@@ -38,8 +38,11 @@ inline const QString kStockOutNumber = QStringLiteral("出庫單號");
 // this value, the one the note was shown with (read fills it).
 inline const QString kShownInvoiceNumber = QStringLiteral("原發票號碼");
 // A valid printed invoice (作廢 not "Y") is on paper naming the note: the
-// delete is refused, as a warning, until that invoice is voided.
+// delete is refused, as a warning, until that invoice is voided; so is a
+// save that changes the note's lines or amounts, naming the invoices (a
+// change of the remarks 備註1-4 and of the lines' 備註 is stored).
 inline const QString kPrintedInvoiceRefusal = QStringLiteral("此送貨單的發票已列印, 請先作廢發票!");
+QString printedInvoiceChangeRefusal(const QStringList &invoices);
 
 inline const QString kBlankNumberMessage = QStringLiteral("「送貨單號」欄位不可為空白!");
 inline const QString kBlankMessage = QStringLiteral("「客戶」、「請款年月」欄位不可為空白!");
@@ -82,7 +85,9 @@ QString nextNumber();
 
 // Saves the note: an empty number in a new one is issued from today's month
 // (no number, no save); a confirmed rename carries the number into the
-// receipt write-off lines, the stock-out rows and the invoices. The work
+// receipt write-off lines, the stock-out rows and the invoices. An edit that
+// changes the lines or amounts of a note a valid printed invoice names is
+// refused (printedInvoiceChangeRefusal). The work
 // orders the note named before or names now get 送清 "Y" when any line of
 // any note delivering them says "Y", else "N"; an empty (or Null) 完工日期
 // of an order it names takes the note's date. Returns the number stored.

@@ -174,8 +174,65 @@ TEST_F(InvoiceForm, WithTheRunUsedUpANewInvoiceAsksForTheNextRun)
     EXPECT_TRUE(f.txt發票號碼->text().isEmpty());
 }
 
+// The case: a new invoice dated back into the last period keeps the
+// proposal of today's, which the save refuses as outside the period's runs.
+TEST_F(InvoiceForm, TheProposalFollowsThePeriodWhileTheNumberBoxHoldsItATypedNumberStays)
+{
+    insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {S("1130304"), S("CD20000000")});
+    insertRow(S("發票列印作業"), {S("發票號碼"), S("發票月份"), S("建檔日期"), S("建檔時間")},
+              {S("CD20000004"), S("1130304"), S("113-04-20"), S("10:00")});
+    MessageRecorder msgs;
+    frm發票列印作業 f;
+    open(f);
+    ASSERT_EQ(f.txt發票號碼->text(), S("AB10000000"));
+
+    // Dated into March-April: that period's next number; the date stays the clerk's.
+    f.txt建檔日期->setText(S("113-04-25"));
+    enter(f.txt建檔日期);
+    EXPECT_EQ(f.txt發票月份->text(), S("1130304"));
+    EXPECT_EQ(f.txt發票號碼->text(), S("CD20000005"));
+    EXPECT_EQ(f.txt建檔日期->text(), S("113-04-25"));
+    // The period typed into its box, into one without runs and back: only a
+    // whole period proposes, and one without runs proposes nothing, unsaid.
+    f.txt發票月份->selectAll();
+    QTest::keyClicks(f.txt發票月份, S("1130102"));
+    EXPECT_EQ(f.txt發票號碼->text(), QString());
+    f.txt發票月份->selectAll();
+    QTest::keyClicks(f.txt發票月份, S("1130304"));
+    EXPECT_EQ(f.txt發票號碼->text(), S("CD20000005"));
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+
+    // Saved under it: the period's run goes on, today's is untouched.
+    fill(f);
+    msgs.answer(vbOK);  // 資料儲存完畢!
+    msgs.answer(vbNo);  // 確定要列印嗎?
+    key(Qt::Key_F8);
+    ASSERT_TRUE(msgs.saw(S("資料儲存完畢!"), S("資料儲存"))) << msgs.said();
+    EXPECT_EQ(text(S("select 發票月份 || '/' || 建檔日期 from 發票列印作業 where 發票號碼 = 'CD20000005'")),
+              S("1130304/113-04-25"));
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB10000000"));
+
+    // A number the clerk typed stays whatever the period.
+    f.txt發票號碼->setText(S("CD20000100"));
+    f.txt建檔日期->setText(S("113-04-26"));
+    enter(f.txt建檔日期);
+    EXPECT_EQ(f.txt發票月份->text(), S("1130304"));
+    EXPECT_EQ(f.txt發票號碼->text(), S("CD20000100"));
+
+    // A stored invoice (the newest) moved to another period keeps its number.
+    msgs.setFallback(vbNo);  // 此筆資料已修改, 是否先儲存?
+    f.Toolbar1->buttonClicked(S("edit"));
+    ASSERT_EQ(f.txt發票號碼->text(), S("CD20000005"));
+    f.txt建檔日期->setText(S("113-05-02"));
+    enter(f.txt建檔日期);
+    EXPECT_EQ(f.txt發票月份->text(), S("1130506"));
+    EXPECT_EQ(f.txt發票號碼->text(), S("CD20000005"));
+}
+
 TEST_F(InvoiceForm, TheSaveChecksInTheirOrderWithTheirMessages)
 {
+    // Another period with a run: a new invoice moved into it takes its proposal.
+    insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {S("1130304"), S("AB20000000")});
     const struct {
         const char *what, *date, *period, *taxId;
         bool lines;
@@ -246,7 +303,6 @@ TEST_F(InvoiceForm, TheSaveChecksInTheirOrderWithTheirMessages)
     }
 
     // Both questions answered Yes: saved as typed, then a fresh invoice.
-    insertRow(S("發票月份資料"), {S("發票月份"), S("發票號碼")}, {S("1130304"), S("AB20000000")});
     f.txt客戶代號->setText(S("C001"));
     enter(f.txt客戶代號);
     f.txt發票號碼->setText(S("AB20000000"));

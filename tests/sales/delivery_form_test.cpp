@@ -855,3 +855,45 @@ TEST_F(DeliveryForm, ASaveOverAnotherWorkstationsSaveIsRefusedAndShowsTheStoredN
     EXPECT_EQ(stock("P2"), p2);
     EXPECT_EQ(a.CurrentCode(), newest);
 }
+
+// The case: 9800/490/10290 invoiced and printed; the note's line
+// changed on the form to 9625/481/10106 is refused naming the invoice and
+// nothing is stored; its remark alone is stored.
+TEST_F(DeliveryForm, ANoteWhosePrintedInvoiceIsValidRefusesALineChangeAndStoresARemark)
+{
+    Document d;
+    d.header = {{deliveries::kNumber, QString()}, {deliveries::kDate, S("1130503")}, {S("客戶代號"), S("C001")},
+                {S("請款年月"), S("11305")},       {S("合計"), S("9800")},          {S("稅額"), S("490")},
+                {S("總計"), S("10290")}};
+    d.lines = {{{S("工單單號"), S("W2")}, {S("印件代號"), S("P2")}, {S("數量"), S("392")}, {S("單價"), S("25")},
+                {S("小計"), S("9800")}, {S("送清"), S("Y")}}};
+    const QString n = deliveries::save(d, SaveRequest::forNew());
+    insertRow(S("發票列印作業"), {S("發票號碼"), S("送貨單號"), S("列印"), S("作廢")}, {S("AB10000001"), n, S("Y"), S("N")});
+    const auto stored = [&n] {
+        return joinedRows(S("select 合計, '/', 稅額, '/', 總計, '/', 備註1 from 送貨資料 where 送貨單號 = ?"), {n})
+               + QLatin1Char('|') + joinedRows(S("select 數量, '/', 小計 from 送貨明細資料 where 送貨單號 = ?"), {n})
+               + QLatin1Char('|') + stock("P2");
+    };
+    const QString before = stored();
+    ASSERT_EQ(before, S("9800/490/10290/|392/9800|-342"));
+
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    openOn(f, n);
+    edit(f, 1, 4, S("385"));
+    ASSERT_EQ(totals(f), S("9625/481/10106"));
+    EXPECT_FALSE(f.SaveRecord(true));
+    EXPECT_TRUE(msgs.saw(deliveries::printedInvoiceChangeRefusal({S("AB10000001")}), S("警告"))) << msgs.said();
+    EXPECT_FALSE(msgs.saw(S("資料更新完畢!")));
+    EXPECT_EQ(stored(), before);
+    // The change stays on screen for the clerk to take back.
+    EXPECT_EQ(totals(f), S("9625/481/10106"));
+
+    edit(f, 1, 4, S("392"));
+    f.txt備註[0]->setText(S("月底付款"));
+    msgs.clear();
+    EXPECT_TRUE(f.SaveRecord(true));
+    EXPECT_TRUE(msgs.saw(S("資料更新完畢!"))) << msgs.said();
+    EXPECT_EQ(stored(), S("9800/490/10290/月底付款|392/9800|-342"));
+    EXPECT_EQ(text(S("select 送貨單號 from 發票列印作業 where 發票號碼 = 'AB10000001'")), n);
+}

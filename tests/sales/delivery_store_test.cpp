@@ -341,3 +341,86 @@ TEST_F(DeliveryStore, ANoteWhosePrintedInvoiceIsValidIsNotDeleted)
             deliveries::remove(n);
     }
 }
+
+TEST_F(DeliveryStore, ANoteWhosePrintedInvoiceIsValidKeepsItsLinesAndAmountsButTakesItsRemarks)
+{
+    // 9800/490/10290 invoiced: 392 at 25 on W1 of P1.
+    const auto invoiced = [] {
+        Document d = note({line("W1", "P1", "392"), line("W2", "P2", "1")});
+        d.lines[0].insert(S("單價"), S("25"));
+        d.lines[0].insert(S("小計"), S("9800"));
+        d.lines[1].insert(S("單價"), S("0"));
+        d.header.insert(S("合計"), S("9800"));
+        d.header.insert(S("稅額"), S("490"));
+        d.header.insert(S("總計"), S("10290"));
+        return d;
+    };
+    using Change = std::function<void(Document &)>;
+    const Change resold = [](Document &d) {
+        d.lines[0].insert(S("數量"), S("385"));
+        d.lines[0].insert(S("小計"), S("9625"));
+        d.header.insert(S("合計"), S("9625"));
+        d.header.insert(S("稅額"), S("481"));
+        d.header.insert(S("總計"), S("10106"));
+    };
+    const Change remarks = [](Document &d) {
+        d.header.insert(S("備註1"), S("請於月底前付款"));
+        d.header.insert(S("備註4"), S("改"));
+        d.lines[1].insert(S("備註"), S("樣品"));
+        d.header.insert(S("聯絡電話"), S("02-9999"));
+    };
+    struct Invoice {
+        const char *number, *printed, *voided;
+    };
+    const struct {
+        const char *what;
+        QList<Invoice> invoices;
+        Change change;
+        QString refusal;  // empty: stored
+    } cases[] = {
+        {"a line's quantity and the amounts", {{"AB10000001", "Y", "N"}}, resold, S("AB10000001")},
+        {"a line added, two printed invoices (作廢 empty is valid)",
+         {{"AB10000002", "Y", "N"}, {"AB10000001", "Y", ""}},
+         [](Document &d) { d.lines << line("", "", "1"); },
+         S("AB10000001、AB10000002")},
+        {"a line removed", {{"AB10000001", "Y", "N"}}, [](Document &d) { d.lines.removeLast(); }, S("AB10000001")},
+        {"a line's product", {{"AB10000001", "Y", "N"}},
+         [](Document &d) { d.lines[1].insert(S("印件代號"), S("P1")); }, S("AB10000001")},
+        {"the tax alone", {{"AB10000001", "Y", "N"}}, [](Document &d) { d.header.insert(S("稅額"), S("491")); },
+         S("AB10000001")},
+        {"the remarks and the rest of the header", {{"AB10000001", "Y", "N"}}, remarks, QString()},
+        {"the amounts, the printed invoice void", {{"AB10000001", "Y", "Y"}, {"AB10000002", "N", "N"}}, resold,
+         QString()},
+    };
+    const auto storedNote = [](const QString &n) {
+        return joinedRows(S("select 合計, 稅額, 總計, 備註1, 聯絡電話 from 送貨資料 where 送貨單號 = ?"), {n})
+               + QLatin1Char('|')
+               + joinedRows(S("select 印件代號, 數量, 小計, 備註 from 送貨明細資料 where 送貨單號 = ? order by 序"), {n})
+               + QLatin1Char('|') + stock("P1") + QLatin1Char('/') + stock("P2");
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString n = deliveries::save(invoiced(), SaveRequest::forNew());
+        for (const Invoice &i : c.invoices)
+            insertRow(S("發票列印作業"), {S("發票號碼"), S("送貨單號"), S("列印"), S("作廢")},
+                      {S(i.number), n, S(i.printed), S(i.voided)});
+        const QString before = storedNote(n);
+        Document changed = *deliveries::store().read(n);
+        c.change(changed);
+        try {
+            deliveries::save(changed, editOf(n));
+            EXPECT_TRUE(c.refusal.isEmpty());
+            EXPECT_NE(storedNote(n), before);
+        } catch (const DbError &e) {
+            ASSERT_FALSE(c.refusal.isEmpty()) << e.text().toStdString();
+            EXPECT_EQ(e.text(), deliveries::printedInvoiceChangeRefusal(c.refusal.split(S("、"))));
+            EXPECT_TRUE(e.text().contains(c.refusal));
+            EXPECT_EQ(ErrorTitle(e, S("更新錯誤")), S("警告"));
+            EXPECT_EQ(storedNote(n), before);
+        }
+        db::execute(S("delete from 發票列印作業"));
+        deliveries::remove(n);
+    }
+    // Every note gone, refused or not: the stock as it started.
+    EXPECT_EQ(stock("P1") + QLatin1Char('/') + stock("P2"), S("100/50"));
+}
