@@ -425,14 +425,21 @@ frm主畫面::frm主畫面(QWidget *parent) : QMainWindow(parent)
     writeDate();
     m_clock->start(60 * 1000);
 
+    // Qt's session manager asks here, for a logout and for a saved session
+    // alike; the program must not end inside it.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
-        const bool mayAsk = manager.allowsInteraction();
-        const bool left = LeaveForSessionEnd(mayAsk);
-        if (mayAsk)
-            manager.release();
-        if (!left)
+        bool interacting = false;
+        const bool goesOn = CommitForSessionEnd([&] { return interacting = manager.allowsInteraction(); });
+        // Cancelled while interacting, the manager is told so as the
+        // interaction ends.
+        if (!goesOn)
             manager.cancel();
+        else if (interacting)
+            manager.release();
     });
+    // The quit a logout sends (and the one after the last window closed)
+    // comes to the application object.
+    qApp->installEventFilter(this);
 
     setFixedSize(sizeHint());
     CenterForm(this);
@@ -608,16 +615,30 @@ void frm主畫面::Leave()
     EndLeaving();
 }
 
-bool frm主畫面::LeaveOpenForms()
+namespace {
+
+// Taken first: a save's messages add windows of their own.
+QList<QPointer<RecordForm>> openRecordForms()
 {
-    // Taken first: a save's messages add windows of their own.
     QList<QPointer<RecordForm>> forms;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *form = qobject_cast<RecordForm *>(w); form && form->isVisible())
             forms.append(form);
-    for (const QPointer<RecordForm> &form : forms)
-        if (form && form->isVisible() && !form->LeaveForProgramEnd())
+    return forms;
+}
+
+}  // namespace
+
+bool frm主畫面::LeaveOpenForms(Leaving leaving)
+{
+    for (const QPointer<RecordForm> &form : openRecordForms()) {
+        if (!form || !form->isVisible())
+            continue;
+        if (leaving == Leaving::Quit && form->SessionEndAnswerStands())
+            continue;
+        if (!form->LeaveForProgramEnd())
             return false;
+    }
     return true;
 }
 
@@ -631,18 +652,40 @@ void frm主畫面::EndLeaving()
     EndProgram();
 }
 
-bool frm主畫面::LeaveForSessionEnd(bool mayAsk)
+bool frm主畫面::CommitForSessionEnd(const std::function<bool()> &mayInteract)
 {
     if (m_leaving)
         return true;
-    m_sessionEnding = true;
-    // Without leave to ask, nothing can be kept: the session ends as the
-    // desktop says.
-    if (mayAsk && !LeaveOpenForms()) {
-        m_sessionEnding = false;
-        return false;
+    const QList<QPointer<RecordForm>> forms = openRecordForms();
+    bool changed = false;
+    for (const QPointer<RecordForm> &form : forms) {
+        // A question up already is not asked again over itself; the session
+        // cannot end before the clerk has answered it.
+        if (form->LeaveUnderWay())
+            return false;
+        form->forgetSessionEndAnswer();
+        changed = form->ChangedAtLeaving() || changed;
     }
-    // Answered: the forms are not to ask again as the session closes them.
+    if (!changed)
+        return true;
+    // A change the program may not ask about is kept, and so is the session.
+    if (!mayInteract())
+        return false;
+    for (const QPointer<RecordForm> &form : forms)
+        if (form && form->isVisible() && !form->AnswerSessionEnd())
+            return false;
+    return true;
+}
+
+bool frm主畫面::QuitProgram()
+{
+    if (m_leaving)
+        return true;
+    for (const QPointer<RecordForm> &form : openRecordForms())
+        if (form->LeaveUnderWay())
+            return false;
+    if (!LeaveOpenForms(Leaving::Quit))
+        return false;
     EndLeaving();
     return true;
 }
@@ -651,7 +694,7 @@ void frm主畫面::closeEvent(QCloseEvent *e)
 {
     // The user's close asks; the program's own close on leaving and the end
     // of the desktop session go ahead.
-    const bool sessionEnding = m_sessionEnding || qApp->isSavingSession() || QCoreApplication::closingDown();
+    const bool sessionEnding = qApp->isSavingSession() || QCoreApplication::closingDown();
     if (!m_leaving && !sessionEnding
         && MsgBox(QStringLiteral("確定離開系統嗎？"), vbYesNo | vbQuestion) != vbYes) {
         e->ignore();
@@ -662,6 +705,10 @@ void frm主畫面::closeEvent(QCloseEvent *e)
 
 bool frm主畫面::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == qApp && e->type() == QEvent::Quit) {
+        e->setAccepted(QuitProgram());
+        return true;
+    }
     if (e->type() == QEvent::MouseMove) {
         for (QWidget *p : m_panels)
             if (watched == p && p != Pic主畫面) {

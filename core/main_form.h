@@ -86,10 +86,17 @@ public:
     void HighlightTile(QWidget *tile);
     void ResetHoverPictures(QWidget *picture);
     void ApplyGroupLevels();
-    // A session ending asks the program to quit: the open forms' changes
-    // are asked about as at 離開 (when the session lets the program ask).
-    // False: the clerk stays, the session is to be cancelled.
-    bool LeaveForSessionEnd(bool mayAsk);
+    // The desktop session's manager asks the program to commit its data (a
+    // logout, or a checkpoint of a saved session, which Qt does not tell
+    // apart): every open record form with a change asks as at 離開, in
+    // front, one after another, once `mayInteract` (the manager's leave to
+    // ask the clerk, sought only when there is something to ask) grants it.
+    // Nothing is dropped and nothing ends here; the quit a logout sends
+    // next ends the program, the forms answered asking nothing again.
+    // False: the session end is to be cancelled (取消, a refused save, a
+    // change the program may not ask about, or a form whose own leave
+    // question is up: the clerk answers that one there).
+    bool CommitForSessionEnd(const std::function<bool()> &mayInteract);
 
     // Looked up by their written names.
     ImageTile *tile(const QString &name) const;
@@ -143,8 +150,14 @@ private:
     void Leave();
     // Every open record form with a change asks, in front, one after
     // another; false at the first that keeps the program (取消 or a refused
-    // save), that form shown.
-    bool LeaveOpenForms();
+    // save), that form shown. At a quit, a form whose 否 at the session's
+    // end still stands asks nothing again.
+    enum class Leaving { Program, Quit };
+    bool LeaveOpenForms(Leaving leaving = Leaving::Program);
+    // The program asked to quit as a whole (the quit that follows a logout,
+    // the last window closed): ends it as 離開 does, once the forms are
+    // answered; false: it stays.
+    bool QuitProgram();
     // The main window closes and the program ends; the other windows go
     // without their own closing questions or steps.
     void EndLeaving();
@@ -161,5 +174,4 @@ private:
     bool mblnFirstActivate = false;
     bool m_activating = false;
     bool m_leaving = false;
-    bool m_sessionEnding = false;
 };

@@ -388,6 +388,29 @@ void RecordForm::openingFailed()
     });
 }
 
+bool RecordForm::AnswerSessionEnd()
+{
+    m_sessionEndAnswer.reset();
+    if (!LeaveForProgramEnd())
+        return false;
+    // 否: dropped only if the program then ends; a checkpoint or a logout
+    // cancelled later keeps what was typed.
+    if (RecordChanged())
+        m_sessionEndAnswer = recordSnapshot();
+    return true;
+}
+
+bool RecordForm::SessionEndAnswerStands() const
+{
+    return m_sessionEndAnswer && RecordChanged() && *m_sessionEndAnswer == recordSnapshot();
+}
+
+bool RecordForm::ChangedAtLeaving()
+{
+    finishOpenEdit();
+    return RecordChanged();
+}
+
 void RecordForm::closeEvent(QCloseEvent *event)
 {
     const bool exitKey = m_closeWithoutAsking;

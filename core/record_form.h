@@ -453,6 +453,20 @@ public:
     // stays (取消, or the save was refused), this form shown. The form's
     // own closing steps do not run.
     bool LeaveForProgramEnd();
+    // The desktop session ending or being saved (a logout, a checkpoint):
+    // a changed record asks as at the program's end, but nothing ends here,
+    // so 否 keeps the change on screen, answered for the quit a logout
+    // sends next. False: the session end is to be cancelled (取消, or the
+    // save was refused), this form shown.
+    bool AnswerSessionEnd();
+    // The 否 of the last session end stands: nothing typed since.
+    bool SessionEndAnswerStands() const;
+    void forgetSessionEndAnswer() { m_sessionEndAnswer.reset(); }
+    // Whether a leave would ask now (an open edit taken in first).
+    bool ChangedAtLeaving();
+    // The form's own leave question, or the save its 是 started, is under
+    // way: the clerk's answer there is the one that counts.
+    bool LeaveUnderWay() const { return m_leaveUnderWay; }
     void Reload();
     void EnterQueryMode();
     void EnterPrintMode();
@@ -755,6 +769,9 @@ private:
 
     RecordFormSpec m_spec;
     bool m_closeWithoutAsking = false;
+    bool m_leaveUnderWay = false;
+    // The record as it stood when the clerk answered 否 at a session end.
+    std::optional<QVariantMap> m_sessionEndAnswer;
     void refillChoices();
     QWidget *input(const QString &name) const;
     static QString inputText(const QWidget *input);

@@ -13,11 +13,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAbstractSpinBox>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/big5_byte_limits.h"
 #include "core/box_selection.h"
@@ -418,6 +422,50 @@ void RecordForm::showQueryCount()
     statusPanel(2)->setText(QString::number(list->rowCount()) + (list->reading() ? QStringLiteral("+") : QString()));
 }
 
+namespace {
+
+bool typedInto(const QWidget *w)
+{
+    if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        return !e->isReadOnly();
+    return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+           || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
+}
+
+// The first box of `layout` the clerk sees and can type into, in reading
+// order: by row, then column, a nested layout in its place. Of the boxes
+// that share a place (one shown per condition), the one shown.
+QWidget *firstBox(QLayout *layout, const QWidget *frame)
+{
+    auto *grid = qobject_cast<QGridLayout *>(layout);
+    std::vector<std::tuple<int, int, QLayoutItem *>> items;
+    for (int i = 0; i < layout->count(); ++i) {
+        int row = i, column = 0, rows = 0, columns = 0;
+        if (grid)
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+        items.emplace_back(row, column, layout->itemAt(i));
+    }
+    std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    for (const auto &[row, column, item] : items) {
+        QLayout *inner = item->layout();
+        if (QWidget *w = item->widget()) {
+            if (!w->isVisibleTo(frame) || !w->isEnabled())
+                continue;
+            if (typedInto(w) && (w->focusPolicy() & Qt::TabFocus))
+                return w;
+            inner = w->layout();
+        }
+        if (inner)
+            if (QWidget *box = firstBox(inner, frame))
+                return box;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void RecordForm::CallUpConditions()
 {
     scmd查詢條件->setEnabled(false);
@@ -425,6 +473,12 @@ void RecordForm::CallUpConditions()
     scmd回前畫面_查詢->setEnabled(false);
     frame查詢條件->show();
     frame查詢條件->raise();
+    // The keys land on the frame the clerk now sees, not on the list behind
+    // it: its first box, the one a condition's click focuses.
+    if (QWidget *box = firstBox(frame查詢條件->layout(), frame查詢條件)) {
+        box->setFocus(Qt::OtherFocusReason);
+        SelectAllText(box);
+    }
 }
 
 void RecordForm::ConfirmConditions()

@@ -887,6 +887,7 @@ bool RecordForm::LeaveRecordFirst(QString *goingTo, Changes changes)
         // The list behind reads on no further meanwhile: no wait of its own
         // comes over the question, and 是 goes to the save.
         const ListGrid::HeldReading held(MSHFlexGrid1);
+        const QScopedValueRollback<bool> underWay(m_leaveUnderWay, true);
         switch (askToSaveChanges()) {
         case vbYes: {
             // Saved where it was typed, in the record panel's own mode, so a

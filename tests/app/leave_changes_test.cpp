@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,15 +129,14 @@ protected:
         return f;
     }
     // The column as stored under the key.
-    static QString stored(RecordForm *f, const Case &c)
+    static QString stored(RecordForm *f, const Case &c) { return storedBy(storedSql(f, c), c); }
+    static QString storedSql(RecordForm *f, const Case &c)
     {
         const RecordFormSpec &definition = f->definition();
-        return db::scalar(
-                   QStringLiteral("select %1 from \"%2\" where %3 = ?").arg(S(c.column), definition.table, keyColumn(definition)),
-                   {S(c.key)})
-            .toString()
-            .trimmed();
+        return QStringLiteral("select %1 from \"%2\" where %3 = ?").arg(S(c.column), definition.table, keyColumn(definition));
     }
+    // Once the form closed (and is gone), by the statement read before.
+    static QString storedBy(const QString &sql, const Case &c) { return db::scalar(sql, {S(c.key)}).toString().trimmed(); }
 };
 
 } // namespace
@@ -840,10 +840,17 @@ TEST_F(LeaveChanges, EveryBoxAndTickTheClerkCanChangeIsAChange)
     EXPECT_GE(ticks, 20) << "the work order's ticks among them";
 }
 
-// Leaving the program (離開 on the main window, or the desktop session ending)
-// asks every open form whose record the clerk changed, in front, one after
-// another; a form with nothing typed asks nothing. The main window's close box
-// ends nothing: the forms stay open with what was typed.
+// Leaving the program (離開 on the main window) asks every open form whose
+// record the clerk changed, in front, one after another; a form with
+// nothing typed asks nothing. The desktop session's end (its manager asking
+// the program to commit its data, for a logout or a saved session alike)
+// asks the same when the manager lets it ask, and cancels the session end
+// on 取消; it drops nothing and ends nothing: the quit a logout sends next
+// ends the program, the forms answered asking nothing again, while a
+// checkpoint or a logout cancelled elsewhere leaves every change on screen
+// for the form's own close to ask about. Without leave to ask, the session
+// end is cancelled and nothing is dropped. The main window's close box ends
+// nothing: the forms stay open with what was typed.
 TEST_F(LeaveChanges, LeavingTheProgramAsksEveryOpenFormWithAChange)
 {
     storeOneRecordOfEach();
@@ -852,32 +859,53 @@ TEST_F(LeaveChanges, LeavingTheProgramAsksEveryOpenFormWithAChange)
     const Case untouched = kCases[1];                 // a vendor, nothing typed
     int ended = 0;
     const EndProgramHandler previous = setEndProgramHandler([&] { ++ended; });
-    enum Way { Menu, Session, SessionWithoutAsking, CloseBox };
+    enum Way { Menu, Session, SessionWithoutLeave, CloseBox };
+    enum Then { Nothing, Quit, CloseForms, TypeAgainAndQuit };
     const struct {
         const char *name;
         Way way;
+        bool typed;  // the two forms' records changed
         int answer;  // to each form's question
+        Then then;
+        int asks;       // questions the way asked
+        bool goesOn;    // a session end: not cancelled
+        int laterAsks;  // questions `then` asked (answered 否)
         bool ends;
         bool stores;
     } rounds[] = {
-        {"離開 取消", Menu, vbCancel, false, false},
-        {"離開 否", Menu, vbNo, true, false},
-        {"離開 是", Menu, vbYes, true, true},
-        {"session 取消", Session, vbCancel, false, false},
-        {"session 是", Session, vbYes, true, true},
-        {"session, no asking", SessionWithoutAsking, vbYes, true, false},
-        {"close box", CloseBox, vbYes, false, false},
+        {"離開 取消", Menu, true, vbCancel, Nothing, 1, true, 0, false, false},
+        {"離開 否", Menu, true, vbNo, Nothing, 2, true, 0, true, false},
+        {"離開 是", Menu, true, vbYes, Nothing, 2, true, 0, true, true},
+        {"session end 取消", Session, true, vbCancel, Nothing, 1, false, 0, false, false},
+        {"logout 是, its quit", Session, true, vbYes, Quit, 2, true, 0, true, true},
+        {"logout 否, its quit", Session, true, vbNo, Quit, 2, true, 0, true, false},
+        {"checkpoint 否, the forms closed later", Session, true, vbNo, CloseForms, 2, true, 2, false, false},
+        {"logout 否, a form typed into again, its quit", Session, true, vbNo, TypeAgainAndQuit, 2, true, 1, true,
+         false},
+        {"session end without leave to ask", SessionWithoutLeave, true, vbYes, Nothing, 0, false, 0, false, false},
+        {"session end, nothing typed, its quit", Session, false, vbYes, Quit, 0, true, 0, true, false},
+        {"close box", CloseBox, true, vbYes, Nothing, 0, true, 0, false, false},
+    };
+    const auto asked = [](const MessageRecorder &m) {
+        int n = 0;
+        for (const ShownMessage &shown : m.shown())
+            n += shown.text == kSaveChangesQuestion;
+        return n;
     };
     for (const auto &round : rounds) {
         SCOPED_TRACE(round.name);
         ended = 0;
         std::vector<QPointer<RecordForm>> forms;
-        std::vector<QString> before;
+        std::vector<QString> before, sql, restore;
         for (const Case &c : changed) {
             RecordForm *f = openOn(c);
             ASSERT_TRUE(f);
+            sql.push_back(storedSql(f, c));
+            restore.push_back(QStringLiteral("update \"%1\" set %2 = ? where %3 = ?")
+                                  .arg(f->definition().table, S(c.column), keyColumn(f->definition())));
             before.push_back(stored(f, c));
-            typeOver(boxOf(f, S(c.column)), S(c.typed));
+            if (round.typed)
+                typeOver(boxOf(f, S(c.column)), S(c.typed));
             forms.emplace_back(f);
         }
         QPointer<RecordForm> quiet = openOn(untouched);
@@ -888,21 +916,23 @@ TEST_F(LeaveChanges, LeavingTheProgramAsksEveryOpenFormWithAChange)
 
         MessageRecorder messages;  // this round's answers only
         messages.setFallback(vbYes);  // anything a save asks beside
-        bool sessionLeft = true;
-        switch (round.way) {
-        case Menu:
+        bool goesOn = true;
+        int leaveSought = 0;
+        if (round.way == Menu)
             messages.answer(vbYes);  // 確定離開系統嗎?
+        if (round.way == Menu || round.way == Session) {
             messages.answer(round.answer);
             if (round.answer != vbCancel)
                 messages.answer(round.answer);
-            w->m離開->trigger();
-            break;
+        }
+        switch (round.way) {
+        case Menu: w->m離開->trigger(); break;
         case Session:
-        case SessionWithoutAsking:
-            messages.answer(round.answer);
-            if (round.answer != vbCancel)
-                messages.answer(round.answer);
-            sessionLeft = w->LeaveForSessionEnd(round.way == Session);
+        case SessionWithoutLeave:
+            goesOn = w->CommitForSessionEnd([&] {
+                ++leaveSought;
+                return round.way == Session;
+            });
             break;
         case CloseBox:
             messages.answer(vbYes);  // 確定離開系統嗎？
@@ -910,33 +940,121 @@ TEST_F(LeaveChanges, LeavingTheProgramAsksEveryOpenFormWithAChange)
             break;
         }
         QApplication::processEvents();
-        int asked = 0;
-        for (const ShownMessage &m : messages.shown())
-            asked += m.text == kSaveChangesQuestion;
-        const int expectedAsks = round.way == Menu || round.way == Session ? (round.answer == vbCancel ? 1 : 2) : 0;
-        EXPECT_EQ(asked, expectedAsks) << messages.said();
-        EXPECT_EQ(ended, round.ends ? 1 : 0) << messages.said();
-        EXPECT_EQ(sessionLeft, round.ends || round.way != Session);
-        for (size_t i = 0; i < forms.size(); ++i) {
-            const Case &c = changed[i];
-            ASSERT_TRUE(forms[i]);
-            EXPECT_EQ(stored(forms[i], c), round.stores ? S(c.typed) : before[i]) << c.form << " " << messages.said();
-            if (!round.ends) {
-                // Kept for the clerk: on screen with what was typed.
-                EXPECT_TRUE(forms[i]->isVisible()) << c.form;
-                EXPECT_EQ(boxOf(forms[i], S(c.column))->text(), S(c.typed)) << c.form;
-                EXPECT_TRUE(forms[i]->RecordChanged()) << c.form;
-            } else {
-                EXPECT_FALSE(forms[i]->isVisible()) << c.form;
-            }
-            if (round.stores) {
-                const RecordFormSpec &definition = forms[i]->definition();
-                db::execute(QStringLiteral("update \"%1\" set %2 = ? where %3 = ?")
-                                .arg(definition.table, S(c.column), keyColumn(definition)),
-                            {before[i], S(c.key)});
+        EXPECT_EQ(asked(messages), round.asks) << messages.said();
+        if (round.way == Session || round.way == SessionWithoutLeave) {
+            EXPECT_EQ(goesOn, round.goesOn);
+            EXPECT_EQ(leaveSought, round.typed ? 1 : 0);
+            // Nothing ends, nothing is dropped, while the session is asking.
+            EXPECT_EQ(ended, 0);
+            for (size_t i = 0; i < forms.size(); ++i) {
+                ASSERT_TRUE(forms[i]);
+                EXPECT_TRUE(forms[i]->isVisible()) << changed[i].form;
+                if (round.typed) {
+                    EXPECT_EQ(boxOf(forms[i], S(changed[i].column))->text(), S(changed[i].typed)) << changed[i].form;
+                }
             }
         }
+
+        const int askedBefore = asked(messages);
+        for (int i = 0; i < round.laterAsks; ++i)
+            messages.answer(vbNo);
+        if (round.then == TypeAgainAndQuit)
+            typeOver(boxOf(forms[0], S(changed[0].column)), QStringLiteral("again"));
+        if (round.then == Quit || round.then == TypeAgainAndQuit) {
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+        } else if (round.then == CloseForms) {
+            for (const QPointer<RecordForm> &f : forms)
+                f->close();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(asked(messages) - askedBefore, round.laterAsks) << messages.said();
+        EXPECT_EQ(ended, round.ends ? 1 : 0) << messages.said();
+        for (size_t i = 0; i < forms.size(); ++i) {
+            const Case &c = changed[i];
+            EXPECT_EQ(storedBy(sql[i], c), round.stores ? S(c.typed) : before[i]) << c.form << " " << messages.said();
+            if (!round.ends && round.then != CloseForms) {
+                // Kept for the clerk: on screen with what was typed.
+                ASSERT_TRUE(forms[i]);
+                EXPECT_TRUE(forms[i]->isVisible()) << c.form;
+                EXPECT_EQ(boxOf(forms[i], S(c.column))->text(), round.typed ? S(c.typed) : before[i]) << c.form;
+                EXPECT_EQ(forms[i]->RecordChanged(), round.typed) << c.form;
+            } else {
+                EXPECT_TRUE(gone(forms[i])) << c.form;
+            }
+            if (round.stores)
+                db::execute(restore[i], {before[i], S(c.key)});
+        }
         EXPECT_EQ(w->isVisible(), !round.ends && round.way != CloseBox);
+        w.reset();
+        destroyWorkForms();
+    }
+    setEndProgramHandler(previous);
+}
+
+// The desktop session's end, or its quit, coming while a form's own leave
+// question is up (its close box pressed) asks nothing more of that form:
+// the clerk's 是 there saves the record once, and the session end is
+// cancelled rather than going ahead before that answer.
+TEST_F(LeaveChanges, ASessionEndWhileAFormsOwnQuestionIsUpAsksNothingMoreOfIt)
+{
+    storeOneRecordOfEach();
+    const Case c = kCases[0];  // a customer
+    int ended = 0;
+    const EndProgramHandler previous = setEndProgramHandler([&] { ++ended; });
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "its quit" : "the session end");
+        QPointer<RecordForm> f = openOn(c);
+        ASSERT_TRUE(f);
+        const QString sql = storedSql(f, c);
+        const QString before = stored(f, c);
+        typeOver(boxOf(f, S(c.column)), S(c.typed));
+        auto w = std::make_unique<frm主畫面>();
+        w->show();
+        QApplication::processEvents();
+
+        MessageRecorder messages;
+        messages.setFallback(vbYes);
+        std::optional<bool> goesOn;
+        bool sent = false;
+        int leaveSought = 0;
+        // Inside the recorder, as the desktop's request comes while the box is up.
+        const MsgBoxHandler recorder = setMsgBoxHandler(nullptr);
+        setMsgBoxHandler([&](const QString &text, int style, const QString &title) {
+            if (text == kSaveChangesQuestion && !sent) {
+                sent = true;
+                if (quit) {
+                    QEvent e(QEvent::Quit);
+                    QCoreApplication::sendEvent(qApp, &e);
+                    goesOn = e.isAccepted();
+                } else {
+                    goesOn = w->CommitForSessionEnd([&] {
+                        ++leaveSought;
+                        return true;
+                    });
+                }
+            }
+            return recorder(text, style, title);
+        });
+        f->close();
+        QApplication::processEvents();
+        setMsgBoxHandler(recorder);
+
+        int questions = 0, saves = 0;
+        for (const ShownMessage &m : messages.shown()) {
+            questions += m.text == kSaveChangesQuestion;
+            saves += m.text == QStringLiteral("資料更新完畢!");
+        }
+        EXPECT_EQ(questions, 1) << messages.said();
+        EXPECT_EQ(saves, 1) << messages.said();
+        ASSERT_TRUE(goesOn.has_value());
+        EXPECT_FALSE(*goesOn);
+        EXPECT_EQ(leaveSought, 0);
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(storedBy(sql, c), S(c.typed));
+        EXPECT_TRUE(gone(f));
+        EXPECT_TRUE(w->isVisible());
+        db::execute(QStringLiteral("update 客戶資料 set %1 = ? where 客戶代號 = ?").arg(S(c.column)), {before, S(c.key)});
         w.reset();
         destroyWorkForms();
     }

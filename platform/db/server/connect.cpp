@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <thread>
@@ -44,10 +45,11 @@ QString withServerReport(const QString &words, const QString &serverText)
 
 // The section of the service files libpq reads for `service`, as libpq
 // looks for it: the user's file (or PGSERVICEFILE's), then the system's;
-// the first that has it is read.
+// the first that has it is read, up to its end.
 struct ServiceSection {
     QString file;  // empty where no file has it
-    QSet<QByteArray> keys;
+    // As libpq takes them: a key's first value, the rest of its line as written.
+    QHash<QByteArray, QString> values;
 };
 
 QStringList serviceFiles()
@@ -71,14 +73,19 @@ ServiceSection serviceSection(const QString &service)
         while (!f.atEnd()) {
             const QByteArray line = f.readLine().trimmed();
             if (line.startsWith('[')) {
+                if (inside)
+                    break;
                 inside = line == '[' + service.toUtf8() + ']';
                 if (inside)
                     section.file = path;
                 continue;
             }
             const qsizetype eq = line.indexOf('=');
-            if (inside && eq > 0 && !line.startsWith('#'))
-                section.keys.insert(line.left(eq).trimmed());
+            if (inside && eq > 0 && !line.startsWith('#')) {
+                const QByteArray key = line.left(eq).trimmed();
+                if (!section.values.contains(key))
+                    section.values.insert(key, QString::fromUtf8(line.mid(eq + 1)));
+            }
         }
         if (!section.file.isEmpty())
             return section;
@@ -122,7 +129,7 @@ QString placeOf(const QString &conninfo, const QByteArray &key)
         return setting;
     if (const QString service = serviceOf(conninfo); !service.isEmpty()) {
         const ServiceSection section = serviceSection(service);
-        if (section.keys.contains(key))
+        if (section.values.contains(key))
             return QStringLiteral("%1 的 [%2] 區段").arg(QDir::toNativeSeparators(section.file), service);
     }
     QString variable;
@@ -193,8 +200,9 @@ QString malformedSetting(const QString &conninfo, const QString &driverText)
 QString connectFailureText(const QString &conninfo, const QString &driverText, Call call, bool afterLoss,
                            const QString &answeredBy)
 {
-    QString host = qEnvironmentVariable("PGHOST");
-    QString user = qEnvironmentVariable("PGUSER");
+    // The host and user as libpq takes them: the setting's own, else its
+    // service's section, else the environment.
+    std::optional<QString> host, user;
     char *error = nullptr;
     if (PQconninfoOption *given = PQconninfoParse(conninfo.toUtf8().constData(), &error)) {
         for (PQconninfoOption *o = given; o->keyword; ++o) {
@@ -207,6 +215,17 @@ QString connectFailureText(const QString &conninfo, const QString &driverText, C
     } else {
         PQfreemem(error);
     }
+    if (const QString service = serviceOf(conninfo); !service.isEmpty() && (!host || !user)) {
+        const ServiceSection section = serviceSection(service);
+        if (!host && section.values.contains("host"))
+            host = section.values.value("host");
+        if (!user && section.values.contains("user"))
+            user = section.values.value("user");
+    }
+    if (!host)
+        host = qEnvironmentVariable("PGHOST");
+    if (!user)
+        user = qEnvironmentVariable("PGUSER");
     // A server that cannot be reached is named as the setting names them
     // all; one that answered, as the one host it is (~/.pgpass is matched
     // against that host alone).
@@ -215,8 +234,8 @@ QString connectFailureText(const QString &conninfo, const QString &driverText, C
         const QString where = local ? QStringLiteral("本機") : QStringLiteral("「%1」").arg(h);
         return std::pair{where, local ? QStringLiteral("本機的資料庫伺服器") : QStringLiteral("資料庫伺服器") + where};
     };
-    const QString server = named(host).second;
-    const auto [answeredWhere, answered] = named(answeredBy.isEmpty() ? host : answeredBy);
+    const QString server = named(*host).second;
+    const auto [answeredWhere, answered] = named(answeredBy.isEmpty() ? *host : answeredBy);
     const QString nothing = call == Call::Read ? QStringLiteral("資料未能讀取。")
                                                : QStringLiteral("此次作業未執行, 未儲存任何資料。");
     // The setting's fault, however the server stands.
@@ -245,7 +264,7 @@ QString connectFailureText(const QString &conninfo, const QString &driverText, C
                                 driverText);
     if (driverText.contains(QLatin1String("password authentication failed")))
         return withServerReport(
-            QStringLiteral("%1不接受使用者「%2」的密碼 (~/.pgpass 中的密碼有誤)。%3").arg(answered, user, nothing),
+            QStringLiteral("%1不接受使用者「%2」的密碼 (~/.pgpass 中的密碼有誤)。%3").arg(answered, *user, nothing),
             driverText);
     if (driverText.contains(QLatin1String("pg_hba.conf")))
         return withServerReport(
@@ -306,7 +325,7 @@ QString withWaitBounds(const QString &conninfo)
     if (service.isEmpty())
         service = qEnvironmentVariable("PGSERVICE");
     if (!service.isEmpty())
-        for (const QByteArray &key : serviceSection(service).keys)
+        for (const QByteArray &key : serviceSection(service).values.keys())
             set.insert(key);
     if (qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT"))
         set.insert("connect_timeout");

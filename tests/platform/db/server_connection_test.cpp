@@ -28,6 +28,8 @@
 #include <sched.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include <cstring>
 #include <dlfcn.h>
@@ -412,6 +414,96 @@ TEST(ServerConnectionWords, ARefusedConnectionNamesTheServerAsTheSettingDoes)
     }
     EXPECT_TRUE(db::connectFailureText("host=10.0.0.5", "Connection refused", db::Call::Read)
                     .startsWith("無法連線到資料庫伺服器「10.0.0.5」, 資料未能讀取。"));
+}
+
+// The environment variables a test sets, put back as they were after it.
+struct Variables {
+    std::vector<std::pair<const char *, std::optional<QByteArray>>> was;
+    void set(const char *name, const char *value)
+    {
+        was.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        value ? qputenv(name, value) : qunsetenv(name);
+    }
+    ~Variables()
+    {
+        for (auto it = was.rbegin(); it != was.rend(); ++it)
+            it->second ? qputenv(it->first, *it->second) : qunsetenv(it->first);
+    }
+};
+
+// A setting that names a service of pg_service.conf: the server and user
+// are named as libpq takes them, the setting's own first, then the
+// service's section, then the environment (PGHOST, PGUSER).
+TEST(ServerConnectionWords, AServiceNamesTheServerItsSectionNames)
+{
+    QTemporaryDir home;
+    QFile file(home.filePath("pg_service.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# the shop's server\n[shop]\nhost=shop-pc\nuser=clerk\nhost=other\ndbname=marovel\n"
+               "[local]\ndbname=marovel\n[shop]\nhost=later\n");
+    file.close();
+    const struct {
+        const char *conninfo, *pgservice, *pghost, *driver, *starts;
+    } cases[] = {
+        {"service=shop", nullptr, nullptr, "Connection refused", "無法連線到資料庫伺服器「shop-pc」, 此次作業未執行"},
+        {"service=shop", nullptr, "backroom", "Connection refused", "無法連線到資料庫伺服器「shop-pc」"},
+        {"service='shop' host=office", nullptr, nullptr, "Connection refused", "無法連線到資料庫伺服器「office」"},
+        {"dbname=marovel", "shop", "/run/postgresql", "Connection refused", "無法連線到資料庫伺服器「shop-pc」"},
+        {"service=local", nullptr, nullptr, "Connection refused", "無法連線到本機的資料庫伺服器"},
+        {"service=local", nullptr, "backroom", "Connection refused", "無法連線到資料庫伺服器「backroom」"},
+        {"service=shop", nullptr, nullptr, "FATAL:  password authentication failed for user \"clerk\"",
+         "資料庫伺服器「shop-pc」不接受使用者「clerk」的密碼"},
+        {"service=shop user=boss", nullptr, nullptr, "FATAL:  password authentication failed for user \"boss\"",
+         "資料庫伺服器「shop-pc」不接受使用者「boss」的密碼"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.conninfo) + " PGHOST=" + (c.pghost ? c.pghost : "(unset)"));
+        Variables env;
+        env.set("PGSERVICEFILE", file.fileName().toLocal8Bit().constData());
+        env.set("PGSERVICE", c.pgservice);
+        env.set("PGHOST", c.pghost);
+        env.set("PGUSER", "postgres");
+        const QString text = db::connectFailureText(QString::fromUtf8(c.conninfo), QString::fromUtf8(c.driver),
+                                                    db::Call::Write);
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.starts))) << text.toStdString();
+    }
+}
+
+// The setting names a service whose section names a server that does not
+// answer: the message names that server, not this computer's.
+TEST_F(ServerConnection, AServerAServiceNamesIsNamedWhenItCannotBeReached)
+{
+    // A port nothing listens on.
+    const int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(socketFd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(socketFd, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    ::close(socketFd);
+
+    QTemporaryDir home;
+    QFile file(home.filePath("pg_service.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[shop]\nhost=127.0.0.1\nport=%1\ndbname=%2\n").arg(port).arg(server->name()).toUtf8());
+    file.close();
+    Variables env;
+    env.set("PGSERVICEFILE", file.fileName().toLocal8Bit().constData());
+    env.set("PGHOST", nullptr);
+    const db::DatabaseChoice before = db::currentDatabase();
+    db::DatabaseChoice choice = before;
+    choice.conninfo = QStringLiteral("service=shop");
+    db::useDatabase(choice);
+    try {
+        db::scalar("select count(*) from 客戶");
+        ADD_FAILURE() << "a server answered on port " << port;
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().startsWith("無法連線到資料庫伺服器「127.0.0.1」, 資料未能讀取。")) << e.text().toStdString();
+    }
+    db::useDatabase(before);
 }
 
 // A value libpq refuses as malformed only as it connects, written in a
