@@ -399,6 +399,11 @@ void RecordForm::RunQuery()
         else
             MSHFlexGrid1->fill(QueryStatement);
     } catch (const DbError &e) {
+        // The list asked for could not be read: none stands for it, and the
+        // one before reads no further (its count no longer shown).
+        MSHFlexGrid1->clearRows();
+        showQueryCount();
+        scmd看此資料->setEnabled(false);
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.queryErrorTitle));
         return;
     }

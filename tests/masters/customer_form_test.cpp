@@ -12,6 +12,10 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <sqlite3.h>
+
+#include <memory>
+
 #include "core/control_locks.h"
 #include "core/main_form.h"
 #include "core/roc_dates.h"
@@ -21,7 +25,9 @@
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
+#include "tests/support/held_turn.h"
 #include "tests/support/support.h"
+#include "tests/support/wait_recorder.h"
 
 namespace {
 
@@ -293,4 +299,64 @@ TEST(CustomerFormRegistration, TheBasicDataTileOpensIt)
     EXPECT_TRUE(tiled);
     EXPECT_TRUE(isWorkFormRegistered(QStringLiteral("frm客戶管理系統")));
     resetWorkFormRegistry();
+}
+
+// F2 while the list of the last 查詢 still reads on, behind another
+// program's hold of the customers: the new 查詢's one wait (given up) and
+// its one message; the list and its count stand for the list asked for,
+// which could not be read, and the old one reads no further, then or after.
+TEST_F(CustomerForm, ANewQueryWhileTheLastListReadsOnBehindAHoldWaitsOnceAndSaysOnce)
+{
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < 3000; ++i)
+            c.exec(QStringLiteral("insert into 客戶資料 (客戶代號, 客戶簡稱) values (?, ?)"),
+                   {QStringLiteral("K%1").arg(i, 5, 10, QChar('0')), QStringLiteral("客戶%1").arg(i)});
+        t.commit();
+    }
+    MessageRecorder msgs;
+    RecordingDisplay display;
+    db::setWaitDisplay(&display);
+    frm客戶管理系統 f;
+    open(f);
+    f.ToolbarClick(QStringLiteral("search"));
+    ListGridModel *list = f.MSHFlexGrid1->gridModel();
+    ASSERT_TRUE(list->reading());
+    EXPECT_TRUE(f.statusPanel(2)->text().endsWith(QLatin1Char('+')));
+    list->releaseCursor();
+    std::unique_ptr<HeldSession> session;
+    sqlite3 *file = nullptr;
+    if (onServer()) {
+        session = std::make_unique<HeldSession>(db::currentDatabase().conninfo);
+        session->run(QStringLiteral("begin; lock table 客戶資料 in access exclusive mode"));
+    } else {
+        sqlite3_open(data.databaseFile().toUtf8().constData(), &file);
+        sqlite3_busy_timeout(file, 5000);
+        sqlite3_exec(file, "begin exclusive", nullptr, nullptr, nullptr);
+    }
+    QTest::qWait(800);
+    EXPECT_TRUE(display.shown.empty()) << "the list's reading on opened a wait";
+
+    display.giveUp = true;
+    QTest::keyClick(f.MSHFlexGrid1, Qt::Key_F2);
+    QTest::qWait(50);
+    EXPECT_FALSE(display.shown.empty()) << "the new 查詢 did not wait";
+    ASSERT_EQ(msgs.shown().size(), 1u) << msgs.said();
+    EXPECT_EQ(msgs.last(), db::readGaveUpText());
+    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("0"));
+    EXPECT_EQ(list->rowCount(), 0);
+    EXPECT_FALSE(f.scmd看此資料->isEnabled());
+    display.shown.clear();
+    QTest::qWait(1000);
+    session.reset();
+    if (file) {
+        sqlite3_exec(file, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(file);
+    }
+    QTest::qWait(1000);
+    EXPECT_TRUE(display.shown.empty()) << "the old list waited again";
+    EXPECT_EQ(msgs.shown().size(), 1u) << msgs.said();
+    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("0"));
+    db::setWaitDisplay(nullptr);
 }
