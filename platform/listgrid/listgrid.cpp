@@ -880,6 +880,14 @@ void ListGrid::awaitEngine()
 
 void ListGrid::engineInput()
 {
+    // The cursor let go meanwhile (a save of this program takes them all
+    // back): its socket is watched no more.
+    if (m_model->engineSocket() != m_engineInput->socket()) {
+        stopAwaiting();
+        if (m_model->reading() && isVisible())
+            m_pages.start(kNextPageDelayMs);
+        return;
+    }
     // Taken in whenever it comes, so the socket is quiet again; read
     // only outside every read and wait.
     m_model->takeEngineInput();
