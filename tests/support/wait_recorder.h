@@ -4,6 +4,8 @@
 // answer.
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/db/waits.h"
@@ -24,6 +26,19 @@ struct RecordingDisplay : db::WaitDisplay {
     {
         shown.push_back(wait);
         return giveUp && wait.canGiveUp;
+    }
+    void hide() override {}
+};
+
+// Runs `events` once, as the events a wait shown lets through (the first
+// time the wait is shown); gives nothing up.
+struct EventsInsideWait : db::WaitDisplay {
+    std::function<void()> events;
+    bool show(const db::WaitState &) override
+    {
+        if (events)
+            std::exchange(events, nullptr)();
+        return false;
     }
     void hide() override {}
 };

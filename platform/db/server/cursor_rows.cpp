@@ -66,25 +66,15 @@ std::unique_ptr<CursorRows> CursorRows::askList(const Statement &list)
         return openList(list, 0);
     const QString &sql = list.sql;
     const QVariantList &params = list.params;
-    const QString text = statementAsSent(withoutEnd(sql), params);
-    qsizetype marks = 0;
-    const QByteArray statement = pq::numbered(text, &marks);
-    if (marks != params.size()) {
-        logError(sql, QStringLiteral("Parameter count mismatch"));
-        throw DbError(QStringLiteral("Parameter count mismatch"), 0, false, sql);
-    }
+    QString text;
+    const QByteArray statement = numberedStatement(list, &text);
     auto s = std::make_unique<CursorRows>();
     s->reader = takeReader();
     const pq::Values values(params, nullWhenEmptyValues(s->reader, text, params));
     s->openingFetch = kServerShortList + 1;
     countSent();
-    const QByteArray declare = QByteArray("declare ") + kCursorName + " no scroll cursor for " + statement;
-    // As open() sends it (the locks before the snapshot), not waited for.
-    const std::vector<pq::Piped> opening{{"begin isolation level read committed read only"},
-                                         {statement, &values, true},
-                                         {declare, &values},
-                                         {fetchOf(s->openingFetch), nullptr}};
-    if (!pq::sendPipeline(s->connection(), opening)) {
+    // As open() sends it, not waited for.
+    if (!pq::sendPipeline(s->connection(), openingStatements(statement, values, s->openingFetch))) {
         s->healthy = false;
         throw s->failed(nullptr, sql);
     }
@@ -126,13 +116,8 @@ std::unique_ptr<CursorRows> CursorRows::openList(const Statement &list, qint64 f
     // One row past the page tells a list of just the page's length that it
     // has ended.
     const qint64 firstFetch = firstPage + 1;
-    const QString text = statementAsSent(withoutEnd(sql), params);
-    qsizetype marks = 0;
-    const QByteArray statement = pq::numbered(text, &marks);
-    if (marks != params.size()) {
-        logError(sql, QStringLiteral("Parameter count mismatch"));
-        throw DbError(QStringLiteral("Parameter count mismatch"), 0, false, sql);
-    }
+    QString text;
+    const QByteArray statement = numberedStatement(list, &text);
     auto s = std::make_unique<CursorRows>();
     s->reader = takeReader();
     auto openOn = [&](CursorRows &rows) {
@@ -176,9 +161,20 @@ std::unique_ptr<CursorRows> CursorRows::openList(const Statement &list, qint64 f
     return s;
 }
 
-pq::Result CursorRows::open(const QByteArray &statement, const pq::Values &values, qint64 firstFetch, qint64 ahead)
+QByteArray CursorRows::numberedStatement(const Statement &list, QString *text)
 {
-    countSent();
+    *text = statementAsSent(withoutEnd(list.sql), list.params);
+    qsizetype marks = 0;
+    QByteArray statement = pq::numbered(*text, &marks);
+    if (marks != list.params.size()) {
+        logError(list.sql, QStringLiteral("Parameter count mismatch"));
+        throw DbError(QStringLiteral("Parameter count mismatch"), 0, false, list.sql);
+    }
+    return statement;
+}
+
+std::vector<pq::Piped> CursorRows::openingStatements(const QByteArray &statement, const pq::Values &values, qint64 firstFetch)
+{
     const QByteArray declare = QByteArray("declare ") + kCursorName + " no scroll cursor for " + statement;
     // The cursor's snapshot is taken after every lock its statement reads
     // under: one waited for behind another session's change of a table
@@ -186,17 +182,23 @@ pq::Result CursorRows::open(const QByteArray &statement, const pq::Values &value
     // committed takes it as the cursor opens, after the locks of the tables
     // the statement names; the statement parsed first takes those of the
     // tables its views read, which the cursor would take only after.
-    std::vector<pq::Piped> opening{{"begin isolation level read committed read only"},
-                                   {statement, &values, true},
-                                   {declare, &values}};
-    opening.push_back({fetchOf(firstFetch), nullptr});
+    return {{"begin isolation level read committed read only"},
+            {statement, &values, true},
+            {declare, &values},
+            {fetchOf(firstFetch), nullptr}};
+}
+
+pq::Result CursorRows::open(const QByteArray &statement, const pq::Values &values, qint64 firstFetch, qint64 ahead)
+{
+    countSent();
+    const std::vector<pq::Piped> first = openingStatements(statement, values, firstFetch);
     if (ahead <= 0)
-        return pq::inOnePipeline(connection(), opening);
-    pq::Result first = pq::inOnePipelineThen(connection(), opening, fetchOf(ahead));
+        return pq::inOnePipeline(connection(), first);
+    pq::Result answer = pq::inOnePipelineThen(connection(), first, fetchOf(ahead));
     // Asked only if it went: otherwise the next page is asked as read.
-    if (pq::succeeded(first.get()) && pipelined())
+    if (pq::succeeded(answer.get()) && pipelined())
         askedRows = ahead;
-    return first;
+    return answer;
 }
 
 QByteArray CursorRows::fetchOf(qint64 rows)

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 #include "platform/db/db_error.h"
 #include "platform/db/driver.h"
@@ -84,6 +85,12 @@ struct CursorRows {
     // first rows are shown.
     pq::Result open(const QByteArray &statement, const pq::Values &values, qint64 firstFetch, qint64 ahead);
     static QByteArray fetchOf(qint64 rows);
+    // The list's statement as sent, its marks numbered ($1, …), and its
+    // text before them; throws DbError where its values do not fit.
+    static QByteArray numberedStatement(const Statement &list, QString *text);
+    // The opening's statements: the read-only transaction, the statement
+    // parsed, its cursor declared, its first `firstFetch` rows.
+    static std::vector<pq::Piped> openingStatements(const QByteArray &statement, const pq::Values &values, qint64 firstFetch);
     // Sends a FETCH of `rows` rows (-1: all that are left) without waiting.
     void askPage(qint64 rows);
     // The same for a page about to be taken; throws when it could not go.

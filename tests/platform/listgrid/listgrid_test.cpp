@@ -24,6 +24,7 @@
 #include "platform/ui/look.h"
 #include "tests/support/support.h"
 #include "tests/support/tcp_proxy.h"
+#include "tests/support/wait_recorder.h"
 
 namespace {
 
@@ -914,16 +915,7 @@ TEST_F(ListGridTest, OnTheServerWhatTheWindowDoesWhileAListWaitsNeverCutsItShort
     other.fill(db::Statement{QStringLiteral("select 客戶代號 from 客戶 order by 客戶代號"), {}, false, {0},
                              {db::ascending(0)}});
     ASSERT_LT(other.gridModel()->rowCount(), 2500);
-    struct Window : db::WaitDisplay {
-        std::function<void()> events;
-        bool show(const db::WaitState &) override
-        {
-            if (events)
-                std::exchange(events, nullptr)();
-            return false;
-        }
-        void hide() override {}
-    } window;
+    EventsInsideWait window;
     QString refused;
     QStringList rowsRefused;
     window.events = [&] {

@@ -321,16 +321,7 @@ TEST_F(ReadingOnTest, WorkTheClerkDidNotAskForGivesWayAtOnceAndShowsNothing)
     }
     EXPECT_TRUE(display.shown.empty());
     // Inside another call (a wait's events let it through).
-    struct Inside : db::WaitDisplay {
-        std::function<void()> events;
-        bool show(const db::WaitState &) override
-        {
-            if (events)
-                std::exchange(events, nullptr)();
-            return false;
-        }
-        void hide() override {}
-    } inside;
+    EventsInsideWait inside;
     bool skipped = false;
     inside.events = [&] {
         try {
