@@ -88,6 +88,14 @@ bool Cursor::waitsForEngine() const
 
 bool Cursor::answerOnItsWay() const { return m_reader && !m_done && m_reader->answerOnItsWay(); }
 
+qint64 Cursor::rowsInHand() const
+{
+    if (!m_reader || m_done)
+        return -1;
+    const qint64 hand = m_reader->rowsInHand();
+    return hand < 0 ? -1 : hand + m_ahead.rowCount();
+}
+
 int Cursor::engineSocket() const { return m_reader ? m_reader->engineSocket() : -1; }
 
 void Cursor::takeEngineInput()

@@ -90,6 +90,9 @@ public:
     bool waitsForEngine() const;
     // An answer asked of the engine is still on its way (asking nothing).
     bool answerOnItsWay() const;
+    // The rows next() gives now without waiting for the engine (-1: as
+    // many as it is asked for).
+    qint64 rowsInHand() const;
     int engineSocket() const;
     void takeEngineInput();
     AwaitedAnswer lookAtAnswer();

@@ -100,6 +100,9 @@ public:
     virtual bool waitsForEngine() { return false; }
     // An answer asked of the engine is still on its way (asking nothing).
     virtual bool answerOnItsWay() { return false; }
+    // The rows a read can take now without waiting for the engine (-1: as
+    // many as it asks for).
+    virtual qint64 rowsInHand() { return -1; }
     virtual int engineSocket() const { return -1; }
     virtual void takeEngineInput() {}
     virtual AwaitedAnswer lookAtAnswer() { return AwaitedAnswer::Coming; }

@@ -30,15 +30,27 @@ namespace {
 
 // `count` rows (-1: all) from the cursor, then more while `moreForMs` lasts:
 // the list's own pace, a few rows at a time.
-void readPaced(db::Cursor &cursor, CellRows &cells, qint64 count, int moreForMs)
+void readPaced(db::Cursor &cursor, CellRows &cells, qint64 count, int moreForMs, bool inHand = false)
 {
+    // Reading on with the window answering takes no more than the rows in
+    // hand: the rest is awaited without holding it.
+    const auto upTo = [&](qint64 wanted) {
+        const qint64 hand = inHand && wanted >= 0 ? cursor.rowsInHand() : -1;
+        return hand < 0 ? wanted : std::min(wanted, hand);
+    };
     QElapsedTimer clock;
     clock.start();
-    cursor.nextInto(cells, count);
+    if (const qint64 first = upTo(count); first != 0)
+        cursor.nextInto(cells, first);
     // Never on into rows still on their way: those are awaited with the
     // window answering.
-    while (count >= 0 && moreForMs > 0 && !cursor.done() && clock.elapsed() < moreForMs && !cursor.waitsForEngine())
-        cursor.nextInto(cells, 64);
+    while (count >= 0 && moreForMs > 0 && !cursor.done() && clock.elapsed() < moreForMs
+           && !(inHand && cursor.waitsForEngine())) {
+        const qint64 more = upTo(64);
+        if (more == 0)
+            break;
+        cursor.nextInto(cells, more);
+    }
 }
 
 // The written column widths were measured for 9-point 新細明體 at 96 dpi,
@@ -386,6 +398,14 @@ void ListGridModel::readMore(qint64 count, int moreForMs)
     }
 }
 
+void ListGridModel::readOnInHand(qint64 count, int moreForMs)
+{
+    const db::GivesWay givesWay;
+    m_inHand = true;
+    const auto over = qScopeGuard([this] { m_inHand = false; });
+    readMore(count, moreForMs);
+}
+
 void ListGridModel::endRead()
 {
     if (!m_reading)
@@ -416,7 +436,7 @@ bool ListGridModel::readOn(qint64 count, int moreForMs)
         startCursorLimit();
     }
     // Straight into the list's cells: a page is never copied.
-    readPaced(*m_cursor, m_cells, count, moreForMs);
+    readPaced(*m_cursor, m_cells, count, moreForMs, m_inHand);
     return !m_cursor->done();
 }
 
@@ -447,8 +467,7 @@ void ListGridModel::fetchMore(const QModelIndex &parent)
     // with the reading on).
     if (awaitsEngine() || m_gaveWay)
         return;
-    const db::GivesWay givesWay;
-    readMore(ListGrid::kFirstScreenRows);
+    readOnInHand(ListGrid::kFirstScreenRows, 0);
 }
 
 int ListGridModel::rowCount(const QModelIndex &parent) const
@@ -851,13 +870,10 @@ void ListGrid::readNextPage()
         m_pages.start(kGaveWayRetryMs);
         return;
     }
-    {
-        // Short pages keep the screen quick to answer; a cursor let go is
-        // opened again after the last row read, at the cost of a first
-        // screen. Behind another's lock the page gives way, never waits.
-        const db::GivesWay givesWay;
-        m_model->readMore(kFirstScreenRows, kPageMs);
-    }
+    // Short pages keep the screen quick to answer; a cursor let go is
+    // opened again after the last row read, at the cost of a first screen.
+    // Behind another's lock the page gives way, never waits.
+    m_model->readOnInHand(kFirstScreenRows, kPageMs);
     if (m_model->reading())
         m_pages.start(m_model->gaveWay() ? kGaveWayRetryMs : 0);
 }

@@ -106,6 +106,9 @@ public:
     // again after the rows read (Cursor's picking up); a read that fails (a
     // wait given up among them) stops the list where it is (readFailed).
     void readMore(qint64 count, int moreForMs = 0);
+    // The same as the list reads on with the window answering: no more than
+    // the rows in hand, never waiting behind another's lock (gaveWay()).
+    void readOnInHand(qint64 count, int moreForMs);
     // The rest comes from a cursor held open (cheap to go on with).
     bool holdsCursor() const;
     // Lets go of the cursor; what remains is read by running the statement
@@ -171,6 +174,7 @@ private:
     // Reads on (readMore), from the cursor or one opened after the rows
     // read; whether rows remain. Throws DbError.
     bool readOn(qint64 count, int moreForMs);
+    bool m_inHand = false;  // readOnInHand is reading
     // The read of readMore over: a cursor asked to go meanwhile goes now.
     void endRead();
     void letGoOfCursor();

@@ -337,11 +337,11 @@ CursorRows::~CursorRows()
 
 namespace {
 
-// A list read on while the window answers waits for its next page, asked
-// ahead, only once fewer rows than this are left in hand, so that a read
-// of a screen's rows and on to its last record's end seldom reaches past
-// the page in hand.
-constexpr int kRowsInHandToGoOn = 256;
+// A list read on while the window answers takes the rows in hand but so
+// many, and waits for its next page, asked ahead, once no more are left:
+// a read on to its last record's end then seldom reaches past the page in
+// hand.
+constexpr int kRowsInHandToGoOn = 64;
 
 class ServerCursorReader final : public CursorReader {
 public:
@@ -388,7 +388,7 @@ public:
         CursorRows &s = *m_rows;
         if (s.opening)
             return !s.answerArrived();
-        if (s.ended || s.pageByPage || !s.healthy || s.page.count() - s.at >= kRowsInHandToGoOn)
+        if (s.ended || s.pageByPage || !s.healthy || s.page.count() - s.at > kRowsInHandToGoOn)
             return false;
         // The next page comes while the rows in hand are shown.
         if (!s.askedRows)
@@ -397,6 +397,17 @@ public:
     }
 
     bool answerOnItsWay() override { return (m_rows->opening || m_rows->askedRows) && !m_rows->answerArrived(); }
+
+    qint64 rowsInHand() override
+    {
+        CursorRows &s = *m_rows;
+        // What has all come is taken whole, however long.
+        if (s.ended || s.pageByPage || !s.healthy || ((s.opening || s.askedRows) && s.answerArrived()))
+            return -1;
+        if (s.opening)
+            return 0;
+        return std::max<qint64>(0, s.page.count() - s.at - kRowsInHandToGoOn);
+    }
 
     int engineSocket() const override
     {
