@@ -325,6 +325,7 @@ std::optional<Document> frm發票列印作業::readDocument(const QString &numbe
         customers::documentCustomer(doc->header.value(QStringLiteral("客戶代號")).toString());
     m_shownCustomerName = c ? c->shortName : QString();
     m_shownCustomerRate = c ? c->taxRate : 0.0;
+    m_shownPrinted.reset();
     if (vb::Trim(doc->header.value(invoices::kPrinted).toString()) == QLatin1String("Y"))
         m_shownPrinted = doc;
     return doc;
@@ -414,14 +415,13 @@ void frm發票列印作業::beforeShow()
     txt送貨單號->clear();
     chk內稅->setChecked(false);
     LinesEditable = false;
-    m_shownCustomerName.clear();
-    m_shownCustomerRate = 0;
-    m_shownPrinted.reset();
 }
 
 void frm發票列印作業::beforeNewRecord()
 {
     DocumentForm::beforeNewRecord();
+    // A new invoice is no printed one, whatever was shown before.
+    m_shownPrinted.reset();
     m_proposal = {};
     LinesEditable = true;
     chk內稅->setEnabled(true);

@@ -547,9 +547,10 @@ TEST_F(WorkOrderCycle, AnOrderWhoseCustomerWasRemovedStillShowsAndAsksForACustom
 
 // The written rules of the screen's record side: checks in their order and
 // focus (交貨日期 checked like the order date, Mend 35), a new order shows
-// the greatest number, the paper sizes locked again after every save, next
-// and last leave a locked screen locked, and a changed order asks before
-// the screen closes (Mend 34).
+// as saved (never the greatest number, another customer's order), the
+// paper sizes locked again after every save, next and last leave a locked
+// screen locked, and a changed order asks before the screen closes (Mend
+// 34).
 TEST_F(WorkOrderCycle, ChecksAfterSaveMovesAndClosingAsWritten)
 {
     store(QStringLiteral("113040001"));
@@ -581,7 +582,8 @@ TEST_F(WorkOrderCycle, ChecksAfterSaveMovesAndClosingAsWritten)
     f.txt交貨日期->setText(QStringLiteral("1150131"));
     msgs.clear();
     EXPECT_TRUE(f.SaveRecord());
-    EXPECT_EQ(f.CurrentCode(), QStringLiteral("113040009"));  // the greatest, not the one saved
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("113040005"));  // the one saved, not the greatest
+    EXPECT_EQ(f.txt品名->text(), QStringLiteral("貼紙"));
 
     // A paper size released for an edit is locked again by the save.
     msgs.setFallback(vbYes);
