@@ -5,7 +5,8 @@
 #include <utility>
 
 KeptNumbers::KeptNumbers(const DocumentStoreSpec &store)
-    : KeptNumbers(db::Statement{QStringLiteral("select \"%1\" from \"%2\" order by \"%1\"").arg(store.keyColumn, store.table), {}})
+    : KeptNumbers(db::Statement{
+          QStringLiteral("select \"%1\" from \"%2\" order by \"%1\"").arg(store.keyColumn, store.table), {}})
 {
 }
 

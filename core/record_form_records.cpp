@@ -827,7 +827,8 @@ bool RecordForm::saveRecord(bool confirmed, bool leaving)
         keepSaved(used.trimmed().isEmpty() ? m_record.key() : used, written, values);
         // The record stays on screen (for now, when a command goes on): what
         // the save did not take from it shows as stored, not as read.
-        if (!written.header.isEmpty() && (leaving || (!request.renameConfirmed && next.afterEdit == NextAfterSave::Edit::Stay)))
+        const bool stays = !request.renameConfirmed && next.afterEdit == NextAfterSave::Edit::Stay;
+        if (!written.header.isEmpty() && (leaving || stays))
             showSavedAsStored(written, values);
     }
     m_record.setListKey(isNew ? used : m_record.key());

@@ -131,7 +131,8 @@ public:
         }
         std::promise<void> holding;
         std::future<void> held = holding.get_future();
-        m_other = std::thread([file = m_file, holding = std::move(holding), released = m_released.get_future()]() mutable {
+        std::future<void> released = m_released.get_future();
+        m_other = std::thread([file = m_file, holding = std::move(holding), released = std::move(released)]() mutable {
             {
                 QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("another program"));
                 c.setDatabaseName(file);
