@@ -52,7 +52,7 @@ RecordFormSpec indirectSpec(indirect::Kind kind)
     s.renameQuestion = QStringLiteral("確定修改單號?");
     s.newestErrorTitle = QStringLiteral("取得所有單號錯誤");
     s.proposeErrorTitle = indirect::kNumberingTitle;
-    s.nextAfterSave = {NextAfterSave::New::Newest, NextAfterSave::Rename::First, NextAfterSave::Edit::Stay};
+    s.nextAfterSave = {NextAfterSave::New::Saved, NextAfterSave::Edit::Stay};
     s.readsOpenWithKey = false;
     s.reloadReportsFailure = false;
 

@@ -94,10 +94,7 @@ RecordFormSpec writeOffSpec(Side side)
     s.renameQuestion = n.renameQuestion;
     s.newestErrorTitle = n.newestTitle;
     s.proposeErrorTitle = n.numberingTitle;
-    // The receivable form goes on with the newest document after a new save,
-    // the payable form with the one just saved.
-    s.nextAfterSave = {side == Side::Receivable ? NextAfterSave::New::Newest : NextAfterSave::New::Saved,
-                       NextAfterSave::Rename::Saved, NextAfterSave::Edit::Reload};
+    s.nextAfterSave = {NextAfterSave::New::Saved, NextAfterSave::Edit::Reload};
     s.readsOpenWithKey = false;
     s.reloadReportsFailure = false;  // Mend 7: a vanished document clears, no message
 
@@ -318,8 +315,6 @@ QWidget *WriteOffForm::newRecordFocus() { return txt單號; }
 void WriteOffForm::beforeShow()
 {
     DocumentForm::beforeShow();
-    m_shownPartyName.clear();
-    m_shownLines = 0;
     m_partyGone = false;
     lbl合計->setText(QStringLiteral("0"));
     lbl未銷->setText(QStringLiteral("0"));

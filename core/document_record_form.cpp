@@ -36,9 +36,9 @@ void DocumentRecordForm::forgetMoves()
 
 std::optional<QVariantMap> DocumentRecordForm::storeRead(const QString &code)
 {
+    const std::optional<Document> doc = m_store.read(code);
     if (m_keepsKeys)
         m_numbers.showing(code);
-    const std::optional<Document> doc = m_store.read(code);
     if (!doc)
         return std::nullopt;
     return doc->header;

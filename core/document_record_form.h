@@ -8,10 +8,11 @@
 // A form may keep its numbers in memory (keepsKeyList): read when the
 // newest document is shown (the first showing, 修改, after a delete) and
 // after a renumbering, not after a new document is saved; the moves step a
-// cursor through them without a query, the status bar shows the cursor's
-// place and the count, and a document opened by number (the query list) puts
-// the cursor on it, or past the end when the numbers read lack it. With no
-// number held the moves do nothing. Without a kept list every move asks the
+// cursor through them without a query (core/kept_numbers.h says when they
+// read them again), the status bar shows the cursor's place and the count,
+// and a document opened by number (the query list) puts the cursor on it,
+// or past the end when the numbers read lack it. With no number held the
+// moves do nothing. Without a kept list every move asks the
 // store, and a step from a document deleted elsewhere lands on its
 // neighbour in the store's move order, where it stood when it was shown.
 

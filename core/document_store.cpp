@@ -323,9 +323,11 @@ QList<int> writeLines(db::Connection &c, const DocumentStoreSpec &s, const QList
 }
 
 // The document as a save wrote it, for the screen's next save to compare
-// with: the number it was saved under, each kept line under its sequence.
-void keepWritten(const DocumentStoreSpec &s, const SaveRequest &request, const Document &doc, const QString &number,
-                 const QList<int> &seqs)
+// with and to show: the number it was saved under, each kept line under its
+// sequence, and after an edit the kept columns as stored now (another
+// document's, or the effects', rather than the screen's).
+void keepWritten(db::Connection &c, const DocumentStoreSpec &s, const SaveRequest &request, const Document &doc,
+                 const QString &number, const QList<int> &seqs)
 {
     if (!request.written)
         return;
@@ -334,6 +336,23 @@ void keepWritten(const DocumentStoreSpec &s, const SaveRequest &request, const D
     if (s.stableSequence && seqs.size() == doc.lines.size())
         for (qsizetype i = 0; i < seqs.size(); ++i)
             request.written->lines[i].insert(s.sequenceColumn, seqs.at(i));
+    if (request.isNew || s.keptOnEdit.empty())
+        return;
+    QStringList columns;
+    for (const KeptColumn &k : s.keptOnEdit)
+        columns << quoted(k.column);
+    const RowArray stored = c.select(QStringLiteral("select %1 from %2 where %3 = ?")
+                                         .arg(columns.join(QLatin1Char(',')), quoted(s.table), quoted(s.keyColumn)),
+                                     {number});
+    if (stored.rowCount() == 0)
+        return;
+    for (size_t i = 0; i < s.keptOnEdit.size(); ++i) {
+        const KeptColumn &k = s.keptOnEdit[i];
+        const QVariant value = stored(int(i), 0);
+        request.written->header.insert(k.column, value);
+        if (!k.shownKey.isEmpty())
+            request.written->header.insert(k.shownKey, value);
+    }
 }
 
 QString issue(db::Connection &c, const DocumentStoreSpec &s, const QVariantMap &header)
@@ -410,7 +429,7 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
             s.writeSideRows(c, number, doc);
         if (s.applyEffects)
             s.applyEffects(c, number);
-        keepWritten(s, request, doc, number, seqs);
+        keepWritten(c, s, request, doc, number, seqs);
         return number;
     }
 
@@ -489,7 +508,7 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
         s.writeSideRows(c, number, doc);
     if (s.applyEffects)
         s.applyEffects(c, number);
-    keepWritten(s, request, doc, number, seqs);
+    keepWritten(c, s, request, doc, number, seqs);
     return number;
 }
 

@@ -51,7 +51,9 @@ struct SideTableSpec {
 // document writes it, an edit keeps the stored value unless the form changed
 // it. Without a shownKey an edit never writes it; with one, an edit writes
 // it only when the header's value differs from header[shownKey], the value
-// the document was shown with (read fills it).
+// the document was shown with (read fills it). What an edit reports it
+// wrote (SaveRequest::written) holds the column as stored once the save is
+// done, under shownKey too.
 struct KeptColumn {
     QString column;
     QString shownKey;

@@ -2,13 +2,25 @@
 
 #include "core/record_form.h"
 
-#include <algorithm>
 #include <utility>
+
+KeptNumbers::KeptNumbers(const DocumentStoreSpec &store)
+    : KeptNumbers(db::Statement{
+          QStringLiteral("select \"%1\" from \"%2\" order by \"%1\"").arg(store.keyColumn, store.table), {}})
+{
+}
+
+KeptNumbers::KeptNumbers(db::Statement numbers, PlaceOf placeOf)
+    : m_statement(std::move(numbers)), m_placeOf(std::move(placeOf))
+{
+    if (!m_placeOf)
+        m_placeOf = [](const KeyList &keys, const QString &key) { return keys.placeOf(key); };
+}
 
 void KeptNumbers::read()
 {
     m_stale = false;
-    m_keys.load({QStringLiteral("select \"%1\" from \"%2\" order by \"%1\"").arg(m_store.keyColumn, m_store.table), {}});
+    m_keys.load(m_statement);
 }
 
 std::optional<QString> KeptNumbers::newest()
@@ -23,18 +35,22 @@ std::optional<QString> KeptNumbers::newest()
     return m_keys.last();
 }
 
-std::optional<QString> KeptNumbers::move(const QString &directionWord, const QString &from)
+std::optional<int> KeptNumbers::landing(const QString &directionWord, const QString &from, bool &held)
 {
-    m_landing.reset();
-    if (std::exchange(m_stale, false))
-        read();
-    if (m_keys.current().trimmed().compare(from.trimmed(), Qt::CaseInsensitive) != 0)
-        m_keys.find(from.trimmed());
+    held = true;
     const int count = m_keys.count();
     if (count == 0)
         return std::nullopt;
-    // From past the end (a document the numbers lack), back is the last.
-    const int at = std::min(m_keys.cursor(), count);
+    // The record's place: its number's, or, for one the numbers lack, that
+    // of the first number after it (a step back lands before that one).
+    int at = 0;
+    if (m_keys.current().trimmed().compare(from, Qt::CaseInsensitive) == 0) {
+        at = m_keys.cursor();
+    } else {
+        m_keys.find(from);
+        held = !m_keys.pastEnd();
+        at = held ? m_keys.cursor() : m_placeOf(m_keys, from);
+    }
     int to = -1;
     if (directionWord == kMoveFirst)
         to = 0;
@@ -43,11 +59,35 @@ std::optional<QString> KeptNumbers::move(const QString &directionWord, const QSt
     else if (directionWord == kMovePrevious)
         to = at - 1;
     else if (directionWord == kMoveNext)
-        to = at + 1;
+        to = held ? at + 1 : at;
     if (to < 0 || to >= count)
         return std::nullopt;
-    m_landing = to;
-    return m_keys.at(to);
+    return to;
+}
+
+std::optional<QString> KeptNumbers::move(const QString &directionWord, const QString &from)
+{
+    m_landing.reset();
+    bool fresh = std::exchange(m_stale, false);
+    if (fresh)
+        read();
+    const QString key = from.trimmed();
+    const bool steps = directionWord == kMovePrevious || directionWord == kMoveNext;
+    for (;;) {
+        bool held = true;
+        const std::optional<int> to = landing(directionWord, key, held);
+        // A record the numbers lack takes its place among them as stored
+        // now, and a limit is said only of the numbers as stored now.
+        if (!fresh && (!held || (steps && !to))) {
+            read();
+            fresh = true;
+            continue;
+        }
+        if (!to)
+            return std::nullopt;
+        m_landing = *to;
+        return m_keys.at(*to);
+    }
 }
 
 void KeptNumbers::showing(const QString &code)
@@ -59,7 +99,7 @@ void KeptNumbers::showing(const QString &code)
         m_keys.setCursor(*landing);
         return;
     }
-    // A showing that stays (a reload) keeps the cursor; a document opened by
+    // A showing that stays (a reload) keeps the cursor; a record opened by
     // number moves it there.
     if (code.compare(m_keys.current().trimmed(), Qt::CaseInsensitive) != 0)
         m_keys.find(code);

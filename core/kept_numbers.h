@@ -1,37 +1,55 @@
 #pragma once
-// A document form's numbers held in memory (core/key_list.h), so the moves
-// and the position display need no query and nothing stays open on the
-// database while the form is shown (Mend 18). The numbers are read when the
-// newest document is asked for (the first showing, 修改, after a save or a
-// delete), unless keepOnce() asked to keep them as read; a document opened by
-// number (the query list) puts the cursor on it, or past the end when the
-// numbers read lack it.
+// A form's numbers held in memory (core/key_list.h), so the moves and the
+// position display need no query and nothing stays open on the database
+// while the form is shown (Mend 18). The numbers are read when the newest
+// record is asked for (the first showing, 修改, after a save or a delete),
+// unless keepOnce() asked to keep them as read; a record opened by number
+// (the query list) puts the cursor on it, or past the end when the numbers
+// read lack it.
+//
+// A move goes where a move through the table itself would: from a record
+// the numbers lack (deleted or added elsewhere since they were read) it
+// steps from the place that record takes in their order, among the numbers
+// as stored now; and before it says a limit it reads the numbers again, so
+// a record added past the last is reached.
 
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include "core/document_store.h"
 #include "core/key_list.h"
+#include "platform/db/statement.h"
 
 class KeptNumbers {
 public:
-    // `store` must outlive this (the stores declare theirs once).
-    explicit KeptNumbers(const DocumentStoreSpec &store) : m_store(store) {}
+    // Where the key of a record the numbers lack would stand among them: the
+    // 0-based index of the first held number that comes after it in their
+    // order (the count when none does). Throws DbError.
+    using PlaceOf = std::function<int(const KeyList &numbers, const QString &key)>;
+
+    // The numbers of a document table, in number order. `store` must
+    // outlive this (the stores declare theirs once).
+    explicit KeptNumbers(const DocumentStoreSpec &store);
+    // The first column of `numbers`' rows, in their order; `placeOf` places
+    // a record the numbers lack (by default its key among them, which suits
+    // numbers read in key order).
+    explicit KeptNumbers(db::Statement numbers, PlaceOf placeOf = {});
 
     // The greatest number: the numbers read afresh (throws DbError), or as
     // held once after keepOnce(); none when there is none.
     std::optional<QString> newest();
-    // Where a move of that direction word (kMoveFirst …) from the document
-    // `from` lands (from past the end when the numbers lack it); none when
-    // it leaves the numbers or none is held. The cursor stays: a move asked
-    // about and then given up, or saved first, still starts from the
-    // document shown. Throws DbError where the numbers are read again.
+    // Where a move of that direction word (kMoveFirst …) from the record
+    // `from` lands; none when it leaves the numbers or none is held. The
+    // cursor stays: a move asked about and then given up, or saved first,
+    // still starts from the record shown. Throws DbError where the numbers
+    // are read again.
     std::optional<QString> move(const QString &directionWord, const QString &from);
-    // A number among them has no document any more: the next move reads
+    // A number among them has no record any more: the next move reads
     // them again first.
     void forget() { m_stale = true; }
-    // Before the document `code` is shown: the cursor onto it (onto the
-    // place the last move worked out, when that is where it lands).
+    // Once the record `code` was read for showing: the cursor onto it (onto
+    // the place the last move worked out, when that is where it lands).
     void showing(const QString &code);
     // The cursor's 1-based place and the count; none before the first read.
     std::optional<std::pair<int, int>> position() const;
@@ -41,8 +59,11 @@ public:
 
 private:
     void read();
+    // Where the move lands among the numbers held, none outside them.
+    std::optional<int> landing(const QString &directionWord, const QString &from, bool &held);
 
-    const DocumentStoreSpec &m_store;
+    db::Statement m_statement;
+    PlaceOf m_placeOf;
     KeyList m_keys;
     bool m_keepOnce = false;
     bool m_stale = false;

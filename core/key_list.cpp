@@ -87,3 +87,16 @@ void KeyList::find(const QString &key)
     }
     m_cursor = count();
 }
+
+int KeyList::placeOf(const QString &key) const
+{
+    const QByteArray wanted = key.toUtf8();
+    qsizetype start = 0;
+    for (int i = 0; i < count(); ++i) {
+        const qsizetype end = m_ends[size_t(i)];
+        if (qstrnicmp(m_keys.constData() + start, end - start, wanted.constData(), wanted.size()) > 0)
+            return i;
+        start = end;
+    }
+    return count();
+}

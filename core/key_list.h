@@ -52,6 +52,10 @@ public:
     // regard to case, as the keys compare in the table); past the end when
     // no key is.
     void find(const QString &key);
+    // Where a key not held would stand among keys held in key order: the
+    // 0-based index of the first key that comes after it (letters compared
+    // as find() compares them, then byte by byte), count() when none does.
+    int placeOf(const QString &key) const;
 
 private:
     bool onKey() const { return m_cursor >= 0 && m_cursor < count(); }

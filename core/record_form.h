@@ -132,13 +132,14 @@ struct QueryOption {
     bool keepsText = false;
 };
 
-// What the form shows once a save succeeded, by the kind of save.
+// What the form shows once a save succeeded, by the kind of save. A record
+// saved under a confirmed rename is shown as saved, and so is a new one
+// unless the next starts: never another record, which may be another
+// workstation's (the greatest code is that one's as soon as two save).
 struct NextAfterSave {
-    enum class New { Fresh, Saved, Newest };   // a new record: a fresh 新增, the saved one, the greatest code
-    enum class Rename { First, Saved, Newest };  // an edit with a confirmed rename
-    enum class Edit { Stay, Reload };          // any other edit: the screen as it is, or the saved record read back
+    enum class New { Fresh, Saved };   // a new record: a fresh 新增, or the saved one
+    enum class Edit { Stay, Reload };  // any other edit: the screen as it is, or the saved record read back
     New afterNew = New::Fresh;
-    Rename afterRename = Rename::First;
     Edit afterEdit = Edit::Stay;
 };
 
@@ -417,7 +418,9 @@ public:
     // `afterDelete`: the delete's own message has said enough.
     void ShowNewest(bool afterDelete = false);
     void ShowForEdit(const QString &code);
-    // 0 shown, 9 not found or failed (the boxes stay cleared).
+    // 0 shown; 1 its read's wait was refused (said), and the stored record
+    // shown before stays as it was, with its keys; 9 not found or failed
+    // (the boxes stay cleared).
     int ShowRecord(const QString &code);
     // 0 found (the form stands on it), 1 table empty, 9 failed.
     int FetchNewestCode();
@@ -523,7 +526,10 @@ protected:
     // The code reached from `current` by the direction word; none when there
     // is no record there (at the limit, or an empty table for first/last).
     virtual std::optional<QString> storeMove(const QString &directionWord, const QString &current) = 0;
-    // The row of `code` by column name; none when not found.
+    // The row of `code` by column name; none when not found. It runs while
+    // the record shown before is still on screen: what it keeps for
+    // afterShow it sets once the whole read is done, so a read whose wait
+    // was refused leaves that record and what the form kept for it whole.
     virtual std::optional<QVariantMap> storeRead(const QString &code) = 0;
     // The proposed code of a new record ("" none: the code is typed, or issued at save).
     virtual QString storeProposeCode() { return QString(); }
@@ -562,8 +568,10 @@ protected:
     // The control a new record starts in, once its defaults are set (its
     // text selected); the key box by default.
     virtual QWidget *newRecordFocus();
-    // A record is about to be shown, its boxes just cleared: what the form
-    // holds beside them (a picture) goes too, so a failed show keeps nothing.
+    // A record was read and is about to be shown, or its show failed, its
+    // boxes just cleared: what the form holds beside them (a picture) goes
+    // too, so a failed show keeps nothing. What storeRead kept for afterShow
+    // stays: it was set by the read.
     virtual void beforeShow() {}
     // After the boxes were filled from a row (labels, combo boxes).
     virtual void afterShow(const QVariantMap &row) { Q_UNUSED(row); }
@@ -587,6 +595,14 @@ protected:
     bool checkBeforeSave();
     // After the store wrote the record, before the completion message.
     virtual void afterSaved(bool isNew) { Q_UNUSED(isNew); }
+    // An edit saved, its record staying on screen: what the save did not
+    // take from the screen (what other documents or the save's effects set)
+    // is shown as stored, as no change of the clerk's. `written` is the
+    // record as the store wrote it, `sent` the values the screen gave. The
+    // default shows each field whose stored value is not the one sent; a
+    // form that shows more that others store (a note naming the record)
+    // shows that too.
+    virtual void showSavedAsStored(const RecordContent &written, const QVariantMap &sent);
     // After the completion message, before what shows next (nextAfterSave):
     // a question about the record just saved under `code` (print it now?).
     virtual void afterSaveMessage(bool isNew, const QString &code)
@@ -693,6 +709,8 @@ protected:
 
     // Fills the boxes from a row / empties them.
     void fillBoxes(const QVariantMap &row);
+    // Fills field `index`'s box (or list) with a stored value.
+    void fillBox(size_t index, const QVariant &value);
     // A code the form proposed after the new record started (a choice made
     // the proposal): a clash at save moves it on as it does the first one.
     void markProposedCode(const QString &code) { m_proposedCode = code; }
@@ -725,18 +743,23 @@ private:
     void GoTo(const QString &directionWord);
     // Where a move by the direction word lands, worked out without moving
     // the form's place: `to` the key (0), or 1 at the first / last record,
-    // 9 failed (said).
+    // 9 failed (said), kMoveRefused its wait refused (said: no limit is).
     int moveTarget(const QString &directionWord, QString &to);
+    static constexpr int kMoveRefused = 8;
     // The save; `leaving`: for a command that goes on elsewhere, so nothing
     // of what a save shows next.
     bool saveRecord(bool confirmed, bool leaving);
     // Loaders of the record panel: its changes were asked about or given up
     // (else the check's failure is reported, LeaveCheckFailure).
     void assertLeft() const;
-    // What a show found: the record shown, none stored under the key, or a
-    // failed read (said where the form says so).
-    enum class Shown { Yes, Gone, Failed };
+    // What a show found: the record shown, none stored under the key, a
+    // failed read (said where the form says so), or a read whose wait was
+    // refused (said) with the stored record shown before still on screen.
+    enum class Shown { Yes, Gone, Failed, Refused };
     Shown showStored(const QString &code);
+    // The failure showRecordFailed reports was said already, in its own
+    // words (a read whose wait was refused).
+    bool m_showFailureSaid = false;
     // A move's landing had no record (deleted since the form read where
     // its moves go): where the moves go is read again, and the move goes on
     // from the record it started at.

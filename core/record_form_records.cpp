@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -186,36 +187,71 @@ void RecordForm::showRecordFailed()
     // Nothing is on screen: keys that act on "this record" stay off, so an
     // empty key is never saved or deleted.
     Toolbar1->setButtonsEnabled({QStringLiteral("reload"), QStringLiteral("del"), QStringLiteral("save")}, false);
-    MsgBox(m_spec.showErrorMessage, vbCritical, m_spec.showErrorTitle);
+    if (!std::exchange(m_showFailureSaid, false))
+        MsgBox(m_spec.showErrorMessage, vbCritical, m_spec.showErrorTitle);
     openingFailed();
 }
 
-int RecordForm::ShowRecord(const QString &requested) { return showStored(requested) == Shown::Yes ? 0 : 9; }
+int RecordForm::ShowRecord(const QString &requested)
+{
+    switch (showStored(requested)) {
+    case Shown::Yes: return 0;
+    case Shown::Refused: return 1;
+    default: return 9;
+    }
+}
+
+namespace {
+
+// A read the wait refused (given up, timed out, its connection lost) is no
+// fault of the program's: it says its own words, as the query list does.
+void sayWaitRefused(const DbError &e)
+{
+    MsgBox(e.text(), ErrorIcon(e, vbExclamation), ErrorTitle(e, QStringLiteral("讀取資料錯誤")));
+}
+
+}  // namespace
 
 RecordForm::Shown RecordForm::showStored(const QString &requested)
 {
     assertLeft();
     // A copy: the caller's text may be a member that showing clears.
     const QString code = requested;
+    m_showFailureSaid = false;
     std::optional<QVariantMap> row;
     {
         WaitCursor wait;
-        {
-            HeldPainting held(this);
-            ClearFormControls(this);
-        }
-        m_record.clear();
-        beforeShow();
-        endReadOnly();
-        setKeyLook(false);
-        KeyRenameConfirmed = false;
+        const auto clearForShow = [this] {
+            {
+                HeldPainting held(this);
+                ClearFormControls(this);
+            }
+            m_record.clear();
+            beforeShow();
+            endReadOnly();
+            setKeyLook(false);
+            KeyRenameConfirmed = false;
+        };
+        // Read while the record shown before is still on screen: a read
+        // whose wait was refused leaves it there as stored, with its keys,
+        // the form standing on it.
         try {
             row = storeRead(code.trimmed());
         } catch (const DbError &e) {
-            if (const QString title = ErrorTitle(e, m_spec.readErrorTitle); !title.isEmpty())
+            if (db::isWaitRefusal(e)) {
+                sayWaitRefused(e);
+                if (m_record.isStored()) {
+                    m_record.standOn(m_record.key());
+                    return Shown::Refused;
+                }
+                m_showFailureSaid = true;
+            } else if (const QString title = ErrorTitle(e, m_spec.readErrorTitle); !title.isEmpty()) {
                 MsgBox(e.text(), vbCritical, title);
+            }
+            clearForShow();
             return Shown::Failed;
         }
+        clearForShow();
         if (!row)
             return Shown::Gone;
         m_record.showStored(code, recordAsRead(*row));
@@ -242,27 +278,44 @@ RecordForm::Shown RecordForm::showStored(const QString &requested)
 void RecordForm::fillBoxes(const QVariantMap &row)
 {
     refillChoices();
+    for (size_t i = 0; i < m_spec.fields.size(); ++i)
+        if (!m_spec.fields[i].column.isEmpty())
+            fillBox(i, row.value(m_spec.fields[i].column));
+}
+
+void RecordForm::fillBox(size_t index, const QVariant &v)
+{
+    const RecordField &f = m_spec.fields[index];
+    if (auto *list = qobject_cast<QComboBox *>(m_inputs[index])) {
+        const QSignalBlocker quiet(list);
+        const QString text = v.toString().trimmed();
+        list->setCurrentIndex(text.isEmpty() ? -1 : list->findText(text));
+        if (list->isEditable())
+            list->setEditText(text);
+        return;
+    }
+    QString text;
+    if (v.isNull())
+        text.clear();
+    else if (f.numeric)
+        text = QString::number(v.toDouble(), 'g', 15);
+    else
+        text = v.toString().trimmed();
+    static_cast<QLineEdit *>(m_inputs[index])->setText(text);
+}
+
+void RecordForm::showSavedAsStored(const RecordContent &written, const QVariantMap &sent)
+{
     for (size_t i = 0; i < m_spec.fields.size(); ++i) {
         const RecordField &f = m_spec.fields[i];
-        if (f.column.isEmpty())
+        if (f.column.isEmpty() || !written.header.contains(f.column))
             continue;
-        const QVariant v = row.value(f.column);
-        if (auto *list = qobject_cast<QComboBox *>(m_inputs[i])) {
-            const QSignalBlocker quiet(list);
-            const QString text = v.toString().trimmed();
-            list->setCurrentIndex(text.isEmpty() ? -1 : list->findText(text));
-            if (list->isEditable())
-                list->setEditText(text);
-            continue;
-        }
-        QString text;
-        if (v.isNull())
-            text.clear();
-        else if (f.numeric)
-            text = QString::number(v.toDouble(), 'g', 15);
-        else
-            text = v.toString().trimmed();
-        static_cast<QLineEdit *>(m_inputs[i])->setText(text);
+        const QVariant stored = written.header.value(f.column);
+        const QVariant given = sent.value(f.column);
+        const bool same = f.numeric ? ValueNumber(stored) == ValueNumber(given)
+                                    : stored.toString().trimmed() == given.toString().trimmed();
+        if (!same)
+            putStoredValue(f.column, stored, [this, i, stored] { fillBox(i, stored); });
     }
 }
 
@@ -312,6 +365,10 @@ int RecordForm::moveTarget(const QString &directionWord, QString &to)
         to = code->trimmed();
         return 0;
     } catch (const DbError &e) {
+        if (db::isWaitRefusal(e)) {
+            sayWaitRefused(e);
+            return kMoveRefused;
+        }
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.moveErrorTitle));
         return 9;
     }
@@ -337,6 +394,10 @@ void RecordForm::GoTo(const QString &directionWord)
     if (!canMove())
         return;
     finishOpenEdit();
+    // A position the move's statement found goes with its landing: a move
+    // that does not land (stopped, 取消, refused) leaves none behind for a
+    // later showing of that record.
+    const auto dropHeld = qScopeGuard([this] { m_record.dropPosition(); });
     // Where it lands is worked out from the record as it stands, before
     // anything is asked or saved, and the form's place moves only there.
     QString to;
@@ -356,15 +417,19 @@ void RecordForm::GoTo(const QString &directionWord)
             return;
         // Saved first: the move goes from the record as stored, a renamed
         // one in its new place among the others.
-        if (m_leftBySave)
+        if (m_leftBySave) {
             moved = moveTarget(directionWord, to);
-        else if (moved != 0 && showStored(CurrentCode()) != Shown::Yes) {
+        } else if (moved != 0) {
             // Dropped at a limit: the stored record again, as it stands.
-            showRecordFailed();
-            return;
+            switch (showStored(CurrentCode())) {
+            case Shown::Yes: break;
+            case Shown::Refused: return;
+            case Shown::Gone:
+            case Shown::Failed: showRecordFailed(); return;
+            }
         }
     }
-    if (m_spec.movesUnlocking.contains(directionWord)) {
+    if (moved != kMoveRefused && m_spec.movesUnlocking.contains(directionWord)) {
         HeldPainting held(this);
         UnlockFormControls(this);
     }
@@ -379,9 +444,13 @@ void RecordForm::landAfterMove(const QString &directionWord, int moved, const QS
     if (moved == 0) {
         switch (showStored(CurrentCode())) {
         case Shown::Yes: break;
+        // The record it started from stays, as it stood.
+        case Shown::Refused: return;
         case Shown::Gone: moveFromGone(directionWord, from, 0); return;
         case Shown::Failed: showRecordFailed(); return;
         }
+    } else if (moved == kMoveRefused) {
+        return;
     } else if (directionWord == kMoveFirst || directionWord == kMoveLast) {
         // A first or last that failed has said so already.
         return;
@@ -402,11 +471,18 @@ void RecordForm::moveFromGone(const QString &directionWord, const QString &from,
     m_record.standOn(from);
     QString to;
     const int moved = tries < 3 ? moveTarget(directionWord, to) : 9;
+    if (moved == kMoveRefused) {
+        // Said; nothing is left on screen to stay on.
+        m_showFailureSaid = true;
+        showRecordFailed();
+        return;
+    }
     if (moved == 0 && to.compare(from, Qt::CaseInsensitive) != 0) {
         m_record.standOn(to);
         switch (showStored(to)) {
         case Shown::Yes: modeChanged(ModeWord); return;
         case Shown::Gone: moveFromGone(directionWord, from, tries + 1); return;
+        case Shown::Refused:
         case Shown::Failed: showRecordFailed(); return;
         }
     }
@@ -421,6 +497,9 @@ void RecordForm::moveFromGone(const QString &directionWord, const QString &from,
 
 void RecordForm::sayMoveStopped(const QString &directionWord, int moved)
 {
+    // A refused wait said its own words, and is no limit.
+    if (moved == kMoveRefused)
+        return;
     if (moved == 1 || m_spec.limitMessageAfterMoveFailure)
         MsgBox(directionWord == kMovePrevious ? QStringLiteral("目前的資料錄位置在第一筆!")
                                               : QStringLiteral("目前的資料錄位置在最後一筆!"),
@@ -743,10 +822,16 @@ bool RecordForm::saveRecord(bool confirmed, bool leaving)
     afterSaved(isNew);
     m_savedSinceList = true;
     m_typed.clear();
-    if (!isNew)
-        keepSaved(used.trimmed().isEmpty() ? m_record.key() : used, written, values);
-    m_record.setListKey(isNew ? used : m_record.key());
     const NextAfterSave &next = m_spec.nextAfterSave;
+    if (!isNew) {
+        keepSaved(used.trimmed().isEmpty() ? m_record.key() : used, written, values);
+        // The record stays on screen (for now, when a command goes on): what
+        // the save did not take from it shows as stored, not as read.
+        const bool stays = !request.renameConfirmed && next.afterEdit == NextAfterSave::Edit::Stay;
+        if (!written.header.isEmpty() && (leaving || stays))
+            showSavedAsStored(written, values);
+    }
+    m_record.setListKey(isNew ? used : m_record.key());
     if (isNew) {
         // A proposal another workstation took meanwhile was saved under the
         // next free code: the box shows the code used while the message is up.
@@ -763,11 +848,10 @@ bool RecordForm::saveRecord(bool confirmed, bool leaving)
             keepSaved(used, written, values);
             return true;
         }
-        switch (next.afterNew) {
-        case NextAfterSave::New::Fresh: StartNew(); break;
-        case NextAfterSave::New::Saved: ShowForEdit(used); break;
-        case NextAfterSave::New::Newest: ShowForEdit(CurrentCode()); break;
-        }
+        if (next.afterNew == NextAfterSave::New::Fresh)
+            StartNew();
+        else
+            ShowForEdit(used);
         return true;
     }
     markRecordClean();
@@ -780,11 +864,7 @@ bool RecordForm::saveRecord(bool confirmed, bool leaving)
             FetchNewestCode();
     } else if (request.renameConfirmed) {
         FetchNewestCode();
-        switch (next.afterRename) {
-        case NextAfterSave::Rename::First: GoToFirst(); break;
-        case NextAfterSave::Rename::Saved: ShowForEdit(used); break;
-        case NextAfterSave::Rename::Newest: ShowForEdit(CurrentCode()); break;
-        }
+        ShowForEdit(used);
     } else if (next.afterEdit == NextAfterSave::Edit::Reload) {
         ShowForEdit(used);
     }

@@ -60,6 +60,8 @@ public:
     {
         m_position = std::make_pair(key.trimmed(), position);
     }
+    // The move that held it did not land.
+    void dropPosition() { m_position.reset(); }
     std::optional<std::pair<int, int>> takePosition(const QString &key)
     {
         const auto held = std::exchange(m_position, std::nullopt);

@@ -354,6 +354,7 @@ std::optional<Document> frm發票列印作業::readDocument(const QString &numbe
         customers::documentCustomer(doc->header.value(QStringLiteral("客戶代號")).toString());
     m_shownCustomerName = c ? c->shortName : QString();
     m_shownCustomerRate = c ? c->taxRate : 0.0;
+    m_shownPrinted.reset();
     if (vb::Trim(doc->header.value(invoices::kPrinted).toString()) == QLatin1String("Y"))
         m_shownPrinted = doc;
     return doc;
@@ -443,15 +444,15 @@ void frm發票列印作業::beforeShow()
     txt送貨單號->clear();
     chk內稅->setChecked(false);
     LinesEditable = false;
-    m_shownCustomerName.clear();
-    m_shownCustomerRate = 0;
-    m_shownPrinted.reset();
+    // A stored invoice keeps its number: no proposal follows its period.
     m_proposedPeriod.reset();
 }
 
 void frm發票列印作業::beforeNewRecord()
 {
     DocumentForm::beforeNewRecord();
+    // A new invoice is no printed one, whatever was shown before.
+    m_shownPrinted.reset();
     m_proposal = {};
     m_proposedPeriod.reset();
     LinesEditable = true;

@@ -89,7 +89,14 @@ RecordFormSpec materialSpec()
 
 }  // namespace
 
-frm物料管理系統::frm物料管理系統(QWidget *parent) : RecordForm(materialSpec(), parent)
+frm物料管理系統::frm物料管理系統(QWidget *parent)
+    : RecordForm(materialSpec(), parent),
+      m_numbers(materials::keysStatement(), [this](const KeyList &numbers, const QString &key) {
+          // A material the numbers lack stands where its code and 規格 put it.
+          if (m_movedFrom.compare(key, Qt::CaseInsensitive) != 0)
+              return numbers.count();
+          return materials::placeOf(m_movedFromPlace[0], m_movedFromPlace[1]);
+      })
 {
     auto b = [this](const char *name) { return box(QString::fromUtf8(name)); };
     txt物料號碼 = b("txt物料號碼");
@@ -204,35 +211,27 @@ void frm物料管理系統::buildPrintBoxes()
 
 // ---- Store ------------------------------------------------------------------------------
 
-std::optional<QString> frm物料管理系統::storeNewestCode()
-{
-    m_keys.load(materials::keysStatement());
-    return m_keys.last();
-}
+std::optional<QString> frm物料管理系統::storeNewestCode() { return m_numbers.newest(); }
 
-void frm物料管理系統::forgetMoves() { m_keysStale = true; }
+void frm物料管理系統::forgetMoves() { m_numbers.forget(); }
 
 std::optional<QString> frm物料管理系統::storeMove(const QString &w, const QString &current)
 {
-    if (std::exchange(m_keysStale, false))
-        m_keys.load(materials::keysStatement());
-    if (w == kMoveFirst)
-        return m_keys.first();
-    if (w == kMoveLast)
-        return m_keys.last();
-    // A material shown from the query list after the numbers were read (added
-    // by another workstation) has no place among them until they are read again.
-    m_keys.find(current.trimmed());
-    if (m_keys.pastEnd()) {
-        m_keys.load(materials::keysStatement());
-        m_keys.find(current.trimmed());
-        if (m_keys.pastEnd())
-            return std::nullopt;
+    const ShownRecord &shown = record();
+    if (shown.isStored() && shown.content() && current.trimmed().compare(shown.key(), Qt::CaseInsensitive) == 0) {
+        m_movedFrom = shown.key();
+        m_movedFromPlace[0] = shown.content()->header.value(QStringLiteral("物料代號")).toString();
+        m_movedFromPlace[1] = shown.content()->header.value(QStringLiteral("規格")).toString();
     }
-    return w == kMovePrevious ? m_keys.previous() : m_keys.next();
+    return m_numbers.move(w, current);
 }
 
-std::optional<QVariantMap> frm物料管理系統::storeRead(const QString &code) { return materials::read(code); }
+std::optional<QVariantMap> frm物料管理系統::storeRead(const QString &code)
+{
+    std::optional<QVariantMap> row = materials::read(code);
+    m_numbers.showing(code.trimmed());
+    return row;
+}
 
 QString frm物料管理系統::storeSave(const QVariantMap &v, const SaveRequest &r) { return materials::save(v, r); }
 
@@ -240,8 +239,8 @@ void frm物料管理系統::storeDelete(const QString &code, const RecordContent
 
 std::optional<std::pair<int, int>> frm物料管理系統::storePosition(const QString &code)
 {
-    m_keys.find(code.trimmed());
-    return std::make_pair(m_keys.position(), m_keys.count());
+    Q_UNUSED(code);
+    return m_numbers.position();
 }
 
 // ---- Record hooks ------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "core/key_list.h"
+#include "core/kept_numbers.h"
 #include "core/record_form.h"
 #include "masters/material_store.h"
 
@@ -33,7 +33,7 @@ public:
     QPushButton *scmd廠商 = nullptr;
 
     // The numbers in code and 規格 order, as last read.
-    const KeyList &keyList() const { return m_keys; }
+    const KeyList &keyList() const { return m_numbers.keys(); }
     // Whether the cost box was typed into since the material was shown or last saved.
     bool costEdited() const { return m_costEdited; }
     // What the print panel selects.
@@ -70,8 +70,11 @@ private:
     void vendorButton();
     void printVendorButton();
 
-    KeyList m_keys;
-    bool m_keysStale = false;  // a number among them lost its material: read again at the next move
+    KeptNumbers m_numbers;
+    // The material the last move started from and its place in the moves'
+    // order (物料代號, 規格) as read: it still places a move once it is gone.
+    QString m_movedFrom;
+    QString m_movedFromPlace[2];
     bool m_costEdited = false;
     QString m_queryTexts[4];
 };

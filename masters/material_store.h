@@ -42,6 +42,9 @@ QString nextNumber(db::Connection &c);
 // form's key list holds, so the moves go through them without holding the
 // database.
 db::Statement keysStatement();
+// How many materials come before the code and 規格 given in that order:
+// where a material of them stands among the numbers as stored now.
+int placeOf(const QString &code, const QString &spec);
 
 std::optional<QVariantMap> read(const QString &number);
 // Saves the values (by column). A new material with a blank number gets

@@ -89,10 +89,10 @@ RecordFormSpec materialSpec(Kind kind)
     s.newestErrorTitle = QStringLiteral("取得所有%1錯誤").arg(n.number);
     s.proposeErrorTitle = n.numberingTitle;
     s.closeQuestion = QStringLiteral("確定離開系統嗎？");
-    // The receipt starts the next one and goes to the first after a
-    // renumbering; the issue shows the newest, and re-shows a renumbered one.
-    s.nextAfterSave = receipt ? NextAfterSave{NextAfterSave::New::Fresh, NextAfterSave::Rename::First, NextAfterSave::Edit::Stay}
-                              : NextAfterSave{NextAfterSave::New::Newest, NextAfterSave::Rename::Saved, NextAfterSave::Edit::Reload};
+    // After a new save the receipt starts the next one, the issue shows the
+    // one saved; an edit of an issue is read back.
+    s.nextAfterSave = receipt ? NextAfterSave{NextAfterSave::New::Fresh, NextAfterSave::Edit::Stay}
+                              : NextAfterSave{NextAfterSave::New::Saved, NextAfterSave::Edit::Reload};
     for (const auto &[caption, limit] : materialdocs::queryOptions(kind))
         s.queryOptions.push_back({caption, caption + QStringLiteral(":"), QString(), limit});
     s.defaultQueryOption = 0;
@@ -288,8 +288,9 @@ void MaterialDocumentForm::forgetMoves() { m_numbers.forget(); }
 
 std::optional<QVariantMap> MaterialDocumentForm::storeRead(const QString &code)
 {
+    std::optional<QVariantMap> row = DocumentForm::storeRead(code);
     m_numbers.showing(code);
-    return DocumentForm::storeRead(code);
+    return row;
 }
 
 std::optional<std::pair<int, int>> MaterialDocumentForm::storePosition(const QString &) { return m_numbers.position(); }

@@ -84,7 +84,7 @@ RecordFormSpec purchaseSpec()
     s.newestErrorTitle = QStringLiteral("取得所有採購單號錯誤");
     s.proposeErrorTitle = purchases::kNumberingTitle;
     s.closeQuestion = QStringLiteral("確定離開系統嗎？");
-    s.nextAfterSave = {NextAfterSave::New::Saved, NextAfterSave::Rename::Saved, NextAfterSave::Edit::Stay};
+    s.nextAfterSave = {NextAfterSave::New::Saved, NextAfterSave::Edit::Stay};
     s.movesUnlocking = {kMoveFirst, kMoveLast};
     s.readsOpenWithKey = false;
     s.reloadReportsFailure = false;

@@ -105,9 +105,9 @@ RecordFormSpec deliverySpec()
     s.renameQuestion = QStringLiteral("確定修改送貨單號?");
     s.newestErrorTitle = QStringLiteral("取得所有送貨單號錯誤");
     s.proposeErrorTitle = deliveries::kNumberingTitle;
-    // A new note or a rename shows the greatest number; an edit reads the
-    // note back, so its new lines show the stock-out numbers they were given.
-    s.nextAfterSave = {NextAfterSave::New::Newest, NextAfterSave::Rename::Newest, NextAfterSave::Edit::Reload};
+    // A new or renamed note shows as saved; an edit reads the note back, so
+    // its new lines show the stock-out numbers they were given.
+    s.nextAfterSave = {NextAfterSave::New::Saved, NextAfterSave::Edit::Reload};
     s.confirmEditSave = false;
     s.movesUnlocking = {kMoveFirst, kMoveLast};
     s.opensInNew = true;
@@ -367,10 +367,6 @@ void frm送貨作業系統::beforeShow()
     setAddresses({}, QString());
     Toolbar2->setButtonsEnabled({QStringLiteral("速查")}, true);
     setInvoiceButton(true);
-    m_shownCustomerName.clear();
-    m_shownCustomerRate = 0;
-    m_shownAddresses.clear();
-    m_shownClosingDay.clear();
     m_chargedOrders.clear();
     m_shownInvoiceNumber.reset();
 }

@@ -80,7 +80,7 @@ RecordFormSpec quotationSpec()
     s.closeQuestion = QStringLiteral("確定離開報價作業系統嗎？");
     s.exitAsks = true;
     s.limitMessageAfterMoveFailure = false;
-    s.nextAfterSave = {NextAfterSave::New::Saved, NextAfterSave::Rename::Saved, NextAfterSave::Edit::Stay};
+    s.nextAfterSave = {NextAfterSave::New::Saved, NextAfterSave::Edit::Stay};
     s.opensInNew = true;
     s.readsOpenWithKey = false;
     s.reloadReportsFailure = false;
@@ -287,8 +287,6 @@ void frm報價作業系統1::beforeShow()
 {
     DocumentForm::beforeShow();
     lbl客戶簡稱->clear();
-    m_shownCustomerName.clear();
-    m_shownCustomerRate = 0;
 }
 
 void frm報價作業系統1::afterShow(const QVariantMap &row)

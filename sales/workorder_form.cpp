@@ -151,7 +151,7 @@ RecordFormSpec workOrderSpec(const Phrases &phrases)
     s.renameQuestion = QStringLiteral("確定修改工單單號?");
     s.newestErrorTitle = QStringLiteral("取得所有工單單號錯誤");
     s.proposeErrorTitle = orders::kNumberingTitle;
-    s.nextAfterSave = {NextAfterSave::New::Newest, NextAfterSave::Rename::Saved, NextAfterSave::Edit::Stay};
+    s.nextAfterSave = {NextAfterSave::New::Saved, NextAfterSave::Edit::Stay};
     // Next and last leave a locked screen locked.
     s.movesUnlocking = {kMoveFirst, kMovePrevious};
     s.reloadReportsFailure = false;
@@ -844,10 +844,6 @@ void frm訂單作業系統::clearOwnInputs()
     for (QWidget *w : {static_cast<QWidget *>(lbl報價單號), static_cast<QWidget *>(lbl完工日期),
                        static_cast<QWidget *>(lne送貨), static_cast<QWidget *>(lbl合版)})
         w->hide();
-    m_shownDoc = Document();
-    m_shownCompletion.clear();
-    m_shownGanged = false;
-    m_shownDelivery.clear();
 }
 
 void frm訂單作業系統::setPaperLook(bool editable)
@@ -868,6 +864,11 @@ void frm訂單作業系統::beforeNewRecord()
         LoadWorkOrderPhraseLists();
     ShowingWorkOrder = false;
     clearOwnInputs();
+    // Nothing read for the order shown before goes with the new one.
+    m_shownDoc = Document();
+    m_shownCompletion.clear();
+    m_shownGanged = false;
+    m_shownDelivery.clear();
     tab明細->setCurrentIndex(0);
     shared().CallerMode = QStringLiteral("商標");
     UnlockWorkOrderLists();
@@ -911,9 +912,6 @@ void frm訂單作業系統::beforeShow()
     // Until the order is on screen there is nothing to gang or convert.
     scmd合版->setEnabled(false);
     Toolbar2->setButtonEnabled(kConvertKey, false);
-    m_shownCustomerName.clear();
-    m_shownCustomerRate = 0;
-    m_shownClosingDay.clear();
 }
 
 void frm訂單作業系統::afterShow(const QVariantMap &row)
@@ -964,6 +962,16 @@ void frm訂單作業系統::afterSaved(bool isNew)
 {
     DocumentForm::afterSaved(isNew);
     setPaperLook(false);
+}
+
+// What the save left to the delivery notes (送清, 完工日期 and the newest
+// note naming the order) shows as the notes have it now, another
+// workstation's included.
+void frm訂單作業系統::showSavedAsStored(const RecordContent &written, const QVariantMap &sent)
+{
+    Q_UNUSED(written);
+    Q_UNUSED(sent);
+    ShowWorkOrderDeliveryStatus(shownKey());
 }
 
 // ---- Keys and mouse ----------------------------------------------------------------------------

@@ -157,6 +157,7 @@ protected:
     bool lineEditEnding(int row, int col, QString &text) override;
     void lineChanged(int row, int col) override;
     void afterSaved(bool isNew) override;
+    void showSavedAsStored(const RecordContent &written, const QVariantMap &sent) override;
 private:
 
     // A box, list, tick or name label on the tabs (or beside the header)

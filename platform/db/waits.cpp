@@ -484,4 +484,6 @@ DbError waitRefusal(WaitEnd end, ServerEnd server, const QString &statement)
     return DbError(text, code, false, statement);
 }
 
+bool isWaitRefusal(const DbError &e) { return e.isConnectionLost() || (e.nativeCode() & 0xff) == SQLITE_BUSY; }
+
 } // namespace db

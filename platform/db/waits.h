@@ -268,4 +268,9 @@ QString readGaveUpText();
 QString upgradeBusyText();
 QString upgradeGaveUpText();
 
+// Whether `e` ended a call that did not get what it waited for: its wait
+// refused (waitRefusal) or its connection lost. No fault of the program's:
+// its text says, in the program's words, what became of the call.
+bool isWaitRefusal(const DbError &e);
+
 } // namespace db

@@ -112,9 +112,12 @@ TEST_F(IndirectForm, OpensOnTheNewestOrSaysTheTableIsEmpty)
     EXPECT_TRUE(msgs.shown().size() == 0) << msgs.last().toStdString();
 }
 
+// Saved, the new document shows as saved, not the greatest number (a
+// later day's, another clerk's); renumbered, it shows under its new number.
 TEST_F(IndirectForm, ADocumentTypedThroughTheSheetIsNumberedAtSaveWithTotalsFromItsLines)
 {
     stored(indirect::Kind::Expense, QStringLiteral("1130503001"), QStringLiteral("1130503"), {1});
+    stored(indirect::Kind::Expense, QStringLiteral("1130510001"), QStringLiteral("1130510"), {7});
     MessageRecorder msgs;
     frm間接費用管理 f;
     open(f);
@@ -155,6 +158,17 @@ TEST_F(IndirectForm, ADocumentTypedThroughTheSheetIsNumberedAtSaveWithTotalsFrom
               QStringLiteral("1010/51/1061"));
     EXPECT_EQ(joinedRows("select 經辦代號, 經辦, 金額 from 間接費用明細 where 單號 = '1130503002' order by 序"),
               QStringLiteral("E01王小明1000,E01王小明10"));
+    EXPECT_EQ(totals(f), QStringLiteral("1010/51/1061"));
+
+    msgs.setFallback(vbYes);
+    QTest::mouseClick(f.txt單號, Qt::LeftButton);
+    ASSERT_TRUE(msgs.saw(QStringLiteral("確定修改單號?")));
+    f.txt單號->setText(QStringLiteral("1130503009"));
+    ASSERT_TRUE(f.SaveRecord());
+    EXPECT_EQ(f.txt單號->text(), QStringLiteral("1130503009"));
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("1130503009"));
+    EXPECT_EQ(totals(f), QStringLiteral("1010/51/1061"));
+    msgs.setFallback(-1);
 }
 
 TEST_F(IndirectForm, UnknownTextOpensThePickerAndClosingItKeepsTheCell)

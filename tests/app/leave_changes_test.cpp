@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "core/control_locks.h"
 #include "core/main_form.h"
 #include "core/record_form.h"
 #include "core/shared_values.h"
@@ -59,6 +60,41 @@ QString S(const char *t)
 
 using Case = TypedIntoRecord;
 const auto &kCases = kTypedIntoEveryRecordForm;
+
+// The forms that move through the numbers they read on opening, with five
+// records in their moves' order (the first stored by storeOneRecordOfEach).
+struct KeptNumbersForm {
+    const char *form, *table, *memo;
+    QStringList columns;
+    QVariantList values;  // beside the key; "%1" takes the record's place
+    const char *keys[5];
+    // Another workstation stores or deletes record `i`.
+    void add(int i) const
+    {
+        QVariantList row{S(keys[i])};
+        for (const QVariant &v : values)
+            row << (v.toString().contains(u"%1") ? QVariant(v.toString().arg(i)) : v);
+        asAnotherProgram([&] { insertRow(S(table), columns, row); });
+    }
+    void remove(int i) const
+    {
+        asAnotherProgram([&] {
+            db::execute(QStringLiteral("delete from \"%1\" where %2 = ?").arg(S(table), columns[0]), {S(keys[i])});
+        });
+    }
+};
+const KeptNumbersForm kKeptNumbersForms[] = {
+    {"frm物料管理系統", "物料資料", "說明1", {"物料號碼", "物料代號", "物料名稱", "規格", "庫存"},
+     {"PP", "紙", "B%1", "100"}, {"1151201001", "1151201002", "1151201003", "1151201004", "1151201005"}},
+    {"frm入庫作業系統", "產品入庫資料", "備註", {"入庫單號", "入庫日期", "產品代號", "入庫數量"},
+     {"1151201", "A01-0001", 1}, {"115120001", "115120002", "115120003", "115120004", "115120005"}},
+    {"frm出庫作業系統", "產品出庫資料", "備註", {"出庫單號", "出庫日期", "產品代號", "出庫數量"},
+     {"1151201", "A01-0001", 1}, {"115120001", "115120002", "115120003", "115120004", "115120005"}},
+    {"frm物料入庫作業", "物料入庫資料", "備註", {"入庫單號", "入庫日期", "單別"}, {"1151201", "盤盈"},
+     {"1151200001", "1151200002", "1151200003", "1151200004", "1151200005"}},
+    {"frm物料出庫作業", "物料出庫資料", "備註", {"出庫單號", "出庫日期", "單別"}, {"1151201", "領料"},
+     {"1151200001", "1151200002", "1151200003", "1151200004", "1151200005"}},
+};
 
 class LeaveChanges : public EveryFormTest {
 protected:
@@ -557,37 +593,11 @@ TEST_F(LeaveChanges, AStockDocumentsMoveStartsFromTheDocumentShownAfterYesCancel
 TEST_F(LeaveChanges, AMoveOntoARecordDeletedElsewherePassesOverItAndTheRecordShownSaves)
 {
     storeOneRecordOfEach();
-    const struct {
-        const char *form, *table, *memo;
-        QStringList columns;
-        QVariantList values;  // beside the key; "%1" takes the record's place
-        const char *keys[4];  // in their moves' order, the first stored already
-    } cases[] = {
-        {"frm物料管理系統", "物料資料", "說明1", {"物料號碼", "物料代號", "物料名稱", "規格", "庫存"},
-         {"PP", "紙", "B%1", "100"}, {"1151201001", "1151201002", "1151201003", "1151201004"}},
-        {"frm入庫作業系統", "產品入庫資料", "備註", {"入庫單號", "入庫日期", "產品代號", "入庫數量"},
-         {"1151201", "A01-0001", 1}, {"115120001", "115120002", "115120003", "115120004"}},
-        {"frm出庫作業系統", "產品出庫資料", "備註", {"出庫單號", "出庫日期", "產品代號", "出庫數量"},
-         {"1151201", "A01-0001", 1}, {"115120001", "115120002", "115120003", "115120004"}},
-        {"frm物料入庫作業", "物料入庫資料", "備註", {"入庫單號", "入庫日期", "單別"}, {"1151201", "盤盈"},
-         {"1151200001", "1151200002", "1151200003", "1151200004"}},
-        {"frm物料出庫作業", "物料出庫資料", "備註", {"出庫單號", "出庫日期", "單別"}, {"1151201", "領料"},
-         {"1151200001", "1151200002", "1151200003", "1151200004"}},
-    };
-    for (const auto &c : cases) {
+    for (const KeptNumbersForm &c : kKeptNumbersForms) {
         SCOPED_TRACE(c.form);
-        for (int i = 1; i < 4; ++i) {
-            QVariantList values{S(c.keys[i])};
-            for (const QVariant &v : c.values)
-                values << (v.toString().contains(u"%1") ? QVariant(v.toString().arg(i)) : v);
-            insertRow(S(c.table), c.columns, values);
-        }
-        const auto elsewhereDelete = [&c](int i) {
-            asAnotherProgram([&] {
-                db::execute(QStringLiteral("delete from \"%1\" where %2 = ?").arg(S(c.table), c.columns[0]),
-                            {S(c.keys[i])});
-            });
-        };
+        for (int i = 1; i < 4; ++i)
+            c.add(i);
+        const auto elsewhereDelete = [&c](int i) { c.remove(i); };
         QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
         ASSERT_TRUE(f);
         showActive(f);
@@ -628,6 +638,68 @@ TEST_F(LeaveChanges, AMoveOntoARecordDeletedElsewherePassesOverItAndTheRecordSho
         standsOpenOn(2, "2", "2");
         messages.setFallback(-1);
         destroyWorkForms();
+    }
+}
+
+// The same forms, from a record gone with its neighbour: a move steps from
+// the place the record left takes among the numbers as stored now (上一筆
+// from 3 with 2 and 3 gone shows 1, 下一筆 from 2 shows 4), never past it
+// nor into an empty panel; and at the last record a move reads the numbers
+// again before it says the limit, so a record another workstation added
+// after it is reached.
+TEST_F(LeaveChanges, AMoveFromARecordGoneWithItsNeighbourStepsFromItsPlaceAndALimitReadsTheNumbersAgain)
+{
+    storeOneRecordOfEach();
+    for (const KeptNumbersForm &c : kKeptNumbersForms) {
+        SCOPED_TRACE(c.form);
+        for (int i = 1; i < 4; ++i)
+            c.add(i);
+        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        ASSERT_TRUE(f);
+        showActive(f);
+        f->FirstActivation();
+        QLineEdit *code = f->keyBox();
+        const auto standsOpenOn = [&](int i, const char *position, const char *count) {
+            EXPECT_EQ(code->text(), S(c.keys[i])) << shown();
+            EXPECT_EQ(f->statusPanel(2)->text(), S(position));
+            EXPECT_EQ(f->statusPanel(4)->text(), S(count));
+            for (const char *key : {"save", "reload", "del"})
+                EXPECT_TRUE(f->Toolbar1->isButtonEnabled(S(key))) << key;
+            EXPECT_FALSE(IsLocked(boxOf(f, S(c.memo))));
+            EXPECT_FALSE(messages.saw(f->definition().showErrorMessage)) << shown();
+        };
+        const struct {
+            int on, gone[2];
+            const char *move;
+            int lands;
+        } moves[] = {{2, {1, 2}, "previous", 0}, {1, {1, 2}, "next", 3}};
+        for (const auto &m : moves) {
+            SCOPED_TRACE(m.move);
+            f->ShowForEdit(S(c.keys[m.on]));
+            ASSERT_EQ(code->text(), S(c.keys[m.on]));
+            for (const int i : m.gone)
+                c.remove(i);
+            messages.clear();
+            f->ToolbarClick(S(m.move));
+            standsOpenOn(m.lands, m.lands == 0 ? "1" : "2", "2");
+            EXPECT_TRUE(messages.shown().empty()) << shown();
+            for (const int i : m.gone)
+                c.add(i);
+        }
+
+        // 修改 reads the numbers afresh, onto the last.
+        f->ToolbarClick(S("edit"));
+        standsOpenOn(3, "4", "4");
+        c.add(4);
+        messages.clear();
+        f->ToolbarClick(S("next"));
+        standsOpenOn(4, "5", "5");
+        EXPECT_TRUE(messages.shown().empty()) << shown();
+        f->ToolbarClick(S("next"));
+        EXPECT_TRUE(messages.saw(S("目前的資料錄位置在最後一筆!"))) << shown();
+        standsOpenOn(4, "5", "5");
+        destroyWorkForms();
+        c.remove(4);
     }
 }
 

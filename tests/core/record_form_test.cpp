@@ -502,7 +502,8 @@ TEST_F(RecordFormTest, SaveChecksAsksAndRenamesOnlyAfterConfirmation)
     f.ToolbarClick(QStringLiteral("save"));
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新")));
     EXPECT_EQ(countRows(QStringLiteral("測試參照"), QStringLiteral("代號 = 'Z9'")), 1);
-    EXPECT_EQ(f.CurrentCode(), QStringLiteral("A1"));  // the first record after a rename
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("Z9"));  // the renamed record, as saved
+    EXPECT_EQ(text(f, "txt代號"), QStringLiteral("Z9"));
 }
 
 TEST_F(RecordFormTest, DeleteReloadAndAFailedShowing)
@@ -1126,17 +1127,19 @@ TEST_F(RecordFormTest, APrintPanelMayChooseTheOneRecordOnEveryEntry)
     }
 }
 
-TEST_F(RecordFormTest, WhatShowsAfterASaveIsTheFormsOneChoicePerKindOfSave)
+// A new record saved starts the next or shows the one saved, never the
+// greatest code (C9, which may be another workstation's); a renamed one
+// shows as saved under its new code; a plain edit stays or is read back.
+TEST_F(RecordFormTest, WhatShowsAfterASaveIsTheRecordItStoredOrAFreshOne)
 {
     using N = NextAfterSave;
     const struct {
         const char *what;
         N next;
-        QString afterNew, afterRename, afterEdit;  // CurrentCode(), or "新增" for a fresh new record
+        QString afterNew, afterEdit;  // CurrentCode(), or "新增" for a fresh new record
     } cases[] = {
-        {"fresh, first, stay", {N::New::Fresh, N::Rename::First, N::Edit::Stay}, "新增", "A1", "stay"},
-        {"saved, saved, stay", {N::New::Saved, N::Rename::Saved, N::Edit::Stay}, "B0", "Z0", "stay"},
-        {"newest, newest, reload", {N::New::Newest, N::Rename::Newest, N::Edit::Reload}, "C9", "Z0", "reload"},
+        {"fresh, stay", {N::New::Fresh, N::Edit::Stay}, "新增", "stay"},
+        {"saved, reload", {N::New::Saved, N::Edit::Reload}, "B0", "reload"},
     };
     MessageRecorder msgs;
     for (const auto &c : cases) {
@@ -1166,7 +1169,8 @@ TEST_F(RecordFormTest, WhatShowsAfterASaveIsTheFormsOneChoicePerKindOfSave)
         f.KeyRenameConfirmed = true;
         f.keyBox()->setText(QStringLiteral("Z0"));
         ASSERT_TRUE(f.SaveRecord());
-        EXPECT_EQ(f.CurrentCode(), c.afterRename);
+        EXPECT_EQ(f.CurrentCode(), QStringLiteral("Z0"));
+        EXPECT_EQ(f.keyBox()->text(), QStringLiteral("Z0"));
         EXPECT_EQ(f.ModeWord, kModeEdit);
     }
 }
@@ -1591,23 +1595,24 @@ TEST_F(RecordFormTest, ASaveOrDeleteOverAnotherScreensSaveIsRefusedAndShowsTheSt
     EXPECT_EQ(stored("B9"), QStringLiteral("己,"));
 }
 
-// One record on screen: after a rename save whose move then fails, the form
-// stands on the renamed record, and 還原 and 刪除 act on it.
-TEST_F(RecordFormTest, ARenameSaveWhoseMoveFailsLeavesTheFormOnTheRenamedRecord)
+// One record on screen: after a rename save whose reshow's read its wait
+// refused (given up), the form stands on the renamed record as saved, in
+// 修改 with its keys, and 還原 and 刪除 act on it.
+TEST_F(RecordFormTest, ARenameSaveWhoseReshowIsGivenUpLeavesTheFormOnTheRenamedRecord)
 {
     add(QStringLiteral("A1"), QStringLiteral("甲"));
     add(QStringLiteral("B2"), QStringLiteral("乙"));
     add(QStringLiteral("C3"), QStringLiteral("丙"));
-    class MoveFails : public FakeForm {
+    class ReadFails : public FakeForm {
     public:
         bool fail = false;
 
     protected:
-        std::optional<QString> storeMove(const QString &w, const QString &c) override
+        std::optional<QVariantMap> storeRead(const QString &c) override
         {
             if (fail)
-                throw DbError(QStringLiteral("disk I/O error"));
-            return FakeForm::storeMove(w, c);
+                throw db::waitRefusal(db::WaitEnd::GaveUp, db::ServerEnd::None, QString());
+            return FakeForm::storeRead(c);
         }
     } f;
     MessageRecorder msgs;
@@ -1620,7 +1625,12 @@ TEST_F(RecordFormTest, ARenameSaveWhoseMoveFailsLeavesTheFormOnTheRenamedRecord)
     f.fail = true;
     press(f, Qt::Key_F8);
     ASSERT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"))) << msgs.said();
-    ASSERT_TRUE(msgs.saw(QStringLiteral("disk I/O error"), QStringLiteral("移動資料錯誤"))) << msgs.said();
+    ASSERT_TRUE(msgs.saw(db::readGaveUpText(), QStringLiteral("讀取資料錯誤"))) << msgs.said();
+    EXPECT_FALSE(msgs.saw(f.definition().showErrorMessage)) << msgs.said();
+    EXPECT_EQ(f.ModeWord, kModeEdit);
+    EXPECT_FALSE(f.RecordChanged());
+    for (const char *k : {"save", "reload", "del"})
+        EXPECT_TRUE(f.Toolbar1->isButtonEnabled(QString::fromUtf8(k))) << k;
     f.fail = false;
     EXPECT_EQ(text(f, "txt代號"), QStringLiteral("A5"));
     EXPECT_EQ(f.CurrentCode(), QStringLiteral("A5"));

@@ -352,7 +352,7 @@ TEST_F(InvoiceRegisters, ASixDigitDateSavedWithF8IsStoredPaddedAndATypedCodeIsLo
     EXPECT_EQ(countRows(S("客戶發票登錄")), 1);
 }
 
-TEST_F(InvoiceRegisters, ShowingTakesThePartyFromTheMasterAndARenumberingEndsOnTheFirstRow)
+TEST_F(InvoiceRegisters, ShowingTakesThePartyFromTheMasterAndARenumberingEndsOnTheRenumberedRow)
 {
     store("A2", "1130502");
     store("A1", "1130501", "C002");
@@ -384,7 +384,8 @@ TEST_F(InvoiceRegisters, ShowingTakesThePartyFromTheMasterAndARenumberingEndsOnT
     EXPECT_TRUE(msgs.saw(S("資料更新完畢!"), S("資料更新")));
     EXPECT_EQ(countRows(S("客戶發票登錄"), S("發票號碼 = 'A2'")), 0);
     EXPECT_EQ(column("A9", "客戶簡稱"), S("大華"));
-    EXPECT_EQ(f.txt發票號碼->text(), S("A1"));
+    EXPECT_EQ(f.txt發票號碼->text(), S("A9"));
+    EXPECT_EQ(f.lbl簡稱->text(), S("大華"));
 }
 
 TEST_F(InvoiceRegisters, AnEmptyQueryListOpensNothingAndTheListPrintsTheRangeWithItsSums)

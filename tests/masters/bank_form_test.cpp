@@ -69,7 +69,7 @@ TEST_F(BankForm, AnEmptyTableLocksTheFormAndAddProposesTheFirstCodeAndTheNextAft
     EXPECT_EQ(form->txt銀行代號->text(), QStringLiteral("0002"));
 }
 
-TEST_F(BankForm, ARenameOntoACodeInUseIsRefusedAConfirmedRenameEndsOnTheFirstBank)
+TEST_F(BankForm, ARenameOntoACodeInUseIsRefusedAConfirmedRenameEndsOnTheRenamedBank)
 {
     addBank(QStringLiteral("0001"), QStringLiteral("臺灣銀行"));
     addBank(QStringLiteral("0002"), QStringLiteral("第一銀行"));
@@ -94,7 +94,8 @@ TEST_F(BankForm, ARenameOntoACodeInUseIsRefusedAConfirmedRenameEndsOnTheFirstBan
     EXPECT_EQ(countRows(QStringLiteral("銀行資料"), QStringLiteral("銀行代號 = '0009' and 帳號 = '123-0003'")), 1);
     EXPECT_EQ(countRows(QStringLiteral("銀行資料"), QStringLiteral("銀行代號 = '0003'")), 0);
     EXPECT_EQ(form->ModeWord, QStringLiteral("修改"));
-    EXPECT_EQ(form->txt銀行代號->text(), QStringLiteral("0001"));
+    EXPECT_EQ(form->txt銀行代號->text(), QStringLiteral("0009"));
+    EXPECT_EQ(form->txt帳號->text(), QStringLiteral("123-0003"));
 }
 
 TEST_F(BankForm, AnEditOfABankDeletedElsewhereIsNotWrittenBack)

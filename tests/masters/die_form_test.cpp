@@ -129,7 +129,7 @@ TEST_F(DieForm, ANewUserAddsDiesNumberedByTheChosenShape)
     EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("B0001"));
 }
 
-TEST_F(DieForm, AConfirmedRenumberingReachesTheProductAndShowsTheFirstDie)
+TEST_F(DieForm, AConfirmedRenumberingReachesTheProductAndShowsTheRenumberedDie)
 {
     const QStringList cols{QStringLiteral("刀模編號"), QStringLiteral("刀模型狀"), QStringLiteral("刀模數"),
                            QStringLiteral("跳模數"), QStringLiteral("模數")};
@@ -168,10 +168,13 @@ TEST_F(DieForm, AConfirmedRenumberingReachesTheProductAndShowsTheFirstDie)
     EXPECT_EQ(countRows(QStringLiteral("產品資料"), QStringLiteral("刀模編號 = 'B0001'")), 1);
     EXPECT_EQ(countRows(QStringLiteral("訂單資料"), QStringLiteral("刀模編號 = 'B0001'")), 1);
     EXPECT_EQ(countRows(QStringLiteral("刀模資料"), QStringLiteral("刀模編號 = 'B0001' and 模數 = '24'")), 1);
-    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0001"));
-    // A die without counts shows its stored total.
-    EXPECT_EQ(f.txt模數->text(), QStringLiteral("30"));
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("B0001"));
+    EXPECT_EQ(f.txt模數->text(), QStringLiteral("24"));
     EXPECT_TRUE(f.txt刀模編號->isReadOnly());
+    // A die without counts shows its stored total.
+    f.GoToFirst();
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0001"));
+    EXPECT_EQ(f.txt模數->text(), QStringLiteral("30"));
 }
 
 TEST_F(DieForm, ADieWhoseVendorHasGoneShowsAndSaves)

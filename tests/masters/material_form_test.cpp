@@ -224,8 +224,9 @@ TEST_F(MaterialForm, ANewSpecReachesTheLinesAndAnUnlockedNumberRenamesTheRow)
     f.txt物料號碼->setText("X1");
     f.SaveRecord();
     EXPECT_EQ(countRows("物料資料", "物料號碼 = 'X1' and 物料代號 = 'B01'"), 1);
-    // After a renumbering the form stands on the first material.
-    EXPECT_EQ(f.txt物料號碼->text(), "1130101002");
+    // After a renumbering the form shows the material under its new number.
+    EXPECT_EQ(f.txt物料號碼->text(), "X1");
+    EXPECT_EQ(f.txt物料代號->text(), "B01");
 }
 
 TEST_F(MaterialForm, AVendorIsKeptWithTheShortNameItsLookUpBrought)

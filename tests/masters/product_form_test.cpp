@@ -377,6 +377,37 @@ TEST_F(ProductForm, 色數IsTypedAfterBothPitchesAndTheListRightAlignsPriceAndSt
     EXPECT_EQ(m->index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
 }
 
+// A move answered 取消 lands nowhere, and the position its statement found
+// goes with it: the record it would have reached, opened later from the
+// 查詢 list after another workstation added a product ahead, shows where it
+// stands then.
+TEST_F(ProductForm, ACancelledMovesPositionIsNotShownLater)
+{
+    for (const char *code : {"A01-0002", "A01-0004", "A01-0005"})
+        insertRow("產品資料", {"產品代號", "產品名稱", "客戶代號"}, {code, "貼紙", "A01"});
+    MessageRecorder msgs;
+    frm產品管理系統 f;
+    open(f);
+    ASSERT_EQ(f.txt產品代號->text(), "A01-0007");
+    f.txt產品名稱->setText("改過");
+    msgs.answer(vbCancel);
+    f.ToolbarClick("previous");
+    ASSERT_TRUE(msgs.saw(kSaveChangesQuestion));
+    EXPECT_EQ(f.txt產品代號->text(), "A01-0007");
+
+    asAnotherProgram([] { insertRow("產品資料", {"產品代號", "產品名稱", "客戶代號"}, {"A01-0001", "貼紙", "A01"}); });
+    msgs.answer(vbNo);
+    f.ToolbarClick("search");
+    ListGrid *list = f.MSHFlexGrid1;
+    for (int row = 0; row < list->gridModel()->rowCount(); ++row)
+        if (list->text(row, list->columnCount() - 1).trimmed() == "A01-0005")
+            list->setCurrentRow(row);
+    f.OpenListRow();
+    EXPECT_EQ(f.txt產品代號->text(), "A01-0005");
+    EXPECT_EQ(f.statusPanel(2)->text(), "4");
+    EXPECT_EQ(f.statusPanel(4)->text(), "5");
+}
+
 TEST_F(ProductForm, EscAndTheCloseBoxAskBeforeClosingTheExitKeyDoesNot)
 {
     MessageRecorder msgs;

@@ -67,7 +67,8 @@ TEST_F(SubjectForm, ARenameOntoACodeInUseIsRefusedAndARenameKeepsTheName)
     form->ToolbarClick(QStringLiteral("save"));
     EXPECT_EQ(countRows(QStringLiteral("科目資料"), QStringLiteral("代號 = '6120' and 科目 = '旅費'")), 1);
     EXPECT_EQ(countRows(QStringLiteral("科目資料")), 2);
-    EXPECT_EQ(form->txt代號->text(), QStringLiteral("6111"));  // the first in code order
+    EXPECT_EQ(form->txt代號->text(), QStringLiteral("6120"));  // the renamed one, as saved
+    EXPECT_EQ(form->txt科目->text(), QStringLiteral("旅費"));
 }
 
 TEST_F(SubjectForm, TheQueryReadsItsOwnConditionWhateverAnotherFormChose)

@@ -194,7 +194,7 @@ TEST_F(VendorForm, EnterDefaultsFillTheFullNameAndTheFirstDeliveryLine)
     EXPECT_EQ(form->txt送貨地址1->text(), QStringLiteral("台北市中山路1號"));
 }
 
-TEST_F(VendorForm, ConfirmedRenameReachesTheDiesAndShowsTheFirstVendor)
+TEST_F(VendorForm, ConfirmedRenameReachesTheDiesAndShowsTheRenamedVendor)
 {
     addVendor(QStringLiteral("V001"), QStringLiteral("甲"));
     addVendor(QStringLiteral("V005"), QStringLiteral("乙"));
@@ -217,7 +217,8 @@ TEST_F(VendorForm, ConfirmedRenameReachesTheDiesAndShowsTheFirstVendor)
     EXPECT_TRUE(messages.saw(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新")));
     EXPECT_EQ(countRows(QStringLiteral("刀模資料"), QStringLiteral("廠商代號 = 'V010'")), 1);
     EXPECT_EQ(countRows(QStringLiteral("採購資料"), QStringLiteral("廠商代號 = 'V010' and 廠商簡稱 = '乙新'")), 1);
-    EXPECT_EQ(form->txt廠商代號->text(), QStringLiteral("V001"));
+    EXPECT_EQ(form->txt廠商代號->text(), QStringLiteral("V010"));
+    EXPECT_EQ(form->txt廠商簡稱->text(), QStringLiteral("乙新"));
 
     // Deleting a vendor whose code a die holds is refused.
     form->ShowForEdit(QStringLiteral("V010"));

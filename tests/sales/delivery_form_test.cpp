@@ -572,7 +572,8 @@ TEST_F(DeliveryForm, EscCancelsACellEditAndAChangedNoteAsksBeforeTheFormCloses)
     EXPECT_TRUE(msgs.shown().empty());
 }
 
-// A new note and a rename show the greatest number; a plain edit reads the
+// A new note and a rename show the note saved, never the greatest number
+// (another workstation's, as soon as two save); a plain edit reads the
 // note back, so its new lines show their stock-out numbers and a second
 // save of the unchanged note issues none again. No edit is asked about.
 TEST_F(DeliveryForm, WhatShowsAfterASaveAndASecondUnchangedSaveKeepsTheStockOutNumbers)
@@ -588,7 +589,9 @@ TEST_F(DeliveryForm, WhatShowsAfterASaveAndASecondUnchangedSaveKeepsTheStockOutN
     typeLine(f, 1, "W1", "P1", "1", "0", "10", "Y");
     key(Qt::Key_F8);
     EXPECT_TRUE(msgs.saw(S("資料儲存完畢!")));
-    EXPECT_EQ(f.CurrentCode(), greatest);
+    EXPECT_EQ(f.CurrentCode(), S("113050500"));
+    EXPECT_EQ(f.txt客戶代號->text(), S("C001"));
+    EXPECT_EQ(f.fml明細->textRC(1, 1), S("W1"));
 
     f.ShowForEdit(first);
     typeLine(f, 2, "", "P2", "2", "0", "5", "N");
@@ -609,12 +612,14 @@ TEST_F(DeliveryForm, WhatShowsAfterASaveAndASecondUnchangedSaveKeepsTheStockOutN
     EXPECT_EQ(countRows(S("產品出庫資料"), S("送貨單號 = ?"), {first}), 2);
     EXPECT_EQ(stock("P2"), S("46"));  // 50 less the two stored notes' 1 and the new line's 2, taken once
 
-    // A rename shows the greatest number.
+    // A rename shows the note under its new number.
     msgs.answer(vbYes);
     QTest::mouseClick(f.txt送貨單號, Qt::LeftButton);
     f.txt送貨單號->setText(S("113050300"));
     key(Qt::Key_F8);
-    EXPECT_EQ(f.CurrentCode(), greatest);
+    EXPECT_EQ(f.CurrentCode(), S("113050300"));
+    EXPECT_EQ(f.txt送貨單號->text(), S("113050300"));
+    EXPECT_NE(greatest, S("113050300"));
     EXPECT_EQ(countRows(S("送貨資料"), S("送貨單號 = '113050300'")), 1);
 }
 

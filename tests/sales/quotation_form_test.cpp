@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +15,10 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "core/control_locks.h"
 #include "core/permissions.h"
@@ -27,8 +33,10 @@
 #include "sales/copy_dialogs.h"
 #include "sales/quotation_form.h"
 #include "sales/quotation_store.h"
+#include "tests/support/held_turn.h"
 #include "tests/support/refuse_writes.h"
 #include "tests/support/support.h"
+#include "tests/support/wait_recorder.h"
 
 namespace {
 
@@ -105,6 +113,57 @@ Document stored(const QString &number, const QString &customer, int lines)
     quotes::store().save(d, SaveRequest::forNew());
     return d;
 }
+
+// Another program holding what a quotation's read takes, from hold() to
+// release(): on the server a session's lock on 客戶資料 (the customer's
+// name and rate are read with the quotation), on the file the whole file,
+// which has no lock of one table.
+class HeldByAnother {
+public:
+    explicit HeldByAnother(const QString &file) : m_file(file) {}
+    ~HeldByAnother() { release(); }
+    void hold()
+    {
+        if (onServer()) {
+            m_session = std::make_unique<HeldSession>(db::currentDatabase().conninfo);
+            m_session->run(QStringLiteral("begin; lock table 客戶資料 in access exclusive mode"));
+            return;
+        }
+        std::promise<void> holding;
+        std::future<void> held = holding.get_future();
+        std::future<void> released = m_released.get_future();
+        m_other = std::thread([file = m_file, holding = std::move(holding), released = std::move(released)]() mutable {
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("another program"));
+                c.setDatabaseName(file);
+                c.open();
+                QSqlQuery(c).exec(QStringLiteral("begin exclusive"));
+                holding.set_value();
+                released.wait();
+                QSqlQuery(c).exec(QStringLiteral("commit"));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("another program"));
+        });
+        held.wait();
+    }
+    void release()
+    {
+        if (m_session) {
+            m_session->run(QStringLiteral("commit"));
+            m_session.reset();
+        }
+        if (m_other.joinable()) {
+            m_released.set_value();
+            m_other.join();
+        }
+    }
+
+private:
+    QString m_file;
+    std::unique_ptr<HeldSession> m_session;
+    std::thread m_other;
+    std::promise<void> m_released;
+};
 
 }  // namespace
 
@@ -603,6 +662,74 @@ TEST_F(QuoteForm, AUnitListWithNothingToChooseHoldsNoKeys)
 
 // A line changed and ended with Enter, or still in its editor, is a change:
 // 上一筆 and 新增 ask before dropping it.
+// A change typed, 上一筆 → 是 stores it; the next quotation's read then
+// waits behind another program and 放棄等候 is pressed: the words say the
+// wait was given up and nothing was read (not the show's program error),
+// and the form stays on the quotation it stood on, as stored, in 修改 with
+// its keys, taking typing and F8. On the file the move's own read waits.
+TEST_F(QuoteForm, AReadGivenUpLeavesTheQuotationItStoodOnAsStoredWithItsKeys)
+{
+    stored(QStringLiteral("113040001"), QStringLiteral("C001"), 1);
+    stored(QStringLiteral("113040002"), QStringLiteral("C001"), 1);
+    const QString contact = QStringLiteral("select 聯絡人 from 報價資料 where 報價單號 = '113040002'");
+    HeldByAnother other(data.databaseFile());
+    MessageRecorder msgs;
+    msgs.setFallback(vbYes);
+    // The store's completion message is the moment between the save and
+    // the next quotation's read.
+    bool holdAtTheSave = true;
+    const MsgBoxHandler recorder = setMsgBoxHandler(nullptr);
+    setMsgBoxHandler([&](const QString &text, int style, const QString &title) {
+        if (holdAtTheSave && text == QStringLiteral("資料更新完畢!")) {
+            holdAtTheSave = false;
+            other.hold();
+        }
+        return recorder(text, style, title);
+    });
+    RecordingDisplay display;
+    display.giveUp = true;
+    db::setWaitDisplay(&display);
+    {
+        frm報價作業系統1 f;
+        open(f);
+        f.ToolbarClick(QStringLiteral("edit"));
+        ASSERT_EQ(f.txt報價單號->text(), QStringLiteral("113040002"));
+        f.txt聯絡人->setText(QStringLiteral("林"));
+        msgs.clear();
+        f.ToolbarClick(QStringLiteral("previous"));
+        EXPECT_TRUE(msgs.saw(kSaveChangesQuestion)) << msgs.said();
+        EXPECT_TRUE(msgs.saw(db::readGaveUpText(), QStringLiteral("讀取資料錯誤"))) << msgs.said();
+        EXPECT_FALSE(msgs.saw(f.definition().showErrorMessage)) << msgs.said();
+        EXPECT_FALSE(msgs.saw(QStringLiteral("目前的資料錄位置在第一筆!"))) << msgs.said();
+        ASSERT_FALSE(display.shown.empty()) << "the wait was not shown";
+        other.release();
+
+        EXPECT_EQ(cell(contact), QStringLiteral("林"));
+        EXPECT_EQ(f.txt報價單號->text(), QStringLiteral("113040002"));
+        EXPECT_EQ(f.txt聯絡人->text(), QStringLiteral("林"));
+        EXPECT_EQ(f.lbl客戶簡稱->text(), QStringLiteral("大華"));
+        EXPECT_EQ(f.fml明細->textRC(1, 1), QStringLiteral("品1"));
+        EXPECT_EQ(f.ModeWord, kModeEdit);
+        EXPECT_FALSE(f.RecordChanged());
+        for (const char *k : {"save", "reload", "del", "previous"})
+            EXPECT_TRUE(f.Toolbar1->isButtonEnabled(QString::fromUtf8(k))) << k;
+        EXPECT_FALSE(IsLocked(f.txt聯絡人));
+
+        f.txt聯絡人->setFocus();
+        f.txt聯絡人->selectAll();
+        QTest::keyClicks(f.txt聯絡人, QStringLiteral("Lin"));
+        msgs.clear();
+        key(Qt::Key_F8);
+        EXPECT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"))) << msgs.said();
+        EXPECT_EQ(cell(contact), QStringLiteral("Lin"));
+        // And the move goes where it was asked to once nothing holds it.
+        f.ToolbarClick(QStringLiteral("previous"));
+        EXPECT_EQ(f.txt報價單號->text(), QStringLiteral("113040001"));
+    }
+    db::setWaitDisplay(nullptr);
+    setMsgBoxHandler(recorder);
+}
+
 TEST_F(QuoteForm, AChangedLineIsAskedAboutBeforeAMoveOrANewQuotation)
 {
     stored(QStringLiteral("113040001"), QStringLiteral("C001"), 1);

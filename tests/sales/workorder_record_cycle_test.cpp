@@ -26,6 +26,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 #include "sales/copy_dialogs.h"
+#include "sales/delivery_store.h"
 #include "sales/gang_dialog.h"
 #include "sales/order_number_dialog.h"
 #include "sales/workorder_form.h"
@@ -545,11 +546,70 @@ TEST_F(WorkOrderCycle, AnOrderWhoseCustomerWasRemovedStillShowsAndAsksForACustom
     EXPECT_EQ(f.txt客戶代號->text(), QStringLiteral("C001"));
 }
 
+// After its own save the order shows its delivery state as the notes have
+// it then, not as it read it: its settling note deleted by another
+// workstation meanwhile, 送清 N and no note; delivered by another
+// workstation meanwhile, 送清 Y and that note. The typed change is stored,
+// and what shows reads as no change.
+TEST_F(WorkOrderCycle, AfterItsOwnSaveTheOrderShowsItsDeliveryStateAsTheNotesHaveIt)
+{
+    store(QStringLiteral("113040001"));
+    const auto deliverElsewhere = [] {
+        QString note;
+        asAnotherProgram([&note] {
+            Document d;
+            d.header = {{deliveries::kNumber, QString()}, {deliveries::kDate, QStringLiteral("1130425")},
+                        {QStringLiteral("客戶代號"), QStringLiteral("C001")}, {QStringLiteral("請款年月"), QStringLiteral("11304")}};
+            d.lines = {{{QStringLiteral("工單單號"), QStringLiteral("113040001")}, {QStringLiteral("印件代號"), QStringLiteral("P1")},
+                        {QStringLiteral("數量"), QStringLiteral("100")}, {QStringLiteral("單價"), QStringLiteral("3")},
+                        {QStringLiteral("送清"), QStringLiteral("Y")}}};
+            note = deliveries::save(d, SaveRequest::forNew());
+        });
+        return note;
+    };
+    const QString settling = deliverElsewhere();
+    MessageRecorder msgs;
+    msgs.setFallback(vbYes);
+    frm訂單作業系統 f;
+    open(f);
+    ASSERT_EQ(f.txt工單單號->text(), QStringLiteral("113040001"));
+    ASSERT_EQ(f.txt送清->text(), QStringLiteral("Y"));
+    ASSERT_EQ(f.txt送貨單號->text(), settling);
+
+    QString note;
+    const struct {
+        const char *what;
+        std::function<void()> elsewhere;
+        const char *delivered;
+    } cases[] = {
+        {"its note deleted", [&] { asAnotherProgram([&] { deliveries::remove(settling); }); note.clear(); }, "N"},
+        {"delivered", [&] { note = deliverElsewhere(); }, "Y"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.elsewhere();
+        const QString name = QStringLiteral("貼紙 ") + QString::fromUtf8(c.what);
+        f.txt品名->setText(name);
+        msgs.clear();
+        ASSERT_TRUE(f.SaveRecord());
+        EXPECT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"))) << msgs.said();
+        EXPECT_EQ(cell("select 品名 from 訂單資料 where 工單單號 = '113040001'"), name);
+        EXPECT_EQ(cell("select 送清 from 訂單資料 where 工單單號 = '113040001'"), QString::fromUtf8(c.delivered));
+        EXPECT_EQ(f.txt送清->text(), QString::fromUtf8(c.delivered));
+        EXPECT_EQ(f.txt完工日期->text(), cell("select 完工日期 from 訂單資料 where 工單單號 = '113040001'").trimmed());
+        EXPECT_EQ(f.txt送貨單號->text(), note);
+        EXPECT_EQ(f.lne送貨->isVisibleTo(&f), !note.isEmpty());
+        EXPECT_EQ(f.txt品名->text(), name);
+        EXPECT_FALSE(f.RecordChanged());
+    }
+}
+
 // The written rules of the screen's record side: checks in their order and
 // focus (交貨日期 checked like the order date, Mend 35), a new order shows
-// the greatest number, the paper sizes locked again after every save, next
-// and last leave a locked screen locked, and a changed order asks before
-// the screen closes (Mend 34).
+// as saved (never the greatest number, another customer's order), the
+// paper sizes locked again after every save, next and last leave a locked
+// screen locked, and a changed order asks before the screen closes (Mend
+// 34).
 TEST_F(WorkOrderCycle, ChecksAfterSaveMovesAndClosingAsWritten)
 {
     store(QStringLiteral("113040001"));
@@ -581,7 +641,8 @@ TEST_F(WorkOrderCycle, ChecksAfterSaveMovesAndClosingAsWritten)
     f.txt交貨日期->setText(QStringLiteral("1150131"));
     msgs.clear();
     EXPECT_TRUE(f.SaveRecord());
-    EXPECT_EQ(f.CurrentCode(), QStringLiteral("113040009"));  // the greatest, not the one saved
+    EXPECT_EQ(f.CurrentCode(), QStringLiteral("113040005"));  // the one saved, not the greatest
+    EXPECT_EQ(f.txt品名->text(), QStringLiteral("貼紙"));
 
     // A paper size released for an edit is locked again by the save.
     msgs.setFallback(vbYes);

@@ -398,7 +398,7 @@ TEST_F(FinishedGoodsForms, EscAndTheCloseBoxAskAndTheExitKeyAsksOnlyAboutChanges
     EXPECT_FALSE(f.isVisible());
 }
 
-TEST_F(FinishedGoodsForms, ARenumberedDocumentIsSavedUnderItsNewNumberAndTheFirstShows)
+TEST_F(FinishedGoodsForms, ARenumberedDocumentIsSavedAndShownUnderItsNewNumber)
 {
     for (const char *n : {"R1", "R2", "R3"})
         store(Kind::Receipt, n, "P2", 1);
@@ -418,8 +418,11 @@ TEST_F(FinishedGoodsForms, ARenumberedDocumentIsSavedUnderItsNewNumberAndTheFirs
     key(Qt::Key_F8);
     EXPECT_TRUE(msgs.saw(S("資料更新完畢!")));
     EXPECT_EQ(countRows(S("產品入庫資料"), S("入庫單號 = 'R9'")), 1);
-    EXPECT_EQ(f.txt單號->text(), S("R1"));
+    EXPECT_EQ(f.txt單號->text(), S("R9"));
+    EXPECT_EQ(status(f, 2), S("3"));
     EXPECT_EQ(status(f, 4), S("3"));
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(f.txt單號->text(), S("R1"));
     key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(f.txt單號->text(), S("R9"));
     EXPECT_EQ(stock("P2"), S("3"));
