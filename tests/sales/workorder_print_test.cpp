@@ -248,6 +248,69 @@ TEST_F(TicketPrint, WorkTicketMarksSizesAndGangedItems)
     EXPECT_NE(last.find(QStringLiteral("fld開單")), nullptr);
 }
 
+// The work ticket's boxes where its layout writes them. Where two written
+// boxes meet, one gives up 45 twips on that side (a caption beside its mark
+// box, a value before its unit) so that their texts keep apart; the grid's
+// captions fill their cells. The ganged items' headings carry no rule above.
+TEST_F(TicketPrint, WorkTicketBoxesStandAsTheLayoutWritesThem)
+{
+    const int apart = 45;
+    struct Place {
+        const char *name;
+        int left, top, width;
+    };
+    const Place places[] = {
+        {"fld異動日期", 1530, 840, 1080 - apart},
+        {"lbl新版", 2610 + 360 + apart, 840, 720 - apart},
+        {"lbl新刀", 3780 + 360 + apart, 840, 720 - apart},
+        {"lbl交貨日期", 7380, 840, 1530},
+        {"fld交貨日期", 8820, 840, 2160},
+        {"lbl客戶", 90, 1350, 1260},
+        {"fld客戶代號", 1440, 1350, 1350 - apart},
+        {"fld客戶簡稱", 2970, 1350, 4140 - apart},
+        {"lbl工單單號", 7380, 1365, 1260},
+        {"fld工單單號", 8730, 1365, 2250},
+        {"lbl貼紙", 6570, 1800, 720},
+        {"fld品名", 1440, 1890, 5130 - apart},
+        {"fld種", 6570, 2070, 450 - apart},
+        {"lbl種", 7020, 2070, 300},
+        {"fld數量", 1440, 2430, 1515 - apart},
+        {"lbl車數", 3780, 2430, 1260},
+        {"fld印刷車數", 5130, 2430, 1800 - apart},
+        {"fld顏色1", 6390, 0, 990 - apart},
+        {"fld顏色6", 8370, 270, 990 - apart},
+        {"lbl附樣", 9360, 0, 1560},
+        {"lbl油墨", 9360, 270, 1560},
+        {"lbl總模數", 90, 90, 1260},
+        {"fld顏色", 5130, 90, 810 - apart},
+        {"lbl用紙紙長", 7380, 630, 1260},
+        {"txt刀模尺寸", 5130, 2790, 1845 - apart},
+        {"fld印刷度數", 8730, 3330, 900 - apart},
+        {"lbl度印刷", 9630 + apart, 3330, 1260 - apart},
+        {"lbl方型圓角", 1440 + 360 + apart, 3870, 1160 - apart},
+        {"lbl橢圓", 9090 + 360 + apart, 3870, 720 - apart},
+        {"fld直刀", 4680, 4320, 900 - apart},
+        {"fld虛線刀", 7560, 4320, 900 - apart},
+        {"lbl切張交貨", 180 + 360 + apart, 4950, 1440 - apart},
+        {"fld切張交貨1", 1980, 4950, 1440 - apart},
+        {"lbl沖孔折紙交貨", 180 + 360 + apart, 5490, 1980 - apart},
+        {"fld沖孔折紙交貨1", 2520, 5490, 1260},
+        {"fld成捲交貨1", 1980, 6030, 1260 - apart},
+        {"lbl張一捲（客戶使用出紙方向，正面看", 3240, 6030, 4500 - apart},
+        {"lbl)", 10620 + apart, 6030, 300 - apart},
+        {"lbl大紙管75m/m", 180 + 360 + apart, 6570, 2160 - apart},
+        {"lbl備註", 90 + apart, 8295, 900 - apart},
+    };
+    rpt工作傳票 ticket{RowArray(), RowArray()};
+    for (const Place &p : places) {
+        const report::Control &c = ticket.control(QString::fromUtf8(p.name));
+        EXPECT_EQ(QList<int>({c.left, c.top, c.width}), QList<int>({p.left, p.top, p.width})) << p.name;
+    }
+    rpt工作傳票合版 ganged{RowArray()};
+    for (const report::Control &c : ganged.reportHeader().controls)
+        EXPECT_FALSE(c.kind == report::ControlKind::Line && c.top == 0 && c.height == 0) << c.name.toStdString();
+}
+
 TEST_F(TicketPrint, WorkTicketGangedItemsGoOnOverFurtherPagesEveryItemPrinted)
 {
     // 30 items fit one page unpadded; 38 fill a page, the sign-off goes on
