@@ -126,18 +126,19 @@ int FillCellDropDown(const QString & /*unused*/, const QString &kind, Sheet &she
     tryStep([&] { cell = vb::Trim(sheet.text()); });
     tryStep([&] { sheet.dropDownAddItem(id, cell); });
 
-    // The Y/N list needs no phrases: an empty phrase table still offers both.
-    if (kind == QStringLiteral("YN")) {
-        if (cell == QStringLiteral("Y")) {
-            tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("N")); });
-        } else if (cell == QStringLiteral("N")) {
-            tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("Y")); });
-        } else {
-            tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("N")); });
-            tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("Y")); });
-        }
-    } else if (!phraseRows.holdsNoRows()) {
-        if (kind == QStringLiteral("單位")) {
+    // Phrases that came back empty, or were never read, offer the cell's own
+    // text alone, whatever the kind.
+    if (!phraseRows.holdsNoRows()) {
+        if (kind == QStringLiteral("YN")) {
+            if (cell == QStringLiteral("Y")) {
+                tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("N")); });
+            } else if (cell == QStringLiteral("N")) {
+                tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("Y")); });
+            } else {
+                tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("N")); });
+                tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("Y")); });
+            }
+        } else if (kind == QStringLiteral("單位")) {
             for (int i = 0; i < phraseRows.rowCount(); ++i)
                 tryStep([&] { sheet.dropDownAddItem(id, TrimmedValueText(phraseRows(1, i))); });
         } else {
