@@ -32,6 +32,8 @@ void letEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInp
 
 void HighlightGridRow(int lastHighlighted, Sheet &sheet)
 {
+    if (sheet.maxRow() == 0)
+        return;
     const int previous = lastHighlighted == 0 ? 1 : lastHighlighted;
     const int active = sheet.row();
 
@@ -89,10 +91,12 @@ void DeleteGridRow(Sheet &sheet, int row)
 void ClearGrid(Sheet &sheet)
 {
     sheet.setRepaint(false);
-    sheet.setSelection(1, 1, sheet.maxRow(), sheet.maxCol());
-    sheet.editClear(Sheet::ClearAll);
-    sheet.setSelection(1, 1, 1, 1);
-    sheet.setTopRow(1);
+    if (sheet.maxRow() > 0) {
+        sheet.setSelection(1, 1, sheet.maxRow(), sheet.maxCol());
+        sheet.editClear(Sheet::ClearAll);
+        sheet.setSelection(1, 1, 1, 1);
+        sheet.setTopRow(1);
+    }
     sheet.setLeftCol(1);
     sheet.setRepaint(true);
 }
