@@ -23,9 +23,12 @@ const QString kNextPage = QStringLiteral("接  下  頁");
 const int kCaption1 = 90, kValue1 = 1440, kCaption2 = 3780, kValue2 = 5130, kCaption3 = 7380, kValue3 = 8730;
 const int kCaptionWidth = 1260, kRight = 10980;
 const int kMark = 360;  // side of a mark box
-// Where two boxes of the layout meet, one of them gives up this much on that
-// side, so that their texts do not run together.
+// A box that would end where the next box starts gives up this much of its
+// width, so that their texts do not run together.
 const int kApart = 45;
+// A text whose box starts on a rule or on a box's edge is set this far
+// inside it, clear of it.
+const int kClear = 45;
 
 Font caption() { return ming(14, true); }
 
@@ -44,16 +47,16 @@ void addCellCaption(Report &r, Section &s, const QString &text, int left, int to
     addCaption(r, s, text, left, top).align = Align::Center;
 }
 
-// A mark box: a square with its "V" field on top and its caption beside it;
-// the caption gives up its first twips to the box.
+// A mark box: a square with its "V" field on top and its caption's box
+// starting at its edge; the caption's text keeps clear of the edge.
 void addMark(Report &r, Section &s, const QString &name, int left, int top, const QString &text, bool bold,
              int captionWidth = 0)
 {
     r.addBox(s, name + QStringLiteral("框"), left, top, kMark, kMark);
     r.addField(s, name, QString(), left, top, kMark, kMark, ming(12, bold)).align = Align::Center;
     if (!text.isEmpty())
-        addCaption(r, s, text, left + kMark + kApart, top,
-                   (captionWidth > 0 ? captionWidth : qMax(720, int(text.size()) * 290)) - kApart);
+        addCaption(r, s, text, left + kMark, top, captionWidth > 0 ? captionWidth : qMax(720, int(text.size()) * 290))
+            .insetLeft = kClear;
 }
 
 // The eight remark lines of a ticket read in one size: one long remark sets
@@ -288,7 +291,8 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     addCaption(*this, d, QStringLiteral("mm"), 6840, 3330, 480);
     addCellCaption(*this, d, QStringLiteral("度　　數"), kCaption3, 3330);
     addField(d, "fld印刷度數", QString(), kValue3, 3330, 900 - kApart, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("度印刷"), 9630 + kApart, 3330, 1260 - kApart);
+    // Its box starts where the degrees' box would end.
+    addCaption(*this, d, QStringLiteral("度印刷"), 9630, 3330, 1260).insetLeft = kClear;
 
     addCellCaption(*this, d, QStringLiteral("刀模型狀"), kCaption1, 3870);
     addMark(*this, d, QStringLiteral("fld刀模型狀1"), 1440, 3870, QStringLiteral("方型圓角"), true);
@@ -322,11 +326,12 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
                 QString::fromUtf8(arrows[i]), true, 360);
         // An arrow is as wide as its room between two boxes: it stands in the middle.
         Control &arrow = control(QStringLiteral("lbl") + QString::fromUtf8(arrows[i]));
-        arrow.left = 7740 + 720 * i + kMark;
         arrow.width = 360;
+        arrow.insetLeft = 0;
         arrow.align = Align::Center;
     }
-    addCaption(*this, d, QStringLiteral(")"), 10620 + kApart, 6030, 300 - kApart);
+    // Its box starts where the last arrow's ends.
+    addCaption(*this, d, QStringLiteral(")"), 10620, 6030, 300).insetLeft = kClear;
     const struct {
         const char *flag, *text;
         int x, y;
@@ -337,7 +342,8 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     for (const auto &roll : rolls)
         addMark(*this, d, QStringLiteral("fld") + QString::fromUtf8(roll.flag), roll.x, roll.y,
                 QString::fromUtf8(roll.text), true, 2160);
-    addCaption(*this, d, QStringLiteral("備註："), kCaption1 + kApart, 8295, 900 - kApart);
+    // On the frame's left rule.
+    addCaption(*this, d, QStringLiteral("備註："), kCaption1, 8295, 900).insetLeft = kClear;
     for (int i = 0; i < 8; ++i) {
         const QString column = QStringLiteral("備註%1").arg(i + 1);
         addField(d, QStringLiteral("fld") + column, column, i % 2 ? 5670 : 180, 8640 + 360 * (i / 2),
@@ -548,7 +554,8 @@ rpt印刷傳票::rpt印刷傳票(const RowArray &orders, const RowArray &steps, 
     amount("fld合計", kValue2, 12060, 2160);
     addCellCaption(*this, d, QStringLiteral("成本總計"), kCaption3, 12060);
     amount("fld加工_費用合計", kValue3, 12060, 2160);
-    addCaption(*this, d, QStringLiteral("備註："), kCaption1 + kApart, 12615, 840 - kApart);
+    // On the frame's left rule.
+    addCaption(*this, d, QStringLiteral("備註："), kCaption1, 12615, 900).insetLeft = kClear;
     for (int i = 0; i < 8; ++i) {
         const QString column = QStringLiteral("備註%1").arg(i + 1);
         // The first column starts after the caption 備註：.
