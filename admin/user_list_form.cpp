@@ -127,7 +127,7 @@ bool frm系統權限管理::isAdministrator() const
 void frm系統權限管理::ReloadList()
 {
     if (LoadUserRows() != 0) {
-        fml資料->setMaxRow(1);
+        fml資料->setMaxRow(0);
         UpdateRowButtons();
         return;
     }
@@ -157,8 +157,7 @@ void frm系統權限管理::FillUserSheet()
 {
     const RowArray &rows = shared().UserRows;
     const int users = rows.holdsNoRows() ? 0 : rows.rowCount();
-    // The sheet keeps one empty row when there is no user.
-    fml資料->setMaxRow(std::max(users, 1));
+    fml資料->setMaxRow(users);
     for (int i = 0; i < users; ++i) {
         const int r = i + 1;
         fml資料->setTextRC(r, 1, rows.text(0, i) == QLatin1String("Y") ? QStringLiteral("Y") : QString());
@@ -186,7 +185,13 @@ void frm系統權限管理::UpdateRowButtons()
     Toolbar1->setButtonsEnabled({QStringLiteral("edit"), QStringLiteral("del")}, onUser);
 }
 
-QString frm系統權限管理::activeUserName() const { return vb::Trim(fml資料->textRC(fml資料->row(), 2)); }
+QString frm系統權限管理::activeUserName() const
+{
+    // A sheet without rows has no active user.
+    if (fml資料->row() > fml資料->maxRow())
+        return QString();
+    return vb::Trim(fml資料->textRC(fml資料->row(), 2));
+}
 
 void frm系統權限管理::AddUser()
 {

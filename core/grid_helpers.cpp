@@ -32,6 +32,8 @@ void letEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInp
 
 void HighlightGridRow(int lastHighlighted, Sheet &sheet)
 {
+    if (sheet.maxRow() == 0)
+        return;
     const int previous = lastHighlighted == 0 ? 1 : lastHighlighted;
     const int active = sheet.row();
 
@@ -89,10 +91,12 @@ void DeleteGridRow(Sheet &sheet, int row)
 void ClearGrid(Sheet &sheet)
 {
     sheet.setRepaint(false);
-    sheet.setSelection(1, 1, sheet.maxRow(), sheet.maxCol());
-    sheet.editClear(Sheet::ClearAll);
-    sheet.setSelection(1, 1, 1, 1);
-    sheet.setTopRow(1);
+    if (sheet.maxRow() > 0) {
+        sheet.setSelection(1, 1, sheet.maxRow(), sheet.maxCol());
+        sheet.editClear(Sheet::ClearAll);
+        sheet.setSelection(1, 1, 1, 1);
+        sheet.setTopRow(1);
+    }
     sheet.setLeftCol(1);
     sheet.setRepaint(true);
 }
@@ -126,18 +130,19 @@ int FillCellDropDown(const QString & /*unused*/, const QString &kind, Sheet &she
     tryStep([&] { cell = vb::Trim(sheet.text()); });
     tryStep([&] { sheet.dropDownAddItem(id, cell); });
 
-    // The Y/N list needs no phrases: an empty phrase table still offers both.
-    if (kind == QStringLiteral("YN")) {
-        if (cell == QStringLiteral("Y")) {
-            tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("N")); });
-        } else if (cell == QStringLiteral("N")) {
-            tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("Y")); });
-        } else {
-            tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("N")); });
-            tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("Y")); });
-        }
-    } else if (!phraseRows.holdsNoRows()) {
-        if (kind == QStringLiteral("單位")) {
+    // Phrases that came back empty, or were never read, offer the cell's own
+    // text alone, whatever the kind.
+    if (!phraseRows.holdsNoRows()) {
+        if (kind == QStringLiteral("YN")) {
+            if (cell == QStringLiteral("Y")) {
+                tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("N")); });
+            } else if (cell == QStringLiteral("N")) {
+                tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("Y")); });
+            } else {
+                tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("N")); });
+                tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("Y")); });
+            }
+        } else if (kind == QStringLiteral("單位")) {
             for (int i = 0; i < phraseRows.rowCount(); ++i)
                 tryStep([&] { sheet.dropDownAddItem(id, TrimmedValueText(phraseRows(1, i))); });
         } else {

@@ -11,7 +11,8 @@
 class QWidget;
 
 // Un-highlights row `lastHighlighted` (0 means 1), highlights the active
-// cell's row and makes column 2 of that row the active cell.
+// cell's row and makes column 2 of that row the active cell. Nothing on a
+// sheet without rows.
 void HighlightGridRow(int lastHighlighted, Sheet &sheet);
 // Every row of the sheet gets the height (twips).
 void SetGridRowHeight(int twips, Sheet &sheet);
@@ -23,7 +24,8 @@ void GridToArray(Sheet &sheet, SheetArray &array);
 void ArrayToGrid(Sheet &sheet, const RowArray &rows);
 // Removes the row (0 or less: the active cell's row); the rows below move up.
 void DeleteGridRow(Sheet &sheet, int row);
-// Empties and unformats every cell and goes back to (1, 1).
+// Empties and unformats every cell and goes back to (1, 1); a sheet without
+// rows only scrolls back to its first column.
 void ClearGrid(Sheet &sheet);
 
 // True when the active row is 1 or the row above it holds a non-blank cell.

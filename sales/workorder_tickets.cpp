@@ -19,13 +19,16 @@ namespace {
 const QString kPrintErrorTitle = QStringLiteral("印表錯誤");
 const QString kNextPage = QStringLiteral("接  下  頁");
 
-// The grid of the tickets' rows: three caption and value pairs. A caption
-// starts a little inside its cell, clear of the rule at the cell's left.
-const int kCaptionInset = 60;
-const int kCaption1 = 90 + kCaptionInset, kValue1 = 1440, kCaption2 = 3780 + kCaptionInset, kValue2 = 5130,
-          kCaption3 = 7380 + kCaptionInset, kValue3 = 8730;
-const int kCaptionWidth = 1260 - kCaptionInset, kRight = 10980;
+// The grid of the tickets' rows: three caption and value pairs.
+const int kCaption1 = 90, kValue1 = 1440, kCaption2 = 3780, kValue2 = 5130, kCaption3 = 7380, kValue3 = 8730;
+const int kCaptionWidth = 1260, kRight = 10980;
 const int kMark = 360;  // side of a mark box
+// A box that would end where the next box starts gives up this much of its
+// width, so that their texts do not run together.
+const int kApart = 45;
+// A text whose box starts on a rule or on a box's edge is set this far
+// inside it, clear of it.
+const int kClear = 45;
 
 Font caption() { return ming(14, true); }
 
@@ -37,16 +40,23 @@ Control &addCaption(Report &r, Section &s, const QString &text, int left, int to
     return r.addLabel(s, QStringLiteral("lbl") + name, text, left, top, width, 360, font);
 }
 
-// A mark box: a square with its "V" field on top and its caption beside it,
-// clear of the box.
+// A caption of the grid fills its cell and stands in its middle, clear of
+// the rules on either side.
+void addCellCaption(Report &r, Section &s, const QString &text, int left, int top)
+{
+    addCaption(r, s, text, left, top).align = Align::Center;
+}
+
+// A mark box: a square with its "V" field on top and its caption's box
+// starting at its edge; the caption's text keeps clear of the edge.
 void addMark(Report &r, Section &s, const QString &name, int left, int top, const QString &text, bool bold,
              int captionWidth = 0)
 {
     r.addBox(s, name + QStringLiteral("框"), left, top, kMark, kMark);
     r.addField(s, name, QString(), left, top, kMark, kMark, ming(12, bold)).align = Align::Center;
     if (!text.isEmpty())
-        addCaption(r, s, text, left + kMark + kCaptionInset, top,
-                   (captionWidth > 0 ? captionWidth : qMax(720, int(text.size()) * 290)) - kCaptionInset);
+        addCaption(r, s, text, left + kMark, top, captionWidth > 0 ? captionWidth : qMax(720, int(text.size()) * 290))
+            .insetLeft = kClear;
 }
 
 // The eight remark lines of a ticket read in one size: one long remark sets
@@ -131,12 +141,11 @@ rpt工作傳票合版::rpt工作傳票合版(const RowArray &rows, int padTo)
 
     Section &h = reportHeader();
     h.height = kGangHead;
-    // Clear of the rule above them.
+    // Clear of the body's closing rule just above them.
     addLabel(h, "Label1", QStringLiteral("產品代號"), 90, 45, 2430, 345, caption()).align = Align::Center;
     addLabel(h, "Label2", QStringLiteral("品　　名"), 2520, 45, 6030, 345, caption()).align = Align::Center;
     addLabel(h, "Label3", QStringLiteral("數　　量"), 8550, 45, 2430, 345, caption()).align = Align::Center;
     fitOnOneLine(h);
-    addLine(h, "LineTop", 90, 0, kRight, 0);
     addLine(h, "Line1", 90, 390, kRight, 390);
     int n = 0;
     for (int x : {90, 2520, 8550, kRight})
@@ -174,37 +183,37 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     addLabel(h, "lbl標題", QStringLiteral("工 作 傳 票"), 4410, 0, 2250, 540, kai(18)).align = Align::Center;
     addLabel(h, "lbl合版", QStringLiteral("合版"), 6840, 90, 720, 360, caption());
     addCaption(*this, h, QStringLiteral("開單日期："), 90, 840, 1530);
-    // The date keeps clear of the 新版 box after it.
-    addField(h, "fld異動日期", QString(), 1560, 840, 975, 360, ming(14));
+    // The date reaches to the 新版 box after it.
+    addField(h, "fld異動日期", QString(), 1530, 840, 2610 - 1530 - kApart, 360, ming(14));
     addMark(*this, h, QStringLiteral("fld新版"), 2610, 840, QStringLiteral("新版"), false);
     addMark(*this, h, QStringLiteral("fld新刀"), 3780, 840, QStringLiteral("新刀"), false);
-    addCaption(*this, h, QStringLiteral("交貨日期："), 7380, 840, 1500);
-    addField(h, "fld交貨日期", QString(), 8940, 840, 2040, 360, ming(14));
+    addCaption(*this, h, QStringLiteral("交貨日期："), 7380, 840, 1530);
+    addField(h, "fld交貨日期", QString(), 8820, 840, 2160, 360, ming(14));
 
-    addCaption(*this, h, QStringLiteral("客　　戶"), kCaption1, 1350);
-    addField(h, "fld客戶代號", "客戶代號", kValue1, 1350, 1290, 360, ming(14));
+    addCellCaption(*this, h, QStringLiteral("客　　戶"), kCaption1, 1350);
+    addField(h, "fld客戶代號", "客戶代號", kValue1, 1350, 1350 - kApart, 360, ming(14));
     addLabel(h, "Label括1", QStringLiteral("["), 2790, 1350, 180, 360, ming(14));
-    addField(h, "fld客戶簡稱", "客戶簡稱", 3030, 1320, 4020, 420, ming(16));
+    addField(h, "fld客戶簡稱", "客戶簡稱", 2970, 1350, 4140 - kApart, 420, ming(16));
     addLabel(h, "Label括2", QStringLiteral("]"), 7110, 1350, 180, 360, ming(14));
-    addCaption(*this, h, QStringLiteral("工單單號"), kCaption3, 1365);
-    addField(h, "fld工單單號", "工單單號", kValue3, 1335, 2250, 420, ming(16));
+    addCellCaption(*this, h, QStringLiteral("工單單號"), kCaption3, 1365);
+    addField(h, "fld工單單號", "工單單號", kValue3, 1365, 2250, 420, ming(16));
 
-    // Just below the rule of the row above.
-    addLabel(h, "lbl貼紙", QStringLiteral("貼紙"), 6570, 1830, 720, 270, ming(11, true));
-    addCaption(*this, h, QStringLiteral("品　　名"), kCaption1, 1890);
-    addField(h, "fld品名", "品名", kValue1, 1890, 5070, 360, ming(14));
-    addCaption(*this, h, QStringLiteral("產品代號"), kCaption3, 1905);
+    // On the rule of the row above: in the middle of its box, clear of it.
+    addLabel(h, "lbl貼紙", QStringLiteral("貼紙"), 6570, 1800, 720, 300, ming(11, true)).verticalCentre = true;
+    addCellCaption(*this, h, QStringLiteral("品　　名"), kCaption1, 1890);
+    addField(h, "fld品名", "品名", kValue1, 1890, 5130 - kApart, 360, ming(14));
+    addCellCaption(*this, h, QStringLiteral("產品代號"), kCaption3, 1905);
     addField(h, "fld產品代號", "產品代號", kValue3, 1905, 2250, 360, ming(14));
-    addField(h, "fld種", "種", 6570, 2070, 450, 300, ming(11, true)).align = Align::Right;
-    addLabel(h, "lbl種", QStringLiteral("種"), 7080, 2070, 300, 300, ming(11, true));
+    addField(h, "fld種", "種", 6570, 2070, 450 - kApart, 300, ming(11, true)).align = Align::Right;
+    addLabel(h, "lbl種", QStringLiteral("種"), 7020, 2070, 300, 300, ming(11, true));
 
-    addCaption(*this, h, QStringLiteral("數　　量"), kCaption1, 2430);
-    addField(h, "fld數量", QString(), kValue1, 2430, 1455, 360, ming(14, true));
+    addCellCaption(*this, h, QStringLiteral("數　　量"), kCaption1, 2430);
+    addField(h, "fld數量", QString(), kValue1, 2430, 1515 - kApart, 360, ming(14, true));
     addField(h, "fld單位", "單位", 2955, 2430, 765, 360, ming(14));
-    addCaption(*this, h, QStringLiteral("車　　數"), kCaption2, 2430);
-    addField(h, "fld印刷車數", "印刷車數", kValue2, 2430, 1740, 360, ming(14));
+    addCellCaption(*this, h, QStringLiteral("車　　數"), kCaption2, 2430);
+    addField(h, "fld印刷車數", "印刷車數", kValue2, 2430, 1800 - kApart, 360, ming(14));
     addCaption(*this, h, QStringLiteral("車"), 6930, 2430, 360);
-    addCaption(*this, h, QStringLiteral("放　　數"), kCaption3, 2430);
+    addCellCaption(*this, h, QStringLiteral("放　　數"), kCaption3, 2430);
     addField(h, "fld放數", "放數", kValue3, 2430, 2250, 360, ming(14));
     fitOnOneLine(h);
     int n = 0;
@@ -233,17 +242,19 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     Section &d = detail();
     d.height = 11820;
     const Font small = ming(10);
-    // The two lines of colour names keep clear of the header's closing rule.
+    // The two lines of colour names stand in the middle of their boxes, clear
+    // of the header's closing rule.
     for (int i = 0; i < 6; ++i)
         addField(d, QStringLiteral("fld顏色%1").arg(i + 1), QStringLiteral("顏色%1").arg(i + 1), 6390 + 990 * (i % 3),
-                 i < 3 ? 15 : 285, 930, 255, small);
-    addLabel(d, "lbl附樣", QStringLiteral("附樣"), 9360, 15, 1560, 255, ming(10, true));
-    addLabel(d, "lbl油墨", QStringLiteral("用UV油墨印"), 9360, 285, 1560, 255, ming(10, true));
-    addCaption(*this, d, QStringLiteral("總 模 數"), kCaption1, 90);
+                 i < 3 ? 0 : 270, 990 - kApart, 270, small)
+            .verticalCentre = true;
+    addLabel(d, "lbl附樣", QStringLiteral("附樣"), 9360, 0, 1560, 270, ming(10, true)).verticalCentre = true;
+    addLabel(d, "lbl油墨", QStringLiteral("用UV油墨印"), 9360, 270, 1560, 270, ming(10, true)).verticalCentre = true;
+    addCellCaption(*this, d, QStringLiteral("總 模 數"), kCaption1, 90);
     addField(d, "fld模數", "模數", kValue1, 90, 1650, 360, ming(14));
     addCaption(*this, d, QStringLiteral("模"), 3150, 90, 360);
-    addCaption(*this, d, QStringLiteral("顏　　色"), kCaption2, 90);
-    addField(d, "fld顏色", "顏色", kValue2, 90, 750, 360, ming(14));
+    addCellCaption(*this, d, QStringLiteral("顏　　色"), kCaption2, 90);
+    addField(d, "fld顏色", "顏色", kValue2, 90, 810 - kApart, 360, ming(14));
     addCaption(*this, d, QStringLiteral("色"), 5940, 90, 360);
     const struct {
         int y;
@@ -254,69 +265,73 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
                   {2250, "燙　　金", "燙金", "紙寬3", "紙長3", "燙金紙寬", "燙金紙長"}};
     for (const auto &p : papers) {
         const QString paper = QString::fromUtf8(p.paper);
-        addCaption(*this, d, QString::fromUtf8(p.name), kCaption1, p.y);
+        addCellCaption(*this, d, QString::fromUtf8(p.name), kCaption1, p.y);
         addField(d, QStringLiteral("fld") + paper, paper, kValue1, p.y, 2280, 360, ming(14));
-        addCaption(*this, d, QString::fromUtf8(p.widthCaption), kCaption2, p.y);
+        addCellCaption(*this, d, QString::fromUtf8(p.widthCaption), kCaption2, p.y);
         addField(d, QStringLiteral("fld") + QString::fromUtf8(p.width), QString(), kValue2, p.y, 1560, 360, ming(14));
         addCaption(*this, d, QStringLiteral("cm"), 6750, p.y, 540);
-        addCaption(*this, d, QString::fromUtf8(p.lengthCaption), kCaption3, p.y);
+        addCellCaption(*this, d, QString::fromUtf8(p.lengthCaption), kCaption3, p.y);
         addField(d, QStringLiteral("fld") + QString::fromUtf8(p.length), QString(), kValue3, p.y, 1560, 360, ming(14));
         addCaption(*this, d, QStringLiteral("米"), 10350, p.y, 360);
     }
-    addCaption(*this, d, QStringLiteral("刀模編號"), kCaption1, 2790);
+    addCellCaption(*this, d, QStringLiteral("刀模編號"), kCaption1, 2790);
     addField(d, "fld刀模編號", "刀模編號", kValue1, 2790, 2280, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("刀模尺寸"), kCaption2, 2790);
-    addField(d, "txt刀模尺寸", QString(), kValue2, 2790, 1740, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("mm"), 6930, 2790, 420);
-    addCaption(*this, d, QStringLiteral("刀　　距"), kCaption3, 2790);
+    addCellCaption(*this, d, QStringLiteral("刀模尺寸"), kCaption2, 2790);
+    addField(d, "txt刀模尺寸", QString(), kValue2, 2790, 1845 - kApart, 360, ming(14));
+    // The die size's box runs into it: "mm" stands in the middle of the room
+    // it has before the rule.
+    addCaption(*this, d, QStringLiteral("mm"), 6930, 2790, 420).align = Align::Center;
+    addCellCaption(*this, d, QStringLiteral("刀　　距"), kCaption3, 2790);
     addField(d, "fld刀距", "刀距", kValue3, 2790, 1650, 360, ming(14));
     addCaption(*this, d, QStringLiteral("mm"), 10440, 2790, 480);
-    addCaption(*this, d, QStringLiteral("印刷機台"), kCaption1, 3330);
+    addCellCaption(*this, d, QStringLiteral("印刷機台"), kCaption1, 3330);
     addField(d, "fld機台", "機台", kValue1, 3330, 2280, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("跳　　距"), kCaption2, 3330);
+    addCellCaption(*this, d, QStringLiteral("跳　　距"), kCaption2, 3330);
     addField(d, "fld跳距", "跳距", kValue2, 3330, 1650, 360, ming(14));
     addCaption(*this, d, QStringLiteral("mm"), 6840, 3330, 480);
-    addCaption(*this, d, QStringLiteral("度　　數"), kCaption3, 3330);
-    addField(d, "fld印刷度數", QString(), kValue3, 3330, 840, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("度印刷"), 9630, 3330, 1260);
+    addCellCaption(*this, d, QStringLiteral("度　　數"), kCaption3, 3330);
+    addField(d, "fld印刷度數", QString(), kValue3, 3330, 900 - kApart, 360, ming(14));
+    // Its box starts where the degrees' box would end.
+    addCaption(*this, d, QStringLiteral("度印刷"), 9630, 3330, 1260).insetLeft = kClear;
 
-    addCaption(*this, d, QStringLiteral("刀模型狀"), kCaption1, 3870);
+    addCellCaption(*this, d, QStringLiteral("刀模型狀"), kCaption1, 3870);
     addMark(*this, d, QStringLiteral("fld刀模型狀1"), 1440, 3870, QStringLiteral("方型圓角"), true);
     addMark(*this, d, QStringLiteral("fld刀模型狀2"), 3600, 3870, QStringLiteral("方型直角"), true);
     addMark(*this, d, QStringLiteral("fld刀模型狀3"), 6210, 3870, QStringLiteral("圓型"), true);
     addMark(*this, d, QStringLiteral("fld刀模型狀4"), 9090, 3870, QStringLiteral("橢圓"), true);
     addMark(*this, d, QStringLiteral("fld刀模型狀5"), 1440, 4320, QStringLiteral("怪型"), true);
     addMark(*this, d, QStringLiteral("fld刀模型狀6"), 3600, 4320, QStringLiteral("直刀"), true, 720);
-    addField(d, "fld直刀", QString(), 4680, 4320, 840, 360, ming(14));
+    addField(d, "fld直刀", QString(), 4680, 4320, 900 - kApart, 360, ming(14));
     addCaption(*this, d, QStringLiteral("cm"), 5580, 4320, 540);
     addMark(*this, d, QStringLiteral("fld刀模型狀7"), 6210, 4320, QStringLiteral("虛線刀"), true, 900);
-    addField(d, "fld虛線刀", QString(), 7560, 4320, 840, 360, ming(14));
+    addField(d, "fld虛線刀", QString(), 7560, 4320, 900 - kApart, 360, ming(14));
     addCaption(*this, d, QStringLiteral("cm"), 8460, 4320, 540);
     addMark(*this, d, QStringLiteral("fld刀模型狀8"), 9090, 4320, QStringLiteral("利用刀"), true);
 
     addMark(*this, d, QStringLiteral("fld切張交貨"), 180, 4950, QStringLiteral("切張交貨："), true, 1440);
-    addField(d, "fld切張交貨1", "切張交貨1", 2040, 4950, 1320, 360, ming(14));
+    addField(d, "fld切張交貨1", "切張交貨1", 1980, 4950, 1440 - kApart, 360, ming(14));
     addCaption(*this, d, QStringLiteral("小張一大張"), 3420, 4950, 1800);
-    addMark(*this, d, QStringLiteral("fld沖孔折紙交貨"), 180, 5490, QStringLiteral("沖孔折紙交貨："), true, 2040);
-    addField(d, "fld沖孔折紙交貨1", "沖孔折紙交貨1", 2640, 5490, 1260, 360, ming(14));
+    addMark(*this, d, QStringLiteral("fld沖孔折紙交貨"), 180, 5490, QStringLiteral("沖孔折紙交貨："), true, 1980);
+    addField(d, "fld沖孔折紙交貨1", "沖孔折紙交貨1", 2520, 5490, 1260, 360, ming(14));
     addCaption(*this, d, QStringLiteral("張１折／每箱"), 3960, 5490, 1740);
     addField(d, "fld沖孔折紙交貨2", "沖孔折紙交貨2", 5760, 5490, 1380, 360, ming(14));
     addCaption(*this, d, QStringLiteral("張"), 7200, 5490, 360);
     addMark(*this, d, QStringLiteral("fld成捲交貨"), 180, 6030, QStringLiteral("成捲交貨："), true, 1440);
-    addField(d, "fld成捲交貨1", "成捲交貨1", 2040, 6030, 1140, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("張一捲（客戶使用出紙方向，正面看"), 3240, 6030, 4440);
+    addField(d, "fld成捲交貨1", "成捲交貨1", 1980, 6030, 1260 - kApart, 360, ming(14));
+    addCaption(*this, d, QStringLiteral("張一捲（客戶使用出紙方向，正面看"), 3240, 6030, 4500 - kApart);
     const char *arrows[] = {"↑", "↓", "←", "→"};
     const char *directions[] = {"上", "下", "左", "右"};
     for (int i = 0; i < 4; ++i) {
         addMark(*this, d, QStringLiteral("fld出紙方向_") + QString::fromUtf8(directions[i]), 7740 + 720 * i, 6030,
-                QString::fromUtf8(arrows[i]), true, 360 + kCaptionInset);
+                QString::fromUtf8(arrows[i]), true, 360);
         // An arrow is as wide as its room between two boxes: it stands in the middle.
         Control &arrow = control(QStringLiteral("lbl") + QString::fromUtf8(arrows[i]));
-        arrow.left = 7740 + 720 * i + kMark;
         arrow.width = 360;
+        arrow.insetLeft = 0;
         arrow.align = Align::Center;
     }
-    addCaption(*this, d, QStringLiteral(")"), 10680, 6030, 300);
+    // Its box starts where the last arrow's ends.
+    addCaption(*this, d, QStringLiteral(")"), 10620, 6030, 300).insetLeft = kClear;
     const struct {
         const char *flag, *text;
         int x, y;
@@ -327,7 +342,8 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     for (const auto &roll : rolls)
         addMark(*this, d, QStringLiteral("fld") + QString::fromUtf8(roll.flag), roll.x, roll.y,
                 QString::fromUtf8(roll.text), true, 2160);
-    addCaption(*this, d, QStringLiteral("備註："), kCaption1, 8295, 900);
+    // On the frame's left rule.
+    addCaption(*this, d, QStringLiteral("備註："), kCaption1, 8295, 900).insetLeft = kClear;
     for (int i = 0; i < 8; ++i) {
         const QString column = QStringLiteral("備註%1").arg(i + 1);
         addField(d, QStringLiteral("fld") + column, column, i % 2 ? 5670 : 180, 8640 + 360 * (i / 2),
@@ -473,42 +489,42 @@ rpt印刷傳票::rpt印刷傳票(const RowArray &orders, const RowArray &steps, 
     addMark(*this, d, QStringLiteral("fld新版"), 8370, 1260, QStringLiteral("新版"), false, 720);
     addMark(*this, d, QStringLiteral("fld舊版"), 9810, 1260, QStringLiteral("舊版"), false, 720);
 
-    addCaption(*this, d, QStringLiteral("客　　戶"), kCaption1, 1800);
+    addCellCaption(*this, d, QStringLiteral("客　　戶"), kCaption1, 1800);
     addField(d, "fld客戶代號", "客戶代號", kValue1, 1800, 1290, 360, ming(14));
     addLabel(d, "Label括1", QStringLiteral("["), 2790, 1800, 180, 360, ming(14));
     addField(d, "fld客戶簡稱", "客戶簡稱", 3030, 1770, 4020, 420, ming(16));
     addLabel(d, "Label括2", QStringLiteral("]"), 7110, 1800, 180, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("工單單號"), kCaption3, 1815);
+    addCellCaption(*this, d, QStringLiteral("工單單號"), kCaption3, 1815);
     addField(d, "fld工單單號", "工單單號", kValue3, 1785, 2160, 420, ming(16));
-    addCaption(*this, d, QStringLiteral("品　　名"), kCaption1, 2340);
+    addCellCaption(*this, d, QStringLiteral("品　　名"), kCaption1, 2340);
     addField(d, "fld品名", "品名", kValue1, 2340, 5850, 360, ming(14, true));
-    addCaption(*this, d, QStringLiteral("產品代號"), kCaption3, 2355);
+    addCellCaption(*this, d, QStringLiteral("產品代號"), kCaption3, 2355);
     addField(d, "fld產品代號", "產品代號", kValue3, 2355, 2160, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("紙　　質"), kCaption1, 2880);
+    addCellCaption(*this, d, QStringLiteral("紙　　質"), kCaption1, 2880);
     addField(d, "fld紙質", "紙質", kValue1, 2880, 2250, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("紙張尺寸"), kCaption2, 2880);
+    addCellCaption(*this, d, QStringLiteral("紙張尺寸"), kCaption2, 2880);
     addField(d, "fld紙張尺寸", "紙張尺寸", kValue2, 2880, 2190, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("令　　數"), kCaption3, 2880);
+    addCellCaption(*this, d, QStringLiteral("令　　數"), kCaption3, 2880);
     addField(d, "fld令數1", "令數1", kValue3, 2880, 660, 360, ming(14)).align = Align::Right;
     addCaption(*this, d, QStringLiteral("令"), 9450, 2880, 360);
     addField(d, "fld令數2", "令數2", 9810, 2880, 660, 360, ming(14)).align = Align::Right;
     addCaption(*this, d, QStringLiteral("張"), 10530, 2880, 360);
-    addCaption(*this, d, QStringLiteral("放　　數"), kCaption1, 3420);
+    addCellCaption(*this, d, QStringLiteral("放　　數"), kCaption1, 3420);
     addField(d, "fld放數", "放數", kValue1, 3420, 1740, 360, ming(14));
     addCaption(*this, d, QStringLiteral("張"), 3240, 3420, 360);
-    addCaption(*this, d, QStringLiteral("印刷尺寸"), kCaption2, 3420);
+    addCellCaption(*this, d, QStringLiteral("印刷尺寸"), kCaption2, 3420);
     addField(d, "fld印刷尺寸", "印刷尺寸", kValue2, 3420, 2160, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("印刷車數"), kCaption3, 3420);
+    addCellCaption(*this, d, QStringLiteral("印刷車數"), kCaption3, 3420);
     addField(d, "fld印刷車數", "印刷車數", kValue3, 3420, 1650, 360, ming(14));
     addCaption(*this, d, QStringLiteral("車"), 10440, 3420, 360);
-    addCaption(*this, d, QStringLiteral("成品尺寸"), kCaption1, 3960);
+    addCellCaption(*this, d, QStringLiteral("成品尺寸"), kCaption1, 3960);
     addField(d, "fld成品尺寸", "成品尺寸", kValue1, 3960, 2205, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("模　　數"), kCaption2, 3960);
+    addCellCaption(*this, d, QStringLiteral("模　　數"), kCaption2, 3960);
     addField(d, "fld模數", "模數", kValue2, 3960, 1650, 360, ming(14));
     addCaption(*this, d, QStringLiteral("模"), 6840, 3960, 360);
-    addCaption(*this, d, QStringLiteral("交貨日期"), kCaption3, 3960);
+    addCellCaption(*this, d, QStringLiteral("交貨日期"), kCaption3, 3960);
     addField(d, "fld交貨日期", QString(), kValue3, 3960, 2160, 360, ming(14, true));
-    addCaption(*this, d, QStringLiteral("顏　　色"), kCaption1, 4500);
+    addCellCaption(*this, d, QStringLiteral("顏　　色"), kCaption1, 4500);
     addCaption(*this, d, QStringLiteral("正"), 1440, 4500, 360);
     addField(d, "fld正色", "正色", 1800, 4500, 750, 360, ming(14));
     addCaption(*this, d, QStringLiteral("色"), 2610, 4500, 360);
@@ -525,20 +541,21 @@ rpt印刷傳票::rpt印刷傳票(const RowArray &orders, const RowArray &steps, 
     const auto amount = [&](const char *name, int x, int y, int width) {
         addField(d, QString::fromUtf8(name), QString(), x, y, width, 360, ming(14)).align = Align::Center;
     };
-    addCaption(*this, d, QStringLiteral("數　　量"), kCaption1, 11520);
+    addCellCaption(*this, d, QStringLiteral("數　　量"), kCaption1, 11520);
     amount("fld數量", kValue1, 11520, 1650);
     addField(d, "fld單位", "單位", 3150, 11520, 570, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("單　　價"), kCaption2, 11520);
+    addCellCaption(*this, d, QStringLiteral("單　　價"), kCaption2, 11520);
     amount("fld單價", kValue2, 11520, 2160);
-    addCaption(*this, d, QStringLiteral("成本單價"), kCaption3, 11520);
+    addCellCaption(*this, d, QStringLiteral("成本單價"), kCaption3, 11520);
     amount("txt成本單價", kValue3, 11520, 2160);
-    addCaption(*this, d, QStringLiteral("送貨數量"), kCaption1, 12060);
+    addCellCaption(*this, d, QStringLiteral("送貨數量"), kCaption1, 12060);
     amount("fld送貨數量", kValue1, 12060, 2250);
-    addCaption(*this, d, QStringLiteral("總　　價"), kCaption2, 12060);
+    addCellCaption(*this, d, QStringLiteral("總　　價"), kCaption2, 12060);
     amount("fld合計", kValue2, 12060, 2160);
-    addCaption(*this, d, QStringLiteral("成本總計"), kCaption3, 12060);
+    addCellCaption(*this, d, QStringLiteral("成本總計"), kCaption3, 12060);
     amount("fld加工_費用合計", kValue3, 12060, 2160);
-    addCaption(*this, d, QStringLiteral("備註："), kCaption1, 12615, 840);
+    // On the frame's left rule.
+    addCaption(*this, d, QStringLiteral("備註："), kCaption1, 12615, 900).insetLeft = kClear;
     for (int i = 0; i < 8; ++i) {
         const QString column = QStringLiteral("備註%1").arg(i + 1);
         // The first column starts after the caption 備註：.

@@ -38,7 +38,7 @@ enum class ItemKind { Text, Line, Box, Image };
 struct Item {
     ItemKind kind = ItemKind::Text;
     QString name;       // the control it came from
-    QRect rect;         // text, box and image position on the paper
+    QRect rect;         // text (its box less the insets), box and image position on the paper
     QLine line;         // for lines
     QString text;
     Font font;          // as drawn: a text shrunk to fit its box has the smaller size

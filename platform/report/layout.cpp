@@ -280,7 +280,8 @@ Pass Engine::measure(Section &s)
                           c.kind != ControlKind::SubReport;
         if (!c.visible || !text || !c.shrinkToFit || c.canGrow || c.shrinkGroup.isEmpty())
             continue;
-        const double points = fitted(c.font, QSize(c.width, c.height), c.text, c.wordWrap).points;
+        const QSize room(c.width - c.insetLeft - c.insetRight, c.height);
+        const double points = fitted(c.font, room, c.text, c.wordWrap).points;
         const auto [at, added] = groupPoints.try_emplace(c.shrinkGroup, points);
         if (!added)
             at->second = qMin(at->second, points);
@@ -329,8 +330,9 @@ Pass Engine::measure(Section &s)
         default:
             it.kind = ItemKind::Text;
             it.text = c.text;
+            it.rect.adjust(c.insetLeft, 0, -c.insetRight, 0);
             if (c.canGrow) {
-                const int need = textHeight(c.font, c.width, c.text, c.wordWrap);
+                const int need = textHeight(c.font, it.rect.width(), c.text, c.wordWrap);
                 if (need > c.height)
                     it.rect.setHeight(need);
                 height = qMax(height, c.top + it.rect.height());

@@ -72,6 +72,10 @@ struct Control {
     QString shrinkGroup;
     // The text stands in the middle of its box's height, not at its top.
     bool verticalCentre = false;
+    // Twips kept clear inside the box's left and right edges: the text is
+    // aligned, fitted and cut in what is left, so a box may start or end on
+    // a rule or a neighbour and its text still keep clear of it.
+    int insetLeft = 0, insetRight = 0;
     int lineWidth = 15;     // lines and boxes
     QImage image;           // pictures
     SummaryFunc summary = SummaryFunc::Count;

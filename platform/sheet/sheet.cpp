@@ -112,6 +112,13 @@ void Sheet::checkRange(int row1, int col1, int row2, int col2) const
         throw SheetError("Sheet: range ends before it starts");
 }
 
+void Sheet::checkColumns(int col1, int col2) const
+{
+    if (col1 < 1 || col2 > maxCol() || col2 < col1)
+        throw SheetError(
+            QStringLiteral("Sheet: columns %1 to %2 are outside the sheet").arg(col1).arg(col2).toStdString());
+}
+
 void Sheet::checkList(int id) const
 {
     if (!m_list || id != DropDown::kId)
@@ -125,16 +132,21 @@ int Sheet::maxCol() const { return m_model->m_colCount; }
 
 void Sheet::setMaxRow(int rows)
 {
-    if (rows < 1)
-        throw SheetError("Sheet: at least one row");
+    if (rows < 0)
+        throw SheetError("Sheet: a negative number of rows");
     const int old = maxRow();
     Quiet q(m_quiet);
     m_model->setRowCountTo(rows);
     m_rowHeights.resize(static_cast<size_t>(rows), m_defaultRowHeight);
     for (int r = old + 1; r <= rows; ++r)
         applyRowHeight(r);
-    if (row() > rows)
+    if (rows == 0) {
+        // No cell to be active or selected until rows come back.
+        m_view->selectionModel()->clear();
+        m_selection = {1, 1, 1, 1};
+    } else if (row() > rows) {
         setActiveCell(rows, std::min(col(), maxCol()));
+    }
 }
 
 void Sheet::setMaxCol(int cols)
@@ -237,6 +249,8 @@ namespace {
 template <typename Change>
 void formatRange(SheetModel *model, const Sheet::Range &s, Change change)
 {
+    if (s.row2 > model->m_rowCount)
+        throw SheetError("Sheet: the selection is outside the sheet");
     for (int r = s.row1; r <= s.row2; ++r)
         for (int c = s.col1; c <= s.col2; ++c) {
             Cell &cell = model->cellRef(r - 1, c - 1);
@@ -355,45 +369,45 @@ int Sheet::rowHeight(int row) const
 
 void Sheet::setColWidth(int col1, int col2, int twips)
 {
-    checkRange(1, col1, 1, col2);
+    checkColumns(col1, col2);
     for (int c = col1; c <= col2; ++c)
         m_view->horizontalHeader()->resizeSection(c - 1, twipsToPixels(twips));
 }
 
 int Sheet::colWidth(int col) const
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     return pixelsToTwips(m_view->horizontalHeader()->sectionSize(col - 1));
 }
 
 void Sheet::setColHidden(int col, bool hidden)
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     m_view->setColumnHidden(col - 1, hidden);
     placeDropDownWidget();
 }
 
 bool Sheet::colHidden(int col) const
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     return m_view->isColumnHidden(col - 1);
 }
 
 void Sheet::setColLocked(int col, bool locked)
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     m_model->m_locked[col - 1] = locked;
 }
 
 bool Sheet::colLocked(int col) const
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     return m_model->m_locked[col - 1];
 }
 
 void Sheet::setColumnHeading(int col, const QString &heading)
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     m_model->m_headings[col - 1] = heading;
     m_model->headingsChanged();
 }
@@ -409,7 +423,7 @@ void Sheet::setColumnHeadings(const QStringList &headings)
 
 QString Sheet::columnHeading(int col) const
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     return m_model->m_headings[col - 1];
 }
 
@@ -423,50 +437,50 @@ int Sheet::findColumn(const QString &heading) const
 
 void Sheet::setColumnByteLimit(int col, int bytes)
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     m_model->m_byteLimit[col - 1] = std::max(0, bytes);
 }
 
 void Sheet::setColumnContinuesText(int col, bool continues)
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     m_model->m_continues[col - 1] = continues;
 }
 
 void Sheet::setColumnUpperCase(int col, bool upper)
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     m_model->m_upper[size_t(col - 1)] = upper;
 }
 
 bool Sheet::columnUpperCase(int col) const
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     return m_model->m_upper[size_t(col - 1)];
 }
 
 void Sheet::setColumnLook(int col, SheetColumnLook look)
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     m_model->m_looks[size_t(col - 1)] = std::move(look);
     m_view->viewport()->update();
 }
 
 const SheetColumnLook &Sheet::columnLook(int col) const
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     return m_model->m_looks[size_t(col - 1)];
 }
 
 bool Sheet::columnContinuesText(int col) const
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     return m_model->m_continues[col - 1];
 }
 
 int Sheet::columnByteLimit(int col) const
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     return m_model->m_byteLimit[col - 1];
 }
 
@@ -489,6 +503,8 @@ void Sheet::editClear(int kind)
     if (kind != ClearFormats && kind != ClearValues && kind != ClearAll)
         throw SheetError(QStringLiteral("Sheet: unknown clear kind %1").arg(kind).toStdString());
     const Range s = m_selection;
+    if (s.row2 > maxRow())
+        throw SheetError("Sheet: the selection is outside the sheet");
     const bool wholeRows = s.col1 == 1 && s.col2 == maxCol();
     for (int r = s.row1; r <= s.row2; ++r) {
         if (kind == ClearAll && wholeRows)
@@ -627,7 +643,7 @@ int Sheet::leftCol() const
 
 void Sheet::setLeftCol(int col)
 {
-    checkCell(1, col);
+    checkColumns(col, col);
     // Per-item scrolling counts visible columns only.
     int visibleBefore = 0;
     for (int c = 0; c < col - 1; ++c)

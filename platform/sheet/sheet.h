@@ -93,7 +93,9 @@ public:
     explicit Sheet(QWidget *parent = nullptr, int maxRow = 16384, int maxCol = 26);
     ~Sheet() override;
 
-    // Size. The first row and column are always 1.
+    // Size. The first row and column are always 1. A sheet may be left
+    // without rows (setMaxRow(0)): it then has no cell, and calls that
+    // address a cell or the selection throw until rows come back.
     int maxRow() const;
     int maxCol() const;
     void setMaxRow(int rows);
@@ -253,6 +255,7 @@ private:
 
     void checkCell(int row, int col) const;
     void checkRange(int row1, int col1, int row2, int col2) const;
+    void checkColumns(int col1, int col2) const;
     void checkList(int id) const;
     void selectInView(int row1, int col1, int row2, int col2);
     void applyRowHeight(int row);

@@ -331,6 +331,45 @@ TEST_F(UserForms, ASaveOrDeleteOverAnotherWorkstationsChangeIsRefused)
     EXPECT_TRUE(messages.saw(QStringLiteral("資料刪除完畢!"), QStringLiteral("資料刪除")));
 }
 
+// No user to list, or a read that fails: the sheet shows no rows, edit and
+// delete are off; a user added from there is listed on the first row.
+TEST_F(UserForms, ListOfNoUsersOrAFailedReadShowsNoRows)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "read fails" : "no users");
+        MessageRecorder messages;
+        if (fails)
+            db::execute(QStringLiteral("alter table 使用者資料 rename to 使用者資料舊"));
+        else
+            db::execute(QStringLiteral("delete from 使用者資料"));
+        frm系統權限管理 list;
+        list.show();
+        EXPECT_EQ(list.fml資料->maxRow(), 0);
+        EXPECT_EQ(shared().UserRows.rowCount(), 0);
+        ASSERT_EQ(messages.shown().size(), fails ? 1u : 0u) << messages.said();
+        if (fails) {
+            EXPECT_EQ(messages.shown()[0].title, QStringLiteral("取得所有使用者資料錯誤"));
+            EXPECT_EQ(messages.shown()[0].style, vbCritical);
+        }
+        for (const char *key : {"edit", "del"})
+            EXPECT_FALSE(list.Toolbar1->isButtonEnabled(QString::fromUtf8(key))) << key;
+        if (fails) {
+            db::execute(QStringLiteral("alter table 使用者資料舊 rename to 使用者資料"));
+            continue;
+        }
+        ModalAnswerer answer([](QDialog *d) {
+            auto *editor = dynamic_cast<frm使用者設定 *>(d);
+            ASSERT_NE(editor, nullptr);
+            editor->cbo使用者名稱->setEditText(QStringLiteral("zoe"));
+            editor->SaveFromKeyOrToolbar(true);
+        });
+        list.ToolbarClick(QStringLiteral("add"));
+        ASSERT_EQ(list.fml資料->maxRow(), 1);
+        EXPECT_EQ(list.fml資料->textRC(1, 2), QStringLiteral("zoe"));
+        EXPECT_TRUE(list.Toolbar1->isButtonEnabled(QStringLiteral("edit")));
+    }
+}
+
 TEST_F(UserForms, ListIsReadOnlyForOtherUsers)
 {
     addUser(QStringLiteral("amy"), QStringLiteral("a"), grp維護, QStringLiteral("111"));

@@ -281,12 +281,16 @@ TEST_F(GridHelpers, FillCellDropDownByKind)
         {"YN", "", allPhrases(), {"", "N", "Y"}},
         {"YN", " Y ", allPhrases(), {"Y", "N"}},
         {"YN", QStringLiteral("\u3000Y"), allPhrases(), {QStringLiteral("\u3000Y"), "N", "Y"}},
-        {"YN", "Y", RowArray::emptyResult(), {"Y", "N"}},  // no phrases stored
         {"01-單位", "個", allPhrases(), {"個", "張", "捲"}},
         {"09-加工種類", "", allPhrases(), {"", "燙金"}},
         {"單位", "個", unitPhrases(), {"個", "張", "個", "捲"}},
+        // No phrases stored, or never read: the cell's text alone, whatever the kind.
+        {"YN", "Y", RowArray::emptyResult(), {"Y"}},
+        {"YN", "", RowArray::emptyResult(), {""}},
         {"單位", "個", RowArray::emptyResult(), {"個"}},
-        {"01-單位", "紙", RowArray(), {"紙"}},  // phrases never read
+        {"09-加工種類", "燙金", RowArray::emptyResult(), {"燙金"}},
+        {"YN", "N", RowArray(), {"N"}},
+        {"01-單位", "紙", RowArray(), {"紙"}},
     };
     int id = 0;
     for (const Case &c : cases) {

@@ -113,6 +113,7 @@ TEST_F(LineSheetTest, AToggleFlipsOnAClickAndIsNeitherTypedNorErased)
     EXPECT_TRUE(sheet->keyPressed(Qt::Key_Delete, Qt::NoModifier));  // swallowed
     EXPECT_TRUE(msgs.shown().empty());
     // Its list offers the flag the last click left, and a choice from it is taken.
+    phrases.appendRow({S("001"), S("01-單位"), S("張"), S("")});
     sheet->setTextRC(1, 5, S("Y"));
     click(1, 5);
     const int id = sheet->dropDownFind(S("fml明細"));

@@ -248,6 +248,184 @@ TEST_F(TicketPrint, WorkTicketMarksSizesAndGangedItems)
     EXPECT_NE(last.find(QStringLiteral("fld開單")), nullptr);
 }
 
+// Every box of the work ticket at the left and top its layout writes, and
+// as wide as written. A box that would end where the next one starts is 45
+// twips narrower, so that their texts keep apart:
+//   客戶代號 before "[", 客戶簡稱 before "]", 品名 before 貼紙 and 種,
+//   種 before its caption 種, 數量 before 單位, 印刷車數 before 車,
+//   each colour name before the next one (the last before 附樣 or
+//   用UV油墨印), 顏色 before 色, the die size before mm (written 45 into
+//   it), 印刷度數 before 度印刷, 直刀 and 虛線刀 before cm, 切張交貨1
+//   before 小張一大張, 成捲交貨1 before the caption 張一捲…, and that
+//   caption before the ↑ mark box.
+// Widths the layout leaves open are not pinned (-1). The ganged items'
+// headings carry no rule above them.
+TEST_F(TicketPrint, WorkTicketBoxesStandAsTheLayoutWritesThem)
+{
+    const int less = 45, open = -1;
+    struct Place {
+        const char *name;
+        int left, top, width;
+    };
+    const Place ticketPlaces[] = {
+        {"lbl標題", 4410, 0, 2250},
+        {"lbl合版", 6840, 90, open},
+        {"lbl開單日期", 90, 840, 1530},
+        {"fld異動日期", 1530, 840, open},
+        {"fld新版框", 2610, 840, 360},
+        {"lbl新版", 2970, 840, open},
+        {"fld新刀框", 3780, 840, 360},
+        {"lbl新刀", 4140, 840, open},
+        {"lbl交貨日期", 7380, 840, 1530},
+        {"fld交貨日期", 8820, 840, open},
+        {"lbl客戶", 90, 1350, 1260},
+        {"fld客戶代號", 1440, 1350, 1350 - less},
+        {"Label括1", 2790, 1350, open},
+        {"fld客戶簡稱", 2970, 1350, 4140 - less},
+        {"Label括2", 7110, 1350, open},
+        {"lbl工單單號", 7380, 1365, 1260},
+        {"fld工單單號", 8730, 1365, open},
+        {"lbl貼紙", 6570, 1800, open},
+        {"lbl品名", 90, 1890, 1260},
+        {"fld品名", 1440, 1890, 5130 - less},
+        {"lbl產品代號", 7380, 1905, 1260},
+        {"fld產品代號", 8730, 1905, open},
+        {"fld種", 6570, 2070, 450 - less},
+        {"lbl種", 7020, 2070, open},
+        {"lbl數量", 90, 2430, 1260},
+        {"fld數量", 1440, 2430, 1515 - less},
+        {"fld單位", 2955, 2430, open},
+        {"lbl車數", 3780, 2430, 1260},
+        {"fld印刷車數", 5130, 2430, 1800 - less},
+        {"lbl車", 6930, 2430, open},
+        {"lbl放數", 7380, 2430, 1260},
+        {"fld放數", 8730, 2430, open},
+        // the production body
+        {"fld顏色1", 6390, 0, 990 - less},
+        {"fld顏色2", 7380, 0, 990 - less},
+        {"fld顏色3", 8370, 0, 990 - less},
+        {"fld顏色4", 6390, 270, 990 - less},
+        {"fld顏色5", 7380, 270, 990 - less},
+        {"fld顏色6", 8370, 270, 990 - less},
+        {"lbl附樣", 9360, 0, open},
+        {"lbl油墨", 9360, 270, open},
+        {"lbl總模數", 90, 90, 1260},
+        {"fld模數", 1440, 90, open},
+        {"lbl模", 3150, 90, open},
+        {"lbl顏色", 3780, 90, 1260},
+        {"fld顏色", 5130, 90, 810 - less},
+        {"lbl色", 5940, 90, open},
+        {"lbl用紙一", 90, 630, 1260},
+        {"fld用紙", 1440, 630, open},
+        {"lbl用紙紙寬", 3780, 630, 1260},
+        {"fld紙寬1", 5130, 630, open},
+        {"lblcm", 6750, 630, open},
+        {"lbl用紙紙長", 7380, 630, 1260},
+        {"fld紙長1", 8730, 630, open},
+        {"lbl米", 10350, 630, open},
+        {"fld用紙1", 1440, 1170, open},
+        {"fld紙寬4", 5130, 1170, open},
+        {"fld紙長4", 8730, 1170, open},
+        {"lbl上光紙寬", 3780, 1710, 1260},
+        {"fld紙寬3", 5130, 2250, open},
+        {"lbl刀模編號", 90, 2790, 1260},
+        {"lbl刀模尺寸", 3780, 2790, 1260},
+        {"txt刀模尺寸", 5130, 2790, 1845 - less},
+        {"lblmm", 6930, 2790, open},
+        {"lbl刀距", 7380, 2790, 1260},
+        {"fld刀距", 8730, 2790, open},
+        {"lbl印刷機台", 90, 3330, 1260},
+        {"lbl跳距", 3780, 3330, 1260},
+        {"fld跳距", 5130, 3330, open},
+        {"lbl度數", 7380, 3330, 1260},
+        {"fld印刷度數", 8730, 3330, 900 - less},
+        {"lbl度印刷", 9630, 3330, open},
+        {"lbl刀模型狀", 90, 3870, 1260},
+        {"fld刀模型狀1框", 1440, 3870, 360},
+        {"lbl方型圓角", 1800, 3870, open},
+        {"fld刀模型狀2框", 3600, 3870, 360},
+        {"lbl方型直角", 3960, 3870, open},
+        {"fld刀模型狀3框", 6210, 3870, 360},
+        {"lbl圓型", 6570, 3870, open},
+        {"fld刀模型狀4框", 9090, 3870, 360},
+        {"lbl橢圓", 9450, 3870, open},
+        {"fld刀模型狀5框", 1440, 4320, 360},
+        {"lbl怪型", 1800, 4320, open},
+        {"fld刀模型狀6框", 3600, 4320, 360},
+        {"lbl直刀", 3960, 4320, open},
+        {"fld直刀", 4680, 4320, 900 - less},
+        {"fld刀模型狀7框", 6210, 4320, 360},
+        {"lbl虛線刀", 6570, 4320, open},
+        {"fld虛線刀", 7560, 4320, 900 - less},
+        {"fld刀模型狀8框", 9090, 4320, 360},
+        {"lbl利用刀", 9450, 4320, open},
+        {"fld切張交貨框", 180, 4950, 360},
+        {"lbl切張交貨", 540, 4950, open},
+        {"fld切張交貨1", 1980, 4950, 1440 - less},
+        {"lbl小張一大張", 3420, 4950, open},
+        {"fld沖孔折紙交貨框", 180, 5490, 360},
+        {"lbl沖孔折紙交貨", 540, 5490, open},
+        {"fld沖孔折紙交貨1", 2520, 5490, open},
+        {"lbl張１折／每箱", 3960, 5490, open},
+        {"fld沖孔折紙交貨2", 5760, 5490, open},
+        {"lbl張", 7200, 5490, open},
+        {"fld成捲交貨框", 180, 6030, 360},
+        {"lbl成捲交貨", 540, 6030, open},
+        {"fld成捲交貨1", 1980, 6030, 1260 - less},
+        {"lbl張一捲（客戶使用出紙方向，正面看", 3240, 6030, 4500 - less},
+        {"fld出紙方向_上框", 7740, 6030, 360},
+        {"lbl↑", 8100, 6030, open},
+        {"fld出紙方向_下框", 8460, 6030, 360},
+        {"lbl↓", 8820, 6030, open},
+        {"fld出紙方向_左框", 9180, 6030, 360},
+        {"lbl←", 9540, 6030, open},
+        {"fld出紙方向_右框", 9900, 6030, 360},
+        {"lbl→", 10260, 6030, open},
+        {"lbl)", 10620, 6030, open},
+        {"fld大紙管框", 180, 6570, 360},
+        {"lbl大紙管75m/m", 540, 6570, open},
+        {"lbl中紙管45m/m", 4590, 6570, open},
+        {"lbl小紙管25m/m", 8640, 6570, open},
+        {"lbl內捲", 540, 7110, open},
+        {"lbl外捲", 4590, 7110, open},
+        {"lbl單排出", 8640, 7110, open},
+        {"lbl雙排出", 540, 7650, open},
+        {"fld修邊框", 4230, 7650, 360},
+        {"lbl修邊", 4590, 7650, open},
+        {"lbl備註", 90, 8295, open},
+        {"fld備註1", 180, 8640, 5400},
+        {"fld備註2", 5670, 8640, 5310},
+        {"fld備註7", 180, 9720, 5400},
+        {"fld備註8", 5670, 9720, 5310},
+        // the sign-off row
+        {"Label開單", 0, 360, open},
+        {"fld開單", 1260, 360, 2250},
+        {"Label印刷", 3690, 360, open},
+        {"fld印刷技師", 4950, 360, 2250},
+        {"Label品管", 7380, 360, open},
+        {"fld品管", 8640, 360, 2250},
+    };
+    const Place gangedItems[] = {
+        {"Label1", 90, open, 2430},     {"Label2", 2520, open, 6030},  {"Label3", 8550, open, 2430},
+        {"txt產品代號", 180, open, open}, {"txt品名", 2610, open, open}, {"txt數量", 8640, open, open},
+        {"txt單位", 10260, open, open},
+    };
+    const auto check = [](report::Report &r, const Place &p) {
+        const report::Control &c = r.control(QString::fromUtf8(p.name));
+        EXPECT_EQ(QList<int>({c.left, p.top == open ? open : c.top, p.width == open ? open : c.width}),
+                  QList<int>({p.left, p.top, p.width}))
+            << p.name;
+    };
+    rpt工作傳票 ticket{RowArray(), RowArray()};
+    for (const Place &p : ticketPlaces)
+        check(ticket, p);
+    rpt工作傳票合版 ganged{RowArray()};
+    for (const Place &p : gangedItems)
+        check(ganged, p);
+    for (const report::Control &c : ganged.reportHeader().controls)
+        EXPECT_FALSE(c.kind == report::ControlKind::Line && c.top == 0 && c.height == 0) << c.name.toStdString();
+}
+
 TEST_F(TicketPrint, WorkTicketGangedItemsGoOnOverFurtherPagesEveryItemPrinted)
 {
     // 30 items fit one page unpadded; 38 fill a page, the sign-off goes on

@@ -531,6 +531,57 @@ TEST(ReportLayout, AShrinkGroupSetsItsTextsInOneSizeAndACentredTextStandsMidBox)
     EXPECT_EQ(inkRows(bottom - 12, bottom), 0);
 }
 
+TEST(ReportLayout, InsetsKeepATextClearOfItsBoxEdgesAndFitItInWhatIsLeft)
+{
+    const QString ten = QString(10, QChar(0x5B57));  // 2000 twips at 10 pt
+    Report r;
+    r.detail().height = 2000;
+    // A box starting on a rule, and a right-aligned one ending on a rule.
+    r.addLabel(r.detail(), "left", QStringLiteral("字"), 0, 0, 1000, 270).insetLeft = 100;
+    Control &right = r.addLabel(r.detail(), "right", QStringLiteral("字"), 0, 300, 1000, 270);
+    right.align = Align::Right;
+    right.insetRight = 100;
+    // Exactly as wide as its box: set smaller to fit the 1800 its insets
+    // leave, alone or as the widest of a shrink group.
+    const auto inset = [&r](const char *name, int top, const QString &text, const QString &group) {
+        Control &c = r.addField(r.detail(), name, "", 0, top, 2000, 270);
+        c.text = text;
+        c.shrinkToFit = true;
+        c.shrinkGroup = group;
+        c.insetLeft = c.insetRight = 100;
+    };
+    inset("alone", 600, ten, QString());
+    inset("widest", 900, ten, "g");
+    r.addField(r.detail(), "other", "", 0, 1200, 2000, 270).text = QStringLiteral("短");
+    r.control("other").shrinkToFit = true;
+    r.control("other").shrinkGroup = "g";
+    const Document d = r.layout();
+    const Page &page = d.pages.at(0);
+    const auto place = [&page](const char *name) {
+        const QRect &r = page.find(name)->rect;
+        return QList<int>({r.left(), r.top(), r.width(), r.height()});
+    };
+    EXPECT_EQ(place("left"), QList<int>({1440 + 100, 1440, 900, 270}));
+    EXPECT_EQ(place("right"), QList<int>({1440, 1440 + 300, 900, 270}));
+    for (const char *name : {"alone", "widest", "other"})
+        EXPECT_EQ(page.find(name)->font.points, 9) << name;
+
+    // Painted: no ink between a box's edge and its inset.
+    const QImage img = pageImage(d, 0, 144);  // 10 twips a pixel
+    const auto inkIn = [&](int x0, int x1, int top) {
+        int ink = 0;
+        for (int y = (1440 + top) / 10; y < (1440 + top + 270) / 10; ++y)
+            for (int x = (1440 + x0) / 10; x < (1440 + x1) / 10; ++x)
+                ink += qGray(img.pixel(x, y)) < 128;
+        return ink;
+    };
+    EXPECT_EQ(inkIn(0, 100, 0), 0);
+    EXPECT_GT(inkIn(100, 400, 0), 0);
+    EXPECT_EQ(inkIn(900, 1000, 300), 0);
+    EXPECT_GT(inkIn(600, 900, 300), 0);
+    EXPECT_EQ(inkIn(0, 100, 600) + inkIn(1900, 2000, 600), 0);
+}
+
 TEST(ReportFonts, FaceTableMapsToInstalledFamilies)
 {
     EXPECT_EQ(fontFamily("新細明體"), "AR PL UMing TW");

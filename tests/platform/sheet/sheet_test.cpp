@@ -544,6 +544,39 @@ TEST(SheetSize, GrowsAndShrinksKeepingTheCells)
     EXPECT_EQ(sheet.lastUsedRow(), 0);
 }
 
+// Left without rows, a sheet keeps its columns and refuses every call that
+// needs a cell; rows given back are empty and usable.
+TEST(SheetSize, MayBeLeftWithoutRowsAndGrowAgain)
+{
+    Sheet sheet(nullptr, 4, 3);
+    sheet.setTextRC(2, 2, "old");
+    sheet.setSelection(1, 1, 4, 3);
+    EXPECT_THROW(sheet.setMaxRow(-1), SheetError);
+    sheet.setMaxRow(0);
+    EXPECT_EQ(sheet.maxRow(), 0);
+    EXPECT_EQ(sheet.view()->model()->rowCount(), 0);
+    EXPECT_EQ(sheet.lastUsedRow(), 0);
+    EXPECT_THROW(sheet.textRC(1, 1), SheetError);
+    EXPECT_THROW(sheet.setActiveCell(1, 1), SheetError);
+    EXPECT_THROW(sheet.setPattern(1, 0, 0), SheetError);  // the old selection is gone with its rows
+    EXPECT_THROW(sheet.editClear(Sheet::ClearAll), SheetError);
+    sheet.setColWidth(1, 3, 900);
+    sheet.setColHidden(3, true);
+    sheet.setColumnHeading(2, "名稱");
+    EXPECT_EQ(sheet.colWidth(1), 900);
+    EXPECT_TRUE(sheet.colHidden(3));
+    EXPECT_EQ(sheet.findColumn("名稱"), 2);
+
+    sheet.setMaxRow(2);
+    EXPECT_EQ(sheet.textRC(2, 2), "");
+    sheet.setActiveCell(2, 2);
+    sheet.setText("new");
+    sheet.setPattern(1, 0, 0);
+    EXPECT_EQ(sheet.textRC(2, 2), "new");
+    EXPECT_EQ(sheet.cellFormat(2, 2).pattern, 1);
+    EXPECT_EQ(sheet.rowHeight(2), sheet.defaultRowHeight());
+}
+
 } // namespace
 
 TEST_F(SheetTest, TypedCharactersFilteredAndContinuingColumnsAndShownPlaces)
