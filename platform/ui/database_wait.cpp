@@ -195,6 +195,15 @@ bool DatabaseWaitWindow::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
         pressNotTaken();
         return true;
+    case QEvent::WindowActivate:
+        // Another window of the program brought up (a window manager raises
+        // the window its title was clicked on): the wait stays in front of
+        // it, where the clerk works.
+        if (auto *w = qobject_cast<QWidget *>(watched); !own && w && w->isWindow()) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
+        return false;
     case QEvent::ShortcutOverride:
         // Asked for as a key, so that it comes here as one and no shortcut
         // of a window behind acts on it.
