@@ -305,8 +305,10 @@ CursorRows::~CursorRows()
     if (reader.name.isEmpty())
         return;
     // An answer still on its way is not waited for: the list that let go
-    // goes on at once, and the next one opens another connection.
-    if ((opening || askedRows) && !answerArrived()) {
+    // goes on at once, and the next one opens another connection. A page
+    // asked behind the opening pipeline (a screen's worth) is read with the
+    // rollback's answer by whoever takes the connection next, as below.
+    if ((opening || (askedRows && !pipelined())) && !answerArrived()) {
         dropConnection(connection());
         healthy = false;
     }
