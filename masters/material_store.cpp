@@ -78,10 +78,10 @@ db::Statement keysStatement()
     return {QStringLiteral("select trim(物料號碼) from 物料資料 order by 物料代號, 規格"), {}};
 }
 
-int placeOf(const QString &code, const QString &spec)
+int placeOf(const QString &code, const QString &規格)
 {
     return db::scalar(QStringLiteral("select count(*) from 物料資料 where 物料代號 < ? or (物料代號 = ? and 規格 < ?)"),
-                      {code, code, spec})
+                      {code, code, 規格})
         .toInt();
 }
 

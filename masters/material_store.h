@@ -44,7 +44,7 @@ QString nextNumber(db::Connection &c);
 db::Statement keysStatement();
 // How many materials come before the code and 規格 given in that order:
 // where a material of them stands among the numbers as stored now.
-int placeOf(const QString &code, const QString &spec);
+int placeOf(const QString &code, const QString &規格);
 
 std::optional<QVariantMap> read(const QString &number);
 // Saves the values (by column). A new material with a blank number gets
