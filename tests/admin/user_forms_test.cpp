@@ -51,6 +51,17 @@ void addUser(const QString &name, const QString &password, int group = grp基本
     SaveUser(s);
 }
 
+// Answers the user editor the list's 新增 opens: a user "zoe", saved.
+ModalAnswerer savingZoe()
+{
+    return ModalAnswerer([](QDialog *d) {
+        auto *editor = dynamic_cast<frm使用者設定 *>(d);
+        ASSERT_NE(editor, nullptr);
+        editor->cbo使用者名稱->setEditText(QStringLiteral("zoe"));
+        editor->SaveFromKeyOrToolbar(true);
+    });
+}
+
 class UserForms : public ::testing::Test {
 protected:
     void SetUp() override
@@ -357,12 +368,7 @@ TEST_F(UserForms, ListOfNoUsersOrAFailedReadShowsNoRows)
             db::execute(QStringLiteral("alter table 使用者資料舊 rename to 使用者資料"));
             continue;
         }
-        ModalAnswerer answer([](QDialog *d) {
-            auto *editor = dynamic_cast<frm使用者設定 *>(d);
-            ASSERT_NE(editor, nullptr);
-            editor->cbo使用者名稱->setEditText(QStringLiteral("zoe"));
-            editor->SaveFromKeyOrToolbar(true);
-        });
+        const ModalAnswerer answer = savingZoe();
         list.ToolbarClick(QStringLiteral("add"));
         ASSERT_EQ(list.fml資料->maxRow(), 1);
         EXPECT_EQ(list.fml資料->textRC(1, 2), QStringLiteral("zoe"));
@@ -387,12 +393,7 @@ TEST_F(UserForms, ListAddOpensTheEditorAndShowsTheNewUser)
     MessageRecorder messages;
     frm系統權限管理 list;
     list.show();
-    ModalAnswerer answer([](QDialog *d) {
-        auto *editor = dynamic_cast<frm使用者設定 *>(d);
-        ASSERT_NE(editor, nullptr);
-        editor->cbo使用者名稱->setEditText(QStringLiteral("zoe"));
-        editor->SaveFromKeyOrToolbar(true);
-    });
+    const ModalAnswerer answer = savingZoe();
     list.ToolbarClick(QStringLiteral("add"));
     EXPECT_EQ(answer.count(), 1);
     EXPECT_EQ(shared().UserEditMode, QStringLiteral("新增"));
