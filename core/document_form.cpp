@@ -155,6 +155,8 @@ std::optional<QVariantMap> DocumentForm::storeRead(const QString &code)
     return doc->header;
 }
 
+void DocumentForm::restoreRead(const RecordContent &content) { m_read = content; }
+
 Document DocumentForm::shownDocument() const
 {
     Document doc{recordValues(), sheetLines()};

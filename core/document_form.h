@@ -134,6 +134,7 @@ protected:
     // After an edit, pick or list choice was taken into the first sheet.
     virtual void lineChanged(int row, int col) { Q_UNUSED(row); Q_UNUSED(col); }
 
+    void restoreRead(const RecordContent &content) override;
     std::optional<QVariantMap> storeRead(const QString &code) override;
     QString storeSave(const QVariantMap &values, const SaveRequest &request) override;
     // Where saveDocument puts the sequence each line of the first sheet was

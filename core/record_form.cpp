@@ -360,7 +360,7 @@ void RecordForm::FirstActivation()
     } else if (m_spec.opensInNew) {
         // The reload key and the print panel act on the newest until another
         // record is shown.
-        if (FetchNewestCode() == 9)
+        if (const int found = FetchNewestCode(); found == 9 || found == kFetchRefused)
             openingFailed();
         else
             startFirstRecord();
@@ -551,10 +551,17 @@ bool RecordForm::keyBoxPressed()
     return true;
 }
 
-void RecordForm::rememberModeAndFocus()
+void RecordForm::rememberModeAndFocus() { rememberModeAndFocus(ModeWord, FormFocus(this)); }
+
+void RecordForm::rememberModeAndFocus(const QString &mode, QWidget *focus)
 {
-    PreviousModeWord = ModeWord;
-    FocusAtToolbarClick = FormFocus(this);
+    // Only the record panel is gone back to: a key pressed on the list or
+    // the print panel leaves the mode they return to as it was, however
+    // many came.
+    if (mode != kModeNew && mode != kModeEdit)
+        return;
+    PreviousModeWord = mode;
+    FocusAtToolbarClick = focus;
 }
 
 void RecordForm::ToolbarClick(const QString &key)
@@ -566,10 +573,7 @@ void RecordForm::ToolbarClick(const QString &key)
     // one that stays (取消 to the leave question) leaves them as they were.
     const QString modeAtClick = ModeWord;
     const QPointer<QWidget> focusAtClick = FormFocus(this);
-    const auto remember = [&] {
-        PreviousModeWord = modeAtClick;
-        FocusAtToolbarClick = focusAtClick;
-    };
+    const auto remember = [&] { rememberModeAndFocus(modeAtClick, focusAtClick); };
     if (key != QLatin1String("add") && key != QLatin1String("edit") && key != QLatin1String("exit"))
         remember();
     if (key == QLatin1String("add")) {

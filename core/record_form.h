@@ -422,7 +422,8 @@ public:
     // shown before stays as it was, with its keys; 9 not found or failed
     // (the boxes stay cleared).
     int ShowRecord(const QString &code);
-    // 0 found (the form stands on it), 1 table empty, 9 failed.
+    // 0 found (the form stands on it), 1 table empty, 9 failed, 8 its
+    // read's wait was refused (said; the form stands where it stood).
     int FetchNewestCode();
     void GoToFirst();
     void GoToPrevious();
@@ -575,6 +576,10 @@ protected:
     virtual void beforeShow() {}
     // After the boxes were filled from a row (labels, combo boxes).
     virtual void afterShow(const QVariantMap &row) { Q_UNUSED(row); }
+    // The record on screen is shown again without a read, from `content`
+    // (what was read or saved of it): what storeRead keeps for afterShow is
+    // taken from it, and beforeShow and afterShow run as after a read.
+    virtual void restoreRead(const RecordContent &content) { Q_UNUSED(content); }
     // Before the save's look-ups of typed party codes and its checks (an
     // open edit finished, boxes formatted).
     virtual void beforeSave() {}
@@ -737,6 +742,7 @@ private:
     bool handleFormKey(QKeyEvent *k);
     // Where the back buttons return: the mode and the focus as they are now.
     void rememberModeAndFocus();
+    void rememberModeAndFocus(const QString &mode, QWidget *focus);
     // True when the press asked the rename question (and is used up).
     bool keyBoxPressed();
     // A move by the direction word and the showing of where it lands.
@@ -756,7 +762,17 @@ private:
     // failed read (said where the form says so), or a read whose wait was
     // refused (said) with the stored record shown before still on screen.
     enum class Shown { Yes, Gone, Failed, Refused };
-    Shown showStored(const QString &code);
+    // `onRead` runs once the record has come, before anything leaves the
+    // screen (a loader's mode and keys).
+    Shown showStored(const QString &code, const std::function<void()> &onRead = {});
+    // A read refused on its way left the form on the record it stood on:
+    // on the record panel, that record's keys.
+    void keepAfterRefusedRead();
+    // The record on screen shown again from what was read or saved of it
+    // (a new one emptied), after a refused read let its change go.
+    void showKeptRecord();
+    // FetchNewestCode: its read's wait was refused (said).
+    static constexpr int kFetchRefused = 8;
     // The failure showRecordFailed reports was said already, in its own
     // words (a read whose wait was refused).
     bool m_showFailureSaid = false;

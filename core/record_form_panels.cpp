@@ -540,7 +540,11 @@ void RecordForm::OpenListRow()
         WaitCursor wait;
         held = storeHolds(code.trimmed());
     } catch (const DbError &e) {
-        MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.showErrorTitle));
+        // A wait refused is no fault of the program's: said in its words.
+        if (db::isWaitRefusal(e))
+            MsgBox(e.text(), ErrorIcon(e, vbExclamation), ErrorTitle(e, QStringLiteral("讀取資料錯誤")));
+        else
+            MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.showErrorTitle));
         return;
     }
     if (!held) {
@@ -663,30 +667,24 @@ PrintSelection RecordForm::printSelection() const
 
 void RecordForm::GoBack()
 {
+    // The list and the print panel go back to the record panel in the mode
+    // it was left in, whichever of them came since; before any key took the
+    // form off it, nothing happens.
+    if (PreviousModeWord != kModeNew && PreviousModeWord != kModeEdit)
+        return;
     ModeWord = PreviousModeWord;
-    auto currentFocus = [this] { return FormFocus(this); };
     if (ModeWord == kModeNew) {
         SetPanels(kModeNew);
         if (FocusAtToolbarClick)
             FocusAtToolbarClick->setFocus();
         Toolbar1->setButtonEnabled(QStringLiteral("save"), true);
         modeChanged(kModeNew);
-    } else if (ModeWord == kModeEdit) {
+    } else {
         SetPanels(kModeEdit);
         if (FocusAtToolbarClick)
             FocusAtToolbarClick->setFocus();
         // Keys that act on "this record" only while a stored one is shown.
         setRecordKeysEnabled(m_record.isStored());
         modeChanged(kModeEdit);
-    } else if (ModeWord == kModeQuery) {
-        PreviousModeWord = kModePrint;
-        FocusAtToolbarClick = currentFocus();
-        SetPanels(kModeQuery);
-        // The panels came back emptied; the list is as it was left.
-        showQueryCount();
-    } else if (ModeWord == kModePrint) {
-        PreviousModeWord = kModeQuery;
-        FocusAtToolbarClick = currentFocus();
-        SetPanels(kModePrint);
     }
 }

@@ -131,32 +131,51 @@ void RecordForm::ShowNewest(bool afterDelete)
 {
     assertLeft();
     const QScopedValueRollback<bool> loading(m_loading, true);
-    ModeWord = kModeEdit;
     QueryDefaultsPending = true;
-    HeldPainting held(this);
-    SetPanels(kModeEdit);
-    setRecordKeysEnabled(false);
-    ClearFormControls(this);
-    m_record.clear();
-    UnlockFormControls(this);
-    QCoreApplication::processEvents();
-    held.release();
-    switch (FetchNewestCode()) {
-    case 0:
+    // Read before anything leaves the screen: a read refused on its way
+    // (given up, timed out, cut off) leaves the form on the record it stood
+    // on, as stored, in its mode with its keys.
+    const QString placeBefore = CurrentCode();
+    const int found = FetchNewestCode();
+    if (found == kFetchRefused && !m_record.isNone()) {
+        m_record.standOn(placeBefore);
+        keepAfterRefusedRead();
+        return;
+    }
+    const auto toEdit = [this] {
+        ModeWord = kModeEdit;
+        HeldPainting held(this);
+        SetPanels(kModeEdit);
         setRecordKeysEnabled(true);
-        if (ShowRecord(CurrentCode()) == 9)
+        UnlockFormControls(this);
+    };
+    switch (found) {
+    case 0:
+        switch (showStored(CurrentCode(), toEdit)) {
+        case Shown::Yes: modeChanged(kModeEdit); break;
+        case Shown::Refused: keepAfterRefusedRead(); break;
+        default:
+            toEdit();
             showRecordFailed();
-        else
-            modeChanged(kModeEdit);
+            break;
+        }
         break;
     case 1:
+        toEdit();
+        ClearFormControls(this);
+        m_record.clear();
         LockFormControls(this);
+        setRecordKeysEnabled(false);
         noRecordToShow();
         if (!afterDelete)
             MsgBox(QStringLiteral("資料庫無任何資料, 請先新增資料!"), vbInformation, QStringLiteral("訊息"));
         break;
     default:
+        toEdit();
+        ClearFormControls(this);
+        m_record.clear();
         LockFormControls(this);
+        setRecordKeysEnabled(false);
         noRecordToShow();
         openingFailed();
         break;
@@ -167,18 +186,48 @@ void RecordForm::ShowForEdit(const QString &code)
 {
     assertLeft();
     const QScopedValueRollback<bool> loading(m_loading, true);
-    ModeWord = kModeEdit;
+    const QString placeBefore = CurrentCode();
     m_record.standOn(code);
-    HeldPainting held(this);
-    SetPanels(kModeEdit);
-    setRecordKeysEnabled(true);
-    UnlockFormControls(this);
-    QCoreApplication::processEvents();
-    held.release();
-    if (ShowRecord(code) == 9)
+    // The mode and its keys once the record has come: a read refused on its
+    // way leaves the form as it stood.
+    const auto toEdit = [this] {
+        ModeWord = kModeEdit;
+        HeldPainting held(this);
+        SetPanels(kModeEdit);
+        setRecordKeysEnabled(true);
+        UnlockFormControls(this);
+    };
+    switch (showStored(code, toEdit)) {
+    case Shown::Yes: modeChanged(kModeEdit); break;
+    case Shown::Refused:
+        if (m_record.isNew())
+            m_record.standOn(placeBefore);
+        keepAfterRefusedRead();
+        break;
+    default:
+        toEdit();
         showRecordFailed();
-    else
-        modeChanged(kModeEdit);
+        break;
+    }
+}
+
+void RecordForm::keepAfterRefusedRead()
+{
+    // A change the leave check let go (否) is not left on screen as if it
+    // were still to be saved.
+    if (RecordChanged())
+        showKeptRecord();
+    // Where the record was left (the list, the print panel) the clerk stays
+    // and may ask again; on the record panel its mode's keys are back,
+    // whatever a loader turned off before it read.
+    if (panels->currentWidget() != pic基本資料)
+        return;
+    if (m_record.isStored()) {
+        setRecordKeysEnabled(true);
+    } else if (m_record.isNew()) {
+        setRecordKeysEnabled(false);
+        Toolbar1->setButtonEnabled(QStringLiteral("save"), true);
+    }
 }
 
 void RecordForm::showRecordFailed()
@@ -212,7 +261,7 @@ void sayWaitRefused(const DbError &e)
 
 }  // namespace
 
-RecordForm::Shown RecordForm::showStored(const QString &requested)
+RecordForm::Shown RecordForm::showStored(const QString &requested, const std::function<void()> &onRead)
 {
     assertLeft();
     // A copy: the caller's text may be a member that showing clears.
@@ -240,10 +289,16 @@ RecordForm::Shown RecordForm::showStored(const QString &requested)
         } catch (const DbError &e) {
             if (db::isWaitRefusal(e)) {
                 sayWaitRefused(e);
-                if (m_record.isStored()) {
-                    m_record.standOn(m_record.key());
+                if (!m_record.isNone()) {
+                    if (m_record.isStored())
+                        m_record.standOn(m_record.key());
+                    // A change the leave check let go (否) is not left on
+                    // screen as if it were still to be saved.
+                    if (RecordChanged())
+                        showKeptRecord();
                     return Shown::Refused;
                 }
+                // Nothing stood on screen (an opening, after a delete).
                 m_showFailureSaid = true;
             } else if (const QString title = ErrorTitle(e, m_spec.readErrorTitle); !title.isEmpty()) {
                 MsgBox(e.text(), vbCritical, title);
@@ -251,6 +306,8 @@ RecordForm::Shown RecordForm::showStored(const QString &requested)
             clearForShow();
             return Shown::Failed;
         }
+        if (onRead)
+            onRead();
         clearForShow();
         if (!row)
             return Shown::Gone;
@@ -273,6 +330,45 @@ RecordForm::Shown RecordForm::showStored(const QString &requested)
     }
     markRecordClean();
     return Shown::Yes;
+}
+
+void RecordForm::showKeptRecord()
+{
+    if (m_record.isNew()) {
+        // A new record let go: its boxes empty again, a new record still.
+        {
+            HeldPainting held(this);
+            ClearFormControls(this);
+        }
+        beforeShow();
+        refillChoices();
+        endReadOnly();
+        setKeyLook(true);
+        m_record.startNew(recordSnapshot());
+        trackTypedBoxes();
+        m_typed.clear();
+        return;
+    }
+    if (!m_record.content())
+        return;
+    // From what was read or last saved of it: no read is asked for.
+    const RecordContent kept = *m_record.content();
+    const QString key = m_record.key();
+    {
+        HeldPainting held(this);
+        ClearFormControls(this);
+    }
+    beforeShow();
+    endReadOnly();
+    setKeyLook(false);
+    KeyRenameConfirmed = false;
+    restoreRead(kept);
+    m_record.showStored(key, kept);
+    fillBoxes(kept.header);
+    afterShow(kept.header);
+    trackTypedBoxes();
+    m_typed.clear();
+    markRecordClean();
 }
 
 void RecordForm::fillBoxes(const QVariantMap &row)
@@ -343,6 +439,10 @@ int RecordForm::FetchNewestCode()
         m_record.standOn(*code);
         return 0;
     } catch (const DbError &e) {
+        if (db::isWaitRefusal(e)) {
+            sayWaitRefused(e);
+            return kFetchRefused;
+        }
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.newestErrorTitle));
         return 9;
     }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
 #include "core/main_form.h"
@@ -114,6 +115,34 @@ TEST_F(BackButtons, NewThenEditThenTheListAndBackStandsInEditOnTheStoredRecord)
         EXPECT_TRUE(f->Toolbar1->isButtonPressed(S("edit")));
         EXPECT_TRUE(f->Toolbar1->isButtonEnabled(S("del")));
         EXPECT_EQ(f->keyBox()->text(), shownKey);
+        destroyWorkForms();
+    }
+}
+
+TEST_F(BackButtons, TwoQueriesInARowStillGoBackToTheRecordPanelOnEveryForm)
+{
+    const auto &cases = kTypedIntoEveryRecordForm;
+    storeOneRecordOfEach();
+    messages.setFallback(vbNo);
+    for (const TypedIntoRecord &c : cases) {
+        SCOPED_TRACE(c.form);
+        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        ASSERT_TRUE(f);
+        showActive(f);
+        f->FirstActivation();
+        f->ShowForEdit(S(c.key));
+        ASSERT_EQ(f->ModeWord, kModeEdit) << shown();
+        f->ToolbarClick(S("edit"));
+        for (int back = 0; back < 2; ++back) {
+            press(Qt::Key_F2);
+            press(Qt::Key_F2);
+            ASSERT_EQ(f->ModeWord, kModeQuery);
+            f->scmd回前畫面_查詢->click();
+            QApplication::processEvents();
+            EXPECT_EQ(f->panels->currentWidget(), f->pic基本資料);
+            EXPECT_EQ(f->ModeWord, kModeEdit);
+            EXPECT_TRUE(f->Toolbar1->isButtonPressed(S("edit")));
+        }
         destroyWorkForms();
     }
 }

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "core/control_locks.h"
 #include "core/record_form.h"
@@ -337,7 +338,7 @@ TEST_F(RecordFormTest, AKeyTheFormActsOnIsUsedUpAndActsOnce)
     EXPECT_FALSE(other.isAccepted());
 }
 
-TEST_F(RecordFormTest, BackButtonsReturnToTheModeOfTheLastToolbarClick)
+TEST_F(RecordFormTest, BackButtonsReturnToTheRecordPanelInTheModeItWasLeftIn)
 {
     add(QStringLiteral("A1"), QStringLiteral("甲"));
     MessageRecorder msgs;
@@ -352,19 +353,33 @@ TEST_F(RecordFormTest, BackButtonsReturnToTheModeOfTheLastToolbarClick)
     EXPECT_EQ(f.ModeWord, kModeEdit);
     EXPECT_EQ(QApplication::focusWidget(), f.box(QStringLiteral("txt日期")));
 
-    f.ToolbarClick(QStringLiteral("edit"));
-    f.box(QStringLiteral("txt日期"))->setFocus();
-    f.ToolbarClick(QStringLiteral("search"));
-    EXPECT_EQ(f.PreviousModeWord, kModeEdit);
-    f.ToolbarClick(QStringLiteral("print"));
-    EXPECT_EQ(f.PreviousModeWord, kModeQuery);
-    f.ssc回前畫面_列印->click();
-    EXPECT_EQ(f.panels->currentWidget(), f.pic查詢明細表);
-    EXPECT_TRUE(f.Toolbar1->isButtonPressed(QStringLiteral("search")));
-    EXPECT_EQ(f.statusPanel(1)->text(), QStringLiteral("查詢筆數"));
-    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("1")) << "the whole list's count is back with it";
-    f.scmd回前畫面_查詢->click();
-    EXPECT_EQ(f.panels->currentWidget(), f.pic列印);
+    // However many 查詢 and 列印 came in between, by toolbar or key, the
+    // back buttons return to the record panel, never to one another.
+    const std::vector<std::pair<const char *, std::function<void()>>> paths{
+        {"F2, F2", [&] { press(f, Qt::Key_F2); press(f, Qt::Key_F2); }},
+        {"F2, F4", [&] { press(f, Qt::Key_F2); press(f, Qt::Key_F4); }},
+        {"search, print", [&] { f.ToolbarClick(QStringLiteral("search")); f.ToolbarClick(QStringLiteral("print")); }},
+        {"search, search, print, search",
+         [&] {
+             f.ToolbarClick(QStringLiteral("search"));
+             f.ToolbarClick(QStringLiteral("search"));
+             f.ToolbarClick(QStringLiteral("print"));
+             f.ToolbarClick(QStringLiteral("search"));
+         }},
+    };
+    for (const auto &[name, path] : paths) {
+        SCOPED_TRACE(name);
+        f.ToolbarClick(QStringLiteral("edit"));
+        f.box(QStringLiteral("txt日期"))->setFocus();
+        path();
+        EXPECT_EQ(f.PreviousModeWord, kModeEdit);
+        QPushButton *back = f.panels->currentWidget() == f.pic列印 ? f.ssc回前畫面_列印 : f.scmd回前畫面_查詢;
+        back->click();
+        EXPECT_EQ(f.panels->currentWidget(), f.pic基本資料);
+        EXPECT_EQ(f.ModeWord, kModeEdit);
+        EXPECT_TRUE(f.Toolbar1->isButtonEnabled(QStringLiteral("save")));
+        EXPECT_EQ(QApplication::focusWidget(), f.box(QStringLiteral("txt日期")));
+    }
 
     // 修改 -> print -> back: the record panel, keys on, focus where it was.
     f.ToolbarClick(QStringLiteral("edit"));

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <utility>
 
 #include "core/control_locks.h"
 #include "core/main_form.h"
@@ -22,11 +23,13 @@
 #include "core/shared_values.h"
 #include "masters/customer_form.h"
 #include "platform/db/db.h"
+#include "platform/db/lost_connection.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 #include "tests/support/held_turn.h"
 #include "tests/support/support.h"
+#include "tests/support/tcp_proxy.h"
 #include "tests/support/wait_recorder.h"
 
 namespace {
@@ -142,7 +145,9 @@ TEST_F(CustomerForm, QuickSearchOpensAnExactMatchOrFallsBackToTheList)
     EXPECT_EQ(f.queryOption(), 1);
     EXPECT_EQ(f.txt查詢內容->text(), QStringLiteral("新"));
     EXPECT_EQ(listed(f), QStringList{"B02"});
-    EXPECT_EQ(f.PreviousModeWord, kModeQuery);  // as at the edit click: the quick search is no toolbar click
+    // The edit key was pressed on the list, which is never gone back to, and
+    // the quick searches are no toolbar clicks.
+    EXPECT_TRUE(f.PreviousModeWord.isEmpty());
 }
 
 TEST_F(CustomerForm, EnterFillsTheFullNameAndTheFirstDeliveryAddress)
@@ -359,4 +364,151 @@ TEST_F(CustomerForm, ANewQueryWhileTheLastListReadsOnBehindAHoldWaitsOnceAndSays
     EXPECT_EQ(msgs.shown().size(), 1u) << msgs.said();
     EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("0"));
     db::setWaitDisplay(nullptr);
+}
+
+// Behind another program's hold on 客戶資料, the read that 修改 or a row of
+// the 查詢 list asks for is given up: the form stays on the customer it
+// stood on, as stored, in 修改 with its keys, taking typing and F8. A change
+// the leave question stored stays stored; one it dropped (否) is gone from
+// the screen too. A row of the list that could not be opened leaves the
+// list, and 回前畫面 the customer as stored.
+TEST_F(CustomerForm, AReadGivenUpOnEditOrAListRowLeavesTheCustomerItStoodOnWithItsKeys)
+{
+    const QString memo = QStringLiteral("select 備註 from 客戶資料 where 客戶代號 = 'B02'");
+    enum Path { EditKey, ListRow };
+    struct Case {
+        const char *name;
+        Path path;
+        const char *typed;  // into 備註 before the command; null: nothing
+        int answer;         // to the leave question
+        const char *stored;  // 備註 of B02 afterwards
+    };
+    const Case cases[] = {
+        {"修改, nothing typed", EditKey, nullptr, 0, ""},
+        {"修改, typed, 是", EditKey, "yes", vbYes, "yes"},
+        {"修改, typed, 否", EditKey, "no", vbNo, ""},
+        {"list row, nothing typed", ListRow, nullptr, 0, ""},
+        {"list row, typed, 是", ListRow, "yes", vbYes, "yes"},
+        {"list row, typed, 否", ListRow, "no", vbNo, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::execute(QStringLiteral("update 客戶資料 set 備註 = ''"));
+        HeldByAnother other(data.databaseFile());
+        MessageRecorder msgs;
+        // The hold comes as the leave question is answered 否, or once its
+        // save is said done, so that only the read after it meets it.
+        bool holding = false;
+        const auto hold = [&] {
+            if (!std::exchange(holding, true))
+                other.hold();
+        };
+        const MsgBoxHandler recorder = setMsgBoxHandler(nullptr);
+        setMsgBoxHandler([&](const QString &text, int style, const QString &title) {
+            int answer = recorder(text, style, title);
+            if (text == kSaveChangesQuestion) {
+                answer = c.answer;
+                if (answer == vbNo)
+                    hold();
+            } else if (text == QStringLiteral("資料更新完畢!") && c.typed) {
+                hold();
+            }
+            return answer;
+        });
+        RecordingDisplay display;
+        display.giveUp = true;
+        db::setWaitDisplay(&display);
+        {
+            frm客戶管理系統 f;
+            open(f);
+            f.ShowForEdit(QStringLiteral("B02"));
+            if (c.typed)
+                f.txt備註->setText(QString::fromUtf8(c.typed));
+            if (c.path == ListRow) {
+                f.ToolbarClick(QStringLiteral("search"));
+                f.MSHFlexGrid1->setCurrentRow(0);  // A01
+            }
+            if (!c.typed)
+                hold();
+            msgs.clear();
+            if (c.path == EditKey)
+                f.ToolbarClick(QStringLiteral("edit"));
+            else
+                f.scmd看此資料->click();
+            EXPECT_TRUE(msgs.saw(db::readGaveUpText(), QStringLiteral("讀取資料錯誤"))) << msgs.said();
+            EXPECT_FALSE(msgs.saw(f.definition().showErrorMessage)) << msgs.said();
+            EXPECT_FALSE(display.shown.empty()) << "the wait was not shown";
+            other.release();
+            EXPECT_EQ(joinedRows(memo), QString::fromUtf8(c.stored));
+
+            if (c.path == ListRow && c.answer != vbYes) {
+                EXPECT_EQ(f.panels->currentWidget(), f.pic查詢明細表);
+                f.scmd回前畫面_查詢->click();
+            }
+            EXPECT_EQ(f.panels->currentWidget(), f.pic基本資料);
+            EXPECT_EQ(f.ModeWord, kModeEdit);
+            EXPECT_EQ(f.txt客戶代號->text(), QStringLiteral("B02"));
+            EXPECT_EQ(f.txt客戶簡稱->text(), QStringLiteral("新光"));
+            EXPECT_EQ(f.txt備註->text(), QString::fromUtf8(c.stored));
+            EXPECT_FALSE(f.RecordChanged());
+            for (const char *k : {"save", "reload", "del", "previous"})
+                EXPECT_TRUE(f.Toolbar1->isButtonEnabled(QString::fromUtf8(k))) << k;
+            EXPECT_FALSE(IsLocked(f.txt備註));
+
+            f.txt備註->setFocus();
+            f.txt備註->selectAll();
+            QTest::keyClicks(f.txt備註, QStringLiteral("after"));
+            msgs.clear();
+            msgs.setFallback(vbYes);
+            QTest::keyClick(f.txt備註, Qt::Key_F8);
+            EXPECT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"))) << msgs.said();
+            EXPECT_EQ(joinedRows(memo), QStringLiteral("after"));
+        }
+        db::setWaitDisplay(nullptr);
+        setMsgBoxHandler(recorder);
+    }
+}
+
+// On the server, the line cut under 修改: the read ends as a lost
+// connection within the silent server's bound, and the form stays on the
+// customer it stood on with its keys; once the line is back, F8 stores.
+TEST_F(CustomerForm, AReadCutOffOnEditLeavesTheCustomerItStoodOnWithItsKeys)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a line to cut is the server's";
+    const db::DatabaseChoice here = db::currentDatabase();
+    TcpProxy proxy(here.conninfo);
+    db::DatabaseChoice through = here;
+    through.conninfo = proxy.conninfo();
+    db::closeIdleConnections();
+    db::useDatabase(through);
+    MessageRecorder msgs;
+    msgs.setFallback(vbYes);
+    {
+        frm客戶管理系統 f;
+        open(f);
+        f.ShowForEdit(QStringLiteral("B02"));
+        proxy.delayNew(60000);
+        proxy.stopForwarding();
+        msgs.clear();
+        f.ToolbarClick(QStringLiteral("edit"));
+        EXPECT_TRUE(msgs.saw(db::readLostText())) << msgs.said();
+        EXPECT_FALSE(msgs.saw(f.definition().showErrorMessage)) << msgs.said();
+        EXPECT_EQ(f.ModeWord, kModeEdit);
+        EXPECT_EQ(f.txt客戶代號->text(), QStringLiteral("B02"));
+        EXPECT_EQ(f.txt客戶簡稱->text(), QStringLiteral("新光"));
+        for (const char *k : {"save", "reload", "del", "previous"})
+            EXPECT_TRUE(f.Toolbar1->isButtonEnabled(QString::fromUtf8(k))) << k;
+        EXPECT_FALSE(IsLocked(f.txt備註));
+
+        proxy.delayNew(0);
+        f.txt備註->setFocus();
+        f.txt備註->setText(QStringLiteral("back"));
+        msgs.clear();
+        QTest::keyClick(f.txt備註, Qt::Key_F8);
+        EXPECT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"))) << msgs.said();
+    }
+    db::closeIdleConnections();
+    db::useDatabase(here);
+    EXPECT_EQ(joinedRows(QStringLiteral("select 備註 from 客戶資料 where 客戶代號 = 'B02'")), QStringLiteral("back"));
 }

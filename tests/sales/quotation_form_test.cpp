@@ -114,57 +114,6 @@ Document stored(const QString &number, const QString &customer, int lines)
     return d;
 }
 
-// Another program holding what a quotation's read takes, from hold() to
-// release(): on the server a session's lock on 客戶資料 (the customer's
-// name and rate are read with the quotation), on the file the whole file,
-// which has no lock of one table.
-class HeldByAnother {
-public:
-    explicit HeldByAnother(const QString &file) : m_file(file) {}
-    ~HeldByAnother() { release(); }
-    void hold()
-    {
-        if (onServer()) {
-            m_session = std::make_unique<HeldSession>(db::currentDatabase().conninfo);
-            m_session->run(QStringLiteral("begin; lock table 客戶資料 in access exclusive mode"));
-            return;
-        }
-        std::promise<void> holding;
-        std::future<void> held = holding.get_future();
-        std::future<void> released = m_released.get_future();
-        m_other = std::thread([file = m_file, holding = std::move(holding), released = std::move(released)]() mutable {
-            {
-                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("another program"));
-                c.setDatabaseName(file);
-                c.open();
-                QSqlQuery(c).exec(QStringLiteral("begin exclusive"));
-                holding.set_value();
-                released.wait();
-                QSqlQuery(c).exec(QStringLiteral("commit"));
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("another program"));
-        });
-        held.wait();
-    }
-    void release()
-    {
-        if (m_session) {
-            m_session->run(QStringLiteral("commit"));
-            m_session.reset();
-        }
-        if (m_other.joinable()) {
-            m_released.set_value();
-            m_other.join();
-        }
-    }
-
-private:
-    QString m_file;
-    std::unique_ptr<HeldSession> m_session;
-    std::thread m_other;
-    std::promise<void> m_released;
-};
-
 }  // namespace
 
 TEST_F(QuoteForm, ANewQuotationTypedThroughTheSheetIsSavedAndShownForEditing)

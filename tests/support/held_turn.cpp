@@ -1,6 +1,8 @@
 #include "tests/support/held_turn.h"
 
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <future>
@@ -83,4 +85,42 @@ bool untilSessionsWaitForALock(int count)
         }
     });
     return reached;
+}
+
+void HeldByAnother::hold()
+{
+    if (onServer()) {
+        m_session = std::make_unique<HeldSession>(db::currentDatabase().conninfo);
+        m_session->run(QStringLiteral("begin; lock table %1 in access exclusive mode").arg(m_table));
+        return;
+    }
+    std::promise<void> holding;
+    std::future<void> held = holding.get_future();
+    m_released = std::promise<void>();
+    std::future<void> released = m_released.get_future();
+    m_other = std::thread([file = m_file, holding = std::move(holding), released = std::move(released)]() mutable {
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("another program"));
+            c.setDatabaseName(file);
+            c.open();
+            QSqlQuery(c).exec(QStringLiteral("begin exclusive"));
+            holding.set_value();
+            released.wait();
+            QSqlQuery(c).exec(QStringLiteral("commit"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("another program"));
+    });
+    held.wait();
+}
+
+void HeldByAnother::release()
+{
+    if (m_session) {
+        m_session->run(QStringLiteral("commit"));
+        m_session.reset();
+    }
+    if (m_other.joinable()) {
+        m_released.set_value();
+        m_other.join();
+    }
 }

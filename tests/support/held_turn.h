@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <future>
+#include <memory>
 #include <thread>
 
 struct pg_conn;
@@ -39,3 +41,27 @@ private:
 // Waits (up to ten seconds) until at least `count` sessions of the current
 // database wait for a lock: false if they never do.
 bool untilSessionsWaitForALock(int count);
+
+// Another program holding what a record's read takes, from hold() to
+// release(): on the server a session's lock on `table` (a quotation's and a
+// customer's read both take 客戶資料), on the file the whole file, which has
+// no lock of one table.
+class HeldByAnother {
+public:
+    explicit HeldByAnother(const QString &file, const QString &table = QStringLiteral("客戶資料"))
+        : m_file(file), m_table(table)
+    {
+    }
+    ~HeldByAnother() { release(); }
+    HeldByAnother(const HeldByAnother &) = delete;
+    HeldByAnother &operator=(const HeldByAnother &) = delete;
+    void hold();
+    void release();
+
+private:
+    QString m_file;
+    QString m_table;
+    std::unique_ptr<HeldSession> m_session;
+    std::thread m_other;
+    std::promise<void> m_released;
+};
