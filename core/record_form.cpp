@@ -30,6 +30,7 @@
 #include "core/key_filters.h"
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
+#include "core/unsettled_write.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
@@ -67,6 +68,7 @@ RecordForm::RecordForm(RecordFormSpec definition, QWidget *parent) : QWidget(par
 {
     setObjectName(m_spec.formName);
     setWindowTitle(m_spec.caption);
+    m_unsettled = std::make_unique<UnsettledWrite>(this);
     setFont(formFont());
     buildScreen();
 
@@ -391,6 +393,12 @@ void RecordForm::openingFailed()
 bool RecordForm::AnswerSessionEnd()
 {
     m_sessionEndAnswer.reset();
+    // A write lost untold has nothing to store, and is still learned if the
+    // session goes on: a quit that follows ends the form as it stands.
+    if (m_unsettled->pending()) {
+        m_sessionEndAnswer = recordSnapshot();
+        return true;
+    }
     if (!LeaveForProgramEnd())
         return false;
     // 否: dropped only if the program then ends; a checkpoint or a logout
@@ -415,6 +423,15 @@ void RecordForm::closeEvent(QCloseEvent *event)
 {
     const bool exitKey = m_closeWithoutAsking;
     m_closeWithoutAsking = false;
+    if (m_unsettled->pending()) {
+        // Nothing is saved again on the way out: the write may be stored.
+        if (!closesUntold()) {
+            event->ignore();
+            return;
+        }
+        QWidget::closeEvent(event);
+        return;
+    }
     finishOpenEdit();
     if (RecordChanged()) {
         // Asked whichever way the form closes and whichever panel is in

@@ -37,6 +37,7 @@
 #include "platform/db/statement.h"
 
 struct MasterStoreSpec;  // core/record_form_store.h
+class UnsettledWrite;   // core/unsettled_write.h
 
 class ListGrid;
 class QComboBox;
@@ -843,4 +844,21 @@ private:
     // shown, started or saved, in the order last typed.
     void trackTypedBoxes();
     std::vector<QPointer<QLineEdit>> m_typed;
+
+    // A save or delete of this form whose commit's answer the line lost:
+    // what the form shows once the server has said what became of it.
+    struct LostWrite {
+        bool isDelete = false;
+        bool isNew = false;
+        QString key;  // the record's key where the form knows it
+    };
+    std::unique_ptr<UnsettledWrite> m_unsettled;
+    std::optional<LostWrite> m_lostWrite;
+    // `e` lost this write at its commit untold: said, and learned later
+    // (true); false for any other error.
+    bool lostUntold(const DbError &e, LostWrite write);
+    void lostWriteSettled(bool stored, const QStringList &keys);
+    // Closing while a lost write is still untold: asked; true goes on.
+    bool closesUntold();
+    QString keyColumn() const;
 };

@@ -34,6 +34,7 @@
 #include "core/roc_dates.h"
 #include "core/shared_values.h"
 #include "core/text_helpers.h"
+#include "core/unsettled_write.h"
 #include "core/vb.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
@@ -493,6 +494,8 @@ void RecordForm::GoTo(const QString &directionWord)
 {
     if (!canMove())
         return;
+    if (m_unsettled->refuses())
+        return;
     finishOpenEdit();
     // A position the move's statement found goes with its landing: a move
     // that does not land (stopped, 取消, refused) leaves none behind for a
@@ -608,6 +611,8 @@ void RecordForm::sayMoveStopped(const QString &directionWord, int moved)
 
 void RecordForm::Reload()
 {
+    if (m_unsettled->refuses())
+        return;
     if (MsgBox(QStringLiteral("確定要還原此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("還原詢問")) != vbYes)
         return;
     LeaveRecordFirst(nullptr, Changes::Drop);
@@ -625,6 +630,8 @@ void RecordForm::DeleteRecord()
     // record typed since is no stored record).
     if (!m_record.isStored())
         return;
+    if (m_unsettled->refuses())
+        return;
     if (deleteRefusedFirst())
         return;
     if (MsgBox(deleteQuestion(), vbYesNo | vbQuestion, QStringLiteral("刪除詢問")) != vbYes)
@@ -633,6 +640,8 @@ void RecordForm::DeleteRecord()
         WaitCursor wait;
         storeDelete(m_record.key(), shownRecord());
     } catch (const DbError &e) {
+        if (lostUntold(e, {true, false, m_record.key()}))
+            return;
         MsgBox(e.text(), ErrorIcon(e, vbCritical), ErrorTitle(e, m_spec.deleteErrorTitle));
         showStoredAgain(e);
         return;
@@ -883,6 +892,8 @@ bool RecordForm::SaveRecord(bool confirmed) { return saveRecord(confirmed, false
 
 bool RecordForm::saveRecord(bool confirmed, bool leaving)
 {
+    if (m_unsettled->refuses())
+        return false;
     // An edit writes the stored record on screen and nothing else: a record
     // typed new is saved as new, whatever mode word the form was left in.
     if (ModeWord == kModeEdit && !m_record.isStored()) {
@@ -913,6 +924,10 @@ bool RecordForm::saveRecord(bool confirmed, bool leaving)
         QCoreApplication::processEvents();
         used = storeSave(values, request);
     } catch (const DbError &e) {
+        // The key the save wrote under, where the form knows it.
+        const QString key = !isNew && !request.renameConfirmed ? m_record.key() : typed;
+        if (lostUntold(e, {false, isNew, key}))
+            return false;
         MsgBox(e.text(), ErrorIcon(e, vbCritical),
                ErrorTitle(e, isNew ? m_spec.saveNewErrorTitle : m_spec.saveEditErrorTitle));
         saveFailed(e);
@@ -975,15 +990,82 @@ bool RecordForm::saveRecord(bool confirmed, bool leaving)
     return true;
 }
 
-bool RecordForm::storeHolds(const QString &code)
+QString RecordForm::keyColumn() const
 {
-    QString keyColumn;
     for (const RecordField &f : m_spec.fields)
         if (f.box == m_spec.keyBox)
-            keyColumn = f.column;
-    return db::scalar(QStringLiteral("select count(*) from \"%1\" where \"%2\" = ?").arg(m_spec.table, keyColumn), {code})
+            return f.column;
+    return QString();
+}
+
+bool RecordForm::storeHolds(const QString &code)
+{
+    return db::scalar(QStringLiteral("select count(*) from \"%1\" where \"%2\" = ?").arg(m_spec.table, keyColumn()),
+                      {code})
                .toInt()
            > 0;
+}
+
+bool RecordForm::lostUntold(const DbError &e, LostWrite write)
+{
+    QPointer<RecordForm> self(this);
+    if (!m_unsettled->begin(e, m_spec.table, keyColumn(), [self](bool stored, const QStringList &keys) {
+            if (self)
+                self->lostWriteSettled(stored, keys);
+        }))
+        return false;
+    m_lostWrite = write;
+    // Nothing typed meanwhile could be kept once the record as stored is
+    // shown: the record panel takes no typing until the outcome is known.
+    pic基本資料->setEnabled(false);
+    MsgBox(write.isDelete ? UnsettledWrite::lostDeleteText() : UnsettledWrite::lostSaveText(), vbExclamation,
+           write.isDelete ? m_spec.deleteErrorTitle : write.isNew ? m_spec.saveNewErrorTitle : m_spec.saveEditErrorTitle);
+    return true;
+}
+
+void RecordForm::lostWriteSettled(bool stored, const QStringList &keys)
+{
+    pic基本資料->setEnabled(true);
+    if (!m_lostWrite)
+        return;
+    const LostWrite w = *std::exchange(m_lostWrite, std::nullopt);
+    if (!stored) {
+        // The screen is as the clerk left it, and one save stores it once.
+        MsgBox(w.isDelete ? UnsettledWrite::notDeletedText() : UnsettledWrite::notSavedText(), vbInformation,
+               QStringLiteral("訊息"));
+        return;
+    }
+    m_savedSinceList = true;
+    if (w.isDelete) {
+        MsgBox(UnsettledWrite::deletedText(), vbInformation, m_spec.deletedTitle);
+        m_record.setListKey(w.key);
+        LeaveRecordFirst(nullptr, Changes::Drop);
+        ShowNewest(true);
+        return;
+    }
+    // A number the store issued or moved on to is the one the server holds.
+    const QString key = w.isNew && !keys.isEmpty() ? keys.first() : w.key;
+    MsgBox(UnsettledWrite::savedText(key), vbInformation, w.isNew ? m_spec.savedNewTitle : m_spec.savedEditTitle);
+    LeaveRecordFirst(nullptr, Changes::Drop);
+    if (w.isNew)
+        FetchNewestCode();
+    if (key.isEmpty()) {
+        ShowNewest();
+        return;
+    }
+    m_record.setListKey(key);
+    ShowForEdit(key);
+}
+
+bool RecordForm::closesUntold()
+{
+    if (MsgBox(UnsettledWrite::closeWhileUntoldQuestion(), vbYesNo | vbQuestion, QStringLiteral("詢問")) != vbYes)
+        return false;
+    m_unsettled->forget();
+    m_lostWrite.reset();
+    pic基本資料->setEnabled(true);
+    m_record.left(recordSnapshot());
+    return true;
 }
 
 RecordContent RecordForm::recordAsRead(const QVariantMap &row) { return RecordContent{row, {}}; }
@@ -1061,6 +1143,10 @@ int RecordForm::askToSaveChanges()
 
 bool RecordForm::LeaveRecordFirst(QString *goingTo, Changes changes)
 {
+    // A write lost at its commit may be stored: nothing else comes on
+    // screen before that is known.
+    if (m_unsettled->refuses())
+        return false;
     finishOpenEdit();
     m_leftBySave = false;
     if (changes == Changes::Ask && RecordChanged()) {
@@ -1094,6 +1180,15 @@ bool RecordForm::LeaveRecordFirst(QString *goingTo, Changes changes)
 
 bool RecordForm::LeaveForProgramEnd()
 {
+    if (m_unsettled->pending()) {
+        if (isMinimized())
+            showNormal();
+        show();
+        raise();
+        activateWindow();
+        const ModalOwnerScope owner(this);
+        return closesUntold();
+    }
     finishOpenEdit();
     if (!RecordChanged())
         return true;

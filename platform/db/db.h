@@ -20,6 +20,7 @@
 #include "platform/db/database_setting.h"
 #include "platform/db/db_error.h"
 #include "platform/db/driver.h"
+#include "platform/db/look.h"
 #include "platform/db/prepare_ahead.h"
 #include "platform/db/rowarray.h"
 #include "platform/db/schema.h"

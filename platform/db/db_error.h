@@ -25,6 +25,11 @@ public:
     // empty where none answered.
     QString serverHost() const { return m_serverHost; }
     void setServerHost(const QString &host) { m_serverHost = host; }
+    // Lost at a commit whose outcome the server could not tell yet: the
+    // server's number of that write transaction, to ask later what became
+    // of it (look.h's OutcomeLook); 0 for any other error.
+    qint64 unsettledTransaction() const { return m_unsettled; }
+    void setUnsettledTransaction(qint64 xid) { m_unsettled = xid; }
     // A primary-key or unique constraint refused the row: the forms report it
     // as "<key name>重複!".
     bool isDuplicateKey() const { return m_duplicate; }
@@ -68,6 +73,7 @@ private:
     QString m_statement;
     QString m_serverText;
     QString m_serverHost;
+    qint64 m_unsettled = 0;
 };
 
 namespace db {

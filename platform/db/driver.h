@@ -108,6 +108,24 @@ public:
     virtual AwaitedAnswer lookAtAnswer() { return AwaitedAnswer::Coming; }
 };
 
+// A look's engine side (look.h): a read asked without waiting for it and
+// its answer taken on a later call; neither ever waits.
+enum class LookState {
+    Idle,      // nothing asked, or its answer taken
+    Asked,     // on its way
+    Answered,  // its rows have come (taken once)
+    Failed,    // given up or refused (said once): to be asked again later
+};
+
+class LookChannel {
+public:
+    virtual ~LookChannel() = default;
+    // Asks `s`; the answer to a question still on its way is let go.
+    virtual void ask(const Statement &s) = 0;
+    // What has come by now; `rows` holds them when Answered.
+    virtual LookState take(RowArray *rows) = 0;
+};
+
 // What the engine holds for work while it lives (a maintenance tool's mark,
 // a read snapshot's hold on its session), let go as it goes.
 class EngineHold {
@@ -173,6 +191,16 @@ public:
     // Whether a write transaction on `c` is one on the data folder's
     // database (the thread then opens no other connection to it).
     virtual bool writesTheDatabase(const Connection &c) const = 0;
+
+    // A look the clerk did not ask for (look.h). By default it reads at once
+    // when asked, giving way rather than waiting (a local file).
+    virtual std::unique_ptr<LookChannel> openLook() const;
+    // The statement that tells what became of write transaction `xid`: one
+    // row of its state ("committed", "aborted", "in progress") and, where
+    // `table` is named, the keys (`keyColumn`, joined by tabs) of the rows
+    // of `table` it wrote that no later write has changed. Empty where the
+    // engine never leaves a commit untold (the file).
+    virtual Statement outcomeStatement(qint64 xid, const QString &table, const QString &keyColumn) const;
 
     // A list's rows read on (Cursor).
     virtual std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows) const = 0;

@@ -119,6 +119,7 @@ void settleLostCommit(qint64 xid, const DbError &lost)
                                    "請先重新查詢此筆資料, 確認後再決定是否重新儲存!"),
                     DbError::kOutcomeUnknown, false, QStringLiteral("COMMIT"));
     unknown.setServerText(lost.serverText());
+    unknown.setUnsettledTransaction(xid);
     throw unknown;
 }
 

@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -27,6 +28,8 @@
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
+#include "core/unsettled_write.h"
+#include "tests/support/commit_cut.h"
 #include "tests/support/held_turn.h"
 #include "tests/support/support.h"
 #include "tests/support/tcp_proxy.h"
@@ -511,4 +514,110 @@ TEST_F(CustomerForm, AReadCutOffOnEditLeavesTheCustomerItStoodOnWithItsKeys)
     db::closeIdleConnections();
     db::useDatabase(here);
     EXPECT_EQ(joinedRows(QStringLiteral("select 備註 from 客戶資料 where 客戶代號 = 'B02'")), QStringLiteral("back"));
+}
+
+// The line cut as a save's or delete's commit was on its way back: the form
+// says it cannot tell yet, stores, deletes and moves nothing meanwhile, and
+// once the server answers shows what is true: the record as stored, or the
+// screen as typed for one save to store once; a delete done shows the next.
+TEST_F(CustomerForm, AWriteWhoseCommitsAnswerTheLineLostIsSettledBeforeTheFormWritesAgain)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a commit's answer is lost on a line to a server";
+    enum Write { New, Edit, Delete };
+    struct Case {
+        const char *name;
+        Write write;
+        CommitCut::Then then;
+    };
+    const Case cases[] = {
+        {"new, committed", New, CommitCut::Then::Committed},   {"new, ended", New, CommitCut::Then::Ended},
+        {"edit, committed", Edit, CommitCut::Then::Committed}, {"edit, ended", Edit, CommitCut::Then::Ended},
+        {"delete, committed", Delete, CommitCut::Then::Committed},
+        {"delete, ended", Delete, CommitCut::Then::Ended},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::execute(QStringLiteral("delete from 客戶資料 where 客戶代號 = 'C04'"));
+        db::execute(QStringLiteral("update 客戶資料 set 備註 = '' where 客戶代號 = 'B02'"));
+        if (countRows(QStringLiteral("客戶資料"), QStringLiteral("客戶代號 = 'B02'")) == 0)
+            insertRow(QStringLiteral("客戶資料"), {QStringLiteral("客戶代號"), QStringLiteral("客戶簡稱"), QStringLiteral("客戶全銜")},
+                      {QStringLiteral("B02"), QStringLiteral("新光"), QStringLiteral("新光有限公司")});
+        const bool stored = c.then == CommitCut::Then::Committed;
+        MessageRecorder msgs;
+        msgs.setFallback(vbYes);
+        frm客戶管理系統 f;
+        open(f);
+        if (c.write == New) {
+            f.ToolbarClick(QStringLiteral("add"));
+            ASSERT_EQ(f.txt客戶代號->text(), QStringLiteral("C04"));
+            f.txt客戶簡稱->setText(QStringLiteral("新客"));
+            f.txt客戶全銜->setText(QStringLiteral("新客有限公司"));
+        } else {
+            f.ShowForEdit(QStringLiteral("B02"));
+            f.txt備註->setText(QStringLiteral("edited"));
+        }
+        f.txt客戶簡稱->setFocus();
+        {
+            CommitCut cut(QStringLiteral("客戶資料"), c.then);
+            msgs.clear();
+            if (c.write == Delete)
+                f.ToolbarClick(QStringLiteral("del"));
+            else
+                QTest::keyClick(f.txt客戶簡稱, Qt::Key_F8);
+            ASSERT_TRUE(cut.cut()) << msgs.said();
+            EXPECT_TRUE(msgs.saw(c.write == Delete ? UnsettledWrite::lostDeleteText() : UnsettledWrite::lostSaveText()))
+                << msgs.said();
+            // Nothing is written again, nothing else shown, while untold.
+            msgs.clear();
+            f.ToolbarClick(QStringLiteral("save"));
+            f.ToolbarClick(QStringLiteral("del"));
+            f.ToolbarClick(QStringLiteral("previous"));
+            f.ToolbarClick(QStringLiteral("add"));
+            EXPECT_EQ(std::count_if(msgs.shown().begin(), msgs.shown().end(),
+                                    [](const ShownMessage &m) { return m.text == UnsettledWrite::stillUntoldText(); }),
+                      c.write == New ? 3 : 4)  // a new record has nothing to delete
+                << msgs.said();
+            EXPECT_EQ(f.txt客戶代號->text(), QString::fromUtf8(c.write == New ? "C04" : "B02"));
+
+            msgs.clear();
+            cut.restore();
+            const QString settled = c.write == Delete ? (stored ? UnsettledWrite::deletedText()
+                                                                : UnsettledWrite::notDeletedText())
+                                    : stored          ? UnsettledWrite::savedText(QString::fromUtf8(c.write == New ? "C04" : "B02"))
+                                                      : UnsettledWrite::notSavedText();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return msgs.saw(settled); }, 15000)) << msgs.said();
+        }
+        const int c04 = countRows(QStringLiteral("客戶資料"), QStringLiteral("客戶代號 = 'C04'"));
+        const QString memo = joinedRows(QStringLiteral("select 備註 from 客戶資料 where 客戶代號 = 'B02'"));
+        const int b02 = countRows(QStringLiteral("客戶資料"), QStringLiteral("客戶代號 = 'B02'"));
+        switch (c.write) {
+        case New: EXPECT_EQ(c04, stored ? 1 : 0); break;
+        case Edit: EXPECT_EQ(memo, stored ? QStringLiteral("edited") : QString()); break;
+        case Delete: EXPECT_EQ(b02, stored ? 0 : 1); break;
+        }
+        if (stored && c.write != Delete) {
+            // The record as stored, in 修改, as after a save that worked.
+            EXPECT_EQ(f.ModeWord, kModeEdit);
+            EXPECT_EQ(f.record().key(), QString::fromUtf8(c.write == New ? "C04" : "B02"));
+            EXPECT_FALSE(f.RecordChanged());
+        } else if (stored) {
+            EXPECT_EQ(f.record().key(), QStringLiteral("C03"));
+        } else {
+            // As typed; one save stores it once.
+            EXPECT_EQ(f.txt客戶代號->text(), QString::fromUtf8(c.write == New ? "C04" : "B02"));
+            if (c.write != Delete) {
+                EXPECT_TRUE(f.RecordChanged());
+                msgs.clear();
+                f.txt客戶簡稱->setFocus();
+                QTest::keyClick(f.txt客戶簡稱, Qt::Key_F8);
+                EXPECT_TRUE(msgs.saw(c.write == New ? QStringLiteral("資料儲存完畢!") : QStringLiteral("資料更新完畢!")))
+                    << msgs.said();
+            }
+        }
+        f.txt客戶簡稱->setFocus();
+        if (c.write == New)
+            EXPECT_EQ(countRows(QStringLiteral("客戶資料"), QStringLiteral("客戶代號 = 'C04' or 客戶簡稱 = '新客'")), 1);
+        f.close();
+    }
 }

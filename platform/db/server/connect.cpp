@@ -487,6 +487,76 @@ Link openServerConnection(const QString &conninfo)
     return c;
 }
 
+struct ConnectionUnderWay::Making : Starting {};
+
+ConnectionUnderWay::ConnectionUnderWay(const QString &conninfo) : m_making(std::make_shared<Making>())
+{
+    const QByteArray text = withWaitBounds(conninfo).toUtf8();
+    const auto making = m_making;
+    const auto make = [making, text] {
+        // Its session's bounds are set there too, waiting as long as they
+        // take: nobody waits for this thread.
+        Starting &s = *making;
+        PGconn *c = nullptr;
+        QString failure;
+        const char *const keys[] = {"dbname", nullptr};
+        const char *const values[] = {text.constData(), nullptr};
+        c = PQconnectdbParams(keys, values, 1);
+        if (!c) {
+            failure = QStringLiteral("out of memory");
+        } else {
+            ++g_links;
+            logServerWords(c);
+            if (PQstatus(c) != CONNECTION_OK) {
+                failure = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+            } else {
+                try {
+                    boundSession(c);
+                } catch (const DbError &e) {
+                    failure = e.text();
+                }
+            }
+        }
+        const std::lock_guard<std::mutex> hold(s.lock);
+        if (s.leftAlone || !failure.isEmpty()) {
+            if (c)
+                Finish()(c);
+            c = nullptr;
+        }
+        s.conn = c;
+        s.failure = failure;
+        s.done = true;
+    };
+    try {
+        std::thread(make).detach();
+    } catch (const std::system_error &) {
+        const std::lock_guard<std::mutex> hold(m_making->lock);
+        m_making->failure = QStringLiteral("no thread to connect on");
+        m_making->done = true;
+    }
+}
+
+ConnectionUnderWay::~ConnectionUnderWay()
+{
+    const std::lock_guard<std::mutex> hold(m_making->lock);
+    // Closed by its thread once made, if it is still to come.
+    m_making->leftAlone = true;
+    if (m_making->conn)
+        Finish()(std::exchange(m_making->conn, nullptr));
+}
+
+bool ConnectionUnderWay::done() const
+{
+    const std::lock_guard<std::mutex> hold(m_making->lock);
+    return m_making->done;
+}
+
+Link ConnectionUnderWay::take()
+{
+    const std::lock_guard<std::mutex> hold(m_making->lock);
+    return Link(std::exchange(m_making->conn, nullptr));
+}
+
 namespace {
 
 std::atomic<int> g_longPauseMs{5 * 60 * 1000};

@@ -77,6 +77,24 @@ Link openServerConnection(const QString &conninfo);
 // The program's server connections open now, in every thread.
 int openLinks();
 
+// A new connection with its session's bounds, made on a thread of its own
+// for a caller that does not wait for it (a look the clerk did not ask
+// for): asked now and then whether it is done, then taken (null where it
+// failed). Let go before it is done, it is closed once made.
+class ConnectionUnderWay {
+public:
+    explicit ConnectionUnderWay(const QString &conninfo);
+    ~ConnectionUnderWay();
+    ConnectionUnderWay(const ConnectionUnderWay &) = delete;
+    ConnectionUnderWay &operator=(const ConnectionUnderWay &) = delete;
+    bool done() const;
+    Link take();
+
+private:
+    struct Making;
+    std::shared_ptr<Making> m_making;
+};
+
 // A bound the program gives its server sessions (a server setting) where
 // nobody else gave one.
 struct SessionBound {

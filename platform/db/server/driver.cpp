@@ -24,6 +24,7 @@
 #include "platform/db/server/connect.h"
 #include "platform/db/server/cursor_rows.h"
 #include "platform/db/server/libpq.h"
+#include "platform/db/server/look.h"
 #include "platform/db/server/maintenance.h"
 #include "platform/db/server/readers.h"
 #include "platform/db/server/reads.h"
@@ -125,6 +126,13 @@ public:
         threadSession().close();
         closeSpareReaders();
         server::closeLookConnection();
+    }
+
+    std::unique_ptr<LookChannel> openLook() const override { return server::openServerLook(); }
+
+    Statement outcomeStatement(qint64 xid, const QString &table, const QString &keyColumn) const override
+    {
+        return server::outcomeOf(xid, table, keyColumn);
     }
 
     bool readyForBackground() const override

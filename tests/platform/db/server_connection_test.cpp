@@ -694,6 +694,67 @@ TEST_F(ServerConnection, ACommitWhoseOutcomeCannotBeLearnedSaysTheSaveMayBeStore
     EXPECT_EQ(count("代號 = 'C1'"), 1);
 }
 
+// A commit whose answer the line lost, the server unreachable to ask: the
+// error names the transaction, and a look that never holds the thread
+// learns what became of it once the server answers again, with the keys
+// it wrote: stored when the server had committed it, not stored when it
+// ended it first.
+TEST_F(ServerConnection, ACommitWhoseOutcomeWasUntoldIsLearnedLaterByALookThatNeverWaits)
+{
+    const db::DatabaseChoice here = db::currentDatabase();
+    const QString direct = here.conninfo;
+    for (const bool committed : {true, false}) {
+        SCOPED_TRACE(committed ? "the server committed" : "the server ended it");
+        const char *code = committed ? "D1" : "D2";
+        TcpProxy proxy(direct);
+        throughProxy(proxy);
+        Outcome o;
+        std::thread save = saveThatWaitsAtCommit(o, code);
+        const int pid = sessionWhere("wait_event = 'PgSleep'");
+        proxy.refuse(true);
+        if (committed) {
+            proxy.cutAll();
+        } else {
+            HeldSession other(direct);
+            other.run(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+        }
+        save.join();
+        ASSERT_TRUE(o.error.has_value());
+        ASSERT_EQ(o.error->nativeCode(), DbError::kOutcomeUnknown) << o.error->text().toStdString();
+        const qint64 xid = o.error->unsettledTransaction();
+        ASSERT_GT(xid, 0);
+
+        db::OutcomeLook look(xid, QStringLiteral("客戶"), QStringLiteral("代號"));
+        QElapsedTimer clock, step;
+        clock.start();
+        qint64 longest = 0;
+        // The line still down: unknown, and each look is over at once.
+        while (clock.elapsed() < 1500) {
+            step.start();
+            EXPECT_EQ(look.step(), db::CommitOutcome::Unknown);
+            longest = std::max(longest, step.elapsed());
+            QThread::msleep(20);
+        }
+        proxy.refuse(false);
+        db::CommitOutcome outcome = db::CommitOutcome::Unknown;
+        while (outcome == db::CommitOutcome::Unknown && clock.elapsed() < 30000) {
+            step.start();
+            outcome = look.step();
+            longest = std::max(longest, step.elapsed());
+            QThread::msleep(20);
+        }
+        EXPECT_LT(longest, 100) << "a look held the thread";
+        EXPECT_EQ(outcome, committed ? db::CommitOutcome::Committed : db::CommitOutcome::NotCommitted);
+        if (committed)
+            EXPECT_EQ(look.keysWritten(), QStringList{QString::fromUtf8(code)});
+        EXPECT_EQ(count(QStringLiteral("代號 = '%1'").arg(QString::fromUtf8(code)).toUtf8().constData()),
+                  committed ? 1 : 0);
+        db::closeIdleConnections();
+        db::useDatabase(here);
+        db::execute("drop trigger 客戶_慢 on 客戶");
+    }
+}
+
 TEST_F(ServerConnection, AWaitingWriterReadsWhatTheWriterBeforeItCommittedWhateverTheDatabasesDefault)
 {
     // An administrator's default for new sessions; the program's writers
