@@ -11,10 +11,7 @@
 
 class TitledDbError : public DbError {
 public:
-    TitledDbError(const QString &title, const DbError &cause)
-        : DbError(cause.text(), cause.nativeCode(), cause.isDuplicateKey(), cause.statement()), m_title(title)
-    {
-    }
+    TitledDbError(const QString &title, const DbError &cause) : DbError(cause), m_title(title) {}
     TitledDbError(const QString &title, const QString &text, int nativeCode = 0)
         : DbError(text, nativeCode), m_title(title)
     {

@@ -133,6 +133,10 @@ QString frm員工管理系統::storeSave(const QVariantMap &values, const SaveRe
     } catch (const RecordOvertaken &) {
         throw;
     } catch (const DbError &e) {
+        // Only the duplicate's words are the form's: any other error goes
+        // on whole (a commit left untold names its transaction).
+        if (!e.isDuplicateKey())
+            throw;
         throw DbError(EmployeeSaveErrorText(e), e.nativeCode(), e.isDuplicateKey());
     }
 }

@@ -148,6 +148,10 @@ QString frm備忘錄及公告::storeSave(const QVariantMap &values, const SaveRe
     } catch (const RecordOvertaken &) {
         throw;
     } catch (const DbError &e) {
+        // Only the duplicate's words are the form's: any other error goes
+        // on whole (a commit left untold names its transaction).
+        if (!e.isDuplicateKey())
+            throw;
         throw DbError(MemoSaveErrorText(e), e.nativeCode(), e.isDuplicateKey());
     }
 }

@@ -165,6 +165,10 @@ QString frm片語基本資料::storeSave(const QVariantMap &values, const SaveRe
     } catch (const RecordOvertaken &) {
         throw;
     } catch (const DbError &e) {
+        // Only the duplicate's words are the form's: any other error goes
+        // on whole (a commit left untold names its transaction).
+        if (!e.isDuplicateKey())
+            throw;
         throw DbError(PhraseSaveErrorText(e), e.nativeCode(), e.isDuplicateKey());
     }
 }

@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <cstddef>
+#include <ostream>
 #include <vector>
 
 #include "accounts/register_accounts.h"
@@ -32,6 +33,9 @@ struct TypedIntoRecord {
     const char *column;  // the box's column
     const char *typed;
 };
+// A case named by its form in the tests' output.
+inline void PrintTo(const TypedIntoRecord &r, std::ostream *os) { *os << r.form; }
+
 inline const TypedIntoRecord kTypedIntoEveryRecordForm[] = {
     {"frm客戶管理系統", "A01", "備註", "memo"},
     {"frm廠商管理系統", "V01", "備註", "memo"},
