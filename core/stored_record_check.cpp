@@ -54,10 +54,8 @@ QString comparedRow(const Part &part, bool stored, const std::function<QVariant(
         const QVariant v = value(i);
         if (part.binaryColumns.contains(col))
             out << (stored ? storedDigest(v) : digestOf(v));
-        else if (part.numericColumns.contains(col))
-            out << QString::number(vb::RoundHalfAway(ValueNumber(v), 4), 'g', 17);
         else
-            out << comparedText(v);
+            out << comparedForm(v, part.numericColumns.contains(col));
     }
     return out.join(QChar(0x1f));
 }
@@ -91,6 +89,11 @@ bool sameValue(const QVariant &stored, const QVariant &shown, bool numeric)
     if (numeric)
         return vb::RoundHalfAway(ValueNumber(stored), 4) == vb::RoundHalfAway(ValueNumber(shown), 4);
     return comparedText(stored) == comparedText(shown);
+}
+
+QString comparedForm(const QVariant &value, bool numeric)
+{
+    return numeric ? QString::number(vb::RoundHalfAway(ValueNumber(value), 4), 'g', 17) : comparedText(value);
 }
 
 QVariant digest(const QVariant &bytes) { return QVariant::fromValue(Digest{digestOf(bytes)}); }

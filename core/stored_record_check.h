@@ -70,6 +70,9 @@ void refuseIfRowOvertaken(db::Connection &c, const QString &table, const QString
 
 // Whether a stored value and a shown one are the same as a save writes them.
 bool sameValue(const QVariant &stored, const QVariant &shown, bool numeric);
+// A value as the check compares it (equal forms: the same value), for a
+// record kept to be compared later.
+QString comparedForm(const QVariant &value, bool numeric);
 
 // What a screen keeps of stored bytes for the check, in place of the bytes.
 struct Digest {

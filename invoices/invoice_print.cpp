@@ -61,9 +61,9 @@ PrintRows printRows(const PrintSelection &selection)
         return out;
     out.rows = c.select(QStringLiteral("select * from \"%1\" order by 發票號碼, 序").arg(kQuery));
     const QStringList numbers = numbersOf(out.rows);
-    const QHash<QString, QStringList> contents = invoices::storedContents(c, numbers);
+    const QHash<QString, invoices::Paper> papers = invoices::storedPapers(c, numbers);
     for (const QString &number : numbers)
-        out.content.insert(number, contents.value(number));
+        out.papers.insert(number, papers.value(number));
     t.commit();
     return out;
 }
@@ -82,19 +82,43 @@ QStringList numbersOf(const RowArray &rows)
     return numbers;
 }
 
-QStringList markPrinted(const PrintRows &printed)
+Marked markPrinted(const PrintRows &printed)
 {
     db::Connection c;
+    // The writers' turn first: no save of the invoice or its note comes
+    // between the look and the mark, and once marked a note's save meets
+    // the printed invoice.
     db::Transaction t(c);
-    QStringList marked;
-    for (auto it = printed.content.cbegin(); it != printed.content.cend(); ++it) {
-        if (invoices::storedContent(c, it.key()) != it.value())
+    const QHash<QString, invoices::Paper> now = invoices::storedPapers(c, printed.papers.keys());
+    Marked out;
+    for (auto it = printed.papers.cbegin(); it != printed.papers.cend(); ++it) {
+        const invoices::Paper stored = now.value(it.key());
+        // Changed or deleted; one voided meanwhile is left unmarked below.
+        if (stored.invoice != it->invoice) {
+            out.changed << it.key();
             continue;
+        }
+        if (stored.note != it->note || stored.noteContent != it->noteContent) {
+            out.noteChanged.append({it.key(), it->note});
+            continue;
+        }
         if (c.execute(QStringLiteral("update 發票列印作業 set 列印 = 'Y' where 發票號碼 = ? and 作廢 = 'N'"), {it.key()}) > 0)
-            marked << it.key();
+            out.printed << it.key();
     }
     t.commit();
-    return marked;
+    return out;
+}
+
+QString unmarkedText(const Marked &marked)
+{
+    QStringList lines;
+    for (const QString &invoice : marked.changed)
+        lines << QStringLiteral("發票 %1: 列印期間已被其他工作站修改或刪除").arg(invoice);
+    for (const auto &[invoice, note] : marked.noteChanged)
+        lines << QStringLiteral("發票 %1: 其送貨單 %2 列印期間已被其他工作站修改").arg(invoice, note);
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("下列發票與印出的內容已不相符, 未標記為已列印, 請核對後重新列印!\n") + lines.join(QLatin1Char('\n'));
 }
 
 void markPrinted(const QStringList &numbers)
@@ -156,8 +180,12 @@ QStringList PrintInvoices(QWidget *parent, bool preview, const PrintSelection &s
             wait.reset();
             const bool printed = preview ? report.preview(parent) : report.printWithDialog(parent);
             // A printed invoice may no longer change: marked once it is on paper or in a file.
-            if (printed)
-                marked = markPrinted(found);
+            if (printed) {
+                const Marked done = markPrinted(found);
+                marked = done.printed;
+                if (const QString unmarked = unmarkedText(done); !unmarked.isEmpty())
+                    MsgBox(unmarked, vbExclamation, QStringLiteral("警告"));
+            }
         },
         vbInformation, QStringLiteral("印表錯誤"));
     return marked;

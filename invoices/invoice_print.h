@@ -5,13 +5,16 @@
 // saved query 發票列印作業查詢 read back in the same transaction; the
 // printed mark 列印 set on the invoices that went to paper or to a file.
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 #include "core/record_form.h"
+#include "invoices/invoice_store.h"
 #include "platform/db/rowarray.h"
 
 class QWidget;
@@ -57,21 +60,30 @@ int marginTwips(const QString &text, int fallback);
 // The work table filled with the valid invoices of the selection ({"-8",
 // number}, {"-9", ""} every one, else the numbers from..to) and the rows of
 // 發票列印作業查詢 read back by 發票號碼 and 序, in one transaction, with
-// what each invoice said when it was read. No valid invoice: the work
-// table keeps its previous rows and `invoices` is 0.
+// what each invoice's paper stood for when it was read: the invoice and the
+// lines and amounts of its note. No valid invoice: the work table keeps its
+// previous rows and `invoices` is 0.
 struct PrintRows {
     int invoices = 0;
     RowArray rows;
-    QMap<QString, QStringList> content;  // by invoice number
+    QMap<QString, invoices::Paper> papers;  // by invoice number
 };
 PrintRows printRows(const PrintSelection &selection);
 // The invoice numbers of the rows, each once, in their order.
 QStringList numbersOf(const RowArray &rows);
 // 列印 = "Y" on the invoices that went to paper or to a file, in one
-// transaction: those still valid and still saying what they said when they
-// were read (an invoice changed meanwhile is not on the paper). Returns the
-// numbers marked.
-QStringList markPrinted(const PrintRows &printed);
+// transaction: those still valid whose paper still stands for what it stood
+// for when they were read. An invoice another workstation changed meanwhile,
+// or whose note's lines or amounts it changed (an unprinted invoice does not
+// hold its note), is not on the paper: left unmarked, and named.
+struct Marked {
+    QStringList printed;      // marked
+    QStringList changed;      // the invoice itself changed or deleted
+    QList<std::pair<QString, QString>> noteChanged;  // its note changed: (invoice, note as printed)
+};
+Marked markPrinted(const PrintRows &printed);
+// What the print says of the invoices it left unmarked; empty when none.
+QString unmarkedText(const Marked &marked);
 // 列印 = "Y" on those of the invoices that are valid as they stand now.
 void markPrinted(const QStringList &numbers);
 
@@ -84,5 +96,6 @@ void markPrinted(const QStringList &numbers);
 // saved from the preview as a PDF; never for a preview closed without
 // either, nor a cancelled dialog. Messages: no valid invoice "查無任何資料!"
 // (訊息); no row "資料庫中沒有符合條件的資料!" (訊息); a failure its text
-// under "印表錯誤". Returns the numbers marked printed.
+// under "印表錯誤"; invoices left unmarked (markPrinted) unmarkedText under
+// "警告". Returns the numbers marked printed.
 QStringList PrintInvoices(QWidget *parent, bool preview, const PrintSelection &selection);

@@ -9,6 +9,7 @@
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "invoices/invoice_numbers.h"
+#include "sales/delivery_store.h"
 
 namespace invoices {
 
@@ -317,13 +318,11 @@ bool exists(const QString &number)
     return docstore::exists(c, store().definition(), number.trimmed());
 }
 
-QStringList storedContent(db::Connection &c, const QString &number)
-{
-    const std::optional<Document> stored = storedOn(c, number.trimmed());
-    return stored ? contentOf(*stored) : QStringList();
-}
+namespace {
 
-QHash<QString, QStringList> storedContents(db::Connection &c, const QStringList &numbers)
+// The stored invoices of the numbers as given (trimmed); a number not
+// stored is left out.
+QHash<QString, Document> storedInvoices(db::Connection &c, const QStringList &numbers)
 {
     // A few statements for the lot, not two an invoice: each costs a round
     // trip on a server. The key compares without regard to case.
@@ -364,14 +363,33 @@ QHash<QString, QStringList> storedContents(db::Connection &c, const QStringList 
             d->lines << line;
         }
     }
-    QHash<QString, QStringList> out;
+    QHash<QString, Document> out;
     for (const QString &n : numbers) {
         const auto d = stored.constFind(folded(n.trimmed()));
         if (d != stored.cend())
-            out.insert(n, contentOf(normalized(*d)));
+            out.insert(n, *d);
     }
     return out;
 }
+
+}  // namespace
+
+QHash<QString, Paper> storedPapers(db::Connection &c, const QStringList &numbers)
+{
+    const QHash<QString, Document> invoices = storedInvoices(c, numbers);
+    QStringList notes;
+    for (const Document &d : invoices)
+        if (const QString note = storableText(d.header.value(kDelivery)); !note.isEmpty() && !notes.contains(note))
+            notes << note;
+    const QHash<QString, QStringList> noteContents = deliveries::invoicedContents(c, notes);
+    QHash<QString, Paper> out;
+    for (auto it = invoices.cbegin(); it != invoices.cend(); ++it) {
+        const QString note = storableText(it->header.value(kDelivery));
+        out.insert(it.key(), Paper{contentOf(normalized(*it)), note, noteContents.value(note)});
+    }
+    return out;
+}
+
 
 IssueStamp IssueStampNow()
 {

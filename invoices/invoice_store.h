@@ -100,13 +100,20 @@ NoteForInvoice noteForInvoice(const QString &deliveryNumber);
 // Whether an invoice holds the number.
 bool exists(const QString &number);
 
-// What the stored invoice says on paper, read on the caller's connection:
-// every header value but its number, 作廢 and 送貨單號, then its lines;
-// empty when it is not stored. Equal lists: the same paper.
-QStringList storedContent(db::Connection &c, const QString &number);
-// The same for several invoices at once, by the numbers as given (trimmed);
-// a number not stored is left out.
-QHash<QString, QStringList> storedContents(db::Connection &c, const QStringList &numbers);
+// What a stored invoice's paper stands for, read on the caller's
+// connection: what the invoice says (every header value but its number,
+// 作廢 and 送貨單號, then its lines), and the note it names with that note's
+// lines and amounts (deliveries::invoicedContents; empty where it names
+// none, or one not stored). Equal values: the same paper over the same
+// note. By the numbers as given (trimmed), in a few statements; a number
+// not stored is left out.
+struct Paper {
+    QStringList invoice;
+    QString note;
+    QStringList noteContent;
+    bool operator==(const Paper &) const = default;
+};
+QHash<QString, Paper> storedPapers(db::Connection &c, const QStringList &numbers);
 
 // ---- Several invoices for one delivery note ----
 inline const QString kNoTrackMessage = QStringLiteral("請先輸入「發票月份資料」!");

@@ -25,10 +25,11 @@ CREATE INDEX 送貨資料_單號長度 ON 送貨資料 (length(送貨單號), �
 -- of charges by number, whatever the statistics say (the subquery that reads
 -- it is kept whole by its OFFSET 0): a join the server chose itself walks
 -- every order's charges in number order to meet a customer's few thousand.
--- The row's six entries come from a list of six beside it, which the server
--- plans in half the time of the file's join with six numbers and a choice
--- of column per number, and less still on a connection's first use of it,
--- when a picker opens.
+-- The row's charges come from a list of nine beside it, which the server
+-- plans in half the time of the file's join with numbers and a choice of
+-- column per number, and less still on a connection's first use of it,
+-- when a picker opens. An amount counts as the file reads it as a number:
+-- not 0 where a digit other than 0 stands before its first other character.
 CREATE OR REPLACE VIEW 訂單另計1 AS
 SELECT 訂單資料.工單單號 AS 工單單號, n.內容 AS 內容, n.數量 AS 數量, n.單價 AS 單價, n.金額 AS 金額,
        n.序 AS 序, 訂單資料.客戶代號 AS 客戶代號
@@ -39,5 +40,8 @@ FROM 訂單資料
                              (3, c.其他_名稱3, c.其他_數量3, c.其他_單價3, c.其他_小計3),
                              (4, c.其他_名稱4, c.其他_數量4, c.其他_單價4, c.其他_小計4),
                              (5, c.其他_名稱5, c.其他_數量5, c.其他_單價5, c.其他_小計5),
-                             (6, c.其他_名稱6, c.其他_數量6, c.其他_單價6, c.其他_小計6)) AS n (序, 內容, 數量, 單價, 金額)
-WHERE trim(coalesce(n.內容, '')) <> '';
+                             (6, c.其他_名稱6, c.其他_數量6, c.其他_單價6, c.其他_小計6),
+                             (7, '刀費', '1', c.刀費, c.刀費),
+                             (8, '版費', '1', c.版費, c.版費),
+                             (9, c.其他1, '1', c.其他2, c.其他2)) AS n (序, 內容, 數量, 單價, 金額)
+WHERE n.金額 ~ '^\s*[+-]?0*\.?0*[1-9]' OR (n.序 <= 6 AND trim(coalesce(n.內容, '')) <> '');

@@ -773,23 +773,28 @@ FROM 送貨明細資料
   LEFT JOIN 客戶資料 ON 客戶資料.客戶代號 = 送貨資料.客戶代號
   LEFT JOIN 訂單資料 ON 訂單資料.工單單號 = 送貨明細資料.工單單號;
 
--- The extra charges of the work orders, one row per named entry, 序 the
--- entry's number within its order. Each order row is read once and turned
--- into its six entries, so a customer's charges cost one look-up per order;
--- the number is the order's, so a customer's charges come in the order
--- index's order.
+-- The extra charges of the work orders, one row per charge in the order
+-- the order's tab shows them: its six entries (序 1-6), then the die
+-- charge, the plate charge and the further charge (序 7-9), each of these
+-- one unit of its amount. An entry counts when it has a name or an amount;
+-- the last three only with an amount (an amount that reads as 0 is none),
+-- so every amount the order's total counts is billed. Each order row is
+-- read once and turned into its charges, so a customer's charges cost one
+-- look-up per order; the number is the order's, so a customer's charges
+-- come in the order index's order.
 CREATE VIEW 訂單另計1 AS
 SELECT 訂單資料.工單單號 AS 工單單號,
-       CASE n.序 WHEN 1 THEN 其他_名稱1 WHEN 2 THEN 其他_名稱2 WHEN 3 THEN 其他_名稱3 WHEN 4 THEN 其他_名稱4 WHEN 5 THEN 其他_名稱5 ELSE 其他_名稱6 END AS 內容,
-       CASE n.序 WHEN 1 THEN 其他_數量1 WHEN 2 THEN 其他_數量2 WHEN 3 THEN 其他_數量3 WHEN 4 THEN 其他_數量4 WHEN 5 THEN 其他_數量5 ELSE 其他_數量6 END AS 數量,
-       CASE n.序 WHEN 1 THEN 其他_單價1 WHEN 2 THEN 其他_單價2 WHEN 3 THEN 其他_單價3 WHEN 4 THEN 其他_單價4 WHEN 5 THEN 其他_單價5 ELSE 其他_單價6 END AS 單價,
-       CASE n.序 WHEN 1 THEN 其他_小計1 WHEN 2 THEN 其他_小計2 WHEN 3 THEN 其他_小計3 WHEN 4 THEN 其他_小計4 WHEN 5 THEN 其他_小計5 ELSE 其他_小計6 END AS 金額,
+       CASE n.序 WHEN 1 THEN 其他_名稱1 WHEN 2 THEN 其他_名稱2 WHEN 3 THEN 其他_名稱3 WHEN 4 THEN 其他_名稱4 WHEN 5 THEN 其他_名稱5 WHEN 6 THEN 其他_名稱6 WHEN 7 THEN '刀費' WHEN 8 THEN '版費' ELSE 其他1 END AS 內容,
+       CASE n.序 WHEN 1 THEN 其他_數量1 WHEN 2 THEN 其他_數量2 WHEN 3 THEN 其他_數量3 WHEN 4 THEN 其他_數量4 WHEN 5 THEN 其他_數量5 WHEN 6 THEN 其他_數量6 ELSE '1' END AS 數量,
+       CASE n.序 WHEN 1 THEN 其他_單價1 WHEN 2 THEN 其他_單價2 WHEN 3 THEN 其他_單價3 WHEN 4 THEN 其他_單價4 WHEN 5 THEN 其他_單價5 WHEN 6 THEN 其他_單價6 WHEN 7 THEN 刀費 WHEN 8 THEN 版費 ELSE 其他2 END AS 單價,
+       CASE n.序 WHEN 1 THEN 其他_小計1 WHEN 2 THEN 其他_小計2 WHEN 3 THEN 其他_小計3 WHEN 4 THEN 其他_小計4 WHEN 5 THEN 其他_小計5 WHEN 6 THEN 其他_小計6 WHEN 7 THEN 刀費 WHEN 8 THEN 版費 ELSE 其他2 END AS 金額,
        n.序 AS 序,
        訂單資料.客戶代號 AS 客戶代號
 FROM 訂單資料 JOIN 訂單另計 ON 訂單另計.工單單號 = 訂單資料.工單單號
-  CROSS JOIN (SELECT 1 AS 序 UNION ALL SELECT 2 UNION ALL SELECT 3
-              UNION ALL SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6) AS n
-WHERE trim(coalesce(CASE n.序 WHEN 1 THEN 其他_名稱1 WHEN 2 THEN 其他_名稱2 WHEN 3 THEN 其他_名稱3 WHEN 4 THEN 其他_名稱4 WHEN 5 THEN 其他_名稱5 ELSE 其他_名稱6 END, '')) <> '';
+  CROSS JOIN (SELECT 1 AS 序 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5
+              UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9) AS n
+WHERE cast(CASE n.序 WHEN 1 THEN 其他_小計1 WHEN 2 THEN 其他_小計2 WHEN 3 THEN 其他_小計3 WHEN 4 THEN 其他_小計4 WHEN 5 THEN 其他_小計5 WHEN 6 THEN 其他_小計6 WHEN 7 THEN 刀費 WHEN 8 THEN 版費 ELSE 其他2 END AS REAL) <> 0
+   OR (n.序 <= 6 AND trim(coalesce(CASE n.序 WHEN 1 THEN 其他_名稱1 WHEN 2 THEN 其他_名稱2 WHEN 3 THEN 其他_名稱3 WHEN 4 THEN 其他_名稱4 WHEN 5 THEN 其他_名稱5 WHEN 6 THEN 其他_名稱6 END, '')) <> '');
 
 -- Work orders with the finished-goods receipt (issue) that names them; the
 -- receipt (issue) number is Null while none does.

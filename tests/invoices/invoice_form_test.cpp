@@ -679,7 +679,7 @@ TEST_F(InvoiceForm, AnInvoicePrintedElsewhereSinceItWasShownIsRefusedAndShownAsS
     a.OpenInvoiceForEdit(S("AB10000001"));
     ASSERT_TRUE(a.LinesEditable);
     // Another workstation prints it while A edits.
-    ASSERT_EQ(invoiceprint::markPrinted(invoiceprint::printRows({S("-8"), S("AB10000001")})),
+    ASSERT_EQ(invoiceprint::markPrinted(invoiceprint::printRows({S("-8"), S("AB10000001")})).printed,
               QStringList{S("AB10000001")});
     a.txt備註[0]->setText(S("A"));
     edit(a, 1, 5, S("300"));

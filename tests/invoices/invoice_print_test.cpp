@@ -10,10 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <functional>
+#include <thread>
+
 #include "core/record_form.h"
 #include "core/shared_values.h"
 #include "invoices/invoice_print.h"
 #include "invoices/invoice_report.h"
+#include "sales/delivery_store.h"
 #include "platform/db/db.h"
 #include "platform/report/preview.h"
 #include "platform/ui/msgbox.h"
@@ -185,6 +190,74 @@ TEST_F(InvoicePrint, AnInvoiceChangedWhileThePreviewWasOpenIsNotMarked)
     EXPECT_EQ(printedMark(S("AB00000301")), S("Y"));
     EXPECT_EQ(printedMark(S("AB00000302")), S("N"));
     EXPECT_EQ(printedMark(S("AB00000303")), S("N"));
+}
+
+// Another workstation saves the notes while their invoices print (accepted:
+// an invoice not yet marked holds no note). The mark is set over a note
+// whose lines and amounts are still those printed, its remarks changed or
+// not; an invoice whose note changed is left unmarked and named, and the
+// note stays free to be mended.
+TEST_F(InvoicePrint, AnInvoiceWhoseNoteChangedWhileItPrintedIsNotMarked)
+{
+    insertRow(S("產品資料"), {S("產品代號"), S("庫存")}, {S("P1"), S("100")});
+    const auto newNote = [] {
+        Document d;
+        d.header = {{deliveries::kNumber, QString()}, {deliveries::kDate, S("1130510")}, {S("客戶代號"), S("C001")},
+                    {S("請款年月"), S("11305")}};
+        d.lines = {{{S("印件代號"), S("P1")}, {S("數量"), S("10")}, {S("單價"), S("100")}, {S("小計"), S("1000")},
+                    {S("送清"), S("N")}}};
+        return deliveries::save(d, SaveRequest::forNew());
+    };
+    const QString changed = newNote(), remarked = newNote();
+    addInvoice(S("AB00000401"), 1);
+    addInvoice(S("AB00000402"), 1);
+    db::execute(S("update 發票列印作業 set 送貨單號 = ? where 發票號碼 = 'AB00000401'"), {changed});
+    db::execute(S("update 發票列印作業 set 送貨單號 = ? where 發票號碼 = 'AB00000402'"), {remarked});
+    // A save of the other workstation, on its own connection.
+    const auto elsewhere = [](const QString &note, const std::function<void(Document &)> &change) {
+        std::exception_ptr refused;
+        std::thread([&] {
+            try {
+                Document d = *deliveries::store().read(note);
+                change(d);
+                deliveries::save(d, SaveRequest::forEdit(note));
+            } catch (...) {
+                refused = std::current_exception();
+            }
+        }).join();
+        if (refused)
+            std::rethrow_exception(refused);
+    };
+
+    QTemporaryDir dir;
+    MessageRecorder messages;
+    ModalAnswerer modal([&](QDialog *d) {
+        if (auto *printDialog = qobject_cast<QPrintDialog *>(d)) {
+            printToPdf(printDialog, dir.filePath(S("two.pdf")));
+            return;
+        }
+        auto *p = dynamic_cast<report::PreviewDialog *>(d);
+        if (!p)
+            return;
+        elsewhere(changed, [](Document &d) { d.lines[0].insert(S("數量"), S("12")); });
+        elsewhere(remarked, [](Document &d) { d.header.insert(S("備註1"), S("下午送")); });
+        p->printPages();
+        p->accept();
+    });
+    const QStringList marked = PrintInvoices(nullptr, true, {S("AB00000401"), S("AB00000402")});
+    EXPECT_EQ(marked, QStringList{S("AB00000402")});
+    EXPECT_EQ(printedMark(S("AB00000401")), S("N"));
+    EXPECT_EQ(printedMark(S("AB00000402")), S("Y"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].title, S("警告"));
+    EXPECT_EQ(messages.shown()[0].text,
+              S("下列發票與印出的內容已不相符, 未標記為已列印, 請核對後重新列印!\n發票 AB00000401: 其送貨單 %1 "
+                "列印期間已被其他工作站修改")
+                  .arg(changed));
+
+    // The unmarked invoice's note is mended again; the marked one's lines stand.
+    EXPECT_NO_THROW(elsewhere(changed, [](Document &d) { d.lines[0].insert(S("數量"), S("10")); }));
+    EXPECT_THROW(elsewhere(remarked, [](Document &d) { d.lines[0].insert(S("數量"), S("9")); }), DbError);
 }
 
 TEST_F(InvoicePrint, SettingsAreReplacedWholeOrNotAtAll)

@@ -68,11 +68,17 @@ protected:
                    S("送清")},
                   {number, customer, product, S("標籤") + number, unit, quantity, runs, price, delivered});
     }
-    // Charges in the order's slots 1..6 as given; an empty name leaves a slot unused.
-    static void charges(const QString &number, const QList<QStringList> &slotTexts)
+    // Charges in the order's slots 1..6 as given (a slot with neither a name
+    // nor an amount is unused), and its 刀費, 版費, 其他1 and 其他2.
+    static void charges(const QString &number, const QList<QStringList> &slotTexts,
+                        const QStringList &bottomRow = {})
     {
         QStringList cols = {S("工單單號")};
         QVariantList values = {number};
+        for (qsizetype i = 0; i < bottomRow.size(); ++i) {
+            cols << QStringList{S("刀費"), S("版費"), S("其他1"), S("其他2")}.at(i);
+            values << bottomRow.at(i);
+        }
         for (int i = 0; i < slotTexts.size(); ++i) {
             const QString n = QString::number(i + 1);
             cols << S("其他_名稱") + n << S("其他_數量") + n << S("其他_單價") + n << S("其他_小計") + n;
@@ -118,11 +124,15 @@ protected:
 TEST_F(DeliveryLines, ANoteStartedFromAWorkOrderTakesItsCustomerItsLineAndItsChargesInOrder)
 {
     order(S("W1"), S("C001"), S("張"), 1000, S("2"), 1.5);
-    // Slot 3 is unused; slot 4's amount is not quantity times price.
-    charges(S("W1"), {{S("刀模費"), S("1"), S("500"), S("500")},
-                      {S("運費"), S("2"), S("100"), S("200")},
-                      {S(""), S(""), S(""), S("")},
-                      {S("急件費"), S("3"), S("10"), S("25")}});
+    // Slot 3 is unused; slot 4's amount is not quantity times price; slot 5
+    // has an amount and no name; the die, plate and further charges follow.
+    charges(S("W1"),
+            {{S("刀模費"), S("1"), S("500"), S("500")},
+             {S("運費"), S("2"), S("100"), S("200")},
+             {S(""), S(""), S(""), S("")},
+             {S("急件費"), S("3"), S("10"), S("25")},
+             {S(""), S("1"), S("150"), S("150")}},
+            {S("1200"), S("800"), S("打樣"), S("350")});
     MessageRecorder msgs;
     frm送貨作業系統 f;
     openFor(f, S("W1"));
@@ -148,11 +158,32 @@ TEST_F(DeliveryLines, ANoteStartedFromAWorkOrderTakesItsCustomerItsLineAndItsCha
     EXPECT_EQ(line(f, 2), S("||刀模費|1|||500|500|Y"));
     EXPECT_EQ(line(f, 3), S("||運費|2|||100|200|Y"));
     EXPECT_EQ(line(f, 4), S("||急件費|3|||10|25|Y"));
-    EXPECT_EQ(line(f, 5), S("||||||||"));
-    EXPECT_EQ(f.lineSheet()->LineCount, 4);
-    EXPECT_EQ(totals(f), S("2225/111/2336"));
+    EXPECT_EQ(line(f, 5), S("|||1|||150|150|Y"));
+    EXPECT_EQ(line(f, 6), S("||刀費|1|||1200|1200|Y"));
+    EXPECT_EQ(line(f, 7), S("||版費|1|||800|800|Y"));
+    EXPECT_EQ(line(f, 8), S("||打樣|1|||350|350|Y"));
+    EXPECT_EQ(line(f, 9), S("||||||||"));
+    EXPECT_EQ(f.lineSheet()->LineCount, 8);
+    // The order's amount and every charge its total counts.
+    EXPECT_EQ(totals(f), S("4725/236/4961"));
     // Every line written is a line of the note.
-    EXPECT_EQ(f.shownDocument().lines.size(), 4);
+    EXPECT_EQ(f.shownDocument().lines.size(), 8);
+
+    // F7 lists the same charges of the customer, in the same order.
+    QStringList listed;
+    ModalAnswerer answer([&](QDialog *d) {
+        ListGrid *g = static_cast<PickerForm *>(d)->MSHFlexGrid1;
+        for (int r = 0; r < g->rowCount(); ++r)
+            listed << g->text(r, 1) + QLatin1Char('=') + g->text(r, 4);
+        g->setCurrentRow(5);
+        QTest::keyClick(g, Qt::Key_Return);
+    });
+    f.fml明細->setActiveCell(9, 3);
+    QTest::keyClick(f.fml明細->view(), Qt::Key_F7);
+    EXPECT_EQ(answer.count(), 1);
+    EXPECT_EQ(listed, QStringList({S("刀模費=500"), S("運費=200"), S("急件費=25"), S("=150"), S("刀費=1200"), S("版費=800"),
+                                   S("打樣=350")}));
+    EXPECT_EQ(line(f, 9), S("||版費|1|||800|800|Y"));
 }
 
 TEST_F(DeliveryLines, TheOrdersLineByUnitRateAndCustomer)

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "core/vb.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -43,34 +51,105 @@ TEST(WorkOrderViews, OneListRowPerOrderWithALoneStarForNoSize)
     EXPECT_EQ(QStringList({r.text(0, 1), r.text(1, 1), r.text(4, 1)}).join('|'), "W2||40*20");
 }
 
-// Each of an order's six entries lists with its own amount columns and its
-// number; an entry whose name is Null, empty or blanks is no charge.
-TEST(WorkOrderViews, ExtraChargesListEachNamedEntryWithItsOwnColumns)
+// An order's charges as its tab shows them: its six entries, each with its
+// own columns (one counts by its name or its amount), then the die, plate
+// and further charges, one unit of their amount each where the amount reads
+// as a number other than 0. The amounts listed are the order's whole
+// extra-charge total.
+TEST(WorkOrderViews, ExtraChargesListEveryChargeOfTheOrderInItsTabsOrder)
 {
     TempDataFolder folder;
-    insertRow("訂單資料", {"工單單號", "客戶代號"}, {"W1", "A01"});
-    insertRow("訂單資料", {"工單單號", "客戶代號"}, {"W2", "B02"});
-    QStringList columns{"工單單號"};
-    QVariantList values{"W1"};
-    for (int n = 1; n <= 6; ++n) {
-        columns << QStringLiteral("其他_名稱%1").arg(n) << QStringLiteral("其他_數量%1").arg(n)
-                << QStringLiteral("其他_單價%1").arg(n) << QStringLiteral("其他_小計%1").arg(n);
-        const QVariant name = n == 3 ? QVariant(QStringLiteral("  ")) : n == 5 ? QVariant() : QVariant(QStringLiteral("項%1").arg(n));
-        values << name << QString::number(n * 10 + 1) << QString::number(n * 10 + 2) << QString::number(n * 10 + 3);
-    }
-    insertRow("訂單另計", columns, values);
-    insertRow("訂單另計", {"工單單號", "其他_名稱6"}, {"W2", "運費"});
+    const struct {
+        const char *number, *customer;
+        QList<QVariantList> entries;  // name, quantity, price, amount of entries 1..
+        QVariantList bottom;          // 刀費, 版費, 其他1, 其他2
+        QStringList listed;           // 序|內容|數量|單價|金額
+    } orders[] = {
+        {"W1", "A01",
+         {{"項1", "11", "12", "13"}, {QVariant(), "2", "150", "300"}, {"  ", "0", "0", "0"}, {"運費", "0", "0", "0"},
+          {QVariant(), "", "", ""}, {"項6", "61", "62", "63"}},
+         {"1500", "800", "急件", "250"},
+         {"1|項1|11|12|13", "2||2|150|300", "4|運費|0|0|0", "6|項6|61|62|63", "7|刀費|1|1500|1500", "8|版費|1|800|800",
+          "9|急件|1|250|250"}},
+        // A further charge named without an amount is none (it adds nothing to the total).
+        {"W2", "B02", {}, {"0", "", "打樣", ""}, {}},
+        {"W3", "B02", {{"上光", QVariant(), QVariant(), QVariant()}}, {" 0.0 ", "abc", "", ".5"},
+         {"1|上光|||", "9||1|.5|.5"}},
+        {"W4", "B02", {}, {"0012", "-30", QVariant(), "0."}, {"7|刀費|1|0012|0012", "8|版費|1|-30|-30"}},
+    };
+    for (const auto &o : orders) {
+        SCOPED_TRACE(o.number);
+        insertRow("訂單資料", {"工單單號", "客戶代號"}, {o.number, o.customer});
+        QStringList columns{"工單單號", "刀費", "版費", "其他1", "其他2"};
+        QVariantList values = QVariantList{o.number} + o.bottom;
+        double total = 0;
+        for (const QVariant &v : {o.bottom[0], o.bottom[1], o.bottom[3]})
+            total += vb::Val(v.toString());
+        for (int n = 1; n <= int(o.entries.size()); ++n) {
+            for (const char *c : {"其他_名稱%1", "其他_數量%1", "其他_單價%1", "其他_小計%1"})
+                columns << QString::fromUtf8(c).arg(n);
+            values << o.entries[n - 1];
+            total += vb::Val(o.entries[n - 1][3].toString());
+        }
+        insertRow("訂單另計", columns, values);
 
-    const RowArray r = db::select("select 工單單號, 序, 內容, 數量, 單價, 金額, 客戶代號 from 訂單另計1 order by 工單單號, 序");
-    QStringList rows;
-    for (int i = 0; i < r.rowCount(); ++i) {
-        QStringList cells;
-        for (int c = 0; c < r.columnCount(); ++c)
-            cells << r.text(c, i);
-        rows << cells.join('|');
+        const RowArray r = db::select("select 序, 內容, 數量, 單價, 金額, 工單單號, 客戶代號 from 訂單另計1 "
+                                      "where 工單單號 = ? order by 序",
+                                      {o.number});
+        QStringList rows;
+        double listed = 0;
+        for (int i = 0; i < r.rowCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < 5; ++c)
+                cells << r.text(c, i);
+            rows << cells.join('|');
+            listed += vb::Val(r.text(4, i));
+            EXPECT_EQ(r.text(5, i) + '/' + r.text(6, i), QString::fromUtf8(o.number) + '/' + o.customer);
+        }
+        EXPECT_EQ(rows, o.listed);
+        EXPECT_EQ(listed, total);
     }
-    EXPECT_EQ(rows, (QStringList{"W1|1|項1|11|12|13|A01", "W1|2|項2|21|22|23|A01", "W1|4|項4|41|42|43|A01",
-                                 "W1|6|項6|61|62|63|A01", "W2|6|運費||||B02"}));
+}
+
+// A database of the build whose charges were its six named entries alone,
+// upgraded on start: the view is the new one and bills the die, plate and
+// further charges of the orders stored before.
+TEST(WorkOrderViews, AnOlderDatabaseIsUpgradedToBillEveryCharge)
+{
+    const auto fixture = [](const char *name) {
+        QFile f(fixtureFile(QStringLiteral("server-schema/") + QString::fromUtf8(name)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("Marovel.db"));
+    std::unique_ptr<ServerDatabase> server;
+    if (onServer()) {
+        server = std::make_unique<ServerDatabase>(folder.path());
+        ASSERT_TRUE(db::ensureServerDatabase(fixture("generation-1.sql"), fixture("generation-1.server.sql"), 1));
+    } else {
+        ASSERT_TRUE(db::ensureDatabase(file, fixture("generation-1.sql"), 1));
+    }
+    const auto connection = [&] {
+        return onServer() ? std::make_unique<db::Connection>() : std::make_unique<db::Connection>(file);
+    };
+    const QString charges = QStringLiteral("select 內容 || '=' || 金額 from 訂單另計1 where 工單單號 = 'W1' order by 序");
+    const auto listed = [&] {
+        const RowArray r = connection()->select(charges);
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.text(0, i);
+        return out;
+    };
+    {
+        const auto c = connection();
+        c->execute("insert into 訂單資料 (工單單號, 客戶代號) values ('W1', 'A01')");
+        c->execute("insert into 訂單另計 (工單單號, 其他_名稱1, 其他_小計1, 版費, 其他1, 其他2) "
+                   "values ('W1', '印刷', '2500', '800', '運費', '100')");
+    }
+    ASSERT_EQ(listed(), QStringList{QStringLiteral("印刷=2500")});
+
+    EXPECT_FALSE(onServer() ? db::ensureServerDatabase() : db::ensureDatabase(file));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("印刷=2500"), QStringLiteral("版費=800"), QStringLiteral("運費=100")}));
 }
 
 }  // namespace

@@ -109,37 +109,82 @@ QString serviceOf(const QString &conninfo)
     return service.isEmpty() ? qEnvironmentVariable("PGSERVICE") : service;
 }
 
-// Where libpq took the value of `key` from, in the program's words: the
-// setting itself, its service's section, or a variable of the
-// environment, in the order libpq reads them.
-QString placeOf(const QString &conninfo, const QByteArray &key)
+// The setting's place in the program's words: Marovel.conf's path, or the variable.
+QString settingPlace()
 {
-    const QString setting = chosenServerPlace().isEmpty() ? QString::fromLatin1(kDatabaseSettingsFile)
-                                                          : chosenServerPlace();
-    bool given = false;
+    return chosenServerPlace().isEmpty() ? QString::fromLatin1(kDatabaseSettingsFile) : chosenServerPlace();
+}
+
+// A value libpq takes and where it took it from, in the program's words.
+struct Given {
+    QString value;
+    QString place;
+};
+
+// Where libpq takes the value of `key` from, in the order it reads them:
+// the setting itself, its service's section, or a variable of the
+// environment; none where nothing gives it.
+std::optional<Given> givenValue(const QString &conninfo, const QByteArray &key)
+{
+    std::optional<QString> given;
     char *error = nullptr;
     if (PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), &error)) {
         for (PQconninfoOption *o = options; o->keyword; ++o)
-            given = given || (o->val && key == o->keyword);
+            if (o->val && key == o->keyword)
+                given = QString::fromUtf8(o->val);
         PQconninfoFree(options);
     } else {
         PQfreemem(error);
     }
     if (given)
-        return setting;
+        return Given{*given, settingPlace()};
     if (const QString service = serviceOf(conninfo); !service.isEmpty()) {
         const ServiceSection section = serviceSection(service);
         if (section.values.contains(key))
-            return QStringLiteral("%1 的 [%2] 區段").arg(QDir::toNativeSeparators(section.file), service);
+            return Given{section.values.value(key),
+                         QStringLiteral("%1 的 [%2] 區段").arg(QDir::toNativeSeparators(section.file), service)};
     }
-    QString variable;
+    std::optional<Given> out;
     if (PQconninfoOption *defaults = PQconndefaults()) {
         for (PQconninfoOption *o = defaults; o->keyword; ++o)
             if (key == o->keyword && o->envvar && qEnvironmentVariableIsSet(o->envvar))
-                variable = QString::fromLatin1(o->envvar);
+                out = Given{qEnvironmentVariable(o->envvar), QStringLiteral("環境變數 ") + QString::fromLatin1(o->envvar)};
         PQconninfoFree(defaults);
     }
-    return variable.isEmpty() ? setting : QStringLiteral("環境變數 ") + variable;
+    return out;
+}
+
+// Where libpq took the value of `key` from (givenValue); the setting where
+// nothing gives it.
+QString placeOf(const QString &conninfo, const QByteArray &key)
+{
+    const std::optional<Given> given = givenValue(conninfo, key);
+    return given ? given->place : settingPlace();
+}
+
+// A place followed by the words after it: a space after a name in Latin
+// letters, none after Chinese.
+QString withWords(const QString &place, const QString &words)
+{
+    return place + (!place.isEmpty() && place.back().unicode() < 0x80 ? QStringLiteral(" ") : QString()) + words;
+}
+
+// The password file libpq reads where no password is given: the one the
+// setting, its service or PGPASSFILE names, else ~/.pgpass.
+QString passwordFileText(const QString &conninfo)
+{
+    const std::optional<Given> file = givenValue(conninfo, "passfile");
+    if (!file || file->value.isEmpty())
+        return QStringLiteral("~/.pgpass");
+    return withWords(file->place, QStringLiteral("所指定的密碼檔 ")) + QDir::toNativeSeparators(file->value);
+}
+
+// Where the password libpq sent came from: given (an empty one is none),
+// else the password file. Never the password itself.
+QString passwordPlace(const QString &conninfo)
+{
+    const std::optional<Given> password = givenValue(conninfo, "password");
+    return password && !password->value.isEmpty() ? password->place : passwordFileText(conninfo);
 }
 
 // A value libpq refused as malformed as it began to connect (the setting
@@ -256,16 +301,23 @@ QString connectFailureText(const QString &conninfo, const QString &driverText, C
                    + QStringLiteral("\n重新連線時查不到%1的網路位址 (%2)。%3。").arg(server, why, check);
         return QStringLiteral("查不到%1的網路位址 (%2), %3%4後再試一次。").arg(server, why, nothing, check);
     }
-    if (driverText.contains(QLatin1String("no password supplied")))
-        return withServerReport(QStringLiteral("%1要求密碼, 但找不到這部電腦連線到%2的密碼。%3"
-                                               "密碼應寫在 ~/.pgpass (或 PGPASSFILE 指定的檔案) 中, "
-                                               "其主機名稱須與 Marovel.conf 所寫的完全相同。")
-                                    .arg(answered, answeredWhere, nothing),
+    if (driverText.contains(QLatin1String("no password supplied"))) {
+        // The file's line is matched against the host as given, wherever it
+        // was given; a local server without one as localhost.
+        const std::optional<Given> named = givenValue(conninfo, "host");
+        const QString match = named && !named->value.isEmpty()
+                                  ? QStringLiteral("其主機名稱須與 ") + withWords(named->place, QStringLiteral("所寫的完全相同。"))
+                                  : QStringLiteral("其主機名稱須寫成 localhost。");
+        return withServerReport(QStringLiteral("%1要求密碼, 但找不到這部電腦連線到%2的密碼。%3密碼應寫在 %4, %5")
+                                    .arg(answered, answeredWhere, nothing,
+                                         withWords(passwordFileText(conninfo), QStringLiteral("中")), match),
                                 driverText);
+    }
     if (driverText.contains(QLatin1String("password authentication failed")))
-        return withServerReport(
-            QStringLiteral("%1不接受使用者「%2」的密碼 (~/.pgpass 中的密碼有誤)。%3").arg(answered, *user, nothing),
-            driverText);
+        return withServerReport(QStringLiteral("%1不接受使用者「%2」的密碼 (%3)。%4")
+                                    .arg(answered, *user, withWords(passwordPlace(conninfo), QStringLiteral("中的密碼有誤")),
+                                         nothing),
+                                driverText);
     if (driverText.contains(QLatin1String("pg_hba.conf")))
         return withServerReport(
             QStringLiteral("%1不允許這部電腦或這位使用者連線 (伺服器的 pg_hba.conf)。%2").arg(answered, nothing),

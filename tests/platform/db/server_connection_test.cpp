@@ -433,17 +433,27 @@ struct Variables {
 
 // A setting that names a service of pg_service.conf: the server and user
 // are named as libpq takes them, the setting's own first, then the
-// service's section, then the environment (PGHOST, PGUSER).
+// service's section, then the environment (PGHOST, PGUSER). A refused
+// password is said where it came from (the service's section, PGPASSWORD,
+// else the password file, PGPASSFILE's where it names one), never itself;
+// a missing one names the password file and where the host it must match
+// was written.
 TEST(ServerConnectionWords, AServiceNamesTheServerItsSectionNames)
 {
     QTemporaryDir home;
     QFile file(home.filePath("pg_service.conf"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("# the shop's server\n[shop]\nhost=shop-pc\nuser=clerk\nhost=other\ndbname=marovel\n"
-               "[local]\ndbname=marovel\n[shop]\nhost=later\n");
+               "[local]\ndbname=marovel\n[pass]\nhost=shop-pc\nuser=clerk\npassword=secret1\n[blank]\nhost=shop-pc\n"
+               "password=\n[shop]\nhost=later\n");
     file.close();
+    const QString section = QDir::toNativeSeparators(file.fileName()) + " 的 [%1] 區段";
+    const char *refused = "FATAL:  password authentication failed for user \"clerk\"";
+    const char *none = "fe_sendauth: no password supplied";
     const struct {
         const char *conninfo, *pgservice, *pghost, *driver, *starts;
+        const char *pgpassword = nullptr, *pgpassfile = nullptr;
+        QString says = {};  // also somewhere in the text
     } cases[] = {
         {"service=shop", nullptr, nullptr, "Connection refused", "無法連線到資料庫伺服器「shop-pc」, 此次作業未執行"},
         {"service=shop", nullptr, "backroom", "Connection refused", "無法連線到資料庫伺服器「shop-pc」"},
@@ -451,21 +461,40 @@ TEST(ServerConnectionWords, AServiceNamesTheServerItsSectionNames)
         {"dbname=marovel", "shop", "/run/postgresql", "Connection refused", "無法連線到資料庫伺服器「shop-pc」"},
         {"service=local", nullptr, nullptr, "Connection refused", "無法連線到本機的資料庫伺服器"},
         {"service=local", nullptr, "backroom", "Connection refused", "無法連線到資料庫伺服器「backroom」"},
-        {"service=shop", nullptr, nullptr, "FATAL:  password authentication failed for user \"clerk\"",
-         "資料庫伺服器「shop-pc」不接受使用者「clerk」的密碼"},
+        {"service=shop", nullptr, nullptr, refused, "資料庫伺服器「shop-pc」不接受使用者「clerk」的密碼 (~/.pgpass 中的密碼有誤)"},
         {"service=shop user=boss", nullptr, nullptr, "FATAL:  password authentication failed for user \"boss\"",
          "資料庫伺服器「shop-pc」不接受使用者「boss」的密碼"},
+        {"service=pass", nullptr, nullptr, refused, "資料庫伺服器「shop-pc」不接受使用者「clerk」的密碼", "env-secret", nullptr,
+         "(" + section.arg("pass") + "中的密碼有誤)"},
+        {"service=shop", nullptr, nullptr, refused, "資料庫伺服器「shop-pc」", "env-secret", nullptr,
+         "(環境變數 PGPASSWORD 中的密碼有誤)"},
+        {"service=blank", nullptr, nullptr, refused, "資料庫伺服器「shop-pc」", "env-secret", "/srv/marovel/pass",
+         "(環境變數 PGPASSFILE 所指定的密碼檔 /srv/marovel/pass 中的密碼有誤)"},
+        {"service=shop", nullptr, nullptr, refused, "資料庫伺服器「shop-pc」", "", nullptr, "(~/.pgpass 中的密碼有誤)"},
+        {"service=shop", nullptr, nullptr, none, "資料庫伺服器「shop-pc」要求密碼", nullptr, nullptr,
+         "密碼應寫在 ~/.pgpass 中, 其主機名稱須與 " + section.arg("shop") + "所寫的完全相同。"},
+        {"service=shop host=office", nullptr, "backroom", none, "資料庫伺服器「office」要求密碼", nullptr, nullptr,
+         "其主機名稱須與 Marovel.conf 所寫的完全相同。"},
+        {"service=local", nullptr, "backroom", none, "資料庫伺服器「backroom」要求密碼", nullptr, "/srv/marovel/pass",
+         "密碼應寫在 環境變數 PGPASSFILE 所指定的密碼檔 /srv/marovel/pass 中, 其主機名稱須與 環境變數 PGHOST "
+         "所寫的完全相同。"},
+        {"service=local", nullptr, nullptr, none, "本機的資料庫伺服器要求密碼", nullptr, nullptr, "其主機名稱須寫成 localhost。"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.conninfo) + " PGHOST=" + (c.pghost ? c.pghost : "(unset)"));
+        SCOPED_TRACE(std::string(c.conninfo) + " PGHOST=" + (c.pghost ? c.pghost : "(unset)")
+                     + " PGPASSWORD=" + (c.pgpassword ? c.pgpassword : "(unset)"));
         Variables env;
         env.set("PGSERVICEFILE", file.fileName().toLocal8Bit().constData());
         env.set("PGSERVICE", c.pgservice);
         env.set("PGHOST", c.pghost);
         env.set("PGUSER", "postgres");
+        env.set("PGPASSWORD", c.pgpassword);
+        env.set("PGPASSFILE", c.pgpassfile);
         const QString text = db::connectFailureText(QString::fromUtf8(c.conninfo), QString::fromUtf8(c.driver),
                                                     db::Call::Write);
         EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.starts))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_FALSE(text.contains("secret")) << text.toStdString();
     }
 }
 
