@@ -630,11 +630,13 @@ TEST_F(PrintoutLayouts, WorkOrderTicketsKeepEveryTextInTheirBoxes)
     const PrintSelection one{QStringLiteral("-8"), QStringLiteral("115120001")};
     const ticketprint::TicketRows work = ticketprint::ticketRows(ticketprint::Ticket::Work, one);
     rpt工作傳票 workTicket(work.orders, work.ganged);
-    // Between its mark box and its value the written boxes leave 沖孔折紙交貨：
-    // 20 twips more than its text at 14 pt: its inset gives way to those 20
-    // rather than the type getting smaller.
+    // Two captions' written boxes leave them 20 twips more than their text
+    // at 14 pt (沖孔折紙交貨：between its mark box and its value, 張一捲… before
+    // the ↑ mark box): their insets give way to those 20 rather than the
+    // type getting smaller.
     check("工作傳票", workTicket, 2,
-          {QStringLiteral("lbl沖孔折紙交貨 \"沖孔折紙交貨：\" touches fld沖孔折紙交貨框")});
+          {QStringLiteral("lbl沖孔折紙交貨 \"沖孔折紙交貨：\" touches fld沖孔折紙交貨框"),
+           QStringLiteral("lbl張一捲（客戶使用出紙方向，正面看 \"張一捲（客戶使用出紙方向，正面看\" touches fld出紙方向_上框")});
     const ticketprint::TicketRows print = ticketprint::ticketRows(ticketprint::Ticket::Print, one);
     rpt印刷傳票 printTicket(print.orders, print.steps, RequireCompanyHeading(), false);
     check("印刷傳票", printTicket, 2);
