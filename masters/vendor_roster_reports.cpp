@@ -107,7 +107,7 @@ rpt廠商名冊資料表_簡表::rpt廠商名冊資料表_簡表()
     heading.titleWidth = 3150;
     heading.dateCaption = {QStringLiteral("Label9"), 90, 1440, 1080, 270};
     heading.date = {QStringLiteral("txt列表日期"), 1080, 1440, 990, 270};
-    heading.pageCaption = {QStringLiteral("Label12"), 12960, 1440, 1080 - kApart, 270};
+    heading.pageCaption = {QStringLiteral("Label12"), 12960, 1440, 1080, 270};
     heading.page = {QStringLiteral("txt頁次"), 14040, 1440, 720, 270};
     AddRosterHeading(*this, h, heading);
     addLabel(h, "Label2", "廠商代號", 90, 1785, 945, 270);

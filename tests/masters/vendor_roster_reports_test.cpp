@@ -103,11 +103,11 @@ TEST_F(VendorRosters, DetailedRosterPrintsOneBlockPerVendorWithItsDate)
 }
 
 // Every box of both rosters where its layout writes it (a line as its start
-// and its run across and down). A box that would end where the next one
-// starts is 45 twips narrower: in the detailed roster every caption before
-// its value and every value before the next caption (the tax rate before
-// its "%"), in the short roster the code before the name and "頁　　次："
-// before the page number.
+// and its run across and down). A box of a row that would end where the next
+// one starts is 45 twips narrower: in the detailed roster's block every
+// caption before its value and every value before the next caption (the tax
+// rate before its "%"), in the short roster's rows the code before the name.
+// The headings and the count stand as written.
 TEST_F(VendorRosters, EveryBoxOfBothRostersStandsAsWritten)
 {
     struct Box {
@@ -146,7 +146,7 @@ TEST_F(VendorRosters, EveryBoxOfBothRostersStandsAsWritten)
     const Box brief[] = {
         {"txt公司名稱", 90, 0, 14670, 540, 20},       {"Label1", 5850, 540, 3150, 540, 18},
         {"Label9", 90, 1440, 1080, 270, 10},          {"txt列表日期", 1080, 1440, 990, 270, 10},
-        {"Label12", 12960, 1440, 1080 - less, 270, 10}, {"txt頁次", 14040, 1440, 720, 270, 10},
+        {"Label12", 12960, 1440, 1080, 270, 10}, {"txt頁次", 14040, 1440, 720, 270, 10},
         {"Line3", 90, 1710, 14670, 0, 10},
         {"Label2", 90, 1785, 945, 270, 10},           {"Line4", 90, 2070, 945, 0, 10},
         {"Label3", 1080, 1785, 3780, 270, 10},        {"Line5", 1080, 2070, 3780, 0, 10},
