@@ -17,7 +17,7 @@ QPushButton *MakePickButton(QWidget *parent, const QString &name, const QString 
     p->setObjectName(name);
     p->setFocusPolicy(Qt::NoFocus);
     p->setAutoDefault(false);
-    if (caption == QLatin1String("..."))
+    if (caption.isEmpty() || caption == QLatin1String("..."))
         p->setFixedWidth(twipsToPixels(450));
     return p;
 }

@@ -12,7 +12,7 @@ class QPushButton;
 class QWidget;
 
 // A small button beside a box (a picker's "..."): no focus, never the
-// default button; a "..." button is narrow.
+// default button; a "..." button, or one without a caption, is narrow.
 QPushButton *MakePickButton(QWidget *parent, const QString &name, const QString &caption);
 // The sunken label beside a code box that shows the code's name.
 QLabel *MakeNameLabel(QWidget *parent, const QString &name, int widthTwips = 1500);

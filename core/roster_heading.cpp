@@ -48,6 +48,13 @@ void ShrinkFieldsToFit(Section &band)
             c.shrinkToFit = true;
 }
 
+void ShrinkTextsToFit(Section &band)
+{
+    for (Control &c : band.controls)
+        if (c.kind == ControlKind::Field || c.kind == ControlKind::Label)
+            c.shrinkToFit = true;
+}
+
 RosterHeading BlockRosterHeading(const QString &title)
 {
     RosterHeading h;

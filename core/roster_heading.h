@@ -66,6 +66,9 @@ void AddRosterHeading(report::Report &r, report::Section &band, const RosterHead
 // Every field of the band sets a text too long for its box smaller rather
 // than cut it.
 void ShrinkFieldsToFit(report::Section &band);
+// Every field and label of the band: a caption too wide for its written box
+// is set smaller too.
+void ShrinkTextsToFit(report::Section &band);
 
 // The count under a one-line-a-row roster: "合　　計：" n "件" over a line
 // ending at `right`, in a footer 435 high; `counter` goes up with each

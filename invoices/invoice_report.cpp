@@ -14,6 +14,9 @@ using namespace invoiceprint;
 namespace {
 
 constexpr int kLongNameLength = 20;
+// An amount's box that would end where its "元" starts gives up this much,
+// so that the figures keep apart from it.
+constexpr int kApart = 45;
 
 QString dollars(const QString &amount) { return QStringLiteral("$ ") + FormatAmount(amount); }
 
@@ -52,10 +55,8 @@ rpt發票列印作業::rpt發票列印作業(const RowArray &rows, const Invoice
     addField(h, "fld電話", QString(), 2295, companyRow, 1395, 225, ming(9));
     addField(h, "fld公司地址", QString(), 90, two ? 1140 : 960, 3600, 255, ming(9)).align = Align::Center;
     const int dateRow = two ? 1365 : 1170;
-    // The date ends where the time begins, so the two never run together.
-    const int timeLeft = two && xp ? 1395 : 1440;
-    addField(h, "fld建檔日期", QString(), 630, dateRow, timeLeft - 630 - 30, 225, ming(9));
-    addField(h, "fld建檔時間", QString(), timeLeft, dateRow, two ? 1845 - timeLeft : 480, 225, ming(9));
+    addField(h, "fld建檔日期", QString(), 630, dateRow, 855, 225, ming(9));
+    addField(h, "fld建檔時間", QString(), two && xp ? 1395 : 1440, dateRow, 480, 225, ming(9));
     if (two) {
         // The buyer's number and the tax kind share the date's row.
         addLabel(h, xp ? "Label3" : "Label13", QStringLiteral("統號:"), 1845, 1365, 570, 225, ming(9));
@@ -95,12 +96,13 @@ rpt發票列印作業::rpt發票列印作業(const RowArray &rows, const Invoice
     addLabel(d, "lbl數量", QStringLiteral("數量:"), 180, 210, 630, 225, ming(10));
     addField(d, "fld數量", QString(), 720, 210, 900, 225, ming(10)).align = Align::Right;
     addLabel(d, "lbl單價", QStringLiteral("單價:"), 1710, 210, captionWidth, 225, ming(10));
-    addField(d, "fld單價", QString(), 2160, 210, 1080, 225, ming(10)).align = Align::Right;
+    addField(d, "fld單價", QString(), 2160, 210, xp ? 1080 - kApart : 1080, 225, ming(10)).align = Align::Right;
     if (xp)
         addLabel(d, "lblTXTZ", QStringLiteral("元"), 3240, 210, 270, 225, ming(10)).align = Align::Center;
-    addLabel(d, "lbl金額", QStringLiteral("金額:"), 1710, 420, captionWidth, 210, ming(10));
-    addField(d, "fld金額", QString(), 2160, 420, 1080, 210, ming(10)).align = Align::Right;
-    addLabel(d, "lbl元", QStringLiteral("元"), 3240, 420, 270, 210, ming(10)).align = Align::Center;
+    // The amount's row reaches 15 twips below a line slot's band, which cuts it there.
+    addLabel(d, "lbl金額", QStringLiteral("金額:"), 1710, 420, captionWidth, 225, ming(10));
+    addField(d, "fld金額", QString(), 2160, 420, 1080 - kApart, 225, ming(10)).align = Align::Right;
+    addLabel(d, "lbl元", QStringLiteral("元"), 3240, 420, 270, 225, ming(10)).align = Align::Center;
     // Below the line slot's height: only the fourth row of a block shows them.
     addLabel(d, "Label8", QStringLiteral("備註:"), 180, 810, 630, 225, ming(10));
     for (int i = 0; i < 3; ++i)
@@ -108,7 +110,7 @@ rpt發票列印作業::rpt發票列印作業(const RowArray &rows, const Invoice
     const char *totals[] = {"fld合計", "fld稅額", "fld總計"};
     const char *units[] = {xp ? "Label9" : "Label5", xp ? "Label10" : "Label6", xp ? "Label11" : "Label7"};
     for (int i = 0; i < 3; ++i) {
-        addField(d, QString::fromUtf8(totals[i]), QString(), 1710, 1575 + 210 * i, 1530, 225, ming(11)).align =
+        addField(d, QString::fromUtf8(totals[i]), QString(), 1710, 1575 + 210 * i, 1530 - kApart, 225, ming(11)).align =
             Align::Right;
         addLabel(d, QString::fromUtf8(units[i]), QStringLiteral("元"), 3240, 1575 + 210 * i, 270, 225, ming(11)).align =
             Align::Center;

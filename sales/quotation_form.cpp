@@ -175,7 +175,7 @@ void frm報價作業系統1::buildExtras()
     placeInBoxRow(txt客戶代號, {txt客戶代號, scmd客戶代號, lbl客戶簡稱}, lbl客戶簡稱, 4);
     txt客戶代號->setMaximumWidth(twipsToPixels(1500));
 
-    scmd篩選 = MakePickButton(pic基本資料, QString::fromUtf8("scmd篩選"), QStringLiteral("..."));
+    scmd篩選 = MakePickButton(pic基本資料, QString::fromUtf8("scmd篩選"), QString());
     placeInBoxRow(txt品名, {txt品名, scmd篩選}, txt品名, 7);
 
     connect(txt客戶代號, &QLineEdit::textChanged, this, [this] { lbl客戶簡稱->clear(); });

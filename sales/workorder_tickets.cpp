@@ -318,7 +318,9 @@ rpt工作傳票::rpt工作傳票(const RowArray &orders, const RowArray &ganged)
     addCaption(*this, d, QStringLiteral("張"), 7200, 5490, 360);
     addMark(*this, d, QStringLiteral("fld成捲交貨"), 180, 6030, QStringLiteral("成捲交貨："), true, 1440);
     addField(d, "fld成捲交貨1", "成捲交貨1", 1980, 6030, 1260 - kApart, 360, ming(14));
-    addCaption(*this, d, QStringLiteral("張一捲（客戶使用出紙方向，正面看"), 3240, 6030, 4500 - kApart);
+    // As wide as written, ending where the ↑ box starts: it keeps clear of
+    // that box as far as its text at 14 pt leaves room.
+    addCaption(*this, d, QStringLiteral("張一捲（客戶使用出紙方向，正面看"), 3240, 6030, 4500).insetRight = kClear;
     const char *arrows[] = {"↑", "↓", "←", "→"};
     const char *directions[] = {"上", "下", "左", "右"};
     for (int i = 0; i < 4; ++i) {

@@ -91,6 +91,7 @@ struct Kept {
     };
     std::vector<std::unique_ptr<CharGlyph[]>> glyphBlocks;
     QHash<QString, double> widths;
+    QHash<QString, std::pair<double, double>> inks;  // a line's ink, top and bottom from its top
     QHash<QString, ShapedLine> lines;
 };
 
@@ -185,6 +186,26 @@ double textWidth(const Font &f, const QString &text)
 bool fitsWidth(const Font &f, const QString &text, double width)
 {
     return widthBound(f, text) <= width || textWidth(f, text) <= width;
+}
+
+bool lineFitsHeight(const Font &f, const QString &text, double height)
+{
+    Kept &k = kept(f);
+    const QFontMetricsF &m = k.font.metrics;
+    if (m.height() <= height)
+        return true;
+    // A decoration is drawn below the glyphs, where their ink says nothing.
+    const QFont &q = k.font.font;
+    if (q.underline() || q.overline() || q.strikeOut())
+        return false;
+    auto at = k.inks.constFind(text);
+    if (at == k.inks.constEnd()) {
+        if (k.inks.size() >= kKeptTexts)
+            k.inks.clear();
+        const QRectF ink = m.tightBoundingRect(text);
+        at = k.inks.insert(text, {m.ascent() + ink.top(), m.ascent() + ink.bottom()});
+    }
+    return at->first >= 0 && at->second <= height;
 }
 
 namespace {

@@ -60,6 +60,10 @@ double textWidth(const Font &f, const QString &text);
 // Whether a one-line text is no wider than `width`: the bound settles most
 // texts without shaping them.
 bool fitsWidth(const Font &f, const QString &text, double width);
+// Whether a one-line text set at the top of a box that high keeps its ink
+// inside it: the line's height fits, or its glyphs do although the face's
+// descent reaches below (a face taller than the one the box was drawn for).
+bool lineFitsHeight(const Font &f, const QString &text, double height);
 
 // A one-line text laid out as QPainter::drawText lays it out in a box (top
 // left, no wrap): its glyph runs from the line's origin and its advance.

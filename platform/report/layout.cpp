@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "platform/db/db.h"
 #include "platform/report/report.h"
@@ -71,7 +72,7 @@ bool fits(const Font &font, const QSize &box, const QString &text, bool wrap)
 {
     const QFontMetricsF &fm = twipFontAndMetrics(font).metrics;
     if (!text.contains(QLatin1Char('\n')) && fitsWidth(font, text, box.width()))
-        return fm.height() <= box.height();
+        return lineFitsHeight(font, text, box.height());
     // A text too wide is tried at one size after another, and the same
     // values (a party's name) recur row after row: each answer is kept.
     thread_local QHash<FitQuestion, bool> answers;
@@ -108,6 +109,32 @@ Font fitted(const Font &font, const QSize &box, const QString &text, bool wrap)
     }
     f.points = least;
     return f;
+}
+
+// The insets a text keeps inside its box. The inset gives way before the
+// type does: in full where the text fits at its size with them, else only
+// as much as leaves it room at its size (from both sides alike), and none
+// where it must be set smaller or cut even so. A growing text keeps them.
+std::pair<int, int> keptInsets(const Control &c)
+{
+    const int inset = c.insetLeft + c.insetRight;
+    if (inset <= 0 || c.canGrow || c.text.isEmpty())
+        return {c.insetLeft, c.insetRight};
+    const auto fitsGivingUp = [&c, inset](int given) {
+        return fits(c.font, QSize(c.width - inset + given, c.height), c.text, c.wordWrap);
+    };
+    if (fitsGivingUp(0))
+        return {c.insetLeft, c.insetRight};
+    if (!fitsGivingUp(inset))
+        return {0, 0};
+    int refused = 0, enough = inset;  // the least given up that makes room lies above refused, at most enough
+    while (enough - refused > 1) {
+        const int mid = (refused + enough) / 2;
+        (fitsGivingUp(mid) ? enough : refused) = mid;
+    }
+    const int fromLeft = qMin(c.insetLeft, (enough * c.insetLeft + inset - 1) / inset);
+    const int fromRight = qMin(c.insetRight, enough - fromLeft);
+    return {c.insetLeft - fromLeft, c.insetRight - fromRight};
 }
 
 // One laid-out pass of a section, with items relative to its top-left.
@@ -280,7 +307,8 @@ Pass Engine::measure(Section &s)
                           c.kind != ControlKind::SubReport;
         if (!c.visible || !text || !c.shrinkToFit || c.canGrow || c.shrinkGroup.isEmpty())
             continue;
-        const QSize room(c.width - c.insetLeft - c.insetRight, c.height);
+        const auto [insetLeft, insetRight] = keptInsets(c);
+        const QSize room(c.width - insetLeft - insetRight, c.height);
         const double points = fitted(c.font, room, c.text, c.wordWrap).points;
         const auto [at, added] = groupPoints.try_emplace(c.shrinkGroup, points);
         if (!added)
@@ -330,7 +358,8 @@ Pass Engine::measure(Section &s)
         default:
             it.kind = ItemKind::Text;
             it.text = c.text;
-            it.rect.adjust(c.insetLeft, 0, -c.insetRight, 0);
+            const auto [insetLeft, insetRight] = keptInsets(c);
+            it.rect.adjust(insetLeft, 0, -insetRight, 0);
             if (c.canGrow) {
                 const int need = textHeight(c.font, it.rect.width(), c.text, c.wordWrap);
                 if (need > c.height)

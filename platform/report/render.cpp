@@ -131,7 +131,7 @@ void renderPage(QPainter &p, const Page &page)
             // A text that fits on one line is drawn unwrapped, so a rounding
             // difference from the measuring scale cannot break it.
             const bool fitsLine = !i.text.contains(QLatin1Char('\n')) && fitsWidth(i.font, i.text, i.rect.width());
-            const bool fitsBox = fitsLine && tf.metrics.height() <= i.rect.height();
+            const bool fitsBox = fitsLine && lineFitsHeight(i.font, i.text, i.rect.height());
             // Most texts: set from their glyphs, shaped once per font and
             // text, with the page's others; one centred down its box is
             // left to drawText, which places it.

@@ -74,7 +74,10 @@ struct Control {
     bool verticalCentre = false;
     // Twips kept clear inside the box's left and right edges: the text is
     // aligned, fitted and cut in what is left, so a box may start or end on
-    // a rule or a neighbour and its text still keep clear of it.
+    // a rule or a neighbour and its text still keep clear of it. The inset
+    // gives way before the type does: a text that fits its box at its size
+    // only with less of the inset keeps that much less, and one that fits
+    // only smaller or cut keeps none.
     int insetLeft = 0, insetRight = 0;
     int lineWidth = 15;     // lines and boxes
     QImage image;           // pictures

@@ -332,3 +332,119 @@ TEST_F(InvoicePrint, ThreeInvoicesPrintOnThreeHalfSheetsWithTheirTotalsUnderTheF
 }
 
 }  // namespace
+
+// Every box of the four layouts where its layout writes it: left, top,
+// width, height, size and alignment. Each row names the layouts it holds
+// for. An amount whose box would end where its "元" starts is 45 twips
+// narrower (the unit price of 版式2, the line amount, the three totals); a
+// box that lies over its neighbour's start as written (the date over the
+// time) stays as written.
+TEST_F(InvoicePrint, EveryBoxOfTheFourLayoutsStandsAsWritten)
+{
+    enum : unsigned { Base = 1, Xp = 2, Long = 4, LongXp = 8, Older = Base | Long, Newer = Xp | LongXp,
+                      Short = Base | Xp, Both = Long | LongXp, All = 15 };
+    struct Box {
+        unsigned layouts;
+        const char *name;
+        int left, top, width, height;
+        double points;
+        char align;  // L, C, R
+    };
+    const Box boxes[] = {
+        // page header
+        {Short, "fld公司名稱", 90, 495, 3600, 255, 11, 'C'},
+        {Both, "fld公司名稱", 90, 495, 3600, 435, 9, 'C'},
+        {Base, "lbl公司統編", 630, 735, 720, 225, 9, 'L'},
+        {Xp, "Label1", 630, 750, 720, 225, 9, 'L'},
+        {Long, "lbl公司統編", 630, 915, 720, 225, 9, 'L'},
+        {LongXp, "Label1", 630, 915, 720, 225, 9, 'L'},
+        {Base, "fld統一編號", 1080, 735, 900, 225, 9, 'L'},
+        {Xp, "fld統一編號", 1080, 750, 900, 225, 9, 'L'},
+        {Both, "fld統一編號", 1080, 915, 900, 225, 9, 'L'},
+        {Base, "Label11", 1870, 735, 630, 225, 9, 'L'},
+        {Xp, "Label2", 1875, 750, 630, 225, 9, 'L'},
+        {Long, "Label11", 1870, 915, 630, 225, 9, 'L'},
+        {LongXp, "Label2", 1875, 915, 630, 225, 9, 'L'},
+        {Base, "fld電話", 2295, 735, 1395, 225, 9, 'L'},
+        {Xp, "fld電話", 2295, 750, 1395, 225, 9, 'L'},
+        {Both, "fld電話", 2295, 915, 1395, 225, 9, 'L'},
+        {Short, "fld公司地址", 90, 960, 3600, 255, 9, 'C'},
+        {Both, "fld公司地址", 90, 1140, 3600, 255, 9, 'C'},
+        {Short, "fld建檔日期", 630, 1170, 855, 225, 9, 'L'},
+        {Both, "fld建檔日期", 630, 1365, 855, 225, 9, 'L'},
+        {Short, "fld建檔時間", 1440, 1170, 480, 225, 9, 'L'},
+        {Long, "fld建檔時間", 1440, 1365, 480, 225, 9, 'L'},
+        {LongXp, "fld建檔時間", 1395, 1365, 480, 225, 9, 'L'},
+        {Base, "Label13", 630, 1360, 900, 225, 9, 'L'},
+        {Xp, "Label3", 630, 1375, 900, 225, 9, 'L'},
+        {Long, "Label13", 1845, 1365, 570, 225, 9, 'L'},
+        {LongXp, "Label3", 1845, 1365, 570, 225, 9, 'L'},
+        {Base, "fld客戶統一編號", 1440, 1360, 855, 225, 9, 'L'},
+        {Xp, "fld客戶統一編號", 1440, 1375, 900, 225, 9, 'L'},
+        {Both, "fld客戶統一編號", 2295, 1365, 855, 225, 9, 'L'},
+        {Base, "fld課稅別", 2340, 1360, 870, 225, 9, 'L'},
+        {Xp, "fld課稅別", 2340, 1375, 870, 225, 9, 'L'},
+        {Both, "fld課稅別", 3070, 1365, 615, 225, 9, 'L'},
+        {All, "fld客戶全銜", 630, 1575, 3060, 225, 9, 'L'},
+        // detail band
+        {All, "fld發票品名", 180, 0, 3330, 225, 10, 'L'},
+        {All, "lbl數量", 180, 210, 630, 225, 10, 'L'},
+        {All, "fld數量", 720, 210, 900, 225, 10, 'R'},
+        {Older, "lbl單價", 1710, 210, 645, 225, 10, 'L'},
+        {Newer, "lbl單價", 1710, 210, 630, 225, 10, 'L'},
+        {Older, "fld單價", 2160, 210, 1080, 225, 10, 'R'},
+        {Newer, "fld單價", 2160, 210, 1080 - 45, 225, 10, 'R'},
+        {Newer, "lblTXTZ", 3240, 210, 270, 225, 10, 'C'},
+        {Older, "lbl金額", 1710, 420, 645, 225, 10, 'L'},
+        {Newer, "lbl金額", 1710, 420, 630, 225, 10, 'L'},
+        {All, "fld金額", 2160, 420, 1080 - 45, 225, 10, 'R'},
+        {All, "lbl元", 3240, 420, 270, 225, 10, 'C'},
+        {All, "Label8", 180, 810, 630, 225, 10, 'L'},
+        {All, "fld備註1", 720, 810, 2790, 225, 10, 'L'},
+        {All, "fld備註2", 720, 1020, 2790, 225, 10, 'L'},
+        {All, "fld備註3", 720, 1230, 2790, 225, 10, 'L'},
+        {All, "fld合計", 1710, 1575, 1530 - 45, 225, 11, 'R'},
+        {All, "fld稅額", 1710, 1785, 1530 - 45, 225, 11, 'R'},
+        {All, "fld總計", 1710, 1995, 1530 - 45, 225, 11, 'R'},
+        {Older, "Label5", 3240, 1575, 270, 225, 11, 'C'},
+        {Older, "Label6", 3240, 1785, 270, 225, 11, 'C'},
+        {Older, "Label7", 3240, 1995, 270, 225, 11, 'C'},
+        {Newer, "Label9", 3240, 1575, 270, 225, 11, 'C'},
+        {Newer, "Label10", 3240, 1785, 270, 225, 11, 'C'},
+        {Newer, "Label11", 3240, 1995, 270, 225, 11, 'C'},
+    };
+    const auto alignOf = [](report::Align a) { return a == report::Align::Left ? 'L' : a == report::Align::Center ? 'C' : 'R'; };
+
+    addInvoice(S("AB00000001"), 4);
+    const invoiceprint::PrintRows found = invoiceprint::printRows(kAll);
+    const QString longName = S("好印標籤社股份有限公司台北分公司第一營業部門");
+    for (const unsigned layout : {Base, Xp, Long, LongXp}) {
+        SCOPED_TRACE(layout);
+        const bool two = layout & Both;
+        InvoiceLayoutOptions options{two ? InvoiceCompanyNameText(longName) : S("好印標籤社"), S("台北市中山路1號"),
+                                     S("02-1234567"), S("12345678"), 450, 200, bool(layout & Newer), two, false};
+        rpt發票列印作業 report(found.rows, options);
+        for (const Box &b : boxes) {
+            if (!(b.layouts & layout))
+                continue;
+            const report::Control &c = report.control(S(b.name));
+            EXPECT_EQ(QList<int>({c.left, c.top, c.width, c.height}), QList<int>({b.left, b.top, b.width, b.height}))
+                << b.name;
+            EXPECT_TRUE(c.font == report::ming(b.points)) << b.name << " at " << c.font.points << " pt";
+            EXPECT_EQ(alignOf(c.align), b.align) << b.name;
+        }
+        // On the sheet every text prints at its written size: the amounts
+        // and totals too, in boxes shorter than the face's line.
+        const report::Document doc = report.layout();
+        keepPdfIfAsked(doc, S("發票版式%1").arg(layout));
+        ASSERT_EQ(doc.pages.size(), 1u);
+        for (const report::Item &i : doc.pages[0].items) {
+            if (i.kind != report::ItemKind::Text || i.text.isEmpty())
+                continue;
+            EXPECT_EQ(i.font.points, report.control(i.name).font.points) << i.name.toStdString() << " " << i.text.toStdString();
+        }
+        EXPECT_EQ(doc.pages[0].all(S("fld金額")).size(), 4u);
+        EXPECT_TRUE(doc.pages[0].hasText(S("$ 1,050")));
+        EXPECT_TRUE(doc.pages[0].hasText(S("113-05-10")));
+    }
+}

@@ -92,7 +92,7 @@ TEST_F(VendorRosters, DetailedRosterPrintsOneBlockPerVendorWithItsDate)
     EXPECT_EQ(p.find("txt付款方式")->text, "月結30天");
     EXPECT_EQ(p.find("txt發票稅率")->text, "5");
     EXPECT_EQ(p.find("txt結帳日")->text, "31");
-    EXPECT_EQ(p.find("txt廠商代號")->rect, QRect(400 + 1560, 300 + 1635 + 90, 2130, 270));
+    EXPECT_EQ(p.find("txt廠商代號")->rect, QRect(400 + 1350, 300 + 1635 + 90, 2430 - 45, 270));
     EXPECT_EQ(p.find("txt廠商代號")->font, ming(11));
     EXPECT_EQ(p.all("Line2")[1]->line.y1(), 300 + 1635 + 3180 + 3150);
 
@@ -100,4 +100,89 @@ TEST_F(VendorRosters, DetailedRosterPrintsOneBlockPerVendorWithItsDate)
     shared().PrintTo = "V009";
     rpt廠商名冊資料表 one;
     EXPECT_EQ(one.layout().texts("txt廠商代號"), QStringList({"V009"}));
+}
+
+// Every box of both rosters where its layout writes it (a line as its start
+// and its run across and down). A box of a row that would end where the next
+// one starts is 45 twips narrower: in the detailed roster's block every
+// caption before its value and every value before the next caption (the tax
+// rate before its "%"), in the short roster's rows the code before the name.
+// The headings and the count stand as written.
+TEST_F(VendorRosters, EveryBoxOfBothRostersStandsAsWritten)
+{
+    struct Box {
+        const char *name;
+        int left, top, width, height;
+        double points;
+    };
+    const int less = 45;
+    const Box detailed[] = {
+        {"txt公司名稱", 180, 0, 10530, 540, 20},  {"Label1", 3870, 540, 3150, 540, 18},
+        {"Label21", 180, 1305, 1170, 270, 11},    {"txt列表日期", 1350, 1305, 1350, 270, 11},
+        {"Label28", 7740, 1305, 1170, 270, 11},   {"txt頁次", 8910, 1305, 720, 270, 11},
+        {"Line3", 180, 1620, 10530, 0, 10},
+        {"Label2", 180, 90, 1170 - less, 270, 11},    {"txt廠商代號", 1350, 90, 2430 - less, 270, 11},
+        {"Label3", 3780, 90, 1170 - less, 270, 11},   {"txt廠商簡稱", 4950, 90, 2790 - less, 270, 11},
+        {"Label4", 7740, 90, 1170 - less, 270, 11},   {"txt建檔日期", 8910, 90, 1800, 270, 11},
+        {"Label5", 180, 360, 1170 - less, 270, 11},   {"txt廠商全銜", 1350, 360, 6390 - less, 270, 11},
+        {"Label16", 7740, 360, 1170 - less, 270, 11}, {"txt付款方式", 8910, 360, 1800, 270, 11},
+        {"Label6", 180, 630, 1170 - less, 270, 11},   {"txt負責人", 1350, 630, 2430 - less, 270, 11},
+        {"Label7", 3780, 630, 1170 - less, 270, 11},  {"txt聯絡人", 4950, 630, 2790 - less, 270, 11},
+        {"Label8", 7740, 630, 1170 - less, 270, 11},  {"txt發票稅率", 8910, 630, 360 - less, 270, 11},
+        {"Label9", 9270, 630, 270, 270, 11},
+        {"Label10", 180, 900, 1170 - less, 270, 11},  {"txt電話1", 1350, 900, 2430 - less, 270, 11},
+        {"Label11", 3780, 900, 1170 - less, 270, 11}, {"txt電話2", 4950, 900, 2790 - less, 270, 11},
+        {"Label12", 7740, 900, 1170 - less, 270, 11}, {"txt結帳日", 8910, 900, 1800, 270, 11},
+        {"Label13", 180, 1170, 1170 - less, 270, 11}, {"txt行動電話", 1350, 1170, 2430 - less, 270, 11},
+        {"Label14", 3780, 1170, 1170 - less, 270, 11}, {"txt傳真號碼", 4950, 1170, 2790 - less, 270, 11},
+        {"Label15", 7740, 1170, 1170 - less, 270, 11}, {"txt統一編號", 8910, 1170, 1800, 270, 11},
+        {"Label17", 180, 1440, 1170 - less, 270, 11}, {"txt通訊地址", 1350, 1440, 9360, 270, 11},
+        {"Label18", 180, 1710, 1170 - less, 270, 11}, {"txt送貨地址1", 1350, 1710, 9360, 270, 11},
+        {"txt送貨地址2", 1350, 1980, 9360, 270, 11}, {"txt送貨地址3", 1350, 2250, 9360, 270, 11},
+        {"Label19", 180, 2520, 1170 - less, 270, 11}, {"txtEMAIL", 1350, 2520, 9360, 270, 11},
+        {"Label20", 180, 2790, 1170 - less, 270, 11}, {"txt備註", 1350, 2790, 9360, 270, 11},
+        {"Line2", 180, 3150, 10530, 0, 10},
+    };
+    const Box brief[] = {
+        {"txt公司名稱", 90, 0, 14670, 540, 20},       {"Label1", 5850, 540, 3150, 540, 18},
+        {"Label9", 90, 1440, 1080, 270, 10},          {"txt列表日期", 1080, 1440, 990, 270, 10},
+        {"Label12", 12960, 1440, 1080, 270, 10}, {"txt頁次", 14040, 1440, 720, 270, 10},
+        {"Line3", 90, 1710, 14670, 0, 10},
+        {"Label2", 90, 1785, 945, 270, 10},           {"Line4", 90, 2070, 945, 0, 10},
+        {"Label3", 1080, 1785, 3780, 270, 10},        {"Line5", 1080, 2070, 3780, 0, 10},
+        {"Label4", 4905, 1785, 1440, 270, 10},        {"Line6", 4905, 2070, 1440, 0, 10},
+        {"Label5", 6390, 1785, 1440, 270, 10},        {"Line7", 6390, 2070, 1440, 0, 10},
+        {"Label6", 7875, 1785, 900, 270, 10},         {"Line8", 7875, 2070, 900, 0, 10},
+        {"Label7", 8820, 1785, 1035, 270, 10},        {"Line9", 8820, 2070, 1035, 0, 10},
+        {"Label8", 9900, 1785, 4860, 270, 10},        {"Line10", 9900, 2070, 4860, 0, 10},
+        {"txt廠商代號", 90, 60, 990 - less, 270, 10}, {"txt廠商全銜", 1080, 60, 3780, 270, 10},
+        {"txt電話1", 4905, 60, 1440, 270, 10},        {"txt傳真號碼", 6390, 60, 1440, 270, 10},
+        {"txt統一編號", 7875, 60, 900, 270, 10},      {"txt聯絡人", 8820, 60, 1035, 270, 10},
+        {"txt通訊地址", 9900, 60, 4860, 270, 10},     {"Line2", 90, 360, 14670, 0, 10},
+        {"Label10", 90, 60, 1080, 270, 10},           {"txt筆數", 1170, 60, 540, 270, 10},
+        {"Label11", 1710, 60, 360, 270, 10},          {"Line11", 90, 360, 14670, 0, 10},
+    };
+    const auto check = [](Report &r, const Box &b) {
+        const Control &c = r.control(QString::fromUtf8(b.name));
+        EXPECT_EQ(QList<int>({c.left, c.top, c.width, c.height}), QList<int>({b.left, b.top, b.width, b.height}))
+            << b.name;
+        if (c.kind == ControlKind::Line)
+            return;
+        EXPECT_EQ(c.font.points, b.points) << b.name;
+    };
+    rpt廠商名冊資料表 d;
+    for (const Box &b : detailed)
+        check(d, b);
+    rpt廠商名冊資料表_簡表 s;
+    for (const Box &b : brief)
+        check(s, b);
+
+    // On the page a caption too wide for its box is set smaller, not cut;
+    // the others print at 11 pt.
+    addVendors(1);
+    shared().PrintFrom = "-9";
+    const Page page = d.layout().pages.at(0);
+    EXPECT_EQ(page.find("Label2")->font.points, 11);
+    EXPECT_LT(page.find("Label6")->font.points, 11);
+    EXPECT_LT(page.find("Label19")->font.points, 11);
 }

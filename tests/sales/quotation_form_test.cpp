@@ -28,6 +28,7 @@
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/sheet/sheet.h"
+#include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 #include "sales/copy_dialogs.h"
@@ -440,6 +441,17 @@ TEST_F(QuoteForm, AFailedMoveReportsOnlyItsErrorAndTheExportButtonShowsItsCaptio
 
     const QFontMetrics m = f.ssc轉Excel檔->fontMetrics();
     EXPECT_GT(f.ssc轉Excel檔->minimumWidth(), m.horizontalAdvance(QStringLiteral("轉Excel檔")));
+}
+
+TEST_F(QuoteForm, TheProductButtonBesideTheNameHasNoCaption)
+{
+    frm報價作業系統1 f;
+    open(f);
+    EXPECT_EQ(f.scmd客戶代號->text(), QStringLiteral("客戶視窗"));
+    EXPECT_TRUE(f.scmd篩選->text().isEmpty());
+    // Still a button to press beside the name, as narrow as a picker's.
+    EXPECT_TRUE(f.scmd篩選->isVisible());
+    EXPECT_EQ(f.scmd篩選->width(), twipsToPixels(450));
 }
 
 TEST_F(QuoteForm, AFailedFirstActivationLeavesTheFormClosable)

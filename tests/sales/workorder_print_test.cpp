@@ -242,6 +242,18 @@ TEST_F(TicketPrint, WorkTicketMarksSizesAndGangedItems)
     ASSERT_EQ(ganged.size(), 25);
     EXPECT_EQ(ganged.mid(0, 4), QStringList({"P1", "P2", "P3", ""}));
     EXPECT_EQ(d.texts(QStringLiteral("txt數量")).mid(0, 3), QStringList({"500", "1000", "1500"}));
+    // Every caption prints at its written size: where its box leaves too
+    // little room for its inset, the inset gives way (方型圓角, 沖孔折紙交貨：),
+    // where there is room it keeps it (備註：).
+    for (const report::Item &i : d.pages[0].items) {
+        if (i.kind != report::ItemKind::Text || !i.name.startsWith(QStringLiteral("lbl")) || i.text.isEmpty())
+            continue;
+        EXPECT_TRUE(i.font == ticket.control(i.name).font) << i.name.toStdString() << " at " << i.font.points << " pt";
+    }
+    const int left = d.layout.leftMargin;
+    EXPECT_EQ(d.pages[0].find(QStringLiteral("lbl方型圓角"))->rect.left(), left + 1800 + 40);
+    EXPECT_EQ(d.pages[0].find(QStringLiteral("lbl沖孔折紙交貨"))->rect.left(), left + 540 + 20);
+    EXPECT_EQ(d.pages[0].find(QStringLiteral("lbl備註"))->rect.left(), left + 90 + 45);
     // Each order ends with its sign-off row and starts a page of its own.
     const report::Page &last = d.pages.back();
     EXPECT_EQ(last.find(QStringLiteral("fld工單單號"))->text, QStringLiteral("W2"));
@@ -256,8 +268,9 @@ TEST_F(TicketPrint, WorkTicketMarksSizesAndGangedItems)
 //   each colour name before the next one (the last before 附樣 or
 //   用UV油墨印), 顏色 before 色, the die size before mm (written 45 into
 //   it), 印刷度數 before 度印刷, 直刀 and 虛線刀 before cm, 切張交貨1
-//   before 小張一大張, 成捲交貨1 before the caption 張一捲…, and that
-//   caption before the ↑ mark box.
+//   before 小張一大張, and 成捲交貨1 before the caption 張一捲…. That
+//   caption, as long as its box, keeps clear of the ↑ mark box by an inset
+//   instead, which gives way before its type would.
 // Widths the layout leaves open are not pinned (-1). The ganged items'
 // headings carry no rule above them.
 TEST_F(TicketPrint, WorkTicketBoxesStandAsTheLayoutWritesThem)
@@ -372,7 +385,7 @@ TEST_F(TicketPrint, WorkTicketBoxesStandAsTheLayoutWritesThem)
         {"fld成捲交貨框", 180, 6030, 360},
         {"lbl成捲交貨", 540, 6030, open},
         {"fld成捲交貨1", 1980, 6030, 1260 - less},
-        {"lbl張一捲（客戶使用出紙方向，正面看", 3240, 6030, 4500 - less},
+        {"lbl張一捲（客戶使用出紙方向，正面看", 3240, 6030, 4500},
         {"fld出紙方向_上框", 7740, 6030, 360},
         {"lbl↑", 8100, 6030, open},
         {"fld出紙方向_下框", 8460, 6030, 360},

@@ -531,42 +531,60 @@ TEST(ReportLayout, AShrinkGroupSetsItsTextsInOneSizeAndACentredTextStandsMidBox)
     EXPECT_EQ(inkRows(bottom - 12, bottom), 0);
 }
 
-TEST(ReportLayout, InsetsKeepATextClearOfItsBoxEdgesAndFitItInWhatIsLeft)
+TEST(ReportLayout, InsetsKeepATextClearOfItsBoxEdgesAndGiveWayBeforeTheTypeDoes)
 {
-    const QString ten = QString(10, QChar(0x5B57));  // 2000 twips at 10 pt
+    const QString ten = QString(10, QChar(0x5B57));     // 2000 twips at 10 pt
+    const QString eleven = QString(11, QChar(0x5B57));  // 2200
     Report r;
-    r.detail().height = 2000;
+    r.detail().height = 2400;
     // A box starting on a rule, and a right-aligned one ending on a rule.
     r.addLabel(r.detail(), "left", QStringLiteral("字"), 0, 0, 1000, 270).insetLeft = 100;
     Control &right = r.addLabel(r.detail(), "right", QStringLiteral("字"), 0, 300, 1000, 270);
     right.align = Align::Right;
     right.insetRight = 100;
-    // Exactly as wide as its box: set smaller to fit the 1800 its insets
-    // leave, alone or as the widest of a shrink group.
-    const auto inset = [&r](const char *name, int top, const QString &text, const QString &group) {
-        Control &c = r.addField(r.detail(), name, "", 0, top, 2000, 270);
+    const auto inset = [&r](const char *name, int top, int width, const QString &text, bool shrink,
+                            const QString &group = QString()) {
+        Control &c = r.addField(r.detail(), name, "", 0, top, width, 270);
         c.text = text;
-        c.shrinkToFit = true;
+        c.shrinkToFit = shrink;
         c.shrinkGroup = group;
         c.insetLeft = c.insetRight = 100;
     };
-    inset("alone", 600, ten, QString());
-    inset("widest", 900, ten, "g");
-    r.addField(r.detail(), "other", "", 0, 1200, 2000, 270).text = QStringLiteral("短");
+    // Room at 10 pt with 50 of the 200 kept: 25 a side.
+    inset("partly", 600, 2050, ten, true);
+    // Exactly as wide as its box: no inset, whether it would shrink or be cut.
+    inset("exact", 900, 2000, ten, true);
+    inset("exactCut", 1200, 2000, ten, false);
+    // Too wide even without the insets: set smaller in the whole box, alone
+    // or as the widest of a shrink group.
+    inset("wider", 1500, 2000, eleven, true);
+    inset("widest", 1800, 2000, eleven, true, "g");
+    r.addField(r.detail(), "other", "", 0, 2100, 2000, 270).text = QStringLiteral("短");
     r.control("other").shrinkToFit = true;
     r.control("other").shrinkGroup = "g";
     const Document d = r.layout();
     const Page &page = d.pages.at(0);
     const auto place = [&page](const char *name) {
         const QRect &r = page.find(name)->rect;
-        return QList<int>({r.left(), r.top(), r.width(), r.height()});
+        return QList<int>({r.left() - 1440, r.width()});
     };
-    EXPECT_EQ(place("left"), QList<int>({1440 + 100, 1440, 900, 270}));
-    EXPECT_EQ(place("right"), QList<int>({1440, 1440 + 300, 900, 270}));
-    for (const char *name : {"alone", "widest", "other"})
-        EXPECT_EQ(page.find(name)->font.points, 9) << name;
+    // Where the text is set across its box (left from the box's, width), and its size.
+    const struct {
+        const char *name;
+        QList<int> place;
+        double points;
+    } expected[] = {
+        {"left", {100, 900}, 10},     {"right", {0, 900}, 10},     {"partly", {25, 2000}, 10},
+        {"exact", {0, 2000}, 10},     {"exactCut", {0, 2000}, 10}, {"wider", {0, 2000}, 9},
+        {"widest", {0, 2000}, 9},     {"other", {0, 2000}, 9},
+    };
+    for (const auto &e : expected) {
+        EXPECT_EQ(place(e.name), e.place) << e.name;
+        EXPECT_EQ(page.find(e.name)->font.points, e.points) << e.name;
+    }
 
-    // Painted: no ink between a box's edge and its inset.
+    // Painted: no ink between a box's edge and its inset; a text that needs
+    // the whole box reaches its edges.
     const QImage img = pageImage(d, 0, 144);  // 10 twips a pixel
     const auto inkIn = [&](int x0, int x1, int top) {
         int ink = 0;
@@ -579,7 +597,47 @@ TEST(ReportLayout, InsetsKeepATextClearOfItsBoxEdgesAndFitItInWhatIsLeft)
     EXPECT_GT(inkIn(100, 400, 0), 0);
     EXPECT_EQ(inkIn(900, 1000, 300), 0);
     EXPECT_GT(inkIn(600, 900, 300), 0);
-    EXPECT_EQ(inkIn(0, 100, 600) + inkIn(1900, 2000, 600), 0);
+    EXPECT_EQ(inkIn(0, 20, 600) + inkIn(2030, 2050, 600), 0);
+    EXPECT_GT(inkIn(0, 100, 1200), 0);
+    EXPECT_GT(inkIn(1900, 2000, 1200), 0);
+}
+
+TEST(ReportLayout, AOneLineTextWhoseInkFitsItsBoxKeepsItsSizeThoughTheFaceIsTaller)
+{
+    // 11 pt in 210 twips: the face's line is taller, the figures' ink is
+    // not; the ideographs reach lower and are set smaller rather than cut.
+    Report r;
+    r.detail().height = 1400;
+    const auto field = [&r](const char *name, int top, const QString &text) {
+        Control &c = r.addField(r.detail(), name, "", 0, top, 2000, 210, ming(11));
+        c.text = text;
+        c.shrinkToFit = true;
+    };
+    field("figures", 0, QStringLiteral("$ 1,050"));
+    field("ideographs", 300, QStringLiteral("合計元"));
+    // The same figures in a box tall enough for the face's whole line.
+    r.addField(r.detail(), "tall", "", 0, 900, 2000, 400, ming(11)).text = QStringLiteral("$ 1,050");
+    r.pageSetup().paperSize = 256;
+    r.pageSetup().paperWidth = 4000;
+    r.pageSetup().paperHeight = 3000;
+    r.pageSetup().bottomMargin = 0;
+    ASSERT_GT(QFontMetricsF(twipFont(ming(11))).height(), 210);
+    const Document d = r.layout();
+    const Page &page = d.pages.at(0);
+    EXPECT_EQ(page.find("figures")->font, ming(11));
+    EXPECT_LT(page.find("ideographs")->font.points, 11);
+
+    // Painted: the short box shows every bit of the figures' ink.
+    const QImage img = pageImage(d, 0, 720);  // 2 twips a pixel
+    const auto inkIn = [&](int top, int height) {
+        int ink = 0;
+        for (int y = (1440 + top) / 2; y < (1440 + top + height) / 2; ++y)
+            for (int x = 1440 / 2; x < (1440 + 2000) / 2; ++x)
+                ink += qGray(img.pixel(x, y)) < 160;
+        return ink;
+    };
+    EXPECT_GT(inkIn(0, 210), 0);
+    EXPECT_EQ(inkIn(0, 210), inkIn(900, 400));
 }
 
 TEST(ReportFonts, FaceTableMapsToInstalledFamilies)
