@@ -615,9 +615,9 @@ TEST_F(CustomerForm, AWriteWhoseCommitsAnswerTheLineLostIsSettledBeforeTheFormWr
                     << msgs.said();
             }
         }
-        f.txt客戶簡稱->setFocus();
-        if (c.write == New)
+        if (c.write == New) {
             EXPECT_EQ(countRows(QStringLiteral("客戶資料"), QStringLiteral("客戶代號 = 'C04' or 客戶簡稱 = '新客'")), 1);
+        }
         f.close();
     }
 }

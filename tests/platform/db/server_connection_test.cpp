@@ -774,8 +774,9 @@ TEST_F(ServerConnection, ACommitWhoseOutcomeWasUntoldIsLearnedLaterByALookThatNe
         }
         EXPECT_LT(longest, 100) << "a look held the thread";
         EXPECT_EQ(outcome, committed ? db::CommitOutcome::Committed : db::CommitOutcome::NotCommitted);
-        if (committed)
+        if (committed) {
             EXPECT_EQ(look.keysWritten(), QStringList{QString::fromUtf8(code)});
+        }
         EXPECT_EQ(count(QStringLiteral("代號 = '%1'").arg(QString::fromUtf8(code)).toUtf8().constData()),
                   committed ? 1 : 0);
         db::closeIdleConnections();
