@@ -140,6 +140,19 @@ void checkNote(db::Connection &c, const QString &note, const QString &customer)
         throw DbError(kNoNoteMessage);
 }
 
+// A note is invoiced once: a new valid invoice for a note a valid invoice
+// already names (a save the line left untold, made again) is refused.
+void checkNoteNotInvoiced(db::Connection &c, const QString &note)
+{
+    if (note.isEmpty())
+        return;
+    const QVariant held = c.scalar(QStringLiteral("select 發票號碼 from \"發票列印作業\" where 送貨單號 = ? and 作廢 = 'N' "
+                                                  "order by 發票號碼 limit 1"),
+                                   {note});
+    if (held.isValid())
+        throw DbError(noteInvoicedText(note, held.toString().trimmed()));
+}
+
 // Whether an edit files the invoice under a number or a period it did not
 // have: renumbered, or moved to another period.
 bool refiled(const Document &stored, const Document &doc, const SaveRequest &request)
@@ -236,7 +249,7 @@ const DocumentStore &store()
     return s;
 }
 
-QString save(const Document &given, const SaveRequest &request)
+QString save(const Document &given, const SaveRequest &request, bool noteOnce)
 {
     Document doc = normalized(given);
     check(given, doc);
@@ -264,6 +277,8 @@ QString save(const Document &given, const SaveRequest &request)
         checkInRuns(c, doc.header.value(kPeriod).toString(), doc.header.value(kNumber).toString());
     if (checksNote)
         checkNote(c, note, doc.header.value(QStringLiteral("客戶代號")).toString());
+    if (noteOnce && request.isNew && doc.header.value(kVoid).toString() == QLatin1String("N"))
+        checkNoteNotInvoiced(c, note);
     const QString number = docstore::save(c, store().definition(), doc, request);
     t.commit();
     return number;
@@ -401,6 +416,12 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
     const QString note = givenNote.trimmed();
     db::Connection c;
     db::Transaction t(c);
+    // Issued once: an issue the line left untold is not issued again.
+    try {
+        checkNoteNotInvoiced(c, note);
+    } catch (const DbError &e) {
+        throw TitledDbError(kIssueErrorTitle, e, vbExclamation);
+    }
     QSqlQuery h = c.exec(QStringLiteral("select 送貨資料.客戶代號, 客戶資料.統一編號, 客戶資料.發票稅率 from 送貨資料 "
                                         "inner join 客戶資料 on 客戶資料.客戶代號 = 送貨資料.客戶代號 "
                                         "where 送貨資料.送貨單號 = ?"),
@@ -408,6 +429,7 @@ QStringList IssueInvoicesForNote(const QString &givenNote, const IssueStamp &sta
     // An invoice without its buyer cannot be filed: refused, not issued blank.
     if (!h.next())
         throw TitledDbError(kIssueErrorTitle, DbError(kNoNoteMessage), vbExclamation);
+
     const QString customer = TrimmedValueText(h.value(0));
     const QString taxId = TrimmedValueText(h.value(1));
     // Stored as a percent; the tax routine takes a fraction.

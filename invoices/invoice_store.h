@@ -77,8 +77,10 @@ const DocumentStore &store();
 // the runs of its 發票月份: refused otherwise (a FieldRefusal of 發票號碼
 // naming the runs, 「發票號碼 … 不在本期的字軌範圍內
 // (AB12345000~AB12345249)!」). All inside the save's transaction. Returns
-// the number stored.
-QString save(const Document &doc, const SaveRequest &request);
+// the number stored. With `noteOnce` (the invoice form's single invoice of
+// a note), a new valid invoice for a note a valid invoice already names is
+// refused (noteInvoicedText).
+QString save(const Document &doc, const SaveRequest &request, bool noteOnce = false);
 // Deletes the invoice and its lines; refused (kPrintedDeleteRefusal) for a
 // printed one.
 void remove(const QString &number, const Document *shown = nullptr);
@@ -118,6 +120,11 @@ QHash<QString, Paper> storedPapers(db::Connection &c, const QStringList &numbers
 // ---- Several invoices for one delivery note ----
 inline const QString kNoTrackMessage = QStringLiteral("請先輸入「發票月份資料」!");
 inline const QString kNoNoteMessage = QStringLiteral("找不到此送貨單或其客戶資料!");
+// A note a valid invoice names already takes no further new one.
+inline QString noteInvoicedText(const QString &note, const QString &invoice)
+{
+    return QStringLiteral("送貨單 %1 已開立發票 %2, 不可再開立發票!\n(要重開請先將發票 %2 作廢)").arg(note, invoice);
+}
 inline const QString kIssueErrorTitle = QStringLiteral("儲存錯誤");
 // Lines a paper invoice holds.
 inline constexpr int kLinesPerInvoice = 4;

@@ -1,6 +1,7 @@
 #include "invoices/multi_invoice_dialog.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,11 +13,12 @@
 #include "core/form_placement.h"
 #include "core/shared_values.h"
 #include "core/store_error.h"
+#include "core/unsettled_write.h"
 #include "invoices/invoice_store.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
 
-frm多張發票號碼::frm多張發票號碼(QWidget *parent) : QDialog(parent)
+frm多張發票號碼::frm多張發票號碼(QWidget *parent) : QDialog(parent), m_unsettled(std::make_unique<UnsettledWrite>(this))
 {
     setObjectName(QStringLiteral("frm多張發票號碼"));
     setWindowTitle(QStringLiteral("多張發票號碼"));
@@ -62,24 +64,59 @@ frm多張發票號碼::frm多張發票號碼(QWidget *parent) : QDialog(parent)
     shared().DialogConfirmed = false;
 }
 
+frm多張發票號碼::~frm多張發票號碼() = default;
+
 void frm多張發票號碼::IssueMultipleInvoices()
 {
+    // An issue the line left untold is never made twice.
+    if (m_unsettled->refuses())
+        return;
     SharedValues &s = shared();
     txt發票號碼->clear();
-    QStringList issued;
+    QStringList numbers;
     try {
         WaitCursor wait;
-        issued = invoices::IssueInvoicesForNote(s.HandoffNumber, invoices::IssueStampNow());
+        numbers = invoices::IssueInvoicesForNote(s.HandoffNumber, invoices::IssueStampNow());
     } catch (const DbError &e) {
+        QPointer<frm多張發票號碼> self(this);
+        if (m_unsettled->begin(e, invoices::kTable, invoices::kNumber, [self](bool stored, const QStringList &keys) {
+                if (!self)
+                    return;
+                if (stored) {
+                    self->issued(keys);
+                } else {
+                    MsgBox(UnsettledWrite::notSavedText(), vbInformation, QStringLiteral("訊息"));
+                }
+            })) {
+            MsgBox(UnsettledWrite::lostSaveText(), vbExclamation, invoices::kIssueErrorTitle);
+            return;
+        }
         // Nothing of the issue stays; the user may try again or leave.
         MsgBox(e.text(), ErrorIcon(e, vbCritical), ErrorTitle(e, invoices::kIssueErrorTitle));
         return;
     }
-    if (!issued.isEmpty())
-        txt發票號碼->setText(issued.first());
-    MsgBox(QStringLiteral("資料儲存完畢! 系統已開立 %1 張發票!").arg(issued.size()), vbInformation, QStringLiteral("訊息"));
-    if (!issued.isEmpty())
-        s.HandoffText = issued.last().trimmed();
+    issued(numbers);
+}
+
+void frm多張發票號碼::issued(const QStringList &numbers)
+{
+    SharedValues &s = shared();
+    if (!numbers.isEmpty())
+        txt發票號碼->setText(numbers.first());
+    MsgBox(QStringLiteral("資料儲存完畢! 系統已開立 %1 張發票!").arg(numbers.size()), vbInformation, QStringLiteral("訊息"));
+    if (!numbers.isEmpty())
+        s.HandoffText = numbers.last().trimmed();
     s.DialogConfirmed = true;
     accept();
+}
+
+void frm多張發票號碼::reject()
+{
+    // Left untold, the issue may be stored: the clerk knows it before leaving.
+    if (m_unsettled->pending()) {
+        if (MsgBox(UnsettledWrite::closeWhileUntoldQuestion(), vbYesNo | vbQuestion, QStringLiteral("詢問")) != vbYes)
+            return;
+        m_unsettled->forget();
+    }
+    QDialog::reject();
 }

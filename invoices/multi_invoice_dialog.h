@@ -6,13 +6,17 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
+class UnsettledWrite;
 class QLineEdit;
 class QPushButton;
 
 class frm多張發票號碼 : public QDialog {
 public:
     explicit frm多張發票號碼(QWidget *parent = nullptr);
+    ~frm多張發票號碼() override;
 
     // The issue for the note; on success the dialog closes.
     void IssueMultipleInvoices();
@@ -21,4 +25,12 @@ public:
     QLineEdit *txt發票號碼 = nullptr;
     QPushButton *scmd確定 = nullptr;
     QPushButton *scmd取消 = nullptr;
+
+    void reject() override;
+
+private:
+    // The issue done: the first number shown, the last handed back.
+    void issued(const QStringList &numbers);
+    // An issue whose commit's answer the line lost, until the server says.
+    std::unique_ptr<UnsettledWrite> m_unsettled;
 };

@@ -20,6 +20,9 @@
 #include "invoices/multi_invoice_dialog.h"
 #include "platform/db/db.h"
 #include "platform/ui/msgbox.h"
+#include "core/unsettled_write.h"
+#include "tests/support/commit_cut.h"
+#include "tests/support/server_database.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -254,6 +257,66 @@ TEST_F(MultiInvoice, TheDialogHandsTheLastNumberBackOnlyAfterAnIssue)
     EXPECT_TRUE(shared().DialogConfirmed);
     EXPECT_EQ(shared().HandoffText, S("AB60000001"));
     EXPECT_EQ(dialog.txt發票號碼->text(), S("AB60000000"));
+}
+
+// A note a valid invoice names is not issued again, whatever happened to
+// the issue that made it (one whose answer the line lost, pressed again).
+TEST_F(MultiInvoice, ANoteAValidInvoiceNamesIsNotIssuedAgain)
+{
+    addTrack("AB10000000");
+    addNote(6);
+    const QStringList first = invoices::IssueInvoicesForNote(kNote, kStamp);
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(issueRefusal(), invoices::noteInvoicedText(kNote, first.first()));
+    EXPECT_EQ(countRows(S("發票列印作業")), 2);
+    // Voided, the note may be issued anew.
+    db::execute(S("update 發票列印作業 set 作廢 = 'Y'"));
+    EXPECT_EQ(invoices::IssueInvoicesForNote(kNote, kStamp).size(), 2);
+}
+
+// The line cut as the issue's commit was on its way back: the dialog says
+// it cannot tell yet, issues nothing more meanwhile, and once the server
+// answers hands back what was issued, or lets one more 確定 issue it once.
+TEST_F(MultiInvoice, AnIssueWhoseCommitsAnswerTheLineLostIsSettledBeforeTheDialogIssuesAgain)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a commit's answer is lost on a line to a server";
+    addTrack("AB60000000", CurrentInvoicePeriod());
+    addNote(6);
+    for (const auto then : {CommitCut::Then::Committed, CommitCut::Then::Ended}) {
+        const bool stored = then == CommitCut::Then::Committed;
+        SCOPED_TRACE(stored ? "committed" : "ended");
+        db::execute(S("delete from 發票明細"));
+        db::execute(S("delete from 發票列印作業"));
+        shared().HandoffNumber = kNote;
+        shared().HandoffText.clear();
+        MessageRecorder messages;
+        messages.setFallback(vbYes);
+        frm多張發票號碼 dialog;
+        {
+            CommitCut cut(S("發票列印作業"), then);
+            QTest::mouseClick(dialog.scmd確定, Qt::LeftButton);
+            ASSERT_TRUE(cut.cut()) << messages.said();
+            EXPECT_TRUE(messages.saw(UnsettledWrite::lostSaveText())) << messages.said();
+            messages.clear();
+            QTest::mouseClick(dialog.scmd確定, Qt::LeftButton);
+            EXPECT_TRUE(messages.saw(UnsettledWrite::stillUntoldText())) << messages.said();
+            EXPECT_FALSE(shared().DialogConfirmed);
+            cut.restore();
+            const QString settled = stored ? S("資料儲存完畢! 系統已開立 2 張發票!") : UnsettledWrite::notSavedText();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return messages.saw(settled); }, 15000)) << messages.said();
+        }
+        if (stored) {
+            EXPECT_TRUE(shared().DialogConfirmed);
+            EXPECT_EQ(shared().HandoffText, S("AB60000001"));
+            EXPECT_EQ(dialog.txt發票號碼->text(), S("AB60000000"));
+        } else {
+            EXPECT_FALSE(shared().DialogConfirmed);
+            QTest::mouseClick(dialog.scmd確定, Qt::LeftButton);
+            EXPECT_TRUE(shared().DialogConfirmed) << messages.said();
+        }
+        EXPECT_EQ(countRows(S("發票列印作業")), 2);
+    }
 }
 
 }  // namespace
