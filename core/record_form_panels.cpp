@@ -400,11 +400,10 @@ void RecordForm::RunQuery()
         else
             MSHFlexGrid1->fill(QueryStatement);
     } catch (const DbError &e) {
-        // The list asked for could not be read: none stands for it, and the
-        // one before reads no further (its count no longer shown).
-        MSHFlexGrid1->clearRows();
+        // The list asked for could not be read: the one before stays as it
+        // was shown, reading no further (the new list stopped it first).
         showQueryCount();
-        scmd看此資料->setEnabled(false);
+        scmd看此資料->setEnabled(MSHFlexGrid1->gridModel()->rowCount() > 0);
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.queryErrorTitle));
         return;
     }
