@@ -55,10 +55,9 @@ void DocumentRecordForm::storeDelete(const QString &code, const Document *shown)
 
 std::optional<std::pair<int, int>> DocumentRecordForm::storePosition(const QString &code)
 {
-    Q_UNUSED(code);
     if (!m_keepsKeys)
         return std::nullopt;
-    return m_numbers.position();
+    return m_numbers.position(code);
 }
 
 bool DocumentRecordForm::canMove() const { return !m_keepsKeys || m_numbers.keys().count() > 0; }
@@ -69,9 +68,3 @@ void DocumentRecordForm::afterSaved(bool isNew)
         m_numbers.keepOnce();
 }
 
-void DocumentRecordForm::onModeChanged(const QString &modeWord)
-{
-    // Past the end the cursor has no place to show.
-    if (modeWord == kModeEdit && m_numbers.keys().pastEnd())
-        statusPanel(2)->clear();
-}

@@ -42,9 +42,8 @@ protected:
     std::optional<std::pair<int, int>> storePosition(const QString &code) override;
     bool canMove() const override;
     void forgetMoves() override;
-    // Forms that override these call this class's version first.
+    // Forms that override it call this class's version first.
     void afterSaved(bool isNew) override;
-    void onModeChanged(const QString &modeWord) override;
 
 private:
     const DocumentStore &m_store;

@@ -130,19 +130,19 @@ int FillCellDropDown(const QString & /*unused*/, const QString &kind, Sheet &she
     tryStep([&] { cell = vb::Trim(sheet.text()); });
     tryStep([&] { sheet.dropDownAddItem(id, cell); });
 
-    // Phrases that came back empty, or were never read, offer the cell's own
-    // text alone, whatever the kind.
-    if (!phraseRows.holdsNoRows()) {
-        if (kind == QStringLiteral("YN")) {
-            if (cell == QStringLiteral("Y")) {
-                tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("N")); });
-            } else if (cell == QStringLiteral("N")) {
-                tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("Y")); });
-            } else {
-                tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("N")); });
-                tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("Y")); });
-            }
-        } else if (kind == QStringLiteral("單位")) {
+    // The two flags need no phrase stored; phrases that came back empty, or
+    // were never read, offer the cell's own text alone for the other kinds.
+    if (kind == QStringLiteral("YN")) {
+        if (cell == QStringLiteral("Y")) {
+            tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("N")); });
+        } else if (cell == QStringLiteral("N")) {
+            tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("Y")); });
+        } else {
+            tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("N")); });
+            tryStep([&] { sheet.dropDownAddItem(id, QStringLiteral("Y")); });
+        }
+    } else if (!phraseRows.holdsNoRows()) {
+        if (kind == QStringLiteral("單位")) {
             for (int i = 0; i < phraseRows.rowCount(); ++i)
                 tryStep([&] { sheet.dropDownAddItem(id, TrimmedValueText(phraseRows(1, i))); });
         } else {
@@ -184,15 +184,12 @@ void PlaceCellDropDown(int listId, Sheet &sheet)
 
     QString cell;
     tryStep([&] { cell = sheet.text(); });
-    // A list offering nothing but what the cell holds is left hidden: shown,
-    // it would stand over the cell and take the clicks and keys meant for it.
+    // A list offering nothing but what the cell holds is not shown: it would
+    // stand over the cell and take the clicks meant for it. Alt+Down still
+    // opens it, as on any list cell.
     bool offersChoice = false;
     for (int i = 0; i < n && !offersChoice; ++i)
         tryStep([&] { offersChoice = vb::Trim(sheet.dropDownItemText(listId, i)) != vb::Trim(cell); });
-    if (!offersChoice) {
-        tryStep([&] { sheet.dropDownSetVisible(listId, false); });
-        return;
-    }
     int chosen = -1;
     if (!cell.isEmpty()) {
         // Exact and untrimmed: "Y " matches no item.
@@ -205,7 +202,10 @@ void PlaceCellDropDown(int listId, Sheet &sheet)
         }
     }
     tryStep([&] { sheet.dropDownSelect(listId, chosen); });
-    tryStep([&] { sheet.dropDownSetVisible(listId, true); });
+    if (offersChoice)
+        tryStep([&] { sheet.dropDownSetVisible(listId, true); });
+    else
+        tryStep([&] { sheet.dropDownOffer(listId); });
 }
 
 void StepIndexBelowRow(int &usedRows, Sheet &sheet)

@@ -31,13 +31,15 @@ void ClearGrid(Sheet &sheet);
 // True when the active row is 1 or the row above it holds a non-blank cell.
 bool PrevRowHasData(Sheet &sheet);
 // Refills the sheet's drop-down list (creating it when listId is 0) for the
-// active cell with the vocabulary of `kind`: "單位" (units), "YN", or a
-// phrase category such as "01-單位". Returns the list's id. The first
-// argument is not used. Errors of the sheet are passed over.
+// active cell with the vocabulary of `kind`: "單位" (units), "YN" (N and Y,
+// whatever phrases there are), or a phrase category such as "01-單位".
+// Returns the list's id. The first argument is not used. Errors of the sheet
+// are passed over.
 int FillCellDropDown(const QString &unused, const QString &kind, Sheet &sheet, int listId,
                      const RowArray &phraseRows);
 // Puts the list over the active cell, preselects the cell's text and shows it;
-// a list with nothing to choose but the cell's own text stays hidden.
+// a list with nothing to choose but the cell's own text is only offered to
+// Alt+Down (Sheet::dropDownOffer).
 void PlaceCellDropDown(int listId, Sheet &sheet);
 // One more used row when the active row is below the counted ones.
 void StepIndexBelowRow(int &usedRows, Sheet &sheet);

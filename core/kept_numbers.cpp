@@ -1,17 +1,38 @@
 #include "core/kept_numbers.h"
 
 #include "core/record_form.h"
+#include "platform/db/db.h"
 
 #include <utility>
 
+namespace {
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// A number's place among the numbers of its table in number order, counted
+// in one statement (each costs a round trip on a server).
+std::pair<int, int> placeByNumber(const QString &table, const QString &keyColumn, const QString &key)
+{
+    const QString t = quoted(table), k = quoted(keyColumn);
+    const RowArray r = db::select(QStringLiteral("select (select count(*) from %1), (select count(*) from %1 where %2 <= ?), "
+                                                 "case when exists (select 1 from %1 where %2 = ?) then 1 else 0 end")
+                                      .arg(t, k),
+                                  {key, key});
+    const int count = r(0, 0).toInt();
+    return {r(2, 0).toInt() == 0 ? 0 : r(1, 0).toInt(), count};
+}
+
+}  // namespace
+
 KeptNumbers::KeptNumbers(const DocumentStoreSpec &store)
-    : KeptNumbers(db::Statement{
-          QStringLiteral("select \"%1\" from \"%2\" order by \"%1\"").arg(store.keyColumn, store.table), {}})
+    : KeptNumbers(
+          db::Statement{QStringLiteral("select \"%1\" from \"%2\" order by \"%1\"").arg(store.keyColumn, store.table), {}},
+          {}, [&store](const QString &key) { return placeByNumber(store.table, store.keyColumn, key); })
 {
 }
 
-KeptNumbers::KeptNumbers(db::Statement numbers, PlaceOf placeOf)
-    : m_statement(std::move(numbers)), m_placeOf(std::move(placeOf))
+KeptNumbers::KeptNumbers(db::Statement numbers, PlaceOf placeOf, PlaceNow placeNow)
+    : m_statement(std::move(numbers)), m_placeOf(std::move(placeOf)), m_placeNow(std::move(placeNow))
 {
     if (!m_placeOf)
         m_placeOf = [](const KeyList &keys, const QString &key) { return keys.placeOf(key); };
@@ -105,9 +126,16 @@ void KeptNumbers::showing(const QString &code)
         m_keys.find(code);
 }
 
-std::optional<std::pair<int, int>> KeptNumbers::position() const
+std::optional<std::pair<int, int>> KeptNumbers::position(const QString &code)
 {
     if (!m_keys.isLoaded())
         return std::nullopt;
-    return std::pair{m_keys.position(), m_keys.count()};
+    const QString key = code.trimmed();
+    const std::pair<int, int> place = m_placeNow(key);
+    // Another workstation added or removed records since the numbers were
+    // read: the next move starts from them as stored now.
+    if (place.second != m_keys.count()
+        || (place.first > 0 && m_keys.at(place.first - 1).trimmed().compare(key, Qt::CaseInsensitive) != 0))
+        m_stale = true;
+    return place;
 }

@@ -11,7 +11,8 @@
 // the numbers lack (deleted or added elsewhere since they were read) it
 // steps from the place that record takes in their order, among the numbers
 // as stored now; and before it says a limit it reads the numbers again, so
-// a record added past the last is reached.
+// a record added past the last is reached. The place a record is shown at is
+// counted among the records as stored now, not among the numbers held.
 
 #include <functional>
 #include <optional>
@@ -27,14 +28,18 @@ public:
     // 0-based index of the first held number that comes after it in their
     // order (the count when none does). Throws DbError.
     using PlaceOf = std::function<int(const KeyList &numbers, const QString &key)>;
+    // The 1-based place of the record `key` among the records as stored now
+    // in the numbers' order (0 when it is not stored), and their count.
+    // Throws DbError.
+    using PlaceNow = std::function<std::pair<int, int>(const QString &key)>;
 
     // The numbers of a document table, in number order. `store` must
     // outlive this (the stores declare theirs once).
     explicit KeptNumbers(const DocumentStoreSpec &store);
     // The first column of `numbers`' rows, in their order; `placeOf` places
-    // a record the numbers lack (by default its key among them, which suits
-    // numbers read in key order).
-    explicit KeptNumbers(db::Statement numbers, PlaceOf placeOf = {});
+    // a record the numbers lack (null: its key among them, which suits
+    // numbers read in key order), `placeNow` a record shown.
+    KeptNumbers(db::Statement numbers, PlaceOf placeOf, PlaceNow placeNow);
 
     // The greatest number: the numbers read afresh (throws DbError), or as
     // held once after keepOnce(); none when there is none.
@@ -51,8 +56,10 @@ public:
     // Once the record `code` was read for showing: the cursor onto it (onto
     // the place the last move worked out, when that is where it lands).
     void showing(const QString &code);
-    // The cursor's 1-based place and the count; none before the first read.
-    std::optional<std::pair<int, int>> position() const;
+    // The place of the record `code` among the records as stored now and
+    // their count; none before the first read. Numbers held that no longer
+    // match them are read again by the next move. Throws DbError.
+    std::optional<std::pair<int, int>> position(const QString &code);
     // The next newest() keeps the numbers as read.
     void keepOnce() { m_keepOnce = true; }
     const KeyList &keys() const { return m_keys; }
@@ -64,6 +71,7 @@ private:
 
     db::Statement m_statement;
     PlaceOf m_placeOf;
+    PlaceNow m_placeNow;
     KeyList m_keys;
     bool m_keepOnce = false;
     bool m_stale = false;

@@ -470,8 +470,10 @@ void LineSheet::CellChanged()
     } else if (!lc) {
         helpButton->setEnabled(false);
     }
-    if (lc && !lc->listCategory.isEmpty() && phraseRows) {
-        DropDownId = FillCellDropDown(QString(), lc->listCategory, *sheet, DropDownId, *phraseRows);
+    if (lc && !lc->listCategory.isEmpty()) {
+        // Phrases never read offer what none stored offer.
+        const RowArray none = RowArray::emptyResult();
+        DropDownId = FillCellDropDown(QString(), lc->listCategory, *sheet, DropDownId, phraseRows ? *phraseRows : none);
         PlaceCellDropDown(DropDownId, *sheet);
     }
     EnableWhenPastRow(LineCount, *sheet, *deleteButton);

@@ -664,6 +664,14 @@ protected:
         Q_UNUSED(index);
         return true;
     }
+    // The box 查詢條件 gives the keys to under the chosen condition: the first
+    // box that condition reads. Null: the first box the frame shows, in
+    // reading order (forms whose boxes are shown per condition).
+    virtual QWidget *conditionEntryBox(int option) const
+    {
+        Q_UNUSED(option);
+        return nullptr;
+    }
     // Entering 查詢, once the condition is chosen or the last texts are back,
     // just before the list is filled (lists the condition frame offers).
     virtual void beforeQueryOnEntry() {}

@@ -27,6 +27,7 @@
 #include "core/box_selection.h"
 #include "core/box_width.h"
 #include "core/control_locks.h"
+#include "core/form_boxes.h"
 #include "core/form_keys.h"
 #include "core/key_filters.h"
 #include "core/list_selection_form.h"
@@ -399,11 +400,10 @@ void RecordForm::RunQuery()
         else
             MSHFlexGrid1->fill(QueryStatement);
     } catch (const DbError &e) {
-        // The list asked for could not be read: none stands for it, and the
-        // one before reads no further (its count no longer shown).
-        MSHFlexGrid1->clearRows();
+        // The list asked for could not be read: the one before stays as it
+        // was shown, reading no further (the new list stopped it first).
         showQueryCount();
-        scmd看此資料->setEnabled(false);
+        scmd看此資料->setEnabled(MSHFlexGrid1->gridModel()->rowCount() > 0);
         MsgBox(e.text(), vbCritical, ErrorTitle(e, m_spec.queryErrorTitle));
         return;
     }
@@ -469,6 +469,16 @@ QWidget *firstBox(QLayout *layout, const QWidget *frame)
     return nullptr;
 }
 
+// Whatever locked the record boxes (a table found empty at the opening)
+// leaves the boxes of a list panel free to type, all but `governed`, which
+// the panel's own options lock and free.
+void unlockBoxesOf(QWidget *panel, const std::vector<QLineEdit *> &governed)
+{
+    for (QWidget *w : panel->findChildren<QWidget *>())
+        if ((IsTextBox(w) || IsComboBox(w)) && std::find(governed.begin(), governed.end(), w) == governed.end())
+            SetLocked(w, false);
+}
+
 }  // namespace
 
 void RecordForm::CallUpConditions()
@@ -478,9 +488,13 @@ void RecordForm::CallUpConditions()
     scmd回前畫面_查詢->setEnabled(false);
     frame查詢條件->show();
     frame查詢條件->raise();
+    unlockBoxesOf(frame查詢條件, {});
     // The keys land on the frame the clerk now sees, not on the list behind
-    // it: its first box, the one a condition's click focuses.
-    if (QWidget *box = firstBox(frame查詢條件->layout(), frame查詢條件)) {
+    // it: the first box the chosen condition reads.
+    QWidget *box = conditionEntryBox(queryOption());
+    if (!box || !box->isVisibleTo(frame查詢條件) || !box->isEnabled())
+        box = firstBox(frame查詢條件->layout(), frame查詢條件);
+    if (box) {
         box->setFocus(Qt::OtherFocusReason);
         SelectAllText(box);
     }
@@ -565,6 +579,7 @@ void RecordForm::EnterPrintMode()
     ModeWord = kModePrint;
     SetPanels(kModePrint);
     setRecordKeysEnabled(false);
+    unlockBoxesOf(pic列印, printBoxes());
     for (QLineEdit *r : printBoxes()) {
         if (m_spec.rangeBoxesEditableOnPrintEntry)
             EnableControl(r);

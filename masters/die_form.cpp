@@ -413,6 +413,13 @@ db::Statement frm刀模管理系統::buildQuery() const
 
 bool frm刀模管理系統::onQueryOptionChosen(int) { return false; }
 
+QWidget *frm刀模管理系統::conditionEntryBox(int option) const
+{
+    if (option == 4)
+        return cbo查詢內容;
+    return option >= 0 && option < 4 ? txt查詢內容 : nullptr;
+}
+
 void frm刀模管理系統::beforeQueryOnEntry() { FillPhraseCombo(dies::kShapeCategory, cbo查詢內容); }
 
 void frm刀模管理系統::rememberQueryTexts()

@@ -62,6 +62,8 @@ protected:
     void onPrintStyleChosen(int index) override;
     // A chosen query option leaves the focus where it was.
     bool onQueryOptionChosen(int index) override;
+    // 綜合條件 begins with the shape; the other four read box 0.
+    QWidget *conditionEntryBox(int option) const override;
 
 private:
     void buildVendor();

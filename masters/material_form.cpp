@@ -96,7 +96,7 @@ frm物料管理系統::frm物料管理系統(QWidget *parent)
           if (m_movedFrom.compare(key, Qt::CaseInsensitive) != 0)
               return numbers.count();
           return materials::placeOf(m_movedFromPlace[0], m_movedFromPlace[1]);
-      })
+      }, &materials::position)
 {
     auto b = [this](const char *name) { return box(QString::fromUtf8(name)); };
     txt物料號碼 = b("txt物料號碼");
@@ -239,8 +239,7 @@ void frm物料管理系統::storeDelete(const QString &code, const RecordContent
 
 std::optional<std::pair<int, int>> frm物料管理系統::storePosition(const QString &code)
 {
-    Q_UNUSED(code);
-    return m_numbers.position();
+    return m_numbers.position(code);
 }
 
 // ---- Record hooks ------------------------------------------------------------------------------

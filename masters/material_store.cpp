@@ -85,6 +85,18 @@ int placeOf(const QString &code, const QString &規格)
         .toInt();
 }
 
+std::pair<int, int> position(const QString &number)
+{
+    // One statement: a round trip on a server.
+    const RowArray r = db::select(
+        QStringLiteral("select (select count(*) from 物料資料), "
+                       "(select count(*) from 物料資料 a, 物料資料 m where m.物料號碼 = ? "
+                       "and (a.物料代號 < m.物料代號 or (a.物料代號 = m.物料代號 and a.規格 <= m.規格)))"),
+        {number});
+    const int count = r(0, 0).toInt();
+    return {r(1, 0).toInt(), count};
+}
+
 std::optional<QVariantMap> read(const QString &number) { return masterstore::read(storeSpec(), number); }
 
 QString save(const QVariantMap &values, const SaveRequest &request)

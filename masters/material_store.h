@@ -45,6 +45,9 @@ db::Statement keysStatement();
 // How many materials come before the code and 規格 given in that order:
 // where a material of them stands among the numbers as stored now.
 int placeOf(const QString &code, const QString &規格);
+// The 1-based place of the material `number` in that order among the
+// materials as stored now (0 when it is not stored), and their count.
+std::pair<int, int> position(const QString &number);
 
 std::optional<QVariantMap> read(const QString &number);
 // Saves the values (by column). A new material with a blank number gets

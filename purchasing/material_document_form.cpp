@@ -293,7 +293,10 @@ std::optional<QVariantMap> MaterialDocumentForm::storeRead(const QString &code)
     return row;
 }
 
-std::optional<std::pair<int, int>> MaterialDocumentForm::storePosition(const QString &) { return m_numbers.position(); }
+std::optional<std::pair<int, int>> MaterialDocumentForm::storePosition(const QString &code)
+{
+    return m_numbers.position(code);
+}
 
 bool MaterialDocumentForm::canMove() const { return m_numbers.keys().count() > 0; }
 
@@ -358,9 +361,6 @@ void MaterialDocumentForm::onModeChanged(const QString &modeWord)
 {
     if (modeWord == kModeNew || modeWord == kModeEdit)
         lockComputed();
-    // Past the end the cursor has no place to show.
-    if (modeWord == kModeEdit && m_numbers.keys().pastEnd())
-        statusPanel(2)->clear();
     if (modeWord == kModePrint)
         enterPrintMode();
 }

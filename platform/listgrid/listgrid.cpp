@@ -159,8 +159,6 @@ void ListGridModel::setRows(CellRows rows, const db::Statement &remainder, std::
 
 void ListGridModel::setArray(const RowArray &rows) { replace(CellRows::fromRowArray(rows), rows, {}, nullptr); }
 
-void ListGridModel::clearRows() { replace(m_cells.withoutRows(), std::nullopt, {}, nullptr); }
-
 void ListGridModel::replace(CellRows rows, std::optional<RowArray> handedIn, const db::Statement &remainder,
                             std::unique_ptr<db::Cursor> cursor)
 {
@@ -763,16 +761,6 @@ int ListGrid::firstReadRows() const
         return kFirstScreenRows;
     const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
     return std::clamp(viewport()->height() / rowHeight + 1, 1, kFirstScreenRows);
-}
-
-void ListGrid::clearRows()
-{
-    m_pages.stop();
-    stopAwaiting();
-    m_place = -1;
-    m_placeKey.clear();
-    m_placeAnchor.reset();
-    m_model->clearRows();
 }
 
 void ListGrid::setRows(const RowArray &rows)

@@ -79,8 +79,6 @@ public:
     void setRows(CellRows rows, const db::Statement &remainder = {}, std::unique_ptr<db::Cursor> cursor = {});
     // Shows rows handed in whole; rows() gives them back as they are.
     void setArray(const RowArray &rows);
-    // No rows, the same columns; nothing remains to be read.
-    void clearRows();
     // The rows read so far (the view's rows), as a row array: made when
     // asked for, since the list keeps its cells as the engine gave them.
     const RowArray &rows() const;
@@ -252,8 +250,6 @@ public:
     // when the rest cannot be read.
     const RowArray &rows() const;
     ListGridModel *gridModel() const { return m_model; }
-    // No rows (a list asked for that could not be read); the columns stay.
-    void clearRows();
 
     // How many rows rows() gives: every row, read first; throws DbError as
     // rows() does when the rest cannot be read. The model's rowCount()

@@ -218,6 +218,11 @@ public:
     Placement dropDownPlacement(int id) const;
     void dropDownSetVisible(int id, bool visible);
     bool dropDownVisible(int id) const;
+    // Leaves the list hidden but offered to the keyboard on the cell it is
+    // placed over: Alt+Down there shows and opens it. Showing or hiding the
+    // list ends the offer.
+    void dropDownOffer(int id);
+    bool dropDownOffered(int id) const;
     QComboBox *dropDownWidget() const;  // null before the list is created
 
     QTableView *view() const;
@@ -268,9 +273,10 @@ private:
     bool startEdit(int row, int col);
     void commitEdit(int row, int col, QString text);
     bool reportClick(int row, int col);
-    // Opens the drop-down list shown over the active cell (an open edit is
-    // taken first); false when none is shown.
+    // Opens the drop-down list shown or offered over the active cell (an
+    // open edit is taken first); false when there is none.
     bool openDropDown();
+    bool dropDownOnActiveCell() const;
     QLineEdit *openEditor() const;
     void userMovedTo(int row, int col);
     void userSelectionChanged();

@@ -82,6 +82,7 @@ int Sheet::dropDownCreate()
     m_list->combo->clear();
     m_list->combo->hide();
     m_list->at = {};
+    m_list->offered = false;
     return DropDown::kId;
 }
 
@@ -154,6 +155,7 @@ Sheet::Placement Sheet::dropDownPlacement(int id) const
 void Sheet::dropDownSetVisible(int id, bool visible)
 {
     checkList(id);
+    m_list->offered = false;
     if (visible) {
         placeDropDownWidget();
         m_list->combo->show();
@@ -169,16 +171,43 @@ bool Sheet::dropDownVisible(int id) const
     return m_list->combo->isVisibleTo(m_view->viewport());
 }
 
+void Sheet::dropDownOffer(int id)
+{
+    checkList(id);
+    m_list->combo->hide();
+    m_list->offered = true;
+}
+
+bool Sheet::dropDownOffered(int id) const
+{
+    checkList(id);
+    return m_list->offered;
+}
+
 QComboBox *Sheet::dropDownWidget() const { return m_list ? m_list->combo : nullptr; }
+
+bool Sheet::dropDownOnActiveCell() const
+{
+    if (!m_list || m_list->combo->count() == 0)
+        return false;
+    if (dropDownVisible(DropDown::kId))
+        return true;
+    // An offer holds for the cell the list was placed over, not the next one.
+    return m_list->offered && static_cast<int>(std::floor(m_list->at.x1)) + 1 == col()
+           && static_cast<int>(std::floor(m_list->at.y1)) + 1 == row();
+}
 
 bool Sheet::openDropDown()
 {
-    if (!m_list || !dropDownVisible(DropDown::kId) || m_list->combo->count() == 0)
+    if (!dropDownOnActiveCell())
         return false;
     finishEdit();
     // Taking the edit may have moved or hidden the list.
-    if (!dropDownVisible(DropDown::kId))
+    if (!dropDownOnActiveCell())
         return false;
+    // Asked for, an offered list stands over its cell as a shown one does.
+    if (!dropDownVisible(DropDown::kId))
+        dropDownSetVisible(DropDown::kId, true);
     m_list->chosenByEnter = false;
     m_list->combo->showPopup();
     return true;

@@ -533,6 +533,7 @@ struct Sheet::DropDown {
     QComboBox *combo = nullptr;
     Placement at;
     bool chosenByEnter = false;  // the open list's choice came with Enter
+    bool offered = false;        // hidden, yet Alt+Down opens it (dropDownOffer)
 };
 
 namespace sheetparts {

@@ -40,7 +40,8 @@ TEST_F(ConditionFrame, TheFramesFirstBoxTakesTheKeysWhenItComesUp)
         {"frm片語基本資料", 1, "txt查詢內容"},
         {"frm備忘錄及公告", -1, "txt查詢內容"},
         {"frm產品管理系統", -1, "txt查詢內容"},
-        {"frm刀模管理系統", -1, "txt查詢內容"},
+        {"frm刀模管理系統", -1, "cbo查詢內容"},         // 綜合條件 begins with the shape
+        {"frm刀模管理系統", 0, "txt查詢內容"},
         {"frm銀行基本資料", -1, "txt查詢內容"},
         {"frm科目管理系統", -1, "txt查詢內容"},
         {"frm物料管理系統", -1, "txt查詢內容"},
@@ -100,6 +101,58 @@ TEST_F(ConditionFrame, TheFramesFirstBoxTakesTheKeysWhenItComesUp)
         EXPECT_EQ(f->ModeWord, kModeQuery) << messages.said();
         EXPECT_TRUE(f->conditionFrameInFront());
         EXPECT_EQ(list->currentRow(), row);
+        destroyWorkForms();
+    }
+}
+
+// A form opened on an empty table locks its record boxes; the boxes of its
+// condition frame and of its print panel take typing all the same (the
+// print panel's range boxes follow its options, as on any opening).
+TEST_F(ConditionFrame, OpenedOnAnEmptyTableTheListPanelsBoxesTakeTyping)
+{
+    for (const QString &name : recordFormNames()) {
+        SCOPED_TRACE(name.toStdString());
+        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(name));
+        ASSERT_TRUE(f);
+        showActive(f);
+        f->FirstActivation();
+        ASSERT_TRUE(f) << messages.said();
+        const auto boxesOf = [&](QWidget *panel, const std::vector<QLineEdit *> &leftOut) {
+            std::vector<QWidget *> boxes;
+            for (QWidget *w : panel->findChildren<QWidget *>()) {
+                const bool box = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w);
+                if (box && !qobject_cast<QComboBox *>(w->parentWidget()) && w->isVisibleTo(f) && w->isEnabled()
+                    && std::find(leftOut.begin(), leftOut.end(), w) == leftOut.end())
+                    boxes.push_back(w);
+            }
+            return boxes;
+        };
+        const auto takesTyping = [](QWidget *w) {
+            auto *c = qobject_cast<QComboBox *>(w);
+            if (c && !c->isEditable()) {
+                const int before = c->currentIndex();
+                QTest::keyClick(c, Qt::Key_Down);
+                return c->count() == 0 || c->currentIndex() != before;
+            }
+            QLineEdit *e = c ? c->lineEdit() : qobject_cast<QLineEdit *>(w);
+            e->clear();
+            QTest::keyClicks(c ? static_cast<QWidget *>(c) : e, "7");
+            return e->text() == QStringLiteral("7");
+        };
+
+        f->ToolbarClick(S("search"));
+        f->CallUpConditions();
+        for (QRadioButton *option : f->sopt查詢條件) {
+            option->click();
+            for (QWidget *w : boxesOf(f->frame查詢條件, {}))
+                EXPECT_TRUE(takesTyping(w)) << w->objectName().toStdString();
+        }
+        f->ToolbarClick(S("print"));
+        std::vector<QLineEdit *> ranges;
+        for (QLineEdit *r : {f->txt列印範圍[0], f->txt列印範圍[1], f->txt列印日期[0], f->txt列印日期[1]})
+            ranges.push_back(r);
+        for (QWidget *w : boxesOf(f->pic列印, ranges))
+            EXPECT_TRUE(takesTyping(w)) << w->objectName().toStdString();
         destroyWorkForms();
     }
 }

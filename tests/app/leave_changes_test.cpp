@@ -703,6 +703,54 @@ TEST_F(LeaveChanges, AMoveFromARecordGoneWithItsNeighbourStepsFromItsPlaceAndALi
     }
 }
 
+// The same forms: the place and count shown are the record's among the
+// records as stored now, whatever the numbers read before hold: after a
+// move off a record another workstation deleted with another one, and for
+// a record opened from the 查詢 list once another was added before it.
+TEST_F(LeaveChanges, ThePlaceShownIsTheRecordsPlaceAmongTheRecordsAsStoredNow)
+{
+    storeOneRecordOfEach();
+    for (const KeptNumbersForm &c : kKeptNumbersForms) {
+        SCOPED_TRACE(c.form);
+        for (int i : {2, 3})
+            c.add(i);
+        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        ASSERT_TRUE(f);
+        showActive(f);
+        f->FirstActivation();
+        ASSERT_EQ(f->statusPanel(4)->text(), S("3"));
+        const auto standsOn = [&](int i, const char *position, const char *count) {
+            EXPECT_EQ(f->keyBox()->text(), S(c.keys[i])) << shown();
+            EXPECT_EQ(f->statusPanel(1)->text(), S("目前筆數"));
+            EXPECT_EQ(f->statusPanel(2)->text(), S(position));
+            EXPECT_EQ(f->statusPanel(3)->text(), S("總筆數"));
+            EXPECT_EQ(f->statusPanel(4)->text(), S(count));
+        };
+        c.add(1);
+        // The issue list shows a document by its lines.
+        if (S(c.table) == S("物料出庫資料"))
+            insertRow(S("物料出庫明細"), {S("出庫單號"), S("序"), S("物料代號"), S("規格"), S("數量")},
+                      {S(c.keys[2]), 1, S("PP"), S("A4"), 1});
+        f->ToolbarClick(S("search"));
+        ASSERT_TRUE(standOnRow(f, S(c.keys[2]))) << shown();
+        f->OpenListRow();
+        standsOn(2, "3", "4");
+
+        c.remove(0);
+        c.remove(2);
+        messages.clear();
+        press(f, Qt::Key_PageDown);
+        standsOn(3, "2", "2");
+        press(f, Qt::Key_PageUp);
+        standsOn(1, "1", "2");
+        EXPECT_TRUE(messages.shown().empty()) << shown();
+        destroyWorkForms();
+        c.remove(1);
+        c.remove(3);
+        c.add(0);
+    }
+}
+
 // What the program itself writes into the record on screen after showing
 // it (a flag or date another window stored, a number it issued, a count a
 // dialog saved, the printed mark) is no change of the clerk's: with nothing

@@ -284,12 +284,13 @@ TEST_F(GridHelpers, FillCellDropDownByKind)
         {"01-單位", "個", allPhrases(), {"個", "張", "捲"}},
         {"09-加工種類", "", allPhrases(), {"", "燙金"}},
         {"單位", "個", unitPhrases(), {"個", "張", "個", "捲"}},
-        // No phrases stored, or never read: the cell's text alone, whatever the kind.
-        {"YN", "Y", RowArray::emptyResult(), {"Y"}},
-        {"YN", "", RowArray::emptyResult(), {""}},
+        // No phrases stored, or never read: the two flags all the same, the
+        // cell's text alone for every other kind.
+        {"YN", "Y", RowArray::emptyResult(), {"Y", "N"}},
+        {"YN", "", RowArray::emptyResult(), {"", "N", "Y"}},
         {"單位", "個", RowArray::emptyResult(), {"個"}},
         {"09-加工種類", "燙金", RowArray::emptyResult(), {"燙金"}},
-        {"YN", "N", RowArray(), {"N"}},
+        {"YN", "N", RowArray(), {"N", "Y"}},
         {"01-單位", "紙", RowArray(), {"紙"}},
     };
     int id = 0;
@@ -369,22 +370,24 @@ TEST_F(GridHelpers, PlaceCellDropDownMatchesExactlyFromTheLastItem)
 }
 
 // A list offering nothing but what the cell holds (a new shop's phrase
-// categories) is not shown, so it never stands over the cell.
+// categories) is not shown, so it never stands over the cell; it is offered
+// to Alt+Down instead, placed and preselected as a shown one.
 TEST_F(GridHelpers, PlaceCellDropDownShowsOnlyAListWithSomethingToChoose)
 {
     struct Case {
         QString cell;
         QStringList items;
         bool shown;
+        int selected;
     };
     const Case cases[] = {
-        {"", {""}, false},
-        {"", {}, false},
-        {"個", {"個"}, false},
-        {"個 ", {"個", "個"}, false},
-        {"", {"", "張"}, true},
-        {"個", {"個", "張"}, true},
-        {"Y", {"Y", "N"}, true},
+        {"", {""}, false, -1},
+        {"", {}, false, -1},
+        {"個", {"個"}, false, 0},
+        {"個 ", {"個", "個"}, false, -1},
+        {"", {"", "張"}, true, -1},
+        {"個", {"個", "張"}, true, 0},
+        {"Y", {"Y", "N"}, true, 0},
     };
     sheet->setActiveCell(2, 2);
     const int id = sheet->dropDownCreate();
@@ -398,6 +401,9 @@ TEST_F(GridHelpers, PlaceCellDropDownShowsOnlyAListWithSomethingToChoose)
             sheet->dropDownAddItem(id, item);
         PlaceCellDropDown(id, *sheet);
         EXPECT_EQ(sheet->dropDownVisible(id), c.shown);
+        EXPECT_EQ(sheet->dropDownOffered(id), !c.shown);
+        EXPECT_EQ(sheet->dropDownPlacement(id).x1, 1);
+        EXPECT_EQ(sheet->dropDownSelected(id), c.selected);
     }
 }
 

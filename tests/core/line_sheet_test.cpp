@@ -441,4 +441,60 @@ TEST_F(LineSheetTest, TheInCellListOpensWithAltDownAndAnEnterChoiceMovesOnToTheN
     EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
 }
 
+// With no phrase stored, or the phrases never read, Alt+Down still opens
+// every list column's list on its cell: the flag column offers N and Y, the
+// unit column the cell's own text; the row never moves.
+TEST_F(LineSheetTest, AltDownOpensEveryListColumnsListWhateverThePhrasesHold)
+{
+    build();
+    MessageRecorder msgs;
+    sheet->setTextRC(1, 1, S("貼紙"));
+    sheet->setTextRC(1, 6, S("張"));
+    lines->LineCount = 1;
+    const auto keys = [&]() -> QWidget * {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return page->focusWidget();
+    };
+    struct Case {
+        const char *phrasesHeld;
+        int col;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"none stored", 5, {S(""), S("N"), S("Y")}},
+        {"none stored", 6, {S("張")}},
+        {"never read", 5, {S(""), S("N"), S("Y")}},
+        {"never read", 6, {S("張")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.phrasesHeld) + " col " + std::to_string(c.col));
+        phrases = RowArray::emptyResult();
+        lines->phraseRows = std::string(c.phrasesHeld) == "never read" ? nullptr : &phrases;
+        sheet->view()->setFocus();
+        moveTo(1, c.col);
+        QTest::keyClick(keys(), Qt::Key_Down, Qt::AltModifier);
+        QComboBox *list = sheet->dropDownWidget();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(list->view()->isVisible()) << "Alt+Down opens the list";
+        EXPECT_EQ(sheet->row(), 1);
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        EXPECT_EQ(items, c.items);
+        QTest::keyClick(keys(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(list->view()->isVisible());
+        EXPECT_EQ(keys(), sheet->view());
+    }
+    // A list offered on one cell is not opened from the next.
+    phrases = RowArray::emptyResult();
+    lines->phraseRows = &phrases;
+    moveTo(1, 6);
+    sheet->setActiveCell(1, 7);
+    QTest::keyClick(keys(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(sheet->dropDownWidget()->view()->isVisible());
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+}
+
 }  // namespace

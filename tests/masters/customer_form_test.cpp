@@ -311,8 +311,9 @@ TEST(CustomerFormRegistration, TheBasicDataTileOpensIt)
 
 // F2 while the list of the last 查詢 still reads on, behind another
 // program's hold of the customers: the new 查詢's one wait (given up) and
-// its one message; the list and its count stand for the list asked for,
-// which could not be read, and the old one reads no further, then or after.
+// its one message; the list asked for could not be read, so the old one
+// stays as it was shown, with its count, and reads no further, then or
+// after.
 TEST_F(CustomerForm, ANewQueryWhileTheLastListReadsOnBehindAHoldWaitsOnceAndSaysOnce)
 {
     {
@@ -332,6 +333,8 @@ TEST_F(CustomerForm, ANewQueryWhileTheLastListReadsOnBehindAHoldWaitsOnceAndSays
     ListGridModel *list = f.MSHFlexGrid1->gridModel();
     ASSERT_TRUE(list->reading());
     EXPECT_TRUE(f.statusPanel(2)->text().endsWith(QLatin1Char('+')));
+    const int shown = list->rowCount();
+    const QString shownCount = QString::number(shown);
     list->releaseCursor();
     std::unique_ptr<HeldSession> session;
     sqlite3 *file = nullptr;
@@ -352,9 +355,10 @@ TEST_F(CustomerForm, ANewQueryWhileTheLastListReadsOnBehindAHoldWaitsOnceAndSays
     EXPECT_FALSE(display.shown.empty()) << "the new 查詢 did not wait";
     ASSERT_EQ(msgs.shown().size(), 1u) << msgs.said();
     EXPECT_EQ(msgs.last(), db::readGaveUpText());
-    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("0"));
-    EXPECT_EQ(list->rowCount(), 0);
-    EXPECT_FALSE(f.scmd看此資料->isEnabled());
+    EXPECT_EQ(f.statusPanel(2)->text(), shownCount);
+    EXPECT_EQ(list->rowCount(), shown);
+    EXPECT_FALSE(list->reading());
+    EXPECT_TRUE(f.scmd看此資料->isEnabled());
     display.shown.clear();
     QTest::qWait(1000);
     session.reset();
@@ -365,7 +369,8 @@ TEST_F(CustomerForm, ANewQueryWhileTheLastListReadsOnBehindAHoldWaitsOnceAndSays
     QTest::qWait(1000);
     EXPECT_TRUE(display.shown.empty()) << "the old list waited again";
     EXPECT_EQ(msgs.shown().size(), 1u) << msgs.said();
-    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("0"));
+    EXPECT_EQ(f.statusPanel(2)->text(), shownCount);
+    EXPECT_EQ(list->rowCount(), shown);
     db::setWaitDisplay(nullptr);
 }
 

@@ -474,3 +474,76 @@ TEST_F(DieForm, ARefusedSaveWithoutANumberPutsTheNextTypingIntoTheNumber)
     EXPECT_EQ(f.box(QStringLiteral("txt跳模數"))->text(), QStringLiteral("6"));
     EXPECT_EQ(f.box(QStringLiteral("txt模數"))->text().toDouble(), 24);
 }
+
+// 查詢條件 hands the keys to the first box the chosen condition reads: the
+// shape list for 綜合條件 (box 0 above it is read by the other four only).
+TEST_F(DieForm, TheConditionFrameTakesTheTypingInTheFirstBoxItsConditionReads)
+{
+    const QStringList cols{QStringLiteral("刀模編號"), QStringLiteral("刀模型狀"), QStringLiteral("尺寸1"), QStringLiteral("尺寸2")};
+    addDie(cols, {"A0001", "A", "50", "30"});
+    addDie(cols, {"B0001", "B", "100", "60"});
+    MessageRecorder msgs;
+    frm刀模管理系統 f;
+    open(f);
+    const auto typed = [&f](const char *keys) {
+        for (const char *k = keys; *k; ++k)
+            QTest::keyClick(QApplication::focusWidget(), *k);
+        QApplication::processEvents();
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_EQ(f.ModeWord, kModeQuery);
+    ASSERT_TRUE(f.sopt查詢條件[4]->isChecked());
+    f.scmd查詢條件->click();
+    EXPECT_EQ(QApplication::focusWidget(), f.cbo查詢內容);
+    typed("B");
+    f.scmd確定->click();
+    EXPECT_EQ(listed(f), QStringList{QStringLiteral("B0001")});
+
+    // 刀模編號 reads box 0.
+    f.scmd查詢條件->click();
+    f.cbo查詢內容->setEditText(QString());
+    f.sopt查詢條件[0]->click();
+    f.scmd確定->click();
+    f.scmd查詢條件->click();
+    EXPECT_EQ(QApplication::focusWidget(), f.txt查詢內容);
+    typed("A0");
+    f.scmd確定->click();
+    EXPECT_EQ(listed(f), QStringList{QStringLiteral("A0001")});
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+}
+
+// A form opened on an empty die table locks its record boxes; the query
+// frame's boxes take typing all the same once dies have come.
+TEST_F(DieForm, OpenedOnAnEmptyTableEveryBoxOfTheConditionFrameTakesTyping)
+{
+    MessageRecorder msgs;
+    frm刀模管理系統 f;
+    open(f);
+    ASSERT_TRUE(msgs.saw(QStringLiteral("資料庫無任何資料, 請先新增資料!")));
+    addDie({QStringLiteral("刀模編號"), QStringLiteral("刀模型狀"), QStringLiteral("尺寸1"), QStringLiteral("尺寸2"),
+            QStringLiteral("R角"), QStringLiteral("模數"), QStringLiteral("說明")},
+           {"B0001", "B", "100", "60", "2", "4", "x"});
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_F2);
+    ASSERT_EQ(f.ModeWord, kModeQuery);
+    f.scmd查詢條件->click();
+    ASSERT_EQ(QApplication::focusWidget(), f.cbo查詢內容);
+    const std::pair<QWidget *, const char *> boxes[] = {
+        {f.cbo查詢內容, "B"},    {f.txt查詢內容N[1], "100"}, {f.txt查詢內容N[2], "60"},
+        {f.txt查詢內容N[3], "2"}, {f.txt查詢內容N[4], "4"},   {f.txt查詢內容N[0], "x"},
+    };
+    for (const auto &[box, text] : boxes) {
+        QWidget *typedInto = box == f.cbo查詢內容 ? f.cbo查詢內容->lineEdit() : box;
+        QTest::mouseClick(typedInto, Qt::LeftButton);
+        QTest::keyClicks(typedInto, QString::fromLatin1(text));
+    }
+    EXPECT_EQ(f.cbo查詢內容->currentText(), QStringLiteral("B"));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(f.txt查詢內容N[i]->text(), QString::fromLatin1(boxes[i].second)) << i;
+    EXPECT_EQ(f.txt查詢內容->text(), QStringLiteral("x"));
+    f.scmd確定->click();
+    EXPECT_EQ(listed(f), QStringList{QStringLiteral("B0001")});
+    f.sopt查詢條件[1]->click();  // 說明, box 0
+    f.scmd查詢條件->click();
+    f.scmd確定->click();
+    EXPECT_EQ(listed(f), QStringList{QStringLiteral("B0001")});
+}

@@ -245,6 +245,55 @@ TEST_F(EmployeeForm, AFailedMoveReportsOnlyItsError)
     EXPECT_EQ(form->txt員工代號->text(), QStringLiteral("E01"));
 }
 
+// A new query keeps the row number the list stood on, or its last row when
+// the new list is shorter; one that cannot be read leaves the list as it
+// was shown, with its count and its row.
+TEST_F(EmployeeForm, ANewQueryKeepsTheRowNumberAndAFailedOneKeepsTheList)
+{
+    for (const char *c : {"E01", "E02", "E03", "E04", "E05"})
+        addEmployee(QString::fromUtf8(c), QStringLiteral("員工") + QString::fromUtf8(c));
+    addEmployee(QStringLiteral("F01"), QStringLiteral("外包F01"));
+    open();
+    ListGrid *list = form->MSHFlexGrid1;
+    form->ToolbarClick(QStringLiteral("search"));
+    ASSERT_EQ(list->rowCount(), 6);
+    const auto query = [&](const QString &name) {
+        form->CallUpConditions();
+        form->txt查詢內容->setText(name);
+        form->ConfirmConditions();
+    };
+    const struct {
+        int row;           // the row stood on in the list of all six, from 0
+        const char *name;  // the new condition
+        int rows, lands;
+    } cases[] = {
+        {2, "E01", 1, 0}, {2, "員工E0", 5, 2}, {4, "F", 1, 0}, {5, "", 6, 5}, {5, "E0", 5, 4}, {1, "員工", 5, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        query(QString());
+        ASSERT_EQ(list->rowCount(), 6);
+        list->setCurrentRow(c.row);
+        query(QString::fromUtf8(c.name));
+        ASSERT_EQ(list->rowCount(), c.rows);
+        EXPECT_EQ(list->currentRow(), c.lands);
+    }
+
+    list->setCurrentRow(3);
+    db::execute(QStringLiteral("alter table 員工資料 rename to 員工資料舊"));
+    query(QStringLiteral("E02"));
+    db::execute(QStringLiteral("alter table 員工資料舊 rename to 員工資料"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().front().title, QStringLiteral("開始查詢錯誤"));
+    ASSERT_EQ(list->rowCount(), 5);
+    EXPECT_EQ(list->text(3, 7), QStringLiteral("E04"));
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_EQ(form->statusPanel(2)->text(), QStringLiteral("5"));
+    EXPECT_TRUE(form->scmd看此資料->isEnabled());
+    form->scmd看此資料->click();
+    EXPECT_EQ(form->txt員工代號->text(), QStringLiteral("E04"));
+}
+
 TEST(EmployeeFormRegistration, OpensFromTheMainWindowTile)
 {
     TempDataFolder folder;

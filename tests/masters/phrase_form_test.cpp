@@ -251,3 +251,22 @@ TEST(PhraseFormRegistration, TheMainWindowTileOpensIt)
     EXPECT_NE(dynamic_cast<frm片語基本資料 *>(w), nullptr);
     resetWorkFormRegistry();
 }
+
+// Opened on an empty table the form locks its boxes; phrases another
+// workstation adds meanwhile are found by category all the same.
+TEST_F(PhraseForm, OpenedOnAnEmptyTableTheCategoryListTakesAChoice)
+{
+    open();
+    ASSERT_TRUE(messages.saw(QStringLiteral("資料庫無任何資料, 請先新增資料!")));
+    addPhrase(QStringLiteral("01-001"), QStringLiteral("01-單位"), QStringLiteral("張"));
+    addPhrase(QStringLiteral("05-001"), QStringLiteral("05-機台"), QStringLiteral("海德堡"));
+    press(Qt::Key_F2);
+    ASSERT_EQ(form->ModeWord, QStringLiteral("查詢"));
+    form->scmd查詢條件->click();
+    ASSERT_EQ(QApplication::focusWidget(), form->cbo查詢類別);
+    EXPECT_EQ(form->cbo查詢類別->count(), 16);
+    QTest::keyClick(form->cbo查詢類別, Qt::Key_Down);
+    EXPECT_EQ(form->cbo查詢類別->currentText(), QStringLiteral("01-單位"));
+    form->scmd確定->click();
+    EXPECT_EQ(listed(4), QStringList{QStringLiteral("01-001")});
+}

@@ -314,6 +314,41 @@ TEST_F(DeliveryLines, TheDeliveredFlagHasItsListAndKeepsItsKeys)
     EXPECT_EQ(s->view()->indexWidget(s->view()->model()->index(0, 2)), nullptr);
 }
 
+// A shop with no phrase stored yet: Alt+Down on 送清 opens N and Y, on 單位
+// the cell's own text; the active row stays where it was.
+TEST_F(DeliveryLines, WithNoPhraseStoredAltDownOpensTheFlagAndUnitLists)
+{
+    db::execute(S("delete from 片語資料"));
+    order(S("W1"), S("C001"), S("張"), 10, S(""), 3);
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    openFor(f, S("W1"));
+    Sheet *s = f.fml明細;
+    const auto keys = [&]() -> QWidget * {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return f.focusWidget();
+    };
+    const std::pair<int, QStringList> cells[] = {{9, {S("Y"), S("N")}}, {5, {S("張")}}};
+    for (const auto &[col, items] : cells) {
+        SCOPED_TRACE(col);
+        s->view()->setFocus();
+        s->setActiveCell(1, col);
+        s->activeCellChanged(1, col);
+        QTest::keyClick(keys(), Qt::Key_Down, Qt::AltModifier);
+        QComboBox *list = s->dropDownWidget();
+        ASSERT_TRUE(list && list->view()->isVisible()) << "Alt+Down opens the list";
+        EXPECT_EQ(s->row(), 1);
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->itemText(i);
+        EXPECT_EQ(shown, items);
+        QTest::keyClick(keys(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+}
+
 TEST_F(DeliveryLines, ANoteFromTwoWorkOrdersThroughTheScreensIsSavedEditedAndPrinted)
 {
     // Two undelivered orders of C001, each with one extra charge.

@@ -204,13 +204,14 @@ TEST_F(FinishedGoodsForms, TheMovesStepThroughTheNumbersAsRead)
     EXPECT_TRUE(msgs.saw(S("目前的資料錄位置在第一筆!"), S("訊息")));
     EXPECT_EQ(status(f, 2), S("1"));
 
-    // A receipt saved after the numbers were read: shown from the table, the
-    // cursor past the end (no place shown); back from there is the last.
+    // A receipt saved after the numbers were read: shown from the table at
+    // its place among the receipts as stored; back from there is the last
+    // before it.
     store(Kind::Receipt, "R4", "P2", 1);
     f.ShowForEdit(S("R4"));
     EXPECT_EQ(f.txt單號->text(), S("R4"));
-    EXPECT_TRUE(status(f, 2).isEmpty());
-    EXPECT_EQ(status(f, 4), S("3"));
+    EXPECT_EQ(status(f, 2), S("4"));
+    EXPECT_EQ(status(f, 4), S("4"));
     key(Qt::Key_PageUp);
     EXPECT_EQ(f.txt單號->text(), S("R3"));
 
