@@ -41,7 +41,10 @@
 #include "platform/ui/toolbar.h"
 #include "sales/delivery_form.h"
 #include "sales/delivery_store.h"
+#include "core/unsettled_write.h"
+#include "tests/support/commit_cut.h"
 #include "tests/support/print_fixture.h"
+#include "tests/support/server_database.h"
 
 namespace {
 
@@ -1016,4 +1019,76 @@ TEST_F(FromDelivery, AHandedNumberIsUsedOnlyWhileNoInvoiceHoldsItAndAnOpenFormRe
     EXPECT_TRUE(msgs.saw(S("發票列印作業已開啟，請先關閉再執行此功能！"), S("錯誤")));
     EXPECT_EQ(shared().InvoiceDeliveryNo, n);
     closeForm(open);
+}
+
+// A note's single invoice is stored once: a new one for a note that a valid
+// invoice names by now (another workstation's, or this one's stored with its
+// commit's answer lost) is refused by the store.
+TEST_F(FromDelivery, ANotesSingleInvoiceIsStoredOnceWhateverCameBetween)
+{
+    const QString n = note(2);
+    MessageRecorder msgs;
+    msgs.setFallback(vbNo);
+    frm送貨作業系統 d;
+    openDelivery(d, n);
+    frm發票列印作業 *f = pressInvoiceButton(d);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->ModeWord, kModeNew);
+    asAnotherProgram([&] {
+        Document other;
+        other.header = {{S("發票號碼"), S("AB10000100")}, {S("建檔日期"), S("113-05-10")}, {S("發票月份"), S("1130506")},
+                        {S("建檔時間"), S("09:00")},      {S("客戶代號"), S("C001")},     {S("統一編號"), S("12345678")},
+                        {S("課稅別"), S("應稅")},         {S("作廢"), S("N")},            {S("送貨單號"), n}};
+        other.lines = {{{S("發票品名"), S("貼紙")}, {S("數量"), S("1")}, {S("單價"), S("10")}, {S("金額"), S("10")}}};
+        invoices::save(other, SaveRequest::forNew(), true);
+    });
+    msgs.clear();
+    key(Qt::Key_F8);
+    EXPECT_TRUE(msgs.saw(invoices::noteInvoicedText(n, S("AB10000100")))) << msgs.said();
+    EXPECT_EQ(countRows(S("發票列印作業"), S("送貨單號 = ?"), {n}), 1);
+    closeForm(f);
+}
+
+TEST_F(FromDelivery, AnInvoiceWhoseCommitsAnswerTheLineLostIsStoredOnce)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a commit's answer is lost on a line to a server";
+    for (const auto then : {CommitCut::Then::Committed, CommitCut::Then::Ended}) {
+        const bool stored = then == CommitCut::Then::Committed;
+        SCOPED_TRACE(stored ? "committed" : "ended");
+        const QString n = note(2);
+        MessageRecorder msgs;
+        msgs.setFallback(vbNo);
+        frm送貨作業系統 d;
+        openDelivery(d, n);
+        frm發票列印作業 *f = pressInvoiceButton(d);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->ModeWord, kModeNew);
+        const QString number = f->txt發票號碼->text();
+        {
+            CommitCut cut(S("發票列印作業"), then);
+            msgs.clear();
+            key(Qt::Key_F8);
+            ASSERT_TRUE(cut.cut()) << msgs.said();
+            EXPECT_TRUE(msgs.saw(UnsettledWrite::lostSaveText())) << msgs.said();
+            msgs.clear();
+            key(Qt::Key_F8);
+            EXPECT_TRUE(msgs.saw(UnsettledWrite::stillUntoldText())) << msgs.said();
+            cut.restore();
+            const QString settled = stored ? UnsettledWrite::savedText(number) : UnsettledWrite::notSavedText();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return msgs.saw(settled); }, 15000)) << msgs.said();
+        }
+        if (stored) {
+            EXPECT_EQ(f->ModeWord, kModeEdit);
+            EXPECT_EQ(f->txt發票號碼->text(), number);
+            EXPECT_FALSE(f->RecordChanged());
+        } else {
+            msgs.clear();
+            key(Qt::Key_F8);
+            EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"))) << msgs.said();
+        }
+        EXPECT_EQ(countRows(S("發票列印作業"), S("送貨單號 = ?"), {n}), 1);
+        EXPECT_EQ(text(S("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {n}), number);
+        closeForm(f);
+    }
 }

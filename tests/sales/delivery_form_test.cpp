@@ -27,6 +27,9 @@
 #include "platform/ui/toolbar.h"
 #include "sales/delivery_form.h"
 #include "sales/delivery_store.h"
+#include "core/unsettled_write.h"
+#include "tests/support/commit_cut.h"
+#include "tests/support/server_database.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -901,4 +904,55 @@ TEST_F(DeliveryForm, ANoteWhosePrintedInvoiceIsValidRefusesALineChangeAndStoresA
     EXPECT_TRUE(msgs.saw(S("資料更新完畢!"))) << msgs.said();
     EXPECT_EQ(stored(), S("9800/490/10290/月底付款|392/9800|-342"));
     EXPECT_EQ(text(S("select 送貨單號 from 發票列印作業 where 發票號碼 = 'AB10000001'")), n);
+}
+
+// A new note saved as the line is cut with its commit's answer on the way
+// back: numbered by the store, it is stored once, and once the server
+// answers the form shows the note under the number the server holds (or,
+// not stored, the note as typed, which one more F8 stores once).
+TEST_F(DeliveryForm, ANewNoteWhoseCommitsAnswerTheLineLostIsStoredOnce)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a commit's answer is lost on a line to a server";
+    for (const auto then : {CommitCut::Then::Committed, CommitCut::Then::Ended}) {
+        const bool stored = then == CommitCut::Then::Committed;
+        SCOPED_TRACE(stored ? "committed" : "ended");
+        db::execute(S("delete from 產品出庫資料"));
+        db::execute(S("delete from 送貨明細資料"));
+        db::execute(S("delete from 送貨資料"));
+        db::execute(S("update 產品資料 set 庫存 = '100' where 產品代號 = 'P1'"));
+        MessageRecorder msgs;
+        msgs.setFallback(vbNo);
+        frm送貨作業系統 f;
+        open(f);
+        f.txt客戶代號->setText(S("C001"));
+        pressEnter(f.txt客戶代號);
+        typeLine(f, 1, "W1", "P1", "10", "0", "2", "N");
+        f.txt備註[0]->setFocus();
+        {
+            CommitCut cut(S("送貨資料"), then);
+            key(Qt::Key_F8);
+            ASSERT_TRUE(cut.cut()) << msgs.said();
+            EXPECT_TRUE(msgs.saw(UnsettledWrite::lostSaveText())) << msgs.said();
+            msgs.clear();
+            f.ToolbarClick(S("save"));
+            EXPECT_TRUE(msgs.saw(UnsettledWrite::stillUntoldText())) << msgs.said();
+            cut.restore();
+            const QString settled = stored ? UnsettledWrite::savedText(S("113050001")) : UnsettledWrite::notSavedText();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return msgs.saw(settled); }, 15000)) << msgs.said();
+        }
+        if (stored) {
+            EXPECT_EQ(f.ModeWord, kModeEdit);
+            EXPECT_EQ(f.txt送貨單號->text(), S("113050001"));
+            EXPECT_FALSE(f.RecordChanged());
+        } else {
+            EXPECT_TRUE(f.RecordChanged());
+            f.txt備註[0]->setFocus();
+            msgs.clear();
+            key(Qt::Key_F8);
+            EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"))) << msgs.said();
+        }
+        EXPECT_EQ(countRows(S("送貨資料")), 1);
+        EXPECT_EQ(stock("P1"), S("90"));
+    }
 }

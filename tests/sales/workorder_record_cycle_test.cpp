@@ -32,6 +32,9 @@
 #include "sales/workorder_form.h"
 #include "sales/workorder_store.h"
 #include "tests/support/refuse_writes.h"
+#include "core/unsettled_write.h"
+#include "tests/support/commit_cut.h"
+#include "tests/support/server_database.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -687,4 +690,54 @@ TEST_F(WorkOrderCycle, ChecksAfterSaveMovesAndClosingAsWritten)
     f.close();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(cell("select 品名 from 訂單資料 where 工單單號 = '113040005'"), QStringLiteral("貼紙"));
+}
+
+// A new order saved as the line is cut with its commit's answer on the way
+// back is stored once: the form stores, deletes and moves nothing until the
+// server answers, then shows the order under the number the server holds,
+// or the order as typed for one save to store once.
+TEST_F(WorkOrderCycle, ANewOrderWhoseCommitsAnswerTheLineLostIsStoredOnce)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a commit's answer is lost on a line to a server";
+    for (const auto then : {CommitCut::Then::Committed, CommitCut::Then::Ended}) {
+        const bool stored = then == CommitCut::Then::Committed;
+        SCOPED_TRACE(stored ? "committed" : "ended");
+        for (const char *table : {"訂單資料1", "訂單另計", "訂單外發", "訂單加工", "訂單採購", "訂單資料"})
+            db::execute(QStringLiteral("delete from %1").arg(QString::fromUtf8(table)));
+        MessageRecorder msgs;
+        msgs.setFallback(vbNo);
+        frm訂單作業系統 f;
+        open(f);
+        f.ToolbarClick(QStringLiteral("add"));
+        f.txt客戶代號->setText(QStringLiteral("C001"));
+        QTest::keyClick(f.txt客戶代號, Qt::Key_Return);
+        f.txt品名->setText(QStringLiteral("貼紙"));
+        {
+            CommitCut cut(QStringLiteral("訂單資料"), then);
+            msgs.clear();
+            f.SaveRecord();
+            ASSERT_TRUE(cut.cut()) << msgs.said();
+            EXPECT_TRUE(msgs.saw(UnsettledWrite::lostSaveText())) << msgs.said();
+            msgs.clear();
+            EXPECT_FALSE(f.SaveRecord());
+            f.ToolbarClick(QStringLiteral("add"));
+            EXPECT_TRUE(msgs.saw(UnsettledWrite::stillUntoldText())) << msgs.said();
+            cut.restore();
+            const QString settled =
+                stored ? UnsettledWrite::savedText(QStringLiteral("113050001")) : UnsettledWrite::notSavedText();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return msgs.saw(settled); }, 15000)) << msgs.said();
+        }
+        if (stored) {
+            EXPECT_EQ(f.ModeWord, kModeEdit);
+            EXPECT_EQ(f.txt工單單號->text(), QStringLiteral("113050001"));
+            EXPECT_EQ(f.txt品名->text(), QStringLiteral("貼紙"));
+            EXPECT_FALSE(f.RecordChanged());
+        } else {
+            EXPECT_EQ(f.txt品名->text(), QStringLiteral("貼紙"));
+            msgs.clear();
+            EXPECT_TRUE(f.SaveRecord()) << msgs.said();
+        }
+        EXPECT_EQ(countRows(QStringLiteral("訂單資料")), 1);
+    }
 }
