@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "core/document_form.h"
 
 class QComboBox;
@@ -16,6 +18,10 @@ class QCloseEvent;
 class QPushButton;
 class QTimer;
 class Toolbar;
+
+namespace db {
+class Look;
+}
 
 class frm送貨作業系統 : public DocumentForm {
 public:
@@ -69,6 +75,8 @@ public:
     void OpenInvoicePrinting();
     // One tick of the poll: the note's stored invoice number into its box.
     void InvoicePollTick();
+    // The poll's answer, once it has come: true when it brought a number.
+    bool takeInvoiceLook();
     // An invoice number stored on the note meanwhile, onto the screen as stored.
     void showStoredInvoiceNumber(const QString &number);
     void StopInvoicePoll();
@@ -133,6 +141,9 @@ private:
     // The invoice number the shown note was read with, or the one a poll
     // tick brought since: what an edit save compares the box with.
     std::optional<QString> m_shownInvoiceNumber;
+    // The poll's look, asked without waiting, and the note it asked about.
+    std::unique_ptr<db::Look> m_invoiceLook;
+    QString m_lookedAt;
     // The shown note's customer, read with it.
     QString m_shownCustomerName;
     double m_shownCustomerRate = 0;

@@ -11,12 +11,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "core/key_filters.h"
 #include "core/line_sheet.h"
 #include "core/main_form.h"
 #include "core/permissions.h"
 #include "core/shared_values.h"
-#include "platform/db/waits.h"
+#include "core/text_helpers.h"
+#include "platform/db/look.h"
 #include "platform/ui/look.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
@@ -28,6 +31,11 @@ namespace {
 // A paper invoice holds four lines.
 constexpr int kLinesPerInvoice = 4;
 constexpr int kPollIntervalMs = 1000;
+// After looks that did not come back (a line down, a server stalled), the
+// poll looks less often, at most this seldom.
+constexpr int kPollSlowestMs = 8000;
+// A look's answer is looked for again this soon after it was asked.
+constexpr int kAnswerLookedAtMs = 100;
 
 const QString kNotYetMessage = QStringLiteral("此功能尚未提供!");
 
@@ -42,6 +50,7 @@ void frm送貨作業系統::buildInvoiceParts()
     placeInBoxRow(txt發票號碼, {txt發票號碼, scmd發票}, txt發票號碼);
     connect(scmd發票, &QPushButton::clicked, this, [this] { OpenInvoicePrinting(); });
 
+    m_invoiceLook = std::make_unique<db::Look>();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kPollIntervalMs);
@@ -68,7 +77,13 @@ void frm送貨作業系統::setInvoiceButton(bool enabled)
     StopInvoicePoll();
 }
 
-void frm送貨作業系統::StopInvoicePoll() { Timer1->stop(); }
+void frm送貨作業系統::StopInvoicePoll()
+{
+    Timer1->stop();
+    Timer1->setInterval(kPollIntervalMs);
+    // A look still on its way is let go with its connection.
+    m_invoiceLook = std::make_unique<db::Look>();
+}
 
 void frm送貨作業系統::OpenInvoicePrinting()
 {
@@ -114,18 +129,41 @@ void frm送貨作業系統::InvoicePollTick()
     }
     if (shownKey().isEmpty())
         return;
-    std::optional<QString> stored;
-    try {
-        // The clerk did not ask for this look: it never opens a wait of
-        // its own, and skips its turn while the connection is down or busy.
-        const db::BackgroundCall background;
-        stored = deliveries::storedInvoiceNumber(shownKey());
-    } catch (const DbError &) {
-        return;  // the next tick tries again
-    }
-    if (!stored || stored->trimmed() == m_shownInvoiceNumber)
+    // The clerk did not ask for this look: it is sent without waiting, on a
+    // connection of its own, and its answer taken as soon as it is there.
+    if (takeInvoiceLook() || m_invoiceLook->asking())
         return;
-    showStoredInvoiceNumber(stored->trimmed());
+    m_lookedAt = shownKey();
+    m_invoiceLook->ask(deliveries::storedInvoiceNumberStatement(m_lookedAt));
+    // Read at once (a file), or looked at again in a moment.
+    if (!takeInvoiceLook() && m_invoiceLook->asking())
+        QTimer::singleShot(kAnswerLookedAtMs, this, [this] {
+            if (Timer1->isActive() && recordPanelMode() != kModeNew)
+                takeInvoiceLook();
+        });
+}
+
+bool frm送貨作業系統::takeInvoiceLook()
+{
+    RowArray rows;
+    switch (m_invoiceLook->take(&rows)) {
+    case db::LookState::Asked:
+    case db::LookState::Idle: return false;
+    case db::LookState::Failed:
+        // The line down or the server stalled: asked less often meanwhile.
+        Timer1->setInterval(std::min(Timer1->interval() * 2, kPollSlowestMs));
+        return false;
+    case db::LookState::Answered: break;
+    }
+    Timer1->setInterval(kPollIntervalMs);
+    if (m_lookedAt != shownKey() || rows.rowCount() != 1)
+        return false;
+    const QString stored = TrimmedValueText(rows(0, 0));
+    if (m_shownInvoiceNumber && stored == *m_shownInvoiceNumber)
+        return false;
+    // The box changes with it, which ends the poll.
+    showStoredInvoiceNumber(stored);
+    return true;
 }
 
 void frm送貨作業系統::showStoredInvoiceNumber(const QString &number)

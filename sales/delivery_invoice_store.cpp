@@ -16,10 +16,15 @@ bool hasValidInvoice(const QString &number)
     return rows.rowCount() > 0;
 }
 
+db::Statement storedInvoiceNumberStatement(const QString &number)
+{
+    return {QStringLiteral("select 發票號碼 from \"送貨資料\" where 送貨單號 = ?"), {number.trimmed()}};
+}
+
 std::optional<QString> storedInvoiceNumber(const QString &number)
 {
-    const RowArray rows =
-        db::select(QStringLiteral("select 發票號碼 from \"送貨資料\" where 送貨單號 = ?"), {number.trimmed()});
+    const db::Statement s = storedInvoiceNumberStatement(number);
+    const RowArray rows = db::select(s.sql, s.params);
     if (rows.rowCount() == 0)
         return std::nullopt;
     return TrimmedValueText(rows(0, 0));

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include "platform/db/statement.h"
+
 namespace deliveries {
 
 // Whether 發票列印作業 holds an invoice of the note whose 作廢 is other than
@@ -17,5 +19,8 @@ bool hasValidInvoice(const QString &number);
 // 發票號碼 of the note in 送貨資料, trimmed (missing as empty); none when the
 // note is not stored.
 std::optional<QString> storedInvoiceNumber(const QString &number);
+// The statement of that read (one row of 發票號碼 while the note is stored),
+// for a look that does not wait for its answer.
+db::Statement storedInvoiceNumberStatement(const QString &number);
 
 }  // namespace deliveries

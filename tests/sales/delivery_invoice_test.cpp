@@ -330,8 +330,7 @@ TEST_F(DeliveryInvoice, ThePollShowsTheStoredNumberAtTheNextTickAndStopsOnAnyCha
     // A void invoice empties the stored number, and so the box.
     f.OpenInvoicePrinting();
     setStoredInvoice(n, QString(""));
-    f.InvoicePollTick();
-    EXPECT_TRUE(f.txt發票號碼->text().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return f.txt發票號碼->text().isEmpty(); }));
     EXPECT_FALSE(f.Timer1->isActive());
 
     // Typing into the box ends it.
@@ -444,9 +443,8 @@ TEST_F(DeliveryInvoice, ThePrintPanelOpensOnTheOneNoteAndTheHalfSheetSetting)
 
 // The poll runs behind whatever form the clerk works in: behind another
 // program's hold of the notes, or over a line cut to the server, it opens
-// no wait and says nothing, skipping its turn without holding the window
-// past its own short bound (on the cut line once, then not at all while
-// the connection stays lost).
+// no wait, says nothing and never holds the window: its look goes without
+// waiting and its answer is taken on a later tick.
 TEST_F(DeliveryInvoice, ThePollBehindAHoldOrOverACutLineOpensNoWaitAndSaysNothing)
 {
     for (const bool cut : {false, true}) {
@@ -497,8 +495,8 @@ TEST_F(DeliveryInvoice, ThePollBehindAHoldOrOverACutLineOpensNoWaitAndSaysNothin
             EXPECT_TRUE(display.shown.empty()) << "the poll opened a wait";
             EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
             EXPECT_TRUE(f.Timer1->isActive()) << "the poll gave up for good";
-            EXPECT_LT(longest, db::kBackgroundAnswerMs + 400);
-            EXPECT_LE(slow, 1) << "the poll held the window again and again";
+            EXPECT_LT(longest, 300) << "the poll held the window";
+            EXPECT_EQ(slow, 0) << "the poll held the window";
             f.Timer1->stop();
             if (file) {
                 sqlite3_exec(file, "rollback", nullptr, nullptr, nullptr);
@@ -511,4 +509,57 @@ TEST_F(DeliveryInvoice, ThePollBehindAHoldOrOverACutLineOpensNoWaitAndSaysNothin
         db::closeIdleConnections();
         db::useDatabase(here);
     }
+}
+
+// Over a line so slow that no look comes back within a second, the poll
+// holds the window at no tick and never lets go of the clerk's own
+// connection: the clerk's next call is answered on the session it had.
+// Once the number is stored, the poll brings it and stops.
+TEST_F(DeliveryInvoice, ThePollOverASlowLineKeepsTheClerksConnectionAndStopsOnceTheNumberCame)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a slow line is the server's";
+    const db::DatabaseChoice here = db::currentDatabase();
+    TcpProxy proxy(here.conninfo);
+    db::DatabaseChoice choice = here;
+    choice.conninfo = proxy.conninfo();
+    db::closeIdleConnections();
+    db::useDatabase(choice);
+    const QString n = note(1, S("AB00000001"));
+    MessageRecorder msgs;
+    RecordingDisplay display;
+    db::setWaitDisplay(&display);
+    {
+        frm送貨作業系統 f;
+        open(f);
+        f.ShowForEdit(n);
+        const int session = db::scalar(S("select pg_backend_pid()")).toInt();
+        f.Timer1->start();
+        proxy.slowTo(80);
+        QElapsedTimer clock, sinceTick;
+        clock.start();
+        sinceTick.start();
+        qint64 longest = 0;
+        while (clock.elapsed() < 4000) {
+            QTest::qWait(10);
+            longest = std::max(longest, sinceTick.restart());
+        }
+        EXPECT_LT(longest, 300) << "the poll held the window";
+        EXPECT_TRUE(display.shown.empty()) << "the poll opened a wait";
+        EXPECT_TRUE(f.Timer1->isActive());
+        proxy.slowTo(0);
+        QElapsedTimer call;
+        call.start();
+        EXPECT_EQ(db::scalar(S("select pg_backend_pid()")).toInt(), session) << "the clerk's connection went";
+        EXPECT_LT(call.elapsed(), 2000);
+
+        asAnotherProgram([&] { db::execute(S("update 送貨資料 set 發票號碼 = 'AB00000009' where 送貨單號 = ?"), {n}); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.txt發票號碼->text() == S("AB00000009"); }, 20000));
+        EXPECT_FALSE(f.Timer1->isActive()) << "the poll went on after the number came";
+        EXPECT_FALSE(f.RecordChanged());
+        EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+    }
+    db::setWaitDisplay(nullptr);
+    db::closeIdleConnections();
+    db::useDatabase(here);
 }
