@@ -26,6 +26,7 @@
 #include "core/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/ui/look.h"
+#include "platform/ui/database_wait.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 
@@ -656,6 +657,11 @@ bool frm主畫面::CommitForSessionEnd(const std::function<bool()> &mayInteract)
 {
     if (m_leaving)
         return true;
+    // Come through a wait's events: nothing can be asked or stored over it,
+    // so this session end is called off; the clerk ends the session again
+    // once the program has its answer.
+    if (db::waiting::insideWait())
+        return false;
     const QList<QPointer<RecordForm>> forms = openRecordForms();
     bool changed = false;
     for (const QPointer<RecordForm> &form : forms) {
@@ -706,6 +712,13 @@ void frm主畫面::closeEvent(QCloseEvent *e)
 bool frm主畫面::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == qApp && e->type() == QEvent::Quit) {
+        // A quit that came through a wait's events waits for the wait: the
+        // call beneath it ends first, then the quit goes as ever.
+        if (db::waiting::insideWait()) {
+            e->ignore();
+            runWhenIdle(this, [this] { QuitProgram(); });
+            return true;
+        }
         e->setAccepted(QuitProgram());
         return true;
     }

@@ -51,7 +51,16 @@ DatabaseWaitWindow::DatabaseWaitWindow()
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(300);
-    connect(&m_idle, &QTimer::timeout, this, [this] { hide(); });
+    // A wait no call ended (the file's lock handler, outside any call) is
+    // over once nothing has asked for a while; one beneath a window that
+    // came up in its events still goes on, and stays shown.
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        if (m_inShow > 0) {
+            m_idle.start();
+            return;
+        }
+        hide();
+    });
 }
 
 DatabaseWaitWindow::~DatabaseWaitWindow() { hide(); }
@@ -142,7 +151,9 @@ bool DatabaseWaitWindow::show(const db::WaitState &wait)
     m_idle.start();
     // Painting, the window's own button, and every press, taken here
     // (eventFilter); nothing that runs on a timer.
+    ++m_inShow;
     QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+    --m_inShow;
     return m_gaveUp;
 }
 

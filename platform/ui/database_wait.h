@@ -49,6 +49,9 @@ private:
     QPushButton *m_giveUp = nullptr;
     bool m_gaveUp = false;
     bool m_counted = false;  // among the windows showing
+    // Inside show()'s own events (a window that came up there runs its own
+    // loop): the wait goes on beneath it.
+    int m_inShow = 0;
     // Where the data layer cannot tell when a wait ended (the file's), the
     // window goes once the program runs on without asking.
     QTimer m_idle;

@@ -48,8 +48,10 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 #include "tests/app/every_form_fixture.h"
+#include "tests/support/held_turn.h"
 #include "tests/support/print_fixture.h"
 #include "tests/support/support.h"
+#include "tests/support/wait_recorder.h"
 
 namespace {
 
@@ -1217,4 +1219,66 @@ TEST_F(LeaveChanges, ARenameAtALimitAsksAndMovesFromWhereTheSavePutsIt)
         EXPECT_TRUE(f->Toolbar1->isButtonEnabled(S("save")));
         destroyWorkForms();
     }
+}
+
+// A desktop session's end that comes through the events of a wait (another
+// form's read behind another program's hold) asks nothing over the wait and
+// is called off; a quit that comes there waits for the wait, and only then
+// asks about the changed form and ends the program, nothing of the read left
+// on the stack.
+TEST_F(LeaveChanges, ASessionEndInsideAWaitAsksNothingAndAQuitWaitsForTheWait)
+{
+    storeOneRecordOfEach();
+    const Case customer = kCases[0];
+    ASSERT_EQ(std::string(customer.form), "frm客戶管理系統");
+    bool readOver = false, endedAfterRead = false;
+    int ended = 0;
+    const EndProgramHandler previous = setEndProgramHandler([&] {
+        ++ended;
+        endedAfterRead = readOver;
+    });
+    RecordForm *changed = openOn(customer);
+    ASSERT_TRUE(changed);
+    typeOver(boxOf(changed, S(customer.column)), S(customer.typed));
+    auto *vendors = qobject_cast<RecordForm *>(workFormInstance(S("frm廠商管理系統")));
+    ASSERT_TRUE(vendors);
+    showActive(vendors);
+    vendors->FirstActivation();
+    auto w = std::make_unique<frm主畫面>();
+    w->show();
+    QApplication::processEvents();
+
+    HeldByAnother other(data.databaseFile(), S("廠商資料"));
+    bool goesOn = true;
+    int askedInside = -1, endedInside = -1;
+    // The read's wait: its events once, and its end.
+    struct ReadWait : EventsInsideWait {
+        bool *over = nullptr;
+        void hide() override { *over = true; }
+    } display;
+    display.over = &readOver;
+    display.events = [&] {
+        messages.clear();
+        goesOn = w->CommitForSessionEnd([] { return true; });
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        askedInside = int(messages.shown().size());
+        endedInside = ended;
+        other.release();
+    };
+    db::setWaitDisplay(&display);
+    messages.setFallback(vbNo);
+    other.hold();
+    vendors->ShowForEdit(S("V01"));
+    db::setWaitDisplay(nullptr);
+    EXPECT_TRUE(readOver);
+    EXPECT_FALSE(goesOn) << "the session end went on over the wait";
+    EXPECT_EQ(askedInside, 0) << messages.said();
+    EXPECT_EQ(endedInside, 0) << "the quit ended the program inside the wait";
+    EXPECT_EQ(vendors->record().key(), S("V01"));
+
+    QTRY_COMPARE(ended, 1);
+    EXPECT_TRUE(endedAfterRead);
+    EXPECT_TRUE(messages.saw(kSaveChangesQuestion)) << messages.said();
+    setEndProgramHandler(previous);
 }

@@ -176,3 +176,35 @@ TEST(DatabaseWait, APressMeantForAWindowBehindIsNotTakenAndIsSaid)
     EXPECT_EQ(clicked, 1);
     EXPECT_EQ(box->text(), QStringLiteral("abc"));
 }
+
+// A window that came up in a wait's own events (another form's question)
+// runs its own loop while the wait goes on beneath it: the wait's window
+// stays shown all that time, and goes only once nothing asks for it.
+TEST(DatabaseWait, TheWindowNeverHidesItselfWhileItsWaitGoesOnBeneathAnotherWindow)
+{
+    DatabaseWaitWindow display;
+    const db::WaitState wait{db::WaitFor::Server, {}, 1500, false};
+    bool shownThroughout = true;
+    bool opened = false;
+    QTimer inside;
+    inside.setSingleShot(true);
+    // Posted so that the wait's own events run it, as a session's request would.
+    QMetaObject::invokeMethod(
+        &display,
+        [&] {
+            opened = true;
+            QEventLoop nested;
+            QTimer check;
+            QObject::connect(&check, &QTimer::timeout, [&] { shownThroughout = shownThroughout && display.window(); });
+            check.start(50);
+            QTimer::singleShot(900, &nested, &QEventLoop::quit);
+            nested.exec();
+        },
+        Qt::QueuedConnection);
+    display.show(wait);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(shownThroughout) << "the wait's window hid itself beneath another window";
+    ASSERT_TRUE(display.window());
+    QTest::qWait(500);
+    EXPECT_FALSE(display.window());
+}
