@@ -823,8 +823,14 @@ TEST_F(LeaveChanges, WhatTheProgramWritesIntoTheRecordShownIsNoChangeOfTheClerks
         {"發票號碼: the invoice poll", "frm送貨作業系統", "115120001", "備註1", "memo",
          [](RecordForm *f) {
              asAnotherProgram([] { db::execute(S("update 送貨資料 set 發票號碼 = 'AB12345678'")); });
-             static_cast<frm送貨作業系統 *>(f)->InvoicePollTick();
-             EXPECT_EQ(static_cast<frm送貨作業系統 *>(f)->txt發票號碼->text(), S("AB12345678"));
+             // Its look is answered by a later tick, as the server answers.
+             auto *note = static_cast<frm送貨作業系統 *>(f);
+             EXPECT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     note->InvoicePollTick();
+                     return note->txt發票號碼->text() == S("AB12345678");
+                 },
+                 5000));
          },
          "送貨資料", "發票號碼", {S("update 送貨資料 set 發票號碼 = null")}},
         {"列印: the invoice printed", "frm發票列印作業", "AB12345678", "備註1", "memo",
