@@ -1180,18 +1180,12 @@ bool RecordForm::LeaveRecordFirst(QString *goingTo, Changes changes)
 
 bool RecordForm::LeaveForProgramEnd()
 {
-    if (m_unsettled->pending()) {
-        if (isMinimized())
-            showNormal();
-        show();
-        raise();
-        activateWindow();
-        const ModalOwnerScope owner(this);
-        return closesUntold();
+    const bool untold = m_unsettled->pending();
+    if (!untold) {
+        finishOpenEdit();
+        if (!RecordChanged())
+            return true;
     }
-    finishOpenEdit();
-    if (!RecordChanged())
-        return true;
     // Asked with the form in front, where the clerk sees what is asked about.
     if (isMinimized())
         showNormal();
@@ -1202,7 +1196,7 @@ bool RecordForm::LeaveForProgramEnd()
     // window yet: shown over the main window, the question would bring
     // that one back in front of the form it asks about.
     const ModalOwnerScope owner(this);
-    return LeaveRecordFirst();
+    return untold ? closesUntold() : LeaveRecordFirst();
 }
 
 bool RecordForm::RecordChanged() const { return m_record.changed(recordSnapshot()); }
