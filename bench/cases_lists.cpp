@@ -142,14 +142,16 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, bool shortL
 
 // The whole list read by the grid, beside the baseline's read, with the
 // note on a miss under `name`.
-Row wholeListRow(const Context &c, ListGrid *grid, const QString &name, const QString &operation, const QString &sql,
-                 const QVariantList &params)
+Row wholeListRow(const Context &c, ListGrid *grid, const QString &name, const QString &operation,
+                 const db::Statement &list)
 {
+    const QString &sql = list.sql;
+    const QVariantList &params = list.params;
     qint64 total = 0;
     auto [whole, raw] = wholeReads(
         c, grid->viewport(),
         [&] {
-            grid->fill(sql, params);
+            grid->fill(list);
             total = grid->rowCount();
         },
         [&] { rawSelect(c.dbFile, sql, params); });
@@ -161,19 +163,21 @@ Row wholeListRow(const Context &c, ListGrid *grid, const QString &name, const QS
 }
 
 void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, const QString &name,
-                   const QString &sql, const QVariantList &params, const QList<int> &widthsTwips)
+                   const db::Statement &list, const QList<int> &widthsTwips)
 {
+    const QString &sql = list.sql;
+    const QVariantList &params = list.params;
     Sample first;
     qint64 shown = 0;
     for (int i = 0; i < c.runs; ++i) {
         const double t0 = now();
-        grid->fill(sql, params);
+        grid->fill(list);
         grid->setColumnWidthsTwips(widthsTwips);
         paint(grid->viewport());
         first.ms.push_back(now() - t0);
         shown = visibleRows(grid);
     }
-    Row r2 = wholeListRow(c, grid, name, name + QStringLiteral(", whole list read"), sql, params);
+    Row r2 = wholeListRow(c, grid, name, name + QStringLiteral(", whole list read"), list);
     QApplication::processEvents();
 
     Row r1{name + QStringLiteral(", first screen"), shown, first,
@@ -184,6 +188,15 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
                   + baselineName() + QStringLiteral(" reads only the rows shown");
     out.push_back(r1);
     out.push_back(r2);
+}
+
+db::Statement asPickerLists(db::Statement q, const PickerDefinition &d)
+{
+    if (q.keyColumns.isEmpty())
+        q.keyColumns = {0};
+    if (q.order.isEmpty())
+        q.order = d.order;
+    return q;
 }
 
 namespace {
@@ -222,7 +235,7 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     // query ran (its first screen, then the rest).
     const QString sql = f->QueryStatement.sql;
     const QVariantList params = f->QueryStatement.params;
-    Row r2 = wholeListRow(c, grid, caption, caption + QStringLiteral(" query list, whole list read"), sql, params);
+    Row r2 = wholeListRow(c, grid, caption, caption + QStringLiteral(" query list, whole list read"), f->QueryStatement);
 
     Row r1{caption + QStringLiteral(" query list, first screen"), shown, first,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute, kFirstScreenMs, {}};
@@ -280,13 +293,13 @@ db::Statement pickerList(const Context &c, const PickerDefinition &d, const QStr
 {
     for (const db::Statement &q : searches)
         if (rawSelect(c.dbFile, q.sql, q.params, 1) > 0)
-            return q;
+            return asPickerLists(q, d);
     if (!searches.empty())
-        return searches.back();
+        return asPickerLists(searches.back(), d);
     db::Statement q{d.listSql, {}, d.shortList};
     for (int i = 0; i < d.listSql.count(QLatin1Char('?')); ++i)
         q.params << seed;
-    return q;
+    return asPickerLists(q, d);
 }
 
 // Why a picker's first screen may be over on the server: what the server
