@@ -136,6 +136,7 @@ private:
     // The connection went before the rest's end: the read says so.
     void cut()
     {
+        m_rollingBack = false;
         m_end = true;
         m_failed = true;
         m_over = true;
@@ -186,6 +187,7 @@ private:
     bool m_end = false;     // the rest has said it ended (its last row, or its failure)
     bool m_failed = false;  // …in a failure (m_error, none where the connection went)
     pq::Result m_error;
+    bool m_rollingBack = true;  // the cursor's rollback is answered first
     bool m_over = false;  // every answer read: the connection takes a statement again
     bool m_healthy = true;
     bool m_lettingGo = false;  // rows read now are not handed out
@@ -219,13 +221,16 @@ WholeRestReader::WholeRestReader(CursorRows &from, const Statement &rest) : m_sq
             PQclear(answer);
     const pq::Values values(rest.params, nullWhenEmptyValues(m_reader, text, rest.params));
     countSent();
-    const bool sent = c
+    // The cursor's transaction ends first, in the same round trip: the rest
+    // stands in none, so that once the server has sent it whole while the
+    // list still takes its rows, no transaction stands idle on the
+    // connection (which the server would end).
+    const bool sent = c && PQenterPipelineMode(c) == 1
+                      && PQsendQueryParams(c, "rollback", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
                       && PQsendQueryParams(c, statement.constData(), values.count(), nullptr, values.data(),
                                            values.lengths(), values.formats(), 0)
-                             == 1;
-    // Its rows one a result, as they come.
-    if (sent)
-        PQsetSingleRowMode(c);
+                             == 1
+                      && PQpipelineSync(c) == 1;
     if (!sent) {
         m_healthy = false;
         throw failed(nullptr);
@@ -236,6 +241,25 @@ WholeRestReader::WholeRestReader(CursorRows &from, const Statement &rest) : m_sq
 void WholeRestReader::taken(PGresult *answer)
 {
     pq::Result r(answer);
+    PGconn *c = connection();
+    const bool gone = !c || PQstatus(c) == CONNECTION_BAD;
+    if (m_rollingBack) {
+        // The cursor's rollback, then the rest's rows one a result as they
+        // come.
+        if (!r) {
+            m_rollingBack = false;
+            if (gone)
+                cut();
+            else
+                PQsetSingleRowMode(c);
+        } else if (!pq::succeeded(r.get())) {
+            m_rollingBack = false;
+            m_end = true;
+            m_failed = true;
+            m_error = std::move(r);
+        }
+        return;
+    }
     if (!m_end) {
         if (!r) {
             // No end said: the connection went.
@@ -263,9 +287,16 @@ void WholeRestReader::taken(PGresult *answer)
             return;
         }
     }
-    // After the rest's end: the end of its answers.
-    if (!r)
+    // After the rest's end: the end of its answers, then the pipeline's.
+    if (!r) {
+        if (gone)
+            m_over = true;
+        return;
+    }
+    if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC) {
+        PQexitPipelineMode(c);
         m_over = true;
+    }
 }
 
 void WholeRestReader::takeArrived()
@@ -273,14 +304,21 @@ void WholeRestReader::takeArrived()
     PGconn *c = connection();
     if (!m_healthy || !c || m_over)
         return;
-    if (PQconsumeInput(c) == 0 || PQstatus(c) == CONNECTION_BAD) {
-        // Said once the rows before are taken.
-        if (!m_end)
-            cut();
-        return;
+    // What was read off the connection is taken first, and more read only
+    // once none of it is left: read past an end the server gave the
+    // connection, libpq would drop what it holds unread.
+    for (bool readMore = true;; readMore = false) {
+        while (!m_over && m_queued < kRowsTakenAhead && !PQisBusy(c))
+            taken(PQgetResult(c));
+        if (!readMore || m_over || m_queued >= kRowsTakenAhead)
+            return;
+        if (PQconsumeInput(c) == 0 || PQstatus(c) == CONNECTION_BAD) {
+            // Said once the rows before are taken.
+            if (!m_end)
+                cut();
+            return;
+        }
     }
-    while (!m_over && m_queued < kRowsTakenAhead && !PQisBusy(c))
-        taken(PQgetResult(c));
 }
 
 void WholeRestReader::takeNext()
@@ -324,16 +362,12 @@ WholeRestReader::~WholeRestReader()
             ++answers;
         }
     }
-    if (!m_over || PQstatus(c) != CONNECTION_OK) {
+    if (!m_over || PQstatus(c) != CONNECTION_OK || PQpipelineStatus(c) != PQ_PIPELINE_OFF
+        || PQtransactionStatus(c) != PQTRANS_IDLE) {
         dropConnection(c);
         return;
     }
-    // Its transaction ends as the server reads the rollback; the answer is
-    // read when the connection is next taken.
-    const bool open = PQtransactionStatus(c) != PQTRANS_IDLE;
-    const bool sent = !open || PQsendQuery(c, "rollback") == 1;
-    m_reader.rollingBack = open && sent;
-    giveBackReader(std::move(m_reader), sent);
+    giveBackReader(std::move(m_reader), true);
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 // and its rows taken one at a time as the server sends them. A cursor is
 // planned for its first rows and never shares its work among the server's
 // parallel workers, and each page of it is made whole before it is sent;
-// this is none of those. It runs on the cursor's own connection, in its
-// read-only transaction.
+// this is none of those. It runs on the cursor's own connection, sent with
+// the end of the cursor's transaction in one round trip.
 
 #include <memory>
 
