@@ -100,9 +100,9 @@ QString wholeResultNote(const Context &c, Row &r, const QString &sql, const QVar
         return {};
     const Sample whole = timeRuns(c.runs, [&] { serverSelectWhole(sql, params); });
     r.engineCursor = timeRuns(c.runs, [&] { serverSelectPages(sql, params, screenRows); });
-    return QStringLiteral(" (libpq reading the statement into one result, as a FETCH gives its rows, takes %1 ms; "
-                          "libpq reading it through a cursor as a list does, a screen's rows with the rest of "
-                          "256 behind them and then FETCHes growing from 1024 rows, %2 ms)")
+    return QStringLiteral(" (libpq reading the statement into one result takes %1 ms; libpq reading it as a "
+                          "list does, a screen's rows from a cursor with the rest of 256 behind them, a page of "
+                          "1024, then the statement alone for what remains, %2 ms)")
         .arg(whole.median(), 0, 'f', 2)
         .arg(r.engineCursor.median(), 0, 'f', 2);
 }
@@ -116,8 +116,8 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, bool shortL
     if (serverBaseline()) {
         // The list's server reads (platform/db's Cursor): a screen's rows
         // from a cursor planned for the first screen and the rest of a short
-        // list behind them in one round trip, then the rest from the same
-        // cursor in pages that grow.
+        // list behind them in one round trip, a page of 1024 rows from the
+        // same cursor, then what remains as the statement alone.
         if (rows <= 256)
             return name + QStringLiteral(": on the server the list reads its rows through a cursor in a "
                                          "read-only transaction in one round trip (begin, declare, a screen's "
@@ -131,9 +131,11 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, bool shortL
             return name + QStringLiteral(": on the server the list's cursor is planned for its first screen (a "
                                          "tenth of the rows the planner expects) and the rest is fetched from it; "
                                          "libpq's statement is planned for every row");
-        return name + QStringLiteral(": on the server the list's cursor is planned for its first screen, and each "
-                                     "page of the rest is stored by the server before it is sent (a copy per row "
-                                     "libpq's statement does not make), in pages that grow from 1024 rows to 32768");
+        return name + QStringLiteral(": on the server the list's first 1280 rows come from its cursor, planned for "
+                                     "its first screen, and what remains from its statement run once more for the "
+                                     "rows after them, planned for every row as libpq's is: the first rows cost a "
+                                     "second plan and run of the statement, and the place it goes on from is "
+                                     "compared on every row it reads");
     }
     return name + QStringLiteral(": %1 cells, each made a Qt string (an allocation apiece) where raw SQLite reads "
                                  "the engine's bytes in place")

@@ -117,10 +117,11 @@ public:
     }
 
     // Nothing in hand and rows still to come: the server is at work for it.
+    // What was read off the connection is looked at before more is read.
     bool awaited()
     {
         PGconn *c = m_healthy && !m_end && m_queued == 0 ? connection() : nullptr;
-        return c && PQconsumeInput(c) == 1 && PQisBusy(c) == 1;
+        return c && PQisBusy(c) == 1 && PQconsumeInput(c) == 1 && PQisBusy(c) == 1;
     }
 
 private:
