@@ -14,6 +14,7 @@
 #include "core/record_form.h"
 
 class ListGrid;
+struct PickerDefinition;
 class QWidget;
 
 namespace report {
@@ -69,7 +70,10 @@ void dumpLayout(const Context &c, const QString &name, const report::Document &d
 // list grid with the form's widths, the first screen painted, then the whole
 // list as the grid reads it, each beside raw SQLite.
 void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, const QString &name,
-                   const QString &sql, const QVariantList &params, const QList<int> &widthsTwips);
+                   const db::Statement &list, const QList<int> &widthsTwips);
+// A picker's statement as the picker lists it: its record's code named in
+// its first cell, in the order the definition gives where it names none.
+db::Statement asPickerLists(db::Statement q, const PickerDefinition &d);
 
 // A thousand pages laid out within 1 s and written within 2 s; shorter
 // reports get the same time per page, with a floor for the fixed costs.

@@ -24,7 +24,7 @@ void queryList(const Context &c, std::vector<Row> &out, ListGrid *grid, const QS
                const deliveryquery::Query &q)
 {
     const db::Statement s = deliveryquery::queryStatement(q);
-    queryListRows(c, out, grid, kCaption + QStringLiteral(" query list, ") + label, s.sql, s.params,
+    queryListRows(c, out, grid, kCaption + QStringLiteral(" query list, ") + label, s,
                   deliveryquery::columnWidths());
 }
 

@@ -67,7 +67,7 @@ void formRows(const Context &c, std::vector<Row> &out, Kind kind)
     QApplication::processEvents();
     const QString first = TodayRoc().left(5) + QStringLiteral("01");
     const db::Statement opening = finishedgoods::queryStatement(kind, 0, QString(), first, MonthEndRoc());
-    queryListRows(c, out, &grid, caption + QStringLiteral(" query list, default"), opening.sql, opening.params,
+    queryListRows(c, out, &grid, caption + QStringLiteral(" query list, default"), opening,
                   finishedgoods::queryWidthsTwips());
     // A product name anywhere, over every date: that of the newest document.
     const QString name = db::scalar(QStringLiteral("select 產品名稱 from \"%1\" where \"%2\" = ?").arg(n.table, n.number), {newest})
@@ -75,7 +75,7 @@ void formRows(const Context &c, std::vector<Row> &out, Kind kind)
                              .left(2);
     const db::Statement byName = finishedgoods::queryStatement(kind, 2, name, QString(), QStringLiteral("9999999"));
     queryListRows(c, out, &grid, caption + QStringLiteral(" query list, 產品名稱 %1 over every date").arg(name),
-                  byName.sql, byName.params, finishedgoods::queryWidthsTwips());
+                  byName, finishedgoods::queryWidthsTwips());
     f->close();
 }
 

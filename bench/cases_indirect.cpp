@@ -37,7 +37,7 @@ void queryLists(const Context &c, std::vector<Row> &out, ListGrid *grid, Kind ki
     const auto one = [&](const QString &label, int option, const QString &text, const QString &from,
                          const QString &to) {
         const db::Statement s = indirect::queryStatement(kind, option, text, from, to);
-        queryListRows(c, out, grid, n.caption + QStringLiteral(" query list, ") + label, s.sql, s.params,
+        queryListRows(c, out, grid, n.caption + QStringLiteral(" query list, ") + label, s,
                       indirect::queryListWidths());
     };
     one(QStringLiteral("default"), 0, QString(), RocDaysAgo60().left(5) + QStringLiteral("01"), MonthEndRoc());

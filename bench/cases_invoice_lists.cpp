@@ -55,8 +55,8 @@ void benchInvoiceLists(const Context &c, std::vector<Row> &out)
         const db::Statement st = invoices::InvoiceListStatement(q);
         ListGrid grid;
         grid.resize(1000, 600);
-        queryListRows(c, out, &grid, QStringLiteral("發票列印作業 query (every invoice, newest first)"), st.sql,
-                      st.params, {1500, 1200, 1100, 1500, 1000, 600, 1000, 1000, 1000, 0});
+        queryListRows(c, out, &grid, QStringLiteral("發票列印作業 query (every invoice, newest first)"), st,
+                      {1500, 1200, 1100, 1500, 1000, 600, 1000, 1000, 1000, 0});
     }
 
     // 100 valid invoices printed: the work table filled and read in one

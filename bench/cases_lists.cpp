@@ -100,9 +100,9 @@ QString wholeResultNote(const Context &c, Row &r, const QString &sql, const QVar
         return {};
     const Sample whole = timeRuns(c.runs, [&] { serverSelectWhole(sql, params); });
     r.engineCursor = timeRuns(c.runs, [&] { serverSelectPages(sql, params, screenRows); });
-    return QStringLiteral(" (libpq reading the statement into one result, as a FETCH gives its rows, takes %1 ms; "
-                          "libpq reading it through a cursor as a list does, a screen's rows with the rest of "
-                          "256 behind them and then FETCHes growing from 1024 rows, %2 ms)")
+    return QStringLiteral(" (libpq reading the statement into one result takes %1 ms; libpq reading it as a "
+                          "list does, a screen's rows from a cursor with the rest of 256 behind them, a page of "
+                          "1024, then the statement alone for what remains, %2 ms)")
         .arg(whole.median(), 0, 'f', 2)
         .arg(r.engineCursor.median(), 0, 'f', 2);
 }
@@ -116,8 +116,8 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, bool shortL
     if (serverBaseline()) {
         // The list's server reads (platform/db's Cursor): a screen's rows
         // from a cursor planned for the first screen and the rest of a short
-        // list behind them in one round trip, then the rest from the same
-        // cursor in pages that grow.
+        // list behind them in one round trip, a page of 1024 rows from the
+        // same cursor, then what remains as the statement alone.
         if (rows <= 256)
             return name + QStringLiteral(": on the server the list reads its rows through a cursor in a "
                                          "read-only transaction in one round trip (begin, declare, a screen's "
@@ -131,9 +131,11 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, bool shortL
             return name + QStringLiteral(": on the server the list's cursor is planned for its first screen (a "
                                          "tenth of the rows the planner expects) and the rest is fetched from it; "
                                          "libpq's statement is planned for every row");
-        return name + QStringLiteral(": on the server the list's cursor is planned for its first screen, and each "
-                                     "page of the rest is stored by the server before it is sent (a copy per row "
-                                     "libpq's statement does not make), in pages that grow from 1024 rows to 32768");
+        return name + QStringLiteral(": on the server the list's first 1280 rows come from its cursor, planned for "
+                                     "its first screen, and what remains from its statement run once more for the "
+                                     "rows after them, planned for every row as libpq's is: the first rows cost a "
+                                     "second plan and run of the statement, and the place it goes on from is "
+                                     "compared on every row it reads");
     }
     return name + QStringLiteral(": %1 cells, each made a Qt string (an allocation apiece) where raw SQLite reads "
                                  "the engine's bytes in place")
@@ -142,14 +144,16 @@ QString wholeListNote(const QString &name, qint64 rows, int columns, bool shortL
 
 // The whole list read by the grid, beside the baseline's read, with the
 // note on a miss under `name`.
-Row wholeListRow(const Context &c, ListGrid *grid, const QString &name, const QString &operation, const QString &sql,
-                 const QVariantList &params)
+Row wholeListRow(const Context &c, ListGrid *grid, const QString &name, const QString &operation,
+                 const db::Statement &list)
 {
+    const QString &sql = list.sql;
+    const QVariantList &params = list.params;
     qint64 total = 0;
     auto [whole, raw] = wholeReads(
         c, grid->viewport(),
         [&] {
-            grid->fill(sql, params);
+            grid->fill(list);
             total = grid->rowCount();
         },
         [&] { rawSelect(c.dbFile, sql, params); });
@@ -161,19 +165,21 @@ Row wholeListRow(const Context &c, ListGrid *grid, const QString &name, const QS
 }
 
 void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, const QString &name,
-                   const QString &sql, const QVariantList &params, const QList<int> &widthsTwips)
+                   const db::Statement &list, const QList<int> &widthsTwips)
 {
+    const QString &sql = list.sql;
+    const QVariantList &params = list.params;
     Sample first;
     qint64 shown = 0;
     for (int i = 0; i < c.runs; ++i) {
         const double t0 = now();
-        grid->fill(sql, params);
+        grid->fill(list);
         grid->setColumnWidthsTwips(widthsTwips);
         paint(grid->viewport());
         first.ms.push_back(now() - t0);
         shown = visibleRows(grid);
     }
-    Row r2 = wholeListRow(c, grid, name, name + QStringLiteral(", whole list read"), sql, params);
+    Row r2 = wholeListRow(c, grid, name, name + QStringLiteral(", whole list read"), list);
     QApplication::processEvents();
 
     Row r1{name + QStringLiteral(", first screen"), shown, first,
@@ -184,6 +190,15 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
                   + baselineName() + QStringLiteral(" reads only the rows shown");
     out.push_back(r1);
     out.push_back(r2);
+}
+
+db::Statement asPickerLists(db::Statement q, const PickerDefinition &d)
+{
+    if (q.keyColumns.isEmpty())
+        q.keyColumns = {0};
+    if (q.order.isEmpty())
+        q.order = d.order;
+    return q;
 }
 
 namespace {
@@ -222,7 +237,7 @@ void recordForm(const Context &c, std::vector<Row> &out, const QString &table, c
     // query ran (its first screen, then the rest).
     const QString sql = f->QueryStatement.sql;
     const QVariantList params = f->QueryStatement.params;
-    Row r2 = wholeListRow(c, grid, caption, caption + QStringLiteral(" query list, whole list read"), sql, params);
+    Row r2 = wholeListRow(c, grid, caption, caption + QStringLiteral(" query list, whole list read"), f->QueryStatement);
 
     Row r1{caption + QStringLiteral(" query list, first screen"), shown, first,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute, kFirstScreenMs, {}};
@@ -280,13 +295,13 @@ db::Statement pickerList(const Context &c, const PickerDefinition &d, const QStr
 {
     for (const db::Statement &q : searches)
         if (rawSelect(c.dbFile, q.sql, q.params, 1) > 0)
-            return q;
+            return asPickerLists(q, d);
     if (!searches.empty())
-        return searches.back();
+        return asPickerLists(searches.back(), d);
     db::Statement q{d.listSql, {}, d.shortList};
     for (int i = 0; i < d.listSql.count(QLatin1Char('?')); ++i)
         q.params << seed;
-    return q;
+    return asPickerLists(q, d);
 }
 
 // Why a picker's first screen may be over on the server: what the server

@@ -176,7 +176,7 @@ void benchMaterialDocuments(const Context &c, std::vector<Row> &out)
                                                              MonthEndRoc());
         const QList<int> widths = kind == Kind::Receipt ? QList<int>{1200, 1000, 1500, 2900, 1500, 900, 900, 0, 0, 0}
                                                         : QList<int>{1200, 1000, 1500, 2800, 1400, 1000, 1000, 0, 0, 0};
-        queryListRows(c, out, &grid, word(kind) + QStringLiteral(" query list, default"), s.sql, s.params, widths);
+        queryListRows(c, out, &grid, word(kind) + QStringLiteral(" query list, default"), s, widths);
         slips(c, out, kind);
         list(c, out, kind);
     }

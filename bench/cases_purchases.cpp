@@ -12,6 +12,7 @@
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/report/render.h"
+#include "purchasing/purchase_line_picker.h"
 #include "purchasing/purchase_print.h"
 #include "purchasing/purchase_report.h"
 #include "purchasing/purchase_store.h"
@@ -170,12 +171,14 @@ void benchPurchases(const Context &c, std::vector<Row> &out)
         q.from = RocDaysAgo60().left(5) + QStringLiteral("01");
         q.to = MonthEndRoc();
         const db::Statement s = purchases::queryStatement(q);
-        queryListRows(c, out, &grid, kCaption + QStringLiteral(" query list, default"), s.sql, s.params, kWidthsTwips);
+        queryListRows(c, out, &grid, kCaption + QStringLiteral(" query list, default"), s, kWidthsTwips);
     }
     {
         ListGrid grid;
-        queryListRows(c, out, &grid, QStringLiteral("frm採購輔助視窗 open lines (no seed)"), purchases::openLinesSql(true),
-                      {QString("")}, {1100, 1500, 3000, 1300, 1000, 600, 0, 0, 1000});
+        const PickerDefinition lines = PurchaseLinePickerDefinition();
+        queryListRows(c, out, &grid, QStringLiteral("frm採購輔助視窗 open lines (no seed)"),
+                      asPickerLists(db::Statement{lines.listSql, {QString("")}}, lines),
+                      {1100, 1500, 3000, 1300, 1000, 600, 0, 0, 1000});
     }
     saves(c, out, *newest);
     prints(c, out);

@@ -36,7 +36,7 @@ struct QueryCase {
 void queryList(const Context &c, std::vector<Row> &out, ListGrid *grid, const QueryCase &q)
 {
     const db::Statement s = quotes::queryStatement(q.option, q.text, q.from, q.to);
-    queryListRows(c, out, grid, kCaption + QStringLiteral(" query list, ") + q.label, s.sql, s.params, kWidthsTwips);
+    queryListRows(c, out, grid, kCaption + QStringLiteral(" query list, ") + q.label, s, kWidthsTwips);
 }
 
 QVariant rawValue(const QStringList &numeric, const QVariantMap &values, const QString &column)

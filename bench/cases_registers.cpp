@@ -31,7 +31,7 @@ void queryLists(const Context &c, std::vector<Row> &out, ListGrid *grid, Party p
     const auto one = [&](const QString &label, int condition, const QString &text, const QString &from,
                          const QString &to) {
         const db::Statement s = registers::queryStatement(party, condition, text, from, to);
-        queryListRows(c, out, grid, n.form + QStringLiteral(" query list, ") + label, s.sql, s.params,
+        queryListRows(c, out, grid, n.form + QStringLiteral(" query list, ") + label, s,
                       registers::queryWidthsTwips());
     };
     one(QStringLiteral("default"), 0, QString(), RocDaysAgo60().left(5) + QStringLiteral("01"), MonthEndRoc());

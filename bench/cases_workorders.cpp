@@ -28,7 +28,7 @@ void queryList(const Context &c, std::vector<Row> &out, ListGrid *grid, const QS
                const orderquery::Query &q)
 {
     const db::Statement s = orderquery::queryStatement(q);
-    queryListRows(c, out, grid, kCaption + QStringLiteral(" query list, ") + label, s.sql, s.params,
+    queryListRows(c, out, grid, kCaption + QStringLiteral(" query list, ") + label, s,
                   orderquery::columnWidths());
 }
 

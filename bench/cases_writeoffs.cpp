@@ -86,11 +86,11 @@ void benchSide(const Context &c, std::vector<Row> &out, Side side)
         setTodayForTests(QDate(newest.left(3).toInt() + 1911, newest.mid(3, 2).toInt(), newest.mid(5, 2).toInt()));
     const db::Statement q = writeoffs::queryStatement(side, 0, QString(), RocDaysAgo60().left(5) + QStringLiteral("01"),
                                                       MonthEndRoc());
-    queryListRows(c, out, &grid, n.caption + QStringLiteral(" query list, default condition"), q.sql, q.params,
+    queryListRows(c, out, &grid, n.caption + QStringLiteral(" query list, default condition"), q,
                   writeoffs::kQueryWidths);
-    const db::Statement everyone = OpenPartyPickerSearches(side, QString()).front();
-    queryListRows(c, out, &grid, OpenPartyPickerDefinition(side).formName + QStringLiteral(" list"), everyone.sql,
-                  everyone.params, OpenPartyPickerDefinition(side).columnWidthsTwips);
+    const PickerDefinition parties = OpenPartyPickerDefinition(side);
+    const db::Statement everyone = asPickerLists(OpenPartyPickerSearches(side, QString()).front(), parties);
+    queryListRows(c, out, &grid, parties.formName + QStringLiteral(" list"), everyone, parties.columnWidthsTwips);
 
     // The open items as the month's confirm button loads them.
     RowArray items;

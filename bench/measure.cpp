@@ -428,12 +428,35 @@ qint64 serverSelectPagesOn(PGconn *conn, const QString &sql, const QVariantList 
         const db::server::pq::Result rest = db::server::pq::takeAfter(conn);
         more = count(rest.get()) == ahead;
     }
-    // Pages that grow as the list's do.
-    for (qint64 size = 1024; more; size = std::min<qint64>(size * 4, 32768)) {
-        const db::server::pq::Result r(PQexec(conn, fetch(size).constData()));
-        more = count(r.get()) == size;
+    // A page more from the cursor, as the list reads it.
+    if (more) {
+        const db::server::pq::Result r(PQexec(conn, fetch(1024).constData()));
+        more = count(r.get()) == 1024;
     }
     PQclear(PQexec(conn, "rollback"));
+    if (!more)
+        return n;
+    // Then the statement alone for the rest, planned for every row and read
+    // a row at a time, as the list reads what remains after that page (the
+    // list names the place it goes on from; an offset stands in for it).
+    const QString rest = QStringLiteral("select * from (%1) as rest offset %2")
+                             .arg(db::server::statementAsSent(sql, params))
+                             .arg(n);
+    if (!PQsendQueryParams(conn, numbered(rest).constData(), values.count(), nullptr, values.data(), values.lengths(),
+                           values.formats(), 0))
+        throw std::runtime_error(std::string("baseline send: ") + PQerrorMessage(conn));
+    PQsetSingleRowMode(conn);
+    std::string why;
+    while (PGresult *r = PQgetResult(conn)) {
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_SINGLE_TUPLE)
+            n += readCells(r);
+        else if (status != PGRES_TUPLES_OK)
+            why = PQresultErrorMessage(r);
+        PQclear(r);
+    }
+    if (!why.empty())
+        throw std::runtime_error("baseline: " + why + " in " + sql.toStdString());
     return n;
 }
 

@@ -103,8 +103,8 @@ qint64 serverSelectWhole(const QString &sql, const QVariantList &params = {});
 // The statement read through libpq as the program's list reads it: a
 // cursor declared with its values bound and a screen of `screenRows` rows
 // in one round trip, the rest of a short list (256 rows) asked for behind
-// them, then FETCHes growing from 1024 rows to the end, in one read-only
-// transaction. The rows read.
+// them, a page of 1024 rows more, then what remains as the statement alone,
+// planned for every row and read a row at a time. The rows read.
 qint64 serverSelectPages(const QString &sql, const QVariantList &params, qint64 screenRows);
 // The first `maxRows` rows of the statement as libpq reads them on a
 // connection new to it, `runs` times (a new connection each, made and

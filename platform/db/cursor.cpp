@@ -81,6 +81,26 @@ Statement Cursor::restAfter(const Statement &list, const CellRows &held, HeldKey
     return currentDriver().rowsAfter(list, held, held.rowCount() - 1, -1);
 }
 
+bool Cursor::restQuickerWhole() const { return m_reader && !m_done && m_reader->restQuickerWhole(); }
+
+void Cursor::readRestWhole(const Statement &list, const CellRows &held, HeldKeys *keys)
+{
+    if (!restQuickerWhole())
+        return;
+    const WaitScope wait(WaitScope::Read);
+    try {
+        const Statement rest = restAfter(list, held, keys);
+        if (std::unique_ptr<CursorReader> whole = m_reader->readRestWhole(rest)) {
+            m_reader = std::move(whole);
+            m_ahead.clearRows();
+            m_readerEnded = false;
+        }
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
 bool Cursor::waitsForEngine() const
 {
     return m_reader && !m_done && m_reader->waitsForEngine();
@@ -93,7 +113,14 @@ qint64 Cursor::rowsInHand() const
     if (!m_reader || m_done)
         return -1;
     const qint64 hand = m_reader->rowsInHand();
-    return hand < 0 ? -1 : hand + m_ahead.rowCount();
+    if (hand < 0)
+        return -1;
+    // A reader that goes on with its rest whole has nothing left to take
+    // once its own rows are taken: the next record's first row, read to
+    // find where the last one ended, comes again with that rest.
+    if (hand == 0 && m_reader->restQuickerWhole())
+        return 0;
+    return hand + m_ahead.rowCount();
 }
 
 int Cursor::engineSocket() const { return m_reader ? m_reader->engineSocket() : -1; }
@@ -147,6 +174,9 @@ bool Cursor::readKept(CellRows &rows, qint64 count)
             return m_readerEnded;
         const int from = rows.rowCount();
         m_readerEnded = m_reader->read(rows, count < 0 ? -1 : count - got);
+        // Stopped where its rest comes quicker whole (readRestWhole).
+        if (!m_readerEnded && rows.rowCount() == from)
+            return false;
         if (m_keys)
             m_keys->dropHeld(*m_held, rows, from);
     }

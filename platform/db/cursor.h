@@ -97,6 +97,19 @@ public:
     void takeEngineInput();
     AwaitedAnswer lookAtAnswer();
 
+    // Its rows read on far past the first ones come quicker from the list's
+    // statement run once more for the rows after those the list holds,
+    // planned for every one of them (a server's cursor is planned for its
+    // first rows): readRestWhole goes on that way.
+    bool restQuickerWhole() const;
+    // The rest after the rows `held` holds (the list's own, ending at a
+    // record's end) read from here on as one statement of `list`, on the
+    // same connection, its rows taken as they come; a record the list holds
+    // is not handed out again, as for a cursor picking up after `held`
+    // (which must outlive it). What the cursor read past `held` and has not
+    // handed out is read again there. Throws DbError (the cursor is let go).
+    void readRestWhole(const Statement &list, const CellRows &held, HeldKeys *keys);
+
     // The cursors open on this thread, let go where they would stand in
     // the way of this thread's own work: those a call of this thread
     // waiting on the engine handle `handle` would wait for in vain (true

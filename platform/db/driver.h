@@ -106,6 +106,18 @@ public:
     virtual int engineSocket() const { return -1; }
     virtual void takeEngineInput() {}
     virtual AwaitedAnswer lookAtAnswer() { return AwaitedAnswer::Coming; }
+
+    // Planned for its first rows (a server's cursor), it would read a long
+    // rest slower than the list's statement run once more for the rows after
+    // those it handed out, planned for every one of them: readRestWhole then
+    // reads that rest in its place. Never on the file, whose rows are read
+    // as they are stepped to.
+    virtual bool restQuickerWhole() const { return false; }
+    // That rest (`rest`: the list's statement for the rows after those the
+    // list holds) read on this reader's connection, its rows taken as they
+    // come; what this reader has not handed out is not. Null where it
+    // cannot. Throws DbError.
+    virtual std::unique_ptr<CursorReader> readRestWhole(const Statement &) { return nullptr; }
 };
 
 // A look's engine side (look.h): a read asked without waiting for it and

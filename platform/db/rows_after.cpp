@@ -71,6 +71,13 @@ QString after(const std::vector<PlaceColumn> &place, QVariantList &params)
         anyParams << columnParams;
     }
     QString where = any.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("(%1)").arg(any.join(QStringLiteral(") or (")));
+    // A place of one column with a value is that column's own comparison,
+    // the bound its index is read from: tested again, a text key compared
+    // without regard to case would cost a second comparison every row.
+    if (place.size() == 1 && !place.front().null) {
+        params << anyParams;
+        return where;
+    }
     const QString first = from(place.front(), params);
     if (!first.isEmpty())
         where = first + QStringLiteral(" and (") + where + QLatin1Char(')');

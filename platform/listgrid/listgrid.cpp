@@ -269,6 +269,21 @@ bool ListGridModel::awaitsEngine()
             return false;
         }
         startCursorLimit();
+    } else if (m_cursor->restQuickerWhole() && m_cursor->rowsInHand() == 0 && !m_cursor->answerOnItsWay()) {
+        // The first rows taken: the rest comes whole, on the same connection.
+        try {
+            const db::GivesWay givesWay;
+            m_cursor->readRestWhole(m_list, m_cells, &m_keys);
+        } catch (const DbError &e) {
+            letGoOfCursor();
+            if (e.isSkipped()) {
+                m_gaveWay = true;
+                return false;
+            }
+            failRead(e.text());
+            return false;
+        }
+        startCursorLimit();
     }
     return m_cursor->waitsForEngine();
 }
@@ -435,6 +450,12 @@ bool ListGridModel::readOn(qint64 count, int moreForMs)
     }
     // Straight into the list's cells: a page is never copied.
     readPaced(*m_cursor, m_cells, count, moreForMs, m_inHand);
+    // Every row wanted, read as far as its rest comes quicker whole: that
+    // rest, not page after page.
+    if (count < 0 && !m_cursor->done() && m_cursor->restQuickerWhole()) {
+        m_cursor->readRestWhole(m_list, m_cells, &m_keys);
+        readPaced(*m_cursor, m_cells, count, moreForMs, m_inHand);
+    }
     return !m_cursor->done();
 }
 

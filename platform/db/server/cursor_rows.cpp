@@ -14,6 +14,7 @@
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/statement_as_sent.h"
 #include "platform/db/server/statements.h"
+#include "platform/db/server/whole_rest.h"
 #include "platform/db/waits.h"
 
 namespace db::server {
@@ -47,7 +48,7 @@ bool CursorRows::anyAwaited()
     for (CursorRows *r : t_cursorRows)
         if ((r->opening || r->askedRows) && !r->answerArrived())
             return true;
-    return false;
+    return anyWholeRestAwaited();
 }
 
 bool CursorRows::answerArrived()
@@ -348,11 +349,12 @@ constexpr int kRowsInHandToGoOn = 64;
 class ServerCursorReader final : public CursorReader {
 public:
     ServerCursorReader(const Statement &list, qint64 firstRows)
-        : m_rows(CursorRows::openList(list, firstRows)), m_sql(list.sql)
+        : m_rows(CursorRows::openList(list, firstRows)), m_sql(list.sql), m_readsRestWhole(!list.order.isEmpty())
     {
     }
     // Asked for without waiting (askCursor).
-    explicit ServerCursorReader(const Statement &list) : m_rows(CursorRows::askList(list)), m_sql(list.sql), m_list(list)
+    explicit ServerCursorReader(const Statement &list)
+        : m_rows(CursorRows::askList(list)), m_sql(list.sql), m_list(list), m_readsRestWhole(!list.order.isEmpty())
     {
     }
 
@@ -392,9 +394,14 @@ public:
             return !s.answerArrived();
         if (s.ended || s.pageByPage || !s.healthy || s.page.count() - s.at > kRowsInHandToGoOn)
             return false;
-        // The next page comes while the rows in hand are shown.
-        if (!s.askedRows)
+        // The next page comes while the rows in hand are shown; a list that
+        // reads its rest whole from here asks for none, and goes on with
+        // that rest.
+        if (!s.askedRows) {
+            if (restQuickerWhole())
+                return false;
             s.askNextPage();
+        }
         return s.askedRows && !s.answerArrived();
     }
 
@@ -441,6 +448,28 @@ public:
         return m_watch->step();
     }
 
+    // Planned for its first rows, the cursor reads the rows of a long list
+    // far past them slower than the statement planned for every row does
+    // (a walk down an index where a sort of the few rows it finds would do,
+    // and never with the server's parallel workers): a list that can read
+    // on from a place in its order goes on that way once it has read its
+    // first page past the opening. A shorter one ends on its cursor, which
+    // costs less than a statement run once more.
+    bool restQuickerWhole() const override
+    {
+        const CursorRows &s = *m_rows;
+        return m_readsRestWhole && s.healthy && !s.ended && !s.pageByPage && !s.opening && !s.askedRows
+               && s.nextPage > CursorRows::kPage;
+    }
+
+    std::unique_ptr<CursorReader> readRestWhole(const Statement &rest) override
+    {
+        if (!restQuickerWhole())
+            return nullptr;
+        m_watch.reset();
+        return readWholeRest(*m_rows, rest);
+    }
+
 private:
     // The opening asked without waiting, taken now. Where the kept
     // connection went with the server meanwhile (a restart), the list's
@@ -473,6 +502,11 @@ private:
             if (s.at < s.page.count()) {
                 if (count >= 0 && read >= count)
                     return false;
+                // All that is left wanted, and quicker whole from here: it
+                // stops short of the page's end, whose last rows are left
+                // for the last record's end.
+                if (count < 0 && s.page.count() - s.at <= kRowsInHandToGoOn && restQuickerWhole())
+                    return false;
                 put(s.page, s.at++);
                 ++read;
                 continue;
@@ -487,8 +521,10 @@ private:
             }
             s.fetchGrowing(m_sql);
             // The next page is asked for before this one is handed out: the
-            // server makes it, and sends it, while these rows are used.
-            if (!s.ended)
+            // server makes it, and sends it, while these rows are used. A
+            // list that reads its rest whole from here leaves its connection
+            // free for that rest.
+            if (!s.ended && !restQuickerWhole())
                 s.askNextPage();
         }
     }
@@ -496,6 +532,9 @@ private:
     std::unique_ptr<CursorRows> m_rows;
     QString m_sql;
     Statement m_list;
+    // The list names its order: its rest can be read whole after the rows
+    // it holds.
+    bool m_readsRestWhole = false;
     std::unique_ptr<AnswerWatch> m_watch;
 };
 

@@ -580,17 +580,29 @@ bool takesText(const QString &name)
 Rows::Rows(Result r, const std::function<bool(Oid)> &madeText)
 {
     m_rows = r ? PQntuples(r.get()) : 0;
-    const int columns = r ? PQnfields(r.get()) : 0;
+    readColumns(r.get(), madeText);
+    m_result = std::shared_ptr<PGresult>(r.release(), ClearResult());
+}
+
+Rows Rows::columnsOf(const PGresult *r)
+{
+    Rows shape;
+    shape.readColumns(r, {});
+    return shape;
+}
+
+void Rows::readColumns(const PGresult *r, const std::function<bool(Oid)> &madeText)
+{
+    const int columns = r ? PQnfields(r) : 0;
     for (int c = 0; c < columns; ++c) {
-        m_names << QString::fromUtf8(PQfname(r.get(), c));
-        const Oid type = PQftype(r.get(), c);
+        m_names << QString::fromUtf8(PQfname(r, c));
+        const Oid type = PQftype(r, c);
         m_cells.push_back(cellOf(type));
-        if (PQfformat(r.get(), c) == int(Format::Binary)) {
+        if (PQfformat(r, c) == int(Format::Binary)) {
             m_binary.resize(size_t(columns), BinaryCell::None);
             m_binary[size_t(c)] = binaryCellOf(type, madeText);
         }
     }
-    m_result = std::shared_ptr<PGresult>(r.release(), ClearResult());
 }
 
 bool Rows::readable() const
@@ -634,9 +646,8 @@ QVariant Rows::binaryValue(int column, const char *v, int length) const
     return {};
 }
 
-QVariant Rows::value(int row, int column) const
+QVariant Rows::valueOf(const PGresult *r, int row, int column) const
 {
-    PGresult *r = m_result.get();
     if (PQgetisnull(r, row, column))
         return QVariant(QMetaType::fromType<QString>());
     const char *v = PQgetvalue(r, row, column);
@@ -670,9 +681,8 @@ QMetaType Rows::metaTypeOf(int column) const
     }
 }
 
-void Rows::addTo(CellRows &rows, int row, int column) const
+void Rows::addCellOf(const PGresult *r, CellRows &rows, int row, int column) const
 {
-    PGresult *r = m_result.get();
     // Only an empty value can be a Null: the check is left to those.
     const int length = PQgetlength(r, row, column);
     if (length == 0 && PQgetisnull(r, row, column))
@@ -709,7 +719,7 @@ void Rows::addTo(CellRows &rows, int row, int column) const
             return rows.addDecimal(d, v, length);
         return rows.addReal(d);
     }
-    default: return rows.add(value(row, column));
+    default: return rows.add(valueOf(r, row, column));
     }
 }
 

@@ -165,11 +165,19 @@ public:
     int columnCount() const { return int(m_names.size()); }
     int count() const { return m_rows; }
 
-    QVariant value(int row, int column) const;
+    QVariant value(int row, int column) const { return valueOf(m_result.get(), row, column); }
     // The type value() gives the column's cells (a Null apart).
     QMetaType metaTypeOf(int column) const;
     // The cell into `rows`, without a Qt value.
-    void addTo(CellRows &rows, int row, int column) const;
+    void addTo(CellRows &rows, int row, int column) const { addCellOf(m_result.get(), rows, row, column); }
+
+    // The columns of `r` alone, without its rows: read the rows of other
+    // results of the same statement (a statement read a row at a time gives
+    // a result a row) with the calls below, without a column list each.
+    static Rows columnsOf(const PGresult *r);
+    // The same for a result `r` of these columns.
+    QVariant valueOf(const PGresult *r, int row, int column) const;
+    void addCellOf(const PGresult *r, CellRows &rows, int row, int column) const;
     // The first column's value as text, in UTF-8 (a text as the server sent
     // it), handed to `take` with its length.
     template <class Take>
@@ -189,6 +197,7 @@ public:
 
 private:
     QVariant binaryValue(int column, const char *v, int length) const;
+    void readColumns(const PGresult *r, const std::function<bool(Oid)> &madeText);
 
     std::shared_ptr<PGresult> m_result;
     QStringList m_names;

@@ -15,6 +15,7 @@ namespace {
 constexpr size_t kIdleReaders = 2;
 
 thread_local KeptConnections<ServerReader> t_readers;
+thread_local QHash<QString, ReaderTypes> t_readerTypes;
 
 // Reads the answer to the rollback a cursor sent as it let go: true when
 // the connection is back in no transaction, with nothing left to read.
@@ -110,7 +111,13 @@ void giveBackReader(ServerReader r, bool healthy)
 
 int spareReaders() { return int(t_readers.list.size()); }
 
-void closeSpareReaders() { t_readers.close(); }
+void closeSpareReaders()
+{
+    t_readers.close();
+    t_readerTypes.clear();
+}
+
+ReaderTypes &readerTypes(const QString &conninfo) { return t_readerTypes[conninfo]; }
 
 QString server::transactionStatus(qint64 xid)
 {

@@ -23,12 +23,19 @@ struct ServerReader {
     // The last cursor's rollback was sent and its answer is still to be
     // read: a cursor does not wait for it as it lets go.
     bool rollingBack = false;
-    // As the session's: per statement, which values go as Null when empty;
-    // per type an extension made, whether it is text.
-    QHash<QString, QList<bool>> nullWhenEmpty;
-    QHash<Oid, bool> textTypes;
     void close() { link.reset(); }
 };
+
+// As the session's, for this thread's readers of one server: per statement,
+// which values go as Null when empty; per type an extension made, whether
+// it is text. The server answers alike on each of its connections, so a
+// statement is described once, not once a reader. Forgotten with the spare
+// readers.
+struct ReaderTypes {
+    QHash<QString, QList<bool>> nullWhenEmpty;
+    QHash<Oid, bool> textTypes;
+};
+ReaderTypes &readerTypes(const QString &conninfo);
 
 // A reader for a cursor: a spare one, else a new one.
 ServerReader takeReader();

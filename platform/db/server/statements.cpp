@@ -306,8 +306,9 @@ QList<bool> nullWhenEmptyValues(ServerReader &reader, const QString &statement, 
 {
     if (!anyEmptyText(params))
         return {};
-    const auto known = reader.nullWhenEmpty.constFind(statement);
-    if (known != reader.nullWhenEmpty.cend())
+    ReaderTypes &types = readerTypes(reader.conninfo);
+    const auto known = types.nullWhenEmpty.constFind(statement);
+    if (known != types.nullWhenEmpty.cend())
         return *known;
     PGconn *conn = reader.link.get();
     if (!conn)
@@ -315,10 +316,10 @@ QList<bool> nullWhenEmptyValues(ServerReader &reader, const QString &statement, 
     qsizetype marks = 0;
     const QByteArray sent = pq::numbered(statement, &marks);
     bool prepared = false;
-    const QList<bool> nullWhenEmpty = describe(conn, sent, marks, reader.textTypes, &prepared, [&](const PGresult *r) {
+    const QList<bool> nullWhenEmpty = describe(conn, sent, marks, types.textTypes, &prepared, [&](const PGresult *r) {
         return serverError(pq::errorOf(conn, r), statement);
     });
-    reader.nullWhenEmpty.insert(statement, nullWhenEmpty);
+    types.nullWhenEmpty.insert(statement, nullWhenEmpty);
     return nullWhenEmpty;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/db/waits.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
+#include "tests/support/held_turn.h"
 #include "tests/support/support.h"
 #include "tests/support/tcp_proxy.h"
 #include "tests/support/wait_recorder.h"
@@ -663,34 +664,45 @@ TEST_F(ListGridTest, RowsWrittenBeforeTheRestIsReadAgainAreNeitherRepeatedNorLos
 
 TEST_F(ListGridTest, AContinuationThatFailsKeepsTheRowsReadSaysSoAndIsNeverTakenForTheWholeList)
 {
-    addCustomers(1000);
-    MessageRecorder messages;
-    ListGrid g;
-    g.setFirstReadMs(0);
-    QSignalSpy done(&g, &ListGrid::allRowsRead);
-    QSignalSpy failed(&g, &ListGrid::readFailed);
-    // Row 300 on fails in the engine, whichever way it is read.
-    g.fill(QStringLiteral("select 客戶代號, case when 結帳日 >= 300 then abs(-9223372036854775808 + 0 * 結帳日)"
-                          " else 結帳日 end as n from 客戶 where 客戶代號 like 'K%' order by 客戶代號"));
-    ASSERT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows);
-    // Counting every row reads the rest, which fails: no part is counted as whole.
-    EXPECT_THROW(g.rowCount(), DbError);
-    EXPECT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows);
-    EXPECT_EQ(done.count(), 0) << "a list cut short reported itself whole";
-    ASSERT_EQ(failed.count(), 1);
-    EXPECT_EQ(failed.at(0).at(0).toInt(), ListGrid::kFirstScreenRows);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown().front().title, "讀取資料錯誤");
-    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("清單其餘的資料無法讀取, 只列出已讀到的 %1 筆。")
-                                               .arg(ListGrid::kFirstScreenRows)))
-        << messages.last().toStdString();
-    EXPECT_TRUE(g.gridModel()->failed());
-    EXPECT_FALSE(g.gridModel()->canFetchMore(QModelIndex()));
-    // A caller wanting every row is told, not handed a part.
-    EXPECT_THROW(g.rows(), DbError);
-    EXPECT_EQ(g.text(ListGrid::kFirstScreenRows - 1, 0), code(ListGrid::kFirstScreenRows - 1));
-    EXPECT_EQ(openConnections(), 0);
-    EXPECT_EQ(messages.shown().size(), 1u) << "said more than once";
+    addCustomers(3000);
+    // Row `from` on fails in the engine, whichever way it is read: in the
+    // cursor's pages, or (a list naming its order, on a server) in what
+    // remains after its first page, read whole.
+    const struct {
+        int from;
+        QList<db::OrderColumn> order;
+    } cases[] = {{300, {}}, {2000, {db::ascending(0)}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        MessageRecorder messages;
+        ListGrid g;
+        g.setFirstReadMs(0);
+        QSignalSpy done(&g, &ListGrid::allRowsRead);
+        QSignalSpy failed(&g, &ListGrid::readFailed);
+        g.fill(db::Statement{QStringLiteral("select 客戶代號, case when 結帳日 >= %1 then abs(-9223372036854775808 + 0 * "
+                                            "結帳日) else 結帳日 end as n from 客戶 where 客戶代號 like 'K%' order by 客戶代號")
+                                 .arg(c.from),
+                             {}, false, {}, c.order});
+        ASSERT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows);
+        // Counting every row reads the rest, which fails: no part is counted as whole.
+        EXPECT_THROW(g.rowCount(), DbError);
+        EXPECT_EQ(g.gridModel()->rowCount(), ListGrid::kFirstScreenRows);
+        EXPECT_EQ(done.count(), 0) << "a list cut short reported itself whole";
+        ASSERT_EQ(failed.count(), 1);
+        EXPECT_EQ(failed.at(0).at(0).toInt(), ListGrid::kFirstScreenRows);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown().front().title, "讀取資料錯誤");
+        EXPECT_TRUE(messages.last().startsWith(QStringLiteral("清單其餘的資料無法讀取, 只列出已讀到的 %1 筆。")
+                                                   .arg(ListGrid::kFirstScreenRows)))
+            << messages.last().toStdString();
+        EXPECT_TRUE(g.gridModel()->failed());
+        EXPECT_FALSE(g.gridModel()->canFetchMore(QModelIndex()));
+        // A caller wanting every row is told, not handed a part.
+        EXPECT_THROW(g.rows(), DbError);
+        EXPECT_EQ(g.text(ListGrid::kFirstScreenRows - 1, 0), code(ListGrid::kFirstScreenRows - 1));
+        EXPECT_EQ(openConnections(), 0);
+        EXPECT_EQ(messages.shown().size(), 1u) << "said more than once";
+    }
 }
 
 // A long list whose order's first key is the same on every row (a day's
@@ -747,6 +759,57 @@ TEST_F(ListGridTest, OnTheServerALongListReadsItsLastPageAtTheCostOfItsFirst)
     }
     EXPECT_LE(ranAgain, 2) << "pages ran the statement again";
     EXPECT_LT(pages.back(), first / 2);
+}
+
+// A list read to its end on the server: a list that ends within the first
+// page past its first screen ends on its cursor; a longer one reads what
+// remains after that page as one statement, however long it is. Records of
+// several lines come whole and each line once, in the list's order, also
+// where that page ends inside a record; a record another workstation moves
+// meanwhile to past the rows read is not handed out a second time.
+TEST_F(ListGridTest, OnTheServerALongListReadsWhatRemainsAfterItsFirstPageInOneStatement)
+{
+    if (!onServer())
+        GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    // Documents D000000, D000001, … of one to seven lines, all of kind A.
+    db::execute("create table 明細 (類別 text, 單號 text, 序 integer, 品名 text, primary key (單號, 序))");
+    db::execute("insert into 明細 select 'A', 'D' || lpad(g::text, 6, '0'), s, '品' || g || '-' || s "
+                "from generate_series(0, 5999) g, generate_series(1, 1 + g % 7) s");
+    const QString moved = QStringLiteral("D000003");
+    const struct {
+        const char *what;
+        QString below;   // the documents listed: those numbered below it
+        int statements;  // sent to read the list
+    } cases[] = {
+        {"ending within the first page", QStringLiteral("D000075"), 2},
+        {"a few pages long", QStringLiteral("D000400"), 3},
+        {"every document", QStringLiteral("E"), 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::execute("update 明細 set 類別 = 'A'");
+        const db::Statement list{QStringLiteral("select 類別, 單號, 序, 品名 from 明細 where 單號 < ? "
+                                                "order by 類別, 單號, 序"),
+                                 {c.below}, false, {1},
+                                 {db::ascending(0, db::OrderColumn::Nulls::None), db::ascending(1), db::ascending(2)}};
+        const RowArray whole = db::select(list.sql, list.params);
+        ListGrid g;
+        g.setFirstReadMs(0);
+        const qint64 sent = db::statementsSent();
+        g.fill(list);
+        const int shown = g.gridModel()->rowCount();
+        ASSERT_LT(shown, whole.rowCount());
+        ASSERT_NE(whole.text(1, shown), whole.text(1, shown - 1)) << "the first screen ends inside a record";
+        // Another workstation moves a document shown to the end of the list.
+        HeldSession(db::currentDatabase().conninfo)
+            .run(QStringLiteral("update 明細 set 類別 = 'Z' where 單號 = '%1'").arg(moved));
+        ASSERT_EQ(g.rowCount(), whole.rowCount());
+        EXPECT_EQ(db::statementsSent() - sent, c.statements);
+        for (int r = 0; r < whole.rowCount(); ++r)
+            for (int col = 0; col < 4; ++col)
+                ASSERT_EQ(g.text(r, col), whole.text(col, r)) << "row " << r << ", column " << col;
+        EXPECT_EQ(openConnections(), 0);
+    }
 }
 
 namespace {
@@ -821,32 +884,38 @@ TEST_F(ListGridTest, OnTheServerAListSlowToAnswerMayBeGivenUpAndShowsWhatItRead)
     if (!onServer())
         GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
     addCustomers(2000);
-    db::execute("create function 慢讀(n integer) returns integer language plpgsql as $$ begin "
-                "if n = 1000 then perform pg_sleep(30); end if; return n; end $$");
-    SlowList list;
-    const int shown = list.firstScreen();
-    ASSERT_LT(shown, 1000);
-    list.proxy.delayNew(1500);
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 ms = list.readRest(clock);
-    const GivingUp &display = list.display;
-    const ListGrid &g = list.grid;
-    const MessageRecorder &messages = list.messages;
+    // The slow row among the cursor's pages, then in what remains after
+    // them, read whole.
+    for (const int slow : {1000, 1500}) {
+        SCOPED_TRACE(slow);
+        db::execute(QStringLiteral("create or replace function 慢讀(n integer) returns integer language plpgsql as $$ "
+                                   "begin if n = %1 then perform pg_sleep(30); end if; return n; end $$")
+                        .arg(slow));
+        SlowList list;
+        const int shown = list.firstScreen();
+        ASSERT_LT(shown, 1000);
+        list.proxy.delayNew(1500);
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 ms = list.readRest(clock);
+        const GivingUp &display = list.display;
+        const ListGrid &g = list.grid;
+        const MessageRecorder &messages = list.messages;
 
-    EXPECT_LT(ms, 10000);
-    EXPECT_TRUE(g.gridModel()->failed());
-    EXPECT_EQ(g.gridModel()->rowCount(), shown);
-    EXPECT_EQ(messages.last(), QStringLiteral("清單其餘的資料無法讀取, 只列出已讀到的 %1 筆。\n\n%2")
-                                   .arg(shown)
-                                   .arg(db::readGaveUpText()));
-    ASSERT_GE(display.gaveUpAt, 0) << "the wait offered no give-up";
-    ASSERT_FALSE(display.shown.empty());
-    EXPECT_EQ(display.shown.front().what, db::WaitFor::Server);
-    EXPECT_GE(display.shown.back().elapsedMs - display.gaveUpAt, 1000) << "the cancel went on the window's thread";
-    for (size_t i = 1; i < display.shown.size(); ++i)
-        EXPECT_LT(display.shown[i].elapsedMs - display.shown[i - 1].elapsedMs, 600)
-            << "the window went unanswered at " << display.shown[i - 1].elapsedMs << " ms";
+        EXPECT_LT(ms, 10000);
+        EXPECT_TRUE(g.gridModel()->failed());
+        EXPECT_EQ(g.gridModel()->rowCount(), shown);
+        EXPECT_EQ(messages.last(), QStringLiteral("清單其餘的資料無法讀取, 只列出已讀到的 %1 筆。\n\n%2")
+                                       .arg(shown)
+                                       .arg(db::readGaveUpText()));
+        ASSERT_GE(display.gaveUpAt, 0) << "the wait offered no give-up";
+        ASSERT_FALSE(display.shown.empty());
+        EXPECT_EQ(display.shown.front().what, db::WaitFor::Server);
+        EXPECT_GE(display.shown.back().elapsedMs - display.gaveUpAt, 1000) << "the cancel went on the window's thread";
+        for (size_t i = 1; i < display.shown.size(); ++i)
+            EXPECT_LT(display.shown[i].elapsedMs - display.shown[i - 1].elapsedMs, 600)
+                << "the window went unanswered at " << display.shown[i - 1].elapsedMs << " ms";
+    }
 }
 
 // A list given up whose session the server ends before the cancel gets

@@ -22,6 +22,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/lost_connection.h"
+#include "platform/db/server/round_trips.h"
 #include "platform/db/waits.h"
 #include "platform/listgrid/listgrid.h"
 #include "tests/support/held_turn.h"
@@ -342,5 +343,46 @@ TEST_F(ReadingOnTest, WorkTheClerkDidNotAskForGivesWayAtOnceAndShowsNothing)
     }
     db::setWaitDisplay(&display);
     EXPECT_TRUE(skipped);
+    EXPECT_TRUE(messages.shown().empty()) << messages.said();
+}
+
+// What remains of a long list after its first page is read whole, standing
+// in no transaction: the server may send it whole while the list takes
+// none of it for longer than the server lets a transaction stand idle (a
+// question up over the window holds the reading), and the list reads on to
+// its end afterwards without its statement being run again, every record
+// once.
+TEST_F(ReadingOnTest, ARestSentWholeWhileTheListTakesNoneReadsOnWithoutRunningAgain)
+{
+    if (!onServer())
+        GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    const int n = 1500;
+    addCustomers(n);
+    db::execute(QStringLiteral("alter database \"%1\" set idle_in_transaction_session_timeout = '1s'")
+                    .arg(db::scalar(QStringLiteral("select current_database()")).toString()));
+    db::closeIdleConnections();
+    ListGrid g;
+    g.setFirstReadMs(0);
+    const qint64 sent = db::statementsSent();
+    g.fill(customerList());
+    ListGridModel *m = g.gridModel();
+    // Read on as the window does, to where the rest is asked for whole.
+    while (m->reading() && !m->answerOnItsWay()) {
+        if (!m->awaitsEngine())
+            m->readOnInHand(ListGrid::kFirstScreenRows, 0);
+        else
+            QTest::qWait(5);
+    }
+    ASSERT_TRUE(m->reading());
+    ASSERT_GT(m->rowCount(), 1000);
+    QTest::qWait(1600);
+    m->readMore(-1);
+    EXPECT_FALSE(m->failed()) << m->failure().toStdString();
+    ASSERT_EQ(m->rowCount(), n);
+    QSet<QString> keys;
+    for (int i = 0; i < n; ++i)
+        keys.insert(m->cellText(i, 0));
+    EXPECT_EQ(keys.size(), n);
+    EXPECT_EQ(db::statementsSent() - sent, 3) << "the first screen, its first page and the rest";
     EXPECT_TRUE(messages.shown().empty()) << messages.said();
 }
