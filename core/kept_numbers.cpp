@@ -9,17 +9,17 @@ namespace {
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-// A number's place among the numbers of its table in number order, counted
-// in one statement (each costs a round trip on a server).
-std::pair<int, int> placeByNumber(const QString &table, const QString &keyColumn, const QString &key)
+// What the table holds now around `key` in number order: the number just
+// before it and just after it, the first and the last (empty where none),
+// each an index probe, in one statement (a round trip on a server).
+KeptNumbers::Around aroundByNumber(const QString &table, const QString &keyColumn, const QString &key)
 {
     const QString t = quoted(table), k = quoted(keyColumn);
-    const RowArray r = db::select(QStringLiteral("select (select count(*) from %1), (select count(*) from %1 where %2 <= ?), "
-                                                 "case when exists (select 1 from %1 where %2 = ?) then 1 else 0 end")
+    const RowArray r = db::select(QStringLiteral("select (select max(%2) from %1 where %2 < ?), (select min(%2) from %1 "
+                                                 "where %2 > ?), (select min(%2) from %1), (select max(%2) from %1)")
                                       .arg(t, k),
                                   {key, key});
-    const int count = r(0, 0).toInt();
-    return {r(2, 0).toInt() == 0 ? 0 : r(1, 0).toInt(), count};
+    return {r.text(0, 0), r.text(1, 0), r.text(2, 0), r.text(3, 0)};
 }
 
 }  // namespace
@@ -27,8 +27,9 @@ std::pair<int, int> placeByNumber(const QString &table, const QString &keyColumn
 KeptNumbers::KeptNumbers(const DocumentStoreSpec &store)
     : KeptNumbers(
           db::Statement{QStringLiteral("select \"%1\" from \"%2\" order by \"%1\"").arg(store.keyColumn, store.table), {}},
-          {}, [&store](const QString &key) { return placeByNumber(store.table, store.keyColumn, key); })
+          {}, PlaceNow())
 {
+    m_aroundNow = [&store](const QString &key) { return aroundByNumber(store.table, store.keyColumn, key); };
 }
 
 KeptNumbers::KeptNumbers(db::Statement numbers, PlaceOf placeOf, PlaceNow placeNow)
@@ -131,11 +132,35 @@ std::optional<std::pair<int, int>> KeptNumbers::position(const QString &code)
     if (!m_keys.isLoaded())
         return std::nullopt;
     const QString key = code.trimmed();
-    const std::pair<int, int> place = m_placeNow(key);
-    // Another workstation added or removed records since the numbers were
-    // read: the next move starts from them as stored now.
-    if (place.second != m_keys.count()
-        || (place.first > 0 && m_keys.at(place.first - 1).trimmed().compare(key, Qt::CaseInsensitive) != 0))
-        m_stale = true;
-    return place;
+    if (m_placeNow) {
+        const std::pair<int, int> place = m_placeNow(key);
+        // Another workstation added or removed records since the numbers were
+        // read: the next move starts from them as stored now.
+        if (place.second != m_keys.count()
+            || (place.first > 0 && m_keys.at(place.first - 1).trimmed().compare(key, Qt::CaseInsensitive) != 0))
+            m_stale = true;
+        return place;
+    }
+    // Counting a large table at every showing costs more than a frame: the
+    // numbers held give the place, once what the table holds around the
+    // record and at its ends is found as they hold it; otherwise they are
+    // read again first.
+    const auto same = [](const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; };
+    for (int pass = 0;; ++pass) {
+        if (m_stale || pass == 1)
+            read();
+        if (!same(m_keys.current(), key))
+            m_keys.find(key);
+        if (!m_keys.pastEnd()) {
+            const int at = m_keys.cursor();
+            const Around now = m_aroundNow(key);
+            const int last = m_keys.count() - 1;
+            if (same(now.before, at > 0 ? m_keys.at(at - 1) : QString())
+                && same(now.after, at < last ? m_keys.at(at + 1) : QString()) && same(now.first, m_keys.at(0))
+                && same(now.last, m_keys.at(last)))
+                return std::pair{at + 1, m_keys.count()};
+        }
+        if (pass == 1)
+            return std::pair{m_keys.pastEnd() ? 0 : m_keys.cursor() + 1, m_keys.count()};
+    }
 }

@@ -11,8 +11,10 @@
 // the numbers lack (deleted or added elsewhere since they were read) it
 // steps from the place that record takes in their order, among the numbers
 // as stored now; and before it says a limit it reads the numbers again, so
-// a record added past the last is reached. The place a record is shown at is
-// counted among the records as stored now, not among the numbers held.
+// a record added past the last is reached. The place a record is shown at
+// is its place among the records as stored now: counted (a small table), or
+// the numbers held, read again first where what the table holds around the
+// record or at its ends is not what they hold.
 
 #include <functional>
 #include <optional>
@@ -32,6 +34,11 @@ public:
     // in the numbers' order (0 when it is not stored), and their count.
     // Throws DbError.
     using PlaceNow = std::function<std::pair<int, int>(const QString &key)>;
+    // What the table holds now next to `key` in the numbers' order, and its
+    // first and last numbers (empty where none).
+    struct Around {
+        QString before, after, first, last;
+    };
 
     // The numbers of a document table, in number order. `store` must
     // outlive this (the stores declare theirs once).
@@ -72,6 +79,7 @@ private:
     db::Statement m_statement;
     PlaceOf m_placeOf;
     PlaceNow m_placeNow;
+    std::function<Around(const QString &key)> m_aroundNow;
     KeyList m_keys;
     bool m_keepOnce = false;
     bool m_stale = false;
