@@ -143,6 +143,8 @@ private:
     std::optional<QString> m_shownInvoiceNumber;
     // The poll's look, asked without waiting, and the note it asked about.
     std::unique_ptr<db::Look> m_invoiceLook;
+    // Takes a look's answer as soon as it is there, between two ticks.
+    QTimer *m_invoiceLookFollow = nullptr;
     QString m_lookedAt;
     // The shown note's customer, read with it.
     QString m_shownCustomerName;

@@ -55,6 +55,17 @@ void frm送貨作業系統::buildInvoiceParts()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kPollIntervalMs);
     connect(Timer1, &QTimer::timeout, this, [this] { InvoicePollTick(); });
+    m_invoiceLookFollow = new QTimer(this);
+    m_invoiceLookFollow->setSingleShot(true);
+    m_invoiceLookFollow->setInterval(kAnswerLookedAtMs);
+    connect(m_invoiceLookFollow, &QTimer::timeout, this, [this] {
+        if (!Timer1->isActive() || recordPanelMode() == kModeNew)
+            return;
+        // A first look opens its own connection, which can take longer than a
+        // moment: looked at again until it answers or fails.
+        if (!takeInvoiceLook() && m_invoiceLook->asking())
+            m_invoiceLookFollow->start();
+    });
     AttachUpperKey(txt發票號碼);
     // A number that differs from the box's, brought by a tick or typed, ends the poll.
     connect(txt發票號碼, &QLineEdit::textChanged, this, [this] { StopInvoicePoll(); });
@@ -80,6 +91,8 @@ void frm送貨作業系統::setInvoiceButton(bool enabled)
 void frm送貨作業系統::StopInvoicePoll()
 {
     Timer1->stop();
+    if (m_invoiceLookFollow)
+        m_invoiceLookFollow->stop();
     Timer1->setInterval(kPollIntervalMs);
     // A look still on its way is let go with its connection.
     m_invoiceLook = std::make_unique<db::Look>();
@@ -137,10 +150,7 @@ void frm送貨作業系統::InvoicePollTick()
     m_invoiceLook->ask(deliveries::storedInvoiceNumberStatement(m_lookedAt));
     // Read at once (a file), or looked at again in a moment.
     if (!takeInvoiceLook() && m_invoiceLook->asking())
-        QTimer::singleShot(kAnswerLookedAtMs, this, [this] {
-            if (Timer1->isActive() && recordPanelMode() != kModeNew)
-                takeInvoiceLook();
-        });
+        m_invoiceLookFollow->start();
 }
 
 bool frm送貨作業系統::takeInvoiceLook()
