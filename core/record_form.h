@@ -777,6 +777,8 @@ private:
     // A read refused on its way left the form on the record it stood on:
     // on the record panel, that record's keys.
     void keepAfterRefusedRead();
+    // 修改's mode with its keys, the record's boxes open to typing.
+    void enterEditMode();
     // The record on screen shown again from what was read or saved of it
     // (a new one emptied), after a refused read let its change go.
     void showKeptRecord();

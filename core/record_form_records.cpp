@@ -143,13 +143,7 @@ void RecordForm::ShowNewest(bool afterDelete)
         keepAfterRefusedRead();
         return;
     }
-    const auto toEdit = [this] {
-        ModeWord = kModeEdit;
-        HeldPainting held(this);
-        SetPanels(kModeEdit);
-        setRecordKeysEnabled(true);
-        UnlockFormControls(this);
-    };
+    const auto toEdit = [this] { enterEditMode(); };
     switch (found) {
     case 0:
         switch (showStored(CurrentCode(), toEdit)) {
@@ -191,13 +185,7 @@ void RecordForm::ShowForEdit(const QString &code)
     m_record.standOn(code);
     // The mode and its keys once the record has come: a read refused on its
     // way leaves the form as it stood.
-    const auto toEdit = [this] {
-        ModeWord = kModeEdit;
-        HeldPainting held(this);
-        SetPanels(kModeEdit);
-        setRecordKeysEnabled(true);
-        UnlockFormControls(this);
-    };
+    const auto toEdit = [this] { enterEditMode(); };
     switch (showStored(code, toEdit)) {
     case Shown::Yes: modeChanged(kModeEdit); break;
     case Shown::Refused:
@@ -210,6 +198,15 @@ void RecordForm::ShowForEdit(const QString &code)
         showRecordFailed();
         break;
     }
+}
+
+void RecordForm::enterEditMode()
+{
+    ModeWord = kModeEdit;
+    HeldPainting held(this);
+    SetPanels(kModeEdit);
+    setRecordKeysEnabled(true);
+    UnlockFormControls(this);
 }
 
 void RecordForm::keepAfterRefusedRead()

@@ -420,4 +420,27 @@ AwaitedAnswer AnswerWatch::step()
     return AwaitedAnswer::Coming;
 }
 
+void takeArrivedInput(PGconn *c, AnswerWatch *watch)
+{
+    if (!c)
+        return;
+    pollfd p{PQsocket(c), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0) {
+        if (watch)
+            watch->heard();
+        PQconsumeInput(c);
+    }
+}
+
+AwaitedAnswer watchAnswer(std::unique_ptr<AnswerWatch> &watch, bool awaited, PGconn *c)
+{
+    if (!awaited) {
+        watch.reset();
+        return AwaitedAnswer::Coming;
+    }
+    if (!watch)
+        watch = std::make_unique<AnswerWatch>(c);
+    return watch->step();
+}
+
 } // namespace db::server

@@ -33,6 +33,12 @@ private:
     std::unique_ptr<Watch> m_watch;
 };
 
+// What has come on `c` taken without waiting, heard by `watch` (if any).
+void takeArrivedInput(PGconn *c, AnswerWatch *watch);
+// A list's look at its answer: while it waits for the server, `watch`
+// (made on first need, dropped once nothing is awaited) says what it means.
+AwaitedAnswer watchAnswer(std::unique_ptr<AnswerWatch> &watch, bool awaited, PGconn *c);
+
 // Reads what comes on `c` until an answer can be taken without blocking;
 // a wait the program ends is cancelled on the server (its answer is then
 // the refusal), and `c` dropped where the cancel and the answer have not

@@ -426,27 +426,10 @@ public:
 
     void takeEngineInput() override
     {
-        PGconn *c = m_rows->healthy ? m_rows->connection() : nullptr;
-        if (!c)
-            return;
-        pollfd p{PQsocket(c), POLLIN, 0};
-        if (::poll(&p, 1, 0) > 0) {
-            if (m_watch)
-                m_watch->heard();
-            PQconsumeInput(c);
-        }
+        takeArrivedInput(m_rows->healthy ? m_rows->connection() : nullptr, m_watch.get());
     }
 
-    AwaitedAnswer lookAtAnswer() override
-    {
-        if (!waitsForEngine()) {
-            m_watch.reset();
-            return AwaitedAnswer::Coming;
-        }
-        if (!m_watch)
-            m_watch = std::make_unique<AnswerWatch>(m_rows->connection());
-        return m_watch->step();
-    }
+    AwaitedAnswer lookAtAnswer() override { return watchAnswer(m_watch, waitsForEngine(), m_rows->connection()); }
 
     // Planned for its first rows, the cursor reads the rows of a long list
     // far past them slower than the statement planned for every row does

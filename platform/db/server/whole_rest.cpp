@@ -1,6 +1,5 @@
 #include "platform/db/server/whole_rest.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -92,29 +91,9 @@ public:
         return c ? PQsocket(c) : -1;
     }
 
-    void takeEngineInput() override
-    {
-        PGconn *c = m_healthy ? connection() : nullptr;
-        if (!c)
-            return;
-        pollfd p{PQsocket(c), POLLIN, 0};
-        if (::poll(&p, 1, 0) > 0) {
-            if (m_watch)
-                m_watch->heard();
-            PQconsumeInput(c);
-        }
-    }
+    void takeEngineInput() override { takeArrivedInput(m_healthy ? connection() : nullptr, m_watch.get()); }
 
-    AwaitedAnswer lookAtAnswer() override
-    {
-        if (!waitsForEngine()) {
-            m_watch.reset();
-            return AwaitedAnswer::Coming;
-        }
-        if (!m_watch)
-            m_watch = std::make_unique<AnswerWatch>(connection());
-        return m_watch->step();
-    }
+    AwaitedAnswer lookAtAnswer() override { return watchAnswer(m_watch, waitsForEngine(), connection()); }
 
     // Nothing in hand and rows still to come: the server is at work for it.
     // What was read off the connection is looked at before more is read.
