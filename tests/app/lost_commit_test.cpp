@@ -45,11 +45,11 @@ TEST_P(LostCommit, AnEditIsStoredOnceAndShownAsStored)
     ASSERT_NE(box, nullptr);
     box->setFocus();
     box->setText(S(c.typed));
-    const RecordFormSpec &spec = f->definition();
-    const QString storedSql =
-        QStringLiteral("select count(*) from \"%1\" where %2 = ? and %3 = ?").arg(spec.table, keyColumn(spec), S(c.column));
+    const RecordFormSpec &definition = f->definition();
+    const QString storedSql = QStringLiteral("select count(*) from \"%1\" where %2 = ? and %3 = ?")
+                                  .arg(definition.table, keyColumn(definition), S(c.column));
     {
-        CommitCut cut(spec.table);
+        CommitCut cut(definition.table);
         messages.clear();
         QTest::keyClick(box, Qt::Key_F8);
         ASSERT_TRUE(cut.cut()) << messages.said();
@@ -59,7 +59,7 @@ TEST_P(LostCommit, AnEditIsStoredOnceAndShownAsStored)
         f->ToolbarClick(S("save"));
         f->ToolbarClick(S("next"));
         EXPECT_TRUE(messages.saw(UnsettledWrite::stillUntoldText())) << messages.said();
-        EXPECT_FALSE(messages.saw(spec.savedEditMessage)) << messages.said();
+        EXPECT_FALSE(messages.saw(definition.savedEditMessage)) << messages.said();
         messages.clear();
         cut.restore();
         EXPECT_TRUE(QTest::qWaitFor([&] { return messages.saw(UnsettledWrite::savedText(S(c.key))); }, 15000))
