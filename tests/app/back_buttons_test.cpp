@@ -47,10 +47,8 @@ TEST_F(BackButtons, ANewRecordBroughtBackFromTheListIsNeverSavedOrDeletedAsTheRe
     for (const TypedIntoRecord &c : cases) {
         for (const Path path : {ToolbarAdd, EditThenF1}) {
             SCOPED_TRACE(std::string(c.form) + (path == ToolbarAdd ? " 新增" : " 修改, F1"));
-            QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+            QPointer<RecordForm> f = openRecordForm(c.form);
             ASSERT_TRUE(f);
-            showActive(f);
-            f->FirstActivation();
             f->ShowForEdit(S(c.key));
             ASSERT_EQ(f->ModeWord, kModeEdit) << shown();
             const RecordFormSpec &spec = f->definition();
@@ -126,10 +124,8 @@ TEST_F(BackButtons, TwoQueriesInARowStillGoBackToTheRecordPanelOnEveryForm)
     messages.setFallback(vbNo);
     for (const TypedIntoRecord &c : cases) {
         SCOPED_TRACE(c.form);
-        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        QPointer<RecordForm> f = openRecordForm(c.form);
         ASSERT_TRUE(f);
-        showActive(f);
-        f->FirstActivation();
         f->ShowForEdit(S(c.key));
         ASSERT_EQ(f->ModeWord, kModeEdit) << shown();
         f->ToolbarClick(S("edit"));

@@ -68,10 +68,8 @@ TEST_F(ConditionFrame, TheFramesFirstBoxTakesTheKeysWhenItComesUp)
     storeOneRecordOfEach();
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.form) + " condition " + std::to_string(c.option));
-        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        QPointer<RecordForm> f = openRecordForm(c.form);
         ASSERT_TRUE(f);
-        showActive(f);
-        f->FirstActivation();
         QTest::keyClick(f->focusWidget() ? f->focusWidget() : f.data(), Qt::Key_F2);
         QApplication::processEvents();
         ASSERT_EQ(f->ModeWord, kModeQuery) << messages.said();

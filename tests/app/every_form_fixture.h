@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -114,6 +115,17 @@ protected:
             if (f.box == form.keyBox)
                 return f.column;
         return QString();
+    }
+    // A record form by its name, shown and activated as the main window
+    // opens it; none where the name is no record form's.
+    static QPointer<RecordForm> openRecordForm(const char *name)
+    {
+        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(QString::fromUtf8(name)));
+        if (f) {
+            showActive(f);
+            f->FirstActivation();
+        }
+        return f;
     }
     // The box of the record panel that shows `column`.
     static QLineEdit *boxOf(RecordForm *f, const QString &column)

@@ -158,12 +158,9 @@ protected:
     std::string shown() const { return messages.said(); }
     RecordForm *openOn(const Case &c)
     {
-        auto *f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
-        if (!f)
-            return nullptr;
-        showActive(f);
-        f->FirstActivation();
-        f->ShowForEdit(S(c.key));
+        RecordForm *f = openRecordForm(c.form);
+        if (f)
+            f->ShowForEdit(S(c.key));
         return f;
     }
     // The column as stored under the key.
@@ -330,10 +327,8 @@ TEST_F(LeaveChanges, AConfirmedRenameStartsWithTheWholeCodeSelectedSoTheCodeType
     storeOneRecordOfEach();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form);
-        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        QPointer<RecordForm> f = openRecordForm(c.form);
         ASSERT_TRUE(f);
-        showActive(f);
-        f->FirstActivation();
         f->ShowForEdit(S(c.key));
         const RecordFormSpec &definition = f->definition();
         const QString table = definition.table, key = keyColumn(definition);
@@ -469,10 +464,8 @@ TEST_F(LeaveChanges, YesAfterARenameGoesWhereTheCommandWasAskedToGo)
             SCOPED_TRACE(std::string(c.form) + " " + m.name);
             const QString from = S(c.keys[m.renamedIndex]);
             const QString renamed = S(m.toFirst ? c.renamedFirst : c.renamed);
-            QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+            QPointer<RecordForm> f = openRecordForm(c.form);
             ASSERT_TRUE(f);
-            showActive(f);
-            f->FirstActivation();
             f->ShowForEdit(from);
             QLineEdit *code = f->keyBox();
             messages.clear();
@@ -546,10 +539,8 @@ TEST_F(LeaveChanges, AStockDocumentsMoveStartsFromTheDocumentShownAfterYesCancel
                     .toInt()
                 == 0)
                 insertRow(S(c.table), c.columns, QVariantList{key} + c.values);
-        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        QPointer<RecordForm> f = openRecordForm(c.form);
         ASSERT_TRUE(f);
-        showActive(f);
-        f->FirstActivation();
         f->ShowForEdit(S(c.keys[1]));
         QLineEdit *code = f->keyBox(), *memo = boxOf(f, S("備註")), *date = boxOf(f, S(c.dateColumn));
         ASSERT_TRUE(memo && date);
@@ -600,10 +591,8 @@ TEST_F(LeaveChanges, AMoveOntoARecordDeletedElsewherePassesOverItAndTheRecordSho
         for (int i = 1; i < 4; ++i)
             c.add(i);
         const auto elsewhereDelete = [&c](int i) { c.remove(i); };
-        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        QPointer<RecordForm> f = openRecordForm(c.form);
         ASSERT_TRUE(f);
-        showActive(f);
-        f->FirstActivation();
         f->ShowForEdit(S(c.keys[0]));
         ASSERT_EQ(f->statusPanel(4)->text(), S("4"));
         QLineEdit *code = f->keyBox(), *memo = boxOf(f, S(c.memo));
@@ -656,10 +645,8 @@ TEST_F(LeaveChanges, AMoveFromARecordGoneWithItsNeighbourStepsFromItsPlaceAndALi
         SCOPED_TRACE(c.form);
         for (int i = 1; i < 4; ++i)
             c.add(i);
-        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        QPointer<RecordForm> f = openRecordForm(c.form);
         ASSERT_TRUE(f);
-        showActive(f);
-        f->FirstActivation();
         QLineEdit *code = f->keyBox();
         const auto standsOpenOn = [&](int i, const char *position, const char *count) {
             EXPECT_EQ(code->text(), S(c.keys[i])) << shown();
@@ -716,10 +703,8 @@ TEST_F(LeaveChanges, ThePlaceShownIsTheRecordsPlaceAmongTheRecordsAsStoredNow)
         SCOPED_TRACE(c.form);
         for (int i : {2, 3})
             c.add(i);
-        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        QPointer<RecordForm> f = openRecordForm(c.form);
         ASSERT_TRUE(f);
-        showActive(f);
-        f->FirstActivation();
         ASSERT_EQ(f->statusPanel(4)->text(), S("3"));
         const auto standsOn = [&](int i, const char *position, const char *count) {
             EXPECT_EQ(f->keyBox()->text(), S(c.keys[i])) << shown();

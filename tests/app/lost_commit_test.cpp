@@ -35,10 +35,8 @@ TEST_P(LostCommit, AnEditIsStoredOnceAndShownAsStored)
     const TypedIntoRecord &c = GetParam();
     storeOneRecordOfEach();
     messages.setFallback(vbYes);
-    QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+    QPointer<RecordForm> f = openRecordForm(c.form);
     ASSERT_TRUE(f);
-    showActive(f);
-    f->FirstActivation();
     f->ShowForEdit(S(c.key));
     ASSERT_EQ(f->ModeWord, kModeEdit) << messages.said();
     QLineEdit *box = boxOf(f, S(c.column));

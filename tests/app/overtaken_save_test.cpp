@@ -87,10 +87,8 @@ TEST_F(OvertakenSaves, EveryRecordFormRefusesASaveOrDeleteOverAnotherWorkstation
     messages.setFallback(vbYes);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.form);
-        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        QPointer<RecordForm> f = openRecordForm(c.form);
         ASSERT_TRUE(f);
-        showActive(f);
-        f->FirstActivation();
         f->ShowForEdit(S(c.key));
         ASSERT_EQ(f->CurrentCode(), S(c.key)) << shown();
         const RecordFormSpec &definition = f->definition();

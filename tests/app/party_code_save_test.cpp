@@ -117,10 +117,8 @@ TEST_F(PartyCodesAtSave, ATypedCodeIsLookedUpByTheSaveFoundItIsSavedWithItsNameE
 
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.box);
-        QPointer<RecordForm> f = qobject_cast<RecordForm *>(workFormInstance(S(c.form)));
+        QPointer<RecordForm> f = openRecordForm(c.form);
         ASSERT_TRUE(f);
-        showActive(f);
-        f->FirstActivation();
         messages.clear();
         if (c.key)
             f->ShowForEdit(S(c.key));
