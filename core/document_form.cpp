@@ -299,7 +299,8 @@ void DocumentForm::ShowReadOnlyExcept(const QStringList &inputs)
 
 void DocumentForm::SaveCopy(const QString &number, const QString &date)
 {
-    if (!checkBeforeSave())
+    // A screen whose save is still untold is never copied into another.
+    if (writeRefused() || !checkBeforeSave())
         return;
     QString copied;
     try {
@@ -312,7 +313,8 @@ void DocumentForm::SaveCopy(const QString &number, const QString &date)
     }
     MsgBox(m_doc.copiedMessage, vbInformation, m_doc.copiedTitle);
     // What the screen held went into the copy, which is shown now.
-    LeaveRecordFirst(nullptr, Changes::Drop);
+    if (!LeaveRecordFirst(nullptr, Changes::Drop))
+        return;
     FetchNewestCode();
     ShowForEdit(copied);
 }

@@ -420,6 +420,7 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
         }
         if (s.checkBeforeSave)
             s.checkBeforeSave(c, doc);
+        db::recordWritten(s.table, number);
         insertHeader(c, s, doc.header, number);
         const QList<int> seqs = writeLines(c, s, doc.lines, number, false);
         if (lineSequences)
@@ -472,6 +473,7 @@ QString saveIn(db::Connection &c, const DocumentStoreSpec &s, const Document &gi
     } catch (const DbError &e) {
         throw asDuplicate(s, e);
     }
+    db::recordWritten(s.table, number);
 
     if (renamed) {
         for (const KeyCopyTable &copy : s.renameCascade) {

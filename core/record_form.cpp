@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -109,6 +110,8 @@ void RecordForm::buildScreen()
     }
     v->addWidget(Toolbar1);
     connect(Toolbar1, &Toolbar::buttonClicked, this, &RecordForm::ToolbarClick);
+    // Its way out stays open while a write is untold (closing asks first).
+    m_unsettled->letThrough(Toolbar1->button(QStringLiteral("exit")));
 
     panels = new QStackedWidget(this);
     v->addWidget(panels, 1);

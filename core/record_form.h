@@ -32,12 +32,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/unsettled_write.h"
 #include "core/shown_record.h"
 #include "core/store_error.h"
 #include "platform/db/statement.h"
 
 struct MasterStoreSpec;  // core/record_form_store.h
-class UnsettledWrite;   // core/unsettled_write.h
 
 class ListGrid;
 class QComboBox;
@@ -860,14 +860,27 @@ private:
     struct LostWrite {
         bool isDelete = false;
         bool isNew = false;
-        QString key;  // the record's key where the form knows it
+        // The record's key where the form knows it for certain (a delete, an
+        // edit that keeps its key); the store tells the rest itself.
+        QString key;
     };
     std::unique_ptr<UnsettledWrite> m_unsettled;
     std::optional<LostWrite> m_lostWrite;
     // `e` lost this write at its commit untold: said, and learned later
     // (true); false for any other error.
     bool lostUntold(const DbError &e, LostWrite write);
-    void lostWriteSettled(bool stored, const QStringList &keys);
+    void lostWriteSettled(UnsettledWrite::Outcome outcome, const QStringList &keys);
+    // What a save lost untold stored, shown as stored; said where it cannot be.
+    void showSettledSave(const LostWrite &w, const QString &key);
+    // No record on the record panel, in 修改, with only the keys that need none.
+    void showNoRecord();
+
+protected:
+    // Before a write of the form's own (a copy, a conversion): refused, in
+    // words, while a save or delete of the form's is untold.
+    bool writeRefused() { return m_unsettled->refuses(); }
+
+private:
     // Closing while a lost write is still untold: asked; true goes on.
     bool closesUntold();
     QString keyColumn() const;

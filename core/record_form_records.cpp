@@ -156,25 +156,25 @@ void RecordForm::ShowNewest(bool afterDelete)
         }
         break;
     case 1:
-        toEdit();
-        ClearFormControls(this);
-        m_record.clear();
-        LockFormControls(this);
-        setRecordKeysEnabled(false);
-        noRecordToShow();
+        showNoRecord();
         if (!afterDelete)
             MsgBox(QStringLiteral("資料庫無任何資料, 請先新增資料!"), vbInformation, QStringLiteral("訊息"));
         break;
     default:
-        toEdit();
-        ClearFormControls(this);
-        m_record.clear();
-        LockFormControls(this);
-        setRecordKeysEnabled(false);
-        noRecordToShow();
+        showNoRecord();
         openingFailed();
         break;
     }
+}
+
+void RecordForm::showNoRecord()
+{
+    enterEditMode();
+    ClearFormControls(this);
+    m_record.clear();
+    LockFormControls(this);
+    setRecordKeysEnabled(false);
+    noRecordToShow();
 }
 
 void RecordForm::ShowForEdit(const QString &code)
@@ -921,8 +921,9 @@ bool RecordForm::saveRecord(bool confirmed, bool leaving)
         QCoreApplication::processEvents();
         used = storeSave(values, request);
     } catch (const DbError &e) {
-        // The key the save wrote under, where the form knows it.
-        const QString key = !isNew && !request.renameConfirmed ? m_record.key() : typed;
+        // The key the save wrote under, where the form knows it for certain:
+        // a new or renamed record's is told by the store as it writes it.
+        const QString key = !isNew && !request.renameConfirmed ? m_record.key() : QString();
         if (lostUntold(e, {false, isNew, key}))
             return false;
         MsgBox(e.text(), ErrorIcon(e, vbCritical),
@@ -1006,31 +1007,40 @@ bool RecordForm::storeHolds(const QString &code)
 bool RecordForm::lostUntold(const DbError &e, LostWrite write)
 {
     QPointer<RecordForm> self(this);
-    if (!m_unsettled->begin(e, m_spec.table, keyColumn(), [self](bool stored, const QStringList &keys) {
+    if (!m_unsettled->begin(e, m_spec.table, [self](UnsettledWrite::Outcome outcome, const QStringList &keys) {
             if (self)
-                self->lostWriteSettled(stored, keys);
+                self->lostWriteSettled(outcome, keys);
         }))
         return false;
     m_lostWrite = write;
     // Nothing typed meanwhile could be kept once the record as stored is
     // shown: the record panel takes no typing until the outcome is known.
     pic基本資料->setEnabled(false);
-    MsgBox(write.isDelete ? UnsettledWrite::lostDeleteText() : UnsettledWrite::lostSaveText(), vbExclamation,
-           write.isDelete ? m_spec.deleteErrorTitle : write.isNew ? m_spec.saveNewErrorTitle : m_spec.saveEditErrorTitle);
+    m_unsettled->sayLost(write.isDelete ? UnsettledWrite::lostDeleteText() : UnsettledWrite::lostSaveText(),
+                         write.isDelete  ? m_spec.deleteErrorTitle
+                         : write.isNew ? m_spec.saveNewErrorTitle
+                                       : m_spec.saveEditErrorTitle);
     return true;
 }
 
-void RecordForm::lostWriteSettled(bool stored, const QStringList &keys)
+void RecordForm::lostWriteSettled(UnsettledWrite::Outcome outcome, const QStringList &keys)
 {
     pic基本資料->setEnabled(true);
     if (!m_lostWrite)
         return;
     const LostWrite w = *std::exchange(m_lostWrite, std::nullopt);
-    if (!stored) {
+    switch (outcome) {
+    case UnsettledWrite::Outcome::NotStored:
         // The screen is as the clerk left it, and one save stores it once.
         MsgBox(w.isDelete ? UnsettledWrite::notDeletedText() : UnsettledWrite::notSavedText(), vbInformation,
                QStringLiteral("訊息"));
         return;
+    case UnsettledWrite::Outcome::Untellable:
+        // Nobody can say now: the clerk looks before saving again.
+        MsgBox(w.isDelete ? UnsettledWrite::untellableDeleteText() : UnsettledWrite::untellableSaveText(),
+               vbExclamation, QStringLiteral("訊息"));
+        return;
+    case UnsettledWrite::Outcome::Stored: break;
     }
     m_savedSinceList = true;
     if (w.isDelete) {
@@ -1040,18 +1050,29 @@ void RecordForm::lostWriteSettled(bool stored, const QStringList &keys)
         ShowNewest(true);
         return;
     }
-    // A number the store issued or moved on to is the one the server holds.
-    const QString key = w.isNew && !keys.isEmpty() ? keys.first() : w.key;
-    MsgBox(UnsettledWrite::savedText(key), vbInformation, w.isNew ? m_spec.savedNewTitle : m_spec.savedEditTitle);
+    // The record the save told it stored; an edit that kept its key needs
+    // no telling.
+    showSettledSave(w, keys.isEmpty() ? w.key : keys.first());
+}
+
+void RecordForm::showSettledSave(const LostWrite &w, const QString &key)
+{
+    const QString title = w.isNew ? m_spec.savedNewTitle : m_spec.savedEditTitle;
     LeaveRecordFirst(nullptr, Changes::Drop);
     if (w.isNew)
         FetchNewestCode();
-    if (key.isEmpty()) {
-        ShowNewest();
-        return;
+    if (!key.isEmpty()) {
+        m_record.setListKey(key);
+        m_record.standOn(key);
+        if (showStored(key, [this] { enterEditMode(); }) == Shown::Yes) {
+            modeChanged(kModeEdit);
+            MsgBox(UnsettledWrite::savedText(key), vbInformation, title);
+            return;
+        }
     }
-    m_record.setListKey(key);
-    ShowForEdit(key);
+    // Never another record in its place: none, and the words.
+    showNoRecord();
+    MsgBox(UnsettledWrite::savedNotShownText(key), vbInformation, title);
 }
 
 bool RecordForm::closesUntold()

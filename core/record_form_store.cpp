@@ -351,6 +351,7 @@ QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveReque
         insertRow(c, s, values, code);
         if (s.afterRow)
             s.afterRow(c, code, values);
+        db::recordWritten(s.table, code);
         t.commit();
         return code;
     }
@@ -411,6 +412,7 @@ QString save(const MasterStoreSpec &s, const QVariantMap &given, const SaveReque
     }
     if (s.afterRow)
         s.afterRow(c, code, values);
+    db::recordWritten(s.table, code);
     t.commit();
     if (request.written) {
         request.written->header = values;

@@ -57,6 +57,8 @@ frm多張發票號碼::frm多張發票號碼(QWidget *parent) : QDialog(parent),
     outer->addLayout(buttons);
     connect(scmd確定, &QPushButton::clicked, this, [this] { IssueMultipleInvoices(); });
     connect(scmd取消, &QPushButton::clicked, this, &QDialog::reject);
+    // Leaving stays open while an issue is untold (it asks first).
+    m_unsettled->letThrough(scmd取消);
 
     ClearFormControls(this);
     CenterForm(this);
@@ -79,16 +81,20 @@ void frm多張發票號碼::IssueMultipleInvoices()
         numbers = invoices::IssueInvoicesForNote(s.HandoffNumber, invoices::IssueStampNow());
     } catch (const DbError &e) {
         QPointer<frm多張發票號碼> self(this);
-        if (m_unsettled->begin(e, invoices::kTable, invoices::kNumber, [self](bool stored, const QStringList &keys) {
+        if (m_unsettled->begin(e, invoices::kTable, [self](UnsettledWrite::Outcome outcome, const QStringList &keys) {
                 if (!self)
                     return;
-                if (stored) {
-                    self->issued(keys);
-                } else {
+                switch (outcome) {
+                case UnsettledWrite::Outcome::Stored: self->issued(keys); break;
+                case UnsettledWrite::Outcome::NotStored:
                     MsgBox(UnsettledWrite::notSavedText(), vbInformation, QStringLiteral("訊息"));
+                    break;
+                case UnsettledWrite::Outcome::Untellable:
+                    MsgBox(UnsettledWrite::untellableSaveText(), vbExclamation, QStringLiteral("訊息"));
+                    break;
                 }
             })) {
-            MsgBox(UnsettledWrite::lostSaveText(), vbExclamation, invoices::kIssueErrorTitle);
+            m_unsettled->sayLost(UnsettledWrite::lostSaveText(), invoices::kIssueErrorTitle);
             return;
         }
         // Nothing of the issue stays; the user may try again or leave.

@@ -218,6 +218,7 @@ QString SaveEmployee(const EmployeeRecord &record, bool isNew, const QString &ol
             r.員工代號 = next;
         }
     }
+    db::recordWritten(kTable, r.員工代號);
     t.commit();
     return r.員工代號;
 }

@@ -135,6 +135,7 @@ QString SaveMemo(const MemoRecord &record, bool isNew, const QString &oldCode, c
                        : prefix + QString::number(bumped).rightJustified(2, u'0');
         }
     }
+    db::recordWritten(kTable, code);
     t.commit();
     return code;
 }

@@ -198,6 +198,7 @@ QString SavePhrase(const PhraseRecord &record, bool isNew, const QString &oldCod
             code = serialOf(next, int(prefix.size())) > bumped ? next : withSerial(prefix, bumped);
         }
     }
+    db::recordWritten(kTable, code);
     t.commit();
     return code;
 }

@@ -288,6 +288,7 @@ QString saveVendor(VendorRecord r, const VendorSaveOptions &how)
         if (n == 0)
             throw DbError(VendorNotFoundMessage(oldCode));
     }
+    db::recordWritten(kTable, r.廠商代號);
     t.commit();
     return r.廠商代號;
 }

@@ -2,11 +2,22 @@
 // The database's one error type, and the program's words for what went
 // wrong with the database as the user reads them.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 #include <QSqlError>
 #include "platform/db/database_setting.h"
+
+namespace db {
+// A record a write transaction stores: its table and the key the form shows
+// it under (transaction.h's recordWritten).
+struct WrittenRecord {
+    QString table;
+    QString key;
+};
+} // namespace db
 
 // A database failure, carrying the engine's own text for the message box
 // and the statement that failed for the log.
@@ -30,6 +41,18 @@ public:
     // of it (look.h's OutcomeLook); 0 for any other error.
     qint64 unsettledTransaction() const { return m_unsettled; }
     void setUnsettledTransaction(qint64 xid) { m_unsettled = xid; }
+    // With it: the records that transaction told it stores, and the keys
+    // among them of `table`, in the order told.
+    const QList<db::WrittenRecord> &writtenRecords() const { return m_written; }
+    void setWrittenRecords(const QList<db::WrittenRecord> &written) { m_written = written; }
+    QStringList writtenKeys(const QString &table) const
+    {
+        QStringList keys;
+        for (const db::WrittenRecord &w : m_written)
+            if (w.table == table)
+                keys << w.key;
+        return keys;
+    }
     // A primary-key or unique constraint refused the row: the forms report it
     // as "<key name>重複!".
     bool isDuplicateKey() const { return m_duplicate; }
@@ -74,6 +97,7 @@ private:
     QString m_serverText;
     QString m_serverHost;
     qint64 m_unsettled = 0;
+    QList<db::WrittenRecord> m_written;
 };
 
 namespace db {

@@ -126,7 +126,8 @@ enum class LookState {
     Idle,      // nothing asked, or its answer taken
     Asked,     // on its way
     Answered,  // its rows have come (taken once)
-    Failed,    // given up or refused (said once): to be asked again later
+    Failed,    // given up, or the line failed (said once): to be asked again later
+    Refused,   // the server answered with a refusal (said once); the connection stays
 };
 
 class LookChannel {
@@ -204,15 +205,16 @@ public:
     // database (the thread then opens no other connection to it).
     virtual bool writesTheDatabase(const Connection &c) const = 0;
 
-    // A look the clerk did not ask for (look.h). By default it reads at once
-    // when asked, giving way rather than waiting (a local file).
-    virtual std::unique_ptr<LookChannel> openLook() const;
+    // A look the clerk did not ask for (look.h), another connection tried
+    // every `newAttemptEveryMs` while none is made. By default it reads at
+    // once when asked, giving way rather than waiting (a local file).
+    virtual std::unique_ptr<LookChannel> openLook(int newAttemptEveryMs) const;
     // The statement that tells what became of write transaction `xid`: one
-    // row of its state ("committed", "aborted", "in progress") and, where
-    // `table` is named, the keys (`keyColumn`, joined by tabs) of the rows
-    // of `table` it wrote that no later write has changed. Empty where the
-    // engine never leaves a commit untold (the file).
-    virtual Statement outcomeStatement(qint64 xid, const QString &table, const QString &keyColumn) const;
+    // row of its state ("committed", "aborted", "in progress"; "forgotten"
+    // past what the server remembers, "future" for a number it never gave,
+    // as of another server). Empty where the engine never leaves a commit
+    // untold (the file).
+    virtual Statement outcomeStatement(qint64 xid) const;
 
     // A list's rows read on (Cursor).
     virtual std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows) const = 0;

@@ -49,11 +49,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<LookChannel> Driver::openLook() const { return std::make_unique<ReadAtOnce>(); }
+std::unique_ptr<LookChannel> Driver::openLook(int) const { return std::make_unique<ReadAtOnce>(); }
 
-Statement Driver::outcomeStatement(qint64, const QString &, const QString &) const { return {}; }
+Statement Driver::outcomeStatement(qint64) const { return {}; }
 
-Look::Look() : m_channel(currentDriver().openLook()) {}
+Look::Look(int newAttemptEveryMs) : m_channel(currentDriver().openLook(newAttemptEveryMs)) {}
 
 Look::~Look() = default;
 
@@ -71,8 +71,8 @@ LookState Look::take(RowArray *rows)
     return state;
 }
 
-OutcomeLook::OutcomeLook(qint64 xid, const QString &table, const QString &keyColumn)
-    : m_question(currentDriver().outcomeStatement(xid, table, keyColumn))
+OutcomeLook::OutcomeLook(qint64 xid)
+    : m_question(currentDriver().outcomeStatement(xid)), m_look(kOutcomeNewAttemptEveryMs)
 {
 }
 
@@ -83,18 +83,18 @@ CommitOutcome OutcomeLook::step()
     RowArray rows;
     switch (m_look.take(&rows)) {
     case LookState::Asked: return CommitOutcome::Unknown;
-    case LookState::Failed: ++m_failures; break;
+    case LookState::Failed:
+    case LookState::Refused: ++m_failures; break;
     case LookState::Answered: {
         m_failures = 0;
         const QString state = rows.rowCount() == 1 ? rows.text(0, 0) : QString();
-        if (state == QLatin1String("committed")) {
-            m_keys = rows.text(1, 0).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+        if (state == QLatin1String("committed"))
             return CommitOutcome::Committed;
-        }
         if (state == QLatin1String("aborted"))
             return CommitOutcome::NotCommitted;
-        // Still in progress (its session finishing it), or past what the
-        // server remembers: asked again.
+        if (state == QLatin1String("forgotten") || state == QLatin1String("future"))
+            return CommitOutcome::Untellable;
+        // Still in progress (its session finishing it): asked again.
         break;
     }
     case LookState::Idle: break;

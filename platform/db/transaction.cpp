@@ -3,12 +3,22 @@
 
 #include <QString>
 
+#include <utility>
+
 #include "platform/db/connection.h"
 #include "platform/db/cursor.h"
 #include "platform/db/db_error.h"
 #include "platform/db/driver.h"
 
 namespace db {
+
+namespace {
+
+// The outermost write transaction open on this thread: what it stores is
+// what its commit settles.
+thread_local Transaction *t_open = nullptr;
+
+} // namespace
 
 Transaction::Transaction(Connection &c) : m_c(c)
 {
@@ -25,10 +35,13 @@ Transaction::Transaction(Connection &c) : m_c(c)
         end();
         throw;
     }
+    m_outer = std::exchange(t_open, this);
 }
 
 void Transaction::end()
 {
+    if (t_open == this)
+        t_open = m_outer;
     m_done = true;
     if (m_counted)
         writeTransactionEnded();
@@ -45,7 +58,28 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_c.driver().commit(m_c, [this] { end(); });
+    try {
+        m_c.driver().commit(m_c, [this] { end(); });
+    } catch (DbError &e) {
+        if (e.unsettledTransaction() > 0)
+            e.setWrittenRecords(m_written);
+        throw;
+    }
+}
+
+void recordWritten(const QString &table, const QString &key)
+{
+    Transaction *t = t_open;
+    if (!t)
+        return;
+    // The outermost one commits it all.
+    while (t->m_outer)
+        t = t->m_outer;
+    const QString k = key.trimmed();
+    for (const WrittenRecord &w : t->m_written)
+        if (w.table == table && w.key == k)
+            return;
+    t->m_written.push_back({table, k});
 }
 
 namespace {

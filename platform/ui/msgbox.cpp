@@ -5,11 +5,16 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <utility>
+
 #include "platform/ui/modal.h"
 
 namespace {
 MsgBoxHandler g_handler;
+WithdrawHandler g_withdrawn;
 QString g_appTitle = QStringLiteral("Marovel");
+// The boxes on screen now, innermost last.
+QList<QPointer<QMessageBox>> g_shown;
 
 int realMessageBox(const QString &text, int style, const QString &title)
 {
@@ -43,7 +48,9 @@ int realMessageBox(const QString &text, int style, const QString &title)
     const int def = (style & 0x300) >> 8;
     if (def < static_cast<int>(buttons.size()))
         box.setDefaultButton(buttons[static_cast<size_t>(def)].b);
+    g_shown << QPointer<QMessageBox>(&box);
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    g_shown.removeAll(QPointer<QMessageBox>(&box));
     returnActivation(owner);
     for (const B &b : buttons)
         if (b.b == pressed)
@@ -59,6 +66,17 @@ int MsgBox(const QString &text, int style, const QString &title)
         return g_handler(text, style, title);
     return realMessageBox(text, style, title);
 }
+
+void WithdrawMessage(const QString &text)
+{
+    if (g_withdrawn)
+        g_withdrawn(text);
+    for (const QPointer<QMessageBox> &box : std::as_const(g_shown))
+        if (box && box->text() == text)
+            box->done(0);
+}
+
+WithdrawHandler setWithdrawHandler(WithdrawHandler handler) { return std::exchange(g_withdrawn, std::move(handler)); }
 
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler)
 {

@@ -28,9 +28,16 @@ enum MsgResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnor
 // program's name, as the original did.
 int MsgBox(const QString &text, int style = vbOKOnly, const QString &title = QString());
 
+// Takes back a message MsgBox still shows with `text` (what it says is no
+// longer true): it closes as by Esc, and its MsgBox returns that answer.
+void WithdrawMessage(const QString &text);
+
 // Replaces the real message box (tests); an empty function restores it.
 using MsgBoxHandler = std::function<int(const QString &text, int style, const QString &title)>;
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler);
+// Sees each message taken back (tests); an empty function restores none.
+using WithdrawHandler = std::function<void(const QString &text)>;
+WithdrawHandler setWithdrawHandler(WithdrawHandler handler);
 
 // The title shown when a message has none.
 void setApplicationTitle(const QString &title);

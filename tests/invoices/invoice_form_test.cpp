@@ -1065,19 +1065,13 @@ TEST_F(FromDelivery, AnInvoiceWhoseCommitsAnswerTheLineLostIsStoredOnce)
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(f->ModeWord, kModeNew);
         const QString number = f->txt發票號碼->text();
-        {
-            CommitCut cut(S("發票列印作業"), then);
-            msgs.clear();
-            key(Qt::Key_F8);
-            ASSERT_TRUE(cut.cut()) << msgs.said();
-            EXPECT_TRUE(msgs.saw(UnsettledWrite::lostSaveText())) << msgs.said();
-            msgs.clear();
+        const auto meanwhile = [&](CommitCut &) {
             key(Qt::Key_F8);
             EXPECT_TRUE(msgs.saw(UnsettledWrite::stillUntoldText())) << msgs.said();
-            cut.restore();
-            const QString settled = stored ? UnsettledWrite::savedText(number) : UnsettledWrite::notSavedText();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return msgs.saw(settled); }, 15000)) << msgs.said();
-        }
+        };
+        ASSERT_TRUE(runWithCommitLost(msgs, {S("發票列印作業"), then, [&] { key(Qt::Key_F8); },
+                                             UnsettledWrite::lostSaveText(), meanwhile,
+                                             stored ? UnsettledWrite::savedText(number) : UnsettledWrite::notSavedText()}));
         if (stored) {
             EXPECT_EQ(f->ModeWord, kModeEdit);
             EXPECT_EQ(f->txt發票號碼->text(), number);

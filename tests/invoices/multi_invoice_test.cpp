@@ -293,19 +293,15 @@ TEST_F(MultiInvoice, AnIssueWhoseCommitsAnswerTheLineLostIsSettledBeforeTheDialo
         MessageRecorder messages;
         messages.setFallback(vbYes);
         frm多張發票號碼 dialog;
-        {
-            CommitCut cut(S("發票列印作業"), then);
-            QTest::mouseClick(dialog.scmd確定, Qt::LeftButton);
-            ASSERT_TRUE(cut.cut()) << messages.said();
-            EXPECT_TRUE(messages.saw(UnsettledWrite::lostSaveText())) << messages.said();
-            messages.clear();
+        const auto meanwhile = [&](CommitCut &) {
             QTest::mouseClick(dialog.scmd確定, Qt::LeftButton);
             EXPECT_TRUE(messages.saw(UnsettledWrite::stillUntoldText())) << messages.said();
             EXPECT_FALSE(shared().DialogConfirmed);
-            cut.restore();
-            const QString settled = stored ? S("資料儲存完畢! 系統已開立 2 張發票!") : UnsettledWrite::notSavedText();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return messages.saw(settled); }, 15000)) << messages.said();
-        }
+        };
+        ASSERT_TRUE(runWithCommitLost(
+            messages, {S("發票列印作業"), then, [&] { QTest::mouseClick(dialog.scmd確定, Qt::LeftButton); },
+                       UnsettledWrite::lostSaveText(), meanwhile,
+                       stored ? S("資料儲存完畢! 系統已開立 2 張發票!") : UnsettledWrite::notSavedText()}));
         if (stored) {
             EXPECT_TRUE(shared().DialogConfirmed);
             EXPECT_EQ(shared().HandoffText, S("AB60000001"));

@@ -563,18 +563,18 @@ TEST_F(CustomerForm, AWriteWhoseCommitsAnswerTheLineLostIsSettledBeforeTheFormWr
             f.txt備註->setText(QStringLiteral("edited"));
         }
         f.txt客戶簡稱->setFocus();
-        {
-            CommitCut cut(QStringLiteral("客戶資料"), c.then);
-            msgs.clear();
+        const QString settled = c.write == Delete ? (stored ? UnsettledWrite::deletedText()
+                                                            : UnsettledWrite::notDeletedText())
+                                : stored          ? UnsettledWrite::savedText(QString::fromUtf8(c.write == New ? "C04" : "B02"))
+                                                  : UnsettledWrite::notSavedText();
+        const auto write = [&] {
             if (c.write == Delete)
                 f.ToolbarClick(QStringLiteral("del"));
             else
                 QTest::keyClick(f.txt客戶簡稱, Qt::Key_F8);
-            ASSERT_TRUE(cut.cut()) << msgs.said();
-            EXPECT_TRUE(msgs.saw(c.write == Delete ? UnsettledWrite::lostDeleteText() : UnsettledWrite::lostSaveText()))
-                << msgs.said();
+        };
+        const auto meanwhile = [&](CommitCut &) {
             // Nothing is written again, nothing else shown, while untold.
-            msgs.clear();
             f.ToolbarClick(QStringLiteral("save"));
             f.ToolbarClick(QStringLiteral("del"));
             f.ToolbarClick(QStringLiteral("previous"));
@@ -584,15 +584,11 @@ TEST_F(CustomerForm, AWriteWhoseCommitsAnswerTheLineLostIsSettledBeforeTheFormWr
                       c.write == New ? 3 : 4)  // a new record has nothing to delete
                 << msgs.said();
             EXPECT_EQ(f.txt客戶代號->text(), QString::fromUtf8(c.write == New ? "C04" : "B02"));
-
-            msgs.clear();
-            cut.restore();
-            const QString settled = c.write == Delete ? (stored ? UnsettledWrite::deletedText()
-                                                                : UnsettledWrite::notDeletedText())
-                                    : stored          ? UnsettledWrite::savedText(QString::fromUtf8(c.write == New ? "C04" : "B02"))
-                                                      : UnsettledWrite::notSavedText();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return msgs.saw(settled); }, 15000)) << msgs.said();
-        }
+        };
+        ASSERT_TRUE(runWithCommitLost(msgs, {QStringLiteral("客戶資料"), c.then, write,
+                                             c.write == Delete ? UnsettledWrite::lostDeleteText()
+                                                               : UnsettledWrite::lostSaveText(),
+                                             meanwhile, settled}));
         const int c04 = countRows(QStringLiteral("客戶資料"), QStringLiteral("客戶代號 = 'C04'"));
         const QString memo = joinedRows(QStringLiteral("select 備註 from 客戶資料 where 客戶代號 = 'B02'"));
         const int b02 = countRows(QStringLiteral("客戶資料"), QStringLiteral("客戶代號 = 'B02'"));

@@ -908,8 +908,9 @@ TEST_F(DeliveryForm, ANoteWhosePrintedInvoiceIsValidRefusesALineChangeAndStoresA
 
 // A new note saved as the line is cut with its commit's answer on the way
 // back: numbered by the store, it is stored once, and once the server
-// answers the form shows the note under the number the server holds (or,
-// not stored, the note as typed, which one more F8 stores once).
+// answers the form shows that note, whatever another workstation wrote over
+// it or saved after it meanwhile (or, not stored, the note as typed, which
+// one more F8 stores once).
 TEST_F(DeliveryForm, ANewNoteWhoseCommitsAnswerTheLineLostIsStoredOnce)
 {
     if (!onServer())
@@ -929,21 +930,23 @@ TEST_F(DeliveryForm, ANewNoteWhoseCommitsAnswerTheLineLostIsStoredOnce)
         pressEnter(f.txt客戶代號);
         typeLine(f, 1, "W1", "P1", "10", "0", "2", "N");
         f.txt備註[0]->setFocus();
-        {
-            CommitCut cut(S("送貨資料"), then);
-            key(Qt::Key_F8);
-            ASSERT_TRUE(cut.cut()) << msgs.said();
-            EXPECT_TRUE(msgs.saw(UnsettledWrite::lostSaveText())) << msgs.said();
-            msgs.clear();
+        const auto meanwhile = [&](CommitCut &cut) {
             f.ToolbarClick(S("save"));
             EXPECT_TRUE(msgs.saw(UnsettledWrite::stillUntoldText())) << msgs.said();
-            cut.restore();
-            const QString settled = stored ? UnsettledWrite::savedText(S("113050001")) : UnsettledWrite::notSavedText();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return msgs.saw(settled); }, 15000)) << msgs.said();
-        }
+            if (!stored)
+                return;
+            cut.asAnotherWorkstation(S("update 送貨資料 set 備註1 = '別人改' where 送貨單號 = '113050001'"));
+            cut.asAnotherWorkstation(S("insert into 送貨資料 (送貨單號, 送貨日期, 客戶代號, 請款年月) "
+                                       "values ('113050002', '1130502', 'C002', '11305')"));
+        };
+        ASSERT_TRUE(runWithCommitLost(
+            msgs, {S("送貨資料"), then, [&] { key(Qt::Key_F8); }, UnsettledWrite::lostSaveText(), meanwhile,
+                   stored ? UnsettledWrite::savedText(S("113050001")) : UnsettledWrite::notSavedText()}));
         if (stored) {
             EXPECT_EQ(f.ModeWord, kModeEdit);
             EXPECT_EQ(f.txt送貨單號->text(), S("113050001"));
+            EXPECT_EQ(f.txt客戶代號->text(), S("C001"));
+            EXPECT_EQ(f.txt備註[0]->text(), S("別人改"));
             EXPECT_FALSE(f.RecordChanged());
         } else {
             EXPECT_TRUE(f.RecordChanged());
@@ -952,7 +955,7 @@ TEST_F(DeliveryForm, ANewNoteWhoseCommitsAnswerTheLineLostIsStoredOnce)
             key(Qt::Key_F8);
             EXPECT_TRUE(msgs.saw(S("資料儲存完畢!"))) << msgs.said();
         }
-        EXPECT_EQ(countRows(S("送貨資料")), 1);
+        EXPECT_EQ(countRows(S("送貨資料"), S("客戶代號 = 'C001'")), 1);
         EXPECT_EQ(stock("P1"), S("90"));
     }
 }

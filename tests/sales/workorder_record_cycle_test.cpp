@@ -713,21 +713,14 @@ TEST_F(WorkOrderCycle, ANewOrderWhoseCommitsAnswerTheLineLostIsStoredOnce)
         f.txt客戶代號->setText(QStringLiteral("C001"));
         QTest::keyClick(f.txt客戶代號, Qt::Key_Return);
         f.txt品名->setText(QStringLiteral("貼紙"));
-        {
-            CommitCut cut(QStringLiteral("訂單資料"), then);
-            msgs.clear();
-            f.SaveRecord();
-            ASSERT_TRUE(cut.cut()) << msgs.said();
-            EXPECT_TRUE(msgs.saw(UnsettledWrite::lostSaveText())) << msgs.said();
-            msgs.clear();
+        const auto meanwhile = [&](CommitCut &) {
             EXPECT_FALSE(f.SaveRecord());
             f.ToolbarClick(QStringLiteral("add"));
             EXPECT_TRUE(msgs.saw(UnsettledWrite::stillUntoldText())) << msgs.said();
-            cut.restore();
-            const QString settled =
-                stored ? UnsettledWrite::savedText(QStringLiteral("113050001")) : UnsettledWrite::notSavedText();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return msgs.saw(settled); }, 15000)) << msgs.said();
-        }
+        };
+        ASSERT_TRUE(runWithCommitLost(
+            msgs, {QStringLiteral("訂單資料"), then, [&] { f.SaveRecord(); }, UnsettledWrite::lostSaveText(), meanwhile,
+                   stored ? UnsettledWrite::savedText(QStringLiteral("113050001")) : UnsettledWrite::notSavedText()}));
         if (stored) {
             EXPECT_EQ(f.ModeWord, kModeEdit);
             EXPECT_EQ(f.txt工單單號->text(), QStringLiteral("113050001"));

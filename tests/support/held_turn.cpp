@@ -55,6 +55,16 @@ void HeldSession::run(const QString &sql)
     PQclear(PQexec(m_conn, sql.toUtf8().constData()));
 }
 
+QString HeldSession::value(const QString &sql)
+{
+    PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
+    const QString v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && PQnfields(r) > 0
+                          ? QString::fromUtf8(PQgetvalue(r, 0, 0))
+                          : QString();
+    PQclear(r);
+    return v;
+}
+
 void HeldSession::send(const QString &sql) { PQsendQuery(m_conn, sql.toUtf8().constData()); }
 
 QString HeldSession::finish()

@@ -29,6 +29,8 @@ public:
     HeldSession &operator=(const HeldSession &) = delete;
     // Runs `sql` to its end (a "begin; select …" holds what it read).
     void run(const QString &sql);
+    // The first value `sql` answers (empty where none or refused).
+    QString value(const QString &sql);
     // Sends `sql` without waiting for it (a statement that waits for a
     // lock); finish() waits for its end: empty, or the server's error.
     void send(const QString &sql);

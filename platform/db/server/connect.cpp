@@ -541,11 +541,12 @@ Link openServerConnection(const QString &conninfo)
 
 struct ConnectionUnderWay::Making : Starting {};
 
-ConnectionUnderWay::ConnectionUnderWay(const QString &conninfo) : m_making(std::make_shared<Making>())
+ConnectionUnderWay::ConnectionUnderWay(const QString &conninfo, const std::vector<SessionBound> &bounds)
+    : m_making(std::make_shared<Making>())
 {
     const QByteArray text = withWaitBounds(conninfo).toUtf8();
     const auto making = m_making;
-    const auto make = [making, text] {
+    const auto make = [making, text, bounds] {
         // Its session's bounds are set there too, waiting as long as they
         // take: nobody waits for this thread.
         Starting &s = *making;
@@ -563,7 +564,7 @@ ConnectionUnderWay::ConnectionUnderWay(const QString &conninfo) : m_making(std::
                 failure = QString::fromUtf8(PQerrorMessage(c)).trimmed();
             } else {
                 try {
-                    boundSession(c);
+                    boundSession(c, bounds);
                 } catch (const DbError &e) {
                     failure = e.text();
                 }

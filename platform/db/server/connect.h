@@ -77,24 +77,6 @@ Link openServerConnection(const QString &conninfo);
 // The program's server connections open now, in every thread.
 int openLinks();
 
-// A new connection with its session's bounds, made on a thread of its own
-// for a caller that does not wait for it (a look the clerk did not ask
-// for): asked now and then whether it is done, then taken (null where it
-// failed). Let go before it is done, it is closed once made.
-class ConnectionUnderWay {
-public:
-    explicit ConnectionUnderWay(const QString &conninfo);
-    ~ConnectionUnderWay();
-    ConnectionUnderWay(const ConnectionUnderWay &) = delete;
-    ConnectionUnderWay &operator=(const ConnectionUnderWay &) = delete;
-    bool done() const;
-    Link take();
-
-private:
-    struct Making;
-    std::shared_ptr<Making> m_making;
-};
-
 // A bound the program gives its server sessions (a server setting) where
 // nobody else gave one.
 struct SessionBound {
@@ -106,6 +88,25 @@ struct SessionBound {
 // never acknowledges (a cable pulled while the server was sending), and
 // its check of a client gone during a long statement.
 const std::vector<SessionBound> &sessionBounds();
+
+// A new connection with its session's bounds (`bounds`, as boundSession
+// gives them), made on a thread of its own for a caller that does not wait
+// for it (a look the clerk did not ask for): asked now and then whether it
+// is done, then taken (null where it failed). Let go before it is done, it
+// is closed once made.
+class ConnectionUnderWay {
+public:
+    ConnectionUnderWay(const QString &conninfo, const std::vector<SessionBound> &bounds = sessionBounds());
+    ~ConnectionUnderWay();
+    ConnectionUnderWay(const ConnectionUnderWay &) = delete;
+    ConnectionUnderWay &operator=(const ConnectionUnderWay &) = delete;
+    bool done() const;
+    Link take();
+
+private:
+    struct Making;
+    std::shared_ptr<Making> m_making;
+};
 
 // Gives the new session `c` each of `bounds` whose value is still the
 // server's default (the setting's options, the database's, its role's and

@@ -128,12 +128,12 @@ public:
         server::closeLookConnection();
     }
 
-    std::unique_ptr<LookChannel> openLook() const override { return server::openServerLook(); }
-
-    Statement outcomeStatement(qint64 xid, const QString &table, const QString &keyColumn) const override
+    std::unique_ptr<LookChannel> openLook(int newAttemptEveryMs) const override
     {
-        return server::outcomeOf(xid, table, keyColumn);
+        return server::openServerLook(newAttemptEveryMs);
     }
+
+    Statement outcomeStatement(qint64 xid) const override { return server::outcomeOf(xid); }
 
     bool readyForBackground() const override
     {

@@ -19,6 +19,8 @@ namespace {
 
 class ServerLook final : public LookChannel {
 public:
+    explicit ServerLook(int newAttemptEveryMs) : m_newAttemptEveryMs(newAttemptEveryMs) {}
+
     void ask(const Statement &s) override
     {
         // An answer still on its way is read and let go before this one.
@@ -38,14 +40,16 @@ public:
         }
         if (std::exchange(m_failed, false))
             return LookState::Failed;
-        return m_pending || m_asking || m_making ? LookState::Asked : LookState::Idle;
+        if (std::exchange(m_refused, false))
+            return LookState::Refused;
+        return m_pending || m_asking || !m_making.empty() ? LookState::Asked : LookState::Idle;
     }
 
 private:
     void fail()
     {
         m_link.reset();
-        m_making.reset();
+        m_making.clear();
         m_asking = false;
         m_discard = false;
         m_pending.reset();
@@ -56,31 +60,18 @@ private:
     void step()
     {
         // Another server chosen since: nothing of the old one is asked.
-        if ((m_link || m_making) && m_conninfo != chosenServer()) {
+        if ((m_link || !m_making.empty()) && m_conninfo != chosenServer()) {
             m_link.reset();
-            m_making.reset();
+            m_making.clear();
             m_asking = false;
         }
-        if (!m_link && !m_making) {
-            if (!m_pending)
+        if (!m_link) {
+            if (m_making.empty() && !m_pending)
                 return;
-            m_conninfo = chosenServer();
-            m_making = std::make_unique<ConnectionUnderWay>(m_conninfo);
-            m_since.start();
-        }
-        if (m_making) {
-            if (!m_making->done()) {
-                if (m_since.elapsed() > kLookGivesUpMs)
-                    fail();
+            if (m_making.empty())
+                m_conninfo = chosenServer();
+            if (!takeConnection())
                 return;
-            }
-            m_link = m_making->take();
-            m_making.reset();
-            // Never blocking: a line that takes nothing more holds nothing here.
-            if (!m_link || PQsetnonblocking(m_link.get(), 1) != 0) {
-                fail();
-                return;
-            }
         }
         PGconn *c = m_link.get();
         if (m_asking && !readAnswer(c))
@@ -101,6 +92,44 @@ private:
         }
         if (m_asking && PQflush(c) < 0)
             fail();
+    }
+
+    // The first connection made among those under way; true once there is
+    // one. While none is, another is tried every m_newAttemptEveryMs: one
+    // made while the line was down may wait out its whole time-out after
+    // the line is back (a pulled cable answers nothing, not even a refusal).
+    bool takeConnection()
+    {
+        bool failed = false;
+        for (auto it = m_making.begin(); it != m_making.end();) {
+            if (it->connection->done()) {
+                Link made = it->connection->take();
+                it = m_making.erase(it);
+                // Never blocking: a line that takes nothing more holds nothing here.
+                if (made && PQsetnonblocking(made.get(), 1) == 0) {
+                    m_link = std::move(made);
+                    m_making.clear();
+                    return true;
+                }
+                failed = true;
+            } else if (it->since.elapsed() > kLookGivesUpMs) {
+                // Left to finish on its own.
+                it = m_making.erase(it);
+                failed = true;
+            } else {
+                ++it;
+            }
+        }
+        if (failed && m_making.empty()) {
+            fail();
+            return false;
+        }
+        if (m_pending && (m_making.empty() || m_making.back().since.elapsed() >= m_newAttemptEveryMs)) {
+            Attempt a{std::make_unique<ConnectionUnderWay>(m_conninfo, lookBounds()), {}};
+            a.since.start();
+            m_making.push_back(std::move(a));
+        }
+        return false;
     }
 
     // Reads what came; false while the answer is still to come (or given up).
@@ -137,8 +166,9 @@ private:
         if (std::exchange(m_discard, false))
             return true;
         if (refused || !answer) {
-            // Refused by the server: the connection stays for the next.
-            m_failed = true;
+            // Refused by the server (a lock waited for too long among the
+            // reasons): the connection stays for the next.
+            m_refused = true;
             return true;
         }
         m_answer = std::move(answer);
@@ -146,34 +176,49 @@ private:
     }
 
     QString m_conninfo;
-    std::unique_ptr<ConnectionUnderWay> m_making;
+    struct Attempt {
+        std::unique_ptr<ConnectionUnderWay> connection;
+        QElapsedTimer since;
+    };
+    std::vector<Attempt> m_making;
     Link m_link;
     std::optional<Statement> m_pending;
     bool m_asking = false;
     bool m_discard = false;
     std::optional<RowArray> m_answer;
     bool m_failed = false;
+    bool m_refused = false;
+    int m_newAttemptEveryMs;
     QElapsedTimer m_since;
+
+    // The program's session bounds, and a bound on a wait for a lock.
+    static const std::vector<SessionBound> &lookBounds()
+    {
+        static const std::vector<SessionBound> bounds = [] {
+            std::vector<SessionBound> b = sessionBounds();
+            b.push_back({"lock_timeout", QByteArray::number(kLookLockWaitMs)});
+            return b;
+        }();
+        return bounds;
+    }
 };
 
 } // namespace
 
-std::unique_ptr<LookChannel> openServerLook() { return std::make_unique<ServerLook>(); }
-
-Statement outcomeOf(qint64 xid, const QString &table, const QString &keyColumn)
+std::unique_ptr<LookChannel> openServerLook(int newAttemptEveryMs)
 {
-    // A row keeps the number of the transaction that wrote it (xmin, the
-    // low 32 bits of the transaction's number) until a later write replaces it.
-    const QString keys =
-        table.isEmpty() || keyColumn.isEmpty()
-            ? QStringLiteral("null")
-            : QStringLiteral("(select string_agg(t.\"%2\"::text, chr(9) order by t.\"%2\") from \"%1\" t "
-                             "where t.xmin = ?::text::xid)")
-                  .arg(table, keyColumn);
-    Statement s{QStringLiteral("select txid_status(?::bigint), %1").arg(keys), {QString::number(xid)}};
-    if (keys != QLatin1String("null"))
-        s.params << QString::number(xid & 0xffffffffLL);
-    return s;
+    return std::make_unique<ServerLook>(newAttemptEveryMs);
+}
+
+Statement outcomeOf(qint64 xid)
+{
+    // A number past the server's next is not one it gave (another server
+    // answers where the setting now points): txid_status would refuse it.
+    // One it no longer remembers comes back as null.
+    const QString n = QString::number(xid);
+    return {QStringLiteral("select case when ?::bigint >= txid_snapshot_xmax(txid_current_snapshot()) then 'future' "
+                           "else coalesce(txid_status(?::bigint), 'forgotten') end"),
+            {n, n}};
 }
 
 } // namespace db::server

@@ -11,9 +11,15 @@
 
 namespace db::server {
 
-std::unique_ptr<LookChannel> openServerLook();
+std::unique_ptr<LookChannel> openServerLook(int newAttemptEveryMs);
 
 // What the driver answers for outcomeStatement.
-Statement outcomeOf(qint64 xid, const QString &table, const QString &keyColumn);
+Statement outcomeOf(qint64 xid);
+
+// How long a look's question waits for a lock before its session ends the
+// wait (where nobody set the session's lock_timeout): behind another
+// workstation's work the look keeps its one connection, and at most one of
+// its statements waits at the server.
+constexpr int kLookLockWaitMs = 2000;
 
 } // namespace db::server

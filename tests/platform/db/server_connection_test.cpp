@@ -181,7 +181,9 @@ struct ServerConnection : ::testing::Test {
             try {
                 db::Connection c;
                 db::Transaction t(c);
-                c.execute("insert into 客戶 (代號) values (?)", {QString::fromUtf8(code)});
+                // Inside a savepoint, as a save that handles a refusal writes.
+                c.execute("insert into 客戶 (代號) values (?)", {QString::fromUtf8(code)}, db::Refusal::Handled);
+                db::recordWritten(QStringLiteral("客戶"), QString::fromUtf8(code));
                 t.commit();
                 o.saved = true;
             } catch (const DbError &e) {
@@ -724,10 +726,10 @@ TEST_F(ServerConnection, ACommitWhoseOutcomeCannotBeLearnedSaysTheSaveMayBeStore
 }
 
 // A commit whose answer the line lost, the server unreachable to ask: the
-// error names the transaction, and a look that never holds the thread
-// learns what became of it once the server answers again, with the keys
-// it wrote: stored when the server had committed it, not stored when it
-// ended it first.
+// error names the transaction and the records it told it wrote, and a look
+// that never holds the thread learns what became of it once the server
+// answers again: stored when the server had committed it (whatever another
+// workstation wrote over the row since), not stored when it ended it first.
 TEST_F(ServerConnection, ACommitWhoseOutcomeWasUntoldIsLearnedLaterByALookThatNeverWaits)
 {
     const db::DatabaseChoice here = db::currentDatabase();
@@ -752,8 +754,15 @@ TEST_F(ServerConnection, ACommitWhoseOutcomeWasUntoldIsLearnedLaterByALookThatNe
         ASSERT_EQ(o.error->nativeCode(), DbError::kOutcomeUnknown) << o.error->text().toStdString();
         const qint64 xid = o.error->unsettledTransaction();
         ASSERT_GT(xid, 0);
+        EXPECT_EQ(o.error->writtenKeys(QStringLiteral("客戶")), QStringList{QString::fromUtf8(code)});
+        EXPECT_TRUE(o.error->writtenKeys(QStringLiteral("廠商")).isEmpty());
+        if (committed) {
+            // Another workstation writes over it before the line is back.
+            HeldSession other(direct);
+            other.run(QStringLiteral("update 客戶 set 次數 = 7 where 代號 = '%1'").arg(QString::fromUtf8(code)));
+        }
 
-        db::OutcomeLook look(xid, QStringLiteral("客戶"), QStringLiteral("代號"));
+        db::OutcomeLook look(xid);
         QElapsedTimer clock, step;
         clock.start();
         qint64 longest = 0;
@@ -774,15 +783,28 @@ TEST_F(ServerConnection, ACommitWhoseOutcomeWasUntoldIsLearnedLaterByALookThatNe
         }
         EXPECT_LT(longest, 100) << "a look held the thread";
         EXPECT_EQ(outcome, committed ? db::CommitOutcome::Committed : db::CommitOutcome::NotCommitted);
-        if (committed) {
-            EXPECT_EQ(look.keysWritten(), QStringList{QString::fromUtf8(code)});
-        }
         EXPECT_EQ(count(QStringLiteral("代號 = '%1'").arg(QString::fromUtf8(code)).toUtf8().constData()),
                   committed ? 1 : 0);
         db::closeIdleConnections();
         db::useDatabase(here);
         db::execute("drop trigger 客戶_慢 on 客戶");
     }
+}
+
+// A number the server never gave (the setting now names another server) is
+// said to be past telling at once, not asked about for ever.
+TEST_F(ServerConnection, AnOutcomeTheServerCannotTellIsSaidAsSuch)
+{
+    const qint64 next = db::scalar("select txid_snapshot_xmax(txid_current_snapshot())").toLongLong();
+    db::OutcomeLook look(next + 1000000);
+    QElapsedTimer clock;
+    clock.start();
+    db::CommitOutcome outcome = db::CommitOutcome::Unknown;
+    while (outcome == db::CommitOutcome::Unknown && clock.elapsed() < 10000) {
+        outcome = look.step();
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(outcome, db::CommitOutcome::Untellable);
 }
 
 TEST_F(ServerConnection, AWaitingWriterReadsWhatTheWriterBeforeItCommittedWhateverTheDatabasesDefault)
