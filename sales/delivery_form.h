@@ -115,6 +115,8 @@ protected:
     // InvoiceHandoffNo in) open.
     virtual void openMultiInvoiceDialog();
     virtual void openInvoicePrintingForm();
+    // Invoice printing is on screen: the poll's source of a new number.
+    virtual bool invoicePrintingOpen() const;
 
     bool onQueryOptionChosen(int index) override;
     void rememberQueryTexts() override;

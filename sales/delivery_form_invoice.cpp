@@ -160,7 +160,9 @@ bool frm送貨作業系統::takeInvoiceLook()
     case db::LookState::Asked:
     case db::LookState::Idle: return false;
     case db::LookState::Failed:
-        // The line down or the server stalled: asked less often meanwhile.
+    case db::LookState::Refused:
+        // The line down, the server stalled or behind another's lock (its
+        // session ends that wait itself): asked less often meanwhile.
         Timer1->setInterval(std::min(Timer1->interval() * 2, kPollSlowestMs));
         return false;
     case db::LookState::Answered: break;
@@ -169,11 +171,23 @@ bool frm送貨作業系統::takeInvoiceLook()
     if (m_lookedAt != shownKey() || rows.rowCount() != 1)
         return false;
     const QString stored = TrimmedValueText(rows(0, 0));
-    if (m_shownInvoiceNumber && stored == *m_shownInvoiceNumber)
+    if (m_shownInvoiceNumber && stored == *m_shownInvoiceNumber) {
+        // The poll waits for what invoice printing writes: a note that has
+        // its number, with invoice printing closed (this look came after),
+        // has nothing more coming.
+        if (!stored.isEmpty() && !invoicePrintingOpen())
+            StopInvoicePoll();
         return false;
+    }
     // The box changes with it, which ends the poll.
     showStoredInvoiceNumber(stored);
     return true;
+}
+
+bool frm送貨作業系統::invoicePrintingOpen() const
+{
+    const QWidget *open = existingWorkForm(QStringLiteral("frm發票列印作業"));
+    return open && open->isVisible();
 }
 
 void frm送貨作業系統::showStoredInvoiceNumber(const QString &number)

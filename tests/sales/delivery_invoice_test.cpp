@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,8 +56,10 @@ public:
     bool pollWhenPrinting = false;
     std::function<void()> dialogDoes;  // what the dialog does before it closes
     bool tickWhileStarting = false;    // a tick lands while a new note clears its boxes
+    bool printingShown = false;        // invoice printing is on screen
 
 protected:
+    bool invoicePrintingOpen() const override { return printingShown; }
     void beforeNewRecord() override
     {
         if (tickWhileStarting)
@@ -303,22 +306,32 @@ TEST_F(DeliveryInvoice, ThePollShowsTheStoredNumberAtTheNextTickAndStopsOnAnyCha
     const QString n = note(2, S("AB00000001"));
     const QString other = note(1);
     MessageRecorder msgs;
-    frm送貨作業系統 f;
+    {
+        // Invoice printing does not exist yet: it says so, and the poll runs.
+        frm送貨作業系統 g;
+        open(g);
+        g.ShowForEdit(n);
+        g.scmd發票->click();
+        EXPECT_TRUE(msgs.saw(kNotYet, S("訊息")));
+        EXPECT_EQ(msgs.shown().back().style, vbOKOnly | vbInformation);
+        EXPECT_TRUE(g.Timer1->isActive());
+        msgs.clear();
+    }
+    InvoiceForm f;
     open(f);
     EXPECT_FALSE(f.scmd發票->isEnabled());  // a new note has no invoice yet
     f.ShowForEdit(n);
     EXPECT_TRUE(f.scmd發票->isEnabled());
     EXPECT_FALSE(f.Timer1->isActive());
 
-    // Invoice printing does not exist yet: it says so, and the poll runs.
     f.scmd發票->click();
-    EXPECT_TRUE(msgs.saw(kNotYet, S("訊息")));
-    EXPECT_EQ(msgs.shown().back().style, vbOKOnly | vbInformation);
+    EXPECT_EQ(f.printings, 1);
     EXPECT_EQ(shared().InvoiceHandoffNo, S("AB00000001"));
     ASSERT_TRUE(f.Timer1->isActive());
     EXPECT_EQ(f.Timer1->interval(), 1000);
 
-    // The same number stored: the poll goes on.
+    // The same number stored while invoice printing is open: the poll goes on.
+    f.printingShown = true;
     f.InvoicePollTick();
     EXPECT_TRUE(f.Timer1->isActive());
     // A new number stored: the box shows it within a tick and the poll ends.
@@ -326,6 +339,14 @@ TEST_F(DeliveryInvoice, ThePollShowsTheStoredNumberAtTheNextTickAndStopsOnAnyCha
     EXPECT_TRUE(waitFor([&] { return f.txt發票號碼->text() == S("AB00000009"); }));
     EXPECT_FALSE(f.Timer1->isActive());
     EXPECT_FALSE(f.RecordChanged());
+
+    // Invoice printing closed on a note that has its number: one look more,
+    // and the poll ends, nothing more coming.
+    f.OpenInvoicePrinting();
+    f.printingShown = false;
+    EXPECT_TRUE(waitFor([&] { return !f.Timer1->isActive(); }));
+    EXPECT_EQ(f.txt發票號碼->text(), S("AB00000009"));
+    f.printingShown = true;
 
     // A void invoice empties the stored number, and so the box.
     f.OpenInvoicePrinting();
@@ -511,6 +532,49 @@ TEST_F(DeliveryInvoice, ThePollBehindAHoldOrOverACutLineOpensNoWaitAndSaysNothin
     }
 }
 
+// Behind another's lock on the notes the poll keeps its one connection: its
+// session ends each wait itself, so never more than one of its statements
+// waits at the server, and no connection after another piles up there.
+TEST_F(DeliveryInvoice, ThePollBehindALockKeepsOneConnectionAndOneWaitAtTheServer)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a lock another session holds is the server's";
+    const db::DatabaseChoice here = db::currentDatabase();
+    const QString n = note(1);
+    MessageRecorder msgs;
+    frm送貨作業系統 f;
+    open(f);
+    f.ShowForEdit(n);
+    f.Timer1->start();
+    HeldSession holder(here.conninfo);
+    HeldSession watcher(here.conninfo);
+    holder.run(S("begin; lock table 送貨資料 in access exclusive mode"));
+    const QString holderPid = holder.value(S("select pg_backend_pid()"));
+    QSet<QString> waiters;
+    int mostAtOnce = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 12000) {
+        QTest::qWait(200);
+        const QString pids = watcher.value(
+            S("select coalesce(string_agg(pid::text, ','), '') from pg_stat_activity "
+              "where datname = current_database() and wait_event_type = 'Lock' and pid <> %1")
+                .arg(holderPid));
+        const QStringList now = pids.split(u',', Qt::SkipEmptyParts);
+        mostAtOnce = std::max(mostAtOnce, int(now.size()));
+        for (const QString &p : now)
+            waiters.insert(p);
+    }
+    holder.run(S("rollback"));
+    EXPECT_LE(mostAtOnce, 1);
+    EXPECT_LE(waiters.size(), 1) << "the poll waited on more than one connection";
+    EXPECT_TRUE(f.Timer1->isActive());
+    // Once the lock is gone the number stored comes as before.
+    setStoredInvoice(n, S("AB00000009"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.txt發票號碼->text() == S("AB00000009"); }, 20000));
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+}
+
 // Over a line so slow that no look comes back within a second, the poll
 // holds the window at no tick and never lets go of the clerk's own
 // connection: the clerk's next call is answered on the session it had.
@@ -525,7 +589,7 @@ TEST_F(DeliveryInvoice, ThePollOverASlowLineKeepsTheClerksConnectionAndStopsOnce
     choice.conninfo = proxy.conninfo();
     db::closeIdleConnections();
     db::useDatabase(choice);
-    const QString n = note(1, S("AB00000001"));
+    const QString n = note(1);
     MessageRecorder msgs;
     RecordingDisplay display;
     db::setWaitDisplay(&display);
