@@ -242,9 +242,6 @@ struct RecordFormSpec {
     bool queryEntryFocusesList = false;  // entering 查詢 ends with the focus in the list
     bool emptyListOpensNothing = false;  // opening a row of a list without rows does nothing (else it tries the
                                          // empty key and says it cannot show it)
-    // A new query list keeps the row number the list stood on (the last
-    // row when it is shorter), else it starts on its first row.
-    bool queryKeepsRowNumber = false;
 
     // Print panel: layouts (empty: no style choice) and the range boxes' limit.
     QStringList printStyles;

@@ -387,18 +387,16 @@ void RecordForm::RunQuery()
     // a record's rows (a document's lines) stand together in its order.
     QueryStatement.keyColumns = {-1};
     // The same list again once a record was saved or deleted here stands
-    // on that record, for the clerk going down it; any other is a new list,
-    // on its first row (or its row number, queryKeepsRowNumber).
+    // on that record, for the clerk going down it; any other keeps the row
+    // number the list stood on (its last row when it is shorter).
     const bool again = m_savedSinceList && QueryStatement.sql == shown.sql && QueryStatement.params == shown.params;
     try {
         // On the record saved or deleted, by its key: rows another
         // workstation added or removed meanwhile shift nothing.
         if (again)
             MSHFlexGrid1->refillAt(QueryStatement, m_record.listKey());
-        else if (m_spec.queryKeepsRowNumber)
-            MSHFlexGrid1->refill(QueryStatement);
         else
-            MSHFlexGrid1->fill(QueryStatement);
+            MSHFlexGrid1->refill(QueryStatement);
     } catch (const DbError &e) {
         // The list asked for could not be read: the one before stays as it
         // was shown, reading no further (the new list stopped it first).

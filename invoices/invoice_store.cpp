@@ -9,7 +9,7 @@
 #include "core/text_helpers.h"
 #include "core/vb.h"
 #include "invoices/invoice_numbers.h"
-#include "sales/delivery_store.h"
+#include "invoices/invoiced_note.h"
 
 namespace invoices {
 
@@ -396,7 +396,7 @@ QHash<QString, Paper> storedPapers(db::Connection &c, const QStringList &numbers
     for (const Document &d : invoices)
         if (const QString note = storableText(d.header.value(kDelivery)); !note.isEmpty() && !notes.contains(note))
             notes << note;
-    const QHash<QString, QStringList> noteContents = deliveries::invoicedContents(c, notes);
+    const QHash<QString, QStringList> noteContents = invoicedNoteContents(c, notes);
     QHash<QString, Paper> out;
     for (auto it = invoices.cbegin(); it != invoices.cend(); ++it) {
         const QString note = storableText(it->header.value(kDelivery));

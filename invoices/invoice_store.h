@@ -105,7 +105,7 @@ bool exists(const QString &number);
 // What a stored invoice's paper stands for, read on the caller's
 // connection: what the invoice says (every header value but its number,
 // 作廢 and 送貨單號, then its lines), and the note it names with that note's
-// lines and amounts (deliveries::invoicedContents; empty where it names
+// lines and amounts (invoicedNoteContents; empty where it names
 // none, or one not stored). Equal values: the same paper over the same
 // note. By the numbers as given (trimmed), in a few statements; a number
 // not stored is left out.

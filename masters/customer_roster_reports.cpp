@@ -129,8 +129,6 @@ rpt客戶名冊資料表::rpt客戶名冊資料表()
         const QString column = QString::fromUtf8(f.column);
         addField(d, QStringLiteral("txt") + column, column, f.left, f.top, f.width, 270, ming(11));
     }
-    // The rate stands against its "%".
-    control("txt發票稅率").align = Align::Right;
     ShrinkFieldsToFit(d);
     addLine(d, "Line2", 180, 3150, 10710, 3150);
     d.onFormat = [this](Section &) {

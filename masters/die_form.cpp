@@ -14,6 +14,7 @@
 #include "core/big5_byte_limits.h"
 #include "core/box_selection.h"
 #include "core/control_locks.h"
+#include "core/list_choice.h"
 #include "core/main_form.h"
 #include "core/picked_row.h"
 #include "core/record_picture.h"
@@ -151,7 +152,8 @@ frm刀模管理系統::frm刀模管理系統(QWidget *parent) : RecordForm(dieSp
     buildListFilters();
     onPrintStyleChosen(0);
 
-    connect(cbo刀模型狀, &QComboBox::activated, this, [this] { shapeChosen(); });
+    // Only a shape picked from the list renumbers; a typed one is only typed.
+    OnListChoice(cbo刀模型狀, this, [this](int) { shapeChosen(); });
     connect(txt刀模數, &QLineEdit::textChanged, this, [this] { countsChanged(); });
     connect(txt跳模數, &QLineEdit::textChanged, this, [this] { countsChanged(); });
 }
@@ -195,8 +197,8 @@ void frm刀模管理系統::buildQuickFind()
     auto *h = new QHBoxLayout(frame速查);
     txt刀模編號1 = new QLineEdit(frame速查);
     txt刀模編號1->setObjectName(QStringLiteral("txt刀模編號1"));
+    // Unlike the other boxes, it keeps its text unselected on focus.
     LimitBig5Bytes(txt刀模編號1, 16, QString());
-    SelectAllOnFocus(txt刀模編號1);
     SetBackColor(txt刀模編號1, 0xFFFFC0u);  // light blue
     scmd刀模編號查詢 = new QPushButton(QStringLiteral("查詢"), frame速查);
     scmd刀模編號查詢->setObjectName(QStringLiteral("scmd刀模編號查詢"));

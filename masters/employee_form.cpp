@@ -73,8 +73,6 @@ RecordFormSpec employeeSpec()
         s.queryOptions.push_back({n, n + QLatin1Char(':'), n, limit});
     }
     s.defaultQueryOption = 1;
-    // A new list keeps the row the clerk stood on (its last row when shorter).
-    s.queryKeepsRowNumber = true;
     for (int w : EmployeeQueryColumnWidths())
         s.listWidthsTwips << w;
 

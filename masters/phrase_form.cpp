@@ -50,8 +50,6 @@ RecordFormSpec phraseSpec()
     s.defaultQueryOption = 0;
     s.queryUpper = false;
     s.queryEntryFocusesList = true;
-    // A new list keeps the row the clerk stood on (its last row when shorter).
-    s.queryKeepsRowNumber = true;
     for (int w : PhraseQueryColumnWidths())
         s.listWidthsTwips << w;
     s.rangeLimit = 6;

@@ -79,8 +79,6 @@ rpt廠商名冊資料表::rpt廠商名冊資料表()
     }
     addLabel(d, "Label16", "付款方式：", 7740, 360, 1170 - kApart, 270, ming(11));
     addField(d, "txt付款方式", "付款方式", 8910, 360, 1800, 270, ming(11));
-    // The rate stands against its "%".
-    control("txt發票稅率").align = Align::Right;
     ShrinkTextsToFit(d);
     d.onFormat = [this](Section &) {
         control("txt建檔日期").text = RosterDate(text(QStringLiteral("建檔日期")));

@@ -12,6 +12,7 @@
 #include "core/stored_record_check.h"
 #include "core/text_helpers.h"
 #include "core/vb.h"
+#include "invoices/invoiced_note.h"
 #include "stock/product_stock.h"
 
 namespace deliveries {
@@ -403,18 +404,6 @@ QString printedInvoiceChangeRefusal(const QStringList &invoices)
 
 namespace {
 
-// The lines and amounts a printed invoice and the receivable were made
-// from: the header's 合計, 稅額 and 總計, and every line as the save writes
-// it from the screen but its remark.
-recordcheck::Shape invoicedShape()
-{
-    recordcheck::Shape shape = docstore::comparedShape(store().definition());
-    shape.header.columns = kHeaderNumbers;
-    shape.header.numericColumns = kHeaderNumbers;
-    shape.lines->columns.removeAll(QStringLiteral("備註"));
-    return shape;
-}
-
 // While a valid printed invoice names the stored note, the save changes
 // its remarks and the rest of its header, never its lines or amounts
 // (Mend 40). Called with the stored note not yet rewritten.
@@ -424,7 +413,7 @@ void refuseChangeWhileInvoicePrinted(db::Connection &c, const QString &number, c
     if (invoices.isEmpty())
         return;
     try {
-        recordcheck::refuseIfOvertaken(c, invoicedShape(), number, doc);
+        recordcheck::refuseIfOvertaken(c, invoices::invoicedNoteShape(), number, doc);
     } catch (const RecordOvertaken &) {
         // The stored note is the one this save found; what differs is the save's own change.
         throw TitledDbError(QStringLiteral("警告"), DbError(printedInvoiceChangeRefusal(invoices)), vbExclamation);
@@ -432,51 +421,6 @@ void refuseChangeWhileInvoicePrinted(db::Connection &c, const QString &number, c
 }
 
 }  // namespace
-
-QHash<QString, QStringList> invoicedContents(db::Connection &c, const QStringList &notes)
-{
-    const recordcheck::Shape shape = invoicedShape();
-    const recordcheck::Part &lines = *shape.lines;
-    const auto quoted = [](const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); };
-    QStringList cols{QStringLiteral("h.") + quoted(shape.header.keyColumn), QStringLiteral("l.") + quoted(lines.keyColumn)};
-    for (const QString &col : shape.header.columns)
-        cols << QStringLiteral("h.") + quoted(col);
-    for (const QString &col : lines.columns)
-        cols << QStringLiteral("l.") + quoted(col);
-    // The key compares without regard to case; a few statements for the lot.
-    const auto folded = [](const QString &n) { return n.trimmed().toLower(); };
-    QHash<QString, QStringList> stored;
-    const qsizetype perStatement = 200;
-    for (qsizetype first = 0; first < notes.size(); first += perStatement) {
-        QVariantList params;
-        for (const QString &n : notes.mid(first, perStatement))
-            params << n.trimmed();
-        const RowArray r = c.select(
-            QStringLiteral("select %1 from %2 h left join %3 l on l.%4 = h.%5 where h.%5 in (%6) order by h.%5, l.%7")
-                .arg(cols.join(QLatin1Char(',')), quoted(shape.header.table), quoted(lines.table), quoted(lines.keyColumn),
-                     quoted(shape.header.keyColumn), valueMarks(params.size()), quoted(lines.sequenceColumn)),
-            params);
-        for (int i = 0; i < r.rowCount(); ++i) {
-            QStringList &content = stored[folded(r(0, i).toString())];
-            int at = 2;
-            if (content.isEmpty())
-                for (const QString &col : shape.header.columns)
-                    content << recordcheck::comparedForm(r(at++, i), shape.header.numericColumns.contains(col));
-            if (r(1, i).isNull())
-                continue;  // a note without lines
-            at = 2 + int(shape.header.columns.size());
-            QStringList line;
-            for (const QString &col : lines.columns)
-                line << recordcheck::comparedForm(r(at++, i), lines.numericColumns.contains(col));
-            content << line.join(QChar(0x1f));
-        }
-    }
-    QHash<QString, QStringList> out;
-    for (const QString &n : notes)
-        if (const auto it = stored.constFind(folded(n)); it != stored.cend())
-            out.insert(n, *it);
-    return out;
-}
 
 QString save(const Document &given, const SaveRequest &request)
 {

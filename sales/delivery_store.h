@@ -44,12 +44,6 @@ inline const QString kShownInvoiceNumber = QStringLiteral("原發票號碼");
 // change of the remarks 備註1-4 and of the lines' 備註 is stored).
 inline const QString kPrintedInvoiceRefusal = QStringLiteral("此送貨單的發票已列印, 請先作廢發票!");
 QString printedInvoiceChangeRefusal(const QStringList &invoices);
-// What a printed invoice of each note stands for, read on the caller's
-// connection: the note's amounts and its lines but their remarks (what the
-// refusal above keeps), each value as the check compares it; equal lists,
-// the same lines and amounts. By the numbers as given; a note not stored is
-// left out.
-QHash<QString, QStringList> invoicedContents(db::Connection &c, const QStringList &notes);
 
 inline const QString kBlankNumberMessage = QStringLiteral("「送貨單號」欄位不可為空白!");
 inline const QString kBlankMessage = QStringLiteral("「客戶」、「請款年月」欄位不可為空白!");

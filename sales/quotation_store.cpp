@@ -141,7 +141,7 @@ db::Statement queryStatement(int option, const QString &text, const QString &fro
     s.order = {db::descending(-1), db::ascending(-2)};
     s.sql = queryColumns(QStringLiteral("coalesce(客戶資料.客戶簡稱, '')"))
             + QStringLiteral("from 報價資料 left join 客戶資料 on 客戶資料.客戶代號 = 報價資料.客戶代號 "
-                             "left join 報價明細 on 報價明細.報價單號 = 報價資料.報價單號 ");
+                             "inner join 報價明細 on 報價明細.報價單號 = 報價資料.報價單號 ");
     static const QStringList columns{QStringLiteral("報價資料.報價單號"), QStringLiteral("報價資料.客戶代號"),
                                      QStringLiteral("coalesce(客戶資料.客戶簡稱, '')"), QStringLiteral("報價資料.品名")};
     if (option < 0 || option >= columns.size())
@@ -172,7 +172,7 @@ db::Statement queryStatement(int option, const QString &text, const QString &fro
                 few.params << bearers(0, r);
             }
             few.sql = queryColumns(name)
-                      + QStringLiteral("from 報價資料 left join 報價明細 on 報價明細.報價單號 = 報價資料.報價單號 "
+                      + QStringLiteral("from 報價資料 inner join 報價明細 on 報價明細.報價單號 = 報價資料.報價單號 "
                                        "where %1 like ?%2 and 報價資料.客戶代號 in (%3) ")
                             .arg(name, kLikeEscape, marks.join(QLatin1Char(',')))
                       + kQueryOrder;

@@ -66,8 +66,8 @@ bool setWon(const QString &number, bool won);
 // The remark a new quotation starts with (empty when none is kept).
 QString defaultRemark();
 
-// The query list: one row per line (a quotation without lines gives one row,
-// a vanished customer an empty 客戶, MENDS 32), newest number first, lines in 序 order.
+// The query list: one row per line (a quotation without lines is not listed,
+// a vanished customer's has an empty 客戶, MENDS 32), newest number first, lines in 序 order.
 // Options 0 報價單號, 1 客戶代號, 2 客戶簡稱, 3 品名 match the text anywhere,
 // within the dates from..to (text order); any other option lists every line.
 // The last columns are the hidden 序 and number.

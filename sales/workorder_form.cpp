@@ -19,6 +19,7 @@
 #include "core/box_selection.h"
 #include "core/control_locks.h"
 #include "core/grid_helpers.h"
+#include "core/list_choice.h"
 #include "core/picked_row.h"
 #include "core/main_form.h"
 #include "core/permissions.h"
@@ -392,11 +393,11 @@ void frm訂單作業系統::connectRules()
         onChange(b, [this] { RunLayout(LayoutChange::DieLayoutAndLength); });
     for (QLineEdit *b : {txt刀模數, txt刀距})
         onChange(b, [this] { RunLayout(LayoutChange::DieLayout); });
-    connect(cbo機台, &QComboBox::activated, this, [this] { RunLayout(LayoutChange::DieLayout); });
+    OnListChoice(cbo機台, this, [this](int) { RunLayout(LayoutChange::DieLayout); });
     for (QLineEdit *b : {txt紙寬[3], txt紙長[3]})
         onChange(b, [this] { RunLayout(LayoutChange::MaterialSizes); });
     for (QComboBox *list : {cbo用紙, cbo用紙1, cbo上光, cbo燙金})
-        connect(list, &QComboBox::activated, this, [this] { RunLayout(LayoutChange::MaterialSizes); });
+        OnListChoice(list, this, [this](int) { RunLayout(LayoutChange::MaterialSizes); });
 
     // A code's name goes with the code.
     connect(txt客戶代號, &QLineEdit::textChanged, this, [this] { lbl客戶簡稱->clear(); });

@@ -139,21 +139,15 @@ int16_t SmsConnection::exchange() {
         }
         sent += static_cast<size_t>(n);
     }
-    // A reply may arrive in several segments: read until the whole record is
-    // in or the stream ends; whatever arrived before that is the reply.
+    // One receive: whatever it delivers is the reply, the bytes not received
+    // reading as zero. The gateway keeps the connection open, so waiting
+    // for a whole record would wait out the time-out after a short reply.
     reply_.bytes.fill(0);
-    size_t received = 0;
-    while (received < reply_.bytes.size()) {
-        ssize_t n = ::recv(socket_, reply_.bytes.data() + received,
-                           reply_.bytes.size() - received, 0);
-        if (n > 0) {
-            received += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        break;
-    }
-    if (received == 0) return fail(kExchangeFailed, kReceiveError);
+    ssize_t received;
+    do {
+        received = ::recv(socket_, reply_.bytes.data(), reply_.bytes.size(), 0);
+    } while (received < 0 && errno == EINTR);
+    if (received <= 0) return fail(kExchangeFailed, kReceiveError);
     replyText_ = fromBig5(replyText(reply_));
     return replyStatus(reply_);
 }

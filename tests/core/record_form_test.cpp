@@ -787,10 +787,10 @@ TEST_F(RecordFormTest, APressAtTheListInTheMiddleOfItsReadIsRefusedInWordsNeverD
 }
 
 // At the 查詢 list the keys land where the clerk looks: the list takes
-// them on entering (a box of the record panel behind never keeps them), a
-// right click opens the row under the pointer, and a row whose record
-// another workstation deleted or renumbered says so and the list stays,
-// the record panel behind as it was.
+// them on entering (a box of the record panel behind never keeps them), on
+// the row number it stood on last, a right click opens the row under the
+// pointer, and a row whose record another workstation deleted or
+// renumbered says so and the list stays, the record panel behind as it was.
 TEST_F(RecordFormTest, PressesAtTheListLandWhereTheClerkLooks)
 {
     addNumbered(6);
@@ -807,16 +807,18 @@ TEST_F(RecordFormTest, PressesAtTheListLandWhereTheClerkLooks)
         else
             press(f, Qt::Key_F2);
         ASSERT_EQ(QApplication::focusWidget(), list);
+        const int from = byToolbar ? 0 : 2;
+        EXPECT_EQ(list->currentRow(), from);
         press(f, Qt::Key_Down);
         press(f, Qt::Key_Down);
-        EXPECT_EQ(list->currentRow(), 2);
+        EXPECT_EQ(list->currentRow(), from + 2);
         press(f, Qt::Key_Return);
         EXPECT_EQ(f.ModeWord, kModeEdit);
-        EXPECT_EQ(f.CurrentCode(), QStringLiteral("K0002"));
+        EXPECT_EQ(f.CurrentCode(), QStringLiteral("K000%1").arg(from + 2));
     }
 
     press(f, Qt::Key_F2);
-    ASSERT_EQ(list->currentRow(), 0);
+    ASSERT_EQ(list->currentRow(), 4);
     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualRect(list->model()->index(3, 0)).center());
     EXPECT_EQ(f.CurrentCode(), QStringLiteral("K0003")) << msgs.said();
 

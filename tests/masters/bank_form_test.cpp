@@ -175,7 +175,8 @@ TEST_F(BankForm, TheQueryListsEveryBankByCodeWithTheFocusInTheListAndOptionsKeep
 // by its key, whatever rows another workstation deleted or added ahead of
 // it meanwhile: under its new code once renamed, on the row that now
 // follows its place once it no longer qualifies, and on the next row after
-// a delete. A 查詢 of another condition is a new list, on its first row.
+// a delete. A 查詢 of another condition is a new list, on the row number
+// the list stood on.
 TEST_F(BankForm, TheQueryListAfterASaveStandsOnTheSavedRecordByItsKey)
 {
     enum Change { Account, Code, Name, Deleted };
@@ -192,7 +193,7 @@ TEST_F(BankForm, TheQueryListAfterASaveStandsOnTheSavedRecordByItsKey)
         {"renamed", Code, false, {"001", "002"}, {}, false, "009"},
         {"no longer qualifies", Name, true, {"001", "002"}, {}, false, "005"},
         {"deleted here", Deleted, false, {"001", "002"}, {}, false, "005"},
-        {"another condition", Account, false, {}, {}, true, "001"},
+        {"another condition", Name, false, {}, {}, true, "005"},  // the row number it stood on
     };
     const auto listByName = [this] {
         form->scmd查詢條件->click();

@@ -83,6 +83,8 @@ TEST_F(CustomerRosters, DetailedRosterOneCustomerAndARange)
     EXPECT_EQ(d.texts("txt客戶代號"), QStringList{"C001"});
     EXPECT_EQ(d.texts("txt建檔日期"), QStringList{"0 年 0 月 0 日"});
     EXPECT_EQ(d.pages.front().find("txt頁次")->text, "1");
+    // The rate stands as the layout writes it, with no alignment of its own.
+    EXPECT_EQ(d.pages.front().find("txt發票稅率")->align, report::Align::Left);
 
     shared().PrintFrom = QStringLiteral("C002");
     shared().PrintTo = QStringLiteral("zzzzzzzzzz");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -63,6 +64,19 @@ protected:
     {
         insertRow(QStringLiteral("刀模資料"), cols, values);
     }
+    // A shape picked in the opened list, by a click or by the keys.
+    static void pickShape(frm刀模管理系統 &f, int row, bool byMouse = true)
+    {
+        f.cbo刀模型狀->showPopup();
+        QApplication::processEvents();
+        QAbstractItemView *view = f.cbo刀模型狀->view();
+        view->setCurrentIndex(view->model()->index(row, 0));
+        if (byMouse)
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->currentIndex()).center());
+        else
+            QTest::keyClick(view, Qt::Key_Return);
+        QApplication::processEvents();
+    }
     static QStringList listed(frm刀模管理系統 &f)
     {
         QStringList codes;
@@ -96,8 +110,7 @@ TEST_F(DieForm, ANewUserAddsDiesNumberedByTheChosenShape)
     EXPECT_EQ(f.cbo刀模型狀->itemText(2), QString());
 
     // Choosing a shape renumbers; typing one does not.
-    f.cbo刀模型狀->setCurrentIndex(1);
-    emit f.cbo刀模型狀->activated(1);
+    pickShape(f, 1);
     EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("B0001"));
     f.cbo刀模型狀->setEditText(QStringLiteral("C"));
     EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("B0001"));
@@ -160,8 +173,7 @@ TEST_F(DieForm, AConfirmedRenumberingReachesTheProductAndShowsTheRenumberedDie)
     EXPECT_TRUE(msgs.shown().empty());
 
     // The shape list, now usable, proposes a number of the chosen shape.
-    f.cbo刀模型狀->setCurrentIndex(1);
-    emit f.cbo刀模型狀->activated(1);
+    pickShape(f, 1);
     EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("B0001"));
     f.ToolbarClick(QStringLiteral("save"));
     EXPECT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新")));
@@ -546,4 +558,64 @@ TEST_F(DieForm, OpenedOnAnEmptyTableEveryBoxOfTheConditionFrameTakesTyping)
     f.scmd查詢條件->click();
     f.scmd確定->click();
     EXPECT_EQ(listed(f), QStringList{QStringLiteral("B0001")});
+}
+
+// A shape typed into the list and left with Tab or Enter renumbers nothing,
+// in 新增 and in 修改 once the number was unlocked (so the next F8 renames
+// nothing); one picked from the opened list, by the mouse or the keys,
+// does. The quick-find box keeps its text unselected when it gets the keys.
+TEST_F(DieForm, OnlyAShapePickedFromItsListRenumbers)
+{
+    addDie({QStringLiteral("刀模編號"), QStringLiteral("刀模型狀")}, {"A0001", "A"});
+    insertRow(QStringLiteral("產品資料"), {QStringLiteral("產品代號"), QStringLiteral("刀模編號")}, {"P1", "A0001"});
+    MessageRecorder msgs;
+    frm刀模管理系統 f;
+    open(f);
+    QComboBox *shape = f.cbo刀模型狀;
+    const auto typeShape = [&](const char *text, Qt::Key leave) {
+        shape->setFocus();
+        QApplication::processEvents();
+        QTest::keyClicks(shape, QString::fromLatin1(text));
+        QTest::keyClick(QApplication::focusWidget(), leave);
+        QApplication::processEvents();
+    };
+
+    f.ToolbarClick(QStringLiteral("add"));
+    ASSERT_EQ(f.txt刀模編號->text(), QStringLiteral("A0002"));
+    for (Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+        typeShape("B", leave);
+        EXPECT_EQ(shape->currentText(), QStringLiteral("B")) << leave;
+        EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0002")) << leave;
+        shape->setEditText(QStringLiteral("A"));
+    }
+    pickShape(f, 1);
+    EXPECT_EQ(shape->currentText(), QStringLiteral("B"));
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("B0001"));
+    pickShape(f, 0, false);
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0002"));
+    // Stepping to the next entry with the arrow key chooses it.
+    shape->setFocus();
+    QTest::keyClick(shape, Qt::Key_Down);
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("B0001"));
+
+    // 修改, the number unlocked: a typed shape is stored as the die's shape
+    // under its own number; the product keeps naming it.
+    msgs.answer(vbNo);  // the new die is dropped
+    f.ToolbarClick(QStringLiteral("edit"));
+    ASSERT_EQ(f.txt刀模編號->text(), QStringLiteral("A0001"));
+    msgs.answer(vbYes);
+    QTest::mouseClick(f.txt刀模編號, Qt::LeftButton);
+    ASSERT_FALSE(f.txt刀模編號->isReadOnly());
+    typeShape("B", Qt::Key_Tab);
+    EXPECT_EQ(f.txt刀模編號->text(), QStringLiteral("A0001"));
+    msgs.clear();
+    f.ToolbarClick(QStringLiteral("save"));
+    EXPECT_TRUE(msgs.saw(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新"))) << msgs.said();
+    EXPECT_EQ(countRows(QStringLiteral("刀模資料"), QStringLiteral("刀模編號 = 'A0001' and 刀模型狀 = 'B'")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("產品資料"), QStringLiteral("刀模編號 = 'A0001'")), 1);
+
+    f.txt刀模編號1->setText(QStringLiteral("A0001"));
+    f.txt刀模編號1->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(f.txt刀模編號1->hasSelectedText());
 }

@@ -169,6 +169,8 @@ TEST_F(VendorRosters, EveryBoxOfBothRostersStandsAsWritten)
         if (c.kind == ControlKind::Line)
             return;
         EXPECT_EQ(c.font.points, b.points) << b.name;
+        // The layouts give no box an alignment of its own.
+        EXPECT_EQ(c.align, Align::Left) << b.name;
     };
     rpt廠商名冊資料表 d;
     for (const Box &b : detailed)

@@ -3,6 +3,9 @@
 #include "core/roc_dates.h"
 #include "core/store_error.h"
 #include "platform/db/db.h"
+#include "core/document_store.h"
+#include "core/stored_record_check.h"
+#include "invoices/invoiced_note.h"
 #include "sales/delivery_store.h"
 #include "tests/support/support.h"
 
@@ -423,4 +426,24 @@ TEST_F(DeliveryStore, ANoteWhosePrintedInvoiceIsValidKeepsItsLinesAndAmountsButT
     }
     // Every note gone, refused or not: the stock as it started.
     EXPECT_EQ(stock("P1") + QLatin1Char('/') + stock("P2"), S("100/50"));
+}
+
+// What a printed invoice holds of its note is every line value the note's
+// save compares but the remark, and the amounts: a column the note's lines
+// gain is held too, or this fails.
+TEST(DeliveryInvoicedNote, HoldsEveryComparedLineValueButTheRemarkAndTheAmounts)
+{
+    recordcheck::Shape expected = docstore::comparedShape(deliveries::store().definition());
+    expected.lines->columns.removeAll(S("備註"));
+    const recordcheck::Shape &held = invoices::invoicedNoteShape();
+    EXPECT_EQ(held.header.table, expected.header.table);
+    EXPECT_EQ(held.header.keyColumn, expected.header.keyColumn);
+    EXPECT_EQ(held.header.columns, (QStringList{S("合計"), S("稅額"), S("總計")}));
+    EXPECT_EQ(held.header.numericColumns, held.header.columns);
+    ASSERT_TRUE(held.lines);
+    EXPECT_EQ(held.lines->table, expected.lines->table);
+    EXPECT_EQ(held.lines->keyColumn, expected.lines->keyColumn);
+    EXPECT_EQ(held.lines->sequenceColumn, expected.lines->sequenceColumn);
+    EXPECT_EQ(held.lines->columns, expected.lines->columns);
+    EXPECT_EQ(held.lines->numericColumns, expected.lines->numericColumns);
 }

@@ -388,10 +388,14 @@ TEST_F(QuoteForm, SecondToolbarOpensOnlyWhatTheUsersOwnRightsAllow)
     }
 }
 
-TEST_F(QuoteForm, QuotationsWithoutLinesOrCustomerAreListedAndShown)
+// The list holds a row per line: a quotation without lines is never
+// listed, one whose customer is gone is; both are shown. A query run again
+// stands on the row number it stood on, or on its last row when shorter.
+TEST_F(QuoteForm, TheListHoldsQuotationsByTheirLinesAndARunAgainKeepsTheRowNumber)
 {
     stored(QStringLiteral("113040001"), QStringLiteral("C001"), 3);
-    stored(QStringLiteral("113040002"), QStringLiteral("GONE"), 0);
+    stored(QStringLiteral("113040002"), QStringLiteral("GONE"), 1);
+    stored(QStringLiteral("113040003"), QStringLiteral("C001"), 0);
     MessageRecorder msgs;
     frm報價作業系統1 f;
     open(f);
@@ -400,26 +404,42 @@ TEST_F(QuoteForm, QuotationsWithoutLinesOrCustomerAreListedAndShown)
     f.EnterQueryMode();
     f.txt查詢日期[0]->setText(QStringLiteral("1130101"));
     f.ConfirmConditions();
-    EXPECT_EQ(f.MSHFlexGrid1->rowCount(), 4);
-    EXPECT_EQ(f.MSHFlexGrid1->text(0, f.MSHFlexGrid1->columnCount() - 1), QStringLiteral("113040002"));
-    const QAbstractItemModel *list = f.MSHFlexGrid1->model();
-    EXPECT_EQ(list->index(1, 9).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    EXPECT_EQ(list->index(1, 6).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    ListGrid *list = f.MSHFlexGrid1;
+    const int key = list->columnCount() - 1;
+    EXPECT_EQ(list->rowCount(), 4);
+    EXPECT_EQ(list->text(0, key), QStringLiteral("113040002"));
+    EXPECT_EQ(list->text(0, 2), QString());
+    for (int r = 1; r < 4; ++r)
+        EXPECT_EQ(list->text(r, key), QStringLiteral("113040001")) << r;
+    EXPECT_EQ(list->model()->index(1, 9).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
+    EXPECT_EQ(list->model()->index(1, 6).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+
+    list->setCurrentRow(2);
+    f.ConfirmConditions();
+    EXPECT_EQ(list->currentRow(), 2);
+    list->setCurrentRow(3);
+    f.txt查詢內容->setText(QStringLiteral("0001"));
+    f.ConfirmConditions();
+    EXPECT_EQ(list->rowCount(), 3);
+    EXPECT_EQ(list->currentRow(), 2);
 
     f.ShowForEdit(QStringLiteral("113040002"));
     EXPECT_FALSE(msgs.saw(QStringLiteral("依報價單號顯示資料發生錯誤!")));
     EXPECT_TRUE(f.lbl客戶簡稱->text().isEmpty());
-    EXPECT_EQ(f.lineSheet()->LineCount, 0);
     // Its save asks for a customer first, naming the code it keeps.
     msgs.answer(vbYes);
     f.SaveRecord();
     EXPECT_TRUE(msgs.saw(UnknownPartyCodeMessage(QStringLiteral("客戶代號"), QStringLiteral("GONE")), QStringLiteral("錯誤")));
     EXPECT_EQ(f.txt客戶代號->text(), QStringLiteral("GONE"));
 
-    // Showing a quotation with lines after one without leaves nothing behind.
+    // Showing a quotation without lines after one with lines leaves nothing behind.
+    msgs.answer(vbNo);
     f.ShowForEdit(QStringLiteral("113040001"));
     EXPECT_EQ(f.lineSheet()->LineCount, 3);
-    f.ShowForEdit(QStringLiteral("113040002"));
+    f.ShowForEdit(QStringLiteral("113040003"));
+    EXPECT_FALSE(msgs.saw(QStringLiteral("依報價單號顯示資料發生錯誤!")));
     EXPECT_EQ(f.lineSheet()->LineCount, 0);
     EXPECT_TRUE(f.fml明細->textRC(1, 1).isEmpty());
     EXPECT_EQ(f.txt合計->text(), QStringLiteral("100"));  // stored totals, not recomputed

@@ -312,7 +312,7 @@ TEST_F(QuoteStore, CustomerMissingAndDefaultRemark)
     EXPECT_EQ(quotes::defaultRemark(), QStringLiteral("報價有效期限30天"));
 }
 
-TEST_F(QuoteStore, QueryListsEveryLineAndFindsQuotationsWithoutLinesOrCustomer)
+TEST_F(QuoteStore, QueryListsEveryLineAndQuotationsWithoutCustomerButNoneWithoutLines)
 {
     quotes::store().save(quote(QStringLiteral("113050001"), QStringLiteral("1130501"),
                        {line(QStringLiteral("A")), line(QStringLiteral("B")), line(QStringLiteral("C"))}),
@@ -332,15 +332,16 @@ TEST_F(QuoteStore, QueryListsEveryLineAndFindsQuotationsWithoutLinesOrCustomer)
             out << r(r.columnCount() - 1, i).toString() + QLatin1Char('/') + r(4, i).toString();
         return out.join(QLatin1Char(' '));
     };
-    // Newest number first, lines in 序 order; no lines and a vanished customer still listed.
-    EXPECT_EQ(rows(0, ""), QStringLiteral("113050002/ 113050001/A 113050001/B 113050001/C 113040001/X"));
-    EXPECT_EQ(rows(0, "0500"), QStringLiteral("113050002/ 113050001/A 113050001/B 113050001/C"));
-    EXPECT_EQ(rows(1, "c0"), QStringLiteral("113050002/ 113050001/A 113050001/B 113050001/C"));
-    EXPECT_EQ(rows(2, "華"), QStringLiteral("113050002/ 113050001/A 113050001/B 113050001/C"));
+    // Newest number first, lines in 序 order; a vanished customer's still
+    // listed, one without lines never (under any option).
+    EXPECT_EQ(rows(0, ""), QStringLiteral("113050001/A 113050001/B 113050001/C 113040001/X"));
+    EXPECT_EQ(rows(0, "0500"), QStringLiteral("113050001/A 113050001/B 113050001/C"));
+    EXPECT_EQ(rows(1, "c0"), QStringLiteral("113050001/A 113050001/B 113050001/C"));
+    EXPECT_EQ(rows(2, "華"), QStringLiteral("113050001/A 113050001/B 113050001/C"));
     EXPECT_EQ(rows(3, "%"), QStringLiteral("113040001/X"));  // a typed % is a character, not a wildcard
     EXPECT_EQ(rows(3, "'"), QString());
-    EXPECT_EQ(rows(0, "", "1130501", "1130531"), QStringLiteral("113050002/ 113050001/A 113050001/B 113050001/C"));
-    EXPECT_EQ(rows(7, "").split(QLatin1Char(' ')).size(), 5);
+    EXPECT_EQ(rows(0, "", "1130501", "1130531"), QStringLiteral("113050001/A 113050001/B 113050001/C"));
+    EXPECT_EQ(rows(7, "").split(QLatin1Char(' ')).size(), 4);
 
     // A name few customers bear is picked through them, one many bear is
     // walked: the same rows either way, in the same order.
@@ -356,7 +357,7 @@ TEST_F(QuoteStore, QueryListsEveryLineAndFindsQuotationsWithoutLinesOrCustomer)
     const auto written = [](const char *name) {
         const RowArray r = db::select(QStringLiteral(
             "select 報價資料.報價單號 from 報價資料 left join 客戶資料 on 客戶資料.客戶代號 = 報價資料.客戶代號 "
-            "left join 報價明細 on 報價明細.報價單號 = 報價資料.報價單號 where coalesce(客戶資料.客戶簡稱, '') like ? "
+            "inner join 報價明細 on 報價明細.報價單號 = 報價資料.報價單號 where coalesce(客戶資料.客戶簡稱, '') like ? "
             "and 報價資料.報價日期 between '1130101' and '1131231' order by 報價資料.報價單號 desc, 報價明細.序"),
                                       {QStringLiteral("%%1%").arg(QString::fromUtf8(name))});
         QStringList out;

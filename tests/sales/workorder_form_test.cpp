@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -303,6 +304,48 @@ TEST_F(WorkOrderForm, TheDieLayoutProposesSizesInANewOrderAndRepeatsInEither)
     EXPECT_TRUE(msgs.saw(QStringLiteral("確定修改紙寬?"), QStringLiteral("詢問")));
     EXPECT_FALSE(IsLocked(f.txt紙寬[3]));
     EXPECT_TRUE(IsLocked(f.txt紙長[3]));
+}
+
+// The press and the materials are lists that also take typing: a press
+// typed and left with Tab or Enter lays nothing out again, even when it is
+// one of the list's entries; one picked from the opened list does.
+TEST_F(WorkOrderForm, OnlyAPressPickedFromItsListLaysTheDiesOutAgain)
+{
+    for (const char *press : {"小台", "大台"})
+        insertRow("片語資料", {"代號", "類別", "內容"}, {QString::fromUtf8(press), "05-機台", QString::fromUtf8(press)});
+    MessageRecorder msgs;
+    frm訂單作業系統 f;
+    open(f);
+    f.StartNew();
+    f.cbo機台->setEditText(QStringLiteral("小台"));
+    f.txt刀模尺寸[0]->setText(QStringLiteral("50"));
+    f.txt刀模尺寸[1]->setText(QStringLiteral("30"));
+    f.txt刀距->setText(QStringLiteral("3"));
+    f.txt上下模距->setText(QStringLiteral("3"));
+    f.txt刀模數->setText(QStringLiteral("4"));
+    f.txt跳模數->setText(QStringLiteral("2"));
+    const QString small = f.txt紙寬[3]->text();
+    ASSERT_EQ(small, QStringLiteral("22"));
+
+    QComboBox *press = f.cbo機台;
+    for (Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+        press->setFocus();
+        QApplication::processEvents();
+        press->lineEdit()->selectAll();
+        typeText(press, QStringLiteral("大台"));
+        QTest::keyClick(QApplication::focusWidget(), leave);
+        QApplication::processEvents();
+        EXPECT_EQ(press->currentText(), QStringLiteral("大台")) << leave;
+        EXPECT_EQ(f.txt紙寬[3]->text(), small) << leave;
+    }
+    press->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView *view = press->view();
+    view->setCurrentIndex(view->model()->index(press->findText(QStringLiteral("大台")), 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->currentIndex()).center());
+    QApplication::processEvents();
+    EXPECT_EQ(press->currentText(), QStringLiteral("大台"));
+    EXPECT_NE(f.txt紙寬[3]->text(), small);
 }
 
 TEST_F(WorkOrderForm, SheetsProposeThePaymentMonthOfTheOrderDate)

@@ -173,27 +173,34 @@ TEST(SmsConnection, RequestWithoutConnectionFailsAtSend) {
     EXPECT_EQ(c.Get_Message(), u"Socket Send Data Error!");
 }
 
-TEST(SmsConnection, ReplySplitAcrossSegmentsIsReadWhole) {
-    FakeGateway g({G::split(kLoginOk), G::split(replyRecord(9, "whole text", "0912"))});
-    SmsConnection c;
-    login(c, g);
-    EXPECT_EQ(c.Get_Message(), u"OK");
-    EXPECT_EQ(c.RecvMsg(), 9);
-    EXPECT_EQ(c.Get_Message(), u"whole text");
-}
-
-TEST(SmsConnection, ShortReplyIsAcceptedWithMissingBytesZero) {
+// One receive per exchange, taken as soon as it comes: a reply shorter than
+// a record on a connection the gateway keeps open is the whole reply (its
+// missing bytes zero), and the connection goes on to the next exchange; a
+// reply split across segments is not put together.
+TEST(SmsConnection, AShortReplyIsTakenAtOnceOnAConnectionKeptOpen) {
+    using Clock = std::chrono::steady_clock;
     const ReplyBytes reply = replyRecord(0, "0123456789abcdefghij", "0912");
     const std::pair<size_t, std::u16string> cases[] = {
         {1, u""}, {84, u""}, {100, u"0123456789abcdef"}};
     for (const auto &[length, text] : cases) {
-        FakeGateway g({G::whole(kLoginOk), G::shortReply(reply, length)});
+        FakeGateway g({G::whole(kLoginOk), G::shortReply(reply, length), G::whole(replyRecord(7, "next"))});
         SmsConnection c;
         login(c, g);
+        const auto start = Clock::now();
         EXPECT_EQ(c.RecvMsg(), 0) << length;
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000)) << length;
         EXPECT_EQ(c.Get_Message(), text) << length;
         EXPECT_EQ(c.Get_Send_MSISDN(), length == 1 ? u"" : u"0912") << length;
+        EXPECT_EQ(c.QueryMsg(u"M1"), 7) << length;
+        EXPECT_EQ(c.Get_Message(), u"next") << length;
     }
+
+    FakeGateway g({G::whole(kLoginOk), G::split(replyRecord(9, "whole text", "0912"))});
+    SmsConnection c;
+    login(c, g);
+    EXPECT_EQ(c.RecvMsg(), 9);
+    EXPECT_EQ(c.Get_Message(), u"");
+    EXPECT_EQ(c.Get_Send_MSISDN(), u"");
 }
 
 TEST(SmsConnection, TooLongTextIsRefusedWithoutSendingOrClosing) {

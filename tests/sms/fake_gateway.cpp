@@ -126,8 +126,8 @@ void FakeGateway::serve(int fd) {
             }
             break;
         case Action::Short:
+            // The connection stays open, as a gateway's does.
             ::send(fd, action.reply.data(), action.length, MSG_NOSIGNAL);
-            ::shutdown(fd, SHUT_WR);
             break;
         case Action::Close:
             return;

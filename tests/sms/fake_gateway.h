@@ -28,7 +28,7 @@ public:
     struct Action {
         enum Kind { Whole, Split, Short, Close } kind = Whole;
         ReplyBytes reply{};
-        size_t length = 244;  // Short: bytes sent before the gateway stops writing
+        size_t length = 244;  // Short: the bytes sent, the connection kept open
     };
     static Action whole(const ReplyBytes &r) { return {Action::Whole, r, 244}; }
     static Action split(const ReplyBytes &r) { return {Action::Split, r, 244}; }
