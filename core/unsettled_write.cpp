@@ -64,12 +64,15 @@ bool UnsettledWrite::begin(const DbError &e, const QString &table, Settled settl
 
 void UnsettledWrite::sayLost(const QString &text, const QString &title)
 {
-    if (!m_look)
-        return;
-    m_lostText = text;
+    if (m_look)
+        sayUntold(text, title);
+}
+
+void UnsettledWrite::sayUntold(const QString &text, const QString &title)
+{
+    m_untold << text;
     MsgBox(text, vbExclamation, title);
-    if (m_lostText == text)
-        m_lostText.clear();
+    m_untold.removeOne(text);
 }
 
 void UnsettledWrite::schedule()
@@ -97,9 +100,9 @@ bool UnsettledWrite::step()
     }
     const QStringList keys = std::exchange(m_keys, {});
     stop();
-    // The warning that it could not be told is no longer true.
-    if (const QString lost = std::exchange(m_lostText, {}); !lost.isEmpty())
-        WithdrawMessage(lost);
+    // What was said while it could not be told is no longer true.
+    for (const QString &untold : std::exchange(m_untold, {}))
+        WithdrawMessage(untold);
     // Handed over last: what it does may start another.
     const Settled settled = std::exchange(m_settled, nullptr);
     if (settled)
@@ -115,7 +118,7 @@ bool UnsettledWrite::refuses()
     if (!m_look)
         return false;
     if (!step())
-        MsgBox(stillUntoldText(), vbExclamation, QStringLiteral("訊息"));
+        sayUntold(stillUntoldText(), QStringLiteral("訊息"));
     return true;
 }
 
@@ -126,7 +129,7 @@ void UnsettledWrite::forget()
     stop();
     m_settled = nullptr;
     m_keys.clear();
-    m_lostText.clear();
+    m_untold.clear();
 }
 
 bool UnsettledWrite::eventFilter(QObject *watched, QEvent *event)

@@ -50,8 +50,9 @@ public:
     // for any other error.
     bool begin(const DbError &e, const QString &table, Settled settled);
     bool pending() const { return m_look != nullptr; }
-    // Says the loss (`text`, `title`); the message is taken back when the
-    // outcome is said, so that only what is true stays on screen.
+    // Says the loss (`text`, `title`); the message, like every one saying
+    // the write is still untold, is taken back when the outcome is said, so
+    // that only what is true stays on screen.
     void sayLost(const QString &text, const QString &title);
     // Before a write or a move: looks once more without waiting and, still
     // untold, says so. True while it was pending (refused, or just settled
@@ -86,12 +87,14 @@ private:
     // The next look: soon while one is on its way, else in a second.
     void schedule();
     void stop();
+    void sayUntold(const QString &text, const QString &title);
 
     QWidget *m_window;
     QTimer *m_timer;
     std::unique_ptr<db::OutcomeLook> m_look;
     Settled m_settled;
     QStringList m_keys;
-    QString m_lostText;
+    // The messages on screen now that say it is untold.
+    QStringList m_untold;
     QList<QPointer<QWidget>> m_through;
 };

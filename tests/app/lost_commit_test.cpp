@@ -205,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(MastersWithCodesChosen, LostCommitOfNew, ::testing::Val
 
 // With real message boxes: the outcome is said within about a second of the
 // server answering again, however long a connection tried meanwhile waits,
-// and the warning that it could not be told yet is gone by then.
+// and what was said while it could not be told is gone by then: the warning
+// left open, or the refusal of a press made after it was closed.
 TEST_F(EveryFormTest, TheOutcomeComesAsTheLineComesBackAndTakesBackTheWarning)
 {
     if (!onServer())
@@ -213,57 +214,70 @@ TEST_F(EveryFormTest, TheOutcomeComesAsTheLineComesBackAndTakesBackTheWarning)
     storeOneRecordOfEach();
     QPointer<RecordForm> f = openRecordForm("frm客戶管理系統");
     ASSERT_TRUE(f);
-    f->ShowForEdit(S("A01"));
-    QLineEdit *box = boxOf(f, S("備註"));
-    box->setFocus();
-    box->setText(S("memo"));
-    const MsgBoxHandler recorded = setMsgBoxHandler(nullptr);
-    CommitCut cut(S("客戶資料"));
-    QElapsedTimer sinceBack;
-    qint64 outcomeAfter = -1;
-    bool warningUpWithOutcome = true, warningSeen = false;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *m = qobject_cast<QMessageBox *>(w);
-            if (!m || !m->isVisible())
-                continue;
-            // The save's own question.
-            if (QAbstractButton *yes = m->button(QMessageBox::Yes)) {
-                yes->click();
-                continue;
+    for (const bool pressedAgain : {false, true}) {
+        SCOPED_TRACE(pressedAgain ? "a refusal left open" : "the warning left open");
+        f->ShowForEdit(S("A01"));
+        QLineEdit *box = boxOf(f, S("備註"));
+        box->setFocus();
+        box->setText(pressedAgain ? S("again") : S("memo"));
+        const QString left = pressedAgain ? UnsettledWrite::stillUntoldText() : UnsettledWrite::lostSaveText();
+        const MsgBoxHandler recorded = setMsgBoxHandler(nullptr);
+        CommitCut cut(S("客戶資料"));
+        QElapsedTimer sinceBack;
+        qint64 outcomeAfter = -1;
+        bool untrueUpWithOutcome = true, leftSeen = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *m = qobject_cast<QMessageBox *>(w);
+                if (!m || !m->isVisible())
+                    continue;
+                // The save's own question.
+                if (QAbstractButton *yes = m->button(QMessageBox::Yes)) {
+                    yes->click();
+                    continue;
+                }
+                if (pressedAgain && m->text() == UnsettledWrite::lostSaveText()) {
+                    // Closed, and the save pressed again while still untold.
+                    m->accept();
+                    QTimer::singleShot(50, [&] { QTest::keyClick(f.data(), Qt::Key_F8); });
+                    continue;
+                }
+                if (m->text() == left && !leftSeen) {
+                    leftSeen = true;
+                    // Connections tried from now get nowhere until the line is back.
+                    cut.holdNewConnections();
+                    QTimer::singleShot(3000, [&] {
+                        cut.restore();
+                        sinceBack.start();
+                    });
+                }
+                if (m->text() == UnsettledWrite::savedText(S("A01")) && outcomeAfter < 0) {
+                    outcomeAfter = sinceBack.isValid() ? sinceBack.elapsed() : -2;
+                    untrueUpWithOutcome = false;
+                    for (QWidget *o : QApplication::topLevelWidgets())
+                        if (auto *other = qobject_cast<QMessageBox *>(o);
+                            other && other->isVisible()
+                            && (other->text() == UnsettledWrite::lostSaveText()
+                                || other->text() == UnsettledWrite::stillUntoldText()))
+                            untrueUpWithOutcome = true;
+                    m->accept();
+                }
             }
-            if (m->text() == UnsettledWrite::lostSaveText() && !warningSeen) {
-                warningSeen = true;
-                // Connections tried from now get nowhere until the line is back.
-                cut.holdNewConnections();
-                QTimer::singleShot(3000, [&] {
-                    cut.restore();
-                    sinceBack.start();
-                });
-            }
-            if (m->text() == UnsettledWrite::savedText(S("A01")) && outcomeAfter < 0) {
-                outcomeAfter = sinceBack.isValid() ? sinceBack.elapsed() : -2;
-                warningUpWithOutcome = false;
-                for (QWidget *o : QApplication::topLevelWidgets())
-                    if (auto *other = qobject_cast<QMessageBox *>(o);
-                        other && other->isVisible() && other->text() == UnsettledWrite::lostSaveText())
-                        warningUpWithOutcome = true;
-                m->accept();
-            }
-        }
-    });
-    watch.start();
-    QTest::keyClick(box, Qt::Key_F8);
-    QTest::qWaitFor([&] { return outcomeAfter != -1; }, 20000);
-    watch.stop();
-    setMsgBoxHandler(recorded);
-    EXPECT_TRUE(warningSeen);
-    EXPECT_GE(outcomeAfter, 0);
-    EXPECT_LT(outcomeAfter, 1500);
-    EXPECT_FALSE(warningUpWithOutcome);
-    ASSERT_TRUE(f);
-    EXPECT_EQ(f->record().key(), S("A01"));
-    EXPECT_FALSE(f->RecordChanged());
+        });
+        watch.start();
+        QTest::keyClick(box, Qt::Key_F8);
+        QTest::qWaitFor([&] { return outcomeAfter != -1; }, 20000);
+        watch.stop();
+        setMsgBoxHandler(recorded);
+        EXPECT_TRUE(leftSeen);
+        EXPECT_GE(outcomeAfter, 0);
+        EXPECT_LT(outcomeAfter, 1500);
+        EXPECT_FALSE(untrueUpWithOutcome);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->record().key(), S("A01"));
+        EXPECT_EQ(box->text(), pressedAgain ? S("again") : S("memo"));
+        EXPECT_FALSE(f->RecordChanged());
+    }
 }
