@@ -23,7 +23,7 @@ using docstore::storableText;
 namespace {
 
 const QStringList kHeaderNumbers = columnList("合計 稅額 總計");
-const QStringList kLineNumbers = columnList("數量 備品 單價 小計 原數量 原備品");
+const QStringList kLineNumbers = columnList("數量 備品 單價 小計 原數量 原備品 另計序");
 
 // The note as the store writes it: texts trimmed, numbers read from the
 // cells' texts, the driver named after the salesman as the note prints it.
@@ -315,6 +315,26 @@ void applyNote(db::Connection &c, const QString &number, const Pending &pending 
     recomputeDelivered(c, namedOrders(pending.stored.orders + named), QString(), orders, date);
 }
 
+// An extra charge is billed once: a note whose lines bill a charge that
+// another stored note's line bills, or two of its lines one charge, is
+// refused. Run on the note as just written, inside the save's transaction,
+// so a note another workstation saved meanwhile is seen.
+void refuseChargesBilledElsewhere(db::Connection &c, const QString &number)
+{
+    const RowArray q = c.select(
+        QStringLiteral("select trim(l.另計工單單號), trim(l.印件名稱), trim(o.送貨單號) from \"送貨明細資料\" l "
+                       "join \"送貨明細資料\" o on o.另計工單單號 = l.另計工單單號 and o.另計序 = l.另計序 "
+                       "and (o.送貨單號 <> l.送貨單號 or o.序 <> l.序) "
+                       "where l.送貨單號 = ? and l.另計工單單號 <> '' order by l.序, o.送貨單號 limit 1"),
+        {number});
+    if (q.rowCount() == 0)
+        return;
+    const QString order = q(0, 0).toString(), charge = q(1, 0).toString(), other = q(2, 0).toString();
+    if (other.compare(number, Qt::CaseInsensitive) == 0)
+        throw DbError(chargeTwiceText(order, charge));
+    throw DbError(chargeBilledText(order, charge, other));
+}
+
 // Kept from the written delete: money received keeps its receivable. Money
 // is received while the note's amount or a write-off line naming it applies
 // something at four decimals; lines of 0 go with the note.
@@ -362,7 +382,10 @@ DocumentStoreSpec makeSpec()
     // and the driver named after the salesman.
     s.notCompared = columnList("出庫單號 原資料 原數量 原備品 司機");
     s.undoEffects = undoNote;
-    s.applyEffects = [](db::Connection &c, const QString &number) { applyNote(c, number); };
+    s.applyEffects = [](db::Connection &c, const QString &number) {
+        refuseChargesBilledElsewhere(c, number);
+        applyNote(c, number);
+    };
     s.deleteGuard = guardDelete;
     s.deleteAlso = {{kStockOutTable, kNumber}, {QStringLiteral("送貨資料報表"), kNumber},
                     {QStringLiteral("收款銷帳明細"), kNumber}};
@@ -383,8 +406,8 @@ const QStringList &headerColumns()
 
 const QStringList &lineColumns()
 {
-    static const QStringList cols =
-        columnList("工單單號 印件代號 印件名稱 數量 單位 備品 單價 小計 送清 備註 原資料 原數量 原備品 出庫單號");
+    static const QStringList cols = columnList("工單單號 印件代號 印件名稱 數量 單位 備品 單價 小計 送清 備註 原資料 "
+                                               "原數量 原備品 出庫單號 另計工單單號 另計序");
     return cols;
 }
 
@@ -493,7 +516,10 @@ QString save(const Document &given, const SaveRequest &request)
         pending->stored = readStored(c, number, true);
         refuseChangeWhileInvoicePrinted(c, number, doc, pending->stored.printedInvoices);
     };
-    s.applyEffects = [pending](db::Connection &c, const QString &number) { applyNote(c, number, *pending); };
+    s.applyEffects = [pending](db::Connection &c, const QString &number) {
+        refuseChargesBilledElsewhere(c, number);
+        applyNote(c, number, *pending);
+    };
     return docstore::save(s, doc, request);
 }
 
@@ -548,14 +574,42 @@ std::optional<OrderForNote> undeliveredOrder(const QString &number)
     return o;
 }
 
-QList<ExtraCharge> extraCharges(const QString &number)
+QString chargeBilledText(const QString &order, const QString &charge, const QString &note)
 {
+    return QStringLiteral("工單 %1 的另計「%2」已在送貨單 %3 請款, 不可重複請款!").arg(order, charge, note);
+}
+
+QString chargeTwiceText(const QString &order, const QString &charge)
+{
+    return QStringLiteral("工單 %1 的另計「%2」在此送貨單中重複, 不可重複請款!").arg(order, charge);
+}
+
+QString unbilledChargeCondition(const QString &alias, const NoteCharges &scope, QVariantList &params)
+{
+    QString out = QStringLiteral("not exists (select 1 from \"送貨明細資料\" b where b.另計工單單號 = %1.工單單號 "
+                                 "and b.另計序 = %1.序 and b.送貨單號 <> ?)")
+                      .arg(alias);
+    params << vb::Trim(scope.note);
+    for (const ChargeKey &k : scope.onScreen) {
+        if (vb::Trim(k.order).isEmpty())
+            continue;
+        out += QStringLiteral(" and not (%1.工單單號 = ? and %1.序 = ?)").arg(alias);
+        params << vb::Trim(k.order) << k.sequence;
+    }
+    return out;
+}
+
+QList<ExtraCharge> extraCharges(const QString &number, const NoteCharges &scope)
+{
+    QVariantList params{vb::Trim(number)};
+    const QString unbilled = unbilledChargeCondition(QStringLiteral("c"), scope, params);
     const RowArray rows = db::select(
-        QStringLiteral("select 內容, 數量, 單價, 金額 from 訂單另計1 where 工單單號 = ? order by 序"), {vb::Trim(number)});
+        QStringLiteral("select 內容, 數量, 單價, 金額, 序 from 訂單另計1 c where 工單單號 = ? and %1 order by 序").arg(unbilled),
+        params);
     QList<ExtraCharge> out;
     for (int i = 0; i < rows.rowCount(); ++i)
         out << ExtraCharge{TrimmedValueText(rows(0, i)), TrimmedValueText(rows(1, i)), TrimmedValueText(rows(2, i)),
-                           TrimmedValueText(rows(3, i))};
+                           TrimmedValueText(rows(3, i)), int(ValueNumber(rows(4, i)))};
     return out;
 }
 
