@@ -180,17 +180,26 @@ struct Pending {
 // The stored note's effects: each line takes 數量 + 備品 from its product's
 // stock and has a stock-out row (extra-charge lines too: the row records
 // what left with the note); the rows of lines no longer on the note go; the
-// orders get their flag and an empty completion date.
+// orders get their flag and an empty completion date. Refused before any of
+// them when a line bills an extra charge that another stored note's line
+// bills, or that another of its own lines bills: run on the note as just
+// written, inside the save's transaction, so a note another workstation
+// saved meanwhile is seen.
 void applyNote(db::Connection &c, const QString &number, const Pending &pending = {})
 {
-    // The header, the lines, the note's stock-out rows and the stock of the
-    // products it moves, in one read: (kind, 序, four texts, two numbers).
-    QVariantList params{number, number, number};
+    // The header, the lines, the note's stock-out rows, a charge billed
+    // elsewhere and the stock of the products it moves, in one read: (kind,
+    // 序, four texts, two numbers).
+    QVariantList params{number, number, number, number};
     QString sql = QStringLiteral(
         "select 0, 0, 送貨日期, 客戶代號, null, null, null, null from \"送貨資料\" where 送貨單號 = ? "
         "union all select 1, 序, trim(工單單號), trim(印件代號), trim(印件名稱), trim(出庫單號), 數量, 備品 "
         "from \"送貨明細資料\" where 送貨單號 = ? "
-        "union all select 2, 0, 出庫單號, null, null, null, null, null from \"產品出庫資料\" where 送貨單號 = ?");
+        "union all select 2, 0, 出庫單號, null, null, null, null, null from \"產品出庫資料\" where 送貨單號 = ? "
+        "union all select 4, 0, b.*, null, null, null from (select trim(l.另計工單單號), trim(l.印件名稱), "
+        "trim(o.送貨單號) from \"送貨明細資料\" l join \"送貨明細資料\" o on o.另計工單單號 = l.另計工單單號 "
+        "and o.另計序 = l.另計序 and (o.送貨單號 <> l.送貨單號 or o.序 <> l.序) "
+        "where l.送貨單號 = ? and l.另計工單單號 <> '' order by l.序, o.送貨單號 limit 1) b");
     QStringList asked;
     for (const QString &product : pending.products)
         if (!product.isEmpty() && !asked.contains(product))
@@ -228,6 +237,11 @@ void applyNote(db::Connection &c, const QString &number, const Pending &pending 
         case 2:
             own.insert(q(2, i).toString());
             break;
+        case 4: {
+            const QString order = q(2, i).toString(), charge = q(3, i).toString(), other = q(4, i).toString();
+            throw DbError(other.compare(number, Qt::CaseInsensitive) == 0 ? chargeTwiceText(order, charge)
+                                                                          : chargeBilledText(order, charge, other));
+        }
         default:
             stocks.appendRow({q(2, i), q(3, i)});
         }
@@ -315,26 +329,6 @@ void applyNote(db::Connection &c, const QString &number, const Pending &pending 
     recomputeDelivered(c, namedOrders(pending.stored.orders + named), QString(), orders, date);
 }
 
-// An extra charge is billed once: a note whose lines bill a charge that
-// another stored note's line bills, or two of its lines one charge, is
-// refused. Run on the note as just written, inside the save's transaction,
-// so a note another workstation saved meanwhile is seen.
-void refuseChargesBilledElsewhere(db::Connection &c, const QString &number)
-{
-    const RowArray q = c.select(
-        QStringLiteral("select trim(l.另計工單單號), trim(l.印件名稱), trim(o.送貨單號) from \"送貨明細資料\" l "
-                       "join \"送貨明細資料\" o on o.另計工單單號 = l.另計工單單號 and o.另計序 = l.另計序 "
-                       "and (o.送貨單號 <> l.送貨單號 or o.序 <> l.序) "
-                       "where l.送貨單號 = ? and l.另計工單單號 <> '' order by l.序, o.送貨單號 limit 1"),
-        {number});
-    if (q.rowCount() == 0)
-        return;
-    const QString order = q(0, 0).toString(), charge = q(1, 0).toString(), other = q(2, 0).toString();
-    if (other.compare(number, Qt::CaseInsensitive) == 0)
-        throw DbError(chargeTwiceText(order, charge));
-    throw DbError(chargeBilledText(order, charge, other));
-}
-
 // Kept from the written delete: money received keeps its receivable. Money
 // is received while the note's amount or a write-off line naming it applies
 // something at four decimals; lines of 0 go with the note.
@@ -382,10 +376,7 @@ DocumentStoreSpec makeSpec()
     // and the driver named after the salesman.
     s.notCompared = columnList("出庫單號 原資料 原數量 原備品 司機");
     s.undoEffects = undoNote;
-    s.applyEffects = [](db::Connection &c, const QString &number) {
-        refuseChargesBilledElsewhere(c, number);
-        applyNote(c, number);
-    };
+    s.applyEffects = [](db::Connection &c, const QString &number) { applyNote(c, number); };
     s.deleteGuard = guardDelete;
     s.deleteAlso = {{kStockOutTable, kNumber}, {QStringLiteral("送貨資料報表"), kNumber},
                     {QStringLiteral("收款銷帳明細"), kNumber}};
@@ -516,10 +507,7 @@ QString save(const Document &given, const SaveRequest &request)
         pending->stored = readStored(c, number, true);
         refuseChangeWhileInvoicePrinted(c, number, doc, pending->stored.printedInvoices);
     };
-    s.applyEffects = [pending](db::Connection &c, const QString &number) {
-        refuseChargesBilledElsewhere(c, number);
-        applyNote(c, number, *pending);
-    };
+    s.applyEffects = [pending](db::Connection &c, const QString &number) { applyNote(c, number, *pending); };
     return docstore::save(s, doc, request);
 }
 
