@@ -62,7 +62,8 @@ inline const QString kNumberingTitle = QStringLiteral("取得送貨單號流水�
 inline const QString kReceivedRefusal = QStringLiteral("此筆送貨單已有收款資料, 故無法「刪除」!");
 
 // The header columns a save writes (key first; 已收金額 is the receipt
-// write-off's) and the fourteen line columns in the sheet's order.
+// write-off's) and the line columns in the sheet's order: its fourteen, then
+// the charge a line bills (kChargeOrder, kChargeSequence).
 const QStringList &headerColumns();
 const QStringList &lineColumns();
 // The moves and the note with its lines in 序 order; saves and deletes go
