@@ -102,15 +102,20 @@ void benchInvoices(const Context &c, std::vector<Row> &out)
                        Budget::Absolute, kMoveMs, {}});
     }
 
-    // Saves of four lines for the newest invoice's note: new under the
-    // proposal (deleted again untimed), then edited.
-    const QString note = newest(2, 0).toString();
+    // Saves of four lines for the newest note no valid invoice names (a note
+    // takes one): new under the proposal (deleted again untimed), then edited.
+    const RowArray open = db::select(QStringLiteral("select 送貨單號, 客戶代號 from 送貨資料 d where not exists (select 1 "
+                                                    "from 發票列印作業 i where i.送貨單號 = d.送貨單號 and i.作廢 = 'N') "
+                                                    "order by 送貨單號 desc limit 1"));
+    const QString note = open.rowCount() > 0 ? open(0, 0).toString() : QString();
     const QVariant noteNumber = db::scalar(QStringLiteral("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {note});
     Document doc = *invoices::store().read(newest(0, 0).toString());
     doc.header[invoices::kPeriod] = period;
     doc.header[invoices::kVoid] = QStringLiteral("N");
     doc.header[QStringLiteral("統一編號")] = QStringLiteral("12345678");
     doc.header[invoices::kDelivery] = note;
+    if (open.rowCount() > 0)
+        doc.header[QStringLiteral("客戶代號")] = open(1, 0);
     doc.lines.clear();
     for (int i = 0; i < 4; ++i)
         doc.lines << QVariantMap{{QStringLiteral("品名代號"), QStringLiteral("P%1").arg(i)},

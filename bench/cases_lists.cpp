@@ -492,7 +492,7 @@ void benchPickers(const Context &c, std::vector<Row> &out)
     const QString charges = QStringLiteral("on the server each charge of the screen is found from one of the "
                                            "customer's orders by its number");
     picker(c, out, QStringLiteral("訂單輔助視窗_另計 (客戶 %1)").arg(charged), [&] { return PickExtraCharge(charged); },
-           ed, pickerList(c, ed, charged),
+           ed, pickerList(c, ed, charged, ed.searchSteps(charged)),
            {charges + QStringLiteral(", and the reader's connection plans its first statement over the order table "
                                      "(its catalog of 105 columns, nine indexes and six triggers read once, as ")
                 + baselineName() + QStringLiteral("'s first run reads it)"),

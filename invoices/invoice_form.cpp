@@ -362,9 +362,8 @@ std::optional<Document> frm發票列印作業::readDocument(const QString &numbe
 
 QString frm發票列印作業::saveDocument(const Document &doc, const SaveRequest &request)
 {
-    // The form makes a note's single invoice: a second is refused.
     if (request.isNew || !m_shownPrinted)
-        return invoices::save(doc, request, true);
+        return invoices::save(doc, request);
     Document voided = *m_shownPrinted;
     voided.header.insert(invoices::kVoid, doc.header.value(invoices::kVoid));
     return invoices::save(voided, request);

@@ -140,8 +140,9 @@ void checkNote(db::Connection &c, const QString &note, const QString &customer)
         throw DbError(kNoNoteMessage);
 }
 
-// A note is invoiced once: a new valid invoice for a note a valid invoice
-// already names (a save the line left untold, made again) is refused.
+// A note is invoiced once: an invoice that becomes valid for a note a valid
+// invoice already names (a new one, a save the line left untold made again,
+// a void one made valid again) is refused.
 void checkNoteNotInvoiced(db::Connection &c, const QString &note)
 {
     if (note.isEmpty())
@@ -249,7 +250,7 @@ const DocumentStore &store()
     return s;
 }
 
-QString save(const Document &given, const SaveRequest &request, bool noteOnce)
+QString save(const Document &given, const SaveRequest &request)
 {
     Document doc = normalized(given);
     check(given, doc);
@@ -260,6 +261,8 @@ QString save(const Document &given, const SaveRequest &request, bool noteOnce)
     // A stored invoice keeps its number unchecked: one filed before such
     // numbers were refused may still be voided.
     bool checksNumber = request.isNew;
+    // Valid from this save on: a new invoice, or a stored void one.
+    bool becomesValid = request.isNew;
     if (!request.isNew) {
         // A document deleted meanwhile is reported by the save itself.
         if (const std::optional<Document> stored = storedOn(c, request.oldCode.trimmed())) {
@@ -271,13 +274,14 @@ QString save(const Document &given, const SaveRequest &request, bool noteOnce)
                 checksNumber = refiled(*stored, doc, request);
             // A void invoice links no note: voiding is never refused for it.
             checksNote = doc.header.value(kVoid).toString() == QLatin1String("N");
+            becomesValid = stored->header.value(kVoid).toString() != QLatin1String("N");
         }
     }
     if (checksNumber)
         checkInRuns(c, doc.header.value(kPeriod).toString(), doc.header.value(kNumber).toString());
     if (checksNote)
         checkNote(c, note, doc.header.value(QStringLiteral("客戶代號")).toString());
-    if (noteOnce && request.isNew && doc.header.value(kVoid).toString() == QLatin1String("N"))
+    if (becomesValid && doc.header.value(kVoid).toString() == QLatin1String("N"))
         checkNoteNotInvoiced(c, note);
     const QString number = docstore::save(c, store().definition(), doc, request);
     t.commit();

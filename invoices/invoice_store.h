@@ -77,10 +77,10 @@ const DocumentStore &store();
 // the runs of its 發票月份: refused otherwise (a FieldRefusal of 發票號碼
 // naming the runs, 「發票號碼 … 不在本期的字軌範圍內
 // (AB12345000~AB12345249)!」). All inside the save's transaction. Returns
-// the number stored. With `noteOnce` (the invoice form's single invoice of
-// a note), a new valid invoice for a note a valid invoice already names is
-// refused (noteInvoicedText).
-QString save(const Document &doc, const SaveRequest &request, bool noteOnce = false);
+// the number stored. A note has one valid invoice of this save's making: a
+// new valid invoice, or a void one made valid again, for a note a valid
+// invoice already names is refused (noteInvoicedText, naming that one).
+QString save(const Document &doc, const SaveRequest &request);
 // Deletes the invoice and its lines; refused (kPrintedDeleteRefusal) for a
 // printed one.
 void remove(const QString &number, const Document *shown = nullptr);

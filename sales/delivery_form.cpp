@@ -161,7 +161,9 @@ DocumentFormSpec deliveryDocument()
                  hidden("原資料"),
                  hidden("原數量"),
                  hidden("原備品"),
-                 hidden("出庫單號")};
+                 hidden("出庫單號"),
+                 hidden("另計工單單號"),
+                 hidden("另計序")};
     l.quantityHeading = QStringLiteral("數量");
     l.priceHeading = QStringLiteral("單價");
     l.amountHeading = QStringLiteral("小計");
@@ -563,6 +565,8 @@ bool frm送貨作業系統::lineEditEnding(int row, int col, QString &text)
 
 void frm送貨作業系統::takeProduct(int row)
 {
+    // The line bills the product now, not a charge it held.
+    setChargeOfLine(row, {});
     fml明細->setTextRC(row, kNameColumn, picked(ProductPick::Name));
     fml明細->setTextRC(row, kUnitColumn, picked(ProductPick::Unit));
     fml明細->setTextRC(row, kPriceColumn, plainNumber(picked(ProductPick::Price)));
@@ -594,8 +598,10 @@ bool frm送貨作業系統::PickIntoLine(int row, int col)
 {
     shared().PickedRow.fill(QVariant());
     if (m_extraChargePick) {
-        if (!PickExtraCharge(txt客戶代號->text().trimmed(), this) || picked(ExtraChargePick::Content).isEmpty())
+        if (!PickExtraCharge(txt客戶代號->text().trimmed(), chargesOnNote(row), this)
+            || picked(ExtraChargePick::Content).isEmpty())
             return false;
+        setChargeOfLine(row, {picked(ExtraChargePick::OrderNumber), int(vb::Val(picked(ExtraChargePick::Sequence)))});
         fml明細->setTextRC(row, kNameColumn, picked(ExtraChargePick::Content));
         fml明細->setTextRC(row, kQuantityColumn, plainNumber(picked(ExtraChargePick::Quantity)));
         fml明細->setTextRC(row, kPriceColumn, plainNumber(picked(ExtraChargePick::Price)));

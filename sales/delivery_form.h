@@ -1,8 +1,9 @@
 #pragma once
 // frm送貨作業系統: the delivery note on the document form, with the customer
-// and salesman look-ups, the customer's delivery addresses, the fourteen-
-// column line sheet (four hidden columns carry what a loaded line was
-// stored with) and the totals at the customer's tax rate.
+// and salesman look-ups, the customer's delivery addresses, the line sheet
+// of fourteen columns (four hidden ones carry what a loaded line was stored
+// with) and two hidden ones naming the extra charge a line bills, and the
+// totals at the customer's tax rate.
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "core/document_form.h"
+#include "sales/delivery_store.h"
 
 class QComboBox;
 class QLabel;
@@ -67,8 +69,13 @@ public:
     void AddLineFromWorkOrder(const QString &number);
     // The order's extra charges below the last line, unless the note carries
     // them already (the order stands on another line, or was on the note as
-    // shown, or its charges were added since).
+    // shown, or its charges were added since); of them only those no other
+    // stored note bills and no line on screen names.
     void AddExtraChargeLines(const QString &number);
+    // The note on screen as its charges stand: the stored note it shows (none
+    // for a new one) and the charges its lines name, but the line a pick is
+    // about to replace.
+    deliveries::NoteCharges chargesOnNote(int replacedRow = 0) const;
     // The invoice button: the note shown again as stored, the multi-invoice
     // dialog first for a note of more than four lines without a valid
     // invoice, then the hand-over to invoice printing with the poll running.
@@ -138,6 +145,8 @@ private:
     void writeOrderLine(int row, const QString &order, const QString &product, const QString &name,
                         const QString &quantity, const QString &runs, const QString &unit, const QString &price);
     void rememberOrdersOnNote();
+    // The charge the line bills (an empty order: none).
+    void setChargeOfLine(int row, const deliveries::ChargeKey &charge);
     bool swallowLineKey(int key);
 
     // The invoice number the shown note was read with, or the one a poll

@@ -1,7 +1,7 @@
 // frm送貨作業系統: lines from work orders. A note started from a work order
 // takes the order's customer into the header and the order into line 1; a
 // work order put on a line brings its extra charges below the last line,
-// once per note.
+// once per note, those that no other stored note bills.
 
 #include <QComboBox>
 #include <QLabel>
@@ -37,6 +37,7 @@ void frm送貨作業系統::writeOrderLine(int row, const QString &order, const 
 {
     // An order counted in runs delivers its runs.
     const QString u = vb::Trim(unit);
+    setChargeOfLine(row, {});
     fml明細->setTextRC(row, kOrderColumn, vb::Trim(order));
     fml明細->setTextRC(row, kProductColumn, vb::Trim(product));
     fml明細->setTextRC(row, kNameColumn, vb::Trim(name));
@@ -84,7 +85,29 @@ void frm送貨作業系統::AddLineFromWorkOrder(const QString &number)
     setPickButtonsByCell();
 }
 
-// An order's charges come onto a note once (Mend 27).
+deliveries::NoteCharges frm送貨作業系統::chargesOnNote(int replacedRow) const
+{
+    deliveries::NoteCharges out;
+    if (ModeWord != kModeNew)
+        out.note = shownKey();
+    const int orderColumn = columnOf(deliveries::kChargeOrder), seqColumn = columnOf(deliveries::kChargeSequence);
+    for (int r = 1; r <= lineSheet()->LineCount; ++r)
+        if (const QString order = vb::Trim(fml明細->textRC(r, orderColumn)); !order.isEmpty() && r != replacedRow)
+            out.onScreen << deliveries::ChargeKey{order, int(vb::Val(fml明細->textRC(r, seqColumn)))};
+    return out;
+}
+
+void frm送貨作業系統::setChargeOfLine(int row, const deliveries::ChargeKey &charge)
+{
+    const QString order = vb::Trim(charge.order);
+    fml明細->setTextRC(row, columnOf(deliveries::kChargeOrder), order);
+    fml明細->setTextRC(row, columnOf(deliveries::kChargeSequence),
+                       order.isEmpty() ? QString() : QString::number(charge.sequence));
+}
+
+// An order's charges come onto a note once (Mend 27), and onto one note of
+// all its notes (Mend 58): a charge another stored note bills, or one on
+// the screen already, is not brought again.
 void frm送貨作業系統::AddExtraChargeLines(const QString &number)
 {
     const QString order = vb::Trim(number);
@@ -99,7 +122,7 @@ void frm送貨作業系統::AddExtraChargeLines(const QString &number)
     if (!carried) {
         try {
             WaitCursor wait;
-            charges = deliveries::extraCharges(order);
+            charges = deliveries::extraCharges(order, chargesOnNote());
         } catch (const DbError &e) {
             MsgBox(e.text(), vbCritical, ErrorTitle(e, kChargesErrorTitle));
         }
@@ -113,6 +136,7 @@ void frm送貨作業系統::AddExtraChargeLines(const QString &number)
         // The charge's amount as stored, not quantity times price.
         fml明細->setTextRC(r, kAmountColumn, plainNumber(c.amount));
         fml明細->setTextRC(r, kDoneColumn, QStringLiteral("Y"));
+        setChargeOfLine(r, {order, c.sequence});
         lines->LineCount = r;
     }
     if (!charges.isEmpty() && !order.isEmpty())

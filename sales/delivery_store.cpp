@@ -24,7 +24,7 @@ using docstore::storableText;
 namespace {
 
 const QStringList kHeaderNumbers = columnList("合計 稅額 總計");
-const QStringList kLineNumbers = columnList("數量 備品 單價 小計 原數量 原備品");
+const QStringList kLineNumbers = columnList("數量 備品 單價 小計 原數量 原備品 另計序");
 
 // The note as the store writes it: texts trimmed, numbers read from the
 // cells' texts, the driver named after the salesman as the note prints it.
@@ -181,17 +181,26 @@ struct Pending {
 // The stored note's effects: each line takes 數量 + 備品 from its product's
 // stock and has a stock-out row (extra-charge lines too: the row records
 // what left with the note); the rows of lines no longer on the note go; the
-// orders get their flag and an empty completion date.
+// orders get their flag and an empty completion date. Refused before any of
+// them when a line bills an extra charge that another stored note's line
+// bills, or that another of its own lines bills: run on the note as just
+// written, inside the save's transaction, so a note another workstation
+// saved meanwhile is seen.
 void applyNote(db::Connection &c, const QString &number, const Pending &pending = {})
 {
-    // The header, the lines, the note's stock-out rows and the stock of the
-    // products it moves, in one read: (kind, 序, four texts, two numbers).
-    QVariantList params{number, number, number};
+    // The header, the lines, the note's stock-out rows, a charge billed
+    // elsewhere and the stock of the products it moves, in one read: (kind,
+    // 序, four texts, two numbers).
+    QVariantList params{number, number, number, number};
     QString sql = QStringLiteral(
         "select 0, 0, 送貨日期, 客戶代號, null, null, null, null from \"送貨資料\" where 送貨單號 = ? "
         "union all select 1, 序, trim(工單單號), trim(印件代號), trim(印件名稱), trim(出庫單號), 數量, 備品 "
         "from \"送貨明細資料\" where 送貨單號 = ? "
-        "union all select 2, 0, 出庫單號, null, null, null, null, null from \"產品出庫資料\" where 送貨單號 = ?");
+        "union all select 2, 0, 出庫單號, null, null, null, null, null from \"產品出庫資料\" where 送貨單號 = ? "
+        "union all select 4, 0, b.*, null, null, null from (select trim(l.另計工單單號), trim(l.印件名稱), "
+        "trim(o.送貨單號) from \"送貨明細資料\" l join \"送貨明細資料\" o on o.另計工單單號 = l.另計工單單號 "
+        "and o.另計序 = l.另計序 and (o.送貨單號 <> l.送貨單號 or o.序 <> l.序) "
+        "where l.送貨單號 = ? and l.另計工單單號 <> '' order by l.序, o.送貨單號 limit 1) b");
     QStringList asked;
     for (const QString &product : pending.products)
         if (!product.isEmpty() && !asked.contains(product))
@@ -229,6 +238,11 @@ void applyNote(db::Connection &c, const QString &number, const Pending &pending 
         case 2:
             own.insert(q(2, i).toString());
             break;
+        case 4: {
+            const QString order = q(2, i).toString(), charge = q(3, i).toString(), other = q(4, i).toString();
+            throw DbError(other.compare(number, Qt::CaseInsensitive) == 0 ? chargeTwiceText(order, charge)
+                                                                          : chargeBilledText(order, charge, other));
+        }
         default:
             stocks.appendRow({q(2, i), q(3, i)});
         }
@@ -384,8 +398,8 @@ const QStringList &headerColumns()
 
 const QStringList &lineColumns()
 {
-    static const QStringList cols =
-        columnList("工單單號 印件代號 印件名稱 數量 單位 備品 單價 小計 送清 備註 原資料 原數量 原備品 出庫單號");
+    static const QStringList cols = columnList("工單單號 印件代號 印件名稱 數量 單位 備品 單價 小計 送清 備註 原資料 "
+                                               "原數量 原備品 出庫單號 另計工單單號 另計序");
     return cols;
 }
 
@@ -492,14 +506,42 @@ std::optional<OrderForNote> undeliveredOrder(const QString &number)
     return o;
 }
 
-QList<ExtraCharge> extraCharges(const QString &number)
+QString chargeBilledText(const QString &order, const QString &charge, const QString &note)
 {
+    return QStringLiteral("工單 %1 的另計「%2」已在送貨單 %3 請款, 不可重複請款!").arg(order, charge, note);
+}
+
+QString chargeTwiceText(const QString &order, const QString &charge)
+{
+    return QStringLiteral("工單 %1 的另計「%2」在此送貨單中重複, 不可重複請款!").arg(order, charge);
+}
+
+QString unbilledChargeCondition(const QString &alias, const NoteCharges &scope, QVariantList &params)
+{
+    QString out = QStringLiteral("not exists (select 1 from \"送貨明細資料\" b where b.另計工單單號 = %1.工單單號 "
+                                 "and b.另計序 = %1.序 and b.送貨單號 <> ?)")
+                      .arg(alias);
+    params << vb::Trim(scope.note);
+    for (const ChargeKey &k : scope.onScreen) {
+        if (vb::Trim(k.order).isEmpty())
+            continue;
+        out += QStringLiteral(" and not (%1.工單單號 = ? and %1.序 = ?)").arg(alias);
+        params << vb::Trim(k.order) << k.sequence;
+    }
+    return out;
+}
+
+QList<ExtraCharge> extraCharges(const QString &number, const NoteCharges &scope)
+{
+    QVariantList params{vb::Trim(number)};
+    const QString unbilled = unbilledChargeCondition(QStringLiteral("c"), scope, params);
     const RowArray rows = db::select(
-        QStringLiteral("select 內容, 數量, 單價, 金額 from 訂單另計1 where 工單單號 = ? order by 序"), {vb::Trim(number)});
+        QStringLiteral("select 內容, 數量, 單價, 金額, 序 from 訂單另計1 c where 工單單號 = ? and %1 order by 序").arg(unbilled),
+        params);
     QList<ExtraCharge> out;
     for (int i = 0; i < rows.rowCount(); ++i)
         out << ExtraCharge{TrimmedValueText(rows(0, i)), TrimmedValueText(rows(1, i)), TrimmedValueText(rows(2, i)),
-                           TrimmedValueText(rows(3, i))};
+                           TrimmedValueText(rows(3, i)), int(ValueNumber(rows(4, i)))};
     return out;
 }
 

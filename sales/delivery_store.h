@@ -56,7 +56,8 @@ inline const QString kNumberingTitle = QStringLiteral("取得送貨單號流水�
 inline const QString kReceivedRefusal = QStringLiteral("此筆送貨單已有收款資料, 故無法「刪除」!");
 
 // The header columns a save writes (key first; 已收金額 is the receipt
-// write-off's) and the fourteen line columns in the sheet's order.
+// write-off's) and the line columns in the sheet's order: its fourteen, then
+// the charge a line bills (kChargeOrder, kChargeSequence).
 const QStringList &headerColumns();
 const QStringList &lineColumns();
 // The moves and the note with its lines in 序 order; saves and deletes go
@@ -75,11 +76,40 @@ struct OrderForNote {
 };
 std::optional<OrderForNote> undeliveredOrder(const QString &number);
 
-// The extra charges of a work order (saved query 訂單另計1) in 序 order.
+// A work order's extra charge: the order and the charge's 序 in 訂單另計1.
+// The note line that bills it names it in these two columns (a line that
+// bills none names an empty order); a charge is billed on one stored note
+// only, whichever note or workstation bills it first.
+inline const QString kChargeOrder = QStringLiteral("另計工單單號");
+inline const QString kChargeSequence = QStringLiteral("另計序");
+struct ChargeKey {
+    QString order;
+    int sequence = 0;
+};
+// A note on screen and its orders' charges: the stored note it was read
+// under (empty for a new one), whose stored lines the screen stands for,
+// and the charges its lines name now.
+struct NoteCharges {
+    QString note;
+    QList<ChargeKey> onScreen;
+};
+// The condition that the charge of the 訂單另計1 row `alias` is still to be
+// billed on that note: no other stored note names it, nor the screen. Its
+// values are appended to `params`.
+QString unbilledChargeCondition(const QString &alias, const NoteCharges &scope, QVariantList &params);
+
+// The extra charges of a work order (saved query 訂單另計1) still to be
+// billed on the note `scope`, in 序 order.
 struct ExtraCharge {
     QString content, quantity, price, amount;
+    int sequence = 0;
 };
-QList<ExtraCharge> extraCharges(const QString &number);
+QList<ExtraCharge> extraCharges(const QString &number, const NoteCharges &scope = {});
+
+// A save that bills a charge another stored note bills, or one charge on
+// two of its lines, is refused naming it.
+QString chargeBilledText(const QString &order, const QString &charge, const QString &note);
+QString chargeTwiceText(const QString &order, const QString &charge);
 
 // The next note number of the current month (yyyMM + 4 digits).
 QString nextNumber();
@@ -88,7 +118,9 @@ QString nextNumber();
 // (no number, no save); a confirmed rename carries the number into the
 // receipt write-off lines, the stock-out rows and the invoices. An edit that
 // changes the lines or amounts of a note a valid printed invoice names is
-// refused (printedInvoiceChangeRefusal). The work
+// refused (printedInvoiceChangeRefusal), and so is one that bills an extra
+// charge another stored note bills (chargeBilledText) or bills one twice
+// (chargeTwiceText), decided inside the save's transaction. The work
 // orders the note named before or names now get 送清 "Y" when any line of
 // any note delivering them says "Y", else "N"; an empty (or Null) 完工日期
 // of an order it names takes the note's date. Returns the number stored.

@@ -440,7 +440,11 @@ CREATE INDEX 送貨資料_請款年月 ON 送貨資料 (請款年月 COLLATE BIN
 CREATE INDEX 送貨資料_請款年月_客戶代號 ON 送貨資料 (請款年月, 客戶代號);
 
 -- Delivery lines. The first fourteen columns match the line sheet by
--- position; the key follows them.
+-- position; the key follows them. A line that bills one of a work order's
+-- extra charges names it (另計工單單號 and the charge's 序 in 訂單另計1), so
+-- that each charge is billed on one note only; other lines hold '' and 0. A
+-- Null: not looked at yet (a line stored before charges were named, or
+-- written without them).
 CREATE TABLE 送貨明細資料 (
   工單單號 TEXT COLLATE NOCASE DEFAULT '',
   印件代號 TEXT COLLATE NOCASE DEFAULT '',
@@ -458,9 +462,12 @@ CREATE TABLE 送貨明細資料 (
   出庫單號 TEXT COLLATE NOCASE DEFAULT '',
   送貨單號 TEXT COLLATE NOCASE NOT NULL,
   序 INTEGER NOT NULL,
+  另計工單單號 TEXT COLLATE NOCASE,
+  另計序 INTEGER,
   PRIMARY KEY (送貨單號, 序)
 );
 CREATE INDEX 送貨明細資料_工單單號 ON 送貨明細資料 (工單單號);
+CREATE INDEX 送貨明細資料_另計 ON 送貨明細資料 (另計工單單號, 另計序);
 CREATE INDEX 送貨明細資料_印件代號 ON 送貨明細資料 (印件代號);
 
 -- Print work table of the delivery note: line values as text, each note
@@ -795,6 +802,36 @@ FROM 訂單資料 JOIN 訂單另計 ON 訂單另計.工單單號 = 訂單資料.
               UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9) AS n
 WHERE cast(CASE n.序 WHEN 1 THEN 其他_小計1 WHEN 2 THEN 其他_小計2 WHEN 3 THEN 其他_小計3 WHEN 4 THEN 其他_小計4 WHEN 5 THEN 其他_小計5 WHEN 6 THEN 其他_小計6 WHEN 7 THEN 刀費 WHEN 8 THEN 版費 ELSE 其他2 END AS REAL) <> 0
    OR (n.序 <= 6 AND trim(coalesce(CASE n.序 WHEN 1 THEN 其他_名稱1 WHEN 2 THEN 其他_名稱2 WHEN 3 THEN 其他_名稱3 WHEN 4 THEN 其他_名稱4 WHEN 5 THEN 其他_名稱5 WHEN 6 THEN 其他_名稱6 END, '')) <> '');
+
+-- Delivery lines stored before they named the charge they bill: a line with
+-- neither an order nor a product bills the charge of that name of an order
+-- another line of its note delivers (the n-th such line of a name the n-th
+-- such charge, the note's orders as they come on it). A charge found on
+-- several notes is the earliest note's, so a later note's copy can be
+-- taken off and the stored notes are saved again as they are; any other
+-- line names none.
+UPDATE 送貨明細資料 SET 另計工單單號 = m.工單單號, 另計序 = m.另計序
+FROM (SELECT c.送貨單號, c.序, c.工單單號, c.另計序,
+             row_number() OVER (PARTITION BY c.工單單號, c.另計序 ORDER BY c.送貨單號) AS 第幾
+        FROM (SELECT l.送貨單號, l.序, v.工單單號, v.另計序
+                FROM (SELECT 送貨單號, 序, trim(coalesce(印件名稱, '')) AS 名稱,
+                             row_number() OVER (PARTITION BY 送貨單號, trim(coalesce(印件名稱, '')) ORDER BY 序) AS 第幾
+                        FROM 送貨明細資料
+                       WHERE 另計工單單號 IS NULL AND trim(coalesce(工單單號, '')) = ''
+                         AND trim(coalesce(印件代號, '')) = '') l
+                JOIN (SELECT o.送貨單號, c1.工單單號, c1.序 AS 另計序, trim(coalesce(c1.內容, '')) AS 名稱,
+                             row_number() OVER (PARTITION BY o.送貨單號, trim(coalesce(c1.內容, ''))
+                                                ORDER BY o.首序, c1.序) AS 第幾
+                        FROM (SELECT 送貨單號, 工單單號, min(序) AS 首序 FROM 送貨明細資料
+                               WHERE 另計工單單號 IS NULL AND trim(coalesce(工單單號, '')) <> ''
+                               GROUP BY 送貨單號, 工單單號) o
+                        JOIN 訂單另計1 c1 ON c1.工單單號 = o.工單單號) v
+                  ON v.送貨單號 = l.送貨單號 AND v.名稱 = l.名稱 AND v.第幾 = l.第幾
+               WHERE NOT EXISTS (SELECT 1 FROM 送貨明細資料 x
+                                  WHERE x.另計工單單號 = v.工單單號 AND x.另計序 = v.另計序)) c) m
+WHERE m.第幾 = 1 AND m.送貨單號 = 送貨明細資料.送貨單號 AND m.序 = 送貨明細資料.序
+  AND 送貨明細資料.另計工單單號 IS NULL;
+UPDATE 送貨明細資料 SET 另計工單單號 = '', 另計序 = 0 WHERE 另計工單單號 IS NULL;
 
 -- Work orders with the finished-goods receipt (issue) that names them; the
 -- receipt (issue) number is Null while none does.

@@ -1,7 +1,8 @@
 #include "sales/workorder_pickers.h"
 
+#include "sales/delivery_store.h"
 
-PickerDefinition ExtraChargePickerDefinition()
+PickerDefinition ExtraChargePickerDefinition(const deliveries::NoteCharges &scope)
 {
     PickerDefinition d;
     d.formName = QStringLiteral("frm訂單輔助視窗_另計");
@@ -10,13 +11,20 @@ PickerDefinition ExtraChargePickerDefinition()
     d.heightTwips = 6660;
     // The customer code matches exactly: a seed of A01 never lists the
     // charges of A010 or BA01, so no other customer's charge is billed
-    // (MENDS 28).
-    d.listSql = QStringLiteral(
-        "select 工單單號, 內容, 數量, 單價, 金額, 序 from 訂單另計1 "
-        "where 客戶代號 = ? "
-        "order by 工單單號 desc, 序");
+    // (MENDS 28); nor one that another stored note or the note on screen
+    // bills already.
     // An order's charges by 序, hidden after the cells a pick hands back.
     d.order = {db::descending(0), db::ascending(5)};
+    d.searchSteps = [scope, order = d.order](const QString &seed) {
+        QVariantList params{seed};
+        const QString unbilled = deliveries::unbilledChargeCondition(QStringLiteral("c"), scope, params);
+        return std::vector<db::Statement>{
+            {QStringLiteral("select 工單單號, 內容, 數量, 單價, 金額, 序 from 訂單另計1 c "
+                            "where 客戶代號 = ? and %1 "
+                            "order by 工單單號 desc, 序")
+                 .arg(unbilled),
+             params, false, {}, order}};
+    };
     d.seedInLike = false;
     d.columnWidthsTwips = {1200, 1200, 1000, 1000, 1100, 0};
     d.columnLooks = {{2, Qt::AlignRight}, {3, Qt::AlignRight}, {4, Qt::AlignRight}};  // 數量, 單價, 金額
@@ -56,15 +64,25 @@ PickerDefinition DeliveryOrderPickerDefinition()
     return d;
 }
 
-frm訂單輔助視窗_另計::frm訂單輔助視窗_另計(QWidget *parent) : PickerForm(ExtraChargePickerDefinition(), parent) {}
+frm訂單輔助視窗_另計::frm訂單輔助視窗_另計(const deliveries::NoteCharges &scope, QWidget *parent)
+    : PickerForm(ExtraChargePickerDefinition(scope), parent)
+{
+}
 frm訂單輔助視窗_送貨::frm訂單輔助視窗_送貨(QWidget *parent) : PickerForm(DeliveryOrderPickerDefinition(), parent) {}
 
-bool PickExtraCharge(const QString &customerCode, QWidget *parent)
+bool PickExtraCharge(const QString &customerCode, const deliveries::NoteCharges &scope, QWidget *parent)
 {
-    return RunPicker(customerCode, parent, [](QWidget *p) { return new frm訂單輔助視窗_另計(p); });
+    return RunPicker(customerCode, parent, [&scope](QWidget *p) { return new frm訂單輔助視窗_另計(scope, p); });
 }
 
 bool PickDeliveryOrder(const QString &customerCode, QWidget *parent)
 {
     return RunPicker(customerCode, parent, [](QWidget *p) { return new frm訂單輔助視窗_送貨(p); });
+}
+
+PickerDefinition ExtraChargePickerDefinition() { return ExtraChargePickerDefinition(deliveries::NoteCharges{}); }
+
+bool PickExtraCharge(const QString &customerCode, QWidget *parent)
+{
+    return PickExtraCharge(customerCode, deliveries::NoteCharges{}, parent);
 }

@@ -5,8 +5,9 @@
 // lists read-only rows, and on a pick leaves the row's cells in PickedRow
 // elements 0 and up; element 0 empty means nothing was chosen.
 //
-//   frm訂單輔助視窗_另計  seed: the note's customer code, matched exactly.
-//       PickedRow: 0 工單單號, 1 內容, 2 數量, 3 單價, 4 金額.
+//   frm訂單輔助視窗_另計  seed: the note's customer code, matched exactly;
+//       the charges still to be billed on the note (deliveries::NoteCharges).
+//       PickedRow: 0 工單單號, 1 內容, 2 數量, 3 單價, 4 金額, 5 序.
 //   frm訂單輔助視窗_送貨  seed: the note's customer code, matched exactly;
 //       that customer's orders not yet delivered in full, newest first.
 //       PickedRow: 0 工單單號, 1 開單日期, 2 產品代號, 3 成品規格, 4 品名,
@@ -18,6 +19,10 @@
 #include <vector>
 
 #include "core/picker_form.h"
+
+namespace deliveries {
+struct NoteCharges;
+}
 
 enum class ExtraChargePick { OrderNumber, Content, Quantity, Price, Amount, Sequence /* 序, hidden */ };
 
@@ -38,7 +43,7 @@ enum class DeliveryOrderPick {
 
 class frm訂單輔助視窗_另計 : public PickerForm {
 public:
-    explicit frm訂單輔助視窗_另計(QWidget *parent = nullptr);
+    explicit frm訂單輔助視窗_另計(const deliveries::NoteCharges &scope, QWidget *parent = nullptr);
     void LoadExtraChargePickerList(const QString &seed) { LoadPickerList(seed); }
 };
 
@@ -48,9 +53,11 @@ public:
     void LoadDeliveryOrderPickerList(const QString &seed) { LoadPickerList(seed); }
 };
 
-PickerDefinition ExtraChargePickerDefinition();
+PickerDefinition ExtraChargePickerDefinition(const deliveries::NoteCharges &scope);
+PickerDefinition ExtraChargePickerDefinition();  // for a new note with nothing on it
 PickerDefinition DeliveryOrderPickerDefinition();
 
 // Set PickerSeed, show a fresh picker modally; true when a row was chosen.
-bool PickExtraCharge(const QString &customerCode, QWidget *parent = nullptr);
+bool PickExtraCharge(const QString &customerCode, const deliveries::NoteCharges &scope, QWidget *parent = nullptr);
+bool PickExtraCharge(const QString &customerCode, QWidget *parent = nullptr);  // for a new note with nothing on it
 bool PickDeliveryOrder(const QString &customerCode, QWidget *parent = nullptr);

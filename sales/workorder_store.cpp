@@ -177,8 +177,10 @@ DocumentStoreSpec makeSpec()
     for (const QString &table : {QStringLiteral("送貨明細資料"), QStringLiteral("產品入庫資料"),
                                  QStringLiteral("產品出庫資料"), kGanged})
         s.renameCascade.push_back({table, kNumber, {}, false});
+    // A note's line billing one of the order's charges names the order too.
+    s.renameCascade.push_back({QStringLiteral("送貨明細資料"), QStringLiteral("另計工單單號"), {}, false});
     s.applyEffects = applyPrice;
-    s.deleteGuards = {{QStringLiteral("送貨明細資料"), kNumber}};
+    s.deleteGuards = {{QStringLiteral("送貨明細資料"), kNumber}, {QStringLiteral("送貨明細資料"), QStringLiteral("另計工單單號")}};
     s.deleteRefusalText = kDeliveredRefusal;
     s.deleteAlso = {{kGanged, kNumber}, {QStringLiteral("訂單加工報表"), kNumber}};
     s.copyResets = {{QStringLiteral("報價單號"), QString()},

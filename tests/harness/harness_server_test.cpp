@@ -125,13 +125,16 @@ TEST(ServerTwoPrograms, TheMoneyRoadWorkedFromTwoDataFoldersAtOnce)
     EXPECT_EQ(c.scalar(QStringLiteral("select 庫存 from 產品資料 where 產品代號 = 'P1'")).toString(),
               QString::number(-lines));
 
-    // Invoices of the first note under the numbers proposed to both: each
-    // once, and the note names the highest.
+    // Invoices under the numbers proposed to both: each once; the first
+    // note took one valid invoice of both programs' and names it.
     step(QStringLiteral("invoices"), QStringLiteral("1130506"));
     EXPECT_EQ(int(reported(folders[0].path(), folders[1].path(), QStringLiteral("invoices"), each).size()),
               kPrograms * each);
-    EXPECT_EQ(c.scalar(QStringLiteral("select 發票號碼 from 送貨資料 where 送貨單號 = '1130500001'")).toString(),
+    EXPECT_EQ(c.scalar(QStringLiteral("select max(發票號碼) from 發票列印作業")).toString(),
               QStringLiteral("AB%1").arg(10000000 + kPrograms * each));
+    EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 發票列印作業 where 送貨單號 = '1130500001'")).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("select 發票號碼 from 送貨資料 where 送貨單號 = '1130500001'")).toString(),
+              c.scalar(QStringLiteral("select 發票號碼 from 發票列印作業 where 送貨單號 = '1130500001'")).toString());
 
     // Purchase orders of one material under the numbers proposed to both.
     step(QStringLiteral("purchases"), QStringLiteral("M1"));

@@ -191,13 +191,15 @@ void runWriters(int processes, const Kind &kind = kCustomers)
                   QString::number(-lines));
     }
     if (table == QStringLiteral("發票列印作業")) {
-        // Each invoice's line under its own number; the note names the highest.
+        // Each invoice's line under its own number; the note took one valid
+        // invoice of all the writers' and names it.
         EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from \"發票明細\" l join \"發票列印作業\" i "
                                           "on i.\"發票號碼\" = l.\"發票號碼\" and i.\"備註1\" = l.\"發票品名\" and l.序 = 1"))
                       .toInt(),
                   processes * each);
+        EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from 發票列印作業 where 送貨單號 = '1130500001'")).toInt(), 1);
         EXPECT_EQ(c.scalar(QStringLiteral("select 發票號碼 from 送貨資料")).toString(),
-                  c.scalar(QStringLiteral("select max(發票號碼) from 發票列印作業")).toString());
+                  c.scalar(QStringLiteral("select 發票號碼 from 發票列印作業 where 送貨單號 = '1130500001'")).toString());
         EXPECT_EQ(c.scalar(QStringLiteral("select max(發票號碼) from 發票列印作業")).toString(),
                   QStringLiteral("AB%1").arg(10000000 + processes * each));
     }

@@ -707,6 +707,34 @@ TEST_F(InvoiceForm, AnInvoicePrintedElsewhereSinceItWasShownIsRefusedAndShownAsS
     EXPECT_EQ(text(S("select 作廢 || 列印 || cast(總計 as integer) from 發票列印作業")), S("YY105"));
 }
 
+// AB10000001 issued for a note and voided, AB10000002 issued for it: the
+// edit that makes AB10000001 valid again is refused naming AB10000002,
+// printed or not, and AB10000001 stays void.
+TEST_F(InvoiceForm, AVoidInvoiceIsNotMadeValidAgainWhileItsNoteHasAValidOne)
+{
+    const QString n = S("1130500001");
+    insertRow(S("送貨資料"), {S("送貨單號"), S("客戶代號"), S("發票號碼")}, {n, S("C001"), S("AB10000002")});
+    for (const char *printed : {"N", "Y"}) {
+        SCOPED_TRACE(printed);
+        db::execute(S("delete from 發票明細"));
+        db::execute(S("delete from 發票列印作業"));
+        stored("AB10000001", "113-05-01", "09:00", printed, n);
+        db::execute(S("update 發票列印作業 set 作廢 = 'Y' where 發票號碼 = 'AB10000001'"));
+        stored("AB10000002", "113-05-02", "09:00", "N", n);
+        MessageRecorder msgs;
+        frm發票列印作業 f;
+        open(f);
+        f.OpenInvoiceForEdit(S("AB10000001"));
+        ASSERT_EQ(f.cbo作廢->currentText(), S("Y"));
+        f.cbo作廢->setCurrentIndex(f.cbo作廢->findText(S("N")));
+        msgs.answer(vbYes);  // 確定更新此筆資料?
+        key(Qt::Key_F8);
+        EXPECT_TRUE(msgs.saw(invoices::noteInvoicedText(n, S("AB10000002")), S("更新錯誤"))) << msgs.said();
+        EXPECT_EQ(text(S("select 作廢 from 發票列印作業 where 發票號碼 = 'AB10000001'")), S("Y"));
+        EXPECT_EQ(text(S("select 發票號碼 from 送貨資料")), S("AB10000002"));
+    }
+}
+
 TEST_F(InvoiceForm, MovesRenumberingAndDeletingFollowTheDateTimeAndNumberOrder)
 {
     stored("AB10000009", "113-05-01", "09:00");
@@ -1040,7 +1068,7 @@ TEST_F(FromDelivery, ANotesSingleInvoiceIsStoredOnceWhateverCameBetween)
                         {S("建檔時間"), S("09:00")},      {S("客戶代號"), S("C001")},     {S("統一編號"), S("12345678")},
                         {S("課稅別"), S("應稅")},         {S("作廢"), S("N")},            {S("送貨單號"), n}};
         other.lines = {{{S("發票品名"), S("貼紙")}, {S("數量"), S("1")}, {S("單價"), S("10")}, {S("金額"), S("10")}}};
-        invoices::save(other, SaveRequest::forNew(), true);
+        invoices::save(other, SaveRequest::forNew());
     });
     msgs.clear();
     key(Qt::Key_F8);

@@ -63,7 +63,10 @@ TEST_F(InvoiceStore, ANoteShowsItsHighestValidInvoiceThroughSavesVoidsAndDeletes
 {
     invoices::save(invoiceDoc(S("AB10000011")), SaveRequest::forNew());
     EXPECT_EQ(noteInvoice().toString(), S("AB10000011"));
-    invoices::save(invoiceDoc(S("AB10000012")), SaveRequest::forNew());
+    // A second valid one, as the several-invoice issue leaves a long note's.
+    invoices::save(invoiceDoc(S("AB10000012"), kNote, "Y"), SaveRequest::forNew());
+    db::execute(S("update 發票列印作業 set 作廢 = 'N' where 發票號碼 = 'AB10000012'"));
+    invoices::save(invoiceDoc(S("AB10000012")), SaveRequest::forEdit(S("AB10000012")));
     EXPECT_EQ(noteInvoice().toString(), S("AB10000012"));
 
     // Voiding one of the note's two invoices leaves the other on the note.
@@ -78,8 +81,9 @@ TEST_F(InvoiceStore, ANoteShowsItsHighestValidInvoiceThroughSavesVoidsAndDeletes
     invoices::save(invoiceDoc(S("AB10000012")), SaveRequest::forEdit(S("AB10000012")));
     EXPECT_EQ(noteInvoice().toString(), S("AB10000012"));
 
-    // Deleting an unprinted invoice relinks the note to what remains.
-    invoices::save(invoiceDoc(S("AB10000011")), SaveRequest::forEdit(S("AB10000011")));
+    // Deleting an unprinted invoice relinks the note to what remains (two
+    // valid ones again, as the several-invoice issue leaves them).
+    db::execute(S("update 發票列印作業 set 作廢 = 'N' where 發票號碼 = 'AB10000011'"));
     invoices::remove(S("AB10000012"));
     EXPECT_EQ(noteInvoice().toString(), S("AB10000011"));
     EXPECT_EQ(countRows(S("發票明細"), S("發票號碼 = 'AB10000012'")), 0);
@@ -99,6 +103,43 @@ TEST_F(InvoiceStore, ANoteShowsItsHighestValidInvoiceThroughSavesVoidsAndDeletes
     db::execute(S("update 發票列印作業 set 列印 = 'N'"));
     invoices::remove(S("AB10000011"));
     EXPECT_TRUE(noteInvoice().isNull());
+}
+
+// A note has one valid invoice of the invoice store: AB10000001 issued and
+// voided, AB10000002 issued, AB10000001 made valid again (printed or not,
+// renumbered too) is refused naming AB10000002, and so is a new one; with
+// AB10000002 voided in turn, AB10000001 is valid again and the note's.
+TEST_F(InvoiceStore, AVoidInvoiceMadeValidAgainWhileItsNoteHasAValidOneIsRefusedNamingIt)
+{
+    for (const bool printedFirst : {false, true}) {
+        SCOPED_TRACE(printedFirst ? "printed" : "not printed");
+        db::execute(S("delete from 發票明細"));
+        db::execute(S("delete from 發票列印作業"));
+        invoices::save(invoiceDoc(S("AB10000001")), SaveRequest::forNew());
+        if (printedFirst)
+            setPrinted(S("AB10000001"));
+        invoices::save(invoiceDoc(S("AB10000001"), kNote, "Y"), SaveRequest::forEdit(S("AB10000001")));
+        invoices::save(invoiceDoc(S("AB10000002")), SaveRequest::forNew());
+        const QString refusal = invoices::noteInvoicedText(kNote, S("AB10000002"));
+        EXPECT_EQ(errorOf([] { invoices::save(invoiceDoc(S("AB10000001")), SaveRequest::forEdit(S("AB10000001"))); }),
+                  refusal);
+        if (!printedFirst)
+            EXPECT_EQ(errorOf([] {
+                          invoices::save(invoiceDoc(S("AB10000003")), SaveRequest::forEdit(S("AB10000001"), true));
+                      }),
+                      refusal);
+        EXPECT_EQ(errorOf([] { invoices::save(invoiceDoc(S("AB10000004")), SaveRequest::forNew()); }), refusal);
+        EXPECT_EQ(countRows(S("發票列印作業"), S("作廢 = 'N'")), 1);
+        EXPECT_EQ(countRows(S("發票列印作業")), 2);
+        EXPECT_EQ(noteInvoice().toString(), S("AB10000002"));
+        // Saved again as it stands, void or valid: stored.
+        invoices::save(invoiceDoc(S("AB10000001"), kNote, "Y"), SaveRequest::forEdit(S("AB10000001")));
+        invoices::save(invoiceDoc(S("AB10000002")), SaveRequest::forEdit(S("AB10000002")));
+
+        invoices::save(invoiceDoc(S("AB10000002"), kNote, "Y"), SaveRequest::forEdit(S("AB10000002")));
+        invoices::save(invoiceDoc(S("AB10000001")), SaveRequest::forEdit(S("AB10000001")));
+        EXPECT_EQ(noteInvoice().toString(), S("AB10000001"));
+    }
 }
 
 TEST_F(InvoiceStore, AnInvoiceWithoutANoteTouchesNoNote)
@@ -254,11 +295,12 @@ TEST_F(InvoiceStore, TheSaveMakesTheFormsChecksAgainAndWritesNothingWhenOneFails
 
 TEST_F(InvoiceStore, ATypedNumberInUseIsRefusedAProposedOneMovesOnWithinTheRuns)
 {
-    invoices::save(invoiceDoc(S("AB10000000")), SaveRequest::forNew());
-    EXPECT_EQ(errorOf([] { invoices::save(invoiceDoc(S("AB10000000")), SaveRequest::forNew()); }),
+    // Invoices typed without a note, which any number of them may be.
+    invoices::save(invoiceDoc(S("AB10000000"), QString()), SaveRequest::forNew());
+    EXPECT_EQ(errorOf([] { invoices::save(invoiceDoc(S("AB10000000"), QString()), SaveRequest::forNew()); }),
               invoices::kDuplicateMessage);
     // Another workstation took the proposal meanwhile: the next free one.
-    EXPECT_EQ(invoices::save(invoiceDoc(S("AB10000000")), SaveRequest::forNew(true)), S("AB10000001"));
+    EXPECT_EQ(invoices::save(invoiceDoc(S("AB10000000"), QString()), SaveRequest::forNew(true)), S("AB10000001"));
     EXPECT_EQ(countRows(S("發票明細")), 2);
 }
 

@@ -169,21 +169,34 @@ TEST_F(DeliveryLines, ANoteStartedFromAWorkOrderTakesItsCustomerItsLineAndItsCha
     // Every line written is a line of the note.
     EXPECT_EQ(f.shownDocument().lines.size(), 8);
 
-    // F7 lists the same charges of the customer, in the same order.
+    // Each charge line names its charge: the order and its place in the tab.
+    for (const auto &[row, seq] : {std::pair{2, "1"}, std::pair{5, "5"}, std::pair{7, "8"}, std::pair{8, "9"}}) {
+        EXPECT_EQ(f.fml明細->textRC(row, 15), S("W1")) << row;
+        EXPECT_EQ(f.fml明細->textRC(row, 16), S(seq)) << row;
+    }
+    EXPECT_EQ(f.fml明細->textRC(1, 15), QString());
+
+    // F7 lists the customer's charges the note does not bill, in order: the
+    // two whose lines went.
+    for (const int row : {7, 3}) {
+        f.fml明細->setActiveCell(row, 3);
+        f.LinesCellChanged();
+        f.scmd刪除->click();
+    }
     QStringList listed;
     ModalAnswerer answer([&](QDialog *d) {
         ListGrid *g = static_cast<PickerForm *>(d)->MSHFlexGrid1;
         for (int r = 0; r < g->rowCount(); ++r)
             listed << g->text(r, 1) + QLatin1Char('=') + g->text(r, 4);
-        g->setCurrentRow(5);
+        g->setCurrentRow(1);
         QTest::keyClick(g, Qt::Key_Return);
     });
-    f.fml明細->setActiveCell(9, 3);
+    f.fml明細->setActiveCell(7, 3);
     QTest::keyClick(f.fml明細->view(), Qt::Key_F7);
     EXPECT_EQ(answer.count(), 1);
-    EXPECT_EQ(listed, QStringList({S("刀模費=500"), S("運費=200"), S("急件費=25"), S("=150"), S("刀費=1200"), S("版費=800"),
-                                   S("打樣=350")}));
-    EXPECT_EQ(line(f, 9), S("||版費|1|||800|800|Y"));
+    EXPECT_EQ(listed, QStringList({S("運費=200"), S("版費=800")}));
+    EXPECT_EQ(line(f, 7), S("||版費|1|||800|800|Y"));
+    EXPECT_EQ(f.fml明細->textRC(7, 15) + S("/") + f.fml明細->textRC(7, 16), S("W1/8"));
 }
 
 TEST_F(DeliveryLines, TheOrdersLineByUnitRateAndCustomer)
@@ -474,4 +487,87 @@ TEST_F(DeliveryLines, APickedPriceKeepsAllItsDigits)
     QString typed = S("P9");
     ASSERT_TRUE(f.fml明細->editEnding(1, 2, typed));
     EXPECT_EQ(f.fml明細->textRC(1, 7), S("1234567.5"));
+}
+
+// Order 115120005 with 設計費 250, 刀費 700 and 版費 450, delivered in parts:
+// its charges come onto the first note through 送貨 and never again, not
+// through F7, not on a second partial delivery, not from a note another
+// workstation opened before the first was saved; once the billing note is
+// deleted they come back.
+TEST_F(DeliveryLines, AnOrdersChargesAreBilledOnceAcrossItsNotesThroughTheScreens)
+{
+    const QString w = S("115120005");
+    order(w, S("C001"), S("張"), 100, S("1"), 2);
+    charges(w, {{S("設計費"), S("1"), S("250"), S("250")}}, {S("700"), S("450")});
+    MessageRecorder msgs;
+    const auto f7Lists = [](frm送貨作業系統 &f, int row) {
+        QStringList listed;
+        ModalAnswerer answer([&](QDialog *d) {
+            ListGrid *g = static_cast<PickerForm *>(d)->MSHFlexGrid1;
+            for (int r = 0; r < g->rowCount(); ++r)
+                listed << g->text(r, 1);
+            d->reject();
+        });
+        f.fml明細->setActiveCell(row, 3);
+        QTest::keyClick(f.fml明細->view(), Qt::Key_F7);
+        EXPECT_EQ(answer.count(), 1);
+        return listed;
+    };
+    // A partial delivery: the order's line leaves it undelivered.
+    const auto partly = [](frm送貨作業系統 &f) { f.fml明細->setTextRC(1, 9, S("N")); };
+    const QString billed = S("||設計費|1|||250|250|Y ||刀費|1|||700|700|Y ||版費|1|||450|450|Y");
+    const auto charged = [](frm送貨作業系統 &f) {
+        QStringList out;
+        for (int r = 2; r <= f.lineSheet()->LineCount; ++r)
+            out << line(f, r);
+        return out.join(QLatin1Char(' '));
+    };
+
+    frm送貨作業系統 first;
+    openFor(first, w);
+    EXPECT_EQ(charged(first), billed);
+    EXPECT_EQ(f7Lists(first, 5), QStringList());
+    // Another workstation's note for the order, opened before the first is saved.
+    frm送貨作業系統 other;
+    openFor(other, w);
+    EXPECT_EQ(charged(other), billed);
+
+    partly(first);
+    first.ToolbarClick(S("save"));
+    ASSERT_TRUE(msgs.saw(S("資料儲存完畢!"))) << msgs.said();
+    const QString note = first.CurrentCode();
+    EXPECT_EQ(f7Lists(first, 5), QStringList());
+
+    msgs.clear();
+    partly(other);
+    other.ToolbarClick(S("save"));
+    EXPECT_TRUE(msgs.saw(deliveries::chargeBilledText(w, S("設計費"), note))) << msgs.said();
+    EXPECT_EQ(other.ModeWord, kModeNew);
+    EXPECT_EQ(countRows(deliveries::kTable), 1);
+    EXPECT_EQ(countRows(S("產品出庫資料")), 4);
+    // Its charge lines taken off, it is stored with the order's line alone.
+    for (int i = 0; i < 3; ++i) {
+        other.fml明細->setActiveCell(2, 3);
+        other.LinesCellChanged();
+        other.scmd刪除->click();
+    }
+    msgs.clear();
+    other.ToolbarClick(S("save"));
+    ASSERT_TRUE(msgs.saw(S("資料儲存完畢!"))) << msgs.said();
+    EXPECT_EQ(countRows(deliveries::kLineTable, S("送貨單號 = ?"), {other.CurrentCode()}), 1);
+
+    // The third partial delivery brings the order's line alone, and says nothing.
+    msgs.clear();
+    frm送貨作業系統 third;
+    openFor(third, w);
+    EXPECT_TRUE(msgs.shown().empty()) << msgs.said();
+    EXPECT_EQ(third.lineSheet()->LineCount, 1);
+    EXPECT_EQ(totals(third), S("200/10/210"));
+    EXPECT_EQ(f7Lists(third, 2), QStringList());
+
+    // The billing note deleted: its charges are billed on the next note.
+    deliveries::remove(note);
+    frm送貨作業系統 fourth;
+    openFor(fourth, w);
+    EXPECT_EQ(charged(fourth), billed);
 }

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
 #include "core/roc_dates.h"
 #include "core/store_error.h"
 #include "platform/db/db.h"
 #include "core/document_store.h"
 #include "core/stored_record_check.h"
 #include "invoices/invoiced_note.h"
+#include "platform/db/schema.h"
 #include "sales/delivery_store.h"
+#include "sales/workorder_store.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -446,4 +454,142 @@ TEST(DeliveryInvoicedNote, HoldsEveryComparedLineValueButTheRemarkAndTheAmounts)
     EXPECT_EQ(held.lines->sequenceColumn, expected.lines->sequenceColumn);
     EXPECT_EQ(held.lines->columns, expected.lines->columns);
     EXPECT_EQ(held.lines->numericColumns, expected.lines->numericColumns);
+}
+
+namespace {
+
+// A line billing one of the order's charges as the note's screen writes it.
+QVariantMap chargeLine(const QString &order, const deliveries::ExtraCharge &c)
+{
+    return {{S("印件名稱"), c.content},        {S("數量"), c.quantity}, {S("單價"), c.price}, {S("小計"), c.amount},
+            {S("送清"), S("Y")},               {deliveries::kChargeOrder, order},
+            {deliveries::kChargeSequence, c.sequence}};
+}
+
+QString listed(const QList<deliveries::ExtraCharge> &charges)
+{
+    QStringList out;
+    for (const deliveries::ExtraCharge &c : charges)
+        out << c.content + QLatin1Char('=') + c.amount;
+    return out.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+// Order W1 with 設計費 250 in its first entry, 刀費 700 and 版費 450: each
+// is billed on one stored note of all the order's notes. The note on screen
+// stands for its own stored lines; a note deleted, or a line taken off,
+// gives its charge back.
+TEST_F(DeliveryStore, AnOrdersChargeIsBilledOnOneStoredNoteOnly)
+{
+    insertRow(S("訂單另計"),
+              {S("工單單號"), S("其他_名稱1"), S("其他_數量1"), S("其他_單價1"), S("其他_小計1"), S("刀費"), S("版費")},
+              {S("W1"), S("設計費"), S("1"), S("250"), S("250"), S("700"), S("450")});
+    const QList<deliveries::ExtraCharge> all = deliveries::extraCharges(S("W1"));
+    ASSERT_EQ(listed(all), S("設計費=250,刀費=700,版費=450"));
+    const deliveries::ExtraCharge die = all.at(1);
+
+    QList<QVariantMap> lines{line("W1", "P1", "10", "0", "N")};
+    for (const deliveries::ExtraCharge &c : all)
+        lines << chargeLine(S("W1"), c);
+    const QString first = deliveries::save(note(lines), SaveRequest::forNew());
+    // The second partial delivery brings none; the first note's own screen all three.
+    EXPECT_EQ(listed(deliveries::extraCharges(S("W1"))), QString());
+    EXPECT_EQ(listed(deliveries::extraCharges(S("W1"), {first, {}})), S("設計費=250,刀費=700,版費=450"));
+    EXPECT_EQ(listed(deliveries::extraCharges(S("w1 "), {first, {{S("W1"), die.sequence}}})), S("設計費=250,版費=450"));
+
+    // Another note (another workstation's screen read before the first was
+    // saved) billing 刀費 again: refused naming the first, nothing stored.
+    const int stockOut = countRows(S("產品出庫資料"));
+    const Document again = note({line("W1", "P1", "5"), chargeLine(S("W1"), die)});
+    EXPECT_EQ(errorOf([&] { deliveries::save(again, SaveRequest::forNew()); }),
+              deliveries::chargeBilledText(S("W1"), S("刀費"), first));
+    EXPECT_EQ(countRows(deliveries::kTable), 1);
+    EXPECT_EQ(countRows(S("產品出庫資料")), stockOut);
+    EXPECT_EQ(stock("P1"), S("90"));
+    // The first note billing it twice: refused; saved again as it is: stored.
+    EXPECT_EQ(errorOf([&] { edit(first, [&](Document &d) { d.lines << chargeLine(S("W1"), die); }); }),
+              deliveries::chargeTwiceText(S("W1"), S("刀費")));
+    EXPECT_EQ(countRows(deliveries::kLineTable, S("送貨單號 = ?"), {first}), 4);
+    EXPECT_EQ(edit(first, [](Document &) {}), first);
+
+    // 刀費 taken off the first note goes to the second.
+    edit(first, [](Document &d) { d.lines.removeAt(2); });
+    EXPECT_EQ(listed(deliveries::extraCharges(S("W1"))), S("刀費=700"));
+    const QString second = deliveries::save(again, SaveRequest::forNew());
+    // The order renumbered takes the lines billing its charges along, and
+    // cannot be deleted while a note bills one.
+    db::execute(S("update 訂單資料 set 品名 = '標籤' where 工單單號 = 'W1'"));
+    Document order = *orders::store().read(S("W1"));
+    order.header.insert(orders::kNumber, S("W1A"));
+    SaveRequest rename = editOf(S("W1"), S("W1A"));
+    orders::save(order, rename);
+    EXPECT_EQ(countRows(deliveries::kLineTable, S("另計工單單號 = 'W1A'")), 3);
+    EXPECT_EQ(listed(deliveries::extraCharges(S("W1A"))), QString());
+    edit(second, [](Document &d) { d.lines.removeAt(0); });
+    edit(first, [](Document &d) { d.lines.removeAt(0); });
+    EXPECT_EQ(countRows(deliveries::kLineTable, S("工單單號 = 'W1A'")), 0);
+    EXPECT_EQ(errorOf([] { orders::store().remove(S("W1A")); }), orders::kDeliveredRefusal);
+
+    // The first note deleted: its charges are to be billed again, not the second's.
+    deliveries::remove(first);
+    EXPECT_EQ(listed(deliveries::extraCharges(S("W1A"))), S("設計費=250,版費=450"));
+}
+
+// Notes stored before their lines named the charges they bill, upgraded on
+// start: a line with neither order nor product bills the charge of its name
+// of an order its note delivers, the earliest note's where two billed one
+// (the second partial delivery's 急件費 again), so the order's next note is
+// offered what no note billed and both notes are saved again as they are.
+TEST(DeliveryUpgrade, TheChargesNotesStoredBeforeBilledAreTheirsAfterTheUpgrade)
+{
+    const auto fixture = [](const char *name) {
+        QFile f(fixtureFile(QStringLiteral("server-schema/") + QString::fromUtf8(name)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("Marovel.db"));
+    std::unique_ptr<ServerDatabase> server;
+    if (onServer()) {
+        server = std::make_unique<ServerDatabase>(folder.path());
+        ASSERT_TRUE(db::ensureServerDatabase(fixture("generation-2.sql"), fixture("generation-2.server.sql"), 2));
+    } else {
+        ASSERT_TRUE(db::ensureDatabase(file, fixture("generation-2.sql"), 2));
+    }
+    const auto connection = [&] {
+        return onServer() ? std::make_unique<db::Connection>() : std::make_unique<db::Connection>(file);
+    };
+    {
+        const auto c = connection();
+        c->execute("insert into 訂單資料 (工單單號, 客戶代號) values ('W1', 'C001'), ('W2', 'C001')");
+        c->execute("insert into 訂單另計 (工單單號, 其他_名稱1, 其他_小計1, 其他_名稱2, 其他_小計2, 刀費) "
+                   "values ('W1', '急件費', '500', '運費', '100', '700'), ('W2', '運費', '80', '', '', '')");
+        // 1: W1 with its 刀費 and 急件費, and W2 with its 運費 after W1's;
+        // 2: W1 again with 急件費 again and a charge typed by hand.
+        const char *lines[][5] = {{"N1", "1", "W1", "P1", "標籤"}, {"N1", "2", "", "", "刀費"},
+                                  {"N1", "3", "", "", "急件費"},   {"N1", "4", "W2", "P2", "貼紙"},
+                                  {"N1", "5", "", "", "運費"},     {"N1", "6", "", "", "運費"},
+                                  {"N2", "1", "W1", "P1", "標籤"}, {"N2", "2", "", "", "急件費"},
+                                  {"N2", "3", "", "", "打樣"}};
+        for (const auto &l : lines)
+            c->execute("insert into 送貨明細資料 (送貨單號, 序, 工單單號, 印件代號, 印件名稱) values (?, ?, ?, ?, ?)",
+                       {QString::fromUtf8(l[0]), QString::fromUtf8(l[1]).toInt(), QString::fromUtf8(l[2]),
+                        QString::fromUtf8(l[3]), QString::fromUtf8(l[4])});
+    }
+    EXPECT_FALSE(onServer() ? db::ensureServerDatabase() : db::ensureDatabase(file));
+
+    const auto c = connection();
+    const RowArray r = c->select("select 送貨單號 || '/' || 序 || '=' || 另計工單單號 || '/' || 另計序 from 送貨明細資料 "
+                                 "order by 送貨單號, 序");
+    QStringList named;
+    for (int i = 0; i < r.rowCount(); ++i)
+        named << r.text(0, i);
+    EXPECT_EQ(named, QStringList({"N1/1=/0", "N1/2=W1/7", "N1/3=W1/1", "N1/4=/0", "N1/5=W1/2", "N1/6=W2/1", "N2/1=/0",
+                                  "N2/2=/0", "N2/3=/0"}));
+    // The order's next note is offered what no stored note bills.
+    QVariantList params;
+    const QString unbilled = deliveries::unbilledChargeCondition(QStringLiteral("v"), {}, params);
+    const RowArray left = c->select(
+        QStringLiteral("select 工單單號 || ' ' || 內容 from 訂單另計1 v where %1 order by 工單單號, 序").arg(unbilled), params);
+    EXPECT_EQ(left.rowCount(), 0) << left.text(0, 0).toStdString();
 }

@@ -924,8 +924,9 @@ int killRun(Log &log, quint32 seed)
         } catch (const DbError &e) {
             // A rename onto a code or number in use is refused, as it would be
             // on screen; so is a new indirect document on a day whose serials
-            // are used up.
-            if (!e.isDuplicateKey() && e.text() != indirect::kDayFullMessage) {
+            // are used up, and a second valid invoice for a note.
+            if (!e.isDuplicateKey() && e.text() != indirect::kDayFullMessage
+                && !e.text().contains(QStringLiteral("不可再開立發票"))) {
                 std::fprintf(stderr, "%s\n", qPrintable(e.text()));
                 return 2;
             }
@@ -1048,19 +1049,31 @@ int deliveryRun(Log &log, int count, const QString &tag, const QString &product)
     return 0;
 }
 
-// New invoices of one period for the note 1130500001, each under the
-// number proposed just before its save, as the invoice form saves them.
+// New invoices of one period, each under the number proposed just before
+// its save, as the invoice form saves them. Every writer's first is for the
+// note 1130500001, which takes one valid invoice: where another writer's
+// came first, it is saved again without the note.
 int invoiceRun(Log &log, int count, const QString &tag, const QString &period)
 {
     QRandomGenerator random(quint32(qHash(tag)));
     for (int n = 0; n < count; ++n) {
-        const QString note = QStringLiteral("%1-%2").arg(tag).arg(n);
-        Document doc =
-            invoiceDoc(random, invoices::ProposeNumber(period).number, QStringLiteral("1130500001"), note, note);
+        const QString name = QStringLiteral("%1-%2").arg(tag).arg(n);
+        Document doc = invoiceDoc(random, invoices::ProposeNumber(period).number,
+                                  n == 0 ? QStringLiteral("1130500001") : QString(), name, name);
         doc.header[invoices::kPeriod] = period;
         doc.header[invoices::kVoid] = QStringLiteral("N");
         try {
-            log.line({QStringLiteral("S"), invoices::save(doc, SaveRequest::forNew(true)), note});
+            QString number;
+            try {
+                number = invoices::save(doc, SaveRequest::forNew(true));
+            } catch (const DbError &e) {
+                if (n != 0 || !e.text().contains(QStringLiteral("不可再開立發票")))
+                    throw;
+                doc.header[invoices::kDelivery] = QString();
+                doc.header[invoices::kNumber] = invoices::ProposeNumber(period).number;
+                number = invoices::save(doc, SaveRequest::forNew(true));
+            }
+            log.line({QStringLiteral("S"), number, name});
         } catch (const DbError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.text()));
             return 2;
