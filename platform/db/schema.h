@@ -36,7 +36,7 @@ bool ensureDatabase(const QString &file, const QString &script, int generation);
 // making its own forms again, or would not fill — and keep that schema as
 // the new generation's files under tests/support/fixtures/server-schema.
 // Databases of the first builds hold no generation: 0.
-inline constexpr int kSchemaGeneration = 2;
+inline constexpr int kSchemaGeneration = 3;
 
 // The same for the chosen server database, in one transaction under the
 // writers' lock: an empty one gets the whole schema; one made by an earlier
