@@ -1,4 +1,5 @@
-// Material receipts and issues: each query list as the form runs it
+// Material receipts and issues: each form's move to the previous document
+// (its numbers held since it opened), each query list as the form runs it
 // (default condition), a range of 100 slips filled into the work table,
 // read, laid out and written to PDF, a month's list, and the saves (a new
 // receipt of ten lines against its order, an issue of the same lines past
@@ -6,12 +7,16 @@
 
 #include "bench/cases.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include "core/roc_dates.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/report/render.h"
+#include "purchasing/material_document_form.h"
 #include "purchasing/material_reports.h"
 #include "stock/material_print.h"
 #include "stock/material_movements.h"
@@ -32,6 +37,34 @@ QStringList numbers(Kind kind)
     for (int i = 0; i < r.rowCount(); ++i)
         out << r.text(0, i);
     return out;
+}
+
+// A move: the number comes from memory, the document and its lines from
+// the tables, the place from one probe of whether the numbers changed.
+void move(const Context &c, std::vector<Row> &out, Kind kind)
+{
+    const materialdocs::Names &n = materialdocs::names(kind);
+    auto f = std::make_unique<MaterialDocumentForm>(kind);
+    f->show();
+    QApplication::processEvents();
+    f->ShowNewest();
+    Sample moved = timeRuns(c.runs, [&] {
+        f->ToolbarClick(QStringLiteral("previous"));
+        paint(f.get());
+    });
+    const QString shown = f->CurrentCode();
+    const QString header = QStringLiteral("select * from %1 where %2 = ?").arg(n.table, n.number);
+    const QString lines = QStringLiteral("select * from %1 where %2 = ? order by 序").arg(n.lineTable, n.number);
+    Row r{word(kind) + QStringLiteral(" move to the previous document"), 1, moved, timeRuns(c.runs, [&] {
+              rawSelect(c.dbFile, header, {shown});
+              rawSelect(c.dbFile, lines, {shown});
+          }),
+          Budget::Absolute, kFirstScreenMs, {}};
+    if (r.ratio() > 5)
+        r.note = word(kind) + QStringLiteral(": the move also clears, fills and paints every box and the line sheet "
+                                             "and looks the names up");
+    out.push_back(r);
+    f->close();
 }
 
 void slips(const Context &c, std::vector<Row> &out, Kind kind)
@@ -176,6 +209,7 @@ void benchMaterialDocuments(const Context &c, std::vector<Row> &out)
                                                              MonthEndRoc());
         const QList<int> widths = kind == Kind::Receipt ? QList<int>{1200, 1000, 1500, 2900, 1500, 900, 900, 0, 0, 0}
                                                         : QList<int>{1200, 1000, 1500, 2800, 1400, 1000, 1000, 0, 0, 0};
+        move(c, out, kind);
         queryListRows(c, out, &grid, word(kind) + QStringLiteral(" query list, default"), s, widths);
         slips(c, out, kind);
         list(c, out, kind);

@@ -9,17 +9,17 @@ namespace {
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-// What the table holds now around `key` in number order: the number just
-// before it and just after it, the first and the last (empty where none),
-// each an index probe, in one statement (a round trip on a server).
-KeptNumbers::Around aroundByNumber(const QString &table, const QString &keyColumn, const QString &key)
+// How often the table's numbers changed, as the schema's triggers count
+// them in 單號異動 (none counted yet: 0), and its first and last numbers:
+// index probes, in one statement (a round trip on a server).
+KeptNumbers::NumberChanges changesOf(const QString &table, const QString &keyColumn)
 {
     const QString t = quoted(table), k = quoted(keyColumn);
-    const RowArray r = db::select(QStringLiteral("select (select max(%2) from %1 where %2 < ?), (select min(%2) from %1 "
-                                                 "where %2 > ?), (select min(%2) from %1), (select max(%2) from %1)")
+    const RowArray r = db::select(QStringLiteral("select coalesce((select 次數 from 單號異動 where 資料表 = ?), 0), "
+                                                 "(select min(%2) from %1), (select max(%2) from %1)")
                                       .arg(t, k),
-                                  {key, key});
-    return {r.text(0, 0), r.text(1, 0), r.text(2, 0), r.text(3, 0)};
+                                  {table});
+    return {r(0, 0).toLongLong(), r.text(1, 0), r.text(2, 0)};
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ KeptNumbers::KeptNumbers(const DocumentStoreSpec &store)
           db::Statement{QStringLiteral("select \"%1\" from \"%2\" order by \"%1\"").arg(store.keyColumn, store.table), {}},
           {}, PlaceNow())
 {
-    m_aroundNow = [&store](const QString &key) { return aroundByNumber(store.table, store.keyColumn, key); };
+    m_changesNow = [&store] { return changesOf(store.table, store.keyColumn); };
 }
 
 KeptNumbers::KeptNumbers(db::Statement numbers, PlaceOf placeOf, PlaceNow placeNow)
@@ -42,6 +42,10 @@ KeptNumbers::KeptNumbers(db::Statement numbers, PlaceOf placeOf, PlaceNow placeN
 void KeptNumbers::read()
 {
     m_stale = false;
+    // Counted before the numbers are read: a change between the two shows
+    // at the next look, never goes unseen.
+    if (m_changesNow)
+        m_changesRead = m_changesNow().count;
     m_keys.load(m_statement);
 }
 
@@ -142,25 +146,18 @@ std::optional<std::pair<int, int>> KeptNumbers::position(const QString &code)
         return place;
     }
     // Counting a large table at every showing costs more than a frame: the
-    // numbers held give the place, once what the table holds around the
-    // record and at its ends is found as they hold it; otherwise they are
-    // read again first.
+    // numbers held give the place while the table's numbers have not
+    // changed since they were read; its ends are looked at too, for a table
+    // whose rows were replaced whole with its triggers off (a conversion).
     const auto same = [](const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; };
-    for (int pass = 0;; ++pass) {
-        if (m_stale || pass == 1)
-            read();
-        if (!same(m_keys.current(), key))
-            m_keys.find(key);
-        if (!m_keys.pastEnd()) {
-            const int at = m_keys.cursor();
-            const Around now = m_aroundNow(key);
-            const int last = m_keys.count() - 1;
-            if (same(now.before, at > 0 ? m_keys.at(at - 1) : QString())
-                && same(now.after, at < last ? m_keys.at(at + 1) : QString()) && same(now.first, m_keys.at(0))
-                && same(now.last, m_keys.at(last)))
-                return std::pair{at + 1, m_keys.count()};
-        }
-        if (pass == 1)
-            return std::pair{m_keys.pastEnd() ? 0 : m_keys.cursor() + 1, m_keys.count()};
+    if (!m_stale) {
+        const NumberChanges now = m_changesNow();
+        m_stale = now.count != m_changesRead || !same(now.first, m_keys.at(0))
+                  || !same(now.last, m_keys.at(m_keys.count() - 1));
     }
+    if (m_stale)
+        read();
+    if (!same(m_keys.current(), key))
+        m_keys.find(key);
+    return std::pair{m_keys.pastEnd() ? 0 : m_keys.cursor() + 1, m_keys.count()};
 }

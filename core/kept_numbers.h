@@ -13,8 +13,9 @@
 // as stored now; and before it says a limit it reads the numbers again, so
 // a record added past the last is reached. The place a record is shown at
 // is its place among the records as stored now: counted (a small table), or
-// the numbers held, read again first where what the table holds around the
-// record or at its ends is not what they hold.
+// among the numbers held once one probe finds the table unchanged since
+// they were read (its count of changes to its numbers, which the schema's
+// triggers keep, and its ends as they hold them), else among them read again.
 
 #include <functional>
 #include <optional>
@@ -34,10 +35,12 @@ public:
     // in the numbers' order (0 when it is not stored), and their count.
     // Throws DbError.
     using PlaceNow = std::function<std::pair<int, int>(const QString &key)>;
-    // What the table holds now next to `key` in the numbers' order, and its
-    // first and last numbers (empty where none).
-    struct Around {
-        QString before, after, first, last;
+    // What tells whether a document table's numbers changed: how often its
+    // numbers changed (records added, deleted or renumbered), and its first
+    // and last numbers (empty where none).
+    struct NumberChanges {
+        qint64 count = -1;
+        QString first, last;
     };
 
     // The numbers of a document table, in number order. `store` must
@@ -65,7 +68,8 @@ public:
     void showing(const QString &code);
     // The place of the record `code` among the records as stored now and
     // their count; none before the first read. Numbers held that no longer
-    // match them are read again by the next move. Throws DbError.
+    // match them are read again: here, or where the place is counted, by the
+    // next move. Throws DbError.
     std::optional<std::pair<int, int>> position(const QString &code);
     // The next newest() keeps the numbers as read.
     void keepOnce() { m_keepOnce = true; }
@@ -79,7 +83,8 @@ private:
     db::Statement m_statement;
     PlaceOf m_placeOf;
     PlaceNow m_placeNow;
-    std::function<Around(const QString &key)> m_aroundNow;
+    std::function<NumberChanges()> m_changesNow;
+    qint64 m_changesRead = -1;  // the table's count of changes before the numbers were read
     KeyList m_keys;
     bool m_keepOnce = false;
     bool m_stale = false;

@@ -613,8 +613,14 @@ void RecordForm::Reload()
     if (MsgBox(QStringLiteral("確定要還原此筆資料?"), vbYesNo | vbQuestion, QStringLiteral("還原詢問")) != vbYes)
         return;
     LeaveRecordFirst(nullptr, Changes::Drop);
-    if (ShowRecord(shownCode()) != 9)
+    switch (ShowRecord(shownCode())) {
+    case 0:
+        // Other workstations may have added or removed records meanwhile.
+        ShowPosition();
         return;
+    case 1: return;
+    default: break;
+    }
     if (m_spec.reloadReportsFailure)
         showRecordFailed();
     else

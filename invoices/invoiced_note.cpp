@@ -12,8 +12,8 @@ const recordcheck::Shape &invoicedNoteShape()
         recordcheck::Shape s;
         s.header = {QStringLiteral("送貨資料"), note, columnList("合計 稅額 總計"), columnList("合計 稅額 總計")};
         s.lines = recordcheck::Part{QStringLiteral("送貨明細資料"), note,
-                                    columnList("工單單號 印件代號 印件名稱 數量 單位 備品 單價 小計 送清"),
-                                    columnList("數量 備品 單價 小計"), QStringLiteral("序")};
+                                    columnList("工單單號 印件代號 印件名稱 數量 單位 備品 單價 小計 送清 另計工單單號 另計序"),
+                                    columnList("數量 備品 單價 小計 另計序"), QStringLiteral("序")};
         return s;
     }();
     return shape;

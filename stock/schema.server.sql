@@ -129,6 +129,31 @@ END $$;
 CREATE TRIGGER 物料入庫資料_應付 AFTER INSERT ON 物料入庫資料
   FOR EACH ROW WHEN (new.發票稅率 IS NULL) EXECUTE FUNCTION 物料入庫資料_應付();
 
+-- 單號異動: how often the numbers of each kept-number table changed; once
+-- a statement, so a delete of many rows counts once.
+CREATE FUNCTION 單號異動_計次() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO 單號異動 (資料表, 次數) VALUES (TG_TABLE_NAME, 1)
+    ON CONFLICT (資料表) DO UPDATE SET 次數 = 單號異動.次數 + 1;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER 單號異動_產品入庫 AFTER INSERT OR DELETE OR TRUNCATE ON 產品入庫資料
+  FOR EACH STATEMENT EXECUTE FUNCTION 單號異動_計次();
+CREATE TRIGGER 單號異動_產品入庫改號 AFTER UPDATE OF 入庫單號 ON 產品入庫資料
+  FOR EACH ROW WHEN (new.入庫單號 IS DISTINCT FROM old.入庫單號) EXECUTE FUNCTION 單號異動_計次();
+CREATE TRIGGER 單號異動_產品出庫 AFTER INSERT OR DELETE OR TRUNCATE ON 產品出庫資料
+  FOR EACH STATEMENT EXECUTE FUNCTION 單號異動_計次();
+CREATE TRIGGER 單號異動_產品出庫改號 AFTER UPDATE OF 出庫單號 ON 產品出庫資料
+  FOR EACH ROW WHEN (new.出庫單號 IS DISTINCT FROM old.出庫單號) EXECUTE FUNCTION 單號異動_計次();
+CREATE TRIGGER 單號異動_物料入庫 AFTER INSERT OR DELETE OR TRUNCATE ON 物料入庫資料
+  FOR EACH STATEMENT EXECUTE FUNCTION 單號異動_計次();
+CREATE TRIGGER 單號異動_物料入庫改號 AFTER UPDATE OF 入庫單號 ON 物料入庫資料
+  FOR EACH ROW WHEN (new.入庫單號 IS DISTINCT FROM old.入庫單號) EXECUTE FUNCTION 單號異動_計次();
+CREATE TRIGGER 單號異動_物料出庫 AFTER INSERT OR DELETE OR TRUNCATE ON 物料出庫資料
+  FOR EACH STATEMENT EXECUTE FUNCTION 單號異動_計次();
+CREATE TRIGGER 單號異動_物料出庫改號 AFTER UPDATE OF 出庫單號 ON 物料出庫資料
+  FOR EACH ROW WHEN (new.出庫單號 IS DISTINCT FROM old.出庫單號) EXECUTE FUNCTION 單號異動_計次();
+
 -- The receipt and issue lists read a range of dates newest number first.
 -- The server reads such a list through a cursor and walks the numbers in
 -- the list's order to show the first screen at once; with the date beside

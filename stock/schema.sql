@@ -244,3 +244,49 @@ CREATE VIEW 物料出庫明細表 AS
 SELECT d.rowid AS "ID", h.出庫日期, h.出庫單號, d.序, h.單別, d.物料代號, d.物料名稱, d.規格, d.數量, d.單位,
        h.經辦代號, h.經辦名稱, h.領料人名稱
   FROM 物料出庫明細 d JOIN 物料出庫資料 h ON h.出庫單號 = d.出庫單號;
+
+-- How often the numbers of each document table a form holds in memory
+-- changed (a document added, deleted or renumbered), kept by the triggers
+-- below: the form finds in one probe whether the numbers it holds are
+-- still the table's, without counting its rows. A table with no row here
+-- has had no change counted yet (0).
+CREATE TABLE 單號異動 (
+  資料表 TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  次數   INTEGER NOT NULL DEFAULT 0
+) WITHOUT ROWID;
+CREATE TRIGGER 單號異動_產品入庫新增 AFTER INSERT ON 產品入庫資料 BEGIN
+  INSERT INTO 單號異動 (資料表, 次數) VALUES ('產品入庫資料', 1) ON CONFLICT (資料表) DO UPDATE SET 次數 = 單號異動.次數 + 1;
+END;
+CREATE TRIGGER 單號異動_產品入庫刪除 AFTER DELETE ON 產品入庫資料 BEGIN
+  INSERT INTO 單號異動 (資料表, 次數) VALUES ('產品入庫資料', 1) ON CONFLICT (資料表) DO UPDATE SET 次數 = 單號異動.次數 + 1;
+END;
+CREATE TRIGGER 單號異動_產品入庫改號 AFTER UPDATE OF 入庫單號 ON 產品入庫資料 WHEN new.入庫單號 <> old.入庫單號 BEGIN
+  INSERT INTO 單號異動 (資料表, 次數) VALUES ('產品入庫資料', 1) ON CONFLICT (資料表) DO UPDATE SET 次數 = 單號異動.次數 + 1;
+END;
+CREATE TRIGGER 單號異動_產品出庫新增 AFTER INSERT ON 產品出庫資料 BEGIN
+  INSERT INTO 單號異動 (資料表, 次數) VALUES ('產品出庫資料', 1) ON CONFLICT (資料表) DO UPDATE SET 次數 = 單號異動.次數 + 1;
+END;
+CREATE TRIGGER 單號異動_產品出庫刪除 AFTER DELETE ON 產品出庫資料 BEGIN
+  INSERT INTO 單號異動 (資料表, 次數) VALUES ('產品出庫資料', 1) ON CONFLICT (資料表) DO UPDATE SET 次數 = 單號異動.次數 + 1;
+END;
+CREATE TRIGGER 單號異動_產品出庫改號 AFTER UPDATE OF 出庫單號 ON 產品出庫資料 WHEN new.出庫單號 <> old.出庫單號 BEGIN
+  INSERT INTO 單號異動 (資料表, 次數) VALUES ('產品出庫資料', 1) ON CONFLICT (資料表) DO UPDATE SET 次數 = 單號異動.次數 + 1;
+END;
+CREATE TRIGGER 單號異動_物料入庫新增 AFTER INSERT ON 物料入庫資料 BEGIN
+  INSERT INTO 單號異動 (資料表, 次數) VALUES ('物料入庫資料', 1) ON CONFLICT (資料表) DO UPDATE SET 次數 = 單號異動.次數 + 1;
+END;
+CREATE TRIGGER 單號異動_物料入庫刪除 AFTER DELETE ON 物料入庫資料 BEGIN
+  INSERT INTO 單號異動 (資料表, 次數) VALUES ('物料入庫資料', 1) ON CONFLICT (資料表) DO UPDATE SET 次數 = 單號異動.次數 + 1;
+END;
+CREATE TRIGGER 單號異動_物料入庫改號 AFTER UPDATE OF 入庫單號 ON 物料入庫資料 WHEN new.入庫單號 <> old.入庫單號 BEGIN
+  INSERT INTO 單號異動 (資料表, 次數) VALUES ('物料入庫資料', 1) ON CONFLICT (資料表) DO UPDATE SET 次數 = 單號異動.次數 + 1;
+END;
+CREATE TRIGGER 單號異動_物料出庫新增 AFTER INSERT ON 物料出庫資料 BEGIN
+  INSERT INTO 單號異動 (資料表, 次數) VALUES ('物料出庫資料', 1) ON CONFLICT (資料表) DO UPDATE SET 次數 = 單號異動.次數 + 1;
+END;
+CREATE TRIGGER 單號異動_物料出庫刪除 AFTER DELETE ON 物料出庫資料 BEGIN
+  INSERT INTO 單號異動 (資料表, 次數) VALUES ('物料出庫資料', 1) ON CONFLICT (資料表) DO UPDATE SET 次數 = 單號異動.次數 + 1;
+END;
+CREATE TRIGGER 單號異動_物料出庫改號 AFTER UPDATE OF 出庫單號 ON 物料出庫資料 WHEN new.出庫單號 <> old.出庫單號 BEGIN
+  INSERT INTO 單號異動 (資料表, 次數) VALUES ('物料出庫資料', 1) ON CONFLICT (資料表) DO UPDATE SET 次數 = 單號異動.次數 + 1;
+END;

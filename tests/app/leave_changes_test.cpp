@@ -70,12 +70,14 @@ struct KeptNumbersForm {
     QStringList columns;
     QVariantList values;  // beside the key; "%1" takes the record's place
     const char *keys[5];
-    // Another workstation stores or deletes record `i`.
-    void add(int i) const
+    // Another workstation stores or deletes record `i`; or one under `key`,
+    // `place` taking the record's place in the values.
+    void add(int i, const QString &key = QString(), const QString &place = QString()) const
     {
-        QVariantList row{S(keys[i])};
+        QVariantList row{key.isEmpty() ? S(keys[i]) : key};
         for (const QVariant &v : values)
-            row << (v.toString().contains(u"%1") ? QVariant(v.toString().arg(i)) : v);
+            row << (v.toString().contains(u"%1") ? QVariant(v.toString().arg(place.isEmpty() ? QString::number(i) : place))
+                                                 : v);
         asAnotherProgram([&] { insertRow(S(table), columns, row); });
     }
     void remove(int i) const
@@ -735,6 +737,55 @@ TEST_F(LeaveChanges, ThePlaceShownIsTheRecordsPlaceAmongTheRecordsAsStoredNow)
         c.remove(1);
         c.remove(3);
         c.add(0);
+    }
+}
+
+// The same forms: a record another workstation deletes or adds away from
+// the record shown and from the ends moves the place and the count of the
+// next record shown, and 還原 shows them again as they stand.
+TEST_F(LeaveChanges, ThePlaceShownFollowsRecordsDeletedOrAddedElsewhereAwayFromItAndTheEnds)
+{
+    storeOneRecordOfEach();
+    for (const KeptNumbersForm &c : kKeptNumbersForms) {
+        SCOPED_TRACE(c.form);
+        for (int i = 1; i < 5; ++i)
+            c.add(i);
+        QPointer<RecordForm> f = openRecordForm(c.form);
+        ASSERT_TRUE(f);
+        const auto standsOn = [&](const QString &key, const char *position, const char *count) {
+            EXPECT_EQ(f->keyBox()->text(), key) << shown();
+            EXPECT_EQ(f->statusPanel(1)->text(), S("目前筆數"));
+            EXPECT_EQ(f->statusPanel(2)->text(), S(position));
+            EXPECT_EQ(f->statusPanel(3)->text(), S("總筆數"));
+            EXPECT_EQ(f->statusPanel(4)->text(), S(count));
+        };
+        f->ShowForEdit(S(c.keys[2]));
+        standsOn(S(c.keys[2]), "3", "5");
+
+        // The second deleted, the fourth shown: its neighbours and the ends are as held.
+        c.remove(1);
+        messages.clear();
+        f->ToolbarClick(S("next"));
+        standsOn(S(c.keys[3]), "3", "4");
+
+        // One added after the first: 還原 shows the record's place now.
+        const QString between = S(c.keys[0]) + QLatin1Char('5');
+        c.add(5, between, QStringLiteral("05"));
+        messages.answer(vbYes);
+        f->ToolbarClick(S("reload"));
+        EXPECT_TRUE(messages.saw(S("確定要還原此筆資料?"))) << shown();
+        standsOn(S(c.keys[3]), "4", "5");
+
+        // And the moves reach it.
+        f->ToolbarClick(S("first"));
+        press(f, Qt::Key_PageDown);
+        standsOn(between, "2", "5");
+        destroyWorkForms();
+        asAnotherProgram([&] {
+            db::execute(QStringLiteral("delete from \"%1\" where %2 = ?").arg(S(c.table), c.columns[0]), {between});
+        });
+        for (int i : {2, 3, 4})
+            c.remove(i);
     }
 }
 

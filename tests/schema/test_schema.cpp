@@ -27,7 +27,7 @@ const QMap<QString, QStringList> &expectedTables()
              .split(QLatin1Char(' '))},
         {QStringLiteral("stock"),
          QStringLiteral("產品入庫資料 產品出庫資料 物料入庫資料 物料入庫明細 物料出庫資料 物料出庫明細 "
-                        "物料入庫明細報表 物料出庫明細報表 未入庫工單 未出庫工單")
+                        "物料入庫明細報表 物料出庫明細報表 未入庫工單 未出庫工單 單號異動")
              .split(QLatin1Char(' '))},
         {QStringLiteral("purchasing"),
          QStringLiteral("採購資料 採購明細資料 採購備註預設 採購資料報表").split(QLatin1Char(' '))},
