@@ -543,22 +543,9 @@ TEST_F(DeliveryStore, AnOrdersChargeIsBilledOnOneStoredNoteOnly)
 // offered what no note billed and both notes are saved again as they are.
 TEST(DeliveryUpgrade, TheChargesNotesStoredBeforeBilledAreTheirsAfterTheUpgrade)
 {
-    const auto fixture = [](const char *name) {
-        QFile f(fixtureFile(QStringLiteral("server-schema/") + QString::fromUtf8(name)));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    };
-    QTemporaryDir folder;
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("Marovel.db"));
-    std::unique_ptr<ServerDatabase> server;
-    if (onServer()) {
-        server = std::make_unique<ServerDatabase>(folder.path());
-        ASSERT_TRUE(db::ensureServerDatabase(fixture("generation-2.sql"), fixture("generation-2.server.sql"), 2));
-    } else {
-        ASSERT_TRUE(db::ensureDatabase(file, fixture("generation-2.sql"), 2));
-    }
-    const auto connection = [&] {
-        return onServer() ? std::make_unique<db::Connection>() : std::make_unique<db::Connection>(file);
-    };
+    const DatabaseOfGeneration older(2);
+    ASSERT_TRUE(older.made());
+    const auto connection = [&] { return older.connect(); };
     {
         const auto c = connection();
         c->execute("insert into 訂單資料 (工單單號, 客戶代號) values ('W1', 'C001'), ('W2', 'C001')");
@@ -576,7 +563,7 @@ TEST(DeliveryUpgrade, TheChargesNotesStoredBeforeBilledAreTheirsAfterTheUpgrade)
                        {QString::fromUtf8(l[0]), QString::fromUtf8(l[1]).toInt(), QString::fromUtf8(l[2]),
                         QString::fromUtf8(l[3]), QString::fromUtf8(l[4])});
     }
-    EXPECT_FALSE(onServer() ? db::ensureServerDatabase() : db::ensureDatabase(file));
+    EXPECT_FALSE(older.upgrade());
 
     const auto c = connection();
     const RowArray r = c->select("select 送貨單號 || '/' || 序 || '=' || 另計工單單號 || '/' || 另計序 from 送貨明細資料 "

@@ -116,22 +116,9 @@ TEST(WorkOrderViews, ExtraChargesListEveryChargeOfTheOrderInItsTabsOrder)
 // further charges of the orders stored before.
 TEST(WorkOrderViews, AnOlderDatabaseIsUpgradedToBillEveryCharge)
 {
-    const auto fixture = [](const char *name) {
-        QFile f(fixtureFile(QStringLiteral("server-schema/") + QString::fromUtf8(name)));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    };
-    QTemporaryDir folder;
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("Marovel.db"));
-    std::unique_ptr<ServerDatabase> server;
-    if (onServer()) {
-        server = std::make_unique<ServerDatabase>(folder.path());
-        ASSERT_TRUE(db::ensureServerDatabase(fixture("generation-1.sql"), fixture("generation-1.server.sql"), 1));
-    } else {
-        ASSERT_TRUE(db::ensureDatabase(file, fixture("generation-1.sql"), 1));
-    }
-    const auto connection = [&] {
-        return onServer() ? std::make_unique<db::Connection>() : std::make_unique<db::Connection>(file);
-    };
+    const DatabaseOfGeneration older(1);
+    ASSERT_TRUE(older.made());
+    const auto connection = [&] { return older.connect(); };
     const QString charges = QStringLiteral("select 內容 || '=' || 金額 from 訂單另計1 where 工單單號 = 'W1' order by 序");
     const auto listed = [&] {
         const RowArray r = connection()->select(charges);
@@ -148,7 +135,7 @@ TEST(WorkOrderViews, AnOlderDatabaseIsUpgradedToBillEveryCharge)
     }
     ASSERT_EQ(listed(), QStringList{QStringLiteral("印刷=2500")});
 
-    EXPECT_FALSE(onServer() ? db::ensureServerDatabase() : db::ensureDatabase(file));
+    EXPECT_FALSE(older.upgrade());
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("印刷=2500"), QStringLiteral("版費=800"), QStringLiteral("運費=100")}));
 }
 

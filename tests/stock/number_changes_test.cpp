@@ -73,12 +73,6 @@ void expectOnlyNumberChangesCounted(db::Connection &c)
     }
 }
 
-QString fixture(const char *name)
-{
-    QFile f(fixtureFile(QStringLiteral("server-schema/") + QString::fromUtf8(name)));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 }  // namespace
 
 TEST(NumberChanges, EveryDocumentAddedDeletedOrRenumberedIsCountedAndNothingElse)
@@ -90,20 +84,11 @@ TEST(NumberChanges, EveryDocumentAddedDeletedOrRenumberedIsCountedAndNothingElse
 
 TEST(NumberChanges, ADatabaseOfTheGenerationBeforeCountsOnceUpgraded)
 {
-    QTemporaryDir folder;
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("Marovel.db"));
-    std::unique_ptr<ServerDatabase> server;
-    if (onServer()) {
-        server = std::make_unique<ServerDatabase>(folder.path());
-        ASSERT_TRUE(db::ensureServerDatabase(fixture("generation-2.sql"), fixture("generation-2.server.sql"), 2));
-    } else {
-        ASSERT_TRUE(db::ensureDatabase(file, fixture("generation-2.sql"), 2));
-    }
-    const auto connection = [&] {
-        return onServer() ? std::make_unique<db::Connection>() : std::make_unique<db::Connection>(file);
-    };
+    const DatabaseOfGeneration older(2);
+    ASSERT_TRUE(older.made());
+    const auto connection = [&] { return older.connect(); };
     connection()->execute("insert into 產品入庫資料 (入庫單號) values ('R1')");
-    EXPECT_FALSE(onServer() ? db::ensureServerDatabase() : db::ensureDatabase(file));
+    EXPECT_FALSE(older.upgrade());
     const auto c = connection();
     EXPECT_EQ(changesOf(*c, "產品入庫資料"), 0);
     expectOnlyNumberChangesCounted(*c);

@@ -17,6 +17,7 @@
 #include "platform/db/driver.h"
 #include "platform/db/schema.h"
 #include "platform/db/server/driver.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -211,3 +212,27 @@ QString serverSchemaTemplate()
         throw DbError(failure, e.nativeCode(), false, e.statement());
     }
 }
+
+DatabaseOfGeneration::DatabaseOfGeneration(int generation)
+    : m_file(QDir(m_folder.path()).filePath(QStringLiteral("Marovel.db")))
+{
+    const auto kept = [generation](const char *suffix) {
+        QFile f(fixtureFile(QStringLiteral("server-schema/generation-%1%2").arg(generation).arg(QLatin1String(suffix))));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    if (onServer()) {
+        m_server = std::make_unique<ServerDatabase>(m_folder.path());
+        m_made = db::ensureServerDatabase(kept(".sql"), kept(".server.sql"), generation);
+    } else {
+        m_made = db::ensureDatabase(m_file, kept(".sql"), generation);
+    }
+}
+
+DatabaseOfGeneration::~DatabaseOfGeneration() = default;
+
+std::unique_ptr<db::Connection> DatabaseOfGeneration::connect() const
+{
+    return onServer() ? std::make_unique<db::Connection>() : std::make_unique<db::Connection>(m_file);
+}
+
+bool DatabaseOfGeneration::upgrade() const { return onServer() ? db::ensureServerDatabase() : db::ensureDatabase(m_file); }

@@ -3,7 +3,11 @@
 // that run there: each test gets a fresh one and drops it after.
 
 #include <QString>
+#include <QTemporaryDir>
 
+#include <memory>
+
+#include "platform/db/connection.h"
 #include "platform/db/database_setting.h"
 
 // MAROVEL_DATABASE names a server: every test's data goes there.
@@ -38,3 +42,27 @@ void serverAdminExecute(const QString &sql);
 // schema. Named by a hash of the schema as the server reads it. Throws
 // DbError when the schema cannot be made.
 QString serverSchemaTemplate();
+
+// A database as a build of schema generation `generation` made it (the
+// schema texts kept for it under fixtures/server-schema), on the server the
+// tests run on or in a file of its own, for the life of the object; not yet
+// brought up to date.
+class DatabaseOfGeneration {
+public:
+    explicit DatabaseOfGeneration(int generation);
+    ~DatabaseOfGeneration();
+    DatabaseOfGeneration(const DatabaseOfGeneration &) = delete;
+    DatabaseOfGeneration &operator=(const DatabaseOfGeneration &) = delete;
+    // Whether it was made.
+    bool made() const { return m_made; }
+    std::unique_ptr<db::Connection> connect() const;
+    // Brought up to date as a start of this build does: what
+    // db::ensureServerDatabase or db::ensureDatabase answers.
+    bool upgrade() const;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_file;
+    std::unique_ptr<ServerDatabase> m_server;
+    bool m_made = false;
+};
