@@ -22,9 +22,11 @@
 #include "core/record_form.h"
 #include "core/record_form_store.h"
 #include "core/shared_values.h"
+#include "core/unsettled_write.h"
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/toolbar.h"
+#include "tests/support/server_database.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -1699,4 +1701,60 @@ TEST_F(RecordFormTest, AChangeLeftByARefusedSaveIsAskedAboutBeforeANewRecordOrAM
     EXPECT_EQ(joinedRows(QStringLiteral("select 名稱 from 測試 where 代號 = 'B2'")), QStringLiteral("乙二"));
     EXPECT_EQ(text(f, "txt代號"), QStringLiteral("A1"));
     EXPECT_FALSE(f.RecordChanged());
+}
+
+// A save whose commit's answer was lost is settled by what the server says
+// of its transaction and on the record the save told it stored: one stored
+// that is gone since is not shown (nor another in its place), with words;
+// one the server can no longer tell of is said as such and frees the form,
+// the screen as typed.
+TEST_F(RecordFormTest, ALostSaveIsSettledOnTheRecordItToldOrSaidWhereNoneCanBeShown)
+{
+    if (!onServer())
+        GTEST_SKIP() << "only a server leaves a commit untold";
+    add(QStringLiteral("K0001"), QStringLiteral("甲"));
+    add(QStringLiteral("K0002"), QStringLiteral("乙"));
+    const qint64 committed = db::scalar(QStringLiteral("select txid_current()")).toLongLong();
+    const qint64 never = db::scalar(QStringLiteral("select txid_snapshot_xmax(txid_current_snapshot())")).toLongLong()
+                         + 1000000;
+    struct Case {
+        const char *name;
+        qint64 xid;
+        QString said;
+    };
+    const Case cases[] = {
+        {"stored, gone since", committed, UnsettledWrite::savedNotShownText(QStringLiteral("K0009"))},
+        {"past telling", never, UnsettledWrite::untellableSaveText()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRecorder msgs;
+        HookedForm f;
+        open(f);
+        f.ToolbarClick(QStringLiteral("add"));
+        f.box(QStringLiteral("txt代號"))->setText(QStringLiteral("K0009"));
+        f.box(QStringLiteral("txt名稱"))->setText(QStringLiteral("丙"));
+        f.saveFailure = [&] {
+            DbError lost(QStringLiteral("lost"), DbError::kOutcomeUnknown, false, QStringLiteral("COMMIT"));
+            lost.setUnsettledTransaction(c.xid);
+            lost.setWrittenRecords({{QStringLiteral("測試"), QStringLiteral("K0009")}});
+            throw lost;
+        };
+        msgs.clear();
+        f.SaveRecord();
+        EXPECT_TRUE(msgs.saw(UnsettledWrite::lostSaveText())) << msgs.said();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return msgs.saw(c.said); }, 10000)) << msgs.said();
+        f.saveFailure = nullptr;
+        if (c.xid == committed) {
+            EXPECT_FALSE(f.record().isStored());
+            EXPECT_EQ(text(f, "txt代號"), QString());
+            EXPECT_EQ(text(f, "txt名稱"), QString());
+        } else {
+            EXPECT_EQ(text(f, "txt名稱"), QStringLiteral("丙"));
+            EXPECT_TRUE(f.RecordChanged());
+            msgs.clear();
+            EXPECT_TRUE(f.SaveRecord()) << msgs.said();
+            EXPECT_EQ(countRows(QStringLiteral("測試"), QStringLiteral("代號 = 'K0009'")), 1);
+        }
+    }
 }
