@@ -41,8 +41,12 @@ KeptNumbers::KeptNumbers(db::Statement numbers, PlaceOf placeOf, PlaceNow placeN
 
 void KeptNumbers::read()
 {
+    // Read beside the numbers held: a read refused on its way leaves them,
+    // to be read again at the next move, so the moves still go.
+    KeyList fresh;
+    fresh.load(m_statement);
+    m_keys = std::move(fresh);
     m_stale = false;
-    m_keys.load(m_statement);
 }
 
 std::optional<QString> KeptNumbers::newest()
@@ -90,7 +94,7 @@ std::optional<int> KeptNumbers::landing(const QString &directionWord, const QStr
 std::optional<QString> KeptNumbers::move(const QString &directionWord, const QString &from)
 {
     m_landing.reset();
-    bool fresh = std::exchange(m_stale, false);
+    bool fresh = m_stale;
     if (fresh)
         read();
     const QString key = from.trimmed();

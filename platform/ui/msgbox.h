@@ -28,6 +28,10 @@ enum MsgResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnor
 // program's name, as the original did.
 int MsgBox(const QString &text, int style = vbOKOnly, const QString &title = QString());
 
+// What a message box says of a press that came before it could be read (it
+// answers nothing).
+QString pressBeforeBoxText();
+
 // Replaces the real message box (tests); an empty function restores it.
 using MsgBoxHandler = std::function<int(const QString &text, int style, const QString &title)>;
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler);

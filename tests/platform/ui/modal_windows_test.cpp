@@ -103,3 +103,44 @@ TEST(ModalWindows, AMessageOfAFormBeingOpenedGivesTheKeysToThatForm)
 
     setMsgBoxHandler(strict);
 }
+
+// A box comes up while the clerk still types for the window behind (a
+// question a move asks): a press before it could be read answers nothing
+// ("y", Enter or Space would answer 是 for the clerk) and the box says so;
+// it takes the answer pressed after a moment's quiet.
+TEST(ModalWindows, APressBeforeABoxCouldBeReadAnswersNothingAndIsSaid)
+{
+    const MsgBoxHandler strict = setMsgBoxHandler({});
+    QWidget form;
+    showActive(&form);
+    const struct {
+        const char *press;
+        std::function<void(QMessageBox *)> act;
+    } cases[] = {
+        {"a letter of its answer", [](QMessageBox *m) { QTest::keyClick(m, Qt::Key_Y); }},
+        {"Enter", [](QMessageBox *m) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m, Qt::Key_Return); }},
+        {"Space", [](QMessageBox *m) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m, Qt::Key_Space); }},
+        {"Esc", [](QMessageBox *m) { QTest::keyClick(m, Qt::Key_Escape); }},
+        {"a click", [](QMessageBox *m) { QTest::mouseClick(m->button(QMessageBox::Yes), Qt::LeftButton); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.press);
+        bool open = false;
+        QString said;
+        QTimer::singleShot(0, [&] {
+            auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(m, nullptr);
+            c.act(m);
+            // Still typing a moment later keeps it waiting.
+            QTest::qWait(250);
+            QTest::keyClick(m, Qt::Key_X);
+            open = m->isVisible();
+            said = m->informativeText();
+            QTimer::singleShot(600, m, [m] { QTest::keyClick(m, Qt::Key_N); });
+        });
+        EXPECT_EQ(MsgBox(QStringLiteral("此筆資料已修改, 是否先儲存?"), vbYesNoCancel | vbQuestion, QStringLiteral("詢問")), vbNo);
+        EXPECT_TRUE(open);
+        EXPECT_EQ(said, pressBeforeBoxText());
+    }
+    setMsgBoxHandler(strict);
+}
