@@ -75,7 +75,8 @@ RecordForm::RecordForm(RecordFormSpec definition, QWidget *parent) : QWidget(par
     // Load.
     CenterForm(this);
     ClearFormControls(this);
-    refillChoices();
+    // Read with the first record shown or started.
+    putChoices({});
     FirstActivationPending = true;
     QueryDefaultsPending = m_spec.queryDefaultsPendingAtLoad;
     frame查詢條件->hide();
@@ -258,22 +259,51 @@ QLabel *RecordForm::fieldLabel(const QString &name) const
 
 void RecordForm::refillChoices()
 {
+    std::vector<QStringList> read(m_spec.fields.size());
+    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
+        const RecordField &f = m_spec.fields[i];
+        if (!f.choicesFrom || !qobject_cast<QComboBox *>(m_inputs[i]))
+            continue;
+        try {
+            WaitCursor wait;
+            read[i] = f.choicesFrom();
+        } catch (const DbError &e) {
+            MsgBox(e.text(), vbCritical, f.choicesErrorTitle);
+        }
+    }
+    m_choicesRead = read;
+    putChoices(read);
+}
+
+std::vector<QStringList> RecordForm::readChoices(std::vector<std::pair<QString, QString>> &failed)
+{
+    std::vector<QStringList> read(m_spec.fields.size());
+    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
+        const RecordField &f = m_spec.fields[i];
+        if (!f.choicesFrom || !qobject_cast<QComboBox *>(m_inputs[i]))
+            continue;
+        try {
+            read[i] = f.choicesFrom();
+        } catch (const DbError &e) {
+            if (db::isWaitRefusal(e))
+                throw;
+            failed.emplace_back(f.choicesErrorTitle, e.text());
+        }
+    }
+    return read;
+}
+
+void RecordForm::putChoices(const std::vector<QStringList> &read)
+{
     for (size_t i = 0; i < m_spec.fields.size(); ++i) {
         auto *list = qobject_cast<QComboBox *>(m_inputs[i]);
         if (!list)
             continue;
-        const RecordField &f = m_spec.fields[i];
         const QSignalBlocker quiet(list);
         list->clear();
-        list->addItems(f.choices);
-        if (f.choicesFrom) {
-            try {
-                WaitCursor wait;
-                list->addItems(f.choicesFrom());
-            } catch (const DbError &e) {
-                MsgBox(e.text(), vbCritical, f.choicesErrorTitle);
-            }
-        }
+        list->addItems(m_spec.fields[i].choices);
+        if (i < read.size())
+            list->addItems(read[i]);
         list->setCurrentIndex(-1);
         if (list->isEditable())
             list->clearEditText();

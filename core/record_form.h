@@ -822,7 +822,20 @@ private:
     bool m_leaveUnderWay = false;
     // The record as it stood when the clerk answered 否 at a session end.
     std::optional<QVariantMap> m_sessionEndAnswer;
+    // The lists of choices emptied and filled afresh, their entries read
+    // (choicesFrom) in a wait of their own, a failed read said.
     void refillChoices();
+    // The entries read afresh for the lists (by field), as a record's show
+    // reads them in the record's own wait: a refused wait throws; any other
+    // failure leaves that list none and goes to `failed` (its title, the
+    // text), to be said once the record is shown.
+    std::vector<QStringList> readChoices(std::vector<std::pair<QString, QString>> &failed);
+    // The lists emptied and filled with `read` beside their fixed entries,
+    // nothing chosen.
+    void putChoices(const std::vector<QStringList> &read);
+    // What the lists were last filled with, for a record shown again from
+    // what was kept of it: no read.
+    std::vector<QStringList> m_choicesRead;
     QWidget *input(const QString &name) const;
     static QString inputText(const QWidget *input);
 

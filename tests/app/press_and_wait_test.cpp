@@ -228,3 +228,98 @@ TEST_F(PressAndWait, AMoveWhoseNumbersReadWasGivenUpSaysSoAndTheNextMoveStillGoe
         destroyWorkForms();
     }
 }
+
+// One press behind a lock that the record's read or what it is shown with
+// (its lists, its party) meets: one wait, one message, and the record it
+// stood on stays whole as stored — its lists, its party's name — whether
+// the move was a step or 修改; never a second wait for a list or a name
+// after the first was given up.
+TEST_F(PressAndWait, OnePressBehindALockIsOneWaitAndOneMessageAndTheRecordStaysWhole)
+{
+    const QString day = S("1151201");
+    insertRow(S("客戶資料"), {S("客戶代號"), S("客戶簡稱"), S("發票稅率")}, {S("A01"), S("大華"), 5});
+    insertRow(S("片語資料"), {S("代號"), S("類別"), S("內容")}, {S("01-001"), S("01-單位"), S("張")});
+    insertRow(S("片語資料"), {S("代號"), S("類別"), S("內容")}, {S("04-001"), S("04-刀模型狀"), S("圓形")});
+    for (const char *code : {"A01-0001", "A01-0002"})
+        insertRow(S("產品資料"), {S("產品代號"), S("客戶代號"), S("客戶簡稱"), S("產品名稱"), S("單位")},
+                  {S(code), S("A01"), S("大華"), S("貼紙"), S("張")});
+    for (const char *code : {"1151201001", "1151201002"})
+        insertRow(S("物料資料"), {S("物料號碼"), S("物料代號"), S("規格"), S("單位")}, {S(code), S(code), S("A4"), S("張")});
+    for (const char *code : {"R001", "R002"})
+        insertRow(S("刀模資料"), {S("刀模編號"), S("說明"), S("刀模型狀")}, {S(code), S("die"), S("圓形")});
+    for (const char *code : {"115120001", "115120002"})
+        insertRow(S("產品入庫資料"), {S("入庫單號"), S("入庫日期"), S("產品代號"), S("入庫數量"), S("客戶代號")},
+                  {S(code), day, S("A01-0001"), 1, S("A01")});
+    insertRow(S("客戶發票登錄"), {S("發票號碼"), S("發票日期"), S("客戶代號"), S("客戶簡稱")},
+              {S("AC00000001"), day, S("A01"), S("大華")});
+    insertRow(S("客戶發票登錄"), {S("發票號碼"), S("發票日期"), S("客戶代號"), S("客戶簡稱")},
+              {S("AC00000002"), S("1151202"), S("A01"), S("大華")});
+
+    const auto listHolds = [](const char *box, const char *entry) {
+        return [box, entry](RecordForm *f) {
+            QComboBox *list = f->comboBox(S(box));
+            return list && list->findText(S(entry)) >= 0 && list->currentText() == S(entry);
+        };
+    };
+    const auto labelShows = [](const char *label, const char *text) {
+        return [label, text](RecordForm *f) {
+            auto *l = f->findChild<QLabel *>(S(label));
+            return l && l->text() == S(text);
+        };
+    };
+    const struct {
+        const char *form, *key, *changed, *held;  // the record shown, a box changed, the table the lock holds
+        std::function<bool(RecordForm *)> whole;
+    } cases[] = {
+        {"frm產品管理系統", "A01-0002", "產品說明1", "片語資料", listHolds("cbo單位", "張")},
+        {"frm物料管理系統", "1151201002", "說明1", "片語資料", listHolds("cbo單位", "張")},
+        {"frm刀模管理系統", "R002", "說明", "片語資料", listHolds("cbo刀模型狀", "圓形")},
+        {"frm入庫作業系統", "115120002", "備註", "客戶資料", labelShows("lbl客戶簡稱", "大華")},
+        {"frm客戶發票登錄", "AC00000002", "說明", "客戶資料", labelShows("lbl客戶簡稱", "大華")},
+    };
+    for (const auto &c : cases) {
+        for (const char *how : {"previous", "edit"}) {
+            SCOPED_TRACE(std::string(c.form) + " " + how);
+            QPointer<RecordForm> f = openRecordForm(c.form);
+            ASSERT_TRUE(f);
+            f->ShowForEdit(S(c.key));
+            ASSERT_TRUE(c.whole(f)) << "not shown whole to begin with";
+            const QString party = f->findChild<QLineEdit *>(S("txt客戶代號"))
+                                      ? f->findChild<QLineEdit *>(S("txt客戶代號"))->text()
+                                      : QString();
+            typeOver(boxOf(f, S(c.changed)), S("x"));
+
+            // Another computer takes the lock while the question is up.
+            HeldByAnother other(data.databaseFile(), S(c.held));
+            const MsgBoxHandler recorder = setMsgBoxHandler(nullptr);
+            setMsgBoxHandler([&](const QString &text, int style, const QString &title) {
+                if (text == kSaveChangesQuestion)
+                    other.hold();
+                return recorder(text, style, title);
+            });
+            CountedWaits display;
+            db::setWaitDisplay(&display);
+            messages.clear();
+            messages.answer(vbNo);
+            f->ToolbarClick(S(how));
+            db::setWaitDisplay(nullptr);
+            setMsgBoxHandler(recorder);
+            other.release();
+
+            EXPECT_TRUE(messages.saw(kSaveChangesQuestion)) << said();
+            EXPECT_EQ(display.waits, 1) << said();
+            EXPECT_EQ(messagesBesideTheQuestion(), 1) << said();
+            EXPECT_TRUE(messages.saw(db::readGaveUpText())) << said();
+            EXPECT_EQ(f->keyBox()->text(), S(c.key));
+            EXPECT_NE(boxOf(f, S(c.changed))->text(), S("x")) << "the change let go stayed on screen";
+            EXPECT_FALSE(f->RecordChanged());
+            EXPECT_TRUE(c.whole(f)) << "what the record is shown with went";
+            if (!party.isEmpty()) {
+                EXPECT_EQ(f->findChild<QLineEdit *>(S("txt客戶代號"))->text(), party);
+            }
+            for (const char *k : {"save", "del", "previous"})
+                EXPECT_TRUE(f->Toolbar1->isButtonEnabled(S(k))) << k;
+            destroyWorkForms();
+        }
+    }
+}
