@@ -36,6 +36,7 @@
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 
@@ -516,6 +517,9 @@ bool RecordForm::handleFormKey(QKeyEvent *k)
     const auto mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool ctrlOnly = mods == Qt::ControlModifier;
     const auto enabled = [this](const char *key) { return Toolbar1->isButtonEnabled(QString::fromLatin1(key)); };
+    // What the command shows (its questions, waits and messages) stands over
+    // this form, whichever window the window system activates meanwhile.
+    const ModalOwnerScope owner(this);
     // A key the form acts on is used up here: left to travel on, an
     // unaccepted key can come back from the window system once the message
     // box its action opened has closed, and the action would run twice.
@@ -614,6 +618,7 @@ void RecordForm::rememberModeAndFocus(const QString &mode, QWidget *focus)
 void RecordForm::ToolbarClick(const QString &key)
 {
     QPointer<RecordForm> self(this);
+    const ModalOwnerScope owner(this);
     Toolbar1->setEnabled(false);
     // Where the back buttons return: the mode and focus at the click, taken
     // by a key that puts another record on screen only once it goes on, so

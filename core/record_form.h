@@ -418,7 +418,9 @@ public:
     // The newest record in 修改; an empty table says so, unless
     // `afterDelete`: the delete's own message has said enough.
     void ShowNewest(bool afterDelete = false);
-    void ShowForEdit(const QString &code);
+    // False when its read's wait was refused (said): the form stays on the
+    // record it stood on.
+    bool ShowForEdit(const QString &code);
     // 0 shown; 1 its read's wait was refused (said), and the stored record
     // shown before stays as it was, with its keys; 9 not found or failed
     // (the boxes stay cleared).
@@ -522,6 +524,11 @@ public:
     bool readOnlyRecord() const { return m_readOnlyRecord; }
 
 protected:
+    // The form's opening read failed (its message shown): the form closes,
+    // since it has nothing sound to show and must take no typing it could
+    // not save. Nothing outside the first activation.
+    void openingFailed();
+
     // ---- Store hooks (throw DbError) ----
     // The greatest code, none when the table is empty.
     virtual std::optional<QString> storeNewestCode() = 0;
@@ -800,10 +807,6 @@ private:
     // kSaveChangesQuestion: vbYes, vbNo or vbCancel.
     int askToSaveChanges();
     void showRecordFailed();
-    // The form's opening read failed (its message shown): the form closes,
-    // since it has nothing sound to show and must take no typing it could
-    // not save.
-    void openingFailed();
     void setKeyLook(bool editable);
     // A read-only record (ShowReadOnlyExcept) gives way: the looks it took back.
     void endReadOnly();

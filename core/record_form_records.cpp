@@ -177,7 +177,7 @@ void RecordForm::ShowNewest(bool afterDelete)
     }
 }
 
-void RecordForm::ShowForEdit(const QString &code)
+bool RecordForm::ShowForEdit(const QString &code)
 {
     assertLeft();
     const QScopedValueRollback<bool> loading(m_loading, true);
@@ -192,12 +192,13 @@ void RecordForm::ShowForEdit(const QString &code)
         if (m_record.isNew())
             m_record.standOn(placeBefore);
         keepAfterRefusedRead();
-        break;
+        return false;
     default:
         toEdit();
         showRecordFailed();
         break;
     }
+    return true;
 }
 
 void RecordForm::enterEditMode()

@@ -323,3 +323,58 @@ TEST_F(PressAndWait, OnePressBehindALockIsOneWaitAndOneMessageAndTheRecordStaysW
         }
     }
 }
+
+// After 放棄等候 on one form with others open: the message stands over the
+// form given up on, whichever window the window system brought up as the
+// wait's window went (one a message stood over before), and that form is
+// the one in front, so the next key or click lands on it.
+TEST_F(PressAndWait, AfterAGiveUpTheMessageStandsOverItsFormWhichStaysInFront)
+{
+    storeOneRecordOfEach();
+    QPointer<RecordForm> receipts = openRecordForm("frm入庫作業系統");
+    QPointer<RecordForm> quotes = openRecordForm("frm報價作業系統1");
+    ASSERT_TRUE(receipts && quotes);
+    returnActivation(receipts);  // a message stood over it last
+    ASSERT_TRUE(becomesActive(receipts));
+    quotes->activateWindow();
+    ASSERT_TRUE(becomesActive(quotes));
+
+    // The wait's window as the clerk meets it: active once shown, given up
+    // by a click, and as it goes the window system activates another form.
+    struct GivenUp : DatabaseWaitWindow {
+        QWidget *elsewhere = nullptr;
+        bool clicked = false;
+        bool show(const db::WaitState &wait) override
+        {
+            DatabaseWaitWindow::show(wait);
+            if (!clicked && wait.canGiveUp && window()) {
+                clicked = true;
+                QApplication::setActiveWindow(window());
+                QObject::connect(window(), &QObject::destroyed, elsewhere, [w = elsewhere] { w->activateWindow(); });
+                QTest::mouseClick(window()->findChild<QPushButton *>(), Qt::LeftButton);
+            }
+            return DatabaseWaitWindow::show(wait);
+        }
+    } display;
+    display.elsewhere = receipts;
+    std::vector<QWidget *> over;
+    const MsgBoxHandler recorder = setMsgBoxHandler(nullptr);
+    setMsgBoxHandler([&](const QString &text, int style, const QString &title) {
+        over.push_back(modalOwner());
+        return recorder(text, style, title);
+    });
+    db::setWaitDisplay(&display);
+    HeldByAnother other(data.databaseFile(), S("報價資料"));
+    other.hold();
+    messages.clear();
+    quotes->ToolbarClick(S("edit"));
+    db::setWaitDisplay(nullptr);
+    setMsgBoxHandler(recorder);
+    other.release();
+
+    ASSERT_TRUE(display.clicked) << said();
+    EXPECT_TRUE(messages.saw(db::readGaveUpText())) << said();
+    ASSERT_EQ(over.size(), 1u) << said();
+    EXPECT_EQ(over[0], quotes.data());
+    EXPECT_TRUE(becomesActive(quotes));
+}

@@ -144,3 +144,39 @@ TEST(ModalWindows, APressBeforeABoxCouldBeReadAnswersNothingAndIsSaid)
     }
     setMsgBoxHandler(strict);
 }
+
+// The wait's window stands over the window of the call that waits, also
+// where the window system has not given the activation back yet after a
+// question (no window active), and gives the activation back to that
+// window when it goes, not to whichever window the window system chooses.
+TEST(ModalWindows, AWaitStandsOverItsWindowAndGivesTheActivationBackToIt)
+{
+    QWidget other, form;
+    other.show();
+    showActive(&form);
+    returnActivation(&form);  // a question over the form just closed
+    QApplication::setActiveWindow(nullptr);
+
+    DatabaseWaitWindow display;
+    const db::WaitState wait{db::WaitFor::OtherWork, {}, 1200, true, false};
+    display.show(wait);
+    ASSERT_TRUE(display.window());
+    EXPECT_EQ(display.window()->parentWidget(), &form);
+    // The window system makes the wait's window the active one.
+    QApplication::setActiveWindow(display.window());
+    display.hide();
+    EXPECT_TRUE(becomesActive(&form));
+
+    // Over the form its scope names, whichever window is active.
+    other.activateWindow();
+    ASSERT_TRUE(becomesActive(&other));
+    {
+        const ModalOwnerScope owner(&form);
+        display.show(wait);
+        ASSERT_TRUE(display.window());
+        EXPECT_EQ(display.window()->parentWidget(), &form);
+        QApplication::setActiveWindow(display.window());
+        display.hide();
+    }
+    EXPECT_TRUE(becomesActive(&form));
+}
