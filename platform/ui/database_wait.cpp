@@ -264,8 +264,9 @@ void DatabaseWaitWindow::hide()
         return;
     qApp->removeEventFilter(this);
     // The clerk works on in the window waited for, not in whichever window
-    // the window system would bring up once this one is gone.
-    const bool active = m_window->isActiveWindow() || !QApplication::activeWindow();
+    // the window system would bring up once this one is gone (never taken
+    // from another program the clerk went to meanwhile).
+    const bool active = m_window->isActiveWindow();
     delete m_window;
     if (active)
         returnActivation(m_owner);
