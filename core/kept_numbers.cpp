@@ -41,12 +41,17 @@ KeptNumbers::KeptNumbers(db::Statement numbers, PlaceOf placeOf, PlaceNow placeN
 
 void KeptNumbers::read()
 {
-    m_stale = false;
     // Counted before the numbers are read: a change between the two shows
     // at the next look, never goes unseen.
+    const qint64 changes = m_changesNow ? m_changesNow().count : -1;
+    // Read beside the numbers held: a read refused on its way leaves them,
+    // to be read again at the next move, so the moves still go.
+    KeyList fresh;
+    fresh.load(m_statement);
+    m_keys = std::move(fresh);
     if (m_changesNow)
-        m_changesRead = m_changesNow().count;
-    m_keys.load(m_statement);
+        m_changesRead = changes;
+    m_stale = false;
 }
 
 std::optional<QString> KeptNumbers::newest()
@@ -94,7 +99,7 @@ std::optional<int> KeptNumbers::landing(const QString &directionWord, const QStr
 std::optional<QString> KeptNumbers::move(const QString &directionWord, const QString &from)
 {
     m_landing.reset();
-    bool fresh = std::exchange(m_stale, false);
+    bool fresh = m_stale;
     if (fresh)
         read();
     const QString key = from.trimmed();

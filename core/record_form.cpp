@@ -37,6 +37,7 @@
 #include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/toolbar.h"
 
@@ -76,7 +77,8 @@ RecordForm::RecordForm(RecordFormSpec definition, QWidget *parent) : QWidget(par
     // Load.
     CenterForm(this);
     ClearFormControls(this);
-    refillChoices();
+    // Read with the first record shown or started.
+    putChoices({});
     FirstActivationPending = true;
     QueryDefaultsPending = m_spec.queryDefaultsPendingAtLoad;
     frame查詢條件->hide();
@@ -261,22 +263,51 @@ QLabel *RecordForm::fieldLabel(const QString &name) const
 
 void RecordForm::refillChoices()
 {
+    std::vector<QStringList> read(m_spec.fields.size());
+    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
+        const RecordField &f = m_spec.fields[i];
+        if (!f.choicesFrom || !qobject_cast<QComboBox *>(m_inputs[i]))
+            continue;
+        try {
+            WaitCursor wait;
+            read[i] = f.choicesFrom();
+        } catch (const DbError &e) {
+            MsgBox(e.text(), vbCritical, f.choicesErrorTitle);
+        }
+    }
+    m_choicesRead = read;
+    putChoices(read);
+}
+
+std::vector<QStringList> RecordForm::readChoices(std::vector<std::pair<QString, QString>> &failed)
+{
+    std::vector<QStringList> read(m_spec.fields.size());
+    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
+        const RecordField &f = m_spec.fields[i];
+        if (!f.choicesFrom || !qobject_cast<QComboBox *>(m_inputs[i]))
+            continue;
+        try {
+            read[i] = f.choicesFrom();
+        } catch (const DbError &e) {
+            if (db::isWaitRefusal(e))
+                throw;
+            failed.emplace_back(f.choicesErrorTitle, e.text());
+        }
+    }
+    return read;
+}
+
+void RecordForm::putChoices(const std::vector<QStringList> &read)
+{
     for (size_t i = 0; i < m_spec.fields.size(); ++i) {
         auto *list = qobject_cast<QComboBox *>(m_inputs[i]);
         if (!list)
             continue;
-        const RecordField &f = m_spec.fields[i];
         const QSignalBlocker quiet(list);
         list->clear();
-        list->addItems(f.choices);
-        if (f.choicesFrom) {
-            try {
-                WaitCursor wait;
-                list->addItems(f.choicesFrom());
-            } catch (const DbError &e) {
-                MsgBox(e.text(), vbCritical, f.choicesErrorTitle);
-            }
-        }
+        list->addItems(m_spec.fields[i].choices);
+        if (i < read.size())
+            list->addItems(read[i]);
         list->setCurrentIndex(-1);
         if (list->isEditable())
             list->clearEditText();
@@ -489,6 +520,9 @@ bool RecordForm::handleFormKey(QKeyEvent *k)
     const auto mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool ctrlOnly = mods == Qt::ControlModifier;
     const auto enabled = [this](const char *key) { return Toolbar1->isButtonEnabled(QString::fromLatin1(key)); };
+    // What the command shows (its questions, waits and messages) stands over
+    // this form, whichever window the window system activates meanwhile.
+    const ModalOwnerScope owner(this);
     // A key the form acts on is used up here: left to travel on, an
     // unaccepted key can come back from the window system once the message
     // box its action opened has closed, and the action would run twice.
@@ -587,6 +621,7 @@ void RecordForm::rememberModeAndFocus(const QString &mode, QWidget *focus)
 void RecordForm::ToolbarClick(const QString &key)
 {
     QPointer<RecordForm> self(this);
+    const ModalOwnerScope owner(this);
     Toolbar1->setEnabled(false);
     // Where the back buttons return: the mode and focus at the click, taken
     // by a key that puts another record on screen only once it goes on, so

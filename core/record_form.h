@@ -415,7 +415,9 @@ public:
     // The newest record in 修改; an empty table says so, unless
     // `afterDelete`: the delete's own message has said enough.
     void ShowNewest(bool afterDelete = false);
-    void ShowForEdit(const QString &code);
+    // False when its read's wait was refused (said): the form stays on the
+    // record it stood on.
+    bool ShowForEdit(const QString &code);
     // 0 shown; 1 its read's wait was refused (said), and the stored record
     // shown before stays as it was, with its keys; 9 not found or failed
     // (the boxes stay cleared).
@@ -519,6 +521,11 @@ public:
     bool readOnlyRecord() const { return m_readOnlyRecord; }
 
 protected:
+    // The form's opening read failed (its message shown): the form closes,
+    // since it has nothing sound to show and must take no typing it could
+    // not save. Nothing outside the first activation.
+    void openingFailed();
+
     // ---- Store hooks (throw DbError) ----
     // The greatest code, none when the table is empty.
     virtual std::optional<QString> storeNewestCode() = 0;
@@ -797,10 +804,6 @@ private:
     // kSaveChangesQuestion: vbYes, vbNo or vbCancel.
     int askToSaveChanges();
     void showRecordFailed();
-    // The form's opening read failed (its message shown): the form closes,
-    // since it has nothing sound to show and must take no typing it could
-    // not save.
-    void openingFailed();
     void setKeyLook(bool editable);
     // A read-only record (ShowReadOnlyExcept) gives way: the looks it took back.
     void endReadOnly();
@@ -819,7 +822,20 @@ private:
     bool m_leaveUnderWay = false;
     // The record as it stood when the clerk answered 否 at a session end.
     std::optional<QVariantMap> m_sessionEndAnswer;
+    // The lists of choices emptied and filled afresh, their entries read
+    // (choicesFrom) in a wait of their own, a failed read said.
     void refillChoices();
+    // The entries read afresh for the lists (by field), as a record's show
+    // reads them in the record's own wait: a refused wait throws; any other
+    // failure leaves that list none and goes to `failed` (its title, the
+    // text), to be said once the record is shown.
+    std::vector<QStringList> readChoices(std::vector<std::pair<QString, QString>> &failed);
+    // The lists emptied and filled with `read` beside their fixed entries,
+    // nothing chosen.
+    void putChoices(const std::vector<QStringList> &read);
+    // What the lists were last filled with, for a record shown again from
+    // what was kept of it: no read.
+    std::vector<QStringList> m_choicesRead;
     QWidget *input(const QString &name) const;
     static QString inputText(const QWidget *input);
 

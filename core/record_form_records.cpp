@@ -177,7 +177,7 @@ void RecordForm::showNoRecord()
     noRecordToShow();
 }
 
-void RecordForm::ShowForEdit(const QString &code)
+bool RecordForm::ShowForEdit(const QString &code)
 {
     assertLeft();
     const QScopedValueRollback<bool> loading(m_loading, true);
@@ -192,12 +192,13 @@ void RecordForm::ShowForEdit(const QString &code)
         if (m_record.isNew())
             m_record.standOn(placeBefore);
         keepAfterRefusedRead();
-        break;
+        return false;
     default:
         toEdit();
         showRecordFailed();
         break;
     }
+    return true;
 }
 
 void RecordForm::enterEditMode()
@@ -266,6 +267,8 @@ RecordForm::Shown RecordForm::showStored(const QString &requested, const std::fu
     const QString code = requested;
     m_showFailureSaid = false;
     std::optional<QVariantMap> row;
+    std::vector<QStringList> lists;
+    std::vector<std::pair<QString, QString>> listsFailed;
     {
         WaitCursor wait;
         const auto clearForShow = [this] {
@@ -283,6 +286,10 @@ RecordForm::Shown RecordForm::showStored(const QString &requested, const std::fu
         // whose wait was refused leaves it there as stored, with its keys,
         // the form standing on it.
         try {
+            // The record and the lists it is shown with come in one wait,
+            // refused (and said) once as a whole.
+            const db::WaitScope oneWait(db::WaitScope::Read);
+            lists = readChoices(listsFailed);
             row = storeRead(code.trimmed());
         } catch (const DbError &e) {
             if (db::isWaitRefusal(e)) {
@@ -309,6 +316,9 @@ RecordForm::Shown RecordForm::showStored(const QString &requested, const std::fu
         clearForShow();
         if (!row)
             return Shown::Gone;
+        m_choicesRead = std::move(lists);
+        for (const auto &[title, text] : listsFailed)
+            MsgBox(text, vbCritical, title);
         m_record.showStored(code, recordAsRead(*row));
         // A record shown in 修改 has its keys, whatever a failed show before
         // it turned off (the form's own rules for this record follow).
@@ -339,7 +349,7 @@ void RecordForm::showKeptRecord()
             ClearFormControls(this);
         }
         beforeShow();
-        refillChoices();
+        putChoices(m_choicesRead);
         endReadOnly();
         setKeyLook(true);
         m_record.startNew(recordSnapshot());
@@ -371,7 +381,7 @@ void RecordForm::showKeptRecord()
 
 void RecordForm::fillBoxes(const QVariantMap &row)
 {
-    refillChoices();
+    putChoices(m_choicesRead);
     for (size_t i = 0; i < m_spec.fields.size(); ++i)
         if (!m_spec.fields[i].column.isEmpty())
             fillBox(i, row.value(m_spec.fields[i].column));

@@ -35,6 +35,7 @@
 #include "masters/customer_store.h"
 #include "masters/lookups.h"
 #include "masters/product_picker.h"
+#include "platform/db/db.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/look.h"
 #include "platform/ui/modal.h"
@@ -411,6 +412,12 @@ void frm發票列印作業::InvoiceFromDelivery()
         }
     } catch (const DbError &e) {
         MsgBox(e.text(), vbCritical, ErrorTitle(e, QStringLiteral("錯誤")));
+        // The note did not come (given up, timed out, cut off): the form
+        // opens on nothing it did not read.
+        if (db::isWaitRefusal(e)) {
+            openingFailed();
+            return;
+        }
         StartNew();
         return;
     }

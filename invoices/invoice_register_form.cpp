@@ -23,6 +23,7 @@
 #include "masters/customer_picker.h"
 #include "masters/lookups.h"
 #include "masters/vendor_picker.h"
+#include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
 #include "platform/ui/msgbox.h"
@@ -165,22 +166,46 @@ void InvoiceRegisterForm::newRecordDefaults()
     TaxRate = 0;
 }
 
+std::optional<QVariantMap> InvoiceRegisterForm::storeRead(const QString &code)
+{
+    std::optional<QVariantMap> row = DocumentRecordForm::storeRead(code);
+    // In the row's own read: a wait refused there leaves the row shown
+    // before with its party.
+    std::optional<registers::ShownParty> p;
+    if (row) {
+        try {
+            p = registers::shownParty(m_party, row->value(registers::kNumber).toString());
+        } catch (const DbError &e) {
+            if (db::isWaitRefusal(e))
+                throw;
+        }
+    }
+    m_shownParty = p;
+    return row;
+}
+
 void InvoiceRegisterForm::afterShow(const QVariantMap &row)
 {
     // Code and short name as the party master holds them now; a row whose
     // party is gone shows neither and leaves the rate as it was.
-    std::optional<registers::ShownParty> p;
-    try {
-        p = registers::shownParty(m_party, row.value(registers::kNumber).toString());
-    } catch (const DbError &) {
-        p.reset();
-    }
+    const std::optional<registers::ShownParty> &p = m_shownParty;
     txt代號->setText(p ? p->code : QString());
     lbl簡稱->setText(p ? p->shortName : QString());
     if (p)
         TaxRate = p->ratePercent / 100;
     else if (row.value(registers::names(m_party).code).toString().trimmed().isEmpty())
         TaxRate = 0;
+}
+
+void InvoiceRegisterForm::afterSaved(bool isNew)
+{
+    DocumentRecordForm::afterSaved(isNew);
+    // The party beside the row as stored, should it be shown again from what
+    // was kept of it.
+    if (txt代號->text().trimmed().isEmpty())
+        m_shownParty.reset();
+    else
+        m_shownParty = registers::ShownParty{txt代號->text().trimmed(), lbl簡稱->text().trimmed(), TaxRate * 100};
 }
 
 QVariantMap InvoiceRegisterForm::recordValues() const

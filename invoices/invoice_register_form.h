@@ -60,8 +60,11 @@ public:
     registers::ListSelection printChoice() const;
 
 protected:
+    // The row and its party as the master holds it now, read together.
+    std::optional<QVariantMap> storeRead(const QString &code) override;
     void newRecordDefaults() override;
     void afterShow(const QVariantMap &row) override;
+    void afterSaved(bool isNew) override;
     QVariantMap recordValues() const override;
     bool onQueryOptionChosen(int index) override;
     db::Statement buildQuery() const override;
@@ -76,6 +79,9 @@ private:
     void followTax();
 
     registers::Party m_party;
+    // The party of the row shown, as its read found it (none: gone, or its
+    // look-up failed).
+    std::optional<registers::ShownParty> m_shownParty;
 };
 
 class frm客戶發票登錄 : public InvoiceRegisterForm {

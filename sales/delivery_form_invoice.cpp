@@ -107,7 +107,10 @@ void frm送貨作業系統::OpenInvoicePrinting()
     QString note = shownKey().isEmpty() ? CurrentCode() : shownKey();
     if (!LeaveRecordFirst(&note))
         return;
-    ShowForEdit(note);
+    // Handed over only as read now: a read refused on its way (said) opens
+    // nothing on a note it did not read.
+    if (!ShowForEdit(note))
+        return;
 
     SharedValues &s = shared();
     try {

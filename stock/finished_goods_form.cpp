@@ -15,6 +15,7 @@
 #include "masters/customer_picker.h"
 #include "masters/lookups.h"
 #include "masters/product_picker.h"
+#include "platform/db/db.h"
 #include "platform/listgrid/listgrid.h"
 #include "platform/ui/look.h"
 #include "platform/ui/toolbar.h"
@@ -191,22 +192,56 @@ void FinishedGoodsForm::newRecordDefaults()
 
 void FinishedGoodsForm::beforeShow() { setSourceBoxesEditable(false); }
 
+std::optional<QVariantMap> FinishedGoodsForm::storeRead(const QString &code)
+{
+    std::optional<QVariantMap> row = DocumentRecordForm::storeRead(code);
+    // Looked up in the document's own read: a wait refused there leaves the
+    // document shown before, its customer's name beside it.
+    QStringList customer;
+    QString failure;
+    const QString customerCode = row ? row->value(QStringLiteral("客戶代號")).toString().trimmed() : QString();
+    if (!customerCode.isEmpty()) {
+        try {
+            customer = lookups::customer(customerCode);
+        } catch (const DbError &e) {
+            if (db::isWaitRefusal(e))
+                throw;
+            failure = e.text();
+        }
+    }
+    m_shownCustomer = customer;
+    m_customerLookUpFailure = failure;
+    return row;
+}
+
 void FinishedGoodsForm::afterShow(const QVariantMap &row)
 {
     Q_UNUSED(row);
     for (QLineEdit *b : {txt數量, txt原數量})
         if (b->text().isEmpty())
             b->setText(QStringLiteral("0"));
-    const QString customer = txt客戶代號->text().trimmed();
-    if (customer.isEmpty())
+    if (txt客戶代號->text().trimmed().isEmpty())
         return;
-    LookUpCustomer(customer);
+    // The look-up's row, as the read found it (PickedRow as the look-up
+    // leaves it).
+    const QString failure = std::exchange(m_customerLookUpFailure, QString());
+    LookUpIntoPickedRow(
+        [this, &failure]() -> QStringList {
+            if (!failure.isEmpty())
+                throw DbError(failure);
+            return m_shownCustomer;
+        },
+        QStringLiteral("依客戶代號取得客戶資料錯誤"));
     lbl客戶簡稱->setText(picked(CustomerPick::ShortName));
 }
 
 void FinishedGoodsForm::afterSaved(bool isNew)
 {
     DocumentRecordForm::afterSaved(isNew);
+    // The customer beside the document as stored, should it be shown again
+    // from what was kept of it.
+    m_shownCustomer = {txt客戶代號->text().trimmed(), lbl客戶簡稱->text().trimmed()};
+    m_customerLookUpFailure.clear();
     // What the stock now reflects for this document, once it is stored.
     if (!isNew)
         txt原數量->setText(vb::NumberText(vb::Val(txt數量->text())));

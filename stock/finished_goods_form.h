@@ -59,6 +59,8 @@ public:
     void PickProductByName();
 
 protected:
+    // The document and its customer, read together.
+    std::optional<QVariantMap> storeRead(const QString &code) override;
     void beforeNewRecord() override;
     void newRecordDefaults() override;
     void beforeShow() override;
@@ -76,6 +78,10 @@ private:
     void setSourceBoxesEditable(bool editable);
 
     finishedgoods::Kind m_kind;
+    // The customer of the document shown, as its read looked it up (the
+    // look-up's row), and what a failed look-up said, once.
+    QStringList m_shownCustomer;
+    QString m_customerLookUpFailure;
 };
 
 class frm入庫作業系統 : public FinishedGoodsForm {

@@ -3,6 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
+#include "platform/db/waits.h"
 
 namespace db {
 
@@ -15,6 +16,9 @@ RowArray select(const QString &sql, const QVariantList &params)
 CellRows selectCells(const QString &sql, const QVariantList &params)
 {
     Connection c;
+    // A read, as the Connection's own calls are: what its wait ended in
+    // (given up, timed out) is said as this read's.
+    const WaitScope wait(WaitScope::Read);
     return c.driver().selectCells(c, sql, params);
 }
 
@@ -34,6 +38,7 @@ void readTexts(const QString &sql, const QVariantList &params,
                const std::function<void(const char *utf8, int bytes)> &take)
 {
     Connection c;
+    const WaitScope wait(WaitScope::Read);
     c.driver().readTexts(c, sql, params, take);
 }
 

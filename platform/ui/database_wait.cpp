@@ -108,8 +108,10 @@ bool DatabaseWaitWindow::show(const db::WaitState &wait)
         m_counted = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_gaveUp = false;
-        m_window = new QDialog(QApplication::activeWindow(),
-                               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        // Over the window of the call that waits, which the window system
+        // may not have made the active one yet (a question just answered).
+        m_owner = modalOwner();
+        m_window = new QDialog(m_owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         m_window->setObjectName(QStringLiteral("frm等候資料庫"));
         m_window->setWindowTitle(QStringLiteral("等候資料庫"));
         // Not modal: a modal window's blocking would drop what the clerk
@@ -261,7 +263,14 @@ void DatabaseWaitWindow::hide()
     if (!m_window)
         return;
     qApp->removeEventFilter(this);
+    // The clerk works on in the window waited for, not in whichever window
+    // the window system would bring up once this one is gone (never taken
+    // from another program the clerk went to meanwhile).
+    const bool active = m_window->isActiveWindow();
     delete m_window;
+    if (active)
+        returnActivation(m_owner);
+    m_owner = nullptr;
     m_text = nullptr;
     m_note = nullptr;
     m_giveUp = nullptr;

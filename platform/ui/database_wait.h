@@ -40,6 +40,9 @@ protected:
 
 private:
     QPointer<QDialog> m_window;
+    // The window it stands over: where the activation goes back when it
+    // goes.
+    QPointer<QWidget> m_owner;
     // The press meant for the windows behind: not taken, and said.
     void pressNotTaken();
     bool isOwn(QObject *watched) const;

@@ -32,6 +32,10 @@ int MsgBox(const QString &text, int style = vbOKOnly, const QString &title = QSt
 // longer true): it closes as by Esc, and its MsgBox returns that answer.
 void WithdrawMessage(const QString &text);
 
+// What a message box says of a press that came before it could be read (it
+// answers nothing).
+QString pressBeforeBoxText();
+
 // Replaces the real message box (tests); an empty function restores it.
 using MsgBoxHandler = std::function<int(const QString &text, int style, const QString &title)>;
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler);

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
 
 #include "core/control_locks.h"
 #include "core/main_form.h"
@@ -43,6 +44,7 @@
 #include "sales/delivery_store.h"
 #include "core/unsettled_write.h"
 #include "tests/support/commit_cut.h"
+#include "tests/support/held_turn.h"
 #include "tests/support/print_fixture.h"
 #include "tests/support/server_database.h"
 
@@ -1113,4 +1115,65 @@ TEST_F(FromDelivery, AnInvoiceWhoseCommitsAnswerTheLineLostIsStoredOnce)
         EXPECT_EQ(text(S("select 發票號碼 from 送貨資料 where 送貨單號 = ?"), {n}), number);
         closeForm(f);
     }
+}
+
+// Over a line too slow or behind a lock, a note whose read did not come
+// opens no invoice form: the note's own read again before the hand-over,
+// and the invoice form's read of the note as it opens (given up, it says
+// so and closes, on nothing it did not read).
+TEST_F(FromDelivery, ANoteWhoseReadDidNotComeOpensNoInvoiceForm)
+{
+    const QString n = note(2);
+    MessageRecorder msgs;
+    struct GivesUp : db::WaitDisplay {
+        int shown = 0;
+        bool show(const db::WaitState &wait) override
+        {
+            ++shown;
+            return wait.canGiveUp;
+        }
+        void hide() override {}
+    } display;
+    frm送貨作業系統 d;
+    openDelivery(d, n);
+    db::setWaitDisplay(&display);
+    {
+        HeldByAnother other(data.databaseFile(), S("送貨資料"));
+        other.hold();
+        d.scmd發票->click();
+        QApplication::processEvents();
+    }
+    EXPECT_GT(display.shown, 0);
+    EXPECT_TRUE(msgs.saw(db::readGaveUpText())) << msgs.said();
+    EXPECT_TRUE(!invoiceForm() || !invoiceForm()->isVisible()) << "the invoice form opened on a note not read";
+    EXPECT_EQ(d.txt送貨單號->text(), n);
+
+    // The note read again; the lock comes as the invoice form, its numbers
+    // read, reads the note.
+    struct LockedAtTheNote : frm發票列印作業 {
+        HeldByAnother *other = nullptr;
+        void startFirstRecord() override
+        {
+            other->hold();
+            frm發票列印作業::startFirstRecord();
+        }
+    };
+    HeldByAnother other(data.databaseFile(), S("送貨明細資料"));
+    registerWorkForm(S("frm發票列印作業"), [&other] {
+        auto *f = new LockedAtTheNote;
+        f->other = &other;
+        return f;
+    });
+    msgs.clear();
+    d.scmd發票->click();
+    QPointer<frm發票列印作業> opened = invoiceForm();
+    ASSERT_TRUE(opened);
+    QApplication::setActiveWindow(opened);
+    opened->FirstActivation();
+    other.release();
+    db::setWaitDisplay(nullptr);
+    EXPECT_TRUE(msgs.saw(db::readGaveUpText())) << msgs.said();
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!opened || !opened->isVisible()) << "the invoice form stayed open on a note it did not read";
 }

@@ -103,3 +103,80 @@ TEST(ModalWindows, AMessageOfAFormBeingOpenedGivesTheKeysToThatForm)
 
     setMsgBoxHandler(strict);
 }
+
+// A box comes up while the clerk still types for the window behind (a
+// question a move asks): a press before it could be read answers nothing
+// ("y", Enter or Space would answer 是 for the clerk) and the box says so;
+// it takes the answer pressed after a moment's quiet.
+TEST(ModalWindows, APressBeforeABoxCouldBeReadAnswersNothingAndIsSaid)
+{
+    const MsgBoxHandler strict = setMsgBoxHandler({});
+    QWidget form;
+    showActive(&form);
+    const struct {
+        const char *press;
+        std::function<void(QMessageBox *)> act;
+    } cases[] = {
+        {"a letter of its answer", [](QMessageBox *m) { QTest::keyClick(m, Qt::Key_Y); }},
+        {"Enter", [](QMessageBox *m) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m, Qt::Key_Return); }},
+        {"Space", [](QMessageBox *m) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m, Qt::Key_Space); }},
+        {"Esc", [](QMessageBox *m) { QTest::keyClick(m, Qt::Key_Escape); }},
+        {"a click", [](QMessageBox *m) { QTest::mouseClick(m->button(QMessageBox::Yes), Qt::LeftButton); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.press);
+        bool open = false;
+        QString said;
+        QTimer::singleShot(0, [&] {
+            auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(m, nullptr);
+            c.act(m);
+            // Still typing a moment later keeps it waiting.
+            QTest::qWait(250);
+            QTest::keyClick(m, Qt::Key_X);
+            open = m->isVisible();
+            said = m->informativeText();
+            QTimer::singleShot(600, m, [m] { QTest::keyClick(m, Qt::Key_N); });
+        });
+        EXPECT_EQ(MsgBox(QStringLiteral("此筆資料已修改, 是否先儲存?"), vbYesNoCancel | vbQuestion, QStringLiteral("詢問")), vbNo);
+        EXPECT_TRUE(open);
+        EXPECT_EQ(said, pressBeforeBoxText());
+    }
+    setMsgBoxHandler(strict);
+}
+
+// The wait's window stands over the window of the call that waits, also
+// where the window system has not given the activation back yet after a
+// question (no window active), and gives the activation back to that
+// window when it goes, not to whichever window the window system chooses.
+TEST(ModalWindows, AWaitStandsOverItsWindowAndGivesTheActivationBackToIt)
+{
+    QWidget other, form;
+    other.show();
+    showActive(&form);
+    returnActivation(&form);  // a question over the form just closed
+    QApplication::setActiveWindow(nullptr);
+
+    DatabaseWaitWindow display;
+    const db::WaitState wait{db::WaitFor::OtherWork, {}, 1200, true, false};
+    display.show(wait);
+    ASSERT_TRUE(display.window());
+    EXPECT_EQ(display.window()->parentWidget(), &form);
+    // The window system makes the wait's window the active one.
+    QApplication::setActiveWindow(display.window());
+    display.hide();
+    EXPECT_TRUE(becomesActive(&form));
+
+    // Over the form its scope names, whichever window is active.
+    other.activateWindow();
+    ASSERT_TRUE(becomesActive(&other));
+    {
+        const ModalOwnerScope owner(&form);
+        display.show(wait);
+        ASSERT_TRUE(display.window());
+        EXPECT_EQ(display.window()->parentWidget(), &form);
+        QApplication::setActiveWindow(display.window());
+        display.hide();
+    }
+    EXPECT_TRUE(becomesActive(&form));
+}
