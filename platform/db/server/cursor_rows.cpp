@@ -288,16 +288,19 @@ void CursorRows::take(pq::Result r, qint64 rows)
     ended = rows < 0 || qint64(page.count()) < rows;
 }
 
-DbError CursorRows::failed(const PGresult *r, const QString &sql)
+DbError listReadFailure(PGconn *c, const PGresult *r, const QString &sql, bool &healthy)
 {
-    PGconn *c = connection();
     DbError e = serverError(pq::errorOf(c, r), sql);
     if (e.isConnectionLost() || !c || PQstatus(c) == CONNECTION_BAD) {
-        // The rows after those read stood on the lost connection's cursor.
         healthy = false;
         return lossError(Call::Read, e.isConnectionLost() ? e.serverText() : e.text(), sql);
     }
     return e;
+}
+
+DbError CursorRows::failed(const PGresult *r, const QString &sql)
+{
+    return listReadFailure(connection(), r, sql, healthy);
 }
 
 CursorRows::~CursorRows()
