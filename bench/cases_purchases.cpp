@@ -167,7 +167,10 @@ void benchPurchases(const Context &c, std::vector<Row> &out)
     if (today.size() == 7)
         setTodayForTests(QDate(today.left(3).toInt() + 1911, today.mid(3, 2).toInt(), today.mid(5, 2).toInt()));
     {
+        // On screen, as on the form: it reads the rows it shows first.
         ListGrid grid;
+        grid.resize(1000, 560);
+        grid.show();
         purchases::QueryConditions q;
         q.from = RocDaysAgo60().left(5) + QStringLiteral("01");
         q.to = MonthEndRoc();
@@ -175,7 +178,10 @@ void benchPurchases(const Context &c, std::vector<Row> &out)
         queryListRows(c, out, &grid, kCaption + QStringLiteral(" query list, default"), s, kWidthsTwips);
     }
     {
+        // On screen, as in the picker.
         ListGrid grid;
+        grid.resize(1000, 560);
+        grid.show();
         const PickerDefinition lines = PurchaseLinePickerDefinition();
         queryListRows(c, out, &grid, QStringLiteral("frm採購輔助視窗 open lines (no seed)"),
                       asPickerLists(db::Statement{lines.listSql, {QString("")}}, lines),
