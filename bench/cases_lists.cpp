@@ -185,8 +185,10 @@ void queryListRows(const Context &c, std::vector<Row> &out, ListGrid *grid, cons
     Row r1{name + QStringLiteral(", first screen"), shown, first,
            timeRuns(c.runs, [&] { rawSelect(c.dbFile, sql, params, shown); }), Budget::Absolute, kFirstScreenMs, {}};
     if (r1.ratio() > 5)
-        r1.note = name + QStringLiteral(": the first read takes up to 200 rows, more than a screen, and the list is "
+        r1.note = name + QStringLiteral(": the first read takes %1 rows (those a grid on screen shows, 200 where "
+                                        "it is not shown, and one more to tell the list's end) and the list is "
                                         "painted; ")
+                             .arg(grid->firstReadRows() + 1)
                   + baselineName() + QStringLiteral(" reads only the rows shown");
     out.push_back(r1);
     out.push_back(r2);

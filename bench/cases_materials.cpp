@@ -204,7 +204,10 @@ void benchMaterialDocuments(const Context &c, std::vector<Row> &out)
     if (today.size() == 7)
         setTodayForTests(QDate(today.left(3).toInt() + 1911, today.mid(3, 2).toInt(), today.mid(5, 2).toInt()));
     for (Kind kind : {Kind::Receipt, Kind::Issue}) {
+        // On screen, as on the form: it reads the rows it shows first.
         ListGrid grid;
+        grid.resize(1000, 560);
+        grid.show();
         const db::Statement s = materialdocs::queryStatement(kind, 0, QString(), RocDaysAgo30().left(5) + QStringLiteral("01"),
                                                              MonthEndRoc());
         const QList<int> widths = kind == Kind::Receipt ? QList<int>{1200, 1000, 1500, 2900, 1500, 900, 900, 0, 0, 0}

@@ -103,7 +103,8 @@ void saves(const Context &c, std::vector<Row> &out, const QString &newest)
     }
     update.push_back({QStringLiteral("update 物料資料 set 成本 = (select l.單價 from 採購明細資料 l where l.採購單號 = ? "
                                      "and l.物料代號 = 物料資料.物料代號 and l.規格 = 物料資料.規格 order by l.序 desc limit 1) "
-                                     "where (物料代號, 規格) in (select 物料代號, 規格 from 採購明細資料 where 採購單號 = ?)"),
+                                     "where (物料代號, 規格) in (select 物料代號, 規格 from 採購明細資料 where 採購單號 = ? "
+                                     "group by 物料代號, 規格)"),
                       {stored, stored}});
     out.push_back({kCaption + QStringLiteral(" save (edit, 30 lines kept by 序)"), 30, edit,
                    timeRuns(c.runs, [&] { rawWrite(c.dbFile, update); }), Budget::Absolute, kSaveMs, {}});
@@ -166,7 +167,10 @@ void benchPurchases(const Context &c, std::vector<Row> &out)
     if (today.size() == 7)
         setTodayForTests(QDate(today.left(3).toInt() + 1911, today.mid(3, 2).toInt(), today.mid(5, 2).toInt()));
     {
+        // On screen, as on the form: it reads the rows it shows first.
         ListGrid grid;
+        grid.resize(1000, 560);
+        grid.show();
         purchases::QueryConditions q;
         q.from = RocDaysAgo60().left(5) + QStringLiteral("01");
         q.to = MonthEndRoc();
@@ -174,7 +178,10 @@ void benchPurchases(const Context &c, std::vector<Row> &out)
         queryListRows(c, out, &grid, kCaption + QStringLiteral(" query list, default"), s, kWidthsTwips);
     }
     {
+        // On screen, as in the picker.
         ListGrid grid;
+        grid.resize(1000, 560);
+        grid.show();
         const PickerDefinition lines = PurchaseLinePickerDefinition();
         queryListRows(c, out, &grid, QStringLiteral("frm採購輔助視窗 open lines (no seed)"),
                       asPickerLists(db::Statement{lines.listSql, {QString("")}}, lines),

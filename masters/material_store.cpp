@@ -29,6 +29,18 @@ KeyCopyTable lineTable(const QString &table)
     t.matchBy = t.copied;
     return t;
 }
+
+// `column` holding `text` anywhere, its pattern bound in `s`. An empty box
+// matches what any pattern matches, a value that is not Null; said so, the
+// server tests no pattern on each of the materials (on text that ignores
+// case every pattern test lowers both texts).
+QString containing(db::Statement &s, const QString &column, const QString &text)
+{
+    if (text.isEmpty())
+        return column + QStringLiteral(" is not null");
+    s.params << LikeContaining(text);
+    return column + QStringLiteral(" like ?") + kLikeEscape;
+}
 }  // namespace
 
 const QStringList &columns()
@@ -134,15 +146,7 @@ db::Statement queryStatement(const QueryConditions &q)
 db::Statement pickerStatement(const QString &codeOrName, const QString &grade, const QString &vendor)
 {
     db::Statement s;
-    // An empty box matches what any pattern matches, a value that is not
-    // Null; said so, the server tests no pattern on each of the materials
-    // (on text that ignores case every pattern test lowers both texts).
-    const auto matches = [&s](const QString &column, const QString &text) {
-        if (text.isEmpty())
-            return column + QStringLiteral(" is not null");
-        s.params << LikeContaining(text);
-        return column + QStringLiteral(" like ?") + kLikeEscape;
-    };
+    const auto matches = [&s](const QString &column, const QString &text) { return containing(s, column, text); };
     const QString codeOrNameMatch = matches(QStringLiteral("物料代號"), codeOrName) + QStringLiteral(" or ") +
                                     matches(QStringLiteral("物料名稱"), codeOrName);
     const QString gradeMatch = matches(QStringLiteral("規格"), grade);
@@ -165,17 +169,22 @@ QString paddedCodeTo(const QString &typed)
 
 db::Statement stockListStatement(const StockListChoice &choice)
 {
-    const QString like = QStringLiteral(" like ?") + kLikeEscape;
     db::Statement s;
-    s.sql = QStringLiteral("select * from 物料資料 where 物料代號 between ? and ? and 物料名稱%1 and 規格%1 "
-                           "and (廠商代號%1 or 廠商簡稱%1) ")
-                .arg(like);
+    s.params << choice.codeFrom << choice.codeTo;
+    // In the statement's order, as their values are bound.
+    const QString name = containing(s, QStringLiteral("物料名稱"), choice.name);
+    const QString grade = containing(s, QStringLiteral("規格"), choice.grade);
+    const QString vendorCode = containing(s, QStringLiteral("廠商代號"), choice.vendor);
+    const QString vendorName = containing(s, QStringLiteral("廠商簡稱"), choice.vendor);
+    s.sql = QStringLiteral("select * from 物料資料 where 物料代號 between ? and ? and %1 and %2 and (%3 or %4) ")
+                .arg(name, grade, vendorCode, vendorName);
     // val(): the number the stock's text begins with, none reading 0.
     if (choice.inStockOnly)
         s.sql += QStringLiteral("and val(庫存) > 0 ");
-    s.sql += QStringLiteral("order by 物料代號, 規格");
-    s.params << choice.codeFrom << choice.codeTo << LikeContaining(choice.name) << LikeContaining(choice.grade)
-             << LikeContaining(choice.vendor) << LikeContaining(choice.vendor);
+    // Sorted by code and 規格 lowered once a row, the order their own
+    // comparison without regard to case gives: the server lowers the two
+    // texts of every comparison otherwise, most of the list's time.
+    s.sql += QStringLiteral("order by lower(cast(物料代號 as text)), lower(cast(規格 as text))");
     return s;
 }
 

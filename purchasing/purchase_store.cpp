@@ -41,13 +41,17 @@ bool receivedIn(db::Connection &c, const QString &number, int seq)
 }
 
 // Each material on the order costs what its last line (by 序, which is the
-// sheet's order) was bought at.
+// sheet's order) was bought at. The order's materials are grouped: the
+// server then sizes the match with 物料資料 without comparing the two
+// tables' most common codes and grades pairwise, case-blind (some 10,000
+// comparisons, most of the save's time).
 void setMaterialCosts(db::Connection &c, const QString &number)
 {
     c.execute(QStringLiteral(
                   "update 物料資料 set 成本 = (select l.單價 from 採購明細資料 l where l.採購單號 = ? "
                   "and l.物料代號 = 物料資料.物料代號 and l.規格 = 物料資料.規格 order by l.序 desc limit 1) "
-                  "where (物料代號, 規格) in (select 物料代號, 規格 from 採購明細資料 where 採購單號 = ?)"),
+                  "where (物料代號, 規格) in (select 物料代號, 規格 from 採購明細資料 where 採購單號 = ? "
+                  "group by 物料代號, 規格)"),
               {number, number});
 }
 
@@ -164,11 +168,16 @@ db::Statement queryStatement(const QueryConditions &q)
 
 QString openLinesSql(bool seeded)
 {
+    // The material's 庫存 is looked up line by line (code and grade are
+    // unique there): a join with 物料資料 would have the server size it by
+    // comparing the two tables' most common codes and grades pairwise,
+    // case-blind, which took longer than reading the open lines.
     const QString head = QStringLiteral(
         "select 採購資料.採購單號, 採購明細資料.物料代號, 採購明細資料.物料名稱, 採購明細資料.規格, 採購明細資料.數量, "
-        "採購明細資料.單位, 採購明細資料.單價, 採購明細資料.小計, 物料資料.庫存, 採購明細資料.序 "
-        "from (採購資料 inner join 採購明細資料 on 採購資料.採購單號 = 採購明細資料.採購單號) "
-        "left join 物料資料 on (採購明細資料.規格 = 物料資料.規格) and (採購明細資料.物料代號 = 物料資料.物料代號) ");
+        "採購明細資料.單位, 採購明細資料.單價, 採購明細資料.小計, "
+        "(select 物料資料.庫存 from 物料資料 where 物料資料.規格 = 採購明細資料.規格 "
+        "and 物料資料.物料代號 = 採購明細資料.物料代號) as 庫存, 採購明細資料.序 "
+        "from 採購資料 inner join 採購明細資料 on 採購資料.採購單號 = 採購明細資料.採購單號 ");
     // Word for word the condition of the open lines' index (schema.sql).
     const QString open = QStringLiteral("(採購明細資料.入清 = 'N' or 採購明細資料.入清 = '' or 採購明細資料.入清 is null) ");
     const QString order = QStringLiteral("order by 採購資料.採購單號 desc, 採購明細資料.序");

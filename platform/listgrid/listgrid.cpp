@@ -261,11 +261,7 @@ bool ListGridModel::awaitsEngine()
             const db::GivesWay givesWay;
             m_cursor = db::Cursor::askAfter(m_list, m_cells, &m_keys);
         } catch (const DbError &e) {
-            if (e.isSkipped()) {
-                m_gaveWay = true;
-                return false;
-            }
-            failRead(e.text());
+            awaitRefused(e);
             return false;
         }
         startCursorLimit();
@@ -275,17 +271,21 @@ bool ListGridModel::awaitsEngine()
             const db::GivesWay givesWay;
             m_cursor->readRestWhole(m_list, m_cells, &m_keys);
         } catch (const DbError &e) {
-            letGoOfCursor();
-            if (e.isSkipped()) {
-                m_gaveWay = true;
-                return false;
-            }
-            failRead(e.text());
+            awaitRefused(e);
             return false;
         }
         startCursorLimit();
     }
     return m_cursor->waitsForEngine();
+}
+
+void ListGridModel::awaitRefused(const DbError &e)
+{
+    letGoOfCursor();
+    if (e.isSkipped())
+        m_gaveWay = true;
+    else
+        failRead(e.text());
 }
 
 bool ListGridModel::answerOnItsWay() const { return m_cursor && m_cursor->answerOnItsWay(); }

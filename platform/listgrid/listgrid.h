@@ -57,6 +57,7 @@
 namespace db {
 class Cursor;
 }
+class DbError;
 
 struct GridColours {
     std::array<QString, 7> numbers;
@@ -182,6 +183,9 @@ private:
     void cursorLimitReached();
     // The rest could not be read: the list stops at the rows shown.
     void failRead(const QString &text);
+    // A read of what the list awaits, refused: behind another's hold it
+    // lets go and is asked again a moment later, else the read fails.
+    void awaitRefused(const DbError &e);
 
     CellRows m_cells;
     int m_shown = 0;  // the rows the views know of (all read, once shown)

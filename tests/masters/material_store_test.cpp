@@ -223,6 +223,34 @@ TEST_F(MaterialStore, TheStockListsUpperCodeIsPaddedAndStockOnlyLeavesOutZeroAnd
     EXPECT_EQ(rows(materials::stockListStatement(c), 1), (QStringList{"ABZ9"}));
 }
 
+// The stock list in code and 規格 order without regard to case, as the
+// picker lists them; a box left empty leaves out no material, one filled in
+// matches its text anywhere.
+TEST_F(MaterialStore, TheStockListSortsCodesAndGradesWithoutRegardToCase)
+{
+    const QStringList cols{"物料號碼", "物料代號", "物料名稱", "規格", "廠商代號", "廠商簡稱"};
+    insertRow("物料資料", cols, {"1", "AB3", "紙", "a", "V1", "大華"});
+    insertRow("物料資料", cols, {"2", "ab2", "膠帶", "", "V2", "永豐"});
+    insertRow("物料資料", cols, {"3", "AB1", "紙", "b", "", ""});
+    insertRow("物料資料", cols, {"4", "AB1", "紙", "A", "V1", "大華"});
+    const auto codesAndGrades = [](const materials::StockListChoice &c) {
+        const db::Statement s = materials::stockListStatement(c);
+        const RowArray r = db::select(s.sql, s.params);
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.text(r.columnIndex("物料代號"), i) + "/" + r.text(r.columnIndex("規格"), i);
+        return out;
+    };
+    materials::StockListChoice c;
+    c.codeTo = materials::paddedCodeTo("");
+    EXPECT_EQ(codesAndGrades(c), (QStringList{"AB1/A", "AB1/b", "ab2/", "AB3/a"}));
+    c.name = "紙";
+    EXPECT_EQ(codesAndGrades(c), (QStringList{"AB1/A", "AB1/b", "AB3/a"}));
+    c.name.clear();
+    c.vendor = "大華";
+    EXPECT_EQ(codesAndGrades(c), (QStringList{"AB1/A", "AB3/a"}));
+}
+
 TEST_F(MaterialStore, FragmentsAreBoundAndTheVendorMatchesCodeOrShortName)
 {
     const QStringList cols{"物料號碼", "物料代號", "物料名稱", "規格", "廠商代號", "廠商簡稱"};

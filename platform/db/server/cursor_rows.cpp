@@ -212,7 +212,15 @@ void CursorRows::askPage(qint64 rows)
 {
     PGconn *c = connection();
     countSent();
-    askedRows = c && PQsendQuery(c, fetchOf(rows).constData()) == 1 ? (rows < 0 ? -1 : rows) : 0;
+    // A page no larger than the first goes in a pipeline of its own, so
+    // that a list let go before it has come sends its rollback behind it
+    // and keeps its connection: the next list (a refill) then opens none.
+    // A larger page is not worth the wait of whoever takes it next.
+    const bool piped = rows > 0 && rows <= kPage;
+    const bool sent = c
+                      && (piped ? pq::sendPipeline(c, {{fetchOf(rows), nullptr}})
+                                : PQsendQuery(c, fetchOf(rows).constData()) == 1);
+    askedRows = sent ? (rows < 0 ? -1 : rows) : 0;
     if (!askedRows && rows != 0)
         healthy = false;
 }
@@ -288,16 +296,19 @@ void CursorRows::take(pq::Result r, qint64 rows)
     ended = rows < 0 || qint64(page.count()) < rows;
 }
 
-DbError CursorRows::failed(const PGresult *r, const QString &sql)
+DbError listReadFailure(PGconn *c, const PGresult *r, const QString &sql, bool &healthy)
 {
-    PGconn *c = connection();
     DbError e = serverError(pq::errorOf(c, r), sql);
     if (e.isConnectionLost() || !c || PQstatus(c) == CONNECTION_BAD) {
-        // The rows after those read stood on the lost connection's cursor.
         healthy = false;
         return lossError(Call::Read, e.isConnectionLost() ? e.serverText() : e.text(), sql);
     }
     return e;
+}
+
+DbError CursorRows::failed(const PGresult *r, const QString &sql)
+{
+    return listReadFailure(connection(), r, sql, healthy);
 }
 
 CursorRows::~CursorRows()
@@ -307,8 +318,9 @@ CursorRows::~CursorRows()
         return;
     // An answer still on its way is not waited for: the list that let go
     // goes on at once, and the next one opens another connection. A page
-    // asked behind the opening pipeline (a screen's worth) is read with the
-    // rollback's answer by whoever takes the connection next, as below.
+    // asked in a pipeline (behind the opening, or the first after it) is
+    // read with the rollback's answer by whoever takes the connection next,
+    // as below.
     if ((opening || (askedRows && !pipelined())) && !answerArrived()) {
         dropConnection(connection());
         healthy = false;
@@ -322,11 +334,13 @@ CursorRows::~CursorRows()
     // it follows the read. The transaction ends as the server reads the
     // rollback; its answer is read when the connection is next taken.
     PGconn *c = healthy ? connection() : nullptr;
-    // The page asked behind the opening is read with the rollback's
-    // answer by whoever takes the connection next (the reader whose
-    // answers have come is taken first): letting go of a list waits for
-    // neither. A page asked ahead outside a pipeline is read first.
+    // A page asked in a pipeline is read with the rollback's answer by
+    // whoever takes the connection next (the reader whose answers have come
+    // is taken first, and none still making its page is waited for):
+    // letting go of a list waits for neither. A page asked ahead outside a
+    // pipeline is read first.
     const bool behind = c && pipelined();
+    const bool pageOnItsWay = behind && askedRows && !answerArrived();
     if (askedRows && c && !behind)
         while (PGresult *answer = pq::nextResult(c))
             PQclear(answer);
@@ -335,6 +349,7 @@ CursorRows::~CursorRows()
                                && PQpipelineSync(c) == 1
                          : PQsendQuery(c, "rollback") == 1);
     reader.rollingBack = healthy;
+    reader.pageAhead = healthy && pageOnItsWay;
     giveBackReader(std::move(reader), healthy);
 }
 

@@ -113,6 +113,12 @@ struct CursorRows {
     DbError failed(const PGresult *r, const QString &sql);
 };
 
+// The failure of a list's read on `c`, from its result `r` (none where
+// nothing came): where the connection went, the read's loss in the
+// program's words, and `healthy` is then false (the rows after those read
+// stood on that connection).
+DbError listReadFailure(PGconn *c, const PGresult *r, const QString &sql, bool &healthy);
+
 // The list's rows as a cursor reads them (driver.h's CursorReader).
 std::unique_ptr<CursorReader> openCursor(const Statement &list, qint64 firstRows);
 // The same for a long list's first page, asked for without waiting.

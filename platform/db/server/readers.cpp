@@ -1,5 +1,7 @@
 #include "platform/db/server/readers.h"
 
+#include <poll.h>
+
 #include <algorithm>
 
 #include "platform/db/connection_pool.h"
@@ -13,6 +15,9 @@ namespace db {
 namespace {
 
 constexpr size_t kIdleReaders = 2;
+// Reads of what has come on a connection let go, at most, to find its
+// answers whole.
+constexpr int kReadsToFindAnAnswer = 64;
 
 thread_local KeptConnections<ServerReader> t_readers;
 thread_local QHash<QString, ReaderTypes> t_readerTypes;
@@ -22,6 +27,7 @@ thread_local QHash<QString, ReaderTypes> t_readerTypes;
 bool rolledBack(ServerReader &r)
 {
     r.rollingBack = false;
+    r.pageAhead = false;
     PGconn *c = r.link.get();
     if (!c)
         return false;
@@ -49,13 +55,21 @@ bool readyForACursor(const ServerReader &r)
 }
 
 // The rollback's answer has come (or none was awaited): taking the
-// connection waits for nothing.
+// connection waits for nothing. All that has come is read first: a page
+// asked before the rollback comes in more than one read.
 bool answered(ServerReader &r)
 {
     if (!r.rollingBack)
         return true;
     PGconn *c = r.link.get();
-    return !c || PQconsumeInput(c) == 0 || PQisBusy(c) == 0;
+    for (int reads = 0; c && reads < kReadsToFindAnAnswer; ++reads) {
+        if (PQconsumeInput(c) == 0 || PQisBusy(c) == 0)
+            return true;
+        pollfd more{PQsocket(c), POLLIN, 0};
+        if (::poll(&more, 1, 0) <= 0)
+            return false;
+    }
+    return !c;
 }
 
 } // namespace
@@ -86,19 +100,22 @@ ServerReader takeReader()
     // saves a wait for the server's answer. The first such refill opens the
     // second connection kept.
     auto ready = std::find_if(idle.rbegin(), idle.rend(), answered);
-    if (ready == idle.rend() && !idle.empty() && idle.size() < kIdleReaders)
-        return newReader();
-    // The one answered, else the one let go first: the likeliest to have
-    // its answer by now.
-    size_t at = ready == idle.rend() ? 0 : size_t(std::distance(idle.begin(), ready.base()) - 1);
-    while (at < idle.size()) {
-        ServerReader r = std::move(idle[at]);
-        idle.erase(idle.begin() + qsizetype(at));
-        if ((!r.rollingBack || rolledBack(r)) && readyForACursor(r))
-            return r;
-        r.close();
-        at = 0;
+    size_t at = 0;
+    if (ready != idle.rend()) {
+        at = size_t(std::distance(idle.begin(), ready.base()) - 1);
+    } else {
+        // Else the one let go first, the likeliest to have its answer by
+        // now; never one whose page is still on its way.
+        const auto waitable = std::find_if(idle.begin(), idle.end(), [](const ServerReader &r) { return !r.pageAhead; });
+        if (idle.size() < kIdleReaders || waitable == idle.end())
+            return newReader();
+        at = size_t(std::distance(idle.begin(), waitable));
     }
+    ServerReader r = std::move(idle[at]);
+    idle.erase(idle.begin() + qsizetype(at));
+    if ((!r.rollingBack || rolledBack(r)) && readyForACursor(r))
+        return r;
+    r.close();
     return newReader();
 }
 

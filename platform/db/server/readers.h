@@ -23,6 +23,9 @@ struct ServerReader {
     // The last cursor's rollback was sent and its answer is still to be
     // read: a cursor does not wait for it as it lets go.
     bool rollingBack = false;
+    // …behind a page asked before it that had not come, which the server
+    // may take long to make: no list waits for that.
+    bool pageAhead = false;
     void close() { link.reset(); }
 };
 

@@ -6,10 +6,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/db/lost_connection.h"
 #include "platform/db/server/answer_wait.h"
 #include "platform/db/server/cursor_rows.h"
-#include "platform/db/server/driver.h"
 #include "platform/db/server/libpq.h"
 #include "platform/db/server/readers.h"
 #include "platform/db/server/round_trips.h"
@@ -313,16 +311,7 @@ void WholeRestReader::takeNext()
     taken(pq::nextResult(c));
 }
 
-DbError WholeRestReader::failed(const PGresult *r)
-{
-    PGconn *c = connection();
-    DbError e = serverError(pq::errorOf(c, r), m_sql);
-    if (e.isConnectionLost() || !c || PQstatus(c) == CONNECTION_BAD) {
-        m_healthy = false;
-        return lossError(Call::Read, e.isConnectionLost() ? e.serverText() : e.text(), m_sql);
-    }
-    return e;
-}
+DbError WholeRestReader::failed(const PGresult *r) { return listReadFailure(connection(), r, m_sql, m_healthy); }
 
 WholeRestReader::~WholeRestReader()
 {

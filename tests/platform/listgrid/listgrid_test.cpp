@@ -9,6 +9,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -810,6 +811,58 @@ TEST_F(ListGridTest, OnTheServerALongListReadsWhatRemainsAfterItsFirstPageInOneS
                 ASSERT_EQ(g.text(r, col), whole.text(col, r)) << "row " << r << ", column " << col;
         EXPECT_EQ(openConnections(), 0);
     }
+}
+
+// A list refilled (a new 查詢) while the page after its first screen is
+// still on its way: the refill waits for that page nowhere, and the
+// connection let go is kept, its page read by whoever takes it next once it
+// has come, so that lists refilled one after another take turns on two
+// connections rather than open one each.
+TEST_F(ListGridTest, OnTheServerAListRefilledBeforeItsNextPageCameKeepsItsConnection)
+{
+    if (!onServer())
+        GTEST_SKIP() << "no server named: MAROVEL_DATABASE is unset";
+    db::execute("create table 頁 (n integer primary key)");
+    db::execute("insert into 頁 select g from generate_series(0, 1999) g");
+    // Rows of the next page are slow: it takes some 600 milliseconds.
+    db::execute("create function 慢頁(n integer) returns integer language plpgsql as $$ begin "
+                "if n between 300 and 899 then perform pg_sleep(0.001); end if; return n; end $$");
+    // Until the server has made every page asked (the list held stands idle
+    // in its transaction, those let go idle).
+    const auto pagesMade = [] {
+        for (int i = 0; i < 500; ++i) {
+            if (db::scalar("select count(*) from pg_stat_activity where datname = current_database() "
+                           "and pid <> pg_backend_pid() and state = 'active'")
+                    .toInt()
+                == 0)
+                return;
+            QThread::msleep(20);
+        }
+    };
+    const db::Statement list{QStringLiteral("select pg_backend_pid() as pid, n, 慢頁(n) as m from 頁 order by n"),
+                             {}, false, {1}, {db::ascending(1)}};
+    ListGrid g;
+    g.setFirstReadMs(0);
+    QSet<QString> readers;
+    QElapsedTimer clock;
+    for (int fill = 0; fill < 6; ++fill) {
+        // Every other list is looked at for a while: the pages asked come.
+        if (fill % 2 == 0 && fill > 0)
+            pagesMade();
+        clock.start();
+        g.fill(list);
+        EXPECT_LT(clock.elapsed(), 400) << "fill " << fill << " waited for a page an earlier list asked";
+        readers.insert(g.text(0, 0));
+        // Rows of the rest of the opening taken, as the window takes them
+        // once the screen is painted: the next page is asked.
+        while (g.gridModel()->rowCount() < ListGrid::kFirstScreenRows + 10)
+            g.gridModel()->readMore(1);
+        ASSERT_TRUE(g.gridModel()->answerOnItsWay());
+    }
+    EXPECT_EQ(readers.size(), 2) << "a connection was opened for a list refilled";
+    // The last list still reads on to its end, every row once.
+    ASSERT_EQ(g.rowCount(), 2000);
+    EXPECT_EQ(g.text(1999, 1), QStringLiteral("1999"));
 }
 
 namespace {

@@ -366,12 +366,16 @@ TEST_F(ReadingOnTest, ARestSentWholeWhileTheListTakesNoneReadsOnWithoutRunningAg
     const qint64 sent = db::statementsSent();
     g.fill(customerList());
     ListGridModel *m = g.gridModel();
-    // Read on as the window does, to where the rest is asked for whole.
-    while (m->reading() && !m->answerOnItsWay()) {
-        if (!m->awaitsEngine())
-            m->readOnInHand(ListGrid::kFirstScreenRows, 0);
-        else
+    // Read on as the window does, to where the rest is asked for whole (its
+    // third statement), none of which is taken: by then it may have come.
+    while (m->reading()) {
+        const bool waits = m->awaitsEngine();
+        if (db::statementsSent() - sent >= 3)
+            break;
+        if (waits)
             QTest::qWait(5);
+        else
+            m->readOnInHand(ListGrid::kFirstScreenRows, 0);
     }
     ASSERT_TRUE(m->reading());
     ASSERT_GT(m->rowCount(), 1000);
