@@ -518,8 +518,13 @@ QString chargeTwiceText(const QString &order, const QString &charge)
 
 QString unbilledChargeCondition(const QString &alias, const NoteCharges &scope, QVariantList &params)
 {
-    QString out = QStringLiteral("not exists (select 1 from \"送貨明細資料\" b where b.另計工單單號 = %1.工單單號 "
-                                 "and b.另計序 = %1.序 and b.送貨單號 <> ?)")
+    // A scalar subquery, looked up in the charge index for each charge: as
+    // an exists the server plans an anti join over every line of every
+    // note, sorted or hashed before the first row. The "> ''" keeps the
+    // lines that bill no charge (most of them) out of its estimate.
+    QString out = QStringLiteral("(select b.送貨單號 from \"送貨明細資料\" b where b.另計工單單號 > '' "
+                                 "and b.另計工單單號 = %1.工單單號 and b.另計序 = %1.序 and b.送貨單號 <> ? "
+                                 "limit 1) is null")
                       .arg(alias);
     params << vb::Trim(scope.note);
     for (const ChargeKey &k : scope.onScreen) {
