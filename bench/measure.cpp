@@ -2,7 +2,6 @@
 #include "bench/measure.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/server/cursor_rows.h"
 #include "platform/db/server/round_trips.h"
 #include "platform/db/server/readers.h"
 #include "platform/db/server/session.h"
@@ -418,7 +417,6 @@ qint64 serverSelectPagesOn(PGconn *conn, const QString &sql, const QVariantList 
     };
     const qint64 ahead = kShortList - screenRows;
     const std::vector<db::server::pq::Piped> opening{{"begin isolation level read committed read only"},
-                                                     {db::server::kCursorWithoutJit},
                                                      {statement, &values, true},
                                                      {declare, &values},
                                                      {fetch(screenRows + 1)}};

@@ -261,24 +261,6 @@ QLabel *RecordForm::fieldLabel(const QString &name) const
     return nullptr;
 }
 
-void RecordForm::refillChoices()
-{
-    std::vector<QStringList> read(m_spec.fields.size());
-    for (size_t i = 0; i < m_spec.fields.size(); ++i) {
-        const RecordField &f = m_spec.fields[i];
-        if (!f.choicesFrom || !qobject_cast<QComboBox *>(m_inputs[i]))
-            continue;
-        try {
-            WaitCursor wait;
-            read[i] = f.choicesFrom();
-        } catch (const DbError &e) {
-            MsgBox(e.text(), vbCritical, f.choicesErrorTitle);
-        }
-    }
-    m_choicesRead = read;
-    putChoices(read);
-}
-
 std::vector<QStringList> RecordForm::readChoices(std::vector<std::pair<QString, QString>> &failed)
 {
     std::vector<QStringList> read(m_spec.fields.size());

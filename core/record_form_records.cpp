@@ -260,6 +260,22 @@ void sayWaitRefused(const DbError &e)
 
 }  // namespace
 
+void RecordForm::refillChoices()
+{
+    std::vector<std::pair<QString, QString>> failed;
+    try {
+        WaitCursor wait;
+        const db::WaitScope oneWait(db::WaitScope::Read);
+        m_choicesRead = readChoices(failed);
+    } catch (const DbError &e) {
+        // Given up once for all the lists: they stay as last read.
+        sayWaitRefused(e);
+    }
+    for (const auto &[title, text] : failed)
+        MsgBox(text, vbCritical, title);
+    putChoices(m_choicesRead);
+}
+
 RecordForm::Shown RecordForm::showStored(const QString &requested, const std::function<void()> &onRead)
 {
     assertLeft();

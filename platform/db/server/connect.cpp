@@ -636,6 +636,7 @@ const std::vector<SessionBound> &sessionBounds()
         {"tcp_keepalives_count", "3"},
         {"tcp_user_timeout", QByteArray::number(kIdleInTransactionMs)},
         {"client_connection_check_interval", "5000"},
+        {"jit", "off"},
     };
     return bounds;
 }

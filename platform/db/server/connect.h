@@ -85,8 +85,10 @@ struct SessionBound {
 };
 // The program's: an idle transaction (kIdleInTransactionMs), the server's
 // keepalives towards a peer gone silent, its give-up on data the peer
-// never acknowledges (a cable pulled while the server was sending), and
-// its check of a client gone during a long statement.
+// never acknowledges (a cable pulled while the server was sending), its
+// check of a client gone during a long statement, and no JIT: a list is
+// read a screen at a time, and compiling a costly plan before its first
+// row takes tens of milliseconds, or hundreds, that no screen gets back.
 const std::vector<SessionBound> &sessionBounds();
 
 // A new connection with its session's bounds (`bounds`, as boundSession

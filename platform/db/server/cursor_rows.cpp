@@ -184,7 +184,6 @@ std::vector<pq::Piped> CursorRows::openingStatements(const QByteArray &statement
     // the statement names; the statement parsed first takes those of the
     // tables its views read, which the cursor would take only after.
     return {{"begin isolation level read committed read only"},
-            {kCursorWithoutJit},
             {statement, &values, true},
             {declare, &values},
             {fetchOf(firstFetch), nullptr}};

@@ -23,13 +23,6 @@
 
 namespace db::server {
 
-// A cursor is read a screen at a time, yet the server compiles a costly
-// plan (JIT) before its first row: tens of milliseconds, or hundreds, spent
-// before the first screen. Off for the cursor's transaction only, and only
-// where no one chose otherwise (nothing to set where the server has none).
-inline constexpr char kCursorWithoutJit[] =
-    "select set_config(name, 'off', true) from pg_settings where name = 'jit' and source = 'default'";
-
 struct CursorRows {
     CursorRows();
     // The list's first rows read: a short list (Statement::shortList) whole

@@ -975,6 +975,11 @@ TEST_F(ServerConnection, TheSessionsBoundsGiveWayToWhatTheDatabaseOrTheSettingGi
     // Data the server sent and the workstation never acknowledged (its cable
     // pulled while the server answered) ends the session as soon.
     EXPECT_EQ(shown("tcp_user_timeout"), "10000");
+    // A list's first screen is not held up by the server compiling its
+    // plan, unless the database chose so.
+    EXPECT_EQ(shown("jit"), "off");
+    db::execute("do $$ begin execute format('alter database %I set jit = on', current_database()); end $$");
+    EXPECT_EQ(shown("jit"), "on");
     // A save's wait is bounded inside the save: no read waits for a save's
     // time-out, and a role's or database's own is left as it is.
     EXPECT_EQ(shown("lock_timeout"), "0");

@@ -713,19 +713,6 @@ TEST_F(ServerTest, ACursorTakesItsValuesAsAPreparedStatementDoesAndLetsGoOfItsTr
     EXPECT_EQ(db::Cursor("select 代號 from 客戶 order by 代號").next(-1).rowCount(), 2);
 }
 
-// A list's first screen is not held up by the server compiling the plan;
-// the session's own statements keep the server's choice.
-TEST_F(ServerTest, ACursorsPlanIsNotCompiledAndTheSessionKeepsTheServersChoice)
-{
-    const QString server = db::scalar("select current_setting('jit')").toString();
-    db::Cursor cursor("select current_setting('jit') as jit, g from generate_series(1, 300) g order by g");
-    const RowArray first = cursor.next(10);
-    ASSERT_EQ(first.rowCount(), 10);
-    EXPECT_EQ(first.text(0, 0), QStringLiteral("off"));
-    EXPECT_EQ(cursor.next(-1).rowCount(), 290);
-    EXPECT_EQ(db::scalar("select current_setting('jit')").toString(), server);
-}
-
 // The rows after those a list holds, when rows came or went meanwhile: those
 // after the last one read in the list's order, wherever it now stands.
 TEST_F(ServerTest, ARunAgainPicksUpAfterTheLastRowReadWhereverItMoved)
